@@ -1,0 +1,212 @@
+#include "scenario.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace exsim {
+namespace fs = std::filesystem;
+namespace {
+
+bool ReadFile(const fs::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = ss.str();
+  return true;
+}
+
+// The data lines of a UTF-8 text file, converted to GBK: blank lines and lines starting with
+// "#" are skipped, CR is dropped. A missing file gives no lines.
+std::vector<std::pair<int, AnsiString>> Lines(const fs::path& path) {
+  std::vector<std::pair<int, AnsiString>> lines;
+  std::string bytes;
+  if (!ReadFile(path, bytes)) return lines;
+  int number = 0;
+  for (std::string line : Split(bytes, '\n')) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (Trim(line).empty() || line[0] == '#') continue;
+    lines.emplace_back(number, Utf8ToGbk(line));
+  }
+  return lines;
+}
+
+[[noreturn]] void Bad(const fs::path& file, int line, const std::string& what) {
+  throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + what);
+}
+
+int ToInt(const std::string& text, const fs::path& file, int line) {
+  try {
+    size_t used = 0;
+    int v = std::stoi(Trim(text), &used);
+    if (used != Trim(text).size()) Bad(file, line, "not a number: " + text);
+    return v;
+  } catch (const std::logic_error&) {
+    Bad(file, line, "not a number: " + text);
+  }
+}
+
+bool SafeName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name != "." && name != "..";
+}
+
+}  // namespace
+
+const Trader* Scenario::FindTrader(const AnsiString& user) const {
+  for (const Trader& t : traders)
+    if (t.user == user) return &t;
+  return nullptr;
+}
+
+const Participant* Scenario::FindParticipant(const AnsiString& id) const {
+  for (const Participant& p : participants)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+const Bulletin* Scenario::FindBulletin(int number) const {
+  for (const Bulletin& b : bulletins)
+    if (b.number == number) return &b;
+  return nullptr;
+}
+
+bool Scenario::ReadAttachment(int number, int index, std::string& bytes) const {
+  if (folder.empty() || number < 0 || index < 0) return false;
+  return ReadFile(fs::path(folder) / "attach" /
+                      (std::to_string(number) + "_" + std::to_string(index) + ".bin"),
+                  bytes);
+}
+
+bool Scenario::ReadDownload(const std::string& subfolder, const std::string& name,
+                            std::string& bytes) const {
+  if (folder.empty() || !SafeName(name)) return false;
+  fs::path p = fs::path(folder) / subfolder / name;
+  if (!fs::is_regular_file(p)) return false;
+  return ReadFile(p, bytes);
+}
+
+Scenario LoadScenario(const std::string& folder) {
+  fs::path dir(folder);
+  if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);
+  Scenario s;
+  s.folder = folder;
+
+  fs::path f = dir / "traders.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = Split(line, '~');
+    if (items.size() < 6) Bad(f, n, "a trader needs at least 6 fields");
+    Trader t;
+    t.user = Trim(items[0]);
+    t.password = items[1];
+    t.id = Trim(items[2]);
+    t.name = Trim(items[3]);
+    t.type = Trim(items[4]);
+    t.participant = Trim(items[5]);
+    if (items.size() > 6 && !Trim(items[6]).empty()) {
+      for (const auto& acc : Split(items[6], ',')) {
+        auto parts = Split(acc, ':');
+        t.accounts.emplace_back(Trim(parts[0]), parts.size() > 1 ? Trim(parts[1]) : "");
+      }
+    }
+    if (items.size() > 7) t.defaultAccount = Trim(items[7]);
+    s.traders.push_back(std::move(t));
+  }
+  if (s.traders.empty()) Bad(f, 0, "no traders");
+
+  f = dir / "participants.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = Split(line, '~');
+    if (items.size() < 3) Bad(f, n, "a participant needs 3 fields");
+    s.participants.push_back({Trim(items[0]), Trim(items[1]), Trim(items[2])});
+  }
+  for (const Trader& t : s.traders)
+    if (!s.FindParticipant(t.participant))
+      Bad(dir / "traders.txt", 0, "trader " + t.user + " names an unknown participant");
+
+  f = dir / "products.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = Split(line, '~');
+    if (items.size() < 2) Bad(f, n, "a product needs 2 fields");
+    s.products.emplace_back(Trim(items[0]), Trim(items[1]));
+  }
+
+  f = dir / "securities.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = Split(line, '~');
+    if (items.size() < 2) Bad(f, n, "a security needs a code and a name");
+    items.resize(std::max<size_t>(items.size(), 23));
+    s.securities.push_back(std::move(items));
+  }
+
+  f = dir / "bondinfo.txt";
+  for (const auto& [n, line] : Lines(f)) s.bondInfo.push_back(Split(line, '~'));
+
+  f = dir / "bulletins.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = Split(line, '~');
+    if (items.size() < 5) Bad(f, n, "a bulletin needs at least 5 fields");
+    Bulletin b;
+    b.number = ToInt(items[0], f, n);
+    b.type = Trim(items[1]);
+    b.title = items[2];
+    b.published = Trim(items[3]);
+    b.state = Trim(items[4]);
+    if (items.size() > 5) b.details = Split(items[5], '|');
+    b.details.resize(5);
+    if (items.size() > 6) b.lastLine = items[6];
+    if (items.size() > 7 && !items[7].empty()) b.attachments = Split(items[7], '|');
+    s.bulletins.push_back(std::move(b));
+  }
+
+  f = dir / "initdata.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) Bad(f, n, "expected <part>=<text>");
+    s.initParts[ToInt(line.substr(0, eq), f, n)] = line.substr(eq + 1);
+  }
+
+  std::string bytes;
+  if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
+  if (ReadFile(dir / "menu.xml", bytes)) s.menu = Utf8ToGbk(bytes);
+  if (ReadFile(dir / "jyapp.ver", bytes)) s.versionText = bytes;
+
+  // every part but the menu is cut at "|" by the terminal
+  if (s.codeTables.find('|') != std::string::npos) Bad(dir / "codetables.xml", 0, "holds a \"|\"");
+  for (const auto& [part, text] : s.initParts)
+    if (text.find('|') != std::string::npos) Bad(dir / "initdata.txt", part, "part holds a \"|\"");
+
+  // push sources and settings
+  std::map<std::string, std::string> settings;
+  f = dir / "settings.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) Bad(f, n, "expected <key>=<value>");
+    settings[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+  }
+  auto setting = [&](const std::string& key, int dflt) {
+    auto it = settings.find(key);
+    return it == settings.end() ? dflt : ToInt(it->second, f, 0);
+  };
+  s.clockIntervalMs = setting("clock_ms", 0);
+  s.bondInfoPageRows = setting("bondinfo_rows", 50);
+  if (settings.count("bondinfo_stamp")) s.bondInfoStamp = settings["bondinfo_stamp"];
+  if (settings.count("state")) s.tradingState = settings["state"];
+  struct Src { int channel; const char* file; const char* key; };
+  for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2002, "deals.txt", "deals_ms"},
+                  Src{2004, "owndeals.txt", "owndeals_ms"},
+                  Src{2007, "notifications.txt", "notifications_ms"},
+                  Src{2008, "status.txt", "status_ms"}}) {
+    PushSource p;
+    p.channel = src.channel;
+    p.intervalMs = setting(src.key, 0);
+    for (const auto& [n, line] : Lines(dir / src.file)) p.records.push_back(line);
+    s.pushes.push_back(std::move(p));
+  }
+  return s;
+}
+
+}  // namespace exsim

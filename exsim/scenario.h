@@ -1,0 +1,80 @@
+// The data a simulated exchange day is made of, loaded from a scenario folder. Text files are
+// UTF-8 and are converted to GBK when loaded; everything held here is GBK.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codec.h"
+
+namespace exsim {
+
+struct Trader {
+  AnsiString user;          // login user name
+  AnsiString password;      // system password (plain; the login carries its MD5)
+  AnsiString id;            // trader ID
+  AnsiString name;
+  AnsiString type;          // trader type letter: Z X Q I T B W N
+  AnsiString participant;   // participant ID
+  std::vector<std::pair<AnsiString, AnsiString>> accounts;  // account, trading unit
+  AnsiString defaultAccount;
+};
+
+struct Participant {
+  AnsiString id;
+  AnsiString name;
+  AnsiString type;  // "M" market maker
+};
+
+struct Bulletin {
+  int number = 0;
+  AnsiString type;       // type letter
+  AnsiString title;
+  AnsiString published;  // yyyy-mm-dd hh:mm:ss
+  AnsiString state;      // "P" published
+  std::vector<AnsiString> details;  // fields 1 to 5 of the details reply
+  AnsiString lastLine;              // field 7
+  std::vector<AnsiString> attachments;  // attachment names
+};
+
+// One scheduled push source: a list of payload records taken in turn.
+struct PushSource {
+  int channel = 0;
+  int intervalMs = 0;  // 0: not scheduled
+  std::vector<AnsiString> records;
+};
+
+struct Scenario {
+  std::string folder;  // empty for a scenario built in code
+  std::vector<Trader> traders;
+  std::vector<Participant> participants;
+  std::vector<std::vector<AnsiString>> securities;   // at least 23 items each, item 1 the code
+  std::vector<std::pair<AnsiString, AnsiString>> products;
+  std::vector<std::vector<AnsiString>> bondInfo;     // records of the bond-information query
+  AnsiString bondInfoStamp = "2024010201";           // 10 characters
+  int bondInfoPageRows = 50;
+  std::vector<Bulletin> bulletins;
+  std::map<int, AnsiString> initParts;  // parts 5, 6, 7, 9, 11, 13 to 18 of the initial data
+  AnsiString codeTables;                // code-table XML
+  AnsiString menu;                      // menu XML
+  AnsiString versionText;               // body of jyapp.ver
+  AnsiString tradingState = "O";
+  // push sources: 2006 quotes, 2002 market deals, 2004 own deals, 2007 notifications,
+  // 2009 bulletins (made from the bulletins), 2010 trading state; 0 ms = off
+  std::vector<PushSource> pushes;
+  int clockIntervalMs = 0;  // server clock on channel 2000; 0 = off
+
+  const Trader* FindTrader(const AnsiString& user) const;
+  const Participant* FindParticipant(const AnsiString& id) const;
+  const Bulletin* FindBulletin(int number) const;
+  // The bytes of attachment index of a bulletin: file attach/<number>_<index>.bin.
+  bool ReadAttachment(int number, int index, std::string& bytes) const;
+  // A file under the folder (downloads): false when missing or the name is unsafe.
+  bool ReadDownload(const std::string& subfolder, const std::string& name, std::string& bytes) const;
+};
+
+// Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
+Scenario LoadScenario(const std::string& folder);
+
+}  // namespace exsim

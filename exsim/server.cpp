@@ -1,0 +1,815 @@
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "exsim.h"
+#include "internal.h"
+
+namespace exsim {
+
+const std::string* Request::Field(const std::string& name) const {
+  for (const auto& [n, v] : fields)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+std::string ClockNow14() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
+  return buf;
+}
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string EncodeMsg(const AnsiString& text) { return Base64Encode(Zip(text)); }
+
+std::optional<AnsiString> DecodeReply(const std::string& contentType, const std::string& body) {
+  std::string type = contentType;
+  if (type.size() > 3 && type[1] == '/') type = type.substr(0, 3);
+  if (type.size() == 3 && type != "0" && !body.empty() && type[0] == 'g' && type[2] == '0') {
+    auto bytes = Base64Decode(body);
+    if (!bytes) return std::nullopt;
+    UnzipResult r = Unzip(*bytes);
+    if (r.code != 0) return std::nullopt;
+    return r.data;
+  }
+  return body;
+}
+
+namespace {
+
+const char* const kPlainType = "text/html;charset=GBK";
+constexpr int kChannels = 25;
+constexpr size_t kChannelLog = 500;  // messages kept per channel
+
+// Channels whose number the terminal never keeps: delivery is tracked per session instead.
+bool NumberNotKept(int index) { return index == 8 || (index >= 15 && index <= 17); }
+// Channels where only the newest message counts.
+bool SingleValue(int index) { return index == 0 || index == 8 || index == 10; }
+
+std::string RandomHex(int bytes) {
+  unsigned char buf[32];
+  RAND_bytes(buf, bytes);
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int i = 0; i < bytes; ++i) {
+    out += hex[buf[i] >> 4];
+    out += hex[buf[i] & 15];
+  }
+  return out;
+}
+
+std::string Pad10(long long n) {
+  std::string s = std::to_string(n < 0 ? 0 : n);
+  if (s.size() < 10) s.insert(0, 10 - s.size(), '0');
+  return s;
+}
+
+bool IEquals(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Closes the server side of one connection without a word: the socket whose local port is
+// ours and whose peer is the client's address and port.
+void ShutdownConnection(int localPort, int remotePort) {
+  for (int fd = 3; fd < 65536; ++fd) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      if (errno == EBADF && fd > 4096) break;
+      continue;
+    }
+    int lport = a.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port)
+                : a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port)
+                                          : -1;
+    if (lport != localPort) continue;
+    sockaddr_storage p{};
+    len = sizeof p;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&p), &len) != 0) continue;
+    int rport = p.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&p)->sin_port)
+                : p.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&p)->sin6_port)
+                                          : -1;
+    if (rport != remotePort) continue;
+    struct linger lg {1, 0};  // reset, so the client sees the connection fail at once
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    shutdown(fd, SHUT_RDWR);
+    return;
+  }
+}
+
+struct PushMessage {
+  long long number;
+  AnsiString payload;
+  AnsiString user;  // empty: every session
+};
+
+struct SessionState {
+  Session info;
+  long long delivered[kChannels] = {};
+};
+
+}  // namespace
+
+struct Server::Impl {
+  Options options;
+  Scenario scenario;
+  httplib::Server http;
+  std::unique_ptr<httplib::SSLServer> https;
+  std::thread httpThread, httpsThread, pushThread;
+  int httpPort = -1, httpsPort = -1;
+  bool running = false;
+  Server* owner = nullptr;
+
+  mutable std::mutex mu;
+  std::condition_variable cv;      // requests recorded
+  std::condition_variable pushCv;  // schedule changed or stopping
+  bool stopping = false;
+  std::vector<Request> requests;
+  int seq = 0;
+  std::vector<Fault> faults;
+  bool compress = false;
+  std::string compressType = "gz0";
+  std::map<std::string, SessionState> sessions;
+
+  struct Command {
+    std::string prefix;
+    std::string path;
+    CommandHandler handler;
+  };
+  std::vector<Command> commands;
+
+  // push state
+  std::deque<PushMessage> channelLog[kChannels];
+  long long channelNumber[kChannels] = {};
+  std::deque<AnsiString> scriptedReplies;
+  std::deque<AnsiString> chatXml;
+  struct Source {
+    int channel;
+    int intervalMs;
+    std::vector<AnsiString> records;
+    size_t next = 0;
+    std::chrono::steady_clock::time_point due;
+  };
+  std::vector<Source> sources;  // channel 2000 is the clock
+  AnsiString fixedClock;
+
+  void InstallRoutes(httplib::Server& server, bool tls);
+  void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
+  Reply Route(Request& r, Session*& session, std::string& fault);
+  Reply Login(Request& r);
+  Reply InitData(const Request& r, Session& s);
+  Reply Poll(const Request& r, Session& s);
+  void PushLocked(int channel, const AnsiString& payload, const AnsiString& user);
+  void PushLoop();
+  void Log(const Request& r);
+};
+
+void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
+  auto handler = [this, tls](const httplib::Request& req, httplib::Response& res) {
+    Handle(req, res, tls);
+  };
+  // Bodies are read through a content reader: the library's own form parsing refuses
+  // urlencoded bodies over 8 KB, and requests carry far larger ones.
+  auto reading = [this, tls](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
+    httplib::Request whole = req;
+    reader([&whole](const char* data, size_t length) {
+      whole.body.append(data, length);
+      return true;
+    });
+    Handle(whole, res, tls);
+  };
+  server.Get(".*", handler);
+  server.Post(".*", reading);
+  server.Put(".*", reading);
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    res.status = 500;
+    res.set_content("internal error", "text/plain");
+  });
+  server.set_keep_alive_max_count(100);
+  server.set_read_timeout(30, 0);
+  server.set_write_timeout(30, 0);
+}
+
+void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, bool tls) {
+  Request r;
+  r.tls = tls;
+  r.method = req.method;
+  r.target = req.target;
+  r.body = req.body;
+  r.contentType = req.get_header_value("Content-Type");
+  // servlet path: drop an absolute form's scheme and authority, the query and leading "/"
+  std::string target = req.target;
+  for (const char* scheme : {"http://", "https://"}) {
+    size_t n = std::strlen(scheme);
+    if (target.size() >= n && IEquals(target.substr(0, n), scheme)) {
+      size_t slash = target.find('/', n);
+      target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
+  }
+  size_t q = target.find('?');
+  if (q != std::string::npos) {
+    r.query = target.substr(q + 1);
+    target = target.substr(0, q);
+  }
+  target = UrlDecode(target);
+  while (!target.empty() && target[0] == '/') target.erase(0, 1);
+  r.path = target;
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  if (req.ssl) {
+    X509* peer = SSL_get1_peer_certificate(req.ssl);
+    if (peer) {
+      char buf[512];
+      X509_NAME_oneline(X509_get_subject_name(peer), buf, sizeof buf);
+      r.clientCertSubject = buf;
+      X509_free(peer);
+    }
+  }
+#endif
+  if (r.method != "GET") r.fields = ParseForm(r.body);
+  for (const auto& [name, value] : r.fields) {
+    if (name == "msg" && !r.hasMsg) { r.hasMsg = true; r.msgRaw = value; }
+    else if (name == "sid" && r.sid.empty()) r.sid = value;
+    else if (name == "request_id" && r.requestId.empty()) r.requestId = value;
+    else if (name == "_dessort" && r.dessort.empty()) r.dessort = value;
+    else if (name == "_md5data" && !r.hasMd5) { r.hasMd5 = true; r.md5data = value; }
+    else if (name == "_uid" && r.uid.empty()) r.uid = value;
+    else if (name == "cmd" && r.cmd.empty()) r.cmd = value;
+  }
+  bool login = r.path == "zqbjsecurity/login.lg";
+  if (login || r.msgRaw.empty()) {
+    r.msg = r.msgRaw;  // the login text arrives as it is
+  } else if (auto bytes = Base64Decode(r.msgRaw)) {
+    UnzipResult u = Unzip(*bytes);
+    r.msgCode = u.code;
+    r.msg = u.data;
+  } else {
+    r.msgCode = -1;
+  }
+  if (!r.msgRaw.empty() && r.msgRaw != "0")
+    r.digestOk = r.hasMd5 && r.md5data == RequestDigest(r.msgRaw);
+
+  // faults
+  std::optional<Fault> fault;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+      if (!it->path.empty() && r.path.find(it->path) == std::string::npos) continue;
+      fault = *it;
+      if (it->times > 0 && --it->times == 0) faults.erase(it);
+      break;
+    }
+  }
+  const char* faultNames[] = {"delay", "drop", "status", "garbage", "truncated",
+                              "apperror", "invalidsession", "oversize", "raw", "cutbody"};
+  if (fault) r.fault = faultNames[fault->kind];
+  if (fault && fault->kind == Fault::Delay)
+    std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+
+  Reply reply;
+  Session* session = nullptr;
+  std::string unused;
+  bool routed = false;
+  if (fault) {
+    switch (fault->kind) {
+      case Fault::Status:
+        reply.status = fault->status;
+        reply.text = fault->text;
+        reply.contentType = fault->contentType.empty() ? "text/plain" : fault->contentType;
+        if (fault->status >= 300 && fault->status < 400) res.set_header("Location", "/moved");
+        if (fault->status == 407) res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
+        routed = true;
+        break;
+      case Fault::Garbage: {
+        std::string junk = "   100";
+        junk += '!';
+        for (int i = 0; i < 64; ++i) junk += static_cast<char>(0x5A ^ (i * 37));
+        reply.text = Base64Encode(junk);
+        reply.contentType = compressType;
+        routed = true;
+        break;
+      }
+      case Fault::AppError:
+        reply = Reply::Text("!!!" + (fault->text.empty() ? AnsiString("E:模拟错误") : fault->text));
+        routed = true;
+        break;
+      case Fault::InvalidSession:
+        reply = Reply::Text("!!!E:9999" + fault->text);
+        routed = true;
+        break;
+      case Fault::Oversize:
+        reply = Reply::Text(std::string(fault->size, 'x'));
+        reply.contentType = kPlainType;
+        routed = true;
+        break;
+      case Fault::Raw:
+        reply.status = fault->status;
+        reply.text = fault->text;
+        reply.contentType = fault->contentType;
+        routed = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (fault && fault->kind == Fault::Drop) {
+    r.status = 0;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      r.seq = ++seq;
+      requests.push_back(r);
+      Log(requests.back());
+    }
+    cv.notify_all();
+    ShutdownConnection(req.local_port, req.remote_port);
+    res.status = 500;
+    return;
+  }
+  if (!routed) reply = Route(r, session, unused);
+
+  // the answer on the wire
+  std::string body;
+  std::string type;
+  if (!reply.contentType.empty()) {
+    type = reply.contentType;
+    body = reply.text;
+  } else {
+    bool zip;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      zip = reply.compress.value_or(compress);
+      type = zip ? compressType : kPlainType;
+    }
+    zip = zip && !reply.text.empty();
+    if (!zip) type = kPlainType;
+    body = zip ? Base64Encode(Zip(reply.text)) : reply.text;
+  }
+  if (fault && fault->kind == Fault::Truncated) {
+    body = Base64Encode(Zip(reply.text.empty() ? AnsiString("0") : reply.text));
+    body.resize(body.size() / 2);
+    type = compressType;
+  }
+  r.status = reply.status;
+  r.replyContentType = type;
+  r.replyText = reply.text;
+  r.replyBody = body;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    r.seq = ++seq;
+    requests.push_back(r);
+    Log(requests.back());
+  }
+  cv.notify_all();
+
+  res.status = reply.status;
+  if (fault && fault->kind == Fault::CutBody) {
+    auto shared = std::make_shared<std::string>(body);
+    res.set_content_provider(
+        body.size(), type, [shared](size_t offset, size_t, httplib::DataSink& sink) {
+          if (offset == 0 && shared->size() > 1) sink.write(shared->data(), shared->size() / 2);
+          return false;  // the connection ends here
+        });
+    return;
+  }
+  res.set_content(body, type.c_str());
+}
+
+Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
+  const std::string& path = r.path;
+  if (r.method == "GET") {
+    std::string bytes;
+    Reply reply;
+    reply.contentType = "application/octet-stream";
+    if (path.rfind("pattern/", 0) == 0 && scenario.ReadDownload("pattern", path.substr(8), bytes)) {
+      reply.text = bytes;
+      return reply;
+    }
+    if (path.rfind("setup", 0) == 0 && scenario.ReadDownload("setup", path, bytes)) {
+      reply.text = bytes;
+      return reply;
+    }
+    if (path == "jyapp.ver") {
+      std::lock_guard<std::mutex> lock(mu);
+      reply.text = scenario.versionText;
+      reply.contentType = kPlainType;
+      return reply;
+    }
+    reply.status = 404;
+    reply.contentType = "text/plain";
+    reply.text = "not found";
+    return reply;
+  }
+  if (path == "jyapp.ver") {
+    std::lock_guard<std::mutex> lock(mu);
+    return Reply::Text(scenario.versionText);
+  }
+  if (r.msgCode != 0) return Reply::AppError("E", "请求数据解压错误!");
+  if (!r.digestOk) return Reply::AppError("E", "请求数据校验错误!");
+  if (path == "zqbjsecurity/login.lg") return Login(r);
+
+  std::unique_lock<std::mutex> lock(mu);
+  auto it = sessions.find(r.sid);
+  if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
+  session = &it->second.info;
+  if (path == "zqbjsecurity/logout.lg") {
+    sessions.erase(it);
+    session = nullptr;
+    return Reply::Text("0");
+  }
+  if (path == "zori/common/InitData.zq") return InitData(r, *session);
+  if (path == "zori/common/InfoRequest.zq") return Poll(r, *session);
+
+  // dispatch by command number
+  AnsiString command = !r.cmd.empty() ? AnsiString(r.cmd) : r.msg;
+  const Command* best = nullptr;
+  for (const Command& c : commands) {
+    if (command.rfind(c.prefix, 0) != 0) continue;
+    if (!c.path.empty() && path.find(c.path) == std::string::npos) continue;
+    if (!best || c.prefix.size() > best->prefix.size()) best = &c;
+  }
+  if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
+  CommandHandler handler = best->handler;
+  Session copy = *session;
+  lock.unlock();
+  Call call{*owner, r, &copy, command};
+  return handler(call);
+}
+
+Reply Server::Impl::Login(Request& r) {
+  const std::string* caflag = r.Field("caflag");
+  if (caflag && *caflag == "U") return Reply::AppError("E", "证书登录尚未开通,请使用专网登录");
+  // user, MD5 of the password, MAC, 1, random, 1, reserved
+  auto items = Split(r.msg, ',');
+  if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");
+  std::lock_guard<std::mutex> lock(mu);
+  const Trader* trader = scenario.FindTrader(Trim(items[0]));
+  if (!trader || !IEquals(Trim(items[1]), Md5Hex(trader->password)))
+    return Reply::AppError("E", "用户名或口令错误!");
+  SessionState state;
+  state.info.sid = "S" + RandomHex(12);
+  state.info.user = trader->user;
+  state.info.trader = trader;
+  std::string sid = state.info.sid;
+  sessions[sid] = state;
+  std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
+  std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
+  std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  return Reply::Text("<Root SessionID=\"" + XmlEscape(sid) + "\" DesKey=\"" + RandomHex(4) +
+                     "\" InitMsgNum=\"1\" UserName=\"" + XmlEscape(trader->user) + "\" SysDate=\"" +
+                     date + "\" ServerTime=\"" + time + "\"><Record UserRole=\"" +
+                     XmlEscape(trader->type) + "\"/></Root>");
+}
+
+Reply Server::Impl::InitData(const Request&, Session& s) {
+  const Trader& t = *s.trader;
+  const Participant* p = scenario.FindParticipant(t.participant);
+  auto part = [&](int n, const AnsiString& dflt) {
+    auto it = scenario.initParts.find(n);
+    return it == scenario.initParts.end() ? dflt : it->second;
+  };
+  std::vector<AnsiString> parts(19);
+  parts[0] = t.id + "~" + t.name + "~" + t.type;
+  parts[1] = p ? p->id + "~" + p->name + "~" + p->type : t.participant + "~~";
+  std::vector<std::string> accounts, accountIds;
+  for (const auto& [acc, unit] : t.accounts) {
+    accounts.push_back(acc + "~" + unit);
+    accountIds.push_back(acc);
+  }
+  parts[2] = Join(accounts, '^');
+  parts[3] = t.defaultAccount;
+  parts[4] = part(5, "");
+  parts[5] = part(6, "");
+  parts[6] = part(7, scenario.tradingState + "~5~5~0~~0");
+  std::vector<std::string> records;
+  for (const auto& [code, name] : scenario.products) records.push_back(code + "~" + name);
+  parts[7] = Join(records, '^');
+  records.clear();
+  for (const Participant& q : scenario.participants) records.push_back(q.id + "~" + q.name + "~" + q.type);
+  parts[8] = Join(records, '^');
+  records.clear();
+  for (const auto& sec : scenario.securities) records.push_back(Join(sec, '~'));
+  parts[9] = Join(records, '^');
+  parts[10] = part(11, "");
+  records.clear();
+  for (const Trader& other : scenario.traders) records.push_back(other.id + "~" + other.name);
+  parts[11] = Join(records, '^');
+  parts[12] = part(13, Join(accountIds, '^'));
+  std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
+  parts[13] = part(14, now.substr(0, 8));
+  for (int n = 15; n <= 18; ++n) parts[n - 1] = part(n, "");
+  parts[18] = scenario.codeTables;
+  return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
+}
+
+void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user) {
+  int i = channel - 2000;
+  if (i < 0 || i >= kChannels) throw std::out_of_range("push channel " + std::to_string(channel));
+  channelLog[i].push_back({++channelNumber[i], payload, user});
+  while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
+}
+
+// msg: 25 times channel (4 digits) and last number (10 digits); pp, rp, cm. The reply holds
+// for each channel the messages newer than the terminal's last number, "CCCCNNNNNNNNNN" and
+// the payloads joined by "^", the items joined by "|", then "#" and the chat document; "0"
+// when there is nothing at all.
+Reply Server::Impl::Poll(const Request& r, Session& s) {
+  ++s.polls;
+  SessionState& state = sessions[s.sid];
+  const std::string& m = r.msg;
+  for (int i = 0; i < kChannels; ++i) {
+    if (m.size() < static_cast<size_t>(14 * (i + 1))) break;
+    std::string digits = m.substr(14 * i + 4, 10);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    s.lastNumbers[i] = static_cast<int>(std::stoll(digits) & 0x7FFFFFFF);
+  }
+  auto number = [&](const char* name, long long& out) {
+    if (const std::string* v = r.Field(name)) {
+      try { out = std::stoll(*v); } catch (const std::exception&) {}
+    }
+  };
+  number("pp", s.pp);
+  number("rp", s.rp);
+  number("cm", s.cm);
+  if (!scriptedReplies.empty()) {
+    AnsiString text = scriptedReplies.front();
+    scriptedReplies.pop_front();
+    return Reply::Text(text);
+  }
+  std::vector<std::string> items(kChannels);
+  bool any = false;
+  for (int i = 0; i < kChannels; ++i) {
+    long long threshold = s.lastNumbers[i];
+    if (NumberNotKept(i)) threshold = std::max(threshold, state.delivered[i]);
+    std::vector<std::string> payloads;
+    long long newest = 0;
+    for (const PushMessage& msg : channelLog[i]) {
+      if (msg.number <= threshold) continue;
+      if (!msg.user.empty() && msg.user != s.user) continue;
+      if (SingleValue(i)) payloads.clear();
+      payloads.push_back(msg.payload);
+      newest = msg.number;
+    }
+    if (payloads.empty()) continue;
+    items[i] = std::to_string(2000 + i) + Pad10(newest) + Join(payloads, '^');
+    state.delivered[i] = newest;
+    any = true;
+  }
+  AnsiString chat;
+  if (!chatXml.empty()) {
+    chat = chatXml.front();
+    chatXml.pop_front();
+  }
+  if (!any && chat.empty()) return Reply::Text("0");
+  return Reply::Text(Join(items, '|') + "#" + chat);
+}
+
+void Server::Impl::PushLoop() {
+  std::unique_lock<std::mutex> lock(mu);
+  while (!stopping) {
+    auto now = std::chrono::steady_clock::now();
+    auto wake = now + std::chrono::seconds(1);
+    for (Source& src : sources) {
+      if (src.intervalMs <= 0) continue;
+      if (src.due <= now) {
+        if (src.channel == 2000) {
+          PushLocked(2000, fixedClock.empty() ? ClockNow14() : std::string(fixedClock), "");
+        } else if (!src.records.empty()) {
+          PushLocked(src.channel, src.records[src.next % src.records.size()], "");
+          ++src.next;
+        }
+        src.due = now + std::chrono::milliseconds(src.intervalMs);
+      }
+      wake = std::min(wake, src.due);
+    }
+    pushCv.wait_until(lock, wake);
+  }
+}
+
+void Server::Impl::Log(const Request& r) {
+  if (!options.log) return;
+  std::string msg = GbkToUtf8(r.msg.substr(0, 80));
+  for (char& c : msg)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::string line = "#" + std::to_string(r.seq) + (r.tls ? " https " : " http ") + r.method + " /" +
+                     r.path;
+  if (!r.sid.empty()) line += " sid=" + r.sid;
+  if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(r.cmd);
+  if (r.hasMsg) line += " msg=" + (r.path == "zqbjsecurity/login.lg" ? std::string("<login>") : msg);
+  line += " -> " + std::to_string(r.status) + " " + std::to_string(r.replyBody.size()) + "B";
+  if (!r.fault.empty()) line += " [fault " + r.fault + "]";
+  *options.log << line << std::endl;
+}
+
+Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  impl_->options = std::move(options);
+  if (!impl_->options.scenarioDir.empty())
+    impl_->scenario = LoadScenario(impl_->options.scenarioDir);
+  else if (impl_->options.scenario)
+    impl_->scenario = *impl_->options.scenario;
+  RegisterBuiltinCommands(*this);
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Start() {
+  Impl& m = *impl_;
+  if (m.running) return;
+  m.InstallRoutes(m.http, false);
+  m.httpPort = m.options.port == 0 ? m.http.bind_to_any_port(m.options.host)
+                                   : (m.http.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1);
+  if (m.httpPort <= 0) throw std::runtime_error("cannot bind the HTTP port");
+  if (m.options.httpsPort >= 0) {
+    m.https = std::make_unique<httplib::SSLServer>(
+        m.options.certFile.c_str(), m.options.keyFile.c_str(),
+        m.options.clientCaFile.empty() ? nullptr : m.options.clientCaFile.c_str());
+    if (!m.https->is_valid()) throw std::runtime_error("cannot load the server certificate or key");
+    m.InstallRoutes(*m.https, true);
+    m.httpsPort = m.options.httpsPort == 0
+                      ? m.https->bind_to_any_port(m.options.host)
+                      : (m.https->bind_to_port(m.options.host, m.options.httpsPort) ? m.options.httpsPort : -1);
+    if (m.httpsPort <= 0) throw std::runtime_error("cannot bind the HTTPS port");
+  }
+  {
+    std::lock_guard<std::mutex> lock(m.mu);
+    m.stopping = false;
+    // the day's opening state and published bulletins wait for every session
+    m.PushLocked(2010, m.scenario.tradingState, "");
+    for (const Bulletin& b : m.scenario.bulletins)
+      m.PushLocked(2009, b.type + "~" + b.title + "~" + b.published + "~" + std::to_string(b.number + 1) +
+                             "~" + b.state, "");
+    auto now = std::chrono::steady_clock::now();
+    m.sources.push_back({2000, m.options.startPushGenerator ? m.scenario.clockIntervalMs : 0, {}, 0, now});
+    for (const PushSource& p : m.scenario.pushes)
+      m.sources.push_back({p.channel, m.options.startPushGenerator ? p.intervalMs : 0, p.records, 0, now});
+  }
+  m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
+  if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
+  m.pushThread = std::thread([&m] { m.PushLoop(); });
+  for (int i = 0; i < 5000 && (!m.http.is_running() || (m.https && !m.https->is_running())); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m.running = true;
+}
+
+void Server::Stop() {
+  Impl& m = *impl_;
+  if (!m.running) return;
+  m.running = false;
+  m.http.stop();
+  if (m.https) m.https->stop();
+  {
+    std::lock_guard<std::mutex> lock(m.mu);
+    m.stopping = true;
+  }
+  m.pushCv.notify_all();
+  if (m.httpThread.joinable()) m.httpThread.join();
+  if (m.httpsThread.joinable()) m.httpsThread.join();
+  if (m.pushThread.joinable()) m.pushThread.join();
+}
+
+int Server::Port() const { return impl_->httpPort; }
+int Server::HttpsPort() const { return impl_->https ? impl_->httpsPort : -1; }
+Scenario& Server::scenario() { return impl_->scenario; }
+
+void Server::RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto& cmds = impl_->commands;
+  cmds.erase(std::remove_if(cmds.begin(), cmds.end(),
+                            [&](const Impl::Command& c) { return c.prefix == prefix && c.path == path; }),
+             cmds.end());
+  cmds.push_back({prefix, path, std::move(handler)});
+}
+
+std::vector<Request> Server::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->requests;
+}
+
+void Server::ClearRequests() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->requests.clear();
+}
+
+bool Server::WaitForRequests(size_t n, std::chrono::milliseconds timeout, const std::string& path) {
+  std::unique_lock<std::mutex> lock(impl_->mu);
+  return impl_->cv.wait_for(lock, timeout, [&] {
+    size_t count = 0;
+    for (const Request& r : impl_->requests)
+      if (path.empty() || r.path.find(path) != std::string::npos) ++count;
+    return count >= n;
+  });
+}
+
+void Server::AddFault(const Fault& fault) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->faults.push_back(fault);
+}
+
+void Server::ClearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->faults.clear();
+}
+
+void Server::SetCompression(bool on, const std::string& contentType) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->compress = on;
+  impl_->compressType = contentType;
+}
+
+void Server::Push(int channel, const AnsiString& payload, const AnsiString& user) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->PushLocked(channel, payload, user);
+}
+
+void Server::QueuePushReply(const AnsiString& text) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->scriptedReplies.push_back(text);
+}
+
+void Server::QueueChatXml(const AnsiString& xml) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->chatXml.push_back(xml);
+}
+
+void Server::SetPushInterval(int channel, int intervalMs) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    bool found = false;
+    for (auto& src : impl_->sources)
+      if (src.channel == channel) {
+        src.intervalMs = intervalMs;
+        src.due = std::chrono::steady_clock::now();
+        found = true;
+      }
+    if (!found) throw std::invalid_argument("no push source on channel " + std::to_string(channel));
+  }
+  impl_->pushCv.notify_all();
+}
+
+void Server::SetClockInterval(int intervalMs) { SetPushInterval(2000, intervalMs); }
+
+void Server::SetClock(const AnsiString& clock14) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->fixedClock = clock14;
+}
+
+std::vector<Session> Server::Sessions() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Session> out;
+  for (const auto& [sid, state] : impl_->sessions) out.push_back(state.info);
+  return out;
+}
+
+void Server::DropSessions() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->sessions.clear();
+}
+
+std::string Server::OpenSession(const AnsiString& user) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  const Trader* trader = impl_->scenario.FindTrader(user);
+  if (!trader) throw std::invalid_argument("no such trader: " + user);
+  SessionState state;
+  state.info.sid = "S" + RandomHex(12);
+  state.info.user = trader->user;
+  state.info.trader = trader;
+  impl_->sessions[state.info.sid] = state;
+  return state.info.sid;
+}
+
+}  // namespace exsim

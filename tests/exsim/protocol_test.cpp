@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "helpers.h"
+
+using namespace exsim;
+
+TEST_F(ExsimTest, HandBuiltKeepAliveDecodesAsSent) {
+  Login("zuser", kZpassMd5);
+  // the keep-alive request of the protocol: text "4023", compressed, Base64, then URL-encoded
+  std::string body = "_uid=&_md5data=13CC35A297A70463F5A1783C9D59676E&_dessort=0&request_id=98765&sid=" +
+                     session + "&msg=ICAgICA0IXicMzEwMgYAAfsAyg%3D%3D";
+  auto r = client->Post("/zori/bulletin/InfoSessionServlet.zq", body, "application/x-www-form-urlencoded");
+  EXPECT_EQ(Text(r), "0");
+  Request q = server->Requests().back();
+  EXPECT_EQ(q.path, "zori/bulletin/InfoSessionServlet.zq");
+  EXPECT_EQ(q.msg, "4023");
+  EXPECT_EQ(q.msgCode, 0);
+  EXPECT_TRUE(q.digestOk);
+  EXPECT_EQ(q.requestId, "98765");
+  EXPECT_EQ(q.dessort, "0");
+  ASSERT_EQ(q.fields.size(), 6u);
+  EXPECT_EQ(q.fields[0].first, "_uid");  // order as sent
+  EXPECT_EQ(q.fields[5].first, "msg");
+}
+
+TEST_F(ExsimTest, LoginInPrivateNetworkMode) {
+  EXPECT_EQ(Login("zuser", "00000000000000000000000000000000").substr(0, 3), "!!!");
+  EXPECT_EQ(Login("nobody", kZpassMd5).substr(0, 3), "!!!");
+  std::string reply = Login("zuser", "DD2E8281191D777770898E9E34AC2CE1");  // either case
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(reply.c_str())) << reply;
+  EXPECT_EQ(std::string(doc.select_node("//@SessionID").attribute().value()), session);
+  EXPECT_FALSE(std::string(doc.select_node("//@DesKey").attribute().value()).empty());
+  EXPECT_EQ(std::string(doc.select_node("//@UserName").attribute().value()), "zuser");
+  EXPECT_EQ(std::string(doc.select_node("//Record").node().attribute("UserRole").value()), "Z");
+  Request q = server->Requests().back();
+  EXPECT_EQ(q.sid, "abc");
+  EXPECT_EQ(q.msg.substr(0, 6), "zuser,");  // the login text arrives raw
+  auto cert = Post("zqbjsecurity/login.lg", std::string("zuser,") + kZpassMd5, {{"caflag", "U"}}, "abc", true);
+  EXPECT_EQ(Text(cert).substr(0, 3), "!!!");
+}
+
+TEST_F(ExsimTest, InitDataHasNineteenPartsThenTheMenu) {
+  Login("zuser", kZpassMd5);
+  std::string reply = Text(Post("zori/common/InitData.zq", "zuser", {{"UserName", "zuser"}}));
+  auto parts = Split(reply, '|');
+  ASSERT_GT(parts.size(), 20u);  // the menu itself holds "|"
+  EXPECT_EQ(parts[0], "T01~张三~Z");
+  EXPECT_EQ(parts[1], "P01~东方证券交易商~M");
+  EXPECT_EQ(parts[2], "A0001~S001^A0002~S002");
+  EXPECT_EQ(parts[3], "A0001");
+  EXPECT_EQ(parts[6].substr(0, 1), "O");
+  for (const auto& bond : Split(parts[9], '^')) EXPECT_GE(Split(bond, '~').size(), 23u);
+  pugi::xml_document tables;
+  ASSERT_TRUE(tables.load_buffer(parts[18].data(), parts[18].size(), pugi::parse_default, pugi::encoding_latin1));
+  EXPECT_TRUE(tables.select_node("/Root/Record[@FieldName='N_STAR']/Item[@Code='0']"));
+  size_t cut = 0;
+  for (int i = 0; i < 19; ++i) cut = reply.find('|', cut) + 1;
+  std::string menu = reply.substr(cut);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(menu.data(), menu.size(), pugi::parse_default, pugi::encoding_latin1));
+  EXPECT_TRUE(doc.select_node("/Root/Menu/MenuItem[@ID='BJ']"));
+  EXPECT_TRUE(doc.select_node("/Root/Menu/MenuItem[@ID='HGTERMINATIONCONFIRM']"));
+  EXPECT_NE(menu.find("窗口(&amp;W)"), std::string::npos);
+  EXPECT_EQ(server->Requests().back().msg, "zuser");
+}
+
+TEST_F(ExsimTest, SessionAndDigestAreChecked) {
+  EXPECT_EQ(Text(Post("zori/common/InitData.zq", "zuser", {}, "abc")).substr(0, 9), "!!!E:9999");
+  Login("zuser", kZpassMd5);
+  // a digest that does not match the msg: an application error, not an invalid session
+  auto r = client->Post("/zori/bulletin/InfoSessionServlet.zq",
+                        "msg=ICAgICA0IXicMzEwMgYAAfsAyg%3D%3D&_md5data=0000&sid=" + session,
+                        "application/x-www-form-urlencoded");
+  std::string t = Text(r);
+  EXPECT_EQ(t.substr(0, 3), "!!!");
+  EXPECT_NE(t.substr(0, 9), "!!!E:9999");
+  EXPECT_FALSE(server->Requests().back().digestOk);
+  EXPECT_EQ(Text(Post("zqbjsecurity/logout.lg", session)), "0");
+  EXPECT_EQ(Text(Post("zori/bulletin/InfoSessionServlet.zq", "4023")).substr(0, 9), "!!!E:9999");
+}
+
+TEST_F(ExsimTest, CompressedRepliesCarryTheContentTypeFlag) {
+  Login("zuser", kZpassMd5);
+  for (const char* type : {"gz0", "g/0;charset=GBK"}) {
+    server->SetCompression(true, type);
+    auto r = Post("zori/bulletin/InfoSessionServlet.zq", "4023");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->get_header_value("Content-Type"), type);
+    auto bytes = Base64Decode(r->body);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 6), "     1");
+    char out[8];
+    uLongf len = sizeof out;
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out), &len,
+                         reinterpret_cast<const Bytef*>(bytes->data() + 7), bytes->size() - 7), Z_OK);
+    EXPECT_EQ(std::string(out, len), "0");
+  }
+  server->SetCompression(false);
+  auto plain = Post("zori/bulletin/InfoSessionServlet.zq", "4023");
+  EXPECT_EQ(plain->body, "0");
+  EXPECT_EQ(plain->get_header_value("Content-Type").substr(0, 9), "text/html");
+}
+
+TEST_F(ExsimTest, CommandsDispatchByLongestPrefix) {
+  Login("zuser", kZpassMd5);
+  server->RegisterCommand("3029", [](Call&) { return Reply::Text("generic"); });
+  server->RegisterCommand("30291000", [](Call& c) { return Reply::Text("makers " + c.session->user); });
+  server->RegisterCommand("1053", [](Call& c) { return Reply::Text("maint " + c.request.msg); },
+                          "MaintainServlet");
+  auto send = [&](const char* path, const char* cmd, const char* msg) {
+    return Text(Post(path, msg, {{"cmd", cmd}}));
+  };
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "30291000", "zuser"), "makers zuser");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "30291001", "zuser"), "generic");
+  EXPECT_EQ(send("zori/logic/maintain/MaintainServlet.zq", "1053", "T01~acc2"), "maint T01~acc2");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "1053", "x").substr(0, 3), "!!!");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "9999", "x").substr(0, 3), "!!!");
+}
+
+TEST_F(ExsimTest, BondInformationPages) {
+  server->scenario().bondInfoPageRows = 4;  // 6 records: pages of 4 and 2
+  Login("zuser", kZpassMd5);
+  auto page = [&](const std::string& cmd) { return Text(Post("zori/logic/query/QueryServlet.zq", "zuser", {{"cmd", cmd}})); };
+  std::string p1 = page("30870~0~1~");
+  EXPECT_EQ(p1.substr(0, 10), "2024010201");
+  EXPECT_EQ(Split(p1.substr(10), '^').size(), 5u);  // 4 records and the text after the last "^"
+  EXPECT_EQ(Split(Split(p1.substr(10), '^')[0], '~').size(), 30u);
+  EXPECT_EQ(Split(page("30870~0~2~").substr(10), '^').size(), 3u);
+  EXPECT_EQ(page("30870~0~3~"), "");
+  EXPECT_EQ(page("30871~2024010201~1~"), "");  // nothing new since the stamp
+  EXPECT_EQ(page("30871~2023123101~1~").substr(0, 10), "2024010201");
+  EXPECT_EQ(page("3087x").substr(0, 3), "!!!");
+}
+
+TEST_F(ExsimTest, BulletinDetailsAndAttachments) {
+  Login("iuser", "fc618000ca69015394f81666694f752f");  // MD5 of "ipass"
+  auto send = [&](const std::string& text) { return Text(Post("zori/bulletin/BulletinServlet.zq", text)); };
+  auto f = Split(send("40011~"), '~');
+  ASSERT_EQ(f.size(), 9u);
+  EXPECT_EQ(f[1], "关于调整交易时间的通知");
+  EXPECT_EQ(f[6], "特此通知。");
+  EXPECT_EQ(f[7], "1");
+  EXPECT_EQ(f[8], "0,交易时间.txt");
+  auto hostile = Split(send("40013~"), '~');
+  ASSERT_EQ(hostile.size(), 11u);
+  EXPECT_EQ(hostile[8], "0,..\\evil.txt");
+  EXPECT_EQ(hostile[10], "2,/tmp/abs.txt");
+  std::ifstream file(std::string(EXSIM_DEFAULT_SCENARIO) + "/attach/1_0.bin", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(Base64Decode(send("40021~0~")).value_or("?"), bytes);
+  EXPECT_EQ(send("40029~0~").substr(0, 3), "!!!");
+  EXPECT_EQ(send("40021~5~").substr(0, 3), "!!!");  // no such attachment
+  EXPECT_EQ(send("4001x~").substr(0, 3), "!!!");
+}
+
+TEST_F(ExsimTest, DownloadsAndVersion) {
+  auto get = [&](const char* target) { return client->Get(target); };
+  auto t = get("/pattern/cds.xls?12345678");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->status, 200);
+  EXPECT_EQ(t->body, "template cds\n");
+  for (const char* missing : {"/pattern/missing.xls?1", "/pattern/..%2Ftraders.txt", "/traders.txt"}) {
+    auto r = get(missing);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404) << missing;
+  }
+  auto setup = get("/setupbond.exe?42");
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->status, 200);
+  EXPECT_EQ(Text(Post("jyapp.ver", "", {}, "abc")), "7.7.3.5");
+  server->scenario().versionText = "7.7.3.6\n";
+  EXPECT_EQ(Text(Post("jyapp.ver", "", {}, "abc")), "7.7.3.6\n");
+}
+
+TEST_F(ExsimTest, AbsoluteFormTargetThroughProxyMode) {
+  httplib::Client viaProxy("127.0.0.1", server->Port());
+  viaProxy.set_proxy("127.0.0.1", server->Port());
+  auto r = viaProxy.Post("/jyapp.ver", "msg=&sid=abc", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "7.7.3.5");
+  Request q = server->Requests().back();
+  EXPECT_EQ(q.target.substr(0, 7), "http://");
+  EXPECT_EQ(q.path, "jyapp.ver");
+}
+
+TEST_F(ExsimTest, LargeRequestTextIsDecoded) {
+  Login("zuser", kZpassMd5);
+  // Far beyond 8 KB once compressed, Base64'd and URL-encoded.
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += std::to_string(i * 7919 % 100003) + "~\xB9\xFA\xD5\xAE^";
+  Post("zori/bulletin/InfoSessionServlet.zq", text);
+  Request q = server->Requests().back();
+  EXPECT_EQ(q.msg, text);
+  EXPECT_TRUE(q.digestOk);
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "helpers.h"
+
+using namespace exsim;
+
+namespace {
+
+// The poll text: 25 times channel 2000+i and its last number in 10 digits.
+std::string PollText(const std::vector<long long>& last = std::vector<long long>(25, 0)) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) {
+    std::string n = std::to_string(last[i]);
+    text += std::to_string(2000 + i) + std::string(10 - n.size(), '0') + n;
+  }
+  return text;
+}
+
+}  // namespace
+
+class PushTest : public ExsimTest {
+ protected:
+  std::string Poll(const std::vector<long long>& last = std::vector<long long>(25, 0)) {
+    return Text(Post("zori/common/InfoRequest.zq", PollText(last), {{"pp", "0"}, {"rp", "-1"}, {"cm", "-1"}}));
+  }
+  // The numbers of a reply's items, as the terminal would keep them.
+  static std::vector<long long> Numbers(const std::string& reply, std::vector<long long> last) {
+    auto items = Split(reply.substr(0, reply.find('#')), '|');
+    for (size_t i = 0; i < items.size() && i < 25; ++i)
+      if (items[i].size() >= 14) last[i] = std::stoll(items[i].substr(4, 10));
+    return last;
+  }
+};
+
+TEST_F(PushTest, FirstPollCarriesStateAndBulletinsThenNothingNew) {
+  Login("zuser", kZpassMd5);
+  EXPECT_EQ(PollText().substr(0, 28), "2000000000000020010000000000");
+  std::string reply = Poll();
+  ASSERT_NE(reply.find('#'), std::string::npos);
+  auto items = Split(reply.substr(0, reply.find('#')), '|');
+  ASSERT_EQ(items.size(), 25u);
+  EXPECT_EQ(items[10], "20100000000001O");
+  EXPECT_EQ(items[9].substr(0, 14), "20090000000003");
+  auto bulletins = Split(items[9].substr(14), '^');
+  ASSERT_EQ(bulletins.size(), 3u);
+  EXPECT_EQ(Split(bulletins[0], '~')[3], "2");  // field 4 is the number plus one
+  EXPECT_EQ(Split(bulletins[0], '~')[4], "P");
+  EXPECT_EQ(items[6], "");
+  auto last = Numbers(reply, std::vector<long long>(25, 0));
+  EXPECT_EQ(Poll(last), "0");
+  Session s = server->Sessions().at(0);
+  EXPECT_EQ(s.lastNumbers[10], 1);
+  EXPECT_EQ(s.rp, -1);
+  EXPECT_EQ(s.cm, -1);
+}
+
+TEST_F(PushTest, OnlyNewerThanTheTerminalsNumber) {
+  Login("zuser", kZpassMd5);
+  auto last = Numbers(Poll(), std::vector<long long>(25, 0));
+  server->Push(2006, "q1");
+  server->Push(2006, "q2");
+  server->Push(2004, "mine", "zuser");
+  server->Push(2004, "theirs", "xuser");
+  std::string reply = Poll(last);
+  auto items = Split(reply.substr(0, reply.find('#')), '|');
+  EXPECT_EQ(items[6], "20060000000002q1^q2");
+  EXPECT_EQ(items[4], "20040000000001mine");
+  auto next = Numbers(reply, last);
+  server->Push(2006, "q3");
+  items = Split(Poll(next), '|');
+  EXPECT_EQ(items[6], "20060000000003q3");
+  // a terminal whose handler failed asks again with its old number and gets the data again
+  next[6] = 2;
+  items = Split(Poll(next), '|');
+  EXPECT_EQ(items[6], "20060000000003q3");
+  // the clock channel gives only its newest value
+  server->Push(2000, "20240102093000");
+  server->Push(2000, "20240102093001");
+  items = Split(Poll(next), '|');
+  EXPECT_EQ(items[0], "200000000000022024010209300" "1");
+}
+
+TEST_F(PushTest, ScriptedRepliesAndChat) {
+  Login("zuser", kZpassMd5);
+  server->QueuePushReply("20060000000009x|garbage");
+  EXPECT_EQ(Poll(), "20060000000009x|garbage");
+  auto last = Numbers(Poll(), std::vector<long long>(25, 0));
+  server->QueueChatXml("<Root><P2PMSG><M CHAT_NO=\"41\"/></P2PMSG></Root>");
+  std::string reply = Poll(last);
+  EXPECT_EQ(reply.substr(reply.find('#')), "#<Root><P2PMSG><M CHAT_NO=\"41\"/></P2PMSG></Root>");
+  EXPECT_EQ(Split(reply.substr(0, reply.find('#')), '|').size(), 25u);
+}
+
+TEST_F(PushTest, GeneratorFollowsTheSchedule) {
+  Login("zuser", kZpassMd5);
+  auto last = Numbers(Poll(), std::vector<long long>(25, 0));
+  server->SetClock("20240102093000");
+  server->SetClockInterval(10);
+  server->SetPushInterval(2006, 10);
+  std::vector<std::string> items;
+  for (int i = 0; i < 200; ++i) {
+    items = Split(Poll(last), '|');
+    if (items.size() == 25 && !items[0].empty() && !items[6].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(items.size(), 25u);
+  EXPECT_EQ(items[0].substr(14), "20240102093000");
+  EXPECT_EQ(items[6].substr(14, 6), "019001");  // first quote of the scenario
+  server->SetClockInterval(0);
+  server->SetPushInterval(2006, 0);
+}
+
+TEST_F(PushTest, InvalidSessionOnThePushChannel) {
+  Login("zuser", kZpassMd5);
+  server->DropSessions();
+  EXPECT_EQ(Poll().substr(0, 9), "!!!E:9999");
+}

@@ -1,0 +1,382 @@
+// Requests against loopback servers: replies, failures and how they are reported, asynchronous
+// sends, the veto, proxies that ask for credentials, the pull loop and downloads.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "Vesk.h"
+#include "loopback.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the callbacks saw; one test at a time uses it.
+struct Seen {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::string> events;  // "in:<reply>", "ex:<code>", "out", "proxy"
+  std::thread::id thread;
+  bool veto = false;
+  std::string proxyUser, proxyPassword;
+
+  void Add(std::string e) {
+    std::lock_guard g(lock);
+    events.push_back(std::move(e));
+    thread = std::this_thread::get_id();
+    changed.notify_all();
+  }
+  bool WaitFor(size_t n, std::chrono::milliseconds limit = 5000ms) {
+    std::unique_lock l(lock);
+    return changed.wait_for(l, limit, [&] { return events.size() >= n; });
+  }
+  std::vector<std::string> Events() {
+    std::lock_guard g(lock);
+    return events;
+  }
+} seen;
+
+void OnIn(HTTPHANDLE h) {
+  seen.Add("in:" + std::string(HttpGetResult(h), HttpGetResultLen(h)));
+}
+void OnOut(HTTPHANDLE h) {
+  seen.Add("out");
+  if (seen.veto) HttpSetArg(h, "_ondataout_error", 1);
+}
+void OnException(HTTPHANDLE h) { seen.Add("ex:" + std::to_string(HttpGetArg(h, "errorCode"))); }
+void OnProxy(HTTPHANDLE h) {
+  seen.Add("proxy");
+  HttpSetArg(h, "proxy_user", reinterpret_cast<intptr_t>(seen.proxyUser.c_str()));
+  HttpSetArg(h, "proxy_password", reinterpret_cast<intptr_t>(seen.proxyPassword.c_str()));
+}
+
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+class Send : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      std::lock_guard g(seen.lock);
+      seen.events.clear();
+      seen.veto = false;
+    }
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    auto& s = server.server();
+    s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_param_value("text"), "g/0;charset=GBK");
+    });
+    s.Post("/status/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      if (res.status / 100 == 3) res.set_header("Location", "/echo");
+      res.set_content("refused", "text/html");
+    });
+    s.Post("/size/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'r'), "text/html");
+    });
+    s.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(2500ms);
+      res.set_content("late", "text/html");
+    });
+    auto cut = [](const httplib::Request&, httplib::Response& res) {
+      // Promises 1000 bytes and closes after 10.
+      res.set_content_provider(1000, "text/html", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;
+        sink.write("0123456789", 10);
+        return true;
+      });
+    };
+    s.Post("/cut", cut);
+    s.Get("/cut", cut);
+    s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("downloaded bytes", "application/octet-stream");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    s.Post("/count", [this](const httplib::Request&, httplib::Response& res) {
+      posts++;
+      res.set_content("n", "text/html");
+    });
+    port = server.Start();
+    CreateHttp(&h);
+    HttpInit(h, "127.0.0.1", port, 0);
+    HttpSetArg(h, "OnDataIn", reinterpret_cast<intptr_t>(&OnIn));
+    HttpSetArg(h, "OnDataOut", reinterpret_cast<intptr_t>(&OnOut));
+    HttpSetArg(h, "OnException", reinterpret_cast<intptr_t>(&OnException));
+  }
+  void TearDown() override {
+    FreeHttp(h);
+  }
+  std::string Temp(const std::string& name) {
+    std::string dir = ::testing::TempDir() + "vesk-send-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    return dir + "/" + name;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  Loopback server;
+  int port = 0;
+  HTTPHANDLE h = nullptr;
+  std::atomic<int> posts{0};
+};
+
+TEST_F(Send, ReplyEndIsTrimmedAndContentTypeKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc\r\n", "abc"},
+      {"abc\n\r\n", "abc"},
+      {"abc\r\n\r\n", "abc\r"},
+      {"abc\r", "abc"},
+      {"\n", ""},
+      {"", ""},
+  };
+  for (const auto& [reply, delivered] : cases) {
+    { std::lock_guard g(seen.lock); seen.events.clear(); }
+    HttpSetParameter(h, "text", reply.c_str());
+    ASSERT_EQ(HttpSend(h, "/echo"), 0);
+    EXPECT_EQ(seen.Events(), (std::vector<std::string>{"out", "in:" + delivered})) << reply;
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(HttpGetArg(h, "contentType")), "g/0;charset=GBK");
+}
+
+TEST_F(Send, FailuresReachTheCallbackThenTheResult) {
+  struct Case {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"/status/404", 404},
+      {"/status/500", 500},
+      {"/status/302", 302},  // never followed
+      {"/cut", 12030},       // the body broke off: not a reply
+  };
+  for (const auto& c : cases) {
+    { std::lock_guard g(seen.lock); seen.events.clear(); }
+    EXPECT_EQ(HttpSend(h, c.path), c.code) << c.path;
+    EXPECT_EQ(seen.Events(), (std::vector<std::string>{"out", "ex:" + std::to_string(c.code)})) << c.path;
+  }
+}
+
+TEST_F(Send, ClosedPortGivesCannotConnect) {
+  HttpInit(h, "127.0.0.1", ClosedPort(), 0);
+  HttpSetArg(h, "OnException", reinterpret_cast<intptr_t>(&OnException));
+  EXPECT_EQ(HttpSend(h, "/echo"), 12029);
+  EXPECT_EQ(seen.Events(), (std::vector<std::string>{"ex:12029"}));
+}
+
+TEST_F(Send, UnknownHostGivesNameNotResolved) {
+  HttpInit(h, "no-such-host.invalid", 80, 0);
+  EXPECT_EQ(HttpSend(h, "/echo"), 12007);
+}
+
+TEST_F(Send, SilentServerTimesOut) {
+  HttpSetArg(h, "timeoutSecs", 1000);
+  EXPECT_EQ(HttpSend(h, "/slow"), 12002);
+}
+
+TEST_F(Send, ReplyBeyondTheBufferFailsUnlessHuge) {
+  EXPECT_EQ(HttpSend(h, "/size/102399"), 0);
+  EXPECT_EQ(HttpSend(h, "/size/102400"), VESK_ERR_BUFFER);
+  HttpSetArg(h, "isHuge", 1);
+  EXPECT_EQ(HttpSend(h, "/size/2000000"), 0);
+  HttpSetArg(h, "isHuge", 0);
+  HttpSetArg(h, "MAX_BUF_LEN", 11);
+  EXPECT_EQ(HttpSend(h, "/size/10"), 0);
+  EXPECT_EQ(HttpSend(h, "/size/11"), VESK_ERR_BUFFER);
+  HttpSetArg(h, "MAX_BUF_LEN", 102400);
+}
+
+TEST_F(Send, VetoSkipsTheRequest) {
+  seen.veto = true;
+  EXPECT_EQ(HttpSend(h, "/count"), 0);
+  EXPECT_EQ(posts, 0);
+  EXPECT_EQ(seen.Events(), (std::vector<std::string>{"out"}));
+  seen.veto = false;
+  EXPECT_EQ(HttpSend(h, "/count"), 0);
+  EXPECT_EQ(posts, 1);
+}
+
+TEST_F(Send, AsynchronousSendReportsOnItsWorkerThread) {
+  HttpSetArg(h, "isAsync", 1);
+  HttpSetParameter(h, "text", "async");
+  EXPECT_EQ(HttpSend(h, "/echo"), 0);
+  ASSERT_TRUE(seen.WaitFor(2));
+  EXPECT_EQ(seen.Events()[1], "in:async");
+  EXPECT_NE(seen.thread, std::this_thread::get_id());
+
+  { std::lock_guard g(seen.lock); seen.events.clear(); }
+  EXPECT_EQ(HttpSend(h, "/status/500"), 0);
+  ASSERT_TRUE(seen.WaitFor(2));
+  EXPECT_EQ(seen.Events()[1], "ex:500");
+}
+
+TEST_F(Send, FreeingDuringAnAsynchronousSendWaitsForIt) {
+  HttpSetArg(h, "isAsync", 1);
+  HttpSetArg(h, "timeoutSecs", 5000);
+  EXPECT_EQ(HttpSend(h, "/slow"), 0);
+  std::this_thread::sleep_for(50ms);
+  FreeHttp(h);
+  h = nullptr;
+  EXPECT_EQ(seen.Events().back(), "in:late");
+}
+
+// A proxy on loopback: answers 407 until it sees the credentials it wants.
+class Proxy : public Send {
+ protected:
+  void SetUp() override {
+    Send::SetUp();
+    proxy.server().Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      requests++;
+      auto auth = req.get_header_value("Proxy-Authorization");
+      if (!wanted.empty() && auth == wanted) {
+        target = req.target;
+        res.set_content("through", "text/html");
+      } else {
+        res.status = 407;
+        res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
+      }
+    });
+    proxy.Start();
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    HttpSetArg(h, "OnGetProxyData", reinterpret_cast<intptr_t>(&OnProxy));
+    HttpSetArg(h, "proxy_user", reinterpret_cast<intptr_t>(""));
+  }
+  void TearDown() override {
+    unsetenv("http_proxy");
+    Send::TearDown();
+  }
+  Loopback proxy;
+  std::atomic<int> requests{0};
+  std::string wanted, target;
+};
+
+TEST_F(Proxy, RefusingProxyIsAskedFiveTimesThenTheSendFails) {
+  seen.proxyUser = "u";
+  seen.proxyPassword = "p";
+  EXPECT_EQ(HttpSend(h, "/echo"), 407);
+  EXPECT_EQ(requests, 5);
+  auto events = seen.Events();
+  EXPECT_EQ(events.front(), "out");
+  EXPECT_EQ(events.back(), "ex:407");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "proxy"), 1);  // only while no user is known
+}
+
+TEST_F(Proxy, CredentialsFromTheCallbackGetThrough) {
+  seen.proxyUser = "trader";
+  seen.proxyPassword = "secret";
+  wanted = "Basic dHJhZGVyOnNlY3JldA==";
+  HttpSetParameter(h, "text", "x");
+  EXPECT_EQ(HttpSend(h, "/echo"), 0);
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(target, "http://127.0.0.1:" + std::to_string(port) + "/echo");
+  EXPECT_EQ(seen.Events(), (std::vector<std::string>{"out", "proxy", "in:through"}));
+}
+
+TEST_F(Send, PullLoopPollsOnItsIntervalUntilStopped) {
+  HttpSetArg(h, "intervalSecs", 100);
+  EXPECT_EQ(HttpPull(h, "/count"), 0);
+  ASSERT_TRUE(seen.WaitFor(6));  // three passes: out, in
+  HttpStop(h);
+  std::this_thread::sleep_for(300ms);
+  int after = posts;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(posts, after);
+  EXPECT_GE(after, 3);
+}
+
+TEST_F(Send, PullLoopGoesOnAfterFailuresAndVetoes) {
+  HttpInit(h, "127.0.0.1", ClosedPort(), 0);
+  HttpSetArg(h, "OnDataOut", reinterpret_cast<intptr_t>(&OnOut));
+  HttpSetArg(h, "OnException", reinterpret_cast<intptr_t>(&OnException));
+  HttpSetArg(h, "intervalSecs", 50);
+  HttpPull(h, "/count");
+  ASSERT_TRUE(seen.WaitFor(6));
+  HttpStop(h);
+  auto events = seen.Events();
+  EXPECT_EQ(events[1], "ex:12029");
+  EXPECT_EQ(events[3], "ex:12029");
+
+  seen.veto = true;
+  HttpInit(h, "127.0.0.1", port, 0);
+  HttpSetArg(h, "OnDataOut", reinterpret_cast<intptr_t>(&OnOut));
+  HttpSetArg(h, "intervalSecs", 50);
+  { std::lock_guard g(seen.lock); seen.events.clear(); }
+  HttpPull(h, "/count");
+  ASSERT_TRUE(seen.WaitFor(3));
+  HttpStop(h);
+  EXPECT_EQ(posts, 0);
+}
+
+TEST_F(Send, PullLoopReadsLargeRepliesWhateverTheBuffer) {
+  HttpSetArg(h, "intervalSecs", 50);
+  HttpPull(h, "/size/2000000");
+  ASSERT_TRUE(seen.WaitFor(2));
+  HttpStop(h);
+  EXPECT_EQ(seen.Events()[1].size(), 3 + 2000000u);
+}
+
+TEST_F(Send, StopDuringThePauseStartsNoFurtherPass) {
+  HttpSetArg(h, "intervalSecs", 60000);
+  HttpPull(h, "/count");
+  ASSERT_TRUE(seen.WaitFor(2));
+  HttpStop(h);
+  FreeHttp(h);  // returns once the loop has ended
+  h = nullptr;
+  EXPECT_EQ(posts, 1);
+}
+
+TEST_F(Send, DownloadReplacesTheFileOnlyWhenComplete) {
+  std::string target = Temp("pattern.xls");
+  std::ofstream(target) << "old template";
+  std::string base = "http://127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(HttpGetFile(h, (base + "/missing?123").c_str(), target.c_str()), 404);
+  EXPECT_EQ(Read(target), "old template");
+  EXPECT_EQ(HttpGetFile(h, (base + "/cut").c_str(), target.c_str()), 12030);
+  EXPECT_EQ(Read(target), "old template");
+  EXPECT_EQ(seen.Events(), (std::vector<std::string>{"ex:404", "ex:12030"}));
+  EXPECT_EQ(HttpGetFile(h, (base + "/file").c_str(), target.c_str()), 0);
+  EXPECT_EQ(Read(target), "downloaded bytes");
+
+  std::string fresh = Temp("fresh.xls");
+  EXPECT_EQ(HttpGetFile(h, (base + "/missing").c_str(), fresh.c_str()), 404);
+  EXPECT_EQ(Read(fresh), "");
+  EXPECT_EQ(HttpGetFile(h, ("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x").c_str(), fresh.c_str()),
+            VESK_ERR_URL);
+}
+
+TEST_F(Send, GetOfASessionPathReportsOnlyThroughItsResult) {
+  std::string target = Temp("session.bin");
+  EXPECT_EQ(HttpsGetFile(h, "/file", target.c_str()), 0);
+  EXPECT_EQ(Read(target), "downloaded bytes");
+  EXPECT_EQ(HttpsGetFile(h, "/missing", target.c_str()), 404);
+  EXPECT_EQ(Read(target), "downloaded bytes");
+  EXPECT_EQ(HttpGetArg(h, "errorCode"), 0);
+  EXPECT_TRUE(seen.Events().empty());
+}
+
+}  // namespace
