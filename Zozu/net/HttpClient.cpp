@@ -1,0 +1,496 @@
+#include "HttpClient.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Base64.h"
+#include "FormWait.h"
+#include "HttpParameter.h"
+#include "Synchronizer.h"
+
+namespace {
+
+constexpr size_t kRequestRoom = 1048576;   // compressed request text
+constexpr size_t kReplyRoom = 10485760;    // decompressed reply, compressed binary field
+constexpr intptr_t kMaxBufLen = 1048576;
+
+// Session handle to the client that owns it.
+std::mutex registryLock;
+std::map<HTTPHANDLE, THttpClient*>& Registry() {
+  static std::map<HTTPHANDLE, THttpClient*> registry;
+  return registry;
+}
+
+THttpClient* Lookup(HTTPHANDLE handle) {
+  std::lock_guard g(registryLock);
+  auto it = Registry().find(handle);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+// Guards every compression and decompression of the process.
+std::mutex CompressionLock;
+
+bool maxBufLenGiven = false;
+
+// Sessions stopped from the main thread are freed on a thread of their own, since a pass of
+// their pull loop may be waiting for the main thread.
+std::mutex reaperLock;
+std::vector<std::thread>& Reapers() {
+  static std::vector<std::thread> reapers;
+  return reapers;
+}
+
+AnsiString TickCount() {
+  timespec ts{};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  auto ms = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
+  return std::to_string(ms);
+}
+
+AnsiString Md5Hex(const AnsiString& data) {
+  char out[33];
+  int length = 0;
+  ToMD5(reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), out, &length);
+  return AnsiString(out, 32);
+}
+
+// Zip of text under the lock; the zlib code minus 11000 on failure.
+int Compress(const char* data, size_t length, std::vector<unsigned char>& out, size_t room) {
+  out.resize(room + 8);
+  unsigned long size = room;
+  int rc;
+  {
+    std::lock_guard g(CompressionLock);
+    rc = Zip(out.data(), &size, reinterpret_cast<const unsigned char*>(data), length);
+  }
+  if (rc != 0) return rc - 11000;
+  out.resize(size);
+  return 0;
+}
+
+// The data length a container's header announces: leading blanks, then up to six hex digits.
+size_t HeaderLength(const unsigned char* p, size_t n) {
+  size_t i = 0, value = 0;
+  while (i < n && i < 6 && p[i] == ' ') ++i;
+  for (int digits = 0; digits < 6 && i < n; ++digits, ++i) {
+    int d = std::isxdigit(p[i]) ? (std::isdigit(p[i]) ? p[i] - '0' : (std::tolower(p[i]) - 'a' + 10)) : -1;
+    if (d < 0) break;
+    value = value * 16 + static_cast<size_t>(d);
+  }
+  return value;
+}
+
+intptr_t Text(const AnsiString& s) { return reinterpret_cast<intptr_t>(s.c_str()); }
+
+}  // namespace
+
+// The main-thread routines behind the transport callbacks.
+struct EventHandler {
+  // Request encoding.
+  static void OnDataOut(HTTPHANDLE h) {
+    THttpClient* c = Lookup(h);
+    if (!c) return;
+    c->MyOnSend(c);
+    if (!Lookup(h)) return;  // the handler let the client go
+    AnsiString msg = HttpGetParameter(h, "msg");
+    HttpSetArg(h, "proxy_user", Text(ProxyUser));
+    HttpSetArg(h, "proxy_password", Text(ProxyPassword));
+    HttpSetArg(h, "cert_password", Text(CertPassword));
+    if (CertMode) {
+      HttpSetArg(h, "isSSL", 1);
+      HttpSetArg(h, "Context", SharedCertContext.load());
+      HttpSetArg(h, "oldIssuer", Text(OldIssuer));
+      HttpSetArg(h, "newIssuer", Text(NewIssuer));
+      HttpSetArg(h, "bakIssuer", Text(BakIssuer));
+    } else {
+      HttpSetArg(h, "isSSL", 0);
+      HttpSetArg(h, "Context", 0);
+    }
+    if (HttpParameterSet) {
+      CurrentSid = HttpParameter.Sid;
+      HttpSetArg(h, "isSSL", CertMode ? 1 : 0);
+      HttpSetArg(h, "server", Text(HttpParameter.Server));
+      HttpSetArg(h, "port", CertMode ? HttpParameter.SslPort : HttpParameter.Port);
+    }
+    AnsiString encoded;
+    if (SendRawOnce) {
+      encoded = msg;
+      SendRawOnce = false;
+    } else {
+      std::vector<unsigned char> packed;
+      size_t room = std::min(kRequestRoom, msg.size() + msg.size() / 1000 + 64);
+      if (int code = Compress(msg.data(), msg.size(), packed, room)) {
+        Refuse(h, c, code);
+        return;
+      }
+      encoded.resize(4 * ((packed.size() + 2) / 3) + 1);
+      encoded.resize(Base64Encode(encoded.data(), packed.data(), static_cast<int>(packed.size())));
+    }
+    // A request whose text does not fit its field is not sent with an empty or cut msg.
+    if (HttpSetParameter(h, "msg", encoded.c_str()) != 0) {
+      Refuse(h, c, VESK_ERR_PARAM_SIZE);
+      return;
+    }
+    HttpSetParameter(h, "sid", CurrentSid.c_str());
+    HttpSetParameter(h, "_dessort", "0");
+    if (!encoded.empty() && encoded != "0")
+      HttpSetParameter(h, "_md5data", Md5Hex(Md5Hex(encoded)).c_str());
+    HttpSetParameter(h, "_uid", c->uid_.c_str());
+  }
+
+  static void Refuse(HTTPHANDLE h, THttpClient* c, int code) {
+    HttpSetArg(h, "_ondataout_error", 1);
+    c->Fail(code);
+  }
+
+  // Reply decoding.
+  static void OnDataIn(HTTPHANDLE h) {
+    THttpClient* c = Lookup(h);
+    if (!c) return;
+    AnsiString text;
+    try {
+      HttpSetParameter(h, "msg", "");
+      HttpSetArg(h, "isHuge", 0);
+      AnsiString reply(HttpGetResult(h), static_cast<size_t>(std::max(0, HttpGetResultLen(h))));
+      AnsiString type = reinterpret_cast<const char*>(HttpGetArg(h, "contentType"));
+      if (type.size() > 3 && type[1] == '/') type.resize(3);
+      text = reply;
+      if (!type.empty() && type != "0" && type.size() == 3 && !reply.empty() && type[0] == 'g' && type[2] == '0') {
+        text.clear();
+        int code = Decompress(reply, text);
+        if (code) c->Fail(code);
+      }
+    } catch (const Exception&) {
+      c->Fail(-56);
+    } catch (...) {
+      c->Fail(-57);
+    }
+    if (!Lookup(h)) return;
+    c->result_ = text;
+    c->MyOnReceive(c);
+  }
+
+  static int Decompress(const AnsiString& base64, AnsiString& out) {
+    int step = 0;
+    try {
+      std::lock_guard g(CompressionLock);
+      step = 1;
+      std::vector<unsigned char> packed(base64.size() + 4);
+      step = 13;
+      int n = Base64Decode(packed.data(), base64.c_str());
+      step = 14;
+      // The container's header gives the length; the buffer is sized from it, within the room.
+      size_t expected = HeaderLength(packed.data(), static_cast<size_t>(n));
+      if (expected >= kReplyRoom) return -10005;  // would not fit: refused, not cut
+      std::vector<unsigned char> plain;
+      try {
+        plain.resize(expected + 1);
+      } catch (const std::bad_alloc&) {
+        return -10055;
+      }
+      step = 3;
+      unsigned long room = plain.size();
+      int rc = Unzip(plain.data(), &room, packed.data(), static_cast<unsigned long>(n));
+      step = 4;
+      if (rc != 0) return rc - 10000;
+      if (room >= plain.size()) return -10005;
+      out.assign(reinterpret_cast<char*>(plain.data()), room);
+      step = 7;
+      return 0;
+    } catch (const Exception&) {
+      return -56;
+    } catch (...) {
+      if (FILE* f = std::fopen("log.txt", "ab")) {
+        std::fprintf(f, "zip line to : %d\r\nexception line to : 3\r\n", step);
+        std::fclose(f);
+      }
+      return -57;
+    }
+  }
+
+  static void OnException(HTTPHANDLE h) {
+    THttpClient* c = Lookup(h);
+    if (!c) return;
+    try {
+      c->MyOnException(c, false);
+    } catch (const Exception&) {
+    }
+  }
+};
+
+THttpClient::THttpClient(QObject* Owner) : QObject(Owner) {}
+
+THttpClient::~THttpClient() {
+  if (waitForm_) delete waitForm_.data();
+  FreeSession();
+}
+
+void THttpClient::FreeSession() {
+  if (!handle_) return;
+  HTTPHANDLE h = handle_;
+  handle_ = nullptr;
+  HttpSetArg(h, "OnDataIn", 0);
+  HttpSetArg(h, "OnDataOut", 0);
+  HttpSetArg(h, "OnException", 0);
+  {
+    std::lock_guard g(registryLock);
+    auto it = Registry().find(h);
+    if (it != Registry().end() && it->second == this) Registry().erase(it);
+  }
+  HttpStop(h);
+  if (TSynchronizer::OnMainThread()) {
+    std::lock_guard g(reaperLock);
+    Reapers().emplace_back([h] { FreeHttp(h); });
+  } else {
+    FreeHttp(h);
+  }
+}
+
+void THttpClient::WaitForStoppedSessions() {
+  std::vector<std::thread> reapers;
+  {
+    std::lock_guard g(reaperLock);
+    reapers.swap(Reapers());
+  }
+  for (auto& t : reapers) t.join();
+}
+
+HTTPHANDLE THttpClient::GetClient() {
+  if (handle_) return handle_;
+  HTTPHANDLE h = nullptr;
+  CreateHttp(&h);
+  if (!h) throw SysException("无法请求!");
+  {
+    std::lock_guard g(registryLock);
+    Registry()[h] = this;
+  }
+  HttpInit(h, Server.c_str(), Port, UseSSL ? 1 : 0);
+  HttpSetParameter(h, "sid", CurrentSid.c_str());
+  HttpSetArg(h, "isAsync", async_ ? 1 : 0);
+  HttpSetArg(h, "timeoutSecs", static_cast<intptr_t>(TimeoutSec) * 1000);
+  HttpSetArg(h, "OnDataIn", reinterpret_cast<intptr_t>(&DataInCallback));
+  HttpSetArg(h, "OnDataOut", reinterpret_cast<intptr_t>(&DataOutCallback));
+  HttpSetArg(h, "OnException", reinterpret_cast<intptr_t>(&ExceptionCallback));
+  if (!maxBufLenGiven) {
+    HttpSetArg(h, "MAX_BUF_LEN", kMaxBufLen);
+    maxBufLenGiven = true;
+  }
+  handle_ = h;
+  return h;
+}
+
+void THttpClient::DataOutCallback(HTTPHANDLE h) {
+  if (!Lookup(h)) return;
+  TSynchronizer::Synchronize([h] { EventHandler::OnDataOut(h); });
+}
+
+void THttpClient::DataInCallback(HTTPHANDLE h) {
+  if (TSynchronizer::Terminating()) return;
+  if (!Lookup(h)) return;
+  TSynchronizer::Synchronize([h] { EventHandler::OnDataIn(h); });
+  SharedCertContext = HttpGetArg(h, "Context");
+}
+
+void THttpClient::ExceptionCallback(HTTPHANDLE h) {
+  if (!Lookup(h)) return;
+  TSynchronizer::Synchronize([h] { EventHandler::OnException(h); });
+}
+
+void THttpClient::Fail(int code) {
+  if (handle_) HttpSetArg(handle_, "errorCode", code);
+  MyOnException(this, false);
+}
+
+void THttpClient::Send(const AnsiString& url, const AnsiString& msg) {
+  errMsg_.clear();
+  ErrCode = 0;
+  url_ = url;
+  HTTPHANDLE h = GetClient();
+  HttpSetParameter(h, "msg", (msg.empty() || msg == "0") ? LoginUserName.c_str() : msg.c_str());
+  HttpSetParameter(h, "request_id", TickCount().c_str());
+  HttpSetArg(h, "errorCode", 0);
+  int rc = HttpSend(h, url.c_str());
+  if (async_) return;
+  // A failure of our own while encoding or decoding leaves its code in the session.
+  int code = rc != 0 ? rc : static_cast<int>(HttpGetArg(h, "errorCode"));
+  ErrCode = code > 0 ? -code : code;
+  CheckLogin();
+  if (CheckSysError()) throw SysException(errMsg_);
+  if (CheckAppError()) throw AppException(errMsg_);
+}
+
+bool THttpClient::SendForm(const AnsiString& url, const AnsiString& msg) {
+  errMsg_.clear();
+  ErrCode = 0;
+  SetAsync(true);
+  received_ = false;
+  if (!waitForm_) waitForm_ = new TFormWait;
+  QPointer<TFormWait> w = waitForm_;
+  w->Client = this;
+  w->Url = url;
+  w->Msg = msg;
+  w->exec();
+  if (waitForm_ && waitForm_->TimedOut) {
+    ErrCode = -12002;
+    delete waitForm_.data();
+    waitForm_ = nullptr;
+  }
+  CheckLogin();
+  if (CheckSysError()) throw SysException(errMsg_);
+  if (CheckAppError()) throw AppException(errMsg_);
+  return received_;
+}
+
+void THttpClient::Pull(const AnsiString& url, int intervalSec) {
+  HTTPHANDLE h = GetClient();
+  url_ = url;
+  SetAsync(true);
+  HttpSetArg(h, "intervalSecs", static_cast<intptr_t>(intervalSec) * 1000);
+  HttpPull(h, url.c_str());
+}
+
+void THttpClient::Stop() { FreeSession(); }
+
+void THttpClient::SetPullIntervalSec(int sec) { HttpSetArg(GetClient(), "intervalSecs", static_cast<intptr_t>(sec) * 1000); }
+
+void THttpClient::SetAsync(bool async) {
+  async_ = async;
+  if (handle_) HttpSetArg(handle_, "isAsync", async ? 1 : 0);
+}
+
+void THttpClient::SetHuge(bool huge) { HttpSetArg(GetClient(), "isHuge", huge ? 1 : 0); }
+
+void THttpClient::SetParameter(const AnsiString& name, const AnsiString& value) {
+  HttpSetParameter(GetClient(), name.c_str(), value.c_str());
+}
+
+AnsiString THttpClient::GetParameter(const AnsiString& name) { return HttpGetParameter(GetClient(), name.c_str()); }
+
+void THttpClient::SetVarParameter(const AnsiString& name, char** buf, int& len) {
+  HTTPHANDLE h = GetClient();
+  HttpSetArg(h, "isHuge", 1);
+  std::vector<unsigned char> packed;
+  size_t room = std::min(kReplyRoom, static_cast<size_t>(len) + len / 1000 + 64);
+  if (int code = Compress(*buf, static_cast<size_t>(len), packed, room)) {
+    Fail(code);
+    return;
+  }
+  len = Base64Encode(*buf, packed.data(), static_cast<int>(packed.size()));
+  HttpSetVarParameter(h, name.c_str(), buf, len);
+}
+
+AnsiString THttpClient::GetVarParameter(const AnsiString& name, int& len) {
+  return HttpGetVarParameter(GetClient(), name.c_str(), &len);
+}
+
+int THttpClient::GetErrCode() {
+  if (!handle_) return ErrCode;
+  int code = static_cast<int>(HttpGetArg(handle_, "errorCode"));
+  return code > 0 ? -code : code;
+}
+
+TFormWait* THttpClient::WaitForm() const { return waitForm_.data(); }
+
+AnsiString THttpClient::GetSID() const { return HttpParameter.Sid; }
+
+void THttpClient::SetWaitForm(const AnsiString& caption, const AnsiString& text) {
+  if (!waitForm_) waitForm_ = new TFormWait;
+  waitForm_->SetTexts(caption, text);
+}
+
+bool THttpClient::CheckSysError() {
+  if (ErrCode == 0) return false;
+  const int c = ErrCode;
+  const char* text = nullptr;
+  if (c == -1) text = ":是否正确使用了HTTP代理?";
+  else if (c == -12019) text = ":应用服务器故障,访问失败!请切换服务器重新登录";
+  else if (c == -12002) text = ":应用服务器未响应,系统超时!";
+  else if (c == -12029) text = ":WEB服务器未开启或IP,端口设置错误,访问失败!请切换服务器重新登录";
+  else if (c == -12015) text = ":不能访问网络,请正确设置代理服务器!";
+  else if (c == -2) text = ":不能访问网络,请确认您的IE处于联机工作状态!";
+  else if (c >= -199 && c <= -101) text = ":使用CA证书错误!";
+  else if (c == -99 || c == -55 || c == -56 || c == -57) text = ":数据压缩/解压错误!";
+  else if (c == -12031) text = ":代理服务器帐户设置错误!请切换服务器重新登录";
+  if (text) {
+    errMsg_ = std::to_string(c) + text;
+  } else {
+    AnsiString table = GetErrorMessage(c);
+    if (table == "unknown error") table.clear();
+    errMsg_ = std::to_string(c) + ":" + table;
+  }
+  return true;
+}
+
+bool THttpClient::CheckAppError() {
+  if (result_.compare(0, 3, "!!!") != 0) return false;
+  size_t colon = result_.find(':');
+  errMsg_ = colon == AnsiString::npos ? result_ : result_.substr(colon + 1);
+  return true;
+}
+
+void THttpClient::CheckLogin() {
+  size_t colon = errMsg_.find(':');
+  if (colon == AnsiString::npos) return;
+  const AnsiString code = errMsg_.substr(0, colon);
+  for (const char* reset : {"1002", "1132", "1133", "1218", "1134", "1091"}) {
+    if (code == reset) {
+      SharedCertContext = 0;
+      return;
+    }
+  }
+}
+
+void THttpClient::MyOnReceive(THttpClient* Sender) {
+  if (waitForm_) {
+    TFormWait* w = waitForm_;
+    waitForm_ = nullptr;
+    w->Replied = true;
+    w->CloseWait();
+    received_ = true;
+  }
+  if (async_ && CheckAppError()) {
+    MyOnException(Sender, true);
+    return;
+  }
+  if (!result_.empty() && OnReceive) OnReceive(Sender);
+}
+
+void THttpClient::MyOnSend(THttpClient* Sender) {
+  if (OnSend) OnSend(Sender);
+}
+
+void THttpClient::MyOnException(THttpClient* Sender, bool appError) {
+  ErrCode = GetErrCode();
+  if (!appError) CheckSysError();
+  if (waitForm_) {
+    TFormWait* w = waitForm_;
+    waitForm_ = nullptr;
+    w->Replied = true;
+    w->CloseWait();
+    received_ = false;
+  }
+  if (OnException) OnException(Sender);
+}
+
+void THttpClient::GetFileFormServer(const AnsiString& url, const AnsiString& localFile) {
+  int rc = HttpGetFile(GetClient(), url.c_str(), localFile.c_str());
+  if (rc != 0 && !OnException) throw SysException("无法请求!");
+}
+
+void THttpClient::GetFile(const AnsiString& path) {
+  // The local copy lies at the same relative path under the base folder.
+  if (path.empty() || path[0] == '/' || path.find("..") != AnsiString::npos) throw SysException("无法请求!");
+  AnsiString url = "http://" + Server + ":" + std::to_string(Port) + "/" + path;
+  AnsiString base = BaseFolder.empty() ? AnsiString(".") : BaseFolder;
+  GetFileFormServer(url, base + "/" + path);
+}

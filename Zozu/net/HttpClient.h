@@ -1,0 +1,94 @@
+// The component through which the terminal talks to its servers: one transport session per
+// client, requests sent synchronously, asynchronously or behind the modal wait window, the
+// periodic pull, and downloads. Encoding, decoding and the events run on the main thread.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include "AnsiString.h"
+#include "Exceptions.h"
+#include "Vesk.h"
+
+class TFormWait;
+
+class THttpClient : public QObject {
+  Q_OBJECT
+ public:
+  using TNotifyEvent = std::function<void(THttpClient* Sender)>;
+
+  explicit THttpClient(QObject* Owner = nullptr);
+  ~THttpClient() override;
+
+  // Given to the session when it is created.
+  AnsiString Server = "127.0.0.1";
+  int Port = 80;
+  bool UseSSL = false;
+  int TimeoutSec = 90;
+  bool Async() const { return async_; }
+
+  TNotifyEvent OnReceive;
+  TNotifyEvent OnSend;
+  TNotifyEvent OnException;
+
+  HTTPHANDLE GetClient();
+  void Send(const AnsiString& url, const AnsiString& msg);
+  bool SendForm(const AnsiString& url, const AnsiString& msg);
+  void Pull(const AnsiString& url, int intervalSec);
+  void Stop();
+  void SetPullIntervalSec(int sec);
+  void SetAsync(bool async);
+  void SetHuge(bool huge);
+  void SetParameter(const AnsiString& name, const AnsiString& value);
+  AnsiString GetParameter(const AnsiString& name);
+  // Compresses and Base64-encodes the len bytes at *buf in place (the buffer must have room for
+  // the Base64 text and stay valid until the request has gone) and registers the field.
+  void SetVarParameter(const AnsiString& name, char** buf, int& len);
+  AnsiString GetVarParameter(const AnsiString& name, int& len);
+  AnsiString GetResult() const { return result_; }
+  void SetResult(const AnsiString& result) { result_ = result; }
+  int GetErrCode();
+  AnsiString GetErrMsg() const { return errMsg_; }
+  AnsiString GetSID() const;
+  AnsiString getURL() const { return url_; }
+  void SetWaitForm(const AnsiString& caption, const AnsiString& text);
+  TFormWait* WaitForm() const;
+  bool CheckSysError();
+  bool CheckAppError();
+  void CheckLogin();
+  void GetFileFormServer(const AnsiString& url, const AnsiString& localFile);
+  void GetFile(const AnsiString& path);
+  void Init() {}
+
+  void MyOnReceive(THttpClient* Sender);
+  void MyOnSend(THttpClient* Sender);
+  void MyOnException(THttpClient* Sender, bool appError);
+
+  // The error code of the last request: 0 or negative.
+  int ErrCode = 0;
+
+  // Transport callbacks of every client session.
+  static void DataOutCallback(HTTPHANDLE handle);
+  static void DataInCallback(HTTPHANDLE handle);
+  static void ExceptionCallback(HTTPHANDLE handle);
+
+  // Frees the sessions stopped while their last pass was under way; call after the main
+  // thread has stopped handling calls (TSynchronizer::Shutdown).
+  static void WaitForStoppedSessions();
+
+ private:
+  friend struct EventHandler;
+  void FreeSession();
+  void Fail(int code);  // a local failure: through the session's error code and the exception path
+
+  HTTPHANDLE handle_ = nullptr;
+  bool async_ = false;
+  AnsiString result_;
+  AnsiString errMsg_ = "服务器正忙";
+  AnsiString url_;
+  bool received_ = false;
+  QPointer<TFormWait> waitForm_;
+  AnsiString uid_;
+};

@@ -1,0 +1,353 @@
+// The request component against the exchange simulator: the fields as the server decodes them,
+// plain, compressed and "!!!" replies, transport failures, the wait window, asynchronous events
+// on the main thread, the pull, and the main-thread marshalling.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <thread>
+
+#include "FormWait.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Synchronizer.h"
+#include "exsim.h"
+
+namespace {
+
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+const char kKeepAlive[] = "zori/bulletin/InfoSessionServlet.zq";
+const char kQuery[] = "/zori/logic/query/QueryServlet.zq";
+
+class Client : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->RegisterCommand("9001", [](exsim::Call& c) { return exsim::Reply::Text("echo:" + c.command); });
+    sim->Start();
+    client = std::make_unique<THttpClient>();
+    client->Server = "127.0.0.1";
+    client->Port = sim->Port();
+    client->TimeoutSec = 5;
+  }
+  void TearDown() override {
+    client.reset();
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+    TFormWait::ExtraWaitMs = 20000;
+  }
+  // Logs the process in as the login does, so that requests carry a session.
+  void LogIn(const AnsiString& user = "zuser") {
+    AnsiString sid = sim->OpenSession(user);
+    LoginUserName = user;
+    SetHttpParameter(sid, user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+  }
+  exsim::Request Last() { return sim->Requests().back(); }
+
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<THttpClient> client;
+};
+
+TEST_F(Client, RequestFieldsAsTheServerDecodesThem) {
+  LogIn();
+  client->SetParameter("cmd", "9001abc");
+  client->Send(kQuery, "T01~\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(client->GetResult(), "echo:9001abc");
+  exsim::Request r = Last();
+  EXPECT_EQ(r.path, "zori/logic/query/QueryServlet.zq");
+  EXPECT_EQ(r.msg, "T01~\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(r.msgCode, 0);
+  EXPECT_EQ(r.sid, HttpParameter.Sid);
+  EXPECT_EQ(r.dessort, "0");
+  EXPECT_TRUE(r.hasMd5);
+  EXPECT_TRUE(r.digestOk);
+  EXPECT_EQ(r.uid, "");
+  ASSERT_NE(r.Field("_uid"), nullptr);
+  EXPECT_FALSE(r.requestId.empty());
+  EXPECT_EQ(r.requestId.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_EQ(r.cmd, "9001abc");
+}
+
+TEST_F(Client, EmptyOrZeroTextSendsTheUserName) {
+  LogIn("xuser");
+  for (const char* text : {"", "0"}) {
+    client->Send("jyapp.ver", text);
+    EXPECT_EQ(Last().msg, "xuser") << text;
+    EXPECT_TRUE(Last().hasMd5);
+  }
+}
+
+TEST_F(Client, BeforeLoginTheClientsOwnServerAndAbcAfterItTheSessions) {
+  client->Send("jyapp.ver", "");
+  EXPECT_EQ(Last().sid, "abc");
+  EXPECT_FALSE(client->GetResult().empty());
+
+  // The login session moves every client to its server, whatever the client says.
+  auto other = std::make_unique<THttpClient>();
+  other->Port = ClosedPort();
+  LogIn();
+  other->Send(kKeepAlive, "4023");
+  EXPECT_EQ(Last().sid, HttpParameter.Sid);
+  EXPECT_EQ(other->GetSID(), HttpParameter.Sid);
+}
+
+TEST_F(Client, RawOnceThenCompressedAgain) {
+  SendRawOnce = true;
+  client->Send("jyapp.ver", "plain text");
+  EXPECT_EQ(Last().msgRaw, "plain text");
+  EXPECT_FALSE(SendRawOnce);
+  client->Send("jyapp.ver", "plain text");
+  EXPECT_EQ(Last().msg, "plain text");
+  EXPECT_NE(Last().msgRaw, "plain text");
+}
+
+TEST_F(Client, CompressedRepliesAreDecodedByTheirContentType) {
+  LogIn();
+  for (const char* type : {"gz0", "g/0;charset=GBK"}) {
+    sim->SetCompression(true, type);
+    client->SetParameter("cmd", "9001x");
+    client->Send(kQuery, "q");
+    EXPECT_EQ(client->GetResult(), "echo:9001x") << type;
+  }
+}
+
+TEST_F(Client, CorruptCompressedReplyRaisesWithItsCode) {
+  LogIn();
+  int exceptions = 0;
+  client->OnException = [&](THttpClient*) { exceptions++; };
+  sim->AddFault({exsim::Fault::Garbage, "QueryServlet"});
+  client->SetParameter("cmd", "9001x");
+  try {
+    client->Send(kQuery, "q");
+    FAIL() << "no exception";
+  } catch (const SysException& e) {
+    EXPECT_EQ(e.Message().substr(0, 7), "-10003:");
+  }
+  EXPECT_EQ(client->GetResult(), "");
+  EXPECT_EQ(exceptions, 1);
+}
+
+TEST_F(Client, ApplicationErrorsSynchronousAndAsynchronous) {
+  LogIn();
+  sim->AddFault({.kind = exsim::Fault::AppError, .path = "QueryServlet", .times = 2, .text = "2001:\xD3\xE0\xB6\xEE"});
+  client->SetParameter("cmd", "9001x");
+  int exceptions = 0, receives = 0;
+  client->OnException = [&](THttpClient*) { exceptions++; };
+  client->OnReceive = [&](THttpClient*) { receives++; };
+  try {
+    client->Send(kQuery, "q");
+    FAIL() << "no exception";
+  } catch (const AppException& e) {
+    EXPECT_EQ(e.Message(), "\xD3\xE0\xB6\xEE");
+  }
+  EXPECT_EQ(exceptions, 0);
+
+  receives = 0;
+  client->SetAsync(true);
+  client->Send(kQuery, "q");
+  ASSERT_TRUE(WaitUntil([&] { return exceptions == 1; }));
+  EXPECT_EQ(receives, 0);
+  EXPECT_EQ(client->GetErrMsg(), "\xD3\xE0\xB6\xEE");
+  EXPECT_EQ(client->ErrCode, 0);
+}
+
+TEST_F(Client, AppErrorWithoutColonKeepsTheWholeText) {
+  client->SetResult("!!!");
+  EXPECT_TRUE(client->CheckAppError());
+  EXPECT_EQ(client->GetErrMsg(), "!!!");
+  client->SetResult("ok");
+  EXPECT_FALSE(client->CheckAppError());
+}
+
+TEST_F(Client, TransportFailureRaisesSysExceptionAfterTheEvent) {
+  client->Port = ClosedPort();
+  std::vector<AnsiString> events;
+  client->OnException = [&](THttpClient* c) { events.push_back(c->GetErrMsg()); };
+  try {
+    client->Send("jyapp.ver", "");
+    FAIL() << "no exception";
+  } catch (const SysException& e) {
+    EXPECT_EQ(e.Message(), "-12029:WEB服务器未开启或IP,端口设置错误,访问失败!请切换服务器重新登录");
+  }
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], "-12029:WEB服务器未开启或IP,端口设置错误,访问失败!请切换服务器重新登录");
+  EXPECT_EQ(client->GetErrCode(), -12029);
+}
+
+TEST_F(Client, ErrorTextsByCode) {
+  const std::pair<int, AnsiString> cases[] = {
+      {-12002, "-12002:应用服务器未响应,系统超时!"},
+      {-150, "-150:使用CA证书错误!"},
+      {-57, "-57:数据压缩/解压错误!"},
+      {-404, "-404:"},  // nothing in the error table
+  };
+  for (const auto& [code, text] : cases) {
+    client->ErrCode = code;
+    EXPECT_TRUE(client->CheckSysError());
+    EXPECT_EQ(client->GetErrMsg(), text);
+  }
+  client->ErrCode = 0;
+  EXPECT_FALSE(client->CheckSysError());
+}
+
+TEST_F(Client, ResetCodesClearTheSharedCertificateContext) {
+  LogIn();
+  SharedCertContext = 77;
+  sim->AddFault({.kind = exsim::Fault::AppError, .path = "QueryServlet", .text = "E:1132:\xCE\xDE\xD0\xA7"});
+  client->SetParameter("cmd", "9001x");
+  EXPECT_THROW(client->SendForm(kQuery, "q"), AppException);
+  EXPECT_EQ(SharedCertContext, 0);
+}
+
+TEST_F(Client, SendFormWaitsBehindTheWindowAndLeavesTheClientAsynchronous) {
+  LogIn();
+  client->SetParameter("cmd", "9001form");
+  client->SetWaitForm("\xCF\xB5\xCD\xB3", "\xC7\xEB\xC9\xD4\xBA\xF2...");
+  QString label;
+  QTimer::singleShot(0, [&] {
+    if (auto* w = client->WaitForm()) label = w->InfoText();
+  });
+  EXPECT_TRUE(client->SendForm(kQuery, "q"));
+  EXPECT_EQ(client->GetResult(), "echo:9001form");
+  EXPECT_EQ(label, QString::fromUtf16(u"请稍候..."));
+  EXPECT_EQ(client->WaitForm(), nullptr);
+  EXPECT_TRUE(client->Async());
+}
+
+TEST_F(Client, WaitWindowCannotBeClosedByTheUser) {
+  LogIn();
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "QueryServlet", .delayMs = 400});
+  client->SetParameter("cmd", "9001x");
+  bool stillOpen = false;
+  QTimer::singleShot(100, [&] {
+    TFormWait* w = client->WaitForm();
+    if (!w) return;
+    w->close();
+    w->reject();
+    stillOpen = w->isVisible();
+  });
+  EXPECT_TRUE(client->SendForm(kQuery, "q"));
+  EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(Client, WaitWindowTimesOutAndALateReplyStillArrives) {
+  LogIn();
+  TFormWait::ExtraWaitMs = -4700;  // the window gives up 300 ms after the request went out
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "QueryServlet", .delayMs = 1000});
+  client->SetParameter("cmd", "9001late");
+  int receives = 0;
+  client->OnReceive = [&](THttpClient*) { receives++; };
+  try {
+    client->SendForm(kQuery, "q");
+    FAIL() << "no exception";
+  } catch (const SysException& e) {
+    EXPECT_EQ(e.Message(), "-12002:应用服务器未响应,系统超时!");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return receives == 1; }));
+  EXPECT_EQ(client->GetResult(), "echo:9001late");
+}
+
+TEST_F(Client, AsynchronousEventsRunOnTheMainThread) {
+  LogIn();
+  client->SetAsync(true);
+  client->SetParameter("cmd", "9001a");
+  std::vector<QThread*> threads;
+  client->OnSend = [&](THttpClient*) { threads.push_back(QThread::currentThread()); };
+  client->OnReceive = [&](THttpClient*) { threads.push_back(QThread::currentThread()); };
+  client->Send(kQuery, "q");
+  ASSERT_TRUE(WaitUntil([&] { return threads.size() == 2; }));
+  for (QThread* t : threads) EXPECT_EQ(t, QCoreApplication::instance()->thread());
+  EXPECT_EQ(client->GetResult(), "echo:9001a");
+}
+
+TEST_F(Client, PullRepeatsUntilStoppedAndStopDoesNotBlock) {
+  LogIn();
+  int receives = 0;
+  client->OnSend = [&](THttpClient* c) { c->SetParameter("cmd", "9001p" + std::to_string(receives)); };
+  client->OnReceive = [&](THttpClient*) { receives++; };
+  client->Pull(kQuery, 1);
+  HttpSetArg(client->GetClient(), "intervalSecs", 20);
+  ASSERT_TRUE(WaitUntil([&] { return receives >= 3; }));
+  client->Stop();
+  int after = receives;
+  WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(receives, after);
+  THttpClient::WaitForStoppedSessions();
+}
+
+TEST_F(Client, FreedClientsRepliesAreIgnored) {
+  LogIn();
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "QueryServlet", .delayMs = 200});
+  auto doomed = std::make_unique<THttpClient>();
+  bool received = false;
+  doomed->OnReceive = [&](THttpClient*) { received = true; };
+  doomed->SetAsync(true);
+  doomed->SetParameter("cmd", "9001x");
+  doomed->Send(kQuery, "q");
+  doomed.reset();
+  WaitUntil([] { return false; }, 400);
+  EXPECT_FALSE(received);
+}
+
+TEST(Synchronizer, WorkersCallIntoTheMainThreadAndAreReleasedAtShutdown) {
+  TSynchronizer::Restart();
+  QThread* ranOn = nullptr;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    TSynchronizer::Synchronize([&] { ranOn = QThread::currentThread(); });
+    done = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+
+  // A worker waiting for a main thread that no longer handles calls is let go.
+  std::atomic<bool> ran{false}, released{false};
+  std::thread blocked([&] {
+    TSynchronizer::Synchronize([&] { ran = true; });
+    released = true;
+  });
+  QThread::msleep(50);
+  TSynchronizer::Shutdown();
+  blocked.join();
+  EXPECT_TRUE(released);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+  TSynchronizer::Restart();
+}
+
+}  // namespace
