@@ -1,4 +1,4 @@
-// exsim --port N --scenario DIR [--https-port M --cert F --key F [--client-ca F]]
+// exsim --port N --scenario DIR [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
 #include <unistd.h>
 
 #include <csignal>
@@ -15,7 +15,7 @@ void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
   std::cerr << "usage: exsim --port N --scenario DIR [--https-port M --cert FILE --key FILE"
-               " [--client-ca FILE]] [--compress]\n";
+               " [--client-ca FILE] [--login-key FILE]] [--compress]\n";
   return 2;
 }
 
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
       else if (a == "--cert") options.certFile = value();
       else if (a == "--key") options.keyFile = value();
       else if (a == "--client-ca") options.clientCaFile = value();
+      else if (a == "--login-key") options.loginKeyFile = value();
       else if (a == "--scenario") options.scenarioDir = value();
       else if (a == "--compress") compress = true;
       else return Usage();

@@ -470,9 +470,17 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   return handler(call);
 }
 
+std::optional<AnsiString> CertLoginText(const Options& options, const Request& r, AnsiString* error);
+
 Reply Server::Impl::Login(Request& r) {
   const std::string* caflag = r.Field("caflag");
-  if (caflag && *caflag == "U") return Reply::AppError("E", "证书登录尚未开通,请使用专网登录");
+  if (caflag && *caflag == "U") {
+    if (options.loginKeyFile.empty()) return Reply::AppError("E", "证书登录尚未开通,请使用专网登录");
+    AnsiString error;
+    std::optional<AnsiString> text = CertLoginText(options, r, &error);
+    if (!text) return Reply::AppError("E", error);
+    r.msg = *text;  // from here on as in private-network mode
+  }
   // user, MD5 of the password, MAC, 1, random, 1, reserved
   auto items = Split(r.msg, ',');
   if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");

@@ -242,11 +242,13 @@ int ReportFailure(HttpSession& s, int code) {
   return code;
 }
 
-// One send with every failure turned into a code and reported through the exception callback.
-int GuardedSend(HttpSession& s, const std::string& path, size_t room) {
+// Runs work and turns whatever it throws into a code, reported through the session's error
+// code and exception callback.
+template <class Work>
+int Reported(HttpSession& s, Work&& work) {
   int code;
   try {
-    SendSequence(s, path, room);
+    work();
     return 0;
   } catch (const CHttpException& e) {
     code = e.code;
@@ -258,6 +260,10 @@ int GuardedSend(HttpSession& s, const std::string& path, size_t room) {
   } catch (...) {
     return code;
   }
+}
+
+int GuardedSend(HttpSession& s, const std::string& path, size_t room) {
+  return Reported(s, [&] { SendSequence(s, path, room); });
 }
 
 size_t SendRoom(const HttpSession& s) {
@@ -273,13 +279,8 @@ extern "C" {
 int HttpSend(HTTPHANDLE handle, const char* path) {
   if (!handle) return VESK_ERR_INTERNAL;
   HttpSession& s = *static_cast<HttpSession*>(handle);
-  if (!path || std::strlen(path) >= kUrlField) {
-    try {
-      return ReportFailure(s, VESK_ERR_URL_SIZE);
-    } catch (...) {
-      return VESK_ERR_URL_SIZE;
-    }
-  }
+  if (!path || std::strlen(path) >= kUrlField)
+    return Reported(s, [] { throw CHttpException(VESK_ERR_URL_SIZE, "url too long!"); });
   s.url = path;
   if (!s.async) return GuardedSend(s, s.url, SendRoom(s));
   StartSendThread(s, s.url);
@@ -289,8 +290,7 @@ int HttpSend(HTTPHANDLE handle, const char* path) {
 int HttpGetFile(HTTPHANDLE handle, const char* url, const char* file) {
   if (!handle) return VESK_ERR_INTERNAL;
   HttpSession& s = *static_cast<HttpSession*>(handle);
-  int code;
-  try {
+  return Reported(s, [&] {
     if (!url || !file) throw CHttpException(VESK_ERR_URL, "connect error!");
     PartFile part(file);
     bool writeFailed = false;
@@ -298,24 +298,14 @@ int HttpGetFile(HTTPHANDLE handle, const char* url, const char* file) {
     request.url = url;
     request.agent = NextAgent();
     request.timeoutMs = s.timeout;
-    request.headers = "Content-Type:application/x-www-form-urlencoded\r\nAccept: */*\r\n\r\n";
+    request.headers = kHeaders;
     wininet::Result r = wininet::Perform(request);
     if (r.error) {
       if (r.status == 0) throw CHttpException(VESK_ERR_URL, "connect error!");
       throw CHttpException(static_cast<int>(r.error), "read error!");
     }
     FinishDownload(part, r, writeFailed);
-    return 0;
-  } catch (const CHttpException& e) {
-    code = e.code;
-  } catch (...) {
-    code = VESK_ERR_INTERNAL;
-  }
-  try {
-    return ReportFailure(s, code);
-  } catch (...) {
-    return code;
-  }
+  });
 }
 
 int HttpsGetFile(HTTPHANDLE handle, const char* path, const char* file) {

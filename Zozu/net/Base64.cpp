@@ -39,9 +39,15 @@ int Base64Decode(unsigned char* out, const char* in) {
   unsigned char* o = out;
   unsigned group = 0;
   int count = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(in); *p && *p != '='; ++p) {
-    int v = kDecode.value[*p];
-    if (v < 0) continue;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in);
+  while (*p && *p != '=') {
+    // The next character of the alphabet; whatever else stands before it ("=" included) is
+    // passed over.
+    int v;
+    do {
+      if (!*p) return static_cast<int>(o - out);
+      v = kDecode.value[*p++];
+    } while (v < 0);
     group = (group << 6) | static_cast<unsigned>(v);
     if (count > 0) *o++ = static_cast<unsigned char>(group >> (6 - 2 * count) & 0xFF);
     count = (count + 1) & 3;

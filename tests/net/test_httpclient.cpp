@@ -18,6 +18,7 @@
 #include "HttpParameter.h"
 #include "Synchronizer.h"
 #include "exsim.h"
+#include "ports.h"
 
 namespace {
 
@@ -33,16 +34,15 @@ bool WaitUntil(Pred pred, int ms = 5000) {
   return true;
 }
 
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
+
+exsim::Fault Fault(exsim::Fault::Kind kind, const char* path, int delayMs = 0, const AnsiString& text = "", int times = 1) {
+  exsim::Fault f;
+  f.kind = kind;
+  f.path = path;
+  f.delayMs = delayMs;
+  f.text = text;
+  f.times = times;
+  return f;
 }
 
 const char kKeepAlive[] = "zori/bulletin/InfoSessionServlet.zq";
@@ -149,7 +149,7 @@ TEST_F(Client, CorruptCompressedReplyRaisesWithItsCode) {
   LogIn();
   int exceptions = 0;
   client->OnException = [&](THttpClient*) { exceptions++; };
-  sim->AddFault({exsim::Fault::Garbage, "QueryServlet"});
+  sim->AddFault(Fault(exsim::Fault::Garbage, "QueryServlet"));
   client->SetParameter("cmd", "9001x");
   try {
     client->Send(kQuery, "q");
@@ -163,7 +163,7 @@ TEST_F(Client, CorruptCompressedReplyRaisesWithItsCode) {
 
 TEST_F(Client, ApplicationErrorsSynchronousAndAsynchronous) {
   LogIn();
-  sim->AddFault({.kind = exsim::Fault::AppError, .path = "QueryServlet", .times = 2, .text = "2001:\xD3\xE0\xB6\xEE"});
+  sim->AddFault(Fault(exsim::Fault::AppError, "QueryServlet", 0, "2001:\xD3\xE0\xB6\xEE", 2));
   client->SetParameter("cmd", "9001x");
   int exceptions = 0, receives = 0;
   client->OnException = [&](THttpClient*) { exceptions++; };
@@ -227,7 +227,7 @@ TEST_F(Client, ErrorTextsByCode) {
 TEST_F(Client, ResetCodesClearTheSharedCertificateContext) {
   LogIn();
   SharedCertContext = 77;
-  sim->AddFault({.kind = exsim::Fault::AppError, .path = "QueryServlet", .text = "E:1132:\xCE\xDE\xD0\xA7"});
+  sim->AddFault(Fault(exsim::Fault::AppError, "QueryServlet", 0, "E:1132:\xCE\xDE\xD0\xA7"));
   client->SetParameter("cmd", "9001x");
   EXPECT_THROW(client->SendForm(kQuery, "q"), AppException);
   EXPECT_EQ(SharedCertContext, 0);
@@ -250,7 +250,7 @@ TEST_F(Client, SendFormWaitsBehindTheWindowAndLeavesTheClientAsynchronous) {
 
 TEST_F(Client, WaitWindowCannotBeClosedByTheUser) {
   LogIn();
-  sim->AddFault({.kind = exsim::Fault::Delay, .path = "QueryServlet", .delayMs = 400});
+  sim->AddFault(Fault(exsim::Fault::Delay, "QueryServlet", 400));
   client->SetParameter("cmd", "9001x");
   bool stillOpen = false;
   QTimer::singleShot(100, [&] {
@@ -267,7 +267,7 @@ TEST_F(Client, WaitWindowCannotBeClosedByTheUser) {
 TEST_F(Client, WaitWindowTimesOutAndALateReplyStillArrives) {
   LogIn();
   TFormWait::ExtraWaitMs = -4700;  // the window gives up 300 ms after the request went out
-  sim->AddFault({.kind = exsim::Fault::Delay, .path = "QueryServlet", .delayMs = 1000});
+  sim->AddFault(Fault(exsim::Fault::Delay, "QueryServlet", 1000));
   client->SetParameter("cmd", "9001late");
   int receives = 0;
   client->OnReceive = [&](THttpClient*) { receives++; };
@@ -311,7 +311,7 @@ TEST_F(Client, PullRepeatsUntilStoppedAndStopDoesNotBlock) {
 
 TEST_F(Client, FreedClientsRepliesAreIgnored) {
   LogIn();
-  sim->AddFault({.kind = exsim::Fault::Delay, .path = "QueryServlet", .delayMs = 200});
+  sim->AddFault(Fault(exsim::Fault::Delay, "QueryServlet", 200));
   auto doomed = std::make_unique<THttpClient>();
   bool received = false;
   doomed->OnReceive = [&](THttpClient*) { received = true; };

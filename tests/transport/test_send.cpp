@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Vesk.h"
+#include "ports.h"
 #include "loopback.h"
 
 namespace {
@@ -61,17 +62,6 @@ void OnProxy(HTTPHANDLE h) {
   HttpSetArg(h, "proxy_password", reinterpret_cast<intptr_t>(seen.proxyPassword.c_str()));
 }
 
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 class Send : public ::testing::Test {
  protected:

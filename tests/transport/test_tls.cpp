@@ -160,7 +160,9 @@ TEST_F(Tls, NoChoiceFailsTheRequest) {
     SetText("newIssuer", c.issuer);
     HttpSetArg(h, "Context", 0);
     EXPECT_EQ(HttpSend(h, "/who"), VESK_ERR_CONNECT) << c.what;
-    if (std::string(c.issuer).empty()) EXPECT_EQ(offered, 0) << c.what;
+    if (std::string(c.issuer).empty()) {
+      EXPECT_EQ(offered, 0) << c.what;
+    }
   }
 }
 

@@ -1,0 +1,109 @@
+#include "Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::shared_ptr<MessageService>& ServiceSlot() {
+  static std::shared_ptr<MessageService> service = std::make_shared<QtMessageService>();
+  return service;
+}
+
+QPointer<QWidget>& ApplicationWindowSlot() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+const AnsiString& Caption() {
+  static const AnsiString caption = ToGbk(u"提示"_s);
+  return caption;
+}
+
+// The routines raise nothing: a box that fails shows nothing.
+int ShowBox(QWidget* owner, const AnsiString& text, MessageKind kind = MessageKind::Warning) {
+  try {
+    return CurrentMessageService().Show(owner, text, Caption(), kind);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiString& caption,
+                           MessageKind kind) {
+  QMessageBox box(owner);
+  box.setWindowTitle(FromGbk(caption));
+  box.setText(FromGbk(text));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  switch (kind) {
+    case MessageKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MessageKind::Question:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case MessageKind::Plain:
+      box.setIcon(QMessageBox::NoIcon);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  int chosen = box.exec();
+  if (chosen == QMessageBox::Yes) return MessageYes;
+  if (chosen == QMessageBox::No) return MessageNo;
+  return MessageOk;
+}
+
+std::shared_ptr<MessageService> SetMessageService(std::shared_ptr<MessageService> service) {
+  if (!service) service = std::make_shared<QtMessageService>();
+  return std::exchange(ServiceSlot(), std::move(service));
+}
+
+MessageService& CurrentMessageService() { return *ServiceSlot(); }
+
+int RecordingMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiString& caption,
+                                  MessageKind kind) {
+  boxes_.push_back({owner, text, caption, kind});
+  return answer_;
+}
+
+ScopedMessageRecorder::ScopedMessageRecorder(int answer)
+    : recorder_(std::make_shared<RecordingMessageService>(answer)), previous_(SetMessageService(recorder_)) {}
+
+ScopedMessageRecorder::~ScopedMessageRecorder() { SetMessageService(previous_); }
+
+void SetApplicationWindow(QWidget* window) { ApplicationWindowSlot() = window; }
+
+QWidget* ApplicationWindow() { return ApplicationWindowSlot().data(); }
+
+void ShowInfoOwned(QWidget* owner, const AnsiString& text) { ShowBox(owner, text); }
+void ShowErrorOwned(QWidget* owner, const AnsiString& text) { ShowBox(owner, text); }
+void ShowErrorTextOwned(QWidget* owner, const AnsiString& text) { ShowErrorOwned(owner, text); }
+void ShowInfo(const AnsiString& text) { ShowBox(ApplicationWindow(), text); }
+void ShowError(const AnsiString& text) { ShowBox(ApplicationWindow(), text); }
+void ShowErrorText(const AnsiString& text) { ShowErrorTextOwned(nullptr, text); }
+
+AnsiString ExceptionMessage(const std::exception& e) {
+  if (auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+  const char* what = e.what();
+  return what ? AnsiString(what) : AnsiString();
+}
+
+void ShowExceptionOwned(QWidget* owner, const std::exception& e) { ShowErrorOwned(owner, ExceptionMessage(e)); }
+void ShowException(const std::exception& e) { ShowExceptionOwned(nullptr, e); }
+
+bool Confirm(QWidget* owner, const AnsiString& text) {
+  return ShowBox(owner, text, MessageKind::Question) == MessageYes;
+}

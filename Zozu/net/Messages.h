@@ -1,0 +1,118 @@
+// The terminal's plain message boxes and the display of exceptions. Every box goes through one
+// MessageService, so that the boxes look alike and tests can put a recorder in its place.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Exceptions.h"
+
+class QWidget;
+
+enum class MessageKind {
+  Warning,   // OK button, warning icon (every Show routine)
+  Question,  // Yes and No buttons, question icon (Confirm)
+  Plain,     // OK button, no icon (the start-up resource error)
+};
+
+// Answers of MessageService::Show.
+enum MessageAnswer { MessageOk = 1, MessageYes = 6, MessageNo = 7 };
+
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  // Shows one box and returns the button chosen (a MessageAnswer). owner may be null.
+  virtual int Show(QWidget* owner, const AnsiString& text, const AnsiString& caption, MessageKind kind) = 0;
+};
+
+// The boxes on screen: QMessageBox, application-modal and always on top.
+class QtMessageService : public MessageService {
+ public:
+  int Show(QWidget* owner, const AnsiString& text, const AnsiString& caption, MessageKind kind) override;
+};
+
+// Replaces the process-wide service and returns the previous one; null restores the Qt boxes.
+std::shared_ptr<MessageService> SetMessageService(std::shared_ptr<MessageService> service);
+MessageService& CurrentMessageService();
+
+// A service for tests: records every box and answers with a preset answer; never blocks.
+class RecordingMessageService : public MessageService {
+ public:
+  struct Box {
+    QWidget* owner;
+    AnsiString text;
+    AnsiString caption;
+    MessageKind kind;
+  };
+  explicit RecordingMessageService(int answer = MessageOk) : answer_(answer) {}
+  int Show(QWidget* owner, const AnsiString& text, const AnsiString& caption, MessageKind kind) override;
+  void SetAnswer(int answer) { answer_ = answer; }
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  void Clear() { boxes_.clear(); }
+
+ private:
+  int answer_;
+  std::vector<Box> boxes_;
+};
+
+// Installs a recorder for the lifetime of the scope and restores the previous service after.
+class ScopedMessageRecorder {
+ public:
+  explicit ScopedMessageRecorder(int answer = MessageOk);
+  ~ScopedMessageRecorder();
+  ScopedMessageRecorder(const ScopedMessageRecorder&) = delete;
+  ScopedMessageRecorder& operator=(const ScopedMessageRecorder&) = delete;
+  RecordingMessageService& operator*() const { return *recorder_; }
+  RecordingMessageService* operator->() const { return recorder_.get(); }
+
+ private:
+  std::shared_ptr<RecordingMessageService> recorder_;
+  std::shared_ptr<MessageService> previous_;
+};
+
+// The window that owns ShowInfo and ShowError boxes (the main window once the shell has set it).
+void SetApplicationWindow(QWidget* window);
+QWidget* ApplicationWindow();
+
+// Boxes captioned "提示" with the warning icon and an OK button. The Info and Error names are the
+// same box. The Owned forms take the owner window; ShowInfo and ShowError are owned by the
+// application's main window, ShowErrorText and ShowException by none.
+void ShowInfoOwned(QWidget* owner, const AnsiString& text);
+void ShowErrorOwned(QWidget* owner, const AnsiString& text);
+void ShowErrorTextOwned(QWidget* owner, const AnsiString& text);
+void ShowInfo(const AnsiString& text);
+void ShowError(const AnsiString& text);
+void ShowErrorText(const AnsiString& text);
+// Show the exception's message exactly as raised.
+void ShowExceptionOwned(QWidget* owner, const std::exception& e);
+void ShowException(const std::exception& e);
+// Yes/No question captioned "提示"; true when the user chose Yes.
+bool Confirm(QWidget* owner, const AnsiString& text);
+
+// The message of an exception object: Exception::Message, else what().
+AnsiString ExceptionMessage(const std::exception& e);
+
+// Runs f and shows whatever it throws, so that no exception leaves an event handler.
+// An exception of unknown type is shown with the text "未知异常".
+template <class F>
+void Guard(QWidget* owner, F&& f) noexcept {
+  try {
+    try {
+      std::forward<F>(f)();
+    } catch (const std::exception& e) {
+      ShowExceptionOwned(owner, e);
+    } catch (...) {
+      ShowErrorOwned(owner, "未知异常");
+    }
+  } catch (...) {
+    // Showing the box failed as well; there is nothing left to report to.
+  }
+}
+
+template <class F>
+void Guard(F&& f) noexcept {
+  Guard(nullptr, std::forward<F>(f));
+}

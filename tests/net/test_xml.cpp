@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Exceptions.h"
+#include "XmlDom.h"
+#include "XslPatterns.h"
+
+namespace {
+
+AnsiString RaisedBy(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AppException& e) {
+    return e.Message();
+  }
+  return "<nothing raised>";
+}
+
+// ---- parsing and writing
+
+TEST(XmlParse, DeclarationIsCutWhateverEncodingItNames) {
+  XmlNode doc = CreateDOM("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root NAME=\"中国银行\"/>");
+  EXPECT_EQ(doc.FirstChild().Name(), "Root");
+  EXPECT_EQ(GetNodeXml(doc), "<Root NAME=\"中国银行\"/>");
+}
+
+struct BadXml {
+  AnsiString text, message;
+};
+
+class XmlParseFails : public ::testing::TestWithParam<BadXml> {};
+
+TEST_P(XmlParseFails, WithTheLoadedText) {
+  EXPECT_EQ(RaisedBy([&] { CreateDOM(GetParam().text); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlParseFails,
+    ::testing::Values(BadXml{"", "CreateDOM error: error xml: "},
+                      BadXml{"<?xml version=\"1.0\"?>", "CreateDOM error: error xml: "},
+                      BadXml{"<Root><Record></Root>", "CreateDOM error: error xml: <Root><Record></Root>"},
+                      BadXml{"<a/><b/>", "CreateDOM error: error xml: <a/><b/>"},
+                      BadXml{"!!!1001:会话无效", "CreateDOM error: error xml: !!!1001:会话无效"}));
+
+TEST(XmlParse, WritesAsTheSystemAlwaysHas) {
+  XmlNode doc = CreateDOM("<Root>\r\n  <Record  Z=\"2\" A='1' M=\"x\"></Record>\r\n  <Record/>\r\n</Root>");
+  EXPECT_EQ(GetNodeXml(doc.DocumentElement()), "<Root><Record Z=\"2\" A=\"1\" M=\"x\"/><Record/></Root>");
+  EXPECT_EQ(GetNodeXml(doc.DocumentElement().FirstChild().FirstChild()), "");
+  EXPECT_EQ(GetNodeXml(XmlNode()), "");
+}
+
+TEST(XmlParse, HostileValuesRoundTrip) {
+  const AnsiString hostile = "a\"b'c&d<e>f]]>g?>h&amp;中文~^|";
+  XmlNode doc = CreateDOM("<Root/>");
+  XmlNode record = AddNode(doc.DocumentElement(), "Record", "", true);
+  AddNode(record, "NAME", hostile, false);
+  AddNode(doc.DocumentElement(), "Memo", hostile, true);
+  AnsiString xml = GetNodeXml(doc.DocumentElement());
+
+  XmlNode again = CreateDOM(xml);
+  EXPECT_EQ(GetNodeValue(again.DocumentElement(), "Record/@NAME", ""), hostile);
+  EXPECT_EQ(GetNodeValue(again.DocumentElement(), "Memo/text()", ""), hostile);
+  EXPECT_EQ(GetNodeXml(again.DocumentElement()), xml);
+}
+
+TEST(XmlParse, AValueHoldingTheDeclarationEndDoesNotCutTheText) {
+  XmlNode node = GetNode("<Root><Record NAME=\"a?>b\"/></Root>", "Record");
+  EXPECT_EQ(GetNodeValue(node, "@NAME", ""), "a?>b");
+}
+
+TEST(XmlParse, CharacterReferencesBecomeGbk) {
+  XmlNode root = CreateDOM("<Root A=\"&#20013;&#x6587;\" B=\"&lt;&amp;&quot;\"/>").DocumentElement();
+  EXPECT_EQ(root.GetAttribute("A"), "中文");
+  EXPECT_EQ(root.GetAttribute("B"), "<&\"");
+}
+
+TEST(XmlParse, NoDtdOrExternalEntityIsEverRead) {
+  QTemporaryDir dir;
+  QString secretPath = dir.path() + QStringLiteral("/secret.txt");
+  {
+    QFile secret(secretPath);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("TOPSECRET");
+  }
+  const AnsiString url = "file://" + secretPath.toStdString();
+  const AnsiString text = "<!DOCTYPE Root [<!ENTITY ext SYSTEM \"" + url + "\"><!ENTITY in \"INNER\">]>"
+                          "<Root A=\"&in;\">&ext;</Root>";
+  XmlNode doc;
+  try {
+    doc = CreateDOM(text);
+  } catch (const AppException&) {
+    return;  // refusing the document is as good as not reading the entity
+  }
+  AnsiString written = GetNodeXml(doc) + doc.DocumentElement().Text() + doc.DocumentElement().GetAttribute("A");
+  EXPECT_EQ(written.find("TOPSECRET"), AnsiString::npos);
+  EXPECT_EQ(written.find("INNER"), AnsiString::npos);
+  EXPECT_FALSE(GetNode(text, "//*[contains(., 'TOPSECRET')]"));
+}
+
+TEST(XmlParse, CommentOnlyDocumentHasNoRoot) {
+  const AnsiString text = "<!-- nothing -->";
+  EXPECT_NO_THROW(CreateDOM(text));
+  EXPECT_EQ(RaisedBy([&] { GetNode(text, "//Record"); }), "GetNode: root is null!");
+  EXPECT_EQ(GetRootAttribute(text, "UserRole", "none"), "none");
+}
+
+// ---- node access
+
+const AnsiString kLogin =
+    "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><Login SessionID=\"S1\" UserName=\"张三\" InitMsgNum=\"17\"/>"
+    "<Record ID=\"1\" NAME=\"甲\" MEMO=\"line&#10;\" TWO=\"x&#10;&#10;\" EMPTY=\"\"/>"
+    "<Record ID=\"2\" NAME=\"乙\"/><Record ID=\"3\" NAME=\"丙\"><Note>text one</Note></Record></Root>";
+
+struct ValueCase {
+  AnsiString query, value;
+};
+
+class NodeValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(NodeValues, FromTheRootElement) {
+  XmlNode root = CreateDOM(kLogin).DocumentElement();
+  EXPECT_EQ(GetNodeValue(root, GetParam().query, "DEF"), GetParam().value) << GetParam().query;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeValues,
+    ::testing::Values(ValueCase{"//@SessionID", "S1"}, ValueCase{"//@UserName", "张三"},
+                      ValueCase{"Record/@NAME", "甲"}, ValueCase{"Record[@ID = \"2\"]/@NAME", "乙"},
+                      ValueCase{"Record[@ID=\"9\"]/@NAME", "DEF"}, ValueCase{"Record/@MEMO", "line"},
+                      ValueCase{"Record/@TWO", "x\n"}, ValueCase{"Record/@EMPTY", "DEF"},
+                      ValueCase{"Record", "DEF"}, ValueCase{"//Note", "DEF"}, ValueCase{"//Note/text()", "text one"},
+                      ValueCase{"//@NOSUCH", "DEF"}, ValueCase{"Record[[", "DEF"}, ValueCase{"", "DEF"}));
+
+TEST(XmlAccess, GetNodeValueOnNoNodeGivesTheDefault) { EXPECT_EQ(GetNodeValue(XmlNode(), "@A", "d"), "d"); }
+
+TEST(XmlAccess, RootAttributeAndAttributePath) {
+  EXPECT_EQ(AttributePath("UserRole"), "@UserRole");
+  EXPECT_EQ(GetRootAttribute("<Record UserRole=\"I\"/>", "UserRole", ""), "I");
+  EXPECT_EQ(GetRootAttribute("<Record/>", "UserRole", "X"), "X");
+  EXPECT_EQ(RaisedBy([] { GetRootAttribute("<Record", "A", ""); }), "CreateDOM error: error xml: <Record");
+}
+
+TEST(XmlAccess, GetNodeFindsTheFirstMatchOrNone) {
+  XmlNode found = GetNode(kLogin, "//Record");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.GetAttribute("ID"), "1");
+  EXPECT_FALSE(GetNode(kLogin, "//Meta"));
+}
+
+TEST(XmlAccess, SetNodeValueSetsEveryMatch) {
+  XmlNode root = CreateDOM("<Root><Record F=\"1\"/><Record F=\"2\"/><Record F=\"3\"/><Record/></Root>").DocumentElement();
+  SetNodeValue(root, "Record/@F", "新");
+  EXPECT_EQ(GetNodeXml(root), "<Root><Record F=\"新\"/><Record F=\"新\"/><Record F=\"新\"/><Record/></Root>");
+  SetNodeValue(root, "Record[@F=\"nothing\"]/@F", "x");  // selects nothing: no change
+  EXPECT_EQ(root.SelectNodes("Record[@F=\"新\"]").size(), 3u);
+}
+
+TEST(XmlAccess, SetNodeValueReplacesElementContent) {
+  XmlNode root = CreateDOM("<Root><Item>old<b>x</b></Item><Item/></Root>").DocumentElement();
+  SetNodeValue(root, "Item | Item/text() | Item/b", "<新>");
+  EXPECT_EQ(GetNodeXml(root), "<Root><Item>&lt;新&gt;</Item><Item>&lt;新&gt;</Item></Root>");
+}
+
+TEST(XmlAccess, SetNodeValueRefusesNoNodeOrNoPath) {
+  const AnsiString message = "SetNodeValue: parentNode is null or aPath is empty!";
+  EXPECT_EQ(RaisedBy([] { SetNodeValue(XmlNode(), "@A", "1"); }), message);
+  EXPECT_EQ(RaisedBy([] { SetNodeValue(CreateDOM("<a/>"), "", "1"); }), message);
+}
+
+TEST(XmlAccess, AddNodeReplacesAnAttributeInPlaceAndAppendsElements) {
+  XmlNode root = CreateDOM("<Record A=\"1\" B=\"2\"/>").DocumentElement();
+  XmlNode attribute = AddNode(root, "A", "9", false);
+  EXPECT_EQ(attribute.Type(), XmlNodeType::Attribute);
+  XmlNode element = AddNode(root, "Item", "值", true);
+  EXPECT_EQ(element.Name(), "Item");
+  EXPECT_EQ(GetNodeXml(root), "<Record A=\"9\" B=\"2\"><Item>值</Item></Record>");
+  EXPECT_EQ(RaisedBy([] { AddNode(XmlNode(), "A", "1", false); }), "AddNode: parent is null!");
+  EXPECT_THROW(AddNode(root, "bad name", "1", false), AppException);
+  EXPECT_THROW(AddNode(root, "a<b", "1", true), AppException);
+}
+
+TEST(XmlAccess, NodesKeepTheirDocumentAlive) {
+  XmlNode record = GetNode(kLogin, "Record[@ID=\"3\"]");
+  EXPECT_EQ(record.Text(), "text one");
+  EXPECT_EQ(record.Parent().Name(), "Root");
+  EXPECT_EQ(record.OwnerDocument().DocumentElement().Name(), "Root");
+}
+
+TEST(XmlAccess, CopiesAndRemovals) {
+  XmlNode source = CreateDOM(kLogin).DocumentElement();
+  XmlNode target = CreateDOM("<Root/>").DocumentElement();
+  for (const XmlNode& record : source.ChildElements("Record")) target.AppendCopy(record);
+  EXPECT_EQ(target.ChildElements("Record").size(), 3u);
+  EXPECT_TRUE(target.RemoveChild(target.FirstChild()));
+  EXPECT_EQ(target.FirstChild().GetAttribute("ID"), "2");
+
+  XmlNode clone = target.CloneToNewDocument();
+  clone.FirstChild().SetAttribute("ID", "changed");
+  EXPECT_EQ(target.FirstChild().GetAttribute("ID"), "2");
+  EXPECT_EQ(clone.OwnerDocument().DocumentElement(), clone);
+}
+
+// ---- the query dialect
+
+struct Translation {
+  AnsiString pattern, xpath;
+};
+
+class PatternTranslation : public ::testing::TestWithParam<Translation> {};
+
+TEST_P(PatternTranslation, GivesXPath) { EXPECT_EQ(XslPatternToXPath(GetParam().pattern), GetParam().xpath); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatternTranslation,
+    ::testing::Values(
+        Translation{"//Record", "//Record"}, Translation{"@select", "@select"},
+        Translation{"xsl:element/@name", "xsl:element/@name"},
+        Translation{"//xsl:for-each[@id=\"1\"]", "//xsl:for-each[@id = \"1\"]"},
+        Translation{"//@order-by", "//@order-by"},
+        Translation{"//Record[1 = 1 $and$ @a=1\r\n$and$ @b=2\r\n$or$ @c=3\r\n]",
+                    "//Record[1 = 1 and @a = 1 and @b = 2 or @c = 3]"},
+        Translation{"Record[@A $eq$ 1 $and$ @B $ne$ 'x' $or$ @C $lt$ 2 $or$ @C $le$ 3 $or$ @C $gt$ 4 $or$ @C $ge$ 5]",
+                    "Record[@A = 1 and @B != 'x' or @C < 2 or @C <= 3 or @C > 4 or @C >= 5]"},
+        Translation{"Record[$not$ @A = 1 $and$ @B]", "Record[not(@A = 1) and @B]"},
+        Translation{"Record[@N $ieq$ 'abc']",
+                    "Record[translate(@N,'ABCDEFGHIJKLMNOPQRSTUVWXYZ','abcdefghijklmnopqrstuvwxyz') = "
+                    "translate('abc','ABCDEFGHIJKLMNOPQRSTUVWXYZ','abcdefghijklmnopqrstuvwxyz')]"},
+        Translation{"Record[0]", "Record[1]"}, Translation{"Record[end()]", "Record[last()]"},
+        Translation{"Record[index() = 1]", "Record[(position() - 1) = 1]"},
+        Translation{"Record/text()", "Record/text()"}, Translation{"a $union$ b", "a | b"},
+        Translation{"Record[@PRICE>60]", "Record[@PRICE > 60]"}));
+
+TEST(PatternTranslation, UnknownFormsRaise) {
+  for (const char* bad : {"Record[@A $xx$ 1]", "Record[$all$ @A = 1]", "Record[@A = 'x]", "Record[", "@"})
+    EXPECT_THROW(XslPatternToXPath(bad), AppException) << bad;
+}
+
+const AnsiString kRecords =
+    "<Root><Record a=\"1\" b=\"2\" c=\"0\" N=\"AbC\" KEY=\"K1\"/>"
+    "<Record a=\"1\" b=\"3\" c=\"3\" N=\"x\" KEY=\"K2\"/>"
+    "<Record a=\"2\" b=\"2\" c=\"3\" N=\"abc\" KEY=\"K3\"/>"
+    "<Group><Record a=\"5\" b=\"5\" c=\"5\" N=\"中文\" KEY=\"K4\"/></Group></Root>";
+
+struct Selection {
+  AnsiString pattern, keys;
+};
+
+class PatternSelection : public ::testing::TestWithParam<Selection> {};
+
+TEST_P(PatternSelection, SelectsTheRecordsInDocumentOrder) {
+  XmlNode root = CreateDOM(kRecords).DocumentElement();
+  AnsiString keys;
+  for (const XmlNode& node : root.SelectNodes(GetParam().pattern)) keys += node.GetAttribute("KEY") + " ";
+  EXPECT_EQ(keys, GetParam().keys) << GetParam().pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatternSelection,
+    ::testing::Values(Selection{"//Record", "K1 K2 K3 K4 "}, Selection{"Record", "K1 K2 K3 "},
+                      Selection{"//Record[1 = 1 ]", "K1 K2 K3 K4 "},
+                      Selection{"//Record[1 = 1 $and$ @a=1\r\n$and$ @b=2\r\n]", "K1 "},
+                      Selection{"//Record[1 = 1 $and$ @a=1\r\n$and$ @b=2\r\n$or$ @c=3\r\n]", "K1 K2 K3 "},
+                      Selection{"//Record[1 = 1 $and$ @a=\"1\" \r\n$and$ @b=\"3\" \r\n]", "K2 "},
+                      Selection{"//Record[1 = 1 $and$ @a>1\r\n]", "K3 K4 "},
+                      Selection{"//Record[@N $ieq$ 'ABC']", "K1 K3 "}, Selection{"//Record[@N='中文']", "K4 "},
+                      Selection{"//Record[$not$ @a = 1]", "K3 K4 "}, Selection{"Record[0]", "K1 "},
+                      Selection{"Record[end()]", "K3 "}, Selection{"//Record[@KEY = \"K2\"]", "K2 "}));
+
+TEST(PatternSelection, AnInvalidQueryRaisesAndSelectsNothing) {
+  XmlNode root = CreateDOM(kRecords).DocumentElement();
+  EXPECT_THROW(root.SelectNodes("Record[@a = ]"), AppException);
+  EXPECT_THROW(root.SelectSingleNode("1 = 1"), AppException);
+}
+
+TEST(PatternSelection, StylesheetQueriesWithPrefixedNames) {
+  XmlNode doc = CreateDOM(
+      "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template match=\"/\"><Root>"
+      "<xsl:for-each id=\"1\" select=\"//Record\" order-by=\"\"><xsl:element name=\"x\"/></xsl:for-each>"
+      "</Root></xsl:template></xsl:stylesheet>");
+  XmlNode forEach = doc.DocumentElement().SelectSingleNode("//xsl:for-each[@id=\"1\"]");
+  ASSERT_TRUE(forEach);
+  SetNodeValue(forEach, "@select", "//Record[1 = 1 ]");
+  SetNodeValue(forEach, "xsl:element/@name", "Record");
+  SetNodeValue(doc.DocumentElement(), "//@order-by", "+@A");
+  EXPECT_EQ(GetNodeXml(forEach),
+            "<xsl:for-each id=\"1\" select=\"//Record[1 = 1 ]\" order-by=\"+@A\"><xsl:element name=\"Record\"/></xsl:for-each>");
+}
+
+}  // namespace
