@@ -50,6 +50,7 @@ struct Request {
   bool hasMd5 = false;
   bool digestOk = true;  // _md5data matches (or is rightly absent)
   std::string clientCertSubject;  // HTTPS with a client certificate
+  std::string proxyAuthorization; // the Proxy-Authorization header
   // what was answered
   int status = 0;
   std::string replyContentType;
@@ -106,6 +107,7 @@ struct Fault {
     Oversize,        // a plain body of `size` bytes
     Raw,             // status, contentType and text sent as they stand
     CutBody,         // the normal answer announced whole, connection closed halfway
+    ProxyAuth,       // 407 until a request brings Proxy-Authorization for `text` ("user:password")
   };
   Kind kind = Delay;
   std::string path;

@@ -233,6 +233,7 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, b
   r.target = req.target;
   r.body = req.body;
   r.contentType = req.get_header_value("Content-Type");
+  r.proxyAuthorization = req.get_header_value("Proxy-Authorization");
   // servlet path: drop an absolute form's scheme and authority, the query and leading "/"
   std::string target = req.target;
   for (const char* scheme : {"http://", "https://"}) {
@@ -290,13 +291,23 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, b
     std::lock_guard<std::mutex> lock(mu);
     for (auto it = faults.begin(); it != faults.end(); ++it) {
       if (!it->path.empty() && r.path.find(it->path) == std::string::npos) continue;
+      if (it->kind == Fault::ProxyAuth) {
+        if (r.proxyAuthorization == "Basic " + Base64Encode(it->text)) {
+          faults.erase(it);  // the credentials arrived: answered normally from now on
+          break;
+        }
+        fault = *it;
+        fault->kind = Fault::Status;
+        fault->status = 407;
+        break;
+      }
       fault = *it;
       if (it->times > 0 && --it->times == 0) faults.erase(it);
       break;
     }
   }
   const char* faultNames[] = {"delay", "drop", "status", "garbage", "truncated",
-                              "apperror", "invalidsession", "oversize", "raw", "cutbody"};
+                              "apperror", "invalidsession", "oversize", "raw", "cutbody", "proxyauth"};
   if (fault) r.fault = faultNames[fault->kind];
   if (fault && fault->kind == Fault::Delay)
     std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));

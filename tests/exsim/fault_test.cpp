@@ -105,3 +105,21 @@ TEST_F(FaultTest, OversizeRawAndRepeatedFaults) {
   }
   EXPECT_EQ(Text(KeepAlive()), "0");
 }
+
+TEST_F(FaultTest, ProxyAsksForCredentialsUntilTheyArrive) {
+  Fault f;
+  f.kind = Fault::ProxyAuth;
+  f.text = "puser:ppass";
+  f.times = -1;
+  server->AddFault(f);
+  for (int i = 0; i < 3; ++i) {
+    auto r = KeepAlive();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 407);
+    EXPECT_EQ(r->get_header_value("Proxy-Authenticate"), "Basic realm=\"proxy\"");
+  }
+  client->set_default_headers({{"Proxy-Authorization", "Basic cHVzZXI6cHBhc3M="}});
+  EXPECT_EQ(Text(KeepAlive()), "0");
+  client->set_default_headers({});
+  EXPECT_EQ(Text(KeepAlive()), "0");  // answered normally from then on
+}
