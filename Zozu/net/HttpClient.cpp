@@ -316,7 +316,12 @@ void THttpClient::Send(const AnsiString& url, const AnsiString& msg) {
   ErrCode = 0;
   url_ = url;
   HTTPHANDLE h = GetClient();
-  HttpSetParameter(h, "msg", (msg.empty() || msg == "0") ? LoginUserName.c_str() : msg.c_str());
+  if (int rc = HttpSetParameter(h, "msg", (msg.empty() || msg == "0") ? LoginUserName.c_str() : msg.c_str())) {
+    // A text beyond the field is refused here rather than sent as something else.
+    Fail(rc);
+    if (!async_) throw SysException(errMsg_);
+    return;
+  }
   HttpSetParameter(h, "request_id", TickCount().c_str());
   HttpSetArg(h, "errorCode", 0);
   int rc = HttpSend(h, url.c_str());

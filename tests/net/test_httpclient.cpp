@@ -161,6 +161,37 @@ TEST_F(Client, CorruptCompressedReplyRaisesWithItsCode) {
   EXPECT_EQ(exceptions, 1);
 }
 
+TEST_F(Client, RequestsThatCannotBeEncodedAreNotSent) {
+  LogIn();
+  std::string noise;
+  for (unsigned x = 1; noise.size() < 20000; x = x * 1103515245u + 12345u) noise.push_back(static_cast<char>(1 + (x >> 16) % 255));
+  const std::pair<std::string, std::string> cases[] = {
+      {noise, "-1012:"},                 // the text itself is beyond its field
+      {noise.substr(0, 9000), "-1012:"}, // the text fits, its encoded form does not
+  };
+  client->Send("jyapp.ver", noise.substr(0, 500));  // such bytes themselves travel unchanged
+  EXPECT_EQ(Last().msg, noise.substr(0, 500));
+  for (const auto& [text, message] : cases) {
+    sim->ClearRequests();
+    int events = 0;
+    client->OnException = [&](THttpClient*) { events++; };
+    try {
+      client->Send(kKeepAlive, text);
+      FAIL() << message;
+    } catch (const SysException& e) {
+      EXPECT_EQ(e.Message().substr(0, message.size()), message);
+    }
+    EXPECT_EQ(events, 1) << message;
+    EXPECT_TRUE(sim->Requests().empty()) << message;
+  }
+  // A binary field beyond what the container holds goes the same way.
+  std::string big(0x1000000, 'a');
+  char* p = big.data();
+  int len = static_cast<int>(big.size());
+  client->SetVarParameter("file", &p, len);
+  EXPECT_EQ(client->GetErrMsg().substr(0, 7), "-11005:");
+}
+
 TEST_F(Client, ApplicationErrorsSynchronousAndAsynchronous) {
   LogIn();
   sim->AddFault(Fault(exsim::Fault::AppError, "QueryServlet", 0, "2001:\xD3\xE0\xB6\xEE", 2));
