@@ -1,0 +1,1524 @@
+#include "XmlGrid.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "Exceptions.h"
+#include "GlobalRes.h"
+#include "Messages.h"
+#include "SysServices.h"
+#include "Validators.h"
+#include "XmlGbk.h"
+#include "XmlRecords.h"
+#include "XslPatterns.h"
+
+namespace {
+
+constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_declaration;
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+// A record as the text of one Record element (GBK).
+AnsiString RecordXml(pugi::xml_node record) {
+  if (!record) return "<Record/>";
+  StringWriter writer;
+  record.print(writer, "", kFormat, pugi::encoding_utf8);
+  return Utf8ToGbk(writer.text);
+}
+
+const char* Attr(pugi::xml_node record, const char* field) {
+  pugi::xml_attribute a = record.attribute(field);
+  return a ? a.value() : "";
+}
+
+// Sets an attribute, adding it when missing (AddNode with the element flag clear).
+void PutAttr(pugi::xml_node record, const char* name, const char* value) {
+  pugi::xml_attribute a = record.attribute(name);
+  if (!a) a = record.append_attribute(name);
+  a.set_value(value);
+}
+
+void MarkFalse(pugi::xml_node record) {
+  PutAttr(record, "SHOW_ROW", "false");
+  PutAttr(record, "GROUP_ROW", "false");
+}
+
+signed char ReadMark(pugi::xml_node record, const char* name) {
+  pugi::xml_attribute a = record.attribute(name);
+  if (!a) return -1;
+  return std::strcmp(a.value(), "true") == 0 ? 1 : 0;
+}
+
+AnsiString Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return AnsiString(s.substr(b, e - b));
+}
+
+// The number of a sum value as the platform reads it: blanks around allowed, blank is 0.
+bool SumNumber(const char* text, double& out) {
+  std::string t = Trim(text);
+  if (t.empty()) {
+    out = 0;
+    return true;
+  }
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  char* end = nullptr;
+  out = std::strtod(t.c_str(), &end);
+  return end && *end == '\0';
+}
+
+// number() of the sort conversion: optional blanks, an optional minus, digits with at most one
+// point; anything else is NaN.
+double XPathNumber(const char* text) {
+  std::string_view s(text);
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  std::string_view t = s.substr(b, e - b);
+  size_t i = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') digits = true;
+    else if (t[i] == '.' && !point) point = true;
+    else return std::nan("");
+  }
+  if (!digits) return std::nan("");
+  return std::strtod(std::string(t).c_str(), nullptr);
+}
+
+AnsiString FormatTotal(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  return buffer;
+}
+
+// A strict decimal integer (StrToInt); raises on anything else.
+int StrictInt(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) throw AppException("'" + std::string(text) + "' is not a valid integer value");
+  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i == t.size()) throw AppException("'" + t + "' is not a valid integer value");
+  for (size_t j = i; j < t.size(); ++j)
+    if (t[j] < '0' || t[j] > '9') throw AppException("'" + t + "' is not a valid integer value");
+  return std::stoi(t);
+}
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// The position of the next "~" in a GBK text from pos, skipping double-byte characters.
+size_t FindTilde(const AnsiString& text, size_t pos) {
+  for (size_t i = pos; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c) && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '~') return i;
+  }
+  return AnsiString::npos;
+}
+
+void AppendEscaped(AnsiString& out, std::string_view value) {
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+}
+
+// A CSV cell: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
+void AppendCsvCell(AnsiString& out, const AnsiString& text) {
+  if (text.find_first_of(",\"\r\n") == AnsiString::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+size_t HashText(const char* s) {
+  size_t h = 1469598103934665603ull;
+  for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+// Compiled record predicates ("Record[...]"), by their pattern text.
+const pugi::xpath_query& RecordQuery(const AnsiString& pattern) {
+  static std::unordered_map<std::string, std::unique_ptr<pugi::xpath_query>> cache;
+  auto found = cache.find(pattern);
+  if (found != cache.end()) return *found->second;
+  if (cache.size() > 256) cache.clear();
+  auto query = std::make_unique<pugi::xpath_query>(XslPatternToXPath(GbkToUtf8(pattern)).c_str());
+  return *cache.emplace(pattern, std::move(query)).first->second;
+}
+
+// The Record children of context that the grid predicate keeps, in document order.
+std::vector<pugi::xml_node> SelectWhere(pugi::xml_node context, const AnsiString& predicate) {
+  const pugi::xpath_query& query = RecordQuery("Record" + predicate);
+  pugi::xpath_node_set set = query.evaluate_node_set(context);
+  set.sort();
+  std::vector<pugi::xml_node> out;
+  out.reserve(set.size());
+  for (const pugi::xpath_node& n : set)
+    if (n.node()) out.push_back(n.node());
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
+  options_ = std::make_unique<TOptionsSet>(this);
+  Editor = new QLineEdit(this);
+  Editor->hide();
+  ResetXml();
+  InnerGrid = new THackerGrid(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(InnerGrid);
+  columns_ = std::make_unique<TXMLGridColumns>(this);
+  IndicatorColumn = columns_->Add();
+  IndicatorColumn->width_ = SequenceWidth;
+  columns_->VisibleCount = 1;
+  colCount_ = 2;
+  SetInnerGridColumns(2);
+  MemoButton = new QPushButton(QStringLiteral("..."), InnerGrid->viewport());
+  MemoButton->resize(0, 0);
+  MemoButton->hide();
+  connect(MemoButton, &QPushButton::clicked, this, [this] { MemoButtonClick(); });
+
+  const QString module = TresselModule();
+  try {
+    const char* names[] = {"sort_desc", "sort_asc", "indicator"};
+    for (const char* name : names) {
+      QImage bitmap;
+      LoadBitmapResource(module, bitmap, name, "bmp");
+      if (bitmap.isNull()) {
+        SortImages.clear();
+        break;
+      }
+      QPixmap picture = QPixmap::fromImage(bitmap);
+      picture.setMask(picture.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0)));
+      SortImages.push_back(picture);
+    }
+  } catch (const std::exception&) {
+    SortImages.clear();
+    CurrentMessageService().Show(nullptr, "load Tressel.dll error!", "error", MessageKind::Plain);
+  }
+  resize(320, 120);
+}
+
+TXMLGrid::~TXMLGrid() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void TXMLGrid::SetDefaultRowHeight(int value) {
+  defaultRowHeight_ = value;
+  InnerGrid->verticalHeader()->setMinimumSectionSize(1);
+  InnerGrid->verticalHeader()->setDefaultSectionSize(value);
+  InnerGrid->horizontalHeader()->setFixedHeight(showTitle_ ? value * fixedRows_ : 0);
+}
+
+void TXMLGrid::SetDefaultColWidth(int value) {
+  defaultColWidth_ = value;
+  InnerGrid->horizontalHeader()->setDefaultSectionSize(value);
+}
+
+void TXMLGrid::SetGroupField(const AnsiString& value) {
+  groupField_ = value;
+  SplitText(value, ',', GroupFieldList);
+  viewValid_ = false;
+}
+
+void TXMLGrid::SetFixedRows(int value) {
+  fixedRows_ = value;
+  rowCount_ = value + 1;
+  FirstDataRow = value;
+  recordRow0_ = value;
+  InnerGrid->horizontalHeader()->setFixedHeight(showTitle_ ? defaultRowHeight_ * value : 0);
+  if (value == 2) ApplyNewMeta();
+  RepaintAll();
+}
+
+void TXMLGrid::SetActCur(Qt::CursorShape value) {
+  actCur_ = value;
+  InnerGrid->viewport()->setCursor(value);
+}
+
+void TXMLGrid::SetMeta(const std::vector<AnsiString>& lines) {
+  meta_ = lines;
+  metaFieldsValid_ = false;
+  ApplyMeta();
+}
+
+void TXMLGrid::SetMeta(const AnsiString& text) {
+  std::vector<AnsiString> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    AnsiString line = text.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == AnsiString::npos) break;
+    start = end + 1;
+  }
+  SetMeta(lines);
+}
+
+void TXMLGrid::SetNewMeta(const std::vector<AnsiString>& lines) {
+  newMeta_ = lines;
+  if (fixedRows_ == 2) ApplyNewMeta();
+}
+
+void TXMLGrid::SetFilter(const AnsiString& value) {
+  if (value == filter_) return;
+  filter_ = value;
+  filtered_ = false;
+}
+
+void TXMLGrid::SetFiltered(bool value) {
+  filtered_ = value;
+  if (value) {
+    SortRecords(SortColumn);
+    Empty = IsEmpty();
+  }
+}
+
+void TXMLGrid::SetShowTitle(bool value) {
+  showTitle_ = value;
+  FirstDataRow = value ? fixedRows_ : 0;
+  InnerGrid->horizontalHeader()->setVisible(value);
+  InnerGrid->horizontalHeader()->setFixedHeight(value ? defaultRowHeight_ * fixedRows_ : 0);
+  RepaintAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns
+
+static AnsiString JoinLines(const std::vector<AnsiString>& lines) {
+  AnsiString text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += "\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+void TXMLGrid::ApplyMeta() {
+  ClearRows();
+  ResetXml();
+  columns_->Clear();
+  IndicatorColumn = columns_->Add();
+  IndicatorColumn->width_ = SequenceWidth;
+  IndicatorColumn->Alignment = taCenter;
+  if (IndicatorColumn->Title()) IndicatorColumn->Title()->SetAlignment(taCenter);
+  columns_->VisibleCount = 1;
+  SetInnerGridColumns(2);
+  const AnsiString text = JoinLines(meta_);
+  if (Trim(text).empty()) return;
+  ::XmlNode doc = CreateDOM(text);
+  ::XmlNode meta = doc.SelectSingleNode("//Meta");
+  if (!meta.IsNull()) CreateColumns(meta);
+}
+
+void TXMLGrid::CreateColumns(const ::XmlNode& meta) {
+  if (meta.IsNull()) return;
+  auto attr = [](const ::XmlNode& node, const char* name, const char* def) {
+    AnsiString v = node.GetAttribute(name);
+    return v.empty() ? AnsiString(def) : v;
+  };
+  for (const ::XmlNode& node : meta.ChildNodes()) {
+    TXMLGridColumn* column = columns_->Add();
+    const AnsiString name = node.Name();
+    column->FieldName = name;
+    column->Title()->SetCaption(node.Text());
+    column->Title()->SetAlignment(taCenter);
+    const AnsiString pk = node.GetAttribute("PK");
+    column->IsMasterCol = !pk.empty() && pk == name;
+    const AnsiString align = attr(node, "Align", "left");
+    column->Alignment = align == "right" ? taRightJustify : align == "center" ? taCenter : taLeftJustify;
+    column->SetVisible(attr(node, "Visible", "true") == "true");
+    column->Color = StringToColor(attr(node, "Color", "clBlack"));
+    column->BackColor = StringToColor(attr(node, "BackColor", "clWhite"));
+    const AnsiString type = attr(node, "Type", "alpha");
+    column->SetValueType(type == "number" ? vtNumeric : type == "date" ? vtDate : type == "memo" ? vtMemo
+                         : type == "calculate" ? vtCalculate : vtAlpha);
+    column->SetWidth(StrictInt(attr(node, "Width", "64")));
+    const bool sum = attr(node, "Sum", "false") == "true";
+    column->SetSum(sum);
+    if (sum) column->SetValueType(vtNumeric);
+    column->ReadOnly = attr(node, "ReadOnly", "true") == "true";
+    column->EditType = StrictInt(attr(node, "EditType", "1"));
+    column->Group = attr(node, "Group", "false") == "true";
+    AnsiString read = attr(node, "Read", "false");
+    AnsiString lower = read;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "true") column->Read = true;
+    else if (lower == "false") column->Read = false;
+    else column->Read = StrictInt(read) != 0;
+  }
+  SyncColumnWidths();
+}
+
+void TXMLGrid::ApplyNewMeta() {
+  const AnsiString text = JoinLines(newMeta_);
+  if (Trim(text).empty()) return;
+  ::XmlNode doc = CreateDOM(text);
+  ::XmlNode meta = doc.SelectSingleNode("//Meta");
+  if (!meta.IsNull()) CreateSpanColumns(meta);
+  ApplyMeta();
+}
+
+void TXMLGrid::CreateSpanColumns(const ::XmlNode& meta) {
+  newColumns_.clear();
+  for (const ::XmlNode& node : meta.ChildElements()) {
+    TSpanColumn span;
+    span.Title = node.Text();
+    const AnsiString align = node.GetAttribute("Align");
+    span.Alignment = align == "right" ? taRightJustify : align == "center" ? taCenter : taLeftJustify;
+    AnsiString start = node.GetAttribute("StartCol"), end = node.GetAttribute("EndCol");
+    span.StartCol = StrictInt(start.empty() ? "0" : start);
+    span.EndCol = StrictInt(end.empty() ? "0" : end);
+    newColumns_.push_back(span);
+  }
+}
+
+void TXMLGrid::LoadDefinition(const AnsiString& metaText, const std::vector<AnsiString>& zeroWidthFields) {
+  // Build the columns as the Meta text defines them, then store them as the window definitions
+  // do: the Meta lines stay unapplied, hidden columns become visible columns of width -1.
+  SetMeta(metaText);
+  std::vector<AnsiString> lines = meta_;
+  for (int i = 1; i < columns_->Count(); ++i) {
+    TXMLGridColumn* column = columns_->GetItem(i);
+    bool zero = !column->Visible() ||
+                std::find(zeroWidthFields.begin(), zeroWidthFields.end(), column->FieldName) != zeroWidthFields.end();
+    if (!column->Visible()) column->SetVisible(true);
+    if (zero) column->SetWidth(-1);
+  }
+  meta_ = lines;
+  SyncColumnWidths();
+  Loaded();
+}
+
+void TXMLGrid::Loaded() {
+  int key = 1;
+  for (int i = 1; i < columns_->Count(); ++i) {
+    if (columns_->GetItem(i)->IsMasterCol) {
+      key = i;
+      break;
+    }
+  }
+  KeyColumn = key;
+  SortColumn = key;
+  InvalidateIndex();
+}
+
+int TXMLGrid::GridColumnOf(int c) const {
+  TXMLGridColumn* column = columns_->GetItem(c);
+  if (!column || !column->Visible()) return -1;
+  int hidden = 0;
+  for (int i = 0; i < c; ++i)
+    if (!columns_->GetItem(i)->Visible()) ++hidden;
+  return c - hidden;
+}
+
+AnsiString TXMLGrid::KeyField() const {
+  TXMLGridColumn* column = columns_->GetItem(KeyColumn);
+  return column ? column->FieldName : AnsiString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells and the document
+
+AnsiString TXMLGrid::GetXml() {
+  if (!root_.IsNull()) XmlText = RecordXml(root_.PugiNode());
+  return XmlText;
+}
+
+AnsiString TXMLGrid::GetCell(int col, int row) const { return Utf8ToGbk(CellUtf8(col, row)); }
+
+AnsiString TXMLGrid::GetGroupedCell(int col, int row) const {
+  if (!Groups()) return GetCell(col, row);
+  for (int r = row; r >= 0; --r) {
+    std::string text = CellUtf8(col, r);
+    if (!text.empty() && text != "0") return Utf8ToGbk(text);
+  }
+  return AnsiString();
+}
+
+void TXMLGrid::SetCellValue(int col, int row, const AnsiString& value) {
+  if (col <= 0) return;
+  TXMLGridColumn* column = columns_->GetItem(col);
+  if (column) {
+    const std::string field = GbkToUtf8(column->FieldName);
+    const std::string key = CellUtf8(KeyColumn, row);
+    const std::string v = GbkToUtf8(value);
+    const std::string keyField = GbkToUtf8(KeyField());
+    EnsureIndex();
+    if (indexDuplicates_) {
+      std::vector<pugi::xml_node> matches;
+      for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record"))
+        if (key == Attr(r, keyField.c_str())) matches.push_back(r);
+      for (pugi::xml_node r : matches) SetRecordField(r, field.c_str(), v.c_str());
+    } else if (pugi::xml_node r = FindByKey(key)) {
+      SetRecordField(r, field.c_str(), v.c_str());
+    }
+  }
+  SortRecords(SortColumn);
+  Empty = IsEmpty();
+  ProcessAlert(GetCurrentRecord());
+}
+
+AnsiString TXMLGrid::GetFieldValue(const AnsiString& field) {
+  if (!current_) return AnsiString();
+  return Utf8ToGbk(Attr(current_, GbkToUtf8(field).c_str()));
+}
+
+void TXMLGrid::ResetXml() {
+  root_ = CreateDOM("<Root/>").DocumentElement();
+  InvalidateIndex();
+  NoteStructureChanged();
+  shown_.clear();
+  rows_.clear();
+  view_.clear();
+}
+
+void TXMLGrid::ClearRow(int row) {
+  clearedRows_.insert(row);
+  RepaintRow(row);
+}
+
+void TXMLGrid::ClearRows() {
+  for (int r = FirstDataRow; r < rowCount_; ++r) clearedRows_.insert(r);
+  std::vector<pugi::xml_node_struct*> none;
+  CommitRows(FirstDataRow + 1, nullptr, &none, {}, false);
+  clearedRows_.clear();
+}
+
+void TXMLGrid::Clear() {
+  ClearRows();
+  ResetXml();
+  Empty = true;
+  ShownCount = 0;
+  SumRow = -1;
+  RepaintAll();
+  if (OnDataChange) OnDataChange(this);
+}
+
+int TXMLGrid::GetTopRow() const {
+  int row = InnerGrid->rowAt(0);
+  return row < 0 ? FirstDataRow : row + FirstDataRow;
+}
+
+void TXMLGrid::SetTopRow(int row) {
+  QModelIndex index = InnerGrid->model()->index(std::max(0, row - FirstDataRow), 0);
+  InnerGrid->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The displayed rows
+
+pugi::xml_node TXMLGrid::RecordAt(int row) const {
+  if (row < recordRow0_ || clearedRows_.count(row)) return pugi::xml_node();
+  size_t k = static_cast<size_t>(row - recordRow0_);
+  if (grouped_) return k < rows_.size() ? pugi::xml_node(rows_[k].node) : pugi::xml_node();
+  return k < shown_.size() ? pugi::xml_node(shown_[k]) : pugi::xml_node();
+}
+
+bool TXMLGrid::IsCaptionRow(int row) const {
+  if (!grouped_ || row < recordRow0_) return false;
+  size_t k = static_cast<size_t>(row - recordRow0_);
+  return k < rows_.size() && rows_[k].node == nullptr;
+}
+
+std::string TXMLGrid::FormatUtf8(const TXMLGridColumn& column, const char* value) const {
+  if (!OnFormat) return value;
+  AnsiString text = Utf8ToGbk(value);
+  OnFormat(const_cast<TXMLGrid*>(this), column.FieldName, text);
+  return GbkToUtf8(text);
+}
+
+std::string TXMLGrid::CellUtf8(int col, int row) const {
+  if (col <= 0 || row < 0 || row >= rowCount_ || col >= colCount_) return std::string();
+  int c = -1;
+  for (int i = 1, inner = 0; i < columns_->Count(); ++i) {
+    if (!columns_->GetItem(i)->Visible()) continue;
+    if (++inner == col) {
+      c = i;
+      break;
+    }
+  }
+  TXMLGridColumn* column = columns_->GetItem(c);
+  if (row < FirstDataRow) {
+    if (row == FirstDataRow - 1 && column && column->Title()) return GbkToUtf8(column->Title()->Caption());
+    return std::string();
+  }
+  if (clearedRows_.count(row)) return std::string();
+  if (row == SumRow) return static_cast<size_t>(col) < sumTexts_.size() ? sumTexts_[col] : std::string();
+  if (!column) return std::string();
+  if (IsCaptionRow(row)) return column->Title() ? GbkToUtf8(column->Title()->Caption()) : std::string();
+  pugi::xml_node record = RecordAt(row);
+  if (!record) return std::string();
+  if (grouped_ && column->Group && !rows_[static_cast<size_t>(row - recordRow0_)].groupCols) return std::string();
+  pugi::xml_node saved = current_;
+  const_cast<TXMLGrid*>(this)->current_ = record;
+  std::string text = FormatUtf8(*column, Attr(record, GbkToUtf8(column->FieldName).c_str()));
+  const_cast<TXMLGrid*>(this)->current_ = saved;
+  return text;
+}
+
+bool TXMLGrid::IsEmpty() const {
+  if (rowCount_ > FirstDataRow + 1) return false;
+  for (int c = 1; c < colCount_; ++c)
+    if (!CellUtf8(c, FirstDataRow).empty()) return false;
+  return true;
+}
+
+bool TXMLGrid::HasSumColumn() const {
+  for (int i = 1; i < columns_->Count(); ++i) {
+    TXMLGridColumn* column = columns_->GetItem(i);
+    if (column->Visible() && column->Sum()) return true;
+  }
+  return false;
+}
+
+void TXMLGrid::FireFormat(TXMLGrid* sender, const AnsiString& field, AnsiString& value) {
+  if (OnFormat) OnFormat(sender, field, value);
+}
+
+void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
+  if (!list) return;
+  try {
+    const int n = static_cast<int>(list->size());
+    const bool sumWanted = n > 0 && HasSumColumn();
+    const bool count = sumLocation_ != slNone;
+    const bool head = sumWanted && sumLocation_ == slHead;
+    std::vector<TXMLGridColumn*> sumColumns;
+    std::vector<std::string> sumFields;
+    for (int i = 1; i < columns_->Count(); ++i) {
+      TXMLGridColumn* column = columns_->GetItem(i);
+      if (column->Sum()) {
+        sumColumns.push_back(column);
+        sumFields.push_back(GbkToUtf8(column->FieldName));
+      }
+    }
+    std::vector<double> totals(sumColumns.size(), 0.0);
+    std::vector<pugi::xml_node_struct*> shown;
+    shown.reserve(list->size());
+    for (pugi::xml_node record : *list) {
+      current_ = record;
+      if (OnFilter) {
+        bool accept = true;
+        OnFilter(this, accept);
+        if (!accept) continue;
+      }
+      bool attach = count;
+      if (count && OnSum) OnSum(this, RecordXml(record), attach);
+      if (attach) {
+        for (size_t s = 0; s < sumColumns.size(); ++s) {
+          double v;
+          if (SumNumber(Attr(record, sumFields[s].c_str()), v)) totals[s] += v;
+        }
+      }
+      shown.push_back(record.internal_object());
+    }
+    const int k = static_cast<int>(shown.size());
+    if (n == 0) SelectedRow = FirstDataRow;
+    else SelectedRow = std::min(SelectedRow, FirstDataRow + n - 1);
+    int rows = FirstDataRow + k;
+    std::vector<std::string> sumTexts;
+    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail)) {
+      ++rows;
+      SumRow = head ? FirstDataRow : rows - 1;
+    } else if (!sumWanted) {
+      SumRow = -1;
+    }
+    if (count) {
+      for (size_t s = 0; s < sumColumns.size(); ++s) sumColumns[s]->RunningSum = totals[s];
+    }
+    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0) {
+      sumTexts.assign(static_cast<size_t>(colCount_), std::string());
+      if (colCount_ > 1) sumTexts[1] = GbkToUtf8("合计");
+      for (TXMLGridColumn* column : sumColumns) {
+        int inner = GridColumnOf(column->Index());
+        if (inner < 0) continue;
+        AnsiString text = FormatTotal(column->RunningSum);
+        FireFormat(this, column->FieldName, text);
+        sumTexts[static_cast<size_t>(inner)] = GbkToUtf8(text);
+      }
+    }
+    if (rows < FirstDataRow + 1) rows = FirstDataRow + 1;
+    recordRow0_ = FirstDataRow + (head ? 1 : 0);
+    grouped_ = false;
+    CommitRows(rows, nullptr, &shown, std::move(sumTexts), count);
+    ShownCount = k;
+    if (showSequence_) {
+      const int digits = static_cast<int>(std::to_string(std::max(ShownCount, 0)).size());
+      SequenceWidth = digits * InnerGrid->fontMetrics().horizontalAdvance(QLatin1Char('8')) + 16;
+      SyncColumnWidths();
+    }
+    Empty = IsEmpty();
+    if (OnDataChange) OnDataChange(this);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
+  if (!list) return;
+  try {
+    const int n = static_cast<int>(list->size());
+    const bool sumWanted = n > 0 && HasSumColumn();
+    const bool count = sumLocation_ != slNone;
+    const bool head = sumWanted && sumLocation_ == slHead;
+    const int d = head ? 0 : -1;
+    std::vector<TXMLGridColumn*> sumColumns;
+    std::vector<std::string> sumFields;
+    for (int i = 1; i < columns_->Count(); ++i) {
+      TXMLGridColumn* column = columns_->GetItem(i);
+      if (column->Sum()) {
+        sumColumns.push_back(column);
+        sumFields.push_back(GbkToUtf8(column->FieldName));
+      }
+    }
+    std::vector<double> totals(sumColumns.size(), 0.0);
+    std::map<int, int> groupRows;
+    std::vector<DisplayRow> rows;
+    rows.reserve(list->size());
+    const int base = FirstDataRow + (head ? 1 : 0);
+    int s = 0, k = 0;
+    for (size_t p = 0; p < list->size(); ++p) {
+      pugi::xml_node record = (*list)[p];
+      const signed char show = p < viewShow_.size() ? viewShow_[p] : ReadMark(record, "SHOW_ROW");
+      if (show != 1) continue;
+      current_ = record;
+      if (OnFilter) {
+        bool accept = true;
+        OnFilter(this, accept);
+        if (!accept) continue;
+      }
+      bool attach = count;
+      if (count && OnSum) OnSum(this, RecordXml(record), attach);
+      if (attach) {
+        for (size_t i = 0; i < sumColumns.size(); ++i) {
+          double v;
+          if (SumNumber(Attr(record, sumFields[i].c_str()), v)) totals[i] += v;
+        }
+      }
+      ++k;
+      const int r = FirstDataRow + d + k;
+      const bool groupRow = (p < viewGroup_.size() ? viewGroup_[p] : ReadMark(record, "GROUP_ROW")) == 1;
+      if (groupRow) groupRows[r] = r;
+      auto caption = CaptionRowsBefore.find(static_cast<int>(p));
+      if (showGroups_ && caption != CaptionRowsBefore.end()) {
+        rows.push_back(DisplayRow{nullptr, false});
+        groupRows[r + s] = r + s;
+        s = caption->second;
+      }
+      const bool aboveIsCaption = groupRows.count(r + s - 1) && !rows.empty() && rows.back().node == nullptr;
+      const bool groupCols = showGroups_ ? (aboveIsCaption || k == 1) : groupRow;
+      rows.push_back(DisplayRow{record.internal_object(), groupCols});
+    }
+    (void)base;
+    int total = FirstDataRow + static_cast<int>(rows.size());
+    std::vector<std::string> sumTexts;
+    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail)) {
+      ++total;
+      SumRow = head ? FirstDataRow : total - 1;
+    } else if (!sumWanted) {
+      SumRow = -1;
+    }
+    if (count)
+      for (size_t i = 0; i < sumColumns.size(); ++i) sumColumns[i]->RunningSum = totals[i];
+    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0) {
+      sumTexts.assign(static_cast<size_t>(colCount_), std::string());
+      for (TXMLGridColumn* column : sumColumns) {
+        int inner = GridColumnOf(column->Index());
+        if (inner < 0) continue;
+        AnsiString text = FormatTotal(column->RunningSum);
+        FireFormat(this, column->FieldName, text);
+        sumTexts[static_cast<size_t>(inner)] = GbkToUtf8(text);
+      }
+    }
+    if (total < FirstDataRow + 1) total = FirstDataRow + 1;
+    if (n == 0) SelectedRow = FirstDataRow;
+    else SelectedRow = std::min(SelectedRow, total - 1);
+    recordRow0_ = FirstDataRow + (head ? 1 : 0);
+    grouped_ = true;
+    GroupRows = std::move(groupRows);
+    CommitRows(total, &rows, nullptr, std::move(sumTexts), count);
+    ShownCount = k;
+    if (showSequence_) {
+      const int digits = static_cast<int>(std::to_string(std::max(ShownCount, 0)).size());
+      SequenceWidth = digits * InnerGrid->fontMetrics().horizontalAdvance(QLatin1Char('8')) + 16;
+      SyncColumnWidths();
+    }
+    Empty = IsEmpty();
+    if (OnDataChange) OnDataChange(this);
+  } catch (...) {
+  }
+}
+
+static AnsiString GroupKeyOf(pugi::xml_node record, const std::vector<std::string>& fields) {
+  std::string key;
+  for (const std::string& f : fields) key += Attr(record, f.c_str());
+  return Utf8ToGbk(key);
+}
+
+void TXMLGrid::MarkGroups(const std::vector<pugi::xml_node>& list) {
+  if (groupField_.empty()) return;
+  std::vector<std::string> fields;
+  for (const AnsiString& f : GroupFieldList) fields.push_back(GbkToUtf8(f));
+  viewShow_.resize(list.size(), -1);
+  viewGroup_.resize(list.size(), -1);
+  auto set = [](signed char& mark, bool value) {
+    if (mark != -1) mark = value ? 1 : 0;  // only marks a record carries
+  };
+  AnsiString previous;
+  if (showGroups_) {
+    CaptionRowsBefore.clear();
+    int c = 1;
+    for (size_t p = 0; p < list.size(); ++p) {
+      AnsiString key = GroupKeyOf(list[p], fields);
+      set(viewShow_[p], true);
+      if (key != previous) {
+        previous = key;
+        if (p != 0) CaptionRowsBefore[static_cast<int>(p)] = c++;
+      }
+    }
+    return;
+  }
+  for (size_t p = 0; p < list.size(); ++p) {
+    AnsiString key = GroupKeyOf(list[p], fields);
+    if (key != previous) {
+      set(viewShow_[p], true);
+      set(viewGroup_[p], true);
+      previous = key;
+    } else {
+      auto state = GroupStates.find(key);
+      const bool closed = state != GroupStates.end() && state->second == 2;
+      set(viewShow_[p], !closed);
+      set(viewGroup_[p], false);
+    }
+  }
+}
+
+void TXMLGrid::ShowGroup(const AnsiString& recordXml) {
+  if (root_.IsNull() || !Groups() || recordXml.empty()) return;
+  ::XmlNode root = SingleToMulti(recordXml);
+  ThrowIfFalse(!root.IsNull(), "ShowGroup: root is null!");
+  pugi::xml_node record = root.PugiNode().child("Record");
+  std::vector<std::string> fields, values;
+  std::string key;
+  for (const AnsiString& f : GroupFieldList) {
+    fields.push_back(GbkToUtf8(f));
+    values.push_back(Attr(record, fields.back().c_str()));
+    key += values.back();
+  }
+  if (fields.empty()) return;
+  const AnsiString groupKey = Utf8ToGbk(key);
+  auto state = GroupStates.find(groupKey);
+  if (state == GroupStates.end()) GroupStates[groupKey] = 2;
+  else state->second = state->second == 1 ? 2 : 1;
+  for (size_t p = 0; p < view_.size(); ++p) {
+    bool match = true;
+    for (size_t i = 0; i < fields.size() && match; ++i) {
+      pugi::xml_attribute a = view_[p].attribute(fields[i].c_str());
+      match = a && values[i] == a.value();
+    }
+    if (!match || viewGroup_[p] == 1) continue;
+    if (viewShow_[p] == 1) viewShow_[p] = 0;
+    else if (viewShow_[p] == 0) viewShow_[p] = 1;
+  }
+  ShowGroupedRecords(&view_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+TXMLGrid::SortKey TXMLGrid::KeyFor(int column) const {
+  SortKey key;
+  TXMLGridColumn* c = columns_->GetItem(column);
+  if (column == -1 || !c) return key;
+  key.Enabled = true;
+  key.Order = c->SortDescending ? 1 : 0;
+  key.ValueType = c->ValueType();
+  key.FieldName = c->FieldName;
+  return key;
+}
+
+std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& keys, bool& ok) {
+  ok = true;
+  std::vector<pugi::xml_node> records;
+  pugi::xml_node root = root_.PugiNode();
+  if (!filter_.empty()) {
+    try {
+      records = SelectWhere(root, BuildGridFilter(filter_));
+    } catch (...) {
+      ok = false;  // a filter that is no valid pattern: an empty view
+      return {};
+    }
+  } else {
+    size_t n = 0;
+    for (pugi::xml_node r = root.child("Record"); r; r = r.next_sibling("Record")) ++n;
+    records.reserve(n);
+    for (pugi::xml_node r = root.child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
+  }
+  if (keys.empty() || !keys.back().Enabled) return records;
+  struct Column {
+    bool numeric;
+    bool descending;
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+  };
+  std::vector<Column> columns;
+  for (const SortKey& key : keys) {
+    if (key.FieldName.empty()) continue;
+    Column column;
+    column.numeric = key.ValueType == vtNumeric;
+    column.descending = key.Order == 1;
+    const std::string field = GbkToUtf8(key.FieldName);
+    if (column.numeric) {
+      column.numbers.reserve(records.size());
+      for (pugi::xml_node r : records) column.numbers.push_back(XPathNumber(Attr(r, field.c_str())));
+    } else {
+      column.texts.reserve(records.size());
+      for (pugi::xml_node r : records) {
+        const char* v = Attr(r, field.c_str());
+        column.texts.push_back(IsAscii(v) ? std::string(v) : Utf8ToGbk(v));  // GBK order
+      }
+    }
+    columns.push_back(std::move(column));
+  }
+  std::vector<unsigned> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<unsigned>(i);
+  std::stable_sort(order.begin(), order.end(), [&columns](unsigned a, unsigned b) {
+    for (const Column& c : columns) {
+      int cmp;
+      if (c.numeric) {
+        double x = c.numbers[a], y = c.numbers[b];
+        bool nx = std::isnan(x), ny = std::isnan(y);
+        cmp = nx || ny ? (nx == ny ? 0 : nx ? -1 : 1) : (x < y ? -1 : x > y ? 1 : 0);
+      } else {
+        cmp = c.texts[a].compare(c.texts[b]);
+        cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+      }
+      if (cmp != 0) return c.descending ? cmp > 0 : cmp < 0;
+    }
+    return false;
+  });
+  std::vector<pugi::xml_node> sorted;
+  sorted.reserve(records.size());
+  for (unsigned i : order) sorted.push_back(records[i]);
+  return sorted;
+}
+
+void TXMLGrid::SortRecords(int column) {
+  if (Groups()) {
+    SortGrouped(column);
+    return;
+  }
+  const AnsiString keyCell = GetKeyCell();
+  std::vector<SortKey> keys{KeyFor(column)};
+  auto sameKeys = [&] {
+    if (viewKeys_.size() != keys.size()) return false;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (viewKeys_[i].Enabled != keys[i].Enabled || viewKeys_[i].Order != keys[i].Order ||
+          viewKeys_[i].ValueType != keys[i].ValueType || viewKeys_[i].FieldName != keys[i].FieldName)
+        return false;
+    return true;
+  };
+  std::vector<pugi::xml_node> list;
+  if (viewValid_ && !orderDirty_ && !grouped_ && !OnFilter && sameKeys() && viewFilter_ == filter_) {
+    // Nothing that decides the order changed: the rows keep their records.
+    list.reserve(shown_.size());
+    for (pugi::xml_node_struct* node : shown_) list.emplace_back(node);
+  } else {
+    bool ok;
+    list = FilterAndSort(keys, ok);
+    viewKeys_ = keys;
+    viewFilter_ = filter_;
+    viewValid_ = !OnFilter;
+    orderDirty_ = false;
+  }
+  view_.clear();
+  viewShow_.clear();
+  viewGroup_.clear();
+  ShowRecords(&list);
+  RestoreSelection(keyCell);
+}
+
+void TXMLGrid::Regroup() { SortGrouped(SortColumn); }
+
+void TXMLGrid::SortGrouped(int column) {
+  const AnsiString keyCell = GetKeyCell();
+  SortKey main = KeyFor(column);
+  std::vector<SortKey> keys;
+  for (const AnsiString& field : GroupFieldList) {
+    SortKey key;
+    if (column != -1) {
+      key.Enabled = true;
+      key.FieldName = field;
+      for (int i = 1; i < columns_->Count(); ++i) {
+        TXMLGridColumn* c = columns_->GetItem(i);
+        if (c->FieldName == field) {
+          key.Order = c->SortDescending ? 1 : 0;
+          key.ValueType = c->ValueType();
+          break;
+        }
+      }
+    }
+    keys.push_back(key);
+  }
+  std::vector<SortKey> all;
+  if (Groups() && !GroupFieldList.empty() && !GroupFieldList.back().empty()) all = keys;
+  all.push_back(main);
+  bool ok;
+  view_ = FilterAndSort(all, ok);
+  viewValid_ = false;
+  viewShow_.assign(view_.size(), -1);
+  viewGroup_.assign(view_.size(), -1);
+  for (size_t p = 0; p < view_.size(); ++p) {
+    viewShow_[p] = ReadMark(view_[p], "SHOW_ROW");
+    viewGroup_[p] = ReadMark(view_[p], "GROUP_ROW");
+  }
+  MarkGroups(view_);
+  ShowGroupedRecords(&view_);
+  RestoreSelection(keyCell);
+}
+
+void TXMLGrid::SortByColumn(int column, bool descending) {
+  try {
+    if (column == -1) column = KeyColumn;
+    SetSortColumn(column, descending);
+    SortRecords(column);
+    RepaintAll();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::SetSortColumn(int column, bool descending) {
+  SortColumn = column;
+  if (TXMLGridColumn* c = columns_->GetItem(column)) c->SortDescending = descending;
+}
+
+void TXMLGrid::Refresh() {
+  SortRecords(SortColumn);
+  Empty = IsEmpty();
+  if (Empty || !root_.PugiNode().first_child()) RepaintAll();
+}
+
+AnsiString TXMLGrid::GetKeyCell() const { return GetCell(KeyColumn, SelectedRow); }
+
+void TXMLGrid::RestoreSelection(const AnsiString& keyCell) {
+  (void)keyCell;  // the selection keeps its row number
+  PreviousRow = SelectedRow;
+  if (SelectedRow > 1) RepaintAll();
+  if (OnRowSelect) OnRowSelect(this, KeyColumn, SelectedRow, GetCurrentRecord());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key index
+
+void TXMLGrid::EnsureIndex() {
+  const std::string field = GbkToUtf8(KeyField());
+  if (indexValid_ && indexField_ == field) return;
+  indexField_ = field;
+  indexDuplicates_ = false;
+  indexCount_ = 0;
+  size_t n = 0;
+  for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) ++n;
+  size_t capacity = 16;
+  while (capacity < n * 2 + 16) capacity <<= 1;
+  index_.assign(capacity, nullptr);
+  indexValid_ = true;
+  for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) IndexInsert(r);
+}
+
+pugi::xml_node TXMLGrid::FindByKey(const std::string& keyUtf8) {
+  EnsureIndex();
+  const size_t mask = index_.size() - 1;
+  for (size_t i = HashText(keyUtf8.c_str()) & mask; index_[i]; i = (i + 1) & mask) {
+    pugi::xml_node node(index_[i]);
+    if (keyUtf8 == Attr(node, indexField_.c_str())) return node;
+  }
+  return pugi::xml_node();
+}
+
+void TXMLGrid::IndexInsert(pugi::xml_node record) {
+  if (!indexValid_) return;
+  if ((indexCount_ + 1) * 2 > index_.size()) {
+    std::vector<pugi::xml_node_struct*> old;
+    old.swap(index_);
+    index_.assign(old.size() * 2, nullptr);
+    const size_t mask = index_.size() - 1;
+    for (pugi::xml_node_struct* node : old) {
+      if (!node) continue;
+      size_t i = HashText(Attr(pugi::xml_node(node), indexField_.c_str())) & mask;
+      while (index_[i]) i = (i + 1) & mask;
+      index_[i] = node;
+    }
+  }
+  const char* key = Attr(record, indexField_.c_str());
+  const size_t mask = index_.size() - 1;
+  size_t i = HashText(key) & mask;
+  for (; index_[i]; i = (i + 1) & mask) {
+    if (std::strcmp(key, Attr(pugi::xml_node(index_[i]), indexField_.c_str())) == 0) {
+      indexDuplicates_ = true;  // the first in document order stays
+      return;
+    }
+  }
+  index_[i] = record.internal_object();
+  ++indexCount_;
+}
+
+void TXMLGrid::IndexErase(pugi::xml_node record) {
+  if (!indexValid_) return;
+  const char* key = Attr(record, indexField_.c_str());
+  const size_t mask = index_.size() - 1;
+  size_t i = HashText(key) & mask;
+  for (; index_[i]; i = (i + 1) & mask)
+    if (std::strcmp(key, Attr(pugi::xml_node(index_[i]), indexField_.c_str())) == 0) break;
+  if (!index_[i] || index_[i] != record.internal_object()) return;
+  pugi::xml_node next;
+  if (indexDuplicates_)
+    for (pugi::xml_node r = record.next_sibling("Record"); r && !next; r = r.next_sibling("Record"))
+      if (std::strcmp(key, Attr(r, indexField_.c_str())) == 0) next = r;
+  if (next) {
+    index_[i] = next.internal_object();
+    return;
+  }
+  // Backward-shift deletion keeps every probe chain whole.
+  size_t hole = i;
+  for (size_t j = (hole + 1) & mask; index_[j]; j = (j + 1) & mask) {
+    size_t home = HashText(Attr(pugi::xml_node(index_[j]), indexField_.c_str())) & mask;
+    const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+    if (!between) {
+      index_[hole] = index_[j];
+      hole = j;
+    }
+  }
+  index_[hole] = nullptr;
+  --indexCount_;
+}
+
+bool TXMLGrid::SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8) {
+  pugi::xml_attribute a = record.attribute(fieldUtf8);
+  if (!a || std::strcmp(a.value(), valueUtf8) == 0) return false;
+  const bool isKey = indexValid_ && indexField_ == fieldUtf8;
+  if (isKey) IndexErase(record);
+  a.set_value(valueUtf8);
+  if (isKey) IndexInsert(record);
+  dirty_.insert(record.internal_object());
+  if (!filter_.empty() || Groups()) orderDirty_ = true;
+  for (const SortKey& key : viewKeys_)
+    if (key.FieldName == Utf8ToGbk(fieldUtf8)) orderDirty_ = true;
+  return true;
+}
+
+void TXMLGrid::NoteStructureChanged() {
+  orderDirty_ = true;
+  viewValid_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text import and CSV export
+
+bool TXMLGrid::MetaFields(std::vector<std::string>& names) {
+  if (!metaFieldsValid_) {
+    metaFields_.clear();
+    ::XmlNode doc = CreateDOM(JoinLines(meta_));
+    ::XmlNode meta = doc.SelectSingleNode("//Meta");
+    if (meta.IsNull()) return false;
+    for (const ::XmlNode& node : meta.ChildNodes()) metaFields_.push_back(node.Name());
+    metaFieldsValid_ = true;
+  }
+  names = metaFields_;
+  return true;
+}
+
+AnsiString TXMLGrid::FieldsToRecord(const AnsiString& line) {
+  if (!metaFieldsValid_ && Trim(JoinLines(meta_)).empty()) return "0";
+  if (!metaFieldsValid_) {
+    std::vector<std::string> names;
+    if (!MetaFields(names)) return AnsiString();
+  }
+  const std::vector<std::string>& names = metaFields_;
+  size_t fields = 1;
+  for (size_t p = FindTilde(line, 0); p != AnsiString::npos; p = FindTilde(line, p + 1)) ++fields;
+  if (fields != names.size()) return AnsiString();
+  AnsiString out;
+  out.reserve(line.size() + names.size() * 16 + 16);
+  out += " <Record ";
+  size_t start = 0;
+  for (const std::string& name : names) {
+    size_t end = FindTilde(line, start);
+    std::string_view value = std::string_view(line).substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
+    if (end != AnsiString::npos) start = end + 1;
+    size_t b = 0, e = value.size();
+    while (b < e && static_cast<unsigned char>(value[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(value[e - 1]) <= ' ') --e;
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value.substr(b, e - b));
+    out += "\" ";
+  }
+  out += "/> ";
+  return out;
+}
+
+void TXMLGrid::ExportToFile(const AnsiString& fileName, bool replace) {
+  const AnsiString metaText = JoinLines(meta_);
+  if (Trim(metaText).empty()) return;
+  ::XmlNode doc = CreateDOM(metaText);
+  ::XmlNode meta = doc.SelectSingleNode("//Meta");
+  if (meta.IsNull()) return;
+  // Every column the definition shows, in order; a hidden one is skipped, not an end.
+  std::vector<int> exported;
+  AnsiString text;
+  int index = 0;
+  for (const ::XmlNode& node : meta.ChildNodes()) {
+    ++index;
+    if (node.GetAttribute("Visible") == "false") continue;
+    if (!exported.empty()) text += ',';
+    AppendCsvCell(text, node.Text());
+    exported.push_back(index);
+  }
+  text += "\r\n";
+  if (!IsEmpty()) {
+    for (int r = 1; r <= ShownCount; ++r) {
+      AnsiString line;
+      for (size_t i = 0; i < exported.size(); ++i) {
+        const int c = exported[i];
+        TXMLGridColumn* column = columns_->GetItem(c);
+        int inner = GridColumnOf(c);
+        AnsiString cell = inner > 0 ? GetCell(inner, r) : AnsiString();
+        if (!column || column->ValueType() != vtNumeric) cell += '\t';
+        if (i) line += ',';
+        AppendCsvCell(line, cell);
+      }
+      text += line + "\r\n";
+    }
+  }
+  SaveTextFile(fileName, text, replace);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record updates and alarms
+
+void TXMLGrid::AppendRecords(const AnsiString& text, bool allowDuplicates) {
+  if (text.empty()) return;
+  try {
+    ::XmlNode doc = CreateDOM(text);
+    ::XmlNode root = doc.DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "AppendRecords: rcd is null!");
+    pugi::xml_node newRoot = root.PugiNode();
+    // Into an empty grid, a parsed record set of nothing but records becomes the document
+    // itself instead of being copied record by record (same records, same text).
+    bool adopt = !root_.PugiNode().first_child() && std::strcmp(newRoot.name(), "Root") == 0 &&
+                 !newRoot.first_attribute() && !(OnAlarm && !alarmTriggers_.empty());
+    for (pugi::xml_node c = newRoot.first_child(); c && adopt; c = c.next_sibling())
+      adopt = c.type() == pugi::node_element && std::strcmp(c.name(), "Record") == 0;
+    if (!adopt) {
+      AppendRecordsTo(root, allowDuplicates);
+      return;
+    }
+    const bool mark = Groups();
+    root_ = root;
+    InvalidateIndex();
+    const std::string key = allowDuplicates ? std::string() : GbkToUtf8(KeyField());
+    if (mark || !key.empty()) {
+      indexField_ = GbkToUtf8(KeyField());
+      index_.assign(16, nullptr);
+      indexCount_ = 0;
+      indexDuplicates_ = false;
+      indexValid_ = true;
+      for (pugi::xml_node r = newRoot.first_child(); r;) {
+        pugi::xml_node next = r.next_sibling();
+        if (mark) MarkFalse(r);
+        if (!key.empty() && FindByKey(Attr(r, key.c_str()))) newRoot.remove_child(r);
+        else IndexInsert(r);
+        r = next;
+      }
+    }
+    NoteStructureChanged();
+    Refresh();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates) {
+  if (root.IsNull()) return;
+  try {
+    const std::string key = allowDuplicates ? std::string() : GbkToUtf8(KeyField());
+    const bool mark = Groups();
+    pugi::xml_node target = root_.PugiNode();
+    if (!key.empty()) EnsureIndex();
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      if (mark) MarkFalse(r);
+      if (!key.empty() && FindByKey(Attr(r, key.c_str()))) continue;
+      IndexInsert(target.append_copy(r));
+    }
+    NoteStructureChanged();
+    Refresh();
+    CheckAlarms(root);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::LoadXml(const AnsiString& text) {
+  if (text.empty() || text == "0") return;
+  try {
+    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "LoadXml: root is null!");
+    root_ = root;
+    InvalidateIndex();
+    NoteStructureChanged();
+    if (!groupField_.empty())
+      for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) MarkFalse(r);
+    Refresh();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::RemoveRecords(const AnsiString& text) {
+  if (text.empty()) return;
+  try {
+    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "RemoveRecords: rcd is null!");
+    RemoveRecordsFrom(root);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::RemoveRecordsFrom(const ::XmlNode& root) {
+  if (root.IsNull()) return;
+  try {
+    const std::string key = GbkToUtf8(KeyField());
+    pugi::xml_node target = root_.PugiNode();
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      pugi::xml_node stored = FindByKey(Attr(r, key.c_str()));
+      if (!stored) continue;
+      IndexErase(stored);
+      dirty_.erase(stored.internal_object());
+      target.remove_child(stored);
+      NoteStructureChanged();
+    }
+    Refresh();
+    if (!target.first_child()) RepaintAll();
+    CheckAlarms(root_);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::RemoveRecord(const AnsiString& text) {
+  if (text.empty()) return;
+  ::XmlNode root = SingleToMulti(text);
+  ThrowIfFalse(!root.IsNull(), "RemoveRecord: root is null!");
+  RemoveRecords(GetNodeXml(root));
+}
+
+void TXMLGrid::RemoveCurrentRecord() { RemoveRecord(GetCurrentRecord()); }
+
+void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, const AnsiString& exceptFields) {
+  try {
+    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "UpdateRecords: newRoot is null!");
+    UpdateRecordsFrom(root, fields, exceptFields);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
+  try {
+    std::vector<AnsiString> names;
+    if (fields == "*") {
+      for (int i = 1; i < columns_->Count(); ++i) names.push_back(columns_->GetItem(i)->FieldName);
+    } else {
+      SplitText(fields, ',', names);
+    }
+    if (!exceptFields.empty()) {
+      std::vector<AnsiString> except;
+      SplitText(exceptFields, ',', except);
+      for (const AnsiString& e : except) {
+        auto same = [&e](const AnsiString& n) {
+          return n.size() == e.size() && std::equal(n.begin(), n.end(), e.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                 });
+        };
+        auto it = std::find_if(names.begin(), names.end(), same);
+        if (it != names.end()) names.erase(it);
+      }
+    }
+    std::vector<std::string> utf8;
+    for (const AnsiString& n : names) utf8.push_back(GbkToUtf8(n));
+    const std::string key = GbkToUtf8(KeyField());
+    const bool mark = Groups();
+    pugi::xml_node target = root_.PugiNode();
+    EnsureIndex();
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      if (mark) MarkFalse(r);
+      pugi::xml_node stored = FindByKey(Attr(r, key.c_str()));
+      if (stored) {
+        for (const std::string& n : utf8) SetRecordField(stored, n.c_str(), Attr(r, n.c_str()));
+      } else {
+        IndexInsert(target.append_copy(r));
+        NoteStructureChanged();
+      }
+    }
+    Refresh();
+    CheckAlarms(root);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::SetFieldValueQuiet(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
+  try {
+    if (condition.empty()) return;
+    const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
+    for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition))) SetRecordField(r, f.c_str(), v.c_str());
+    Empty = IsEmpty();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::SetFieldValue(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
+  try {
+    if (condition.empty()) return;
+    const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
+    for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition))) SetRecordField(r, f.c_str(), v.c_str());
+    SortRecords(SortColumn);
+    Empty = IsEmpty();
+    ProcessAlert(GetCurrentRecord());
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::TickCountdown(const AnsiString& field, bool asElements) {
+  (void)asElements;  // the field is an attribute at every call
+  try {
+    const std::string f = GbkToUtf8(field);
+    for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      std::string_view text = Attr(r, f.c_str());
+      if (text.empty()) continue;
+      size_t colon = text.find(':');
+      if (colon == std::string_view::npos) throw AppException("'" + std::string(text) + "' is not a valid time");
+      int minutes = StrictInt(text.substr(0, colon));
+      int seconds = StrictInt(text.substr(colon + 1));
+      if (seconds > 0) --seconds;
+      else if (minutes > 0) {
+        --minutes;
+        seconds = 59;
+      } else {
+        minutes = 0;
+        seconds = 0;
+      }
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%d:%s%d", minutes, seconds < 10 ? "0" : "", seconds);
+      SetRecordField(r, f.c_str(), buffer);
+    }
+    Refresh();
+    ProcessAlert(GetCurrentRecord());
+  } catch (...) {
+  }
+}
+
+AnsiString TXMLGrid::GetRecordsWhere(const AnsiString& field, const AnsiString& value) {
+  return FindRecordsByValue(root_, FieldPath(field), value);
+}
+
+int TXMLGrid::GetFieldNames(std::vector<AnsiString>& names, int& keyIndex) {
+  const AnsiString text = JoinLines(meta_);
+  if (Trim(text).empty()) return 0;
+  names.clear();
+  ::XmlNode meta = CreateDOM(text).SelectSingleNode("//Meta");
+  if (meta.IsNull()) return 0;
+  int i = 0;
+  for (const ::XmlNode& node : meta.ChildElements()) {
+    names.push_back(node.Name());
+    if (node.GetAttribute("PK") == node.Name()) keyIndex = i;
+    ++i;
+  }
+  return i;
+}
+
+void TXMLGrid::ProcessAlert(const AnsiString& text) {
+  if (text.empty()) return;
+  ::XmlNode element = CreateDOM(text).DocumentElement();
+  ThrowIfFalse(!element.IsNull(), "ProcessAlert: appRoot is null!");
+  if (element.Name() == "Record") CheckAlarmsOf({element.PugiNode()});
+  else {
+    std::vector<pugi::xml_node> records;
+    for (pugi::xml_node r = element.PugiNode().first_child(); r; r = r.next_sibling())
+      if (r.type() == pugi::node_element) records.push_back(r);
+    CheckAlarmsOf(records);
+  }
+}
+
+void TXMLGrid::CheckAlarms(const ::XmlNode& node) {
+  if (!OnAlarm || alarmTriggers_.empty() || node.IsNull()) return;
+  std::vector<pugi::xml_node> records;
+  for (pugi::xml_node r = node.PugiNode().first_child(); r; r = r.next_sibling())
+    if (r.type() == pugi::node_element) records.push_back(r);
+  CheckAlarmsOf(records);
+}
+
+void TXMLGrid::CheckAlarmsOf(const std::vector<pugi::xml_node>& records) {
+  if (!OnAlarm || alarmTriggers_.empty()) return;
+  pugi::xml_document single;
+  pugi::xml_node root = single.append_child("Root");
+  for (pugi::xml_node record : records) {
+    pugi::xml_node copy = root.append_copy(record);
+    for (const AnsiString& trigger : alarmTriggers_) {
+      std::vector<pugi::xml_node> kept;
+      try {
+        kept = SelectWhere(root, BuildGridFilter(trigger));
+      } catch (...) {
+        continue;  // a trigger that is no valid filter matches nothing
+      }
+      if (!kept.empty()) OnAlarm(this, trigger, RecordXml(kept.front()));
+    }
+    root.remove_child(copy);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+AnsiString TXMLGrid::GetCurrentRecord() {
+  return RecordXml(FindByKey(CellUtf8(KeyColumn, SelectedRow)));
+}
+
+AnsiString TXMLGrid::GetCurrentRecordInGroup() {
+  return RecordXml(FindByKey(GbkToUtf8(GetGroupedCellValue(KeyColumn, SelectedRow))));
+}

@@ -1,0 +1,487 @@
+// TXMLGrid: the data grid of the component library. Its records live in one XML document (a
+// Root element with Record children, one attribute per field); the inner grid is a view over a
+// model of ours bound to that document: no item per cell, cell texts are read from the records
+// when drawn. Columns come from the Meta definition or from a window's stored column list.
+// Main thread only.
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Colors.h"
+#include "XmlDom.h"
+
+class QLineEdit;
+class QPushButton;
+class QDialog;
+class TXMLGrid;
+class TXMLGridModel;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum EValueType : unsigned char { vtAlpha, vtNumeric, vtDate, vtMemo, vtCalculate, vtInteger, vtDouble };
+enum EMemoShowType { mstNone, mstAbbrev, mstEntire };
+enum ESumLocation { slNone, slHead, slTail };
+
+// The title of one column.
+class TXMLGridColumnTitle {
+ public:
+  explicit TXMLGridColumnTitle(class TXMLGridColumn* column) : column_(column) {}
+  void Assign(const TXMLGridColumnTitle& source);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value) { alignment_ = value; }
+  // Written into and read from the column's title cell while the column is shown in a grid.
+  AnsiString Caption() const;
+  void SetCaption(const AnsiString& value);
+  TColor Color() const { return color_; }
+  void SetColor(TColor value) { color_ = value; }
+
+ private:
+  TXMLGridColumn* column_;
+  TAlignment alignment_ = taLeftJustify;
+  AnsiString caption_;
+  TColor color_ = 0;
+};
+
+class TXMLGridColumns;
+
+// One column: a field of the records. A hidden column owns no inner-grid column and reads width
+// -1; a visible column of width -1 keeps its inner-grid column and its cells but takes no room.
+class TXMLGridColumn {
+ public:
+  explicit TXMLGridColumn(TXMLGridColumns* owner, bool withTitle);
+  ~TXMLGridColumn();
+  TXMLGridColumn(const TXMLGridColumn&) = delete;
+  TXMLGridColumn& operator=(const TXMLGridColumn&) = delete;
+  // Copies FieldName, width, Alignment, ModalResult, title, visible and sum flags as stored values.
+  void Assign(const TXMLGridColumn& source);
+
+  int Index() const;
+  TAlignment Alignment = taLeftJustify;
+  int ModalResult = 0;
+  TColor Color = clBlack;
+  TColor BackColor = clWhite;
+  AnsiString FieldName;
+  bool IsMasterCol = false;
+  bool SortOnRaw = false;
+  EValueType ValueType() const { return valueType_; }
+  void SetValueType(EValueType value);
+  EMemoShowType MemoShowType() const { return memoShowType_; }
+  void SetMemoShowType(EMemoShowType value);
+  bool Sum() const { return sum_ && valueType_ == vtNumeric; }
+  void SetSum(bool value) { sum_ = value; }
+  TXMLGridColumnTitle* Title() const { return title_.get(); }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  int Width() const;
+  void SetWidth(int value);
+  bool ReadOnly = false;
+  int EditType = 0;
+  bool Group = false;
+  bool Read = false;
+
+  double RunningSum = 0;
+  bool SortDescending = false;
+
+ private:
+  friend class TXMLGridColumns;
+  friend class TXMLGrid;
+  friend class TXMLGridColumnTitle;
+  TXMLGrid* Grid() const;
+  TXMLGridColumns* owner_;
+  EValueType valueType_ = vtAlpha;
+  EMemoShowType memoShowType_ = mstNone;
+  bool sum_ = false;
+  bool visible_ = true;
+  int width_ = 64;  // kept while the column is in no grid
+  std::unique_ptr<TXMLGridColumnTitle> title_;
+};
+
+class TXMLGridColumns {
+ public:
+  explicit TXMLGridColumns(TXMLGrid* grid) : grid_(grid) {}
+  ~TXMLGridColumns();
+  TXMLGrid* Owner() const { return grid_; }
+  int Count() const { return static_cast<int>(items_.size()); }
+  TXMLGridColumn* GetItem(int index) const;
+  TXMLGridColumn* operator[](int index) const { return GetItem(index); }
+  // A new visible column at the end; its inner-grid column comes with it.
+  TXMLGridColumn* Add();
+  void Clear();
+  // The platform's collection copy: the items of source, each through Assign.
+  void Assign(const TXMLGridColumns& source);
+  int VisibleCount = 1;
+
+ private:
+  friend class TXMLGridColumn;
+  TXMLGrid* grid_;
+  std::vector<std::unique_ptr<TXMLGridColumn>> items_;
+};
+
+// Span titles over a two-row title (stored; every grid of the terminal has one title row).
+struct TSpanColumn {
+  AnsiString Title;
+  int StartCol = 0;
+  int EndCol = 0;
+  TAlignment Alignment = taLeftJustify;
+};
+using TSpanColumns = std::vector<TSpanColumn>;
+
+// The grid's colours and line options.
+class TOptionsSet {
+ public:
+  explicit TOptionsSet(TXMLGrid* grid) : grid_(grid) {}
+  void Assign(const TOptionsSet& source);
+  TColor RowDataBack = clInfoBk;
+  TColor RowDataFore = clBtnText;
+  TColor RowStatBack = 0x838949;
+  TColor RowStatFore = clYellow;
+  TColor RowSelectedBack = 0xFCE0AD;
+  TColor RowSelectedFore = clBlue;
+  TColor TitleBack() const;
+  void SetTitleBack(TColor value);
+  TColor Back() const;
+  void SetBack(TColor value);
+  bool HorizontalLine = false;
+  bool VerticalLine = false;
+
+ private:
+  TXMLGrid* grid_;
+};
+
+// The font of a data cell as OnDrawData may change it.
+struct TFont {
+  QFont Font;
+  TColor Color = clBlack;
+};
+
+// The inner grid: a table view over the grid's model; every cell is drawn by the grid.
+class THackerGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit THackerGrid(TXMLGrid* grid);
+  TXMLGrid* Grid() const { return grid_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  TXMLGrid* grid_;
+};
+
+class TXMLGrid : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TXMLGrid(QWidget* owner = nullptr);
+  ~TXMLGrid() override;
+
+  // ---- Events: methods of the window, Sender first.
+  std::function<void(TXMLGrid* Sender, const AnsiString& aFieldName, AnsiString& aVal)> OnFormat;
+  std::function<void(TXMLGrid* Sender, const AnsiString& aCondition, const AnsiString& aRecordXML)> OnAlarm;
+  std::function<void(TXMLGrid* Sender, const AnsiString& aRecordXML, bool& aIsAttachToSum)> OnSum;
+  std::function<void(TXMLGrid* Sender, int aCol, int aRow, const AnsiString& aRecordXML)> OnDblClick;
+  std::function<void(TXMLGrid* Sender, int aCol, int aRow, const AnsiString& aRecordXML)> OnRowSelect;
+  std::function<void(TXMLGrid* Sender, const AnsiString& aColName, int aCol)> OnHeadClick;
+  std::function<void(TXMLGrid* Sender, int ACol, int ARow, TFont& AFont, bool& aUseDefault)> OnDrawData;
+  std::function<void(TXMLGrid* Sender)> OnDataChange;
+  std::function<void(TXMLGrid* Sender, bool& Accept)> OnFilter;
+  std::function<void(TXMLGrid* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseUp;
+  std::function<void(TXMLGrid* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+  // Key: the key code (the system's virtual-key numbers: 13 Enter, 33-36 Page Up/Down, End,
+  // Home, 38 Up, 40 Down; letters and digits as their upper-case characters).
+  std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+
+  // ---- Members.
+  THackerGrid* InnerGrid = nullptr;
+  AnsiString XmlText;
+  std::vector<QPixmap> SortImages;  // 0 "sort_desc", 1 "sort_asc", 2 "indicator"
+  int SequenceWidth = 16;
+  int SortColumn = 0;
+  int KeyColumn = 0;
+  int SelectedRow = 1;
+  int PreviousRow = 0;
+  bool IndicatorPressed = false;
+  int FirstDataRow = 1;
+  int ShownCount = 0;
+  int SumRow = -1;
+  bool Empty = true;
+  std::vector<AnsiString> GroupFieldList;
+  std::map<int, int> GroupRows;
+  std::map<AnsiString, int> GroupStates;
+  std::map<int, int> CaptionRowsBefore;
+  bool TitleClicked = false;
+  QLineEdit* Editor;
+  QPoint EditCell{-1, -1};  // (column, row); none until an editable cell is drawn
+  QPushButton* MemoButton;
+  QDialog* MemoDialog = nullptr;
+  TXMLGridColumn* IndicatorColumn = nullptr;
+
+  // The data document's Root element.
+  const ::XmlNode& DataNode() const { return root_; }
+
+  // ---- Properties.
+  TOptionsSet& OptionsSet() { return *options_; }
+  const TOptionsSet& OptionsSet() const { return *options_; }
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int value);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int value);
+  const QFont& TitleFont() const { return titleFont_; }
+  void SetTitleFont(const QFont& font) { titleFont_ = font; }
+  bool Expand() const { return expand_; }
+  void SetExpand(bool value) { expand_ = value; }
+  bool ShowGroups() const { return showGroups_; }
+  void SetShowGroups(bool value) { showGroups_ = value; }
+  bool Sort() const { return sort_; }
+  void SetSort(bool value) { sort_ = value; }
+  const AnsiString& GroupField() const { return groupField_; }
+  void SetGroupField(const AnsiString& value);
+  const std::vector<QPixmap>* Images() const { return images_; }
+  void SetImages(const std::vector<QPixmap>* images) { images_ = images; }
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int value);
+  Qt::CursorShape ActCur() const { return actCur_; }
+  void SetActCur(Qt::CursorShape value);
+  // The column definition, one line a string; assigning rebuilds the columns.
+  const std::vector<AnsiString>& Meta() const { return meta_; }
+  void SetMeta(const std::vector<AnsiString>& lines);
+  void SetMeta(const AnsiString& text);
+  const std::vector<AnsiString>& NewMeta() const { return newMeta_; }
+  void SetNewMeta(const std::vector<AnsiString>& lines);
+  const std::vector<AnsiString>& AlarmTriggers() const { return alarmTriggers_; }
+  void SetAlarmTriggers(const std::vector<AnsiString>& lines) { alarmTriggers_ = lines; }
+  const AnsiString& Filter() const { return filter_; }
+  void SetFilter(const AnsiString& value);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool value);
+  bool ShowSequence() const { return showSequence_; }
+  void SetShowSequence(bool value) { showSequence_ = value; }
+  bool ShowTitle() const { return showTitle_; }
+  void SetShowTitle(bool value);
+  ESumLocation SumLocation() const { return sumLocation_; }
+  void SetSumLocation(ESumLocation value) { sumLocation_ = value; }
+  TXMLGridColumns& Columns() { return *columns_; }
+  const TXMLGridColumns& Columns() const { return *columns_; }
+  void SetColumns(const TXMLGridColumns& columns) { columns_->Assign(columns); }
+  TSpanColumns& NewColumns() { return newColumns_; }
+  void SetNewColumns(const TSpanColumns& columns) { newColumns_ = columns; }
+
+  // ---- Loading from a window definition: the Meta lines are kept without being applied and
+  // the stored column list replaces the columns: what CreateColumns makes of the Meta text,
+  // except that every column the Meta text hides, and every field named in zeroWidthFields, is
+  // a visible column of width -1. Then Loaded.
+  void LoadDefinition(const AnsiString& metaText, const std::vector<AnsiString>& zeroWidthFields = {});
+  // The end of loading: the key column and the sort column become the first column marked as
+  // key (from 1 on), else 1.
+  void Loaded();
+
+  // ---- Cells and the document.
+  AnsiString GetXml();
+  AnsiString GetCell(int col, int row) const;
+  AnsiString GetGroupedCell(int col, int row) const;
+  AnsiString GetCellValue(int col, int row) const { return GetCell(col, row); }
+  AnsiString GetGroupedCellValue(int col, int row) const { return GetGroupedCell(col, row); }
+  void SetCellValue(int col, int row, const AnsiString& value);
+  virtual AnsiString GetFieldValue(const AnsiString& field);
+  void ResetXml();
+  void ClearRow(int row);
+  void ClearRows();
+  void Clear();
+  int GetTopRow() const;
+  void SetTopRow(int row);
+  int RowCount() const { return rowCount_; }
+  int ColCount() const { return colCount_; }
+  // The inner-grid column of data column c; -1 for a hidden column.
+  int GridColumnOf(int c) const;
+
+  // ---- Text import and CSV export.
+  AnsiString FieldsToRecord(const AnsiString& line);
+  void ExportToFile(const AnsiString& fileName, bool replace);
+
+  // ---- Columns.
+  void ApplyMeta();
+  void ApplyNewMeta();
+  virtual void CreateColumns(const ::XmlNode& meta);
+  virtual void CreateSpanColumns(const ::XmlNode& meta);
+
+  // ---- Display.
+  virtual void ShowRecords(const std::vector<pugi::xml_node>* list);
+  virtual void ShowGroupedRecords(const std::vector<pugi::xml_node>* list);
+  void MarkGroups(const std::vector<pugi::xml_node>& list);
+  void ShowGroup(const AnsiString& recordXml);
+  void FireFormat(TXMLGrid* sender, const AnsiString& field, AnsiString& value);
+  bool IsEmpty() const;
+  bool HasSumColumn() const;
+  bool IsSumRowFirst() const { return SumRow == FirstDataRow; }
+
+  // ---- Sorting.
+  virtual void SortRecords(int column);
+  virtual void Regroup();
+  virtual void SortGrouped(int column);
+  void SortByColumn(int column, bool descending);
+  void SetSortColumn(int column, bool descending);
+  void Refresh();
+  AnsiString GetKeyCell() const;
+  void RestoreSelection(const AnsiString& keyCell);
+
+  // ---- Record updates and alarms.
+  void AppendRecords(const AnsiString& text, bool allowDuplicates);
+  void AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates);
+  void LoadXml(const AnsiString& text);
+  void RemoveRecords(const AnsiString& text);
+  void RemoveRecordsFrom(const ::XmlNode& root);
+  void RemoveRecord(const AnsiString& text);
+  void RemoveCurrentRecord();
+  void UpdateRecords(const AnsiString& text, const AnsiString& fields, const AnsiString& exceptFields);
+  void UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields);
+  void SetFieldValue(const AnsiString& condition, const AnsiString& field, const AnsiString& value);
+  void SetFieldValueQuiet(const AnsiString& condition, const AnsiString& field, const AnsiString& value);
+  void TickCountdown(const AnsiString& field, bool asElements);
+  AnsiString GetRecordsWhere(const AnsiString& field, const AnsiString& value);
+  int GetFieldNames(std::vector<AnsiString>& names, int& keyIndex);
+  void ProcessAlert(const AnsiString& text);
+  void CheckAlarms(const ::XmlNode& node);
+
+  // ---- Selection and input.
+  virtual AnsiString GetCurrentRecord();
+  virtual AnsiString GetCurrentRecordInGroup();
+  void MoveSelection(bool down);
+  virtual void ShowMemoDialog();
+
+  // The rows repainted since the counter was last reset (for the repaint of changed rows only).
+  int RepaintedRows() const { return repaintedRows_; }
+  void ResetRepaintedRows() { repaintedRows_ = 0; }
+
+  // Input handlers of the inner grid; x, y in inner-grid viewport pixels, title row as row 0.
+  void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void GridMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void GridMouseWheelDown();
+  void GridMouseWheelUp();
+  void GridDblClick();
+  void GridKeyDown(int& key, Qt::KeyboardModifiers shift);
+  void MemoButtonClick();
+  // The inner-grid cell at a point of the grid widget (title row included); (-1, -1) outside.
+  QPoint CellAt(int x, int y) const;
+  QRect CellRect(int col, int row) const;
+
+  // Drawing (called by the inner grid's delegate and headers).
+  void DrawCell(class QPainter& painter, const QRect& rect, int col, int row);
+
+ private:
+  friend class TXMLGridModel;
+  friend class TXMLGridColumn;
+  friend class TXMLGridColumns;
+  friend class TXMLGridColumnTitle;
+  friend class TOptionsSet;
+  friend class TGridHeader;
+
+  struct DisplayRow {
+    pugi::xml_node_struct* node;  // the record; null for a caption row
+    bool groupCols;               // group columns show their values (grouped display)
+  };
+  struct SortKey {
+    bool Enabled = false;
+    unsigned char Order = 0;
+    EValueType ValueType = vtAlpha;
+    AnsiString FieldName;
+  };
+
+  bool Groups() const { return !groupField_.empty() && groupField_ != "0"; }
+  AnsiString KeyField() const;
+  SortKey KeyFor(int column) const;
+  // The records of the document that pass Filter, ordered by the keys (stable); ok false when
+  // the filter is no valid pattern (then nothing is shown).
+  std::vector<pugi::xml_node> FilterAndSort(const std::vector<SortKey>& keys, bool& ok);
+  // The record shown in an inner-grid row, or null; kind of row.
+  pugi::xml_node RecordAt(int row) const;
+  bool IsCaptionRow(int row) const;
+  // The cell text (UTF-8) as the inner grid holds it.
+  std::string CellUtf8(int col, int row) const;
+  std::string FormatUtf8(const TXMLGridColumn& column, const char* value) const;
+  void SetInnerGridColumns(int count);
+  void SyncColumnWidths();
+  void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
+                  std::vector<std::string>&& sumTexts, bool countTotals);
+  void RepaintRow(int row);
+  void RepaintAll();
+  int LastDataRow() const;
+  int FirstSelectableRow() const;
+  void RaiseRowSelect(int col, int row);
+  void StoreEditedCell();
+  // Key index over the document: the first record (document order) of each key value.
+  pugi::xml_node FindByKey(const std::string& keyUtf8);
+  void IndexInsert(pugi::xml_node record);
+  void IndexErase(pugi::xml_node record);
+  void InvalidateIndex() { indexValid_ = false; }
+  void EnsureIndex();
+  // Sets an existing attribute of a stored record and notes what the change touches.
+  bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
+  void NoteStructureChanged();
+  void CheckAlarmsOf(const std::vector<pugi::xml_node>& records);
+  bool MetaFields(std::vector<std::string>& names);
+  void DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle);
+  void DrawIndicatorCell(QPainter& painter, const QRect& rect, int row);
+  void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
+  void SetCellColors(int col, int row, QColor& brush, TFont& font);
+  QRect CellInnerRect(const QRect& r) const;
+
+  ::XmlNode root_;                  // the Root element of the data document
+  TXMLGridModel* model_ = nullptr;
+  std::unique_ptr<TOptionsSet> options_;
+  std::unique_ptr<TXMLGridColumns> columns_;
+  TSpanColumns newColumns_;
+  std::vector<AnsiString> meta_, newMeta_, alarmTriggers_;
+  AnsiString groupField_, filter_;
+  QFont titleFont_;
+  const std::vector<QPixmap>* images_ = nullptr;
+  int defaultRowHeight_ = 16, defaultColWidth_ = 64, fixedRows_ = 1;
+  int rowCount_ = 2, colCount_ = 2;
+  bool expand_ = true, showGroups_ = false, sort_ = false, filtered_ = false, showSequence_ = false,
+       showTitle_ = true;
+  ESumLocation sumLocation_ = slNone;
+  Qt::CursorShape actCur_ = Qt::ArrowCursor;
+  TColor fixedColor_ = clBtnFace, backColor_ = clWindow;
+
+  // The display: plain rows are shown_[row - first record row]; the grouped display keeps rows_.
+  bool grouped_ = false;
+  int recordRow0_ = 1;  // inner-grid row of shown_[0]
+  std::vector<pugi::xml_node_struct*> shown_;
+  std::vector<DisplayRow> rows_;
+  std::vector<pugi::xml_node> view_;          // the grouped view (sorted, filtered copy)
+  std::vector<signed char> viewShow_, viewGroup_;
+  std::vector<std::string> sumTexts_;         // inner-grid column -> sum row text (UTF-8)
+  std::set<int> clearedRows_;
+  pugi::xml_node current_;                    // CurrentRecordNode
+  int repaintedRows_ = 0;
+
+  // What the last sort was, so that an update that moves nothing keeps the order.
+  bool viewValid_ = false, orderDirty_ = true;
+  std::vector<SortKey> viewKeys_;
+  AnsiString viewFilter_;
+  std::unordered_set<pugi::xml_node_struct*> dirty_;
+
+  // Key index: open addressing over record nodes, linear probing.
+  std::vector<pugi::xml_node_struct*> index_;
+  size_t indexCount_ = 0;
+  bool indexValid_ = false, indexDuplicates_ = false;
+  std::string indexField_;
+
+  // Parsed Meta field names for FieldsToRecord, for the Meta text they came from.
+  std::vector<std::string> metaFields_;
+  bool metaFieldsValid_ = false;
+};

@@ -1,0 +1,698 @@
+// The inner grid: the model over the grid's rows, the drawing of every cell, and the mouse,
+// wheel and key input.
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "XmlGbk.h"
+#include "XmlGrid.h"
+#include "gbk.h"
+
+// Rows of the model are the inner grid's rows from FirstDataRow on, columns its columns from 1
+// on; the title row is the horizontal header and the indicator column the vertical header.
+class TXMLGridModel : public QAbstractTableModel {
+ public:
+  explicit TXMLGridModel(TXMLGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : rows_;
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : columns_;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+    return QString::fromUtf8(grid_->CellUtf8(index.column() + 1, index.row() + grid_->FirstDataRow));
+  }
+  void SetRows(int rows) {
+    if (rows == rows_) return;
+    if (rows > rows_) {
+      beginInsertRows(QModelIndex(), rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    } else {
+      beginRemoveRows(QModelIndex(), rows, rows_ - 1);
+      rows_ = rows;
+      endRemoveRows();
+    }
+  }
+  void SetColumns(int columns) {
+    if (columns == columns_) return;
+    if (columns > columns_) {
+      beginInsertColumns(QModelIndex(), columns_, columns - 1);
+      columns_ = columns;
+      endInsertColumns();
+    } else {
+      beginRemoveColumns(QModelIndex(), columns, columns_ - 1);
+      columns_ = columns;
+      endRemoveColumns();
+    }
+  }
+
+ private:
+  TXMLGrid* grid_;
+  int rows_ = 0, columns_ = 0;
+};
+
+namespace {
+
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(TXMLGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    grid_->DrawCell(*painter, option.rect, index.column() + 1, index.row() + grid_->FirstDataRow);
+  }
+
+ private:
+  TXMLGrid* grid_;
+};
+
+QColor C(TColor color) { return ColorFromTColor(color); }
+
+int Flags(TAlignment a) {
+  return Qt::AlignTop | (a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+// Whole characters removed from the end until the text and "..." fit.
+QString Fit(const QFontMetrics& fm, const QString& text, int room) {
+  if (fm.horizontalAdvance(text) <= room - 2) return text;
+  QString t = text;
+  const int dots = fm.horizontalAdvance(QStringLiteral("..."));
+  while (!t.isEmpty() && fm.horizontalAdvance(t) + dots > room - 2) t.chop(1);
+  return t + QStringLiteral("...");
+}
+
+// Virtual-key numbers of the keys the grid and the windows look at.
+int KeyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Space: return 32;
+    default:
+      if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) return qtKey;
+      if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);
+      return qtKey & 0xFFFF;
+  }
+}
+
+}  // namespace
+
+// The title row and the indicator column, drawn by the grid.
+class TGridHeader : public QHeaderView {
+ public:
+  TGridHeader(Qt::Orientation orientation, TXMLGrid* grid) : QHeaderView(orientation), grid_(grid) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    if (orientation() == Qt::Horizontal)
+      grid_->DrawCell(*painter, rect, logicalIndex + 1, std::max(0, grid_->FirstDataRow - 1));
+    else
+      grid_->DrawCell(*painter, rect, 0, logicalIndex + grid_->FirstDataRow);
+  }
+  void mousePressEvent(QMouseEvent* e) override { Forward(e, 0); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Forward(e, 1); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Forward(e, 2); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QHeaderView::mouseMoveEvent(e);
+    Forward(e, 3);
+  }
+
+ private:
+  void Forward(QMouseEvent* e, int kind) {
+    const QPoint p = mapTo(grid_, e->position().toPoint());
+    if (kind == 0) {
+      if (orientation() == Qt::Horizontal) QHeaderView::mousePressEvent(e);
+      grid_->GridMouseDown(e->button(), e->modifiers(), p.x(), p.y());
+    } else if (kind == 1) {
+      if (orientation() == Qt::Horizontal) QHeaderView::mouseReleaseEvent(e);
+      grid_->GridMouseUp(e->button(), e->modifiers(), p.x(), p.y());
+    } else if (kind == 2) {
+      grid_->GridDblClick();
+    } else {
+      grid_->GridMouseMove(e->modifiers(), p.x(), p.y());
+    }
+  }
+  TXMLGrid* grid_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// THackerGrid
+
+THackerGrid::THackerGrid(TXMLGrid* grid) : QTableView(grid), grid_(grid) {
+  setHorizontalHeader(new TGridHeader(Qt::Horizontal, grid));
+  setVerticalHeader(new TGridHeader(Qt::Vertical, grid));
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultSectionSize(64);
+  horizontalHeader()->setFixedHeight(16);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(16);
+  verticalHeader()->setFixedWidth(16);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFocusPolicy(Qt::StrongFocus);
+  setItemDelegate(new CellDelegate(grid));
+  setShowGrid(false);
+  setMouseTracking(true);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+}
+
+void THackerGrid::keyPressEvent(QKeyEvent* event) {
+  int key = KeyCode(event->key());
+  grid_->GridKeyDown(key, event->modifiers());
+  QTableView::keyPressEvent(event);
+}
+
+void THackerGrid::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = viewport()->mapTo(grid_, event->position().toPoint());
+  grid_->GridMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void THackerGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = viewport()->mapTo(grid_, event->position().toPoint());
+  grid_->GridMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void THackerGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = viewport()->mapTo(grid_, event->position().toPoint());
+  grid_->GridMouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void THackerGrid::mouseDoubleClickEvent(QMouseEvent*) { grid_->GridDblClick(); }
+
+void THackerGrid::wheelEvent(QWheelEvent* event) {
+  if (event->angleDelta().y() < 0) grid_->GridMouseWheelDown();
+  else if (event->angleDelta().y() > 0) grid_->GridMouseWheelUp();
+  QTableView::wheelEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rows and columns of the inner grid
+
+void TXMLGrid::SetInnerGridColumns(int count) {
+  colCount_ = std::max(count, 1);
+  if (!InnerGrid) return;
+  if (!model_) {
+    model_ = new TXMLGridModel(this);
+    model_->SetRows(rowCount_ - FirstDataRow);
+    InnerGrid->setModel(model_);
+  }
+  model_->SetColumns(std::max(colCount_ - 1, 0));
+  SyncColumnWidths();
+}
+
+void TXMLGrid::SyncColumnWidths() {
+  if (!InnerGrid || !model_) return;
+  QHeaderView* header = InnerGrid->horizontalHeader();
+  for (int c = 1; c < colCount_; ++c) {
+    int width = defaultColWidth_;
+    for (int i = 1, inner = 0; i < columns_->Count(); ++i) {
+      TXMLGridColumn* column = columns_->GetItem(i);
+      if (!column->Visible()) continue;
+      if (++inner == c) {
+        width = column->width_;
+        break;
+      }
+    }
+    if (c - 1 >= header->count()) break;
+    header->setSectionHidden(c - 1, width < 0);
+    if (width >= 0 && header->sectionSize(c - 1) != width) header->resizeSection(c - 1, width);
+  }
+  InnerGrid->verticalHeader()->setFixedWidth(SequenceWidth);
+}
+
+void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
+                          std::vector<std::string>&& sumTexts, bool countTotals) {
+  const int oldRowCount = rowCount_;
+  // Which rows show something else than before: another record, a changed record, a row that
+  // was cleared, or the sum row.
+  std::vector<int> changed;
+  const bool sameShape = newRowCount == oldRowCount;
+  auto nodeAt = [this](int row) -> pugi::xml_node_struct* { return RecordAt(row).internal_object(); };
+  std::vector<pugi::xml_node_struct*> before;
+  if (sameShape) {
+    before.reserve(static_cast<size_t>(newRowCount));
+    for (int r = FirstDataRow; r < newRowCount; ++r) before.push_back(nodeAt(r));
+  }
+  const std::vector<std::string> oldSums = sumTexts_;
+  const int oldSumRow = SumRow;
+  (void)oldSumRow;
+  if (rows) rows_ = std::move(*rows);
+  else rows_.clear();
+  if (shown) shown_ = std::move(*shown);
+  else shown_.clear();
+  sumTexts_ = std::move(sumTexts);
+  const bool hadCleared = !clearedRows_.empty();
+  clearedRows_.clear();
+  rowCount_ = newRowCount;
+  if (model_) model_->SetRows(newRowCount - FirstDataRow);
+  if (!sameShape || hadCleared) {
+    RepaintAll();
+  } else {
+    for (int r = FirstDataRow; r < newRowCount; ++r) {
+      pugi::xml_node_struct* now = nodeAt(r);
+      if (now != before[static_cast<size_t>(r - FirstDataRow)] || (now && dirty_.count(now)))
+        changed.push_back(r);
+    }
+    for (int r : changed) RepaintRow(r);
+    if (SumRow >= 0 && (countTotals || oldSums != sumTexts_) && (!changed.empty() || oldSums != sumTexts_))
+      RepaintRow(SumRow);
+  }
+  dirty_.clear();
+}
+
+void TXMLGrid::RepaintRow(int row) {
+  ++repaintedRows_;
+  if (!InnerGrid || !model_ || row < FirstDataRow) return;
+  const int y = InnerGrid->rowViewportPosition(row - FirstDataRow);
+  const int h = InnerGrid->rowHeight(row - FirstDataRow);
+  if (y + h < 0 || y > InnerGrid->viewport()->height()) return;
+  InnerGrid->viewport()->update(QRect(0, y, InnerGrid->viewport()->width(), h));
+  InnerGrid->verticalHeader()->viewport()->update(QRect(0, y, SequenceWidth, h));
+}
+
+void TXMLGrid::RepaintAll() {
+  if (!InnerGrid) return;
+  InnerGrid->viewport()->update();
+  InnerGrid->horizontalHeader()->viewport()->update();
+  InnerGrid->verticalHeader()->viewport()->update();
+}
+
+int TXMLGrid::FirstSelectableRow() const { return SumRow == FirstDataRow ? FirstDataRow + 1 : FirstDataRow; }
+
+int TXMLGrid::LastDataRow() const { return SumRow == rowCount_ - 1 && SumRow >= 0 ? rowCount_ - 2 : rowCount_ - 1; }
+
+QPoint TXMLGrid::CellAt(int x, int y) const {
+  const QPoint inView = InnerGrid->viewport()->mapFrom(this, QPoint(x, y));
+  const QPoint inHeader = InnerGrid->horizontalHeader()->mapFrom(this, QPoint(x, y));
+  int col;
+  if (inView.x() < 0) col = 0;
+  else {
+    int logical = InnerGrid->columnAt(inView.x());
+    col = logical < 0 ? -1 : logical + 1;
+  }
+  int row;
+  if (showTitle_ && inHeader.y() >= 0 && inHeader.y() < InnerGrid->horizontalHeader()->height()) row = FirstDataRow - 1;
+  else {
+    int logical = InnerGrid->rowAt(inView.y());
+    row = logical < 0 ? -1 : logical + FirstDataRow;
+  }
+  return QPoint(col, row);
+}
+
+QRect TXMLGrid::CellRect(int col, int row) const {
+  int x = col == 0 ? -SequenceWidth : InnerGrid->columnViewportPosition(col - 1);
+  int w = col == 0 ? SequenceWidth : InnerGrid->columnWidth(col - 1);
+  int y = row < FirstDataRow ? -InnerGrid->horizontalHeader()->height() : InnerGrid->rowViewportPosition(row - FirstDataRow);
+  int h = row < FirstDataRow ? InnerGrid->horizontalHeader()->height() : InnerGrid->rowHeight(row - FirstDataRow);
+  QPoint topLeft = InnerGrid->viewport()->mapTo(this, QPoint(x, y));
+  return QRect(topLeft, QSize(w, h));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+QRect TXMLGrid::CellInnerRect(const QRect& r) const {
+  QRect inner = r;
+  if (options_->HorizontalLine) inner.setBottom(inner.bottom() - 1);
+  if (options_->VerticalLine) inner.setRight(inner.right() - 1);
+  return inner;
+}
+
+void TXMLGrid::SetCellColors(int col, int row, QColor& brush, TFont& font) {
+  TXMLGridColumn* column = nullptr;
+  for (int i = 0, inner = -1; i < columns_->Count(); ++i) {
+    if (!columns_->GetItem(i)->Visible()) continue;
+    if (++inner == col) {
+      column = columns_->GetItem(i);
+      break;
+    }
+  }
+  font.Color = column ? column->Color : clBlack;
+  const TColor back = column ? column->BackColor : clWhite;
+  if (row == SelectedRow) {
+    brush = C(options_->RowSelectedBack);
+    return;
+  }
+  auto group = GroupRows.find(row);
+  if (grouped_ && group != GroupRows.end() && group->second == row) {
+    brush = C(back != clWhite ? back : options_->RowStatBack);
+    return;
+  }
+  if (row == SumRow) {
+    brush = C(options_->RowDataBack);
+    return;
+  }
+  brush = C(options_->RowDataBack);
+  bool useDefault = true;
+  if (OnDrawData) OnDrawData(this, col, row, font, useDefault);
+  if (useDefault && font.Color == clBlack) font.Color = options_->RowDataFore;
+  else if (back != clWhite) brush = C(back);
+}
+
+void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle) {
+  painter.fillRect(rect, C(fixedColor_));
+  TXMLGridColumn* column = nullptr;
+  for (int i = 1, inner = 0; i < columns_->Count(); ++i) {
+    if (!columns_->GetItem(i)->Visible()) continue;
+    if (++inner == col) {
+      column = columns_->GetItem(i);
+      break;
+    }
+  }
+  if (!column || !column->Title()) return;
+  QRect text(rect.left() + 1, rect.top() + 1, rect.width() - 2, defaultRowHeight_);
+  painter.setPen(C(clBtnText));
+  const QString caption = FromGbk(column->Title()->Caption());
+  const int index = column->Index();
+  if (sortTitle && index == SortColumn && !Empty) {
+    painter.drawText(text, Flags(taLeftJustify), Fit(painter.fontMetrics(), caption, rect.width() - 18));
+    const int picture = column->SortDescending ? 0 : 1;
+    if (static_cast<size_t>(picture) < SortImages.size())
+      painter.drawPixmap(rect.right() - 18, rect.bottom() - defaultRowHeight_ + 1, SortImages[picture]);
+  } else {
+    painter.drawText(text, Flags(column->Title()->Alignment()), Fit(painter.fontMetrics(), caption, rect.width()));
+  }
+}
+
+void TXMLGrid::DrawIndicatorCell(QPainter& painter, const QRect& rect, int row) {
+  QColor brush;
+  TFont font;
+  font.Font = this->font();
+  SetCellColors(0, row, brush, font);
+  painter.fillRect(CellInnerRect(rect), brush);
+  if (row == SumRow || Empty) return;
+  if (showSequence_) {
+    painter.setPen(C(font.Color));
+    painter.drawText(rect.adjusted(0, 1, -3, 0), Qt::AlignRight | Qt::AlignTop,
+                     QString::number(row - FirstSelectableRow() + 1));
+  }
+  if (row == SelectedRow && SortImages.size() > 2) painter.drawPixmap(rect.left(), rect.top() + 1, SortImages[2]);
+}
+
+void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int row) {
+  QColor brush;
+  TFont font;
+  font.Font = this->font();
+  SetCellColors(col, row, brush, font);
+  const QRect inner = CellInnerRect(rect);
+  if (Empty) {
+    painter.fillRect(inner, C(options_->RowDataBack));
+    return;
+  }
+  TXMLGridColumn* column = nullptr;
+  for (int i = 1, n = 0; i < columns_->Count(); ++i) {
+    if (!columns_->GetItem(i)->Visible()) continue;
+    if (++n == col) {
+      column = columns_->GetItem(i);
+      break;
+    }
+  }
+  const QString text = QString::fromUtf8(CellUtf8(col, row));
+  painter.setFont(font.Font);
+  painter.setPen(C(font.Color));
+  const TAlignment align = column ? column->Alignment : taLeftJustify;
+  const bool editable = column && !column->ReadOnly && column->EditType == 1;
+  if (editable) brush = Qt::white;
+  painter.fillRect(inner, brush);
+  if (column && column->EditType == 2) {
+    painter.drawText(inner.adjusted(2, 2, 0, 0), Flags(align), text);
+    painter.setPen(C(clBlue));
+    painter.drawLine(inner.left() + 5, inner.bottom(), inner.right() - 5, inner.bottom());
+    return;
+  }
+  if (column && column->Read && images_) {
+    bool ok = false;
+    const int picture = text.trimmed().toInt(&ok);
+    if (ok && text.trimmed().size() == 1 && picture >= 0 && picture <= 5 && static_cast<size_t>(picture) < images_->size())
+      painter.drawPixmap(inner.left(), inner.top() + 1, (*images_)[static_cast<size_t>(picture)]);
+    return;
+  }
+  const QFontMetrics fm(font.Font);
+  if (column && column->ValueType() == vtMemo && column->MemoShowType() == mstEntire && column->Width() > 0) {
+    // The whole text, wrapped to the column's width; the row grows to hold it.
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+      int n = 1;
+      while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) < column->Width()) ++n;
+      lines << rest.left(n);
+      rest = rest.mid(n);
+    }
+    const int height = lines.size() < 2 ? defaultRowHeight_ : defaultRowHeight_ * static_cast<int>(lines.size()) + 2;
+    if (InnerGrid->rowHeight(row - FirstDataRow) != height) InnerGrid->verticalHeader()->resizeSection(row - FirstDataRow, height);
+    for (int i = 0; i < lines.size(); ++i)
+      painter.drawText(QRect(inner.left() + 1, inner.top() + 1 + i * defaultRowHeight_, inner.width() - 1, defaultRowHeight_),
+                       Flags(align), lines[i]);
+    return;
+  }
+  const bool memoButton = column && column->ValueType() == vtMemo && column->MemoShowType() == mstAbbrev && row == SelectedRow;
+  int room = inner.width() - (memoButton ? 25 : 0);
+  painter.drawText(inner.adjusted(1, 1, 0, 0), Flags(align), Fit(fm, text, room));
+  if (memoButton) {
+    MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
+    MemoButton->setProperty("column", col);
+    MemoButton->show();
+  }
+  if (editable) {
+    painter.setPen(Qt::black);
+    painter.drawLine(inner.left(), inner.bottom(), inner.right(), inner.bottom());
+  }
+}
+
+void TXMLGrid::DrawCell(QPainter& painter, const QRect& rect, int col, int row) {
+  try {
+    painter.save();
+    painter.setFont(font());
+    if (row < FirstDataRow) {
+      if (col == 0) painter.fillRect(rect, C(fixedColor_));
+      else DrawTitleCaption(painter, rect, col, true);
+    } else if (grouped_ && showGroups_ && GroupRows.count(row) && IsCaptionRow(row)) {
+      if (col == 0) painter.fillRect(rect, C(fixedColor_));
+      else DrawTitleCaption(painter, rect, col, false);
+    } else if (col == 0) {
+      DrawIndicatorCell(painter, rect, row);
+    } else {
+      DrawDataCell(painter, rect, col, row);
+    }
+    if (options_->HorizontalLine && row >= FirstDataRow) {
+      painter.setPen(C(clBtnFace));
+      painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    }
+    if (options_->VerticalLine && row >= FirstDataRow) {
+      painter.setPen(C(clBtnFace));
+      painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+    }
+    painter.restore();
+  } catch (...) {
+    painter.restore();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse, wheel and keys
+
+void TXMLGrid::RaiseRowSelect(int col, int row) {
+  if (!OnRowSelect) return;
+  OnRowSelect(this, col, row, Groups() ? GetCurrentRecordInGroup() : GetCurrentRecord());
+}
+
+void TXMLGrid::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  (void)shift;
+  const QPoint cell = CellAt(x, y);
+  const int c = cell.x(), r = cell.y();
+  IndicatorPressed = c == 0;
+  if (showTitle_ && button == Qt::LeftButton && c > 0 && r >= 0 && r < FirstDataRow) {
+    const QRect rect = CellRect(c, r);
+    if (x - rect.left() > 4 && rect.right() - x > 4) RepaintAll();
+    return;
+  }
+  if (c < 0 || r < FirstDataRow || r == SumRow) return;
+  PreviousRow = SelectedRow;
+  SelectedRow = r;
+  RepaintAll();
+  RaiseRowSelect(c, r);
+  TXMLGridColumn* column = columns_->GetItem(c);
+  if (column && !column->ReadOnly && column->EditType == 1) {
+    StoreEditedCell();
+    const QRect rect = CellRect(c, r);
+    Editor->setText(GetCell(c, r).empty() ? QString() : FromGbk(GetCell(c, r)));
+    Editor->setGeometry(rect.left(), rect.top(), rect.width(), defaultRowHeight_);
+    Editor->show();
+    EditCell = QPoint(c, r);
+  }
+}
+
+void TXMLGrid::StoreEditedCell() {
+  if (EditCell.x() <= 0 || !Editor->isVisible()) return;
+  TXMLGridColumn* column = columns_->GetItem(EditCell.x());
+  if (!column) return;
+  const std::string key = CellUtf8(KeyColumn, EditCell.y());
+  if (pugi::xml_node record = FindByKey(key)) {
+    const std::string value = ToGbk(Editor->text());
+    SetRecordField(record, GbkToUtf8(column->FieldName).c_str(), GbkToUtf8(value).c_str());
+    RepaintRow(EditCell.y());
+  }
+}
+
+void TXMLGrid::GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  const QPoint cell = CellAt(x, y);
+  const int c = cell.x(), r = cell.y();
+  if (showTitle_ && button == Qt::LeftButton && c > 0 && r == FirstDataRow - 1) {
+    TitleClicked = true;
+    const QRect rect = CellRect(c, r);
+    if (!sort_ || x - rect.left() <= 4 || rect.right() - x <= 4) return;
+    RepaintAll();
+    if (!IsEmpty()) {
+      int column = -1;
+      for (int i = 1, visible = 0; i < columns_->Count(); ++i) {
+        if (!columns_->GetItem(i)->Visible()) continue;
+        if (++visible == c) {
+          column = i;
+          break;
+        }
+      }
+      if (column > 0) {
+        TXMLGridColumn* target = columns_->GetItem(column);
+        const bool descending = column == SortColumn && !target->SortDescending;
+        target->SortDescending = descending;
+        SortColumn = column;
+        if (Groups()) SortGrouped(column);
+        else SortRecords(column);
+        Empty = IsEmpty();
+        if (OnHeadClick) OnHeadClick(this, target->Title() ? target->Title()->Caption() : AnsiString(), c);
+      }
+    }
+  } else {
+    TitleClicked = false;
+  }
+  RepaintAll();
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TXMLGrid::GridMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  if (!OnMouseMove) return;
+  const QPoint cell = CellAt(x, y);
+  OnMouseMove(this, Qt::LeftButton, shift, cell.x(), cell.y());
+  QString hint;
+  if (cell.x() >= 1 && cell.y() >= 1) {
+    const QString text = QString::fromUtf8(CellUtf8(cell.x(), cell.y()));
+    if (InnerGrid->fontMetrics().horizontalAdvance(text) > CellRect(cell.x(), cell.y()).width()) hint = text;
+  }
+  setToolTip(hint);
+}
+
+void TXMLGrid::GridMouseWheelDown() { MoveSelection(true); }
+void TXMLGrid::GridMouseWheelUp() { MoveSelection(false); }
+
+void TXMLGrid::MoveSelection(bool down) {
+  const bool possible = down ? SelectedRow < LastDataRow() : SelectedRow > FirstSelectableRow();
+  if (possible) {
+    PreviousRow = SelectedRow;
+    SelectedRow += down ? 1 : -1;
+    RepaintAll();
+    if (model_) InnerGrid->scrollTo(model_->index(SelectedRow - FirstDataRow, 0));
+  }
+  if (OnRowSelect) OnRowSelect(this, -1, SelectedRow, GetCurrentRecord());
+}
+
+void TXMLGrid::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
+  const AnsiString record = GetCurrentRecord();
+  const int visibleRows = std::max(1, InnerGrid->viewport()->height() / std::max(1, defaultRowHeight_));
+  const bool ctrlOnly = (shift & Qt::ControlModifier) && !(shift & (Qt::AltModifier | Qt::ShiftModifier));
+  switch (key) {
+    case 38: MoveSelection(false); break;
+    case 40: MoveSelection(true); break;
+    case 33:
+      if (SelectedRow > FirstSelectableRow()) {
+        PreviousRow = SelectedRow;
+        SelectedRow = std::max(FirstSelectableRow(), SelectedRow - (visibleRows - 1));
+        RepaintAll();
+      }
+      break;
+    case 36:
+      if (ctrlOnly) {
+        PreviousRow = SelectedRow;
+        SelectedRow = FirstSelectableRow();
+        RepaintAll();
+      }
+      break;
+    case 35:
+      if (ctrlOnly) {
+        PreviousRow = SelectedRow;
+        SelectedRow = LastDataRow();
+        RepaintAll();
+      }
+      break;
+    case 34:
+      if (SelectedRow < LastDataRow()) {
+        PreviousRow = SelectedRow;
+        SelectedRow = std::min(LastDataRow(), SelectedRow + (visibleRows - 1));
+        RepaintAll();
+      }
+      return;
+    default: break;
+  }
+  if (OnKeyDown) {
+    OnKeyDown(InnerGrid, key, shift);
+    if (key == 13 && !TitleClicked) ShowGroup(record);
+  }
+}
+
+void TXMLGrid::GridDblClick() {
+  if (Empty || !OnDblClick) return;
+  const AnsiString record = GetCurrentRecord();
+  if (TitleClicked) return;
+  if (IndicatorPressed) {
+    ShowGroup(record);
+    return;
+  }
+  const QModelIndex current = InnerGrid->currentIndex();
+  OnDblClick(this, current.isValid() ? current.column() + 1 : 0,
+             current.isValid() ? current.row() + FirstDataRow : SelectedRow, record);
+}
+
+void TXMLGrid::MemoButtonClick() {
+  if (!MemoDialog) ShowMemoDialog();
+  MemoDialog->exec();
+}
+
+void TXMLGrid::ShowMemoDialog() {
+  MemoDialog = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
+  MemoDialog->setFixedSize(270, 180);
+  auto* layout = new QVBoxLayout(MemoDialog);
+  auto* memo = new QPlainTextEdit(MemoDialog);
+  memo->setReadOnly(true);
+  memo->setPlainText(FromGbk(GetCell(MemoButton->property("column").toInt(), SelectedRow)));
+  layout->addWidget(memo);
+  auto* ok = new QPushButton(QStringLiteral("OK"), MemoDialog);
+  ok->setFixedSize(65, 23);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  connect(ok, &QPushButton::clicked, MemoDialog, &QDialog::accept);
+  connect(MemoDialog, &QDialog::finished, this, [this] {
+    MemoDialog->deleteLater();
+    MemoDialog = nullptr;
+  });
+}

@@ -1,0 +1,229 @@
+// TXMLGrid: loading a reply, updating by key, against the plain baselines; and its memory.
+#include <QApplication>
+#include <QTableWidget>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "XmlGrid.h"
+
+namespace {
+
+constexpr int kFields = 20;
+
+AnsiString MetaText() {
+  AnsiString meta = "<Meta>";
+  for (int f = 0; f < kFields - 1; ++f) meta += "<FLD" + std::to_string(f) + " Width=\"60\">t</FLD" + std::to_string(f) + ">";
+  meta += "<ORDERNO PK=\"ORDERNO\" Visible=\"false\" Type=\"number\">k</ORDERNO></Meta>";
+  return meta;
+}
+
+// A query reply: records joined by "^", fields by "~"; the key last.
+AnsiString Reply(int records) {
+  AnsiString text;
+  for (int r = 0; r < records; ++r) {
+    if (r) text += '^';
+    for (int f = 0; f < kFields - 1; ++f) text += std::to_string(100000 + (r * 7 + f) % 99991) + "~";
+    text += std::to_string(r);
+  }
+  return text;
+}
+
+void Fill(TXMLGrid& grid, const AnsiString& reply) {
+  AnsiString xml = "<Root>";
+  size_t start = 0;
+  while (start <= reply.size()) {
+    size_t end = reply.find('^', start);
+    xml += grid.FieldsToRecord(reply.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+    if (end == AnsiString::npos) break;
+    start = end + 1;
+  }
+  xml += "</Root>";
+  grid.AppendRecords(xml, false);
+  grid.SortByColumn(1, false);
+}
+
+const AnsiString& Reply50k() {
+  static const AnsiString text = Reply(50000);
+  return text;
+}
+
+void BM_SplitReplyIntoFields(benchmark::State& state) {
+  const AnsiString& reply = Reply50k();
+  for (auto _ : state) {
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start <= reply.size()) {
+      size_t end = reply.find('^', start);
+      std::string_view line(reply.data() + start, (end == AnsiString::npos ? reply.size() : end) - start);
+      std::vector<std::string> fields;
+      size_t p = 0;
+      while (true) {
+        size_t q = line.find('~', p);
+        fields.emplace_back(line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
+        if (q == std::string_view::npos) break;
+        p = q + 1;
+      }
+      rows.push_back(std::move(fields));
+      if (end == AnsiString::npos) break;
+      start = end + 1;
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_SplitReplyIntoFields)->Unit(benchmark::kMillisecond);
+
+void BM_GridLoad50k(benchmark::State& state) {
+  const AnsiString& reply = Reply50k();
+  for (auto _ : state) {
+    TXMLGrid grid;
+    grid.LoadDefinition(MetaText());
+    grid.resize(800, 600);
+    grid.show();
+    Fill(grid, reply);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(grid.ShownCount);
+  }
+}
+BENCHMARK(BM_GridLoad50k)->Unit(benchmark::kMillisecond);
+
+void BM_QTableWidgetLoad50k(benchmark::State& state) {
+  const AnsiString& reply = Reply50k();
+  for (auto _ : state) {
+    QTableWidget table;
+    table.resize(800, 600);
+    table.show();
+    table.setColumnCount(kFields);
+    std::vector<std::string> lines;
+    int row = 0;
+    table.setRowCount(50000);
+    size_t start = 0;
+    while (start <= reply.size()) {
+      size_t end = reply.find('^', start);
+      std::string_view line(reply.data() + start, (end == AnsiString::npos ? reply.size() : end) - start);
+      size_t p = 0;
+      for (int c = 0; c < kFields; ++c) {
+        size_t q = line.find('~', p);
+        std::string_view field = line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p);
+        table.setItem(row, c, new QTableWidgetItem(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()))));
+        p = q + 1;
+      }
+      ++row;
+      if (end == AnsiString::npos) break;
+      start = end + 1;
+    }
+    table.sortItems(0);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_QTableWidgetLoad50k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+AnsiString Updates(int round) {
+  AnsiString xml = "<Root>";
+  for (int i = 0; i < 1000; ++i) {
+    xml += "<Record ORDERNO=\"" + std::to_string(i * 50) + "\" FLD3=\"" + std::to_string(round * 1000 + i) + "\" FLD5=\"" +
+           std::to_string(round) + "\"/>";
+  }
+  return xml + "</Root>";
+}
+
+void BM_GridUpdate1000Of50k(benchmark::State& state) {
+  TXMLGrid grid;
+  grid.LoadDefinition(MetaText());
+  grid.resize(800, 600);
+  grid.show();
+  Fill(grid, Reply50k());
+  QApplication::processEvents();
+  int round = 0;
+  std::vector<AnsiString> texts;
+  for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
+  for (auto _ : state) {
+    grid.UpdateRecords(texts[static_cast<size_t>(round++ % 16)], "FLD3,FLD5", "");
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_GridUpdate1000Of50k)->Unit(benchmark::kMillisecond);
+
+// The same updates in a hash map of rows, then the repaint of the rows on screen.
+void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
+  TXMLGrid grid;
+  grid.LoadDefinition(MetaText());
+  grid.resize(800, 600);
+  grid.show();
+  Fill(grid, Reply50k());
+  QApplication::processEvents();
+  std::unordered_map<std::string, std::vector<std::string>> rows;
+  for (int r = 0; r < 50000; ++r) rows[std::to_string(r)] = std::vector<std::string>(kFields, "100000");
+  int round = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      auto& row = rows[std::to_string(i * 50)];
+      row[3] = std::to_string(round * 1000 + i);
+      row[5] = std::to_string(round);
+    }
+    ++round;
+    grid.InnerGrid->viewport()->update();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_HashMapUpdate1000Of50k)->Unit(benchmark::kMillisecond);
+
+size_t HeapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Memory of a grid holding 100,000 records of 20 fields, against the size of their reply text,
+// and of a plain pugixml document of the same records.
+void BM_GridMemory100k(benchmark::State& state) {
+  const AnsiString reply = Reply(100000);
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t before = HeapInUse();
+    auto grid = std::make_unique<TXMLGrid>();
+    grid->LoadDefinition(MetaText());
+    Fill(*grid, reply);
+    malloc_trim(0);
+    const size_t held = HeapInUse() - before;
+    grid.reset();
+    state.counters["reply_MB"] = static_cast<double>(reply.size()) / 1e6;
+    state.counters["grid_x_reply"] = static_cast<double>(held) / static_cast<double>(reply.size());
+    // The plain document of the same records.
+    TXMLGrid text;
+    text.LoadDefinition(MetaText());
+    AnsiString xml = "<Root>";
+    size_t start = 0;
+    while (start <= reply.size()) {
+      size_t end = reply.find('^', start);
+      xml += text.FieldsToRecord(reply.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+      if (end == AnsiString::npos) break;
+      start = end + 1;
+    }
+    xml += "</Root>";
+    malloc_trim(0);
+    const size_t before2 = HeapInUse();
+    {
+      pugi::xml_document doc;
+      doc.load_string(xml.c_str());
+      state.counters["pugi_x_reply"] = static_cast<double>(HeapInUse() - before2) / static_cast<double>(reply.size());
+    }
+  }
+}
+BENCHMARK(BM_GridMemory100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,409 @@
+// Widget tests of TXMLGrid, offscreen, driven through the grid's own operations and input.
+#include <QApplication>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Exceptions.h"
+#include "XmlGbk.h"
+#include "XmlGrid.h"
+
+namespace {
+
+// Bond code, name, price, a summed volume and a hidden numeric key placed last.
+const char* kMeta =
+    "<Meta><BOND Width=\"65\" Align=\"center\">代码</BOND><NAME>名称</NAME>"
+    "<PRICE Type=\"number\" Align=\"right\">价格</PRICE><VOL Sum=\"true\">数量</VOL>"
+    "<NO PK=\"NO\" Visible=\"false\" Type=\"number\">序号</NO></Meta>";
+
+AnsiString Rec(const char* no, const char* bond, const char* price, const char* vol = "1") {
+  return AnsiString("<Record BOND=\"") + bond + "\" NAME=\"n" + bond + "\" PRICE=\"" + price + "\" VOL=\"" + vol +
+         "\" NO=\"" + no + "\"/>";
+}
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid = std::make_unique<TXMLGrid>();
+    grid->LoadDefinition(kMeta);
+    grid->resize(600, 300);
+    grid->show();
+  }
+  // The texts of one column from the first data row down.
+  std::vector<AnsiString> Column(int col) {
+    std::vector<AnsiString> out;
+    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) out.push_back(grid->GetCell(col, r));
+    return out;
+  }
+  void Load(std::initializer_list<AnsiString> records) {
+    AnsiString text = "<Root>";
+    for (const AnsiString& r : records) text += r;
+    grid->AppendRecords(text + "</Root>", false);
+  }
+  std::unique_ptr<TXMLGrid> grid;
+};
+
+TEST(GridColumns, MetaGivesColumnsWidthsTitlesAndClasses) {
+  TXMLGrid grid;
+  grid.SetMeta(
+      "<Meta><BOND Width=\"65\" Align=\"center\">代码</BOND><NAME Align=\"Center\"/>"
+      "<BONDNO PK=\"BONDNO\" Visible=\"false\" Type=\"number\">号</BONDNO>"
+      "<AMT Sum=\"true\" Type=\"date\" Color=\"clRed\" BackColor=\"0x00B3FFFF\">额</AMT>"
+      "<ORDERNO PK=\"NO\">单</ORDERNO></Meta>");
+  ASSERT_EQ(grid.Columns().Count(), 6);
+  TXMLGridColumn* bond = grid.Columns()[1];
+  EXPECT_EQ(bond->FieldName, "BOND");
+  EXPECT_EQ(bond->Width(), 65);
+  EXPECT_EQ(bond->Alignment, taCenter);
+  EXPECT_EQ(bond->Title()->Caption(), "代码");
+  EXPECT_EQ(grid.Columns()[2]->Alignment, taLeftJustify);  // "Center" is no alignment
+  EXPECT_EQ(grid.Columns()[2]->Title()->Caption(), "");
+  TXMLGridColumn* key = grid.Columns()[3];
+  EXPECT_TRUE(key->IsMasterCol);
+  EXPECT_FALSE(key->Visible());
+  EXPECT_EQ(key->ValueType(), vtNumeric);
+  EXPECT_EQ(key->Width(), -1);
+  key->SetWidth(80);
+  EXPECT_EQ(key->Width(), -1);
+  TXMLGridColumn* amount = grid.Columns()[4];
+  EXPECT_EQ(amount->ValueType(), vtNumeric);
+  EXPECT_TRUE(amount->Sum());
+  EXPECT_EQ(amount->Color, clRed);
+  EXPECT_EQ(amount->BackColor, 0x00B3FFFF);
+  EXPECT_FALSE(grid.Columns()[5]->IsMasterCol);
+  EXPECT_EQ(grid.ColCount(), 5);  // indicator, BOND, NAME, AMT, ORDERNO
+  EXPECT_EQ(grid.GridColumnOf(4), 3);
+  EXPECT_EQ(grid.GetXml(), "<Root/>");
+  EXPECT_TRUE(grid.Empty);
+}
+
+TEST(GridColumns, StoredColumnListKeepsHiddenColumnsAtWidthMinusOne) {
+  TXMLGrid grid;
+  grid.LoadDefinition(kMeta, {"NAME"});
+  EXPECT_EQ(grid.KeyColumn, 5);
+  EXPECT_EQ(grid.SortColumn, 5);
+  EXPECT_TRUE(grid.Columns()[5]->Visible());
+  EXPECT_EQ(grid.Columns()[5]->Width(), -1);
+  EXPECT_EQ(grid.Columns()[2]->Width(), -1);
+  EXPECT_EQ(grid.GridColumnOf(5), 5);
+  EXPECT_EQ(grid.ColCount(), 6);
+  EXPECT_TRUE(grid.InnerGrid->horizontalHeader()->isSectionHidden(4));
+  // The Meta text stays the field list.
+  std::vector<AnsiString> names;
+  int keyIndex = -1;
+  EXPECT_EQ(grid.GetFieldNames(names, keyIndex), 5);
+  EXPECT_EQ(keyIndex, 4);
+}
+
+TEST_F(GridTest, RecordsShownPlainWithSums) {
+  grid->SetSumLocation(slTail);
+  Load({Rec("1", "A", "10", "1"), Rec("2", "B", "9", " "), Rec("3", "C", "100", "2.5"), Rec("4", "D", "5", "abc")});
+  grid->SortByColumn(3, false);
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"D", "B", "A", "C", "合计"}));
+  EXPECT_EQ(grid->GetCell(4, grid->SumRow), "3.5");
+  EXPECT_EQ(grid->SumRow, grid->RowCount() - 1);
+  EXPECT_EQ(grid->ShownCount, 4);
+  EXPECT_FALSE(grid->Empty);
+  grid->SortByColumn(3, true);
+  EXPECT_EQ(Column(1)[0], "C");
+  // Text order for the same values in a text column.
+  grid->Columns()[3]->SetValueType(vtAlpha);
+  grid->SortByColumn(3, false);
+  EXPECT_EQ(Column(3), (std::vector<AnsiString>{"10", "100", "5", "9", ""}));
+}
+
+TEST_F(GridTest, SumRowAtHeadAndFilter) {
+  grid->SetSumLocation(slHead);
+  Load({Rec("1", "A", "70", "2"), Rec("2", "B", "50", "3")});
+  EXPECT_TRUE(grid->IsSumRowFirst());
+  EXPECT_EQ(grid->GetCell(1, grid->FirstDataRow), "合计");
+  EXPECT_EQ(grid->GetCell(4, grid->FirstDataRow), "5");
+  grid->SetFilter("PRICE>60");
+  EXPECT_EQ(grid->ShownCount, 2);  // assigning alone changes nothing on screen
+  grid->Refresh();
+  EXPECT_EQ(grid->ShownCount, 1);
+  EXPECT_EQ(grid->GetCell(1, grid->FirstDataRow + 1), "A");
+  grid->SetFilter("NO=*");
+  grid->Refresh();
+  EXPECT_EQ(grid->ShownCount, 2);
+}
+
+TEST_F(GridTest, GroupedDisplay) {
+  grid->Columns()[1]->Group = true;
+  grid->SetGroupField("BOND");
+  Load({Rec("1", "A", "1"), Rec("3", "B", "3"), Rec("2", "A", "2")});
+  grid->SortByColumn(5, false);
+  // A1 is the group row with all values, A2 keeps its group column empty, B1 starts a group.
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "", "B"}));
+  EXPECT_EQ(Column(3), (std::vector<AnsiString>{"1", "2", "3"}));
+  EXPECT_EQ(grid->GroupRows.size(), 2u);
+  EXPECT_EQ(grid->GetGroupedCell(1, grid->FirstDataRow + 1), "A");
+  // Closing group A hides its members, also across the next sort; a second toggle opens it.
+  const AnsiString a = grid->GetRecordsWhere("NO", "1");
+  grid->ShowGroup(a);
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B"}));
+  grid->Refresh();
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B"}));
+  grid->ShowGroup(a);
+  EXPECT_EQ(Column(3), (std::vector<AnsiString>{"1", "2", "3"}));
+}
+
+TEST_F(GridTest, GroupedDisplayWithCaptionRows) {
+  grid->Columns()[1]->Group = true;
+  grid->SetShowGroups(true);
+  grid->SetGroupField("BOND");
+  Load({Rec("1", "A", "1"), Rec("2", "A", "2"), Rec("3", "B", "3")});
+  grid->SortByColumn(5, false);
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "", "代码", "B"}));
+  EXPECT_EQ(grid->GetCell(2, grid->FirstDataRow + 2), "名称");
+}
+
+TEST_F(GridTest, HeaderClickSortsAndReportsTheSelectedRow) {
+  grid->SetSort(true);
+  Load({Rec("1", "B", "10"), Rec("2", "C", "9"), Rec("3", "A", "100")});
+  std::vector<AnsiString> selected;
+  grid->OnRowSelect = [&](TXMLGrid*, int, int row, const AnsiString& xml) {
+    EXPECT_EQ(row, grid->SelectedRow);
+    selected.push_back(xml);
+  };
+  std::vector<AnsiString> heads;
+  grid->OnHeadClick = [&](TXMLGrid*, const AnsiString& name, int) { heads.push_back(name); };
+  QHeaderView* header = grid->InnerGrid->horizontalHeader();
+  auto clickTitle = [&](int col) {
+    const int x = header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+  };
+  clickTitle(1);  // BOND ascending
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B", "C"}));
+  clickTitle(1);  // then descending
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"C", "B", "A"}));
+  EXPECT_TRUE(grid->Columns()[1]->SortDescending);
+  clickTitle(3);  // another column starts ascending
+  EXPECT_EQ(Column(3), (std::vector<AnsiString>{"9", "10", "100"}));
+  EXPECT_TRUE(grid->Columns()[1]->SortDescending);
+  EXPECT_EQ(heads, (std::vector<AnsiString>{"代码", "代码", "价格"}));
+  // The record reported is the one the selected row shows.
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back(), grid->GetCurrentRecord());
+  EXPECT_EQ(grid->GetCurrentRecord(), Rec("2", "C", "9"));
+}
+
+TEST_F(GridTest, ClickOnRowRaisesRowSelectOnce) {
+  Load({Rec("1", "A", "1"), Rec("2", "B", "2"), Rec("3", "C", "3")});
+  grid->SortByColumn(5, false);
+  int calls = 0;
+  AnsiString got;
+  int gotRow = -1, gotCol = -1;
+  grid->OnRowSelect = [&](TXMLGrid*, int col, int row, const AnsiString& xml) {
+    ++calls;
+    got = xml;
+    gotRow = row;
+    gotCol = col;
+  };
+  QWidget* view = grid->InnerGrid->viewport();
+  const int y = grid->InnerGrid->rowViewportPosition(1) + 4;
+  const int x = grid->InnerGrid->columnViewportPosition(1) + 4;
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(x, y));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(gotRow, grid->FirstDataRow + 1);
+  EXPECT_EQ(gotCol, 2);
+  EXPECT_EQ(got, Rec("2", "B", "2"));
+  // Keys: Down moves and reports with column -1; Down on the last row still reports.
+  QTest::keyClick(grid->InnerGrid, Qt::Key_Down);
+  EXPECT_EQ(gotCol, -1);
+  EXPECT_EQ(got, Rec("3", "C", "3"));
+  QTest::keyClick(grid->InnerGrid, Qt::Key_Down);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(grid->SelectedRow, grid->FirstDataRow + 2);
+}
+
+TEST_F(GridTest, UpdateByKeyChangesFieldsAndRepaintsOnlyChangedRows) {
+  Load({Rec("1", "A", "1"), Rec("2", "B", "2"), Rec("3", "C", "3")});
+  grid->SortByColumn(5, false);
+  grid->ResetRepaintedRows();
+  grid->UpdateRecords("<Root><Record NO=\"2\" PRICE=\"7\" NAME=\"x\" BOND=\"B\"/></Root>", "PRICE,VOL", "");
+  EXPECT_EQ(Column(3), (std::vector<AnsiString>{"1", "7", "3"}));
+  EXPECT_EQ(Column(2)[1], "nB");     // not in the field list
+  EXPECT_EQ(Column(4)[1], "");       // in the list, missing in the new record
+  EXPECT_EQ(grid->RepaintedRows(), 1);
+  // "*" with an exception; a new key is appended.
+  grid->UpdateRecords("<Root><Record NO=\"3\" BOND=\"Z\" NAME=\"z\" PRICE=\"8\" VOL=\"4\"/>" + Rec("9", "N", "5") + "</Root>",
+                      "*", "bond");
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B", "C", "N"}));
+  EXPECT_EQ(Column(3)[2], "8");
+  // SetFieldValue on a condition; SetCellValue of a row.
+  grid->SetFieldValue("NO=1", "NAME", "one");
+  EXPECT_EQ(Column(2)[0], "one");
+  grid->SetCellValue(3, grid->FirstDataRow + 3, "55");
+  EXPECT_EQ(Column(3)[3], "55");
+  grid->RemoveRecord(Rec("1", "", ""));
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"B", "C", "N"}));
+}
+
+TEST_F(GridTest, AppendSkipsStoredKeysUnlessDuplicatesAllowed) {
+  Load({Rec("5", "A", "1")});
+  grid->AppendRecords("<Root>" + Rec("5", "B", "1") + Rec("5", "C", "1") + "</Root>", false);
+  EXPECT_EQ(grid->ShownCount, 1);
+  grid->AppendRecords("<Root>" + Rec("5", "B", "1") + Rec("5", "C", "1") + "</Root>", true);
+  EXPECT_EQ(grid->ShownCount, 3);
+  grid->RemoveRecord(Rec("5", "", ""));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "5"), Rec("5", "B", "1") + Rec("5", "C", "1"));
+  grid->RemoveRecords("<Root>" + Rec("5", "", "") + Rec("5", "", "") + "</Root>");
+  EXPECT_TRUE(grid->Empty);
+  EXPECT_EQ(grid->RowCount(), grid->FirstDataRow + 1);
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "5"), "<Record/>");
+}
+
+TEST_F(GridTest, CountDown) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {{"5:00", "4:59"}, {"1:10", "1:09"}, {"1:01", "1:00"}, {"0:01", "0:00"},
+                        {"0:00", "0:00"}, {"", ""},         {"12:30", "12:29"}};
+  AnsiString text = "<Root>";
+  int n = 0;
+  for (const Case& c : cases) text += "<Record NO=\"" + std::to_string(++n) + "\" NAME=\"" + c.before + "\"/>";
+  grid->AppendRecords(text + "</Root>", false);
+  grid->TickCountdown("NAME", false);
+  n = 0;
+  for (const Case& c : cases) {
+    AnsiString xml = grid->GetRecordsWhere("NO", std::to_string(++n));
+    EXPECT_NE(xml.find(AnsiString("NAME=\"") + c.after + "\""), AnsiString::npos) << c.before;
+  }
+  // A value that is no m:ss stops the tick at that record.
+  grid->AppendRecords("<Root><Record NO=\"20\" NAME=\"abc\"/><Record NO=\"21\" NAME=\"3:00\"/></Root>", false);
+  grid->TickCountdown("NAME", false);
+  EXPECT_NE(grid->GetRecordsWhere("NO", "1").find("4:58"), AnsiString::npos);
+  EXPECT_NE(grid->GetRecordsWhere("NO", "21").find("3:00"), AnsiString::npos);
+}
+
+TEST_F(GridTest, AlarmTriggers) {
+  grid->SetAlarmTriggers({"PRICE>60", "BOND='A'&PRICE<60"});
+  std::vector<std::pair<AnsiString, AnsiString>> alarms;
+  grid->OnAlarm = [&](TXMLGrid*, const AnsiString& condition, const AnsiString& xml) {
+    alarms.emplace_back(condition, xml);
+  };
+  Load({Rec("1", "A", "50"), Rec("2", "B", "70")});
+  ASSERT_EQ(alarms.size(), 2u);
+  EXPECT_EQ(alarms[0], std::make_pair(AnsiString("BOND='A'&PRICE<60"), Rec("1", "A", "50")));
+  EXPECT_EQ(alarms[1], std::make_pair(AnsiString("PRICE>60"), Rec("2", "B", "70")));
+  alarms.clear();
+  grid->RemoveRecord(Rec("1", "", ""));  // the check runs over what remains
+  ASSERT_EQ(alarms.size(), 1u);
+  EXPECT_EQ(alarms[0].second, Rec("2", "B", "70"));
+  alarms.clear();
+  grid->UpdateRecords("<Root><Record NO=\"2\" PRICE=\"65\"/></Root>", "PRICE", "");
+  EXPECT_EQ(alarms.size(), 1u);
+}
+
+TEST_F(GridTest, HostileValuesSurviveImportAndLookup) {
+  // The last one holds a double-byte character whose second byte is "~" (0x96 0x7E).
+  const AnsiString hostile[] = {"a\"b", "x&y", "<tag>", "q\" NAME=\"evil", "\x96\x7E"};
+  AnsiString text = "<Root>";
+  int n = 0;
+  for (const AnsiString& v : hostile) {
+    AnsiString line = "B" + std::to_string(n) + "~" + v + "~1~2~k" + std::to_string(n) + "\"" + v;
+    AnsiString record = grid->FieldsToRecord(line);
+    ASSERT_FALSE(record.empty()) << line;
+    text += record;
+    ++n;
+  }
+  grid->AppendRecords(text + "</Root>", false);
+  ASSERT_EQ(grid->ShownCount, 5);
+  grid->SortByColumn(1, false);
+  EXPECT_EQ(Column(2), (std::vector<AnsiString>{"a\"b", "x&y", "<tag>", "q\" NAME=\"evil", "\x96\x7E"}));
+  // Keys with quotes: lookups, appends, updates and removal by key.
+  const AnsiString key = "k0\"a\"b";
+  EXPECT_NE(grid->GetRecordsWhere("NO", key), "<Record/>");
+  grid->AppendRecords("<Root><Record BOND=\"dup\" NO=\"k0&quot;a&quot;b\"/><Record BOND=\"new\" NO=\"n&quot;1\"/></Root>",
+                      false);
+  EXPECT_EQ(grid->ShownCount, 6);
+  grid->UpdateRecords("<Root><Record NO=\"n&quot;1\" BOND=\"upd\"/></Root>", "BOND", "");
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "n\"1"), "<Record BOND=\"upd\" NO=\"n&quot;1\"/>");
+  grid->SelectedRow = grid->FirstDataRow;  // B0, key k0"a"b
+  grid->SetCellValue(3, grid->SelectedRow, "42");
+  EXPECT_NE(grid->GetRecordsWhere("NO", key).find("PRICE=\"42\""), AnsiString::npos);
+  grid->RemoveRecord(grid->GetRecordsWhere("NO", key));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", key), "<Record/>");
+  EXPECT_EQ(grid->ShownCount, 5);
+}
+
+TEST(GridImport, FieldsToRecord) {
+  TXMLGrid grid;
+  EXPECT_EQ(grid.FieldsToRecord("a~b"), "0");
+  grid.SetMeta("<Meta><A/><B/><C Visible=\"false\"/></Meta>");
+  EXPECT_EQ(grid.FieldsToRecord(" 1 ~~3"), " <Record A=\"1\" B=\"\" C=\"3\" /> ");
+  EXPECT_EQ(grid.FieldsToRecord("1~2"), "");
+  EXPECT_EQ(grid.FieldsToRecord("1~2~3~4"), "");
+  EXPECT_EQ(grid.FieldsToRecord("&~<>~\""), " <Record A=\"&amp;\" B=\"&lt;&gt;\" C=\"&quot;\" /> ");
+}
+
+TEST_F(GridTest, CsvExportWritesEveryShownColumnQuotingWhereNeeded) {
+  TXMLGrid g;
+  g.LoadDefinition("<Meta><A>名</A><H Visible=\"false\">h</H><B Type=\"number\">b,n</B><K PK=\"K\">k</K></Meta>");
+  g.AppendRecords("<Root><Record A=\"x,y\" H=\"hid\" B=\"12\" K=\"1\"/><Record A=\"say &quot;hi&quot;\" H=\"\" B=\"3\" K=\"2\"/></Root>",
+                  false);
+  g.SortByColumn(4, false);
+  QTemporaryDir dir;
+  const AnsiString file = dir.filePath("out.csv").toStdString();
+  g.ExportToFile(file, true);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(),
+            "名,\"b,n\",k\r\n"
+            "\"x,y\t\",12,1\t\r\n"
+            "\"say \"\"hi\"\"\t\",3,2\t\r\n");
+  // Appending keeps the lines already there.
+  g.ExportToFile(file, false);
+  std::ifstream again(file, std::ios::binary);
+  std::stringstream twice;
+  twice << again.rdbuf();
+  EXPECT_EQ(twice.str(), content.str() + content.str());
+}
+
+TEST(GridBasics, NewGridAndClear) {
+  TXMLGrid grid;
+  EXPECT_EQ(grid.Columns().Count(), 1);
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_TRUE(grid.Empty);
+  EXPECT_EQ(grid.GetXml(), "<Root/>");
+  EXPECT_EQ(grid.SortImages.size(), 3u);
+  grid.LoadDefinition(kMeta);
+  grid.AppendRecords("<Root>" + Rec("1", "A", "1") + "</Root>", false);
+  EXPECT_FALSE(grid.Empty);
+  int changes = 0;
+  grid.OnDataChange = [&](TXMLGrid*) { ++changes; };
+  grid.Clear();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(grid.Empty);
+  EXPECT_EQ(grid.ShownCount, 0);
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.GetXml(), "<Root/>");
+  grid.SetShowTitle(false);
+  EXPECT_EQ(grid.FirstDataRow, 0);
+  grid.SetShowTitle(true);
+  EXPECT_EQ(grid.FirstDataRow, 1);
+}
+
+TEST(GridColors, NamesNumbersAndSystemColours) {
+  struct Case {
+    const char* text;
+    TColor color;
+  };
+  const Case cases[] = {{"clRed", 0x0000FF}, {"clBlue", 0xFF0000}, {"0x00B3FFFF", 0x00B3FFFF},
+                        {"15466491", 0xEBFFFB}, {"$FF", 0xFF}, {"clBtnFace", clBtnFace}};
+  for (const Case& c : cases) EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
+  EXPECT_THROW(StringToColor("red"), AppException);
+  EXPECT_EQ(ColorFromTColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(ColorFromTColor(clBtnFace), QApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(ColorToString(clYellow), "clYellow");
+}
+
+}  // namespace
