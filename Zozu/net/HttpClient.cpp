@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -44,9 +46,13 @@ bool maxBufLenGiven = false;
 
 // Sessions stopped from the main thread are freed on a thread of their own, since a pass of
 // their pull loop may be waiting for the main thread.
+struct Reaper {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> done;
+};
 std::mutex reaperLock;
-std::vector<std::thread>& Reapers() {
-  static std::vector<std::thread> reapers;
+std::vector<Reaper>& Reapers() {
+  static std::vector<Reaper> reapers;
   return reapers;
 }
 
@@ -249,20 +255,33 @@ void THttpClient::FreeSession() {
   }
   HttpStop(h);
   if (TSynchronizer::OnMainThread()) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard g(reaperLock);
-    Reapers().emplace_back([h] { FreeHttp(h); });
+    Reapers().push_back({std::thread([h, done] {
+                           FreeHttp(h);
+                           *done = true;
+                         }),
+                         done});
   } else {
     FreeHttp(h);
   }
 }
 
 void THttpClient::WaitForStoppedSessions() {
-  std::vector<std::thread> reapers;
+  std::vector<Reaper> reapers;
   {
     std::lock_guard g(reaperLock);
     reapers.swap(Reapers());
   }
-  for (auto& t : reapers) t.join();
+  // A last pass may still need the main thread: keep serving it until every session is freed.
+  const bool serve = TSynchronizer::OnMainThread();
+  for (auto& r : reapers) {
+    while (serve && !*r.done) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    r.thread.join();
+  }
 }
 
 HTTPHANDLE THttpClient::GetClient() {

@@ -74,8 +74,8 @@ class THttpClient : public QObject {
   static void DataInCallback(HTTPHANDLE handle);
   static void ExceptionCallback(HTTPHANDLE handle);
 
-  // Frees the sessions stopped while their last pass was under way; call after the main
-  // thread has stopped handling calls (TSynchronizer::Shutdown).
+  // Waits until the sessions stopped so far are freed, serving their last passes' calls to
+  // the main thread meanwhile.
   static void WaitForStoppedSessions();
 
  private:

@@ -1,0 +1,29 @@
+#include "StockString.h"
+
+namespace mox {
+
+std::vector<AnsiString> StockString::Split(const AnsiString& sep) {
+  items_.clear();
+  if (!sep.empty() && !text_.empty()) {
+    size_t from = 0;
+    for (;;) {
+      size_t at = text_.find(sep, from);
+      if (at == AnsiString::npos) {
+        items_.push_back(text_.substr(from));
+        break;
+      }
+      items_.push_back(text_.substr(from, at - from));
+      from = at + sep.size();
+    }
+  }
+  split_ = true;
+  return items_;
+}
+
+AnsiString StockString::Item(unsigned n) {
+  if (items_.empty() || !split_ || items_.front().find('~') != AnsiString::npos) Split("~");
+  if (n >= 1 && n <= items_.size()) return items_[n - 1];
+  return {};
+}
+
+}  // namespace mox

@@ -1,0 +1,39 @@
+// A split-text object: a source text and the list of its items.
+#pragma once
+
+#include <vector>
+
+#include "AnsiString.h"
+
+namespace mox {
+
+class StockString {
+ public:
+  StockString() = default;
+  explicit StockString(AnsiString text) : text_(std::move(text)) {}
+
+  // Sets the source text; the object counts as not split until the next Split.
+  void SetText(const AnsiString& text) {
+    text_ = text;
+    split_ = false;
+  }
+  const AnsiString& Text() const { return text_; }
+
+  // Cuts the source at every occurrence of sep, left to right. The text after the last
+  // separator is always the last item, even when empty; an empty source or an empty sep gives
+  // no items. Returns a copy of the items.
+  std::vector<AnsiString> Split(const AnsiString& sep);
+
+  // Item n, counted from 1; the empty text outside the items. Splits at "~" first when the
+  // items are not from the current text or the first one still holds a "~".
+  AnsiString Item(unsigned n);
+
+  size_t Count() const { return items_.size(); }
+
+ private:
+  AnsiString text_;
+  std::vector<AnsiString> items_;
+  bool split_ = false;
+};
+
+}  // namespace mox

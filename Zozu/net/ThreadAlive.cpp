@@ -1,0 +1,90 @@
+#include "ThreadAlive.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include "HttpClient.h"
+#include "Messages.h"
+#include "Synchronizer.h"
+
+namespace {
+
+const char kKeepAlivePath[] = "zori/bulletin/InfoSessionServlet.zq";
+constexpr auto kQuitEvent = static_cast<QEvent::Type>(QEvent::User + 51);
+
+// Ends the event loop of the thread it lives on when it receives its event.
+class QuitPump : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kQuitEvent) return QObject::event(e);
+    QThread::currentThread()->exit(0);
+    return true;
+  }
+};
+
+}  // namespace
+
+void JoinWorkerThread(QThread& thread) {
+  while (!thread.wait(QDeadlineTimer(10))) {
+    if (TSynchronizer::OnMainThread() && !TSynchronizer::Terminating())
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+}
+
+TThreadAlive::TThreadAlive() : pump_(new QuitPump) { pump_->moveToThread(this); }
+
+TThreadAlive::~TThreadAlive() {
+  Quit();
+  delete pump_;
+}
+
+void TThreadAlive::Quit() {
+  if (isRunning()) {
+    // Queued before the loop starts as well: the loop then ends at once.
+    QCoreApplication::postEvent(pump_, new QEvent(kQuitEvent));
+    JoinWorkerThread(*this);
+  }
+}
+
+void TThreadAlive::run() {
+  QTimer timer;
+  timer.setInterval(IntervalMs);
+  THttpClient client;
+  client.TimeoutSec = TimeoutSec;
+  client_ = &client;
+  connect(&timer, &QTimer::timeout, &timer, [this] { KeepAliveTimer(); }, Qt::DirectConnection);
+  timer.start();
+  exec();
+  timer.stop();
+  client_ = nullptr;
+}
+
+void TThreadAlive::KeepAliveTimer() {
+  try {
+    client_->Send(kKeepAlivePath, "4023");
+    ++sent_;
+  } catch (const std::exception& e) {
+    ++sent_;
+    ShowFailure(ExceptionMessage(e));
+  } catch (...) {
+    ++sent_;
+    ShowFailure(std::strerror(errno));
+  }
+}
+
+void TThreadAlive::ShowFailure(const AnsiString& reason) {
+  // One box at a time; the thread goes on ticking while it is up.
+  if (boxUp_->exchange(true)) return;
+  auto up = boxUp_;
+  TSynchronizer::Synchronize(
+      [up, reason] {
+        CurrentMessageService().Show(nullptr, "与服务器同步异常，原因：\n\n" + reason, "警告", MessageKind::Warning);
+        *up = false;
+      },
+      true);
+}

@@ -1,0 +1,193 @@
+// The background download thread against the exchange simulator: bulletin contents and
+// attachments (hostile names among them), the refresh of the bond-information file, and its
+// end while it waits.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Synchronizer.h"
+#include "ThreadFileDown.h"
+#include "TradeRcder.h"
+#include "exsim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class FileDown : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    TradeRcder::ResetState();
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    AnsiString sid = sim->OpenSession("zuser");
+    LoginUserName = "zuser";
+    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    BaseFolder = DataFolder = dir.path().toStdString() + "/base";
+    fs::create_directories(BaseFolder + "/info");
+    ServerDate = "2024-01-02";
+    ServerDateTime = "2024-01-02 09:30:00";
+  }
+  void TearDown() override {
+    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+    TSynchronizer::Restart();
+    sim->Stop();
+  }
+  void WriteList(std::initializer_list<int> numbers) {
+    std::ofstream f(DataFolder + "/info/ZQ_GGXX20240102.txt", std::ios::binary);
+    f << "2024-01-02 09:30:00|" << numbers.size() << "\r\n";
+    for (int n : numbers) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%10d", n);
+      f << "G|标题|2024-01-02|P|" << number << "\r\n";
+    }
+  }
+  std::vector<AnsiString> Messages(const char* prefix) {
+    std::vector<AnsiString> out;
+    for (const auto& r : sim->Requests())
+      if (r.msg.rfind(prefix, 0) == 0) out.push_back(r.msg);
+    return out;
+  }
+  bool QuietFor(int ms) {
+    size_t n = sim->Requests().size();
+    WaitUntil([] { return false; }, ms);
+    return sim->Requests().size() == n;
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<exsim::Server> sim;
+};
+
+}  // namespace
+
+TEST_F(FileDown, FetchesMissingContentsAndAttachmentsAndRefreshesBondInformation) {
+  WriteList({1, 2, 3});
+  fs::create_directories(DataFolder + "/info/content");
+  std::ofstream(DataFolder + "/info/content/2.txt", std::ios::binary) << "S\r\nt\r\nd\r\no\r\nc\r\n0\r\nend\r\n";
+  TThreadFileDown down;
+  down.AttachmentWaitMaxMs = 0;
+  down.RefreshIntervalMs = 50;
+  down.start();
+  ASSERT_TRUE(WaitUntil([&] { return Messages("4002").size() == 4; }));
+  EXPECT_EQ(Messages("4001"), (std::vector<AnsiString>{"40011~", "40013~"}));
+  EXPECT_EQ(Messages("4002"), (std::vector<AnsiString>{"40021~0~", "40023~0~", "40023~1~", "40023~2~"}));
+  EXPECT_EQ(Read(DataFolder + "/info/content/1.txt"),
+            "G\r\n关于调整交易时间的通知\r\n2024-01-02 09:00:00\r\n交易所\r\n自即日起交易时间调整为9:00至17:00。\r\n"
+            "1\r\n0,交易时间.txt\r\n特此通知。\r\n");
+  std::string bytes;
+  ASSERT_TRUE(sim->scenario().ReadAttachment(1, 0, bytes));
+  ASSERT_TRUE(WaitUntil([&] { return Read(DataFolder + "/info/attach/1_0_交易时间.txt") == bytes; }));
+
+  // hostile names from the server stay inside info/attach, in the number_index_name form
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(DataFolder + "/info/attach/3_2_abs.txt"); }));
+  std::set<std::string> attach;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path().toStdString()))
+    if (e.is_regular_file()) attach.insert(fs::relative(e.path(), DataFolder).string());
+  EXPECT_EQ(attach, (std::set<std::string>{"info/ZQ_GGXX20240102.txt", "info/content/1.txt", "info/content/2.txt",
+                                           "info/content/3.txt", "info/attach/1_0_交易时间.txt",
+                                           "info/attach/3_0_evil.txt", "info/attach/3_1_evil.txt",
+                                           "info/attach/3_2_abs.txt", "quot/ZQ_ZQXX20240102.txt"}));
+
+  // the refresh timer downloads the bond information again (mode 1 with the stamp)
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& r : sim->Requests())
+      if (r.cmd.rfind("30871~", 0) == 0) return true;
+    return false;
+  }));
+
+  // a bulletin run on request fills only the gaps: nothing is asked for again
+  sim->ClearRequests();
+  down.PostBulletinRun();
+  QuietFor(100);
+  EXPECT_TRUE(Messages("400").empty());
+  down.Terminate();
+  EXPECT_TRUE(down.isFinished());
+}
+
+TEST_F(FileDown, NoListFileNoBulletinRequests) {
+  TThreadFileDown down;
+  down.AttachmentWaitMaxMs = 0;
+  down.start();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(DataFolder + "/quot/ZQ_ZQXX20240102.txt"); }));
+  down.PostBulletinRun();
+  QuietFor(50);
+  down.Terminate();
+  EXPECT_TRUE(Messages("400").empty());
+}
+
+TEST_F(FileDown, EndsWhileItWaitsBeforeAnAttachment) {
+  WriteList({3});
+  TThreadFileDown down;
+  down.AttachmentWaitMaxMs = 1000000;  // a wait of many seconds before the attachment
+  down.start();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(DataFolder + "/info/content/3.txt"); }));
+  down.Terminate();
+  EXPECT_TRUE(down.isFinished());
+  EXPECT_TRUE(Messages("4002").empty());
+}
+
+TEST_F(FileDown, EndsWhileItSends) {
+  WriteList({1});
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "BulletinServlet", .times = -1, .delayMs = 300, .contentType = {}, .text = {}});
+  TThreadFileDown down;
+  down.AttachmentWaitMaxMs = 0;
+  down.start();
+  WaitUntil([] { return false; }, 100);
+  down.Terminate();
+  EXPECT_TRUE(down.isFinished());
+}
+
+TEST(AttachmentNames, ReducedToAPlainBaseName) {
+  struct Case {
+    AnsiString name, base;
+  } cases[] = {
+      {"交易时间.txt", "交易时间.txt"},
+      {"..\\evil.txt", "evil.txt"},
+      {"../evil.txt", "evil.txt"},
+      {"/tmp/abs.txt", "abs.txt"},
+      {"a\\b/c.doc", "c.doc"},
+      {"bad\x01\x1f\x7fname.txt", "badname.txt"},
+      {"x..y...z", "x.y.z"},
+      {"..", ""},
+      {"dir/", ""},
+      {"\x81\x5c.txt", "\x81\x5c.txt"},  // a double-byte character whose second byte is "\"
+  };
+  for (const Case& c : cases) EXPECT_EQ(TThreadFileDown::AttachmentBaseName(c.name), c.base) << c.name;
+  EXPECT_EQ(TThreadFileDown::AttachmentPath("/d", 3, 1, "../../x.txt"), "/d/info/attach/3_1_x.txt");
+  EXPECT_EQ(TThreadFileDown::AttachmentPath("/d", 3, 1, "/.."), "");
+}

@@ -1,0 +1,290 @@
+// The push poller: the request text, the reply parsing rules per channel, and a scripted
+// sequence of pushes from the exchange simulator reaching the events on the main thread.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fstream>
+#include <sstream>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "PullThread.h"
+#include "Synchronizer.h"
+#include "XmlDom.h"
+#include "exsim.h"
+
+namespace {
+
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+struct Event {
+  int kind;
+  int type;
+  AnsiString text;
+  bool mainThread;
+  bool operator==(const Event& o) const { return kind == o.kind && type == o.type && text == o.text; }
+};
+std::ostream& operator<<(std::ostream& os, const Event& e) { return os << e.kind << "/" << e.type << ":" << e.text; }
+
+// A poller with every event recorded: text events by kind, node events with their text.
+class Recorder {
+ public:
+  explicit Recorder(TPullThread& p) {
+    auto text = [this](int kind) {
+      return [this, kind](TPullThread*, int type, const AnsiString& t) {
+        if (failOn && t.find(failOn) != AnsiString::npos) throw AppException("bad record");
+        events.push_back({kind, type, t, TSynchronizer::OnMainThread()});
+      };
+    };
+    p.OnSysTimer = text(2010);
+    p.OnMarkInfoMsg = text(1000);
+    p.OnMarkDealMsg = text(1001);
+    p.OnPriDealMsg = text(1003);
+    p.OnBOQMsg = text(1005);
+    p.OnOQMsg = text(1006);
+    p.OnMQBreakMsg = text(1007);
+    p.OnBulletinMsg = text(1008);
+    p.OnSysStatus = text(2009);
+    p.OnTradeLogMsg = text(2012);
+    p.OnBargainMsg = text(2016);
+    p.OnCDXYXSBMsg = text(2024);
+    p.OnChatMsg = [this](TPullThread*, int type, void* node) {
+      events.push_back({3, type, static_cast<XmlNode*>(node)->Name(), TSynchronizer::OnMainThread()});
+    };
+    p.OnP2PMsg = [this](TPullThread*, int type, void* node) {
+      events.push_back({8, type, static_cast<XmlNode*>(node)->Name(), TSynchronizer::OnMainThread()});
+    };
+    p.OnNetStatus = [this](TPullThread*, int type, void* text) {
+      net.push_back({5, type, static_cast<const char*>(text), true});
+    };
+    p.OnSessionIllegal = [this](TPullThread*, int type, void* text) {
+      events.push_back({9, type, static_cast<const char*>(text), TSynchronizer::OnMainThread()});
+    };
+  }
+  std::vector<Event> events, net;
+  const char* failOn = nullptr;
+};
+
+// A reply whose left part holds the given items at their positions, the rest "0".
+AnsiString Reply(std::map<int, AnsiString> items, const AnsiString& chat = "") {
+  AnsiString left;
+  for (int i = 0; i < 25; ++i) left += (i ? "|" : "") + (items.count(i) ? items[i] : AnsiString("0"));
+  return left + "#" + chat;
+}
+
+AnsiString Item(int channel, int number, const AnsiString& payload) {
+  AnsiString n = std::to_string(number);
+  return std::to_string(channel) + AnsiString(10 - n.size(), '0') + n + payload;
+}
+
+class PullParse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    BaseFolder = dir.path().toStdString();
+  }
+  int Last(int channel) { return pull.State().channels[static_cast<size_t>(channel - 2000)].last; }
+  QTemporaryDir dir;
+  TPullThread pull;
+  Recorder rec{pull};
+};
+
+}  // namespace
+
+TEST_F(PullParse, RequestTextCarriesEveryChannelWithTenDigits) {
+  AnsiString text = pull.State().RequestText();
+  EXPECT_EQ(text.size(), 350u);
+  EXPECT_EQ(text.substr(0, 28), "2000000000000020010000000000");
+  pull.SetMaxOQMsgNo(7);
+  pull.State().channels[5].last = 1234567890;
+  text = pull.State().RequestText();
+  EXPECT_EQ(text.substr(42, 14), "20030000000007");
+  EXPECT_EQ(text.substr(70, 14), "20051234567890");
+}
+
+TEST_F(PullParse, ChannelRules) {
+  struct Step {
+    int channel, number;
+    AnsiString payload;
+    int before;          // the channel's last number before the item
+    bool raised;         // the event is raised
+    int after;           // the last number afterwards
+  } steps[] = {
+      {2006, 5, "q", 0, true, 5},          // every item
+      {2006, 3, "", 5, true, 3},           // every item, even empty, lowers too
+      {2007, 4, "n", 4, false, 4},         // newer only: the same number raises nothing
+      {2007, 2, "n", 4, false, 2},         // newer only: smaller lowers
+      {2007, 6, "", 2, false, 2},          // newer only: newer but empty changes nothing
+      {2007, 6, "n", 2, true, 6},
+      {2001, 3, "", 3, true, 3},           // not older, always remembered: raised even empty
+      {2001, 1, "m", 3, false, 1},
+      {2000, 9, "", 9, false, 9},          // clock: a payload is required
+      {2000, 9, "20240102093000", 9, true, 9},
+      {2012, 8, "", 1, false, 1},          // trade log: no payload, nothing kept
+      {2008, 8, "s", 0, true, 0},          // status texts: the number is never kept
+      {2016, 8, "x", 0, false, 0},         // positions 15 to 17 are never looked at
+  };
+  for (const Step& s : steps) {
+    pull.State().channels[static_cast<size_t>(s.channel - 2000)].last = s.before;
+    rec.events.clear();
+    pull.State().ParseReply(Reply({{s.channel - 2000, Item(s.channel, s.number, s.payload)}}));
+    EXPECT_EQ(!rec.events.empty(), s.raised) << s.channel << " " << s.number;
+    EXPECT_EQ(Last(s.channel), s.after) << s.channel << " " << s.number;
+  }
+}
+
+TEST_F(PullParse, BatchRaisesEveryRecordInOrderAndBadRecordIsSkippedAndLogged) {
+  rec.failOn = "BAD";
+  pull.State().ParseReply(Reply({{6, Item(2006, 5, "r1^BAD^r3")}, {7, Item(2007, 2, "n1")}}));
+  EXPECT_EQ(rec.events, (std::vector<Event>{{1005, 0, "r1", true}, {1005, 0, "r3", true}, {1006, 0, "n1", true}}));
+  EXPECT_EQ(Last(2006), 5);  // the channel moves on past the bad record
+  EXPECT_EQ(Last(2007), 2);
+  std::ifstream log(BaseFolder + "/log.txt", std::ios::binary);
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("push 2006 boq error, record skipped: bad record: BAD"), std::string::npos) << text.str();
+}
+
+TEST_F(PullParse, MalformedItemsAreSkippedAndKeepTheirNumber) {
+  pull.State().channels[6].last = 4;
+  pull.State().ParseReply(Reply({{6, "2006000000000x"}, {7, "2007"}}));
+  pull.State().ParseReply("0|" + Item(2001, 1, "m") + "#");  // fewer items than positions
+  EXPECT_EQ(Last(2006), 4);
+  EXPECT_EQ(rec.events, (std::vector<Event>{{1000, 0, "m", true}}));
+}
+
+TEST_F(PullParse, ChatAndOneToOneParts) {
+  pull.State().ParseReply("#<Root><CHAT/><P2PMSG><M CHAT_NO=\"40\"/><M CHAT_NO=\"41\"/></P2PMSG></Root>");
+  EXPECT_EQ(rec.events, (std::vector<Event>{{3, 0, "CHAT", true}, {8, 4, "P2PMSG", true}}));
+  EXPECT_EQ(pull.GetMaxP2PMsgNo(), 42);
+  rec.events.clear();
+  pull.State().ParseReply("#<Root><P2PMSG/></Root>");  // no children: the current number + 1
+  EXPECT_EQ(pull.GetMaxP2PMsgNo(), 43);
+  pull.State().ParseReply("#<Root><P2PMSG><M CHAT_NO=\"x\"/></P2PMSG></Root>");  // not a number
+  EXPECT_EQ(pull.GetMaxP2PMsgNo(), 43);
+  pull.State().ParseReply("not xml");  // no "#": all of it is the chat document
+  EXPECT_EQ(rec.events, (std::vector<Event>{{8, 4, "P2PMSG", true}}));
+}
+
+namespace {
+
+class PullLive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    BaseFolder = dir.path().toStdString();
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    AnsiString sid = sim->OpenSession("zuser");
+    LoginUserName = "zuser";
+    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    pull = std::make_unique<TPullThread>();
+    pull->PullIntervalMs = 20;
+    rec = std::make_unique<Recorder>(*pull);
+  }
+  void TearDown() override {
+    pull.reset();
+    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+    TSynchronizer::Restart();
+    sim->Stop();
+  }
+  size_t Polls() { return sim->Requests().size(); }
+  int Last(int channel) { return pull->State().channels[static_cast<size_t>(channel - 2000)].last; }
+  QTemporaryDir dir;
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<TPullThread> pull;
+  std::unique_ptr<Recorder> rec;
+};
+
+std::vector<Event> Of(const std::vector<Event>& events, std::initializer_list<int> kinds) {
+  std::vector<Event> out;
+  for (const Event& e : events)
+    if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end()) out.push_back(e);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PullLive, ScriptedPushesReachTheirEventsInOrderAndNumbersAdvance) {
+  sim->Push(2006, "019001~B~100.12");
+  sim->Push(2006, "019002~S~99.88");
+  sim->Push(2004, "D~I~T0001");
+  sim->Push(2010, "C");
+  rec->failOn = "MALFORMED";
+  ASSERT_TRUE(pull->Init());
+  ASSERT_TRUE(WaitUntil([&] { return !Of(rec->events, {2009}).empty(); }));
+  // channel order within one reply, records of a batch in order, all on the main thread
+  EXPECT_EQ(Of(rec->events, {1003, 1005, 2009}),
+            (std::vector<Event>{{1003, 0, "D~I~T0001", true},
+                                {1005, 0, "019001~B~100.12", true},
+                                {1005, 0, "019002~S~99.88", true},
+                                {2009, 0, "C", true}}));
+  for (const Event& e : rec->events) EXPECT_TRUE(e.mainThread) << e;
+  EXPECT_EQ(Of(rec->events, {1008}).size(), 3u);  // the scenario's three bulletins
+  EXPECT_EQ(Last(2006), 2);
+  EXPECT_EQ(Last(2004), 1);
+  ASSERT_FALSE(rec->net.empty());
+  EXPECT_EQ(rec->net.front().text, "连通");
+  EXPECT_GE(rec->net.front().type, 0);
+  EXPECT_LE(rec->net.front().type, 109);
+
+  // the next poll reports the numbers taken; a malformed record is skipped and the next applied
+  rec->events.clear();
+  sim->Push(2006, "MALFORMED");
+  sim->Push(2006, "122001~B~101.05");
+  ASSERT_TRUE(WaitUntil([&] { return !Of(rec->events, {1005}).empty(); }));
+  EXPECT_EQ(Of(rec->events, {1005}), (std::vector<Event>{{1005, 0, "122001~B~101.05", true}}));
+  EXPECT_EQ(Last(2006), 4);
+  size_t seen = Polls();
+  ASSERT_TRUE(WaitUntil([&] { return Polls() > seen + 1; }));
+  auto sessions = sim->Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].lastNumbers[6], 4);
+  EXPECT_EQ(sessions[0].lastNumbers[4], 1);
+  EXPECT_EQ(sessions[0].pp, 0);
+  EXPECT_EQ(sessions[0].rp, -1);
+  EXPECT_EQ(sessions[0].cm, -1);
+  EXPECT_EQ(Of(rec->events, {1005}).size(), 1u);  // nothing delivered twice
+}
+
+TEST_F(PullLive, InvalidSessionRaisesItsEvent) {
+  ASSERT_TRUE(pull->Init());
+  ASSERT_TRUE(WaitUntil([&] { return !rec->net.empty(); }));
+  size_t net = rec->net.size();
+  sim->DropSessions();
+  ASSERT_TRUE(WaitUntil([&] { return !Of(rec->events, {9}).empty(); }));
+  EXPECT_EQ(Of(rec->events, {9}).front(), (Event{9, 0, "", true}));
+  EXPECT_EQ(rec->net.size(), net);  // an application error is no network failure
+}
+
+TEST_F(PullLive, ReplyAfterStopRaisesNothing) {
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "InfoRequest", .times = 1, .delayMs = 200, .contentType = {}, .text = {}});
+  ASSERT_TRUE(pull->Init());
+  ASSERT_TRUE(sim->WaitForRequests(0, std::chrono::milliseconds(10)));
+  QThread::msleep(50);
+  QCoreApplication::processEvents();  // the request is built; its reply is delayed
+  pull->Stop();
+  WaitUntil([] { return false; }, 400);
+  EXPECT_TRUE(rec->events.empty());
+  EXPECT_TRUE(rec->net.empty());
+}

@@ -1,0 +1,125 @@
+// The keep-alive thread against the exchange simulator: its requests on the interval, one
+// warning box at a time, and its end while it waits or sends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "Synchronizer.h"
+#include "ThreadAlive.h"
+#include "exsim.h"
+
+namespace {
+
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+const char kPath[] = "InfoSessionServlet";
+
+class KeepAlive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    AnsiString sid = sim->OpenSession("zuser");
+    LoginUserName = "zuser";
+    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+  }
+  void TearDown() override {
+    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+    TSynchronizer::Restart();
+    sim->Stop();
+    TSynchronizer::Restart();
+  }
+  std::vector<exsim::Request> KeepAlives() {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.path.find(kPath) != std::string::npos) out.push_back(r);
+    return out;
+  }
+  ScopedMessageRecorder boxes;
+  std::unique_ptr<exsim::Server> sim;
+};
+
+}  // namespace
+
+TEST_F(KeepAlive, SendsOnItsIntervalAndEndsOnQuit) {
+  TThreadAlive alive;
+  alive.IntervalMs = 30;
+  alive.start();
+  ASSERT_TRUE(WaitUntil([&] { return KeepAlives().size() >= 3; }));
+  alive.Quit();
+  EXPECT_TRUE(alive.isFinished());
+  auto requests = KeepAlives();
+  EXPECT_EQ(requests[0].path, "zori/bulletin/InfoSessionServlet.zq");
+  EXPECT_EQ(requests[0].msg, "4023");
+  EXPECT_EQ(requests[0].cmd, "");
+  EXPECT_EQ(requests[0].sid, HttpParameter.Sid);
+  size_t n = KeepAlives().size();
+  WaitUntil([] { return false; }, 100);
+  EXPECT_EQ(KeepAlives().size(), n);  // nothing after the end
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
+TEST_F(KeepAlive, NothingBeforeTheFirstInterval) {
+  TThreadAlive alive;
+  alive.IntervalMs = 60000;
+  alive.start();
+  WaitUntil([] { return false; }, 100);
+  alive.Quit();
+  EXPECT_TRUE(KeepAlives().empty());
+}
+
+TEST_F(KeepAlive, FailureShowsOneWarningBox) {
+  sim->AddFault({.kind = exsim::Fault::Status, .path = kPath, .times = -1, .status = 500, .contentType = {}, .text = "down"});
+  TThreadAlive alive;
+  alive.IntervalMs = 20;
+  alive.start();
+  ASSERT_TRUE(WaitUntil([&] { return alive.Sent() >= 3 && !boxes->Boxes().empty(); }));
+  alive.Quit();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  const auto& box = boxes->Boxes().front();
+  EXPECT_EQ(box.caption, "警告");
+  EXPECT_EQ(box.text.rfind("与服务器同步异常，原因：\n\n", 0), 0u) << box.text;
+  EXPECT_EQ(box.kind, MessageKind::Warning);
+}
+
+TEST_F(KeepAlive, EndsWhileItSends) {
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = kPath, .times = -1, .delayMs = 300, .contentType = {}, .text = {}});
+  TThreadAlive alive;
+  alive.IntervalMs = 10;
+  alive.start();
+  WaitUntil([] { return false; }, 60);  // the first request is now on its way
+  alive.Quit();  // the request under way completes while the main thread keeps serving it
+  EXPECT_TRUE(alive.isFinished());
+}
+
+TEST_F(KeepAlive, EndsWhileItWaitsForTheMainThread) {
+  TThreadAlive alive;
+  alive.IntervalMs = 10;
+  alive.start();
+  QThread::msleep(100);  // the worker now waits for this thread to encode its request
+  TSynchronizer::Shutdown();
+  alive.Quit();
+  EXPECT_TRUE(alive.isFinished());
+}
