@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "wait.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Synchronizer.h"
@@ -23,18 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,6 +13,7 @@
 
 #include <thread>
 
+#include "wait.h"
 #include "FormWait.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -21,18 +22,6 @@
 #include "ports.h"
 
 namespace {
-
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 
 exsim::Fault Fault(exsim::Fault::Kind kind, const char* path, int delayMs = 0, const AnsiString& text = "", int times = 1) {

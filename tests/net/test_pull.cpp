@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "wait.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "PullThread.h"
@@ -18,18 +19,6 @@
 #include "exsim.h"
 
 namespace {
-
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 struct Event {
   int kind;
