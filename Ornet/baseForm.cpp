@@ -1,0 +1,302 @@
+#include "baseForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "BaseData.h"
+#include "HttpClient.h"
+#include "Messages.h"
+#include "XmlGrid.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+static void InitSkinResources() { Q_INIT_RESOURCE(skins); }
+
+// ---- Skins.
+
+TbsSkinData* bsSkinData1 = nullptr;
+
+namespace {
+QString ReadSkin(const AnsiString& name) {
+  QFile f(u":/skins/"_s + FromGbk(name) + u".qss"_s);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+}  // namespace
+
+TbsSkinData::TbsSkinData(QObject* owner) : QObject(owner) {
+  InitSkinResources();
+  SetSkin(SkinNames().front());
+}
+
+std::vector<AnsiString> TbsSkinData::SkinNames() {
+  return {"Ampix", "Animate", "BlueMorph", "Chrome", "Clouds", "EasyLineColor", "Exclusive", "WinXP"};
+}
+
+bool TbsSkinData::SetSkin(const AnsiString& name) {
+  QString sheet = ReadSkin(name);
+  if (sheet.isEmpty()) return false;
+  name_ = name;
+  styleSheet_ = sheet;
+  emit Changed();
+  return true;
+}
+
+TbsBusinessSkinForm::TbsBusinessSkinForm(QWidget* form) : QObject(form), form_(form) { Apply(); }
+
+void TbsBusinessSkinForm::SetSkinData(TbsSkinData* data) {
+  if (changed_) disconnect(changed_);
+  data_ = data;
+  if (data_) changed_ = connect(data_, &TbsSkinData::Changed, this, &TbsBusinessSkinForm::Apply);
+  Apply();
+}
+
+void TbsBusinessSkinForm::Apply() {
+  if (data_) {
+    form_->setStyleSheet(data_->StyleSheet());
+  } else {
+    InitSkinResources();
+    form_->setStyleSheet(ReadSkin(TbsSkinData::SkinNames().front()));
+  }
+}
+
+// ---- The base form.
+
+const char* const TbaseForm::ReservedCharsMessage = "~，^，|,#,&,\",<,>为系统保留字符，不能输入!";
+
+TbaseForm::TbaseForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(u"baseForm"_s);
+  http = new THttpClient(this);
+  http->Port = 8080;
+  http->TimeoutSec = 90;
+  ImagePanel1 = new TbsSkinPanel(this, "ImagePanel1");
+  TeForm = new TbsBusinessSkinForm(this);
+  btn_commit = new TbsSkinButton(ImagePanel1, "btn_commit");
+  btn_commit->SetCaption("确定(&O)");
+  btn_commit->OnClick = [this](QObject* Sender) { btn_commitClick(Sender); };
+  btn_close = new TbsSkinButton(ImagePanel1, "btn_close");
+  btn_close->SetCaption("关闭(&C)");
+  btn_close->OnClick = [this](QObject* Sender) { btn_closeClick(Sender); };
+
+  QFont f(u"宋体"_s);
+  f.setPixelSize(12);
+  setFont(f);
+  resize(449, 276);
+  PlaceButtons();
+
+  setVisible(false);
+  qApp->installEventFilter(this);  // the window sees every key before its controls
+  OnShortCut = [this](QKeyEvent* Msg, bool& Handled) { FormShortCut(Msg, Handled); };
+  TeForm->SetSkinData(bsSkinData1);
+}
+
+TbaseForm::~TbaseForm() { emit Destroying(); }
+
+AnsiString TbaseForm::Caption() const { return ToGbk(windowTitle()); }
+void TbaseForm::SetCaption(const AnsiString& caption) { setWindowTitle(FromGbk(caption)); }
+
+void TbaseForm::Show() { show(); }
+
+int TbaseForm::ShowModal() {
+  setResult(mrNone);
+  return exec();
+}
+
+void TbaseForm::showEvent(QShowEvent* e) {
+  if (!centred_) {
+    centred_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect area = screen->availableGeometry();
+      QRect frame = frameGeometry();
+      move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+  }
+  QDialog::showEvent(e);
+  Guard(this, [&] { FormShow(this); });
+}
+
+void TbaseForm::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  PlaceButtons();
+}
+
+void TbaseForm::PlaceButtons() {
+  ImagePanel1->setGeometry(rect());
+  ImagePanel1->lower();  // the fields on the window lie over the panel
+  const int w = 75, h = 25, gap = 10;
+  btn_close->setGeometry(width() - w - gap, height() - h - gap, w, h);
+  btn_commit->setGeometry(width() - 2 * (w + gap), height() - h - gap, w, h);
+}
+
+void TbaseForm::closeEvent(QCloseEvent* e) {
+  TCloseAction action = caHide;
+  Guard(this, [&] { FormClose(this, action); });
+  switch (action) {
+    case caNone:
+      e->ignore();
+      return;
+    case caMinimize:
+      e->ignore();
+      showMinimized();
+      return;
+    case caHide:
+    case caFree:
+      break;
+  }
+  if (isModal() && result() == mrNone) setResult(mrCancel);
+  e->accept();
+  if (action == caFree) deleteLater();
+}
+
+void TbaseForm::FormShow(QObject*) { InitControls(); }
+
+void TbaseForm::ClearAll() {
+  for (QWidget* c : ChildControls(this)) {
+    if (IsExactly<TbsSkinEdit>(c)) static_cast<TbsSkinEdit*>(c)->SetText("");
+    if (IsExactly<TbsSkinRichEdit>(c)) static_cast<TbsSkinRichEdit*>(c)->SetText("");
+  }
+  InitControls();
+}
+
+void TbaseForm::btn_commitClick(QObject*) {
+  Check();
+  FResultXml = BaseData().FormToXml(this);
+}
+
+void TbaseForm::btn_closeClick(QObject*) { close(); }
+
+void TbaseForm::FormClose(QObject*, TCloseAction& Action) {
+  Action = caFree;
+  Closed();
+}
+
+namespace {
+
+// The text a user may type into a control, or none for a control that takes no typed text.
+bool TypedText(const QWidget* c, AnsiString& text) {
+  if (IsExactly<TEdit>(c) || IsExactly<TbsSkinEdit>(c)) {
+    text = static_cast<const TCustomEdit*>(c)->Text();
+    return true;
+  }
+  if (IsExactly<TMemo>(c) || IsExactly<TbsSkinMemo>(c) || IsExactly<TbsSkinRichEdit>(c)) {
+    text = static_cast<const TCustomMemo*>(c)->Text();
+    return true;
+  }
+  if (auto* box = dynamic_cast<const TCustomComboBox*>(c); box && box->isEditable()) {
+    text = box->Text();
+    return true;
+  }
+  return false;
+}
+
+// The first control inside parent, at any depth in child order, that holds a reserved byte.
+QWidget* FindReserved(const QWidget* parent) {
+  for (QWidget* c : ChildControls(parent)) {
+    AnsiString text;
+    if (TypedText(c, text)) {
+      if (text.find_first_of("~^|#&\"<>") != AnsiString::npos) return c;
+      continue;  // a control's own parts are not fields
+    }
+    if (QWidget* found = FindReserved(c)) return found;
+  }
+  return nullptr;
+}
+
+enum class KeyTarget { TextField, Memo, Other };
+
+// The control a key goes to: the focused widget, or the control whose inner edit it is.
+QWidget* ControlOf(QWidget* focus) {
+  if (focus && !dynamic_cast<TCustomComboBox*>(focus) && !dynamic_cast<TbsSkinDateEdit*>(focus))
+    if (QWidget* p = focus->parentWidget();
+        p && (dynamic_cast<TCustomComboBox*>(p) || dynamic_cast<TbsSkinDateEdit*>(p)))
+      return p;
+  return focus;
+}
+
+KeyTarget TargetKind(QWidget* c) {
+  if (IsExactly<TEdit>(c) || IsExactly<TbsSkinEdit>(c) || IsExactly<TbsSkinDateEdit>(c)) return KeyTarget::TextField;
+  if (auto* box = dynamic_cast<TbsSkinCustomComboBox*>(c); box && box->isEditable()) return KeyTarget::TextField;
+  if (IsExactly<TMemo>(c) || IsExactly<TbsSkinMemo>(c)) return KeyTarget::Memo;
+  return KeyTarget::Other;
+}
+
+void Caret(QWidget* c, int& pos, int& length) {
+  if (auto* e = dynamic_cast<TCustomEdit*>(c)) {
+    pos = e->SelStart();
+    length = e->TextLength();
+  } else if (auto* d = dynamic_cast<TbsSkinDateEdit*>(c)) {
+    pos = d->SelStart();
+    length = d->TextLength();
+  } else if (auto* b = dynamic_cast<TCustomComboBox*>(c)) {
+    pos = b->SelStart();
+    length = b->TextLength();
+  }
+}
+
+}  // namespace
+
+bool TbaseForm::CheckReservedChars(QWidget* parent) {
+  QWidget* found = FindReserved(parent);
+  if (!found) return true;
+  ShowInfoOwned(this, ReservedCharsMessage);
+  found->setFocus();
+  return false;
+}
+
+void TbaseForm::FillGrid(TXMLGrid* grid, const std::vector<AnsiString>& records) {
+  AnsiString text = "<Root>";
+  for (const AnsiString& r : records) text += r;
+  text += "</Root>";
+  grid->Clear();
+  grid->AppendRecords(text, true);
+  grid->SortByColumn(1, false);
+}
+
+void TbaseForm::SetRecordXml(const AnsiString& recordXml, bool) { BaseData().XmlToForm(recordXml, this); }
+
+bool TbaseForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (w->window() != this) return false;
+  // Once per key: at its first delivery, to the focused widget (during propagation to the
+  // parents the receiver is no longer the focused one).
+  QWidget* focus = focusWidget();
+  if (focus ? w != focus : w != this) return false;
+  bool handled = false;
+  if (OnShortCut) Guard(this, [&] { OnShortCut(static_cast<QKeyEvent*>(event), handled); });
+  return handled;
+}
+
+void TbaseForm::FormShortCut(QKeyEvent* Msg, bool& Handled) {
+  QWidget* control = ControlOf(focusWidget());
+  const int key = Msg->key();
+  if (key == Qt::Key_Escape) {
+    close();
+    // Taken here: the window is closing, and the dialog's own Esc handling must not run again.
+    Handled = true;
+    return;
+  }
+  if ((key == Qt::Key_Right || key == Qt::Key_Left) && control) {
+    const bool next = key == Qt::Key_Right;
+    KeyTarget kind = TargetKind(control);
+    if (kind == KeyTarget::TextField) {
+      int pos = 0, length = 0;
+      Caret(control, pos, length);
+      if (next ? pos == length : pos == 0) focusNextPrevChild(next);
+    } else if (kind == KeyTarget::Other &&
+               !(Msg->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+      focusNextPrevChild(next);
+      Handled = true;
+    }
+  }
+  // Text typed into a skinned drop-down list is upper case from the first key on.
+  if (auto* box = dynamic_cast<TbsSkinCustomComboBox*>(ControlOf(focusWidget()));
+      box && box->isEditable() && box->CharCase() != ecUpperCase)
+    box->SetCharCase(ecUpperCase);
+}

@@ -1,0 +1,373 @@
+// The base form offscreen: the commit step, the reserved-character check, the keyboard, closing,
+// the skin and the grid fill; and the model window against the exchange simulator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "BaseData.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "XmlGrid.h"
+#include "baseForm.h"
+#include "exsim.h"
+#include "frmDemoDeclare.h"
+
+namespace {
+
+const char* kTables =
+    "<T><Record FieldName=\"QUOTE_DIRECTION\"><Item Code=\"1\" Caption=\"买入\" Default=\"true\"/>"
+    "<Item Code=\"2\" Caption=\"卖出\"/></Record></T>";
+
+void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A window with a few fields directly on it and one on a nested panel.
+class TTestForm : public TbaseForm {
+ public:
+  TTestForm() {
+    CODE = new TbsSkinEdit(this, "CODE");
+    DIR = new TbsSkinComboBox(this, "DIR");
+    DIR->SetItemIndex(BaseData().InitCtrl(DIR, "QUOTE_DIRECTION"));
+    NOTE = new TbsSkinRichEdit(this, "NOTE");
+    OTHER = new TEdit(this, "OTHER");
+    CODE->setGeometry(10, 10, 100, 22);
+    DIR->setGeometry(10, 40, 100, 22);
+    OTHER->setGeometry(10, 70, 100, 22);
+  }
+  void Check() override {
+    ++checks;
+    if (failCheck) throw AppException("check failed");
+  }
+  void InitControls() override { ++inits; }
+  void Closed() override { ++closed; }
+  TbsSkinEdit* CODE;
+  TbsSkinComboBox* DIR;
+  TbsSkinRichEdit* NOTE;
+  TEdit* OTHER;
+  bool failCheck = false;
+  int checks = 0, inits = 0, closed = 0;
+};
+
+class BaseFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BaseData().Load(kTables);
+    form = new TTestForm;
+  }
+  void TearDown() override {
+    delete form.data();
+    DeleteClosed();
+  }
+  void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    w->setFocus();
+    ASSERT_EQ(form->focusWidget(), w);
+    QTest::keyClick(w, key, mods);
+  }
+  QPointer<TTestForm> form;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(BaseFormTest, BaseWindowParts) {
+  EXPECT_EQ(form->size(), QSize(449, 276));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(form->btn_commit->Caption(), "确定(&O)");
+  EXPECT_EQ(form->btn_close->Caption(), "关闭(&C)");
+  EXPECT_EQ(form->btn_commit->parentWidget(), form->ImagePanel1);
+  EXPECT_EQ(form->http->TimeoutSec, 90);
+  EXPECT_TRUE(form->FResultXml.empty());
+  form->show();
+  EXPECT_EQ(form->inits, 1);  // FormShow runs InitControls
+  EXPECT_EQ(form->ImagePanel1->geometry(), form->rect());
+}
+
+TEST_F(BaseFormTest, CommitMakesTheRecordAndAFailedCheckKeepsTheLastOne) {
+  form->CODE->SetText("600001");
+  form->DIR->SetItemIndex(1);
+  form->btn_commit->click();
+  EXPECT_EQ(form->FResultXml, "<Record CODE=\"600001\" DIR=\"2\"/>");
+  form->failCheck = true;
+  form->CODE->SetText("changed");
+  form->btn_commit->click();
+  EXPECT_EQ(form->checks, 2);
+  EXPECT_EQ(form->FResultXml, "<Record CODE=\"600001\" DIR=\"2\"/>");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "check failed");
+  EXPECT_EQ(boxes->Boxes()[0].caption, "提示");
+}
+
+TEST_F(BaseFormTest, RecordFillsTheWindowAndClearAllEmptiesItsEdits) {
+  form->SetRecordXml("<Record CODE=\"X1\" DIR=\"2\" OTHER=\"o\"/>", true);
+  EXPECT_EQ(form->CODE->Text(), "X1");
+  EXPECT_EQ(form->DIR->ItemIndex(), 1);
+  EXPECT_EQ(form->OTHER->Text(), "");  // not a bound kind
+  form->NOTE->SetText("n");
+  form->OTHER->SetText("o");
+  form->ClearAll();
+  EXPECT_EQ(form->CODE->Text(), "");
+  EXPECT_EQ(form->NOTE->Text(), "");
+  EXPECT_EQ(form->OTHER->Text(), "o");
+  EXPECT_EQ(form->DIR->ItemIndex(), 1);
+  EXPECT_EQ(form->inits, 1);
+}
+
+// ---- The reserved-character check.
+
+enum class Kind { Edit, SkinEdit, Memo, SkinMemo, EditableCombo, NestedEdit, FixedCombo, CheckBox };
+struct ReservedCase {
+  Kind kind;
+  AnsiString text;
+  bool refused;
+};
+
+class ReservedChars : public BaseFormTest, public ::testing::WithParamInterface<ReservedCase> {};
+
+TEST_P(ReservedChars, RefusedWithTheMessageAndFocus) {
+  const ReservedCase& c = GetParam();
+  QWidget* field = nullptr;
+  auto* inner = new TbsSkinPanel(form->ImagePanel1, "inner");
+  switch (c.kind) {
+    case Kind::Edit: field = new TEdit(form->ImagePanel1, "F"); static_cast<TEdit*>(field)->SetText(c.text); break;
+    case Kind::SkinEdit: field = new TbsSkinEdit(form->ImagePanel1, "F"); static_cast<TbsSkinEdit*>(field)->SetText(c.text); break;
+    case Kind::Memo: field = new TMemo(form->ImagePanel1, "F"); static_cast<TMemo*>(field)->SetText(c.text); break;
+    case Kind::SkinMemo: field = new TbsSkinMemo(form->ImagePanel1, "F"); static_cast<TbsSkinMemo*>(field)->SetText(c.text); break;
+    case Kind::EditableCombo: {
+      auto* box = new TbsSkinComboBox(form->ImagePanel1, "F");
+      box->SetStyle(csDropDown);
+      box->SetText(c.text);
+      field = box;
+      break;
+    }
+    case Kind::NestedEdit: field = new TbsSkinEdit(new TbsSkinGroupBox(inner, "G"), "F"); static_cast<TbsSkinEdit*>(field)->SetText(c.text); break;
+    case Kind::FixedCombo: {
+      auto* box = new TbsSkinStdComboBox(form->ImagePanel1, "F");
+      box->Items.Add(c.text);
+      box->SetItemIndex(0);
+      field = box;
+      break;
+    }
+    case Kind::CheckBox: field = new TbsSkinCheckRadioBox(form->ImagePanel1, "F"); static_cast<TbsSkinCheckRadioBox*>(field)->SetCaption(c.text); break;
+  }
+  auto* clean = new TbsSkinEdit(form->ImagePanel1, "CLEAN");
+  clean->SetText("中文 ok");
+  form->show();
+  clean->setFocus();
+  EXPECT_EQ(form->CheckReservedChars(form->ImagePanel1), !c.refused);
+  if (c.refused) {
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, "~，^，|,#,&,\",<,>为系统保留字符，不能输入!");
+    EXPECT_EQ(boxes->Boxes()[0].owner, form.data());
+    EXPECT_EQ(form->focusWidget(), field->focusProxy() ? field->focusProxy() : field);
+  } else {
+    EXPECT_TRUE(boxes->Boxes().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReservedChars,
+    ::testing::Values(ReservedCase{Kind::Edit, "a~b", true}, ReservedCase{Kind::SkinEdit, "#", true},
+                      ReservedCase{Kind::SkinEdit, "x\"y", true}, ReservedCase{Kind::SkinEdit, "a&b", true},
+                      ReservedCase{Kind::SkinEdit, "中文", false},
+                      // a double-byte character whose second byte is "|"
+                      ReservedCase{Kind::SkinEdit, "\x81\x7C", true},
+                      ReservedCase{Kind::Memo, "one\r\ntwo\r\nthree<", true},
+                      ReservedCase{Kind::SkinMemo, "plain\r\ntext", false},
+                      ReservedCase{Kind::EditableCombo, "12^3", true},
+                      ReservedCase{Kind::NestedEdit, "a|b", true}, ReservedCase{Kind::NestedEdit, "ab", false},
+                      ReservedCase{Kind::FixedCombo, "~", false},  // not typed, chosen from a list
+                      ReservedCase{Kind::CheckBox, ">", false}));
+
+// ---- Keyboard.
+
+TEST_F(BaseFormTest, ArrowsLeaveATextFieldOnlyAtItsEnds) {
+  form->show();
+  form->CODE->SetText("abc");
+  form->CODE->setFocus();
+  form->CODE->setCursorPosition(1);
+  QTest::keyClick(form->CODE, Qt::Key_Right);
+  EXPECT_EQ(form->focusWidget(), form->CODE);
+  EXPECT_EQ(form->CODE->cursorPosition(), 2);
+  form->CODE->setCursorPosition(3);
+  QTest::keyClick(form->CODE, Qt::Key_Right);
+  EXPECT_EQ(form->focusWidget(), form->DIR);
+  // a list: Right moves on and the list does not see the key
+  QTest::keyClick(form->DIR, Qt::Key_Right);
+  EXPECT_EQ(form->DIR->ItemIndex(), 0);
+  EXPECT_NE(form->focusWidget(), form->DIR);
+  // back: Left at position 0 of a text field
+  form->CODE->setFocus();
+  form->CODE->setCursorPosition(0);
+  QTest::keyClick(form->CODE, Qt::Key_Left);
+  EXPECT_NE(form->focusWidget(), form->CODE);
+}
+
+TEST_F(BaseFormTest, ArrowsWithShiftAndInAMemoStayInTheControl) {
+  auto* memo = new TbsSkinMemo(form, "MEMO");
+  memo->SetText("abc");
+  form->show();
+  memo->setFocus();
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo, Qt::Key_Left);
+  EXPECT_EQ(form->focusWidget(), memo);
+  EXPECT_EQ(memo->textCursor().position(), 2);
+  form->DIR->setFocus();
+  QTest::keyClick(form->DIR, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(form->focusWidget(), form->DIR);
+}
+
+TEST_F(BaseFormTest, TypingIntoASkinnedListIsUpperCase) {
+  form->DIR->SetStyle(csDropDown);
+  form->DIR->SetText("");
+  form->show();
+  form->DIR->setFocus();
+  QTest::keyClicks(form->focusWidget(), "ab1");
+  EXPECT_EQ(form->DIR->Text(), "AB1");
+  EXPECT_EQ(form->DIR->CharCase(), ecUpperCase);
+}
+
+TEST_F(BaseFormTest, EscClosesAndFreesTheWindow) {
+  form->show();
+  form->CODE->setFocus();
+  QTest::keyClick(form->CODE, Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->closed, 1);
+  DeleteClosed();
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(BaseFormTest, EscInAModalWindowEndsItAsCancelled) {
+  QTimer::singleShot(0, form, [this] {
+    form->CODE->setFocus();
+    QTest::keyClick(form->CODE, Qt::Key_Escape);
+  });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  DeleteClosed();
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(BaseFormTest, CloseButtonFreesTheWindow) {
+  form->show();
+  form->btn_close->click();
+  EXPECT_EQ(form->closed, 1);
+  DeleteClosed();
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(BaseFormTest, TheFrameWearsTheChosenSkin) {
+  TbsSkinData skin;
+  TbsSkinData* saved = bsSkinData1;
+  bsSkinData1 = &skin;
+  ASSERT_TRUE(skin.SetSkin("WinXP"));
+  auto* skinned = new TTestForm;
+  EXPECT_TRUE(skinned->styleSheet().contains(u"#ece9d8"));
+  EXPECT_TRUE(skin.SetSkin("Exclusive"));
+  EXPECT_TRUE(skinned->styleSheet().contains(u"#2e3238"));
+  EXPECT_FALSE(skin.SetSkin("NoSuchSkin"));
+  EXPECT_EQ(skin.SkinName(), "Exclusive");
+  EXPECT_EQ(TbsSkinData::SkinNames().size(), 8u);
+  for (const AnsiString& name : TbsSkinData::SkinNames()) EXPECT_TRUE(skin.SetSkin(name)) << name;
+  delete skinned;
+  bsSkinData1 = saved;
+  EXPECT_FALSE(form->styleSheet().isEmpty());  // without skin data: the first skin
+}
+
+TEST_F(BaseFormTest, FillGridReplacesTheRowsSortedByTheFirstColumn) {
+  auto* grid = new TXMLGrid(form);
+  grid->LoadDefinition("<Meta><BOND>代码</BOND><NAME>名称</NAME></Meta>");
+  grid->AppendRecords("<Root><Record BOND=\"old\" NAME=\"o\"/></Root>", true);
+  form->FillGrid(grid, {"<Record BOND=\"600002\" NAME=\"b\"/>", "<Record BOND=\"600001\" NAME=\"a\"/>",
+                        "<Record BOND=\"600001\" NAME=\"a\"/>"});
+  ASSERT_EQ(grid->RowCount() - grid->FirstDataRow, 3);
+  EXPECT_EQ(grid->GetCell(1, grid->FirstDataRow), "600001");
+  EXPECT_EQ(grid->GetCell(1, grid->FirstDataRow + 2), "600002");
+  form->FillGrid(grid, {});
+  EXPECT_TRUE(grid->IsEmpty());
+}
+
+// ---- The model window against the exchange simulator.
+
+class DemoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    BaseData().Load(kTables);
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->RegisterCommand(TDemoDeclareForm::CommandNo,
+                         [](exsim::Call&) { return exsim::Reply::Text("0000申报成功"); });
+    sim->Start();
+    AnsiString sid = sim->OpenSession("zuser");
+    LoginUserName = "zuser";
+    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    form = new TDemoDeclareForm;
+    form->show();
+  }
+  void TearDown() override {
+    delete form.data();
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+    ResetClientSettings();
+  }
+  std::vector<exsim::Request> Declarations() {
+    std::vector<exsim::Request> out;
+    for (auto& r : sim->Requests())
+      if (r.cmd == TDemoDeclareForm::CommandNo) out.push_back(r);
+    return out;
+  }
+  std::unique_ptr<exsim::Server> sim;
+  QPointer<TDemoDeclareForm> form;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(DemoWindow, SendsTheWindowsRecordAsItsDeclaration) {
+  EXPECT_EQ(form->DIRECTION->Text(), "买入");  // the table's default
+  form->BONDID->setFocus();
+  QTest::keyClicks(form->BONDID, "ab12345");  // upper case, at most 6 bytes
+  EXPECT_EQ(form->BONDID->Text(), "AB1234");
+  form->DIRECTION->SetItemIndex(1);
+  form->PRICE->SetText("101.25");
+  form->SETTLEDATE->SetDate(QDate(2024, 3, 5));
+  QTest::mouseClick(form->btn_commit, Qt::LeftButton);
+  EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
+  EXPECT_EQ(form->FResultXml, "<Record BONDID=\"AB1234\" DIRECTION=\"2\" PRICE=\"101.25\" SETTLEDATE=\"2024-03-05\"/>");
+  auto sent = Declarations();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].msg, "AB1234~2~101.25~2024-03-05");
+  EXPECT_EQ(sent[0].path, "zori/logic/quote/QuoteServlet.zq");
+  EXPECT_EQ(form->lblRESULT->Caption(), "0000");
+}
+
+TEST_F(DemoWindow, RefusedInputSendsNothing) {
+  struct {
+    const char *bond, *price, *message;
+  } cases[] = {{"", "1", "请输入证券代码!"},
+               {"A1", "", "请输入价格!"},
+               {"A~1", "1", "~，^，|,#,&,\",<,>为系统保留字符，不能输入!"}};
+  for (auto& c : cases) {
+    boxes->Clear();
+    form->BONDID->SetText(c.bond);
+    form->PRICE->SetText(c.price);
+    form->btn_commit->click();
+    ASSERT_EQ(boxes->Boxes().size(), 1u) << c.message;
+    EXPECT_EQ(boxes->Boxes()[0].text, c.message);
+  }
+  EXPECT_TRUE(Declarations().empty());
+}
+
+TEST_F(DemoWindow, AnErrorReplyIsShownByTheGuard) {
+  sim->RegisterCommand(TDemoDeclareForm::CommandNo,
+                       [](exsim::Call&) { return exsim::Reply::AppError("E1001", "价格超出范围"); });
+  form->BONDID->SetText("600001");
+  form->PRICE->SetText("1");
+  form->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("价格超出范围"), AnsiString::npos);
+  EXPECT_EQ(form->lblRESULT->Caption(), "");
+}
+
+}  // namespace
