@@ -5,6 +5,8 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,17 +37,9 @@ AnsiString Reply(int records) {
   return text;
 }
 
+// The reply turned into records and shown, sorted by the first column.
 void Fill(TXMLGrid& grid, const AnsiString& reply) {
-  AnsiString xml = "<Root>";
-  size_t start = 0;
-  while (start <= reply.size()) {
-    size_t end = reply.find('^', start);
-    xml += grid.FieldsToRecord(reply.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
-    if (end == AnsiString::npos) break;
-    start = end + 1;
-  }
-  xml += "</Root>";
-  grid.AppendRecords(xml, false);
+  grid.AppendFieldRecords(reply, false);
   grid.SortByColumn(1, false);
 }
 
@@ -179,22 +173,38 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-// Memory of a grid holding 100,000 records of 20 fields, against the size of their reply text,
-// and of a plain pugixml document of the same records.
+// The process's resident set, now and at its peak, in bytes; ResetPeak makes the peak the present.
+size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Memory of a grid holding 100,000 records of 20 fields, against the size of their reply text:
+// held once loaded (heap in use) and at the peak of loading (resident set, everything made from
+// the reply on the way included); and the heap a plain pugixml document of the same records holds.
 void BM_GridMemory100k(benchmark::State& state) {
   const AnsiString reply = Reply(100000);
+  const double size = static_cast<double>(reply.size());
   for (auto _ : state) {
     malloc_trim(0);
+    ResetPeak();
     const size_t before = HeapInUse();
+    const size_t residentBefore = StatusBytes("VmRSS:");
     auto grid = std::make_unique<TXMLGrid>();
     grid->LoadDefinition(MetaText());
     Fill(*grid, reply);
+    const size_t peak = StatusBytes("VmHWM:") - residentBefore;
     malloc_trim(0);
     const size_t held = HeapInUse() - before;
     grid.reset();
-    state.counters["reply_MB"] = static_cast<double>(reply.size()) / 1e6;
-    state.counters["grid_x_reply"] = static_cast<double>(held) / static_cast<double>(reply.size());
-    // The plain document of the same records.
+    state.counters["reply_MB"] = size / 1e6;
+    state.counters["grid_x_reply"] = static_cast<double>(held) / size;
+    state.counters["grid_peak_x_reply"] = static_cast<double>(peak) / size;
+    // The plain document of the same records, from the text FieldsToRecord makes of them.
     TXMLGrid text;
     text.LoadDefinition(MetaText());
     AnsiString xml = "<Root>";
@@ -211,7 +221,7 @@ void BM_GridMemory100k(benchmark::State& state) {
     {
       pugi::xml_document doc;
       doc.load_string(xml.c_str());
-      state.counters["pugi_x_reply"] = static_cast<double>(HeapInUse() - before2) / static_cast<double>(reply.size());
+      state.counters["pugi_x_reply"] = static_cast<double>(HeapInUse() - before2) / size;
     }
   }
 }

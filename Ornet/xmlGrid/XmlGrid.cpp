@@ -44,6 +44,33 @@ const char* Attr(pugi::xml_node record, const char* field) {
   return a ? a.value() : "";
 }
 
+// A field of a record, for reading one field of many records that mostly hold their attributes in
+// the same order: the attribute where the field was last found (counted from the first and from
+// the last attribute) is tried first, reached from the nearer end; else the record is searched.
+const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd) {
+  pugi::xml_attribute a;
+  if (fromStart >= 0 && fromStart <= fromEnd) {
+    a = record.first_attribute();
+    for (int k = 0; k < fromStart && a; ++k) a = a.next_attribute();
+  } else if (fromEnd >= 0) {
+    a = record.last_attribute();
+    for (int k = 0; k < fromEnd && a; ++k) a = a.previous_attribute();
+  }
+  if (a && std::strcmp(a.name(), field) == 0) return a.value();
+  pugi::xml_attribute found;
+  int position = 0, count = 0;
+  for (a = record.first_attribute(); a; a = a.next_attribute(), ++count) {
+    if (!found && std::strcmp(a.name(), field) == 0) {
+      found = a;
+      position = count;
+    }
+  }
+  if (!found) return "";
+  fromStart = position;
+  fromEnd = count - 1 - position;
+  return found.value();
+}
+
 // Sets an attribute, adding it when missing (AddNode with the element flag clear).
 void PutAttr(pugi::xml_node record, const char* name, const char* value) {
   pugi::xml_attribute a = record.attribute(name);
@@ -122,31 +149,78 @@ int StrictInt(std::string_view text) {
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-// The position of the next "~" in a GBK text from pos, skipping double-byte characters.
-size_t FindTilde(const AnsiString& text, size_t pos) {
+// The position of the next separator ("~", "^") in a GBK text from pos, skipping double-byte
+// characters.
+size_t FindSeparator(std::string_view text, size_t pos, char separator) {
   for (size_t i = pos; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (IsLeadByte(c) && i + 1 < text.size()) {
       ++i;
       continue;
     }
-    if (c == '~') return i;
+    if (c == separator) return i;
   }
   return AnsiString::npos;
 }
 
+size_t FindTilde(std::string_view text, size_t pos) { return FindSeparator(text, pos, '~'); }
+
 void AppendEscaped(AnsiString& out, std::string_view value) {
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
+  size_t run = 0;  // start of the plain bytes not yet appended
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char* entity;
+    switch (value[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      case '\t': entity = "&#9;"; break;
+      case '\n': entity = "&#10;"; break;
+      case '\r': entity = "&#13;"; break;
+      default: continue;
     }
+    out.append(value.data() + run, i - run);
+    out += entity;
+    run = i + 1;
+  }
+  out.append(value.data() + run, value.size() - run);
+}
+
+// The Record element of one reply line, its "~"-separated fields named in order, appended to
+// out (GBK); false, and nothing appended, when the line has another number of fields. cuts is
+// scratch room for the field ends.
+bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<std::string>& names,
+                      std::vector<size_t>& cuts) {
+  cuts.clear();
+  for (size_t p = FindTilde(line, 0); p != AnsiString::npos; p = FindTilde(line, p + 1)) cuts.push_back(p);
+  cuts.push_back(line.size());
+  if (cuts.size() != names.size()) return false;
+  out += " <Record ";
+  size_t start = 0;
+  for (size_t f = 0; f < names.size(); ++f) {
+    std::string_view value = line.substr(start, cuts[f] - start);
+    start = cuts[f] + 1;
+    size_t b = 0, e = value.size();
+    while (b < e && static_cast<unsigned char>(value[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(value[e - 1]) <= ' ') --e;
+    out += names[f];
+    out += "=\"";
+    AppendEscaped(out, value.substr(b, e - b));
+    out += "\" ";
+  }
+  out += "/> ";
+  return true;
+}
+
+// Calls f with every line of a reply, lines separated by "^"; an empty reply is one empty line.
+template <class F>
+void ForEachLine(std::string_view reply, F&& f) {
+  size_t start = 0;
+  while (true) {
+    size_t end = FindSeparator(reply, start, '^');
+    f(reply.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+    if (end == AnsiString::npos) break;
+    start = end + 1;
   }
 }
 
@@ -908,13 +982,14 @@ std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& 
     column.numeric = key.ValueType == vtNumeric;
     column.descending = key.Order == 1;
     const std::string field = GbkToUtf8(key.FieldName);
+    int fromStart = -1, fromEnd = -1;
     if (column.numeric) {
       column.numbers.reserve(records.size());
-      for (pugi::xml_node r : records) column.numbers.push_back(XPathNumber(Attr(r, field.c_str())));
+      for (pugi::xml_node r : records) column.numbers.push_back(XPathNumber(ReadField(r, field.c_str(), fromStart, fromEnd)));
     } else {
       column.texts.reserve(records.size());
       for (pugi::xml_node r : records) {
-        const char* v = Attr(r, field.c_str());
+        const char* v = ReadField(r, field.c_str(), fromStart, fromEnd);
         column.texts.push_back(IsAscii(v) ? std::string(v) : Utf8ToGbk(v));  // GBK order
       }
     }
@@ -1050,29 +1125,39 @@ void TXMLGrid::RestoreSelection(const AnsiString& keyCell) {
 // ---------------------------------------------------------------------------------------------
 // Key index
 
+void TXMLGrid::ResetIndex(size_t records) {
+  size_t capacity = 16;
+  while (capacity < records * 2 + 16) capacity <<= 1;
+  index_.assign(capacity, nullptr);
+  indexCount_ = 0;
+  indexDuplicates_ = false;
+  indexValid_ = true;
+}
+
 void TXMLGrid::EnsureIndex() {
   const std::string field = GbkToUtf8(KeyField());
   if (indexValid_ && indexField_ == field) return;
   indexField_ = field;
-  indexDuplicates_ = false;
-  indexCount_ = 0;
   size_t n = 0;
   for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) ++n;
-  size_t capacity = 16;
-  while (capacity < n * 2 + 16) capacity <<= 1;
-  index_.assign(capacity, nullptr);
-  indexValid_ = true;
+  ResetIndex(n);
   for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) IndexInsert(r);
+}
+
+pugi::xml_node_struct*& TXMLGrid::IndexSlot(const char* key) {
+  const size_t mask = index_.size() - 1;
+  size_t i = HashText(key) & mask;
+  while (index_[i] && std::strcmp(key, IndexKey(pugi::xml_node(index_[i]))) != 0) i = (i + 1) & mask;
+  return index_[i];
+}
+
+const char* TXMLGrid::IndexKey(pugi::xml_node record) {
+  return ReadField(record, indexField_.c_str(), keyFromStart_, keyFromEnd_);
 }
 
 pugi::xml_node TXMLGrid::FindByKey(const std::string& keyUtf8) {
   EnsureIndex();
-  const size_t mask = index_.size() - 1;
-  for (size_t i = HashText(keyUtf8.c_str()) & mask; index_[i]; i = (i + 1) & mask) {
-    pugi::xml_node node(index_[i]);
-    if (keyUtf8 == Attr(node, indexField_.c_str())) return node;
-  }
-  return pugi::xml_node();
+  return pugi::xml_node(IndexSlot(keyUtf8.c_str()));
 }
 
 void TXMLGrid::IndexInsert(pugi::xml_node record) {
@@ -1081,24 +1166,15 @@ void TXMLGrid::IndexInsert(pugi::xml_node record) {
     std::vector<pugi::xml_node_struct*> old;
     old.swap(index_);
     index_.assign(old.size() * 2, nullptr);
-    const size_t mask = index_.size() - 1;
-    for (pugi::xml_node_struct* node : old) {
-      if (!node) continue;
-      size_t i = HashText(Attr(pugi::xml_node(node), indexField_.c_str())) & mask;
-      while (index_[i]) i = (i + 1) & mask;
-      index_[i] = node;
-    }
+    for (pugi::xml_node_struct* node : old)
+      if (node) IndexSlot(IndexKey(pugi::xml_node(node))) = node;
   }
-  const char* key = Attr(record, indexField_.c_str());
-  const size_t mask = index_.size() - 1;
-  size_t i = HashText(key) & mask;
-  for (; index_[i]; i = (i + 1) & mask) {
-    if (std::strcmp(key, Attr(pugi::xml_node(index_[i]), indexField_.c_str())) == 0) {
-      indexDuplicates_ = true;  // the first in document order stays
-      return;
-    }
+  pugi::xml_node_struct*& slot = IndexSlot(IndexKey(record));
+  if (slot) {
+    indexDuplicates_ = true;  // the first in document order stays
+    return;
   }
-  index_[i] = record.internal_object();
+  slot = record.internal_object();
   ++indexCount_;
 }
 
@@ -1173,28 +1249,36 @@ AnsiString TXMLGrid::FieldsToRecord(const AnsiString& line) {
     std::vector<std::string> names;
     if (!MetaFields(names)) return AnsiString();
   }
-  const std::vector<std::string>& names = metaFields_;
-  size_t fields = 1;
-  for (size_t p = FindTilde(line, 0); p != AnsiString::npos; p = FindTilde(line, p + 1)) ++fields;
-  if (fields != names.size()) return AnsiString();
   AnsiString out;
-  out.reserve(line.size() + names.size() * 16 + 16);
-  out += " <Record ";
-  size_t start = 0;
-  for (const std::string& name : names) {
-    size_t end = FindTilde(line, start);
-    std::string_view value = std::string_view(line).substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
-    if (end != AnsiString::npos) start = end + 1;
-    size_t b = 0, e = value.size();
-    while (b < e && static_cast<unsigned char>(value[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(value[e - 1]) <= ' ') --e;
-    out += name;
-    out += "=\"";
-    AppendEscaped(out, value.substr(b, e - b));
-    out += "\" ";
-  }
-  out += "/> ";
+  out.reserve(line.size() + metaFields_.size() * 16 + 16);
+  std::vector<size_t> cuts;
+  AppendRecordText(out, line, metaFields_, cuts);
   return out;
+}
+
+void TXMLGrid::AppendFieldRecords(const AnsiString& reply, bool allowDuplicates) {
+  std::vector<std::string> names;
+  const bool fields = metaFieldsValid_ || (!Trim(JoinLines(meta_)).empty() && MetaFields(names));
+  AnsiString text;
+  if (fields) {
+    // An ASCII text becomes the document's own buffer, so it should be just its size: the size
+    // the records take when no value is trimmed or escaped, made to fit afterwards otherwise.
+    const size_t lines = static_cast<size_t>(std::count(reply.begin(), reply.end(), '^')) + 1;
+    size_t perLine = 13;  // " <Record ", "/> ", and one more value byte than separators
+    for (const std::string& name : metaFields_) perLine += name.size() + 3;  // name="" and the blank
+    text.reserve(6 + lines * perLine + reply.size() + 1 - lines + 7);
+    text += "<Root>";
+    std::vector<size_t> cuts;
+    ForEachLine(reply, [&](std::string_view line) { AppendRecordText(text, line, metaFields_, cuts); });
+    text += "</Root>";
+    if (text.capacity() > text.size() + text.size() / 32) text.shrink_to_fit();
+  } else {
+    text = "<Root/>";
+  }
+  try {
+    AppendDocument(ParseXml(std::move(text)), allowDuplicates);
+  } catch (...) {
+  }
 }
 
 void TXMLGrid::ExportToFile(const AnsiString& fileName, bool replace) {
@@ -1239,42 +1323,53 @@ void TXMLGrid::ExportToFile(const AnsiString& fileName, bool replace) {
 void TXMLGrid::AppendRecords(const AnsiString& text, bool allowDuplicates) {
   if (text.empty()) return;
   try {
-    ::XmlNode doc = CreateDOM(text);
-    ::XmlNode root = doc.DocumentElement();
-    ThrowIfFalse(!root.IsNull(), "AppendRecords: rcd is null!");
-    pugi::xml_node newRoot = root.PugiNode();
-    // Into an empty grid, a parsed record set of nothing but records becomes the document
-    // itself instead of being copied record by record (same records, same text).
-    bool adopt = !root_.PugiNode().first_child() && std::strcmp(newRoot.name(), "Root") == 0 &&
-                 !newRoot.first_attribute() && !(OnAlarm && !alarmTriggers_.empty());
-    for (pugi::xml_node c = newRoot.first_child(); c && adopt; c = c.next_sibling())
-      adopt = c.type() == pugi::node_element && std::strcmp(c.name(), "Record") == 0;
-    if (!adopt) {
-      AppendRecordsTo(root, allowDuplicates);
-      return;
-    }
-    const bool mark = Groups();
-    root_ = root;
-    InvalidateIndex();
-    const std::string key = allowDuplicates ? std::string() : GbkToUtf8(KeyField());
-    if (mark || !key.empty()) {
-      indexField_ = GbkToUtf8(KeyField());
-      index_.assign(16, nullptr);
-      indexCount_ = 0;
-      indexDuplicates_ = false;
-      indexValid_ = true;
-      for (pugi::xml_node r = newRoot.first_child(); r;) {
-        pugi::xml_node next = r.next_sibling();
-        if (mark) MarkFalse(r);
-        if (!key.empty() && FindByKey(Attr(r, key.c_str()))) newRoot.remove_child(r);
-        else IndexInsert(r);
-        r = next;
-      }
-    }
-    NoteStructureChanged();
-    Refresh();
+    AppendDocument(CreateDOM(text), allowDuplicates);
   } catch (...) {
   }
+}
+
+void TXMLGrid::AppendDocument(const ::XmlNode& doc, bool allowDuplicates) {
+  ::XmlNode root = doc.DocumentElement();
+  ThrowIfFalse(!root.IsNull(), "AppendRecords: rcd is null!");
+  pugi::xml_node newRoot = root.PugiNode();
+  // Into an empty grid, a parsed record set of nothing but records becomes the document itself
+  // instead of being copied record by record (same records, same text).
+  bool adopt = !root_.PugiNode().first_child() && std::strcmp(newRoot.name(), "Root") == 0 &&
+               !newRoot.first_attribute() && !(OnAlarm && !alarmTriggers_.empty());
+  size_t records = 0;
+  for (pugi::xml_node c = newRoot.first_child(); c && adopt; c = c.next_sibling(), ++records)
+    adopt = c.type() == pugi::node_element && std::strcmp(c.name(), "Record") == 0;
+  if (!adopt) {
+    AppendRecordsTo(root, allowDuplicates);
+    return;
+  }
+  const bool mark = Groups();
+  root_ = root;
+  InvalidateIndex();
+  const std::string key = GbkToUtf8(KeyField());
+  const bool drop = !allowDuplicates && !key.empty();
+  if (mark || drop) {
+    // The key index, sized once for all the records and probed once per record: a record whose
+    // key is held already is dropped unless duplicates are allowed.
+    indexField_ = key;
+    ResetIndex(records);
+    for (pugi::xml_node r = newRoot.first_child(); r;) {
+      pugi::xml_node next = r.next_sibling();
+      if (mark) MarkFalse(r);
+      pugi::xml_node_struct*& slot = IndexSlot(IndexKey(r));
+      if (!slot) {
+        slot = r.internal_object();
+        ++indexCount_;
+      } else if (drop) {
+        newRoot.remove_child(r);
+      } else {
+        indexDuplicates_ = true;  // the first in document order stays
+      }
+      r = next;
+    }
+  }
+  NoteStructureChanged();
+  Refresh();
 }
 
 void TXMLGrid::AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates) {

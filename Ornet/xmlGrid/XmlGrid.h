@@ -310,6 +310,11 @@ class TXMLGrid : public QWidget {
 
   // ---- Text import and CSV export.
   AnsiString FieldsToRecord(const AnsiString& line);
+  // The records of a query reply (lines joined by "^", fields by "~" in the order of the Meta
+  // fields) appended as AppendRecords appends "<Root>" + the lines' FieldsToRecord + "</Root>",
+  // without that text being built twice or copied: a line FieldsToRecord makes no record of is
+  // left out. A "^" or "~" inside a double-byte character separates nothing.
+  void AppendFieldRecords(const AnsiString& reply, bool allowDuplicates);
   void ExportToFile(const AnsiString& fileName, bool replace);
 
   // ---- Columns.
@@ -429,6 +434,14 @@ class TXMLGrid : public QWidget {
   void IndexErase(pugi::xml_node record);
   void InvalidateIndex() { indexValid_ = false; }
   void EnsureIndex();
+  // An empty valid index with room for records.
+  void ResetIndex(size_t records);
+  // The slot of key (UTF-8): the record indexed under it, or the empty slot it would take.
+  pugi::xml_node_struct*& IndexSlot(const char* key);
+  // The key field of a record (UTF-8), read where the key was last found first.
+  const char* IndexKey(pugi::xml_node record);
+  // AppendRecords of a parsed document.
+  void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   // Sets an existing attribute of a stored record and notes what the change touches.
   bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
   void NoteStructureChanged();
@@ -480,6 +493,7 @@ class TXMLGrid : public QWidget {
   size_t indexCount_ = 0;
   bool indexValid_ = false, indexDuplicates_ = false;
   std::string indexField_;
+  int keyFromStart_ = -1, keyFromEnd_ = -1;
 
   // Parsed Meta field names for FieldsToRecord, for the Meta text they came from.
   std::vector<std::string> metaFields_;

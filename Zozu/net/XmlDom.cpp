@@ -80,30 +80,47 @@ std::string EscapeAttribute(const char* value) {
   return out;
 }
 
+// A parsed document as the system's XML has it: one root element, or comments and instructions
+// alone; anything else leaves it empty, as a failed load does.
+void CheckLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result) {
+  if (result.status == pugi::status_ok) {
+    int elements = 0;
+    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element) ++elements;
+    if (elements == 1) return;
+  } else if (result.status == pugi::status_no_document_element) {
+    return;  // comments or instructions alone: nodes, but no root element
+  }
+  doc.reset();
+}
+
 std::shared_ptr<pugi::xml_document> LoadDocument(std::string_view gbk) {
   auto doc = std::make_shared<pugi::xml_document>();
   if (gbk.empty()) return doc;
+  // The document keeps its buffer for life: just the size of the UTF-8 text.
   const bool ascii = IsAscii(gbk);
-  const size_t capacity = ascii ? gbk.size() : gbk.size() * 3;
-  char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+  const size_t length = ascii ? gbk.size() : GbkAsUtf8Length(gbk);
+  char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(length ? length : 1));
   if (!buffer) throw std::bad_alloc();
-  size_t length;
-  if (ascii) {
-    std::memcpy(buffer, gbk.data(), gbk.size());
-    length = gbk.size();
-  } else {
-    length = AppendGbkAsUtf8(gbk, buffer);
-  }
-  pugi::xml_parse_result result = doc->load_buffer_inplace_own(buffer, length, kParseOptions, pugi::encoding_utf8);
-  if (result.status == pugi::status_ok) {
-    int elements = 0;
-    for (pugi::xml_node child = doc->first_child(); child; child = child.next_sibling())
-      if (child.type() == pugi::node_element) ++elements;
-    if (elements == 1) return doc;
-  } else if (result.status == pugi::status_no_document_element) {
-    return doc;  // comments or instructions alone: nodes, but no root element
-  }
-  doc->reset();  // not well-formed: an empty document, as a failed load leaves it
+  if (ascii) std::memcpy(buffer, gbk.data(), gbk.size());
+  else AppendGbkAsUtf8(gbk, buffer);
+  CheckLoaded(*doc, doc->load_buffer_inplace_own(buffer, length, kParseOptions, pugi::encoding_utf8));
+  return doc;
+}
+
+// A document parsed in place in an ASCII text it keeps as its buffer.
+struct TextDocument {
+  AnsiString text;
+  pugi::xml_document doc;  // declared last, destroyed first
+};
+
+std::shared_ptr<pugi::xml_document> LoadAsciiDocument(AnsiString&& text) {
+  auto holder = std::make_shared<TextDocument>();
+  holder->text = std::move(text);
+  std::shared_ptr<pugi::xml_document> doc(holder, &holder->doc);
+  if (holder->text.empty()) return doc;
+  CheckLoaded(*doc, doc->load_buffer_inplace(holder->text.data(), holder->text.size(), kParseOptions,
+                                             pugi::encoding_utf8));
   return doc;
 }
 
@@ -383,6 +400,12 @@ XmlNode NewXmlDocument() { return XmlDocumentAccess::Make(std::make_shared<pugi:
 
 XmlNode ParseXml(const AnsiString& text) {
   XmlNode doc = XmlDocumentAccess::Make(LoadDocument(text));
+  return doc.HasChildNodes() ? doc : XmlNode();
+}
+
+XmlNode ParseXml(AnsiString&& text) {
+  if (!IsAscii(text)) return ParseXml(static_cast<const AnsiString&>(text));
+  XmlNode doc = XmlDocumentAccess::Make(LoadAsciiDocument(std::move(text)));
   return doc.HasChildNodes() ? doc : XmlNode();
 }
 

@@ -108,6 +108,9 @@ class XmlNode {
 XmlNode NewXmlDocument();
 // Parses text into a new document. Returns a null node when the text is not well-formed XML.
 XmlNode ParseXml(const AnsiString& text);
+// The same for a text handed over: an ASCII text becomes the document's own buffer, parsed where
+// it stands (no copy); any other is converted as above. The caller gives the text up.
+XmlNode ParseXml(AnsiString&& text);
 
 // Creates a document from text after cutting a leading XML declaration. Raises AppException
 // "CreateDOM error: error xml: " + the text when the document has no node.

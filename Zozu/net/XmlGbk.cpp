@@ -73,27 +73,31 @@ size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
   return static_cast<size_t>(q - p);
 }
 
-}  // namespace
-
-// The output needs at most 3 bytes per input byte (a stray byte becomes the 3-byte U+FFFD).
-size_t AppendGbkAsUtf8(std::string_view gbk, char* out) {
+// The UTF-8 form of gbk, written to out when Write, else only measured; its length.
+template <bool Write>
+size_t ConvertGbk(std::string_view gbk, char* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
   const auto* end = p + gbk.size();
-  char* o = out;
+  size_t length = 0;
+  char unit[4];
+  auto put = [&](char32_t c) {
+    char* o = Write ? out + length : unit;
+    length += static_cast<size_t>(PutUtf8(c, o) - o);
+  };
   const Tables* tables = nullptr;
   while (p < end) {
     unsigned char c = *p;
     if (c < 0x80) {
       size_t run = AsciiRun(p, end);
-      std::memcpy(o, p, run);
-      o += run;
+      if constexpr (Write) std::memcpy(out + length, p, run);
+      length += run;
       p += run;
       continue;
     }
     if (!tables) tables = &GetTables();
     if (c >= 0x81 && c <= 0xFE && p + 1 < end && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) {
       char16_t u = tables->toUnicode[c - 0x81][p[1] - 0x40];
-      o = PutUtf8(u ? u : 0xFFFD, o);
+      put(u ? u : 0xFFFD);
       p += 2;
       continue;
     }
@@ -101,20 +105,28 @@ size_t AppendGbkAsUtf8(std::string_view gbk, char* out) {
       // a four-byte GB18030 sequence, as ToGbk writes characters outside GBK
       QString u = FromGbk(AnsiString(reinterpret_cast<const char*>(p), 4));
       QByteArray bytes = u.toUtf8();
-      for (char b : bytes) *o++ = b;
+      if constexpr (Write) std::memcpy(out + length, bytes.constData(), static_cast<size_t>(bytes.size()));
+      length += static_cast<size_t>(bytes.size());
       p += 4;
       continue;
     }
-    o = PutUtf8(0xFFFD, o);
+    put(0xFFFD);
     ++p;
   }
-  return static_cast<size_t>(o - out);
+  return length;
 }
+
+}  // namespace
+
+// The output needs at most 3 bytes per input byte (a stray byte becomes the 3-byte U+FFFD).
+size_t AppendGbkAsUtf8(std::string_view gbk, char* out) { return ConvertGbk<true>(gbk, out); }
+
+size_t GbkAsUtf8Length(std::string_view gbk) { return ConvertGbk<false>(gbk, nullptr); }
 
 std::string GbkToUtf8(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
-  std::string out(gbk.size() * 3, '\0');
-  out.resize(AppendGbkAsUtf8(gbk, out.data()));
+  std::string out(GbkAsUtf8Length(gbk), '\0');
+  AppendGbkAsUtf8(gbk, out.data());
   return out;
 }
 

@@ -9,6 +9,8 @@
 
 // Writes the UTF-8 form of gbk to out (room for 3 bytes per input byte); returns its length.
 size_t AppendGbkAsUtf8(std::string_view gbk, char* out);
+// The length of that UTF-8 form, for a buffer of just its size.
+size_t GbkAsUtf8Length(std::string_view gbk);
 std::string GbkToUtf8(std::string_view gbk);
 AnsiString Utf8ToGbk(std::string_view utf8);
 inline bool IsAscii(std::string_view text) {

@@ -302,6 +302,25 @@ TEST_F(GridTest, AlarmTriggers) {
   EXPECT_EQ(alarms.size(), 1u);
 }
 
+TEST_F(GridTest, WholeReplyLoadsAsItsRecordsWould) {
+  // A reply of "^" records loads to the same document as its lines' records appended.
+  const AnsiString reply = "B1~a&b~1~2~k1^B2~\x96\x7E~3~4~k2^bad line^B3~<c>~5~6~k3";
+  AnsiString text = "<Root>";
+  for (AnsiString rest = reply; !rest.empty();) {
+    size_t cut = rest.find('^');
+    AnsiString line = rest.substr(0, cut);
+    rest = cut == AnsiString::npos ? AnsiString() : rest.substr(cut + 1);
+    AnsiString record = grid->FieldsToRecord(line);
+    if (record.size() > 1) text += record;
+  }
+  grid->AppendRecords(text + "</Root>", false);
+  const AnsiString expected = grid->GetXml();
+  grid->Clear();
+  grid->AppendFieldRecords(reply, false);
+  EXPECT_EQ(grid->GetXml(), expected);
+  EXPECT_EQ(grid->ShownCount, 3);
+}
+
 TEST_F(GridTest, HostileValuesSurviveImportAndLookup) {
   // The last one holds a double-byte character whose second byte is "~" (0x96 0x7E).
   const AnsiString hostile[] = {"a\"b", "x&y", "<tag>", "q\" NAME=\"evil", "\x96\x7E"};
