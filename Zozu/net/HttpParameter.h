@@ -32,13 +32,33 @@ extern bool CertMode;
 extern std::atomic<intptr_t> SharedCertContext;  // the transport's certificate context
 extern bool SendRawOnce;
 
-// The parts of the initial-data reply.
+// The parts of the initial-data reply: parts 1 and 2 in texts 0 and 1, parts 3 to 10 in
+// texts 3 to 10, the login reply's role in text 11, parts 11 to 13 in texts 12 to 14 and
+// parts 14 to 17 in texts 15 to 18; text 2 stays empty.
 struct TInitData {
   std::array<AnsiString, 19> Texts;
   AnsiString& operator[](size_t i) { return Texts.at(i); }
+  // The text that holds reply part n (1 to 17).
+  static size_t TextOfPart(int part) { return part <= 2 ? part - 1 : part <= 10 ? part : part + 1; }
+  AnsiString& Part(int part) { return Texts.at(TextOfPart(part)); }
   AnsiString& TraderInfo() { return Texts[0]; }
   AnsiString& ParticipantInfo() { return Texts[1]; }
+  AnsiString& AccountList() { return Texts[3]; }
+  AnsiString& DefaultAccount() { return Texts[4]; }
+  AnsiString& BlackList() { return Texts[5]; }
+  AnsiString& FrequentBonds() { return Texts[6]; }
+  AnsiString& SystemStatus() { return Texts[7]; }
+  AnsiString& ProductList() { return Texts[8]; }
+  AnsiString& DealerList() { return Texts[9]; }
+  AnsiString& BondList() { return Texts[10]; }
   AnsiString& UserRole() { return Texts[11]; }
+  AnsiString& InitPart11() { return Texts[12]; }
+  AnsiString& TraderList() { return Texts[13]; }
+  AnsiString& InitPart13() { return Texts[14]; }
+  AnsiString& InitPart14() { return Texts[15]; }
+  AnsiString& InitPart15() { return Texts[16]; }
+  AnsiString& InitPart16() { return Texts[17]; }
+  AnsiString& InitPart17() { return Texts[18]; }
 };
 extern TInitData InitData;
 

@@ -1,0 +1,41 @@
+// Program start: the base folder with tmp/ and data/, the application object, the main window
+// with its login, and the message loop.
+#include <QApplication>
+#include <QDir>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "frmMain.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(u"Ambrel-交易端"_s);
+  int rc = 0;
+  try {
+    BaseFolder = ToGbk(QDir::currentPath());
+    DataFolder = BaseFolder;
+    LoadShellSettings(BaseFolder);
+    {
+      TMainForm form;
+      SetApplicationWindow(&form);
+      if (form.loginOk) {
+        form.show();
+        rc = QApplication::exec();
+      }
+      SetApplicationWindow(nullptr);
+    }
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowErrorText("");
+  }
+  TSynchronizer::Shutdown();
+  THttpClient::WaitForStoppedSessions();
+  return rc;
+}

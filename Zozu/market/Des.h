@@ -1,0 +1,2 @@
+// The DES block routines (placeholder until the block cipher is built).
+#pragma once

@@ -1,0 +1,25 @@
+#include "ShellSettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "IniFile.h"
+#include "gbk.h"
+
+TShellSettings ShellSettings;
+
+void LoadShellSettings(const AnsiString& folder) {
+  TShellSettings s;
+  TIniFile ini(folder + "/Config.ini");
+  s.CertPlaceholder = ini.ReadString("SETTINGS", "CertPlaceholder", s.CertPlaceholder);
+  s.DesKeyDefault = ini.ReadString("SETTINGS", "DesKeyDefault", s.DesKeyDefault);
+  s.ProxyKey = ini.ReadString("SETTINGS", "ProxyKey", s.ProxyKey);
+  s.SslPort = ini.ReadInteger("SETTINGS", "SslPort", s.SslPort);
+  ShellSettings = s;
+}
+
+AnsiString VersionText() { return ZOZU_VERSION_TEXT; }
+
+AnsiString ExecutablePath() { return ToGbk(QCoreApplication::applicationFilePath()); }
+
+AnsiString ExecutableFileName() { return ToGbk(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }

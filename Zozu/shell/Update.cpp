@@ -1,0 +1,135 @@
+#include "Update.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "SysServices.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+int TUpdate::InitialCountdown = 5;
+std::function<void()> TUpdate::EndProgram = [] { QCoreApplication::exit(0); };
+
+VersionResult CheckVersion(QObject* owner, const AnsiString& server, int port) {
+  THttpClient client(owner);
+  client.Server = server;
+  client.Port = port;
+  client.SetWaitForm("更新", "正在比较版本信息，请稍候...");
+  client.SendForm("jyapp.ver", "");
+  AnsiString text = client.GetResult();
+  AnsiString trimmed = text;
+  trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+  trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+  if (trimmed.empty() || trimmed == "0") return VersionResult::NoText;
+  return text != VersionText() ? VersionResult::Newer : VersionResult::Same;
+}
+
+AnsiString RandomQuery() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  return "?" + std::to_string(std::rand() % 100000000);
+}
+
+AnsiString SetupProgramName(const AnsiString& exeFileName) {
+  AnsiString lower = exeFileName;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+  return "setup" + lower;
+}
+
+TUpdate::TUpdate(QWidget* owner) : QDialog(owner) {
+  setWindowTitle(u"客户端更新程序"_s);
+  resize(411, 117);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(u"当前进度:"_s, this));
+  pb1 = new QProgressBar(this);
+  pb1->setRange(0, 100);
+  pb1->setValue(0);
+  layout->addWidget(pb1);
+  lbl2 = new QLabel(this);
+  lbl1 = new QLabel(this);
+  layout->addWidget(lbl2);
+  layout->addWidget(lbl1);
+  btnUpload = new QPushButton(u"点击下载"_s, this);
+  layout->addWidget(btnUpload);
+  http = new THttpClient(this);
+  Countdown = InitialCountdown;
+  tmr1 = new QTimer(this);
+  tmr1->setInterval(1000);
+  connect(tmr1, &QTimer::timeout, this, [this] { Guard(this, [this] { tmr1Timer(); }); });
+  connect(btnUpload, &QPushButton::clicked, this, [this] { Guard(this, [this] { btnUploadClick(); }); });
+  tmr1->start();
+}
+
+void TUpdate::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (Countdown <= 0) QTimer::singleShot(0, this, [this] { tmr1Timer(); });
+}
+
+void TUpdate::tmr1Timer() {
+  if (ExeName.empty()) return;
+  if (Countdown <= 0) {
+    tmr1->stop();
+    btnUpload->setEnabled(false);
+    btnUploadClick();
+    return;
+  }
+  lbl1->setText(QString::number(Countdown) + u"秒后将自动下载程序！"_s);
+  --Countdown;
+  QApplication::processEvents();
+}
+
+void TUpdate::EndApplication() {
+  EndProgram();
+  done(0);
+}
+
+void TUpdate::btnUploadClick() {
+  if (ExeName.empty() || started_) return;
+  started_ = true;
+  TIniFile ini(BaseFolder + "/Config.ini");
+  SrvAddr = ini.ReadString("TLoginForm", "SrvAddr", "");
+  SrvPort = ini.ReadString("TLoginForm", "SrvPort", "");
+  tmr1->stop();
+  btnUpload->setEnabled(false);
+  AnsiString message = "下载客户端失败，请至" + SrvAddr + "手动下载。";
+  try {
+    AnsiString setup = SetupProgramName(ExeName);
+    AnsiString url = "http://" + SrvAddr + ":" + SrvPort + "/" + setup + RandomQuery();
+    AnsiString local = BaseFolder + "/" + setup;
+    lbl2->setText(u"正在下载文件 : "_s + FromGbk(url));
+    QApplication::processEvents();
+    http->Server = SrvAddr;
+    http->Port = std::atoi(SrvPort.c_str());
+    http->GetFileFormServer(url, local);
+    int code = http->GetErrCode();
+    lbl1->setText(u"下载结束!"_s);
+    if (code == 0) {
+      // The updater lies beside the terminal's executable; it is given the terminal's path.
+      AnsiString updater = ToGbk(QCoreApplication::applicationDirPath()) + "/Renvik";
+      CurrentProgramLauncher().Start(updater, {ExecutablePath(), BaseFolder});
+      EndApplication();
+      return;
+    }
+    WriteLogLine("下载客户端失败:" + std::to_string(code));
+  } catch (...) {
+    WriteLogLine("下载客户端失败：无法请求");
+  }
+  CurrentMessageService().Show(nullptr, message, "信息", MessageKind::Plain);
+  EndApplication();
+}

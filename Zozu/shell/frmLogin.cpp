@@ -1,0 +1,381 @@
+#include "frmLogin.h"
+
+#include <arpa/inet.h>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
+#include "Login.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "ThreadAlive.h"
+#include "Update.h"
+#include "XmlDom.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+TLoginForm* LoginForm = nullptr;
+TThreadAlive* ThreadAlive = nullptr;
+
+std::function<void(TUpdate&)> TLoginForm::RunUpdate = [](TUpdate& u) { u.exec(); };
+
+namespace {
+constexpr int kExpanded = 453, kCollapsed = 325;
+const char kSection[] = "TLoginForm";
+const char* const kTemplates[] = {"tpshgcjd.xls", "ydyxqcjd.xls", "abscjd.xls", "cds.xls"};
+
+AnsiString Text(QLineEdit* e) { return ToGbk(e->text()); }
+AnsiString Trim(const AnsiString& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == AnsiString::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+// The leading decimal number of text (with an optional sign); 0 when there is none.
+long LeadingNumber(const AnsiString& text, bool* any = nullptr) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+  long n = 0;
+  size_t start = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && n < 1000000) n = n * 10 + (text[i++] - '0');
+  if (any) *any = i > start;
+  return neg ? -n : n;
+}
+}  // namespace
+
+TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
+  LoginForm = this;
+  setObjectName(u"TLoginForm"_s);
+  setWindowTitle(u"Kestrow-Ambrel[交易端]"_s);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  auto* root = new QVBoxLayout(this);
+  lbl_about = new QLabel(this);
+  root->addWidget(lbl_about);
+
+  auto* login = new QGridLayout;
+  login->addWidget(new QLabel(u"登录用户："_s, this), 0, 0);
+  edtUserName = new QLineEdit(this);
+  login->addWidget(edtUserName, 0, 1);
+  lblCaPwd = new QLabel(u"证书口令："_s, this);
+  edtCaPwd = new QLineEdit(this);
+  login->addWidget(lblCaPwd, 1, 0);
+  login->addWidget(edtCaPwd, 1, 1);
+  lblDbPwd = new QLabel(u"用户口令："_s, this);
+  edtDbPwd = new QLineEdit(this);
+  login->addWidget(lblDbPwd, 2, 0);
+  login->addWidget(edtDbPwd, 2, 1);
+  rbUseCA = new QRadioButton(u"互联网"_s, this);
+  rbUseDB = new QRadioButton(u"专网"_s, this);
+  auto* modes = new QHBoxLayout;
+  modes->addWidget(rbUseCA);
+  modes->addWidget(rbUseDB);
+  login->addLayout(modes, 3, 1);
+  root->addLayout(login);
+
+  auto* buttons = new QHBoxLayout;
+  btnLogin = new QPushButton(u"登录(&L)"_s, this);
+  btnExit = new QPushButton(u"退出(&X)"_s, this);
+  btnMore = new QPushButton(u"设置(&S)    ↓"_s, this);
+  btnLogin->setDefault(true);
+  buttons->addWidget(btnLogin);
+  buttons->addWidget(btnExit);
+  buttons->addWidget(btnMore);
+  root->addLayout(buttons);
+
+  auto* server = new QGroupBox(u"服务器设置"_s, this);
+  auto* sl = new QGridLayout(server);
+  sl->addWidget(new QLabel(u"服务器地址："_s, server), 0, 0);
+  edtSrvAddr = new QLineEdit(server);
+  sl->addWidget(edtSrvAddr, 0, 1);
+  sl->addWidget(new QLabel(u"服务器端口："_s, server), 1, 0);
+  edtSrvPort = new QLineEdit(server);
+  sl->addWidget(edtSrvPort, 1, 1);
+  root->addWidget(server);
+  ProxySet = new QGroupBox(u"使用HTTP代理"_s, this);
+  ProxySet->setCheckable(true);
+  ProxySet->setChecked(false);
+  auto* pl = new QGridLayout(ProxySet);
+  pl->addWidget(new QLabel(u"用户："_s, ProxySet), 0, 0);
+  ProxyUser = new QLineEdit(ProxySet);
+  pl->addWidget(ProxyUser, 0, 1);
+  pl->addWidget(new QLabel(u"密码："_s, ProxySet), 1, 0);
+  ProxyPassword = new QLineEdit(ProxySet);
+  ProxyPassword->setEchoMode(QLineEdit::Password);
+  pl->addWidget(ProxyPassword, 1, 1);
+  root->addWidget(ProxySet);
+  HttpClient1 = new THttpClient(this);
+  resize(563, kExpanded);
+
+  connect(btnLogin, &QPushButton::clicked, this, [this] { Guard(this, [this] { btnLoginClick(); }); });
+  connect(btnExit, &QPushButton::clicked, this, [this] { Guard(this, [this] { btnExitClick(); }); });
+  connect(btnMore, &QPushButton::clicked, this, [this] { Guard(this, [this] { btnMoreClick(); }); });
+  connect(rbUseCA, &QRadioButton::clicked, this, [this] { Guard(this, [this] { rbUseCAClick(); }); });
+  connect(rbUseDB, &QRadioButton::clicked, this, [this] { Guard(this, [this] { rbUseDBClick(); }); });
+
+  // FormCreate
+  ReadCAIssuers();
+  IniFile = std::make_unique<TIniFile>(BaseFolder + "/Config.ini");
+  LoginType = IniFile->ReadString(kSection, "LoginType", "U");
+  if (LoginType == "U") {
+    rbUseCA->setChecked(true);
+    rbUseCAClick();
+  } else {
+    LoginType = "N";
+    rbUseDB->setChecked(true);
+    rbUseDBClick();
+  }
+  edtUserName->setText(FromGbk(IniFile->ReadString(kSection, "UserName", "")));
+  edtSrvAddr->setText(FromGbk(IniFile->ReadString(kSection, "SrvAddr", "")));
+  SavedPort = IniFile->ReadString(kSection, "SrvPort", "");
+  edtSrvPort->setText(FromGbk(SavedPort));
+  ProxyUser->setText(FromGbk(IniFile->ReadString(kSection, "ProxyUser", "")));
+  ProxySet->setChecked(IniFile->ReadString(kSection, "UseProxy", "false") == "true");
+  lbl_about->setText(u"当前版本："_s + FromGbk(VersionText()));
+}
+
+TLoginForm::~TLoginForm() {
+  // FormDestroy
+  SaveSettings();
+  IniFile->WriteString(kSection, "ProxyUser", Text(ProxyUser));
+  IniFile->WriteString(kSection, "UseProxy", ProxySet->isChecked() ? "true" : "false");
+  IniFile->UpdateFile();
+  if (ThreadAlive != nullptr) {
+    ThreadAlive->Quit();
+    delete ThreadAlive;
+    ThreadAlive = nullptr;
+  }
+  if (LoginForm == this) LoginForm = nullptr;
+}
+
+void TLoginForm::ReadCAIssuers() {
+  TIniFile ini(BaseFolder + "/UserConfig.ini");
+  OldIssuer = ini.ReadString("CA", "oldCAIssuer", BaseFolder);
+  NewIssuer = ini.ReadString("CA", "newCAIssuer", BaseFolder);
+  BakIssuer = ini.ReadString("CA", "bakCAIssuer", BaseFolder);
+}
+
+void TLoginForm::rbUseCAClick() {
+  if (rbUseCA->isChecked()) {
+    lblCaPwd->setVisible(true);
+    edtCaPwd->setVisible(true);
+    lblCaPwd->setEnabled(true);
+    edtCaPwd->setEnabled(true);
+    rbUseDB->setChecked(false);
+    CertMode = true;
+    edtSrvPort->setText(SavedPort.empty() ? u"443"_s : FromGbk(SavedPort));
+  }
+  LoginType = "U";
+}
+
+void TLoginForm::rbUseDBClick() {
+  if (rbUseDB->isChecked()) {
+    lblDbPwd->setVisible(true);
+    edtDbPwd->setVisible(true);
+    if (shown_) edtDbPwd->setFocus();
+    lblCaPwd->setEnabled(false);
+    edtCaPwd->setEnabled(false);
+    rbUseCA->setChecked(false);
+    edtCaPwd->clear();
+    SharedCertContext = 0;
+    CertMode = false;
+    edtSrvPort->setText(SavedPort.empty() ? u"80"_s : FromGbk(SavedPort));
+  }
+  LoginType = "N";
+}
+
+void TLoginForm::btnMoreClick() {
+  if (height() == kExpanded) {
+    resize(width(), kCollapsed);
+    btnMore->setText(u"设置(&S)    ↓"_s);
+  } else {
+    resize(width(), kExpanded);
+    btnMore->setText(u"隐藏(&H)    ↑"_s);
+  }
+}
+
+void TLoginForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  resize(width(), kCollapsed);
+  edtCaPwd->setEchoMode(QLineEdit::Password);
+  edtDbPwd->setEchoMode(QLineEdit::Password);
+  if (edtUserName->text().isEmpty())
+    edtUserName->setFocus();
+  else
+    (LoginType == "N" ? edtDbPwd : edtCaPwd)->setFocus();
+  shown_ = true;
+}
+
+void TLoginForm::FocusField(QLineEdit* edit) {
+  edit->setFocus();
+  edit->selectAll();
+}
+
+void TLoginForm::Refuse(QLineEdit* edit, const AnsiString& text, bool expand) {
+  CurrentMessageService().Show(this, text, "友情提示", MessageKind::Warning);
+  if (expand && height() != kExpanded) btnMoreClick();
+  FocusField(edit);
+}
+
+bool TLoginForm::CheckInput() {
+  auto trimmed = [](QLineEdit* e) {
+    AnsiString t = Trim(Text(e));
+    e->setText(FromGbk(t));
+    return t;
+  };
+  if (trimmed(edtUserName).empty()) return Refuse(edtUserName, "用户账户非法", false), false;
+  if (rbUseCA->isChecked()) {
+    if (trimmed(edtCaPwd).empty()) return Refuse(edtCaPwd, "ＣＡ证书口令非法！", false), false;
+    if (trimmed(edtDbPwd).empty()) return Refuse(edtDbPwd, "系统口令非法！", false), false;
+  } else if (trimmed(edtDbPwd).empty()) {
+    return Refuse(edtDbPwd, "系统口令非法！", false), false;
+  }
+  AnsiString addr = trimmed(edtSrvAddr);
+  in_addr parsed{};
+  if (addr.empty() || inet_aton(addr.c_str(), &parsed) == 0 || addr.find_first_not_of("0123456789.") != AnsiString::npos ||
+      std::count(addr.begin(), addr.end(), '.') != 3 || parsed.s_addr == INADDR_NONE)
+    return Refuse(edtSrvAddr, "服务器地址非法！", true), false;
+  AnsiString port = trimmed(edtSrvPort);
+  long n = LeadingNumber(port);
+  if (port.empty() || n <= 0 || n > 65535) return Refuse(edtSrvPort, "服务器端口非法！", true), false;
+  SaveSettings();
+  return true;
+}
+
+void TLoginForm::SaveSettings() {
+  IniFile->WriteString(kSection, "LoginType", LoginType);
+  IniFile->WriteString(kSection, "UserName", Text(edtUserName));
+  IniFile->WriteString(kSection, "SrvAddr", Text(edtSrvAddr));
+  IniFile->WriteString(kSection, "SrvPort", Text(edtSrvPort));
+  IniFile->UpdateFile();
+}
+
+void TLoginForm::btnLoginClick() {
+  btnLogin->setEnabled(false);
+  if (!CheckInput()) {
+    btnLogin->setEnabled(true);
+    return;
+  }
+  if (ProxySet->isChecked()) {
+    ::ProxyUser = Text(ProxyUser);
+    ::ProxyPassword = Text(ProxyPassword);
+  }
+  CertPassword = Text(edtCaPwd);
+  int port = static_cast<int>(LeadingNumber(Text(edtSrvPort)));
+  VersionResult version = VersionResult::Same;
+  try {
+    version = CheckVersion(this, Text(edtSrvAddr), port);
+  } catch (const std::exception& e) {
+    AnsiString m = ExceptionMessage(e);
+    if (m.find("-12045") != AnsiString::npos) {
+      ShowError("请使用证书");
+      btnLogin->setEnabled(true);
+      return;
+    }
+    if (m.find("-12157") != AnsiString::npos) {
+      ShowError("请输入正确的证书密码");
+      btnLogin->setEnabled(true);
+      return;
+    }
+  }
+  if (version == VersionResult::NoText) {
+    ShowInfoOwned(this, "获取版本信息出错！");
+    return;
+  }
+  if (version == VersionResult::Newer) {
+    ShowInfoOwned(this, "发现新客户端, 将自动下载客户端程序！");
+    {
+      TUpdate update;
+      update.ExeName = ExecutableFileName();
+      RunUpdate(update);
+    }
+    LoginOK = false;
+    close();
+    return;
+  }
+  LoginParam p;
+  p.ServerAddress = Text(edtSrvAddr);
+  p.UserName = Text(edtUserName);
+  p.Password = Text(edtDbPwd);
+  p.CertPassword = rbUseCA->isChecked() ? Text(edtCaPwd) : ShellSettings.CertPlaceholder;
+  p.AppPath = BaseFolder;
+  p.LoginType = LoginType;
+  p.Port = port;
+  if (DoLogin(p)) {
+    XmlNode root = CreateDOM(tagContext.LoginReply).DocumentElement();
+    XmlNode record = root ? root.SelectSingleNode("//Record") : XmlNode();
+    AnsiString role = record ? record.GetAttribute("UserRole") : AnsiString();
+    static const char* const kRoles[] = {"Z", "X", "Q", "I", "T", "B", "W", "N"};
+    bool known = std::any_of(std::begin(kRoles), std::end(kRoles), [&](const char* r) { return role == r; });
+    if (!known) {
+      ShowInfoOwned(this, "错误的用户角色！");
+      btnLogin->setEnabled(true);
+      return;
+    }
+    LoginOK = true;
+    btnLogin->setEnabled(true);
+    RefreshTemplates();
+    close();
+    return;
+  }
+  btnLogin->setEnabled(true);
+}
+
+void TLoginForm::btnExitClick() { close(); }
+
+void TLoginForm::reject() { close(); }
+
+bool TLoginForm::FetchTemplate(const AnsiString& rawName) {
+  try {
+    AnsiString name = Trim(rawName);
+    std::filesystem::path folder = std::filesystem::path(BaseFolder) / "pattern";
+    std::filesystem::path local = folder / name;
+    if (!std::filesystem::exists(local)) {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      std::ofstream(local, std::ios::binary);
+    }
+    TIniFile ini(BaseFolder + "/Config.ini");
+    AnsiString addr = ini.ReadString(kSection, "SrvAddr", ""), port = ini.ReadString(kSection, "SrvPort", "");
+    HttpClient1->Server = addr;
+    HttpClient1->Port = static_cast<int>(LeadingNumber(port));
+    HttpClient1->GetFileFormServer("http://" + addr + ":" + port + "/pattern/" + name + RandomQuery(), local.string());
+    return HttpClient1->GetErrCode() == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TLoginForm::RefreshTemplates() {
+  bool failed = false;
+  for (const char* name : kTemplates)
+    if (!FetchTemplate(name)) failed = true;
+  if (failed) CurrentMessageService().Show(nullptr, "打印模版文件更新失败", "", MessageKind::Plain);
+}
+
+void TLoginForm::closeEvent(QCloseEvent* e) {
+  hide();
+  e->ignore();
+  if (isModal()) done(LoginOK ? Accepted : Rejected);
+  if (reported_) return;
+  reported_ = true;
+  if (LoginOK && ThreadAlive == nullptr) {
+    ThreadAlive = new TThreadAlive();
+    ThreadAlive->start();
+  }
+  emit LoginFinished(LoginOK);
+}

@@ -1,0 +1,78 @@
+// The login window: credentials, login mode, server and proxy settings; runs the version
+// check, the login and the template refresh, and reports the result when it closes.
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include "AnsiString.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class THttpClient;
+class TIniFile;
+class TThreadAlive;
+class TUpdate;
+
+class TLoginForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TLoginForm(QWidget* owner = nullptr);
+  ~TLoginForm() override;
+
+  QLabel* lbl_about;
+  QLineEdit* edtUserName;
+  QLabel* lblCaPwd;
+  QLineEdit* edtCaPwd;
+  QLabel* lblDbPwd;
+  QLineEdit* edtDbPwd;
+  QRadioButton* rbUseCA;
+  QRadioButton* rbUseDB;
+  QPushButton* btnLogin;
+  QPushButton* btnExit;
+  QPushButton* btnMore;
+  QLineEdit* edtSrvAddr;
+  QLineEdit* edtSrvPort;
+  QGroupBox* ProxySet;
+  QLineEdit* ProxyUser;
+  QLineEdit* ProxyPassword;
+  THttpClient* HttpClient1;
+
+  bool LoginOK = false;
+  AnsiString LoginType = "U";
+  AnsiString SavedPort;
+
+  void btnLoginClick();
+  void btnExitClick();
+  void rbUseCAClick();
+  void rbUseDBClick();
+  void btnMoreClick();
+  bool CheckInput();
+  void SaveSettings();
+  bool FetchTemplate(const AnsiString& name);
+  // Shows the update window modally (tests replace it).
+  static std::function<void(TUpdate&)> RunUpdate;
+
+ signals:
+  // Emitted once when the window closes: the login succeeded and the role was accepted.
+  void LoginFinished(bool ok);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  void ReadCAIssuers();
+  void FocusField(QLineEdit* edit);
+  void Refuse(QLineEdit* edit, const AnsiString& text, bool expand);
+  void RefreshTemplates();
+  std::unique_ptr<TIniFile> IniFile;
+  bool shown_ = false;
+  bool reported_ = false;
+};
+
+extern TLoginForm* LoginForm;
+extern TThreadAlive* ThreadAlive;

@@ -1,0 +1,550 @@
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <cctype>
+#include <strings.h>
+
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
+#include "Login.h"
+#include "Messages.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "frmLogin.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+CBaseData BaseCodeTables;
+TMainForm* MainForm = nullptr;
+
+std::function<void(TLoginForm&)> TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+std::function<void()> TMainForm::EndProgram = [] { QCoreApplication::exit(0); };
+
+namespace {
+AnsiString Trim(const AnsiString& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == AnsiString::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+const char kWindowMenu[] = "  窗口(&W)  ";
+
+// A shortcut text in the menu notation ("Ctrl+Shift+F5"); an empty sequence when it does not read.
+QKeySequence ParseShortCut(const AnsiString& text) {
+  AnsiString rest = text;
+  int mods = 0;
+  for (;;) {
+    auto take = [&](const char* prefix, int mod) {
+      size_t n = std::strlen(prefix);
+      if (rest.size() > n && strncasecmp(rest.c_str(), prefix, n) == 0) {
+        rest = rest.substr(n);
+        mods |= mod;
+        return true;
+      }
+      return false;
+    };
+    if (!take("Shift+", Qt::SHIFT) && !take("Ctrl+", Qt::CTRL) && !take("Alt+", Qt::ALT)) break;
+  }
+  static const std::map<AnsiString, int> names = {
+      {"BkSp", Qt::Key_Backspace}, {"Tab", Qt::Key_Tab},   {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return},
+      {"Space", Qt::Key_Space},    {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"End", Qt::Key_End},
+      {"Home", Qt::Key_Home},      {"Left", Qt::Key_Left}, {"Up", Qt::Key_Up},      {"Right", Qt::Key_Right},
+      {"Down", Qt::Key_Down},      {"Ins", Qt::Key_Insert}, {"Del", Qt::Key_Delete}};
+  int key = 0;
+  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+    key = std::toupper(static_cast<unsigned char>(rest[0]));
+  } else if (rest.size() >= 2 && (rest[0] == 'F' || rest[0] == 'f') &&
+             rest.find_first_not_of("0123456789", 1) == AnsiString::npos && rest.size() <= 3) {
+    int n = std::atoi(rest.c_str() + 1);
+    if (n >= 1 && n <= 12) key = Qt::Key_F1 + n - 1;
+  } else {
+    for (const auto& [name, k] : names)
+      if (strcasecmp(name.c_str(), rest.c_str()) == 0) key = k;
+  }
+  return key == 0 ? QKeySequence() : QKeySequence(mods | key);
+}
+
+// Splits "text|shortcut|..." into the caption and its shortcut.
+void ReadCaption(const AnsiString& caption, AnsiString& text, QKeySequence& shortcut) {
+  size_t bar = caption.find('|');
+  text = caption.substr(0, bar);
+  shortcut = QKeySequence();
+  if (bar == AnsiString::npos) return;
+  AnsiString sc = caption.substr(bar + 1);
+  sc = sc.substr(0, sc.find('|'));
+  shortcut = ParseShortCut(Trim(sc));
+}
+
+bool ValidName(const AnsiString& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+AnsiString Attr(const XmlNode& n, const char* name, const char* def) {
+  AnsiString v = n.GetAttribute(name);
+  return v.empty() ? AnsiString(def) : v;
+}
+
+void AddToWindowList(const AnsiString& key, QWidget* window) {
+  if (MainForm == nullptr) return;
+  if (QMenu* menu = MainForm->GetMenuByCaption(kWindowMenu))
+    MainForm->AddWindowMenuItem(menu, key, ToGbk(window->windowTitle()));
+}
+void RemoveFromWindowList(const AnsiString& key, QWidget*) {
+  if (MainForm == nullptr) return;
+  if (QMenu* menu = MainForm->GetMenuByCaption(kWindowMenu)) MainForm->RemoveWindowMenuItem(menu, key);
+}
+}  // namespace
+
+TMainForm::TMainForm() {
+  MainForm = this;
+  setWindowTitle(u"Kestrow-Ambrel[交易端]"_s);
+  welcomeText_ = AnsiString(42, ' ') + "欢迎使用KestrowAmbrel！";
+  auto panel = [this](const QString& text, int width) {
+    auto* l = new QLabel(text, this);
+    if (width > 0) l->setMinimumWidth(width);
+    statusBar()->addWidget(l, width > 0 ? 0 : 1);
+    return l;
+  };
+  curtime = panel(QString(), 121);
+  netstatusdesc = panel(u"网络状态:"_s, 104);
+  tradestatus = panel(u"交易状态:"_s, 104);
+  trader = panel(u"交易用户:"_s, 104);
+  company = panel(u"债券交易参与人:"_s, 192);
+  welcome = panel(u"欢迎使用KestrowAmbrel"_s, 0);
+  sysTime = new QTimer(this);
+  sysTime->setInterval(1000);
+  connect(sysTime, &QTimer::timeout, this, [this] { Guard(this, [this] { sysTimeTimer(); }); });
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(200);
+  tmdownload = new QTimer(this);
+  tmdownload->setInterval(10000);
+  initHttp = new THttpClient(this);
+  RegisterShellFunctions();
+  resize(1, 1);
+
+  // FormCreate
+  QDir().mkpath(FromGbk(BaseFolder + "/tmp"));
+  QDir().mkpath(FromGbk(BaseFolder + "/data"));
+  loginForm_ = std::make_unique<TLoginForm>(this);
+  connect(loginForm_.get(), &TLoginForm::LoginFinished, this, &TMainForm::LoginHandOff, Qt::QueuedConnection);
+  RunLogin(*loginForm_);
+  loginOk = loginForm_->LoginOK;
+  if (!loginOk) {
+    askBeforeClose = false;
+    return;
+  }
+  TIniFile ini(BaseFolder + "/Config.ini");
+  DataFolder = ini.ReadString("SPONSOR", "PATH", BaseFolder);
+  // A skin index that is no integer reads as 0.
+  skinIndex = ini.ReadInteger("SKINLIST", "DEFAULT", 0);
+  if (skinIndex < 0 || skinIndex > 7) skinIndex = 0;
+  // Call point: the skin choice (bsSkinSelectChange) applies skinIndex once the skins exist.
+}
+
+TMainForm::~TMainForm() {
+  ExitSystem();
+  for (auto& [name, w] : residents_) delete w.data();
+  loginForm_.reset();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::LoginHandOff(bool ok) {
+  if (!ok) {
+    askBeforeClose = false;
+    EndProgram();
+    return;
+  }
+  setWindowState(windowState() | Qt::WindowMaximized);
+  WindowManager = new CWindowManager();
+  WindowManager->OnAdd = AddToWindowList;
+  WindowManager->OnRemove = RemoveFromWindowList;
+  AfterLogin();
+}
+
+void TMainForm::AfterLogin() {
+  try {
+    LoadInitData();
+    CreateResidentWindows();
+    // Call point: the chat area takes the chat regions (part 18 of initReply) and the chat manager.
+    // Call point: StartPullThread creates the pull thread and binds its events.
+  } catch (const std::exception& e) {
+    // The session cannot be used: say why, end it and end the program; nothing else runs.
+    ShowErrorOwned(this, ExceptionMessage(e));
+    askBeforeClose = false;
+    exit_sys();
+    EndProgram();
+    return;
+  }
+  sysTime->start();
+  Timer1->start();
+  tmdownload->start();
+  // Call points: RemindDueAgreementRepos(); RemindDueTriPartyRepos();
+}
+
+void TMainForm::LoadInitData() {
+  XmlNode root = CreateDOM(tagContext.LoginReply).DocumentElement();
+  if (!root) throw AppException("登录失败！");
+  XmlNode record = root.SelectSingleNode("//Record");
+  InitData.UserRole() = record ? record.GetAttribute("UserRole") : AnsiString();
+  sysTimeTimer();
+  initHttp->SetParameter("UserName", tagContext.UserName);
+  initHttp->SetWaitForm("系统正在初始化", "请稍侯...");
+  initHttp->SendForm("/zori/common/InitData.zq", "");
+  initReply = initHttp->GetResult();
+  if (initReply.empty()) throw AppException("初始化数据失败!");
+  AnsiString work = initReply;
+  for (int part = 1; part <= 17; ++part) InitData.Part(part) = CutFirstField(work, "|");
+
+  // Tables of the bond list and the traders.
+  const std::vector<int> items = {2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+  AnsiString bonds = InitData.BondList();
+  int n = bonds.empty() ? 0 : CountFields(bonds, "^");
+  for (int i = 1; i <= n; ++i) {
+    AnsiString rec = GetNthField(bonds, "^", i);
+    if (rec.empty()) continue;
+    AnsiString code = GetNthField(rec, "~", 1);
+    for (int item : items) BondTables[std::to_string(item)][code] = Trim(GetNthField(rec, "~", item));
+    BondCounters[code] = std::make_unique<Person_Info>();
+  }
+  AnsiString traders = InitData.TraderList();
+  int t = CountFields(traders, "^");
+  for (int i = 1; i <= t; ++i) {
+    AnsiString rec = GetNthField(traders, "^", i);
+    TraderNames[GetNthField(rec, "~", 1)] = Trim(GetNthField(rec, "~", 2));
+  }
+
+  static const std::map<char, const char*> states = {{'E', "闭市"},         {'O', "系统已开盘"}, {'S', "开市"},
+                                                     {'C', "系统已收盘"},   {'L', "接口数据装载"}, {'B', "暂停交易"},
+                                                     {'U', "系统数据更新"}};
+  AnsiString state = GetNthField(InitData.SystemStatus(), "~", 1);
+  auto st = state.empty() ? states.end() : states.find(state[0]);
+  tradestatus->setText(st == states.end() ? QString() : FromGbk(st->second));
+
+  CutFirstField(work, "|");  // chat regions: taken from initReply by the chat area
+  try {
+    tagContext.BaseData = CutFirstField(work, "|");
+    CreateDOM(tagContext.BaseData);
+    BaseCodeTables.Load(tagContext.BaseData);
+  } catch (...) {
+    throw AppException("初始化数据失败!");
+  }
+  BuildMenuFromXml(work);
+  // Call point: the chat manager (TChatManager) is made here.
+  trader->setText(u"用户:"_s + FromGbk(Trim(GetNthField(InitData[0], "~", 2)) + "/" + GetNthField(InitData[0], "~", 1)));
+  company->setText(u"债券交易参与人: "_s +
+                   FromGbk(GetNthField(InitData[1], "~", 2) + "/" + GetNthField(InitData[1], "~", 1)));
+}
+
+void TMainForm::CreateResidentWindows() {
+  for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows()) {
+    if (residents_.count(r.name) && residents_[r.name]) continue;
+    if (r.wanted && !r.wanted()) continue;
+    QWidget* w = r.create(this);
+    residents_[r.name] = w;
+    if (r.hide && w) w->hide();
+  }
+  // Call points: the window list under "ACTIVATE"; ApplyDefaultLayout.
+}
+
+QWidget* TMainForm::ResidentWindow(const AnsiString& name) const {
+  auto it = residents_.find(name);
+  return it == residents_.end() ? nullptr : it->second.data();
+}
+
+bool TMainForm::CheckMenuRole(const AnsiString& role, const AnsiString& functionCode) {
+  AnsiString participantType = GetNthField(InitData[1], "~", 3);
+  AnsiString traderType = GetNthField(InitData[0], "~", 3);
+  if (participantType != "M" && functionCode == "ZSBJCX") return false;
+  if (!traderType.empty() && role.find(traderType) != AnsiString::npos) return true;
+  // Call point: the tool button tied to functionCode is hidden here once the tool bar exists.
+  return false;
+}
+
+void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
+  // Call point: the tool bar and lamps are laid out by trader type here.
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  MenuByCaption.clear();
+  MenuByKey.clear();
+  WindowEntries.clear();
+  try {
+    XmlNode root = CreateDOM(menuXml).DocumentElement();
+    if (!root) return;
+    std::vector<AnsiString> names;
+    for (const XmlNode& m : root.ChildElements("Menu")) {
+      AnsiString id = Attr(m, "ID", "unknown");
+      if (!CheckMenuRole(m.GetAttribute("Role"), id)) continue;
+      if (!ValidName(id)) return;
+      for (const AnsiString& n : names)
+        if (strcasecmp(n.c_str(), id.c_str()) == 0) return;
+      names.push_back(id);
+      AnsiString text;
+      QKeySequence sc;
+      ReadCaption(Attr(m, "Caption", "-"), text, sc);
+      AnsiString shown = "  " + text + "  ";
+      QMenu* menu = bar->addMenu(FromGbk(shown));
+      menu->setObjectName(FromGbk(id));
+      menu->menuAction()->setShortcut(sc);
+      menu->menuAction()->setVisible(id != "HIDE");
+      MenuByCaption[shown] = menu;
+      auto entry = [this](QMenu* parent, const XmlNode& n, bool record) -> bool {
+        AnsiString caption = Attr(n, "Caption", "null");
+        if (caption == "-") {
+          parent->addSeparator();
+          return true;
+        }
+        AnsiString id = Attr(n, "ID", "unknown");
+        if (!CheckMenuRole(n.GetAttribute("Role"), id)) return false;
+        AnsiString text;
+        QKeySequence sc;
+        ReadCaption(caption, text, sc);
+        QAction* a = nullptr;
+        if (record) {
+          // a MenuItem: with its submenu of SubMenuItem entries
+          auto* sub = new QMenu(FromGbk(text), parent);
+          bool any = !n.ChildElements("SubMenuItem").empty();
+          if (any) {
+            a = parent->addMenu(sub);
+          } else {
+            delete sub;
+            a = parent->addAction(FromGbk(text));
+          }
+          if (any) {
+            for (const XmlNode& s : n.ChildElements("SubMenuItem")) {
+              AnsiString sCaption = Attr(s, "Caption", "null");
+              if (sCaption == "-") {
+                sub->addSeparator();
+                continue;
+              }
+              AnsiString sid = Attr(s, "ID", "unknown");
+              if (!CheckMenuRole(s.GetAttribute("Role"), sid)) continue;
+              AnsiString sText;
+              QKeySequence ssc;
+              ReadCaption(sCaption, sText, ssc);
+              QAction* sa = sub->addAction(FromGbk(sText));
+              sa->setShortcut(ssc);
+              sa->setEnabled(Attr(s, "Enable", "true") == "true");
+              sa->setVisible(Attr(s, "Visible", "true") == "true");
+              sa->setToolTip(FromGbk(sid));
+              sa->setData(FromGbk(sid));
+              connect(sa, &QAction::triggered, this, [this, sid] { DispatchFunctionCode(sid); });
+            }
+          }
+        }
+        a->setShortcut(sc);
+        a->setEnabled(Attr(n, "Enable", "true") == "true");
+        a->setVisible(Attr(n, "Visible", "true") == "true");
+        a->setToolTip(FromGbk(id));
+        a->setData(FromGbk(id));
+        connect(a, &QAction::triggered, this, [this, id] { DispatchFunctionCode(id); });
+        MenuByKey[id] = a;
+        return true;
+      };
+      for (const XmlNode& item : m.ChildElements("MenuItem")) entry(menu, item, true);
+    }
+  } catch (const std::exception&) {
+    // The entries built so far stay; the rest of the menu is missing.
+  }
+}
+
+QMenu* TMainForm::GetMenuByCaption(const AnsiString& caption) const {
+  auto it = MenuByCaption.find(caption);
+  return it == MenuByCaption.end() ? nullptr : it->second;
+}
+
+QAction* TMainForm::GetMenuByKey(const AnsiString& key) const {
+  auto it = MenuByKey.find(key);
+  return it == MenuByKey.end() ? nullptr : it->second;
+}
+
+QAction* TMainForm::GetWindowEntry(const AnsiString& key) const {
+  auto it = WindowEntries.find(key);
+  return it == WindowEntries.end() ? nullptr : it->second;
+}
+
+void TMainForm::AddWindowMenuItem(QMenu* parent, const AnsiString& key, const AnsiString& caption) {
+  if (parent == nullptr) return;
+  QAction* a = parent->addAction(FromGbk(caption));
+  a->setData(FromGbk(key));
+  connect(a, &QAction::triggered, this, [this, key] { DispatchFunctionCode(key); });
+  WindowEntries[key] = a;
+}
+
+void TMainForm::RemoveWindowMenuItem(QMenu* parent, const AnsiString& key) {
+  auto it = WindowEntries.find(key);
+  if (it == WindowEntries.end() || parent == nullptr) return;
+  parent->removeAction(it->second);
+  delete it->second;
+  WindowEntries.erase(it);
+}
+
+void TMainForm::EnableFunction(const AnsiString& code) {
+  if (QAction* a = GetMenuByKey(code)) a->setEnabled(true);
+  // Call point: the tool button of XJ, BXJ, BJCWCJ and BJ is shown at its home position.
+}
+
+void TMainForm::DisableFunction(const AnsiString& code) {
+  if (QAction* a = GetMenuByKey(code)) a->setEnabled(false);
+  // Call point: the tool button of XJ, BXJ, BJCWCJ and BJ is hidden.
+}
+
+QWidget* TMainForm::OpenOrActivateWindow(const AnsiString& key, const std::function<QWidget*()>& create) {
+  if (WindowManager == nullptr) return nullptr;
+  QWidget* w = WindowManager->GetWindow(key);
+  if (w == nullptr) {
+    w = create();
+    if (w == nullptr) return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    WindowManager->AddWindow(key, w);
+  }
+  if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+void TMainForm::OpenWebAddress(const AnsiString& address) {
+  QUrl url(FromGbk(Trim(address)));
+  QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == u"http"_s || scheme == u"https"_s)) QDesktopServices::openUrl(url);
+}
+
+void TMainForm::RegisterShellFunctions() {
+  TFunctionTable& t = FunctionTable();
+  t.AddSpecial("XTTC", [this] { QueueClose(); });
+  t.AddSpecial("MRBJ", [] { /* Call point: ApplyDefaultLayout. */ });
+  t.AddSpecial("BFZX", [this] {
+    OpenWebAddress(BaseCodeTables.GetCaption("N_STAR", "0", "http://127.0.0.1/largequotations.html"));
+  });
+  t.AddSpecial("AMBREL", [this] { OpenWebAddress(BaseCodeTables.GetCaption("AMBREL_PLATFORM", "0", "http://127.0.0.1/")); });
+}
+
+void TMainForm::DispatchFunctionCode(const AnsiString& code) {
+  Guard(this, [&] {
+    if (const TFunctionTable::Entry* e = FunctionTable().Find(code)) {
+      switch (e->kind) {
+        case TFunctionTable::Entry::Resident:
+          if (QWidget* w = ResidentWindow(e->resident)) {
+            if (e->unminimise && (w->windowState() & Qt::WindowMinimized))
+              w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->show();
+            w->raise();
+            w->activateWindow();
+          }
+          return;
+        case TFunctionTable::Entry::Window: {
+          QWidget* w = OpenOrActivateWindow(e->key, e->create);
+          if (w && e->after == TFunctionTable::After::RefreshData) QMetaObject::invokeMethod(w, "RefreshData");
+          if (w && e->after == TFunctionTable::After::Repaint) w->update();
+          return;
+        }
+        case TFunctionTable::Entry::Special:
+          if (e->action) e->action();
+          return;
+      }
+    }
+    if (code.rfind("URL", 0) == 0) {
+      AnsiString address = BaseCodeTables.GetCaption(code, "0", "");
+      if (address.empty())
+        ShowInfo("没有找到菜单对应的URL，请通知Kestrow技术中心查看服务器配置!");
+      else
+        OpenWebAddress(address);
+      return;
+    }
+    if (WindowManager == nullptr) return;
+    if (QWidget* w = WindowManager->GetWindow(code)) {
+      if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+      w->show();
+      w->raise();
+      w->activateWindow();
+    }
+  });
+}
+
+void TMainForm::sysTimeTimer() {
+  QDateTime now = QDateTime::currentDateTime();
+  curtime->setText(now.toString(u"yyyy-MM-dd hh:mm:ss"_s));
+}
+
+void TMainForm::HandleSysTimer(const AnsiString& t) {
+  auto cut = [&](size_t from, size_t n) { return from < t.size() ? t.substr(from, n) : AnsiString(); };
+  ServerDateTime = cut(0, 4) + "-" + cut(4, 2) + "-" + cut(6, 2) + " " + cut(8, 2) + ":" + cut(10, 2) + ":" + cut(12, 2);
+  ServerDate = cut(0, 4) + "-" + cut(4, 2) + "-" + cut(6, 2);
+}
+
+void TMainForm::HandleNetStatus(const AnsiString& text) { netstatusdesc->setText(u"网络状态:"_s + FromGbk(text)); }
+
+void TMainForm::QueueClose() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  inModalBox = true;
+  if (askBeforeClose) {
+    if (CurrentMessageService().Show(this, "您是否真的退出系统？", "提示！", MessageKind::Question) != MessageYes) {
+      inModalBox = false;
+      e->ignore();
+      return;
+    }
+    askBeforeClose = false;
+  }
+  ExitSystem();
+  e->accept();
+}
+
+void TMainForm::ExitSystem() {
+  if (exitGuard_) return;
+  exitGuard_ = true;
+  exit_sys();
+}
+
+void TMainForm::exit_sys() {
+  if (!loginOk) return;
+  if (exitRan_) return;
+  exitRan_ = true;
+  BondCounters.clear();
+  sysTime->stop();
+  Timer1->stop();
+  tmdownload->stop();
+  // Call point: the bond-information thread is asked to terminate.
+  try {
+    if (pullThread != nullptr) {
+      // Call point: the pull thread's events are disconnected and it is stopped (TPullThread::Stop).
+    }
+  } catch (...) {
+  }
+  for (int i = 0; i < 50; ++i) {
+    QThread::msleep(1);
+    QCoreApplication::processEvents();
+  }
+  // Call point: the chat manager is freed.
+  try {
+    delete WindowManager;
+  } catch (...) {
+  }
+  WindowManager = nullptr;
+  if (!Logout()) {
+    inModalBox = true;
+    CurrentMessageService().Show(this, "用户异常退出!", "提示！", MessageKind::Warning);
+    inModalBox = false;
+  }
+}

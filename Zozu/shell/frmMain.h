@@ -1,0 +1,108 @@
+// The main window: the login hand-off, the after-login sequence with the initial data, the
+// status bar, the main menu from the server's XML, the function-code dispatcher, the close
+// confirmation and the exit routine.
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include "AnsiString.h"
+#include "BaseData.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class THttpClient;
+class TLoginForm;
+class TPullThread;
+
+struct Person_Info {
+  AnsiString Text;
+  long long Counter[3] = {0, 0, 0};
+};
+
+// The code tables of the base data, loaded after login.
+extern CBaseData BaseCodeTables;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TMainForm();
+  ~TMainForm() override;
+
+  // How the login window is run (modally; tests drive it instead).
+  static std::function<void(TLoginForm&)> RunLogin;
+  // How the program ends (tests record it instead).
+  static std::function<void()> EndProgram;
+
+  // State shared by the shell.
+  bool loginOk = false;
+  bool askBeforeClose = true;
+  bool inModalBox = false;
+  AnsiString initReply;
+  int skinIndex = 0;
+  TPullThread* pullThread = nullptr;
+
+  QLabel* curtime;
+  QLabel* netstatusdesc;
+  QLabel* tradestatus;
+  QLabel* trader;
+  QLabel* company;
+  QLabel* welcome;
+  QTimer* sysTime;
+  QTimer* Timer1;
+  QTimer* tmdownload;
+  THttpClient* initHttp;
+
+  std::map<AnsiString, std::map<AnsiString, AnsiString>> BondTables;  // item number -> code -> text
+  std::map<AnsiString, AnsiString> TraderNames;
+  std::map<AnsiString, std::unique_ptr<Person_Info>> BondCounters;
+
+  // The login result, delivered once by the login window's queued signal.
+  void LoginHandOff(bool ok);
+  void AfterLogin();
+  void LoadInitData();
+  void CreateResidentWindows();
+  void BuildMenuFromXml(const AnsiString& menuXml);
+  bool CheckMenuRole(const AnsiString& role, const AnsiString& functionCode);
+  QMenu* GetMenuByCaption(const AnsiString& caption) const;
+  // The menu entry of a function code (never a window-list entry).
+  QAction* GetMenuByKey(const AnsiString& key) const;
+  QAction* GetWindowEntry(const AnsiString& key) const;
+  void AddWindowMenuItem(QMenu* parent, const AnsiString& key, const AnsiString& caption);
+  void RemoveWindowMenuItem(QMenu* parent, const AnsiString& key);
+  void EnableFunction(const AnsiString& code);
+  void DisableFunction(const AnsiString& code);
+  void DispatchFunctionCode(const AnsiString& code);
+  // Opens the window of key, or brings the open one forward.
+  QWidget* OpenOrActivateWindow(const AnsiString& key, const std::function<QWidget*()>& create);
+  QWidget* ResidentWindow(const AnsiString& name) const;
+  void HandleSysTimer(const AnsiString& t);
+  void HandleNetStatus(const AnsiString& text);
+  void ExitSystem();
+  // Closes the main window after the current event (never inside a push handler).
+  void QueueClose();
+  bool ExitRoutineRan() const { return exitRan_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void exit_sys();
+  void sysTimeTimer();
+  void RegisterShellFunctions();
+  void OpenWebAddress(const AnsiString& address);
+  std::unique_ptr<TLoginForm> loginForm_;
+  std::map<AnsiString, QMenu*> MenuByCaption;
+  std::map<AnsiString, QAction*> MenuByKey;
+  std::map<AnsiString, QAction*> WindowEntries;
+  std::map<AnsiString, QPointer<QWidget>> residents_;
+  bool exitRan_ = false;
+  bool exitGuard_ = false;
+  bool closing_ = false;
+  AnsiString welcomeText_;
+};
+
+extern TMainForm* MainForm;

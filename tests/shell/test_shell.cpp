@@ -1,0 +1,420 @@
+// The shell against the exchange simulator: the login window in the private-network mode, the
+// version hand-over, the initial data, the menu by trader type, the dispatcher and the exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
+#include "Launcher.h"
+#include "Login.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "TextFields.h"
+#include "Update.h"
+#include "WindowManager.h"
+#include "exsim.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    ASSERT_TRUE(dir.isValid());
+    base = ToGbk(dir.path());
+    BaseFolder = base;
+    DataFolder = base;
+    ShellSettings = TShellSettings();
+    scenario = dir.path().toStdString() + "/scenario";
+    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
+    exsim::Options o;
+    o.scenarioDir = scenario;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    tagContext = TagContext();
+    for (auto& t : InitData.Texts) t.clear();
+  }
+  void TearDown() override {
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+    SetProgramLauncher(nullptr);
+  }
+  void Fill(TLoginForm& f, const char* user, const char* password) {
+    f.rbUseDB->setChecked(true);
+    f.rbUseDBClick();
+    f.edtUserName->setText(FromGbk(user));
+    f.edtDbPwd->setText(FromGbk(password));
+    f.edtSrvAddr->setText(u"127.0.0.1"_s);
+    f.edtSrvPort->setText(QString::number(sim->Port()));
+  }
+  std::vector<exsim::Request> On(const std::string& path) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+  QTemporaryDir dir;
+  AnsiString base;
+  std::string scenario;
+  std::unique_ptr<exsim::Server> sim;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
+  {
+    TLoginForm f;
+    Fill(f, "zuser", "zpass");
+    f.btnLoginClick();
+    EXPECT_TRUE(f.LoginOK);
+    EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
+    auto logins = On("zqbjsecurity/login.lg");
+    ASSERT_EQ(logins.size(), 1u);
+    ASSERT_NE(logins[0].Field("caflag"), nullptr);
+    EXPECT_EQ(*logins[0].Field("caflag"), "N");
+    EXPECT_EQ(logins[0].msg.rfind("zuser,", 0), 0u);
+    EXPECT_NE(logins[0].msg.find(",1,"), AnsiString::npos);
+    EXPECT_EQ(logins[0].msg.substr(logins[0].msg.size() - 11), ",1,sreserve");
+    EXPECT_FALSE(HttpParameter.Sid.empty());
+    EXPECT_EQ(HttpParameter.UserName, "zuser");
+    EXPECT_EQ(HttpParameter.Port, sim->Port());
+    EXPECT_EQ(HttpParameter.SslPort, 443);
+    EXPECT_EQ(HttpParameter.InitMsgNum, 1);
+    EXPECT_FALSE(tagContext.LoginReply.empty());
+    for (const char* t : {"tpshgcjd.xls", "ydyxqcjd.xls", "abscjd.xls", "cds.xls"})
+      EXPECT_TRUE(fs::file_size(fs::path(base) / "pattern" / t) > 0) << t;
+  }
+  TIniFile ini(base + "/Config.ini");
+  EXPECT_EQ(ini.ReadString("TLoginForm", "LoginType", ""), "N");
+  EXPECT_EQ(ini.ReadString("TLoginForm", "UserName", ""), "zuser");
+  EXPECT_EQ(ini.ReadString("TLoginForm", "SrvAddr", ""), "127.0.0.1");
+  TLoginForm again;
+  EXPECT_TRUE(again.rbUseDB->isChecked());
+  EXPECT_FALSE(again.edtCaPwd->isEnabled());
+  EXPECT_EQ(again.edtUserName->text(), u"zuser"_s);
+  EXPECT_EQ(again.edtSrvPort->text(), QString::number(sim->Port()));
+}
+
+TEST_F(Shell, WrongPasswordShowsServerTextAndKeepsWindowUsable) {
+  TLoginForm f;
+  Fill(f, "zuser", "wrong");
+  f.btnLoginClick();
+  EXPECT_FALSE(f.LoginOK);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("用户名或口令错误!"), AnsiString::npos) << boxes->Boxes()[0].text;
+  EXPECT_TRUE(f.btnLogin->isEnabled());
+  EXPECT_FALSE(HttpParameterSet);
+}
+
+TEST_F(Shell, InputChecksRefuseBeforeAnythingIsSent) {
+  struct Case {
+    const char *user, *pwd, *addr, *port, *message;
+  } cases[] = {
+      {"", "p", "127.0.0.1", "80", "用户账户非法"},
+      {"u", "", "127.0.0.1", "80", "系统口令非法！"},
+      {"u", "p", "localhost", "80", "服务器地址非法！"},
+      {"u", "p", "127.0.0.1:80", "80", "服务器地址非法！"},
+      {"u", "p", "255.255.255.255", "80", "服务器地址非法！"},
+      {"u", "p", "127.0.0.1", "0", "服务器端口非法！"},
+      {"u", "p", "127.0.0.1", "65536", "服务器端口非法！"},
+      {"u", "p", "127.0.0.1", "x", "服务器端口非法！"},
+  };
+  for (const Case& c : cases) {
+    boxes->Clear();
+    TLoginForm f;
+    f.rbUseDB->setChecked(true);
+    f.rbUseDBClick();
+    f.edtUserName->setText(FromGbk(c.user));
+    f.edtDbPwd->setText(FromGbk(c.pwd));
+    f.edtSrvAddr->setText(FromGbk(c.addr));
+    f.edtSrvPort->setText(FromGbk(c.port));
+    EXPECT_FALSE(f.CheckInput());
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, c.message) << c.addr << " " << c.port;
+  }
+  EXPECT_TRUE(sim->Requests().empty());
+}
+
+TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
+  sim->scenario().versionText = "9.9.9.9";
+  AnsiString setup = SetupProgramName(ExecutableFileName());
+  std::ofstream(scenario + "/setup/" + setup, std::ios::binary) << "NEWSETUP";
+  auto launcher = std::make_shared<RecordingLauncher>();
+  SetProgramLauncher(launcher);
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  bool ended = false;
+  auto previousEnd = TUpdate::EndProgram;
+  TUpdate::EndProgram = [&] { ended = true; };
+  bool reported = false, result = true;
+  TLoginForm f;
+  QObject::connect(&f, &TLoginForm::LoginFinished, [&](bool ok) { reported = true, result = ok; });
+  Fill(f, "zuser", "zpass");
+  f.btnLoginClick();
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.exec(); };
+  TUpdate::EndProgram = previousEnd;
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(f.LoginOK);
+  EXPECT_TRUE(reported);
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
+  ASSERT_EQ(launcher->started.size(), 1u);
+  EXPECT_TRUE(launcher->started[0].program.size() > 7 &&
+              launcher->started[0].program.substr(launcher->started[0].program.size() - 7) == "/Renvik");
+  EXPECT_EQ(launcher->started[0].program[0], '/');
+  ASSERT_EQ(launcher->started[0].arguments.size(), 2u);
+  EXPECT_EQ(launcher->started[0].arguments[0], ExecutablePath());
+  std::ifstream in(base + "/" + setup, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, "NEWSETUP");
+}
+
+TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {
+  sim->scenario().versionText = "0";
+  TLoginForm f;
+  Fill(f, "zuser", "zpass");
+  f.btnLoginClick();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "获取版本信息出错！");
+  EXPECT_FALSE(f.btnLogin->isEnabled());
+  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
+}
+
+// A main window whose login ran against the simulator as the given trader.
+std::unique_ptr<TMainForm> LoggedIn(Shell* t, int port, const char* user, const char* pwd) {
+  TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
+    f.rbUseDB->setChecked(true);
+    f.rbUseDBClick();
+    f.edtUserName->setText(FromGbk(user));
+    f.edtDbPwd->setText(FromGbk(pwd));
+    f.edtSrvAddr->setText(u"127.0.0.1"_s);
+    f.edtSrvPort->setText(QString::number(port));
+    f.btnLoginClick();
+  };
+  (void)t;
+  auto form = std::make_unique<TMainForm>();
+  QCoreApplication::processEvents();  // the queued login result
+  return form;
+}
+
+TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
+  auto form = LoggedIn(this, sim->Port(), "zuser", "zpass");
+  ASSERT_TRUE(form->loginOk) << (boxes->Boxes().empty() ? AnsiString() : boxes->Boxes()[0].text);
+  EXPECT_EQ(On("zori/common/InitData.zq").size(), 1u);
+  EXPECT_EQ(GetNthField(InitData[0], "~", 3), "Z");
+  EXPECT_FALSE(InitData[1].empty());
+  EXPECT_EQ(InitData.UserRole(), "Z");
+  EXPECT_FALSE(InitData.BondList().empty());
+  EXPECT_TRUE(InitData[2].empty());
+  EXPECT_TRUE(form->trader->text().startsWith(u"用户:"_s));
+  EXPECT_TRUE(form->company->text().startsWith(u"债券交易参与人: "_s));
+  EXPECT_NE(form->GetMenuByKey("BJXX"), nullptr);
+  EXPECT_NE(WindowManager, nullptr);
+  EXPECT_TRUE(boxes->Boxes().empty());
+  form->askBeforeClose = false;
+  form->close();
+}
+
+TEST_F(Shell, ExitSendsLogoutAndNothingAfterIt) {
+  auto form = LoggedIn(this, sim->Port(), "zuser", "zpass");
+  ASSERT_TRUE(form->loginOk);
+  boxes->SetAnswer(MessageYes);
+  form->DispatchFunctionCode("XTTC");  // queued: nothing closes inside the dispatch
+  EXPECT_FALSE(form->ExitRoutineRan());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form->ExitRoutineRan());
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "您是否真的退出系统？");
+  EXPECT_FALSE(form->sysTime->isActive());
+  EXPECT_FALSE(form->Timer1->isActive());
+  EXPECT_FALSE(form->tmdownload->isActive());
+  form.reset();
+  QCoreApplication::processEvents();
+  auto all = sim->Requests();
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().path, "zqbjsecurity/logout.lg");
+  EXPECT_EQ(On("zqbjsecurity/logout.lg").size(), 1u);
+}
+
+TEST_F(Shell, CancelledCloseKeepsTerminalRunning) {
+  auto form = LoggedIn(this, sim->Port(), "zuser", "zpass");
+  boxes->SetAnswer(MessageNo);
+  form->close();
+  EXPECT_FALSE(form->ExitRoutineRan());
+  EXPECT_TRUE(On("zqbjsecurity/logout.lg").empty());
+  form->askBeforeClose = false;
+  form->close();
+  EXPECT_TRUE(form->ExitRoutineRan());
+}
+
+TEST_F(Shell, FailedLoginEndsProgramWithoutLogout) {
+  bool ended = false;
+  auto previous = TMainForm::EndProgram;
+  TMainForm::EndProgram = [&] { ended = true; };
+  TMainForm::RunLogin = [](TLoginForm& f) { f.btnExitClick(); };
+  {
+    TMainForm form;
+    EXPECT_FALSE(form.loginOk);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ended);
+  }
+  TMainForm::EndProgram = previous;
+  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_TRUE(On("zqbjsecurity/logout.lg").empty());
+}
+
+// A main window without login, for the menu and the dispatcher.
+struct Bare {
+  Bare() {
+    TMainForm::RunLogin = [](TLoginForm&) {};
+    form = std::make_unique<TMainForm>();
+  }
+  std::unique_ptr<TMainForm> form;
+};
+
+const char kMenu[] =
+    "<Root>"
+    "<Menu ID=\"M1\" Caption=\"交易|Ctrl+J\" Role=\"ZXQITBWN\">"
+    "<MenuItem ID=\"A\" Caption=\"甲\" Role=\"BIW\"/>"
+    "<MenuItem ID=\"B\" Caption=\"乙\" Role=\"Z|X\"/>"
+    "<MenuItem ID=\"C\" Caption=\"丙\" Role=\"\"/>"
+    "<MenuItem ID=\"D\" Caption=\"丁|Ctrl+Q\" Role=\"ZXQITBWN\" Enable=\"True\"/>"
+    "<MenuItem ID=\"ZSBJCX\" Caption=\"戊\" Role=\"ZXQITBWN\"/>"
+    "</Menu>"
+    "<Menu ID=\"M2\" Caption=\"窗口(&amp;W)\" Role=\"Z\"/>"
+    "</Root>";
+
+TEST(ShellMenu, ItemsExistExactlyForTheTraderTypesInTheirRole) {
+  struct Case {
+    const char* type;
+    const char* items;  // the function codes built, in order
+  } cases[] = {
+      {"Z", "BD"}, {"X", "BD"}, {"Q", "D"}, {"I", "AD"}, {"T", "D"},
+      {"B", "AD"}, {"W", "AD"}, {"N", "D"}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    Bare b;
+    InitData[0] = AnsiString("T01~name~") + c.type;
+    InitData[1] = "P01~firm~P";
+    b.form->BuildMenuFromXml(kMenu);
+    AnsiString built;
+    for (const char* code : {"A", "B", "C", "D", "ZSBJCX"})
+      if (b.form->GetMenuByKey(code)) built += code;
+    EXPECT_EQ(built, c.items) << "type " << c.type;
+  }
+}
+
+TEST(ShellMenu, CaptionsShortcutsAndEnabledState) {
+  Bare b;
+  InitData[0] = "T01~name~Z";
+  InitData[1] = "P01~firm~M";
+  b.form->BuildMenuFromXml(kMenu);
+  QMenu* trade = b.form->GetMenuByCaption("  交易  ");
+  ASSERT_NE(trade, nullptr);
+  EXPECT_EQ(trade->menuAction()->shortcut(), QKeySequence(u"Ctrl+J"_s));
+  QAction* d = b.form->GetMenuByKey("D");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->text(), u"丁"_s);
+  EXPECT_EQ(d->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+  EXPECT_FALSE(d->isEnabled());  // "True" is not "true"
+  EXPECT_NE(b.form->GetMenuByKey("ZSBJCX"), nullptr);  // a market maker sees it
+  EXPECT_EQ(b.form->GetMenuByCaption("窗口(&W)"), nullptr);
+  EXPECT_NE(b.form->GetMenuByCaption("  窗口(&W)  "), nullptr);
+}
+
+TEST(ShellMenu, BadMenuXmlLeavesMenuEmpty) {
+  Bare b;
+  InitData[0] = "T01~name~Z";
+  b.form->BuildMenuFromXml("<Root><Menu");
+  EXPECT_TRUE(b.form->menuBar()->actions().isEmpty());
+}
+
+TEST(ShellDispatch, FunctionCodeOpensItsWindowOnceThenActivatesIt) {
+  Bare b;
+  InitData[0] = "T01~name~Z";
+  b.form->BuildMenuFromXml(kMenu);
+  WindowManager = new CWindowManager();
+  int made = 0;
+  FunctionTable().AddWindow("TESTWIN", [&made] {
+    ++made;
+    auto* w = new QWidget;
+    w->setWindowTitle(u"测试"_s);
+    return w;
+  });
+  b.form->DispatchFunctionCode("TESTWIN");
+  QWidget* w = WindowManager->GetWindow("TESTWIN");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  w->hide();
+  w->setWindowState(Qt::WindowMinimized);
+  b.form->DispatchFunctionCode("TESTWIN");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(WindowManager->GetWindow("TESTWIN"), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+  delete WindowManager;
+  WindowManager = nullptr;
+}
+
+TEST(ShellDispatch, WindowUnderFunctionKeyKeepsTheFunctionEntry) {
+  Bare b;
+  InitData[0] = "T01~name~Z";
+  b.form->BuildMenuFromXml(kMenu);
+  QAction* own = b.form->GetMenuByKey("D");
+  QMenu* windows = b.form->GetMenuByCaption("  窗口(&W)  ");
+  b.form->AddWindowMenuItem(windows, "D", "窗口D");
+  EXPECT_EQ(b.form->GetMenuByKey("D"), own);
+  EXPECT_NE(b.form->GetWindowEntry("D"), nullptr);
+  b.form->RemoveWindowMenuItem(windows, "D");
+  EXPECT_EQ(b.form->GetMenuByKey("D"), own);
+  b.form->DisableFunction("D");
+  EXPECT_FALSE(own->isEnabled());
+  b.form->EnableFunction("D");
+  EXPECT_TRUE(own->isEnabled());
+}
+
+TEST(ShellDispatch, UrlCodeWithoutAddressSaysSo) {
+  ScopedMessageRecorder boxes;
+  Bare b;
+  b.form->DispatchFunctionCode("URLNONE");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "没有找到菜单对应的URL，请通知Kestrow技术中心查看服务器配置!");
+}
+
+TEST(ShellSettingsFile, NonIntegerSkinIndexReadsAsZero) {
+  QTemporaryDir dir;
+  AnsiString path = ToGbk(dir.path()) + "/Config.ini";
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {{"3", 3}, {"abc", 0}, {"2x", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "[SKINLIST]\r\nDEFAULT=" << c.text << "\r\n";
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("SKINLIST", "DEFAULT", 0), c.value) << c.text;
+  }
+}
+}  // namespace
