@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QThread>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -174,6 +175,8 @@ void TMainForm::LoginHandOff(bool ok) {
     EndProgram();
     return;
   }
+  // The whole screen, also where no window manager maximises windows.
+  if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   WindowManager = new CWindowManager();
   WindowManager->OnAdd = AddToWindowList;
