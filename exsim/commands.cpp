@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "internal.h"
+#include "live_ext.h"
 
 namespace exsim {
 namespace {
@@ -78,6 +79,10 @@ void RegisterCoreCommands(Server& server) {
   server.RegisterCommand("3087", BondInformation);
 }
 
-void RegisterBuiltinCommands(Server& server) { RegisterCoreCommands(server); }
+void RegisterBuiltinCommands(Server& server) {
+  RegisterCoreCommands(server);
+  // The live terminal's commands, with nothing due and nothing to export until a test says so.
+  RegisterLiveCommands(server, std::make_shared<LiveData>());
+}
 
 }  // namespace exsim

@@ -13,9 +13,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "Des.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
@@ -24,6 +27,7 @@
 #include "ShellSettings.h"
 #include "ThreadAlive.h"
 #include "Update.h"
+#include "Vesk.h"
 #include "XmlDom.h"
 #include "gbk.h"
 
@@ -56,7 +60,61 @@ long LeadingNumber(const AnsiString& text, bool* any = nullptr) {
   if (any) *any = i > start;
   return neg ? -n : n;
 }
+constexpr size_t kProxyPasswordRoom = 120;
+
+// Keys the DES engine with the first 8 bytes of key (zero bytes fill a shorter key).
+void SetProxyKey(const AnsiString& key) {
+  DesInit(0);
+  unsigned char k[8] = {};
+  std::memcpy(k, key.data(), std::min<size_t>(key.size(), sizeof k));
+  DesSetKey(k);
+}
+
+// The first n bytes of text, or fewer so that no double-byte character is cut.
+AnsiString CutGbk(const AnsiString& text, size_t n) {
+  if (text.size() <= n) return text;
+  size_t i = 0;
+  while (i < n) {
+    size_t width = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
+    if (i + width > n) break;
+    i += width;
+  }
+  return text.substr(0, i);
+}
 }  // namespace
+
+AnsiString EncryptProxyPassword(const AnsiString& key, const AnsiString& password) {
+  AnsiString plain = CutGbk(password, kProxyPasswordRoom);
+  if (plain.empty()) return "";
+  SetProxyKey(key);
+  plain.resize((plain.size() + 7) / 8 * 8, '\0');
+  static const char kDigits[] = "0123456789abcdef";
+  AnsiString out;
+  for (size_t i = 0; i < plain.size(); i += 8) {
+    auto* block = reinterpret_cast<unsigned char*>(&plain[i]);
+    DesEncryptBlock(block);
+    for (int j = 0; j < 8; ++j) {
+      out += kDigits[block[j] >> 4];
+      out += kDigits[block[j] & 0xF];
+    }
+  }
+  return out;
+}
+
+AnsiString DecryptProxyPassword(const AnsiString& key, const AnsiString& stored) {
+  auto digit = [](char c) {
+    unsigned char u = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    return u >= '0' && u <= '9' ? u - '0' : u - 87;
+  };
+  size_t blocks = stored.size() / 16;
+  if (blocks == 0) return "";
+  SetProxyKey(key);
+  AnsiString bytes(blocks * 8, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(digit(stored[2 * i]) << 4 | (digit(stored[2 * i + 1]) & 0xF));
+  for (size_t i = 0; i < bytes.size(); i += 8) DesDecryptBlock(reinterpret_cast<unsigned char*>(&bytes[i]));
+  return bytes.substr(0, bytes.find('\0'));
+}
 
 TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   LoginForm = this;
@@ -145,6 +203,9 @@ TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   edtSrvPort->setText(FromGbk(SavedPort));
   ProxyUser->setText(FromGbk(IniFile->ReadString(kSection, "ProxyUser", "")));
   ProxySet->setChecked(IniFile->ReadString(kSection, "UseProxy", "false") == "true");
+  DesInit(0);
+  AnsiString storedProxyPassword = IniFile->ReadString(kSection, "ProxyPassword", "");
+  ProxyPassword->setText(FromGbk(DecryptProxyPassword(ShellSettings.ProxyKey, storedProxyPassword)));
   lbl_about->setText(u"当前版本："_s + FromGbk(VersionText()));
 }
 
@@ -152,8 +213,10 @@ TLoginForm::~TLoginForm() {
   // FormDestroy
   SaveSettings();
   IniFile->WriteString(kSection, "ProxyUser", Text(ProxyUser));
+  IniFile->WriteString(kSection, "ProxyPassword", EncryptProxyPassword(ShellSettings.ProxyKey, Text(ProxyPassword)));
   IniFile->WriteString(kSection, "UseProxy", ProxySet->isChecked() ? "true" : "false");
   IniFile->UpdateFile();
+  DesDone();
   if (ThreadAlive != nullptr) {
     ThreadAlive->Quit();
     delete ThreadAlive;
@@ -348,6 +411,17 @@ bool TLoginForm::FetchTemplate(const AnsiString& rawName) {
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
       std::ofstream(local, std::ios::binary);
+    }
+    if (CertMode) {
+      // In the certificate mode the templates come over the session's verified HTTPS
+      // connection, with the client certificate the login chose.
+      HTTPHANDLE h = HttpClient1->GetClient();
+      HttpSetArg(h, "isSSL", 1);
+      HttpSetArg(h, "server", reinterpret_cast<intptr_t>(HttpParameter.Server.c_str()));
+      HttpSetArg(h, "port", HttpParameter.SslPort);
+      HttpSetArg(h, "Context", SharedCertContext.load());
+      AnsiString path = "/pattern/" + name + RandomQuery();
+      return HttpsGetFile(h, path.c_str(), local.string().c_str()) == 0;
     }
     TIniFile ini(BaseFolder + "/Config.ini");
     AnsiString addr = ini.ReadString(kSection, "SrvAddr", ""), port = ini.ReadString(kSection, "SrvPort", "");

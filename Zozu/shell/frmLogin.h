@@ -74,5 +74,14 @@ class TLoginForm : public QDialog {
   bool reported_ = false;
 };
 
+// The stored form of the proxy password (Config.ini [TLoginForm] ProxyPassword): the password's
+// bytes (at most 120) filled up with zero bytes to whole 8-byte blocks, each block enciphered
+// with the DES block routines under the first 8 bytes of key, written as lower-case hex; the
+// empty password is the empty text. Decrypt reverses it: hex pairs to bytes, each whole
+// 16-digit group deciphered, the text up to the first zero byte. This keeps the password out of
+// plain sight only: anyone with the key setting can read it back.
+AnsiString EncryptProxyPassword(const AnsiString& key, const AnsiString& password);
+AnsiString DecryptProxyPassword(const AnsiString& key, const AnsiString& stored);
+
 extern TLoginForm* LoginForm;
 extern TThreadAlive* ThreadAlive;

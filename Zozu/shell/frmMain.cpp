@@ -138,7 +138,12 @@ TMainForm::TMainForm() {
   Timer1 = new QTimer(this);
   Timer1->setInterval(200);
   tmdownload = new QTimer(this);
-  tmdownload->setInterval(10000);
+  tmdownload->setInterval(TransferDownloadMs);
+  connect(Timer1, &QTimer::timeout, this, [this] { Guard(this, [this] { BlinkLamps(); }); });
+  connect(tmdownload, &QTimer::timeout, this, [this] {
+    if (loginOk) Guard(this, [this] { AutoDownloadTransferData(); });
+  });
+  CreateStatusLamps();
   initHttp = new THttpClient(this);
   RegisterShellFunctions();
   resize(1, 1);
@@ -189,7 +194,7 @@ void TMainForm::AfterLogin() {
     LoadInitData();
     CreateResidentWindows();
     // Call point: the chat area takes the chat regions (part 18 of initReply) and the chat manager.
-    // Call point: StartPullThread creates the pull thread and binds its events.
+    StartPullThread();
   } catch (const std::exception& e) {
     // The session cannot be used: say why, end it and end the program; nothing else runs.
     ShowErrorOwned(this, ExceptionMessage(e));
@@ -201,7 +206,8 @@ void TMainForm::AfterLogin() {
   sysTime->start();
   Timer1->start();
   tmdownload->start();
-  // Call points: RemindDueAgreementRepos(); RemindDueTriPartyRepos();
+  RemindDueAgreementRepos();
+  RemindDueTriPartyRepos();
 }
 
 void TMainForm::LoadInitData() {
@@ -486,8 +492,13 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
 }
 
 void TMainForm::sysTimeTimer() {
-  QDateTime now = QDateTime::currentDateTime();
-  curtime->setText(now.toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  if (ServerDateTime.empty())
+    ServerDateTime = ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  QDateTime t = QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s);
+  if (t.isValid()) ServerDateTime = ToGbk(t.addSecs(1).toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  curtime->setText(FromGbk(ServerDateTime));
+  QString w = welcome->text();
+  welcome->setText(w.size() >= 2 ? w.mid(1) : FromGbk(welcomeText_));
 }
 
 void TMainForm::HandleSysTimer(const AnsiString& t) {
@@ -501,6 +512,12 @@ void TMainForm::HandleNetStatus(const AnsiString& text) { netstatusdesc->setText
 void TMainForm::QueueClose() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
+  if (pushDepth_ > 0) {
+    // Never inside a push handler: the close comes again once the handler has returned.
+    e->ignore();
+    QueueClose();
+    return;
+  }
   inModalBox = true;
   if (askBeforeClose) {
     if (CurrentMessageService().Show(this, "您是否真的退出系统？", "提示！", MessageKind::Question) != MessageYes) {
@@ -531,7 +548,7 @@ void TMainForm::exit_sys() {
   // Call point: the bond-information thread is asked to terminate.
   try {
     if (pullThread != nullptr) {
-      // Call point: the pull thread's events are disconnected and it is stopped (TPullThread::Stop).
+      StopPullThread();
     }
   } catch (...) {
   }

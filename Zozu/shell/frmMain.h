@@ -11,12 +11,14 @@
 #include "BaseData.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QTimer;
 class THttpClient;
 class TLoginForm;
 class TPullThread;
+class TStatusLamp;
 
 struct Person_Info {
   AnsiString Text;
@@ -81,6 +83,33 @@ class TMainForm : public QMainWindow {
   QWidget* ResidentWindow(const AnsiString& name) const;
   void HandleSysTimer(const AnsiString& t);
   void HandleNetStatus(const AnsiString& text);
+  // ---- The live terminal: pushes, trading state, lamps, timers.
+  void StartPullThread();
+  void HandleSysStatus(const AnsiString& t);
+  void HandleSessionIllegal();
+  void HandleMQBreakMsg(const AnsiString& text);
+  void DispatchNotifications(const AnsiString& batch);
+  // Shows the countdown after the current event; the terminal closes without asking.
+  void ShowExitCountdown(const AnsiString& message);
+  void AutoDownloadTransferData();
+  void RemindDueAgreementRepos();
+  void RemindDueTriPartyRepos();
+  std::map<AnsiString, TStatusLamp*> Lamps;  // by lamp id, FENGE among them
+  TStatusLamp* Lamp(const AnsiString& id) const;
+  void SetLampFlag(const AnsiString& id, bool on);
+  bool LampFlag(const AnsiString& id) const;
+  void BlinkLamps();
+  void LampClick(const AnsiString& id);
+  void LayoutStatusLamps();
+  // The interval of the transfer-data download (10 s).
+  static int TransferDownloadMs;
+  // The pause of the pull thread after each poll (5 s).
+  static int PullIntervalMs;
+  // One step of the status clock (sysTime).
+  void sysTimeTimer();
+  // Handlers of pushes whose windows belong to other subsystems, by event name
+  // ("OnMarkInfoMsg", ...); bound by StartPullThread like the main window's own handlers.
+  static std::map<AnsiString, std::function<void(const AnsiString&)>>& PushRoutes();
   void ExitSystem();
   // Closes the main window after the current event (never inside a push handler).
   void QueueClose();
@@ -91,7 +120,14 @@ class TMainForm : public QMainWindow {
 
  private:
   void exit_sys();
-  void sysTimeTimer();
+  void CreateStatusLamps();
+  void StopPullThread();
+  void Remind(const char* command, const char* message);
+  // Runs a bound push handler; exit paths wait until no push handler runs.
+  template <class F>
+  void InPush(F&& f);
+  int pushDepth_ = 0;
+  QHBoxLayout* lampLayout_ = nullptr;
   void RegisterShellFunctions();
   void OpenWebAddress(const AnsiString& address);
   std::unique_ptr<TLoginForm> loginForm_;

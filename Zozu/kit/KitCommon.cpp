@@ -1,0 +1,102 @@
+#include "KitCommon.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <climits>
+#include <cstdio>
+
+#include "Exceptions.h"
+#include "HttpParameter.h"
+#include "XmlString.h"
+#include "gbk.h"
+
+void CheckIntegerInput(const AnsiString& text, const AnsiString& message) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') throw AppException(message);
+  long long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') throw AppException(message);
+    v = v * 10 + (c - '0');
+    if (v > INT_MAX) throw AppException(message);
+  }
+}
+
+bool IsValidTraderId(const AnsiString&) { return true; }
+
+void OpenHelpFile(const AnsiString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(FromGbk(path))); }
+
+AnsiString HelpFilePath(const AnsiString& baseFolder) { return baseFolder + "/用户手册.pdf"; }
+
+AnsiString PadText(const AnsiString& text, const AnsiString& fill, int width, bool left) {
+  AnsiString pad;
+  for (int i = static_cast<int>(text.size()); i < width; ++i) pad += fill;
+  return left ? pad + text : text + pad;
+}
+
+AnsiString PadDecimalText(const AnsiString& text, const AnsiString& fill, int width, bool left) {
+  AnsiString pad;
+  for (int i = static_cast<int>(text.size()); i < width; ++i) pad += fill;
+  if (text.find('.') != AnsiString::npos) pad += fill;
+  AnsiString out = left ? pad + text : text + pad;
+  AnsiString result;
+  for (char c : out)
+    if (c != '.') result += c;
+  return result;
+}
+
+AnsiString FormatDateCn(const QDate& date) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d年%02d月%02d日", date.year(), date.month(), date.day());
+  return buf;
+}
+
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '%' || c == ' '; }
+
+bool HasNonNumericChar(const AnsiString& text) {
+  for (char c : text)
+    if (!IsNumberChar(c)) return true;
+  return false;
+}
+
+bool IsPhoneText(const AnsiString& text) {
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '(' || c == ')' || c == '-' || c == ' ')) return false;
+  return true;
+}
+
+bool IsConditionTextValid(const AnsiString& text) { return text.find_first_of("~^") == AnsiString::npos; }
+
+void NumberRecords(std::vector<AnsiString>& records, const AnsiString& name) {
+  int n = 0;
+  for (AnsiString& r : records) {
+    mox::XmlString x(r);
+    x.AddAttribute(name, std::to_string(n++));
+    r = x.GetRecord();
+  }
+}
+
+bool IsUserRoleXOrS() { return InitData.UserRole() == "X" || InitData.UserRole() == "S"; }
+bool IsUserRoleMOrS() { return InitData.UserRole() == "M" || InitData.UserRole() == "S"; }
+bool IsUserRoleJ() { return InitData.UserRole() == "J"; }
+bool IsUserRoleMSJ() { return IsUserRoleMOrS() || IsUserRoleJ(); }
+bool IsNotUserRoleMSJ() { return !IsUserRoleMSJ(); }
+
+AnsiString GetParticipantIdOfUser() {
+  if (InitData.ParticipantInfo().empty()) return {};
+  mox::StockString s(InitData.ParticipantInfo());
+  return s.Item(1);
+}
+
+bool IsSafeParticipantId(const AnsiString& text) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+bool IsSafeDateText(const AnsiString& text) {
+  QString t = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+  QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+  if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+  return d.isValid() && (t.size() == 8 || t.size() == 10);
+}

@@ -1,0 +1,12 @@
+// A declaration sent from a record: the listed fields' values joined with "~" in msg, the
+// command number alone in cmd, behind the client's wait window.
+#pragma once
+
+#include <vector>
+
+#include "AnsiString.h"
+
+class THttpClient;
+
+void SubmitRecord(THttpClient* client, const AnsiString& record, const AnsiString& path, AnsiString& result,
+                  int number, const std::vector<AnsiString>& fields);

@@ -1,0 +1,56 @@
+// A record object: one self-closing <Record .../> element held as text. Attributes are found by
+// substring search in the text, so the names of one record must not be contained in an earlier
+// name or value of the same record. Values are escaped when added and unescaped when read.
+#pragma once
+
+#include <vector>
+
+#include "AnsiString.h"
+#include "StockString.h"
+
+class QWidget;
+class TbsSkinGroupBox;
+
+namespace mox {
+
+// The attribute-value escaping of the record texts: & < > ' and the double quote.
+AnsiString EscapeValue(const AnsiString& value);
+// The exact inverse of EscapeValue ("&amp;" turned back last).
+AnsiString UnescapeValue(const AnsiString& text);
+
+class XmlString : public StockString {
+ public:
+  XmlString() = default;
+  explicit XmlString(AnsiString record) : record_(std::move(record)) {}
+
+  void SetRecord(const AnsiString& text) { record_ = text; }
+  const AnsiString& GetRecord() const { return record_; }
+
+  // Adds name="value" in front of "/>"; nothing when name already occurs in the record text.
+  void AddAttribute(const AnsiString& name, const AnsiString& value);
+  void RemoveAttribute(const AnsiString& name);
+  // The unescaped value of the first attribute found by name; empty when there is none.
+  AnsiString GetAttribute(const AnsiString& name) const;
+
+  // This record reduced to the listed names in list order (absent ones empty); this object
+  // takes the new record as well.
+  XmlString Select(const std::vector<AnsiString>& names);
+  // A record of the names with the "~" items of values in order; this object takes it as well.
+  XmlString FromValues(const std::vector<AnsiString>& names, const AnsiString& values);
+  // Every quoted value of the record in order, joined with "~", unescaped.
+  AnsiString GetValuesText() const;
+
+  // Code tables: replace the attribute's value by its caption / by its code (Part of the
+  // process-wide code tables, CBaseData).
+  void CodeToCaption(const AnsiString& dictionary, const AnsiString& name);
+  void CaptionToCode(const AnsiString& dictionary, const AnsiString& name);
+
+  // Fill the direct edit, rich-edit and combo-box children from the record by their names.
+  void FillControls(QWidget* container) const;
+  void FillGroupBox(TbsSkinGroupBox* groupBox) const;
+
+ private:
+  AnsiString record_;
+};
+
+}  // namespace mox

@@ -1,0 +1,395 @@
+// The live terminal: the pull thread and its handlers, the trading state and its gating, the
+// status lamps, the transfer-data download and the due-repo reminders.
+#include "frmTC.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Lamps.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "PullThread.h"
+#include "SysServices.h"
+#include "TextFields.h"
+#include "frmMain.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+int TMainForm::TransferDownloadMs = 10000;
+int TMainForm::PullIntervalMs = 5000;
+
+namespace {
+AnsiString Item(const AnsiString& list, int n) { return GetNthField(GetNthField(list, "^", 1), "~", n); }
+
+AnsiString TrimAll(const AnsiString& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+const char* const kBondTrading[] = {"CJSBGL", "YDYCJSB", "YXSB", "YDYYXSB", "BJ", "XJ", "BXJ", "BJCWCJ",
+                                    "PPBOND", "INTENTQUOTE", "BJCRK", "BJKHZYQCRK", "BJZTG",
+                                    "EXCHANGESTOCKQUOTE", "HSSTOCKQUOTE"};
+const char* const kRepoPostTrade[] = {"CJSBGLCONFIRM", "HGMATURITY",        "HGCONTINUE", "HGCONTINUECONFIRM",
+                                      "HGRELIEVE",     "HGRELIEVECONFIRM",  "HGEXCHANGE", "HGEXCHANGECONFIRM",
+                                      "HGTERMINATION", "HGTERMINATIONCONFIRM"};
+const char* const kTriParty[] = {"INSTOCKQUOTE",        "OUTSTOCKQUOTE",     "SFSX",          "SFSXCONFRIM",
+                                 "SFYXSB",              "SFPPBOND",          "SFCJSBGLCONFIRM", "SFHGMATURITY",
+                                 "SFHGCONTINUE",        "SFHGCONTINUECONFIRM", "SFHGEXCHANGE", "SFHGEXCHANGECONFIRM",
+                                 "PATCH",               "SFHGTERMINATION",   "SFHGTERMINATIONCONFIRM", "SFHGRELIEVE",
+                                 "SFHGRELIEVECONFIRM"};
+
+// A participant id as it may stand in a file name: letters and digits only.
+bool PlainId(const AnsiString& id) {
+  if (id.empty() || id.size() > 32) return false;
+  for (char c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+}  // namespace
+
+// ---- The exit countdown.
+
+void TMainForm::ShowExitCountdown(const AnsiString& message) {
+  // Queued: the dialog's own loop and the close that follows never run inside a push handler.
+  QMetaObject::invokeMethod(
+      this,
+      [this, message] {
+        if (pushDepth_ > 0) {
+          ShowExitCountdown(message);
+          return;
+        }
+        ::ShowExitCountdown(message, [this] {
+          askBeforeClose = false;
+          close();
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+// ---- Pushes.
+
+std::map<AnsiString, std::function<void(const AnsiString&)>>& TMainForm::PushRoutes() {
+  static std::map<AnsiString, std::function<void(const AnsiString&)>> routes;
+  return routes;
+}
+
+template <class F>
+void TMainForm::InPush(F&& f) {
+  ++pushDepth_;
+  try {
+    f();
+  } catch (...) {
+    --pushDepth_;
+    throw;  // the pull thread logs the record and goes on with the next
+  }
+  --pushDepth_;
+}
+
+void TMainForm::StartPullThread() {
+  StopPullThread();
+  pullThread = new TPullThread();
+  pullThread->SetMaxP2PMsgNo(0);
+  pullThread->PullIntervalMs = PullIntervalMs;
+  if (!pullThread->Init(nullptr, "")) throw AppException("pullThread init error!");
+  TPullThread& p = *pullThread;
+  const AnsiString traderType = GetNthField(InitData.TraderInfo(), "~", 3);
+  p.OnSessionIllegal = [this](TPullThread*, int, void*) { InPush([this] { HandleSessionIllegal(); }); };
+  p.OnSysStatus = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleSysStatus(t); }); };
+  p.OnSysTimer = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleSysTimer(t); }); };
+  p.OnNetStatus = [this](TPullThread*, int, void* text) {
+    InPush([&] { HandleNetStatus(text ? static_cast<const char*>(text) : ""); });
+  };
+  if (traderType == "B") return;
+  p.OnOQMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { DispatchNotifications(t); }); };
+  p.OnMQBreakMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleMQBreakMsg(t); }); };
+  // The handlers of the other subsystems' windows, as they have registered them.
+  auto route = [this](TPullTextEvent& event, const char* name) {
+    auto it = PushRoutes().find(name);
+    if (it == PushRoutes().end() || !it->second) return;
+    auto handler = it->second;
+    event = [this, handler](TPullThread*, int, const AnsiString& t) { InPush([&] { handler(t); }); };
+  };
+  route(p.OnBulletinMsg, "OnBulletinMsg");
+  route(p.OnTradeLogMsg, "OnTradeLogMsg");
+  route(p.OnMarkInfoMsg, "OnMarkInfoMsg");
+  route(p.OnMarkDealMsg, "OnMarkDealMsg");
+  route(p.OnSFDealMsg, "OnSFDealMsg");
+  route(p.OnForceCancleMsg, "OnForceCancleMsg");
+  if (traderType != "I") {
+    // Trader type "I" has no own-trades window.
+    route(p.OnPriDealMsg, "OnPriDealMsg");
+    route(p.OnPriForceCancleMsg, "OnPriForceCancleMsg");
+  }
+  route(p.OnBOQMsg, "OnBOQMsg");
+  route(p.OnBackInfoMsg, "OnBackInfoMsg");
+  route(p.OnOneOneInfoMsg, "OnOneOneInfoMsg");
+  route(p.OnHGIntentMsg, "OnHGIntentMsg");
+  route(p.OnSFIntentMsg, "OnSFIntentMsg");
+  route(p.OnCDXYXSBMsg, "OnCDXYXSBMsg");
+  route(p.OnSFAccreditMsg, "OnSFAccreditMsg");
+  route(p.OnSelfBoqMsg, "OnSelfBoqMsg");
+}
+
+void TMainForm::StopPullThread() {
+  if (pullThread == nullptr) return;
+  TPullThread* p = pullThread;
+  pullThread = nullptr;
+  // The events first, so that nothing the handlers use is reached once it is freed.
+  for (TPullNodeEvent* e : {&p->OnChatMsg, &p->OnP2PMsg, &p->OnIQuoteMsg, &p->OnIQWithdrawMsg, &p->OnI2QMsg,
+                            &p->OnDealWithdrawMsg, &p->OnNetStatus, &p->OnSessionIllegal, &p->OnStockMsg})
+    *e = nullptr;
+  for (TPullTextEvent* e :
+       {&p->OnSysStatus, &p->OnSysTimer, &p->OnMarkInfoMsg, &p->OnMarkDealMsg, &p->OnForceCancleMsg, &p->OnPriDealMsg,
+        &p->OnPriForceCancleMsg, &p->OnBulletinMsg, &p->OnBOQMsg, &p->OnOQMsg, &p->OnMQBreakMsg, &p->OnTradeLogMsg,
+        &p->OnDealMonitorMsg, &p->OnOnlineUserMonitorMsg, &p->OnSelfBoqMsg, &p->OnBargainMsg, &p->OnBpForceCancleMsg,
+        &p->OnBackInfoMsg, &p->OnOneOneInfoMsg, &p->OnHGIntentMsg, &p->OnSFIntentMsg, &p->OnSFAccreditMsg,
+        &p->OnSFDealMsg, &p->OnCDXYXSBMsg})
+    *e = nullptr;
+  p->Stop();
+  delete p;
+}
+
+void TMainForm::HandleSessionIllegal() { ShowExitCountdown("网络请求超时，系统将关闭，请重新登录！"); }
+
+void TMainForm::HandleMQBreakMsg(const AnsiString& text) {
+  welcomeText_ = text.empty() ? AnsiString(42, ' ') + "欢迎使用KestrowAmbrel！" : text;
+}
+
+void TMainForm::DispatchNotifications(const AnsiString& batch) { ::DispatchNotifications(*this, batch); }
+
+// ---- Trading state.
+
+void TMainForm::HandleSysStatus(const AnsiString& t) {
+  const AnsiString participantType = GetNthField(InitData.ParticipantInfo(), "~", 3);
+  const AnsiString traderType = GetNthField(InitData.TraderInfo(), "~", 3);
+  if (t.empty()) return;
+  const bool ungated = traderType == "B" || traderType == "I";
+  auto text = [this](const QString& s) { tradestatus->setText(s); };
+  auto show = [this](std::initializer_list<const char*> ids, bool on) {
+    for (const char* id : ids)
+      if (TStatusLamp* l = Lamp(id)) l->setVisible(on);
+  };
+  // Places lamp id right after prev (the participant panel "company": first of the lamps).
+  auto moveAfter = [this](const char* prev, const char* id) {
+    TStatusLamp* l = Lamp(id);
+    if (l == nullptr) return;
+    bool visible = !l->isHidden();
+    lampLayout_->removeWidget(l);
+    int index = std::string(prev) == "company" ? 0 : lampLayout_->indexOf(Lamp(prev)) + 1;
+    lampLayout_->insertWidget(index, l);
+    l->setVisible(visible);
+  };
+  auto bondTradingAndRepo = [this](bool enable, bool keepBJ) {
+    for (const char* c : kBondTrading) {
+      if (keepBJ && std::string(c) == "BJ") continue;
+      enable ? EnableFunction(c) : DisableFunction(c);
+    }
+    for (const char* c : kRepoPostTrade) enable ? EnableFunction(c) : DisableFunction(c);
+  };
+  switch (t[0]) {
+    case 'E':
+      text(u"闭市"_s);
+      ShowExitCountdown("系统已闭市，请关闭系统！");
+      return;
+    case 'L': text(u"接口数据装载"_s); return;
+    case 'U': text(u"系统数据更新"_s); return;
+    case 'O':
+      text(u"系统已开盘"_s);
+      if (ungated) return;
+      if (traderType == "W") {
+        show({"rfqpic", "rfqrsppic"}, true);
+        show({"hgpic", "rspic", "OTOpic", "hgContinuePic", "hgRelePic", "hgExchangePic", "hgTermPic", "FENGE",
+              "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
+             false);
+        moveAfter("company", "rfqpic");
+        moveAfter("rfqpic", "rfqrsppic");
+        moveAfter("rfqrsppic", "bulletinPic");
+        for (const char* c : {"BJ", "XJ", "BXJ"}) EnableFunction(c);
+      } else if (traderType == "N") {
+        show({"hgpic", "rspic", "OTOpic", "rfqpic", "rfqrsppic", "hgContinuePic", "hgRelePic", "hgExchangePic",
+              "hgTermPic", "FENGE", "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
+             false);
+        moveAfter("company", "OTOpic");
+        moveAfter("OTOpic", "hgpic");
+        moveAfter("hgpic", "bulletinPic");
+        for (const char* c : {"CJSBGL", "YDYCJSB", "YXSB", "YDYYXSB"}) EnableFunction(c);
+        for (const char* c : kRepoPostTrade) EnableFunction(c);
+        for (const char* c : kTriParty) EnableFunction(c);
+      } else {
+        show({"ifqpic", "rfqpic", "rfqrsppic", "hgpic", "rspic", "hgContinuePic", "hgRelePic", "hgExchangePic",
+              "hgTermPic", "FENGE", "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
+             true);
+        show({"OTOpic"}, false);
+        LayoutStatusLamps();
+        for (const char* c : kBondTrading)
+          if (std::string(c) != "HSSTOCKQUOTE") EnableFunction(c);
+        for (const char* c : kRepoPostTrade) EnableFunction(c);
+        for (const char* c : kTriParty) EnableFunction(c);
+      }
+      return;
+    case 'S':
+      text(u"开市"_s);
+      if (ungated) return;
+      show({"ifqpic", "rfqpic", "rfqrsppic", "hgpic", "rspic", "OTOpic", "hgContinuePic", "hgRelePic", "hgExchangePic",
+            "hgTermPic", "FENGE", "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
+           false);
+      bondTradingAndRepo(false, participantType == "M");
+      for (const char* c : kTriParty) EnableFunction(c);
+      return;
+    case 'C':
+    case 'P':
+    case 'B':
+      if (t[0] == 'P') text(u"暂停交易"_s);
+      if (t[0] == 'B') text(u"休盘"_s);
+      if (ungated) return;
+      if (t[0] == 'C') text(u"系统已收盘"_s);
+      show({"ifqpic", "rfqpic", "rfqrsppic", "hgpic", "rspic", "OTOpic", "hgContinuePic", "sfContinuePic", "hgRelePic",
+            "hgExchangePic", "hgTermPic"},
+           false);
+      bondTradingAndRepo(false, false);
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- Lamps.
+
+void TMainForm::CreateStatusLamps() {
+  auto* bar = new QWidget(this);
+  lampLayout_ = new QHBoxLayout(bar);
+  lampLayout_->setContentsMargins(0, 0, 0, 0);
+  lampLayout_->setSpacing(1);
+  statusBar()->insertWidget(5, bar);  // right after the participant panel
+  for (const TLampDefinition& d : LampDefinitions()) {
+    auto* lamp = new TStatusLamp(d.id, d.blinkHint, d.restHint, d.window, d.width, this);
+    lampLayout_->addWidget(lamp);
+    Lamps[d.id] = lamp;
+    const AnsiString id = d.id;
+    if (id == "ifqpic")
+      connect(lamp, &TStatusLamp::DoubleClicked, this, [this] { SetLampFlag("ifqpic", false); });
+    else
+      connect(lamp, &TStatusLamp::Clicked, this, [this, id] { Guard(this, [&] { LampClick(id); }); });
+    if (id == "OTOpic")
+      connect(lamp, &TStatusLamp::DoubleClicked, this, [this] { Guard(this, [&] { LampClick("hgpic"); }); });
+  }
+}
+
+TStatusLamp* TMainForm::Lamp(const AnsiString& id) const {
+  auto it = Lamps.find(id);
+  return it == Lamps.end() ? nullptr : it->second;
+}
+
+void TMainForm::SetLampFlag(const AnsiString& id, bool on) {
+  if (TStatusLamp* l = Lamp(id)) l->Flag = on;
+}
+
+bool TMainForm::LampFlag(const AnsiString& id) const {
+  TStatusLamp* l = Lamp(id);
+  return l != nullptr && l->Flag;
+}
+
+void TMainForm::BlinkLamps() {
+  for (const TLampDefinition& d : LampDefinitions())
+    if (TStatusLamp* l = Lamp(d.id)) l->BlinkStep();
+}
+
+void TMainForm::LampClick(const AnsiString& id) {
+  TStatusLamp* l = Lamp(id);
+  if (l == nullptr) return;
+  if (id == "bulletinPic") {
+    if (QWidget* w = ResidentWindow(l->Window)) w->show();
+    SetLampFlag(id, false);
+  } else {
+    if (l->Flag) SetLampFlag(id, false);
+    if (QWidget* w = ResidentWindow(l->Window)) w->show();
+  }
+  if (QWidget* w = ResidentWindow(l->Window))
+    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+}
+
+void TMainForm::LayoutStatusLamps() {
+  int at = 0;
+  for (const TLampDefinition& d : LampDefinitions()) {
+    TStatusLamp* l = Lamp(d.id);
+    if (l == nullptr) continue;
+    bool visible = !l->isHidden();
+    lampLayout_->removeWidget(l);
+    lampLayout_->insertWidget(at++, l);
+    l->setVisible(visible);
+  }
+}
+
+// ---- Transfer data and reminders.
+
+void TMainForm::AutoDownloadTransferData() {
+  const AnsiString participant = GetNthField(InitData.ParticipantInfo(), "~", 1);
+  std::vector<AnsiString> records;
+  try {
+    THttpClient client;
+    client.Send("/zori/logic/quote/ExportTransfer.zq", "3058" + participant);
+    AnsiString reply = client.GetResult();
+    if (!reply.empty()) SplitFields(reply, "^", records);
+  } catch (const std::exception& e) {
+    if (loginOk) WriteLogLine("过户数据下载失败: " + ExceptionMessage(e));
+    return;
+  }
+  const AnsiString type = GetNthField(InitData.TraderInfo(), "~", 3);
+  if (type != "Z" && type != "X" && type != "Q") return;
+  // The participant id names the file: only in its plain form.
+  if (!PlainId(participant)) {
+    WriteLogLine("过户数据下载失败: participant id unfit for a file name: " + participant.substr(0, 40));
+    return;
+  }
+  QDir().mkpath(FromGbk(DataFolder + "/data"));
+  const AnsiString name = DataFolder + "/data/zgh" + participant + ".txt";
+  std::ofstream out(FromGbk(name).toLocal8Bit().toStdString(), std::ios::binary | std::ios::trunc);
+  if (!out) throw AppException("无法写入文件: " + name);
+  out << ServerDateTime << "|" << records.size() << "\r\n";
+  static const int widths[20] = {11, 10, 8, 6, 6, 6, 2, 10, 5, 6, 30, 1, 10, 10, 12, 10, 10, 12, 12, 10};
+  for (const AnsiString& r : records) {
+    size_t at = 0;
+    AnsiString line;
+    for (int i = 0; i < 20; ++i) {
+      line += at < r.size() ? r.substr(at, static_cast<size_t>(widths[i])) : AnsiString();
+      at += static_cast<size_t>(widths[i]);
+      line += "|";
+    }
+    line += at < r.size() ? r.substr(at) : AnsiString();
+    out << line << "\r\n";
+  }
+  if (!out) throw AppException("无法写入文件: " + name);
+}
+
+void TMainForm::Remind(const char* command, const char* message) {
+  try {
+    // A request component of its own: the initial data's one carries its wait window.
+    THttpClient http;
+    http.SetParameter("cmd", AnsiString(command) + "1~200~~~~0~D");
+    http.Send("/zori/logic/query/QueryServlet.zq", "");
+    AnsiString reply = http.GetResult();
+    if (TrimAll(reply).size() == 10) return;
+    if (reply.size() > 10) ShowInfoOwned(this, message);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TMainForm::RemindDueAgreementRepos() { Remind("3121", "您有未结算协议回购数据当日到期, 请及时处理！"); }
+void TMainForm::RemindDueTriPartyRepos() { Remind("3147", "您有未结算三方回购数据当日到期, 请及时处理！"); }

@@ -1,0 +1,206 @@
+#include "Notify.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTimer>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "SysServices.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "frmMain.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const TInbox kTerminalInboxes[] = {
+    {'S', "TRfqInfoForm", "RfqGrid", "rfqpic"},
+    {'R', "TRfqResponseAreaForm", "RfqResponseGrid", "rfqrsppic"},
+    {'T', "TTradeConfirmManage_OTOForm", "XMLGrid1", "OTOpic"},
+    {'F', "TTradeConfirmManage_HGForm", "XMLGrid1", "hgpic"},
+    {'U', "TTradeConfirmManage_REITsForm", "XMLGrid1", "rspic"},
+    {'X', "TMaturityConfirmManage", "XMLGrid1", "hgContinuePic"},
+    {'C', "TRelievePledgeConfirmManage", "XMLGrid1", "hgRelePic"},
+    {'H', "TExchangeQuoteConfirmManage", "XMLGrid1", "hgExchangePic"},
+    {'Z', "TTerminationConfirmManage", "XMLGrid1", "hgTermPic"},
+    {'B', "TTradeConfirmManage_SFForm", "XMLGrid1", "sfpic"},
+    {'D', "TSFMaturityConfirmManage", "XMLGrid1", "sfContinuePic"},
+    {'G', "TSFRelievePledgeConfirmManage", "XMLGrid1", "sfRelePic"},
+    {'I', "TSFTerminationConfirmManage", "XMLGrid1", "sfTermPic"},
+    {'J', "TSFExchangeQuoteConfirmManage", "XMLGrid1", "sfExchangePic"},
+    {'K', "TCDSTradeConfirmManageForm", "XMLGrid1", "cdsTradePic"},
+    {'L', "TCDSTerminalConfirmManage", "XMLGrid1", "cdsTerminalPic"},
+    {'N', "TCDSSettleConfirmManage", "XMLGrid1", "cdsSettlePic"},
+    {'M', "TCDSEventConfirmManage", "XMLGrid1", "cdsEventPic"},
+    {'V', "TCDXTradeConfirmManageForm", "XMLGrid1", "cdxTradePic"},
+    {'W', "TCDXTerminalConfirmManage", "XMLGrid1", "cdxTerminalPic"},
+    {'0', "TCDXSettleConfirmManage", "XMLGrid1", "cdxSettlePic"},
+    {'Y', "TCDXEventConfirmManage", "XMLGrid1", "cdxEventPic"},
+    {'O', "TPairConfirmManage", "XMLGrid1", "pairPic"},
+};
+
+// The order in which a batch's gathered records are applied: 'A' additions, 'R' removals.
+const std::pair<char, char> kApplyOrder[] = {
+    {'S', 'A'}, {'R', 'A'}, {'F', 'A'}, {'U', 'A'}, {'X', 'A'}, {'C', 'A'}, {'H', 'A'}, {'Z', 'A'}, {'T', 'A'},
+    {'S', 'R'}, {'F', 'R'}, {'U', 'R'},
+    {'B', 'A'}, {'B', 'R'}, {'D', 'A'}, {'D', 'R'}, {'G', 'A'}, {'G', 'R'}, {'I', 'A'}, {'I', 'R'}, {'J', 'A'}, {'J', 'R'},
+    {'X', 'R'}, {'C', 'R'}, {'H', 'R'}, {'Z', 'R'}, {'T', 'R'}, {'R', 'R'},
+    {'K', 'A'}, {'K', 'R'}, {'L', 'A'}, {'L', 'R'}, {'N', 'A'}, {'N', 'R'}, {'M', 'A'}, {'M', 'R'},
+    {'V', 'A'}, {'V', 'R'}, {'W', 'A'}, {'W', 'R'}, {'0', 'A'}, {'0', 'R'}, {'Y', 'A'}, {'Y', 'R'},
+    {'O', 'A'}, {'O', 'R'},
+};
+
+void ReplaceAll(AnsiString& s, const AnsiString& from, const AnsiString& to) {
+  for (size_t at = s.find(from); at != AnsiString::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+AnsiString TrimText(const AnsiString& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+AnsiString Unescape(AnsiString s) {
+  ReplaceAll(s, "&quot;", "\"");
+  ReplaceAll(s, "&apos;", "'");
+  ReplaceAll(s, "&gt;", ">");
+  ReplaceAll(s, "&lt;", "<");
+  ReplaceAll(s, "&amp;", "&");
+  return s;
+}
+
+struct Inbox {
+  const TInbox* entry;
+  QWidget* window;
+  TXMLGrid* grid;
+  AnsiString additions, removals;
+};
+
+bool EndsWith(const char* s, const char* tail) {
+  size_t n = std::strlen(s), m = std::strlen(tail);
+  return n >= m && std::strcmp(s + n - m, tail) == 0;
+}
+
+// Kind "A": the outcome of this trader's pending-quote response, shown in its response window.
+void ApplyResponseOutcome(char action, const AnsiString& payload) {
+  if (action != 'D') return;
+  AnsiString key = TrimText(GetNthField(payload, "~", 1));
+  if (key.empty() || WindowManager == nullptr) return;
+  QWidget* w = WindowManager->GetWindow(key);
+  if (w == nullptr) return;
+  w->show();
+  w->raise();
+  const char* cls = w->metaObject()->className();
+  if (!EndsWith(cls, "TIfqBuyResponseForm") && !EndsWith(cls, "TIfqSellResponseForm")) return;
+  // The batch was escaped for XML as a whole; the status is shown as text.
+  if (auto* status = w->findChild<QLabel*>(u"STATUS"_s))
+    status->setText(FromGbk(Unescape(TrimText(GetNthField(payload, "~", 2)))));
+  if (auto* t = w->findChild<QTimer*>(u"Timer1"_s)) t->stop();
+  if (auto* b = w->findChild<QAbstractButton*>(u"btn_close"_s)) b->setEnabled(false);
+}
+}  // namespace
+
+TInboxTable::TInboxTable() { Reset(); }
+
+void TInboxTable::Add(char kind, const AnsiString& window, const AnsiString& grid, const AnsiString& lamp) {
+  inboxes_[kind] = {kind, window, grid, lamp};
+}
+
+const TInbox* TInboxTable::Find(char kind) const {
+  auto it = inboxes_.find(kind);
+  return it == inboxes_.end() ? nullptr : &it->second;
+}
+
+void TInboxTable::Reset() {
+  inboxes_.clear();
+  for (const TInbox& i : kTerminalInboxes) inboxes_[i.kind] = i;
+}
+
+TInboxTable& InboxTable() {
+  static TInboxTable table;
+  return table;
+}
+
+void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
+  if (raw.empty()) return;
+  AnsiString batch = raw;
+  ReplaceAll(batch, "&", "&amp;");
+  ReplaceAll(batch, "<", "&lt;");
+  ReplaceAll(batch, ">", "&gt;");
+  ReplaceAll(batch, "'", "&apos;");
+  ReplaceAll(batch, "\"", "&quot;");
+
+  std::map<char, Inbox> inboxes;
+  auto inboxOf = [&](char kind) -> Inbox* {
+    auto it = inboxes.find(kind);
+    if (it != inboxes.end()) return &it->second;
+    const TInbox* e = InboxTable().Find(kind);
+    if (e == nullptr) return nullptr;
+    QWidget* w = form.ResidentWindow(e->window);
+    TXMLGrid* g = w ? w->findChild<TXMLGrid*>(FromGbk(e->grid)) : nullptr;
+    if (g == nullptr) return nullptr;  // that inbox does not exist in this terminal
+    return &inboxes.emplace(kind, Inbox{e, w, g, "", ""}).first->second;
+  };
+
+  auto handle = [&](const AnsiString& record) {
+    if (record.empty()) return;
+    try {
+      char kind = record[0];
+      char action = record.size() > 2 ? record[2] : '\0';
+      AnsiString payload = record.size() > 4 ? record.substr(4) : AnsiString();
+      if (kind == 'A') {
+        ApplyResponseOutcome(action, payload);
+        return;
+      }
+      if (kind == 'Q') {
+        // A pending quote's number must be a number; the pending-quote windows take these
+        // records once they exist.
+        AnsiString number = TrimText(GetNthField(payload, "~", 1));
+        if (number.empty() || number.find_first_not_of("0123456789") != AnsiString::npos || number.size() > 10)
+          throw std::invalid_argument("pending quote number is not a number");
+        return;
+      }
+      Inbox* in = inboxOf(kind);
+      if (in == nullptr) return;
+      if (action == 'D')
+        in->removals += "<Record REQUESTNO = \"" + TrimText(payload) + "\"/> ";
+      else
+        in->additions += in->grid->FieldsToRecord(payload);
+      if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);
+    } catch (const std::exception& e) {
+      WriteLogLine("notification record skipped: " + AnsiString(e.what()) + ": " + record.substr(0, 200));
+    }
+  };
+
+  size_t from = 0;
+  for (size_t bar = batch.find('^'); bar != AnsiString::npos; bar = batch.find('^', from)) {
+    QCoreApplication::processEvents();
+    handle(batch.substr(from, bar - from));
+    from = bar + 1;
+  }
+  QCoreApplication::processEvents();
+  handle(batch.substr(from));
+  QCoreApplication::processEvents();
+
+  for (const auto& [kind, op] : kApplyOrder) {
+    auto it = inboxes.find(kind);
+    if (it == inboxes.end()) continue;
+    Inbox& in = it->second;
+    try {
+      if (op == 'A') {
+        if (!in.additions.empty() && in.additions != "0") in.grid->UpdateRecords("<Root>" + in.additions + "</Root>", "*", "");
+      } else if (!in.removals.empty() && in.removals != "0") {
+        in.grid->RemoveRecords("<Root>" + in.removals + "</Root>");
+        if (in.grid->IsEmpty()) form.SetLampFlag(in.entry->lamp, false);
+      }
+    } catch (const std::exception& e) {
+      WriteLogLine("notifications of kind " + AnsiString(1, kind) + " not applied: " + AnsiString(e.what()));
+    }
+  }
+}

@@ -1,0 +1,417 @@
+// The query kit, the participant tables, the declaration submit and the exports against the
+// exchange simulator, and a paged query window built from the kit.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "BaseData.h"
+#include "Conditions.h"
+#include "Controls.h"
+#include "Export.h"
+#include "FormWait.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "KitCommon.h"
+#include "Messages.h"
+#include "QueryKit.h"
+#include "QueryTable.h"
+#include "Submit.h"
+#include "WaitExport.h"
+#include "XmlGrid.h"
+#include "XmlString.h"
+#include "baseForm.h"
+#include "exsim.h"
+#include "gbk.h"
+
+namespace exsim {
+struct KitSettings {
+  std::mutex lock;
+  int total = 0;
+  int failPage = 0;
+  std::string participants;
+  std::string auctionParticipants;
+};
+std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
+std::string KitBondRecord(int i);
+}  // namespace exsim
+
+namespace {
+
+const char kCodeTables[] =
+    "<Root><Record FieldName=\"STATUS\"><Item Code=\"1\" Caption=\"有效\"/><Item Code=\"2\" Caption=\"无效\"/>"
+    "</Record><Record FieldName=\"KIND\"><Item Code=\"A\" Caption=\"甲\"/><Item Code=\"B\" Caption=\"乙\" "
+    "Default=\"true\"/></Record></Root>";
+const char kMeta[] =
+    "<Meta><SEQ>序</SEQ><BOND_ID>代码</BOND_ID><BOND_NAME>名称</BOND_NAME><STATUS>状态</STATUS><HIDE> </HIDE></Meta>";
+const std::vector<AnsiString> kFields = {"BOND_ID", "BOND_NAME", "STATUS"};
+
+class PresetDialog : public TSaveDialog {
+ public:
+  AnsiString answer;
+  bool Execute(QWidget*) override {
+    FileName = answer;
+    return !answer.empty();
+  }
+};
+
+// A paged query window made of the kit: the contract every paged query window shares.
+class TKitQueryForm : public TbaseForm {
+ public:
+  TKitQueryForm() {
+    gbCond = new TbsSkinGroupBox(this, "gbCond");
+    BOND_ID = new TbsSkinEdit(gbCond, "BOND_ID");
+    STATUS = new TbsSkinComboBox(gbCond, "STATUS");
+    grid = new TXMLGrid(this);
+    grid->LoadDefinition(kMeta);
+    edtPage = new TbsSkinEdit(this, "edtPage");
+    for (auto [b, n] : {std::pair{&BtnQuery, "BtnQuery"}, {&BtnLastPage, "BtnLastPage"},
+                        {&BtnNextPage, "BtnNextPage"}, {&BtnGoto, "BtnGoto"}, {&BtnExport, "BtnExport"}}) {
+      *b = new TbsSkinButton(this, n);
+      QObject::connect(*b, &QPushButton::clicked, this, [this, b = *b] { Guard(this, [&] { BtnQueryClick(b); }); });
+    }
+    ClearGroupBox(gbCond);
+    FillComboFromDictionary(STATUS, "STATUS");
+    STATUS->Items.Add("全部");
+    STATUS->SetItemIndex(2);
+  }
+
+  void BtnQueryClick(QObject* Sender) {
+    AnsiString name = ControlName(Sender);
+    if (name == "BtnGoto") CheckIntegerPage();
+    if (throttle.Tick()) {
+      ShowErrorOwned(this, kQueryTooFast);
+      return;
+    }
+    AnsiString record = GroupBoxToRecord(gbCond);
+    SetGridFilter(grid, record, {});
+    int page = 1, rows = 30;
+    if (name == "BtnLastPage") page = currentPage - 1;
+    if (name == "BtnNextPage") page = currentPage + 1;
+    if (name == "BtnGoto") page = std::stoi(edtPage->Text());
+    if (name == "BtnExport") rows = 100000;
+    mox::XmlString cond(record);
+    AnsiString status = TranslateTextToCode(cond.GetAttribute("STATUS"), "STATUS");
+    if (status == "全部") status = "";
+    AnsiString request = std::to_string(page) + "~" + std::to_string(rows) + "~" + cond.GetAttribute("BOND_ID") +
+                         "~" + status + "~";
+    if (IsExportRequest(request)) {
+      ExportAllPagesToCsv(this, &dialog, grid, Caption(), pageCount, 30, kFields, request, kQueryServlet, 3901);
+      return;
+    }
+    std::vector<AnsiString> records = QueryRecords(http, request, kQueryServlet, kFields, 3901);
+    total = CountOfHeader(request);
+    for (AnsiString& r : records) {
+      mox::XmlString x(r);
+      x.CodeToCaption("STATUS", "STATUS");
+      r = x.GetRecord();
+    }
+    lastRecords = records;
+    FillGrid(grid, records);
+    currentPage = page;
+    pageCount = PageCount(total, 30);
+    BtnLastPage->setEnabled(currentPage > 1);
+    BtnNextPage->setEnabled(currentPage < pageCount);
+  }
+
+  void CheckIntegerPage() {
+    CheckIntegerInput(edtPage->Text(), "页码输入不合法，请重新输入");
+    int n = std::stoi(edtPage->Text());
+    int pages = std::max(1, pageCount);
+    if (n < 1 || n > pages)
+      throw AppException("页码范围在1--" + std::to_string(pages) + "之间，请重新输入！");
+  }
+
+  TbsSkinGroupBox* gbCond;
+  TbsSkinEdit* BOND_ID;
+  TbsSkinComboBox* STATUS;
+  TXMLGrid* grid;
+  TbsSkinEdit* edtPage;
+  TbsSkinButton *BtnQuery, *BtnLastPage, *BtnNextPage, *BtnGoto, *BtnExport;
+  QueryThrottle throttle;
+  PresetDialog dialog;
+  int currentPage = 1, pageCount = 0, total = 0;
+  std::vector<AnsiString> lastRecords;
+};
+
+std::vector<AnsiString> ReadLines(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  AnsiString all = f.readAll().toStdString();
+  std::vector<AnsiString> lines;
+  size_t from = 0, at;
+  while ((at = all.find("\r\n", from)) != AnsiString::npos) {
+    lines.push_back(all.substr(from, at - from));
+    from = at + 2;
+  }
+  return lines;
+}
+
+class Kit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    data = exsim::RegisterKitCommands(*sim);
+    sim->Start();
+    AnsiString sid = sim->OpenSession("zuser");
+    LoginUserName = "zuser";
+    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    client = std::make_unique<THttpClient>();
+    client->TimeoutSec = 5;
+    BaseData().Load(kCodeTables);
+    TWaitExportForm::IntervalMs = 1;
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override {
+    client.reset();
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+  }
+  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  AnsiString Path(const char* name) { return ToGbk(dir.path()) + "/" + name; }
+
+  std::unique_ptr<exsim::Server> sim;
+  std::shared_ptr<exsim::KitSettings> data;
+  std::unique_ptr<THttpClient> client;
+  QTemporaryDir dir;
+};
+
+TEST_F(Kit, QueryRecordsHeaderAndRecords) {
+  data->total = 2;
+  ScopedMessageRecorder boxes;
+  AnsiString request = "1~30~~~";
+  std::vector<AnsiString> r = QueryRecords(client.get(), request, kQueryServlet, kFields, 3901);
+  EXPECT_EQ(LastCmd(), "39011~30~~~");
+  EXPECT_EQ(request, "0000000002");
+  ASSERT_EQ(r.size(), 2u);
+  mox::XmlString first(r[0]);
+  EXPECT_EQ(first.GetAttribute("BOND_ID"), "B00001");
+  EXPECT_EQ(first.GetAttribute("BOND_NAME"), "bond&<1>\"'");  // escaped in the record, read back whole
+  EXPECT_EQ(first.GetAttribute("STATUS"), "1");
+  // Without a count header the header is part of the first value.
+  std::vector<AnsiString> e = QueryEscapedRecordsEx(client.get(), "1~30~~~", kQueryServlet, kFields, 3901, false);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(mox::XmlString(e[0]).GetAttribute("BOND_ID"), "0000000002B00001");
+  // Header only: no records, count "0".
+  data->total = 0;
+  request = "1~30~~~";
+  EXPECT_TRUE(QueryRecords(client.get(), request, kQueryServlet, kFields, 3901).empty());
+  EXPECT_EQ(request, "0");
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
+TEST_F(Kit, FailingQueryShowsOnceOrPasses) {
+  data->total = 10;
+  data->failPage = 1;
+  ScopedMessageRecorder boxes;
+  AnsiString request = "1~30~~~";
+  EXPECT_TRUE(QueryRecords(client.get(), request, kQueryServlet, kFields, 3901).empty());
+  EXPECT_EQ(request, "0");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("page failed"), AnsiString::npos);
+  request = "1~30~~~";
+  EXPECT_THROW(QueryRecordsEx(client.get(), request, kQueryServlet, kFields, 3901, false), std::exception);
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
+}
+
+TEST_F(Kit, ParticipantTableTranslatesBothWays) {
+  data->participants = "A001~甲证券~M^B002~ 乙证券 ~ M ^C003~丙~m";
+  QueryTable t;
+  t.LoadParticipants(client.get());
+  EXPECT_EQ(LastCmd(), "30291000");
+  EXPECT_EQ(t.GetParticipantIds(), (std::vector<AnsiString>{"A001", "B002", "C003"}));
+  EXPECT_EQ(t.GetMarketMakerIds(), (std::vector<AnsiString>{"A001", "B002"}));
+  EXPECT_EQ(t.GetNonMarketMakerIds(), (std::vector<AnsiString>{"C003"}));
+  struct Case {
+    AnsiString name, id;
+  } cases[] = {{" 甲证券 ", "A001"}, {"乙证券", "B002"}, {"丁", "0"}};
+  for (const Case& c : cases) EXPECT_EQ(t.GetParticipantId(c.name), c.id) << c.name;
+  EXPECT_EQ(t.GetParticipantName("A001"), "甲证券");
+  data->participants = "B002~乙~";
+  t.LoadParticipants(client.get());
+  EXPECT_EQ(t.GetParticipantIds(), (std::vector<AnsiString>{"B002"}));
+  EXPECT_EQ(t.GetParticipantName("A001"), "甲证券");  // kept from the earlier load
+  data->auctionParticipants = "X1~拍";
+  t.LoadAuctionParticipants(client.get());
+  EXPECT_EQ(LastCmd(), "30291001");
+  EXPECT_EQ(t.GetAuctionParticipantName("X1"), "拍");
+}
+
+TEST(CodeTranslation, Cases) {
+  BaseData().Load(kCodeTables);
+  struct Case {
+    AnsiString value, dictionary, caption, code;
+  } cases[] = {
+      {" 1 ", "STATUS", "有效", " 1 "}, {"有效", "STATUS", "", "1"}, {"丙", "KIND", "乙", "B"},
+      {"丙", "STATUS", "", "丙"},        {"1", "NONE", "", "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TranslateCodeToText(c.value, c.dictionary), c.caption) << c.value;
+    EXPECT_EQ(TranslateTextToCode(c.value, c.dictionary), c.code) << c.value;
+  }
+}
+
+TEST_F(Kit, SubmitRecordSendsTheListedFields) {
+  mox::XmlString r;
+  r.AddAttribute("C", "c&<>'\"");
+  r.AddAttribute("A", "a");
+  AnsiString result;
+  SubmitRecord(client.get(), r.GetRecord(), "/zori/logic/maintain/MaintainServlet.zq", result, 1038, {"A", "B", "C"});
+  exsim::Request q = sim->Requests().back();
+  EXPECT_EQ(q.cmd, "1038");
+  EXPECT_EQ(q.msg, "a~~c&<>'\"");
+  EXPECT_EQ(result, "a~~c&<>'\"");
+}
+
+TEST_F(Kit, PagedWindowPagesThrottlesAndTranslates) {
+  data->total = 75;
+  ScopedMessageRecorder boxes;
+  TKitQueryForm w;
+  w.BtnQuery->click();
+  EXPECT_EQ(LastCmd(), "39011~30~~~");
+  EXPECT_EQ(w.total, 75);
+  EXPECT_EQ(w.pageCount, 3);
+  ASSERT_EQ(w.lastRecords.size(), 30u);
+  EXPECT_EQ(mox::XmlString(w.lastRecords[0]).GetAttribute("STATUS"), "有效");
+  EXPECT_EQ(mox::XmlString(w.lastRecords[1]).GetAttribute("STATUS"), "无效");
+  EXPECT_FALSE(w.BtnLastPage->isEnabled());
+  w.BtnNextPage->click();
+  w.BtnNextPage->click();
+  EXPECT_EQ(LastCmd(), "39013~30~~~");
+  EXPECT_EQ(w.lastRecords.size(), 15u);
+  EXPECT_FALSE(w.BtnNextPage->isEnabled());
+  w.BtnLastPage->click();
+  EXPECT_EQ(w.currentPage, 2);
+  // Conditions: the status caption goes out as its code; quote and brackets are replaced.
+  w.STATUS->SetItemIndex(0);
+  w.BOND_ID->SetText("a\"b<c>d");
+  w.BtnQuery->click();
+  EXPECT_EQ(w.BOND_ID->Text(), "a“b&lt;c&gt;d");
+  EXPECT_EQ(LastCmd(), "39011~30~a“b&lt;c&gt;d~1~");
+  // Forbidden characters stop the query, in an edit and in a typed combo text.
+  size_t sent = sim->Requests().size();
+  w.BOND_ID->SetText("x~y");
+  w.BtnQuery->click();
+  w.BOND_ID->SetText("");
+  w.STATUS->SetStyle(csDropDown);
+  w.STATUS->SetText("1^2");
+  w.BtnQuery->click();
+  EXPECT_EQ(sim->Requests().size(), sent);
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  EXPECT_EQ(boxes->Boxes()[0].text, kIllegalCondition);
+  EXPECT_EQ(boxes->Boxes()[1].text, kIllegalCondition);
+  // Page checks.
+  boxes->Clear();
+  w.STATUS->SetText("全部");
+  for (const char* page : {"x", "9"}) {
+    w.edtPage->SetText(page);
+    w.BtnGoto->click();
+  }
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "页码输入不合法，请重新输入");
+  EXPECT_EQ(boxes->Boxes()[1].text, "页码范围在1--1之间，请重新输入！");
+  // The repeat-query lock: the attempt that brings the count to the limit is refused.
+  boxes->Clear();
+  for (int i = 0; i < 4998; ++i) w.throttle.TickAt(QueryThrottle::NowDays());
+  sent = sim->Requests().size();
+  w.BtnQuery->click();
+  EXPECT_EQ(sim->Requests().size(), sent);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, kQueryTooFast);
+}
+
+TEST(Throttle, CountsAttemptsWithinTheGap) {
+  QueryThrottle t;
+  double now = QueryThrottle::NowDays();
+  const double gap = 50e-6;
+  for (int i = 1; i < 5000; ++i) ASSERT_FALSE(t.TickAt(now += gap * 0.9)) << i;
+  EXPECT_TRUE(t.TickAt(now += gap * 0.9));
+  EXPECT_TRUE(t.TickAt(now += gap * 0.5));
+  EXPECT_FALSE(t.TickAt(now += gap * 1.2));
+  EXPECT_EQ(t.Count(), 0);
+}
+
+TEST(ExportRequest, Cases) {
+  EXPECT_FALSE(IsExportRequest("1~10000~"));
+  EXPECT_TRUE(IsExportRequest("1~10001~"));
+  EXPECT_TRUE(IsExportRequest("1~100000~A~"));
+  EXPECT_EQ(ExportPageRequest("1~100000~A~B", 3), "3~5000~A~B");
+  struct Case {
+    AnsiString name, file;
+  } names[] = {{"report", "report.csv"}, {"report.csv", "report.csv"}, {"report.CSV", "report.CSV"},
+               {"report.txt", "report.txt.csv"}};
+  for (const Case& c : names) EXPECT_EQ(EnsureCsvExtension(c.name), c.file);
+}
+
+TEST_F(Kit, ExportAllPagesToCsv) {
+  data->total = 12345;
+  ScopedMessageRecorder boxes;
+  std::vector<AnsiString> opened;
+  TFileOpener old = SetFileOpener([&](const AnsiString& f) { opened.push_back(f); });
+  TKitQueryForm w;
+  w.dialog.answer = Path("all");
+  w.BtnExport->click();
+  SetFileOpener(old);
+  std::vector<exsim::Request> reqs = sim->Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[2].cmd, "39013~5000~~~");
+  std::vector<AnsiString> lines = ReadLines(dir.filePath(QStringLiteral("all.csv")));
+  ASSERT_EQ(lines.size(), 12346u);
+  EXPECT_EQ(lines[0], "序,代码,名称,状态,");  // the grid's fixed first column is left out
+  EXPECT_EQ(lines[1], "\t,B00001\t,bond&<1>\"'\t,1\t,");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "导出成功!");
+  EXPECT_EQ(opened, std::vector<AnsiString>{Path("all.csv")});
+}
+
+TEST_F(Kit, ExportThatFailsPartWayWritesNoFile) {
+  data->total = 12345;
+  data->failPage = 2;
+  ScopedMessageRecorder boxes;
+  TKitQueryForm w;
+  w.dialog.answer = Path("part");
+  w.BtnExport->click();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("part.csv"))));
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("page failed"), AnsiString::npos);
+  for (const auto& b : boxes->Boxes()) EXPECT_EQ(b.text.find("导出成功"), AnsiString::npos);
+}
+
+TEST_F(Kit, RecordExportOverwriteQuestionAndCommas) {
+  TXMLGrid grid;
+  grid.LoadDefinition(kMeta);
+  mox::XmlString r;
+  r.AddAttribute("BOND_ID", "000123");
+  r.AddAttribute("BOND_NAME", "a,b");
+  PresetDialog dialog;
+  dialog.answer = Path("rec.csv");
+  std::vector<AnsiString> opened;
+  TFileOpener old = SetFileOpener([&](const AnsiString& f) { opened.push_back(f); });
+  {
+    ScopedMessageRecorder boxes;
+    ExportRecordsToCsv(nullptr, &dialog, &grid, "rec", {r.GetRecord()});
+    EXPECT_EQ(ReadLines(dir.filePath(QStringLiteral("rec.csv")))[1], "\t,000123\t,a;b\t,\t,");
+  }
+  {
+    ScopedMessageRecorder boxes(MessageNo);  // declined: nothing written, the old file opened
+    ExportRecordsToCsv(nullptr, &dialog, &grid, "rec", {"<Record  BOND_ID=\"9\"/>"});
+    EXPECT_EQ(ReadLines(dir.filePath(QStringLiteral("rec.csv")))[1], "\t,000123\t,a;b\t,\t,");
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].caption, "提示！");
+  }
+  {
+    ScopedMessageRecorder boxes;
+    ExportRecordsToCsv(nullptr, &dialog, &grid, "rec", {});
+    EXPECT_EQ(boxes->Boxes()[0].text, "没有可以导出的数据!");
+  }
+  SetFileOpener(old);
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+}  // namespace

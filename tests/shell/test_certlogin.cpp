@@ -1,0 +1,185 @@
+// The login window in the internet mode against the simulator over HTTPS with a client
+// certificate: the CA adapter library from the program folder, the server's certificate in the
+// base folder, the personal store in a temporary folder, and certificates made by the tests.
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "CASecurity.h"
+#include "DLLLoader.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
+#include "Login.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "exsim.h"
+#include "frmLogin.h"
+#include "gbk.h"
+#include "testcerts.h"
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CertDer(const std::string& pem) {
+  FILE* f = std::fopen(pem.c_str(), "rb");
+  X509* cert = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
+  if (f) std::fclose(f);
+  unsigned char* der = nullptr;
+  int n = cert ? i2d_X509(cert, &der) : 0;
+  std::string bytes(reinterpret_cast<char*>(der), n > 0 ? static_cast<size_t>(n) : 0);
+  OPENSSL_free(der);
+  X509_free(cert);
+  return bytes;
+}
+
+class CertLogin : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    certs = testcerts::TempDir("shellcert");
+    ca = testcerts::MakeAuthority(certs, "Shell Test CA");
+    tls = testcerts::MakeServer(ca, certs, "tls");
+    login = testcerts::MakeServer(ca, certs, "login");
+    client = testcerts::MakeClient(ca, certs, "client");  // PKCS#12 password "1234"
+    fs::create_directories(certs + "/store");
+    fs::copy_file(client.p12, certs + "/store/client.p12");
+  }
+  static void TearDownTestSuite() { fs::remove_all(certs); }
+
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(ProgramFolder() + "/" + CALibraryName)) << "the adapter library (target Mardis)";
+    ASSERT_TRUE(dir.isValid());
+    setenv("AMBREL_CERT_STORE", (certs + "/store").c_str(), 1);
+    setenv("AMBREL_CA_FILE", ca.certPem.c_str(), 1);
+    ResetClientSettings();
+    ResetCABuffers();
+    TSynchronizer::Restart();
+    base = ToGbk(dir.path());
+    BaseFolder = base;
+    DataFolder = base;
+    std::ofstream(base + "/server.der", std::ios::binary) << CertDer(login.certPem);
+    {
+      TIniFile user(base + "/UserConfig.ini");
+      user.WriteString("CA", "oldCAIssuer", "CN=Shell Test CA, O=Ambrel Test, C=CN");
+      user.UpdateFile();
+    }
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    o.httpsPort = 0;
+    o.certFile = tls.certPem;
+    o.keyFile = tls.keyPem;
+    o.clientCaFile = ca.certPem;
+    o.loginKeyFile = login.keyPem;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    ShellSettings = TShellSettings();
+    ShellSettings.SslPort = sim->HttpsPort();
+    tagContext = TagContext();
+  }
+  void TearDown() override {
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+    ShellSettings = TShellSettings();
+    ResetClientSettings();
+    ResetCABuffers();
+    CALoader.Unload();
+    unsetenv("AMBREL_CERT_STORE");
+    unsetenv("AMBREL_CA_FILE");
+  }
+  void Fill(TLoginForm& f, const char* certPassword) {
+    f.rbUseCA->setChecked(true);
+    f.rbUseCAClick();
+    f.edtUserName->setText(u"zuser"_s);
+    f.edtCaPwd->setText(FromGbk(certPassword));
+    f.edtDbPwd->setText(u"zpass"_s);
+    f.edtSrvAddr->setText(u"127.0.0.1"_s);
+    f.edtSrvPort->setText(QString::number(sim->HttpsPort()));
+  }
+  std::vector<exsim::Request> On(const std::string& path) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+  AnsiString FirstBox() { return boxes->Boxes().empty() ? AnsiString() : boxes->Boxes()[0].text; }
+
+  static inline std::string certs;
+  static inline testcerts::Authority ca;
+  static inline testcerts::Issued tls, login, client;
+  QTemporaryDir dir;
+  AnsiString base;
+  std::unique_ptr<exsim::Server> sim;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(CertLogin, InternetModeLogsInOverHttpsWithTheClientCertificate) {
+  {
+    TLoginForm f;
+    Fill(f, "1234");
+    f.btnLoginClick();
+    ASSERT_TRUE(f.LoginOK) << FirstBox();
+    EXPECT_TRUE(boxes->Boxes().empty()) << FirstBox();
+
+    auto logins = On("zqbjsecurity/login.lg");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(logins[0].tls);
+    EXPECT_FALSE(logins[0].clientCertSubject.empty());
+    ASSERT_NE(logins[0].Field("caflag"), nullptr);
+    EXPECT_EQ(*logins[0].Field("caflag"), "U");
+    // The server opened the envelope to the login text.
+    EXPECT_EQ(logins[0].msg.rfind("zuser,", 0), 0u) << logins[0].msg;
+    EXPECT_EQ(logins[0].msg.substr(logins[0].msg.size() - 11), ",1,sreserve");
+
+    EXPECT_TRUE(HttpParameterSet);
+    EXPECT_FALSE(HttpParameter.Sid.empty());
+    EXPECT_EQ(HttpParameter.UserName, "zuser");
+    EXPECT_EQ(HttpParameter.SslPort, sim->HttpsPort());
+    EXPECT_FALSE(tagContext.LoginReply.empty());
+    for (const char* t : {"tpshgcjd.xls", "ydyxqcjd.xls", "abscjd.xls", "cds.xls"}) {
+      EXPECT_TRUE(fs::exists(fs::path(base) / "pattern" / t) && fs::file_size(fs::path(base) / "pattern" / t) > 0) << t;
+      auto fetched = On("pattern/" + std::string(t));
+      ASSERT_EQ(fetched.size(), 1u) << t;
+      EXPECT_TRUE(fetched[0].tls) << t;
+    }
+
+    // The session's next request goes over HTTPS to the session's port with its identity.
+    THttpClient c;
+    c.SendForm("zori/common/InitData.zq", "");
+    auto init = On("zori/common/InitData.zq");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_TRUE(init[0].tls);
+    EXPECT_EQ(init[0].sid, HttpParameter.Sid);
+    EXPECT_FALSE(c.GetResult().empty());
+  }
+  TIniFile ini(base + "/Config.ini");
+  EXPECT_EQ(ini.ReadString("TLoginForm", "LoginType", ""), "U");
+  EXPECT_EQ(ini.ReadString("TLoginForm", "SrvPort", ""), std::to_string(sim->HttpsPort()));
+}
+
+TEST_F(CertLogin, WrongCertificatePasswordIsRefusedWithTheCertificateMessage) {
+  TLoginForm f;
+  Fill(f, "4321");
+  f.btnLoginClick();
+  EXPECT_FALSE(f.LoginOK);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(FirstBox(), "-990:访问CA证书失败，您是否正确的使用了CA?");
+  EXPECT_TRUE(f.btnLogin->isEnabled());
+  EXPECT_FALSE(HttpParameterSet);
+  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
+}
+
+}  // namespace

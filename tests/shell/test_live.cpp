@@ -1,0 +1,310 @@
+// The live terminal against the simulator's pushes: the event binding by trader type, the
+// server clock, the invalid session, the trading state, the notification dispatcher, the
+// lamps, the transfer-data download and the due-repo reminders.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Login.h"
+#include "Lamps.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "PullThread.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "XmlGrid.h"
+#include "exsim.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmTC.h"
+#include "gbk.h"
+#include "live_ext.h"
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kInboxMeta[] =
+    "<Meta><REQUESTNO PK=\"REQUESTNO\">申报编号</REQUESTNO><BONDID>证券代码</BONDID><PRICE>价格</PRICE></Meta>";
+
+class Live : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    ASSERT_TRUE(dir.isValid());
+    BaseFolder = DataFolder = ToGbk(dir.path());
+    ServerDate.clear();
+    ServerDateTime.clear();
+    ShellSettings = TShellSettings();
+    scenario = dir.path().toStdString() + "/scenario";
+    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
+    exsim::Options o;
+    o.scenarioDir = scenario;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    data = std::make_shared<exsim::LiveData>();
+    exsim::RegisterLiveCommands(*sim, data);
+    sim->Start();
+    tagContext = TagContext();
+    for (auto& t : InitData.Texts) t.clear();
+    TMainForm::PullIntervalMs = 20;
+    // The countdown runs through its ten steps at once.
+    TTCForm::RunModal = [](TTCForm& f) {
+      for (int i = 0; i < 10; ++i) f.timeTimer();
+    };
+    // A small agreement-repo inbox of this test's own under the inbox's window name.
+    FunctionTable().AddResidentWindow("TTradeConfirmManage_HGForm", [](QWidget*) {
+      auto* w = new QWidget();
+      auto* g = new TXMLGrid(w);
+      g->setObjectName(u"XMLGrid1"_s);
+      g->LoadDefinition(kInboxMeta);
+      return w;
+    }, {}, true);
+  }
+  void TearDown() override {
+    if (form) {
+      form->askBeforeClose = false;
+      form.reset();
+    }
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+    TSynchronizer::Restart();
+    sim->Stop();
+    FunctionTable().Clear();
+    InboxTable().Reset();
+    TMainForm::PushRoutes().clear();
+    TMainForm::TransferDownloadMs = 10000;
+    TTCForm::RunModal = [](TTCForm& f) { f.ShowModal(); };
+    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+  }
+  void LogIn(const char* user, const char* pwd) {
+    int port = sim->Port();
+    TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
+      f.rbUseDB->setChecked(true);
+      f.rbUseDBClick();
+      f.edtUserName->setText(FromGbk(user));
+      f.edtDbPwd->setText(FromGbk(pwd));
+      f.edtSrvAddr->setText(u"127.0.0.1"_s);
+      f.edtSrvPort->setText(QString::number(port));
+      f.btnLoginClick();
+    };
+    form = std::make_unique<TMainForm>();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->loginOk);
+  }
+  // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
+  bool Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    return done();
+  }
+  TXMLGrid* InboxGrid() {
+    QWidget* w = form->ResidentWindow("TTradeConfirmManage_HGForm");
+    return w ? w->findChild<TXMLGrid*>(u"XMLGrid1"_s) : nullptr;
+  }
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = InboxGrid();
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (!g->GetCell(1, r).empty()) out.push_back(g->GetCell(1, r));
+    return out;
+  }
+  QTemporaryDir dir;
+  std::string scenario;
+  std::unique_ptr<exsim::Server> sim;
+  std::shared_ptr<exsim::LiveData> data;
+  std::unique_ptr<TMainForm> form;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(Live, EventsAreBoundByTraderType) {
+  struct Case {
+    const char *user, *pwd;
+    bool business, ownTrades;
+  } cases[] = {{"zuser", "zpass", true, true}, {"iuser", "ipass", true, false}, {"buser", "bpass", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    TMainForm::PushRoutes()["OnPriDealMsg"] = [](const AnsiString&) {};
+    TMainForm::PushRoutes()["OnMarkInfoMsg"] = [](const AnsiString&) {};
+    LogIn(c.user, c.pwd);
+    ASSERT_NE(form->pullThread, nullptr);
+    TPullThread& p = *form->pullThread;
+    EXPECT_TRUE(p.OnSysStatus && p.OnSysTimer && p.OnNetStatus && p.OnSessionIllegal);
+    EXPECT_EQ(static_cast<bool>(p.OnOQMsg), c.business);
+    EXPECT_EQ(static_cast<bool>(p.OnMarkInfoMsg), c.business);
+    EXPECT_EQ(static_cast<bool>(p.OnPriDealMsg), c.ownTrades);
+    EXPECT_FALSE(p.OnBOQMsg);  // no window registered for it yet
+    form->askBeforeClose = false;
+    form->close();
+    EXPECT_EQ(form->pullThread, nullptr);  // disconnected and freed by the exit routine
+    form.reset();
+  }
+}
+
+TEST_F(Live, ClockFollowsServerAndNetworkStatusShows) {
+  LogIn("zuser", "zpass");
+  sim->Push(2000, "20240102100000");
+  ASSERT_TRUE(Until([&] { return ServerDate == "2024-01-02"; }));
+  EXPECT_EQ(ServerDateTime, "2024-01-02 10:00:00");
+  EXPECT_TRUE(form->netstatusdesc->text().startsWith(u"网络状态:连通"_s));
+  form->sysTimeTimer();
+  EXPECT_EQ(ServerDateTime, "2024-01-02 10:00:01");
+  EXPECT_EQ(form->curtime->text(), u"2024-01-02 10:00:01"_s);
+}
+
+TEST_F(Live, InvalidSessionClosesAfterCountdownWithoutAsking) {
+  LogIn("zuser", "zpass");
+  sim->DropSessions();
+  ASSERT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
+  for (const auto& b : boxes->Boxes()) EXPECT_NE(b.text, "您是否真的退出系统？");
+  EXPECT_EQ(form->pullThread, nullptr);
+}
+
+TEST_F(Live, TradingStateGatesFunctionsByTraderType) {
+  struct Case {
+    const char *user, *pwd, *before, *state, *text;
+    bool bj, yxsb, hsstock, triParty;  // enabled afterwards
+  } cases[] = {
+      {"zuser", "zpass", "O", "S", "开市", true, false, false, true},  // market maker keeps BJ
+      {"quser", "qpass", "O", "S", "开市", false, false, false, true},
+      {"zuser", "zpass", "S", "O", "系统已开盘", true, true, false, true},
+      {"zuser", "zpass", "O", "C", "系统已收盘", false, false, false, true},
+      {"zuser", "zpass", "O", "P", "暂停交易", false, false, false, true},
+      {"zuser", "zpass", "O", "B", "休盘", false, false, false, true},
+      {"zuser", "zpass", "O", "L", "接口数据装载", true, true, true, true},
+      {"wuser", "wpass", "S", "O", "系统已开盘", true, false, false, true},
+      {"iuser", "ipass", "O", "S", "开市", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.before + c.state);
+    LogIn(c.user, c.pwd);
+    // Everything enabled, then the earlier state, then the state under test.
+    for (QAction* a : form->findChildren<QAction*>()) a->setEnabled(true);
+    form->HandleSysStatus(c.before);
+    form->HandleSysStatus(c.state);
+    auto on = [&](const char* code) {
+      QAction* a = form->GetMenuByKey(code);
+      return a == nullptr || a->isEnabled();
+    };
+    EXPECT_EQ(form->tradestatus->text(), FromGbk(c.text));
+    EXPECT_EQ(on("BJ"), c.bj);
+    EXPECT_EQ(on("YXSB"), c.yxsb);
+    EXPECT_EQ(on("HSSTOCKQUOTE"), c.hsstock);
+    EXPECT_EQ(on("SFSX"), c.triParty);
+    form->askBeforeClose = false;
+    form->close();
+    form.reset();
+  }
+}
+
+TEST_F(Live, PushedStateReachesStatusAndClosedMarketCountsDown) {
+  LogIn("quser", "qpass");
+  sim->Push(2010, "S");
+  ASSERT_TRUE(Until([&] { return form->tradestatus->text() == u"开市"_s; }));
+  EXPECT_FALSE(form->GetMenuByKey("BJ")->isEnabled());
+  sim->Push(2010, "E");
+  ASSERT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
+  EXPECT_EQ(form->tradestatus->text(), u"闭市"_s);
+}
+
+TEST_F(Live, NotificationsFillAndEmptyTheInboxAndSetItsLamp) {
+  struct Case {
+    const char* batch;
+    std::vector<AnsiString> keys;
+    bool lamp;
+  } cases[] = {
+      {"F~I~101~019001~100.1", {"101"}, true},
+      {"F~I~101~019001~100.1^F~I~102~019002~99", {"101", "102"}, true},
+      {"F~I~101~019001~100.1^F~D~101", {}, false},
+      {"F~D~101^F~I~101~019001~100.1", {}, false},
+      {"F~I~101~019001~100.1~extra", {}, true},
+      {"f~I~101~019001~100.1", {}, false},
+      {"F~I~101~019001~100.1^", {"101"}, true},
+      {"Q~A~12x~019001^F~I~103~019003~1", {"103"}, true},
+      {"Z~I~101~019001~100.1", {}, false},  // no such inbox in this terminal
+  };
+  LogIn("zuser", "zpass");
+  ASSERT_NE(InboxGrid(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch);
+    InboxGrid()->Clear();
+    form->SetLampFlag("hgpic", false);
+    form->DispatchNotifications(c.batch);
+    EXPECT_EQ(Keys(), c.keys);
+    EXPECT_EQ(form->LampFlag("hgpic"), c.lamp);
+  }
+}
+
+TEST_F(Live, PushedNotificationsReachTheInboxEvenAfterABadRecord) {
+  LogIn("zuser", "zpass");
+  sim->Push(2007, "Q~I~bad~x^F~I~201~019001~100.5^F~I~202~019002~100.6");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  EXPECT_TRUE(form->LampFlag("hgpic"));
+  sim->Push(2007, "F~D~201^F~D~202");
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+  EXPECT_FALSE(form->LampFlag("hgpic"));
+}
+
+TEST_F(Live, LampBlinksAndItsClickOpensTheInbox) {
+  LogIn("zuser", "zpass");
+  TStatusLamp* lamp = form->Lamp("hgpic");
+  ASSERT_NE(lamp, nullptr);
+  form->SetLampFlag("hgpic", true);
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    form->BlinkLamps();
+    seen.push_back(lamp->Picture);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 1, 2}));
+  EXPECT_EQ(lamp->toolTip(), FromGbk("收到协议回购成交申报响应消息,点击可打开协议回购成交申报窗口"));
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  EXPECT_FALSE(form->LampFlag("hgpic"));
+  EXPECT_TRUE(form->ResidentWindow("TTradeConfirmManage_HGForm")->isVisible());
+  form->BlinkLamps();
+  EXPECT_EQ(lamp->Picture, 0);
+  EXPECT_EQ(lamp->toolTip(), FromGbk("协议回购成交申报提示灯,点击可打开协议回购成交申报确认窗口"));
+}
+
+TEST_F(Live, TransferDataIsDownloadedOnItsTimer) {
+  data->transfers = {"abc", "12345678901ABCDEFGHIJ"};
+  TMainForm::TransferDownloadMs = 5;
+  LogIn("zuser", "zpass");
+  fs::path file = fs::path(dir.path().toStdString()) / "data" / "zghP01.txt";
+  ASSERT_TRUE(Until([&] { return fs::exists(file) && fs::file_size(file) > 0; }));
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  std::string first = text.substr(0, text.find("\r\n"));
+  EXPECT_EQ(first.substr(first.find('|')), "|2");
+  EXPECT_NE(text.find("\r\nabc||||||||||||||||||||\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n12345678901|ABCDEFGHIJ|||||||||||||||||||\r\n"), std::string::npos);
+}
+
+TEST_F(Live, DueReposAreRemindedAtLogin) {
+  data->dueAgreement = {"R1~x"};
+  LogIn("zuser", "zpass");
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<AnsiString>{"您有未结算协议回购数据当日到期, 请及时处理！"}));
+}
+
+}  // namespace
