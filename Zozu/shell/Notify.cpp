@@ -1,3 +1,4 @@
+#include "XmlString.h"
 #include "Notify.h"
 
 #include <QApplication>
@@ -55,24 +56,11 @@ const std::pair<char, char> kApplyOrder[] = {
     {'O', 'A'}, {'O', 'R'},
 };
 
-void ReplaceAll(AnsiString& s, const AnsiString& from, const AnsiString& to) {
-  for (size_t at = s.find(from); at != AnsiString::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-}
-
 AnsiString TrimText(const AnsiString& s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return s.substr(b, e - b);
-}
-
-AnsiString Unescape(AnsiString s) {
-  ReplaceAll(s, "&quot;", "\"");
-  ReplaceAll(s, "&apos;", "'");
-  ReplaceAll(s, "&gt;", ">");
-  ReplaceAll(s, "&lt;", "<");
-  ReplaceAll(s, "&amp;", "&");
-  return s;
 }
 
 struct Inbox {
@@ -100,7 +88,7 @@ void ApplyResponseOutcome(char action, const AnsiString& payload) {
   if (!EndsWith(cls, "TIfqBuyResponseForm") && !EndsWith(cls, "TIfqSellResponseForm")) return;
   // The batch was escaped for XML as a whole; the status is shown as text.
   if (auto* status = w->findChild<QLabel*>(u"STATUS"_s))
-    status->setText(FromGbk(Unescape(TrimText(GetNthField(payload, "~", 2)))));
+    status->setText(FromGbk(mox::UnescapeValue(TrimText(GetNthField(payload, "~", 2)))));
   if (auto* t = w->findChild<QTimer*>(u"Timer1"_s)) t->stop();
   if (auto* b = w->findChild<QAbstractButton*>(u"btn_close"_s)) b->setEnabled(false);
 }
@@ -129,12 +117,7 @@ TInboxTable& InboxTable() {
 
 void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
   if (raw.empty()) return;
-  AnsiString batch = raw;
-  ReplaceAll(batch, "&", "&amp;");
-  ReplaceAll(batch, "<", "&lt;");
-  ReplaceAll(batch, ">", "&gt;");
-  ReplaceAll(batch, "'", "&apos;");
-  ReplaceAll(batch, "\"", "&quot;");
+  AnsiString batch = mox::EscapeValue(raw);
 
   std::map<char, Inbox> inboxes;
   auto inboxOf = [&](char kind) -> Inbox* {
