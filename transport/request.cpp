@@ -147,8 +147,8 @@ std::string Post(HttpSession& s, const std::string& path, size_t room) {
     return true;
   };
   wininet::Result r = Exchange(s, request, true);
-  if (r.status != 200) throw CHttpException(static_cast<int>(r.status), "http bad status!");
   StoreContentType(s, r.contentType);
+  if (r.status != 200) throw CHttpException(static_cast<int>(r.status), "http bad status!");
   if (r.aborted) throw CHttpException(VESK_ERR_BUFFER, "receive buf is too small!");
   TrimReply(reply);
   return reply;
@@ -163,9 +163,7 @@ class PartFile {
     name.push_back(0);
     int fd = mkstemp(name.data());
     if (fd < 0) throw CHttpException(VESK_ERR_FILE, "file open error!");
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, 0644);  // mkstemp makes it private; a download is an ordinary file
     path_ = name.data();
     file_ = fdopen(fd, "w+b");
     if (!file_) {
