@@ -174,6 +174,7 @@ TEST_F(Client, RequestsThatCannotBeEncodedAreNotSent) {
     EXPECT_TRUE(sim->Requests().empty()) << message;
   }
   // A binary field beyond what the container holds goes the same way.
+  client->OnException = nullptr;
   std::string big(0x1000000, 'a');
   char* p = big.data();
   int len = static_cast<int>(big.size());
