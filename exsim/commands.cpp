@@ -83,6 +83,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterCoreCommands(server);
   // The live terminal's commands, with nothing due and nothing to export until a test says so.
   RegisterLiveCommands(server, std::make_shared<LiveData>());
+  void RegisterShellAccountCommands(Server&); RegisterShellAccountCommands(server);  // shell13_ext.cpp
 }
 
 }  // namespace exsim

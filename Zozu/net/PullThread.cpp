@@ -22,6 +22,7 @@ struct ChannelRule {
   int kind;
   Rule rule;
   const char* failure;
+  bool whole = false;  // the payload is one table (header and rows), raised in one event
 };
 
 // By position: channel 2000 + position.
@@ -37,8 +38,8 @@ const ChannelRule kRules[25] = {
     {1007, Rule::EveryNotKept, "mqbreak error"},
     {1008, Rule::NewerOnly, "bulletin error"},
     {2009, Rule::NewerOnly, "marketstatus error"},
-    {2011, Rule::Every, "onlineUser error"},
-    {2012, Rule::EveryWithPayload, "tradelog error"},
+    {2011, Rule::Every, "onlineUser error", true},
+    {2012, Rule::EveryWithPayload, "tradelog error", true},
     {2013, Rule::Every, "oq error"},
     {2014, Rule::NewerOnly, "onlineUser error"},
     {0, Rule::None, nullptr},
@@ -257,7 +258,7 @@ void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
     };
     // The event for every record of the batch, in order (once with the payload when empty).
     auto raise = [&] {
-      if (empty) {
+      if (empty || rule.whole) {
         raiseRecord(payload, payloadLength);
         return;
       }

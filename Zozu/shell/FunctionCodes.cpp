@@ -2,9 +2,44 @@
 // brings windows adds its registration call here, in its place in the order below; the
 // shell's own special codes are registered by the main window itself.
 #include "Functions.h"
+#include "frmAbout.h"
+#include "frmMMMonitor.h"
+#include "frmMain.h"
+#include "frmMoreWindow.h"
+#include "frmOwnQuotes.h"
+#include "frmTraderPref.h"
+
+namespace {
+template <class W>
+W* Resident(const char* name) {
+  return MainForm ? qobject_cast<W*>(MainForm->ResidentWindow(name)) : nullptr;
+}
+}  // namespace
+
+void RegisterShellWindows(TFunctionTable& table) {
+  table.AddWindow("ACTIVATE", [] { return new TMoreWindowForm(MainForm); });
+  table.AddWindow("GYXT", [] { return new TAboutForm(); });
+  table.AddWindow("XTDZ", [] { return new TSettingForm(); });
+  auto resident = [&table](const char* name, TFunctionTable::ResidentCreator create) {
+    for (const TFunctionTable::ResidentWindow& r : table.ResidentWindows())
+      if (r.name == name) return;
+    table.AddResidentWindow(name, std::move(create), {}, true);
+  };
+  resident("TFormSelfBoq", [](QWidget* owner) { return new TFormSelfBoq(owner); });
+  resident("TPauseTimeForm", [](QWidget* owner) { return new TPauseTimeForm(owner); });
+  table.AddResident("BFQDBJ", "TFormSelfBoq", true);
+  table.AddResident("SJJK", "TPauseTimeForm", true);
+  TMainForm::PushRoutes()["OnSelfBoqMsg"] = [](const AnsiString& text) {
+    if (auto* w = Resident<TFormSelfBoq>("TFormSelfBoq")) w->SelfBoqMsg(text);
+  };
+  TMainForm::PushRoutes()["OnTradeLogMsg"] = [](const AnsiString& text) {
+    if (auto* w = Resident<TPauseTimeForm>("TPauseTimeForm")) w->TradeLogMsg(text);
+  };
+}
 
 void RegisterTerminalFunctions(TFunctionTable& table) {
-  (void)table;
+  // The shell's windows:                     about, preferences, window list, own quotes, monitor
+  RegisterShellWindows(table);
   // Quote board and quote trading windows:   RegisterQuoteFunctions(table);
   // Market window and charts:                RegisterMarketFunctions(table);
   // Query windows, statements and reports:   RegisterQueryFunctions(table); RegisterReportFunctions(table);

@@ -29,6 +29,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "frmLogin.h"
+#include "frmMoreWindow.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
@@ -105,15 +106,6 @@ AnsiString Attr(const XmlNode& n, const char* name, const char* def) {
   return v.empty() ? AnsiString(def) : v;
 }
 
-void AddToWindowList(const AnsiString& key, QWidget* window) {
-  if (MainForm == nullptr) return;
-  if (QMenu* menu = MainForm->GetMenuByCaption(kWindowMenu))
-    MainForm->AddWindowMenuItem(menu, key, ToGbk(window->windowTitle()));
-}
-void RemoveFromWindowList(const AnsiString& key, QWidget*) {
-  if (MainForm == nullptr) return;
-  if (QMenu* menu = MainForm->GetMenuByCaption(kWindowMenu)) MainForm->RemoveWindowMenuItem(menu, key);
-}
 }  // namespace
 
 TMainForm::TMainForm() {
@@ -146,6 +138,7 @@ TMainForm::TMainForm() {
   CreateStatusLamps();
   initHttp = new THttpClient(this);
   RegisterShellFunctions();
+  RegisterShellWindows(FunctionTable());
   resize(1, 1);
 
   // FormCreate
@@ -169,6 +162,7 @@ TMainForm::TMainForm() {
 
 TMainForm::~TMainForm() {
   ExitSystem();
+  SetWindowListHost(nullptr);
   for (auto& [name, w] : residents_) delete w.data();
   loginForm_.reset();
   if (MainForm == this) MainForm = nullptr;
@@ -184,8 +178,10 @@ void TMainForm::LoginHandOff(bool ok) {
   if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   WindowManager = new CWindowManager();
-  WindowManager->OnAdd = AddToWindowList;
-  WindowManager->OnRemove = RemoveFromWindowList;
+  ResetWindowList();
+  SetWindowListHost(this);
+  WindowManager->OnAdd = ::AddToWindowList;
+  WindowManager->OnRemove = ::RemoveFromWindowList;
   AfterLogin();
 }
 
@@ -265,6 +261,11 @@ void TMainForm::LoadInitData() {
 }
 
 void TMainForm::CreateResidentWindows() {
+  // The window list first, under its reserved key, before any other window is registered.
+  if (WindowManager && !WindowManager->GetWindow(kWindowListKey)) {
+    auto* list = new TMoreWindowForm(this);
+    WindowManager->AddWindow(kWindowListKey, list);
+  }
   for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows()) {
     if (residents_.count(r.name) && residents_[r.name]) continue;
     if (r.wanted && !r.wanted()) continue;
@@ -272,7 +273,7 @@ void TMainForm::CreateResidentWindows() {
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
   }
-  // Call points: the window list under "ACTIVATE"; ApplyDefaultLayout.
+  // Call point: ApplyDefaultLayout.
 }
 
 QWidget* TMainForm::ResidentWindow(const AnsiString& name) const {
@@ -407,6 +408,17 @@ void TMainForm::RemoveWindowMenuItem(QMenu* parent, const AnsiString& key) {
   WindowEntries.erase(it);
 }
 
+void TMainForm::AddWindowMenuItem(const AnsiString& key, const AnsiString& caption) {
+  AddWindowMenuItem(GetMenuByCaption(kWindowMenu), key, caption);
+}
+
+void TMainForm::RemoveWindowMenuItem(const AnsiString& key) { RemoveWindowMenuItem(GetMenuByCaption(kWindowMenu), key); }
+
+void TMainForm::WindowRowsChanged() {
+  if (!WindowManager) return;
+  if (auto* list = qobject_cast<TMoreWindowForm*>(WindowManager->GetWindow(kWindowListKey))) list->ShowRows();
+}
+
 void TMainForm::EnableFunction(const AnsiString& code) {
   if (QAction* a = GetMenuByKey(code)) a->setEnabled(true);
   // Call point: the tool button of XJ, BXJ, BJCWCJ and BJ is shown at its home position.
@@ -415,22 +427,6 @@ void TMainForm::EnableFunction(const AnsiString& code) {
 void TMainForm::DisableFunction(const AnsiString& code) {
   if (QAction* a = GetMenuByKey(code)) a->setEnabled(false);
   // Call point: the tool button of XJ, BXJ, BJCWCJ and BJ is hidden.
-}
-
-QWidget* TMainForm::OpenOrActivateWindow(const AnsiString& key, const std::function<QWidget*()>& create) {
-  if (WindowManager == nullptr) return nullptr;
-  QWidget* w = WindowManager->GetWindow(key);
-  if (w == nullptr) {
-    w = create();
-    if (w == nullptr) return nullptr;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    WindowManager->AddWindow(key, w);
-  }
-  if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-  w->show();
-  w->raise();
-  w->activateWindow();
-  return w;
 }
 
 void TMainForm::OpenWebAddress(const AnsiString& address) {
@@ -463,7 +459,9 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
           }
           return;
         case TFunctionTable::Entry::Window: {
-          QWidget* w = OpenOrActivateWindow(e->key, e->create);
+          QWidget* w = ::OpenOrActivateWindow(e->key, e->create, true, false);
+          if (w && (w->windowState() & Qt::WindowMinimized))
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
           if (w && e->after == TFunctionTable::After::RefreshData) QMetaObject::invokeMethod(w, "RefreshData");
           if (w && e->after == TFunctionTable::After::Repaint) w->update();
           return;

@@ -9,6 +9,7 @@
 #include <memory>
 #include "AnsiString.h"
 #include "BaseData.h"
+#include "OpenWindow.h"
 
 class QAction;
 class QHBoxLayout;
@@ -19,6 +20,7 @@ class THttpClient;
 class TLoginForm;
 class TPullThread;
 class TStatusLamp;
+class TFunctionTable;
 
 struct Person_Info {
   AnsiString Text;
@@ -28,7 +30,7 @@ struct Person_Info {
 // The code tables of the base data, loaded after login.
 extern CBaseData BaseCodeTables;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TWindowListHost {
   Q_OBJECT
  public:
   TMainForm();
@@ -75,11 +77,13 @@ class TMainForm : public QMainWindow {
   QAction* GetWindowEntry(const AnsiString& key) const;
   void AddWindowMenuItem(QMenu* parent, const AnsiString& key, const AnsiString& caption);
   void RemoveWindowMenuItem(QMenu* parent, const AnsiString& key);
+  // The window list's side of the Window menu (the toolkit's registry callbacks call these).
+  void AddWindowMenuItem(const AnsiString& key, const AnsiString& caption) override;
+  void RemoveWindowMenuItem(const AnsiString& key) override;
+  void WindowRowsChanged() override;
   void EnableFunction(const AnsiString& code);
   void DisableFunction(const AnsiString& code);
   void DispatchFunctionCode(const AnsiString& code);
-  // Opens the window of key, or brings the open one forward.
-  QWidget* OpenOrActivateWindow(const AnsiString& key, const std::function<QWidget*()>& create);
   QWidget* ResidentWindow(const AnsiString& name) const;
   void HandleSysTimer(const AnsiString& t);
   void HandleNetStatus(const AnsiString& text);
@@ -142,3 +146,8 @@ class TMainForm : public QMainWindow {
 };
 
 extern TMainForm* MainForm;
+
+// The shell's own windows and resident windows (about, trader preferences, window list, own
+// firm quotes, market-making monitor) in the function table; a resident window already in the
+// table is not added twice.
+void RegisterShellWindows(TFunctionTable& table);

@@ -148,6 +148,11 @@ TEST_F(PullParse, BatchRaisesEveryRecordInOrderAndBadRecordIsSkippedAndLogged) {
   EXPECT_NE(text.str().find("push 2006 boq error, record skipped: bad record: BAD"), std::string::npos) << text.str();
 }
 
+TEST_F(PullParse, TheMonitorsTableArrivesWhole) {
+  pull.State().ParseReply(Reply({{12, Item(2012, 4, "NAME~T1^a~1^b~2")}}));
+  EXPECT_EQ(rec.events, (std::vector<Event>{{2012, 0, "NAME~T1^a~1^b~2", true}}));
+}
+
 TEST_F(PullParse, MalformedItemsAreSkippedAndKeepTheirNumber) {
   pull.State().channels[6].last = 4;
   pull.State().ParseReply(Reply({{6, "2006000000000x"}, {7, "2007"}}));

@@ -1,0 +1,136 @@
+#include "frmMMMonitor.h"
+
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "Colors.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "XmlString.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+AnsiString Trim(const AnsiString& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Leading blanks, an optional sign, then digits up to the first other character; 0 without
+// digits ("45.5" reads 45, "" reads 0).
+int ReadInteger(const AnsiString& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    if (v < 1000000000000LL) v = v * 10 + (s[i] - '0');
+  if (v > 2147483647LL) v = 2147483647LL;
+  return static_cast<int>(negative ? -v : v);
+}
+
+AnsiString ColumnName(int k) { return "Column_" + std::to_string(k); }
+}  // namespace
+
+TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TbaseForm(owner) {
+  setObjectName(u"PauseTimeForm"_s);
+  SetCaption("做市持续时间监控");
+  resize(607, 300);
+  btn_commit->hide();
+  btn_close->hide();
+  xgrid_Pausetime = new TXMLGrid(ImagePanel1);
+  xgrid_Pausetime->setObjectName(u"xgrid_Pausetime"_s);
+  auto* layout = new QVBoxLayout(ImagePanel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(xgrid_Pausetime);
+  xgrid_Pausetime->SetFixedRows(1);
+  TOptionsSet& o = xgrid_Pausetime->OptionsSet();
+  o.RowDataBack = clInfoBk;
+  o.RowSelectedBack = 0xFCE0AD;  // red 173, green 224, blue 252
+  o.RowSelectedFore = clBlue;
+  o.SetTitleBack(clBtnFace);
+  valueTable.assign(static_cast<size_t>(kInitialRows) * kTableColumns, 0);
+}
+
+TPauseTimeForm::~TPauseTimeForm() { FormDestroy(this); }
+
+int TPauseTimeForm::StoredValue(int row, int column) const {
+  if (row < 0 || column < 0 || column >= kTableColumns || row >= TableRows()) return 0;
+  return valueTable[static_cast<size_t>(row) * kTableColumns + column];
+}
+
+void TPauseTimeForm::EnsureCapacity(int rows, int columns) {
+  if (rows > kInitialRows || columns > kTableColumns)
+    valueTable.assign(static_cast<size_t>(rows > 0 ? rows : 0) * kTableColumns, 0);
+}
+
+AnsiString TPauseTimeForm::MakeMonitorRecord(const AnsiString& line) {
+  std::vector<AnsiString> values;
+  SplitFields(line, "~", values);
+  const int columns = xgrid_Pausetime->Columns().Count() - 1;  // without the row indicator
+  AnsiString attributes;
+  for (int k = 0; k < static_cast<int>(values.size()) && k < columns; ++k) {
+    if (k >= 1) {
+      const int v = ReadInteger(values[k]);
+      if (v > 30) {
+        currentColumn = k;
+        if (currentRow < TableRows() && k < kTableColumns) {
+          int& stored = valueTable[static_cast<size_t>(currentRow) * kTableColumns + k];
+          if (stored != v) {
+            changed = true;
+            stored = v;
+          }
+        }
+      }
+    }
+    // The server's values are escaped on their way into the record.
+    attributes += ColumnName(k) + "=\"" + mox::EscapeValue(Trim(values[k])) + "\" ";
+  }
+  if (static_cast<int>(values.size()) != columns) return "";
+  return " <Record " + attributes + "/> ";
+}
+
+void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
+  if (text == lastText) return;
+  lastText = text;
+  changed = false;
+  AnsiString rest = text;
+  rowCount = CountFields(rest, "^") - 1;
+  AnsiString header = CutFirstField(rest, "^");
+  columnCount = CountFields(header, "~");
+  EnsureCapacity(rowCount, columnCount);
+  metaLines.clear();
+  metaLines.push_back("<Meta>");
+  for (int k = 0; k < columnCount; ++k) {
+    const AnsiString name = CutFirstField(header, "~");
+    metaLines.push_back("<" + ColumnName(k) + " Width =\"100\">" + mox::EscapeValue(name) + "</" + ColumnName(k) +
+                        ">");
+  }
+  metaLines.push_back("</Meta>");
+  xgrid_Pausetime->SetMeta(metaLines);
+  AnsiString records;
+  for (int i = 0; i < rowCount; ++i) {
+    currentRow = i;
+    const AnsiString line = CutFirstField(rest, "^");
+    records += MakeMonitorRecord(line);
+  }
+  xgrid_Pausetime->Clear();
+  xgrid_Pausetime->AppendRecords("<Root>" + records + "</Root>", true);
+  if (changed) {
+    show();
+    raise();
+  }
+}
+
+void TPauseTimeForm::FormClose(QObject*, TCloseAction& Action) { Action = caHide; }
+
+void TPauseTimeForm::FormDestroy(QObject*) {
+  metaLines.clear();
+  valueTable.clear();
+}

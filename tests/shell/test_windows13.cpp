@@ -1,0 +1,344 @@
+// The shell's smaller windows against the simulator: the about window, the trader preferences
+// (default account), the window list, the own firm-quote list and the market-making monitor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Login.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "exsim.h"
+#include "frmAbout.h"
+#include "frmLogin.h"
+#include "frmMMMonitor.h"
+#include "frmMain.h"
+#include "frmMoreWindow.h"
+#include "frmOwnQuotes.h"
+#include "frmTraderPref.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Windows13 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    ASSERT_TRUE(dir.isValid());
+    BaseFolder = DataFolder = ToGbk(dir.path());
+    ShellSettings = TShellSettings();
+    scenario = dir.path().toStdString() + "/scenario";
+    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
+    exsim::Options o;
+    o.scenarioDir = scenario;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    tagContext = TagContext();
+    for (auto& t : InitData.Texts) t.clear();
+    TMainForm::PullIntervalMs = 20;
+  }
+  void TearDown() override {
+    if (form) {
+      form->askBeforeClose = false;
+      form.reset();
+    }
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+    TSynchronizer::Restart();
+    sim->Stop();
+    FunctionTable().Clear();
+    TMainForm::PushRoutes().clear();
+    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+  }
+  void LogIn(const char* user, const char* pwd) {
+    int port = sim->Port();
+    TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
+      f.rbUseDB->setChecked(true);
+      f.rbUseDBClick();
+      f.edtUserName->setText(FromGbk(user));
+      f.edtDbPwd->setText(FromGbk(pwd));
+      f.edtSrvAddr->setText(u"127.0.0.1"_s);
+      f.edtSrvPort->setText(QString::number(port));
+      f.btnLoginClick();
+    };
+    form = std::make_unique<TMainForm>();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->loginOk);
+    boxes->Clear();
+  }
+  // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
+  bool Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    return done();
+  }
+  std::vector<exsim::Request> Commands(const std::string& cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TSettingForm* OpenSettings() {
+    form->DispatchFunctionCode("XTDZ");
+    return qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
+  }
+  int RowOf(TXMLGrid* grid, int col, const AnsiString& value) {
+    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+      if (grid->GetCell(col, r) == value) return r;
+    return -1;
+  }
+  QTemporaryDir dir;
+  std::string scenario;
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<TMainForm> form;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(Windows13, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
+  LogIn("zuser", "zpass");
+  for (bool esc : {false, true}) {
+    form->DispatchFunctionCode("GYXT");
+    QPointer<TAboutForm> about = qobject_cast<TAboutForm*>(WindowManager->GetWindow("GYXT"));
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->windowTitle(), u"关于系统"_s);
+    EXPECT_EQ(about->lbl_about->Caption(), "版本：" + VersionText());
+    form->DispatchFunctionCode("GYXT");
+    EXPECT_EQ(WindowManager->GetWindow("GYXT"), about.data());
+    if (esc) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(about, &key);
+    } else {
+      about->btn_commit->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(about) << esc;
+    EXPECT_EQ(WindowManager->GetWindow("GYXT"), nullptr);
+  }
+}
+
+TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
+  LogIn("zuser", "zpass");
+  TSettingForm* f = OpenSettings();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(Commands("3018").size(), 1u);
+  EXPECT_EQ(f->TeSEdit1->Text(), "A0001");
+  ASSERT_EQ(f->XWXMLGrid->RowCount() - f->XWXMLGrid->FirstDataRow, 2);
+  struct Case {
+    const char* account;  // the row selected; "" for none
+    int answer;
+    const char* firstBox;
+    bool sent;
+    const char* shown;
+  } cases[] = {
+      {"", MessageYes, "没有账户！", false, "A0001"},
+      {"A0001", MessageYes, "该账户已经是您的默认账户!", false, "A0001"},
+      {"A0002", MessageNo, "你确定要把A0002设为默认账户吗?", false, "A0001"},
+      {"A0002", MessageYes, "你确定要把A0002设为默认账户吗?", true, "A0002"},
+  };
+  for (const Case& c : cases) {
+    boxes->Clear();
+    boxes->SetAnswer(c.answer);
+    size_t before = Commands("1053").size();
+    int row = *c.account ? RowOf(f->XWXMLGrid, 1, c.account) : f->XWXMLGrid->RowCount();
+    f->XWXMLGridRowSelect(f->XWXMLGrid, 1, "", row);
+    f->TeButton4->click();
+    ASSERT_FALSE(boxes->Boxes().empty()) << c.account;
+    EXPECT_EQ(boxes->Boxes()[0].text, c.firstBox);
+    auto sent = Commands("1053");
+    EXPECT_EQ(sent.size(), before + (c.sent ? 1 : 0)) << c.account;
+    if (c.sent) {
+      EXPECT_EQ(sent.back().msg, "T01~A0002");
+      ASSERT_EQ(boxes->Boxes().size(), 2u);
+      EXPECT_EQ(boxes->Boxes()[1].text, "设置成功!");
+      EXPECT_EQ(InitData.DefaultAccount(), "A0002");
+    }
+    EXPECT_EQ(f->TeSEdit1->Text(), c.shown) << c.account;
+  }
+  // A new window asks the server again and shows the new default.
+  f->TeButton13->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(WindowManager->GetWindow("XTDZ"), nullptr);
+  f = OpenSettings();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->TeSEdit1->Text(), "A0002");
+}
+
+TEST_F(Windows13, PreferencesWithoutOwnAccountsShowNoDefault) {
+  LogIn("zuser", "zpass");
+  for (const char* accounts : {"", "0", "Z9~S9"}) {
+    InitData.AccountList() = accounts;
+    TSettingForm* f = OpenSettings();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->TeSEdit1->Text(), "没有设置默认账户") << accounts;
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(Windows13, WindowListActivatesTheChosenWindowAndStaysOpen) {
+  LogIn("zuser", "zpass");
+  auto* list = qobject_cast<TMoreWindowForm*>(WindowManager->GetWindow("ACTIVATE"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->isVisible());
+  for (const char* code : {"W1", "W2", "W3"})
+    FunctionTable().AddWindow(code, [code] {
+      auto* w = new QWidget;
+      w->setWindowTitle(FromGbk(AnsiString("窗") + code));
+      return w;
+    });
+  for (const char* code : {"W1", "XTDZ", "W2", "W3"}) form->DispatchFunctionCode(code);
+  WindowManager->GetWindow("W2")->setWindowTitle(u"改过"_s);
+  QAction* entry = form->GetWindowEntry("XTDZ");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), u"交易员定制"_s);
+
+  form->DispatchFunctionCode("ACTIVATE");
+  EXPECT_TRUE(list->isVisible());
+  ASSERT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(list->SelectedIndex(), 2);
+  EXPECT_EQ(list->RowText(2, 0), "窗W2");  // listed under its caption of then
+  EXPECT_EQ(list->RowText(1, 1), "XTDZ");
+  EXPECT_EQ(list->RowText(1, 2), "1");
+
+  QWidget* target = WindowManager->GetWindow("XTDZ");
+  target->hide();
+  list->SelectIndex(1);
+  list->bsSkinButton1->click();
+  EXPECT_TRUE(target->isVisible());
+  EXPECT_TRUE(list->isVisible());
+
+  list->SelectIndex(-1);
+  WindowManager->GetWindow("W1")->hide();
+  list->bsSkinButton1->click();
+  EXPECT_FALSE(WindowManager->GetWindow("W1")->isVisible());
+
+  // Closing hides it; rows of windows closed meanwhile are gone when it comes back.
+  list->bsSkinButton2->click();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(WindowManager->GetWindow("ACTIVATE"), list);
+  delete WindowManager->GetWindow("W1");
+  form->DispatchFunctionCode("ACTIVATE");
+  ASSERT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(list->RowText(0, 1), "XTDZ");
+  EXPECT_EQ(form->GetWindowEntry("W1"), nullptr);
+}
+
+TEST_F(Windows13, OwnFirmQuotesFollowThePush) {
+  LogIn("zuser", "zpass");
+  auto* w = qobject_cast<TFormSelfBoq*>(form->ResidentWindow("TFormSelfBoq"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  TXMLGrid* g = w->BoqGrid;
+  // The pull thread hands over one "^" record at a time: one quote per push here.
+  sim->Push(2011, "019001~100~99.5~99.8~200~Q0001~1");
+  ASSERT_TRUE(Until([&] { return RowOf(g, 6, "Q0001") != -1; }));
+  form->DispatchFunctionCode("BFQDBJ");
+  EXPECT_TRUE(w->isVisible());
+
+  struct Case {
+    const char* push;
+    std::vector<const char*> quoteNos;  // the QUOTE_NO cells in row order
+    const char* firstPlace;             // the settlement place shown in the first row
+  } cases[] = {
+      {"019001~100~99.5~99.8~200~Q0001~1^019001~300~99.1~99.9~400~Q0002~2", {"Q0002", "Q0001"}, "上海清算"},
+      {"019001~1~2~3~4~Q0001~2^019002~1~2~3~Q0003~1^019001~9~9~9~9~Q0001~1", {"Q0001"}, "上海清算"},
+      {"A&B~1~2~3~4~Q0005~2^<x>~1~2~3~4~Q0004~1", {"Q0004", "Q0005"}, "中央结算"},  // groups "<x>", "A&B"
+      {"", {}, ""},
+  };
+  for (const Case& c : cases) {
+    w->SelfBoqMsg(c.push);
+    std::vector<AnsiString> shown;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (!g->GetCell(6, r).empty()) shown.push_back(g->GetCell(6, r));
+    ASSERT_EQ(shown.size(), c.quoteNos.size()) << c.push;
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], c.quoteNos[i]) << c.push;
+    if (!shown.empty()) {
+      int row = RowOf(g, 6, shown[0]);
+      EXPECT_EQ(g->GetCell(7, row), c.firstPlace) << c.push;  // the code's caption in "ABS_PLACE"
+    }
+  }
+  AnsiString unknown = "9";
+  w->BoqGridFormat(g, "BOQ_ABSTGPLACE", unknown);
+  EXPECT_EQ(unknown, "中央结算");  // the table's default item
+  AnsiString code = "019001";
+  w->BoqGridFormat(g, "STOCK_CODE", code);
+  EXPECT_EQ(code, "019001");
+}
+
+TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
+  LogIn("zuser", "zpass");
+  auto* w = qobject_cast<TPauseTimeForm*>(form->ResidentWindow("TPauseTimeForm"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  // Through the pull thread (one "^" record at a time): the header alone builds the columns.
+  sim->Push(2012, "NAME~T1");
+  ASSERT_TRUE(Until([&] { return w->xgrid_Pausetime->Columns().Count() == 3; }));
+  EXPECT_FALSE(w->isVisible());
+  w->TradeLogMsg("NAME~T1~T2^M1~45~10");
+  EXPECT_TRUE(w->isVisible());
+  w->hide();
+
+  struct Case {
+    const char* push;
+    bool shows;
+    int rows;
+  } cases[] = {
+      {"NAME~T1~T2^M1~45~10", false, 1},        // the same text again
+      {"NAME~T1~T2^M1~45~20 ", false, 1},       // only a value of 30 or less changed
+      {"NAME~T1~T2^M1~25~20", false, 1},        // 45 dropped to 30 or less
+      {"NAME~T1~T2^M1~45.5~20", false, 1},      // back to the stored 45
+      {"NAME~T1~T2^M1~46~20", true, 1},         // a tracked value changed
+      {"NAME~T1~T2^M1~46~20^M2~50", true, 1},   // a short row: not shown, but tracked
+      {"NAME~T1~T2^M1~46~20^M2~50~1", false, 2},
+      {"NAME~T1~T2", false, 0},                 // the header alone
+      {"A&B~<T>~T2^x\"y~31~0", true, 1},        // names and values escaped
+  };
+  for (const Case& c : cases) {
+    w->TradeLogMsg(c.push);
+    EXPECT_EQ(w->isVisible(), c.shows) << c.push;
+    TXMLGrid* g = w->xgrid_Pausetime;
+    EXPECT_EQ(g->Columns().Count() - 1, 3) << c.push;
+    EXPECT_EQ(g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow, c.rows) << c.push;
+    w->hide();
+  }
+  EXPECT_EQ(w->MetaLines()[1], "<Column_0 Width =\"100\">A&amp;B</Column_0>");
+  EXPECT_EQ(w->xgrid_Pausetime->GetCell(1, w->xgrid_Pausetime->FirstDataRow), "x\"y");
+  EXPECT_EQ(w->MakeMonitorRecord("a~ 7 ~b"), " <Record Column_0=\"a\" Column_1=\"7\" Column_2=\"b\" /> ");
+
+  // More than 100 rows: a zeroed table each time, so the same values show it again.
+  AnsiString big = "N~V";
+  for (int i = 0; i < 101; ++i) big += "^R~40";
+  for (const char* tail : {"", "^R~1"}) {
+    w->TradeLogMsg(big + tail);
+    EXPECT_TRUE(w->isVisible()) << tail;
+    EXPECT_EQ(w->TableRows(), 101 + (*tail ? 1 : 0));
+    w->hide();
+  }
+  w->close();
+  EXPECT_EQ(form->ResidentWindow("TPauseTimeForm"), w);
+}
+
+}  // namespace
