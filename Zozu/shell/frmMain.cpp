@@ -138,7 +138,7 @@ TMainForm::TMainForm() {
   CreateStatusLamps();
   initHttp = new THttpClient(this);
   RegisterShellFunctions();
-  RegisterShellWindows(FunctionTable());
+  RegisterTerminalFunctions(FunctionTable());
   resize(1, 1);
 
   // FormCreate
