@@ -33,6 +33,7 @@
 #include "frmTC.h"
 #include "gbk.h"
 #include "live_ext.h"
+#include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -42,28 +43,14 @@ namespace {
 const char kInboxMeta[] =
     "<Meta><REQUESTNO PK=\"REQUESTNO\">申报编号</REQUESTNO><BONDID>证券代码</BONDID><PRICE>价格</PRICE></Meta>";
 
-class Live : public ::testing::Test {
+class Live : public TerminalTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
-    ASSERT_TRUE(dir.isValid());
-    BaseFolder = DataFolder = ToGbk(dir.path());
+    TerminalTest::SetUp();
     ServerDate.clear();
     ServerDateTime.clear();
-    ShellSettings = TShellSettings();
-    scenario = dir.path().toStdString() + "/scenario";
-    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
-    exsim::Options o;
-    o.scenarioDir = scenario;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
     data = std::make_shared<exsim::LiveData>();
     exsim::RegisterLiveCommands(*sim, data);
-    sim->Start();
-    tagContext = TagContext();
-    for (auto& t : InitData.Texts) t.clear();
-    TMainForm::PullIntervalMs = 20;
     // The countdown runs through its ten steps at once.
     TTCForm::RunModal = [](TTCForm& f) {
       for (int i = 0; i < 10; ++i) f.timeTimer();
@@ -78,43 +65,10 @@ class Live : public ::testing::Test {
     }, {}, true);
   }
   void TearDown() override {
-    if (form) {
-      form->askBeforeClose = false;
-      form.reset();
-    }
-    TSynchronizer::Shutdown();
-    THttpClient::WaitForStoppedSessions();
-    TSynchronizer::Restart();
-    sim->Stop();
-    FunctionTable().Clear();
+    TerminalTest::TearDown();
     InboxTable().Reset();
-    TMainForm::PushRoutes().clear();
     TMainForm::TransferDownloadMs = 10000;
     TTCForm::RunModal = [](TTCForm& f) { f.ShowModal(); };
-    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
-  }
-  void LogIn(const char* user, const char* pwd) {
-    int port = sim->Port();
-    TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
-      f.rbUseDB->setChecked(true);
-      f.rbUseDBClick();
-      f.edtUserName->setText(FromGbk(user));
-      f.edtDbPwd->setText(FromGbk(pwd));
-      f.edtSrvAddr->setText(u"127.0.0.1"_s);
-      f.edtSrvPort->setText(QString::number(port));
-      f.btnLoginClick();
-    };
-    form = std::make_unique<TMainForm>();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(form->loginOk);
-  }
-  // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
-  bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 20000 && !done(); ++i) {
-      QCoreApplication::processEvents();
-      QThread::msleep(1);
-    }
-    return done();
   }
   TXMLGrid* InboxGrid() {
     QWidget* w = form->ResidentWindow("TTradeConfirmManage_HGForm");
@@ -127,11 +81,7 @@ class Live : public ::testing::Test {
       if (!g->GetCell(1, r).empty()) out.push_back(g->GetCell(1, r));
     return out;
   }
-  QTemporaryDir dir;
-  std::string scenario;
-  std::unique_ptr<exsim::Server> sim;
   std::shared_ptr<exsim::LiveData> data;
-  std::unique_ptr<TMainForm> form;
   ScopedMessageRecorder boxes;
 };
 

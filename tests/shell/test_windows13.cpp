@@ -32,67 +32,18 @@
 #include "frmOwnQuotes.h"
 #include "frmTraderPref.h"
 #include "gbk.h"
+#include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
 
-class Windows13 : public ::testing::Test {
+class Windows13 : public TerminalTest {
  protected:
-  void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
-    ASSERT_TRUE(dir.isValid());
-    BaseFolder = DataFolder = ToGbk(dir.path());
-    ShellSettings = TShellSettings();
-    scenario = dir.path().toStdString() + "/scenario";
-    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
-    exsim::Options o;
-    o.scenarioDir = scenario;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    tagContext = TagContext();
-    for (auto& t : InitData.Texts) t.clear();
-    TMainForm::PullIntervalMs = 20;
-  }
-  void TearDown() override {
-    if (form) {
-      form->askBeforeClose = false;
-      form.reset();
-    }
-    TSynchronizer::Shutdown();
-    THttpClient::WaitForStoppedSessions();
-    TSynchronizer::Restart();
-    sim->Stop();
-    FunctionTable().Clear();
-    TMainForm::PushRoutes().clear();
-    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
-  }
   void LogIn(const char* user, const char* pwd) {
-    int port = sim->Port();
-    TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
-      f.rbUseDB->setChecked(true);
-      f.rbUseDBClick();
-      f.edtUserName->setText(FromGbk(user));
-      f.edtDbPwd->setText(FromGbk(pwd));
-      f.edtSrvAddr->setText(u"127.0.0.1"_s);
-      f.edtSrvPort->setText(QString::number(port));
-      f.btnLoginClick();
-    };
-    form = std::make_unique<TMainForm>();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(form->loginOk);
+    TerminalTest::LogIn(user, pwd);
     boxes->Clear();
-  }
-  // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
-  bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 20000 && !done(); ++i) {
-      QCoreApplication::processEvents();
-      QThread::msleep(1);
-    }
-    return done();
   }
   std::vector<exsim::Request> Commands(const std::string& cmd) {
     std::vector<exsim::Request> out;
@@ -109,10 +60,6 @@ class Windows13 : public ::testing::Test {
       if (grid->GetCell(col, r) == value) return r;
     return -1;
   }
-  QTemporaryDir dir;
-  std::string scenario;
-  std::unique_ptr<exsim::Server> sim;
-  std::unique_ptr<TMainForm> form;
   ScopedMessageRecorder boxes;
 };
 

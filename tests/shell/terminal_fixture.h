@@ -1,0 +1,90 @@
+// A terminal against the simulator: a fresh base folder, a copy of the default scenario served
+// by exsim with its push schedule off, and a main window logged in through the login window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Login.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "exsim.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "gbk.h"
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    ASSERT_TRUE(dir.isValid());
+    BaseFolder = DataFolder = ToGbk(dir.path());
+    ShellSettings = TShellSettings();
+    scenario = dir.path().toStdString() + "/scenario";
+    std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
+    exsim::Options o;
+    o.scenarioDir = scenario;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    tagContext = TagContext();
+    for (auto& t : InitData.Texts) t.clear();
+    TMainForm::PullIntervalMs = 20;
+  }
+  void TearDown() override {
+    if (form) {
+      form->askBeforeClose = false;
+      form.reset();
+    }
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+    TSynchronizer::Restart();
+    sim->Stop();
+    FunctionTable().Clear();
+    TMainForm::PushRoutes().clear();
+    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+  }
+  // Logs in through the login window in the private-network mode.
+  void LogIn(const char* user, const char* pwd) {
+    int port = sim->Port();
+    TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
+      f.rbUseDB->setChecked(true);
+      f.rbUseDBClick();
+      f.edtUserName->setText(FromGbk(user));
+      f.edtDbPwd->setText(FromGbk(pwd));
+      f.edtSrvAddr->setText(QStringLiteral("127.0.0.1"));
+      f.edtSrvPort->setText(QString::number(port));
+      f.btnLoginClick();
+    };
+    form = std::make_unique<TMainForm>();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->loginOk);
+  }
+  // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
+  bool Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    return done();
+  }
+
+  QTemporaryDir dir;
+  std::string scenario;
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<TMainForm> form;
+};
