@@ -691,6 +691,52 @@ void TXMLGrid::FireFormat(TXMLGrid* sender, const AnsiString& field, AnsiString&
   if (OnFormat) OnFormat(sender, field, value);
 }
 
+TXMLGrid::SumState TXMLGrid::CollectSums() const {
+  SumState sums;
+  for (int i = 1; i < columns_->Count(); ++i) {
+    TXMLGridColumn* column = columns_->GetItem(i);
+    if (column->Sum()) {
+      sums.columns.push_back(column);
+      sums.fields.push_back(GbkToUtf8(column->FieldName));
+    }
+  }
+  sums.totals.assign(sums.columns.size(), 0.0);
+  return sums;
+}
+
+bool TXMLGrid::TakeRecord(pugi::xml_node record, bool count, SumState& sums) {
+  current_ = record;
+  if (OnFilter) {
+    bool accept = true;
+    OnFilter(this, accept);
+    if (!accept) return false;
+  }
+  bool attach = count;
+  if (count && OnSum) OnSum(this, RecordXml(record), attach);
+  if (attach) {
+    for (size_t i = 0; i < sums.columns.size(); ++i) {
+      double v;
+      if (SumNumber(Attr(record, sums.fields[i].c_str()), v)) sums.totals[i] += v;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> TXMLGrid::TotalTexts(const SumState& sums, bool count, bool shown) {
+  if (count)
+    for (size_t i = 0; i < sums.columns.size(); ++i) sums.columns[i]->RunningSum = sums.totals[i];
+  if (!shown) return {};
+  std::vector<std::string> texts(static_cast<size_t>(std::max(0, colCount_)));
+  for (TXMLGridColumn* column : sums.columns) {
+    int inner = GridColumnOf(column->Index());
+    if (inner < 0) continue;
+    AnsiString text = FormatTotal(column->RunningSum);
+    FireFormat(this, column->FieldName, text);
+    texts[static_cast<size_t>(inner)] = GbkToUtf8(text);
+  }
+  return texts;
+}
+
 void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
   if (!list) return;
   try {
@@ -698,33 +744,11 @@ void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
     const bool sumWanted = n > 0 && HasSumColumn();
     const bool count = sumLocation_ != slNone;
     const bool head = sumWanted && sumLocation_ == slHead;
-    std::vector<TXMLGridColumn*> sumColumns;
-    std::vector<std::string> sumFields;
-    for (int i = 1; i < columns_->Count(); ++i) {
-      TXMLGridColumn* column = columns_->GetItem(i);
-      if (column->Sum()) {
-        sumColumns.push_back(column);
-        sumFields.push_back(GbkToUtf8(column->FieldName));
-      }
-    }
-    std::vector<double> totals(sumColumns.size(), 0.0);
+    SumState sums = CollectSums();
     std::vector<pugi::xml_node_struct*> shown;
     shown.reserve(list->size());
     for (pugi::xml_node record : *list) {
-      current_ = record;
-      if (OnFilter) {
-        bool accept = true;
-        OnFilter(this, accept);
-        if (!accept) continue;
-      }
-      bool attach = count;
-      if (count && OnSum) OnSum(this, RecordXml(record), attach);
-      if (attach) {
-        for (size_t s = 0; s < sumColumns.size(); ++s) {
-          double v;
-          if (SumNumber(Attr(record, sumFields[s].c_str()), v)) totals[s] += v;
-        }
-      }
+      if (!TakeRecord(record, count, sums)) continue;
       shown.push_back(record.internal_object());
     }
     const int k = static_cast<int>(shown.size());
@@ -738,20 +762,9 @@ void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
     } else if (!sumWanted) {
       SumRow = -1;
     }
-    if (count) {
-      for (size_t s = 0; s < sumColumns.size(); ++s) sumColumns[s]->RunningSum = totals[s];
-    }
-    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0) {
-      sumTexts.assign(static_cast<size_t>(colCount_), std::string());
-      if (colCount_ > 1) sumTexts[1] = GbkToUtf8("合计");
-      for (TXMLGridColumn* column : sumColumns) {
-        int inner = GridColumnOf(column->Index());
-        if (inner < 0) continue;
-        AnsiString text = FormatTotal(column->RunningSum);
-        FireFormat(this, column->FieldName, text);
-        sumTexts[static_cast<size_t>(inner)] = GbkToUtf8(text);
-      }
-    }
+    const bool sumRow = sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0;
+    sumTexts = TotalTexts(sums, count, sumRow);
+    if (sumRow && colCount_ > 1) sumTexts[1] = GbkToUtf8("合计");
     if (rows < FirstDataRow + 1) rows = FirstDataRow + 1;
     recordRow0_ = FirstDataRow + (head ? 1 : 0);
     grouped_ = false;
@@ -776,16 +789,7 @@ void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
     const bool count = sumLocation_ != slNone;
     const bool head = sumWanted && sumLocation_ == slHead;
     const int d = head ? 0 : -1;
-    std::vector<TXMLGridColumn*> sumColumns;
-    std::vector<std::string> sumFields;
-    for (int i = 1; i < columns_->Count(); ++i) {
-      TXMLGridColumn* column = columns_->GetItem(i);
-      if (column->Sum()) {
-        sumColumns.push_back(column);
-        sumFields.push_back(GbkToUtf8(column->FieldName));
-      }
-    }
-    std::vector<double> totals(sumColumns.size(), 0.0);
+    SumState sums = CollectSums();
     std::map<int, int> groupRows;
     std::vector<DisplayRow> rows;
     rows.reserve(list->size());
@@ -795,20 +799,7 @@ void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
       pugi::xml_node record = (*list)[p];
       const signed char show = p < viewShow_.size() ? viewShow_[p] : ReadMark(record, "SHOW_ROW");
       if (show != 1) continue;
-      current_ = record;
-      if (OnFilter) {
-        bool accept = true;
-        OnFilter(this, accept);
-        if (!accept) continue;
-      }
-      bool attach = count;
-      if (count && OnSum) OnSum(this, RecordXml(record), attach);
-      if (attach) {
-        for (size_t i = 0; i < sumColumns.size(); ++i) {
-          double v;
-          if (SumNumber(Attr(record, sumFields[i].c_str()), v)) totals[i] += v;
-        }
-      }
+      if (!TakeRecord(record, count, sums)) continue;
       ++k;
       const int r = FirstDataRow + d + k;
       const bool groupRow = (p < viewGroup_.size() ? viewGroup_[p] : ReadMark(record, "GROUP_ROW")) == 1;
@@ -832,18 +823,8 @@ void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
     } else if (!sumWanted) {
       SumRow = -1;
     }
-    if (count)
-      for (size_t i = 0; i < sumColumns.size(); ++i) sumColumns[i]->RunningSum = totals[i];
-    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0) {
-      sumTexts.assign(static_cast<size_t>(colCount_), std::string());
-      for (TXMLGridColumn* column : sumColumns) {
-        int inner = GridColumnOf(column->Index());
-        if (inner < 0) continue;
-        AnsiString text = FormatTotal(column->RunningSum);
-        FireFormat(this, column->FieldName, text);
-        sumTexts[static_cast<size_t>(inner)] = GbkToUtf8(text);
-      }
-    }
+    const bool sumRow = sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0;
+    sumTexts = TotalTexts(sums, count, sumRow);
     if (total < FirstDataRow + 1) total = FirstDataRow + 1;
     if (n == 0) SelectedRow = FirstDataRow;
     else SelectedRow = std::min(SelectedRow, total - 1);

@@ -395,6 +395,20 @@ class TXMLGrid : public QWidget {
   friend class TOptionsSet;
   friend class TGridHeader;
 
+  // The sum columns of a display and their running totals.
+  struct SumState {
+    std::vector<TXMLGridColumn*> columns;
+    std::vector<std::string> fields;  // UTF-8 attribute names
+    std::vector<double> totals;
+  };
+  SumState CollectSums() const;
+  // Makes record current, asks the filter, and adds it to the totals when counted and the sum
+  // event lets it; false when the filter refuses it.
+  bool TakeRecord(pugi::xml_node record, bool count, SumState& sums);
+  // Stores the totals as the columns' running sums (when counted) and, when the sum row is
+  // shown, gives its cell texts indexed by inner column.
+  std::vector<std::string> TotalTexts(const SumState& sums, bool count, bool shown);
+
   struct DisplayRow {
     pugi::xml_node_struct* node;  // the record; null for a caption row
     bool groupCols;               // group columns show their values (grouped display)
