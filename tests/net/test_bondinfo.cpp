@@ -12,15 +12,9 @@
 #include "Synchronizer.h"
 #include "TradeRcder.h"
 #include "exsim.h"
+#include "sim_fixture.h"
 
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<AnsiString> Record(const AnsiString& code, const AnsiString& name) {
   return {code,   name,   "01",       "1",       " Y ",     "100",     "100",      "3.25",     "1",        "2024-01-02",
@@ -32,23 +26,17 @@ const AnsiString kLineTail =
     "|01|1|Y|   100|   100|  3.25|1|2024-01-02|2029-01-02|A|1|  20240102|  20290102|   1000000|CNY|    SH|    国债|"
     "    公司|    3.25|    3.20|2|N|N|N|  100.0000|   99.9000|  100.1000|         0";
 
-class BondInfo : public ::testing::Test {
+class BondInfo : public SimTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
+    SimTest::SetUp();
     TradeRcder::ResetState();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->scenario().bondInfo = {Record("019001", "24国债01"), Record("130001", "24浙江债01"),
-                                {"122001", "a浙江债券", " 01 "}};
-    sim->scenario().bondInfoPageRows = 2;
-    sim->Start();
-    AnsiString sid = sim->OpenSession("zuser");
-    LoginUserName = "zuser";
-    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    StartSim([](exsim::Server& s) {
+      s.scenario().bondInfo = {Record("019001", "24国债01"), Record("130001", "24浙江债01"),
+                               {"122001", "a浙江债券", " 01 "}};
+      s.scenario().bondInfoPageRows = 2;
+    });
+    LogIn();
     BaseFolder = dir.path().toStdString();
     data = BaseFolder + "/data";
     std::ofstream(BaseFolder + "/Config.ini", std::ios::binary) << "[TLoginForm]\r\nPATH=x\r\n[SPONSOR]\r\nPATH=" << data
@@ -56,20 +44,12 @@ class BondInfo : public ::testing::Test {
     ServerDate = "2024-01-02";
     ServerDateTime = "2024-01-02 09:30:00";
   }
-  void TearDown() override {
-    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
-    TSynchronizer::Shutdown();
-    THttpClient::WaitForStoppedSessions();
-    TSynchronizer::Restart();
-    sim->Stop();
-  }
   std::vector<std::string> Commands() {
     std::vector<std::string> out;
     for (const auto& r : sim->Requests()) out.push_back(r.cmd);
     return out;
   }
   QTemporaryDir dir;
-  std::unique_ptr<exsim::Server> sim;
   AnsiString data;
 };
 
@@ -87,7 +67,7 @@ TEST_F(BondInfo, FileMatchesItsLayoutByteForByte) {
       "122001|a浙江债 |01\r\n"
       "\r\n";
   // the quot folder is made in the data folder, where the file goes
-  EXPECT_EQ(Read(data + "/quot/ZQ_ZQXX20240102.txt"), expected);
+  EXPECT_EQ(ReadFile(data + "/quot/ZQ_ZQXX20240102.txt"), expected);
   EXPECT_FALSE(std::filesystem::exists(BaseFolder + "/quot"));
   EXPECT_EQ(TradeRcder::DownloadMode(), 1);
   EXPECT_EQ(TradeRcder::Stamp(), "2024010201");
@@ -133,7 +113,7 @@ TEST_F(BondInfo, ServerDateInTheFileName) {
     EXPECT_EQ(std::filesystem::exists(data + "/quot/ZQ_ZQXX20240102.txt"), c.written) << c.date;
     EXPECT_EQ(std::filesystem::exists(data + "/quot"), c.written) << c.date;
   }
-  EXPECT_NE(Read(BaseFolder + "/log.txt").find("server date '2024-1-2' is not a date"), std::string::npos);
+  EXPECT_NE(ReadFile(BaseFolder + "/log.txt").find("server date '2024-1-2' is not a date"), std::string::npos);
   ServerDate = " ";
   try {
     r.SaveFile();

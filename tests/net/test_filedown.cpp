@@ -20,43 +20,23 @@
 #include "ThreadFileDown.h"
 #include "TradeRcder.h"
 #include "exsim.h"
+#include "sim_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class FileDown : public ::testing::Test {
+class FileDown : public SimTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
+    SimTest::SetUp();
     TradeRcder::ResetState();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    AnsiString sid = sim->OpenSession("zuser");
-    LoginUserName = "zuser";
-    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    StartSim();
+    LogIn();
     BaseFolder = DataFolder = dir.path().toStdString() + "/base";
     fs::create_directories(BaseFolder + "/info");
     ServerDate = "2024-01-02";
     ServerDateTime = "2024-01-02 09:30:00";
-  }
-  void TearDown() override {
-    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
-    TSynchronizer::Shutdown();
-    THttpClient::WaitForStoppedSessions();
-    TSynchronizer::Restart();
-    sim->Stop();
   }
   void WriteList(std::initializer_list<int> numbers) {
     std::ofstream f(DataFolder + "/info/ZQ_GGXX20240102.txt", std::ios::binary);
@@ -79,7 +59,6 @@ class FileDown : public ::testing::Test {
     return sim->Requests().size() == n;
   }
   QTemporaryDir dir;
-  std::unique_ptr<exsim::Server> sim;
 };
 
 }  // namespace
@@ -95,12 +74,12 @@ TEST_F(FileDown, FetchesMissingContentsAndAttachmentsAndRefreshesBondInformation
   ASSERT_TRUE(WaitUntil([&] { return Messages("4002").size() == 4; }));
   EXPECT_EQ(Messages("4001"), (std::vector<AnsiString>{"40011~", "40013~"}));
   EXPECT_EQ(Messages("4002"), (std::vector<AnsiString>{"40021~0~", "40023~0~", "40023~1~", "40023~2~"}));
-  EXPECT_EQ(Read(DataFolder + "/info/content/1.txt"),
+  EXPECT_EQ(ReadFile(DataFolder + "/info/content/1.txt"),
             "G\r\n关于调整交易时间的通知\r\n2024-01-02 09:00:00\r\n交易所\r\n自即日起交易时间调整为9:00至17:00。\r\n"
             "1\r\n0,交易时间.txt\r\n特此通知。\r\n");
   std::string bytes;
   ASSERT_TRUE(sim->scenario().ReadAttachment(1, 0, bytes));
-  ASSERT_TRUE(WaitUntil([&] { return Read(DataFolder + "/info/attach/1_0_交易时间.txt") == bytes; }));
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(DataFolder + "/info/attach/1_0_交易时间.txt") == bytes; }));
 
   // hostile names from the server stay inside info/attach, in the number_index_name form
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(DataFolder + "/info/attach/3_2_abs.txt"); }));

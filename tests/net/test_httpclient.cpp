@@ -19,6 +19,7 @@
 #include "HttpParameter.h"
 #include "Synchronizer.h"
 #include "exsim.h"
+#include "sim_fixture.h"
 #include "ports.h"
 
 namespace {
@@ -37,17 +38,13 @@ exsim::Fault Fault(exsim::Fault::Kind kind, const char* path, int delayMs = 0, c
 const char kKeepAlive[] = "zori/bulletin/InfoSessionServlet.zq";
 const char kQuery[] = "/zori/logic/query/QueryServlet.zq";
 
-class Client : public ::testing::Test {
+class Client : public SimTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->RegisterCommand("9001", [](exsim::Call& c) { return exsim::Reply::Text("echo:" + c.command); });
-    sim->Start();
+    SimTest::SetUp();
+    StartSim([](exsim::Server& s) {
+      s.RegisterCommand("9001", [](exsim::Call& c) { return exsim::Reply::Text("echo:" + c.command); });
+    });
     client = std::make_unique<THttpClient>();
     client->Server = "127.0.0.1";
     client->Port = sim->Port();
@@ -55,19 +52,11 @@ class Client : public ::testing::Test {
   }
   void TearDown() override {
     client.reset();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
+    SimTest::TearDown();
     TFormWait::ExtraWaitMs = 20000;
-  }
-  // Logs the process in as the login does, so that requests carry a session.
-  void LogIn(const AnsiString& user = "zuser") {
-    AnsiString sid = sim->OpenSession(user);
-    LoginUserName = user;
-    SetHttpParameter(sid, user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
   }
   exsim::Request Last() { return sim->Requests().back(); }
 
-  std::unique_ptr<exsim::Server> sim;
   std::unique_ptr<THttpClient> client;
 };
 

@@ -17,6 +17,7 @@
 #include "Synchronizer.h"
 #include "XmlDom.h"
 #include "exsim.h"
+#include "sim_fixture.h"
 
 namespace {
 
@@ -176,36 +177,24 @@ TEST_F(PullParse, ChatAndOneToOneParts) {
 
 namespace {
 
-class PullLive : public ::testing::Test {
+class PullLive : public SimTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
+    SimTest::SetUp();
     BaseFolder = dir.path().toStdString();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    AnsiString sid = sim->OpenSession("zuser");
-    LoginUserName = "zuser";
-    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    StartSim();
+    LogIn();
     pull = std::make_unique<TPullThread>();
     pull->PullIntervalMs = 20;
     rec = std::make_unique<Recorder>(*pull);
   }
   void TearDown() override {
     pull.reset();
-    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
-    TSynchronizer::Shutdown();
-    THttpClient::WaitForStoppedSessions();
-    TSynchronizer::Restart();
-    sim->Stop();
+    SimTest::TearDown();
   }
   size_t Polls() { return sim->Requests().size(); }
   int Last(int channel) { return pull->State().channels[static_cast<size_t>(channel - 2000)].last; }
   QTemporaryDir dir;
-  std::unique_ptr<exsim::Server> sim;
   std::unique_ptr<TPullThread> pull;
   std::unique_ptr<Recorder> rec;
 };

@@ -13,31 +13,21 @@
 #include "Synchronizer.h"
 #include "ThreadAlive.h"
 #include "exsim.h"
+#include "sim_fixture.h"
 
 namespace {
 
 const char kPath[] = "InfoSessionServlet";
 
-class KeepAlive : public ::testing::Test {
+class KeepAlive : public SimTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    AnsiString sid = sim->OpenSession("zuser");
-    LoginUserName = "zuser";
-    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    SimTest::SetUp();
+    StartSim();
+    LogIn();
   }
   void TearDown() override {
-    // Sessions stopped in the middle of a pass are freed once no call waits for this thread.
-    TSynchronizer::Shutdown();
-    THttpClient::WaitForStoppedSessions();
-    TSynchronizer::Restart();
-    sim->Stop();
+    SimTest::TearDown();
     TSynchronizer::Restart();
   }
   std::vector<exsim::Request> KeepAlives() {
@@ -47,7 +37,6 @@ class KeepAlive : public ::testing::Test {
     return out;
   }
   ScopedMessageRecorder boxes;
-  std::unique_ptr<exsim::Server> sim;
 };
 
 }  // namespace
