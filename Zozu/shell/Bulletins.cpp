@@ -8,6 +8,7 @@
 
 #include "HttpParameter.h"
 #include "KitCommon.h"
+#include "PullThread.h"
 #include "PushText.h"
 #include "SysServices.h"
 #include "TextFields.h"
@@ -111,6 +112,8 @@ void TMainForm::HandleBulletinMsg(const AnsiString& text) {
 }
 
 void TMainForm::StopBondInfoThread() {
+  // No bulletin push may start a new thread while this one is being ended.
+  if (pullThread != nullptr) pullThread->OnBulletinMsg = nullptr;
   TThreadFileDown* t = bondInfoThread;
   bondInfoThread = nullptr;
   delete t;  // ends the thread: a wait is cut short, a request under way is completed
