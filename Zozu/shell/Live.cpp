@@ -89,6 +89,11 @@ std::map<AnsiString, std::function<void(const AnsiString&)>>& TMainForm::PushRou
   return routes;
 }
 
+std::map<AnsiString, std::function<void(void*)>>& TMainForm::PushNodeRoutes() {
+  static std::map<AnsiString, std::function<void(void*)>> routes;
+  return routes;
+}
+
 template <class F>
 void TMainForm::InPush(F&& f) {
   ++pushDepth_;
@@ -118,6 +123,12 @@ void TMainForm::StartPullThread() {
   if (traderType == "B") return;
   p.OnOQMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { DispatchNotifications(t); }); };
   p.OnMQBreakMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleMQBreakMsg(t); }); };
+  p.OnBulletinMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleBulletinMsg(t); }); };
+  p.OnForceCancleMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleForceCancleMsg(t); }); };
+  // Does nothing where there is no own-trades window (trader type "I").
+  p.OnPriForceCancleMsg = [this](TPullThread*, int, const AnsiString& t) {
+    InPush([&] { HandlePriForceCancleMsg(t); });
+  };
   // The handlers of the other subsystems' windows, as they have registered them.
   auto route = [this](TPullTextEvent& event, const char* name) {
     auto it = PushRoutes().find(name);
@@ -125,16 +136,13 @@ void TMainForm::StartPullThread() {
     auto handler = it->second;
     event = [this, handler](TPullThread*, int, const AnsiString& t) { InPush([&] { handler(t); }); };
   };
-  route(p.OnBulletinMsg, "OnBulletinMsg");
   route(p.OnTradeLogMsg, "OnTradeLogMsg");
   route(p.OnMarkInfoMsg, "OnMarkInfoMsg");
   route(p.OnMarkDealMsg, "OnMarkDealMsg");
   route(p.OnSFDealMsg, "OnSFDealMsg");
-  route(p.OnForceCancleMsg, "OnForceCancleMsg");
   if (traderType != "I") {
     // Trader type "I" has no own-trades window.
     route(p.OnPriDealMsg, "OnPriDealMsg");
-    route(p.OnPriForceCancleMsg, "OnPriForceCancleMsg");
   }
   route(p.OnBOQMsg, "OnBOQMsg");
   route(p.OnBackInfoMsg, "OnBackInfoMsg");
@@ -144,6 +152,15 @@ void TMainForm::StartPullThread() {
   route(p.OnCDXYXSBMsg, "OnCDXYXSBMsg");
   route(p.OnSFAccreditMsg, "OnSFAccreditMsg");
   route(p.OnSelfBoqMsg, "OnSelfBoqMsg");
+  // The chat manager's handlers of the chat rooms and the one-to-one messages.
+  auto nodeRoute = [this](TPullNodeEvent& event, const char* name) {
+    auto it = PushNodeRoutes().find(name);
+    if (it == PushNodeRoutes().end() || !it->second) return;
+    auto handler = it->second;
+    event = [this, handler](TPullThread*, int, void* node) { InPush([&] { handler(node); }); };
+  };
+  nodeRoute(p.OnChatMsg, "OnChatMsg");
+  nodeRoute(p.OnP2PMsg, "OnP2PMsg");
 }
 
 void TMainForm::StopPullThread() {

@@ -142,11 +142,8 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
         return;
       }
       if (kind == 'Q') {
-        // A pending quote's number must be a number; the pending-quote windows take these
-        // records once they exist.
-        AnsiString number = TrimText(GetNthField(payload, "~", 1));
-        if (number.empty() || number.find_first_not_of("0123456789") != AnsiString::npos || number.size() > 10)
-          throw std::invalid_argument("pending quote number is not a number");
+        // Applied at once: each record may go to another pending-quote window.
+        ApplyPendingQuoteRecord(form, action, payload);
         return;
       }
       Inbox* in = inboxOf(kind);
@@ -177,7 +174,12 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
     Inbox& in = it->second;
     try {
       if (op == 'A') {
-        if (!in.additions.empty() && in.additions != "0") in.grid->UpdateRecords("<Root>" + in.additions + "</Root>", "*", "");
+        if (!in.additions.empty() && in.additions != "0") {
+          const AnsiString records = "<Root>" + in.additions + "</Root>";
+          in.grid->UpdateRecords(records, "*", "");
+          // The requests for quote show the time left to answer them.
+          if (kind == 'S' || kind == 'R') form.SetRfqCountdowns(in.grid, records);
+        }
       } else if (!in.removals.empty() && in.removals != "0") {
         in.grid->RemoveRecords("<Root>" + in.removals + "</Root>");
         if (in.grid->IsEmpty()) form.SetLampFlag(in.entry->lamp, false);

@@ -31,5 +31,9 @@ class TInboxTable {
 };
 TInboxTable& InboxTable();
 
+// One pending-quote record (kind "Q"): the negotiation row into, or out of, the hidden
+// pending-quote window of its quote number. A quote number that is not a number raises.
+void ApplyPendingQuoteRecord(TMainForm& form, char action, const AnsiString& payload);
+
 // Applies one pushed batch ("^"-joined records) to the inboxes of form.
 void DispatchNotifications(TMainForm& form, const AnsiString& batch);

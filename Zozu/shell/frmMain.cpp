@@ -543,7 +543,7 @@ void TMainForm::exit_sys() {
   sysTime->stop();
   Timer1->stop();
   tmdownload->stop();
-  // Call point: the bond-information thread is asked to terminate.
+  StopBondInfoThread();
   try {
     if (pullThread != nullptr) {
       StopPullThread();

@@ -119,6 +119,28 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void QueueClose();
   bool ExitRoutineRan() const { return exitRan_; }
 
+  // ---- Pushed bulletins, force-cancelled deals, pending quotes and answer-time countdowns
+  // (Bulletins.cpp, ForceCancel.cpp, PendingQuotes.cpp, Countdown.cpp).
+  class TThreadFileDown* bondInfoThread = nullptr;  // started by the first bulletin push
+  bool bulletinFileStarted = false;                 // the day's bulletin index file written this run
+  class TXMLGrid* IfqTradeGrid = nullptr;           // hidden column template of negotiation rows
+  std::vector<AnsiString> PendingQuoteSlots;        // window keys, "FREE" once a window has gone
+  int PendingQuoteSlotCount = 0;
+  int PendingQuoteSlotStart = 0;
+  void HandleBulletinMsg(const AnsiString& text);
+  void HandleForceCancleMsg(const AnsiString& text);
+  void HandlePriForceCancleMsg(const AnsiString& text);
+  void TrackPendingQuoteWindow(const AnsiString& key, bool open);
+  void SetRfqCountdowns(TXMLGrid* grid, const AnsiString& records);
+  void SetIfqCountdown(TXMLGrid* grid, const AnsiString& record);
+  // Asks the download thread to end and frees it (the exit routine).
+  void StopBondInfoThread();
+  // Call points of later windows: the creator of the pending-quote trade window (TIfqTradeForm);
+  // the chat manager's handlers of the node events by name ("OnChatMsg", "OnP2PMsg"). The
+  // bulletin window takes each bulletin push under PushRoutes()["OnBulletinMsg"].
+  static std::function<QWidget*()>& PendingQuoteWindowCreator();
+  static std::map<AnsiString, std::function<void(void*)>>& PushNodeRoutes();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
