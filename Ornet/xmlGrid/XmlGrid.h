@@ -127,7 +127,7 @@ class TXMLGridColumns {
   std::vector<std::unique_ptr<TXMLGridColumn>> items_;
 };
 
-// Span titles over a two-row title (stored; every grid of the terminal has one title row).
+// Span titles over a two-row title: built and drawn in the first title row while FixedRows is 2.
 struct TSpanColumn {
   AnsiString Title;
   int StartCol = 0;
@@ -224,7 +224,7 @@ class TXMLGrid : public QWidget {
   std::map<AnsiString, int> GroupStates;
   std::map<int, int> CaptionRowsBefore;
   bool TitleClicked = false;
-  QLineEdit* Editor;
+  QLineEdit* Editor;        // the in-place editor, on the cells' surface; hidden until placed
   QPoint EditCell{-1, -1};  // (column, row); none until an editable cell is drawn
   QPushButton* MemoButton;
   QDialog* MemoDialog = nullptr;

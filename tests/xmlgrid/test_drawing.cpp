@@ -187,6 +187,21 @@ TEST_F(DrawTest, WholeMemoWrapsAndTheRowGrows) {
   const QRect cell = grid->CellRect(1, grid->FirstDataRow);
   ASSERT_EQ(cell.height(), 3 * h + 2);
   EXPECT_TRUE(Has(image, QRect(cell.left(), cell.top() + 2 * h + 1, cell.width(), h), Qt::black, 200));
+
+  // Lines break between whole characters, so a text may need a line more than its width over
+  // the column's: that line is shown too, nothing of the text is dropped.
+  const int perLine = 99 / fm.horizontalAdvance(bond);
+  ASSERT_GT(perLine, 0);
+  QString longer;
+  while (!(longer.size() % perLine != 0 && (longer.size() + perLine - 1) / perLine >
+                                               (fm.horizontalAdvance(longer) + 99) / 100))
+    longer += bond;
+  const int lines = static_cast<int>((longer.size() + perLine - 1) / perLine);
+  grid->SetFieldValue("NO=1", "M", ToGbk(longer));
+  const QImage again = Shot();
+  EXPECT_EQ(grid->InnerGrid->rowHeight(0), lines * h + 2);
+  const QRect grown = grid->CellRect(1, grid->FirstDataRow);
+  EXPECT_TRUE(Has(again, QRect(grown.left(), grown.top() + (lines - 1) * h + 1, grown.width(), h), Qt::black, 200));
 }
 
 TEST_F(DrawTest, AbbreviatedMemoOpensItsDialog) {
