@@ -273,10 +273,13 @@ std::vector<pugi::xml_node> SelectWhere(pugi::xml_node context, const AnsiString
 
 TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
   options_ = std::make_unique<TOptionsSet>(this);
-  Editor = new QLineEdit(this);
-  Editor->hide();
   ResetXml();
   InnerGrid = new THackerGrid(this);
+  // The in-place editor lives on the cells' surface so that it scrolls with them; it shows once
+  // the first editable cell is drawn.
+  Editor = new QLineEdit(InnerGrid->viewport());
+  Editor->setFrame(false);
+  Editor->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(InnerGrid);

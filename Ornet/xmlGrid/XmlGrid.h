@@ -127,7 +127,7 @@ class TXMLGridColumns {
   std::vector<std::unique_ptr<TXMLGridColumn>> items_;
 };
 
-// Span titles over a two-row title (stored; every grid of the terminal has one title row).
+// Span titles over a two-row title: built and drawn in the first title row while FixedRows is 2.
 struct TSpanColumn {
   AnsiString Title;
   int StartCol = 0;
@@ -224,7 +224,7 @@ class TXMLGrid : public QWidget {
   std::map<AnsiString, int> GroupStates;
   std::map<int, int> CaptionRowsBefore;
   bool TitleClicked = false;
-  QLineEdit* Editor;
+  QLineEdit* Editor;        // the in-place editor, on the cells' surface; hidden until placed
   QPoint EditCell{-1, -1};  // (column, row); none until an editable cell is drawn
   QPushButton* MemoButton;
   QDialog* MemoDialog = nullptr;
@@ -461,7 +461,11 @@ class TXMLGrid : public QWidget {
   void NoteStructureChanged();
   void CheckAlarmsOf(const std::vector<pugi::xml_node>& records);
   bool MetaFields(std::vector<std::string>& names);
-  void DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle);
+  // The column shown in inner-grid column col (0: the indicator column); null past the last.
+  TXMLGridColumn* ColumnAtInner(int col) const;
+  void DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle, int shift = 0);
+  void DrawSpanTitle(QPainter& painter, const QRect& rect, int col);
+  void RepaintTitles();
   void DrawIndicatorCell(QPainter& painter, const QRect& rect, int row);
   void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
   void SetCellColors(int col, int row, QColor& brush, TFont& font);
@@ -494,6 +498,8 @@ class TXMLGrid : public QWidget {
   std::vector<std::string> sumTexts_;         // inner-grid column -> sum row text (UTF-8)
   std::set<int> clearedRows_;
   pugi::xml_node current_;                    // CurrentRecordNode
+  QPoint pressedTitle_{-1, -1};               // the title cell held down by the mouse
+  std::string editKey_;                       // key (UTF-8) of the record the editor was opened on
   int repaintedRows_ = 0;
 
   // What the last sort was, so that an update that moves nothing keeps the order.

@@ -2,6 +2,9 @@
 // wheel and key input.
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -123,9 +126,17 @@ class TGridHeader : public QHeaderView {
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-    if (orientation() == Qt::Horizontal)
-      grid_->DrawCell(*painter, rect, logicalIndex + 1, std::max(0, grid_->FirstDataRow - 1));
-    else
+    if (orientation() == Qt::Horizontal) {
+      // One band of DefaultRowHeight per title row; the last band takes what is left.
+      const int titleRows = std::max(1, grid_->FirstDataRow);
+      const int h = grid_->DefaultRowHeight();
+      for (int r = 0; r < titleRows; ++r) {
+        const int top = rect.top() + r * h;
+        const int bottom = r == titleRows - 1 ? rect.bottom() : top + h - 1;
+        grid_->DrawCell(*painter, QRect(QPoint(rect.left(), top), QPoint(rect.right(), bottom)), logicalIndex + 1,
+                        grid_->FirstDataRow > 0 ? r : 0);
+      }
+    } else
       grid_->DrawCell(*painter, rect, 0, logicalIndex + grid_->FirstDataRow);
   }
   void mousePressEvent(QMouseEvent* e) override { Forward(e, 0); }
@@ -314,7 +325,8 @@ QPoint TXMLGrid::CellAt(int x, int y) const {
     col = logical < 0 ? -1 : logical + 1;
   }
   int row;
-  if (showTitle_ && inHeader.y() >= 0 && inHeader.y() < InnerGrid->horizontalHeader()->height()) row = FirstDataRow - 1;
+  if (showTitle_ && inHeader.y() >= 0 && inHeader.y() < InnerGrid->horizontalHeader()->height())
+    row = std::min(FirstDataRow - 1, inHeader.y() / std::max(1, defaultRowHeight_));
   else {
     int logical = InnerGrid->rowAt(inView.y());
     row = logical < 0 ? -1 : logical + FirstDataRow;
@@ -325,8 +337,16 @@ QPoint TXMLGrid::CellAt(int x, int y) const {
 QRect TXMLGrid::CellRect(int col, int row) const {
   int x = col == 0 ? -SequenceWidth : InnerGrid->columnViewportPosition(col - 1);
   int w = col == 0 ? SequenceWidth : InnerGrid->columnWidth(col - 1);
-  int y = row < FirstDataRow ? -InnerGrid->horizontalHeader()->height() : InnerGrid->rowViewportPosition(row - FirstDataRow);
-  int h = row < FirstDataRow ? InnerGrid->horizontalHeader()->height() : InnerGrid->rowHeight(row - FirstDataRow);
+  int y, h;
+  if (row >= FirstDataRow) {
+    y = InnerGrid->rowViewportPosition(row - FirstDataRow);
+    h = InnerGrid->rowHeight(row - FirstDataRow);
+  } else {
+    // Title rows are bands of the header, the last one down to the header's bottom.
+    const int header = InnerGrid->horizontalHeader()->height();
+    y = -header + row * defaultRowHeight_;
+    h = row == FirstDataRow - 1 ? header - row * defaultRowHeight_ : defaultRowHeight_;
+  }
   QPoint topLeft = InnerGrid->viewport()->mapTo(this, QPoint(x, y));
   return QRect(topLeft, QSize(w, h));
 }
@@ -342,14 +362,7 @@ QRect TXMLGrid::CellInnerRect(const QRect& r) const {
 }
 
 void TXMLGrid::SetCellColors(int col, int row, QColor& brush, TFont& font) {
-  TXMLGridColumn* column = nullptr;
-  for (int i = 0, inner = -1; i < columns_->Count(); ++i) {
-    if (!columns_->GetItem(i)->Visible()) continue;
-    if (++inner == col) {
-      column = columns_->GetItem(i);
-      break;
-    }
-  }
+  TXMLGridColumn* column = ColumnAtInner(col);
   font.Color = column ? column->Color : clBlack;
   const TColor back = column ? column->BackColor : clWhite;
   if (row == SelectedRow) {
@@ -368,22 +381,52 @@ void TXMLGrid::SetCellColors(int col, int row, QColor& brush, TFont& font) {
   brush = C(options_->RowDataBack);
   bool useDefault = true;
   if (OnDrawData) OnDrawData(this, col, row, font, useDefault);
+  // The default text colour stands for black column text; a column's own background shows
+  // whatever colour its text has.
   if (useDefault && font.Color == clBlack) font.Color = options_->RowDataFore;
-  else if (back != clWhite) brush = C(back);
+  if (back != clWhite) brush = C(back);
 }
 
-void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle) {
-  painter.fillRect(rect, C(fixedColor_));
-  TXMLGridColumn* column = nullptr;
-  for (int i = 1, inner = 0; i < columns_->Count(); ++i) {
+TXMLGridColumn* TXMLGrid::ColumnAtInner(int col) const {
+  for (int i = 0, inner = -1; i < columns_->Count(); ++i) {
     if (!columns_->GetItem(i)->Visible()) continue;
-    if (++inner == col) {
-      column = columns_->GetItem(i);
+    if (++inner == col) return columns_->GetItem(i);
+  }
+  return nullptr;
+}
+
+void TXMLGrid::RepaintTitles() {
+  if (InnerGrid) InnerGrid->horizontalHeader()->viewport()->update();
+}
+
+void TXMLGrid::DrawSpanTitle(QPainter& painter, const QRect& rect, int col) {
+  const TSpanColumn* span = nullptr;
+  for (const TSpanColumn& s : newColumns_)
+    if (s.StartCol <= col && s.EndCol >= col) {
+      span = &s;
       break;
     }
-  }
+  if (!span) return;
+  // The whole span from every cell under it, so that a partial repaint draws the same.
+  auto width = [this](int k) {
+    if (k == 0) return SequenceWidth;
+    if (k < 1 || k - 1 >= InnerGrid->horizontalHeader()->count()) return 0;
+    return InnerGrid->columnWidth(k - 1);
+  };
+  int left = rect.left(), right = rect.right();
+  for (int k = span->StartCol; k < col; ++k) left -= width(k);
+  for (int k = col + 1; k <= span->EndCol; ++k) right += width(k);
+  const QRect area(QPoint(left, rect.top()), QPoint(right, rect.top() + defaultRowHeight_ - 1));
+  painter.fillRect(area, C(fixedColor_));
+  painter.setPen(C(clBtnText));
+  painter.drawText(area.adjusted(1, 1, 0, 0), Flags(span->Alignment), FromGbk(span->Title));
+}
+
+void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle, int shift) {
+  painter.fillRect(rect, C(fixedColor_));
+  TXMLGridColumn* column = col > 0 ? ColumnAtInner(col) : nullptr;
   if (!column || !column->Title()) return;
-  QRect text(rect.left() + 1, rect.top() + 1, rect.width() - 2, defaultRowHeight_);
+  QRect text(rect.left() + 1 + shift, rect.top() + 1 + shift, rect.width() - 2, defaultRowHeight_);
   painter.setPen(C(clBtnText));
   const QString caption = FromGbk(column->Title()->Caption());
   const int index = column->Index();
@@ -391,7 +434,7 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
     painter.drawText(text, Flags(taLeftJustify), Fit(painter.fontMetrics(), caption, rect.width() - 18));
     const int picture = column->SortDescending ? 0 : 1;
     if (static_cast<size_t>(picture) < SortImages.size())
-      painter.drawPixmap(rect.right() - 18, rect.bottom() - defaultRowHeight_ + 1, SortImages[picture]);
+      painter.drawPixmap(rect.right() - 18 + shift, rect.bottom() - defaultRowHeight_ + 1 + shift, SortImages[picture]);
   } else {
     painter.drawText(text, Flags(column->Title()->Alignment()), Fit(painter.fontMetrics(), caption, rect.width()));
   }
@@ -420,16 +463,10 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   const QRect inner = CellInnerRect(rect);
   if (Empty) {
     painter.fillRect(inner, C(options_->RowDataBack));
+    MemoButton->hide();
     return;
   }
-  TXMLGridColumn* column = nullptr;
-  for (int i = 1, n = 0; i < columns_->Count(); ++i) {
-    if (!columns_->GetItem(i)->Visible()) continue;
-    if (++n == col) {
-      column = columns_->GetItem(i);
-      break;
-    }
-  }
+  TXMLGridColumn* column = ColumnAtInner(col);
   const QString text = QString::fromUtf8(CellUtf8(col, row));
   painter.setFont(font.Font);
   painter.setPen(C(font.Color));
@@ -437,6 +474,20 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   const bool editable = column && !column->ReadOnly && column->EditType == 1;
   if (editable) brush = Qt::white;
   painter.fillRect(inner, brush);
+  if (editable && EditCell.x() < 0) {
+    // The first editable cell drawn takes the editor, which covers it from then on.
+    EditCell = QPoint(col, row);
+    editKey_ = CellUtf8(KeyColumn, row);
+    Editor->setText(text);
+    Editor->setModified(false);
+    Editor->setGeometry(inner);
+    Editor->show();
+    return;
+  }
+  const bool abbrevMemo = column && column->ValueType() == vtMemo && column->MemoShowType() == mstAbbrev;
+  if (abbrevMemo && row != SelectedRow && MemoButton->property("row").toInt() == row &&
+      MemoButton->property("column").toInt() == col)
+    MemoButton->hide();
   if (column && column->EditType == 2) {
     painter.drawText(inner.adjusted(2, 2, 0, 0), Flags(align), text);
     painter.setPen(C(clBlue));
@@ -468,12 +519,13 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
                        Flags(align), lines[i]);
     return;
   }
-  const bool memoButton = column && column->ValueType() == vtMemo && column->MemoShowType() == mstAbbrev && row == SelectedRow;
+  const bool memoButton = abbrevMemo && row == SelectedRow;
   int room = inner.width() - (memoButton ? 25 : 0);
   painter.drawText(inner.adjusted(1, 1, 0, 0), Flags(align), Fit(fm, text, room));
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
     MemoButton->setProperty("column", col);
+    MemoButton->setProperty("row", row);
     MemoButton->show();
   }
   if (editable) {
@@ -487,8 +539,21 @@ void TXMLGrid::DrawCell(QPainter& painter, const QRect& rect, int col, int row) 
     painter.save();
     painter.setFont(font());
     if (row < FirstDataRow) {
-      if (col == 0) painter.fillRect(rect, C(fixedColor_));
-      else DrawTitleCaption(painter, rect, col, true);
+      if (col == 0) {
+        painter.fillRect(rect, C(fixedColor_));
+      } else if (fixedRows_ == 2 && row == 0) {
+        DrawSpanTitle(painter, rect, col);
+      } else if (row == FirstDataRow - 1) {
+        const bool pressed = pressedTitle_ == QPoint(col, row);
+        DrawTitleCaption(painter, rect, col, true, pressed ? 1 : 0);
+        if (pressed) {
+          painter.setPen(QPen(C(clBtnShadow), 1));
+          painter.setBrush(Qt::NoBrush);
+          painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+      } else {
+        painter.fillRect(rect, C(fixedColor_));
+      }
     } else if (grouped_ && showGroups_ && GroupRows.count(row) && IsCaptionRow(row)) {
       if (col == 0) painter.fillRect(rect, C(fixedColor_));
       else DrawTitleCaption(painter, rect, col, false);
@@ -525,8 +590,13 @@ void TXMLGrid::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
   const int c = cell.x(), r = cell.y();
   IndicatorPressed = c == 0;
   if (showTitle_ && button == Qt::LeftButton && c > 0 && r >= 0 && r < FirstDataRow) {
+    // The caption cell looks pressed while the button is held, unless the press is on the
+    // edge where the column width is dragged.
     const QRect rect = CellRect(c, r);
-    if (x - rect.left() > 4 && rect.right() - x > 4) RepaintAll();
+    if (r == FirstDataRow - 1 && x - rect.left() > 4 && rect.right() - x > 4) {
+      pressedTitle_ = QPoint(c, r);
+      RepaintTitles();
+    }
     return;
   }
   if (c < 0 || r < FirstDataRow || r == SumRow) return;
@@ -534,30 +604,37 @@ void TXMLGrid::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
   SelectedRow = r;
   RepaintAll();
   RaiseRowSelect(c, r);
-  TXMLGridColumn* column = columns_->GetItem(c);
+  TXMLGridColumn* column = c > 0 ? ColumnAtInner(c) : nullptr;
   if (column && !column->ReadOnly && column->EditType == 1) {
     StoreEditedCell();
-    const QRect rect = CellRect(c, r);
-    Editor->setText(GetCell(c, r).empty() ? QString() : FromGbk(GetCell(c, r)));
-    Editor->setGeometry(rect.left(), rect.top(), rect.width(), defaultRowHeight_);
+    Editor->setText(QString::fromUtf8(CellUtf8(c, r)));
+    Editor->setModified(false);
+    Editor->setGeometry(InnerGrid->columnViewportPosition(c - 1), InnerGrid->rowViewportPosition(r - FirstDataRow),
+                        InnerGrid->columnWidth(c - 1), defaultRowHeight_);
     Editor->show();
     EditCell = QPoint(c, r);
+    editKey_ = CellUtf8(KeyColumn, r);
   }
 }
 
 void TXMLGrid::StoreEditedCell() {
-  if (EditCell.x() <= 0 || !Editor->isVisible()) return;
-  TXMLGridColumn* column = columns_->GetItem(EditCell.x());
-  if (!column) return;
-  const std::string key = CellUtf8(KeyColumn, EditCell.y());
-  if (pugi::xml_node record = FindByKey(key)) {
-    const std::string value = ToGbk(Editor->text());
-    SetRecordField(record, GbkToUtf8(column->FieldName).c_str(), GbkToUtf8(value).c_str());
-    RepaintRow(EditCell.y());
+  // Only what the user typed goes back, into the record the editor was opened on (the row may
+  // show another record since); an untouched editor would write the shown, formatted text.
+  if (EditCell.x() <= 0 || !Editor->isModified()) return;
+  Editor->setModified(false);
+  TXMLGridColumn* column = ColumnAtInner(EditCell.x());
+  if (!column || column->FieldName.empty()) return;
+  if (pugi::xml_node record = FindByKey(editKey_)) {
+    SetRecordField(record, GbkToUtf8(column->FieldName).c_str(), GbkToUtf8(ToGbk(Editor->text())).c_str());
+    RepaintAll();
   }
 }
 
 void TXMLGrid::GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  if (pressedTitle_.x() >= 0) {
+    pressedTitle_ = QPoint(-1, -1);
+    RepaintTitles();
+  }
   const QPoint cell = CellAt(x, y);
   const int c = cell.x(), r = cell.y();
   if (showTitle_ && button == Qt::LeftButton && c > 0 && r == FirstDataRow - 1) {
@@ -676,23 +753,32 @@ void TXMLGrid::GridDblClick() {
 
 void TXMLGrid::MemoButtonClick() {
   if (!MemoDialog) ShowMemoDialog();
-  MemoDialog->exec();
+  if (MemoDialog) MemoDialog->exec();
 }
 
 void TXMLGrid::ShowMemoDialog() {
-  MemoDialog = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
+  // A fixed dialog without caption: the whole memo text read-only above, OK on a panel below.
+  MemoDialog = new QDialog(this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  MemoDialog->setWindowTitle(QString());
   MemoDialog->setFixedSize(270, 180);
-  auto* layout = new QVBoxLayout(MemoDialog);
+  auto* panel = new QFrame(MemoDialog);
+  panel->setFrameShape(QFrame::NoFrame);
+  panel->setGeometry(0, 180 - 34, 270, 34);
   auto* memo = new QPlainTextEdit(MemoDialog);
+  memo->setGeometry(0, 0, 270, 180 - 34);
   memo->setReadOnly(true);
-  memo->setPlainText(FromGbk(GetCell(MemoButton->property("column").toInt(), SelectedRow)));
-  layout->addWidget(memo);
-  auto* ok = new QPushButton(QStringLiteral("OK"), MemoDialog);
-  ok->setFixedSize(65, 23);
-  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setPlainText(QString::fromUtf8(CellUtf8(MemoButton->property("column").toInt(), SelectedRow)));
+  auto* ok = new QPushButton(QStringLiteral("OK"), panel);
+  ok->setGeometry(100, 6, 65, 23);
+  ok->setDefault(true);
   connect(ok, &QPushButton::clicked, MemoDialog, &QDialog::accept);
-  connect(MemoDialog, &QDialog::finished, this, [this] {
-    MemoDialog->deleteLater();
-    MemoDialog = nullptr;
+  if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+    MemoDialog->move(screen->availableGeometry().center() - QPoint(135, 90));
+  // Closing frees the dialog, so that the next click shows the text as it is then.
+  QDialog* dialog = MemoDialog;
+  connect(dialog, &QDialog::finished, this, [this, dialog] {
+    dialog->deleteLater();
+    if (MemoDialog == dialog) MemoDialog = nullptr;
   });
 }

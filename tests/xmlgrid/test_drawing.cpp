@@ -1,0 +1,380 @@
+// Drawing and cell input of TXMLGrid, offscreen: the grid is rendered into an image and its
+// pixels read; the mouse and keys go through the inner grid's widgets.
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "XmlGbk.h"
+#include "gbk.h"
+#include "XmlGrid.h"
+
+namespace {
+
+AnsiString Rec(const char* no, const char* a, const char* b) {
+  return AnsiString("<Record A=\"") + a + "\" B=\"" + b + "\" NO=\"" + no + "\"/>";
+}
+
+class DrawTest : public ::testing::Test {
+ protected:
+  void Make(const char* meta) {
+    grid = std::make_unique<TXMLGrid>();
+    grid->LoadDefinition(meta);
+    grid->resize(500, 260);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+  }
+  void Load(std::initializer_list<AnsiString> records) {
+    AnsiString text = "<Root>";
+    for (const AnsiString& r : records) text += r;
+    grid->AppendRecords(text + "</Root>", false);
+    grid->SortByColumn(-1, false);
+  }
+  QImage Shot() { return grid->grab().toImage(); }
+  // A pixel of the cell away from its text (texts in these tests are short and left-aligned).
+  static QRgb Back(const QImage& image, const QRect& cell) {
+    return image.pixel(cell.right() - 4, cell.center().y());
+  }
+  static QRgb Rgb(TColor color) { return ColorFromTColor(color).rgb(); }
+  // Whether some pixel of the rectangle is close to the colour.
+  static bool Has(const QImage& image, const QRect& area, QColor color, int tolerance = 60) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+                std::abs(p.blue() - color.blue()) <
+            tolerance)
+          return true;
+      }
+    return false;
+  }
+  QPoint CellCentre(int col, int row) { return grid->CellRect(col, row).center(); }
+  void ClickCell(int col, int row) {
+    QWidget* view = grid->InnerGrid->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->mapFrom(grid.get(), CellCentre(col, row)));
+  }
+  std::unique_ptr<TXMLGrid> grid;
+};
+
+TEST_F(DrawTest, CellColoursAndTheDrawingEvent) {
+  Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" BackColor=\"0x00B3FFFF\">b</B>"
+       "<V Width=\"80\" Sum=\"true\">v</V><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  TOptionsSet& o = grid->OptionsSet();
+  o.RowDataBack = 0xEBFFFB;
+  o.RowSelectedBack = 0xFCE0AD;
+  o.RowDataFore = 0x008000;
+  grid->SetSumLocation(slTail);
+  std::vector<QPoint> drawn;
+  const int red = grid->FirstDataRow + 2;
+  grid->OnDrawData = [&](TXMLGrid* sender, int col, int row, TFont& font, bool& useDefault) {
+    EXPECT_EQ(sender, grid.get());
+    drawn.emplace_back(col, row);
+    if (row == red && col == 1) {
+      font.Color = clRed;
+      useDefault = false;
+    }
+  };
+  Load({"<Record A=\"W\" B=\"W\" V=\"1\" NO=\"1\"/>", "<Record A=\"W\" B=\"W\" V=\"2\" NO=\"2\"/>",
+        "<Record A=\"W\" B=\"W\" V=\"3\" NO=\"3\"/>"});
+  ASSERT_EQ(grid->SelectedRow, grid->FirstDataRow);
+  const int plain = grid->FirstDataRow + 1;
+  const QImage image = Shot();
+
+  // The selected row in its colour, also over a column with its own background.
+  EXPECT_EQ(Back(image, grid->CellRect(1, grid->SelectedRow)), Rgb(0xFCE0AD));
+  EXPECT_EQ(Back(image, grid->CellRect(2, grid->SelectedRow)), Rgb(0xFCE0AD));
+  // A data row: the row colour, the column's own background, and the default text colour for
+  // black column text.
+  EXPECT_EQ(Back(image, grid->CellRect(1, plain)), Rgb(0xEBFFFB));
+  EXPECT_EQ(Back(image, grid->CellRect(2, plain)), Rgb(0x00B3FFFF));
+  EXPECT_TRUE(Has(image, grid->CellRect(1, plain), ColorFromTColor(0x008000)));
+  EXPECT_FALSE(Has(image, grid->CellRect(1, plain), QColor(255, 0, 0)));
+  // The handler's font colour is the text colour of its cell.
+  EXPECT_TRUE(Has(image, grid->CellRect(1, red), QColor(255, 0, 0)));
+  // The sum row keeps the row colour whatever the column's background.
+  ASSERT_EQ(grid->SumRow, grid->FirstDataRow + 3);
+  EXPECT_EQ(Back(image, grid->CellRect(2, grid->SumRow)), Rgb(0xEBFFFB));
+
+  // The event runs for the cells of plain data rows only.
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), QPoint(1, plain)), drawn.end());
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), QPoint(1, red)), drawn.end());
+  for (const QPoint& p : drawn) {
+    EXPECT_NE(p.y(), grid->SelectedRow);
+    EXPECT_NE(p.y(), grid->SumRow);
+  }
+}
+
+TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
+  Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" EditType=\"2\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  Load({Rec("1", "x", "go"), Rec("2", "y", "go")});
+  const int row = grid->FirstDataRow + 1;
+  const QRect link = grid->CellRect(2, row);
+  const QImage image = Shot();
+  EXPECT_EQ(image.pixel(link.center().x(), link.bottom()), Rgb(clBlue));
+  EXPECT_NE(image.pixel(grid->CellRect(1, row).center().x(), link.bottom()), Rgb(clBlue));
+
+  std::vector<std::tuple<int, int, AnsiString>> selects;
+  grid->OnRowSelect = [&](TXMLGrid*, int col, int r, const AnsiString& xml) { selects.emplace_back(col, r, xml); };
+  std::vector<QPoint> moves;
+  grid->OnMouseMove = [&](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { moves.emplace_back(x, y); };
+  QWidget* view = grid->InnerGrid->viewport();
+  QTest::mouseMove(view, view->mapFrom(grid.get(), link.center()));
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), QPoint(2, row));  // the cell, not pixels: the window sets its hand cursor
+  ClickCell(2, row);
+  ASSERT_EQ(selects.size(), 1u);
+  EXPECT_EQ(selects[0], std::make_tuple(2, row, Rec("2", "y", "go")));
+}
+
+TEST_F(DrawTest, PictureCellsShowTheirImageOnly) {
+  Make("<Meta><A Width=\"80\">a</A><P Width=\"40\" Read=\"true\">p</P><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::magenta, Qt::cyan, Qt::darkYellow};
+  std::vector<QPixmap> images;
+  for (const QColor& c : colours) {
+    QPixmap p(10, 10);
+    p.fill(c);
+    images.push_back(p);
+  }
+  grid->SetImages(&images);
+  grid->OptionsSet().RowDataBack = 0xEBFFFB;
+  Load({"<Record A=\"x\" P=\"1\" NO=\"1\"/>", "<Record A=\"x\" P=\"3\" NO=\"2\"/>",
+        "<Record A=\"x\" P=\" 5 \" NO=\"3\"/>", "<Record A=\"x\" P=\"7\" NO=\"4\"/>",
+        "<Record A=\"x\" P=\"33\" NO=\"5\"/>"});
+  const QImage image = Shot();
+  auto picturePixel = [&](int row) {
+    const QRect cell = grid->CellRect(2, row);
+    return image.pixelColor(cell.left() + 3, cell.top() + 4);
+  };
+  const int r0 = grid->FirstDataRow;
+  EXPECT_EQ(picturePixel(r0 + 1), colours[3]);
+  EXPECT_EQ(picturePixel(r0 + 2), colours[5]);  // blanks around the number are allowed
+  EXPECT_EQ(picturePixel(r0 + 3).rgb(), Rgb(0xEBFFFB));  // no such picture: nothing drawn
+  EXPECT_EQ(picturePixel(r0 + 4).rgb(), Rgb(0xEBFFFB));
+  // The number itself is never written: the cell right of the picture is background.
+  for (int r = r0 + 1; r <= r0 + 4; ++r) {
+    const QRect cell = grid->CellRect(2, r);
+    EXPECT_FALSE(Has(image, QRect(cell.left() + 11, cell.top(), cell.width() - 12, cell.height()), Qt::black, 200))
+        << r;
+  }
+}
+
+TEST_F(DrawTest, WholeMemoWrapsAndTheRowGrows) {
+  Make("<Meta><M Width=\"100\" Type=\"memo\">m</M><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  grid->Columns()[1]->SetMemoShowType(mstEntire);
+  // About 250 pixels of double-byte text in a column 100 wide.
+  const QFontMetrics fm(grid->font());
+  QString text;
+  const QString bond = QStringLiteral(u"债");
+  while (fm.horizontalAdvance(text + bond) < 250) text += bond;
+  ASSERT_GT(fm.horizontalAdvance(text), 200);
+  const AnsiString memo = ToGbk(text);
+  grid->AppendRecords("<Root><Record M=\"" + memo + "\" NO=\"1\"/><Record M=\"short\" NO=\"2\"/></Root>", false);
+  grid->SortByColumn(-1, false);
+  grid->SelectedRow = grid->FirstDataRow + 1;
+  Shot();
+  const int h = grid->DefaultRowHeight();
+  EXPECT_EQ(grid->InnerGrid->rowHeight(0), 3 * h + 2);
+  EXPECT_EQ(grid->InnerGrid->rowHeight(1), h);
+  // The third line is drawn inside the grown row.
+  const QImage image = Shot();
+  const QRect cell = grid->CellRect(1, grid->FirstDataRow);
+  ASSERT_EQ(cell.height(), 3 * h + 2);
+  EXPECT_TRUE(Has(image, QRect(cell.left(), cell.top() + 2 * h + 1, cell.width(), h), Qt::black, 200));
+
+  // Lines break between whole characters, so a text may need a line more than its width over
+  // the column's: that line is shown too, nothing of the text is dropped.
+  const int perLine = 99 / fm.horizontalAdvance(bond);
+  ASSERT_GT(perLine, 0);
+  QString longer;
+  while (!(longer.size() % perLine != 0 && (longer.size() + perLine - 1) / perLine >
+                                               (fm.horizontalAdvance(longer) + 99) / 100))
+    longer += bond;
+  const int lines = static_cast<int>((longer.size() + perLine - 1) / perLine);
+  grid->SetFieldValue("NO=1", "M", ToGbk(longer));
+  const QImage again = Shot();
+  EXPECT_EQ(grid->InnerGrid->rowHeight(0), lines * h + 2);
+  const QRect grown = grid->CellRect(1, grid->FirstDataRow);
+  EXPECT_TRUE(Has(again, QRect(grown.left(), grown.top() + (lines - 1) * h + 1, grown.width(), h), Qt::black, 200));
+}
+
+TEST_F(DrawTest, AbbreviatedMemoOpensItsDialog) {
+  Make("<Meta><A Width=\"60\">a</A><M Width=\"120\" Type=\"memo\">m</M><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  grid->Columns()[2]->SetMemoShowType(mstAbbrev);
+  Load({"<Record A=\"x\" M=\"first note, rather long for its cell\" NO=\"1\"/>",
+        "<Record A=\"y\" M=\"second\" NO=\"2\"/>"});
+  Shot();
+  ASSERT_TRUE(grid->MemoButton->isVisible());
+  const QRect cell = grid->CellRect(2, grid->SelectedRow);
+  const QRect button(grid->MemoButton->mapTo(grid.get(), QPoint(0, 0)), grid->MemoButton->size());
+  EXPECT_EQ(button.size(), QSize(15, 15));
+  EXPECT_TRUE(cell.contains(button.topLeft()));
+
+  struct Seen {
+    QString text, title;
+    bool readOnly = false;
+    QSize size;
+    QString okText;
+  } seen;
+  auto closeWithOk = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog, grid->MemoDialog);
+    auto* memo = dialog->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    seen = {memo->toPlainText(), dialog->windowTitle(), memo->isReadOnly(), dialog->size(), QString()};
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+      seen.okText = b->text();
+      b->click();
+    }
+  };
+  QTimer::singleShot(0, closeWithOk);
+  grid->MemoButton->click();
+  EXPECT_EQ(seen.text, u"first note, rather long for its cell");
+  EXPECT_TRUE(seen.readOnly);
+  EXPECT_EQ(seen.title, QString());
+  EXPECT_EQ(seen.size, QSize(270, 180));
+  EXPECT_EQ(seen.okText, u"OK");
+  EXPECT_EQ(grid->MemoDialog, nullptr);
+
+  // The dialog is built anew each time: it shows the text as it is now.
+  grid->SetFieldValue("NO=1", "M", "changed");
+  QTimer::singleShot(0, closeWithOk);
+  grid->MemoButton->click();
+  EXPECT_EQ(seen.text, u"changed");
+
+  // The button follows the selection and goes when no row shows a memo.
+  QTest::keyClick(grid->InnerGrid, Qt::Key_Down);
+  Shot();
+  ASSERT_TRUE(grid->MemoButton->isVisible());
+  EXPECT_TRUE(grid->CellRect(2, grid->SelectedRow).contains(grid->MemoButton->mapTo(grid.get(), QPoint(0, 0))));
+  grid->Clear();
+  Shot();
+  EXPECT_FALSE(grid->MemoButton->isVisible());
+}
+
+TEST_F(DrawTest, InPlaceEditorWritesWhatWasTypedIntoItsRecord) {
+  Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" ReadOnly=\"false\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  // The cells show formatted texts; an untouched editor must not write them back.
+  grid->OnFormat = [](TXMLGrid*, const AnsiString& field, AnsiString& value) {
+    if (field == "B" && value == "1") value = "买";
+  };
+  Load({Rec("1", "x", "1"), Rec("2", "y", "2"), Rec("3", "z", "3")});
+  const int r0 = grid->FirstDataRow;
+  Shot();
+  // The first editable cell drawn takes the editor.
+  ASSERT_TRUE(grid->Editor->isVisible());
+  EXPECT_EQ(grid->EditCell, QPoint(2, r0));
+  EXPECT_EQ(grid->Editor->text(), u"买");
+  EXPECT_TRUE(grid->CellRect(2, r0).contains(grid->Editor->mapTo(grid.get(), QPoint(1, 1))));
+
+  int selects = 0;
+  grid->OnRowSelect = [&](TXMLGrid*, int, int, const AnsiString&) { ++selects; };
+  ClickCell(2, r0 + 2);
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(grid->EditCell, QPoint(2, r0 + 2));
+  EXPECT_EQ(grid->Editor->text(), u"3");
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "1"), Rec("1", "x", "1"));
+
+  // Typed text goes into the record at the next press on an editable cell.
+  grid->Editor->selectAll();
+  QTest::keyClicks(grid->Editor, "42");
+  ClickCell(2, r0 + 1);
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "3"), Rec("3", "z", "42"));
+  EXPECT_EQ(grid->GetCell(2, r0 + 2), "42");
+  EXPECT_EQ(grid->EditCell, QPoint(2, r0 + 1));
+  EXPECT_EQ(grid->Editor->text(), u"2");
+  // A press on a read-only cell stores nothing and keeps the editor.
+  QTest::keyClicks(grid->Editor, "5");
+  ClickCell(1, r0);
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "2"), Rec("2", "y", "2"));
+  EXPECT_EQ(grid->EditCell, QPoint(2, r0 + 1));
+
+  // The row may show another record by the time the text is stored: it goes to the record the
+  // editor was opened on.
+  ClickCell(2, r0);  // stores "25" into key 2 and opens the editor on key 1
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "2"), Rec("2", "y", "25"));
+  grid->Editor->selectAll();
+  QTest::keyClicks(grid->Editor, "7");
+  grid->SortByColumn(3, true);  // row r0 now shows key 3
+  ASSERT_EQ(grid->GetCell(3, r0), "3");
+  ClickCell(2, r0 + 1);
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "1"), Rec("1", "x", "7"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "3"), Rec("3", "z", "42"));
+}
+
+TEST_F(DrawTest, SpanTitlesOverTwoTitleRows) {
+  grid = std::make_unique<TXMLGrid>();
+  grid->SetFixedRows(2);
+  grid->SetNewMeta({"<Meta><S1 Align=\"center\" StartCol=\"1\" EndCol=\"2\">WWWWWWWWWWWW</S1></Meta>"});
+  grid->LoadDefinition("<Meta><A Width=\"80\">a</A><B Width=\"80\">b</B><C Width=\"80\">c</C>"
+                       "<NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  grid->SetSort(true);
+  grid->OptionsSet().SetTitleBack(0x00FF00);
+  grid->resize(500, 260);
+  grid->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+  ASSERT_EQ(grid->NewColumns().size(), 1u);
+  EXPECT_EQ(grid->FirstDataRow, 2);
+  Load({"<Record A=\"b\" B=\"1\" C=\"1\" NO=\"1\"/>", "<Record A=\"a\" B=\"2\" C=\"2\" NO=\"2\"/>"});
+  QHeaderView* header = grid->InnerGrid->horizontalHeader();
+  EXPECT_EQ(header->height(), 2 * grid->DefaultRowHeight());
+
+  const QImage image = Shot();
+  const QRect span1 = grid->CellRect(1, 0), span2 = grid->CellRect(2, 0), free = grid->CellRect(3, 0);
+  EXPECT_EQ(span1.height(), grid->DefaultRowHeight());
+  EXPECT_EQ(image.pixel(span1.left() + 1, span1.top()), Rgb(0x00FF00));
+  EXPECT_EQ(image.pixel(span2.right() - 1, span2.top()), Rgb(0x00FF00));
+  EXPECT_NE(image.pixel(free.center().x(), free.top() + 1), Rgb(0x00FF00));  // no span over it
+  // One caption centred over both columns: its letters stand on both sides of their border.
+  EXPECT_TRUE(Has(image, QRect(span1.right() - 5, span1.top(), 5, span1.height()), Qt::black, 200));
+  EXPECT_TRUE(Has(image, QRect(span2.left() + 1, span2.top(), 5, span2.height()), Qt::black, 200));
+  // The captions stand in the second row, which sorts on a click; the span row does not.
+  EXPECT_EQ(grid->CellRect(1, 1).top(), span1.bottom() + 1);
+  EXPECT_TRUE(Has(image, grid->CellRect(1, 1), Qt::black, 200));
+  int heads = 0;
+  grid->OnHeadClick = [&](TXMLGrid*, const AnsiString&, int) { ++heads; };
+  auto click = [&](int col, int row) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      header->viewport()->mapFrom(grid.get(), grid->CellRect(col, row).center()));
+  };
+  click(1, 0);
+  EXPECT_EQ(heads, 0);
+  click(1, 1);
+  EXPECT_EQ(heads, 1);
+  EXPECT_EQ(grid->GetCell(1, 2), "a");
+  // Data rows start under both title rows.
+  int selectedRow = -1;
+  grid->OnRowSelect = [&](TXMLGrid*, int, int row, const AnsiString&) { selectedRow = row; };
+  ClickCell(1, 3);
+  EXPECT_EQ(selectedRow, 3);
+}
+
+TEST_F(DrawTest, TitleLooksPressedWhileHeld) {
+  Make("<Meta><A Width=\"80\">a</A><B Width=\"80\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  grid->OptionsSet().SetTitleBack(0x00FF00);
+  Load({Rec("1", "x", "1")});
+  QHeaderView* header = grid->InnerGrid->horizontalHeader();
+  QWidget* hv = header->viewport();
+  const QRect title = grid->CellRect(2, 0);
+  const QRgb shadow = ColorFromTColor(clBtnShadow).rgb();
+  ASSERT_NE(shadow, Rgb(0x00FF00));
+  auto frameLeft = [&] { return Shot().pixel(title.left(), title.center().y()); };
+  EXPECT_EQ(frameLeft(), Rgb(0x00FF00));
+  QTest::mousePress(hv, Qt::LeftButton, {}, hv->mapFrom(grid.get(), title.center()));
+  EXPECT_EQ(frameLeft(), shadow);
+  QTest::mouseRelease(hv, Qt::LeftButton, {}, hv->mapFrom(grid.get(), title.center()));
+  EXPECT_EQ(frameLeft(), Rgb(0x00FF00));
+  // A press on the edge, where the column width is dragged, does not press the title.
+  QTest::mousePress(hv, Qt::LeftButton, {}, hv->mapFrom(grid.get(), QPoint(title.left() + 2, title.center().y())));
+  EXPECT_EQ(frameLeft(), Rgb(0x00FF00));
+  QTest::mouseRelease(hv, Qt::LeftButton, {}, hv->mapFrom(grid.get(), QPoint(title.left() + 2, title.center().y())));
+}
+
+}  // namespace
