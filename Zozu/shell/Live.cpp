@@ -125,10 +125,12 @@ void TMainForm::StartPullThread() {
   p.OnMQBreakMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleMQBreakMsg(t); }); };
   p.OnBulletinMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleBulletinMsg(t); }); };
   p.OnForceCancleMsg = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleForceCancleMsg(t); }); };
-  // Does nothing where there is no own-trades window (trader type "I").
-  p.OnPriForceCancleMsg = [this](TPullThread*, int, const AnsiString& t) {
-    InPush([&] { HandlePriForceCancleMsg(t); });
-  };
+  if (traderType != "I") {
+    // Trader type "I" has no own-trades window, so no handler of its deals.
+    p.OnPriForceCancleMsg = [this](TPullThread*, int, const AnsiString& t) {
+      InPush([&] { HandlePriForceCancleMsg(t); });
+    };
+  }
   // The handlers of the other subsystems' windows, as they have registered them.
   auto route = [this](TPullTextEvent& event, const char* name) {
     auto it = PushRoutes().find(name);

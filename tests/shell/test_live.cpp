@@ -101,10 +101,10 @@ TEST_F(Live, EventsAreBoundByTraderType) {
     EXPECT_EQ(static_cast<bool>(p.OnOQMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnMarkInfoMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnPriDealMsg), c.ownTrades);
-    // The main window's own handlers: bulletins, force-cancelled deals (own ones also for "I").
+    // The main window's own handlers: bulletins, force-cancelled deals (own ones not for "I").
     EXPECT_EQ(static_cast<bool>(p.OnBulletinMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnForceCancleMsg), c.business);
-    EXPECT_EQ(static_cast<bool>(p.OnPriForceCancleMsg), c.business);
+    EXPECT_EQ(static_cast<bool>(p.OnPriForceCancleMsg), c.ownTrades);
     EXPECT_FALSE(p.OnBOQMsg);  // no window registered for it yet
     form->askBeforeClose = false;
     form->close();

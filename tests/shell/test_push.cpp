@@ -263,7 +263,7 @@ TEST_F(Push, ForceCancelledDealsOfTheMarketAndOfThisParticipant) {
 
 TEST_F(Push, OwnForceCancelWithoutOwnTradesWindowDoesNothing) {
   LogIn("iuser", "ipass");
-  ASSERT_TRUE(form->pullThread->OnPriForceCancleMsg);
+  EXPECT_FALSE(form->pullThread->OnPriForceCancleMsg);
   EXPECT_NO_THROW(form->HandlePriForceCancleMsg("9001"));
 }
 
