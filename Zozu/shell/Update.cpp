@@ -134,7 +134,9 @@ void TUpdate::btnUploadClick() {
       code = http->GetErrCode();
     }
     lbl1->setText(u"下载结束!"_s);
-    // The downloaded program is run by the updater: only its owner may run or change it.
+    // The downloaded program is run by the updater: only its owner may run or change it. The
+    // server names no digest of it, so the transport (HTTPS in the certificate mode) is all
+    // that vouches for its content.
     if (code == 0) {
       std::error_code ec;
       std::filesystem::permissions(local, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);

@@ -191,6 +191,25 @@ TEST_F(Shell, PrivateNetworkCertificateFailuresEndTheLogin) {
   EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
 }
 
+// The simulator with its login key opens no session for a private-network login text that
+// arrives plain, certificate or not.
+TEST_F(Shell, ExsimRefusesAPlainPrivateNetworkLogin) {
+  THttpClient c;
+  c.Server = "127.0.0.1";
+  c.Port = sim->Port();
+  c.SetParameter("caflag", "N");
+  c.SetParameter("cert", exsim::Base64Encode(testcerts::DerOf(testcerts::PrivateNetworkCerts().trader.certPem)));
+  SendRawOnce = true;
+  AnsiString message;
+  try {
+    c.Send("/zqbjsecurity/login.lg", "zuser," + exsim::Md5Hex("zpass") + ",NO MAC!,1,12345678,1,sreserve");
+  } catch (const std::exception& e) {
+    message = ExceptionMessage(e);
+  }
+  EXPECT_NE(message.find("登录数据解密失败!"), AnsiString::npos) << message;
+  EXPECT_TRUE(sim->Sessions().empty());
+}
+
 TEST_F(Shell, MissingCaAdapterAlertsAndEndsTheLogin) {
   std::vector<std::string> alerts;
   dialogs::SetAlertBox([&](const std::string& text, const std::string&) { return alerts.push_back(text), 1; });
