@@ -1,6 +1,8 @@
-// The certificate login from the server's side: the login text arrives as Base64 of a CMS
-// envelope made for the server's certificate, beside the user's certificate (Base64 of DER) in
-// the field `cert`. The server opens the envelope with its key and checks the certificate.
+// The login from the server's side, in both modes: the login text arrives as Base64 of a CMS
+// envelope made for the server's login certificate, beside the user's certificate (Base64 of
+// DER) in the field `cert`. The server opens the envelope with its key and checks the
+// certificate: against the client CA when one is configured, and against the connection's
+// client certificate when the login came over HTTPS with one.
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>

@@ -24,7 +24,8 @@ struct Options {
   int httpsPort = -1;  // -1: no HTTPS listener; 0: ephemeral
   std::string certFile, keyFile;  // server certificate and key (PEM) for HTTPS
   std::string clientCaFile;       // when set, HTTPS requires a client certificate signed by it
-  std::string loginKeyFile;       // server key (PEM) that opens certificate logins; empty: refused
+  std::string loginKeyFile;       // server key (PEM) that opens the logins of both modes; empty:
+                                  // internet logins refused, private-network ones read plain
   std::string scenarioDir;        // empty: the scenario given below (or an empty one)
   std::optional<Scenario> scenario;
   bool startPushGenerator = true;  // run the scenario's push schedule

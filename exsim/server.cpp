@@ -485,12 +485,17 @@ std::optional<AnsiString> CertLoginText(const Options& options, const Request& r
 
 Reply Server::Impl::Login(Request& r) {
   const std::string* caflag = r.Field("caflag");
-  if (caflag && *caflag == "U") {
-    if (options.loginKeyFile.empty()) return Reply::AppError("E", "证书登录尚未开通,请使用专网登录");
+  bool internet = caflag && *caflag == "U";
+  if (internet && options.loginKeyFile.empty())
+    return Reply::AppError("E", "证书登录尚未开通,请使用专网登录");
+  // With its login key the server takes a login in either mode only enciphered for its login
+  // certificate, beside the trader's certificate. A server started without one (protocol tests
+  // that post the login text themselves) reads a private-network login text as it arrives.
+  if (!options.loginKeyFile.empty()) {
     AnsiString error;
     std::optional<AnsiString> text = CertLoginText(options, r, &error);
     if (!text) return Reply::AppError("E", error);
-    r.msg = *text;  // from here on as in private-network mode
+    r.msg = *text;
   }
   // user, MD5 of the password, MAC, 1, random, 1, reserved
   auto items = Split(r.msg, ',');

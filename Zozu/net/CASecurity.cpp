@@ -71,7 +71,9 @@ int EncryptBufferSize(int n) { return n * 3 / 2 + 2048; }
 int EncodeBufferSize(int n) { return n / 3 * 4 + 8; }
 int DecodeBufferSize(int n) { return n + 512; }
 
-void LoadCASecurity() { CALoader.Load(ProgramFolder()); }
+AnsiString CAAdapterFolder;
+
+bool LoadCASecurity() { return CALoader.Load(CAAdapterFolder.empty() ? ProgramFolder() : CAAdapterFolder); }
 
 bool ReadWholeFile(const AnsiString& path, unsigned char* buffer, int& length) {
   FILE* f = std::fopen(path.c_str(), "rb");

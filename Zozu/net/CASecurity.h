@@ -77,8 +77,10 @@ int EncryptBufferSize(int n);  // n * 3 / 2 + 2048
 int EncodeBufferSize(int n);   // n / 3 * 4 + 8
 int DecodeBufferSize(int n);   // n + 512
 
-// Loads the adapter from the program folder (see DLLLoader).
-void LoadCASecurity();
+// The folder the adapter is loaded from; empty: the program folder (see DLLLoader).
+extern AnsiString CAAdapterFolder;
+// Loads the adapter; false (after the loader's alert) when it cannot be loaded.
+bool LoadCASecurity();
 // Reads at most 4096 bytes of the file into the CA certificate buffer; false when the file
 // cannot be opened, the buffer then keeping what it held.
 bool LoadCAFile(const AnsiString& path);

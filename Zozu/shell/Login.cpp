@@ -70,6 +70,8 @@ void TLogin::SetupClient() {
 }
 
 void TLogin::OpenCertificate() {
+  // A missing adapter has been announced by the loader; the certificate read below then fails
+  // with the adapter's code, which ends the login.
   LoadCASecurity();
   LoadCAFile(p_.AppPath + "/server.der");
   ReadCertificate(p_.CertPassword);
@@ -122,16 +124,12 @@ bool TLogin::Login(const LoginParam& param) {
     LoginUserName = p_.UserName;
     HttpParameter.KeyText = clientRandom_;
     SetupClient();
+    // Both modes open the certificate and encipher the login text for the server; the private
+    // network opens it with the placeholder password its login window passes.
+    OpenCertificate();
     AnsiString text = BuildLoginText();
-    AnsiString msg, cert;
-    if (CertMode) {
-      OpenCertificate();
-      cert = CAEncodeText(OwnCertData(), OwnCertLength());
-      msg = EncryptUploadText(text);
-    } else {
-      // The private network takes the login text as it stands.
-      msg = text;
-    }
+    AnsiString cert = CAEncodeText(OwnCertData(), OwnCertLength());
+    AnsiString msg = EncryptUploadText(text);
     http_->SetParameter("caflag", p_.LoginType);
     http_->SetParameter("cert", cert);
     http_->SetWaitForm("登录", "正在登录中，请稍候...");

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -19,6 +20,7 @@
 #include "Messages.h"
 #include "ShellSettings.h"
 #include "SysServices.h"
+#include "Vesk.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
@@ -110,15 +112,36 @@ void TUpdate::btnUploadClick() {
   AnsiString message = "下载客户端失败，请至" + SrvAddr + "手动下载。";
   try {
     AnsiString setup = SetupProgramName(ExeName);
-    AnsiString url = "http://" + SrvAddr + ":" + SrvPort + "/" + setup + RandomQuery();
+    AnsiString path = "/" + setup + RandomQuery();
+    AnsiString url = (CertMode ? "https://" : "http://") + SrvAddr + ":" + SrvPort + path;
     AnsiString local = BaseFolder + "/" + setup;
     lbl2->setText(u"正在下载文件 : "_s + FromGbk(url));
     QApplication::processEvents();
     http->Server = SrvAddr;
     http->Port = std::atoi(SrvPort.c_str());
-    http->GetFileFormServer(url, local);
-    int code = http->GetErrCode();
+    int code = 0;
+    if (CertMode) {
+      // In the certificate mode the program comes over the verified HTTPS connection of the
+      // version check, with the client certificate it chose.
+      HTTPHANDLE h = http->GetClient();
+      HttpSetArg(h, "isSSL", 1);
+      HttpSetArg(h, "server", reinterpret_cast<intptr_t>(SrvAddr.c_str()));
+      HttpSetArg(h, "port", http->Port);
+      HttpSetArg(h, "Context", SharedCertContext.load());
+      code = HttpsGetFile(h, path.c_str(), local.c_str());
+    } else {
+      http->GetFileFormServer(url, local);
+      code = http->GetErrCode();
+    }
     lbl1->setText(u"下载结束!"_s);
+    // The downloaded program is run by the updater: only its owner may run or change it. The
+    // server names no digest of it, so the transport (HTTPS in the certificate mode) is all
+    // that vouches for its content.
+    if (code == 0) {
+      std::error_code ec;
+      std::filesystem::permissions(local, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+      if (ec) code = VESK_ERR_FILE;
+    }
     if (code == 0) {
       // The updater lies beside the terminal's executable; it is given the terminal's path.
       AnsiString updater = ToGbk(QCoreApplication::applicationDirPath()) + "/Renvik";

@@ -1,5 +1,8 @@
 // A terminal against the simulator: a fresh base folder, a copy of the default scenario served
 // by exsim with its push schedule off, and a main window logged in through the login window.
+// The private-network login enciphers through the CA adapter as well: the base folder holds the
+// server's login certificate, the personal store a trader certificate under the placeholder
+// password, and exsim opens the login with the matching key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +16,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdlib>
 #include <string>
 
+#include "CASecurity.h"
+#include "DLLLoader.h"
 #include "Functions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -25,6 +31,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "gbk.h"
+#include "testcerts.h"
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -34,11 +41,16 @@ class TerminalTest : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     BaseFolder = DataFolder = ToGbk(dir.path());
     ShellSettings = TShellSettings();
+    ResetCABuffers();
+    const testcerts::PrivateNetwork& net = testcerts::PrivateNetworkCerts();
+    setenv("AMBREL_CERT_STORE", net.store.c_str(), 1);
+    testcerts::InstallServerCert(net, dir.path().toStdString());
     scenario = dir.path().toStdString() + "/scenario";
     std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
     exsim::Options o;
     o.scenarioDir = scenario;
     o.startPushGenerator = false;
+    o.loginKeyFile = net.login.keyPem;
     sim = std::make_unique<exsim::Server>(o);
     sim->Start();
     tagContext = TagContext();
@@ -57,6 +69,9 @@ class TerminalTest : public ::testing::Test {
     FunctionTable().Clear();
     TMainForm::PushRoutes().clear();
     TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+    ResetCABuffers();
+    CALoader.Unload();
+    unsetenv("AMBREL_CERT_STORE");
   }
   // Logs in through the login window in the private-network mode.
   void LogIn(const char* user, const char* pwd) {

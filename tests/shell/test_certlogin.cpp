@@ -20,6 +20,7 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
+#include "Launcher.h"
 #include "Login.h"
 #include "Messages.h"
 #include "ShellSettings.h"
@@ -27,6 +28,7 @@
 #include "exsim.h"
 #include "frmLogin.h"
 #include "gbk.h"
+#include "Update.h"
 #include "testcerts.h"
 
 using namespace Qt::StringLiterals;
@@ -76,8 +78,10 @@ class CertLogin : public ::testing::Test {
       user.WriteString("CA", "oldCAIssuer", "CN=Shell Test CA, O=Ambrel Test, C=CN");
       user.UpdateFile();
     }
+    scenario = dir.path().toStdString() + "/scenario";
+    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
     exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.scenarioDir = scenario;
     o.startPushGenerator = false;
     o.httpsPort = 0;
     o.certFile = tls.certPem;
@@ -97,6 +101,7 @@ class CertLogin : public ::testing::Test {
     ResetClientSettings();
     ResetCABuffers();
     CALoader.Unload();
+    SetProgramLauncher(nullptr);
     unsetenv("AMBREL_CERT_STORE");
     unsetenv("AMBREL_CA_FILE");
   }
@@ -122,6 +127,7 @@ class CertLogin : public ::testing::Test {
   static inline testcerts::Issued tls, login, client;
   QTemporaryDir dir;
   AnsiString base;
+  std::string scenario;
   std::unique_ptr<exsim::Server> sim;
   ScopedMessageRecorder boxes;
 };
@@ -180,6 +186,64 @@ TEST_F(CertLogin, WrongCertificatePasswordIsRefusedWithTheCertificateMessage) {
   EXPECT_TRUE(f.btnLogin->isEnabled());
   EXPECT_FALSE(HttpParameterSet);
   EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
+}
+
+TEST_F(CertLogin, NewSetupProgramComesOverHttpsWithTheClientCertificate) {
+  sim->scenario().versionText = "9.9.9.9";
+  AnsiString setup = SetupProgramName(ExecutableFileName());
+  std::ofstream(scenario + "/setup/" + setup, std::ios::binary) << "NEWSETUP";
+  auto launcher = std::make_shared<RecordingLauncher>();
+  SetProgramLauncher(launcher);
+  auto previousRun = TLoginForm::RunUpdate;
+  auto previousEnd = TUpdate::EndProgram;
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  bool ended = false;
+  TUpdate::EndProgram = [&] { ended = true; };
+  {
+    TLoginForm f;
+    Fill(f, "1234");
+    f.btnLoginClick();
+    EXPECT_FALSE(f.LoginOK);
+  }
+  TLoginForm::RunUpdate = previousRun;
+  TUpdate::EndProgram = previousEnd;
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
+  auto fetched = On(setup);
+  ASSERT_EQ(fetched.size(), 1u) << FirstBox();
+  EXPECT_TRUE(fetched[0].tls);
+  EXPECT_EQ(fetched[0].method, "GET");
+  EXPECT_FALSE(fetched[0].clientCertSubject.empty());
+  std::ifstream in(base + "/" + setup, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, "NEWSETUP");
+  EXPECT_EQ(fs::status(base + "/" + setup).permissions(), fs::perms::owner_all);
+  // The updater is started only once the program is in place.
+  ASSERT_EQ(launcher->started.size(), 1u);
+  EXPECT_EQ(launcher->started[0].arguments[0], ExecutablePath());
+}
+
+TEST_F(CertLogin, FailedHttpsDownloadSaysSoAndStartsNoUpdater) {
+  sim->scenario().versionText = "9.9.9.9";  // no setup program in the scenario
+  auto launcher = std::make_shared<RecordingLauncher>();
+  SetProgramLauncher(launcher);
+  auto previousRun = TLoginForm::RunUpdate;
+  auto previousEnd = TUpdate::EndProgram;
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  TUpdate::EndProgram = [] {};
+  {
+    TLoginForm f;
+    Fill(f, "1234");
+    f.btnLoginClick();
+  }
+  TLoginForm::RunUpdate = previousRun;
+  TUpdate::EndProgram = previousEnd;
+  EXPECT_TRUE(launcher->started.empty());
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "下载客户端失败，请至127.0.0.1手动下载。");
+  auto fetched = On(SetupProgramName(ExecutableFileName()));
+  ASSERT_EQ(fetched.size(), 1u);
+  EXPECT_TRUE(fetched[0].tls);
 }
 
 }  // namespace

@@ -14,8 +14,11 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
+#include "CASecurity.h"
+#include "DLLLoader.h"
 #include "Functions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -32,6 +35,8 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "gbk.h"
+#include "dialogs.h"
+#include "testcerts.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -48,11 +53,16 @@ class Shell : public ::testing::Test {
     BaseFolder = base;
     DataFolder = base;
     ShellSettings = TShellSettings();
+    ResetCABuffers();
+    const testcerts::PrivateNetwork& net = testcerts::PrivateNetworkCerts();
+    setenv("AMBREL_CERT_STORE", net.store.c_str(), 1);
+    testcerts::InstallServerCert(net, dir.path().toStdString());
     scenario = dir.path().toStdString() + "/scenario";
     fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
     exsim::Options o;
     o.scenarioDir = scenario;
     o.startPushGenerator = false;
+    o.loginKeyFile = net.login.keyPem;
     sim = std::make_unique<exsim::Server>(o);
     sim->Start();
     tagContext = TagContext();
@@ -63,6 +73,10 @@ class Shell : public ::testing::Test {
     sim->Stop();
     TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
     SetProgramLauncher(nullptr);
+    ResetCABuffers();
+    CALoader.Unload();
+    CAAdapterFolder.clear();
+    unsetenv("AMBREL_CERT_STORE");
   }
   void Fill(TLoginForm& f, const char* user, const char* password) {
     f.rbUseDB->setChecked(true);
@@ -96,6 +110,11 @@ TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
     ASSERT_EQ(logins.size(), 1u);
     ASSERT_NE(logins[0].Field("caflag"), nullptr);
     EXPECT_EQ(*logins[0].Field("caflag"), "N");
+    // The text went enciphered, with the trader's certificate beside it; exsim opened it.
+    EXPECT_EQ(logins[0].msgRaw.find("zuser"), AnsiString::npos) << logins[0].msgRaw;
+    ASSERT_NE(logins[0].Field("cert"), nullptr);
+    EXPECT_EQ(exsim::Base64Decode(*logins[0].Field("cert")).value_or(""),
+              testcerts::DerOf(testcerts::PrivateNetworkCerts().trader.certPem));
     EXPECT_EQ(logins[0].msg.rfind("zuser,", 0), 0u);
     EXPECT_NE(logins[0].msg.find(",1,"), AnsiString::npos);
     EXPECT_EQ(logins[0].msg.substr(logins[0].msg.size() - 11), ",1,sreserve");
@@ -128,6 +147,83 @@ TEST_F(Shell, WrongPasswordShowsServerTextAndKeepsWindowUsable) {
   EXPECT_NE(boxes->Boxes()[0].text.find("用户名或口令错误!"), AnsiString::npos) << boxes->Boxes()[0].text;
   EXPECT_TRUE(f.btnLogin->isEnabled());
   EXPECT_FALSE(HttpParameterSet);
+}
+
+// Failures of the certificate in the private network: the login ends in its message and
+// nothing reaches the login path.
+TEST_F(Shell, PrivateNetworkCertificateFailuresEndTheLogin) {
+  std::string other = dir.path().toStdString() + "/other", empty = dir.path().toStdString() + "/empty";
+  fs::create_directories(other);
+  fs::create_directories(empty);
+  testcerts::Issued signOnly = testcerts::MakeSignOnly(testcerts::PrivateNetworkCerts().ca, other, "signonly");
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* message;
+  } cases[] = {
+      {"placeholder that opens no certificate", [] { ShellSettings.CertPlaceholder = "9876"; },
+       "-990:访问CA证书失败，您是否正确的使用了CA?"},
+      {"empty personal store", [&] { setenv("AMBREL_CERT_STORE", empty.c_str(), 1); },
+       "-990:访问CA证书失败，您是否正确的使用了CA?"},
+      {"no server certificate", [&] { fs::remove(base + "/server.der"); },
+       "-984:访问CA证书失败，您是否正确的使用了CA?"},
+      {"server certificate that cannot encipher",
+       [&] { std::ofstream(base + "/server.der", std::ios::binary | std::ios::trunc) << testcerts::DerOf(signOnly.certPem); },
+       "-986:上传数据加密失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes->Clear();
+    ResetCABuffers();
+    ShellSettings = TShellSettings();
+    setenv("AMBREL_CERT_STORE", testcerts::PrivateNetworkCerts().store.c_str(), 1);
+    testcerts::InstallServerCert(testcerts::PrivateNetworkCerts(), dir.path().toStdString());
+    c.arrange();
+    TLoginForm f;
+    Fill(f, "zuser", "zpass");
+    f.btnLoginClick();
+    EXPECT_FALSE(f.LoginOK);
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, c.message);
+    EXPECT_TRUE(f.btnLogin->isEnabled());
+    EXPECT_FALSE(HttpParameterSet);
+  }
+  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
+}
+
+// The simulator with its login key opens no session for a private-network login text that
+// arrives plain, certificate or not.
+TEST_F(Shell, ExsimRefusesAPlainPrivateNetworkLogin) {
+  THttpClient c;
+  c.Server = "127.0.0.1";
+  c.Port = sim->Port();
+  c.SetParameter("caflag", "N");
+  c.SetParameter("cert", exsim::Base64Encode(testcerts::DerOf(testcerts::PrivateNetworkCerts().trader.certPem)));
+  SendRawOnce = true;
+  AnsiString message;
+  try {
+    c.Send("/zqbjsecurity/login.lg", "zuser," + exsim::Md5Hex("zpass") + ",NO MAC!,1,12345678,1,sreserve");
+  } catch (const std::exception& e) {
+    message = ExceptionMessage(e);
+  }
+  EXPECT_NE(message.find("登录数据解密失败!"), AnsiString::npos) << message;
+  EXPECT_TRUE(sim->Sessions().empty());
+}
+
+TEST_F(Shell, MissingCaAdapterAlertsAndEndsTheLogin) {
+  std::vector<std::string> alerts;
+  dialogs::SetAlertBox([&](const std::string& text, const std::string&) { return alerts.push_back(text), 1; });
+  CAAdapterFolder = base;  // no adapter library there
+  TLoginForm f;
+  Fill(f, "zuser", "zpass");
+  f.btnLoginClick();
+  dialogs::SetAlertBox(nullptr);
+  EXPECT_FALSE(f.LoginOK);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], "can't not find cadll");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "-980:访问CA证书失败，您是否正确的使用了CA?");
+  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
 }
 
 TEST_F(Shell, InputChecksRefuseBeforeAnythingIsSent) {
@@ -190,6 +286,11 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   std::ifstream in(base + "/" + setup, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, "NEWSETUP");
+  // Over plain HTTP in the private network, and runnable by its owner only.
+  auto fetched = On(setup);
+  ASSERT_EQ(fetched.size(), 1u);
+  EXPECT_FALSE(fetched[0].tls);
+  EXPECT_EQ(fs::status(base + "/" + setup).permissions(), fs::perms::owner_all);
 }
 
 TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {

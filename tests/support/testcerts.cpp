@@ -277,4 +277,56 @@ std::string TempDir(const std::string& prefix) {
   return pattern;
 }
 
+Issued MakeSignOnly(const Authority& ca, const std::string& dir, const std::string& fileStem) {
+  Ptr<X509> caCert = ReadCert(ca.certPem);
+  Ptr<EVP_PKEY> caKey = ReadKey(ca.keyPem);
+  Ptr<EVP_PKEY> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+  if (!key) Fail("Ed25519 key generation");
+  Ptr<X509> cert = MakeCert(key.get(), "sign only", caCert.get(), -1, 365);
+  AddExtension(cert.get(), caCert.get(), NID_key_usage, "critical,digitalSignature");
+  Sign(cert.get(), caKey.get());
+  return Write(cert.get(), key.get(), dir, fileStem, ClientOptions{}.password, "sign only");
+}
+
+std::string DerOf(const std::string& certPem) {
+  Ptr<X509> cert = ReadCert(certPem);
+  unsigned char* der = nullptr;
+  int n = i2d_X509(cert.get(), &der);
+  if (n <= 0) Fail("i2d_X509");
+  std::string bytes(reinterpret_cast<char*>(der), static_cast<size_t>(n));
+  OPENSSL_free(der);
+  return bytes;
+}
+
+namespace {
+struct PrivateNetworkFolder {
+  std::string dir;
+  PrivateNetwork net;
+  PrivateNetworkFolder() {
+    dir = TempDir("privnet");
+    net.ca = MakeAuthority(dir, "Private Network CA");
+    net.login = MakeServer(net.ca, dir, "login");
+    net.store = Join(dir, "store");
+    std::filesystem::create_directories(net.store);
+    ClientOptions trader;
+    trader.commonName = "private network trader";
+    net.trader = MakeClient(net.ca, dir, "trader", trader);
+    std::filesystem::copy_file(net.trader.p12, Join(net.store, "trader.p12"));
+  }
+  ~PrivateNetworkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+}  // namespace
+
+const PrivateNetwork& PrivateNetworkCerts() {
+  static PrivateNetworkFolder folder;
+  return folder.net;
+}
+
+void InstallServerCert(const PrivateNetwork& net, const std::string& folder) {
+  WriteFile(Join(folder, "server.der"), DerOf(net.login.certPem));
+}
+
 }  // namespace testcerts

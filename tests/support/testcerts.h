@@ -39,4 +39,24 @@ Issued MakeClient(const Authority& ca, const std::string& dir, const std::string
 // A fresh empty folder under the system's temporary folder.
 std::string TempDir(const std::string& prefix);
 
+// A certificate signed by ca whose key (Ed25519) can sign but neither encipher nor agree keys.
+Issued MakeSignOnly(const Authority& ca, const std::string& dir, const std::string& fileStem);
+
+// The DER bytes of the certificate in a PEM file.
+std::string DerOf(const std::string& certPem);
+
+// What a private-network login needs, made once per process in a temporary folder that is
+// removed at exit: the server's login key and certificate (for exsim's login key and the
+// terminal's server.der), and a personal store holding one trader certificate protected by
+// the placeholder certificate password "1234".
+struct PrivateNetwork {
+  Authority ca;
+  Issued login;        // the server's login certificate and key
+  Issued trader;       // the trader's certificate, whose PKCS#12 file lies in the store
+  std::string store;   // the personal store folder
+};
+const PrivateNetwork& PrivateNetworkCerts();
+// Writes the login certificate as server.der into the folder.
+void InstallServerCert(const PrivateNetwork& net, const std::string& folder);
+
 }  // namespace testcerts

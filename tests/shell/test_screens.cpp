@@ -1,0 +1,85 @@
+// Screenshots of the first windows a user sees, on a real X display (run under xvfb-run with
+// Qt's xcb platform): the login window filled in, and the main window after the login of a
+// scenario trader. The pictures go to the build tree's artifacts folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+#include "terminal_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ArtifactsFolder() {
+  QString dir = qEnvironmentVariable("ZOZU_ARTIFACTS_DIR");
+  if (dir.isEmpty()) dir = QDir::current().absoluteFilePath(u"artifacts"_s);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+// The window as the X server shows it; the widget's own rendering when the server gives none.
+QImage Shot(QWidget* w) {
+  QPixmap p;
+  if (QScreen* screen = w->screen()) p = screen->grabWindow(w->winId());
+  if (p.isNull() || p.width() <= 1) p = w->grab();
+  return p.toImage();
+}
+
+int Colours(const QImage& image) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) {
+      seen.insert(image.pixel(x, y));
+      if (seen.size() > 64) return static_cast<int>(seen.size());
+    }
+  return static_cast<int>(seen.size());
+}
+
+class Screens : public TerminalTest {};
+
+TEST_F(Screens, LoginWindowAndMainWindowAfterLogin) {
+  ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+  QString folder = ArtifactsFolder();
+  int port = sim->Port();
+  QImage login;
+  TMainForm::RunLogin = [&](TLoginForm& f) {
+    f.show();
+    f.rbUseDB->setChecked(true);
+    f.rbUseDBClick();
+    f.edtUserName->setText(u"zuser"_s);
+    f.edtDbPwd->setText(u"zpass"_s);
+    f.edtSrvAddr->setText(u"127.0.0.1"_s);
+    f.edtSrvPort->setText(QString::number(port));
+    if (!QTest::qWaitForWindowExposed(&f)) return;
+    QCoreApplication::processEvents();
+    login = Shot(&f);
+    f.btnLoginClick();
+  };
+  form = std::make_unique<TMainForm>();
+  ASSERT_TRUE(form->loginOk);
+  ASSERT_FALSE(login.isNull()) << "the login window was never shown";
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // The after-login sequence ran: the initial data came and the status bar names the trader.
+  ASSERT_TRUE(Until([&] { return form->trader->text().startsWith(u"用户:"_s); }));
+  QCoreApplication::processEvents();
+  QImage main = Shot(form.get());
+
+  EXPECT_TRUE(login.save(folder + u"/login.png"_s));
+  EXPECT_TRUE(main.save(folder + u"/main.png"_s));
+  EXPECT_GE(login.width(), 300);
+  EXPECT_GE(main.width(), 300);
+  // Not blank: captions, edits and buttons give a picture many colours.
+  EXPECT_GT(Colours(login), 8);
+  EXPECT_GT(Colours(main), 8);
+}
+
+}  // namespace
