@@ -43,8 +43,16 @@ void RegisterTerminalFunctions(TFunctionTable& table) {
   // Quote board and quote trading windows:   RegisterQuoteFunctions(table);
   // Market window and charts:                RegisterMarketFunctions(table);
   // Query windows, statements and reports:   RegisterQueryFunctions(table); RegisterReportFunctions(table);
+  //                                          the reports add "GHSJXZ" as a special code:
+  //                                          table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1); });
   // Agreement and tri-party repo:            RegisterRepoFunctions(table);
   // CDS and CDX:                             RegisterCreditFunctions(table);
   // Bond actions, auctions, custody:         RegisterBondFunctions(table);
   // Reference data, administration, bulletins, chat: RegisterAdminFunctions(table);
+  //                                          among them table.AddWindow("KLXG", creator of TDBPassModifyForm);
+  //                                          the resident windows the tool bar, the lamps and the default
+  //                                          layout show are found by their class names: TfrmQuoteSpace,
+  //                                          TTradeForm, TSelfTradeForm (not for trader type "I"),
+  //                                          TTrendChartForm, TBulletinForm, TRfqInfoForm,
+  //                                          TRfqResponseAreaForm, TChatArea.
 }

@@ -64,6 +64,11 @@ int TIniFile::ReadInteger(const AnsiString& section, const AnsiString& key, int 
 
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
   dirty_ = true;
+  written_.push_back({section, key, value});
+  Put(section, key, value);
+}
+
+void TIniFile::Put(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
   Section* s = const_cast<Section*>(Find(section));
   if (s == nullptr) {
     sections_.push_back({section, {}});
@@ -78,6 +83,10 @@ void TIniFile::WriteString(const AnsiString& section, const AnsiString& key, con
 }
 
 bool TIniFile::UpdateFile() {
+  // The file as it stands now, with this object's own writes on top.
+  TIniFile current(fileName_);
+  for (const Written& w : written_) current.Put(w.section, w.key, w.value);
+  sections_ = std::move(current.sections_);
   std::ostringstream out;
   for (const Section& s : sections_) {
     out << '[' << s.name << "]\r\n";
@@ -93,5 +102,6 @@ bool TIniFile::UpdateFile() {
   }
   if (std::rename(tmp.c_str(), fileName_.c_str()) != 0) return false;
   dirty_ = false;
+  written_.clear();
   return true;
 }

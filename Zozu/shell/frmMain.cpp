@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <cctype>
@@ -23,11 +26,13 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
+#include "KitCommon.h"
 #include "Login.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
+#include "baseForm.h"
 #include "frmLogin.h"
 #include "frmMoreWindow.h"
 #include "gbk.h"
@@ -136,6 +141,7 @@ TMainForm::TMainForm() {
     if (loginOk) Guard(this, [this] { AutoDownloadTransferData(); });
   });
   CreateStatusLamps();
+  CreateToolBar();
   initHttp = new THttpClient(this);
   RegisterShellFunctions();
   RegisterTerminalFunctions(FunctionTable());
@@ -157,7 +163,9 @@ TMainForm::TMainForm() {
   // A skin index that is no integer reads as 0.
   skinIndex = ini.ReadInteger("SKINLIST", "DEFAULT", 0);
   if (skinIndex < 0 || skinIndex > 7) skinIndex = 0;
-  // Call point: the skin choice (bsSkinSelectChange) applies skinIndex once the skins exist.
+  bsSkinSelect->setCurrentIndex(skinIndex);
+  bsSkinSelectChange();
+  InstallAppHooks();
 }
 
 TMainForm::~TMainForm() {
@@ -165,6 +173,10 @@ TMainForm::~TMainForm() {
   SetWindowListHost(nullptr);
   for (auto& [name, w] : residents_) delete w.data();
   loginForm_.reset();
+  if (bsSkinData1 != nullptr && bsSkinData1->parent() == this) {
+    delete bsSkinData1;
+    bsSkinData1 = nullptr;
+  }
   if (MainForm == this) MainForm = nullptr;
 }
 
@@ -273,7 +285,8 @@ void TMainForm::CreateResidentWindows() {
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
   }
-  // Call point: ApplyDefaultLayout.
+  residentWindowsMade = true;
+  ApplyDefaultLayout();
 }
 
 QWidget* TMainForm::ResidentWindow(const AnsiString& name) const {
@@ -286,12 +299,12 @@ bool TMainForm::CheckMenuRole(const AnsiString& role, const AnsiString& function
   AnsiString traderType = GetNthField(InitData[0], "~", 3);
   if (participantType != "M" && functionCode == "ZSBJCX") return false;
   if (!traderType.empty() && role.find(traderType) != AnsiString::npos) return true;
-  // Call point: the tool button tied to functionCode is hidden here once the tool bar exists.
+  if (QToolButton* b = RefusedEntryButton(functionCode)) b->hide();
   return false;
 }
 
 void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
-  // Call point: the tool bar and lamps are laid out by trader type here.
+  LayoutToolBarForTraderType(GetNthField(InitData[0], "~", 3));
   QMenuBar* bar = menuBar();
   bar->clear();
   MenuByCaption.clear();
@@ -420,13 +433,18 @@ void TMainForm::WindowRowsChanged() {
 }
 
 void TMainForm::EnableFunction(const AnsiString& code) {
-  if (QAction* a = GetMenuByKey(code)) a->setEnabled(true);
-  // Call point: the tool button of XJ, BXJ, BJCWCJ and BJ is shown at its home position.
+  QAction* a = GetMenuByKey(code);
+  if (a == nullptr) return;
+  a->setEnabled(true);
+  // The button's place in the tool bar's row is its home position.
+  if (QToolButton* b = FunctionButton(code)) b->show();
 }
 
 void TMainForm::DisableFunction(const AnsiString& code) {
-  if (QAction* a = GetMenuByKey(code)) a->setEnabled(false);
-  // Call point: the tool button of XJ, BXJ, BJCWCJ and BJ is hidden.
+  QAction* a = GetMenuByKey(code);
+  if (a == nullptr) return;
+  a->setEnabled(false);
+  if (QToolButton* b = FunctionButton(code)) b->hide();
 }
 
 void TMainForm::OpenWebAddress(const AnsiString& address) {
@@ -435,10 +453,41 @@ void TMainForm::OpenWebAddress(const AnsiString& address) {
   if (url.isValid() && (scheme == u"http"_s || scheme == u"https"_s)) QDesktopServices::openUrl(url);
 }
 
+std::function<AnsiString(QWidget*, const AnsiString&, const AnsiString&)> TMainForm::BrowseFolder =
+    [](QWidget* owner, const AnsiString& caption, const AnsiString& initial) {
+      return ToGbk(QFileDialog::getExistingDirectory(owner, FromGbk(caption), FromGbk(initial)));
+    };
+
+void TMainForm::ChooseDataFolder() {
+  TIniFile ini(BaseFolder + "/Config.ini");
+  AnsiString folder = BrowseFolder(this, "请选择本地数据存放路径", ini.ReadString("SPONSOR", "PATH", BaseFolder));
+  if (folder.empty()) return;
+  ini.WriteString("SPONSOR", "PATH", folder);
+  ini.UpdateFile();
+  DataFolder = folder;
+}
+
+void TMainForm::OpenHelp() { OpenHelpFile(BaseFolder + "/用户手册.chm"); }
+
 void TMainForm::RegisterShellFunctions() {
   TFunctionTable& t = FunctionTable();
   t.AddSpecial("XTTC", [this] { QueueClose(); });
-  t.AddSpecial("MRBJ", [] { /* Call point: ApplyDefaultLayout. */ });
+  t.AddSpecial("MRBJ", [this] { ApplyDefaultLayout(); });
+  t.AddSpecial("SJCFLJ", [this] { ChooseDataFolder(); });
+  t.AddSpecial("XTBZ", [this] { OpenHelp(); });
+  // No window of this system keeps the trade log.
+  t.AddSpecial("JYRZ", [] {});
+  // F5 and F6 go to the market window's key handling.
+  auto key = [this](int k) {
+    if (QWidget* w = ResidentWindow("TTradeForm")) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &press);
+    }
+  };
+  t.AddSpecial("JSHQ", [key] { key(Qt::Key_F5); });
+  t.AddSpecial("KCHART", [key] { key(Qt::Key_F6); });
+  // GHSJXZ (the manual transfer-data download) and KLXG (the own password) belong to the
+  // reports and the administration windows, which register them (FunctionCodes.cpp).
   t.AddSpecial("BFZX", [this] {
     OpenWebAddress(BaseCodeTables.GetCaption("N_STAR", "0", "http://127.0.0.1/largequotations.html"));
   });

@@ -12,7 +12,13 @@
 #include "OpenWindow.h"
 
 class QAction;
+class QComboBox;
+class QFrame;
 class QHBoxLayout;
+class QToolBar;
+class QToolButton;
+class TbsBusinessSkinForm;
+class TAppHooks;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -140,6 +146,66 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   // bulletin window takes each bulletin push under PushRoutes()["OnBulletinMsg"].
   static std::function<QWidget*()>& PendingQuoteWindowCreator();
   static std::map<AnsiString, std::function<void(void*)>>& PushNodeRoutes();
+
+  // ---- Tool bar, skins, application hooks and the default layout.
+  QWidget* TePanel1 = nullptr;  // the client panel under the tool bar
+  QToolBar* TeToolBar1 = nullptr;
+  QToolButton* TeSpeedButton1 = nullptr;   // 报价
+  QToolButton* TeSpeedButton3 = nullptr;   // 询价
+  QToolButton* TeSpeedButton4 = nullptr;   // 被询价
+  QToolButton* TeSpeedButton5 = nullptr;   // 协议交易
+  QToolButton* TeSpeedButton6 = nullptr;   // 切换皮肤: always hidden, no action
+  QToolButton* TeSpeedButton8 = nullptr;   // 洽谈
+  QToolButton* TeSpeedButton11 = nullptr;  // 成交数据手工下载
+  QToolButton* TeSpeedButton12 = nullptr;  // 在线用户
+  QToolButton* bsSkinSpeedButton1 = nullptr;  // 默认布局
+  QFrame* bsSkinBevel1 = nullptr;
+  QFrame* bsSkinBevel2 = nullptr;
+  QComboBox* bsSkinSelect = nullptr;
+  QLabel* bsSkinStdLabel6 = nullptr;
+  QComboBox* expandCounts = nullptr;
+  TbsBusinessSkinForm* TeForm1 = nullptr;
+  // Set by the depth choice, cleared by the quote board once it has rebuilt its boards.
+  bool quoteBoardRebuild = false;
+  // The depth of the quote board's boards for the selected item of expandCounts (5, 10, 30).
+  int QuoteBoardDepth() const;
+  bool residentWindowsMade = false;
+  int lastMouseX = -1, lastMouseY = -1;
+  // How the local data folder is chosen (tests answer instead): caption, initial folder ->
+  // the chosen folder, empty when cancelled.
+  static std::function<AnsiString(QWidget*, const AnsiString&, const AnsiString&)> BrowseFolder;
+  void TeSpeedButton1Click();
+  void TeSpeedButton3Click();
+  void TeSpeedButton4Click();
+  void TeSpeedButton5Click();
+  void TeSpeedButton8Click();
+  void TeSpeedButton11Click();
+  void TeSpeedButton12Click();
+  void bsSkinSpeedButton1Click();
+  void bsSkinSelectChange();
+  void expandCountsChange();
+  // Shows and hides the tool bar's controls and the lamps for the trader type.
+  void LayoutToolBarForTraderType(const AnsiString& traderType);
+  // The tool button a refused menu entry hides ("BJ", "XJ", "BXJ", "CWCJ", "GHSJXZ").
+  QToolButton* RefusedEntryButton(const AnsiString& functionCode) const;
+  // The tool button EnableFunction shows and DisableFunction hides ("BJ", "XJ", "BXJ", "BJCWCJ").
+  QToolButton* FunctionButton(const AnsiString& functionCode) const;
+  void ApplyDefaultLayout();
+  // Ctrl+Alt+Z: the market window forward, maximised and normal in turn; true when handled.
+  bool HandleShortCut(int key, Qt::KeyboardModifiers modifiers);
+  // The application is activated: the stay-on-top windows come forward again.
+  void WMActivateApp(bool active);
+  void ChooseDataFolder();
+  void OpenHelp();
+  // Installs the application-wide hooks (after a successful login).
+  void InstallAppHooks();
+
+ private:
+  void CreateToolBar();
+  void ShowResident(const AnsiString& name);
+  void OpenToolWindow(const AnsiString& code);
+  TAppHooks* hooks_ = nullptr;
+  // ---- End of the tool bar block.
 
  protected:
   void closeEvent(QCloseEvent* e) override;

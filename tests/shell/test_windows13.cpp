@@ -197,7 +197,8 @@ TEST_F(Windows13, OwnFirmQuotesFollowThePush) {
   LogIn("zuser", "zpass");
   auto* w = qobject_cast<TFormSelfBoq*>(form->ResidentWindow("TFormSelfBoq"));
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->isVisible());  // the default layout shows it after login
+  w->hide();
   TXMLGrid* g = w->BoqGrid;
   // The pull thread hands over one "^" record at a time: one quote per push here.
   sim->Push(2011, "019001~100~99.5~99.8~200~Q0001~1");
