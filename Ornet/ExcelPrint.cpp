@@ -21,13 +21,6 @@ void Tell(const AnsiString& text, const AnsiString& caption) {
   CurrentMessageService().Show(ApplicationWindow(), text, caption, MessageKind::Warning);
 }
 
-AnsiString TrimBlanks(const AnsiString& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
-
 ExcelCellMap Column(int column, int firstRow, int lastRow, int firstIndex) {
   ExcelCellMap cells;
   for (int row = firstRow; row <= lastRow; ++row) cells.push_back({row, column, firstIndex + row - firstRow});
@@ -153,7 +146,7 @@ void PrintExcelReport(const AnsiString& templatePath, const std::vector<AnsiStri
     return;
   }
   Values = values;
-  const AnsiString name = TrimBlanks(FileNameOf(templatePath));
+  const AnsiString name = Trim(FileNameOf(templatePath));
   if (name == "tpshgcjd.xls") FillTpshgcjd();
   else if (name == "ydyxqcjd.xls") FillYdyxqcjd();
   else if (name == "abscjd.xls") FillAbscjd();

@@ -89,13 +89,6 @@ signed char ReadMark(pugi::xml_node record, const char* name) {
   return std::strcmp(a.value(), "true") == 0 ? 1 : 0;
 }
 
-AnsiString Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return AnsiString(s.substr(b, e - b));
-}
-
 // The number of a sum value as the platform reads it: blanks around allowed, blank is 0.
 bool SumNumber(const char* text, double& out) {
   std::string t = Trim(text);

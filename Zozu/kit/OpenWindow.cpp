@@ -26,13 +26,6 @@ AnsiString ClassNameOf(const QWidget* w) {
   return status == 0 && name ? AnsiString(name.get()) : AnsiString(mangled);
 }
 
-AnsiString Trimmed(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 AnsiString CaptionOf(const QWidget* w) {
   if (auto* f = qobject_cast<const TbaseForm*>(w)) return f->Caption();
   return ToGbk(w->windowTitle());
@@ -61,7 +54,7 @@ bool CaptionByClass(const AnsiString& className, const AnsiString& key, AnsiStri
                                         "TTpHuigouManageForm",   "TTradeDeclear_OTOForm", "TOneToOneManageForm"};
   for (const AnsiString& c : kPending)
     if (c == className) {
-      AnsiString t = Trimmed(key);
+      AnsiString t = Trim(key);
       char* end = nullptr;
       long long n = std::strtoll(t.c_str(), &end, 10);
       if (t.empty() || *end != '\0') throw AppException("'" + key + "' is not a valid integer value");
@@ -70,7 +63,7 @@ bool CaptionByClass(const AnsiString& className, const AnsiString& key, AnsiStri
     }
   for (const AnsiString& c : kTrimmed)
     if (c == className) {
-      caption = Trimmed(key);
+      caption = Trim(key);
       return true;
     }
   return false;

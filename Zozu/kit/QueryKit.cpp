@@ -9,13 +9,6 @@ namespace {
 const AnsiString kWaitCaption = "系统正在提交数据";
 const AnsiString kWaitText = "请稍侯...";
 
-AnsiString TrimmedWhite(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 AnsiString Send(THttpClient* client, const AnsiString& request, const AnsiString& path, int number, bool wait) {
   client->SetParameter("cmd", std::to_string(number) + request);
   client->SetWaitForm(kWaitCaption, kWaitText);
@@ -32,7 +25,7 @@ AnsiString Send(THttpClient* client, const AnsiString& request, const AnsiString
 // Steps after the reply: header (when counted) and the records.
 std::vector<AnsiString> Records(AnsiString reply, AnsiString* header, const std::vector<AnsiString>& fields) {
   if (header) *header = "0";
-  AnsiString trimmed = TrimmedWhite(reply);
+  AnsiString trimmed = Trim(reply);
   if (trimmed.empty()) return {};
   if (header) {
     if (trimmed.size() == 10) return {};
@@ -117,7 +110,7 @@ int PageCount(int total, int rows) {
 }
 
 int CountOfHeader(const AnsiString& header) {
-  AnsiString t = TrimmedWhite(header);
+  AnsiString t = Trim(header);
   if (t.empty()) return 0;
   long long v = 0;
   size_t i = 0;

@@ -5,13 +5,6 @@
 
 namespace {
 
-AnsiString Trimmed(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 AnsiString Attr(const AnsiString& record, const AnsiString& name) { return mox::XmlString(record).GetAttribute(name); }
 
 void Load(THttpClient* client, const AnsiString& list, const std::vector<AnsiString>& fields,
@@ -45,23 +38,23 @@ AnsiString QueryTable::GetParticipantName(const AnsiString& id) const { return L
 AnsiString QueryTable::GetAuctionParticipantName(const AnsiString& id) const { return Lookup(auctionNames_, id); }
 
 AnsiString QueryTable::GetParticipantId(const AnsiString& name) const {
-  AnsiString wanted = Trimmed(name);
+  AnsiString wanted = Trim(name);
   for (const AnsiString& r : participants_)
-    if (Trimmed(Attr(r, "NAME")) == wanted) return Attr(r, "ID");
+    if (Trim(Attr(r, "NAME")) == wanted) return Attr(r, "ID");
   return "0";
 }
 
 std::vector<AnsiString> QueryTable::GetMarketMakerIds() const {
   std::vector<AnsiString> out;
   for (const AnsiString& r : participants_)
-    if (Trimmed(Attr(r, "MARKETMAKER")) == "M") out.push_back(Attr(r, "ID"));
+    if (Trim(Attr(r, "MARKETMAKER")) == "M") out.push_back(Attr(r, "ID"));
   return out;
 }
 
 std::vector<AnsiString> QueryTable::GetNonMarketMakerIds() const {
   std::vector<AnsiString> out;
   for (const AnsiString& r : participants_)
-    if (Trimmed(Attr(r, "MARKETMAKER")) != "M") out.push_back(Attr(r, "ID"));
+    if (Trim(Attr(r, "MARKETMAKER")) != "M") out.push_back(Attr(r, "ID"));
   return out;
 }
 

@@ -17,21 +17,14 @@ void ReplaceAll(AnsiString& text, const AnsiString& from, const AnsiString& to) 
   }
 }
 
-AnsiString Trimmed(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 void FillChildren(QWidget* container, const XmlString& record, bool groupBox) {
   for (QWidget* child : ChildControls(container)) {
     if (IsExactly<TbsSkinEdit>(child)) {
       AnsiString v = record.GetAttribute(ControlName(child));
-      static_cast<TbsSkinEdit*>(child)->SetText(groupBox ? Trimmed(v) : v);
+      static_cast<TbsSkinEdit*>(child)->SetText(groupBox ? Trim(v) : v);
     } else if (IsExactly<TbsSkinRichEdit>(child)) {
       AnsiString v = record.GetAttribute(ControlName(child));
-      static_cast<TbsSkinRichEdit*>(child)->SetText(groupBox ? Trimmed(v) : v);
+      static_cast<TbsSkinRichEdit*>(child)->SetText(groupBox ? Trim(v) : v);
     } else if (IsExactly<TbsSkinComboBox>(child)) {
       auto* box = static_cast<TbsSkinComboBox*>(child);
       AnsiString v = record.GetAttribute(ControlName(child));
@@ -67,7 +60,7 @@ AnsiString UnescapeValue(const AnsiString& text) {
 
 void XmlString::AddAttribute(const AnsiString& name, const AnsiString& value) {
   AnsiString escaped = EscapeValue(value);
-  if (Trimmed(record_).empty()) record_ = "<Record />";
+  if (Trim(record_).empty()) record_ = "<Record />";
   if (record_.find(name) != AnsiString::npos) return;
   ReplaceAll(record_, "/>", " " + name + "=\"" + escaped + "\"/>");
 }
@@ -127,7 +120,7 @@ AnsiString XmlString::GetValuesText() const {
 }
 
 void XmlString::CodeToCaption(const AnsiString& dictionary, const AnsiString& name) {
-  AnsiString code = Trimmed(GetAttribute(name));
+  AnsiString code = Trim(GetAttribute(name));
   AnsiString caption = BaseData().GetCaption(dictionary, code, "");
   RemoveAttribute(name);
   AddAttribute(name, caption);

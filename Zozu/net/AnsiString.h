@@ -3,5 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 using AnsiString = std::string;
+
+// The text without its leading and trailing blanks and control characters (every byte up to
+// and including the blank), as the terminal trims every field it reads.
+inline AnsiString Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return AnsiString(s.substr(b, e - b));
+}

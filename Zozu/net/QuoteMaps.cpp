@@ -1,16 +1,5 @@
 #include "QuoteMaps.h"
 
-namespace {
-
-AnsiString Trim(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-}  // namespace
-
 AnsiString DescendingDigits(const AnsiString& text) {
   AnsiString out = text.substr(0, 10);
   for (char& c : out) c = static_cast<char>(105 - static_cast<unsigned char>(c));

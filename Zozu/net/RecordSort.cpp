@@ -12,13 +12,6 @@
 
 namespace {
 
-AnsiString Trim(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 void ReplaceAll(AnsiString& s, const AnsiString& from, const AnsiString& to) {
   for (size_t at = 0; (at = s.find(from, at)) != AnsiString::npos; at += to.size()) s.replace(at, from.size(), to);
 }

@@ -26,13 +26,6 @@ const char kBulletinPath[] = "/zori/bulletin/BulletinServlet.zq";
 constexpr auto kBulletinRunEvent = static_cast<QEvent::Type>(QEvent::User + 200);
 constexpr auto kQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52);
 
-AnsiString Trim(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 std::vector<AnsiString> SplitAt(const AnsiString& text, char sep) {
   std::vector<AnsiString> out;
   size_t from = 0;

@@ -36,11 +36,11 @@ std::vector<AnsiString> IndexLines(const AnsiString& text) {
     std::vector<AnsiString> f;
     SplitFields(record, "~", f);
     if (f.size() < 5) continue;  // not a bulletin record
-    for (size_t i = 0; i < 5; ++i) f[i] = pushtext::Trim(f[i]);
+    for (size_t i = 0; i < 5; ++i) f[i] = Trim(f[i]);
     if (f[4] != "P" || f[0] == "S") continue;
     const size_t blank = f[2].find(' ');
-    const AnsiString date = pushtext::Trim(f[2].substr(0, blank));
-    const AnsiString time = blank == AnsiString::npos ? AnsiString() : pushtext::Trim(f[2].substr(blank + 1));
+    const AnsiString date = Trim(f[2].substr(0, blank));
+    const AnsiString time = blank == AnsiString::npos ? AnsiString() : Trim(f[2].substr(blank + 1));
     const long long number = pushtext::ToInt64(f[3]) - 1;
     lines.push_back(PadText(f[0], " ", 1, true) + "|" + PadText(f[1], " ", 100, true) + "|" +
                     PadText(Chars(date, 0, 4) + Chars(date, 5, 2) + Chars(date, 8, 2), " ", 8, true) + "|" +

@@ -25,7 +25,7 @@ void TMainForm::HandleForceCancleMsg(const AnsiString& text) {
   const int n = CountFields(text, "^");
   try {
     for (int i = 0; i < n; ++i) {
-      AnsiString item = pushtext::Trim(CutFirstField(rest, "^"));
+      AnsiString item = Trim(CutFirstField(rest, "^"));
       table.deals[pushtext::ToInt64(item)] = item;
     }
   } catch (...) {
@@ -43,7 +43,7 @@ void TMainForm::HandlePriForceCancleMsg(const AnsiString& raw) {
   TXMLGrid* summary = window ? window->findChild<TXMLGrid*>(u"GRHQXMLGrid"_s) : nullptr;
   if (deals == nullptr || summary == nullptr) return;
 
-  AnsiString text = pushtext::Trim(raw);
+  AnsiString text = Trim(raw);
   AnsiString rows;
   // The summary of what was taken off is applied also when a later item fails.
   auto finish = [&] {
@@ -53,7 +53,7 @@ void TMainForm::HandlePriForceCancleMsg(const AnsiString& raw) {
   const int n = CountFields(text, "^");
   try {
     for (int i = 0; i < n; ++i) {
-      const AnsiString tradeNo = pushtext::Trim(CutFirstField(text, "^"));
+      const AnsiString tradeNo = Trim(CutFirstField(text, "^"));
       if (tradeNo.empty()) continue;
       const AnsiString found = deals->GetRecordsWhere("TRADENO", tradeNo);
       deals->RemoveRecord("<Record TRADENO = \"" + mox::EscapeValue(tradeNo) + "\" />");

@@ -7,12 +7,6 @@
 #include <sstream>
 
 namespace {
-AnsiString Trim(const AnsiString& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == AnsiString::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 bool SameText(const AnsiString& a, const AnsiString& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }

@@ -35,13 +35,6 @@ int TMainForm::PullIntervalMs = 5000;
 namespace {
 AnsiString Item(const AnsiString& list, int n) { return GetNthField(GetNthField(list, "^", 1), "~", n); }
 
-AnsiString TrimAll(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 const char* const kBondTrading[] = {"CJSBGL", "YDYCJSB", "YXSB", "YDYYXSB", "BJ", "XJ", "BXJ", "BJCWCJ",
                                     "PPBOND", "INTENTQUOTE", "BJCRK", "BJKHZYQCRK", "BJZTG",
                                     "EXCHANGESTOCKQUOTE", "HSSTOCKQUOTE"};
@@ -403,7 +396,7 @@ void TMainForm::Remind(const char* command, const char* message) {
     http.SetParameter("cmd", AnsiString(command) + "1~200~~~~0~D");
     http.Send("/zori/logic/query/QueryServlet.zq", "");
     AnsiString reply = http.GetResult();
-    if (TrimAll(reply).size() == 10) return;
+    if (Trim(reply).size() == 10) return;
     if (reply.size() > 10) ShowInfoOwned(this, message);
   } catch (const std::exception& e) {
     ShowException(e);

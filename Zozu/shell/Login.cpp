@@ -18,11 +18,6 @@
 TagContext tagContext;
 
 namespace {
-AnsiString Trim(const AnsiString& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == AnsiString::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 AnsiString Md5HexRounds(AnsiString text, int rounds) {
   for (int i = 0; i < rounds; ++i) {
     char out[64] = {};

@@ -56,13 +56,6 @@ const std::pair<char, char> kApplyOrder[] = {
     {'O', 'A'}, {'O', 'R'},
 };
 
-AnsiString TrimText(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 struct Inbox {
   const TInbox* entry;
   QWidget* window;
@@ -78,7 +71,7 @@ bool EndsWith(const char* s, const char* tail) {
 // Kind "A": the outcome of this trader's pending-quote response, shown in its response window.
 void ApplyResponseOutcome(char action, const AnsiString& payload) {
   if (action != 'D') return;
-  AnsiString key = TrimText(GetNthField(payload, "~", 1));
+  AnsiString key = Trim(GetNthField(payload, "~", 1));
   if (key.empty() || WindowManager == nullptr) return;
   QWidget* w = WindowManager->GetWindow(key);
   if (w == nullptr) return;
@@ -88,7 +81,7 @@ void ApplyResponseOutcome(char action, const AnsiString& payload) {
   if (!EndsWith(cls, "TIfqBuyResponseForm") && !EndsWith(cls, "TIfqSellResponseForm")) return;
   // The batch was escaped for XML as a whole; the status is shown as text.
   if (auto* status = w->findChild<QLabel*>(u"STATUS"_s))
-    status->setText(FromGbk(mox::UnescapeValue(TrimText(GetNthField(payload, "~", 2)))));
+    status->setText(FromGbk(mox::UnescapeValue(Trim(GetNthField(payload, "~", 2)))));
   if (auto* t = w->findChild<QTimer*>(u"Timer1"_s)) t->stop();
   if (auto* b = w->findChild<QAbstractButton*>(u"btn_close"_s)) b->setEnabled(false);
 }
@@ -149,7 +142,7 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
       Inbox* in = inboxOf(kind);
       if (in == nullptr) return;
       if (action == 'D')
-        in->removals += "<Record REQUESTNO = \"" + TrimText(payload) + "\"/> ";
+        in->removals += "<Record REQUESTNO = \"" + Trim(payload) + "\"/> ";
       else
         in->additions += in->grid->FieldsToRecord(payload);
       if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);

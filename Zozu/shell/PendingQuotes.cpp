@@ -27,7 +27,7 @@ const char kIfqTradeMeta[] =
 
 // The window key of a pending quote: its number as ten digits.
 AnsiString WindowKey(const AnsiString& field) {
-  const AnsiString t = pushtext::Trim(field);
+  const AnsiString t = Trim(field);
   if (t.empty() || t.find_first_not_of("0123456789") != AnsiString::npos)
     throw AppException("'" + t.substr(0, 20) + "' is not a valid integer value");
   const long long n = pushtext::ToInt64(t);
@@ -80,7 +80,7 @@ void ApplyPendingQuoteRecord(TMainForm& form, char action, const AnsiString& pay
   };
   if (action == 'D') {
     const AnsiString record =
-        "<Record SEQNO = \"" + pushtext::Trim(GetNthField(payload, "~", 2)) + "\"/> ";
+        "<Record SEQNO = \"" + Trim(GetNthField(payload, "~", 2)) + "\"/> ";
     QWidget* w = window();
     if (w == nullptr) return;
     form.TrackPendingQuoteWindow(key, true);

@@ -1,4 +1,4 @@
-// Small text helpers of the push handlers: trimming and strict whole numbers.
+// Strict whole numbers of the push handlers.
 #pragma once
 
 #include <cerrno>
@@ -8,14 +8,6 @@
 #include "Exceptions.h"
 
 namespace pushtext {
-
-// Without leading and trailing blanks and control characters.
-inline AnsiString Trim(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // The text as a whole 64-bit number (an optional sign, then digits only); AppException
 // "'text' is not a valid integer value" otherwise.

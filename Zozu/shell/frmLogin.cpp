@@ -44,11 +44,6 @@ const char kSection[] = "TLoginForm";
 const char* const kTemplates[] = {"tpshgcjd.xls", "ydyxqcjd.xls", "abscjd.xls", "cds.xls"};
 
 AnsiString Text(QLineEdit* e) { return ToGbk(e->text()); }
-AnsiString Trim(const AnsiString& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == AnsiString::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 // The leading decimal number of text (with an optional sign); 0 when there is none.
 long LeadingNumber(const AnsiString& text, bool* any = nullptr) {
   size_t i = 0;

@@ -14,13 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-AnsiString Trim(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // Leading blanks, an optional sign, then digits up to the first other character; 0 without
 // digits ("45.5" reads 45, "" reads 0).
 int ReadInteger(const AnsiString& s) {

@@ -46,11 +46,6 @@ std::function<void(TLoginForm&)> TMainForm::RunLogin = [](TLoginForm& f) { f.exe
 std::function<void()> TMainForm::EndProgram = [] { QCoreApplication::exit(0); };
 
 namespace {
-AnsiString Trim(const AnsiString& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == AnsiString::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 const char kWindowMenu[] = "  窗口(&W)  ";
 
 // A shortcut text in the menu notation ("Ctrl+Shift+F5"); an empty sequence when it does not read.

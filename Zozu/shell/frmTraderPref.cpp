@@ -19,12 +19,6 @@ namespace {
 const char kAccountMeta[] =
     "<Meta><ACCOUNT PK=\"ACCOUNT\" Width=\"85\">账户</ACCOUNT><SEAT>交易单元号</SEAT></Meta>";
 
-AnsiString Trim(const AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 }  // namespace
 
 bool ConfirmYesNo(QWidget* owner, const AnsiString& question) { return Confirm(owner, question); }
