@@ -73,16 +73,24 @@ class TerminalTest : public ::testing::Test {
     CALoader.Unload();
     unsetenv("AMBREL_CERT_STORE");
   }
+ public:
+  // Fills the login window for the private-network mode against the simulator.
+  static void Fill(TLoginForm& f, const char* user, const char* pwd, int port) {
+    f.rbUseDB->setChecked(true);
+    f.rbUseDBClick();
+    f.edtUserName->setText(FromGbk(user));
+    f.edtDbPwd->setText(FromGbk(pwd));
+    f.edtSrvAddr->setText(QStringLiteral("127.0.0.1"));
+    f.edtSrvPort->setText(QString::number(port));
+  }
+
+ protected:
+  void Fill(TLoginForm& f, const char* user, const char* pwd) { Fill(f, user, pwd, sim->Port()); }
   // Logs in through the login window in the private-network mode.
   void LogIn(const char* user, const char* pwd) {
     int port = sim->Port();
     TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
-      f.rbUseDB->setChecked(true);
-      f.rbUseDBClick();
-      f.edtUserName->setText(FromGbk(user));
-      f.edtDbPwd->setText(FromGbk(pwd));
-      f.edtSrvAddr->setText(QStringLiteral("127.0.0.1"));
-      f.edtSrvPort->setText(QString::number(port));
+      Fill(f, user, pwd, port);
       f.btnLoginClick();
     };
     form = std::make_unique<TMainForm>();

@@ -52,12 +52,7 @@ TEST_F(Screens, LoginWindowAndMainWindowAfterLogin) {
   QImage login;
   TMainForm::RunLogin = [&](TLoginForm& f) {
     f.show();
-    f.rbUseDB->setChecked(true);
-    f.rbUseDBClick();
-    f.edtUserName->setText(u"zuser"_s);
-    f.edtDbPwd->setText(u"zpass"_s);
-    f.edtSrvAddr->setText(u"127.0.0.1"_s);
-    f.edtSrvPort->setText(QString::number(port));
+    Fill(f, "zuser", "zpass", port);
     if (!QTest::qWaitForWindowExposed(&f)) return;
     QCoreApplication::processEvents();
     login = Shot(&f);

@@ -36,6 +36,7 @@
 #include "frmMain.h"
 #include "gbk.h"
 #include "dialogs.h"
+#include "terminal_fixture.h"
 #include "testcerts.h"
 
 using namespace Qt::StringLiterals;
@@ -43,48 +44,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Shell : public ::testing::Test {
+class Shell : public TerminalTest {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    TSynchronizer::Restart();
-    ASSERT_TRUE(dir.isValid());
-    base = ToGbk(dir.path());
-    BaseFolder = base;
-    DataFolder = base;
-    ShellSettings = TShellSettings();
-    ResetCABuffers();
-    const testcerts::PrivateNetwork& net = testcerts::PrivateNetworkCerts();
-    setenv("AMBREL_CERT_STORE", net.store.c_str(), 1);
-    testcerts::InstallServerCert(net, dir.path().toStdString());
-    scenario = dir.path().toStdString() + "/scenario";
-    fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
-    exsim::Options o;
-    o.scenarioDir = scenario;
-    o.startPushGenerator = false;
-    o.loginKeyFile = net.login.keyPem;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    tagContext = TagContext();
-    for (auto& t : InitData.Texts) t.clear();
+    TerminalTest::SetUp();
+    base = BaseFolder;
   }
   void TearDown() override {
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
     SetProgramLauncher(nullptr);
-    ResetCABuffers();
-    CALoader.Unload();
     CAAdapterFolder.clear();
-    unsetenv("AMBREL_CERT_STORE");
-  }
-  void Fill(TLoginForm& f, const char* user, const char* password) {
-    f.rbUseDB->setChecked(true);
-    f.rbUseDBClick();
-    f.edtUserName->setText(FromGbk(user));
-    f.edtDbPwd->setText(FromGbk(password));
-    f.edtSrvAddr->setText(u"127.0.0.1"_s);
-    f.edtSrvPort->setText(QString::number(sim->Port()));
+    TerminalTest::TearDown();
   }
   std::vector<exsim::Request> On(const std::string& path) {
     std::vector<exsim::Request> out;
@@ -92,10 +61,7 @@ class Shell : public ::testing::Test {
       if (r.path == path) out.push_back(r);
     return out;
   }
-  QTemporaryDir dir;
   AnsiString base;
-  std::string scenario;
-  std::unique_ptr<exsim::Server> sim;
   ScopedMessageRecorder boxes;
 };
 
@@ -305,24 +271,18 @@ TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {
 }
 
 // A main window whose login ran against the simulator as the given trader.
-std::unique_ptr<TMainForm> LoggedIn(Shell* t, int port, const char* user, const char* pwd) {
+std::unique_ptr<TMainForm> LoggedIn(int port, const char* user, const char* pwd) {
   TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
-    f.rbUseDB->setChecked(true);
-    f.rbUseDBClick();
-    f.edtUserName->setText(FromGbk(user));
-    f.edtDbPwd->setText(FromGbk(pwd));
-    f.edtSrvAddr->setText(u"127.0.0.1"_s);
-    f.edtSrvPort->setText(QString::number(port));
+    TerminalTest::Fill(f, user, pwd, port);
     f.btnLoginClick();
   };
-  (void)t;
   auto form = std::make_unique<TMainForm>();
   QCoreApplication::processEvents();  // the queued login result
   return form;
 }
 
 TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
-  auto form = LoggedIn(this, sim->Port(), "zuser", "zpass");
+  auto form = LoggedIn(sim->Port(), "zuser", "zpass");
   ASSERT_TRUE(form->loginOk) << (boxes->Boxes().empty() ? AnsiString() : boxes->Boxes()[0].text);
   EXPECT_EQ(On("zori/common/InitData.zq").size(), 1u);
   EXPECT_EQ(GetNthField(InitData[0], "~", 3), "Z");
@@ -340,7 +300,7 @@ TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
 }
 
 TEST_F(Shell, ExitSendsLogoutAndNothingAfterIt) {
-  auto form = LoggedIn(this, sim->Port(), "zuser", "zpass");
+  auto form = LoggedIn(sim->Port(), "zuser", "zpass");
   ASSERT_TRUE(form->loginOk);
   boxes->SetAnswer(MessageYes);
   form->DispatchFunctionCode("XTTC");  // queued: nothing closes inside the dispatch
@@ -361,7 +321,7 @@ TEST_F(Shell, ExitSendsLogoutAndNothingAfterIt) {
 }
 
 TEST_F(Shell, CancelledCloseKeepsTerminalRunning) {
-  auto form = LoggedIn(this, sim->Port(), "zuser", "zpass");
+  auto form = LoggedIn(sim->Port(), "zuser", "zpass");
   boxes->SetAnswer(MessageNo);
   form->close();
   EXPECT_FALSE(form->ExitRoutineRan());
