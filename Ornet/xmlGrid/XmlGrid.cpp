@@ -751,15 +751,8 @@ void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
     if (n == 0) SelectedRow = FirstDataRow;
     else SelectedRow = std::min(SelectedRow, FirstDataRow + n - 1);
     int rows = FirstDataRow + k;
-    std::vector<std::string> sumTexts;
-    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail)) {
-      ++rows;
-      SumRow = head ? FirstDataRow : rows - 1;
-    } else if (!sumWanted) {
-      SumRow = -1;
-    }
-    const bool sumRow = sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0;
-    sumTexts = TotalTexts(sums, count, sumRow);
+    const bool sumRow = PlaceSumRow(rows, sumWanted, head) && k > 0;
+    std::vector<std::string> sumTexts = TotalTexts(sums, count, sumRow);
     if (sumRow && colCount_ > 1) sumTexts[1] = GbkToUtf8("合计");
     if (rows < FirstDataRow + 1) rows = FirstDataRow + 1;
     recordRow0_ = FirstDataRow + (head ? 1 : 0);
@@ -777,6 +770,19 @@ void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
   }
 }
 
+// Adds the sum row at the head or the tail of rows when the sums are shown in a row of their own
+// (SumRow its number); true when it does.
+bool TXMLGrid::PlaceSumRow(int& rows, bool sumWanted, bool head) {
+  if (!sumWanted) {
+    SumRow = -1;
+    return false;
+  }
+  if (sumLocation_ != slHead && sumLocation_ != slTail) return false;
+  ++rows;
+  SumRow = head ? FirstDataRow : rows - 1;
+  return true;
+}
+
 void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
   if (!list) return;
   try {
@@ -789,7 +795,6 @@ void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
     std::map<int, int> groupRows;
     std::vector<DisplayRow> rows;
     rows.reserve(list->size());
-    const int base = FirstDataRow + (head ? 1 : 0);
     int s = 0, k = 0;
     for (size_t p = 0; p < list->size(); ++p) {
       pugi::xml_node record = (*list)[p];
@@ -810,17 +815,9 @@ void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
       const bool groupCols = showGroups_ ? (aboveIsCaption || k == 1) : groupRow;
       rows.push_back(DisplayRow{record.internal_object(), groupCols});
     }
-    (void)base;
     int total = FirstDataRow + static_cast<int>(rows.size());
-    std::vector<std::string> sumTexts;
-    if (sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail)) {
-      ++total;
-      SumRow = head ? FirstDataRow : total - 1;
-    } else if (!sumWanted) {
-      SumRow = -1;
-    }
-    const bool sumRow = sumWanted && (sumLocation_ == slHead || sumLocation_ == slTail) && k > 0;
-    sumTexts = TotalTexts(sums, count, sumRow);
+    const bool sumRow = PlaceSumRow(total, sumWanted, head) && k > 0;
+    std::vector<std::string> sumTexts = TotalTexts(sums, count, sumRow);
     if (total < FirstDataRow + 1) total = FirstDataRow + 1;
     if (n == 0) SelectedRow = FirstDataRow;
     else SelectedRow = std::min(SelectedRow, total - 1);

@@ -405,6 +405,7 @@ class TXMLGrid : public QWidget {
   // Makes record current, asks the filter, and adds it to the totals when counted and the sum
   // event lets it; false when the filter refuses it.
   bool TakeRecord(pugi::xml_node record, bool count, SumState& sums);
+  bool PlaceSumRow(int& rows, bool sumWanted, bool head);
   // Stores the totals as the columns' running sums (when counted) and, when the sum row is
   // shown, gives its cell texts indexed by inner column.
   std::vector<std::string> TotalTexts(const SumState& sums, bool count, bool shown);
