@@ -36,18 +36,6 @@ void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string CertDer(const std::string& pem) {
-  FILE* f = std::fopen(pem.c_str(), "rb");
-  X509* cert = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
-  if (f) std::fclose(f);
-  unsigned char* der = nullptr;
-  int n = cert ? i2d_X509(cert, &der) : 0;
-  std::string bytes(reinterpret_cast<char*>(der), n > 0 ? static_cast<size_t>(n) : 0);
-  OPENSSL_free(der);
-  X509_free(cert);
-  return bytes;
-}
-
 const unsigned char* U(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 // The message of the exception the call raises, or "" when it raises none.
@@ -73,7 +61,7 @@ class CASecurityTest : public ::testing::Test {
     client = testcerts::MakeClient(ca, dir, "client");  // PKCS#12 password "1234"
     fs::copy_file(client.p12, store + "/client.p12");
     serverDer = dir + "/server.der";
-    WriteAll(serverDer, CertDer(loginCert.certPem));
+    WriteAll(serverDer, testcerts::DerOf(loginCert.certPem));
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
   void SetUp() override {
@@ -117,7 +105,7 @@ TEST_F(CASecurityTest, LoginTextOpensOnTheServerToTheLoginFields) {
   ASSERT_TRUE(LoadCAFile(serverDer));
   ReadCertificate("1234");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(OwnCertData()), static_cast<size_t>(OwnCertLength())),
-            CertDer(client.certPem));
+            testcerts::DerOf(client.certPem));
   const AnsiString loginText =
       "zuser,dd2e8281191d777770898e9e34ac2ce1,NO MAC!,1," + MakeClientRandom() + ",1,sreserve";
   AnsiString cert = CAEncodeText(OwnCertData(), OwnCertLength());
@@ -206,7 +194,7 @@ TEST_F(CASecurityTest, SaveServerCertTakesTheDecodedCertificateOrLeavesEverythin
   std::string file = dir + "/saved.der";
   WriteAll(file, "old");
   ASSERT_TRUE(LoadCAFile(serverDer));
-  std::string der = CertDer(loginCert.certPem);
+  std::string der = testcerts::DerOf(loginCert.certPem);
 
   struct Case {
     const char* name;

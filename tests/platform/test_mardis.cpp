@@ -27,18 +27,8 @@ using Bytes = std::vector<unsigned char>;
 namespace {
 
 Bytes CertDer(const std::string& pemFile) {
-  FILE* f = std::fopen(pemFile.c_str(), "rb");
-  X509* cert = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
-  if (f) std::fclose(f);
-  Bytes der;
-  if (cert != nullptr) {
-    int n = i2d_X509(cert, nullptr);
-    der.resize(static_cast<size_t>(n));
-    unsigned char* p = der.data();
-    i2d_X509(cert, &p);
-    X509_free(cert);
-  }
-  return der;
+  const std::string der = testcerts::DerOf(pemFile);
+  return Bytes(der.begin(), der.end());
 }
 
 EVP_PKEY* ReadKey(const std::string& pemFile) {

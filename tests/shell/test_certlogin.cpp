@@ -36,18 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string CertDer(const std::string& pem) {
-  FILE* f = std::fopen(pem.c_str(), "rb");
-  X509* cert = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
-  if (f) std::fclose(f);
-  unsigned char* der = nullptr;
-  int n = cert ? i2d_X509(cert, &der) : 0;
-  std::string bytes(reinterpret_cast<char*>(der), n > 0 ? static_cast<size_t>(n) : 0);
-  OPENSSL_free(der);
-  X509_free(cert);
-  return bytes;
-}
-
 class CertLogin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -72,7 +60,7 @@ class CertLogin : public ::testing::Test {
     base = ToGbk(dir.path());
     BaseFolder = base;
     DataFolder = base;
-    std::ofstream(base + "/server.der", std::ios::binary) << CertDer(login.certPem);
+    std::ofstream(base + "/server.der", std::ios::binary) << testcerts::DerOf(login.certPem);
     {
       TIniFile user(base + "/UserConfig.ini");
       user.WriteString("CA", "oldCAIssuer", "CN=Shell Test CA, O=Ambrel Test, C=CN");
