@@ -8,17 +8,13 @@
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
+#include "Numbers.h"
 #include "XmlString.h"
 #include "gbk.h"
 
 void CheckIntegerInput(const AnsiString& text, const AnsiString& message) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') throw AppException(message);
-  long long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') throw AppException(message);
-    v = v * 10 + (c - '0');
-    if (v > INT_MAX) throw AppException(message);
-  }
+  int value = 0;
+  if (text.empty() || text[0] < '0' || text[0] > '9' || !TryStrToInt(text, value)) throw AppException(message);
 }
 
 bool IsValidTraderId(const AnsiString&) { return true; }

@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "Messages.h"
+#include "Numbers.h"
 #include "XmlString.h"
 
 namespace {
@@ -109,18 +110,4 @@ int PageCount(int total, int rows) {
   return total / rows + (total % rows ? 1 : 0);
 }
 
-int CountOfHeader(const AnsiString& header) {
-  AnsiString t = Trim(header);
-  if (t.empty()) return 0;
-  long long v = 0;
-  size_t i = 0;
-  bool neg = false;
-  if (t[0] == '-' || t[0] == '+') { neg = t[0] == '-'; i = 1; }
-  if (i >= t.size()) return 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return 0;
-    v = v * 10 + (t[i] - '0');
-    if (v > 2147483647) return 0;
-  }
-  return static_cast<int>(neg ? -v : v);
-}
+int CountOfHeader(const AnsiString& header) { return StrToIntDef(Trim(header), 0); }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Exceptions.h"
+#include "Numbers.h"
 #include "Validators.h"
 
 namespace {
@@ -77,3 +78,30 @@ TEST(Validators, TheFirstFailingCheckEndsTheRun) {
 }
 
 }  // namespace
+
+TEST(Numbers, StrToIntFollowsTheClassLibrarysRule) {
+  const struct {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"42", true, 42},          {"  -7", true, -7},         {"+0031", true, 31},
+      {"$1F", true, 31},         {"$FFFFFFFF", true, -1},    {"-$10", true, -16},
+      {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},  {"$100000000", false, 0},   {"", false, 0},
+      {" ", false, 0},           {"12 ", false, 0},          {"4.5", false, 0},
+      {"$", false, 0},           {"0x10", false, 0},         {"-", false, 0},
+  };
+  for (const auto& c : cases) {
+    int v = 99;
+    EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+      EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    } else {
+      EXPECT_EQ(v, 99) << c.text;
+      EXPECT_THROW(StrToInt(c.text), AppException) << c.text;
+      EXPECT_EQ(StrToIntDef(c.text, -5), -5) << c.text;
+    }
+  }
+}
