@@ -22,7 +22,9 @@ struct ChannelRule {
   int kind;
   Rule rule;
   const char* failure;
-  bool whole = false;  // the payload is one table (header and rows), raised in one event
+  // The payload is raised in one event: a table (header and rows), or a batch whose records
+  // the handler applies together (the notification dispatcher skips and logs a bad record).
+  bool whole = false;
 };
 
 // By position: channel 2000 + position.
@@ -34,7 +36,7 @@ const ChannelRule kRules[25] = {
     {1003, Rule::NewerOnly, "prideal error"},
     {1004, Rule::NewerOnly, "PriForceCancle error"},
     {1005, Rule::Every, "boq error"},
-    {1006, Rule::NewerOnly, "oq error"},
+    {1006, Rule::NewerOnly, "oq error", true},  // the dispatcher applies a batch as one
     {1007, Rule::EveryNotKept, "mqbreak error"},
     {1008, Rule::NewerOnly, "bulletin error"},
     {2009, Rule::NewerOnly, "marketstatus error"},

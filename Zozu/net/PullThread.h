@@ -5,7 +5,9 @@
 // Each channel's payload is a batch of records joined by "^"; its event is raised once for
 // every record of the batch, in order, with that record as the text. A record whose handler
 // fails is skipped and logged, the rest of the batch is applied, and the channel's message
-// number advances all the same, so that one bad record never holds up its channel.
+// number advances all the same, so that one bad record never holds up its channel. Three
+// channels raise their payload whole: the two monitor tables, and the notifications, whose
+// dispatcher applies a batch's additions before its removals and skips a bad record itself.
 #pragma once
 
 #include <QObject>

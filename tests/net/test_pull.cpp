@@ -149,9 +149,22 @@ TEST_F(PullParse, BatchRaisesEveryRecordInOrderAndBadRecordIsSkippedAndLogged) {
   EXPECT_NE(text.str().find("push 2006 boq error, record skipped: bad record: BAD"), std::string::npos) << text.str();
 }
 
-TEST_F(PullParse, TheMonitorsTableArrivesWhole) {
+TEST_F(PullParse, TheMonitorsTableAndTheNotificationBatchArriveWhole) {
   pull.State().ParseReply(Reply({{12, Item(2012, 4, "NAME~T1^a~1^b~2")}}));
   EXPECT_EQ(rec.events, (std::vector<Event>{{2012, 0, "NAME~T1^a~1^b~2", true}}));
+  rec.events.clear();
+  pull.State().ParseReply(Reply({{7, Item(2007, 3, "F~I~7~a^F~D~7^ ")}}));
+  EXPECT_EQ(rec.events, (std::vector<Event>{{1006, 0, "F~I~7~a^F~D~7^", true}}));
+  EXPECT_EQ(Last(2007), 3);
+  // A batch whose handler fails is logged; the channel moves on past it.
+  rec.failOn = "BAD";
+  pull.State().ParseReply(Reply({{7, Item(2007, 4, "F~I~8~a^BAD")}}));
+  EXPECT_EQ(Last(2007), 4);
+  std::ifstream log(BaseFolder + "/log.txt", std::ios::binary);
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("push 2007 oq error, record skipped: bad record: F~I~8~a^BAD"), std::string::npos)
+      << text.str();
 }
 
 TEST_F(PullParse, MalformedItemsAreSkippedAndKeepTheirNumber) {

@@ -81,6 +81,12 @@ class Live : public TerminalTest {
       if (!g->GetCell(1, r).empty()) out.push_back(g->GetCell(1, r));
     return out;
   }
+  std::string ReadLog() const {
+    std::ifstream in(fs::path(dir.path().toStdString()) / "log.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
   std::shared_ptr<exsim::LiveData> data;
   ScopedMessageRecorder boxes;
 };
@@ -94,6 +100,7 @@ TEST_F(Live, EventsAreBoundByTraderType) {
     SCOPED_TRACE(c.user);
     TMainForm::PushRoutes()["OnPriDealMsg"] = [](const AnsiString&) {};
     TMainForm::PushRoutes()["OnMarkInfoMsg"] = [](const AnsiString&) {};
+    TMainForm::PushRoutes()["OnSFAccreditMsg"] = [](const AnsiString&) {};
     LogIn(c.user, c.pwd);
     ASSERT_NE(form->pullThread, nullptr);
     TPullThread& p = *form->pullThread;
@@ -101,6 +108,7 @@ TEST_F(Live, EventsAreBoundByTraderType) {
     EXPECT_EQ(static_cast<bool>(p.OnOQMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnMarkInfoMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnPriDealMsg), c.ownTrades);
+    EXPECT_EQ(static_cast<bool>(p.OnSFAccreditMsg), c.business);  // the credit requests
     // The main window's own handlers: bulletins, force-cancelled deals (own ones not for "I").
     EXPECT_EQ(static_cast<bool>(p.OnBulletinMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnForceCancleMsg), c.business);
@@ -212,9 +220,14 @@ TEST_F(Live, PushedNotificationsReachTheInboxEvenAfterABadRecord) {
   sim->Push(2007, "Q~I~bad~x^F~I~201~019001~100.5^F~I~202~019002~100.6");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   EXPECT_TRUE(form->LampFlag("hgpic"));
-  sim->Push(2007, "F~D~201^F~D~202");
+  EXPECT_NE(ReadLog().find("notification record skipped"), std::string::npos);
+  // One pushed batch is applied as one: its additions before its removals, whatever their
+  // order, so a number removed and added again in the batch leaves the inbox.
+  sim->Push(2007, "F~D~201^F~D~203^F~I~203~019003~100.7^F~D~202");
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
   EXPECT_FALSE(form->LampFlag("hgpic"));
+  sim->Push(2007, "F~I~204~019004~100.8");  // the pushes after it arrive as before
+  ASSERT_TRUE(Until([&] { return Keys() == std::vector<AnsiString>{"204"}; }));
 }
 
 TEST_F(Live, LampBlinksAndItsClickOpensTheInbox) {
