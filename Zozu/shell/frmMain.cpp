@@ -583,7 +583,8 @@ void TMainForm::exit_sys() {
   if (!loginOk) return;
   if (exitRan_) return;
   exitRan_ = true;
-  BondCounters.clear();
+  // The counters' records are freed; the table keeps its securities.
+  for (auto& entry : BondCounters) entry.second.reset();
   sysTime->stop();
   Timer1->stop();
   tmdownload->stop();

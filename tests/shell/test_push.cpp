@@ -259,6 +259,17 @@ TEST_F(Push, ForceCancelledDealsOfTheMarketAndOfThisParticipant) {
   EXPECT_EQ(counters.Counter[0], 250);  // the bought deal of 50 before the bad volume
   EXPECT_EQ(counters.Counter[1], 400);
   EXPECT_EQ(summary->GetCell(2, RowOf(summary, 1, "019001")), "250");
+
+  // The exit frees the counters' records and keeps their securities; a late own force-cancel
+  // then finds no record to count on.
+  const size_t securities = form->BondCounters.size();
+  form->askBeforeClose = false;
+  form->close();
+  ASSERT_TRUE(form->ExitRoutineRan());
+  EXPECT_EQ(form->BondCounters.size(), securities);
+  ASSERT_TRUE(form->BondCounters.count("019001"));
+  EXPECT_EQ(form->BondCounters["019001"], nullptr);
+  EXPECT_NO_THROW(form->HandlePriForceCancleMsg("9002"));
 }
 
 TEST_F(Push, OwnForceCancelWithoutOwnTradesWindowDoesNothing) {
