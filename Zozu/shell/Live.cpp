@@ -21,9 +21,11 @@
 #include "Lamps.h"
 #include "Messages.h"
 #include "Notify.h"
+#include "OpenWindow.h"
 #include "PullThread.h"
 #include "SysServices.h"
 #include "TextFields.h"
+#include "WindowManager.h"
 #include "frmMain.h"
 #include "gbk.h"
 
@@ -33,7 +35,6 @@ int TMainForm::TransferDownloadMs = 10000;
 int TMainForm::PullIntervalMs = 5000;
 
 namespace {
-AnsiString Item(const AnsiString& list, int n) { return GetNthField(GetNthField(list, "^", 1), "~", n); }
 
 const char* const kBondTrading[] = {"CJSBGL", "YDYCJSB", "YXSB", "YDYYXSB", "BJ", "XJ", "BXJ", "BJCWCJ",
                                     "PPBOND", "INTENTQUOTE", "BJCRK", "BJKHZYQCRK", "BJZTG",
@@ -46,6 +47,20 @@ const char* const kTriParty[] = {"INSTOCKQUOTE",        "OUTSTOCKQUOTE",     "SF
                                  "SFHGCONTINUE",        "SFHGCONTINUECONFIRM", "SFHGEXCHANGE", "SFHGEXCHANGECONFIRM",
                                  "PATCH",               "SFHGTERMINATION",   "SFHGTERMINATIONCONFIRM", "SFHGRELIEVE",
                                  "SFHGRELIEVECONFIRM"};
+
+// The pending-quote lamp's double-click: the pending-quote windows opened for pushes since the
+// previous double-click, and still open, come forward in slot order; the lamp then looks only
+// at the slots that come after them.
+void PendingQuoteLampDoubleClick(TMainForm& form) {
+  if (form.LampFlag("ifqpic")) form.SetLampFlag("ifqpic", false);
+  for (int i = std::max(form.PendingQuoteSlotStart, 0); i < form.PendingQuoteSlotCount; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    const AnsiString key = at < form.PendingQuoteSlots.size() ? form.PendingQuoteSlots[at] : AnsiString();
+    if (WindowManager != nullptr && WindowManager->GetWindow(key) != nullptr)
+      OpenOrActivateWindow(key, TMainForm::PendingQuoteWindowCreator(), true, false);
+  }
+  form.PendingQuoteSlotStart = form.PendingQuoteSlotCount;
+}
 
 // A participant id as it may stand in a file name: letters and digits only.
 bool PlainId(const AnsiString& id) {
@@ -295,7 +310,8 @@ void TMainForm::CreateStatusLamps() {
     Lamps[d.id] = lamp;
     const AnsiString id = d.id;
     if (id == "ifqpic")
-      connect(lamp, &TStatusLamp::DoubleClicked, this, [this] { SetLampFlag("ifqpic", false); });
+      connect(lamp, &TStatusLamp::DoubleClicked, this,
+              [this] { Guard(this, [this] { PendingQuoteLampDoubleClick(*this); }); });
     else
       connect(lamp, &TStatusLamp::Clicked, this, [this, id] { Guard(this, [&] { LampClick(id); }); });
     if (id == "OTOpic")

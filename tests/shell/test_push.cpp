@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "ForceCancel.h"
 #include "HttpParameter.h"
+#include "Lamps.h"
 #include "Messages.h"
 #include "Notify.h"
 #include "PullThread.h"
@@ -349,6 +351,37 @@ TEST_F(PendingQuotes, WindowSlotsDecideTheLamp) {
   form->PendingQuoteSlotStart = 5;
   form->TrackPendingQuoteWindow("0000000002", true);
   EXPECT_FALSE(form->LampFlag("ifqpic"));
+}
+
+TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
+  LogIn("zuser", "zpass");
+  form->DispatchNotifications("Q~I~" + Row("1", "S1", "100000") + "^Q~I~" + Row("2", "S2", "100000") + "^Q~I~" +
+                              Row("3", "S3", "100000"));
+  form->DispatchNotifications("Q~D~3~S3");  // its window closed: the slot is passed over
+  QWidget* first = Window("0000000001");
+  QWidget* second = Window("0000000002");
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(first->isVisible() || second->isVisible());
+  EXPECT_TRUE(form->LampFlag("ifqpic"));
+  TStatusLamp* lamp = form->Lamp("ifqpic");
+  QTest::mouseDClick(lamp, Qt::LeftButton);
+  EXPECT_FALSE(form->LampFlag("ifqpic"));
+  EXPECT_TRUE(first->isVisible() && second->isVisible());
+  EXPECT_EQ(form->PendingQuoteSlotStart, 3);
+
+  // Without new windows a second double-click only puts the lamp out.
+  first->hide();
+  form->SetLampFlag("ifqpic", true);
+  QTest::mouseDClick(lamp, Qt::LeftButton);
+  EXPECT_FALSE(form->LampFlag("ifqpic"));
+  EXPECT_FALSE(first->isVisible());
+  // A quote pushed afterwards lights the lamp again and is the one the next double-click shows.
+  form->DispatchNotifications("Q~I~" + Row("4", "S4", "100000"));
+  EXPECT_TRUE(form->LampFlag("ifqpic"));
+  QTest::mouseDClick(lamp, Qt::LeftButton);
+  EXPECT_TRUE(Window("0000000004")->isVisible());
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_EQ(form->PendingQuoteSlotStart, 4);
 }
 
 TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
