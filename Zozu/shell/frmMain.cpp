@@ -332,7 +332,13 @@ void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
           return true;
         }
         AnsiString id = Attr(n, "ID", "unknown");
-        if (!CheckMenuRole(n.GetAttribute("Role"), id)) return false;
+        if (!CheckMenuRole(n.GetAttribute("Role"), id)) {
+          // The entry goes with its submenu; the roles of its sub-entries still hide their buttons.
+          if (record)
+            for (const XmlNode& s : n.ChildElements("SubMenuItem"))
+              if (Attr(s, "Caption", "null") != "-") CheckMenuRole(s.GetAttribute("Role"), Attr(s, "ID", "unknown"));
+          return false;
+        }
         AnsiString text;
         QKeySequence sc;
         ReadCaption(caption, text, sc);

@@ -134,6 +134,17 @@ TEST_F(Tools, RefusedMenuEntriesAndTradingStateHideTheirButtons) {
   EXPECT_TRUE(form->TeSpeedButton3->isHidden());
   EXPECT_FALSE(form->TeSpeedButton5->isHidden());
   EXPECT_FALSE(form->TeSpeedButton1->isHidden());
+  // A refused entry takes its submenu with it, and the sub-entries it holds that are refused
+  // themselves hide their buttons; an admitted sub-entry under it hides none.
+  form->BuildMenuFromXml("<Root><Menu ID=\"M1\" Caption=\"交易\" Role=\"Z\">"
+                         "<MenuItem ID=\"OTHER\" Caption=\"其他\" Role=\"B\">"
+                         "<SubMenuItem ID=\"XJ\" Caption=\"询价\" Role=\"B\"/><SubMenuItem Caption=\"-\"/>"
+                         "<SubMenuItem ID=\"BXJ\" Caption=\"被询价\" Role=\"Z\"/></MenuItem>"
+                         "<MenuItem ID=\"BJ\" Caption=\"报价\" Role=\"Z\"/></Menu></Root>");
+  EXPECT_TRUE(form->TeSpeedButton3->isHidden());
+  EXPECT_FALSE(form->TeSpeedButton4->isHidden());
+  EXPECT_EQ(form->GetMenuByKey("OTHER"), nullptr);
+  ASSERT_NE(form->GetMenuByKey("BJ"), nullptr);
   form->BuildMenuFromXml("<Root><Menu ID=\"M1\" Caption=\"交易\" Role=\"Z\">"
                          "<SubMenuItem/><MenuItem ID=\"BJ\" Caption=\"报价\" Role=\"Z\">"
                          "<SubMenuItem ID=\"CWCJ\" Caption=\"协议\" Role=\"B\"/></MenuItem>"
