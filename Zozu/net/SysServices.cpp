@@ -135,20 +135,30 @@ void SplitText(const AnsiString& text, char separator, std::vector<AnsiString>& 
   list.push_back(text.substr(from));
 }
 
-void WriteLogLine(const AnsiString& line) {
+bool IsUpperCaseLetter(const char* c) { return c != nullptr && *c >= 'A' && *c <= 'Z'; }
+
+void WriteLog(const AnsiString& line) {
   static std::mutex lock;
+  try {
+    const AnsiString path = (BaseFolder.empty() ? AnsiString(".") : BaseFolder) + "/log.txt";
+    const AnsiString text = line + "\r\n";
+    std::lock_guard g(lock);
+    if (FILE* f = std::fopen(path.c_str(), "ab")) {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+  } catch (...) {
+  }
+}
+
+void WriteLogLine(const AnsiString& line) {
   try {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
-    AnsiString path = (BaseFolder.empty() ? AnsiString(".") : BaseFolder) + "/log.txt";
-    std::lock_guard g(lock);
-    if (FILE* f = std::fopen(path.c_str(), "ab")) {
-      std::fprintf(f, "%s%s\r\n", stamp, line.c_str());
-      std::fclose(f);
-    }
+    WriteLog(stamp + line);
   } catch (...) {
   }
 }

@@ -1,5 +1,6 @@
 // Small system services of the common library: the local hardware address, saving a text
-// file, pictures of the resource library, splitting a comma list, and the failure log.
+// file, pictures of the resource library, splitting a comma list, the upper-case letter test
+// and the log.
 #pragma once
 
 #include <QString>
@@ -31,6 +32,11 @@ void LoadBitmapResource(const QString& module, QImage& bitmap, const AnsiString&
 // characters, the last one as it stands (even when empty).
 void SplitText(const AnsiString& text, char separator, std::vector<AnsiString>& list);
 
-// Appends one line (GBK, closed by CR LF) with the local time in front to log.txt in the base
-// folder (the current folder while that is not set). Never raises.
+// Whether the character that c points to is one of the letters "A" to "Z" (false for none).
+bool IsUpperCaseLetter(const char* c);
+
+// Appends line as it is given (GBK), closed by CR LF, to log.txt in the base folder (the
+// current folder while that is not set). A log that cannot be opened drops the line; never raises.
+void WriteLog(const AnsiString& line);
+// The same with the local time in front of the line.
 void WriteLogLine(const AnsiString& line);

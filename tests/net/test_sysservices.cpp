@@ -13,6 +13,7 @@
 
 #include "Exceptions.h"
 #include "GlobalRes.h"
+#include "HttpParameter.h"
 #include "SysServices.h"
 
 namespace {
@@ -97,4 +98,29 @@ TEST(SysServices, BitmapResource) {
   LoadBitmapResource(TresselModule(), image, "sort_asc", "bmp");
   EXPECT_FALSE(image.isNull());
   EXPECT_THROW(LoadBitmapResource(TresselModule(), image, "nothing", "bmp"), AppException);
+}
+
+TEST(SysServices, UpperCaseLetters) {
+  const char text[] = "AZaz@[0 中";
+  const bool upper[] = {true, true, false, false, false, false, false, false, false, false};
+  for (size_t i = 0; i < sizeof upper; ++i) EXPECT_EQ(IsUpperCaseLetter(text + i), upper[i]) << i;
+  EXPECT_FALSE(IsUpperCaseLetter(nullptr));
+}
+
+TEST(SysServices, LogLinesAreAppendedAsGiven) {
+  QTemporaryDir dir;
+  const AnsiString saved = BaseFolder;
+  BaseFolder = dir.path().toStdString();
+  WriteLog("第一行");
+  WriteLog("second ~ line");
+  EXPECT_EQ(Read(BaseFolder + "/log.txt"), "第一行\r\nsecond ~ line\r\n");
+  WriteLogLine("stamped");
+  const std::string text = Read(BaseFolder + "/log.txt");
+  const std::string last = text.substr(text.rfind("line\r\n") + 6);
+  // "yyyy-mm-dd hh:mm:ss " in front of the line
+  ASSERT_EQ(last.size(), 20u + 7u + 2u) << last;
+  EXPECT_EQ(last.substr(4, 1) + last.substr(13, 1) + last.substr(19), "-: stamped\r\n");
+  BaseFolder = dir.path().toStdString() + "/no/such/folder";
+  EXPECT_NO_THROW(WriteLog("dropped"));
+  BaseFolder = saved;
 }
