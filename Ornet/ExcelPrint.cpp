@@ -1,7 +1,10 @@
 #include "ExcelPrint.h"
 
+#include <QFile>
+
 #include <filesystem>
 
+#include "HttpParameter.h"
 #include "Messages.h"
 #include "gbk.h"
 
@@ -21,6 +24,9 @@ void Tell(const AnsiString& text, const AnsiString& caption) {
   CurrentMessageService().Show(ApplicationWindow(), text, caption, MessageKind::Warning);
 }
 
+// A GBK path as the file system names it.
+std::string FileSystemPath(const AnsiString& path) { return QFile::encodeName(FromGbk(path)).toStdString(); }
+
 ExcelCellMap Column(int column, int firstRow, int lastRow, int firstIndex) {
   ExcelCellMap cells;
   for (int row = firstRow; row <= lastRow; ++row) cells.push_back({row, column, firstIndex + row - firstRow});
@@ -34,7 +40,7 @@ void Fill(const ExcelCellMap& map) {
   std::unique_ptr<excel::Application> app;
   try {
     ExcelStarter& starter = Starter();
-    app = starter ? starter() : excel::StartApplication();
+    app = starter ? starter() : excel::StartApplication(FromGbk(PrintKeepFolder()));
   } catch (...) {
   }
   if (!app) {
@@ -50,8 +56,9 @@ void Fill(const ExcelCellMap& map) {
     app->Quit();
     app.reset();
   };
+  std::string kept;
   try {
-    app->Open(TemplatePath);
+    app->Open(FileSystemPath(TemplatePath));
     opened = true;
     for (const ExcelCell& cell : map) {
       // A list shorter than the map leaves the template's cells as they are.
@@ -59,12 +66,17 @@ void Fill(const ExcelCellMap& map) {
       app->SetCell(cell.row, cell.column, FromGbk(Values[cell.index]));
     }
     app->PrintOut();
+    kept = app->KeptFile();
   } catch (...) {
     finish();
     Tell("打印出错!", "错误");
     return;
   }
-  Tell("打印完成!", "提示");
+  // Without a printer the sheet was kept as a PDF: the user is told where it is.
+  if (kept.empty())
+    Tell("打印完成!", "提示");
+  else
+    Tell("没有可用的打印机，成交单已保存为PDF文件：" + ToGbk(QFile::decodeName(QByteArray::fromStdString(kept))), "提示");
   finish();
 }
 
@@ -136,7 +148,7 @@ AnsiString FileNameOf(const AnsiString& path) {
 
 void PrintExcelReport(const AnsiString& templatePath, const std::vector<AnsiString>& values) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(templatePath), ec)) {
+  if (!std::filesystem::is_regular_file(std::filesystem::path(FileSystemPath(templatePath)), ec)) {
     Tell("报表模板文件不存在,无法打开！", "错误");
     return;
   }
@@ -157,6 +169,11 @@ void FillTpshgcjd() { Fill(TpshgcjdCells()); }
 void FillYdyxqcjd() { Fill(YdyxqcjdCells()); }
 void FillAbscjd() { Fill(AbscjdCells()); }
 void FillCds() { Fill(CdsCells()); }
+
+AnsiString PrintKeepFolder() {
+  const AnsiString root = !DataFolder.empty() ? DataFolder : !BaseFolder.empty() ? BaseFolder : AnsiString(".");
+  return root + "/data";
+}
 
 ExcelStarter SetExcelStarter(ExcelStarter starter) {
   ExcelStarter previous = std::move(Starter());

@@ -25,8 +25,9 @@ const ExcelCellMap& YdyxqcjdCells();  // "ydyxqcjd.xls", indexes 0 to 12 (10 not
 const ExcelCellMap& AbscjdCells();    // "abscjd.xls", 33 values (2 not written)
 const ExcelCellMap& CdsCells();       // "cds.xls", 74 values
 
-// Fills the template's cells from values and prints it. Every outcome is told in a message box;
-// a template name without a map ends silently.
+// Fills the template's cells from values and prints it. Every outcome is told in a message box
+// (without a printer: where the PDF of the sheet was kept); a template name without a map ends
+// silently.
 void PrintExcelReport(const AnsiString& templatePath, const std::vector<AnsiString>& values);
 
 // The part of path after its last separator (the whole path when it has none). Backslash and
@@ -38,6 +39,9 @@ void FillTpshgcjd();
 void FillYdyxqcjd();
 void FillAbscjd();
 void FillCds();
+
+// Where a print that no printer took is kept as a PDF: the folder data/ of the data path.
+AnsiString PrintKeepFolder();
 
 // Starts the spreadsheet program for one print; raises (or returns null) when it cannot.
 using ExcelStarter = std::function<std::unique_ptr<excel::Application>()>;

@@ -1,5 +1,6 @@
 #include "excel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +116,8 @@ struct LibreOfficeApplication::State {
   std::optional<pugi::xml_document> book; // the open workbook as flat XML
   pugi::xml_node sheet;
   QString base;                           // work/template, without an extension
-  QString pdf, printer;
+  QString name;                           // the template's own name, without its extension
+  QString pdf, printer, kept;
   bool keepWork = false;
 
   // Runs the program once on arguments; raises Error unless it ends well within the timeout.
@@ -174,6 +176,7 @@ LibreOfficeApplication::~LibreOfficeApplication() { Quit(); }
 void LibreOfficeApplication::Open(const std::string& path) {
   State& s = *state_;
   Close();
+  if (!s.work || !s.profile) throw Error("the program has quit");
   const QString source = QFile::decodeName(QByteArray::fromStdString(path));
   QFileInfo info(source);
   if (!info.isFile()) throw Error("no workbook at " + path);
@@ -206,6 +209,7 @@ void LibreOfficeApplication::Open(const std::string& path) {
     throw Error("the workbook has no sheet: " + path);
   }
   s.base = s.work->filePath(QStringLiteral("template"));
+  s.name = info.completeBaseName();
 }
 
 void LibreOfficeApplication::SetCell(int row, int column, const QString& text) {
@@ -244,12 +248,25 @@ void LibreOfficeApplication::PrintOut() {
   if (!QFileInfo(pdf).isFile()) throw Error("the sheet was not rendered");
   s.pdf = pdf;
   s.printer.clear();
+  s.kept.clear();
   const QPrinterInfo printer = s.options.usePrinter ? QPrinterInfo::defaultPrinter() : QPrinterInfo();
   if (!printer.isNull()) {
     s.Run({QStringLiteral("--pt"), printer.printerName(), filled});
     s.printer = printer.printerName();
-  } else {
+  } else if (s.options.keepFolder.isEmpty()) {
     s.keepWork = true;
+    s.kept = pdf;
+  } else {
+    // Under the template's name and the time of the print; a second print in the same second
+    // gets a number of its own.
+    QDir folder(s.options.keepFolder);
+    if (!folder.mkpath(QStringLiteral("."))) throw Error("cannot make the folder " + s.options.keepFolder.toStdString());
+    const QString stem = (s.name.isEmpty() ? QStringLiteral("print") : s.name) + QLatin1Char('-') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = folder.filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(target); ++n) target = folder.filePath(stem + QStringLiteral("-%1.pdf").arg(n));
+    if (!QFile::copy(pdf, target)) throw Error("cannot keep the PDF in " + s.options.keepFolder.toStdString());
+    s.pdf = s.kept = target;
   }
 }
 
@@ -262,12 +279,18 @@ void LibreOfficeApplication::Quit() {
   if (!state_) return;
   Close();
   if (state_->work && state_->keepWork) state_->work->setAutoRemove(false);
+  state_->work.reset();
   state_->profile.reset();
 }
 
 QString LibreOfficeApplication::PdfPath() const { return state_->pdf; }
 QString LibreOfficeApplication::PrinterName() const { return state_->printer; }
+std::string LibreOfficeApplication::KeptFile() const { return QFile::encodeName(state_->kept).toStdString(); }
 
-std::unique_ptr<Application> StartApplication() { return std::make_unique<LibreOfficeApplication>(); }
+std::unique_ptr<Application> StartApplication(const QString& keepFolder) {
+  LibreOfficeApplication::Options options;
+  options.keepFolder = keepFolder;
+  return std::make_unique<LibreOfficeApplication>(options);
+}
 
 }  // namespace excel

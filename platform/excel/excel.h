@@ -33,13 +33,17 @@ class Application {
   virtual void Close() = 0;
   // Ends the run; never raises.
   virtual void Quit() = 0;
+  // The file (a file-system path) in which the last PrintOut kept the sheet because no printer
+  // took it; empty when it went to a printer.
+  virtual std::string KeptFile() const { return {}; }
 };
 
 // The LibreOffice back end. The template is copied into a work folder and converted to flat
 // ODF spreadsheet XML; cells are set in that XML; printing converts the filled sheet to PDF and
-// sends it to the default printer when the system has one. Without a printer the PDF is kept in
-// the work folder (PdfPath), which then survives Quit. No macro of a template is ever run: the
-// converted document loses its scripts and event bindings before anything renders it.
+// sends it to the default printer when the system has one. Without a printer the PDF is kept
+// (KeptFile): in the keep folder under the template's name and the time of the print, or, with
+// no keep folder, in the work folder, which then survives Quit. No macro of a template is ever
+// run: the converted document loses its scripts and event bindings before anything renders it.
 class LibreOfficeApplication : public Application {
  public:
   struct Options {
@@ -47,6 +51,7 @@ class LibreOfficeApplication : public Application {
     QString workRoot;           // where the work folder is made; empty: the system's temp folder
     int timeoutMs = 120000;     // for each run of the program
     bool usePrinter = true;     // false: only produce the PDF
+    QString keepFolder;         // where a PDF that no printer took is kept (made when missing)
   };
 
   // Raises Error when the program is not there or the work folder cannot be made.
@@ -59,6 +64,7 @@ class LibreOfficeApplication : public Application {
   void PrintOut() override;
   void Close() override;
   void Quit() override;
+  std::string KeptFile() const override;
 
   // The PDF of the last print; empty before one.
   QString PdfPath() const;
@@ -70,7 +76,7 @@ class LibreOfficeApplication : public Application {
   std::unique_ptr<State> state_;
 };
 
-// Starts the LibreOffice back end with the default options.
-std::unique_ptr<Application> StartApplication();
+// Starts the LibreOffice back end with the default options and the given keep folder.
+std::unique_ptr<Application> StartApplication(const QString& keepFolder = QString());
 
 }  // namespace excel

@@ -19,6 +19,7 @@ class RecordingApplication : public Application {
     std::string path;                                  // of the last Open
     std::map<std::pair<int, int>, QString> cells;      // (row, column) -> text
     std::vector<std::pair<int, int>> order;            // cells in the order written
+    std::string kept;                                  // what KeptFile tells after a PrintOut
   };
   // log outlives the application; failing names the operations that raise Error.
   explicit RecordingApplication(Log& log, std::set<std::string> failing = {})
@@ -33,7 +34,11 @@ class RecordingApplication : public Application {
     log_.cells[{row, column}] = text;
     log_.order.emplace_back(row, column);
   }
-  void PrintOut() override { Call("PrintOut"); }
+  void PrintOut() override {
+    Call("PrintOut");
+    printed_ = true;
+  }
+  std::string KeptFile() const override { return printed_ ? log_.kept : std::string(); }
   void Close() override { Call("Close"); }
   void Quit() override { log_.calls.push_back("Quit"); }
 
@@ -44,6 +49,7 @@ class RecordingApplication : public Application {
   }
   Log& log_;
   std::set<std::string> failing_;
+  bool printed_ = false;
 };
 
 }  // namespace excel

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -12,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "HttpParameter.h"
 #include "Messages.h"
 #include "fake.h"
+#include "gbk.h"
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +202,38 @@ TEST_F(ExcelPrintTest, AShortListLeavesTheMissingCellsAlone) {
   PrintExcelReport(Template("tpshgcjd.xls"), Numbered(3));
   EXPECT_EQ(log.cells.size(), 3u);
   EXPECT_EQ(log.calls.back(), "Quit");
+}
+
+TEST_F(ExcelPrintTest, WithoutAPrinterTheUserIsToldWhereThePdfWasKept) {
+  const QString kept = dir.path() + u"/数据/data/cds-20240102-100000.pdf"_s;
+  log.kept = QFile::encodeName(kept).toStdString();
+  PrintExcelReport(Template("cds.xls"), Numbered(74));
+  EXPECT_EQ(Messages(), std::vector<std::string>{AnsiString("没有可用的打印机，成交单已保存为PDF文件：") + ToGbk(kept) +
+                                                 "|" + "提示"});
+  EXPECT_EQ(std::vector<std::string>(log.calls.end() - 2, log.calls.end()), (std::vector<std::string>{"Close", "Quit"}));
+
+  // The PDF goes to data/ of the data path (of the base folder while that is not set).
+  const AnsiString savedData = DataFolder, savedBase = BaseFolder;
+  DataFolder = "/srv/数据";
+  BaseFolder = "/opt/base";
+  EXPECT_EQ(PrintKeepFolder(), "/srv/数据/data");
+  DataFolder.clear();
+  EXPECT_EQ(PrintKeepFolder(), "/opt/base/data");
+  DataFolder = savedData;
+  BaseFolder = savedBase;
+}
+
+TEST_F(ExcelPrintTest, ATemplateUnderAChineseFolderIsFound) {
+  const QString folder = dir.path() + u"/报表/pattern"_s;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  {
+    QFile f(folder + u"/cds.xls"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("template");
+  }
+  PrintExcelReport(ToGbk(folder + u"/cds.xls"_s), Numbered(74));
+  EXPECT_EQ(log.path, QFile::encodeName(folder + u"/cds.xls"_s).toStdString());
+  EXPECT_EQ(Messages(), std::vector<std::string>{AnsiString("打印完成!") + "|" + "提示"});
 }
 
 TEST(FileNameOf, CutsAtTheLastSeparator) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,6 +60,7 @@ TEST(ExcelLibreOffice, FillsATemplateAndPrintsItToPdf) {
   excel::LibreOfficeApplication::Options options;
   options.workRoot = dir.path();
   options.usePrinter = false;
+  options.keepFolder = dir.filePath(u"数据/data"_s);  // made by the print
   excel::LibreOfficeApplication excel(options);
   excel.Open(QFile::encodeName(xls).toStdString());
   struct Case {
@@ -74,9 +76,18 @@ TEST(ExcelLibreOffice, FillsATemplateAndPrintsItToPdf) {
   for (const Case& c : cases) excel.SetCell(c.row, c.column, c.text);
   excel.PrintOut();
   const QString pdf = excel.PdfPath();
+  EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(excel.KeptFile())), pdf);
+  excel.PrintOut();  // a second print in the same second gets a file of its own
+  const QString second = excel.PdfPath();
   excel.Close();
   excel.Quit();
 
+  // Kept in the keep folder under the template's name; the work folders are gone.
+  EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(options.keepFolder).absoluteFilePath());
+  EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(u"cjd-"_s)) << pdf.toStdString();
+  EXPECT_NE(second, pdf);
+  EXPECT_TRUE(QFileInfo(second).isFile());
+  EXPECT_TRUE(QDir(dir.path()).entryList({u"excel-*"_s}, QDir::Dirs).isEmpty());
   ASSERT_TRUE(QFileInfo(pdf).isFile());
   QByteArray text;
   ASSERT_TRUE(RunProgram(u"/usr/bin/pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}, &text));
