@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "BaseData.h"
@@ -26,11 +28,59 @@ QString ReadSkin(const AnsiString& name) {
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll());
 }
+
+// The palette of a sheet: its comment line "palette: Role #rrggbb, ..." over the roles of
+// QPalette, on the application's colours before any skin.
+QPalette SkinPalette(const QString& sheet, const QPalette& base) {
+  QPalette palette = base;
+  static const QRegularExpression line(u"palette:([^*]*)"_s), entry(u"(\\w+)\\s+(#[0-9a-fA-F]{6})"_s);
+  const QRegularExpressionMatch found = line.match(sheet);
+  if (!found.hasMatch()) return palette;
+  const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+  for (auto it = entry.globalMatch(found.captured(1)); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    bool ok = false;
+    const int role = roles.keyToValue(m.captured(1).toLatin1().constData(), &ok);
+    if (!ok) continue;
+    const QColor colour(m.captured(2));
+    palette.setColor(QPalette::Active, static_cast<QPalette::ColorRole>(role), colour);
+    palette.setColor(QPalette::Inactive, static_cast<QPalette::ColorRole>(role), colour);
+  }
+  return palette;
+}
+
+// The application's colours before the first skin was applied.
+QPalette& PaletteBeforeSkins() {
+  static QPalette palette;
+  return palette;
+}
+int& AppliedSkins() {
+  static int count = 0;
+  return count;
+}
 }  // namespace
 
 TbsSkinData::TbsSkinData(QObject* owner) : QObject(owner) {
   InitSkinResources();
   SetSkin(SkinNames().front());
+}
+
+TbsSkinData::~TbsSkinData() {
+  if (applied_ && --AppliedSkins() == 0) {
+    QApplication::setPalette(PaletteBeforeSkins());
+    for (QWidget* w : QApplication::allWidgets()) w->update();
+  }
+}
+
+void TbsSkinData::ApplyToApplication() {
+  if (applied_ && QApplication::palette() == palette_) return;  // every skinned form asks
+  if (!applied_) {
+    if (AppliedSkins()++ == 0) PaletteBeforeSkins() = QApplication::palette();
+    applied_ = true;
+  }
+  QApplication::setPalette(palette_);
+  // Custom-drawn controls (the grids) draw with these colours at their next paint.
+  for (QWidget* w : QApplication::allWidgets()) w->update();
 }
 
 std::vector<AnsiString> TbsSkinData::SkinNames() {
@@ -42,6 +92,7 @@ bool TbsSkinData::SetSkin(const AnsiString& name) {
   if (sheet.isEmpty()) return false;
   name_ = name;
   styleSheet_ = sheet;
+  palette_ = SkinPalette(sheet, applied_ || AppliedSkins() > 0 ? PaletteBeforeSkins() : QApplication::palette());
   emit Changed();
   return true;
 }
@@ -57,6 +108,8 @@ void TbsBusinessSkinForm::SetSkinData(TbsSkinData* data) {
 
 void TbsBusinessSkinForm::Apply() {
   if (data_) {
+    // The application's skin (the main window's) also gives its colours to the application.
+    if (data_ == bsSkinData1) data_->ApplyToApplication();
     form_->setStyleSheet(data_->StyleSheet());
   } else {
     InitSkinResources();

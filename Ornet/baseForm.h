@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 
 #include <functional>
@@ -28,23 +29,32 @@ class TXMLGrid;
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
-// A skin: one of the stored style sheets, by name.
+// A skin: one of the stored style sheets, by name, with the colours it gives every control that
+// its rules do not name (the palette line at the head of the sheet).
 class TbsSkinData : public QObject {
   Q_OBJECT
  public:
   explicit TbsSkinData(QObject* owner = nullptr);
+  ~TbsSkinData() override;
   // The stored skins, in the order of the shell's skin list.
   static std::vector<AnsiString> SkinNames();
   // Chooses a stored skin; false (and the skin unchanged) for a name that is not stored.
   bool SetSkin(const AnsiString& name);
   AnsiString SkinName() const { return name_; }
   const QString& StyleSheet() const { return styleSheet_; }
+  const QPalette& Palette() const { return palette_; }
+  // Makes the skin's colours the application's: the plain controls, the menus, the tool and
+  // status bars and the grids, which draw with the application's colours, follow the skin.
+  // The application's own colours come back when this skin data goes.
+  void ApplyToApplication();
  signals:
   void Changed();
 
  private:
   AnsiString name_;
   QString styleSheet_;
+  QPalette palette_;
+  bool applied_ = false;
 };
 
 // The main window's skin data, set by the shell before any business window; a form whose skin

@@ -1,5 +1,5 @@
-// Program start: the base folder with tmp/ and data/, the application object, the main window
-// with its login, and the message loop.
+// Program start: the base folder with tmp/ and data/, the application object with Qt's Chinese
+// texts, the main window with its login, and the message loop.
 #include <QApplication>
 #include <QDir>
 
@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Ambrel-交易端"_s);
+  // Qt's own dialogs and buttons speak Chinese as the terminal does.
+  InstallQtTranslations();
   int rc = 0;
   try {
     BaseFolder = ToGbk(QDir::currentPath());

@@ -1,8 +1,11 @@
 #include "Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include "gbk.h"
@@ -59,11 +62,36 @@ int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiStr
       box.setIcon(QMessageBox::NoIcon);
       box.setStandardButtons(QMessageBox::Ok);
       break;
+    case MessageKind::OkCancel:
+      box.setIcon(QMessageBox::NoIcon);
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
   }
+  static const std::pair<QMessageBox::StandardButton, const char16_t*> kTexts[] = {
+      {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"}};
+  for (const auto& [button, text] : kTexts)
+    if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(text));
   int chosen = box.exec();
   if (chosen == QMessageBox::Yes) return MessageYes;
   if (chosen == QMessageBox::No) return MessageNo;
+  // Esc and the close box on an OK/Cancel question are Cancel, as the Cancel button.
+  if (chosen == QMessageBox::Cancel || (kind == MessageKind::OkCancel && chosen != QMessageBox::Ok)) return MessageCancel;
   return MessageOk;
+}
+
+bool InstallQtTranslations() {
+  static QPointer<QTranslator> installed;
+  if (installed) return true;
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
 }
 
 std::shared_ptr<MessageService> SetMessageService(std::shared_ptr<MessageService> service) {

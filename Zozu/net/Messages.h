@@ -16,10 +16,11 @@ enum class MessageKind {
   Warning,   // OK button, warning icon (every Show routine)
   Question,  // Yes and No buttons, question icon (Confirm)
   Plain,     // OK button, no icon (the start-up resource error)
+  OkCancel,  // OK and Cancel buttons, no icon (the questions whose only going-on answer is OK)
 };
 
 // Answers of MessageService::Show.
-enum MessageAnswer { MessageOk = 1, MessageYes = 6, MessageNo = 7 };
+enum MessageAnswer { MessageOk = 1, MessageCancel = 2, MessageYes = 6, MessageNo = 7 };
 
 class MessageService {
  public:
@@ -28,11 +29,16 @@ class MessageService {
   virtual int Show(QWidget* owner, const AnsiString& text, const AnsiString& caption, MessageKind kind) = 0;
 };
 
-// The boxes on screen: QMessageBox, application-modal and always on top.
+// The boxes on screen: QMessageBox, application-modal and always on top, with the Chinese
+// button texts "确定", "取消", "是(&Y)" and "否(&N)".
 class QtMessageService : public MessageService {
  public:
   int Show(QWidget* owner, const AnsiString& text, const AnsiString& caption, MessageKind kind) override;
 };
+
+// Loads Qt's own Chinese texts (its dialogs and standard buttons) from the translations that
+// Qt was installed with; false when they are not there.
+bool InstallQtTranslations();
 
 // Replaces the process-wide service and returns the previous one; null restores the Qt boxes.
 std::shared_ptr<MessageService> SetMessageService(std::shared_ptr<MessageService> service);

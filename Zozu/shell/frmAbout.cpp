@@ -3,6 +3,9 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
+
+#include "baseForm.h"
 
 #include "Messages.h"
 #include "ShellSettings.h"
@@ -22,6 +25,7 @@ TAboutForm::TAboutForm(QWidget* owner)
   Image1 = new QLabel(bsSkinPanel1);
   Image1->setObjectName(u"Image1"_s);
   Image1->setGeometry(16, 16, 32, 32);
+  Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
   Label1 = new TLabel(bsSkinPanel1, "Label1");
   Label1->SetCaption("Kestrow");
   Label1->setGeometry(64, 16, 220, 18);
@@ -40,13 +44,16 @@ TAboutForm::TAboutForm(QWidget* owner)
   btn_commit->SetCaption("确定(&O)");
   btn_commit->setGeometry(110, 124, 77, 25);
   btn_commit->OnClick = [this](QObject* Sender) { Guard(this, [&] { btn_commitClick(Sender); }); };
+  // Skinned like the other windows.
+  TeForm = new TbsBusinessSkinForm(this);
+  TeForm->SetSkinData(bsSkinData1);
   FormCreate(this);
 }
 
 void TAboutForm::FormCreate(QObject*) {
-  // Clicking the window does not take the activation from the window the user works in.
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  // The window is activated when it opens, so that Esc reaches it: a window that never takes
+  // the keyboard focus could not be closed by its key.
+  setFocusPolicy(Qt::StrongFocus);
   lbl_about->SetCaption("版本：" + VersionText());
 }
 

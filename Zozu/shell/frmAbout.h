@@ -7,6 +7,7 @@
 
 class QFrame;
 class QKeyEvent;
+class TbsBusinessSkinForm;
 
 class TAboutForm : public QDialog {
   Q_OBJECT
@@ -20,6 +21,7 @@ class TAboutForm : public QDialog {
   TLabel* lbl_about;
   QFrame* Bevel1;
   TbsSkinButton* btn_commit;
+  TbsBusinessSkinForm* TeForm;
 
   void FormCreate(QObject* Sender);
   void btn_commitClick(QObject* Sender);

@@ -150,15 +150,15 @@ TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   buttons->addWidget(btnMore);
   root->addLayout(buttons);
 
-  auto* server = new QGroupBox(u"服务器设置"_s, this);
-  auto* sl = new QGridLayout(server);
-  sl->addWidget(new QLabel(u"服务器地址："_s, server), 0, 0);
-  edtSrvAddr = new QLineEdit(server);
+  ServerSet = new QGroupBox(u"服务器设置"_s, this);
+  auto* sl = new QGridLayout(ServerSet);
+  sl->addWidget(new QLabel(u"服务器地址："_s, ServerSet), 0, 0);
+  edtSrvAddr = new QLineEdit(ServerSet);
   sl->addWidget(edtSrvAddr, 0, 1);
-  sl->addWidget(new QLabel(u"服务器端口："_s, server), 1, 0);
-  edtSrvPort = new QLineEdit(server);
+  sl->addWidget(new QLabel(u"服务器端口："_s, ServerSet), 1, 0);
+  edtSrvPort = new QLineEdit(ServerSet);
   sl->addWidget(edtSrvPort, 1, 1);
-  root->addWidget(server);
+  root->addWidget(ServerSet);
   ProxySet = new QGroupBox(u"使用HTTP代理"_s, this);
   ProxySet->setCheckable(true);
   ProxySet->setChecked(false);
@@ -171,8 +171,10 @@ TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   ProxyPassword->setEchoMode(QLineEdit::Password);
   pl->addWidget(ProxyPassword, 1, 1);
   root->addWidget(ProxySet);
+  root->addStretch(1);
   HttpClient1 = new THttpClient(this);
-  resize(563, kExpanded);
+  // The design's height, expanded; showing the window collapses it.
+  setFixedSize(563, kExpanded);
 
   connect(btnLogin, &QPushButton::clicked, this, [this] { Guard(this, [this] { btnLoginClick(); }); });
   connect(btnExit, &QPushButton::clicked, this, [this] { Guard(this, [this] { btnExitClick(); }); });
@@ -256,19 +258,20 @@ void TLoginForm::rbUseDBClick() {
   LoginType = "N";
 }
 
-void TLoginForm::btnMoreClick() {
-  if (height() == kExpanded) {
-    resize(width(), kCollapsed);
-    btnMore->setText(u"设置(&S)    ↓"_s);
-  } else {
-    resize(width(), kExpanded);
-    btnMore->setText(u"隐藏(&H)    ↑"_s);
-  }
+void TLoginForm::btnMoreClick() { SetExpanded(height() != kExpanded); }
+
+void TLoginForm::SetExpanded(bool expanded) {
+  // The groups below the buttons belong to the expanded window only: collapsed, the window is
+  // too short for them and they are hidden, not cut off.
+  ServerSet->setVisible(expanded);
+  ProxySet->setVisible(expanded);
+  setFixedSize(563, expanded ? kExpanded : kCollapsed);
+  btnMore->setText(expanded ? u"隐藏(&H)    ↑"_s : u"设置(&S)    ↓"_s);
 }
 
 void TLoginForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  resize(width(), kCollapsed);
+  SetExpanded(false);
   edtCaPwd->setEchoMode(QLineEdit::Password);
   edtDbPwd->setEchoMode(QLineEdit::Password);
   if (edtUserName->text().isEmpty())
@@ -285,7 +288,7 @@ void TLoginForm::FocusField(QLineEdit* edit) {
 
 void TLoginForm::Refuse(QLineEdit* edit, const AnsiString& text, bool expand) {
   CurrentMessageService().Show(this, text, "友情提示", MessageKind::Warning);
-  if (expand && height() != kExpanded) btnMoreClick();
+  if (expand && height() != kExpanded) SetExpanded(true);
   FocusField(edit);
 }
 

@@ -33,6 +33,7 @@ class TLoginForm : public QDialog {
   QPushButton* btnLogin;
   QPushButton* btnExit;
   QPushButton* btnMore;
+  QGroupBox* ServerSet;  // "服务器设置"
   QLineEdit* edtSrvAddr;
   QLineEdit* edtSrvPort;
   QGroupBox* ProxySet;
@@ -69,6 +70,8 @@ class TLoginForm : public QDialog {
   void FocusField(QLineEdit* edit);
   void Refuse(QLineEdit* edit, const AnsiString& text, bool expand);
   void RefreshTemplates();
+  // Shows or hides the server and proxy groups with the window's height for either state.
+  void SetExpanded(bool expanded);
   std::unique_ptr<TIniFile> IniFile;
   bool shown_ = false;
   bool reported_ = false;

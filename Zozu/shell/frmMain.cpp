@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -137,6 +139,9 @@ TMainForm::TMainForm() {
   });
   CreateStatusLamps();
   CreateToolBar();
+  // The tool bar's drop-down lists are chosen with the mouse: holding the keyboard focus
+  // unseen, they would take the arrow keys that the user meant for the windows.
+  for (QComboBox* box : {bsSkinSelect, expandCounts}) box->setFocusPolicy(Qt::NoFocus);
   initHttp = new THttpClient(this);
   RegisterShellFunctions();
   RegisterTerminalFunctions(FunctionTable());
@@ -448,10 +453,16 @@ void TMainForm::DisableFunction(const AnsiString& code) {
   if (QToolButton* b = FunctionButton(code)) b->hide();
 }
 
+std::function<bool(const QUrl&)> TMainForm::OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
 void TMainForm::OpenWebAddress(const AnsiString& address) {
   QUrl url(FromGbk(Trim(address)));
   QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == u"http"_s || scheme == u"https"_s)) QDesktopServices::openUrl(url);
+  if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s)) {
+    ShowInfo("网页地址无效：" + Trim(address));
+    return;
+  }
+  if (!OpenUrl(url)) ShowInfo("无法打开网页：" + Trim(address) + "\n请检查本机是否有可用的浏览器。");
 }
 
 std::function<AnsiString(QWidget*, const AnsiString&, const AnsiString&)> TMainForm::BrowseFolder =
@@ -468,7 +479,15 @@ void TMainForm::ChooseDataFolder() {
   DataFolder = folder;
 }
 
-void TMainForm::OpenHelp() { OpenHelpFile(BaseFolder + "/用户手册.chm"); }
+void TMainForm::OpenHelp() {
+  const AnsiString path = BaseFolder + "/用户手册.chm";
+  if (!QFileInfo::exists(FromGbk(path))) {
+    ShowInfo("没有找到帮助文件：" + path);
+    return;
+  }
+  if (!OpenUrl(QUrl::fromLocalFile(FromGbk(path))))
+    ShowInfo("无法打开帮助文件：" + path + "\n请检查本机是否有可以打开它的程序。");
+}
 
 void TMainForm::RegisterShellFunctions() {
   TFunctionTable& t = FunctionTable();
@@ -568,7 +587,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
   }
   inModalBox = true;
   if (askBeforeClose) {
-    if (CurrentMessageService().Show(this, "您是否真的退出系统？", "提示！", MessageKind::Question) != MessageYes) {
+    if (CurrentMessageService().Show(this, "您是否真的退出系统？", "提示！", MessageKind::OkCancel) != MessageOk) {
       inModalBox = false;
       e->ignore();
       return;

@@ -196,6 +196,10 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   // The application is activated: the stay-on-top windows come forward again.
   void WMActivateApp(bool active);
   void ChooseDataFolder();
+  // The help file and the web pages open in the desktop's program for them; a failure is
+  // shown in the warning box. How an address is opened (tests answer instead): true when the
+  // desktop took it.
+  static std::function<bool(const QUrl&)> OpenUrl;
   void OpenHelp();
   // Installs the application-wide hooks (after a successful login).
   void InstallAppHooks();

@@ -302,7 +302,7 @@ TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
 TEST_F(Shell, ExitSendsLogoutAndNothingAfterIt) {
   auto form = LoggedIn(sim->Port(), "zuser", "zpass");
   ASSERT_TRUE(form->loginOk);
-  boxes->SetAnswer(MessageYes);
+  boxes->SetAnswer(MessageOk);
   form->DispatchFunctionCode("XTTC");  // queued: nothing closes inside the dispatch
   EXPECT_FALSE(form->ExitRoutineRan());
   QCoreApplication::processEvents();
@@ -322,7 +322,7 @@ TEST_F(Shell, ExitSendsLogoutAndNothingAfterIt) {
 
 TEST_F(Shell, CancelledCloseKeepsTerminalRunning) {
   auto form = LoggedIn(sim->Port(), "zuser", "zpass");
-  boxes->SetAnswer(MessageNo);
+  boxes->SetAnswer(MessageCancel);
   form->close();
   EXPECT_FALSE(form->ExitRoutineRan());
   EXPECT_TRUE(On("zqbjsecurity/logout.lg").empty());

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -308,6 +309,9 @@ TEST_F(Tools, LocalDataFolderIsChosenAndKept) {
 
 TEST_F(Tools, HelpOpensTheManualAndMarketKeysReachTheMarketWindow) {
   LogIn("zuser", "zpass");
+  QFile manual(FromGbk(BaseFolder) + u"/用户手册.chm"_s);  // a missing manual is said so instead
+  ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+  manual.close();
   UrlRecorder urls;
   QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
   form->DispatchFunctionCode("XTBZ");
