@@ -1,6 +1,4 @@
-#include "frmMMMonitor.h"
-
-#include <QVBoxLayout>
+#include "frmPauseTimeForm.h"
 
 #include <string>
 
@@ -31,18 +29,21 @@ int ReadInteger(const AnsiString& s) {
 AnsiString ColumnName(int k) { return "Column_" + std::to_string(k); }
 }  // namespace
 
-TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TbaseForm(owner) {
-  setObjectName(u"PauseTimeForm"_s);
-  SetCaption("做市持续时间监控");
-  resize(607, 300);
-  btn_commit->hide();
-  btn_close->hide();
-  xgrid_Pausetime = new TXMLGrid(ImagePanel1);
-  xgrid_Pausetime->setObjectName(u"xgrid_Pausetime"_s);
-  auto* layout = new QVBoxLayout(ImagePanel1);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(xgrid_Pausetime);
-  xgrid_Pausetime->SetFixedRows(1);
+namespace {
+ListSpec MonitorSpec() {
+  ListSpec s;
+  s.caption = "做市持续时间监控";
+  s.width = 607;
+  s.height = 300;
+  s.grid = "xgrid_Pausetime";  // its columns come with every push
+  s.sort = false;
+  s.resident = true;
+  s.showOnLoad = false;
+  return s;
+}
+}  // namespace
+
+TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TListForm(MonitorSpec(), owner), xgrid_Pausetime(Grid) {
   TOptionsSet& o = xgrid_Pausetime->OptionsSet();
   o.RowDataBack = clInfoBk;
   o.RowSelectedBack = 0xFCE0AD;  // red 173, green 224, blue 252
@@ -120,8 +121,6 @@ void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
     raise();
   }
 }
-
-void TPauseTimeForm::FormClose(QObject*, TCloseAction& Action) { Action = caHide; }
 
 void TPauseTimeForm::FormDestroy(QObject*) {
   metaLines.clear();
