@@ -82,10 +82,13 @@ void TListForm::ShowRecords(const std::vector<AnsiString>& records) {
   AnsiString text = "<Root>";
   for (const AnsiString& r : records) text += r;
   text += "</Root>";
+  // The selection stays on its key; a record that left the list stays selected.
+  const AnsiString record = selected_, key = selectedKey_;
   Grid->Clear();
   Grid->AppendRecords(text, true);
-  // The selection stays on its key; a record that left the list stays selected.
-  if (!selectedKey_.empty()) SelectKey(selectedKey_);
+  if (key.empty() || SelectKey(key)) return;
+  selected_ = record;
+  selectedKey_ = key;
 }
 
 void TListForm::Refresh() {
