@@ -5,7 +5,6 @@
 
 #include "HttpParameter.h"
 #include "Messages.h"
-#include "QueryKit.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -70,12 +69,12 @@ bool TListForm::SelectKey(const AnsiString& key) {
 
 std::vector<AnsiString> TListForm::Fetch() {
   const ListQuery& q = spec_.query;
-  if (q.command == 0) return {};
-  AnsiString request = RequestText();
-  if (!q.countHeader) return QueryEscapedRecords(http, request, q.path, q.fields, q.command);
-  std::vector<AnsiString> records = QueryRecords(http, request, q.path, q.fields, q.command);
-  total_ = CountOfHeader(request);
-  return records;
+  if (q.request.number == 0) return {};
+  QueryRequest request = q.request;
+  request.request = RequestText();
+  QueryResult result = q.paged ? QueryPage(http, request, q.layout) : QueryList(http, request, q.layout);
+  total_ = result.total;
+  return std::move(result.records);
 }
 
 void TListForm::ShowRecords(const std::vector<AnsiString>& records) {

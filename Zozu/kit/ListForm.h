@@ -11,6 +11,7 @@
 #include "AnsiString.h"
 #include "FormBases.h"
 #include "OpenWindow.h"
+#include "QueryKit.h"
 
 class TXMLGrid;
 
@@ -23,14 +24,12 @@ struct ListButton {
   bool inButtonRow = true;  // false: the window places it itself (Button(name))
 };
 
-// The list's query: the command number directly followed by the request text in cmd, the
-// reply's records laid out by fields ("^" records of "~" fields).
+// The list's query: the request (number 0: the list has none; the request text comes from
+// the RequestText hook) and the layout of its reply's records.
 struct ListQuery {
-  AnsiString path;
-  int command = 0;  // 0: the list has no query
-  std::vector<AnsiString> fields;
-  bool countHeader = false;  // the reply begins with the 10-character total
-  AnsiString waitCaption = "系统正在提交数据";
+  QueryRequest request;
+  ReplyLayout layout;
+  bool paged = false;  // the reply begins with the 10-character total
 };
 
 struct ListSpec {
@@ -67,7 +66,7 @@ class TListForm : public TKitForm {
   void Refresh();
   // Shows records (each a Record element), keeping the selection by key.
   void ShowRecords(const std::vector<AnsiString>& records);
-  // The total of the last query with a count header.
+  // The total of the last query (the records' count for a list without a count header).
   int Total() const { return total_; }
 
   void FormShow(QObject* Sender) override;

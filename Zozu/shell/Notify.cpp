@@ -14,7 +14,7 @@
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
-#include "XmlString.h"
+#include "RecordText.h"
 #include "frmMain.h"
 #include "gbk.h"
 
@@ -88,9 +88,11 @@ void ApplyResponseOutcome(char action, const AnsiString& payload) {
 }  // namespace
 
 AnsiString RemovalRecord(const AnsiString& keyField, const AnsiString& key) {
-  mox::XmlString record;
-  record.AddAttribute(keyField, Trim(key));
-  return record.GetRecord();
+  AnsiString out = " ";
+  rec::RecordWriter record(out);
+  record.Field(keyField, rec::TrimBlanks(key));
+  record.Close();
+  return out + " ";
 }
 
 void RegisterInboxWindow(TFunctionTable& table, const InboxSpec& spec, std::function<QWidget*(QWidget*)> create) {

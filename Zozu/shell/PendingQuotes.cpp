@@ -11,7 +11,6 @@
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
-#include "XmlString.h"
 #include "baseForm.h"
 #include "frmMain.h"
 #include "gbk.h"

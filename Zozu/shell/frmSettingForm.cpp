@@ -7,7 +7,7 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
-#include "QueryKit.h"
+#include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -15,8 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const AnsiString kMaintainServlet = "/zori/logic/maintain/MaintainServlet.zq";
-
 ListSpec SettingSpec(TSettingForm* f) {
   ListSpec s;
   s.caption = "交易员定制";
@@ -66,12 +64,12 @@ TSettingForm::TSettingForm(QWidget* owner) : TListForm(SettingSpec(this), owner)
 std::vector<AnsiString> TSettingForm::Fetch() {
   const AnsiString& accounts = InitData.AccountList();
   if (CountFields(accounts, "^") == 0) return {};
-  return RecordsOfReply(accounts, {"ACCOUNT", "SEAT"});
+  return ReplyLayout::Of({"ACCOUNT", "SEAT"}).Records(accounts);
 }
 
 void TSettingForm::Loaded() {
   http->SetParameter("cmd", "3018");
-  http->Send(kQueryServlet, "");
+  http->Send(servlet::kQuery, "");
   const AnsiString reply = http->GetResult();
   bool found = false;
   for (int row = XWXMLGrid->FirstDataRow; row < XWXMLGrid->RowCount() && !found; ++row)
@@ -103,7 +101,7 @@ void TSettingForm::SetDefaultClick() {
   }
   if (!ConfirmYesNo(this, "你确定要把" + account + "设为默认账户吗?")) return;
   http->SetParameter("cmd", "1053");
-  http->Send(kMaintainServlet, accountSelection);
+  http->Send(servlet::kMaintain, accountSelection);
   ShowInfoOwned(this, "设置成功!");
   TeSEdit1->SetText(account);
   InitData.DefaultAccount() = account;

@@ -2,6 +2,7 @@
 
 #include "BaseData.h"
 #include "Exceptions.h"
+#include "ServletPaths.h"
 
 
 namespace {
@@ -10,7 +11,7 @@ EntrySpec DemoSpec() {
   s.caption = "示例申报";
   s.width = 320;
   s.height = 220;
-  s.path = "/zori/logic/quote/QuoteServlet.zq";
+  s.path = servlet::kQuote;
   s.command = 1901;
   s.fields = {"BONDID", "DIRECTION", "PRICE", "SETTLEDATE"};
   s.success = "申报成功！";

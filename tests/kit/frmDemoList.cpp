@@ -11,9 +11,8 @@ ListSpec DemoListSpec(TDemoListForm* f) {
   s.meta =
       "<Meta><NO PK=\"NO\">编号</NO><BONDID>证券代码</BONDID><DIRECTION>买卖方向</DIRECTION>"
       "<PRICE>价格</PRICE></Meta>";
-  s.query.path = "/zori/logic/query/QueryServlet.zq";
-  s.query.command = 3901;
-  s.query.fields = {"NO", "BONDID", "DIRECTION", "PRICE"};
+  s.query.request.number = 3901;
+  s.query.layout = ReplyLayout::Of({"NO", "BONDID", "DIRECTION", "PRICE"});
   s.buttons = {
       {"TeButton1", "新  增(&N)", "", false, "",
        [f](const AnsiString&) { f->HandOver<TDemoDeclareForm>(TDemoDeclareForm::Key, {}); }},
