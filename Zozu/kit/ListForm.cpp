@@ -54,7 +54,7 @@ void TListForm::Click(const ListButton& b) {
     if (!b.noSelection.empty()) ShowInfoOwned(this, b.noSelection);
     return;
   }
-  if (b.click) b.click(selected_);
+  if (b.click) b.click(*this, selected_);
 }
 
 bool TListForm::SelectKey(const AnsiString& key) {

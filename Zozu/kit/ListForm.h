@@ -15,12 +15,14 @@
 
 class TXMLGrid;
 
+class TListForm;
+
 struct ListButton {
   AnsiString name, caption;
   AnsiString roles;            // the trader types that get the button; empty: every type
   bool needsSelection = true;  // acts on the selected record
   AnsiString noSelection;      // shown when it needs one and there is none; empty: nothing happens
-  std::function<void(const AnsiString& record)> click;
+  std::function<void(TListForm& form, const AnsiString& record)> click;
   bool inButtonRow = true;  // false: the window places it itself (Button(name))
 };
 

@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-ListSpec SettingSpec(TSettingForm* f) {
+ListSpec SettingSpec() {
   ListSpec s;
   s.caption = "交易员定制";
   s.width = 379;
@@ -23,16 +23,18 @@ ListSpec SettingSpec(TSettingForm* f) {
   s.grid = "XWXMLGrid";
   s.meta = "<Meta><ACCOUNT PK=\"ACCOUNT\" Width=\"85\">账户</ACCOUNT><SEAT>交易单元号</SEAT></Meta>";
   s.placeGrid = false;
-  s.buttons = {{"TeButton4", "选定默认账户", "", false, "", [f](const AnsiString&) { f->SetDefaultClick(); }, false},
-               {"TeButton12", "保存", "", false, "", [f](const AnsiString&) { f->close(); }},
-               {"TeButton13", "关闭", "", false, "", [f](const AnsiString&) { f->close(); }}};
+  auto close = [](TListForm& f, const AnsiString&) { f.close(); };
+  s.buttons = {{"TeButton4", "选定默认账户", "", false, "",
+                [](TListForm& f, const AnsiString&) { static_cast<TSettingForm&>(f).SetDefaultClick(); }, false},
+               {"TeButton12", "保存", "", false, "", close},
+               {"TeButton13", "关闭", "", false, "", close}};
   return s;
 }
 }  // namespace
 
 bool ConfirmYesNo(QWidget* owner, const AnsiString& question) { return Confirm(owner, question); }
 
-TSettingForm::TSettingForm(QWidget* owner) : TListForm(SettingSpec(this), owner) {
+TSettingForm::TSettingForm(QWidget* owner) : TListForm(SettingSpec(), owner) {
   XWXMLGrid = Grid;
   TeButton4 = Button("TeButton4");
   TeButton12 = Button("TeButton12");

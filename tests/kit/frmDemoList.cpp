@@ -3,7 +3,7 @@
 #include "frmDemoDeclare.h"
 
 namespace {
-ListSpec DemoListSpec(TDemoListForm* f) {
+ListSpec DemoListSpec() {
   ListSpec s;
   s.caption = "示例申报列表";
   s.width = 420;
@@ -15,15 +15,15 @@ ListSpec DemoListSpec(TDemoListForm* f) {
   s.query.layout = ReplyLayout::Of({"NO", "BONDID", "DIRECTION", "PRICE"});
   s.buttons = {
       {"TeButton1", "新  增(&N)", "", false, "",
-       [f](const AnsiString&) { f->HandOver<TDemoDeclareForm>(TDemoDeclareForm::Key, {}); }},
+       [](TListForm& f, const AnsiString&) { f.HandOver<TDemoDeclareForm>(TDemoDeclareForm::Key, {}); }},
       {"TeButton2", "修  改(&M)", "X", true, "",
-       [f](const AnsiString& record) {
-         f->HandOver<TDemoDeclareForm>(TDemoDeclareForm::Key, [&](TDemoDeclareForm& w) { w.FillFrom(record); });
+       [](TListForm& f, const AnsiString& record) {
+         f.HandOver<TDemoDeclareForm>(TDemoDeclareForm::Key, [&](TDemoDeclareForm& w) { w.FillFrom(record); });
        }},
-      {"TeButton8", "关  闭(&C)", "", false, "", [f](const AnsiString&) { f->close(); }},
+      {"TeButton8", "关  闭(&C)", "", false, "", [](TListForm& f, const AnsiString&) { f.close(); }},
   };
   return s;
 }
 }  // namespace
 
-TDemoListForm::TDemoListForm(QWidget* owner) : TListForm(DemoListSpec(this), owner) {}
+TDemoListForm::TDemoListForm(QWidget* owner) : TListForm(DemoListSpec(), owner) {}
