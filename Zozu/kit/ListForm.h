@@ -35,13 +35,13 @@ struct ListQuery {
 };
 
 struct ListSpec {
-  AnsiString caption;
+  AnsiString caption{};
   int width = 449, height = 276;  // the client area
   AnsiString grid = "XMLGrid1";   // the grid's name
-  AnsiString meta;                // the grid's column definition
+  AnsiString meta{};              // the grid's column definition
   bool sort = true;               // sorting by column title
-  ListQuery query;
-  std::vector<ListButton> buttons;
+  ListQuery query{};
+  std::vector<ListButton> buttons{};
   bool resident = false;   // closing (and Esc) only hides the window
   bool placeGrid = true;   // false: the window puts Grid into its own layout
   bool showOnLoad = true;  // FormShow refreshes the list

@@ -29,20 +29,17 @@ AnsiString ColumnName(int k) { return "Column_" + std::to_string(k); }
 }  // namespace
 
 namespace {
-ListSpec MonitorSpec() {
-  ListSpec s;
-  s.caption = "做市持续时间监控";
-  s.width = 607;
-  s.height = 300;
-  s.grid = "xgrid_Pausetime";  // its columns come with every push
-  s.sort = false;
-  s.resident = true;
-  s.showOnLoad = false;
-  return s;
-}
+// Resident; its columns come with every push.
+const ListSpec kMonitor{.caption = "做市持续时间监控",
+                        .width = 607,
+                        .height = 300,
+                        .grid = "xgrid_Pausetime",
+                        .sort = false,
+                        .resident = true,
+                        .showOnLoad = false};
 }  // namespace
 
-TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TListForm(MonitorSpec(), owner), xgrid_Pausetime(Grid) {
+TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TListForm(kMonitor, owner), xgrid_Pausetime(Grid) {
   TOptionsSet& o = xgrid_Pausetime->OptionsSet();
   o.RowDataBack = clInfoBk;
   o.RowSelectedBack = 0xFCE0AD;  // red 173, green 224, blue 252

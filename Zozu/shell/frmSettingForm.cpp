@@ -15,26 +15,26 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-ListSpec SettingSpec() {
-  ListSpec s;
-  s.caption = "交易员定制";
-  s.width = 379;
-  s.height = 313;
-  s.grid = "XWXMLGrid";
-  s.meta = "<Meta><ACCOUNT PK=\"ACCOUNT\" Width=\"85\">账户</ACCOUNT><SEAT>交易单元号</SEAT></Meta>";
-  s.placeGrid = false;
-  auto close = [](TListForm& f, const AnsiString&) { f.close(); };
-  s.buttons = {{"TeButton4", "选定默认账户", "", false, "",
-                [](TListForm& f, const AnsiString&) { static_cast<TSettingForm&>(f).SetDefaultClick(); }, false},
-               {"TeButton12", "保存", "", false, "", close},
-               {"TeButton13", "关闭", "", false, "", close}};
-  return s;
-}
+void CloseClick(TListForm& f, const AnsiString&) { f.close(); }
+void SetDefault(TListForm& f, const AnsiString&) { static_cast<TSettingForm&>(f).SetDefaultClick(); }
+
+// The accounts come from the initial data; the window places its grid and TeButton4 itself.
+const ListSpec kSetting{
+    .caption = "交易员定制",
+    .width = 379,
+    .height = 313,
+    .grid = "XWXMLGrid",
+    .meta = "<Meta><ACCOUNT PK=\"ACCOUNT\" Width=\"85\">账户</ACCOUNT><SEAT>交易单元号</SEAT></Meta>",
+    .buttons = {{"TeButton4", "选定默认账户", "", false, "", SetDefault, false},
+                {"TeButton12", "保存", "", false, "", CloseClick},
+                {"TeButton13", "关闭", "", false, "", CloseClick}},
+    .placeGrid = false,
+};
 }  // namespace
 
 bool ConfirmYesNo(QWidget* owner, const AnsiString& question) { return Confirm(owner, question); }
 
-TSettingForm::TSettingForm(QWidget* owner) : TListForm(SettingSpec(), owner) {
+TSettingForm::TSettingForm(QWidget* owner) : TListForm(kSetting, owner) {
   XWXMLGrid = Grid;
   TeButton4 = Button("TeButton4");
   TeButton12 = Button("TeButton12");
