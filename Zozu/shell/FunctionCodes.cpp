@@ -2,12 +2,13 @@
 // brings windows adds its registration call here, in its place in the order below; the
 // shell's own special codes are registered by the main window itself.
 #include "Functions.h"
+#include "InboxForm.h"
 #include "frmAbout.h"
-#include "frmMMMonitor.h"
+#include "frmPauseTimeForm.h"
 #include "frmMain.h"
 #include "frmMoreWindow.h"
-#include "frmOwnQuotes.h"
-#include "frmTraderPref.h"
+#include "frmFormSelfBoq.h"
+#include "frmSettingForm.h"
 
 namespace {
 template <class W>
@@ -29,6 +30,10 @@ void RegisterShellWindows(TFunctionTable& table) {
   resident("TPauseTimeForm", [](QWidget* owner) { return new TPauseTimeForm(owner); });
   table.AddResident("BFQDBJ", "TFormSelfBoq", true);
   table.AddResident("SJJK", "TPauseTimeForm", true);
+  // The inboxes on the toolkit's base clear their lamps when shown.
+  InboxLamp() = [](const AnsiString& lamp, bool on) {
+    if (MainForm) MainForm->SetLampFlag(lamp, on);
+  };
   TMainForm::PushRoutes()["OnSelfBoqMsg"] = [](const AnsiString& text) {
     if (auto* w = Resident<TFormSelfBoq>("TFormSelfBoq")) w->SelfBoqMsg(text);
   };

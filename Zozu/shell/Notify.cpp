@@ -1,4 +1,3 @@
-#include "XmlString.h"
 #include "Notify.h"
 
 #include <QApplication>
@@ -9,10 +8,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Functions.h"
+#include "InboxForm.h"
 #include "SysServices.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
+#include "RecordText.h"
 #include "frmMain.h"
 #include "gbk.h"
 
@@ -79,13 +81,27 @@ void ApplyResponseOutcome(char action, const AnsiString& payload) {
   w->raise();
   const char* cls = w->metaObject()->className();
   if (!EndsWith(cls, "TIfqBuyResponseForm") && !EndsWith(cls, "TIfqSellResponseForm")) return;
-  // The batch was escaped for XML as a whole; the status is shown as text.
-  if (auto* status = w->findChild<QLabel*>(u"STATUS"_s))
-    status->setText(FromGbk(mox::UnescapeValue(Trim(GetNthField(payload, "~", 2)))));
+  if (auto* status = w->findChild<QLabel*>(u"STATUS"_s)) status->setText(FromGbk(Trim(GetNthField(payload, "~", 2))));
   if (auto* t = w->findChild<QTimer*>(u"Timer1"_s)) t->stop();
   if (auto* b = w->findChild<QAbstractButton*>(u"btn_close"_s)) b->setEnabled(false);
 }
 }  // namespace
+
+AnsiString RemovalRecord(const AnsiString& keyField, const AnsiString& key) {
+  AnsiString out = " ";
+  rec::RecordWriter record(out);
+  record.Field(keyField, rec::TrimBlanks(key));
+  record.Close();
+  return out + " ";
+}
+
+void RegisterInboxWindow(TFunctionTable& table, const InboxSpec& spec, std::function<QWidget*(QWidget*)> create) {
+  bool made = false;
+  for (const TFunctionTable::ResidentWindow& r : table.ResidentWindows()) made = made || r.name == spec.window;
+  if (!made) table.AddResidentWindow(spec.window, std::move(create), {}, true);
+  InboxTable().Add(spec.kind, spec.window, spec.list.grid, spec.lamp);
+  if (!spec.functionCode.empty()) table.AddResident(spec.functionCode, spec.window, true);
+}
 
 TInboxTable::TInboxTable() { Reset(); }
 
@@ -110,7 +126,8 @@ TInboxTable& InboxTable() {
 
 void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
   if (raw.empty()) return;
-  AnsiString batch = mox::EscapeValue(raw);
+  // The records' values become XML once, where each record is built.
+  const AnsiString& batch = raw;
 
   std::map<char, Inbox> inboxes;
   auto inboxOf = [&](char kind) -> Inbox* {
@@ -142,7 +159,7 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
       Inbox* in = inboxOf(kind);
       if (in == nullptr) return;
       if (action == 'D')
-        in->removals += "<Record REQUESTNO = \"" + Trim(payload) + "\"/> ";
+        in->removals += RemovalRecord("REQUESTNO", payload);
       else
         in->additions += in->grid->FieldsToRecord(payload);
       if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);

@@ -7,8 +7,10 @@
 #include <vector>
 #include "AnsiString.h"
 
+class TFunctionTable;
 class TMainForm;
 class TXMLGrid;
+struct InboxSpec;
 
 struct TInbox {
   char kind = 0;
@@ -30,6 +32,13 @@ class TInboxTable {
   std::map<char, TInbox> inboxes_;
 };
 TInboxTable& InboxTable();
+
+// An inbox window on the toolkit's inbox base: its resident window (made hidden after login),
+// its entry in the inbox table under its kind letter, and its function code.
+void RegisterInboxWindow(TFunctionTable& table, const InboxSpec& spec, std::function<QWidget*(QWidget*)> create);
+
+// The removal record of a row: the key field with the trimmed key.
+AnsiString RemovalRecord(const AnsiString& keyField, const AnsiString& key);
 
 // One pending-quote record (kind "Q"): the negotiation row into, or out of, the hidden
 // pending-quote window of its quote number. A quote number that is not a number raises.

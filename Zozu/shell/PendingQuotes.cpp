@@ -11,7 +11,6 @@
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
-#include "XmlString.h"
 #include "baseForm.h"
 #include "frmMain.h"
 #include "gbk.h"
@@ -79,8 +78,7 @@ void ApplyPendingQuoteRecord(TMainForm& form, char action, const AnsiString& pay
     return OpenOrActivateWindow(key, creator, false, false);
   };
   if (action == 'D') {
-    const AnsiString record =
-        "<Record SEQNO = \"" + Trim(GetNthField(payload, "~", 2)) + "\"/> ";
+    const AnsiString record = RemovalRecord("SEQNO", GetNthField(payload, "~", 2));
     QWidget* w = window();
     if (w == nullptr) return;
     form.TrackPendingQuoteWindow(key, true);

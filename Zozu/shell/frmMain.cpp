@@ -38,6 +38,7 @@
 #include "frmLogin.h"
 #include "frmMoreWindow.h"
 #include "gbk.h"
+#include "ServletPaths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -226,7 +227,7 @@ void TMainForm::LoadInitData() {
   sysTimeTimer();
   initHttp->SetParameter("UserName", tagContext.UserName);
   initHttp->SetWaitForm("系统正在初始化", "请稍侯...");
-  initHttp->SendForm("/zori/common/InitData.zq", "");
+  initHttp->SendForm(servlet::kInitData, "");
   initReply = initHttp->GetResult();
   if (initReply.empty()) throw AppException("初始化数据失败!");
   AnsiString work = initReply;

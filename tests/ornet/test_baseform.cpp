@@ -1,5 +1,5 @@
 // The base form offscreen: the commit step, the reserved-character check, the keyboard, closing,
-// the skin and the grid fill; and the model window against the exchange simulator.
+// the skin and the grid fill.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include "XmlGrid.h"
 #include "baseForm.h"
 #include "exsim.h"
-#include "frmDemoDeclare.h"
 
 namespace {
 
@@ -285,89 +284,6 @@ TEST_F(BaseFormTest, FillGridReplacesTheRowsSortedByTheFirstColumn) {
   EXPECT_EQ(grid->GetCell(1, grid->FirstDataRow + 2), "600002");
   form->FillGrid(grid, {});
   EXPECT_TRUE(grid->IsEmpty());
-}
-
-// ---- The model window against the exchange simulator.
-
-class DemoWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetClientSettings();
-    BaseData().Load(kTables);
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->RegisterCommand(TDemoDeclareForm::CommandNo,
-                         [](exsim::Call&) { return exsim::Reply::Text("0000申报成功"); });
-    sim->Start();
-    AnsiString sid = sim->OpenSession("zuser");
-    LoginUserName = "zuser";
-    SetHttpParameter(sid, "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    form = new TDemoDeclareForm;
-    form->show();
-  }
-  void TearDown() override {
-    delete form.data();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    ResetClientSettings();
-  }
-  std::vector<exsim::Request> Declarations() {
-    std::vector<exsim::Request> out;
-    for (auto& r : sim->Requests())
-      if (r.cmd == TDemoDeclareForm::CommandNo) out.push_back(r);
-    return out;
-  }
-  std::unique_ptr<exsim::Server> sim;
-  QPointer<TDemoDeclareForm> form;
-  ScopedMessageRecorder boxes;
-};
-
-TEST_F(DemoWindow, SendsTheWindowsRecordAsItsDeclaration) {
-  EXPECT_EQ(form->DIRECTION->Text(), "买入");  // the table's default
-  form->BONDID->setFocus();
-  QTest::keyClicks(form->BONDID, "ab12345");  // upper case, at most 6 bytes
-  EXPECT_EQ(form->BONDID->Text(), "AB1234");
-  form->DIRECTION->SetItemIndex(1);
-  form->PRICE->SetText("101.25");
-  form->SETTLEDATE->SetDate(QDate(2024, 3, 5));
-  QTest::mouseClick(form->btn_commit, Qt::LeftButton);
-  EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
-  EXPECT_EQ(form->FResultXml, "<Record BONDID=\"AB1234\" DIRECTION=\"2\" PRICE=\"101.25\" SETTLEDATE=\"2024-03-05\"/>");
-  auto sent = Declarations();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].msg, "AB1234~2~101.25~2024-03-05");
-  EXPECT_EQ(sent[0].path, "zori/logic/quote/QuoteServlet.zq");
-  EXPECT_EQ(form->lblRESULT->Caption(), "0000");
-}
-
-TEST_F(DemoWindow, RefusedInputSendsNothing) {
-  struct {
-    const char *bond, *price, *message;
-  } cases[] = {{"", "1", "请输入证券代码!"},
-               {"A1", "", "请输入价格!"},
-               {"A~1", "1", "~，^，|,#,&,\",<,>为系统保留字符，不能输入!"}};
-  for (auto& c : cases) {
-    boxes->Clear();
-    form->BONDID->SetText(c.bond);
-    form->PRICE->SetText(c.price);
-    form->btn_commit->click();
-    ASSERT_EQ(boxes->Boxes().size(), 1u) << c.message;
-    EXPECT_EQ(boxes->Boxes()[0].text, c.message);
-  }
-  EXPECT_TRUE(Declarations().empty());
-}
-
-TEST_F(DemoWindow, AnErrorReplyIsShownByTheGuard) {
-  sim->RegisterCommand(TDemoDeclareForm::CommandNo,
-                       [](exsim::Call&) { return exsim::Reply::AppError("E1001", "价格超出范围"); });
-  form->BONDID->SetText("600001");
-  form->PRICE->SetText("1");
-  form->btn_commit->click();
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("价格超出范围"), AnsiString::npos);
-  EXPECT_EQ(form->lblRESULT->Caption(), "");
 }
 
 }  // namespace

@@ -2,18 +2,16 @@
 // windows preselect. Lists the trader's own accounts, shows the default the server holds and
 // sends a new choice after a yes/no question.
 #pragma once
-#include <vector>
 
 #include "AnsiString.h"
-#include "baseForm.h"
+#include "ListForm.h"
 
 class QTabWidget;
-class TXMLGrid;
 
 // The shared yes/no question box (No is the default answer); true only for Yes.
 bool ConfirmYesNo(QWidget* owner, const AnsiString& question);
 
-class TSettingForm : public TbaseForm {
+class TSettingForm : public TListForm {
   Q_OBJECT
  public:
   explicit TSettingForm(QWidget* owner = nullptr);
@@ -29,20 +27,16 @@ class TSettingForm : public TbaseForm {
   TbsSkinButton* TeButton12;
   TbsSkinButton* TeButton13;
 
-  static const char* const kQueryPath;
-  static const char* const kMaintainPath;
-
   void FormShow(QObject* Sender) override;
   void XWXMLGridRowSelect(TXMLGrid* Sender, int aCol, const AnsiString& aRecordXML, int aRow);
-  void SetDefaultClick(QObject* Sender);
-  void SaveClick(QObject* Sender);
-  void FormClose(QObject* Sender, TCloseAction& Action) override;
-
+  void SetDefaultClick();
   const AnsiString& AccountSelection() const { return accountSelection; }
 
+ protected:
+  std::vector<AnsiString> Fetch() override;
+  void Loaded() override;
+  void RowSelected(const AnsiString& record) override;
+
  private:
-  AnsiString RecordsFromText(const AnsiString& text, const AnsiString& fieldSeparator,
-                             const AnsiString& recordSeparator) const;
   AnsiString accountSelection;
-  std::vector<AnsiString> fieldNames;
 };

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "AnsiString.h"
-#include "baseForm.h"
+#include "ListForm.h"
 
-class TXMLGrid;
-
-class TPauseTimeForm : public TbaseForm {
+class TPauseTimeForm : public TListForm {
   Q_OBJECT
  public:
   explicit TPauseTimeForm(QWidget* owner = nullptr);
@@ -26,7 +24,6 @@ class TPauseTimeForm : public TbaseForm {
   // number of columns. Notes changed tracked values on the way.
   AnsiString MakeMonitorRecord(const AnsiString& line);
   void EnsureCapacity(int rows, int columns);
-  void FormClose(QObject* Sender, TCloseAction& Action) override;
   void FormDestroy(QObject* Sender);
 
   // The grid's current column definition, one line each.

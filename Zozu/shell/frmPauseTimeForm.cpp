@@ -1,14 +1,11 @@
-#include "frmMMMonitor.h"
-
-#include <QVBoxLayout>
+#include "frmPauseTimeForm.h"
 
 #include <string>
 
 #include "Colors.h"
 #include "TextFields.h"
-#include "XmlDom.h"
 #include "XmlGrid.h"
-#include "XmlString.h"
+#include "RecordText.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
@@ -31,18 +28,18 @@ int ReadInteger(const AnsiString& s) {
 AnsiString ColumnName(int k) { return "Column_" + std::to_string(k); }
 }  // namespace
 
-TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TbaseForm(owner) {
-  setObjectName(u"PauseTimeForm"_s);
-  SetCaption("做市持续时间监控");
-  resize(607, 300);
-  btn_commit->hide();
-  btn_close->hide();
-  xgrid_Pausetime = new TXMLGrid(ImagePanel1);
-  xgrid_Pausetime->setObjectName(u"xgrid_Pausetime"_s);
-  auto* layout = new QVBoxLayout(ImagePanel1);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(xgrid_Pausetime);
-  xgrid_Pausetime->SetFixedRows(1);
+namespace {
+// Resident; its columns come with every push.
+const ListSpec kMonitor{.caption = "做市持续时间监控",
+                        .width = 607,
+                        .height = 300,
+                        .grid = "xgrid_Pausetime",
+                        .sort = false,
+                        .resident = true,
+                        .showOnLoad = false};
+}  // namespace
+
+TPauseTimeForm::TPauseTimeForm(QWidget* owner) : TListForm(kMonitor, owner), xgrid_Pausetime(Grid) {
   TOptionsSet& o = xgrid_Pausetime->OptionsSet();
   o.RowDataBack = clInfoBk;
   o.RowSelectedBack = 0xFCE0AD;  // red 173, green 224, blue 252
@@ -64,29 +61,26 @@ void TPauseTimeForm::EnsureCapacity(int rows, int columns) {
 }
 
 AnsiString TPauseTimeForm::MakeMonitorRecord(const AnsiString& line) {
-  std::vector<AnsiString> values;
-  SplitFields(line, "~", values);
+  std::vector<size_t> cuts;
+  rec::CutFields(line, cuts);
   const int columns = xgrid_Pausetime->Columns().Count() - 1;  // without the row indicator
-  AnsiString attributes;
-  for (int k = 0; k < static_cast<int>(values.size()) && k < columns; ++k) {
-    if (k >= 1) {
-      const int v = ReadInteger(values[k]);
-      if (v > 30) {
-        currentColumn = k;
-        if (currentRow < TableRows() && k < kTableColumns) {
-          int& stored = valueTable[static_cast<size_t>(currentRow) * kTableColumns + k];
-          if (stored != v) {
-            changed = true;
-            stored = v;
-          }
-        }
+  for (int k = 1; k < static_cast<int>(cuts.size()) && k < columns; ++k) {
+    const int v = ReadInteger(AnsiString(rec::FieldAt(line, cuts, static_cast<size_t>(k))));
+    if (v <= 30) continue;
+    currentColumn = k;
+    if (currentRow < TableRows() && k < kTableColumns) {
+      int& stored = valueTable[static_cast<size_t>(currentRow) * kTableColumns + k];
+      if (stored != v) {
+        changed = true;
+        stored = v;
       }
     }
-    // The server's values are escaped on their way into the record.
-    attributes += ColumnName(k) + "=\"" + mox::EscapeValue(Trim(values[k])) + "\" ";
   }
-  if (static_cast<int>(values.size()) != columns) return "";
-  return " <Record " + attributes + "/> ";
+  std::vector<AnsiString> names;
+  for (int k = 0; k < columns; ++k) names.push_back(ColumnName(k));
+  AnsiString record;
+  rec::AppendRecordText(record, line, names, cuts);  // nothing for a row of another width
+  return record;
 }
 
 void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
@@ -102,8 +96,9 @@ void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
   metaLines.push_back("<Meta>");
   for (int k = 0; k < columnCount; ++k) {
     const AnsiString name = CutFirstField(header, "~");
-    metaLines.push_back("<" + ColumnName(k) + " Width =\"100\">" + mox::EscapeValue(name) + "</" + ColumnName(k) +
-                        ">");
+    AnsiString meta = "<" + ColumnName(k) + " Width =\"100\">";
+    rec::AppendEscaped(meta, name);
+    metaLines.push_back(meta + "</" + ColumnName(k) + ">");
   }
   metaLines.push_back("</Meta>");
   xgrid_Pausetime->SetMeta(metaLines);
@@ -120,8 +115,6 @@ void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
     raise();
   }
 }
-
-void TPauseTimeForm::FormClose(QObject*, TCloseAction& Action) { Action = caHide; }
 
 void TPauseTimeForm::FormDestroy(QObject*) {
   metaLines.clear();

@@ -1,13 +1,11 @@
 // The own firm-quote list ("本方确定报价"): the trader's own firm quotes grouped by security,
 // replaced wholly by every push. Resident: made hidden after login, closing hides it.
 #pragma once
-#include <QWidget>
 
 #include "AnsiString.h"
+#include "ListForm.h"
 
-class TXMLGrid;
-
-class TFormSelfBoq : public QWidget {
+class TFormSelfBoq : public TListForm {
   Q_OBJECT
  public:
   explicit TFormSelfBoq(QWidget* owner = nullptr);

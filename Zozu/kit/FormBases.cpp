@@ -1,0 +1,59 @@
+#include "FormBases.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "Messages.h"
+
+TKitForm::TKitForm(QWidget* owner, const AnsiString& caption, int width, int height) : TbaseForm(owner) {
+  SetCaption(caption);
+  auto* outer = new QVBoxLayout(ImagePanel1);
+  outer->setContentsMargins(8, 8, 8, 8);
+  Body = new QVBoxLayout();
+  outer->addLayout(Body, 1);
+  Buttons = new QHBoxLayout();
+  Buttons->addStretch(1);
+  Buttons->addWidget(btn_commit);
+  Buttons->addWidget(btn_close);
+  outer->addLayout(Buttons);
+  resize(width, height);
+}
+
+TbsSkinButton* TKitForm::AddButton(const AnsiString& name, const AnsiString& caption, std::function<void()> click) {
+  auto* b = new TbsSkinButton(ImagePanel1, name);
+  b->SetCaption(caption);
+  b->OnClick = [this, click = std::move(click)](QObject*) { Guard(this, click); };
+  Buttons->insertWidget(Buttons->count() - 2, b);
+  return b;
+}
+
+void TKitForm::ButtonsOnTop() {
+  auto* outer = static_cast<QVBoxLayout*>(ImagePanel1->layout());
+  outer->removeItem(Buttons);
+  outer->insertLayout(0, Buttons);
+}
+
+QGridLayout* TKitForm::FieldGrid(QVBoxLayout* into) {
+  auto* grid = new QGridLayout();
+  into->addLayout(grid);
+  return grid;
+}
+
+TLabel* TKitForm::PlaceField(QGridLayout* grid, int columns, int& cell, const AnsiString& label, QWidget* field,
+                             bool wide) {
+  if (wide && cell % columns != 0) cell += columns - cell % columns;
+  const int row = cell / columns, col = (cell % columns) * 2;
+  auto* l = new TLabel(field->parentWidget(), "");
+  l->SetCaption(label);
+  grid->addWidget(l, row, col);
+  grid->addWidget(field, row, col + 1, 1, wide ? columns * 2 - 1 : 1);
+  cell += wide ? columns : 1;
+  return l;
+}
+
+void TKitForm::resizeEvent(QResizeEvent* e) {
+  TbaseForm::resizeEvent(e);
+  // The base form places its buttons itself; the layout has the last word.
+  if (QLayout* l = ImagePanel1->layout()) l->setGeometry(ImagePanel1->rect());
+}

@@ -1,0 +1,37 @@
+// The frame the toolkit's window bases share: the window's body above one row of buttons, both
+// laid out on the base form's panel, with the base form's OK and Close buttons at the end of
+// that row. A window on a base declares its size and caption and puts its controls into Body
+// (or into a field grid); nothing is placed by pixel.
+#pragma once
+
+#include <functional>
+
+#include "AnsiString.h"
+#include "baseForm.h"
+
+class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+
+class TKitForm : public TbaseForm {
+  Q_OBJECT
+ public:
+  TKitForm(QWidget* owner, const AnsiString& caption, int width, int height);
+
+  QVBoxLayout* Body;     // the window's content, top to bottom
+  QHBoxLayout* Buttons;  // the button row: added buttons, then btn_commit and btn_close
+
+  // A button in the button row, in front of the base form's buttons; its click runs guarded.
+  TbsSkinButton* AddButton(const AnsiString& name, const AnsiString& caption, std::function<void()> click);
+  // Moves the button row above the body (an inbox's tool panel).
+  void ButtonsOnTop();
+  // A grid of label and field columns in the layout into.
+  static QGridLayout* FieldGrid(QVBoxLayout* into);
+  // Puts label and field into the next cell of grid (columns pairs a row); a wide field takes
+  // a row of its own. Returns the label.
+  static TLabel* PlaceField(QGridLayout* grid, int columns, int& cell, const AnsiString& label, QWidget* field,
+                            bool wide = false);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+};

@@ -1,0 +1,111 @@
+// The list window: a grid of records, loaded by a query (or handed its records by the window),
+// buttons declared with their name, caption, the trader types that get them and their handler,
+// the selection held by its record and key, a refresh that keeps the selection by key, and the
+// hand-over of the selected record to a window found or created under a key. A window on it is
+// its ListSpec and the hooks where it differs.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "AnsiString.h"
+#include "FormBases.h"
+#include "OpenWindow.h"
+#include "QueryKit.h"
+
+class TXMLGrid;
+
+class TListForm;
+
+struct ListButton {
+  AnsiString name, caption;
+  AnsiString roles;            // the trader types that get the button; empty: every type
+  bool needsSelection = true;  // acts on the selected record
+  AnsiString noSelection;      // shown when it needs one and there is none; empty: nothing happens
+  std::function<void(TListForm& form, const AnsiString& record)> click;
+  bool inButtonRow = true;  // false: the window places it itself (Button(name))
+};
+
+// The list's query: the request (number 0: the list has none; the request text comes from
+// the RequestText hook) and the layout of its reply's records.
+struct ListQuery {
+  QueryRequest request;
+  ReplyLayout layout;
+  bool paged = false;  // the reply begins with the 10-character total
+};
+
+struct ListSpec {
+  AnsiString caption{};
+  int width = 449, height = 276;  // the client area
+  AnsiString grid = "XMLGrid1";   // the grid's name
+  AnsiString meta{};              // the grid's column definition
+  bool sort = true;               // sorting by column title
+  ListQuery query{};
+  std::vector<ListButton> buttons{};
+  bool resident = false;   // closing (and Esc) only hides the window
+  bool placeGrid = true;   // false: the window puts Grid into its own layout
+  bool showOnLoad = true;  // FormShow refreshes the list
+  bool buttonsOnTop = false;
+};
+
+class TListForm : public TKitForm {
+  Q_OBJECT
+ public:
+  TListForm(const ListSpec& spec, QWidget* owner = nullptr);
+
+  TXMLGrid* Grid;
+  const ListSpec& Spec() const { return spec_; }
+  TbsSkinButton* Button(const AnsiString& name) const;
+
+  // The selected record (the last one selected, also after it left the grid) and its key.
+  const AnsiString& SelectedRecord() const { return selected_; }
+  const AnsiString& SelectedKey() const { return selectedKey_; }
+  // Selects the row whose key is key; false when no row has it.
+  bool SelectKey(const AnsiString& key);
+  bool HasSelection() const;
+
+  // Loads the records again and selects the row of the selected key.
+  void Refresh();
+  // Shows records (each a Record element), keeping the selection by key.
+  void ShowRecords(const std::vector<AnsiString>& records);
+  // The total of the last query (the records' count for a list without a count header).
+  int Total() const { return total_; }
+
+  void FormShow(QObject* Sender) override;
+  void FormClose(QObject* Sender, TCloseAction& Action) override;
+
+  // Hands the selected record over to the window of type W under key: found or created
+  // unshown, filled, then shown modeless. Returns the window.
+  template <class W>
+  W* HandOver(const AnsiString& key, const std::function<void(W&)>& fill) {
+    const TWindowCreator creator = [] { return static_cast<QWidget*>(new W()); };
+    W* w = qobject_cast<W*>(OpenOrActivateWindow(key, creator, false, false));
+    if (w == nullptr) return nullptr;
+    if (fill) fill(*w);
+    OpenOrActivateWindow(key, creator, true, false);
+    return w;
+  }
+
+ protected:
+  // The request text after the command number; empty by default.
+  virtual AnsiString RequestText() { return ""; }
+  // The records to show: the query's by default.
+  virtual std::vector<AnsiString> Fetch();
+  // After the records are shown.
+  virtual void Loaded() {}
+  // After a row was selected (record: its record text).
+  virtual void RowSelected(const AnsiString& record) { (void)record; }
+  // Whether the button is shown; by default by its trader types.
+  virtual bool ButtonWanted(const ListButton& button);
+  // Double click on a row.
+  virtual void RowDblClick(const AnsiString& record) { (void)record; }
+
+ private:
+  void Click(const ListButton& button);
+  ListSpec spec_;
+  AnsiString selected_, selectedKey_;
+  int total_ = 0;
+};
+
+// The logged-in trader's type letter (item 3 of the trader text).
+AnsiString LoggedTraderType();

@@ -1,0 +1,159 @@
+// The inbox and answer bases in a logged-in terminal: the model inbox fed by pushed
+// notifications through the shell's inbox table, its lamp, and the answer form it opens.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "frmDemoInbox.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class Inbox : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    RegisterInboxWindow(FunctionTable(), TDemoInboxForm::Spec(), [](QWidget* owner) { return new TDemoInboxForm(owner); });
+    for (const char* cmd : {TDemoAnswerForm::AcceptNo, TDemoAnswerForm::RefuseNo})
+      sim->RegisterCommand(cmd, [](exsim::Call&) { return exsim::Reply::Text(""); });
+    LogIn("zuser", "zpass");
+    inbox = qobject_cast<TDemoInboxForm*>(form->ResidentWindow("TDemoInboxForm"));
+    boxes->Clear();
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (!g->GetCell(1, r).empty()) out.push_back(g->GetCell(1, r));
+    return out;
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TDemoAnswerForm* Answer() { return qobject_cast<TDemoAnswerForm*>(WindowManager->GetWindow(TDemoAnswerForm::Key)); }
+  TDemoInboxForm* inbox = nullptr;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(Inbox, PushesAddAndRemoveRowsAndTheLampFollows) {
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_FALSE(inbox->isVisible());
+  // Nothing to answer yet.
+  for (const char* button : {"TeThemeButton1", "TeThemeButton3"}) {
+    boxes->Clear();
+    inbox->Button(button)->click();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, kChooseOneRecord);
+  }
+  EXPECT_EQ(Answer(), nullptr);
+
+  sim->Push(2007, "U~I~R1~600001~A&B~100^U~I~R2~600002~<x> \"y\"~101^U~I~R3~short");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"R1", "R2"}));
+  EXPECT_EQ(inbox->Grid->GetCell(3, inbox->Grid->FirstDataRow), "A&B");  // shown as pushed
+  EXPECT_EQ(inbox->Grid->GetCell(3, inbox->Grid->FirstDataRow + 1), "<x> \"y\"");
+  EXPECT_TRUE(form->LampFlag("rspic"));
+
+  // A removal of one of two rows keeps the lamp; showing the inbox clears it.
+  form->DispatchNotifications("U~D~ R2 ^U~I~R1~600001~A&B~99");
+  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"R1"}));
+  EXPECT_EQ(inbox->Grid->GetCell(4, inbox->Grid->FirstDataRow), "99");
+  EXPECT_TRUE(form->LampFlag("rspic"));
+  form->DispatchFunctionCode("DEMOINBOX");
+  EXPECT_TRUE(inbox->isVisible());
+  EXPECT_FALSE(form->LampFlag("rspic"));
+
+  // Esc hides it; its rows stay.
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(inbox, &esc);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(inbox->isVisible());
+  EXPECT_EQ(form->ResidentWindow("TDemoInboxForm"), inbox);
+  EXPECT_EQ(Keys().size(), 1u);
+
+  // A key that is no plain text is removed by its value as well.
+  form->DispatchNotifications("U~I~K\"&<1~600003~D~1");
+  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"K\"&<1", "R1"}));
+  form->DispatchNotifications("U~D~K\"&<1");
+  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"R1"}));
+
+  // The last row's removal clears the lamp its push set.
+  form->DispatchNotifications("U~D~R1");
+  EXPECT_TRUE(inbox->Grid->IsEmpty());
+  EXPECT_FALSE(form->LampFlag("rspic"));
+}
+
+TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
+  sim->Push(2007, "U~I~R1~600001~A&B~100^U~I~R2~600002~C~101");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  ASSERT_TRUE(inbox->SelectKey("R1"));
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TDemoAnswerForm> answer = Answer();
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->isVisible());
+  EXPECT_EQ(answer->Mode(), "OK");
+  EXPECT_EQ(answer->Caption(), "示例申报确认");
+  EXPECT_EQ(answer->btn_commit->Caption(), "确认");
+  EXPECT_TRUE(answer->ACCOUNTID->isEnabled());
+  EXPECT_EQ(static_cast<TbsSkinEdit*>(answer->Field("NAME"))->Text(), "A&B");
+  EXPECT_TRUE(static_cast<TbsSkinEdit*>(answer->Field("NAME"))->ReadOnly());
+
+  // The own side's check first: nothing is sent.
+  answer->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "本方证券账户为空！");
+  EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
+
+  // A second row refills the open form; the own input keeps what was typed.
+  answer->ACCOUNTID->SetText("a123456789");
+  ASSERT_TRUE(inbox->SelectKey("R2"));
+  inbox->Button("TeThemeButton1")->click();
+  EXPECT_EQ(Answer(), answer.data());
+  EXPECT_EQ(static_cast<TbsSkinEdit*>(answer->Field("REQUESTNO"))->Text(), "R2");
+  EXPECT_EQ(answer->ACCOUNTID->Text(), "A123456789");
+  boxes->Clear();
+  answer->btn_commit->click();
+  auto accepted = Sent(TDemoAnswerForm::AcceptNo);
+  ASSERT_EQ(accepted.size(), 1u);
+  EXPECT_EQ(accepted[0].msg, "600002~A123456789~R2");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "确认成功！");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(Keys().size(), 2u);  // the row goes when the server pushes its removal
+
+  // Refusing: the own side disabled, no check, the refusal sent.
+  ASSERT_TRUE(inbox->SelectKey("R1"));
+  inbox->Button("TeThemeButton3")->click();
+  answer = Answer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Mode(), "REJECT");
+  EXPECT_EQ(answer->Caption(), "示例申报拒绝");
+  EXPECT_EQ(answer->btn_commit->Caption(), "拒绝");
+  EXPECT_FALSE(answer->ACCOUNTID->isEnabled());
+  boxes->Clear();
+  answer->btn_commit->click();
+  auto refused = Sent(TDemoAnswerForm::RefuseNo);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].msg, "600001~R1");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "拒绝成功！");
+  EXPECT_EQ(Sent(TDemoAnswerForm::AcceptNo).size(), 1u);
+}
+
+}  // namespace
