@@ -90,12 +90,6 @@ std::string RandomHex(int bytes) {
   return out;
 }
 
-std::string Pad10(long long n) {
-  std::string s = std::to_string(n < 0 ? 0 : n);
-  if (s.size() < 10) s.insert(0, 10 - s.size(), '0');
-  return s;
-}
-
 bool IEquals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -472,7 +466,7 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   for (const Command& c : commands) {
     if (command.rfind(c.prefix, 0) != 0) continue;
     if (!c.path.empty() && path.find(c.path) == std::string::npos) continue;
-    if (!best || c.prefix.size() > best->prefix.size()) best = &c;
+    if (!best || c.prefix.size() >= best->prefix.size()) best = &c;  // the later of equals
   }
   if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
   CommandHandler handler = best->handler;
@@ -667,6 +661,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = LoadScenario(impl_->options.scenarioDir);
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
+  AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
 }
 
