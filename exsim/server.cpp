@@ -549,7 +549,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[11] = Join(records, '^');
   parts[12] = part(13, Join(accountIds, '^'));
   std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
-  parts[13] = part(14, now.substr(0, 8));
+  parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
   for (int n = 15; n <= 18; ++n) parts[n - 1] = part(n, "");
   parts[18] = scenario.codeTables;
   return Reply::Text(Join(parts, '|') + "|" + scenario.menu);

@@ -55,6 +55,7 @@ TEST_F(ExsimTest, InitDataHasNineteenPartsThenTheMenu) {
   EXPECT_EQ(parts[2], "A0001~S001^A0002~S002");
   EXPECT_EQ(parts[3], "A0001");
   EXPECT_EQ(parts[6].substr(0, 1), "O");
+  EXPECT_EQ(parts[13].substr(0, 10), "2024-01-02");  // the trading date as the windows read it
   for (const auto& bond : Split(parts[9], '^')) EXPECT_GE(Split(bond, '~').size(), 23u);
   pugi::xml_document tables;
   ASSERT_TRUE(tables.load_buffer(parts[18].data(), parts[18].size(), pugi::parse_default, pugi::encoding_latin1));
