@@ -533,7 +533,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[3] = t.defaultAccount;
   parts[4] = part(5, "");
   parts[5] = part(6, "");
-  parts[6] = part(7, scenario.tradingState + "~5~5~0~~0");
+  parts[6] = part(7, scenario.tradingState + "~5~5~5~~0");
   std::vector<std::string> records;
   for (const auto& [code, name] : scenario.products) records.push_back(code + "~" + name);
   parts[7] = Join(records, '^');
