@@ -254,3 +254,22 @@ TEST_F(ExsimTest, ListsAndDefaultAccountFromTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pushed firm quotes of the default scenario: kind, action, then the 27 quote fields.
+TEST_F(ExsimTest, ScenarioQuotesInThePushedLayout) {
+  for (const PushSource& p : server->scenario().pushes) {
+    if (p.channel != 2006) continue;
+    ASSERT_GE(p.records.size(), 10u);
+    for (const AnsiString& r : p.records) {
+      auto f = Split(r, '~');
+      ASSERT_EQ(f.size(), 29u) << r;
+      EXPECT_EQ(f[0], "B");
+      EXPECT_TRUE(f[1] == "A" || f[1] == "D") << r;
+      EXPECT_FALSE(f[2 + 15].empty()) << r;  // the order number keys the board's map
+    }
+  }
+}
+
+}  // namespace
