@@ -2,8 +2,8 @@
 // are added in files of their own and registered in RegisterBuiltinCommands.
 #include <cstdlib>
 
+#include "commands.h"
 #include "internal.h"
-#include "live_ext.h"
 
 namespace exsim {
 namespace {
@@ -83,7 +83,9 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterCoreCommands(server);
   // The live terminal's commands, with nothing due and nothing to export until a test says so.
   RegisterLiveCommands(server, std::make_shared<LiveData>());
-  void RegisterShellAccountCommands(Server&); RegisterShellAccountCommands(server);  // shell13_ext.cpp
+  RegisterShellAccountCommands(server);
+  RegisterQueryCommands(server);
+  RegisterKitCommands(server);
 }
 
 }  // namespace exsim

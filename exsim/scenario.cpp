@@ -89,6 +89,19 @@ bool Scenario::ReadDownload(const std::string& subfolder, const std::string& nam
   return ReadFile(p, bytes);
 }
 
+void AddDerivedTables(Scenario& s) {
+  if (!s.tables.count("participants")) {
+    Table& t = s.tables["participants"];
+    t.columns = {"ID", "NAME", "MARKETMAKER"};
+    for (const Participant& p : s.participants) t.rows.push_back({p.id, p.name, p.type});
+  }
+  if (!s.tables.count("defaultaccounts")) {
+    Table& t = s.tables["defaultaccounts"];
+    t.columns = {"TRADER", "ACCOUNT"};
+    for (const Trader& tr : s.traders) t.rows.push_back({tr.id, tr.defaultAccount});
+  }
+}
+
 Scenario LoadScenario(const std::string& folder) {
   fs::path dir(folder);
   if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);
@@ -113,6 +126,7 @@ Scenario LoadScenario(const std::string& folder) {
       }
     }
     if (items.size() > 7) t.defaultAccount = Trim(items[7]);
+    t.role = items.size() > 8 && !Trim(items[8]).empty() ? Trim(items[8]) : t.type;
     s.traders.push_back(std::move(t));
   }
   if (s.traders.empty()) Bad(f, 0, "no traders");
@@ -169,7 +183,20 @@ Scenario LoadScenario(const std::string& folder) {
     s.initParts[ToInt(line.substr(0, eq), f, n)] = line.substr(eq + 1);
   }
 
+  // tables: GBK texts, loaded as they stand
   std::string bytes;
+  if (fs::is_directory(dir / "tables")) {
+    for (const auto& entry : fs::directory_iterator(dir / "tables")) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+      ReadFile(entry.path(), bytes);
+      try {
+        s.tables[entry.path().stem().string()] = ParseTable(bytes);
+      } catch (const std::runtime_error& e) {
+        Bad(entry.path(), 0, e.what());
+      }
+    }
+  }
+
   if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
   if (ReadFile(dir / "menu.xml", bytes)) s.menu = Utf8ToGbk(bytes);
   if (ReadFile(dir / "jyapp.ver", bytes)) s.versionText = bytes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec.h"
+#include "tables.h"
 
 namespace exsim {
 
@@ -19,6 +20,7 @@ struct Trader {
   AnsiString participant;   // participant ID
   std::vector<std::pair<AnsiString, AnsiString>> accounts;  // account, trading unit
   AnsiString defaultAccount;
+  AnsiString role;          // the login reply's UserRole; the type letter when not given
 };
 
 struct Participant {
@@ -64,6 +66,8 @@ struct Scenario {
   // 2009 bulletins (made from the bulletins), 2010 trading state; 0 ms = off
   std::vector<PushSource> pushes;
   int clockIntervalMs = 0;  // server clock on channel 2000; 0 = off
+  // tables/<name>.txt (GBK): the data of the table-driven commands, by name
+  std::map<std::string, Table> tables;
 
   const Trader* FindTrader(const AnsiString& user) const;
   const Participant* FindParticipant(const AnsiString& id) const;
@@ -73,6 +77,10 @@ struct Scenario {
   // A file under the folder (downloads): false when missing or the name is unsafe.
   bool ReadDownload(const std::string& subfolder, const std::string& name, std::string& bytes) const;
 };
+
+// Adds the tables made from the other data, each only where the scenario has no table of
+// that name: participants (ID~NAME~MARKETMAKER) and defaultaccounts (TRADER~ACCOUNT).
+void AddDerivedTables(Scenario& scenario);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);

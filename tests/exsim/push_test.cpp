@@ -107,7 +107,7 @@ TEST_F(PushTest, GeneratorFollowsTheSchedule) {
   }
   ASSERT_EQ(items.size(), 25u);
   EXPECT_EQ(items[0].substr(14), "20240102093000");
-  EXPECT_EQ(items[6].substr(14, 6), "019001");  // first quote of the scenario
+  EXPECT_EQ(items[6].substr(14, 10), "B~A~019001");  // first quote of the scenario
   server->SetClockInterval(0);
   server->SetPushInterval(2006, 0);
 }
