@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -87,12 +88,12 @@ std::optional<Fault> ParseFaultSpec(const std::string& specText, std::string* er
     case Fault::Status: {
       std::string text;
       if (!statusAndRest(&text)) return fail("status needs a code");
-      f.text = Utf8ToGbk(text);
+      f.text = text;
       break;
     }
     case Fault::AppError:
     case Fault::InvalidSession:
-      f.text = Utf8ToGbk(arg);
+      f.text = arg;
       break;
     case Fault::Oversize: {
       long long size = 0;
@@ -105,7 +106,7 @@ std::optional<Fault> ParseFaultSpec(const std::string& specText, std::string* er
       if (!statusAndRest(&rest)) return fail("raw needs a code, a content type and a text");
       size_t comma = rest.find(',');
       f.contentType = rest.substr(0, comma);
-      f.text = comma == std::string::npos ? std::string() : Utf8ToGbk(rest.substr(comma + 1));
+      f.text = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
       break;
     }
     case Fault::ProxyAuth:
@@ -139,7 +140,10 @@ void InstallControlRoutes(Server& server, httplib::Server& listener) {
   };
   listener.Post("/exsim/fault", guarded([&server](const httplib::Request& req, httplib::Response& res) {
     std::vector<Fault> faults;
-    for (const std::string& line : Split(req.body, '\n')) {
+    std::string type = req.get_header_value("Content-Type");
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool utf8 = type.find("charset=utf-8") != std::string::npos;
+    for (const std::string& line : Split(utf8 ? Utf8ToGbk(req.body) : req.body, '\n')) {
       if (Trim(line).empty()) continue;
       std::string error;
       std::optional<Fault> f = ParseFaultSpec(line, &error);

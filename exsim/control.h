@@ -7,8 +7,10 @@
 //   invalidsession:...:TEXT  oversize:...:BYTES  raw:...:CODE,CONTENT-TYPE,TEXT  cutbody
 //   proxyauth:...:USER:PASSWORD
 //
-// Texts are UTF-8 and sent as GBK. Control path (loopback peers only, else 403):
-//   POST /exsim/fault   body: one spec per line; 400 with the reason when one does not parse
+// A spec's texts are GBK, as sent; the command line's are read as UTF-8. Control path (loopback
+// peers only, else 403):
+//   POST /exsim/fault   body: one spec per line, GBK (UTF-8 with "charset=UTF-8" in its
+//                       content type); 400 with the reason when one does not parse
 //   POST /exsim/clear   every fault removed
 #pragma once
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       else if (a == "--compress") compress = true;
       else if (a == "--fault") {
         std::string error;
-        std::optional<exsim::Fault> f = exsim::ParseFaultSpec(value(), &error);
+        std::optional<exsim::Fault> f = exsim::ParseFaultSpec(exsim::Utf8ToGbk(value()), &error);
         if (!f) throw std::invalid_argument(error);
         faults.push_back(*f);
       }
