@@ -1,11 +1,14 @@
 // exsim --port N --scenario DIR [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
+//       [--compress] [--fault kind:path:times[:arg]]...   (faults: control.h)
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "control.h"
 #include "exsim.h"
 
 namespace {
@@ -15,7 +18,8 @@ void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
   std::cerr << "usage: exsim --port N --scenario DIR [--https-port M --cert FILE --key FILE"
-               " [--client-ca FILE] [--login-key FILE]] [--compress]\n";
+               " [--client-ca FILE] [--login-key FILE]] [--compress]"
+               " [--fault kind:path:times[:arg]]...\n";
   return 2;
 }
 
@@ -26,6 +30,7 @@ int main(int argc, char** argv) {
   options.log = &std::cout;
   options.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   bool compress = false;
+  std::vector<exsim::Fault> faults;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -41,6 +46,12 @@ int main(int argc, char** argv) {
       else if (a == "--login-key") options.loginKeyFile = value();
       else if (a == "--scenario") options.scenarioDir = value();
       else if (a == "--compress") compress = true;
+      else if (a == "--fault") {
+        std::string error;
+        std::optional<exsim::Fault> f = exsim::ParseFaultSpec(exsim::Utf8ToGbk(value()), &error);
+        if (!f) throw std::invalid_argument(error);
+        faults.push_back(*f);
+      }
       else return Usage();
     } catch (const std::exception& e) {
       std::cerr << "exsim: " << e.what() << "\n";
@@ -54,6 +65,7 @@ int main(int argc, char** argv) {
   try {
     exsim::Server server(options);
     server.SetCompression(compress);
+    for (const exsim::Fault& f : faults) server.AddFault(f);
     server.Start();
     std::cout << "exsim: http on 127.0.0.1:" << server.Port() << std::endl;
     if (server.HttpsPort() > 0)

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "control.h"
 #include "exsim.h"
 #include "internal.h"
 
@@ -209,6 +210,7 @@ void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
     });
     Handle(whole, res, tls);
   };
+  if (!tls) InstallControlRoutes(*owner, server);
   server.Get(".*", handler);
   server.Post(".*", reading);
   server.Put(".*", reading);

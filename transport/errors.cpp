@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Vesk.h"
+#include "errortable.h"
 
 namespace {
 std::mutex lock;
@@ -46,18 +47,7 @@ int LoadErrorFile(const char* path) {
   if (loaded) return 1;
   FILE* f = path ? std::fopen(path, "r") : nullptr;
   if (!f) return 0;
-  char line[1000];
-  while (std::fgets(line, sizeof line, f)) {
-    char* eq = std::strchr(line, '=');
-    if (!eq || eq - line >= 128) continue;
-    *eq = 0;
-    int code = std::atoi(line);
-    if (code == 0) continue;
-    std::string text = eq + 1;
-    // Lines read as text: a carriage return before the line feed is not part of the text.
-    if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n') text.erase(text.size() - 2, 1);
-    table()[code] = text;
-  }
+  vesk::ReadErrorTable(f, table());
   std::fclose(f);
   loaded = true;
   return 1;

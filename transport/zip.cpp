@@ -62,7 +62,9 @@ int Unzip(unsigned char* out, unsigned long* length, const unsigned char* input,
   if (inputLength < kHeader) return Z_DATA_ERROR;
   std::unique_ptr<unsigned char[]> work(new (std::nothrow) unsigned char[expected + 1]);
   if (!work) return Z_MEM_ERROR;
-  uLongf actual = expected + 1;
+  // The stream may fill the header's length and no more: the last byte is the NUL's. A stream
+  // longer than the header says ends in zlib's buffer error.
+  uLongf actual = expected;
   int rc = uncompress(work.get(), &actual, input + kHeader, inputLength - kHeader);
   if (rc != Z_OK) return rc;
   work[actual] = 0;

@@ -57,10 +57,21 @@ const pugi::xpath_query& CompiledQuery(const AnsiString& pattern) {
   return *cache.emplace(pattern, std::move(query)).first->second;
 }
 
+// The text of every text and CDATA node below node, in document order. A walk without
+// recursion: a reply may nest elements as deep as its size allows.
 void CollectText(pugi::xml_node node, std::string& out) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+  pugi::xml_node child = node.first_child();
+  while (child) {
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-    else if (child.type() == pugi::node_element) CollectText(child, out);
+    if (child.type() == pugi::node_element && child.first_child()) {
+      child = child.first_child();
+      continue;
+    }
+    while (!child.next_sibling()) {
+      child = child.parent();
+      if (child == node) return;
+    }
+    child = child.next_sibling();
   }
 }
 

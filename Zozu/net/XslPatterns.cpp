@@ -127,7 +127,19 @@ class Translator {
   bool IsWord(const char* word) const { return Peek().kind == Tok::Name && Peek().text == word; }
   bool IsDollar(const char* word) const { return Peek().kind == Tok::Dollar && Peek().text == word; }
 
+  // Nesting (brackets, predicates, arguments, $not$) is bounded: the translation recurses once
+  // per level, and no query of the terminal nests more than a few.
+  static constexpr int kMaxDepth = 200;
+  struct Level {
+    Translator& t;
+    explicit Level(Translator& owner) : t(owner) {
+      if (++t.depth_ > kMaxDepth) Fail(t.pattern_, "nested too deep");
+    }
+    ~Level() { --t.depth_; }
+  };
+
   std::string Expr() {
+    Level level(*this);
     std::string out = And();
     while (IsDollar("or") || IsWord("or")) {
       ++pos_;
@@ -147,6 +159,7 @@ class Translator {
 
   std::string Not() {
     if (IsDollar("not")) {
+      Level level(*this);
       ++pos_;
       return "not(" + Not() + ")";
     }
@@ -314,6 +327,7 @@ class Translator {
   std::string_view pattern_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -83,10 +83,7 @@ void TMainForm::ShowExitCountdown(const AnsiString& message) {
           ShowExitCountdown(message);
           return;
         }
-        ::ShowExitCountdown(message, [this] {
-          askBeforeClose = false;
-          close();
-        });
+        ::ShowExitCountdown(message, [this] { CloseAfterCountdown(); });
       },
       Qt::QueuedConnection);
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
 #include <QScreen>
@@ -599,6 +600,29 @@ void TMainForm::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
+namespace {
+// Closes every message box that is up: each runs its own loop, and the run cannot end while one
+// waits for a click.
+void CloseOpenBoxes() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr || !box->isVisible()) continue;
+    box->done(box->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+  }
+}
+}  // namespace
+
+void TMainForm::CloseAfterCountdown() {
+  endedByCountdown_ = true;
+  askBeforeClose = false;
+  // Boxes up now, or shown by a worker's failure while the exit runs, are closed as they come.
+  auto* sweep = new QTimer(this);
+  connect(sweep, &QTimer::timeout, this, [] { CloseOpenBoxes(); });
+  sweep->start(50);
+  CloseOpenBoxes();
+  close();
+}
+
 void TMainForm::ExitSystem() {
   if (exitGuard_) return;
   exitGuard_ = true;
@@ -631,7 +655,8 @@ void TMainForm::exit_sys() {
   } catch (...) {
   }
   WindowManager = nullptr;
-  if (!Logout()) {
+  // After the countdown the session is over: a logout the server refuses is no news to show.
+  if (!Logout() && !endedByCountdown_) {
     inModalBox = true;
     CurrentMessageService().Show(this, "用户异常退出!", "提示！", MessageKind::Warning);
     inModalBox = false;

@@ -123,6 +123,9 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void ExitSystem();
   // Closes the main window after the current event (never inside a push handler).
   void QueueClose();
+  // Ends the run once an exit countdown is over: the main window closes without a question,
+  // and no box is left open or shown on the way, so that nothing waits for a click.
+  void CloseAfterCountdown();
   bool ExitRoutineRan() const { return exitRan_; }
 
   // ---- Pushed bulletins, force-cancelled deals, pending quotes and answer-time countdowns
@@ -233,6 +236,7 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   std::map<AnsiString, QPointer<QWidget>> residents_;
   bool exitRan_ = false;
   bool exitGuard_ = false;
+  bool endedByCountdown_ = false;
   bool closing_ = false;
   AnsiString welcomeText_;
 };

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #include "Exceptions.h"
+#include "GlobalRes.h"
+#include "RecordSort.h"
 #include "XmlDom.h"
 #include "XslPatterns.h"
 
@@ -104,6 +106,34 @@ TEST(XmlParse, CommentOnlyDocumentHasNoRoot) {
   EXPECT_NO_THROW(CreateDOM(text));
   EXPECT_EQ(RaisedBy([&] { GetNode(text, "//Record"); }), "GetNode: root is null!");
   EXPECT_EQ(GetRootAttribute(text, "UserRole", "none"), "none");
+}
+
+TEST(XmlParse, ReplyNestedAsDeepAsItsSizeAllows) {
+  // 200,000 levels in 1.4 MB, well inside the reply room: every walk over it is iterative.
+  const size_t depth = 200000;
+  AnsiString text = "<Root>";
+  text.reserve(depth * 7 + 64);
+  for (size_t i = 0; i < depth; ++i) text += "<a>";
+  text += "<Record ID=\"1\" N=\"中\"/>end";
+  for (size_t i = 0; i < depth; ++i) text += "</a>";
+  text += "</Root>";
+  XmlNode doc = CreateDOM(text);
+  XmlNode root = doc.DocumentElement();
+  EXPECT_EQ(root.Text(), "end");
+  EXPECT_EQ(GetNodeXml(doc), text);
+  EXPECT_EQ(root.SelectNodes("//a").size(), depth);
+  EXPECT_EQ(GetNodeValue(root, "//Record/@N", ""), "中");
+  XmlNode copy = root.CloneToNewDocument();
+  EXPECT_EQ(copy.Text(), "end");
+  XmlNode ascii = ParseXml(AnsiString("<r>") + std::string(depth, '<') + "");
+  EXPECT_TRUE(ascii.IsNull());
+  static TGlobalRes res;  // the sort stylesheet
+  SSortInfo key;
+  key.Enabled = true;
+  key.FieldName = "ID";
+  XmlNode sorted = SortXmlRecords(root, "", key);
+  ASSERT_FALSE(sorted.IsNull());
+  EXPECT_EQ(sorted.SelectNodes("Record").size(), 1u);
 }
 
 // ---- node access
@@ -235,6 +265,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PatternTranslation, UnknownFormsRaise) {
   for (const char* bad : {"Record[@A $xx$ 1]", "Record[$all$ @A = 1]", "Record[@A = 'x]", "Record[", "@"})
     EXPECT_THROW(XslPatternToXPath(bad), AppException) << bad;
+}
+
+TEST(PatternTranslation, DeepNestingIsRefusedNotRecursedInto) {
+  const size_t depth = 100000;
+  for (const std::string& deep : {std::string(depth, '(') + "1" + std::string(depth, ')'),
+                                  "Record" + std::string(depth, '[') + "1" + std::string(depth, ']'),
+                                  std::string(depth * 5, ' ') + [&] {
+                                    std::string s;
+                                    for (size_t i = 0; i < depth; ++i) s += "$not$ ";
+                                    return s + "@A";
+                                  }()})
+    EXPECT_THROW(XslPatternToXPath(deep), AppException);
+  // A few levels, as the windows' queries have, translate.
+  EXPECT_EQ(XslPatternToXPath("((($not$ (@A = 1))))"), "(((not((@A = 1)))))");
 }
 
 const AnsiString kRecords =

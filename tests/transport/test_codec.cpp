@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -98,6 +99,24 @@ TEST(Container, BrokenContainers) {
   auto shorter = z;
   std::copy_n("    10", 6, shorter.begin());
   EXPECT_EQ(Unzip(out.data(), &room, shorter.data(), shorter.size()), -5);
+
+  // A stream one or two bytes longer than the header's length: refused, nothing written.
+  for (size_t extra : {1u, 2u}) {
+    const size_t n = 40;
+    std::vector<unsigned char> c(7 + compressBound(n + extra));
+    char header[8];
+    std::snprintf(header, sizeof header, "%6zx", n);
+    std::copy_n(header, 6, c.begin());
+    c[6] = 'z';
+    uLongf streamLength = c.size() - 7;
+    std::vector<unsigned char> data(n + extra, 'k');
+    ASSERT_EQ(compress(c.data() + 7, &streamLength, data.data(), data.size()), Z_OK);
+    c.resize(7 + streamLength);
+    unsigned long wide = out.size();
+    EXPECT_EQ(Unzip(out.data(), &wide, c.data(), c.size()), -5) << extra;
+    EXPECT_EQ(wide, out.size());
+    EXPECT_EQ(out[0], '#');
+  }
 
   const unsigned char tiny[] = "  5";
   EXPECT_NE(Unzip(out.data(), &room, tiny, 3), 0);
