@@ -15,7 +15,7 @@
 #include "exsim.h"
 #include "frmMain.h"
 #include "frmTC.h"
-#include "frmTraderPref.h"
+#include "frmSettingForm.h"
 #include "terminal_fixture.h"
 
 namespace {
