@@ -4,7 +4,6 @@
 
 #include "commands.h"
 #include "internal.h"
-#include "live_ext.h"
 
 namespace exsim {
 namespace {
@@ -84,8 +83,9 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterCoreCommands(server);
   // The live terminal's commands, with nothing due and nothing to export until a test says so.
   RegisterLiveCommands(server, std::make_shared<LiveData>());
-  void RegisterShellAccountCommands(Server&); RegisterShellAccountCommands(server);  // shell13_ext.cpp
+  RegisterShellAccountCommands(server);
   RegisterQueryCommands(server);
+  RegisterKitCommands(server);
 }
 
 }  // namespace exsim

@@ -145,7 +145,8 @@ class Server {
 
   // Command dispatch: the first 4 characters or more of `cmd` (or of the request text when
   // the request has no cmd); the longest registered prefix wins. `path` restricts the
-  // handler to servlet paths containing it (empty: any).
+  // handler to servlet paths containing it (empty: any); of equally long prefixes the later
+  // registration wins.
   void RegisterCommand(const std::string& prefix, CommandHandler handler,
                        const std::string& path = "");
 

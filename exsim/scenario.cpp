@@ -89,6 +89,19 @@ bool Scenario::ReadDownload(const std::string& subfolder, const std::string& nam
   return ReadFile(p, bytes);
 }
 
+void AddDerivedTables(Scenario& s) {
+  if (!s.tables.count("participants")) {
+    Table& t = s.tables["participants"];
+    t.columns = {"ID", "NAME", "MARKETMAKER"};
+    for (const Participant& p : s.participants) t.rows.push_back({p.id, p.name, p.type});
+  }
+  if (!s.tables.count("defaultaccounts")) {
+    Table& t = s.tables["defaultaccounts"];
+    t.columns = {"TRADER", "ACCOUNT"};
+    for (const Trader& tr : s.traders) t.rows.push_back({tr.id, tr.defaultAccount});
+  }
+}
+
 Scenario LoadScenario(const std::string& folder) {
   fs::path dir(folder);
   if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);

@@ -78,6 +78,10 @@ struct Scenario {
   bool ReadDownload(const std::string& subfolder, const std::string& name, std::string& bytes) const;
 };
 
+// Adds the tables made from the other data, each only where the scenario has no table of
+// that name: participants (ID~NAME~MARKETMAKER) and defaultaccounts (TRADER~ACCOUNT).
+void AddDerivedTables(Scenario& scenario);
+
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);
 

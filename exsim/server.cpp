@@ -90,12 +90,6 @@ std::string RandomHex(int bytes) {
   return out;
 }
 
-std::string Pad10(long long n) {
-  std::string s = std::to_string(n < 0 ? 0 : n);
-  if (s.size() < 10) s.insert(0, 10 - s.size(), '0');
-  return s;
-}
-
 bool IEquals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -472,7 +466,7 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   for (const Command& c : commands) {
     if (command.rfind(c.prefix, 0) != 0) continue;
     if (!c.path.empty() && path.find(c.path) == std::string::npos) continue;
-    if (!best || c.prefix.size() > best->prefix.size()) best = &c;
+    if (!best || c.prefix.size() >= best->prefix.size()) best = &c;  // the later of equals
   }
   if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
   CommandHandler handler = best->handler;
@@ -539,7 +533,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[3] = t.defaultAccount;
   parts[4] = part(5, "");
   parts[5] = part(6, "");
-  parts[6] = part(7, scenario.tradingState + "~5~5~0~~0");
+  parts[6] = part(7, scenario.tradingState + "~5~5~5~~0");
   std::vector<std::string> records;
   for (const auto& [code, name] : scenario.products) records.push_back(code + "~" + name);
   parts[7] = Join(records, '^');
@@ -555,7 +549,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[11] = Join(records, '^');
   parts[12] = part(13, Join(accountIds, '^'));
   std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
-  parts[13] = part(14, now.substr(0, 8));
+  parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
   for (int n = 15; n <= 18; ++n) parts[n - 1] = part(n, "");
   parts[18] = scenario.codeTables;
   return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
@@ -667,6 +661,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = LoadScenario(impl_->options.scenarioDir);
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
+  AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
 }
 

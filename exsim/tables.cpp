@@ -49,6 +49,19 @@ AnsiString TableText(const Table& table) {
   return out;
 }
 
+AnsiString TableTextOfRecords(const std::string& columns, const AnsiString& records) {
+  AnsiString text = columns + "\n";
+  if (!records.empty())
+    for (const auto& record : Split(records, '^')) text += record + "\n";
+  return text;
+}
+
+std::string Pad10(long long count) {
+  char head[24];
+  std::snprintf(head, sizeof head, "%010lld", count < 0 ? 0 : count);
+  return head;
+}
+
 bool MayNameOtherParticipants(const AnsiString& role) {
   return role == "M" || role == "S" || role == "J";
 }
@@ -121,9 +134,16 @@ std::string Select(const QuerySpec& spec, const Table& table, const Call& call, 
         break;
     }
   }
+  if (!spec.sessionTraderColumn.empty())
+    tests.push_back({nullptr, trader ? std::string(trader->id) : std::string("\x01")});
   for (const auto& row : table.rows) {
     bool ok = true;
     for (const Test& t : tests) {
+      if (!t.field) {
+        ok = Trim(table.Value(row, spec.sessionTraderColumn)) == t.value;
+        if (!ok) break;
+        continue;
+      }
       const RequestField& f = *t.field;
       switch (f.kind) {
         case RequestField::Equal: ok = Trim(table.Value(row, f.column)) == t.value; break;
@@ -175,11 +195,7 @@ Reply Query(const QuerySpec& spec, Call& call, bool withCount) {
       first = std::min(last, static_cast<size_t>(sel.page - 1) * static_cast<size_t>(sel.rows));
       last = std::min(last, first + static_cast<size_t>(sel.rows));
     }
-    if (withCount) {
-      char head[16];
-      std::snprintf(head, sizeof head, "%10zu", sel.matches.size());
-      text = head;
-    }
+    if (withCount) text = Pad10(static_cast<long long>(sel.matches.size()));
     for (size_t i = first; i < last; ++i) {
       if (i > first) text += '^';
       text += ReplyRow(*table, *sel.matches[i], spec.reply);
@@ -191,12 +207,15 @@ Reply Query(const QuerySpec& spec, Call& call, bool withCount) {
 
 }  // namespace
 
+Reply PagedReply(const QuerySpec& spec, Call& call) { return Query(spec, call, true); }
+Reply ListReply(const QuerySpec& spec, Call& call) { return Query(spec, call, false); }
+
 void RegisterPagedQuery(Server& server, const QuerySpec& spec) {
-  server.RegisterCommand(spec.command, [spec](Call& c) { return Query(spec, c, true); }, spec.path);
+  server.RegisterCommand(spec.command, [spec](Call& c) { return PagedReply(spec, c); }, spec.path);
 }
 
 void RegisterListQuery(Server& server, const QuerySpec& spec) {
-  server.RegisterCommand(spec.command, [spec](Call& c) { return Query(spec, c, false); }, spec.path);
+  server.RegisterCommand(spec.command, [spec](Call& c) { return ListReply(spec, c); }, spec.path);
 }
 
 namespace {

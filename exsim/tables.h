@@ -33,6 +33,11 @@ struct Table {
 // than the header has columns. Lines that are blank are skipped; CR is dropped.
 Table ParseTable(const AnsiString& text);
 AnsiString TableText(const Table& table);
+// A table text of these columns whose rows are records joined by "^" (a list reply's form).
+AnsiString TableTextOfRecords(const std::string& columns, const AnsiString& records);
+
+// n as ten digits, zero-filled: the count header of a paged reply, a push message number.
+std::string Pad10(long long n);
 
 class Server;
 
@@ -62,6 +67,7 @@ struct QuerySpec {
   std::string table;
   std::vector<std::string> reply;        // reply columns in order
   std::vector<RequestField> fields;      // per "~" field of the request text
+  std::string sessionTraderColumn;       // set: only the rows of the session's trader
 };
 
 // Roles that may query other participants than their own.
@@ -69,6 +75,11 @@ bool MayNameOtherParticipants(const AnsiString& role);
 
 void RegisterPagedQuery(Server& server, const QuerySpec& spec);
 void RegisterListQuery(Server& server, const QuerySpec& spec);
+// The replies of those handlers, for a handler that does more around them.
+struct Call;
+struct Reply;
+Reply PagedReply(const QuerySpec& spec, Call& call);
+Reply ListReply(const QuerySpec& spec, Call& call);
 
 struct DeclarationSpec {
   enum Action { Add, Change, Remove };

@@ -55,6 +55,7 @@ TEST_F(ExsimTest, InitDataHasNineteenPartsThenTheMenu) {
   EXPECT_EQ(parts[2], "A0001~S001^A0002~S002");
   EXPECT_EQ(parts[3], "A0001");
   EXPECT_EQ(parts[6].substr(0, 1), "O");
+  EXPECT_EQ(parts[13].substr(0, 10), "2024-01-02");  // the trading date as the windows read it
   for (const auto& bond : Split(parts[9], '^')) EXPECT_GE(Split(bond, '~').size(), 23u);
   pugi::xml_document tables;
   ASSERT_TRUE(tables.load_buffer(parts[18].data(), parts[18].size(), pugi::parse_default, pugi::encoding_latin1));
@@ -109,15 +110,19 @@ TEST_F(ExsimTest, CompressedRepliesCarryTheContentTypeFlag) {
 
 TEST_F(ExsimTest, CommandsDispatchByLongestPrefix) {
   Login("zuser", kZpassMd5);
-  server->RegisterCommand("3029", [](Call&) { return Reply::Text("generic"); });
-  server->RegisterCommand("30291000", [](Call& c) { return Reply::Text("makers " + c.session->user); });
+  server->RegisterCommand("3999", [](Call&) { return Reply::Text("generic"); });
+  server->RegisterCommand("39991000", [](Call& c) { return Reply::Text("makers " + c.session->user); });
   server->RegisterCommand("1053", [](Call& c) { return Reply::Text("maint " + c.request.msg); },
                           "MaintainServlet");
   auto send = [&](const char* path, const char* cmd, const char* msg) {
     return Text(Post(path, msg, {{"cmd", cmd}}));
   };
-  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "30291000", "zuser"), "makers zuser");
-  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "30291001", "zuser"), "generic");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "39991000", "zuser"), "makers zuser");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "39991001", "zuser"), "generic");
+  // a built-in command registered again: the later registration answers
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "A0001");
+  server->RegisterCommand("3018", [](Call&) { return Reply::Text("again"); });
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "again");
   EXPECT_EQ(send("zori/logic/maintain/MaintainServlet.zq", "1053", "T01~acc2"), "maint T01~acc2");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "1053", "x").substr(0, 3), "!!!");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "9999", "x").substr(0, 3), "!!!");

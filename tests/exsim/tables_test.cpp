@@ -99,7 +99,7 @@ TEST_F(TablesTest, MalformedRequestsAnswerWithAReason) {
     EXPECT_GT(reply.size(), 8u) << text;  // a code and a reason
   }
   server->SetTable("orders", "DAY~CODE~PARTY~KIND~NAME\n");
-  EXPECT_EQ(Query("39901~30~~~~~~"), "         0");
+  EXPECT_EQ(Query("39901~30~~~~~~"), "0000000000");
 }
 
 TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheScenario) {
@@ -218,6 +218,39 @@ TEST_F(DeclarationTest, RefusedDeclarationsChangeNothing) {
     EXPECT_EQ(reply.substr(0, 3), "!!!") << cmd << " " << msg;
   }
   EXPECT_EQ(TableText(server->GetTable("offers")), "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~P01~T01~A0001~019001~P02\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The toolkit's lists and the default account, served from tables by the server itself.
+TEST_F(ExsimTest, ListsAndDefaultAccountFromTables) {
+  Login("zuser", kZpassMd5);
+  auto send = [&](const char* path, const char* cmd, const AnsiString& msg) {
+    return Text(Post(path, msg, {{"cmd", cmd}}));
+  };
+  const char* query = "zori/logic/query/QueryServlet.zq";
+  const char* maintain = "zori/logic/maintain/MaintainServlet.zq";
+  AnsiString list = send(query, "30291000", "zuser");
+  EXPECT_EQ(Split(list, '^').size(), server->scenario().participants.size());
+  EXPECT_EQ(list.substr(0, list.find('^')),
+            server->scenario().participants[0].id + "~" + server->scenario().participants[0].name + "~" +
+                server->scenario().participants[0].type);
+  server->SetTable("auctionparticipants", "ID~NAME\nX1~one\nX2~two\n");
+  EXPECT_EQ(send(query, "30291001", "zuser"), "X1~one^X2~two");
+
+  const Trader& z = *server->scenario().FindTrader("zuser");
+  EXPECT_EQ(send(query, "3018", "zuser"), z.defaultAccount);
+  const AnsiString other = z.accounts.back().first;
+  ASSERT_NE(other, z.defaultAccount);
+  EXPECT_EQ(send(maintain, "1053", z.id + "~" + other), "OK");
+  EXPECT_EQ(send(query, "3018", "zuser"), other);
+  EXPECT_EQ(send(maintain, "1053", z.id + "~NOSUCH").substr(0, 3), "!!!");
+  EXPECT_EQ(send(maintain, "1053", server->scenario().FindTrader("quser")->id + "~" + other).substr(0, 3), "!!!");
+  EXPECT_EQ(send(query, "3018", "zuser"), other);
+  Login("xuser", "ee6d0bae6580dcb0ba45e214da1c2120");  // another trader's default is its own
+  EXPECT_EQ(send(query, "3018", "xuser"), server->scenario().FindTrader("xuser")->defaultAccount);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "frmMain.h"
 #include "frmTC.h"
 #include "gbk.h"
-#include "live_ext.h"
+#include "commands.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;

@@ -23,7 +23,7 @@
 #include "XmlGrid.h"
 #include "frmMain.h"
 #include "gbk.h"
-#include "live_ext.h"
+#include "commands.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;

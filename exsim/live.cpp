@@ -1,24 +1,19 @@
-#include "live_ext.h"
-
-#include <cstdio>
+// exsim: the live terminal's commands, answered from LiveData.
+//   3058 (export servlet): the transfer records joined by "^".
+//   3121, 3147 (query servlet): the due agreement and tri-party repos, with a count header.
+#include "commands.h"
 
 namespace exsim {
 namespace {
-AnsiString Join(const std::vector<AnsiString>& records) {
-  AnsiString out;
-  for (size_t i = 0; i < records.size(); ++i) out += (i ? "^" : "") + records[i];
-  return out;
-}
 AnsiString Paged(const std::vector<AnsiString>& records) {
-  char head[16];
-  std::snprintf(head, sizeof head, "%010zu", records.size());
-  return head + Join(records);
+  return Pad10(static_cast<long long>(records.size())) + Join(records, '^');
 }
 }  // namespace
 
 void RegisterLiveCommands(Server& server, std::shared_ptr<LiveData> data) {
-  server.RegisterCommand("3058", [data](Call&) { return Reply::Text(Join(data->transfers)); }, "ExportTransfer");
+  server.RegisterCommand("3058", [data](Call&) { return Reply::Text(Join(data->transfers, '^')); }, "ExportTransfer");
   server.RegisterCommand("3121", [data](Call&) { return Reply::Text(Paged(data->dueAgreement)); }, "QueryServlet");
   server.RegisterCommand("3147", [data](Call&) { return Reply::Text(Paged(data->dueTriParty)); }, "QueryServlet");
 }
+
 }  // namespace exsim
