@@ -24,20 +24,10 @@
 #include "XmlGrid.h"
 #include "XmlString.h"
 #include "baseForm.h"
+#include "commands.h"
 #include "exsim.h"
 #include "gbk.h"
 
-namespace exsim {
-struct KitSettings {
-  std::mutex lock;
-  int total = 0;
-  int failPage = 0;
-  std::string participants;
-  std::string auctionParticipants;
-};
-std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
-std::string KitBondRecord(int i);
-}  // namespace exsim
 
 namespace {
 

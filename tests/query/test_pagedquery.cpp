@@ -19,22 +19,13 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
+#include "commands.h"
 #include "exsim.h"
 #include "frmBOQQueryForm.h"
 #include "frmCurbQueryForm.h"
 #include "gbk.h"
 #include "tables.h"
 
-namespace exsim {
-struct KitSettings {
-  std::mutex lock;
-  int total = 0;
-  int failPage = 0;
-  std::string participants;
-  std::string auctionParticipants;
-};
-std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
-}  // namespace exsim
 
 namespace {
 

@@ -13,7 +13,6 @@ namespace {
 class QueryFromMenu : public TerminalTest {};
 
 TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
-  sim->RegisterCommand("3029", [](exsim::Call&) { return exsim::Reply::Text("P01~东方证券交易商~M"); });
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
   QAction* item = form->GetMenuByKey("QDBJCX");
