@@ -112,11 +112,13 @@ bool QueryThroughWaitForm(std::vector<AnsiString>& result, int pageCount, int ro
 
 void ExportAllPagesToCsv(QWidget* owner, TSaveDialog* dialog, const TXMLGrid* grid, const AnsiString& name,
                          int pageCount, int rowsPerPage, const ReplyLayout& layout, const AnsiString& request,
-                         const AnsiString& path, int number) {
+                         const AnsiString& path, int number,
+                         const std::function<void(std::vector<AnsiString>&)>& adjust) {
   std::vector<AnsiString> records;
   if (!QueryThroughWaitForm(records, pageCount, rowsPerPage, layout, request, path, number)) {
     ShowInfoOwned(owner, "导出失败：数据未取全，未生成文件");
     return;
   }
+  if (adjust) adjust(records);
   ExportRecordsToCsv(owner, dialog, grid, name, std::move(records));
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -72,4 +73,5 @@ bool QueryThroughWaitForm(std::vector<AnsiString>& result, int pageCount, int ro
 // interrupted fetch writes no file.
 void ExportAllPagesToCsv(QWidget* owner, TSaveDialog* dialog, const TXMLGrid* grid, const AnsiString& name,
                          int pageCount, int rowsPerPage, const ReplyLayout& layout, const AnsiString& request,
-                         const AnsiString& path, int number);
+                         const AnsiString& path, int number,
+                         const std::function<void(std::vector<AnsiString>&)>& adjust = {});

@@ -3,6 +3,7 @@
 // shell's own special codes are registered by the main window itself.
 #include "Functions.h"
 #include "InboxForm.h"
+#include "QueryFunctions.h"
 #include "frmAbout.h"
 #include "frmPauseTimeForm.h"
 #include "frmMain.h"
@@ -47,7 +48,9 @@ void RegisterTerminalFunctions(TFunctionTable& table) {
   RegisterShellWindows(table);
   // Quote board and quote trading windows:   RegisterQuoteFunctions(table);
   // Market window and charts:                RegisterMarketFunctions(table);
-  // Query windows, statements and reports:   RegisterQueryFunctions(table); RegisterReportFunctions(table);
+  // Query windows:                           paged queries
+  RegisterQueryFunctions(table);
+  // Statements and reports:                  RegisterReportFunctions(table);
   //                                          the reports add "GHSJXZ" as a special code:
   //                                          table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1); });
   // Agreement and tri-party repo:            RegisterRepoFunctions(table);

@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "KitCommon.h"
+#include "PagedQueryForm.h"
 #include "Messages.h"
 #include "QueryKit.h"
 #include "QueryTable.h"
@@ -23,20 +24,10 @@
 #include "XmlGrid.h"
 #include "XmlString.h"
 #include "baseForm.h"
+#include "commands.h"
 #include "exsim.h"
 #include "gbk.h"
 
-namespace exsim {
-struct KitSettings {
-  std::mutex lock;
-  int total = 0;
-  int failPage = 0;
-  std::string participants;
-  std::string auctionParticipants;
-};
-std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
-std::string KitBondRecord(int i);
-}  // namespace exsim
 
 namespace {
 
@@ -57,80 +48,26 @@ class PresetDialog : public TSaveDialog {
   }
 };
 
-// A paged query window made of the kit: the contract every paged query window shares.
-class TKitQueryForm : public TbaseForm {
+// A paged query window of the base over the simulator's bond list: an edit and a code combo.
+class TKitQueryForm : public TPagedQueryForm {
  public:
-  TKitQueryForm() {
-    gbCond = new TbsSkinGroupBox(this, "gbCond");
-    BOND_ID = new TbsSkinEdit(gbCond, "BOND_ID");
-    STATUS = new TbsSkinComboBox(gbCond, "STATUS");
-    grid = new TXMLGrid(this);
-    grid->LoadDefinition(kMeta);
-    edtPage = new TbsSkinEdit(this, "edtPage");
-    for (auto [b, n] : {std::pair{&BtnQuery, "BtnQuery"}, {&BtnLastPage, "BtnLastPage"},
-                        {&BtnNextPage, "BtnNextPage"}, {&BtnGoto, "BtnGoto"}, {&BtnExport, "BtnExport"}}) {
-      *b = new TbsSkinButton(this, n);
-      QObject::connect(*b, &QPushButton::clicked, this, [this, b = *b] { Guard(this, [&] { BtnQueryClick(b); }); });
-    }
-    ClearGroupBox(gbCond);
-    FillComboFromDictionary(STATUS, "STATUS");
-    STATUS->Items.Add("全部");
-    STATUS->SetItemIndex(2);
+  TKitQueryForm() : TPagedQueryForm(Spec()) {
+    dialog = new PresetDialog;
+    SaveDialog1.reset(dialog);
   }
-
-  void BtnQueryClick(QObject* Sender) {
-    AnsiString name = ControlName(Sender);
-    if (name == "BtnGoto") CheckIntegerPage();
-    if (throttle.Tick()) {
-      ShowErrorOwned(this, kQueryTooFast);
-      return;
-    }
-    AnsiString record = GroupBoxToRecord(gbCond);
-    SetGridFilter(grid, record, {});
-    int page = 1, rows = 30;
-    if (name == "BtnLastPage") page = currentPage - 1;
-    if (name == "BtnNextPage") page = currentPage + 1;
-    if (name == "BtnGoto") page = std::stoi(edtPage->Text());
-    if (name == "BtnExport") rows = 100000;
-    mox::XmlString cond(record);
-    AnsiString status = TranslateTextToCode(cond.GetAttribute("STATUS"), "STATUS");
-    if (status == "全部") status = "";
-    AnsiString request = std::to_string(page) + "~" + std::to_string(rows) + "~" + cond.GetAttribute("BOND_ID") +
-                         "~" + status + "~";
-    if (IsExportRequest(request)) {
-      ExportAllPagesToCsv(this, &dialog, grid, Caption(), pageCount, 30, ReplyLayout::Of(kFields), request,
-                          kQueryServlet, 3901);
-      return;
-    }
-    QueryResult result = QueryPage(http, {3901, request}, {Kept("BOND_ID"), Kept("BOND_NAME"), Translated("STATUS", "STATUS")});
-    total = result.total;
-    std::vector<AnsiString> records = result.records;
-    lastRecords = records;
-    FillGrid(grid, records);
-    currentPage = page;
-    pageCount = PageCount(total, 30);
-    BtnLastPage->setEnabled(currentPage > 1);
-    BtnNextPage->setEnabled(currentPage < pageCount);
+  static QuerySpec Spec() {
+    QuerySpec s;
+    s.caption = "kit";
+    s.command = 3901;
+    s.conditions = {TextCondition("BOND_ID", "代码："), CodeComboCondition("STATUS", "状态：", "STATUS")};
+    s.requestOrder = {"BOND_ID", "STATUS"};
+    s.steps = {kPageCheck, kThrottleStep};
+    s.reply = {Kept("BOND_ID"), Kept("BOND_NAME"), Translated("STATUS", "STATUS")};
+    s.gridName = "grid";
+    s.meta = kMeta;
+    return s;
   }
-
-  void CheckIntegerPage() {
-    CheckIntegerInput(edtPage->Text(), "页码输入不合法，请重新输入");
-    int n = std::stoi(edtPage->Text());
-    int pages = std::max(1, pageCount);
-    if (n < 1 || n > pages)
-      throw AppException("页码范围在1--" + std::to_string(pages) + "之间，请重新输入！");
-  }
-
-  TbsSkinGroupBox* gbCond;
-  TbsSkinEdit* BOND_ID;
-  TbsSkinComboBox* STATUS;
-  TXMLGrid* grid;
-  TbsSkinEdit* edtPage;
-  TbsSkinButton *BtnQuery, *BtnLastPage, *BtnNextPage, *BtnGoto, *BtnExport;
-  QueryThrottle throttle;
-  PresetDialog dialog;
-  int currentPage = 1, pageCount = 0, total = 0;
-  std::vector<AnsiString> lastRecords;
+  PresetDialog* dialog;
 };
 
 std::vector<AnsiString> ReadLines(const QString& file) {
@@ -272,61 +209,32 @@ TEST_F(Kit, SubmitRecordSendsTheListedFields) {
   EXPECT_EQ(result, "a~~c&<>'\"");
 }
 
-TEST_F(Kit, PagedWindowPagesThrottlesAndTranslates) {
+// What the query windows' own tests leave to the kit: the condition texts of a group box.
+TEST_F(Kit, ConditionTextsReplacedOrRefused) {
   data->total = 75;
   ScopedMessageRecorder boxes;
   TKitQueryForm w;
-  w.BtnQuery->click();
-  EXPECT_EQ(LastCmd(), "39011~30~~~");
-  EXPECT_EQ(w.total, 75);
-  EXPECT_EQ(w.pageCount, 3);
-  ASSERT_EQ(w.lastRecords.size(), 30u);
-  EXPECT_EQ(mox::XmlString(w.lastRecords[0]).GetAttribute("STATUS"), "有效");
-  EXPECT_EQ(mox::XmlString(w.lastRecords[1]).GetAttribute("STATUS"), "无效");
-  EXPECT_FALSE(w.BtnLastPage->isEnabled());
-  w.BtnNextPage->click();
-  w.BtnNextPage->click();
-  EXPECT_EQ(LastCmd(), "39013~30~~~");
-  EXPECT_EQ(w.lastRecords.size(), 15u);
-  EXPECT_FALSE(w.BtnNextPage->isEnabled());
-  w.BtnLastPage->click();
-  EXPECT_EQ(w.currentPage, 2);
-  // Conditions: the status caption goes out as its code; quote and brackets are replaced.
-  w.STATUS->SetItemIndex(0);
-  w.BOND_ID->SetText("a\"b<c>d");
-  w.BtnQuery->click();
-  EXPECT_EQ(w.BOND_ID->Text(), "a“b&lt;c&gt;d");
+  TbsSkinEdit* bond = w.Conditions->Edit("BOND_ID");
+  w.QueryButton->click();
+  EXPECT_EQ(LastCmd(), "39011~30~~1~");
+  EXPECT_EQ(mox::XmlString(w.Grid->GetCurrentRecord()).GetAttribute("STATUS"), "有效");
+  // Quote and brackets are replaced in the edit and sent so.
+  bond->SetText("a\"b<c>d");
+  w.QueryButton->click();
+  EXPECT_EQ(bond->Text(), "a“b&lt;c&gt;d");
   EXPECT_EQ(LastCmd(), "39011~30~a“b&lt;c&gt;d~1~");
   // Forbidden characters stop the query, in an edit and in a typed combo text.
   size_t sent = sim->Requests().size();
-  w.BOND_ID->SetText("x~y");
-  w.BtnQuery->click();
-  w.BOND_ID->SetText("");
-  w.STATUS->SetStyle(csDropDown);
-  w.STATUS->SetText("1^2");
-  w.BtnQuery->click();
+  bond->SetText("x~y");
+  w.QueryButton->click();
+  bond->SetText("");
+  w.Conditions->Combo("STATUS")->SetStyle(csDropDown);
+  w.Conditions->Combo("STATUS")->SetText("1^2");
+  w.QueryButton->click();
   EXPECT_EQ(sim->Requests().size(), sent);
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[0].text, kIllegalCondition);
   EXPECT_EQ(boxes->Boxes()[1].text, kIllegalCondition);
-  // Page checks.
-  boxes->Clear();
-  w.STATUS->SetText("全部");
-  for (const char* page : {"x", "9"}) {
-    w.edtPage->SetText(page);
-    w.BtnGoto->click();
-  }
-  ASSERT_EQ(boxes->Boxes().size(), 2u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "页码输入不合法，请重新输入");
-  EXPECT_EQ(boxes->Boxes()[1].text, "页码范围在1--1之间，请重新输入！");
-  // The repeat-query lock: the attempt that brings the count to the limit is refused.
-  boxes->Clear();
-  for (int i = 0; i < 4998; ++i) w.throttle.TickAt(QueryThrottle::NowDays());
-  sent = sim->Requests().size();
-  w.BtnQuery->click();
-  EXPECT_EQ(sim->Requests().size(), sent);
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, kQueryTooFast);
 }
 
 TEST(Throttle, CountsAttemptsWithinTheGap) {
@@ -358,16 +266,16 @@ TEST_F(Kit, ExportAllPagesToCsv) {
   std::vector<AnsiString> opened;
   TFileOpener old = SetFileOpener([&](const AnsiString& f) { opened.push_back(f); });
   TKitQueryForm w;
-  w.dialog.answer = Path("all");
+  w.dialog->answer = Path("all");
   w.BtnExport->click();
   SetFileOpener(old);
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), 3u);
-  EXPECT_EQ(reqs[2].cmd, "39013~5000~~~");
+  EXPECT_EQ(reqs[2].cmd, "39013~5000~~1~");
   std::vector<AnsiString> lines = ReadLines(dir.filePath(QStringLiteral("all.csv")));
   ASSERT_EQ(lines.size(), 12346u);
   EXPECT_EQ(lines[0], "序,代码,名称,状态,");  // the grid's fixed first column is left out
-  EXPECT_EQ(lines[1], "\t,B00001\t,bond&<1>\"'\t,1\t,");
+  EXPECT_EQ(lines[1], "\t,B00001\t,bond&<1>\"'\t,有效\t,");  // translated as a page is
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "导出成功!");
   EXPECT_EQ(opened, std::vector<AnsiString>{Path("all.csv")});
@@ -378,7 +286,7 @@ TEST_F(Kit, ExportThatFailsPartWayWritesNoFile) {
   data->failPage = 2;
   ScopedMessageRecorder boxes;
   TKitQueryForm w;
-  w.dialog.answer = Path("part");
+  w.dialog->answer = Path("part");
   w.BtnExport->click();
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("part.csv"))));
   ASSERT_EQ(boxes->Boxes().size(), 2u);

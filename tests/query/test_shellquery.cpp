@@ -1,0 +1,42 @@
+// A query window opened from the menu of the logged-in terminal: its combo boxes and its code
+// columns read the code tables the login loaded.
+#include <QAction>
+
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "frmBOQQueryForm.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class QueryFromMenu : public TerminalTest {};
+
+TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  QAction* item = form->GetMenuByKey("QDBJCX");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("QDBJCX"); }));
+  auto* w = qobject_cast<TBOQQueryForm*>(WindowManager->GetWindow("QDBJCX"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Conditions->Combo("BOND_TYPE")->Items.Strings(),
+            (std::vector<AnsiString>{"全部", "基准证券", "非基准证券"}));
+  w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
+  w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 3));
+  w->QueryButton->click();
+  ASSERT_GT(w->Grid->ShownCount, 0);
+  std::vector<AnsiString> names;
+  int key = 0;
+  w->Grid->GetFieldNames(names, key);
+  const int status = w->Grid->GridColumnOf(
+      static_cast<int>(std::find(names.begin(), names.end(), "STATUS") - names.begin()) + 1);
+  const std::vector<AnsiString> captions = {"有效", "部分成交", "全部成交", "已撤销"};
+  for (int row = 1; row <= w->Grid->ShownCount; ++row)
+    EXPECT_NE(std::find(captions.begin(), captions.end(), w->Grid->GetCell(status, row)), captions.end()) << row;
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+  w->close();
+}
+
+}  // namespace
