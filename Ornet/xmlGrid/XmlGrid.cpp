@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
@@ -571,6 +572,7 @@ void TXMLGrid::SetCellValue(int col, int row, const AnsiString& value) {
 }
 
 AnsiString TXMLGrid::GetFieldValue(const AnsiString& field) {
+  EnsureOrder();
   if (!current_) return AnsiString();
   return Utf8ToGbk(Attr(current_, GbkToUtf8(field).c_str()));
 }
@@ -621,6 +623,7 @@ void TXMLGrid::SetTopRow(int row) {
 
 pugi::xml_node TXMLGrid::RecordAt(int row) const {
   if (row < recordRow0_ || clearedRows_.count(row)) return pugi::xml_node();
+  if (orderPending_) const_cast<TXMLGrid*>(this)->EnsureOrder();
   size_t k = static_cast<size_t>(row - recordRow0_);
   if (grouped_) return k < rows_.size() ? pugi::xml_node(rows_[k].node) : pugi::xml_node();
   return k < shown_.size() ? pugi::xml_node(shown_[k]) : pugi::xml_node();
@@ -925,71 +928,141 @@ TXMLGrid::SortKey TXMLGrid::KeyFor(int column) const {
   return key;
 }
 
-std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& keys, bool& ok) {
+std::vector<pugi::xml_node> TXMLGrid::FilterRecords(bool& ok) {
   ok = true;
-  std::vector<pugi::xml_node> records;
   pugi::xml_node root = root_.PugiNode();
   if (!filter_.empty()) {
     try {
-      records = SelectWhere(root, BuildGridFilter(filter_));
+      return SelectWhere(root, BuildGridFilter(filter_));
     } catch (...) {
       ok = false;  // a filter that is no valid pattern: an empty view
       return {};
     }
-  } else {
-    size_t n = 0;
-    for (pugi::xml_node r = root.child("Record"); r; r = r.next_sibling("Record")) ++n;
-    records.reserve(n);
-    for (pugi::xml_node r = root.child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
   }
-  if (keys.empty() || !keys.back().Enabled) return records;
-  struct Column {
-    bool numeric;
-    bool descending;
-    std::vector<double> numbers;
-    std::vector<std::string> texts;
-  };
-  std::vector<Column> columns;
+  std::vector<pugi::xml_node> records;
+  if (indexValid_) records.reserve(indexCount_);
+  for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling())
+    if (r.type() == pugi::node_element && std::strcmp(r.name(), "Record") == 0) records.push_back(r);
+  return records;
+}
+
+namespace {
+
+pugi::xml_node AsNode(pugi::xml_node node) { return node; }
+pugi::xml_node AsNode(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
+
+// The numbers of a numeric key: a value that is no number (NaN) comes before every number.
+int CompareNumbers(double x, double y) {
+  const bool nx = std::isnan(x), ny = std::isnan(y);
+  if (nx || ny) return nx == ny ? 0 : nx ? -1 : 1;
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int CompareTexts(std::string_view x, std::string_view y) {
+  const int cmp = x.compare(y);
+  return cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+}
+
+// The first eight bytes of a text, big-endian, blank bytes 0: ordered as the texts are where
+// they differ within those bytes.
+uint64_t TextPrefix(std::string_view text) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return prefix;
+}
+
+// One sort key's values of all the records. Texts compare in GBK order: an ASCII value is read
+// where it stands in the document, any other is converted once into store.
+struct KeyValues {
+  bool numeric = false;
+  bool descending = false;
+  std::vector<double> numbers;
+  std::vector<std::string_view> texts;
+  std::deque<std::string> store;
+};
+
+// Stable: records of equal keys keep their order.
+template <class Node>
+void OrderByKeys(std::vector<Node>& records, std::vector<KeyValues>& keys) {
+  const size_t n = records.size();
+  std::vector<unsigned> order(n);
+  if (keys.size() == 1 && keys[0].numeric) {
+    // One key: the values sorted along with the positions, without reaching back for them.
+    std::vector<std::pair<double, unsigned>> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = {keys[0].numbers[i], static_cast<unsigned>(i)};
+    const bool down = keys[0].descending;
+    std::stable_sort(v.begin(), v.end(), [down](const auto& a, const auto& b) {
+      const int cmp = CompareNumbers(a.first, b.first);
+      return down ? cmp > 0 : cmp < 0;
+    });
+    for (size_t i = 0; i < n; ++i) order[i] = v[i].second;
+  } else if (keys.size() == 1) {
+    // The first eight bytes as one number decide most comparisons; equal ones read the texts.
+    const std::vector<std::string_view>& texts = keys[0].texts;
+    std::vector<std::pair<uint64_t, unsigned>> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = {TextPrefix(texts[i]), static_cast<unsigned>(i)};
+    const bool down = keys[0].descending;
+    std::stable_sort(v.begin(), v.end(), [down, &texts](const auto& a, const auto& b) {
+      const int cmp = a.first != b.first ? (a.first < b.first ? -1 : 1) : CompareTexts(texts[a.second], texts[b.second]);
+      return down ? cmp > 0 : cmp < 0;
+    });
+    for (size_t i = 0; i < n; ++i) order[i] = v[i].second;
+  } else {
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<unsigned>(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](unsigned a, unsigned b) {
+      for (const KeyValues& k : keys) {
+        const int cmp = k.numeric ? CompareNumbers(k.numbers[a], k.numbers[b]) : CompareTexts(k.texts[a], k.texts[b]);
+        if (cmp != 0) return k.descending ? cmp > 0 : cmp < 0;
+      }
+      return false;
+    });
+  }
+  std::vector<Node> sorted;
+  sorted.reserve(n);
+  for (unsigned i : order) sorted.push_back(records[i]);
+  records.swap(sorted);
+}
+
+}  // namespace
+
+template <class Node>
+void TXMLGrid::OrderRecords(std::vector<Node>& records, const std::vector<SortKey>& keys) const {
+  if (keys.empty() || !keys.back().Enabled || records.size() < 2) return;
+  std::vector<KeyValues> values;
   for (const SortKey& key : keys) {
     if (key.FieldName.empty()) continue;
-    Column column;
-    column.numeric = key.ValueType == vtNumeric;
-    column.descending = key.Order == 1;
+    KeyValues& k = values.emplace_back();
+    k.numeric = key.ValueType == vtNumeric;
+    k.descending = key.Order == 1;
     const std::string field = GbkToUtf8(key.FieldName);
     int fromStart = -1, fromEnd = -1;
-    if (column.numeric) {
-      column.numbers.reserve(records.size());
-      for (pugi::xml_node r : records) column.numbers.push_back(XPathNumber(ReadField(r, field.c_str(), fromStart, fromEnd)));
+    if (k.numeric) {
+      k.numbers.reserve(records.size());
+      for (const Node& r : records) k.numbers.push_back(XPathNumber(ReadField(AsNode(r), field.c_str(), fromStart, fromEnd)));
     } else {
-      column.texts.reserve(records.size());
-      for (pugi::xml_node r : records) {
-        const char* v = ReadField(r, field.c_str(), fromStart, fromEnd);
-        column.texts.push_back(IsAscii(v) ? std::string(v) : Utf8ToGbk(v));  // GBK order
+      k.texts.reserve(records.size());
+      for (const Node& r : records) {
+        const char* v = ReadField(AsNode(r), field.c_str(), fromStart, fromEnd);
+        k.texts.push_back(IsAscii(v) ? std::string_view(v) : std::string_view(k.store.emplace_back(Utf8ToGbk(v))));
       }
     }
-    columns.push_back(std::move(column));
   }
-  std::vector<unsigned> order(records.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<unsigned>(i);
-  std::stable_sort(order.begin(), order.end(), [&columns](unsigned a, unsigned b) {
-    for (const Column& c : columns) {
-      int cmp;
-      if (c.numeric) {
-        double x = c.numbers[a], y = c.numbers[b];
-        bool nx = std::isnan(x), ny = std::isnan(y);
-        cmp = nx || ny ? (nx == ny ? 0 : nx ? -1 : 1) : (x < y ? -1 : x > y ? 1 : 0);
-      } else {
-        cmp = c.texts[a].compare(c.texts[b]);
-        cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
-      }
-      if (cmp != 0) return c.descending ? cmp > 0 : cmp < 0;
-    }
-    return false;
-  });
-  std::vector<pugi::xml_node> sorted;
-  sorted.reserve(records.size());
-  for (unsigned i : order) sorted.push_back(records[i]);
-  return sorted;
+  if (!values.empty()) OrderByKeys(records, values);
+}
+
+std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& keys, bool& ok) {
+  std::vector<pugi::xml_node> records = FilterRecords(ok);
+  OrderRecords(records, keys);
+  return records;
+}
+
+void TXMLGrid::EnsureOrder() {
+  if (!orderPending_) return;
+  orderPending_ = false;
+  OrderRecords(shown_, pendingKeys_);
+  // The record the display left current is the last one shown, as if it had been built in order.
+  if (current_.internal_object() == pendingCurrent_ && !shown_.empty()) current_ = pugi::xml_node(shown_.back());
 }
 
 void TXMLGrid::SortRecords(int column) {
@@ -997,7 +1070,6 @@ void TXMLGrid::SortRecords(int column) {
     SortGrouped(column);
     return;
   }
-  const AnsiString keyCell = GetKeyCell();
   std::vector<SortKey> keys{KeyFor(column)};
   auto sameKeys = [&] {
     if (viewKeys_.size() != keys.size()) return false;
@@ -1007,14 +1079,24 @@ void TXMLGrid::SortRecords(int column) {
         return false;
     return true;
   };
+  // Without a filter event and without totals nothing looks at the records in their order while
+  // the rows are built: the order is then made when a row is first read (the paint, a cell, the
+  // current record), so that a load followed by a sort orders its records once.
+  const bool totals = sumLocation_ != slNone && (OnSum || !CollectSums().columns.empty());
+  const bool lazy = !OnFilter && !totals;
+  bool later = false;
   std::vector<pugi::xml_node> list;
   if (viewValid_ && !orderDirty_ && !grouped_ && !OnFilter && sameKeys() && viewFilter_ == filter_) {
-    // Nothing that decides the order changed: the rows keep their records.
+    // Nothing that decides the order changed: the rows keep their records (and an order still
+    // to be made stays to be made).
     list.reserve(shown_.size());
     for (pugi::xml_node_struct* node : shown_) list.emplace_back(node);
+    later = orderPending_;
   } else {
     bool ok;
-    list = FilterAndSort(keys, ok);
+    list = FilterRecords(ok);
+    if (lazy) later = true;
+    else OrderRecords(list, keys);
     viewKeys_ = keys;
     viewFilter_ = filter_;
     viewValid_ = !OnFilter;
@@ -1023,14 +1105,16 @@ void TXMLGrid::SortRecords(int column) {
   view_.clear();
   viewShow_.clear();
   viewGroup_.clear();
+  if (later) pendingKeys_ = keys;
+  deferOrder_ = later;
   ShowRecords(&list);
-  RestoreSelection(keyCell);
+  deferOrder_ = false;
+  RestoreSelection(AnsiString());
 }
 
 void TXMLGrid::Regroup() { SortGrouped(SortColumn); }
 
 void TXMLGrid::SortGrouped(int column) {
-  const AnsiString keyCell = GetKeyCell();
   SortKey main = KeyFor(column);
   std::vector<SortKey> keys;
   for (const AnsiString& field : GroupFieldList) {
@@ -1063,7 +1147,7 @@ void TXMLGrid::SortGrouped(int column) {
   }
   MarkGroups(view_);
   ShowGroupedRecords(&view_);
-  RestoreSelection(keyCell);
+  RestoreSelection(AnsiString());
 }
 
 void TXMLGrid::SortByColumn(int column, bool descending) {
@@ -1102,7 +1186,7 @@ void TXMLGrid::RestoreSelection(const AnsiString& keyCell) {
 void TXMLGrid::ResetIndex(size_t records) {
   size_t capacity = 16;
   while (capacity < records * 2 + 16) capacity <<= 1;
-  index_.assign(capacity, nullptr);
+  index_.assign(capacity, IndexEntry{});
   indexCount_ = 0;
   indexDuplicates_ = false;
   indexValid_ = true;
@@ -1118,10 +1202,15 @@ void TXMLGrid::EnsureIndex() {
   for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) IndexInsert(r);
 }
 
-pugi::xml_node_struct*& TXMLGrid::IndexSlot(const char* key) {
+TXMLGrid::IndexEntry& TXMLGrid::IndexSlot(const char* key) {
   const size_t mask = index_.size() - 1;
-  size_t i = HashText(key) & mask;
-  while (index_[i] && std::strcmp(key, IndexKey(pugi::xml_node(index_[i]))) != 0) i = (i + 1) & mask;
+  const size_t hash = HashText(key);
+  size_t i = hash & mask;
+  // The stored hashes spare most probes a look at another record.
+  while (index_[i].node &&
+         (index_[i].hash != hash || std::strcmp(key, IndexKey(pugi::xml_node(index_[i].node))) != 0))
+    i = (i + 1) & mask;
+  if (!index_[i].node) index_[i].hash = hash;  // ready for the record that takes it
   return index_[i];
 }
 
@@ -1131,24 +1220,29 @@ const char* TXMLGrid::IndexKey(pugi::xml_node record) {
 
 pugi::xml_node TXMLGrid::FindByKey(const std::string& keyUtf8) {
   EnsureIndex();
-  return pugi::xml_node(IndexSlot(keyUtf8.c_str()));
+  return pugi::xml_node(IndexSlot(keyUtf8.c_str()).node);
 }
 
 void TXMLGrid::IndexInsert(pugi::xml_node record) {
   if (!indexValid_) return;
   if ((indexCount_ + 1) * 2 > index_.size()) {
-    std::vector<pugi::xml_node_struct*> old;
+    std::vector<IndexEntry> old;
     old.swap(index_);
-    index_.assign(old.size() * 2, nullptr);
-    for (pugi::xml_node_struct* node : old)
-      if (node) IndexSlot(IndexKey(pugi::xml_node(node))) = node;
+    index_.assign(old.size() * 2, IndexEntry{});
+    const size_t mask = index_.size() - 1;
+    for (const IndexEntry& e : old) {
+      if (!e.node) continue;
+      size_t i = e.hash & mask;
+      while (index_[i].node) i = (i + 1) & mask;
+      index_[i] = e;
+    }
   }
-  pugi::xml_node_struct*& slot = IndexSlot(IndexKey(record));
-  if (slot) {
+  IndexEntry& slot = IndexSlot(IndexKey(record));
+  if (slot.node) {
     indexDuplicates_ = true;  // the first in document order stays
     return;
   }
-  slot = record.internal_object();
+  slot.node = record.internal_object();
   ++indexCount_;
 }
 
@@ -1156,35 +1250,37 @@ void TXMLGrid::IndexErase(pugi::xml_node record) {
   if (!indexValid_) return;
   const char* key = Attr(record, indexField_.c_str());
   const size_t mask = index_.size() - 1;
-  size_t i = HashText(key) & mask;
-  for (; index_[i]; i = (i + 1) & mask)
-    if (std::strcmp(key, Attr(pugi::xml_node(index_[i]), indexField_.c_str())) == 0) break;
-  if (!index_[i] || index_[i] != record.internal_object()) return;
+  const size_t hash = HashText(key);
+  size_t i = hash & mask;
+  for (; index_[i].node; i = (i + 1) & mask)
+    if (index_[i].hash == hash && std::strcmp(key, Attr(pugi::xml_node(index_[i].node), indexField_.c_str())) == 0) break;
+  if (!index_[i].node || index_[i].node != record.internal_object()) return;
   pugi::xml_node next;
   if (indexDuplicates_)
     for (pugi::xml_node r = record.next_sibling("Record"); r && !next; r = r.next_sibling("Record"))
       if (std::strcmp(key, Attr(r, indexField_.c_str())) == 0) next = r;
   if (next) {
-    index_[i] = next.internal_object();
+    index_[i].node = next.internal_object();
     return;
   }
   // Backward-shift deletion keeps every probe chain whole.
   size_t hole = i;
-  for (size_t j = (hole + 1) & mask; index_[j]; j = (j + 1) & mask) {
-    size_t home = HashText(Attr(pugi::xml_node(index_[j]), indexField_.c_str())) & mask;
+  for (size_t j = (hole + 1) & mask; index_[j].node; j = (j + 1) & mask) {
+    size_t home = index_[j].hash & mask;
     const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
     if (!between) {
       index_[hole] = index_[j];
       hole = j;
     }
   }
-  index_[hole] = nullptr;
+  index_[hole] = IndexEntry{};
   --indexCount_;
 }
 
 bool TXMLGrid::SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8) {
   pugi::xml_attribute a = record.attribute(fieldUtf8);
   if (!a || std::strcmp(a.value(), valueUtf8) == 0) return false;
+  EnsureOrder();  // the order asked for is the one of the values before the change
   const bool isKey = indexValid_ && indexField_ == fieldUtf8;
   if (isKey) IndexErase(record);
   a.set_value(valueUtf8);
@@ -1199,6 +1295,8 @@ bool TXMLGrid::SetRecordField(pugi::xml_node record, const char* fieldUtf8, cons
 void TXMLGrid::NoteStructureChanged() {
   orderDirty_ = true;
   viewValid_ = false;
+  // The rows are rebuilt before they are read again; records of the old order may be gone.
+  orderPending_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1330,9 +1428,9 @@ void TXMLGrid::AppendDocument(const ::XmlNode& doc, bool allowDuplicates) {
     for (pugi::xml_node r = newRoot.first_child(); r;) {
       pugi::xml_node next = r.next_sibling();
       if (mark) MarkFalse(r);
-      pugi::xml_node_struct*& slot = IndexSlot(IndexKey(r));
-      if (!slot) {
-        slot = r.internal_object();
+      IndexEntry& slot = IndexSlot(IndexKey(r));
+      if (!slot.node) {
+        slot.node = r.internal_object();
         ++indexCount_;
       } else if (drop) {
         newRoot.remove_child(r);

@@ -258,9 +258,9 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
                           std::vector<std::string>&& sumTexts, bool countTotals) {
   const int oldRowCount = rowCount_;
   // Which rows show something else than before: another record, a changed record, a row that
-  // was cleared, or the sum row.
+  // was cleared, or the sum row. An order still to be made, before or after, repaints them all.
   std::vector<int> changed;
-  const bool sameShape = newRowCount == oldRowCount;
+  const bool sameShape = newRowCount == oldRowCount && !orderPending_ && !deferOrder_;
   auto nodeAt = [this](int row) -> pugi::xml_node_struct* { return RecordAt(row).internal_object(); };
   std::vector<pugi::xml_node_struct*> before;
   if (sameShape) {
@@ -274,6 +274,8 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
   else rows_.clear();
   if (shown) shown_ = std::move(*shown);
   else shown_.clear();
+  orderPending_ = deferOrder_ && shown;
+  pendingCurrent_ = current_.internal_object();
   sumTexts_ = std::move(sumTexts);
   const bool hadCleared = !clearedRows_.empty();
   clearedRows_.clear();
