@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +49,7 @@ const char* Attr(pugi::xml_node record, const char* field) {
 // A field of a record, for reading one field of many records that mostly hold their attributes in
 // the same order: the attribute where the field was last found (counted from the first and from
 // the last attribute) is tried first, reached from the nearer end; else the record is searched.
-const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd) {
+pugi::xml_attribute FindField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd) {
   pugi::xml_attribute a;
   if (fromStart >= 0 && fromStart <= fromEnd) {
     a = record.first_attribute();
@@ -57,7 +58,7 @@ const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, 
     a = record.last_attribute();
     for (int k = 0; k < fromEnd && a; ++k) a = a.previous_attribute();
   }
-  if (a && std::strcmp(a.name(), field) == 0) return a.value();
+  if (a && std::strcmp(a.name(), field) == 0) return a;
   pugi::xml_attribute found;
   int position = 0, count = 0;
   for (a = record.first_attribute(); a; a = a.next_attribute(), ++count) {
@@ -66,10 +67,15 @@ const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, 
       position = count;
     }
   }
-  if (!found) return "";
+  if (!found) return found;
   fromStart = position;
   fromEnd = count - 1 - position;
-  return found.value();
+  return found;
+}
+
+const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd) {
+  pugi::xml_attribute a = FindField(record, field, fromStart, fromEnd);
+  return a ? a.value() : "";
 }
 
 // Sets an attribute, adding it when missing (AddNode with the element flag clear).
@@ -1085,8 +1091,16 @@ void TXMLGrid::SortRecords(int column) {
   const bool totals = sumLocation_ != slNone && (OnSum || !CollectSums().columns.empty());
   const bool lazy = !OnFilter && !totals;
   bool later = false;
+  const bool keep = viewValid_ && !orderDirty_ && !grouped_ && !OnFilter && sameKeys() && viewFilter_ == filter_;
+  if (keep && lazy && !orderPending_) {
+    // The same records in the same rows, nothing counted: only the rows of changed records are
+    // repainted, without a rebuild of every row.
+    ShowChangedRecords();
+    RestoreSelection(AnsiString());
+    return;
+  }
   std::vector<pugi::xml_node> list;
-  if (viewValid_ && !orderDirty_ && !grouped_ && !OnFilter && sameKeys() && viewFilter_ == filter_) {
+  if (keep) {
     // Nothing that decides the order changed: the rows keep their records (and an order still
     // to be made stays to be made).
     list.reserve(shown_.size());
@@ -1098,6 +1112,8 @@ void TXMLGrid::SortRecords(int column) {
     if (lazy) later = true;
     else OrderRecords(list, keys);
     viewKeys_ = keys;
+    viewKeyFields_.clear();
+    for (const SortKey& k : keys) viewKeyFields_.push_back(GbkToUtf8(k.FieldName));
     viewFilter_ = filter_;
     viewValid_ = !OnFilter;
     orderDirty_ = false;
@@ -1278,7 +1294,11 @@ void TXMLGrid::IndexErase(pugi::xml_node record) {
 }
 
 bool TXMLGrid::SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8) {
-  pugi::xml_attribute a = record.attribute(fieldUtf8);
+  return SetRecordField(record, record.attribute(fieldUtf8), fieldUtf8, valueUtf8);
+}
+
+bool TXMLGrid::SetRecordField(pugi::xml_node record, pugi::xml_attribute a, const char* fieldUtf8,
+                              const char* valueUtf8) {
   if (!a || std::strcmp(a.value(), valueUtf8) == 0) return false;
   EnsureOrder();  // the order asked for is the one of the values before the change
   const bool isKey = indexValid_ && indexField_ == fieldUtf8;
@@ -1287,8 +1307,8 @@ bool TXMLGrid::SetRecordField(pugi::xml_node record, const char* fieldUtf8, cons
   if (isKey) IndexInsert(record);
   dirty_.insert(record.internal_object());
   if (!filter_.empty() || Groups()) orderDirty_ = true;
-  for (const SortKey& key : viewKeys_)
-    if (key.FieldName == Utf8ToGbk(fieldUtf8)) orderDirty_ = true;
+  for (const std::string& field : viewKeyFields_)
+    if (field == fieldUtf8) orderDirty_ = true;
   return true;
 }
 
@@ -1553,11 +1573,18 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     const bool mark = Groups();
     pugi::xml_node target = root_.PugiNode();
     EnsureIndex();
+    // Where each field stood in the last record, in the stored records and in the new ones.
+    std::vector<std::array<int, 4>> at(utf8.size(), {-1, -1, -1, -1});
+    int keyStart = -1, keyEnd = -1;
     for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
       if (mark) MarkFalse(r);
-      pugi::xml_node stored = FindByKey(Attr(r, key.c_str()));
+      pugi::xml_node stored = FindByKey(ReadField(r, key.c_str(), keyStart, keyEnd));
       if (stored) {
-        for (const std::string& n : utf8) SetRecordField(stored, n.c_str(), Attr(r, n.c_str()));
+        for (size_t f = 0; f < utf8.size(); ++f) {
+          const char* n = utf8[f].c_str();
+          pugi::xml_attribute a = FindField(stored, n, at[f][0], at[f][1]);
+          if (a) SetRecordField(stored, a, n, ReadField(r, n, at[f][2], at[f][3]));
+        }
       } else {
         IndexInsert(target.append_copy(r));
         NoteStructureChanged();

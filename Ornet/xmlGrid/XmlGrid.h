@@ -445,6 +445,9 @@ class TXMLGrid : public QWidget {
   void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
                   std::vector<std::string>&& sumTexts, bool countTotals);
   void RepaintRow(int row);
+  // ShowRecords of the rows as they stand when only values of their records changed: the rows
+  // of changed records on screen are repainted, then what ShowRecords reports.
+  void ShowChangedRecords();
   void RepaintAll();
   int LastDataRow() const;
   int FirstSelectableRow() const;
@@ -471,6 +474,7 @@ class TXMLGrid : public QWidget {
   void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   // Sets an existing attribute of a stored record and notes what the change touches.
   bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
+  bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, const char* fieldUtf8, const char* valueUtf8);
   void NoteStructureChanged();
   void CheckAlarmsOf(const std::vector<pugi::xml_node>& records);
   bool MetaFields(std::vector<std::string>& names);
@@ -524,6 +528,7 @@ class TXMLGrid : public QWidget {
   // What the last sort was, so that an update that moves nothing keeps the order.
   bool viewValid_ = false, orderDirty_ = true;
   std::vector<SortKey> viewKeys_;
+  std::vector<std::string> viewKeyFields_;  // their field names in UTF-8
   AnsiString viewFilter_;
   std::unordered_set<pugi::xml_node_struct*> dirty_;
 

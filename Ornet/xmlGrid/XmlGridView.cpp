@@ -296,6 +296,30 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
   dirty_.clear();
 }
 
+void TXMLGrid::ShowChangedRecords() {
+  try {
+    if (!dirty_.empty()) {
+      // Every changed record has a row; those off screen are drawn when they are scrolled to.
+      int first = InnerGrid->rowAt(0), last = InnerGrid->rowAt(InnerGrid->viewport()->height());
+      if (last < 0) last = rowCount_ - FirstDataRow - 1;
+      int onScreen = 0;
+      for (int r = std::max(first, 0) + FirstDataRow; first >= 0 && r <= last + FirstDataRow; ++r) {
+        pugi::xml_node_struct* node = RecordAt(r).internal_object();
+        if (node && dirty_.count(node)) {
+          RepaintRow(r);
+          ++onScreen;
+        }
+      }
+      repaintedRows_ += static_cast<int>(dirty_.size()) - onScreen;
+      dirty_.clear();
+    }
+    if (!shown_.empty()) current_ = pugi::xml_node(shown_.back());
+    Empty = IsEmpty();
+    if (OnDataChange) OnDataChange(this);
+  } catch (...) {
+  }
+}
+
 void TXMLGrid::RepaintRow(int row) {
   ++repaintedRows_;
   if (!InnerGrid || !model_ || row < FirstDataRow) return;
