@@ -2,6 +2,7 @@
 // are added in files of their own and registered in RegisterBuiltinCommands.
 #include <cstdlib>
 
+#include "commands.h"
 #include "internal.h"
 #include "live_ext.h"
 
@@ -84,6 +85,7 @@ void RegisterBuiltinCommands(Server& server) {
   // The live terminal's commands, with nothing due and nothing to export until a test says so.
   RegisterLiveCommands(server, std::make_shared<LiveData>());
   void RegisterShellAccountCommands(Server&); RegisterShellAccountCommands(server);  // shell13_ext.cpp
+  RegisterQueryCommands(server);
 }
 
 }  // namespace exsim

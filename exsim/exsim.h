@@ -135,6 +135,14 @@ class Server {
 
   Scenario& scenario();  // change only while no request is served
 
+  // The scenario's tables, safe while requests are served. SetTable replaces a table by a
+  // table text (the file's form; throws std::runtime_error on a bad text); GetTable gives a
+  // copy (no columns when missing); WithTable runs fn on the table (null when missing)
+  // under the tables' lock.
+  void SetTable(const std::string& name, const AnsiString& text);
+  Table GetTable(const std::string& name) const;
+  void WithTable(const std::string& name, const std::function<void(Table*)>& fn);
+
   // Command dispatch: the first 4 characters or more of `cmd` (or of the request text when
   // the request has no cmd); the longest registered prefix wins. `path` restricts the
   // handler to servlet paths containing it (empty: any).

@@ -113,6 +113,7 @@ Scenario LoadScenario(const std::string& folder) {
       }
     }
     if (items.size() > 7) t.defaultAccount = Trim(items[7]);
+    t.role = items.size() > 8 && !Trim(items[8]).empty() ? Trim(items[8]) : t.type;
     s.traders.push_back(std::move(t));
   }
   if (s.traders.empty()) Bad(f, 0, "no traders");
@@ -169,7 +170,20 @@ Scenario LoadScenario(const std::string& folder) {
     s.initParts[ToInt(line.substr(0, eq), f, n)] = line.substr(eq + 1);
   }
 
+  // tables: GBK texts, loaded as they stand
   std::string bytes;
+  if (fs::is_directory(dir / "tables")) {
+    for (const auto& entry : fs::directory_iterator(dir / "tables")) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+      ReadFile(entry.path(), bytes);
+      try {
+        s.tables[entry.path().stem().string()] = ParseTable(bytes);
+      } catch (const std::runtime_error& e) {
+        Bad(entry.path(), 0, e.what());
+      }
+    }
+  }
+
   if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
   if (ReadFile(dir / "menu.xml", bytes)) s.menu = Utf8ToGbk(bytes);
   if (ReadFile(dir / "jyapp.ver", bytes)) s.versionText = bytes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec.h"
+#include "tables.h"
 
 namespace exsim {
 
@@ -19,6 +20,7 @@ struct Trader {
   AnsiString participant;   // participant ID
   std::vector<std::pair<AnsiString, AnsiString>> accounts;  // account, trading unit
   AnsiString defaultAccount;
+  AnsiString role;          // the login reply's UserRole; the type letter when not given
 };
 
 struct Participant {
@@ -64,6 +66,8 @@ struct Scenario {
   // 2009 bulletins (made from the bulletins), 2010 trading state; 0 ms = off
   std::vector<PushSource> pushes;
   int clockIntervalMs = 0;  // server clock on channel 2000; 0 = off
+  // tables/<name>.txt (GBK): the data of the table-driven commands, by name
+  std::map<std::string, Table> tables;
 
   const Trader* FindTrader(const AnsiString& user) const;
   const Participant* FindParticipant(const AnsiString& id) const;

@@ -156,6 +156,7 @@ struct Server::Impl {
   Server* owner = nullptr;
 
   mutable std::mutex mu;
+  mutable std::mutex tablesMu;  // scenario.tables
   std::condition_variable cv;      // requests recorded
   std::condition_variable pushCv;  // schedule changed or stopping
   bool stopping = false;
@@ -516,7 +517,7 @@ Reply Server::Impl::Login(Request& r) {
   return Reply::Text("<Root SessionID=\"" + XmlEscape(sid) + "\" DesKey=\"" + RandomHex(4) +
                      "\" InitMsgNum=\"1\" UserName=\"" + XmlEscape(trader->user) + "\" SysDate=\"" +
                      date + "\" ServerTime=\"" + time + "\"><Record UserRole=\"" +
-                     XmlEscape(trader->type) + "\"/></Root>");
+                     XmlEscape(trader->role.empty() ? trader->type : trader->role) + "\"/></Root>");
 }
 
 Reply Server::Impl::InitData(const Request&, Session& s) {
@@ -729,6 +730,24 @@ void Server::Stop() {
 int Server::Port() const { return impl_->httpPort; }
 int Server::HttpsPort() const { return impl_->https ? impl_->httpsPort : -1; }
 Scenario& Server::scenario() { return impl_->scenario; }
+
+void Server::SetTable(const std::string& name, const AnsiString& text) {
+  Table table = ParseTable(text);
+  std::lock_guard<std::mutex> lock(impl_->tablesMu);
+  impl_->scenario.tables[name] = std::move(table);
+}
+
+Table Server::GetTable(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(impl_->tablesMu);
+  auto it = impl_->scenario.tables.find(name);
+  return it == impl_->scenario.tables.end() ? Table{} : it->second;
+}
+
+void Server::WithTable(const std::string& name, const std::function<void(Table*)>& fn) {
+  std::lock_guard<std::mutex> lock(impl_->tablesMu);
+  auto it = impl_->scenario.tables.find(name);
+  fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
+}
 
 void Server::RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path) {
   std::lock_guard<std::mutex> lock(impl_->mu);

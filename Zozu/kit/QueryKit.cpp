@@ -1,88 +1,127 @@
 #include "QueryKit.h"
 
+#include "BaseData.h"
 #include "HttpClient.h"
 #include "Messages.h"
 #include "Numbers.h"
-#include "XmlString.h"
+#include "RecordText.h"
 
 namespace {
 
 const AnsiString kWaitCaption = "系统正在提交数据";
 const AnsiString kWaitText = "请稍侯...";
 
-AnsiString Send(THttpClient* client, const AnsiString& request, const AnsiString& path, int number, bool wait) {
-  client->SetParameter("cmd", std::to_string(number) + request);
+AnsiString Send(THttpClient* client, const QueryRequest& q) {
+  client->SetParameter("cmd", std::to_string(q.number) + q.request);
   client->SetWaitForm(kWaitCaption, kWaitText);
-  if (wait)
-    client->SendForm(path, "");
-  else {
+  if (q.wait) {
+    client->SendForm(q.path, "");
+  } else {
     // A plain synchronous send, also on a client that an earlier SendForm left asynchronous.
     client->SetAsync(false);
-    client->Send(path, "");
+    client->Send(q.path, "");
   }
   return client->GetResult();
 }
 
-// Steps after the reply: header (when counted) and the records.
-std::vector<AnsiString> Records(AnsiString reply, AnsiString* header, const std::vector<AnsiString>& fields) {
-  if (header) *header = "0";
-  AnsiString trimmed = Trim(reply);
-  if (trimmed.empty()) return {};
-  if (header) {
-    if (trimmed.size() == 10) return {};
-    *header = reply.substr(0, 10);
-    reply.erase(0, std::min<size_t>(10, reply.size()));
+QueryResult Run(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, bool counted, int first) {
+  QueryResult result;
+  AnsiString reply;
+  try {
+    reply = Send(client, q);
+  } catch (const std::exception& e) {
+    if (!q.showFailure) throw;
+    ShowErrorOwned(ApplicationWindow(), ExceptionMessage(e));
+    result.failed = true;
+    return result;
   }
-  return RecordsOfReply(reply, fields);
+  std::string_view rest = reply;
+  const AnsiString trimmed = Trim(reply);
+  if (trimmed.empty()) return result;
+  if (counted) {
+    if (trimmed.size() == 10) return result;
+    result.total = CountOfHeader(reply.substr(0, 10));
+    rest.remove_prefix(std::min<size_t>(10, rest.size()));
+  }
+  result.records = layout.Records(rest, first);
+  if (!counted) result.total = static_cast<int>(result.records.size());
+  return result;
 }
 
 }  // namespace
 
-std::vector<AnsiString> RecordsOfReply(const AnsiString& text, const std::vector<AnsiString>& fields) {
-  std::vector<AnsiString> out;
-  mox::StockString s(text);
-  for (const AnsiString& record : s.Split("^")) {
-    mox::XmlString x;
-    out.push_back(x.FromValues(fields, record).GetRecord());
+std::string_view ReplyRow::Raw(const AnsiString& name) const {
+  int at = layout_.PositionOf(name);
+  if (at < 0 || static_cast<size_t>(at) >= cuts_.size()) return {};
+  return rec::FieldAt(line_, cuts_, static_cast<size_t>(at));
+}
+
+ReplyLayout ReplyLayout::Of(const std::vector<AnsiString>& names) {
+  ReplyLayout l;
+  for (const AnsiString& n : names) l.fields_.push_back(Kept(n));
+  return l;
+}
+
+int ReplyLayout::PositionOf(const AnsiString& name) const {
+  int at = 0;
+  for (const ReplyField& f : fields_) {
+    if (f.kind == ReplyField::Sequence) continue;
+    if (f.name == name) return at;
+    ++at;
   }
+  return -1;
+}
+
+void ReplyLayout::AppendRecord(AnsiString& out, std::string_view line, int number, std::vector<size_t>& cuts) const {
+  rec::CutFields(line, cuts);
+  ReplyRow row(*this, line, cuts, number);
+  rec::RecordWriter w(out);
+  size_t at = 0;
+  for (const ReplyField& f : fields_) {
+    if (f.kind == ReplyField::Sequence) {
+      w.Field(f.name, std::to_string(number));
+      continue;
+    }
+    std::string_view value = at < cuts.size() ? rec::FieldAt(line, cuts, at) : std::string_view();
+    ++at;
+    switch (f.kind) {
+      case ReplyField::Kept: w.Field(f.name, value); break;
+      case ReplyField::Trimmed: w.Field(f.name, rec::TrimBlanks(value)); break;
+      case ReplyField::Raw: break;
+      case ReplyField::Translated: w.Field(f.name, BaseData().GetCaption(f.table, Trim(value), "")); break;
+      case ReplyField::Computed: w.Field(f.name, f.compute ? f.compute(row) : AnsiString()); break;
+      case ReplyField::Sequence: break;
+    }
+  }
+  w.Close();
+}
+
+AnsiString ReplyLayout::Record(std::string_view line, int number) const {
+  AnsiString out;
+  std::vector<size_t> cuts;
+  AppendRecord(out, line, number, cuts);
   return out;
 }
 
-std::vector<AnsiString> QueryRecordsEx(THttpClient* client, AnsiString& request, const AnsiString& path,
-                                       const std::vector<AnsiString>& fields, int number, bool useWaitForm) {
-  AnsiString reply = Send(client, request, path, number, useWaitForm);
-  return Records(reply, &request, fields);
+std::vector<AnsiString> ReplyLayout::Records(std::string_view text, int first) const {
+  std::vector<AnsiString> out;
+  if (text.empty()) return out;
+  std::vector<size_t> cuts;
+  int number = first;
+  rec::ForEachLine(text, [&](std::string_view line) {
+    AnsiString r;
+    AppendRecord(r, line, number++, cuts);
+    out.push_back(std::move(r));
+  });
+  return out;
 }
 
-std::vector<AnsiString> QueryRecords(THttpClient* client, AnsiString& request, const AnsiString& path,
-                                     const std::vector<AnsiString>& fields, int number) {
-  AnsiString reply;
-  try {
-    reply = Send(client, request, path, number, true);
-  } catch (const std::exception& e) {
-    ShowErrorOwned(ApplicationWindow(), ExceptionMessage(e));
-    request = "0";
-    return {};
-  }
-  return Records(reply, &request, fields);
+QueryResult QueryPage(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first) {
+  return Run(client, q, layout, true, first);
 }
 
-std::vector<AnsiString> QueryEscapedRecordsEx(THttpClient* client, AnsiString request, const AnsiString& path,
-                                              const std::vector<AnsiString>& fields, int number,
-                                              bool useWaitForm) {
-  AnsiString reply;
-  try {
-    reply = Send(client, request, path, number, useWaitForm);
-  } catch (const std::exception& e) {
-    ShowErrorOwned(ApplicationWindow(), ExceptionMessage(e));
-    return {};
-  }
-  return Records(reply, nullptr, fields);
-}
-
-std::vector<AnsiString> QueryEscapedRecords(THttpClient* client, AnsiString request, const AnsiString& path,
-                                            const std::vector<AnsiString>& fields, int number) {
-  return QueryEscapedRecordsEx(client, std::move(request), path, fields, number, true);
+QueryResult QueryList(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first) {
+  return Run(client, q, layout, false, first);
 }
 
 double QueryThrottle::NowDays() {

@@ -1,34 +1,116 @@
 // The paged query kit: query requests (command number directly followed by the "~" argument
 // text in cmd), replies of an optional 10-character count header and "^" records of "~"
-// fields turned into record texts, and the repeat-query lock of every query window.
+// fields laid out as record texts, and the repeat-query lock of every query window.
 #pragma once
 
 #include <QDateTime>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
+#include "ServletPaths.h"
 
 class THttpClient;
 
-inline const AnsiString kQueryServlet = "/zori/logic/query/QueryServlet.zq";
+inline const AnsiString kQueryServlet = servlet::kQuery;
 
-// Builds one record per "^" record of text, the i-th name taking the i-th "~" field.
-std::vector<AnsiString> RecordsOfReply(const AnsiString& text, const std::vector<AnsiString>& fields);
+class ReplyRow;
 
-// With a count header: request goes in, the 10 header characters (or "0") come back. A failure
-// is shown and gives "0" and no records.
-std::vector<AnsiString> QueryRecords(THttpClient* client, AnsiString& request, const AnsiString& path,
-                                     const std::vector<AnsiString>& fields, int number);
-// As QueryRecords, sent behind the wait window or not; failures pass to the caller.
-std::vector<AnsiString> QueryRecordsEx(THttpClient* client, AnsiString& request, const AnsiString& path,
-                                       const std::vector<AnsiString>& fields, int number, bool useWaitForm);
-// Without a count header; failures are shown and give no records.
-std::vector<AnsiString> QueryEscapedRecords(THttpClient* client, AnsiString request, const AnsiString& path,
-                                            const std::vector<AnsiString>& fields, int number);
-std::vector<AnsiString> QueryEscapedRecordsEx(THttpClient* client, AnsiString request, const AnsiString& path,
-                                              const std::vector<AnsiString>& fields, int number,
-                                              bool useWaitForm);
+// One field of a reply layout: how the value of the reply field at its position is written.
+struct ReplyField {
+  enum Kind {
+    Kept,        // as it stands
+    Trimmed,     // without leading and trailing blanks
+    Raw,         // read for the hooks, not written into the record
+    Translated,  // the trimmed code's caption in a code table
+    Computed,    // written by a function of the whole row
+    Sequence,    // the record's running number; takes no reply field
+  };
+  AnsiString name;
+  Kind kind = Kept;
+  AnsiString table;
+  std::function<AnsiString(const ReplyRow&)> compute;
+};
+
+inline ReplyField Kept(AnsiString name) { return {std::move(name), ReplyField::Kept, {}, {}}; }
+inline ReplyField Trimmed(AnsiString name) { return {std::move(name), ReplyField::Trimmed, {}, {}}; }
+inline ReplyField RawField(AnsiString name) { return {std::move(name), ReplyField::Raw, {}, {}}; }
+inline ReplyField Translated(AnsiString name, AnsiString table) {
+  return {std::move(name), ReplyField::Translated, std::move(table), {}};
+}
+inline ReplyField Computed(AnsiString name, std::function<AnsiString(const ReplyRow&)> f) {
+  return {std::move(name), ReplyField::Computed, {}, std::move(f)};
+}
+// The running number, from 0 in reply order, under SEQUENCENO unless named otherwise.
+inline ReplyField SequenceNo(AnsiString name = "SEQUENCENO") { return {std::move(name), ReplyField::Sequence, {}, {}}; }
+
+class ReplyLayout;
+
+// One reply record while it is laid out: its fields as they came, by name.
+class ReplyRow {
+ public:
+  ReplyRow(const ReplyLayout& layout, std::string_view line, const std::vector<size_t>& cuts, int number)
+      : layout_(layout), line_(line), cuts_(cuts), number_(number) {}
+  // The field as it came; empty when the record is shorter or the name is not a reply field.
+  std::string_view Raw(const AnsiString& name) const;
+  // The field without its leading and trailing blanks.
+  AnsiString Value(const AnsiString& name) const { return Trim(Raw(name)); }
+  int Number() const { return number_; }
+
+ private:
+  const ReplyLayout& layout_;
+  std::string_view line_;
+  const std::vector<size_t>& cuts_;
+  int number_;
+};
+
+// The reply fields of a command in reply order and how each becomes a record attribute. A
+// record shorter than the layout gives its missing fields empty values; fields beyond the
+// layout are dropped.
+class ReplyLayout {
+ public:
+  ReplyLayout() = default;
+  ReplyLayout(std::initializer_list<ReplyField> fields) : fields_(fields) {}
+  // Every name kept as it stands.
+  static ReplyLayout Of(const std::vector<AnsiString>& names);
+
+  const std::vector<ReplyField>& Fields() const { return fields_; }
+  // The reply position (from 0) of a field name; -1 for none or for a sequence field.
+  int PositionOf(const AnsiString& name) const;
+
+  // Appends the record of one reply line.
+  void AppendRecord(AnsiString& out, std::string_view line, int number, std::vector<size_t>& cuts) const;
+  AnsiString Record(std::string_view line, int number) const;
+  // The records of a records text ("^" between them); none for an empty text. Numbers run
+  // from first.
+  std::vector<AnsiString> Records(std::string_view text, int first = 0) const;
+
+ private:
+  std::vector<ReplyField> fields_;
+};
+
+// A query: the command number and request text, sent to path.
+struct QueryRequest {
+  int number = 0;
+  AnsiString request;
+  AnsiString path = kQueryServlet;
+  bool wait = true;          // behind the client's wait window, else a plain synchronous send
+  bool showFailure = true;   // a failure is shown and gives no records; else it is raised
+};
+
+struct QueryResult {
+  int total = 0;                     // the count header's number; the records' count for a list
+  std::vector<AnsiString> records;  // record texts in reply order
+  bool failed = false;               // the request failed (and was shown)
+};
+
+// A paged query: the reply starts with the 10-character count header of the total. The
+// records' running numbers start at first.
+QueryResult QueryPage(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first = 0);
+// A direct list: the reply is the records alone.
+QueryResult QueryList(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first = 0);
 
 // The repeat-query lock: refuses once 5000 attempts in a row came each within 50 millionths of
 // a day (4.32 s) of the one before.

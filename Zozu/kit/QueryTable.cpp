@@ -9,7 +9,9 @@ AnsiString Attr(const AnsiString& record, const AnsiString& name) { return mox::
 
 void Load(THttpClient* client, const AnsiString& list, const std::vector<AnsiString>& fields,
           std::vector<AnsiString>& records, std::map<AnsiString, AnsiString>& names) {
-  records = QueryEscapedRecordsEx(client, list, kQueryServlet, fields, 3029, false);
+  QueryRequest q{3029, list};
+  q.wait = false;
+  records = QueryList(client, q, ReplyLayout::Of(fields)).records;
   for (const AnsiString& r : records) names[Attr(r, "ID")] = Attr(r, "NAME");
 }
 

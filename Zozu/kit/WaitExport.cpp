@@ -30,12 +30,12 @@ AnsiString ExportPageRequest(const AnsiString& request, int page) {
   return std::to_string(page) + "~5000~" + rest;
 }
 
-TWaitExportForm::TWaitExportForm(int pageCount, int rowsPerPage, std::vector<AnsiString> fields, AnsiString request,
+TWaitExportForm::TWaitExportForm(int pageCount, int rowsPerPage, ReplyLayout replyLayout, AnsiString request,
                                  AnsiString path, int number)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       pageCount_(pageCount),
       rowsPerPage_(rowsPerPage),
-      fields_(std::move(fields)),
+      layout_(std::move(replyLayout)),
       template_(std::move(request)),
       path_(std::move(path)),
       number_(number) {
@@ -68,20 +68,22 @@ void TWaitExportForm::FormShow() {
   pageIndex_ = 0;
   long long estimate = static_cast<long long>(pageCount_) * rowsPerPage_;
   requestCount_ = static_cast<int>(std::max<long long>(1, (estimate + rowsPerRequest_ - 1) / rowsPerRequest_));
-  working_ = template_;
   Timer1->start();
 }
 
 void TWaitExportForm::Timer1Timer() {
-  working_ = ExportPageRequest(template_, pageIndex_ + 1);
+  const AnsiString working = ExportPageRequest(template_, pageIndex_ + 1);
   try {
-    std::vector<AnsiString> page = QueryRecordsEx(http, working_, path_, fields_, number_, false);
-    if (page.empty()) {
+    QueryRequest q{number_, working, path_};
+    q.wait = false;
+    q.showFailure = false;
+    // Numbered on from the pages before.
+    QueryResult page = QueryPage(http, q, layout_, static_cast<int>(target_.size()));
+    if (page.records.empty()) {
       pageIndex_ = -1;
     } else {
-      int total = CountOfHeader(working_);
-      requestCount_ = (total + rowsPerRequest_ - 1) / rowsPerRequest_;
-      target_.insert(target_.end(), page.begin(), page.end());
+      requestCount_ = (page.total + rowsPerRequest_ - 1) / rowsPerRequest_;
+      target_.insert(target_.end(), page.records.begin(), page.records.end());
     }
   } catch (const std::exception& e) {
     Timer1->stop();
@@ -100,22 +102,23 @@ void TWaitExportForm::Timer1Timer() {
   }
 }
 
-bool QueryThroughWaitForm(std::vector<AnsiString>& result, int pageCount, int rowsPerPage,
-                          const std::vector<AnsiString>& fields, THttpClient*, const AnsiString& request,
-                          const AnsiString& path, int number) {
-  TWaitExportForm form(pageCount, rowsPerPage, fields, request, path, number);
+bool QueryThroughWaitForm(std::vector<AnsiString>& result, int pageCount, int rowsPerPage, const ReplyLayout& layout,
+                          const AnsiString& request, const AnsiString& path, int number) {
+  TWaitExportForm form(pageCount, rowsPerPage, layout, request, path, number);
   form.exec();
   result = form.Target();
   return form.Complete();
 }
 
 void ExportAllPagesToCsv(QWidget* owner, TSaveDialog* dialog, const TXMLGrid* grid, const AnsiString& name,
-                         int pageCount, int rowsPerPage, const std::vector<AnsiString>& fields,
-                         const AnsiString& request, const AnsiString& path, int number) {
+                         int pageCount, int rowsPerPage, const ReplyLayout& layout, const AnsiString& request,
+                         const AnsiString& path, int number,
+                         const std::function<void(std::vector<AnsiString>&)>& adjust) {
   std::vector<AnsiString> records;
-  if (!QueryThroughWaitForm(records, pageCount, rowsPerPage, fields, nullptr, request, path, number)) {
+  if (!QueryThroughWaitForm(records, pageCount, rowsPerPage, layout, request, path, number)) {
     ShowInfoOwned(owner, "导出失败：数据未取全，未生成文件");
     return;
   }
+  if (adjust) adjust(records);
   ExportRecordsToCsv(owner, dialog, grid, name, std::move(records));
 }

@@ -5,9 +5,11 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 #include "AnsiString.h"
+#include "QueryKit.h"
 
 class QLabel;
 class QTimer;
@@ -24,8 +26,8 @@ AnsiString ExportPageRequest(const AnsiString& request, int page);
 class TWaitExportForm : public QDialog {
   Q_OBJECT
  public:
-  TWaitExportForm(int pageCount, int rowsPerPage, std::vector<AnsiString> fields, AnsiString request,
-                  AnsiString path, int number);
+  TWaitExportForm(int pageCount, int rowsPerPage, ReplyLayout layout, AnsiString request, AnsiString path,
+                  int number);
   ~TWaitExportForm() override;
 
   QLabel* Label1;
@@ -53,22 +55,23 @@ class TWaitExportForm : public QDialog {
   int rowsPerRequest_ = 5000;
   int requestCount_ = 1;
   int pageIndex_ = 0;
-  std::vector<AnsiString> fields_;
-  AnsiString template_, working_, path_;
+  ReplyLayout layout_;
+  AnsiString template_, path_;
   int number_;
   std::vector<AnsiString> target_;
   bool complete_ = true;
   AnsiString failure_;
 };
 
-// Runs the export wait window; result gets the records in page order. Returns false when a
-// request failed part-way (the failure has been shown); result then holds the pages before it.
-bool QueryThroughWaitForm(std::vector<AnsiString>& result, int pageCount, int rowsPerPage,
-                          const std::vector<AnsiString>& fields, THttpClient* client, const AnsiString& request,
-                          const AnsiString& path, int number);
+// Runs the export wait window; result gets the records in page order, laid out by layout and
+// numbered from 0 across the pages. Returns false when a request failed part-way (the failure
+// has been shown); result then holds the pages before it.
+bool QueryThroughWaitForm(std::vector<AnsiString>& result, int pageCount, int rowsPerPage, const ReplyLayout& layout,
+                          const AnsiString& request, const AnsiString& path, int number);
 
 // The export button of a paged query window: every page of the result to a CSV file. An
 // interrupted fetch writes no file.
 void ExportAllPagesToCsv(QWidget* owner, TSaveDialog* dialog, const TXMLGrid* grid, const AnsiString& name,
-                         int pageCount, int rowsPerPage, const std::vector<AnsiString>& fields,
-                         const AnsiString& request, const AnsiString& path, int number);
+                         int pageCount, int rowsPerPage, const ReplyLayout& layout, const AnsiString& request,
+                         const AnsiString& path, int number,
+                         const std::function<void(std::vector<AnsiString>&)>& adjust = {});

@@ -54,6 +54,10 @@ AnsiString UnescapeValue(const AnsiString& text) {
   ReplaceAll(s, "&gt;", ">");
   ReplaceAll(s, "&apos;", "'");
   ReplaceAll(s, "&quot;", "\"");
+  // The references the record builder writes for the white space that attributes would lose.
+  ReplaceAll(s, "&#9;", "\t");
+  ReplaceAll(s, "&#10;", "\n");
+  ReplaceAll(s, "&#13;", "\r");
   ReplaceAll(s, "&amp;", "&");
   return s;
 }

@@ -15,7 +15,8 @@ namespace mox {
 
 // The attribute-value escaping of the record texts: & < > ' and the double quote.
 AnsiString EscapeValue(const AnsiString& value);
-// The exact inverse of EscapeValue ("&amp;" turned back last).
+// The exact inverse of EscapeValue ("&amp;" turned back last); also reads the TAB, LF and CR
+// references of the record builder (RecordText.h).
 AnsiString UnescapeValue(const AnsiString& text);
 
 class XmlString : public StockString {

@@ -11,10 +11,11 @@
 #include "SysServices.h"
 #include "Vesk.h"
 #include "XmlDom.h"
+#include "ServletPaths.h"
 
 namespace {
 
-const char kPushPath[] = "/zori/common/InfoRequest.zq";
+const char* const kPushPath = servlet::kInfoRequest;
 
 enum class Rule { NewerOnly, NotOlderPayloadRequired, NotOlderAlways, Every, EveryWithPayload, EveryNotKept, None };
 

@@ -11,10 +11,11 @@
 #include "HttpClient.h"
 #include "Messages.h"
 #include "Synchronizer.h"
+#include "ServletPaths.h"
 
 namespace {
 
-const char kKeepAlivePath[] = "zori/bulletin/InfoSessionServlet.zq";
+const char* const kKeepAlivePath = servlet::kInfoSession;
 constexpr auto kQuitEvent = static_cast<QEvent::Type>(QEvent::User + 51);
 
 // Ends the event loop of the thread it lives on when it receives its event.

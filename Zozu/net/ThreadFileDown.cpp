@@ -17,12 +17,13 @@
 #include "SysServices.h"
 #include "ThreadAlive.h"
 #include "TradeRcder.h"
+#include "ServletPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kBulletinPath[] = "/zori/bulletin/BulletinServlet.zq";
+const char* const kBulletinPath = servlet::kBulletin;
 constexpr auto kBulletinRunEvent = static_cast<QEvent::Type>(QEvent::User + 200);
 constexpr auto kQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52);
 

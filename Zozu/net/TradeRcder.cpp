@@ -11,10 +11,10 @@
 #include "HttpParameter.h"
 #include "KitText.h"
 #include "SysServices.h"
+#include "ServletPaths.h"
 
 namespace {
 
-const char kQueryPath[] = "/zori/logic/query/QueryServlet.zq";
 constexpr size_t kMaxPageFields = 8001;
 constexpr int kWidths[30] = {6, 8, 2, 1, 1, 6, 6, 6, 1, 10, 10, 1, 1, 10, 10, 10, 3, 6, 8, 8,
                              8, 8, 1, 1, 1, 1, 10, 10, 10, 10};
@@ -66,7 +66,7 @@ void TradeRcder::Download() {
     ++attempt;
     AnsiString cmd = "3087" + std::to_string(mode) + "~" + sentStamp + "~" + std::to_string(page) + "~";
     client_->SetParameter("cmd", cmd);
-    client_->Send(kQueryPath, "");
+    client_->Send(servlet::kQuery, "");
     AnsiString reply = client_->GetResult();
     bool taken = false;
     if (reply.empty()) {

@@ -2,6 +2,7 @@
 // brings windows adds its registration call here, in its place in the order below; the
 // shell's own special codes are registered by the main window itself.
 #include "Functions.h"
+#include "QueryFunctions.h"
 #include "frmAbout.h"
 #include "frmMMMonitor.h"
 #include "frmMain.h"
@@ -42,7 +43,9 @@ void RegisterTerminalFunctions(TFunctionTable& table) {
   RegisterShellWindows(table);
   // Quote board and quote trading windows:   RegisterQuoteFunctions(table);
   // Market window and charts:                RegisterMarketFunctions(table);
-  // Query windows, statements and reports:   RegisterQueryFunctions(table); RegisterReportFunctions(table);
+  // Query windows:                           paged queries
+  RegisterQueryFunctions(table);
+  // Statements and reports:                  RegisterReportFunctions(table);
   //                                          the reports add "GHSJXZ" as a special code:
   //                                          table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1); });
   // Agreement and tri-party repo:            RegisterRepoFunctions(table);

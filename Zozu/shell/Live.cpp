@@ -26,6 +26,7 @@
 #include "TextFields.h"
 #include "frmMain.h"
 #include "gbk.h"
+#include "ServletPaths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -355,7 +356,7 @@ void TMainForm::AutoDownloadTransferData() {
   std::vector<AnsiString> records;
   try {
     THttpClient client;
-    client.Send("/zori/logic/quote/ExportTransfer.zq", "3058" + participant);
+    client.Send(servlet::kExportTransfer, "3058" + participant);
     AnsiString reply = client.GetResult();
     if (!reply.empty()) SplitFields(reply, "^", records);
   } catch (const std::exception& e) {
@@ -394,7 +395,7 @@ void TMainForm::Remind(const char* command, const char* message) {
     // A request component of its own: the initial data's one carries its wait window.
     THttpClient http;
     http.SetParameter("cmd", AnsiString(command) + "1~200~~~~0~D");
-    http.Send("/zori/logic/query/QueryServlet.zq", "");
+    http.Send(servlet::kQuery, "");
     AnsiString reply = http.GetResult();
     if (Trim(reply).size() == 10) return;
     if (reply.size() > 10) ShowInfoOwned(this, message);

@@ -36,10 +36,10 @@
 #include "frmLogin.h"
 #include "frmMoreWindow.h"
 #include "gbk.h"
+#include "ServletPaths.h"
 
 using namespace Qt::StringLiterals;
 
-CBaseData BaseCodeTables;
 TMainForm* MainForm = nullptr;
 
 std::function<void(TLoginForm&)> TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
@@ -221,7 +221,7 @@ void TMainForm::LoadInitData() {
   sysTimeTimer();
   initHttp->SetParameter("UserName", tagContext.UserName);
   initHttp->SetWaitForm("系统正在初始化", "请稍侯...");
-  initHttp->SendForm("/zori/common/InitData.zq", "");
+  initHttp->SendForm(servlet::kInitData, "");
   initReply = initHttp->GetResult();
   if (initReply.empty()) throw AppException("初始化数据失败!");
   AnsiString work = initReply;
@@ -256,7 +256,7 @@ void TMainForm::LoadInitData() {
   try {
     tagContext.BaseData = CutFirstField(work, "|");
     CreateDOM(tagContext.BaseData);
-    BaseCodeTables.Load(tagContext.BaseData);
+    BaseData().Load(tagContext.BaseData);
   } catch (...) {
     throw AppException("初始化数据失败!");
   }
@@ -484,9 +484,9 @@ void TMainForm::RegisterShellFunctions() {
   // GHSJXZ (the manual transfer-data download) and KLXG (the own password) belong to the
   // reports and the administration windows, which register them (FunctionCodes.cpp).
   t.AddSpecial("BFZX", [this] {
-    OpenWebAddress(BaseCodeTables.GetCaption("N_STAR", "0", "http://127.0.0.1/largequotations.html"));
+    OpenWebAddress(BaseData().GetCaption("N_STAR", "0", "http://127.0.0.1/largequotations.html"));
   });
-  t.AddSpecial("AMBREL", [this] { OpenWebAddress(BaseCodeTables.GetCaption("AMBREL_PLATFORM", "0", "http://127.0.0.1/")); });
+  t.AddSpecial("AMBREL", [this] { OpenWebAddress(BaseData().GetCaption("AMBREL_PLATFORM", "0", "http://127.0.0.1/")); });
 }
 
 void TMainForm::DispatchFunctionCode(const AnsiString& code) {
@@ -516,7 +516,7 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
       }
     }
     if (code.rfind("URL", 0) == 0) {
-      AnsiString address = BaseCodeTables.GetCaption(code, "0", "");
+      AnsiString address = BaseData().GetCaption(code, "0", "");
       if (address.empty())
         ShowInfo("没有找到菜单对应的URL，请通知Kestrow技术中心查看服务器配置!");
       else

@@ -33,9 +33,6 @@ struct Person_Info {
   long long Counter[3] = {0, 0, 0};
 };
 
-// The code tables of the base data, loaded after login.
-extern CBaseData BaseCodeTables;
-
 class TMainForm : public QMainWindow, public TWindowListHost {
   Q_OBJECT
  public:

@@ -61,5 +61,5 @@ void TFormSelfBoq::SelfBoqMsg(const AnsiString& text) {
 }
 
 void TFormSelfBoq::BoqGridFormat(TXMLGrid*, const AnsiString& aFieldName, AnsiString& aVal) {
-  if (aFieldName == "BOQ_ABSTGPLACE") aVal = BaseCodeTables.GetCaption("ABS_PLACE", aVal, "");
+  if (aFieldName == "BOQ_ABSTGPLACE") aVal = BaseData().GetCaption("ABS_PLACE", aVal, "");
 }

@@ -9,11 +9,12 @@
 #include "XmlGrid.h"
 #include "XmlString.h"
 #include "gbk.h"
+#include "ServletPaths.h"
 
 using namespace Qt::StringLiterals;
 
-const char* const TSettingForm::kQueryPath = "/zori/logic/query/QueryServlet.zq";
-const char* const TSettingForm::kMaintainPath = "/zori/logic/maintain/MaintainServlet.zq";
+const char* const TSettingForm::kQueryPath = servlet::kQuery;
+const char* const TSettingForm::kMaintainPath = servlet::kMaintain;
 
 namespace {
 const char kAccountMeta[] =

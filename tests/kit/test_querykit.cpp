@@ -98,16 +98,13 @@ class TKitQueryForm : public TbaseForm {
     AnsiString request = std::to_string(page) + "~" + std::to_string(rows) + "~" + cond.GetAttribute("BOND_ID") +
                          "~" + status + "~";
     if (IsExportRequest(request)) {
-      ExportAllPagesToCsv(this, &dialog, grid, Caption(), pageCount, 30, kFields, request, kQueryServlet, 3901);
+      ExportAllPagesToCsv(this, &dialog, grid, Caption(), pageCount, 30, ReplyLayout::Of(kFields), request,
+                          kQueryServlet, 3901);
       return;
     }
-    std::vector<AnsiString> records = QueryRecords(http, request, kQueryServlet, kFields, 3901);
-    total = CountOfHeader(request);
-    for (AnsiString& r : records) {
-      mox::XmlString x(r);
-      x.CodeToCaption("STATUS", "STATUS");
-      r = x.GetRecord();
-    }
+    QueryResult result = QueryPage(http, {3901, request}, {Kept("BOND_ID"), Kept("BOND_NAME"), Translated("STATUS", "STATUS")});
+    total = result.total;
+    std::vector<AnsiString> records = result.records;
     lastRecords = records;
     FillGrid(grid, records);
     currentPage = page;
@@ -182,27 +179,31 @@ class Kit : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-TEST_F(Kit, QueryRecordsHeaderAndRecords) {
+TEST_F(Kit, QueryPageAndListGiveTotalAndRecords) {
   data->total = 2;
   ScopedMessageRecorder boxes;
-  AnsiString request = "1~30~~~";
-  std::vector<AnsiString> r = QueryRecords(client.get(), request, kQueryServlet, kFields, 3901);
+  const ReplyLayout layout = ReplyLayout::Of(kFields);
+  QueryResult r = QueryPage(client.get(), {3901, "1~30~~~"}, layout);
   EXPECT_EQ(LastCmd(), "39011~30~~~");
-  EXPECT_EQ(request, "0000000002");
-  ASSERT_EQ(r.size(), 2u);
-  mox::XmlString first(r[0]);
+  EXPECT_EQ(r.total, 2);
+  ASSERT_EQ(r.records.size(), 2u);
+  mox::XmlString first(r.records[0]);
   EXPECT_EQ(first.GetAttribute("BOND_ID"), "B00001");
   EXPECT_EQ(first.GetAttribute("BOND_NAME"), "bond&<1>\"'");  // escaped in the record, read back whole
   EXPECT_EQ(first.GetAttribute("STATUS"), "1");
-  // Without a count header the header is part of the first value.
-  std::vector<AnsiString> e = QueryEscapedRecordsEx(client.get(), "1~30~~~", kQueryServlet, kFields, 3901, false);
-  ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(mox::XmlString(e[0]).GetAttribute("BOND_ID"), "0000000002B00001");
-  // Header only: no records, count "0".
+  // Without a count header the header is part of the first value, sent without the wait window.
+  QueryRequest direct{3901, "1~30~~~"};
+  direct.wait = false;
+  QueryResult e = QueryList(client.get(), direct, layout);
+  ASSERT_EQ(e.records.size(), 2u);
+  EXPECT_EQ(e.total, 2);
+  EXPECT_EQ(mox::XmlString(e.records[0]).GetAttribute("BOND_ID"), "0000000002B00001");
+  // Header only: no records, total 0.
   data->total = 0;
-  request = "1~30~~~";
-  EXPECT_TRUE(QueryRecords(client.get(), request, kQueryServlet, kFields, 3901).empty());
-  EXPECT_EQ(request, "0");
+  r = QueryPage(client.get(), {3901, "1~30~~~"}, layout);
+  EXPECT_TRUE(r.records.empty());
+  EXPECT_EQ(r.total, 0);
+  EXPECT_FALSE(r.failed);
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 
@@ -210,13 +211,15 @@ TEST_F(Kit, FailingQueryShowsOnceOrPasses) {
   data->total = 10;
   data->failPage = 1;
   ScopedMessageRecorder boxes;
-  AnsiString request = "1~30~~~";
-  EXPECT_TRUE(QueryRecords(client.get(), request, kQueryServlet, kFields, 3901).empty());
-  EXPECT_EQ(request, "0");
+  QueryResult r = QueryPage(client.get(), {3901, "1~30~~~"}, ReplyLayout::Of(kFields));
+  EXPECT_TRUE(r.records.empty());
+  EXPECT_EQ(r.total, 0);
+  EXPECT_TRUE(r.failed);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find("page failed"), AnsiString::npos);
-  request = "1~30~~~";
-  EXPECT_THROW(QueryRecordsEx(client.get(), request, kQueryServlet, kFields, 3901, false), std::exception);
+  QueryRequest passed{3901, "1~30~~~"};
+  passed.showFailure = false;
+  EXPECT_THROW(QueryPage(client.get(), passed, ReplyLayout::Of(kFields)), std::exception);
   EXPECT_EQ(boxes->Boxes().size(), 1u);
 }
 

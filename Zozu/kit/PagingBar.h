@@ -1,0 +1,34 @@
+// The paging bar of a paged query window: the record count, "第N页/共M页", the rows per page,
+// the page buttons and the go-to edit with its checks.
+#pragma once
+
+#include "AnsiString.h"
+#include "Controls.h"
+
+inline const AnsiString kBadPageNumber = "页码输入不合法，请重新输入";
+
+class TPagingBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPagingBar(QWidget* parent);
+
+  TLabel* RecordsCount;
+  TLabel* LabelPage;
+  TbsSkinEdit* EditRcdsPerPage;
+  TbsSkinEdit* EdPageNumber;
+  TbsSkinButton* BtnGoto;
+  TbsSkinButton* BtnLastPage;
+  TbsSkinButton* BtnNextPage;
+
+  // The page of the go-to edit, checked against the page count (raised to 1 first when below
+  // 1); raises AppException with the page messages.
+  int GotoPage(int& pageCount) const;
+  // The page messages put the focus into the go-to edit with its text selected.
+  static bool IsPageMessage(const AnsiString& message);
+  void FocusPageNumber();
+
+  void ShowTotal(int total);
+  void ShowPage(int current, int pageCount);
+  // The previous page only above page 1, the next one only below the page count.
+  void EnableButtons(int current, int pageCount);
+};

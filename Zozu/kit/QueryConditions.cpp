@@ -1,0 +1,285 @@
+#include "QueryConditions.h"
+
+#include <QGridLayout>
+
+#include <algorithm>
+
+#include "Conditions.h"
+#include "Exceptions.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "QueryTable.h"
+#include "StockString.h"
+#include "Validators.h"
+#include "gbk.h"
+
+namespace {
+
+QueryCondition Make(QueryCondition::Kind kind, AnsiString name, AnsiString label, AnsiString table = {}) {
+  QueryCondition c;
+  c.kind = kind;
+  c.name = std::move(name);
+  c.label = std::move(label);
+  c.table = std::move(table);
+  return c;
+}
+
+bool IsCombo(QueryCondition::Kind k) {
+  return k == QueryCondition::CodeCombo || k == QueryCondition::SecurityCategory ||
+         k == QueryCondition::SecurityCode || k == QueryCondition::ParticipantType ||
+         k == QueryCondition::Participant;
+}
+
+bool IsDate(QueryCondition::Kind k) { return k == QueryCondition::DateFrom || k == QueryCondition::DateTo; }
+
+}  // namespace
+
+QueryCondition TextCondition(AnsiString name, AnsiString label, int maxLength) {
+  QueryCondition c = Make(QueryCondition::Text, std::move(name), std::move(label));
+  c.maxLength = maxLength;
+  return c;
+}
+QueryCondition CodeComboCondition(AnsiString name, AnsiString label, AnsiString table) {
+  return Make(QueryCondition::CodeCombo, std::move(name), std::move(label), std::move(table));
+}
+QueryCondition DateFromCondition(AnsiString name, AnsiString label) {
+  return Make(QueryCondition::DateFrom, std::move(name), std::move(label));
+}
+QueryCondition DateToCondition(AnsiString name, AnsiString label) {
+  return Make(QueryCondition::DateTo, std::move(name), std::move(label));
+}
+QueryCondition SecurityCategoryCondition(AnsiString name, AnsiString label, AnsiString table) {
+  return Make(QueryCondition::SecurityCategory, std::move(name), std::move(label), std::move(table));
+}
+QueryCondition SecurityCodeCondition(std::vector<AnsiString> leftOutProducts, AnsiString name, AnsiString label) {
+  QueryCondition c = Make(QueryCondition::SecurityCode, std::move(name), std::move(label));
+  c.leftOutProducts = std::move(leftOutProducts);
+  return c;
+}
+QueryCondition ParticipantTypeCondition(AnsiString name, AnsiString label, AnsiString table) {
+  return Make(QueryCondition::ParticipantType, std::move(name), std::move(label), std::move(table));
+}
+QueryCondition ParticipantCondition(AnsiString name, AnsiString label) {
+  return Make(QueryCondition::Participant, std::move(name), std::move(label));
+}
+QueryCondition TraderCondition(AnsiString name, AnsiString label, int maxLength) {
+  QueryCondition c = Make(QueryCondition::Trader, std::move(name), std::move(label));
+  c.maxLength = maxLength;
+  return c;
+}
+
+std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
+                                        const std::vector<AnsiString>& leftOutProducts) {
+  const AnsiString wanted = Trim(category);
+  std::vector<AnsiString> codes;
+  mox::StockString records(securityList);
+  for (const AnsiString& record : records.Split("^")) {
+    mox::StockString fields(record);
+    const AnsiString own = Trim(fields.Item(4)) == "Y" ? "基准证券" : "非基准证券";
+    if (own != wanted && wanted != "全部") continue;
+    if (ContainsText(leftOutProducts, Trim(fields.Item(3)))) continue;
+    codes.push_back(fields.Item(1));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::vector<QueryCondition> conditions,
+                             const QueryTable* participants)
+    : group_(new TbsSkinGroupBox(parent, groupName)), conditions_(std::move(conditions)), participants_(participants) {
+  auto* grid = new QGridLayout(group_);
+  int at = 0;
+  for (const QueryCondition& c : conditions_) {
+    auto* label = new TLabel(group_, c.labelName);
+    label->SetCaption(c.label);
+    QWidget* control = nullptr;
+    if (IsCombo(c.kind)) {
+      control = new TbsSkinComboBox(group_, c.name);
+    } else if (IsDate(c.kind)) {
+      auto* date = new TbsSkinDateEdit(group_, c.name);
+      date->setReadOnly(true);
+      control = date;
+    } else {
+      auto* edit = new TbsSkinEdit(group_, c.name);
+      edit->SetMaxLength(c.maxLength);
+      control = edit;
+    }
+    label->setBuddy(control);
+    grid->addWidget(label, at / 4, (at % 4) * 2, Qt::AlignRight);
+    grid->addWidget(control, at / 4, (at % 4) * 2 + 1);
+    ++at;
+    entries_.push_back({c, label, control});
+  }
+  // The category refills the codes and the type the participants, also when set from code.
+  if (const Entry* e = FirstOf(QueryCondition::SecurityCategory))
+    static_cast<TbsSkinComboBox*>(e->control)->OnChange = [this](QObject*) { FillSecurityCodes(); };
+  if (const Entry* e = FirstOf(QueryCondition::ParticipantType))
+    static_cast<TbsSkinComboBox*>(e->control)->OnChange = [this](QObject*) { FillParticipants(); };
+}
+
+const TConditionBox::Entry* TConditionBox::EntryOf(const AnsiString& name) const {
+  for (const Entry& e : entries_)
+    if (e.condition.name == name) return &e;
+  return nullptr;
+}
+
+const TConditionBox::Entry* TConditionBox::FirstOf(QueryCondition::Kind kind) const {
+  for (const Entry& e : entries_)
+    if (e.condition.kind == kind) return &e;
+  return nullptr;
+}
+
+const QueryCondition* TConditionBox::Find(const AnsiString& name) const {
+  const Entry* e = EntryOf(name);
+  return e ? &e->condition : nullptr;
+}
+QWidget* TConditionBox::Control(const AnsiString& name) const {
+  const Entry* e = EntryOf(name);
+  return e ? e->control : nullptr;
+}
+TbsSkinComboBox* TConditionBox::Combo(const AnsiString& name) const {
+  return qobject_cast<TbsSkinComboBox*>(Control(name));
+}
+TbsSkinEdit* TConditionBox::Edit(const AnsiString& name) const { return qobject_cast<TbsSkinEdit*>(Control(name)); }
+TbsSkinDateEdit* TConditionBox::Date(const AnsiString& name) const {
+  return qobject_cast<TbsSkinDateEdit*>(Control(name));
+}
+TLabel* TConditionBox::Label(const AnsiString& name) const {
+  const Entry* e = EntryOf(name);
+  return e ? e->label : nullptr;
+}
+
+void TConditionBox::Reset(const QDate& day) {
+  ClearGroupBox(group_);
+  for (const Entry& e : entries_) {
+    const QueryCondition& c = e.condition;
+    auto* box = qobject_cast<TbsSkinComboBox*>(e.control);
+    switch (c.kind) {
+      case QueryCondition::CodeCombo:
+      case QueryCondition::SecurityCategory:
+        FillComboFromDictionary(box, c.table);
+        box->SetItemIndex(0);
+        break;
+      case QueryCondition::ParticipantType:
+        FillComboFromDictionary(box, c.table);
+        box->SetItemIndex(0);
+        box->Items.Add(kAnonymous);
+        if (box->ItemIndex() < 0) FillParticipants();  // an empty table selects nothing
+        break;
+      case QueryCondition::DateFrom:
+      case QueryCondition::DateTo:
+        static_cast<TbsSkinDateEdit*>(e.control)->SetDate(day);
+        break;
+      default:
+        break;
+    }
+  }
+  if (const Entry* e = FirstOf(QueryCondition::SecurityCategory); !e || static_cast<TbsSkinComboBox*>(e->control)->ItemIndex() < 0)
+    FillSecurityCodes();
+}
+
+void TConditionBox::FillSecurityCodes() {
+  const Entry* codes = FirstOf(QueryCondition::SecurityCode);
+  if (!codes) return;
+  const Entry* category = FirstOf(QueryCondition::SecurityCategory);
+  const AnsiString chosen = category ? static_cast<TbsSkinComboBox*>(category->control)->Text() : "全部";
+  auto* box = static_cast<TbsSkinComboBox*>(codes->control);
+  box->Items.Clear();
+  box->Items.Add(kAllSecurities);
+  for (const AnsiString& code : SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts))
+    box->Items.Add(code);
+  box->SetItemIndex(0);
+}
+
+void TConditionBox::FillParticipants() {
+  const Entry* list = FirstOf(QueryCondition::Participant);
+  if (!list) return;
+  const Entry* type = FirstOf(QueryCondition::ParticipantType);
+  const int index = type ? static_cast<TbsSkinComboBox*>(type->control)->ItemIndex() : 0;
+  auto* box = static_cast<TbsSkinComboBox*>(list->control);
+  box->Items.Clear();
+  box->Items.Add(kAllParticipants);
+  std::vector<AnsiString> ids;
+  if (participants_) {
+    if (index == 1)
+      ids = participants_->GetMarketMakerIds();
+    else if (index == 2)
+      ids = participants_->GetNonMarketMakerIds();
+    else if (index != 3)
+      ids = participants_->GetParticipantIds();
+  }
+  std::sort(ids.begin(), ids.end());
+  for (const AnsiString& id : ids) {
+    if (Trim(id) == "ALL") continue;
+    box->Items.Add("[" + id + "]" + participants_->GetParticipantName(id));
+    // The request carries the item's own ID: two participants may share a name.
+    box->setItemData(box->count() - 1, FromGbk(id));
+  }
+  box->SetItemIndex(0);
+}
+
+void TConditionBox::HideParticipantChoice() {
+  for (const Entry& e : entries_) {
+    if (e.condition.kind != QueryCondition::ParticipantType && e.condition.kind != QueryCondition::Participant)
+      continue;
+    for (QWidget* w : {static_cast<QWidget*>(e.label), e.control}) {
+      w->setEnabled(false);
+      w->setVisible(false);
+    }
+  }
+}
+
+bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
+  const Entry* e = EntryOf(name);
+  if (!e) return true;
+  switch (e->condition.kind) {
+    case QueryCondition::Trader:
+      CheckAlphaNum(static_cast<TbsSkinEdit*>(e->control)->Text(), kBadTrader);
+      return true;
+    case QueryCondition::DateFrom: {
+      const Entry* to = FirstOf(QueryCondition::DateTo);
+      if (to && static_cast<TbsSkinDateEdit*>(e->control)->Text() > static_cast<TbsSkinDateEdit*>(to->control)->Text()) {
+        ShowErrorOwned(owner, kBadDateOrder);
+        return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+AnsiString TConditionBox::RequestValue(const AnsiString& name) const {
+  const Entry* e = EntryOf(name);
+  if (!e) return {};
+  const QueryCondition& c = e->condition;
+  switch (c.kind) {
+    case QueryCondition::Text:
+    case QueryCondition::Trader:
+      return static_cast<TbsSkinEdit*>(e->control)->Text();
+    case QueryCondition::DateFrom:
+    case QueryCondition::DateTo:
+      return ToGbk(static_cast<TbsSkinDateEdit*>(e->control)->Date().toString(QStringLiteral("yyyyMMdd")));
+    case QueryCondition::CodeCombo:
+    case QueryCondition::SecurityCategory: {
+      const AnsiString caption = static_cast<TbsSkinComboBox*>(e->control)->Text();
+      const AnsiString code = TranslateTextToCode(caption, c.table);
+      // A placeholder without a code of its own means no condition.
+      return code == caption && IsPlaceholderText(caption) ? AnsiString() : code;
+    }
+    case QueryCondition::ParticipantType: {
+      const AnsiString caption = static_cast<TbsSkinComboBox*>(e->control)->Text();
+      return caption == kAnonymous ? AnsiString("K") : TranslateTextToCode(caption, c.table);
+    }
+    case QueryCondition::SecurityCode: {
+      const AnsiString item = static_cast<TbsSkinComboBox*>(e->control)->Text();
+      return Trim(item) == kAllSecurities ? AnsiString() : item;
+    }
+    case QueryCondition::Participant: {
+      auto* box = static_cast<TbsSkinComboBox*>(e->control);
+      if (Trim(box->Text()) == kAllParticipants || box->ItemIndex() < 0) return {};
+      return ToGbk(box->itemData(box->ItemIndex()).toString());
+    }
+  }
+  return {};
+}

@@ -1,0 +1,111 @@
+// The conditions of a query window as data: each descriptor names its control (the protocol
+// field), its label, how it is filled and reset, what it checks and what it sends. A condition
+// box lays them out in a group box under their names, so that GroupBoxToRecord and
+// ClearGroupBox work on it as on any condition group box.
+#pragma once
+
+#include <QDate>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Controls.h"
+
+class QueryTable;
+
+inline const AnsiString kAllSecurities = "全部证券";
+inline const AnsiString kAllParticipants = "全部债券交易参与人";
+inline const AnsiString kAnonymous = "匿名";
+
+struct QueryCondition {
+  enum Kind {
+    Text,              // an edit; sends its text
+    CodeCombo,         // captions of a code table; sends the caption's code
+    DateFrom,          // a date; sends yyyymmdd; checks that it is not after its DateTo
+    DateTo,            // a date; sends yyyymmdd
+    SecurityCategory,  // captions of a code table; choosing one refills the security codes
+    SecurityCode,      // "全部证券" and the codes of the chosen category; sends the code or empty
+    ParticipantType,   // captions of a code table and "匿名"; sends the code or "K"
+    Participant,       // "全部债券交易参与人" and "[ID]name" items; sends the item's ID or empty
+    Trader,            // an edit of letters and digits
+  };
+  Kind kind = Text;
+  AnsiString name;       // the control's name and the field it carries
+  AnsiString label;      // the caption of its label
+  AnsiString table;      // the code table of the combo kinds
+  int maxLength = 0;     // edits: the most bytes; 0 no limit
+  // SecurityCode: product codes (field 3 of the security list) never offered.
+  std::vector<AnsiString> leftOutProducts;
+  AnsiString labelName;  // the label's control name where the window names it
+};
+
+QueryCondition TextCondition(AnsiString name, AnsiString label, int maxLength = 0);
+QueryCondition CodeComboCondition(AnsiString name, AnsiString label, AnsiString table);
+QueryCondition DateFromCondition(AnsiString name = "DATE_START", AnsiString label = "起始日期：");
+QueryCondition DateToCondition(AnsiString name = "DATE_END", AnsiString label = "结束日期：");
+QueryCondition SecurityCategoryCondition(AnsiString name = "BOND_TYPE", AnsiString label = "证券类别：",
+                                         AnsiString table = "REPORT_BOND_TYPE");
+QueryCondition SecurityCodeCondition(std::vector<AnsiString> leftOutProducts, AnsiString name = "BOND_ID",
+                                     AnsiString label = "证券代码：");
+QueryCondition ParticipantTypeCondition(AnsiString name = "TYPE_COMPANY", AnsiString label = "债券交易参与人类型：",
+                                        AnsiString table = "TYPE_COMPANY");
+QueryCondition ParticipantCondition(AnsiString name = "NAME_COMPANY", AnsiString label = "债券交易参与人代码：");
+QueryCondition TraderCondition(AnsiString name = "TRADER", AnsiString label = "交易员代码：", int maxLength = 6);
+
+inline const AnsiString kBadTrader = "交易员代码不合法，请重新输入";
+inline const AnsiString kBadDateOrder = "结束日期不能早于起始日期";
+
+// The security codes of a security list ("^" records, "~" fields: 1 the code, 3 the product,
+// 4 "Y" for a benchmark security) for a category caption: every category for "全部", else the
+// records whose category ("基准证券" or "非基准证券") is the caption; without the left-out
+// products; sorted ascending.
+std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
+                                        const std::vector<AnsiString>& leftOutProducts);
+
+// The condition controls of a query window in a group box, two label-and-control pairs a row
+// over four columns.
+class TConditionBox {
+ public:
+  TConditionBox(QWidget* parent, const AnsiString& groupName, std::vector<QueryCondition> conditions,
+                const QueryTable* participants);
+
+  TbsSkinGroupBox* GroupBox() const { return group_; }
+  const std::vector<QueryCondition>& Conditions() const { return conditions_; }
+  const QueryCondition* Find(const AnsiString& name) const;
+  QWidget* Control(const AnsiString& name) const;
+  TbsSkinComboBox* Combo(const AnsiString& name) const;
+  TbsSkinEdit* Edit(const AnsiString& name) const;
+  TbsSkinDateEdit* Date(const AnsiString& name) const;
+  TLabel* Label(const AnsiString& name) const;
+
+  // Edits emptied, code combos refilled on their first item (their change handlers run),
+  // the participant type followed by "匿名", dates on the given day.
+  void Reset(const QDate& day);
+  // Refills the security codes for the chosen category, on "全部证券".
+  void FillSecurityCodes();
+  // Rebuilds the participants for the chosen type, on "全部债券交易参与人".
+  void FillParticipants();
+  // Hides the participant type and participant with their labels.
+  void HideParticipantChoice();
+
+  // The check of one condition: false, after its message, when it refuses without raising
+  // (the date order); raises AppException for the others.
+  bool Check(const AnsiString& name, QWidget* owner) const;
+  // The value the request carries for a condition, not yet trimmed.
+  AnsiString RequestValue(const AnsiString& name) const;
+
+ private:
+  struct Entry {
+    QueryCondition condition;
+    TLabel* label;
+    QWidget* control;
+  };
+  const Entry* EntryOf(const AnsiString& name) const;
+  const Entry* FirstOf(QueryCondition::Kind kind) const;
+  TbsSkinGroupBox* group_;
+  std::vector<QueryCondition> conditions_;
+  std::vector<Entry> entries_;
+  const QueryTable* participants_;
+};

@@ -1,0 +1,67 @@
+// Records from reply text: "^" between records, "~" between fields, GBK. Every record becomes
+// one <Record .../> element whose values are escaped, so that no server text ever changes the
+// markup. The grid, the query kit and the windows build their records through these routines.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "AnsiString.h"
+
+namespace rec {
+
+// The next separator ("~", "^") in a GBK text from pos, skipping double-byte characters (a
+// trail byte that equals a separator is part of its character); npos when there is none.
+size_t FindSeparator(std::string_view text, size_t pos, char separator);
+
+// Fills cuts with the end of every "~" field of line: n separators give n + 1 ends.
+void CutFields(std::string_view line, std::vector<size_t>& cuts);
+
+// The field f (from 0) of line by its cuts.
+inline std::string_view FieldAt(std::string_view line, const std::vector<size_t>& cuts, size_t f) {
+  size_t start = f == 0 ? 0 : cuts[f - 1] + 1;
+  return line.substr(start, cuts[f] - start);
+}
+
+// value without leading and trailing blanks and control characters.
+std::string_view TrimBlanks(std::string_view value);
+
+// Appends value escaped for a double-quoted attribute: & < > " and TAB, LF, CR as references.
+void AppendEscaped(AnsiString& out, std::string_view value);
+
+// Calls f with every record of a reply; an empty reply is one empty record, and a reply that
+// ends with "^" ends with an empty record.
+template <class F>
+void ForEachLine(std::string_view reply, F&& f) {
+  size_t start = 0;
+  while (true) {
+    size_t end = FindSeparator(reply, start, '^');
+    f(reply.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+// Writes one element: "<Record " on construction, name="value" per Field, "/>" on Close.
+class RecordWriter {
+ public:
+  explicit RecordWriter(AnsiString& out) : out_(out) { out_ += "<Record "; }
+  void Field(std::string_view name, std::string_view value) {
+    out_ += name;
+    out_ += "=\"";
+    AppendEscaped(out_, value);
+    out_ += "\" ";
+  }
+  void Close() { out_ += "/>"; }
+
+ private:
+  AnsiString& out_;
+};
+
+// The grid's record of one line: the i-th name takes the i-th field, trimmed; appended to out
+// as " <Record ... /> ". False, and nothing appended, when the line has another number of
+// fields than names. cuts is scratch room.
+bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
+                      std::vector<size_t>& cuts);
+
+}  // namespace rec

@@ -1,0 +1,223 @@
+// The table-driven handlers: paged queries (3001, 3005 and a spec of the test's own), list
+// queries and declarations, against the simulator on loopback.
+#include <gtest/gtest.h>
+
+#include "commands.h"
+#include "helpers.h"
+
+using namespace exsim;
+
+namespace {
+
+const char kQuery[] = "zori/logic/query/QueryServlet.zq";
+const char kQuote[] = "zori/logic/quote/QuoteServlet.zq";
+const char kMpassMd5[] = "fc695527ce186f3a87ac588d9cc8339d";  // "mpass"
+
+// A table of the test: participants P01 and P02, two dates, two codes.
+const char kOrders[] =
+    "DAY~CODE~PARTY~KIND~NAME\n"
+    "20240102~A1~P01~x~one\n"
+    "20240103~A2~P02~y~two\n"
+    "20240104~A1~P01~y~three\n"
+    "20240105~A3~P01~z~four\n"
+    "20240105~A2~P02~x~five\n";
+
+class TablesTest : public ExsimTest {
+ protected:
+  void Configure(Server& s) override {
+    s.SetTable("orders", kOrders);
+    RegisterPagedQuery(s, {"3990", "QueryServlet", "orders", {"NAME", "CODE"},
+                           {{RequestField::Page, ""},
+                            {RequestField::Rows, ""},
+                            {RequestField::Participant, "PARTY"},
+                            {RequestField::CodeList, "CODE"},
+                            {RequestField::Equal, "KIND", {"", "0"}},
+                            {RequestField::DateFrom, "DAY"},
+                            {RequestField::DateTo, "DAY"}}});
+    RegisterListQuery(s, {"3991", "QueryServlet", "orders", {"CODE", "NAME"},
+                          {{RequestField::Participant, "PARTY"}}});
+  }
+  // the terminal sends the user name as msg of a query
+  AnsiString Query(const AnsiString& cmd) { return Text(Post(kQuery, "zuser", {{"cmd", cmd}})); }
+  // The count header, checked for its form, and the rows.
+  std::pair<long, std::vector<std::string>> Paged(const AnsiString& cmd) {
+    AnsiString reply = Query(cmd);
+    EXPECT_GE(reply.size(), 10u) << reply;
+    if (reply.size() < 10) return {-1, {}};
+    std::string head = reply.substr(0, 10);
+    EXPECT_EQ(head.find_first_not_of(' '), head.find_first_of("0123456789")) << head;  // right-aligned
+    std::string rest = reply.substr(10);
+    return {std::stol(head), rest.empty() ? std::vector<std::string>{} : Split(rest, '^')};
+  }
+};
+
+TEST_F(TablesTest, PagedQueryCountsAllMatchesAndPages) {
+  Login("muser", kMpassMd5);  // role M: every participant
+  struct Case {
+    const char* text;
+    long count;
+    std::vector<std::string> rows;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1~2~~~~~~", 5, {"one~A1", "two~A2"}},
+           {"3~2~~~~~~", 5, {"five~A2"}},
+           {"4~2~~~~~~", 5, {}},                             // beyond the last page
+           {"1~100000~P02~~~~~", 2, {"two~A2", "five~A2"}},  // another participant
+           {"1~30~~A1,A3~~~~", 3, {"one~A1", "three~A1", "four~A3"}},
+           {"1~30~~~y~~~", 2, {"two~A2", "three~A1"}},
+           {"1~30~~~0~20240103~20240104~", 2, {"two~A2", "three~A1"}},  // "0" means any kind
+           {"1~30~~~~20240105~~", 2, {"four~A3", "five~A2"}},
+           {"1~30~ P01 ~ A1 ~~~~", 2, {"one~A1", "three~A1"}},  // conditions trimmed
+       }) {
+    auto [count, rows] = Paged(AnsiString("3990") + c.text);
+    EXPECT_EQ(count, c.count) << c.text;
+    EXPECT_EQ(rows, c.rows) << c.text;
+  }
+}
+
+TEST_F(TablesTest, RoleOutsideMsjQueriesItsOwnParticipantOnly) {
+  Login("zuser", kZpassMd5);  // role Z, participant P01
+  auto [count, rows] = Paged("39901~30~~~~~~");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(rows, (std::vector<std::string>{"one~A1", "three~A1", "four~A3"}));
+  EXPECT_EQ(Paged("39901~30~P01~~~~~").first, 3);
+  AnsiString other = Query("39901~30~P02~~~~~");
+  EXPECT_EQ(other.substr(0, 3), "!!!") << other;
+  EXPECT_EQ(Query("3991P02~").substr(0, 3), "!!!");
+  EXPECT_EQ(Query("3991~"), "A1~one^A1~three^A3~four");  // a list: no count header
+}
+
+TEST_F(TablesTest, MalformedRequestsAnswerWithAReason) {
+  Login("muser", kMpassMd5);
+  for (const char* text : {"1~30~~~~~",         // a field short
+                           "1~30~~~~~~~",       // a field too many
+                           "1~30~~~~~~x",       // no closing "~"
+                           "0~30~~~~~~", "x~30~~~~~~", "1~0~~~~~~", "1~100001~~~~~~",
+                           "1~30~~~~2024-01-02~~"}) {
+    AnsiString reply = Query(AnsiString("3990") + text);
+    EXPECT_EQ(reply.substr(0, 3), "!!!") << text;
+    EXPECT_GT(reply.size(), 8u) << text;  // a code and a reason
+  }
+  server->SetTable("orders", "DAY~CODE~PARTY~KIND~NAME\n");
+  EXPECT_EQ(Query("39901~30~~~~~~"), "         0");
+}
+
+TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheScenario) {
+  Login("muser", kMpassMd5);
+  struct Case {
+    const char* command;
+    const char* table;
+    size_t fields;
+  };
+  for (const Case& c : {Case{"3001", "firmquotes", 28}, Case{"3005", "curbtrades", 17}}) {
+    Table table = server->GetTable(c.table);
+    ASSERT_GE(table.rows.size(), 40u) << c.table;
+    auto [count, page1] = Paged(AnsiString(c.command) + "1~30~~~~~~~~");
+    EXPECT_EQ(count, static_cast<long>(table.rows.size()));
+    ASSERT_EQ(page1.size(), 30u);
+    for (const auto& row : page1) EXPECT_EQ(Split(row, '~').size(), c.fields) << row;
+    auto [count2, page2] = Paged(AnsiString(c.command) + "2~30~~~~~~~~");
+    EXPECT_EQ(count2, count);
+    EXPECT_EQ(page2.size(), table.rows.size() - 30);
+    auto [all, every] = Paged(AnsiString(c.command) + "1~100000~~~~~~~~");
+    EXPECT_EQ(every.size(), table.rows.size());
+    // a security and a date range narrow the rows; the first reply field is the date
+    auto [n, some] = Paged(AnsiString(c.command) + "1~100000~~~~019001~~20240103~20240104~");
+    for (const auto& row : some) {
+      auto f = Split(row, '~');
+      EXPECT_EQ(f[c.fields == 28 ? 2 : 6], "019001");
+      EXPECT_TRUE(f[0] >= "20240103" && f[0] <= "20240104") << row;
+    }
+    EXPECT_LT(n, count);
+  }
+  // a trader of role Z sees only the deals of its own participant
+  Login("zuser", kZpassMd5);
+  auto [own, rows] = Paged("30051~100000~0~P01~~~~~~");
+  Table deals = server->GetTable("curbtrades");
+  long expected = 0;
+  for (const auto& r : deals.rows) expected += deals.Value(r, "PARTICIPANT") == "P01";
+  EXPECT_EQ(own, expected);
+  EXPECT_GT(own, 0);
+  EXPECT_LT(own, static_cast<long>(deals.rows.size()));
+}
+
+TEST_F(TablesTest, RoleOfTheLoginReply) {
+  EXPECT_NE(Login("muser", kMpassMd5).find("UserRole=\"M\""), std::string::npos);
+  EXPECT_NE(Login("xuser", "ee6d0bae6580dcb0ba45e214da1c2120").find("UserRole=\"X\""), std::string::npos);  // the type letter
+  EXPECT_NE(Login("zuser", kZpassMd5).find("UserRole=\"Z\""), std::string::npos);
+}
+
+class DeclarationTest : public ExsimTest {
+ protected:
+  void Configure(Server& s) override {
+    s.SetTable("offers", "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~P01~T01~A0001~019001~P02\n");
+    DeclarationSpec add;
+    add.command = "1990";
+    add.path = "QuoteServlet";
+    add.table = "offers";
+    add.fields = {"NO", "PARTY", "TRADER", "ACCOUNT", "CODE", "PEER"};
+    add.participantColumn = "PARTY";
+    add.traderColumn = "TRADER";
+    add.accountColumn = "ACCOUNT";
+    add.counterpartyColumn = "PEER";
+    add.pushChannel = 2011;
+    add.pushColumns = {"NO", "CODE", "PARTY"};
+    RegisterDeclaration(s, add);
+    DeclarationSpec change = add;
+    change.command = "1991";
+    change.action = DeclarationSpec::Change;
+    change.key = {"NO"};
+    change.fields = {"NO", "PARTY", "TRADER", "", "CODE"};
+    change.accountColumn.clear();
+    RegisterDeclaration(s, change);
+    DeclarationSpec remove = change;
+    remove.command = "1992";
+    remove.action = DeclarationSpec::Remove;
+    remove.fields = {"NO", "PARTY", "TRADER"};
+    remove.okReply = "OK";
+    RegisterDeclaration(s, remove);
+  }
+  AnsiString Declare(const AnsiString& cmd, const AnsiString& msg) {
+    return Text(Post(kQuote, msg, {{"cmd", cmd}}));
+  }
+};
+
+TEST_F(DeclarationTest, RowsAddedChangedRemovedAndCounterpartyPushed) {
+  Login("zuser", kZpassMd5);  // T01 of P01, accounts A0001 and A0002
+  EXPECT_EQ(Declare("1990", "8~P01~T01~A0002~122001~P02"), "");
+  Table t = server->GetTable("offers");
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[1], (std::vector<AnsiString>{"8", "P01", "T01", "A0002", "122001", "P02"}));
+  EXPECT_EQ(Declare("1991", "7~P01~T01~ignored~130001"), "");
+  EXPECT_EQ(server->GetTable("offers").rows[0][4], "130001");
+  EXPECT_EQ(server->GetTable("offers").rows[0][3], "A0001");  // a skipped field changes nothing
+  EXPECT_EQ(Declare("1992", "7~P01~T01"), "OK");
+  ASSERT_EQ(server->GetTable("offers").rows.size(), 1u);
+  EXPECT_EQ(server->GetTable("offers").rows[0][0], "8");
+
+  // the traders of P02 (quser, iuser, nuser, muser) got each declaration, zuser none
+  std::string sid = session;
+  Login("quser", "4518dc0ae0ff517b428cda94280019fa");
+  AnsiString poll = Text(Post("zori/common/InfoRequest.zq", std::string(25 * 14, '0')));
+  EXPECT_NE(poll.find("8~122001~P01"), std::string::npos) << poll;
+  EXPECT_NE(poll.find("7~130001~P01"), std::string::npos) << poll;
+  AnsiString own = Text(Post("zori/common/InfoRequest.zq", std::string(25 * 14, '0'), {}, sid));
+  EXPECT_EQ(own.find("122001"), std::string::npos) << own;
+}
+
+TEST_F(DeclarationTest, RefusedDeclarationsChangeNothing) {
+  Login("zuser", kZpassMd5);
+  for (auto [cmd, msg] : std::vector<std::pair<const char*, const char*>>{
+           {"1990", "9~P02~T01~A0001~019001~P02"},   // another participant
+           {"1990", "9~P01~T03~A0001~019001~P02"},   // another trader
+           {"1990", "9~P01~T01~B0001~019001~P02"},   // not the trader's account
+           {"1990", "9~P01~T01~A0001~019001"},       // a field short
+           {"1991", "5~P01~T01~~130001"},            // no such row
+           {"1992", "7~P01~T01~x"}}) {               // a field too many
+    AnsiString reply = Declare(cmd, msg);
+    EXPECT_EQ(reply.substr(0, 3), "!!!") << cmd << " " << msg;
+  }
+  EXPECT_EQ(TableText(server->GetTable("offers")), "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~P01~T01~A0001~019001~P02\n");
+}
+
+}  // namespace
