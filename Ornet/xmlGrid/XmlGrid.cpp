@@ -18,6 +18,7 @@
 #include "Exceptions.h"
 #include "GlobalRes.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "SysServices.h"
 #include "Validators.h"
 #include "XmlGbk.h"
@@ -145,83 +146,6 @@ int StrictInt(std::string_view text) {
   for (size_t j = i; j < t.size(); ++j)
     if (t[j] < '0' || t[j] > '9') throw AppException("'" + t + "' is not a valid integer value");
   return std::stoi(t);
-}
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// The position of the next separator ("~", "^") in a GBK text from pos, skipping double-byte
-// characters.
-size_t FindSeparator(std::string_view text, size_t pos, char separator) {
-  for (size_t i = pos; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
-      ++i;
-      continue;
-    }
-    if (c == separator) return i;
-  }
-  return AnsiString::npos;
-}
-
-size_t FindTilde(std::string_view text, size_t pos) { return FindSeparator(text, pos, '~'); }
-
-void AppendEscaped(AnsiString& out, std::string_view value) {
-  size_t run = 0;  // start of the plain bytes not yet appended
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char* entity;
-    switch (value[i]) {
-      case '&': entity = "&amp;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '"': entity = "&quot;"; break;
-      case '\t': entity = "&#9;"; break;
-      case '\n': entity = "&#10;"; break;
-      case '\r': entity = "&#13;"; break;
-      default: continue;
-    }
-    out.append(value.data() + run, i - run);
-    out += entity;
-    run = i + 1;
-  }
-  out.append(value.data() + run, value.size() - run);
-}
-
-// The Record element of one reply line, its "~"-separated fields named in order, appended to
-// out (GBK); false, and nothing appended, when the line has another number of fields. cuts is
-// scratch room for the field ends.
-bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<std::string>& names,
-                      std::vector<size_t>& cuts) {
-  cuts.clear();
-  for (size_t p = FindTilde(line, 0); p != AnsiString::npos; p = FindTilde(line, p + 1)) cuts.push_back(p);
-  cuts.push_back(line.size());
-  if (cuts.size() != names.size()) return false;
-  out += " <Record ";
-  size_t start = 0;
-  for (size_t f = 0; f < names.size(); ++f) {
-    std::string_view value = line.substr(start, cuts[f] - start);
-    start = cuts[f] + 1;
-    size_t b = 0, e = value.size();
-    while (b < e && static_cast<unsigned char>(value[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(value[e - 1]) <= ' ') --e;
-    out += names[f];
-    out += "=\"";
-    AppendEscaped(out, value.substr(b, e - b));
-    out += "\" ";
-  }
-  out += "/> ";
-  return true;
-}
-
-// Calls f with every line of a reply, lines separated by "^"; an empty reply is one empty line.
-template <class F>
-void ForEachLine(std::string_view reply, F&& f) {
-  size_t start = 0;
-  while (true) {
-    size_t end = FindSeparator(reply, start, '^');
-    f(reply.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
-    if (end == AnsiString::npos) break;
-    start = end + 1;
-  }
 }
 
 // A CSV cell: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
@@ -1344,7 +1268,7 @@ AnsiString TXMLGrid::FieldsToRecord(const AnsiString& line) {
   AnsiString out;
   out.reserve(line.size() + metaFields_.size() * 16 + 16);
   std::vector<size_t> cuts;
-  AppendRecordText(out, line, metaFields_, cuts);
+  rec::AppendRecordText(out, line, metaFields_, cuts);
   return out;
 }
 
@@ -1361,7 +1285,7 @@ void TXMLGrid::AppendFieldRecords(const AnsiString& reply, bool allowDuplicates)
     text.reserve(6 + lines * perLine + reply.size() + 1 - lines + 7);
     text += "<Root>";
     std::vector<size_t> cuts;
-    ForEachLine(reply, [&](std::string_view line) { AppendRecordText(text, line, metaFields_, cuts); });
+    rec::ForEachLine(reply, [&](std::string_view line) { rec::AppendRecordText(text, line, metaFields_, cuts); });
     text += "</Root>";
     if (text.capacity() > text.size() + text.size() / 32) text.shrink_to_fit();
   } else {
