@@ -1,8 +1,11 @@
 // TXMLGrid: loading a reply, updating by key, against the plain baselines; and its memory.
+// Every side runs on a heap that keeps the pages it has once touched (main sets the allocator
+// so), so no side pays page faults that another does not; faults_per_iteration shows it.
 #include <QApplication>
 #include <QTableWidget>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,23 @@
 namespace {
 
 constexpr int kFields = 20;
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Page faults per iteration of a benchmark, counted from its start.
+struct FaultCounter {
+  explicit FaultCounter(benchmark::State& state) : state_(state), start_(MinorFaults()) {}
+  ~FaultCounter() {
+    state_.counters["faults_per_iteration"] =
+        benchmark::Counter(static_cast<double>(MinorFaults() - start_), benchmark::Counter::kAvgIterations);
+  }
+  benchmark::State& state_;
+  long start_;
+};
 
 AnsiString MetaText() {
   AnsiString meta = "<Meta>";
@@ -48,8 +68,10 @@ const AnsiString& Reply50k() {
   return text;
 }
 
+// The plain load: every line of the reply cut into its fields, each field a text of its own.
 void BM_SplitReplyIntoFields(benchmark::State& state) {
   const AnsiString& reply = Reply50k();
+  FaultCounter faults(state);
   for (auto _ : state) {
     std::vector<std::vector<std::string>> rows;
     size_t start = 0;
@@ -75,6 +97,7 @@ BENCHMARK(BM_SplitReplyIntoFields)->Unit(benchmark::kMillisecond);
 
 void BM_GridLoad50k(benchmark::State& state) {
   const AnsiString& reply = Reply50k();
+  FaultCounter faults(state);
   for (auto _ : state) {
     TXMLGrid grid;
     grid.LoadDefinition(MetaText());
@@ -137,6 +160,7 @@ void BM_GridUpdate1000Of50k(benchmark::State& state) {
   int round = 0;
   std::vector<AnsiString> texts;
   for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
+  FaultCounter faults(state);
   for (auto _ : state) {
     grid.UpdateRecords(texts[static_cast<size_t>(round++ % 16)], "FLD3,FLD5", "");
     QApplication::processEvents();
@@ -144,26 +168,26 @@ void BM_GridUpdate1000Of50k(benchmark::State& state) {
 }
 BENCHMARK(BM_GridUpdate1000Of50k)->Unit(benchmark::kMillisecond);
 
-// The same updates in a hash map of rows, then the repaint of the rows on screen.
+// The same updates the plain way: the same text parsed into a document, and each record's fields
+// written into its row of a hash map by key.
 void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
-  TXMLGrid grid;
-  grid.LoadDefinition(MetaText());
-  grid.resize(800, 600);
-  grid.show();
-  Fill(grid, Reply50k());
-  QApplication::processEvents();
   std::unordered_map<std::string, std::vector<std::string>> rows;
   for (int r = 0; r < 50000; ++r) rows[std::to_string(r)] = std::vector<std::string>(kFields, "100000");
+  std::vector<AnsiString> texts;
+  for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
   int round = 0;
+  FaultCounter faults(state);
   for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) {
-      auto& row = rows[std::to_string(i * 50)];
-      row[3] = std::to_string(round * 1000 + i);
-      row[5] = std::to_string(round);
+    const AnsiString& text = texts[static_cast<size_t>(round++ % 16)];
+    pugi::xml_document doc;
+    doc.load_buffer(text.data(), text.size());
+    for (pugi::xml_node r = doc.document_element().child("Record"); r; r = r.next_sibling("Record")) {
+      auto row = rows.find(r.attribute("ORDERNO").value());
+      if (row == rows.end()) continue;
+      row->second[3] = r.attribute("FLD3").value();
+      row->second[5] = r.attribute("FLD5").value();
     }
-    ++round;
-    grid.InnerGrid->viewport()->update();
-    QApplication::processEvents();
+    benchmark::DoNotOptimize(rows.size());
   }
 }
 BENCHMARK(BM_HashMapUpdate1000Of50k)->Unit(benchmark::kMillisecond);
@@ -230,6 +254,11 @@ BENCHMARK(BM_GridMemory100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays with the process and large blocks come from the heap as well: left to
+  // itself the allocator returns the pages of one side's large frees and not another's, and the
+  // side that frees many small blocks at once pays for every page again at each iteration.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

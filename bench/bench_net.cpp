@@ -1,9 +1,12 @@
 // THttpClient::Send of a 1 KB request with a compressed 100 KB reply, against the bare transport
-// doing the same exchange with the encoding done by hand.
+// doing the same exchange with the encoding done by hand: the same fields, the same digest, and
+// the reply decoded into a room of the same 10 MB, not cleared, then taken as the result text.
+// CPU time is the benchmark thread's: the client's side of the exchange, not the simulator's.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "exsim.h"
 
 namespace {
+
+constexpr size_t kReplyRoom = 10485760;
 
 exsim::Server& Sim() {
   static exsim::Server* sim = [] {
@@ -85,6 +90,7 @@ void BM_BareTransport(benchmark::State& state) {
                bare.reply.assign(HttpGetResult(h), HttpGetResultLen(h));
                bare.type = reinterpret_cast<const char*>(HttpGetArg(h, "contentType"));
              }));
+  std::string result;
   for (auto _ : state) {
     const std::string& text = RequestText();
     std::vector<unsigned char> packed(text.size() + 128);
@@ -100,12 +106,13 @@ void BM_BareTransport(benchmark::State& state) {
     HttpSetParameter(h, "_md5data", Md5(Md5(msg)).c_str());
     HttpSetParameter(h, "_uid", "");
     HttpSend(h, "/zori/logic/query/QueryServlet.zq");
-    std::vector<unsigned char> decoded(bare.reply.size());
-    int n = Base64Decode(decoded.data(), bare.reply.c_str());
-    std::vector<unsigned char> plain(1 << 20);
-    unsigned long room = plain.size();
-    Unzip(plain.data(), &room, decoded.data(), n);
-    benchmark::DoNotOptimize(room);
+    std::unique_ptr<unsigned char[]> decoded(new unsigned char[bare.reply.size() / 4 * 3 + 3]);
+    int n = Base64Decode(decoded.get(), bare.reply.c_str());
+    std::unique_ptr<unsigned char[]> plain(new unsigned char[kReplyRoom]);
+    unsigned long room = kReplyRoom;
+    Unzip(plain.get(), &room, decoded.get(), static_cast<unsigned long>(n));
+    result.assign(reinterpret_cast<const char*>(plain.get()), room);
+    benchmark::DoNotOptimize(result.size());
   }
   FreeHttp(h);
 }
@@ -118,5 +125,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The clients' sessions are freed on threads of their own; they end before the program does.
+  THttpClient::WaitForStoppedSessions();
+  Sim().Stop();
   return 0;
 }

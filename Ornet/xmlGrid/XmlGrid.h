@@ -424,9 +424,16 @@ class TXMLGrid : public QWidget {
   bool Groups() const { return !groupField_.empty() && groupField_ != "0"; }
   AnsiString KeyField() const;
   SortKey KeyFor(int column) const;
-  // The records of the document that pass Filter, ordered by the keys (stable); ok false when
-  // the filter is no valid pattern (then nothing is shown).
+  // The records of the document that pass Filter, in document order; ok false when the filter is
+  // no valid pattern (then nothing is shown).
+  std::vector<pugi::xml_node> FilterRecords(bool& ok);
+  // Orders records (nodes or node pointers) by the keys, stably.
+  template <class Node>
+  void OrderRecords(std::vector<Node>& records, const std::vector<SortKey>& keys) const;
+  // FilterRecords ordered by the keys.
   std::vector<pugi::xml_node> FilterAndSort(const std::vector<SortKey>& keys, bool& ok);
+  // Puts the plain display in the order left to be made (see SortRecords).
+  void EnsureOrder();
   // The record shown in an inner-grid row, or null; kind of row.
   pugi::xml_node RecordAt(int row) const;
   bool IsCaptionRow(int row) const;
@@ -438,6 +445,9 @@ class TXMLGrid : public QWidget {
   void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
                   std::vector<std::string>&& sumTexts, bool countTotals);
   void RepaintRow(int row);
+  // ShowRecords of the rows as they stand when only values of their records changed: the rows
+  // of changed records on screen are repainted, then what ShowRecords reports.
+  void ShowChangedRecords();
   void RepaintAll();
   int LastDataRow() const;
   int FirstSelectableRow() const;
@@ -451,14 +461,20 @@ class TXMLGrid : public QWidget {
   void EnsureIndex();
   // An empty valid index with room for records.
   void ResetIndex(size_t records);
+  // A record of the key index with the hash of its key.
+  struct IndexEntry {
+    pugi::xml_node_struct* node = nullptr;
+    size_t hash = 0;
+  };
   // The slot of key (UTF-8): the record indexed under it, or the empty slot it would take.
-  pugi::xml_node_struct*& IndexSlot(const char* key);
+  IndexEntry& IndexSlot(const char* key);
   // The key field of a record (UTF-8), read where the key was last found first.
   const char* IndexKey(pugi::xml_node record);
   // AppendRecords of a parsed document.
   void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   // Sets an existing attribute of a stored record and notes what the change touches.
   bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
+  bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, const char* fieldUtf8, const char* valueUtf8);
   void NoteStructureChanged();
   void CheckAlarmsOf(const std::vector<pugi::xml_node>& records);
   bool MetaFields(std::vector<std::string>& names);
@@ -503,14 +519,21 @@ class TXMLGrid : public QWidget {
   std::string editKey_;                       // key (UTF-8) of the record the editor was opened on
   int repaintedRows_ = 0;
 
+  // An order left to be made: shown_ holds the plain display's records in document order until
+  // a row is read; pendingCurrent_ is the record the display left current.
+  bool orderPending_ = false, deferOrder_ = false;
+  std::vector<SortKey> pendingKeys_;
+  pugi::xml_node_struct* pendingCurrent_ = nullptr;
+
   // What the last sort was, so that an update that moves nothing keeps the order.
   bool viewValid_ = false, orderDirty_ = true;
   std::vector<SortKey> viewKeys_;
+  std::vector<std::string> viewKeyFields_;  // their field names in UTF-8
   AnsiString viewFilter_;
   std::unordered_set<pugi::xml_node_struct*> dirty_;
 
   // Key index: open addressing over record nodes, linear probing.
-  std::vector<pugi::xml_node_struct*> index_;
+  std::vector<IndexEntry> index_;
   size_t indexCount_ = 0;
   bool indexValid_ = false, indexDuplicates_ = false;
   std::string indexField_;

@@ -258,9 +258,9 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
                           std::vector<std::string>&& sumTexts, bool countTotals) {
   const int oldRowCount = rowCount_;
   // Which rows show something else than before: another record, a changed record, a row that
-  // was cleared, or the sum row.
+  // was cleared, or the sum row. An order still to be made, before or after, repaints them all.
   std::vector<int> changed;
-  const bool sameShape = newRowCount == oldRowCount;
+  const bool sameShape = newRowCount == oldRowCount && !orderPending_ && !deferOrder_;
   auto nodeAt = [this](int row) -> pugi::xml_node_struct* { return RecordAt(row).internal_object(); };
   std::vector<pugi::xml_node_struct*> before;
   if (sameShape) {
@@ -274,6 +274,8 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
   else rows_.clear();
   if (shown) shown_ = std::move(*shown);
   else shown_.clear();
+  orderPending_ = deferOrder_ && shown;
+  pendingCurrent_ = current_.internal_object();
   sumTexts_ = std::move(sumTexts);
   const bool hadCleared = !clearedRows_.empty();
   clearedRows_.clear();
@@ -292,6 +294,30 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
       RepaintRow(SumRow);
   }
   dirty_.clear();
+}
+
+void TXMLGrid::ShowChangedRecords() {
+  try {
+    if (!dirty_.empty()) {
+      // Every changed record has a row; those off screen are drawn when they are scrolled to.
+      int first = InnerGrid->rowAt(0), last = InnerGrid->rowAt(InnerGrid->viewport()->height());
+      if (last < 0) last = rowCount_ - FirstDataRow - 1;
+      int onScreen = 0;
+      for (int r = std::max(first, 0) + FirstDataRow; first >= 0 && r <= last + FirstDataRow; ++r) {
+        pugi::xml_node_struct* node = RecordAt(r).internal_object();
+        if (node && dirty_.count(node)) {
+          RepaintRow(r);
+          ++onScreen;
+        }
+      }
+      repaintedRows_ += static_cast<int>(dirty_.size()) - onScreen;
+      dirty_.clear();
+    }
+    if (!shown_.empty()) current_ = pugi::xml_node(shown_.back());
+    Empty = IsEmpty();
+    if (OnDataChange) OnDataChange(this);
+  } catch (...) {
+  }
 }
 
 void TXMLGrid::RepaintRow(int row) {

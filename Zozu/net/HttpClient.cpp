@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -82,18 +81,6 @@ int Compress(const char* data, size_t length, std::vector<unsigned char>& out, s
   if (rc != 0) return rc - 11000;
   out.resize(size);
   return 0;
-}
-
-// The data length a container's header announces: leading blanks, then up to six hex digits.
-size_t HeaderLength(const unsigned char* p, size_t n) {
-  size_t i = 0, value = 0;
-  while (i < n && i < 6 && p[i] == ' ') ++i;
-  for (int digits = 0; digits < 6 && i < n; ++digits, ++i) {
-    int d = std::isxdigit(p[i]) ? (std::isdigit(p[i]) ? p[i] - '0' : (std::tolower(p[i]) - 'a' + 10)) : -1;
-    if (d < 0) break;
-    value = value * 16 + static_cast<size_t>(d);
-  }
-  return value;
 }
 
 intptr_t Text(const AnsiString& s) { return reinterpret_cast<intptr_t>(s.c_str()); }
@@ -186,31 +173,29 @@ struct EventHandler {
     c->MyOnReceive(c);
   }
 
+  // The reply goes into the fixed room; the container's header only tells Unzip how large its
+  // own work area is, and the sequence byte after it may read as a further digit, so the header
+  // decides nothing here. The room is not cleared: Unzip writes what it reports.
   static int Decompress(const AnsiString& base64, AnsiString& out) {
     int step = 0;
     try {
       std::lock_guard g(CompressionLock);
       step = 1;
-      std::vector<unsigned char> packed(base64.size() + 4);
+      std::unique_ptr<unsigned char[]> plain(new (std::nothrow) unsigned char[kReplyRoom]);
+      if (!plain) return -10055;
+      step = 11;
+      std::unique_ptr<unsigned char[]> packed(new unsigned char[base64.size() / 4 * 3 + 3]);
       step = 13;
-      int n = Base64Decode(packed.data(), base64.c_str());
-      step = 14;
-      // The container's header gives the length; the buffer is sized from it, within the room.
-      size_t expected = HeaderLength(packed.data(), static_cast<size_t>(n));
-      if (expected >= kReplyRoom) return -10005;  // would not fit: refused, not cut
-      std::vector<unsigned char> plain;
-      try {
-        plain.resize(expected + 1);
-      } catch (const std::bad_alloc&) {
-        return -10055;
-      }
+      const int n = Base64Decode(packed.get(), base64.c_str());
       step = 3;
-      unsigned long room = plain.size();
-      int rc = Unzip(plain.data(), &room, packed.data(), static_cast<unsigned long>(n));
+      unsigned long room = kReplyRoom;
+      const int rc = Unzip(plain.get(), &room, packed.get(), static_cast<unsigned long>(n));
       step = 4;
       if (rc != 0) return rc - 10000;
-      if (room >= plain.size()) return -10005;
-      out.assign(reinterpret_cast<char*>(plain.data()), room);
+      // Unzip leaves the room as given when the text and its terminator do not fit: such a reply
+      // is refused, not cut.
+      if (room >= kReplyRoom) return -10005;
+      out.assign(reinterpret_cast<const char*>(plain.get()), room);
       step = 7;
       return 0;
     } catch (const Exception&) {

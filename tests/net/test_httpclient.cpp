@@ -42,8 +42,14 @@ class Client : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    StartSim([](exsim::Server& s) {
+    StartSim([this](exsim::Server& s) {
       s.RegisterCommand("9001", [](exsim::Call& c) { return exsim::Reply::Text("echo:" + c.command); });
+      // The compressed reply the test has put in container, sent as it stands.
+      s.RegisterCommand("9002", [this](exsim::Call&) {
+        exsim::Reply r = exsim::Reply::Text(exsim::Base64Encode(container));
+        r.contentType = "gz0";
+        return r;
+      });
     });
     client = std::make_unique<THttpClient>();
     client->Server = "127.0.0.1";
@@ -58,6 +64,7 @@ class Client : public SimTest {
   exsim::Request Last() { return sim->Requests().back(); }
 
   std::unique_ptr<THttpClient> client;
+  std::string container;
 };
 
 TEST_F(Client, RequestFieldsAsTheServerDecodesThem) {
@@ -120,6 +127,56 @@ TEST_F(Client, CompressedRepliesAreDecodedByTheirContentType) {
     client->SetParameter("cmd", "9001x");
     client->Send(kQuery, "q");
     EXPECT_EQ(client->GetResult(), "echo:9001x") << type;
+  }
+}
+
+// The sequence byte after the header's six characters reads as one more hex digit for 22 of its
+// 96 values; a reply of five digits must arrive whole whatever it is.
+TEST_F(Client, LargeCompressedRepliesArriveWholeWhateverTheirSequenceByte) {
+  LogIn();
+  std::string text;
+  for (int i = 0; text.size() < 0x100000; ++i)
+    text += std::to_string(100000 + i) + "~\xB9\xFA\xD5\xAE~" + std::to_string(i * 7 % 997) + ".25^";
+  for (int seq = 32; seq < 128; ++seq) {
+    // From 640 KB up to the 1 MB that fills all six characters.
+    const size_t size = 0xA0000 + (0x100000 - 0xA0000) * static_cast<size_t>(seq - 32) / 95;
+    container = exsim::Zip(text.substr(0, size));
+    container[6] = static_cast<char>(seq);
+    client->SetParameter("cmd", "9002");
+    ASSERT_NO_THROW(client->Send(kQuery, "q")) << "sequence byte " << seq;
+    ASSERT_EQ(client->GetResult().size(), size) << "sequence byte " << seq;
+    ASSERT_EQ(client->GetResult().compare(0, size, text, 0, size), 0) << "sequence byte " << seq;
+  }
+}
+
+// The reply room holds 10,485,760 bytes with the terminator; a longer reply is refused, not cut.
+TEST_F(Client, ReplyBeyondTheRoomIsRefused) {
+  LogIn();
+  int exceptions = 0;
+  client->OnException = [&](THttpClient*) { exceptions++; };
+  const struct {
+    size_t size;
+    bool fits;
+  } cases[] = {{10485759, true}, {10485760, false}, {12000000, false}};
+  for (const auto& c : cases) {
+    container = exsim::Zip(std::string(c.size, 'x'));
+    container[6] = '7';
+    client->SetParameter("cmd", "9002");
+    exceptions = 0;
+    if (c.fits) {
+      ASSERT_NO_THROW(client->Send(kQuery, "q")) << c.size;
+      EXPECT_EQ(client->GetResult().size(), c.size);
+      EXPECT_EQ(exceptions, 0);
+      continue;
+    }
+    try {
+      client->Send(kQuery, "q");
+      ADD_FAILURE() << "no exception for " << c.size;
+    } catch (const SysException& e) {
+      EXPECT_EQ(e.Message().substr(0, 7), "-10005:") << c.size;
+    }
+    EXPECT_EQ(client->GetResult(), "") << c.size;
+    EXPECT_EQ(exceptions, 1) << c.size;
   }
 }
 

@@ -302,6 +302,21 @@ TEST_F(GridTest, AlarmTriggers) {
   EXPECT_EQ(alarms.size(), 1u);
 }
 
+// A load then a sort: what the grid shows, the current record and a quiet change of the sort
+// field are those of the records ordered at the sort, whenever the rows are first read.
+TEST_F(GridTest, OrderAsSortedWhateverWhenTheRowsAreRead) {
+  Load({Rec("1", "C", "30"), Rec("2", "A", "10"), Rec("3", "B", "20")});
+  grid->SortByColumn(1, false);
+  EXPECT_EQ(grid->ShownCount, 3);
+  EXPECT_EQ(grid->GetFieldValue("BOND"), "C");  // the last record shown
+  grid->SortByColumn(3, true);
+  grid->SetFieldValueQuiet("NO = \"1\"", "PRICE", "5");  // not re-sorted: C stays first
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"C", "B", "A"}));
+  EXPECT_EQ(Column(3)[0], "5");
+  grid->UpdateRecords("<Root><Record NO=\"2\" PRICE=\"99\"/></Root>", "PRICE", "");
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B", "C"}));
+}
+
 TEST_F(GridTest, WholeReplyLoadsAsItsRecordsWould) {
   // A reply of "^" records loads to the same document as its lines' records appended.
   const AnsiString reply = "B1~a&b~1~2~k1^B2~\x96\x7E~3~4~k2^bad line^B3~<c>~5~6~k3";

@@ -1,0 +1,299 @@
+// TXMLGrid: sorting.
+#include "XmlGrid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string_view>
+
+#include "Exceptions.h"
+#include "Messages.h"
+#include "RecordText.h"
+#include "SysServices.h"
+#include "Validators.h"
+#include "XmlGbk.h"
+#include "XmlRecords.h"
+#include "XslPatterns.h"
+
+#include "XmlGridShared.h"
+
+using namespace xmlgrid;
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+TXMLGrid::SortKey TXMLGrid::KeyFor(int column) const {
+  SortKey key;
+  TXMLGridColumn* c = columns_->GetItem(column);
+  if (column == -1 || !c) return key;
+  key.Enabled = true;
+  key.Order = c->SortDescending ? 1 : 0;
+  key.ValueType = c->ValueType();
+  key.FieldName = c->FieldName;
+  return key;
+}
+
+std::vector<pugi::xml_node> TXMLGrid::FilterRecords(bool& ok) {
+  ok = true;
+  pugi::xml_node root = root_.PugiNode();
+  if (!filter_.empty()) {
+    try {
+      return SelectWhere(root, BuildGridFilter(filter_));
+    } catch (...) {
+      ok = false;  // a filter that is no valid pattern: an empty view
+      return {};
+    }
+  }
+  std::vector<pugi::xml_node> records;
+  if (indexValid_) records.reserve(indexCount_);
+  for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling())
+    if (r.type() == pugi::node_element && std::strcmp(r.name(), "Record") == 0) records.push_back(r);
+  return records;
+}
+
+namespace {
+
+pugi::xml_node AsNode(pugi::xml_node node) { return node; }
+pugi::xml_node AsNode(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
+
+// The numbers of a numeric key: a value that is no number (NaN) comes before every number.
+int CompareNumbers(double x, double y) {
+  const bool nx = std::isnan(x), ny = std::isnan(y);
+  if (nx || ny) return nx == ny ? 0 : nx ? -1 : 1;
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int CompareTexts(std::string_view x, std::string_view y) {
+  const int cmp = x.compare(y);
+  return cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+}
+
+// The first eight bytes of a text, big-endian, blank bytes 0: ordered as the texts are where
+// they differ within those bytes.
+uint64_t TextPrefix(std::string_view text) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return prefix;
+}
+
+// One sort key's values of all the records. Texts compare in GBK order: an ASCII value is read
+// where it stands in the document, any other is converted once into store.
+struct KeyValues {
+  bool numeric = false;
+  bool descending = false;
+  std::vector<double> numbers;
+  std::vector<std::string_view> texts;
+  std::deque<std::string> store;
+};
+
+// Stable: records of equal keys keep their order.
+template <class Node>
+void OrderByKeys(std::vector<Node>& records, std::vector<KeyValues>& keys) {
+  const size_t n = records.size();
+  std::vector<unsigned> order(n);
+  if (keys.size() == 1 && keys[0].numeric) {
+    // One key: the values sorted along with the positions, without reaching back for them.
+    std::vector<std::pair<double, unsigned>> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = {keys[0].numbers[i], static_cast<unsigned>(i)};
+    const bool down = keys[0].descending;
+    std::stable_sort(v.begin(), v.end(), [down](const auto& a, const auto& b) {
+      const int cmp = CompareNumbers(a.first, b.first);
+      return down ? cmp > 0 : cmp < 0;
+    });
+    for (size_t i = 0; i < n; ++i) order[i] = v[i].second;
+  } else if (keys.size() == 1) {
+    // The first eight bytes as one number decide most comparisons; equal ones read the texts.
+    const std::vector<std::string_view>& texts = keys[0].texts;
+    std::vector<std::pair<uint64_t, unsigned>> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = {TextPrefix(texts[i]), static_cast<unsigned>(i)};
+    const bool down = keys[0].descending;
+    std::stable_sort(v.begin(), v.end(), [down, &texts](const auto& a, const auto& b) {
+      const int cmp = a.first != b.first ? (a.first < b.first ? -1 : 1) : CompareTexts(texts[a.second], texts[b.second]);
+      return down ? cmp > 0 : cmp < 0;
+    });
+    for (size_t i = 0; i < n; ++i) order[i] = v[i].second;
+  } else {
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<unsigned>(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](unsigned a, unsigned b) {
+      for (const KeyValues& k : keys) {
+        const int cmp = k.numeric ? CompareNumbers(k.numbers[a], k.numbers[b]) : CompareTexts(k.texts[a], k.texts[b]);
+        if (cmp != 0) return k.descending ? cmp > 0 : cmp < 0;
+      }
+      return false;
+    });
+  }
+  std::vector<Node> sorted;
+  sorted.reserve(n);
+  for (unsigned i : order) sorted.push_back(records[i]);
+  records.swap(sorted);
+}
+
+}  // namespace
+
+template <class Node>
+void TXMLGrid::OrderRecords(std::vector<Node>& records, const std::vector<SortKey>& keys) const {
+  if (keys.empty() || !keys.back().Enabled || records.size() < 2) return;
+  std::vector<KeyValues> values;
+  for (const SortKey& key : keys) {
+    if (key.FieldName.empty()) continue;
+    KeyValues& k = values.emplace_back();
+    k.numeric = key.ValueType == vtNumeric;
+    k.descending = key.Order == 1;
+    const std::string field = GbkToUtf8(key.FieldName);
+    int fromStart = -1, fromEnd = -1;
+    if (k.numeric) {
+      k.numbers.reserve(records.size());
+      for (const Node& r : records) k.numbers.push_back(XPathNumber(ReadField(AsNode(r), field.c_str(), fromStart, fromEnd)));
+    } else {
+      k.texts.reserve(records.size());
+      for (const Node& r : records) {
+        const char* v = ReadField(AsNode(r), field.c_str(), fromStart, fromEnd);
+        k.texts.push_back(IsAscii(v) ? std::string_view(v) : std::string_view(k.store.emplace_back(Utf8ToGbk(v))));
+      }
+    }
+  }
+  if (!values.empty()) OrderByKeys(records, values);
+}
+
+std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& keys, bool& ok) {
+  std::vector<pugi::xml_node> records = FilterRecords(ok);
+  OrderRecords(records, keys);
+  return records;
+}
+
+void TXMLGrid::EnsureOrder() {
+  if (!orderPending_) return;
+  orderPending_ = false;
+  OrderRecords(shown_, pendingKeys_);
+  // The record the display left current is the last one shown, as if it had been built in order.
+  if (current_.internal_object() == pendingCurrent_ && !shown_.empty()) current_ = pugi::xml_node(shown_.back());
+}
+
+void TXMLGrid::SortRecords(int column) {
+  if (Groups()) {
+    SortGrouped(column);
+    return;
+  }
+  std::vector<SortKey> keys{KeyFor(column)};
+  auto sameKeys = [&] {
+    if (viewKeys_.size() != keys.size()) return false;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (viewKeys_[i].Enabled != keys[i].Enabled || viewKeys_[i].Order != keys[i].Order ||
+          viewKeys_[i].ValueType != keys[i].ValueType || viewKeys_[i].FieldName != keys[i].FieldName)
+        return false;
+    return true;
+  };
+  // Without a filter event and without totals nothing looks at the records in their order while
+  // the rows are built: the order is then made when a row is first read (the paint, a cell, the
+  // current record), so that a load followed by a sort orders its records once.
+  const bool totals = sumLocation_ != slNone && (OnSum || !CollectSums().columns.empty());
+  const bool lazy = !OnFilter && !totals;
+  bool later = false;
+  const bool keep = viewValid_ && !orderDirty_ && !grouped_ && !OnFilter && sameKeys() && viewFilter_ == filter_;
+  if (keep && lazy && !orderPending_) {
+    // The same records in the same rows, nothing counted: only the rows of changed records are
+    // repainted, without a rebuild of every row.
+    ShowChangedRecords();
+    RestoreSelection(AnsiString());
+    return;
+  }
+  std::vector<pugi::xml_node> list;
+  if (keep) {
+    // Nothing that decides the order changed: the rows keep their records (and an order still
+    // to be made stays to be made).
+    list.reserve(shown_.size());
+    for (pugi::xml_node_struct* node : shown_) list.emplace_back(node);
+    later = orderPending_;
+  } else {
+    bool ok;
+    list = FilterRecords(ok);
+    if (lazy) later = true;
+    else OrderRecords(list, keys);
+    viewKeys_ = keys;
+    viewKeyFields_.clear();
+    for (const SortKey& k : keys) viewKeyFields_.push_back(GbkToUtf8(k.FieldName));
+    viewFilter_ = filter_;
+    viewValid_ = !OnFilter;
+    orderDirty_ = false;
+  }
+  view_.clear();
+  viewShow_.clear();
+  viewGroup_.clear();
+  if (later) pendingKeys_ = keys;
+  deferOrder_ = later;
+  ShowRecords(&list);
+  deferOrder_ = false;
+  RestoreSelection(AnsiString());
+}
+
+void TXMLGrid::Regroup() { SortGrouped(SortColumn); }
+
+void TXMLGrid::SortGrouped(int column) {
+  SortKey main = KeyFor(column);
+  std::vector<SortKey> keys;
+  for (const AnsiString& field : GroupFieldList) {
+    SortKey key;
+    if (column != -1) {
+      key.Enabled = true;
+      key.FieldName = field;
+      for (int i = 1; i < columns_->Count(); ++i) {
+        TXMLGridColumn* c = columns_->GetItem(i);
+        if (c->FieldName == field) {
+          key.Order = c->SortDescending ? 1 : 0;
+          key.ValueType = c->ValueType();
+          break;
+        }
+      }
+    }
+    keys.push_back(key);
+  }
+  std::vector<SortKey> all;
+  if (Groups() && !GroupFieldList.empty() && !GroupFieldList.back().empty()) all = keys;
+  all.push_back(main);
+  bool ok;
+  view_ = FilterAndSort(all, ok);
+  viewValid_ = false;
+  viewShow_.assign(view_.size(), -1);
+  viewGroup_.assign(view_.size(), -1);
+  for (size_t p = 0; p < view_.size(); ++p) {
+    viewShow_[p] = ReadMark(view_[p], "SHOW_ROW");
+    viewGroup_[p] = ReadMark(view_[p], "GROUP_ROW");
+  }
+  MarkGroups(view_);
+  ShowGroupedRecords(&view_);
+  RestoreSelection(AnsiString());
+}
+
+void TXMLGrid::SortByColumn(int column, bool descending) {
+  try {
+    if (column == -1) column = KeyColumn;
+    SetSortColumn(column, descending);
+    SortRecords(column);
+    RepaintAll();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::SetSortColumn(int column, bool descending) {
+  SortColumn = column;
+  if (TXMLGridColumn* c = columns_->GetItem(column)) c->SortDescending = descending;
+}
+
+void TXMLGrid::Refresh() {
+  SortRecords(SortColumn);
+  Empty = IsEmpty();
+  if (Empty || !root_.PugiNode().first_child()) RepaintAll();
+}
+
+AnsiString TXMLGrid::GetKeyCell() const { return GetCell(KeyColumn, SelectedRow); }
+
+void TXMLGrid::RestoreSelection(const AnsiString& keyCell) {
+  (void)keyCell;  // the selection keeps its row number
+  PreviousRow = SelectedRow;
+  if (SelectedRow > 1) RepaintAll();
+  if (OnRowSelect) OnRowSelect(this, KeyColumn, SelectedRow, GetCurrentRecord());
+}

@@ -1,0 +1,331 @@
+// TXMLGrid: record updates and alarms.
+#include "XmlGrid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string_view>
+
+#include "Exceptions.h"
+#include "Messages.h"
+#include "RecordText.h"
+#include "SysServices.h"
+#include "Validators.h"
+#include "XmlGbk.h"
+#include "XmlRecords.h"
+#include "XslPatterns.h"
+
+#include "XmlGridShared.h"
+
+using namespace xmlgrid;
+
+// ---------------------------------------------------------------------------------------------
+// Record updates and alarms
+
+void TXMLGrid::AppendRecords(const AnsiString& text, bool allowDuplicates) {
+  if (text.empty()) return;
+  try {
+    AppendDocument(CreateDOM(text), allowDuplicates);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::AppendDocument(const ::XmlNode& doc, bool allowDuplicates) {
+  ::XmlNode root = doc.DocumentElement();
+  ThrowIfFalse(!root.IsNull(), "AppendRecords: rcd is null!");
+  pugi::xml_node newRoot = root.PugiNode();
+  // Into an empty grid, a parsed record set of nothing but records becomes the document itself
+  // instead of being copied record by record (same records, same text).
+  bool adopt = !root_.PugiNode().first_child() && std::strcmp(newRoot.name(), "Root") == 0 &&
+               !newRoot.first_attribute() && !(OnAlarm && !alarmTriggers_.empty());
+  size_t records = 0;
+  for (pugi::xml_node c = newRoot.first_child(); c && adopt; c = c.next_sibling(), ++records)
+    adopt = c.type() == pugi::node_element && std::strcmp(c.name(), "Record") == 0;
+  if (!adopt) {
+    AppendRecordsTo(root, allowDuplicates);
+    return;
+  }
+  const bool mark = Groups();
+  root_ = root;
+  InvalidateIndex();
+  const std::string key = GbkToUtf8(KeyField());
+  const bool drop = !allowDuplicates && !key.empty();
+  if (mark || drop) {
+    // The key index, sized once for all the records and probed once per record: a record whose
+    // key is held already is dropped unless duplicates are allowed.
+    indexField_ = key;
+    ResetIndex(records);
+    for (pugi::xml_node r = newRoot.first_child(); r;) {
+      pugi::xml_node next = r.next_sibling();
+      if (mark) MarkFalse(r);
+      IndexEntry& slot = IndexSlot(IndexKey(r));
+      if (!slot.node) {
+        slot.node = r.internal_object();
+        ++indexCount_;
+      } else if (drop) {
+        newRoot.remove_child(r);
+      } else {
+        indexDuplicates_ = true;  // the first in document order stays
+      }
+      r = next;
+    }
+  }
+  NoteStructureChanged();
+  Refresh();
+}
+
+void TXMLGrid::AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates) {
+  if (root.IsNull()) return;
+  try {
+    const std::string key = allowDuplicates ? std::string() : GbkToUtf8(KeyField());
+    const bool mark = Groups();
+    pugi::xml_node target = root_.PugiNode();
+    if (!key.empty()) EnsureIndex();
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      if (mark) MarkFalse(r);
+      if (!key.empty() && FindByKey(Attr(r, key.c_str()))) continue;
+      IndexInsert(target.append_copy(r));
+    }
+    NoteStructureChanged();
+    Refresh();
+    CheckAlarms(root);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::LoadXml(const AnsiString& text) {
+  if (text.empty() || text == "0") return;
+  try {
+    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "LoadXml: root is null!");
+    root_ = root;
+    InvalidateIndex();
+    NoteStructureChanged();
+    if (!groupField_.empty())
+      for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) MarkFalse(r);
+    Refresh();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::RemoveRecords(const AnsiString& text) {
+  if (text.empty()) return;
+  try {
+    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "RemoveRecords: rcd is null!");
+    RemoveRecordsFrom(root);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::RemoveRecordsFrom(const ::XmlNode& root) {
+  if (root.IsNull()) return;
+  try {
+    const std::string key = GbkToUtf8(KeyField());
+    pugi::xml_node target = root_.PugiNode();
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      pugi::xml_node stored = FindByKey(Attr(r, key.c_str()));
+      if (!stored) continue;
+      IndexErase(stored);
+      dirty_.erase(stored.internal_object());
+      target.remove_child(stored);
+      NoteStructureChanged();
+    }
+    Refresh();
+    if (!target.first_child()) RepaintAll();
+    CheckAlarms(root_);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::RemoveRecord(const AnsiString& text) {
+  if (text.empty()) return;
+  ::XmlNode root = SingleToMulti(text);
+  ThrowIfFalse(!root.IsNull(), "RemoveRecord: root is null!");
+  RemoveRecords(GetNodeXml(root));
+}
+
+void TXMLGrid::RemoveCurrentRecord() { RemoveRecord(GetCurrentRecord()); }
+
+void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, const AnsiString& exceptFields) {
+  try {
+    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "UpdateRecords: newRoot is null!");
+    UpdateRecordsFrom(root, fields, exceptFields);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
+  try {
+    std::vector<AnsiString> names;
+    if (fields == "*") {
+      for (int i = 1; i < columns_->Count(); ++i) names.push_back(columns_->GetItem(i)->FieldName);
+    } else {
+      SplitText(fields, ',', names);
+    }
+    if (!exceptFields.empty()) {
+      std::vector<AnsiString> except;
+      SplitText(exceptFields, ',', except);
+      for (const AnsiString& e : except) {
+        auto same = [&e](const AnsiString& n) {
+          return n.size() == e.size() && std::equal(n.begin(), n.end(), e.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                 });
+        };
+        auto it = std::find_if(names.begin(), names.end(), same);
+        if (it != names.end()) names.erase(it);
+      }
+    }
+    std::vector<std::string> utf8;
+    for (const AnsiString& n : names) utf8.push_back(GbkToUtf8(n));
+    const std::string key = GbkToUtf8(KeyField());
+    const bool mark = Groups();
+    pugi::xml_node target = root_.PugiNode();
+    EnsureIndex();
+    // Where each field stood in the last record, in the stored records and in the new ones.
+    std::vector<std::array<int, 4>> at(utf8.size(), {-1, -1, -1, -1});
+    int keyStart = -1, keyEnd = -1;
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      if (mark) MarkFalse(r);
+      pugi::xml_node stored = FindByKey(ReadField(r, key.c_str(), keyStart, keyEnd));
+      if (stored) {
+        for (size_t f = 0; f < utf8.size(); ++f) {
+          const char* n = utf8[f].c_str();
+          pugi::xml_attribute a = FindField(stored, n, at[f][0], at[f][1]);
+          if (a) SetRecordField(stored, a, n, ReadField(r, n, at[f][2], at[f][3]));
+        }
+      } else {
+        IndexInsert(target.append_copy(r));
+        NoteStructureChanged();
+      }
+    }
+    Refresh();
+    CheckAlarms(root);
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::SetFieldValueQuiet(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
+  try {
+    if (condition.empty()) return;
+    const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
+    for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition))) SetRecordField(r, f.c_str(), v.c_str());
+    Empty = IsEmpty();
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::SetFieldValue(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
+  try {
+    if (condition.empty()) return;
+    const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
+    for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition))) SetRecordField(r, f.c_str(), v.c_str());
+    SortRecords(SortColumn);
+    Empty = IsEmpty();
+    ProcessAlert(GetCurrentRecord());
+  } catch (...) {
+  }
+}
+
+void TXMLGrid::TickCountdown(const AnsiString& field, bool asElements) {
+  (void)asElements;  // the field is an attribute at every call
+  try {
+    const std::string f = GbkToUtf8(field);
+    for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+      std::string_view text = Attr(r, f.c_str());
+      if (text.empty()) continue;
+      size_t colon = text.find(':');
+      if (colon == std::string_view::npos) throw AppException("'" + std::string(text) + "' is not a valid time");
+      int minutes = StrictInt(text.substr(0, colon));
+      int seconds = StrictInt(text.substr(colon + 1));
+      if (seconds > 0) --seconds;
+      else if (minutes > 0) {
+        --minutes;
+        seconds = 59;
+      } else {
+        minutes = 0;
+        seconds = 0;
+      }
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%d:%s%d", minutes, seconds < 10 ? "0" : "", seconds);
+      SetRecordField(r, f.c_str(), buffer);
+    }
+    Refresh();
+    ProcessAlert(GetCurrentRecord());
+  } catch (...) {
+  }
+}
+
+AnsiString TXMLGrid::GetRecordsWhere(const AnsiString& field, const AnsiString& value) {
+  return FindRecordsByValue(root_, FieldPath(field), value);
+}
+
+int TXMLGrid::GetFieldNames(std::vector<AnsiString>& names, int& keyIndex) {
+  const AnsiString text = JoinLines(meta_);
+  if (Trim(text).empty()) return 0;
+  names.clear();
+  ::XmlNode meta = CreateDOM(text).SelectSingleNode("//Meta");
+  if (meta.IsNull()) return 0;
+  int i = 0;
+  for (const ::XmlNode& node : meta.ChildElements()) {
+    names.push_back(node.Name());
+    if (node.GetAttribute("PK") == node.Name()) keyIndex = i;
+    ++i;
+  }
+  return i;
+}
+
+void TXMLGrid::ProcessAlert(const AnsiString& text) {
+  if (text.empty()) return;
+  ::XmlNode element = CreateDOM(text).DocumentElement();
+  ThrowIfFalse(!element.IsNull(), "ProcessAlert: appRoot is null!");
+  if (element.Name() == "Record") CheckAlarmsOf({element.PugiNode()});
+  else {
+    std::vector<pugi::xml_node> records;
+    for (pugi::xml_node r = element.PugiNode().first_child(); r; r = r.next_sibling())
+      if (r.type() == pugi::node_element) records.push_back(r);
+    CheckAlarmsOf(records);
+  }
+}
+
+void TXMLGrid::CheckAlarms(const ::XmlNode& node) {
+  if (!OnAlarm || alarmTriggers_.empty() || node.IsNull()) return;
+  std::vector<pugi::xml_node> records;
+  for (pugi::xml_node r = node.PugiNode().first_child(); r; r = r.next_sibling())
+    if (r.type() == pugi::node_element) records.push_back(r);
+  CheckAlarmsOf(records);
+}
+
+void TXMLGrid::CheckAlarmsOf(const std::vector<pugi::xml_node>& records) {
+  if (!OnAlarm || alarmTriggers_.empty()) return;
+  pugi::xml_document single;
+  pugi::xml_node root = single.append_child("Root");
+  for (pugi::xml_node record : records) {
+    pugi::xml_node copy = root.append_copy(record);
+    for (const AnsiString& trigger : alarmTriggers_) {
+      std::vector<pugi::xml_node> kept;
+      try {
+        kept = SelectWhere(root, BuildGridFilter(trigger));
+      } catch (...) {
+        continue;  // a trigger that is no valid filter matches nothing
+      }
+      if (!kept.empty()) OnAlarm(this, trigger, RecordXml(kept.front()));
+    }
+    root.remove_child(copy);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+AnsiString TXMLGrid::GetCurrentRecord() {
+  return RecordXml(FindByKey(CellUtf8(KeyColumn, SelectedRow)));
+}
+
+AnsiString TXMLGrid::GetCurrentRecordInGroup() {
+  return RecordXml(FindByKey(GbkToUtf8(GetGroupedCellValue(KeyColumn, SelectedRow))));
+}
