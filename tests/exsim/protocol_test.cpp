@@ -50,10 +50,10 @@ TEST_F(ExsimTest, InitDataHasNineteenPartsThenTheMenu) {
   std::string reply = Text(Post("zori/common/InitData.zq", "zuser", {{"UserName", "zuser"}}));
   auto parts = Split(reply, '|');
   ASSERT_GT(parts.size(), 20u);  // the menu itself holds "|"
-  EXPECT_EQ(parts[0], "T01~张三~Z");
-  EXPECT_EQ(parts[1], "P01~东方证券交易商~M");
-  EXPECT_EQ(parts[2], "A0001~S001^A0002~S002");
-  EXPECT_EQ(parts[3], "A0001");
+  EXPECT_EQ(parts[0], "T10101~张三~Z");
+  EXPECT_EQ(parts[1], "101~东方证券交易商~M");
+  EXPECT_EQ(parts[2], "A101000001~11001^A101000002~11002");
+  EXPECT_EQ(parts[3], "A101000001");
   EXPECT_EQ(parts[6].substr(0, 1), "O");
   EXPECT_EQ(parts[13].substr(0, 10), "2024-01-02");  // the trading date as the windows read it
   for (const auto& bond : Split(parts[9], '^')) EXPECT_GE(Split(bond, '~').size(), 23u);
@@ -120,10 +120,10 @@ TEST_F(ExsimTest, CommandsDispatchByLongestPrefix) {
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "39991000", "zuser"), "makers zuser");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "39991001", "zuser"), "generic");
   // a built-in command registered again: the later registration answers
-  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "A0001");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "A101000001");
   server->RegisterCommand("3018", [](Call&) { return Reply::Text("again"); });
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "again");
-  EXPECT_EQ(send("zori/logic/maintain/MaintainServlet.zq", "1053", "T01~acc2"), "maint T01~acc2");
+  EXPECT_EQ(send("zori/logic/maintain/MaintainServlet.zq", "1053", "T10101~acc2"), "maint T10101~acc2");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "1053", "x").substr(0, 3), "!!!");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "9999", "x").substr(0, 3), "!!!");
 }

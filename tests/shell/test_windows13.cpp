@@ -91,7 +91,7 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(Commands("3018").size(), 1u);
-  EXPECT_EQ(f->TeSEdit1->Text(), "A0001");
+  EXPECT_EQ(f->TeSEdit1->Text(), "A101000001");
   ASSERT_EQ(f->XWXMLGrid->RowCount() - f->XWXMLGrid->FirstDataRow, 2);
   struct Case {
     const char* account;  // the row selected; "" for none
@@ -100,10 +100,10 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
     bool sent;
     const char* shown;
   } cases[] = {
-      {"", MessageYes, "没有账户！", false, "A0001"},
-      {"A0001", MessageYes, "该账户已经是您的默认账户!", false, "A0001"},
-      {"A0002", MessageNo, "你确定要把A0002设为默认账户吗?", false, "A0001"},
-      {"A0002", MessageYes, "你确定要把A0002设为默认账户吗?", true, "A0002"},
+      {"", MessageYes, "没有账户！", false, "A101000001"},
+      {"A101000001", MessageYes, "该账户已经是您的默认账户!", false, "A101000001"},
+      {"A101000002", MessageNo, "你确定要把A101000002设为默认账户吗?", false, "A101000001"},
+      {"A101000002", MessageYes, "你确定要把A101000002设为默认账户吗?", true, "A101000002"},
   };
   for (const Case& c : cases) {
     boxes->Clear();
@@ -117,10 +117,10 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
     auto sent = Commands("1053");
     EXPECT_EQ(sent.size(), before + (c.sent ? 1 : 0)) << c.account;
     if (c.sent) {
-      EXPECT_EQ(sent.back().msg, "T01~A0002");
+      EXPECT_EQ(sent.back().msg, "T10101~A101000002");
       ASSERT_EQ(boxes->Boxes().size(), 2u);
       EXPECT_EQ(boxes->Boxes()[1].text, "设置成功!");
-      EXPECT_EQ(InitData.DefaultAccount(), "A0002");
+      EXPECT_EQ(InitData.DefaultAccount(), "A101000002");
     }
     EXPECT_EQ(f->TeSEdit1->Text(), c.shown) << c.account;
   }
@@ -130,7 +130,7 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
   EXPECT_EQ(WindowManager->GetWindow("XTDZ"), nullptr);
   f = OpenSettings();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->TeSEdit1->Text(), "A0002");
+  EXPECT_EQ(f->TeSEdit1->Text(), "A101000002");
 }
 
 TEST_F(Windows13, PreferencesWithoutOwnAccountsShowNoDefault) {
