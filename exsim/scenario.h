@@ -57,7 +57,7 @@ struct Scenario {
   AnsiString bondInfoStamp = "2024010201";           // 10 characters
   int bondInfoPageRows = 50;
   std::vector<Bulletin> bulletins;
-  std::map<int, AnsiString> initParts;  // parts 5, 6, 7, 9, 11, 13 to 18 of the initial data
+  std::map<int, AnsiString> initParts;  // given parts of the initial data, by number
   AnsiString codeTables;                // code-table XML
   AnsiString menu;                      // menu XML
   AnsiString versionText;               // body of jyapp.ver

@@ -552,7 +552,10 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[12] = part(13, Join(accountIds, '^'));
   std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
   parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
-  for (int n = 15; n <= 18; ++n) parts[n - 1] = part(n, "");
+  parts[14] = part(15, "");
+  parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
+  parts[16] = part(17, t.defaultAccount);
+  parts[17] = part(18, "");
   parts[18] = scenario.codeTables;
   return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
 }

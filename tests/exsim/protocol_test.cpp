@@ -50,13 +50,20 @@ TEST_F(ExsimTest, InitDataHasNineteenPartsThenTheMenu) {
   std::string reply = Text(Post("zori/common/InitData.zq", "zuser", {{"UserName", "zuser"}}));
   auto parts = Split(reply, '|');
   ASSERT_GT(parts.size(), 20u);  // the menu itself holds "|"
-  EXPECT_EQ(parts[0], "T01~张三~Z");
-  EXPECT_EQ(parts[1], "P01~东方证券交易商~M");
-  EXPECT_EQ(parts[2], "A0001~S001^A0002~S002");
-  EXPECT_EQ(parts[3], "A0001");
+  const Trader& z = *server->scenario().FindTrader("zuser");
+  const Participant& firm = *server->scenario().FindParticipant(z.participant);
+  EXPECT_EQ(parts[0], z.id + "~张三~Z");
+  EXPECT_EQ(parts[1], firm.id + "~东方证券交易商~M");
+  ASSERT_EQ(z.accounts.size(), 2u);
+  EXPECT_EQ(parts[2], z.accounts[0].first + "~" + z.accounts[0].second + "^" + z.accounts[1].first + "~" +
+                          z.accounts[1].second);
+  EXPECT_EQ(parts[3], z.defaultAccount);
+  EXPECT_EQ(parts[15], z.accounts[0].first + "^" + z.accounts[1].first);  // the trader's own accounts
+  EXPECT_EQ(parts[16], z.defaultAccount);
+  for (int i : {9, 10})  // the security list and the part after it share the record layout
+    for (const auto& bond : Split(parts[i], '^')) EXPECT_GE(Split(bond, '~').size(), 23u) << i;
   EXPECT_EQ(parts[6].substr(0, 1), "O");
   EXPECT_EQ(parts[13].substr(0, 10), "2024-01-02");  // the trading date as the windows read it
-  for (const auto& bond : Split(parts[9], '^')) EXPECT_GE(Split(bond, '~').size(), 23u);
   pugi::xml_document tables;
   ASSERT_TRUE(tables.load_buffer(parts[18].data(), parts[18].size(), pugi::parse_default, pugi::encoding_latin1));
   EXPECT_TRUE(tables.select_node("/Root/Record[@FieldName='N_STAR']/Item[@Code='0']"));
@@ -120,10 +127,10 @@ TEST_F(ExsimTest, CommandsDispatchByLongestPrefix) {
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "39991000", "zuser"), "makers zuser");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "39991001", "zuser"), "generic");
   // a built-in command registered again: the later registration answers
-  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "A0001");
+  EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), server->scenario().FindTrader("zuser")->defaultAccount);
   server->RegisterCommand("3018", [](Call&) { return Reply::Text("again"); });
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "3018", "zuser"), "again");
-  EXPECT_EQ(send("zori/logic/maintain/MaintainServlet.zq", "1053", "T01~acc2"), "maint T01~acc2");
+  EXPECT_EQ(send("zori/logic/maintain/MaintainServlet.zq", "1053", "T10101~acc2"), "maint T10101~acc2");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "1053", "x").substr(0, 3), "!!!");
   EXPECT_EQ(send("zori/logic/query/QueryServlet.zq", "9999", "x").substr(0, 3), "!!!");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 
 #include "scenario.h"
@@ -28,6 +31,109 @@ TEST(Scenario, DefaultLoadsEveryTraderType) {
   std::string bytes;
   EXPECT_TRUE(s.ReadDownload("pattern", "tpshgcjd.xls", bytes));
   EXPECT_FALSE(s.ReadDownload("pattern", "../traders.txt", bytes));
+}
+
+// The default scenario speaks of the same participants, traders, accounts and securities in
+// every file, in the forms the windows check: participant IDs of three digits, trader codes of a
+// letter, the participant's ID and two digits, accounts of a capital and nine digits, trading
+// units of five digits.
+TEST(Scenario, DefaultDataIsOneConsistentWorld) {
+  Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  auto digits = [](const AnsiString& v, size_t from) {
+    return v.size() > from && std::all_of(v.begin() + from, v.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::set<AnsiString> firms, traders, securities, types;
+  std::map<AnsiString, AnsiString> units;  // account -> trading unit
+  for (const Participant& p : s.participants) {
+    EXPECT_TRUE(p.id.size() == 3 && digits(p.id, 0)) << p.id;
+    firms.insert(p.id);
+    types.insert(p.type);
+  }
+  EXPECT_EQ(types, (std::set<AnsiString>{"M", "N"}));
+  for (const Trader& t : s.traders) {
+    EXPECT_EQ(t.id.size(), 6u) << t.id;  // the trader-code edits take at most 6
+    EXPECT_TRUE(t.id[0] >= 'A' && t.id[0] <= 'Z' && digits(t.id, 1)) << t.id;
+    EXPECT_EQ(t.id.substr(1, 3), t.participant) << t.user;
+    EXPECT_TRUE(traders.insert(t.id).second) << t.id;
+    bool hasDefault = false;
+    for (const auto& [account, unit] : t.accounts) {
+      EXPECT_TRUE(account.size() == 10 && account[0] >= 'A' && account[0] <= 'Z' && digits(account, 1)) << account;
+      EXPECT_TRUE(unit.size() == 5 && digits(unit, 0)) << unit;
+      auto [it, added] = units.emplace(account, unit);
+      EXPECT_EQ(it->second, unit) << account << ": one trading unit per account";
+      hasDefault |= account == t.defaultAccount;
+    }
+    EXPECT_TRUE(hasDefault) << t.user;
+  }
+  for (const auto& sec : s.securities) securities.insert(sec[0]);
+  auto known = [](const std::set<AnsiString>& set, const AnsiString& v) { return v.empty() || set.count(v); };
+
+  // the tables: every participant, trader, account, trading unit and security is a known one
+  ASSERT_FALSE(s.tables.empty());
+  for (const auto& [name, table] : s.tables)
+    for (const auto& row : table.rows)
+      for (size_t i = 0; i < table.columns.size(); ++i) {
+        const std::string& col = table.columns[i];
+        const AnsiString& v = row[i];
+        if (col == "PARTICIPANT" || col.find("COMPANYID") != std::string::npos)
+          EXPECT_TRUE(known(firms, v)) << name << " " << col << " " << v;
+        else if (col == "TRADER")
+          EXPECT_TRUE(known(traders, v)) << name << " " << col << " " << v;
+        else if (col == "BOND_ID")
+          EXPECT_TRUE(known(securities, v)) << name << " " << col << " " << v;
+        else if (col == "ID" && name != "auctionparticipants")
+          EXPECT_TRUE(units.count(v)) << name << " " << col << " " << v;
+        else if (col == "ID")
+          EXPECT_TRUE(known(firms, v)) << name << " " << col << " " << v;
+      }
+  const Table& curb = s.tables.at("curbtrades");
+  for (const auto& row : curb.rows) {
+    EXPECT_EQ(units[curb.Value(row, "ID")], curb.Value(row, "FIRMID_LOCAL"));
+    EXPECT_EQ(units[curb.Value(row, "CUSTOMERID")], curb.Value(row, "FIRM_ID"));
+  }
+  // TYPE_COMPANY "1" (market maker) exactly for the participants of type M
+  auto maker = [&](const AnsiString& id) { return s.FindParticipant(id)->type == "M" ? "1" : "2"; };
+  for (const auto& row : curb.rows) EXPECT_EQ(curb.Value(row, "TYPE_COMPANY"), maker(curb.Value(row, "PARTICIPANT")));
+  const Table& firm = s.tables.at("firmquotes");
+  for (const auto& row : firm.rows) {
+    AnsiString quoter = firm.Value(row, "BUY_COMPANYID");
+    if (quoter.empty()) quoter = firm.Value(row, "SELL_COMPANYID");
+    EXPECT_EQ(firm.Value(row, "TYPE_COMPANY"), maker(quoter)) << quoter;
+  }
+
+  // the pushes, in the layouts of the windows that take them
+  for (const PushSource& p : s.pushes) {
+    for (const AnsiString& record : p.records) {
+      auto f = Split(record, '~');
+      if (p.channel == 2006) {  // kind, action, then the 27 quote fields
+        ASSERT_EQ(f.size(), 29u) << record;
+        EXPECT_TRUE(securities.count(f[2])) << record;
+        EXPECT_TRUE(known(firms, f[4]) && known(firms, f[13])) << record;
+        EXPECT_TRUE(traders.count(f[20])) << record;
+      } else if (p.channel == 2002) {  // the each-deal list
+        ASSERT_EQ(f.size(), 14u) << record;
+        EXPECT_TRUE(f[0].size() == 6 && digits(f[0], 0)) << record;
+        EXPECT_TRUE(securities.count(f[1])) << record;
+        EXPECT_TRUE(digits(f[8], 0)) << record;
+      } else if (p.channel == 2004) {  // the own-deal list
+        ASSERT_EQ(f.size(), 14u) << record;
+        EXPECT_TRUE(f[0].size() == 6 && digits(f[0], 0)) << record;
+        EXPECT_TRUE(securities.count(f[1])) << record;
+        EXPECT_TRUE(f[2] == "B" || f[2] == "S") << record;
+        EXPECT_TRUE(firms.count(f[6])) << record;
+        EXPECT_TRUE(digits(f[12], 0)) << record;
+      }
+    }
+  }
+
+  // the given initial-data parts
+  for (const auto& record : Split(s.initParts.at(5), '^')) EXPECT_TRUE(firms.count(Split(record, '~')[0])) << record;
+  for (const auto& code : Split(s.initParts.at(6), '^')) EXPECT_TRUE(securities.count(code)) << code;
+  for (const auto& record : Split(s.initParts.at(11), '^')) {
+    auto f = Split(record, '~');
+    EXPECT_GE(f.size(), 23u) << record;  // the layout of the security list
+    EXPECT_TRUE(securities.count(f[0])) << record;
+  }
 }
 
 TEST(Scenario, BadDataNamesTheFileAndLine) {

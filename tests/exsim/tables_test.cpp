@@ -13,14 +13,14 @@ const char kQuery[] = "zori/logic/query/QueryServlet.zq";
 const char kQuote[] = "zori/logic/quote/QuoteServlet.zq";
 const char kMpassMd5[] = "fc695527ce186f3a87ac588d9cc8339d";  // "mpass"
 
-// A table of the test: participants P01 and P02, two dates, two codes.
+// A table of the test: participants 101 and 102, two dates, two codes.
 const char kOrders[] =
     "DAY~CODE~PARTY~KIND~NAME\n"
-    "20240102~A1~P01~x~one\n"
-    "20240103~A2~P02~y~two\n"
-    "20240104~A1~P01~y~three\n"
-    "20240105~A3~P01~z~four\n"
-    "20240105~A2~P02~x~five\n";
+    "20240102~A1~101~x~one\n"
+    "20240103~A2~102~y~two\n"
+    "20240104~A1~101~y~three\n"
+    "20240105~A3~101~z~four\n"
+    "20240105~A2~102~x~five\n";
 
 class TablesTest : public ExsimTest {
  protected:
@@ -62,12 +62,12 @@ TEST_F(TablesTest, PagedQueryCountsAllMatchesAndPages) {
            {"1~2~~~~~~", 5, {"one~A1", "two~A2"}},
            {"3~2~~~~~~", 5, {"five~A2"}},
            {"4~2~~~~~~", 5, {}},                             // beyond the last page
-           {"1~100000~P02~~~~~", 2, {"two~A2", "five~A2"}},  // another participant
+           {"1~100000~102~~~~~", 2, {"two~A2", "five~A2"}},  // another participant
            {"1~30~~A1,A3~~~~", 3, {"one~A1", "three~A1", "four~A3"}},
            {"1~30~~~y~~~", 2, {"two~A2", "three~A1"}},
            {"1~30~~~0~20240103~20240104~", 2, {"two~A2", "three~A1"}},  // "0" means any kind
            {"1~30~~~~20240105~~", 2, {"four~A3", "five~A2"}},
-           {"1~30~ P01 ~ A1 ~~~~", 2, {"one~A1", "three~A1"}},  // conditions trimmed
+           {"1~30~ 101 ~ A1 ~~~~", 2, {"one~A1", "three~A1"}},  // conditions trimmed
        }) {
     auto [count, rows] = Paged(AnsiString("3990") + c.text);
     EXPECT_EQ(count, c.count) << c.text;
@@ -76,12 +76,12 @@ TEST_F(TablesTest, PagedQueryCountsAllMatchesAndPages) {
 }
 
 TEST_F(TablesTest, RoleOutsideMsjQueriesItsOwnParticipantOnly) {
-  Login("zuser", kZpassMd5);  // role Z, participant P01
+  Login("zuser", kZpassMd5);  // role Z, participant 101
   auto [count, rows] = Paged("39901~30~~~~~~");
   EXPECT_EQ(count, 3);
   EXPECT_EQ(rows, (std::vector<std::string>{"one~A1", "three~A1", "four~A3"}));
-  EXPECT_EQ(Paged("39901~30~P01~~~~~").first, 3);
-  AnsiString other = Query("39901~30~P02~~~~~");
+  EXPECT_EQ(Paged("39901~30~101~~~~~").first, 3);
+  AnsiString other = Query("39901~30~102~~~~~");
   EXPECT_EQ(other.substr(0, 3), "!!!") << other;
   EXPECT_EQ(Query("3991P02~").substr(0, 3), "!!!");
   EXPECT_EQ(Query("3991~"), "A1~one^A1~three^A3~four");  // a list: no count header
@@ -132,10 +132,10 @@ TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheScenario) {
   }
   // a trader of role Z sees only the deals of its own participant
   Login("zuser", kZpassMd5);
-  auto [own, rows] = Paged("30051~100000~0~P01~~~~~~");
+  auto [own, rows] = Paged("30051~100000~0~101~~~~~~");
   Table deals = server->GetTable("curbtrades");
   long expected = 0;
-  for (const auto& r : deals.rows) expected += deals.Value(r, "PARTICIPANT") == "P01";
+  for (const auto& r : deals.rows) expected += deals.Value(r, "PARTICIPANT") == "101";
   EXPECT_EQ(own, expected);
   EXPECT_GT(own, 0);
   EXPECT_LT(own, static_cast<long>(deals.rows.size()));
@@ -150,7 +150,7 @@ TEST_F(TablesTest, RoleOfTheLoginReply) {
 class DeclarationTest : public ExsimTest {
  protected:
   void Configure(Server& s) override {
-    s.SetTable("offers", "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~P01~T01~A0001~019001~P02\n");
+    s.SetTable("offers", "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~101~T10101~A101000001~019001~102\n");
     DeclarationSpec add;
     add.command = "1990";
     add.path = "QuoteServlet";
@@ -183,24 +183,24 @@ class DeclarationTest : public ExsimTest {
 };
 
 TEST_F(DeclarationTest, RowsAddedChangedRemovedAndCounterpartyPushed) {
-  Login("zuser", kZpassMd5);  // T01 of P01, accounts A0001 and A0002
-  EXPECT_EQ(Declare("1990", "8~P01~T01~A0002~122001~P02"), "");
+  Login("zuser", kZpassMd5);  // T10101 of 101, accounts A101000001 and A101000002
+  EXPECT_EQ(Declare("1990", "8~101~T10101~A101000002~122001~102"), "");
   Table t = server->GetTable("offers");
   ASSERT_EQ(t.rows.size(), 2u);
-  EXPECT_EQ(t.rows[1], (std::vector<AnsiString>{"8", "P01", "T01", "A0002", "122001", "P02"}));
-  EXPECT_EQ(Declare("1991", "7~P01~T01~ignored~130001"), "");
+  EXPECT_EQ(t.rows[1], (std::vector<AnsiString>{"8", "101", "T10101", "A101000002", "122001", "102"}));
+  EXPECT_EQ(Declare("1991", "7~101~T10101~ignored~130001"), "");
   EXPECT_EQ(server->GetTable("offers").rows[0][4], "130001");
-  EXPECT_EQ(server->GetTable("offers").rows[0][3], "A0001");  // a skipped field changes nothing
-  EXPECT_EQ(Declare("1992", "7~P01~T01"), "OK");
+  EXPECT_EQ(server->GetTable("offers").rows[0][3], "A101000001");  // a skipped field changes nothing
+  EXPECT_EQ(Declare("1992", "7~101~T10101"), "OK");
   ASSERT_EQ(server->GetTable("offers").rows.size(), 1u);
   EXPECT_EQ(server->GetTable("offers").rows[0][0], "8");
 
-  // the traders of P02 (quser, iuser, nuser, muser) got each declaration, zuser none
+  // the traders of 102 (quser, iuser, nuser, muser) got each declaration, zuser none
   std::string sid = session;
   Login("quser", "4518dc0ae0ff517b428cda94280019fa");
   AnsiString poll = Text(Post("zori/common/InfoRequest.zq", std::string(25 * 14, '0')));
-  EXPECT_NE(poll.find("8~122001~P01"), std::string::npos) << poll;
-  EXPECT_NE(poll.find("7~130001~P01"), std::string::npos) << poll;
+  EXPECT_NE(poll.find("8~122001~101"), std::string::npos) << poll;
+  EXPECT_NE(poll.find("7~130001~101"), std::string::npos) << poll;
   AnsiString own = Text(Post("zori/common/InfoRequest.zq", std::string(25 * 14, '0'), {}, sid));
   EXPECT_EQ(own.find("122001"), std::string::npos) << own;
 }
@@ -208,16 +208,16 @@ TEST_F(DeclarationTest, RowsAddedChangedRemovedAndCounterpartyPushed) {
 TEST_F(DeclarationTest, RefusedDeclarationsChangeNothing) {
   Login("zuser", kZpassMd5);
   for (auto [cmd, msg] : std::vector<std::pair<const char*, const char*>>{
-           {"1990", "9~P02~T01~A0001~019001~P02"},   // another participant
-           {"1990", "9~P01~T03~A0001~019001~P02"},   // another trader
-           {"1990", "9~P01~T01~B0001~019001~P02"},   // not the trader's account
-           {"1990", "9~P01~T01~A0001~019001"},       // a field short
-           {"1991", "5~P01~T01~~130001"},            // no such row
-           {"1992", "7~P01~T01~x"}}) {               // a field too many
+           {"1990", "9~102~T10101~A101000001~019001~102"},   // another participant
+           {"1990", "9~101~T10201~A101000001~019001~102"},   // another trader
+           {"1990", "9~101~T10101~B102000001~019001~102"},   // not the trader's account
+           {"1990", "9~101~T10101~A101000001~019001"},       // a field short
+           {"1991", "5~101~T10101~~130001"},            // no such row
+           {"1992", "7~101~T10101~x"}}) {               // a field too many
     AnsiString reply = Declare(cmd, msg);
     EXPECT_EQ(reply.substr(0, 3), "!!!") << cmd << " " << msg;
   }
-  EXPECT_EQ(TableText(server->GetTable("offers")), "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~P01~T01~A0001~019001~P02\n");
+  EXPECT_EQ(TableText(server->GetTable("offers")), "NO~PARTY~TRADER~ACCOUNT~CODE~PEER\n7~101~T10101~A101000001~019001~102\n");
 }
 
 }  // namespace

@@ -254,7 +254,8 @@ TEST_F(Live, TransferDataIsDownloadedOnItsTimer) {
   data->transfers = {"abc", "12345678901ABCDEFGHIJ"};
   TMainForm::TransferDownloadMs = 5;
   LogIn("zuser", "zpass");
-  fs::path file = fs::path(dir.path().toStdString()) / "data" / "zghP01.txt";
+  const std::string participant = sim->scenario().FindTrader("zuser")->participant;
+  fs::path file = fs::path(dir.path().toStdString()) / "data" / ("zgh" + participant + ".txt");
   ASSERT_TRUE(Until([&] { return fs::exists(file) && fs::file_size(file) > 0; }));
   std::ifstream in(file, std::ios::binary);
   std::stringstream ss;

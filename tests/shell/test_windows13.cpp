@@ -87,29 +87,34 @@ TEST_F(Windows13, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
 
 TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
   LogIn("zuser", "zpass");
+  const exsim::Trader z = *sim->scenario().FindTrader("zuser");  // a copy: the change rewrites it
+  ASSERT_EQ(z.accounts.size(), 2u);
+  const AnsiString dflt = z.defaultAccount, other = z.accounts[0].first == dflt ? z.accounts[1].first
+                                                                                 : z.accounts[0].first;
   TSettingForm* f = OpenSettings();
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(Commands("3018").size(), 1u);
-  EXPECT_EQ(f->TeSEdit1->Text(), "A0001");
+  EXPECT_EQ(f->TeSEdit1->Text(), dflt);
   ASSERT_EQ(f->XWXMLGrid->RowCount() - f->XWXMLGrid->FirstDataRow, 2);
+  const AnsiString ask = "你确定要把" + other + "设为默认账户吗?";
   struct Case {
-    const char* account;  // the row selected; "" for none
+    AnsiString account;  // the row selected; "" for none
     int answer;
-    const char* firstBox;
+    AnsiString firstBox;
     bool sent;
-    const char* shown;
+    AnsiString shown;
   } cases[] = {
-      {"", MessageYes, "没有账户！", false, "A0001"},
-      {"A0001", MessageYes, "该账户已经是您的默认账户!", false, "A0001"},
-      {"A0002", MessageNo, "你确定要把A0002设为默认账户吗?", false, "A0001"},
-      {"A0002", MessageYes, "你确定要把A0002设为默认账户吗?", true, "A0002"},
+      {"", MessageYes, "没有账户！", false, dflt},
+      {dflt, MessageYes, "该账户已经是您的默认账户!", false, dflt},
+      {other, MessageNo, ask, false, dflt},
+      {other, MessageYes, ask, true, other},
   };
   for (const Case& c : cases) {
     boxes->Clear();
     boxes->SetAnswer(c.answer);
     size_t before = Commands("1053").size();
-    int row = *c.account ? RowOf(f->XWXMLGrid, 1, c.account) : f->XWXMLGrid->RowCount();
+    int row = !c.account.empty() ? RowOf(f->XWXMLGrid, 1, c.account) : f->XWXMLGrid->RowCount();
     f->XWXMLGridRowSelect(f->XWXMLGrid, 1, "", row);
     f->TeButton4->click();
     ASSERT_FALSE(boxes->Boxes().empty()) << c.account;
@@ -117,10 +122,10 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
     auto sent = Commands("1053");
     EXPECT_EQ(sent.size(), before + (c.sent ? 1 : 0)) << c.account;
     if (c.sent) {
-      EXPECT_EQ(sent.back().msg, "T01~A0002");
+      EXPECT_EQ(sent.back().msg, z.id + "~" + other);
       ASSERT_EQ(boxes->Boxes().size(), 2u);
       EXPECT_EQ(boxes->Boxes()[1].text, "设置成功!");
-      EXPECT_EQ(InitData.DefaultAccount(), "A0002");
+      EXPECT_EQ(InitData.DefaultAccount(), other);
     }
     EXPECT_EQ(f->TeSEdit1->Text(), c.shown) << c.account;
   }
@@ -130,7 +135,7 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
   EXPECT_EQ(WindowManager->GetWindow("XTDZ"), nullptr);
   f = OpenSettings();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->TeSEdit1->Text(), "A0002");
+  EXPECT_EQ(f->TeSEdit1->Text(), other);
 }
 
 TEST_F(Windows13, PreferencesWithoutOwnAccountsShowNoDefault) {
