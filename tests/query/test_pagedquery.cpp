@@ -59,7 +59,7 @@ const Member kMembers[] = {
 
 class PagedQuery : public ::testing::TestWithParam<Member> {
  protected:
-  void SetUp() override { Start("zuser", "Z", "P01~东方证券交易商"); }
+  void SetUp() override { Start("zuser", "Z", "101~东方证券交易商"); }
   void Start(const char* user, const char* role, const char* participant) {
     if (sim) TearDown();
     ResetClientSettings();
@@ -69,7 +69,7 @@ class PagedQuery : public ::testing::TestWithParam<Member> {
     o.startPushGenerator = false;
     sim = std::make_unique<exsim::Server>(o);
     kit = exsim::RegisterKitCommands(*sim);
-    kit->participants = "P01~东方证券交易商~M^P02~南山银行~ ^P03~西湖基金~N^ALL~全部~";
+    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~N^ALL~全部~";
     sim->Start();
     SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
     LoginUserName = user;
@@ -87,8 +87,8 @@ class PagedQuery : public ::testing::TestWithParam<Member> {
     sim->Stop();
     quiet.reset();
   }
-  // A user of role M of the participant P02.
-  void StartAsMarketMaker() { Start("muser", "M", "P02~南山银行"); }
+  // A user of role M of the participant 102.
+  void StartAsMarketMaker() { Start("muser", "M", "102~南山银行"); }
   const Member& M() const { return GetParam(); }
   TPagedQueryForm& Open() {
     w.reset(M().create());
@@ -102,7 +102,7 @@ class PagedQuery : public ::testing::TestWithParam<Member> {
     for (int i = 0; i < n; ++i) {
       std::map<std::string, AnsiString> v = {
           {"IFQ_DATE", "20240103"}, {"DEAL_DATE", "20240103"},   {"BOND_ID", "019001"},
-          {"BUY_COMPANYID", "P01"}, {"PARTICIPANT", "P01"},      {"STATUS", "1"},
+          {"BUY_COMPANYID", "101"}, {"PARTICIPANT", "101"},      {"STATUS", "1"},
           {"DIR", "B"},             {"NO_DEAL", std::to_string(i)}, {"NO_BUY", std::to_string(i)}};
       if (f) f(i, v);
       std::vector<AnsiString> row;
@@ -146,7 +146,7 @@ TEST_P(PagedQuery, RequestTextPerSenderConditionsAndRole) {
     SCOPED_TRACE(role);
     if (AnsiString(role) == "M") StartAsMarketMaker();
     const bool own = M().command == AnsiString("3005") && AnsiString(role) == "Z";
-    const AnsiString party = own ? "0~P01~" : "0~~";
+    const AnsiString party = own ? "0~101~" : "0~~";
     Rows(61);
     ScopedMessageRecorder boxes;
     TPagedQueryForm& f = Open();
@@ -163,11 +163,11 @@ TEST_P(PagedQuery, RequestTextPerSenderConditionsAndRole) {
     f.Conditions->Combo("TYPE_COMPANY")->SetItemIndex(3);
     EXPECT_EQ(f.Conditions->Combo("TYPE_COMPANY")->Text(), "匿名");
     EXPECT_EQ(f.Conditions->Combo("NAME_COMPANY")->Items.Count(), 1);
-    f.Conditions->Edit("TRADER")->SetText("T01");
+    f.Conditions->Edit("TRADER")->SetText("T10101");
     f.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
     Click(M().queryButton);
-    EXPECT_EQ(LastCmd(), M().command + AnsiString("1~30~") + (own ? "0~P01~" : "K~~") +
-                             "Y~019001~T01~20240102~20240103~");
+    EXPECT_EQ(LastCmd(), M().command + AnsiString("1~30~") + (own ? "0~101~" : "K~~") +
+                             "Y~019001~T10101~20240102~20240103~");
     EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
   }
 }
@@ -175,18 +175,18 @@ TEST_P(PagedQuery, RequestTextPerSenderConditionsAndRole) {
 // Two participants of one name: each item sends its own ID.
 TEST_P(PagedQuery, ParticipantsOfOneNameSendTheirOwnIds) {
   StartAsMarketMaker();
-  kit->participants = "P07~同名证券~M^P05~同名证券~N";
+  kit->participants = "107~同名证券~M^105~同名证券~N";
   TPagedQueryForm& f = Open();
   TbsSkinComboBox* names = f.Conditions->Combo("NAME_COMPANY");
-  ASSERT_EQ(names->Items.Strings(), (std::vector<AnsiString>{"全部债券交易参与人", "[P05]同名证券", "[P07]同名证券"}));
+  ASSERT_EQ(names->Items.Strings(), (std::vector<AnsiString>{"全部债券交易参与人", "[105]同名证券", "[107]同名证券"}));
   for (int i : {1, 2}) {
     names->SetItemIndex(i);
     Click(M().queryButton);
-    EXPECT_EQ(mox::StockString(LastCmd()).Item(4), i == 1 ? "P05" : "P07");
+    EXPECT_EQ(mox::StockString(LastCmd()).Item(4), i == 1 ? "105" : "107");
   }
   // The market makers only, then the others; "ALL" is never offered.
   f.Conditions->Combo("TYPE_COMPANY")->SetItemIndex(1);
-  EXPECT_EQ(names->Items.Strings(), (std::vector<AnsiString>{"全部债券交易参与人", "[P07]同名证券"}));
+  EXPECT_EQ(names->Items.Strings(), (std::vector<AnsiString>{"全部债券交易参与人", "[107]同名证券"}));
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 
@@ -200,7 +200,7 @@ TEST_P(PagedQuery, ChecksAndLockInTheMembersOrder) {
     QDate start;
     AnsiString message;
   } cases[] = {{"T 1", QDate(2024, 1, 3), "交易员代码不合法，请重新输入"},
-               {"T01", QDate(2024, 1, 4), "结束日期不能早于起始日期"}};
+               {"T10101", QDate(2024, 1, 4), "结束日期不能早于起始日期"}};
   for (const Case& c : cases) {
     ScopedMessageRecorder boxes;
     f.Conditions->Edit("TRADER")->SetText(c.trader);

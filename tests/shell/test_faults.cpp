@@ -49,6 +49,8 @@ class Faults : public TerminalTest {
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // The default account of the logged-in trader, as the scenario gives it.
+  AnsiString DefaultAccount() { return sim->scenario().FindTrader("zuser")->defaultAccount; }
   size_t On(const std::string& path) {
     size_t n = 0;
     for (const auto& r : sim->Requests()) n += r.path == path;
@@ -107,7 +109,7 @@ TEST_F(Faults, ControlPathSetsAndClearsFaults) {
   TSettingForm* f = OpenSettings();
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(boxes->Boxes().empty());
-  EXPECT_EQ(f->TeSEdit1->Text(), "A0001");
+  EXPECT_EQ(f->TeSEdit1->Text(), DefaultAccount());
 }
 
 // Each fault on the window's request: a box with the failure, nothing shown as a result, and
@@ -148,7 +150,7 @@ TEST_F(Faults, BrokenRepliesShowTheFailureAndLeaveTheTerminalUsable) {
     f = OpenSettings();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(boxes->Boxes().empty());
-    EXPECT_EQ(f->TeSEdit1->Text(), "A0001");
+    EXPECT_EQ(f->TeSEdit1->Text(), DefaultAccount());
     CloseSettings(f);
   }
   EXPECT_FALSE(form->ExitRoutineRan());
@@ -168,7 +170,7 @@ TEST_F(Faults, ProxyThatKeepsAskingFailsWith407AfterFiveTries) {
   boxes->Clear();
   f = OpenSettings();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->TeSEdit1->Text(), "A0001");
+  EXPECT_EQ(f->TeSEdit1->Text(), DefaultAccount());
 }
 
 // The session ends (the push poll meets an invalid session, or the server forgets it): after the
