@@ -57,8 +57,8 @@ bool ProbeExclusive(const AnsiString& file) {
 }
 
 bool AskOverwrite(const AnsiString& file) {
-  int answer = CurrentMessageService().Show(nullptr, "文件" + file + "已存在，是否覆盖？", "提示！", MessageKind::Question);
-  return answer == MessageYes || answer == MessageOk;
+  int answer = CurrentMessageService().Show(nullptr, "文件" + file + "已存在，是否覆盖？", "提示！", MessageKind::OkCancel);
+  return answer == MessageOk;
 }
 
 void PrepareDialog(TSaveDialog* dialog, const AnsiString& name) {

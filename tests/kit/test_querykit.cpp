@@ -310,11 +310,12 @@ TEST_F(Kit, RecordExportOverwriteQuestionAndCommas) {
     EXPECT_EQ(ReadLines(dir.filePath(QStringLiteral("rec.csv")))[1], "\t,000123\t,a;b\t,\t,");
   }
   {
-    ScopedMessageRecorder boxes(MessageNo);  // declined: nothing written, the old file opened
+    ScopedMessageRecorder boxes(MessageCancel);  // declined: nothing written, the old file opened
     ExportRecordsToCsv(nullptr, &dialog, &grid, "rec", {"<Record  BOND_ID=\"9\"/>"});
     EXPECT_EQ(ReadLines(dir.filePath(QStringLiteral("rec.csv")))[1], "\t,000123\t,a;b\t,\t,");
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].caption, "提示！");
+    EXPECT_EQ(boxes->Boxes()[0].kind, MessageKind::OkCancel);
   }
   {
     ScopedMessageRecorder boxes;
