@@ -42,7 +42,9 @@ void TEntryForm::btn_commitClick(QObject*) {
   if (!CheckReservedChars(ImagePanel1)) return;
   FResultXml = RequestRecord();
   const AnsiString question = Question();
-  if (!question.empty() && !Confirm(this, question)) return;
+  // The question box of a declaration: OK and Cancel, captioned "提示！"; only OK goes on.
+  if (!question.empty() && CurrentMessageService().Show(this, question, "提示！", MessageKind::OkCancel) != MessageOk)
+    return;
   Succeeded(Submit(FResultXml));
 }
 

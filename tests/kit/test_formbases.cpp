@@ -164,15 +164,17 @@ TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {
   entry->PRICE->SetText("101.25");
   entry->SETTLEDATE->SetDate(QDate(2024, 3, 5));
   boxes->Clear();
-  boxes->SetAnswer(MessageNo);  // the question answered No
+  boxes->SetAnswer(MessageCancel);  // the question answered Cancel
   entry->btn_commit->click();
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "你确定要申报AB1234吗?");
+  EXPECT_EQ(boxes->Boxes()[0].caption, "提示！");
+  EXPECT_EQ(boxes->Boxes()[0].kind, MessageKind::OkCancel);
   EXPECT_TRUE(Sent(TDemoDeclareForm::CommandNo).empty());
   EXPECT_TRUE(entry->isVisible());
 
   boxes->Clear();
-  boxes->SetAnswer(MessageYes);
+  boxes->SetAnswer(MessageOk);
   entry->btn_commit->click();
   auto sent = Sent(TDemoDeclareForm::CommandNo);
   ASSERT_EQ(sent.size(), 1u);
@@ -197,7 +199,7 @@ TEST_F(FormBases, AnErrorReplyIsShownAndTheEntryStaysOpen) {
   TDemoDeclareForm* entry = Entry();
   entry->BONDID->SetText("600001");
   entry->PRICE->SetText("1");
-  boxes->SetAnswer(MessageYes);
+  boxes->SetAnswer(MessageOk);
   entry->btn_commit->click();
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_NE(boxes->Boxes()[1].text.find("价格超出范围"), AnsiString::npos);
