@@ -119,11 +119,13 @@ size_t FixedSize(const std::vector<AnsiString>& names) {
   return size;
 }
 
-// Appends the record of a line cut already; extra is what escaping its bytes adds at most.
+// Appends the record of a line cut already; extra is what escaping its bytes adds at most. The
+// room taken is the record's size when no value is trimmed, so that a text reserved for just
+// its records is never outgrown on the way.
 void AppendCut(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
                const std::vector<size_t>& cuts, size_t fixed, size_t extra) {
   const size_t old = out.size();
-  out.resize(old + fixed + line.size() + extra);
+  out.resize(old + fixed + (line.size() - (cuts.size() - 1)) + extra);
   char* end = WriteRecord(out.data() + old, line, names, cuts);
   out.resize(static_cast<size_t>(end - out.data()));
 }
