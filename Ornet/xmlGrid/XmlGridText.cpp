@@ -55,6 +55,7 @@ void TXMLGrid::AppendFieldRecords(const AnsiString& reply, bool allowDuplicates)
   std::vector<std::string> names;
   const bool fields = metaFieldsValid_ || (!Trim(JoinLines(meta_)).empty() && MetaFields(names));
   AnsiString text;
+  bool ascii = true;
   if (fields) {
     // An ASCII text becomes the document's own buffer, so it should be just its size: the size
     // the records take when no value is trimmed or escaped, made to fit afterwards otherwise.
@@ -63,15 +64,14 @@ void TXMLGrid::AppendFieldRecords(const AnsiString& reply, bool allowDuplicates)
     for (const std::string& name : metaFields_) perLine += name.size() + 3;  // name="" and the blank
     text.reserve(6 + lines * perLine + reply.size() + 1 - lines + 7);
     text += "<Root>";
-    std::vector<size_t> cuts;
-    rec::ForEachLine(reply, [&](std::string_view line) { rec::AppendRecordText(text, line, metaFields_, cuts); });
+    ascii = rec::AppendRecordLines(text, reply, metaFields_);
     text += "</Root>";
     if (text.capacity() > text.size() + text.size() / 32) text.shrink_to_fit();
   } else {
     text = "<Root/>";
   }
   try {
-    AppendDocument(ParseXml(std::move(text)), allowDuplicates);
+    AppendDocument(ParseXml(std::move(text), ascii), allowDuplicates);
   } catch (...) {
   }
 }

@@ -185,13 +185,14 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     const std::string key = GbkToUtf8(KeyField());
     const bool mark = Groups();
     pugi::xml_node target = root_.PugiNode();
+    // The index is made for the key once; nothing below makes it invalid or changes its field.
     EnsureIndex();
     // Where each field stood in the last record, in the stored records and in the new ones.
     std::vector<std::array<int, 4>> at(utf8.size(), {-1, -1, -1, -1});
     int keyStart = -1, keyEnd = -1;
     for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
       if (mark) MarkFalse(r);
-      pugi::xml_node stored = FindByKey(ReadField(r, key.c_str(), keyStart, keyEnd));
+      pugi::xml_node stored(IndexSlot(ReadField(r, key.c_str(), keyStart, keyEnd)).node);
       if (stored) {
         for (size_t f = 0; f < utf8.size(); ++f) {
           const char* n = utf8[f].c_str();

@@ -1,9 +1,134 @@
 #include "RecordText.h"
 
+#include <array>
+#include <cstring>
+
 namespace rec {
 
 namespace {
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// What the record scan does with each byte.
+enum ByteClass : unsigned char {
+  kPlain,    // copied as it stands
+  kHigh,     // copied; the text is not ASCII (0x80, 0xFF)
+  kLead,     // the first byte of a double-byte character: it and the next are copied
+  kEscaped,  // written as a reference
+  kField,    // "~"
+  kLine,     // "^"
+};
+
+// The reference of every byte AppendEscaped writes as one.
+const char* Entity(unsigned char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\t': return "&#9;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    default: return nullptr;
+  }
+}
+
+struct Tables {
+  std::array<ByteClass, 256> cls{};
+  std::array<unsigned char, 256> extra{};  // bytes a reference adds to its one
+  Tables() {
+    for (int c = 0; c < 256; ++c) {
+      const char* e = Entity(static_cast<unsigned char>(c));
+      extra[c] = e ? static_cast<unsigned char>(std::strlen(e) - 1) : 0;
+      cls[c] = e ? kEscaped : c == '~' ? kField : c == '^' ? kLine : IsLeadByte(static_cast<unsigned char>(c)) ? kLead
+               : c >= 0x80 ? kHigh : kPlain;
+    }
+  }
+};
+const Tables& GetTables() {
+  static const Tables tables;
+  return tables;
+}
+
+// Cuts the fields of the line that starts at text[start]: the end of every "~" field into cuts
+// (relative to start), the line's end (the next "^" when lines end there, else the text's end)
+// returned. high is set when the line holds a byte over 0x7F; extra grows by what escaping
+// the line's bytes adds.
+template <bool StopAtLine>
+size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, bool& high, size_t& extra) {
+  const Tables& t = GetTables();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  cuts.clear();
+  size_t i = start;
+  for (; i < n; ++i) {
+    switch (t.cls[p[i]]) {
+      case kPlain: continue;
+      case kHigh: high = true; continue;
+      case kLead:
+        high = true;
+        if (i + 1 < n) extra += t.extra[p[++i]];  // the trail byte is no separator, yet escaped as any
+        continue;
+      case kEscaped: extra += t.extra[p[i]]; continue;
+      case kField: cuts.push_back(i - start); continue;
+      case kLine:
+        if constexpr (StopAtLine) {
+          cuts.push_back(i - start);
+          return i;
+        }
+        continue;
+    }
+  }
+  cuts.push_back(n - start);
+  return n;
+}
+
+// Writes the record of line by its cuts at w (room enough) and returns the end written.
+char* WriteRecord(char* w, std::string_view line, const std::vector<AnsiString>& names,
+                  const std::vector<size_t>& cuts) {
+  const Tables& t = GetTables();
+  std::memcpy(w, " <Record ", 9);
+  w += 9;
+  for (size_t f = 0; f < names.size(); ++f) {
+    const AnsiString& name = names[f];
+    std::memcpy(w, name.data(), name.size());
+    w += name.size();
+    *w++ = '=';
+    *w++ = '"';
+    std::string_view value = TrimBlanks(FieldAt(line, cuts, f));
+    for (unsigned char c : value) {
+      if (t.cls[c] != kEscaped) {
+        *w++ = static_cast<char>(c);
+        continue;
+      }
+      const char* e = Entity(c);
+      const size_t length = t.extra[c] + 1u;
+      std::memcpy(w, e, length);
+      w += length;
+    }
+    *w++ = '"';
+    *w++ = ' ';
+  }
+  std::memcpy(w, "/> ", 3);
+  return w + 3;
+}
+
+// The bytes of a record apart from its values: " <Record ", name="" and a blank per name, "/> ".
+size_t FixedSize(const std::vector<AnsiString>& names) {
+  size_t size = 12;
+  for (const AnsiString& name : names) size += name.size() + 4;
+  return size;
+}
+
+// Appends the record of a line cut already; extra is what escaping its bytes adds at most. The
+// room taken is the record's size when no value is trimmed, so that a text reserved for just
+// its records is never outgrown on the way.
+void AppendCut(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
+               const std::vector<size_t>& cuts, size_t fixed, size_t extra) {
+  const size_t old = out.size();
+  out.resize(old + fixed + (line.size() - (cuts.size() - 1)) + extra);
+  char* end = WriteRecord(out.data() + old, line, names, cuts);
+  out.resize(static_cast<size_t>(end - out.data()));
+}
 }  // namespace
 
 size_t FindSeparator(std::string_view text, size_t pos, char separator) {
@@ -35,17 +160,8 @@ std::string_view TrimBlanks(std::string_view value) {
 void AppendEscaped(AnsiString& out, std::string_view value) {
   size_t run = 0;  // start of the plain bytes not yet appended
   for (size_t i = 0; i < value.size(); ++i) {
-    const char* entity;
-    switch (value[i]) {
-      case '&': entity = "&amp;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '"': entity = "&quot;"; break;
-      case '\t': entity = "&#9;"; break;
-      case '\n': entity = "&#10;"; break;
-      case '\r': entity = "&#13;"; break;
-      default: continue;
-    }
+    const char* entity = Entity(static_cast<unsigned char>(value[i]));
+    if (!entity) continue;
     out.append(value.data() + run, i - run);
     out += entity;
     run = i + 1;
@@ -55,14 +171,36 @@ void AppendEscaped(AnsiString& out, std::string_view value) {
 
 bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
                       std::vector<size_t>& cuts) {
-  CutFields(line, cuts);
+  bool high = false;
+  size_t extra = 0;
+  ScanLine<false>(line, 0, cuts, high, extra);
   if (cuts.size() != names.size()) return false;
-  out += ' ';
-  RecordWriter w(out);
-  for (size_t f = 0; f < names.size(); ++f) w.Field(names[f], TrimBlanks(FieldAt(line, cuts, f)));
-  w.Close();
-  out += ' ';
+  AppendCut(out, line, names, cuts, FixedSize(names), extra);
   return true;
+}
+
+bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names) {
+  bool namesAscii = true, ascii = true, appended = false;
+  for (const AnsiString& name : names)
+    for (unsigned char c : name)
+      if (c >= 0x80) namesAscii = false;
+  const size_t fixed = FixedSize(names);
+  std::vector<size_t> cuts;
+  cuts.reserve(names.size() + 1);
+  size_t start = 0;
+  while (true) {
+    bool high = false;
+    size_t extra = 0;
+    const size_t end = ScanLine<true>(reply, start, cuts, high, extra);
+    if (cuts.size() == names.size()) {
+      AppendCut(out, reply.substr(start, end - start), names, cuts, fixed, extra);
+      if (high) ascii = false;
+      appended = true;
+    }
+    if (end == reply.size()) break;
+    start = end + 1;
+  }
+  return ascii && (namesAscii || !appended);
 }
 
 }  // namespace rec

@@ -64,4 +64,8 @@ class RecordWriter {
 bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
                       std::vector<size_t>& cuts);
 
+// The records of every line of a reply, as ForEachLine with AppendRecordText appends them, in
+// one pass over the reply. True when all the text appended is ASCII.
+bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names);
+
 }  // namespace rec

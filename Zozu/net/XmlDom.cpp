@@ -415,7 +415,12 @@ XmlNode ParseXml(const AnsiString& text) {
 }
 
 XmlNode ParseXml(AnsiString&& text) {
-  if (!IsAscii(text)) return ParseXml(static_cast<const AnsiString&>(text));
+  const bool ascii = IsAscii(text);
+  return ParseXml(std::move(text), ascii);
+}
+
+XmlNode ParseXml(AnsiString&& text, bool ascii) {
+  if (!ascii) return ParseXml(static_cast<const AnsiString&>(text));
   XmlNode doc = XmlDocumentAccess::Make(LoadAsciiDocument(std::move(text)));
   return doc.HasChildNodes() ? doc : XmlNode();
 }

@@ -111,6 +111,9 @@ XmlNode ParseXml(const AnsiString& text);
 // The same for a text handed over: an ASCII text becomes the document's own buffer, parsed where
 // it stands (no copy); any other is converted as above. The caller gives the text up.
 XmlNode ParseXml(AnsiString&& text);
+// The same when the caller knows whether the text is ASCII (it wrote it): ascii spares the look
+// at every byte; false parses as ParseXml(const AnsiString&).
+XmlNode ParseXml(AnsiString&& text, bool ascii);
 
 // Creates a document from text after cutting a leading XML declaration. Raises AppException
 // "CreateDOM error: error xml: " + the text when the document has no node.

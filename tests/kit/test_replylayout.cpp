@@ -33,6 +33,56 @@ TEST(RecordText, GridRecordsTrimEscapeAndKeepDoubleByteCharacters) {
   EXPECT_EQ(lines, (std::vector<AnsiString>{"a", "\x81^b", ""}));
 }
 
+// The record of a line made from the separate routines, one field at a time.
+bool ReferenceRecord(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names) {
+  std::vector<size_t> cuts;
+  rec::CutFields(line, cuts);
+  if (cuts.size() != names.size()) return false;
+  out += " <Record ";
+  for (size_t f = 0; f < names.size(); ++f) {
+    out += names[f] + "=\"";
+    rec::AppendEscaped(out, rec::TrimBlanks(rec::FieldAt(line, cuts, f)));
+    out += "\" ";
+  }
+  out += "/> ";
+  return true;
+}
+
+TEST(RecordText, OnePassBuilderWritesWhatTheSeparateRoutinesWrite) {
+  // Every text of up to five bytes from separators, escaped bytes, blanks, lead bytes (also
+  // before a separator, an escaped byte or at the end) and other high bytes.
+  const char alphabet[] = {'a', ' ', '~', '^', '&', '"', '\t', '\x81', '\xFE', '\x80', '\xFF'};
+  const size_t k = sizeof alphabet;
+  const std::vector<std::vector<AnsiString>> nameSets = {{"A"}, {"A", "B"}, {"A", "B", "C"}, {"\xB5\xA5", "B"}};
+  std::vector<size_t> cuts;
+  size_t texts = 0;
+  for (size_t length = 0; length <= 5; ++length) {
+    size_t count = 1;
+    for (size_t i = 0; i < length; ++i) count *= k;
+    for (size_t code = 0; code < count; ++code) {
+      AnsiString text;
+      for (size_t i = 0, c = code; i < length; ++i, c /= k) text += alphabet[c % k];
+      ++texts;
+      for (const std::vector<AnsiString>& names : nameSets) {
+        AnsiString expected = "<R>";
+        rec::ForEachLine(text, [&](std::string_view line) { ReferenceRecord(expected, line, names); });
+        AnsiString got = "<R>";
+        const bool ascii = rec::AppendRecordLines(got, text, names);
+        ASSERT_EQ(got, expected) << text;
+        bool plain = true;
+        for (unsigned char c : got) plain = plain && c < 0x80;
+        ASSERT_EQ(ascii, plain) << text;
+
+        AnsiString one = "x", reference = "x";
+        const bool ok = ReferenceRecord(reference, text, names);
+        ASSERT_EQ(rec::AppendRecordText(one, text, names, cuts), ok) << text;
+        ASSERT_EQ(one, reference) << text;
+      }
+    }
+  }
+  EXPECT_GT(texts, 100000u);
+}
+
 TEST(ReplyLayout, EveryKindOfField) {
   BaseData().Load(
       "<Root><Record FieldName=\"ST\"><Item Code=\"1\" Caption=\"有效\"/><Item Code=\"9\" Caption=\"其他\" "
