@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "PresetDialog.h"
 #include "BaseData.h"
 #include "Conditions.h"
 #include "Controls.h"
@@ -38,15 +39,6 @@ const char kCodeTables[] =
 const char kMeta[] =
     "<Meta><SEQ>序</SEQ><BOND_ID>代码</BOND_ID><BOND_NAME>名称</BOND_NAME><STATUS>状态</STATUS><HIDE> </HIDE></Meta>";
 const std::vector<AnsiString> kFields = {"BOND_ID", "BOND_NAME", "STATUS"};
-
-class PresetDialog : public TSaveDialog {
- public:
-  AnsiString answer;
-  bool Execute(QWidget*) override {
-    FileName = answer;
-    return !answer.empty();
-  }
-};
 
 // A paged query window of the base over the simulator's bond list: an edit and a code combo.
 class TKitQueryForm : public TPagedQueryForm {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "PresetDialog.h"
 #include "BaseData.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -33,15 +34,6 @@ AnsiString ReadFile(const std::string& path) {
   QFile f(QString::fromStdString(path));
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : AnsiString();
 }
-
-class PresetDialog : public TSaveDialog {
- public:
-  AnsiString answer;
-  bool Execute(QWidget*) override {
-    FileName = answer;
-    return !answer.empty();
-  }
-};
 
 // One member of the family: its table, command and the way a test opens it.
 struct Member {
