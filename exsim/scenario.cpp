@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -198,6 +199,19 @@ Scenario LoadScenario(const std::string& folder) {
   }
 
   if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
+  // codetables/*.xml: more <Record> lines, in the order of their file names, before </Root>
+  if (fs::is_directory(dir / "codetables")) {
+    std::vector<fs::path> parts;
+    for (const auto& entry : fs::directory_iterator(dir / "codetables"))
+      if (entry.is_regular_file() && entry.path().extension() == ".xml") parts.push_back(entry.path());
+    std::sort(parts.begin(), parts.end());
+    size_t end = s.codeTables.rfind("</Root>");
+    if (end == std::string::npos) Bad(dir / "codetables.xml", 0, "has no </Root>");
+    std::string more;
+    for (const fs::path& p : parts)
+      if (ReadFile(p, bytes)) more += Utf8ToGbk(bytes);
+    s.codeTables.insert(end, more);
+  }
   if (ReadFile(dir / "menu.xml", bytes)) s.menu = Utf8ToGbk(bytes);
   if (ReadFile(dir / "jyapp.ver", bytes)) s.versionText = bytes;
 

@@ -1,9 +1,16 @@
 // The one registration point of the function codes and resident windows. Each subsystem that
 // brings windows adds its registration call here, in its place in the order below; the
 // shell's own special codes are registered by the main window itself.
+#include "AdminFunctions.h"
+#include "BondFunctions.h"
+#include "CreditFunctions.h"
 #include "Functions.h"
 #include "InboxForm.h"
+#include "MarketFunctions.h"
 #include "QueryFunctions.h"
+#include "QuoteFunctions.h"
+#include "ReportFunctions.h"
+#include "RepoFunctions.h"
 #include "frmAbout.h"
 #include "frmPauseTimeForm.h"
 #include "frmMain.h"
@@ -46,21 +53,25 @@ void RegisterShellWindows(TFunctionTable& table) {
 void RegisterTerminalFunctions(TFunctionTable& table) {
   // The shell's windows:                     about, preferences, window list, own quotes, monitor
   RegisterShellWindows(table);
-  // Quote board and quote trading windows:   RegisterQuoteFunctions(table);
-  // Market window and charts:                RegisterMarketFunctions(table);
-  // Query windows:                           paged queries
+  // Quote board and quote trading windows
+  RegisterQuoteFunctions(table);
+  // Market window and charts
+  RegisterMarketFunctions(table);
+  // Query windows: paged queries
   RegisterQueryFunctions(table);
-  // Statements and reports:                  RegisterReportFunctions(table);
-  //                                          the reports add "GHSJXZ" as a special code:
-  //                                          table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1); });
-  // Agreement and tri-party repo:            RegisterRepoFunctions(table);
-  // CDS and CDX:                             RegisterCreditFunctions(table);
-  // Bond actions, auctions, custody:         RegisterBondFunctions(table);
-  // Reference data, administration, bulletins, chat: RegisterAdminFunctions(table);
-  //                                          among them table.AddWindow("KLXG", creator of TDBPassModifyForm);
-  //                                          the resident windows the tool bar, the lamps and the default
-  //                                          layout show are found by their class names: TfrmQuoteSpace,
-  //                                          TTradeForm, TSelfTradeForm (not for trader type "I"),
-  //                                          TTrendChartForm, TBulletinForm, TRfqInfoForm,
-  //                                          TRfqResponseAreaForm, TChatArea.
+  // Statements and reports; they add "GHSJXZ" as a special code:
+  //   table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1); });
+  RegisterReportFunctions(table);
+  // Agreement and tri-party repo
+  RegisterRepoFunctions(table);
+  // CDS and CDX
+  RegisterCreditFunctions(table);
+  // Bond actions, auctions, bond connect, custody
+  RegisterBondFunctions(table);
+  // Reference data, administration, bulletins, chat; among them
+  //   table.AddWindow("KLXG", creator of TDBPassModifyForm);
+  // The resident windows that the tool bar, the lamps and the default layout show are found by
+  // their class names: TfrmQuoteSpace, TTradeForm, TSelfTradeForm (not for trader type "I"),
+  // TTrendChartForm, TBulletinForm, TRfqInfoForm, TRfqResponseAreaForm, TChatArea.
+  RegisterAdminFunctions(table);
 }

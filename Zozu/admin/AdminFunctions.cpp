@@ -1,0 +1,7 @@
+#include "AdminFunctions.h"
+
+#include "Functions.h"
+
+void RegisterAdminFunctions(TFunctionTable& table) {
+  (void)table;
+}

@@ -1,0 +1,7 @@
+#include "BondFunctions.h"
+
+#include "Functions.h"
+
+void RegisterBondFunctions(TFunctionTable& table) {
+  (void)table;
+}

@@ -1,0 +1,7 @@
+#include "CreditFunctions.h"
+
+#include "Functions.h"
+
+void RegisterCreditFunctions(TFunctionTable& table) {
+  (void)table;
+}

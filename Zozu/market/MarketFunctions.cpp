@@ -1,0 +1,7 @@
+#include "MarketFunctions.h"
+
+#include "Functions.h"
+
+void RegisterMarketFunctions(TFunctionTable& table) {
+  (void)table;
+}

@@ -1,0 +1,7 @@
+#include "QuoteFunctions.h"
+
+#include "Functions.h"
+
+void RegisterQuoteFunctions(TFunctionTable& table) {
+  (void)table;
+}

@@ -1,0 +1,7 @@
+#include "RepoFunctions.h"
+
+#include "Functions.h"
+
+void RegisterRepoFunctions(TFunctionTable& table) {
+  (void)table;
+}

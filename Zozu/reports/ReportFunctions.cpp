@@ -1,0 +1,7 @@
+#include "ReportFunctions.h"
+
+#include "Functions.h"
+
+void RegisterReportFunctions(TFunctionTable& table) {
+  (void)table;
+}
