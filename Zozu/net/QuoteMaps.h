@@ -50,6 +50,11 @@ class XMLRecordMap {
   // Erases the entry of key (its object is not destroyed). Ends a walk.
   void Remove(const AnsiString& key);
   int Count() const { return static_cast<int>(map_.size()); }
+  // The record stored under key, or null; the walk is not touched.
+  Newsortxml* Find(const AnsiString& key) const {
+    auto it = map_.find(key);
+    return it == map_.end() ? nullptr : it->second;
+  }
   // A walk: First, then Next until it gives null.
   void First() { cursor_ = map_.begin(); }
   Newsortxml* Next();

@@ -1,0 +1,578 @@
+#include "frmQuoteSpace.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Exceptions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "KitCommon.h"
+#include "ListForm.h"
+#include "RecordText.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// One column of a board's definition.
+struct Col {
+  const char* name;
+  const char* title;
+  const char* attrs = "";  // further Meta attributes
+};
+
+AnsiString MetaOf(const AnsiString& prefix, const std::vector<Col>& cols) {
+  AnsiString meta = "<Meta>";
+  for (const Col& c : cols) {
+    const AnsiString name = prefix + c.name;
+    // "PK" alone in the attributes marks the key column: it names the column itself.
+    AnsiString attrs = c.attrs;
+    const size_t pk = attrs == "PK" ? 0 : attrs.find(" PK");
+    if (pk != AnsiString::npos) attrs.replace(pk, attrs == "PK" ? 2 : 3, " PK=\"" + name + "\"");
+    meta += "<" + name + " Align=\"center\" " + attrs;
+    meta += ">" + AnsiString(c.title) + "</" + name + ">";
+  }
+  return meta + "</Meta>";
+}
+
+#define BUYC " Type=\"number\" Color=\"clRed\" BackColor=\"$00B3FFFF\""
+#define SELLC " Type=\"number\" Color=\"clBlue\" BackColor=\"$00C4FFFF\""
+#define HID " Visible=\"false\""
+#define KEY " PK" HID " Type=\"number\""
+
+// The standard firm-quote layout, 32 columns.
+const std::vector<Col> kStandard = {
+    {"BONDID", "证券代码", "Group=\"true\" Width=\"60\""},
+    {"BOND_NAME", "证券简称", "Group=\"true\""},
+    {"BUY_COMPANYID", "报价方"},
+    {"BUY_VOL", "数量", BUYC},
+    {"BUY_PRICE", "买入", BUYC},
+    {"BUY_PROFITRATIO", "收益率", BUYC},
+    {"SELL_PROFITRATIO", "收益率", SELLC},
+    {"SELL_PRICE", "卖出", SELLC},
+    {"SELL_VOL", "数量", SELLC},
+    {"SELL_COMPANYID", "报价方"},
+    {"NEW_PRICE", "最新价", HID " Type=\"number\""},
+    {"BUY_ORDERNO", "买入订单号", HID " Type=\"number\""},
+    {"SELL_ORDERNO", "卖出订单号", HID " Type=\"number\""},
+    {"ORDERNO", "总订单号", KEY},
+    {"INTEREST", "应计利息", HID},
+    {"FACE", "成交单位", HID},
+    {"BUY_TRADERID", "买入交易员", HID},
+    {"SELL_TRADERID", "卖出交易员", HID},
+    {"BUY_ABSBONDID", "中债代码", HID},
+    {"BUY_ABSBONDNAME", "中债简称", HID},
+    {"BUY_ABSTGPLACE", "买方结算场所", "Width=\"90\""},
+    {"BUY_ABSSPEED", "结算速度", HID},
+    {"BUY_ABSPRICE", "价格类型", HID},
+    {"BUY_ABSSETTLEDATE", "结算日期", HID},
+    {"SELL_ABSBONDID", "中债代码", HID},
+    {"SELL_ABSBONDNAME", "中债简称", HID},
+    {"SELL_ABSTGPLACE", "卖方结算场所", "Width=\"90\""},
+    {"SELL_ABSSPEED", "结算速度", HID},
+    {"SELL_ABSPRICE", "价格类型", HID},
+    {"SELL_ABSSETTLEDATE", "结算日期", HID},
+    {"BUYSETTLEMODE", "买入结算方式", "Width=\"90\""},
+    {"SELLSETTLEMODE", "卖出结算方式", "Width=\"90\""},
+};
+
+std::vector<Col> Columns(size_t from, size_t to) {  // columns from..to of the standard, from 1
+  return {kStandard.begin() + static_cast<long>(from - 1), kStandard.begin() + static_cast<long>(to)};
+}
+
+std::vector<Col> EtfColumns() {
+  std::vector<Col> cols = Columns(1, 18);
+  cols[1].title = "证券名称";
+  cols[5].attrs = HID " Type=\"number\"";
+  cols[6].attrs = HID " Type=\"number\"";
+  return cols;
+}
+
+std::vector<Col> IfqColumns() {
+  std::vector<Col> cols = Columns(1, 18);
+  cols.push_back({"BUYSETTLEMODE", "买入结算方式", "Width=\"90\""});
+  cols.push_back({"SELLSETTLEMODE", "卖出结算方式", "Width=\"90\""});
+  return cols;
+}
+
+// The fields of a pushed quote: the template grids.
+const std::vector<Col> kTemplate = {
+    {"BONDID", ""},       {"BOND_NAME", ""},     {"BUY_COMPANYID", ""}, {"BUY_VOL", ""},
+    {"BUY_PROFITRATIO", ""}, {"BUY_PRICE", ""},  {"BUY_TIME", ""},      {"SELL_TIME", ""},
+    {"SELL_PRICE", ""},   {"SELL_PROFITRATIO", ""}, {"SELL_VOL", ""},   {"SELL_COMPANYID", ""},
+    {"NEW_PRICE", ""},    {"BUY_ORDERNO", ""},   {"SELL_ORDERNO", ""},  {"ORDERNO", "", "PK"},
+    {"INTEREST", ""},     {"FACE", ""},          {"TRADERID", ""},      {"PROD", ""},
+};
+
+#define NUM " Type=\"number\""
+#define W(n) " Width=\"" #n "\""
+#define RIGHT " Align=\"right\""
+
+const std::vector<Col> kHg = {
+    {"COMPANY", "报价方", W(70)},          {"TRADERID", "交易员", W(70)},
+    {"HG_DIR", "回购方向", W(70)},         {"HG_LMT", "回购期限（天）", NUM W(90)},
+    {"SPEED", "结算速度", W(70)},          {"HG_JC", "债券代码", W(70)},
+    {"HG_RATE", "回购利率（%）", NUM W(80)}, {"HG_RATIO", "折算比例（%）", NUM W(90)},
+    {"HG_CAP", "券面总额（万元）", NUM W(110)}, {"HG_SUM", "成交总金额（万元）", NUM W(110)},
+    {"ORDERNO", "订单号", " PK" HID},
+};
+const std::vector<Col> kIntent = {
+    {"IFQ_BUY_COMPANYID", "报价方", W(80)}, {"IFQ_BUY_TRADERID", "交易员", W(80)},
+    {"STOCK_CODE", "证券代码", W(80)},      {"STOCK_NAME", "证券简称", W(80)},
+    {"DIR", "买卖方向", W(80)},             {"PRICE", "意向价格", NUM W(80)},
+    {"VOLUME", "意向数量", NUM W(80)},      {"ORDERNO", "订单号", KEY},
+    {"ABSBONDID", "中债代码", HID},         {"ABSBONDNAME", "中债简称", HID},
+    {"ABSTGPLACE", "结算场所"},             {"ABSSPEED", "结算速度", HID},
+    {"ABSPRICE", "价格类型", HID},          {"ABSSETTLEDATE", "结算日期", HID W(90)},
+};
+const std::vector<Col> kHgIntent = {
+    {"IFQ_BUY_COMPANYID", "报价方", W(80)}, {"IFQ_BUY_TRADERID", "交易员", W(80)},
+    {"STOCK_CODE", "证券代码", W(80)},      {"STOCK_NAME", "证券简称", W(80)},
+    {"HGFX", "回购方向", W(80)},            {"HGRATE", "回购利率(%)", W(80)},
+    {"VOLUME", "质押数量(手)", NUM W(80)},  {"RATIO", "折算比例(%)", NUM W(80)},
+    {"HGDATE", "回购期限(天)", NUM W(80)},  {"AMOUNT", "成交金额(元)", NUM W(90)},
+    {"FIRSTDATE", "首次结算日", W(100)},    {"ORDERNO", "订单号", KEY},
+};
+const std::vector<Col> kSf = {
+    {"IFQ_BUY_COMPANYID", "报价方", W(60)}, {"IFQ_BUY_TRADERID", "交易员", W(60)},
+    {"HGFX", "回购方向", W(60)},            {"HGRATE", "回购利率(%)", W(80)},
+    {"HGDATE", "回购期限(天)", NUM W(80)},  {"AMOUNT", "回购金额(元)", NUM W(80)},
+    {"BASKET", "篮子编码", NUM W(80)},      {"INVESTER", "投资者名称", NUM W(80)},
+    {"PHONE", "联系方式", W(160)},          {"BASEON", "报价来源", W(80)},
+    {"ORDERNO", "订单号", KEY},
+};
+const std::vector<Col> kCdx = {
+    {"TRADERNAME", "报价方"},   {"DEALERID", "交易员ID"},         {"ORDERNO", "订单号", " PK" W(-1)},
+    {"CDXNAME", "CDX简称", W(120)}, {"DEADLINE", "期限", W(60)},   {"STARTDATE", "起始日", W(-1)},
+    {"DUEDATE", "到期日", W(-1)}, {"BUYINGSPREAD", "买价（BP）", NUM W(100)},
+    {"SELLINGSPREAD", "卖价（BP）", NUM W(100)}, {"INVESTORTYPE", "投资者类型", W(90)},
+    {"SBDATE", "申报日期", W(-1)}, {"SBTIME", "报价时间"},
+};
+const std::vector<Col> kOto = {
+    {"COMPANY", "报价方"},        {"TRADERID", "交易员"},       {"OTO_BOND", "证券代码"},
+    {"OTO_BONDNAME", "证券名称"}, {"OTO_DIRECT", "买卖方向"},   {"OTO_NUM", "数量（手）"},
+    {"OTO_PRICE", "价格（元）"},  {"OTO_LIQUIDATE_SPEED", "结算速度"},
+    {"OTO_LIQUIDATE_METHOD", "结算方式"}, {"ORDERNO", "订单号", " PK" HID},
+};
+std::vector<Col> DqColumns() {
+  std::vector<Col> cols;
+  for (const char* n : {"DATE", "EXCENO", "DIR", "RATE", "HGEND_DATE", "DATE_LIMIT", "TAKE_DATE", "BOND", "BOND_NAME",
+                        "STOCK_NUM", "STOCK_SUM", "RATIO", "SJRATIO", "FIRST_SUM", "END_SUM", "REFERLX", "ZHGSUPPCODE",
+                        "ZHGSUPPNAME", "ZHGTRADER", "ZHGACCOUNT", "ZHGPBU", "YHGSUPPCODE", "YHGSUPPNAME", "YHGTRADER",
+                        "YHGACCOUNT", "YHGPBU", "SETTLE", "TYPE"})
+    cols.push_back({n, n, AnsiString(n) == "SETTLE" ? HID : (AnsiString(n) == "DATE" ? " PK" : "")});
+  return cols;
+}
+
+TXMLGrid* MakeGrid(const char* name, const AnsiString& meta, const char* hint, const AnsiString& group, bool sort) {
+  auto* grid = new TXMLGrid();
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->SetDefaultRowHeight(16);
+  grid->SetDefaultColWidth(64);
+  grid->SetShowTitle(true);
+  grid->SetExpand(true);
+  grid->SetSort(sort);
+  if (!group.empty()) grid->SetGroupField(group);
+  grid->SetMeta(meta);
+  grid->Loaded();
+  if (hint && *hint) grid->setToolTip(FromGbk(hint));
+  return grid;
+}
+
+// The product codes of the firm-quote boards, in the order their rows are built.
+const char* const kBuildOrder[] = {"01", "03", "04", "09", "21", "15", "24", "06"};
+
+AnsiString Attr(const AnsiString& prefix, const char* name, std::string_view value) {
+  AnsiString out = prefix;
+  out += name;
+  out += "=\"";
+  rec::AppendEscaped(out, value);
+  out += "\" ";
+  return out;
+}
+
+bool ToNumber(const AnsiString& text, double& value) {
+  const AnsiString t = Trim(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(value);
+}
+
+// The full price in thousandths: the clean price plus the accrued interest, rounded half up to
+// three decimals, without the point; empty when either is not a number.
+AnsiString FullPriceThousandths(const AnsiString& price, const AnsiString& interest) {
+  double p = 0, i = 0;
+  if (!ToNumber(price, p) || !ToNumber(interest, i)) return "";
+  return std::to_string(static_cast<long long>(std::floor((p * 10000 + i * 10000 + 5) * 0.1)));
+}
+
+// Short name of a security from the security list of the initial data (field 2 by field 1).
+AnsiString SecurityShortName(const std::map<AnsiString, AnsiString>& names, const AnsiString& code) {
+  auto it = names.find(code);
+  return it == names.end() ? AnsiString() : it->second;
+}
+
+std::map<AnsiString, AnsiString> SecurityNames() {
+  std::map<AnsiString, AnsiString> names;
+  std::vector<AnsiString> records;
+  SplitFields(InitData.BondList(), "^", records);
+  for (const AnsiString& r : records) {
+    const AnsiString code = Trim(GetNthField(r, "~", 1));
+    if (!code.empty()) names[code] = Trim(GetNthField(r, "~", 2));
+  }
+  return names;
+}
+
+AnsiString SnapshotLine(const std::map<AnsiString, AnsiString>& names, const AnsiString& code,
+                        const NewsortxmlBuy1* buy, const NewsortxmlSale1* sell) {
+  AnsiString line;
+  auto put = [&line](const AnsiString& text, int width, bool last = false) {
+    line += PadText(text, " ", width, true);
+    if (!last) line += "|";
+  };
+  auto putDecimal = [&line](const AnsiString& text, int width, bool last = false) {
+    line += PadDecimalText(text, " ", width, true);
+    if (!last) line += "|";
+  };
+  auto company = [](const AnsiString& c) { return c.empty() ? AnsiString("----") : c; };
+  put(code, 6);
+  put(SecurityShortName(names, code), 30);
+  if (buy) {
+    const auto& b = buy->Texts;
+    put(b[6], 10), put(b[11], 8), put(company(b[2]), 10), putDecimal(b[5], 10), put(b[3], 10);
+    put(FullPriceThousandths(b[5], b[9]), 10), put(b[4], 10);
+  } else {
+    put("", 10), put("", 8), put("", 10), put("", 10), put("", 10), put("", 10), put("", 10);
+  }
+  if (sell) {
+    const auto& s = sell->Texts;
+    put(s[6], 10), put(s[10], 8), put(company(s[2]), 10), putDecimal(s[5], 10), put(s[3], 10);
+    put(FullPriceThousandths(s[5], s[8]), 10), put(s[4], 10);
+  } else {
+    put("", 10), put("", 8), put("", 10), put("", 10), put("", 10), put("", 10), put("", 10);
+  }
+  putDecimal(buy ? buy->Texts[9] : sell->Texts[8], 10, true);
+  return line;
+}
+
+int RecordCount(TXMLGrid* grid) { return static_cast<int>(grid->DataNode().ChildElements().size()); }
+}  // namespace
+
+void PutQuote(XMLRecordMap& map, const AnsiString& key, Newsortxml* record) {
+  Newsortxml* old = map.Find(key);
+  map.Put(key, record);
+  if (old != record) delete old;
+}
+
+void RemoveQuote(XMLRecordMap& map, const AnsiString& key) {
+  Newsortxml* old = map.Find(key);
+  map.Remove(key);
+  delete old;
+}
+
+TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
+  setObjectName(u"frmQuoteSpace"_s);
+  setWindowTitle(u"报价信息"_s);
+  // Minimise and maximise only: the board is never closed by the user.
+  setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMinMaxButtonsHint);
+  resize(855, 423);
+  for (const char* p : kBuildOrder) boards_[p];
+
+  const AnsiString standard = MetaOf("BOQ_", kStandard);
+  BOQGrid = MakeGrid("BOQGrid", standard, "确定报价区", "BOQ_BONDID", false);
+  BOQGrid_Com = MakeGrid("BOQGrid_Com", standard, "确定报价区", "BOQ_BONDID", false);
+  ABSGrid = MakeGrid("ABSGrid", MetaOf("BOQ_", Columns(1, 30)), "确定报价区", "BOQ_BONDID", false);
+  OTO_XMLGrid = MakeGrid("OTO_XMLGrid", MetaOf("", kOto), "债市互联行情区", "", false);
+  BOQGrid_ETF = MakeGrid("BOQGrid_ETF", MetaOf("BOQ_", EtfColumns()), "确定报价区", "BOQ_BONDID", false);
+  IntentXMLGrid = MakeGrid("IntentXMLGrid", MetaOf("", kIntent), "意向申报行情区", "", true);
+  BOQGrid_HG = MakeGrid("BOQGrid_HG", MetaOf("", kHg), "谈判式回购行情区", "", false);
+  HGIntentXMLGrid = MakeGrid("HGIntentXMLGrid", MetaOf("", kHgIntent), "协议回购意向申报行情区", "", true);
+  XMLGridDQ = MakeGrid("XMLGridDQ", MetaOf("", DqColumns()), "", "", true);
+  SFXMLGrid = MakeGrid("SFXMLGrid", MetaOf("", kSf), "三方回购意向申报行情区", "", true);
+  TDXMLGrid = MakeGrid("TDXMLGrid", standard, "特定债券区", "BOQ_BONDID", false);
+  JJGrid = MakeGrid("JJGrid", standard, "确定报价区", "BOQ_BONDID", false);
+  PPNGrid = MakeGrid("PPNGrid", standard, "确定报价区", "BOQ_BONDID", false);
+  CDXXMLGrid = MakeGrid("CDXXMLGrid", MetaOf("", kCdx), "意向申报行情区", "", true);
+  ETFGrid = MakeGrid("ETFGrid", standard, "确定报价区", "BOQ_BONDID", false);
+  IFQGrid = MakeGrid("IFQGrid", MetaOf("IFQ_", IfqColumns()), "待定报价区", "IFQ_BONDID", false);
+  IniBoqGrid = MakeGrid("IniBoqGrid", MetaOf("BOQ_", kTemplate), "", "", false);
+  IniIfqGrid = MakeGrid("IniIfqGrid", MetaOf("IFQ_", kTemplate), "", "", false);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  TeSplitter1 = new QSplitter(Qt::Vertical, this);
+  TeSplitter1->setHandleWidth(2);
+  root->addWidget(TeSplitter1);
+
+  auto* upper = new QGroupBox(TeSplitter1);
+  auto* upperLayout = new QVBoxLayout(upper);
+  upperLayout->setContentsMargins(0, 0, 0, 0);
+  BOQ_AREA = new QTabWidget(upper);
+  BOQ_AREA->setObjectName(u"BOQ_AREA"_s);
+  upperLayout->addWidget(BOQ_AREA);
+  IniBoqGrid->setParent(upper);
+  IniBoqGrid->hide();
+  const std::pair<TXMLGrid*, const char16_t*> pages[] = {
+      {BOQGrid, u"利率债现券"},     {BOQGrid_Com, u"公司债现券"},       {ABSGrid, u"信贷ABS"},
+      {OTO_XMLGrid, u"债市互联"},   {BOQGrid_ETF, u"ETF权证"},          {IntentXMLGrid, u"意向申报"},
+      {BOQGrid_HG, u"协议回购合约"}, {HGIntentXMLGrid, u"协议回购意向"}, {XMLGridDQ, u"当日到期协议回购"},
+      {SFXMLGrid, u"三方回购报价"}, {TDXMLGrid, u"特定债券"},           {JJGrid, u"公募REITs"},
+      {PPNGrid, u"仅在平台挂牌债券"}, {CDXXMLGrid, u"CDX合约意向申报"}, {ETFGrid, u"债券ETF"},
+  };
+  for (const auto& [grid, caption] : pages) BOQ_AREA->addTab(grid, QString::fromUtf16(caption));
+  for (int hidden : {3, 4, 6, 8}) BOQ_AREA->setTabVisible(hidden, false);
+
+  auto* lower = new QGroupBox(TeSplitter1);
+  auto* lowerLayout = new QVBoxLayout(lower);
+  lowerLayout->setContentsMargins(0, 0, 0, 0);
+  IFQ_AREA = new QTabWidget(lower);
+  IFQ_AREA->setObjectName(u"IFQ_AREA"_s);
+  IFQ_AREA->setToolTip(u"上方的列表是确定报价区；下方的为待定报价区"_s);
+  IFQ_AREA->addTab(IFQGrid, u"待定报价"_s);
+  lowerLayout->addWidget(IFQ_AREA);
+  IniIfqGrid->setParent(lower);
+  IniIfqGrid->hide();
+  TeSplitter1->setStretchFactor(0, 1);
+  TeSplitter1->setSizes({293, 130});
+
+  for (TXMLGrid* g : {BOQGrid, BOQGrid_Com, ABSGrid, OTO_XMLGrid, BOQGrid_ETF, IntentXMLGrid, BOQGrid_HG,
+                      HGIntentXMLGrid, XMLGridDQ, SFXMLGrid, TDXMLGrid, JJGrid, PPNGrid, CDXXMLGrid, ETFGrid, IFQGrid})
+    Selection[g];
+
+  client = new THttpClient(nullptr);
+  connect(BOQ_AREA, &QTabWidget::currentChanged, this, [this](int) { BOQ_AREAChange(); });
+  FormCreate();
+}
+
+TfrmQuoteSpace::~TfrmQuoteSpace() { delete client; }
+
+int TfrmQuoteSpace::Depth() const { return BoardDepth ? BoardDepth() : 5; }
+
+void TfrmQuoteSpace::FormCreate() { BOQ_AREA->setCurrentIndex(LoggedTraderType() == "W" ? 2 : 0); }
+
+void TfrmQuoteSpace::BOQ_AREAChange() {
+  TXMLGrid* const ten[] = {BOQGrid,         BOQGrid_Com, BOQGrid_ETF, BOQGrid_HG, OTO_XMLGrid,
+                           IntentXMLGrid, HGIntentXMLGrid, SFXMLGrid, XMLGridDQ, ABSGrid};
+  QWidget* page = BOQ_AREA->currentWidget();
+  auto it = std::find(std::begin(ten), std::end(ten), page);
+  if (it == std::end(ten)) return;  // the five later boards leave state and hint as they are
+  for (TXMLGrid* g : ten) g->setEnabled(g == page);
+  QString hint = u"上方的列表是确定报价区；下方的为待定报价区"_s;
+  if (page == IntentXMLGrid || page == SFXMLGrid) hint = u"意向申报行情区"_s;
+  else if (page == HGIntentXMLGrid) hint = u"协议回购意向申报行情区"_s;
+  BOQ_AREA->setToolTip(hint);
+}
+
+XMLRecordMap* TfrmQuoteSpace::BoardMap(const AnsiString& product) {
+  auto it = boards_.find(product);
+  return it == boards_.end() ? nullptr : &it->second;
+}
+
+void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
+                                    std::vector<AnsiString>& lines) const {
+  const int limit = Depth();
+  const std::map<AnsiString, AnsiString> names = prefix == "BOQ_" && LoggedTraderType() == "I" ? SecurityNames()
+                                                 : std::map<AnsiString, AnsiString>{};
+  std::vector<const NewsortxmlBuy1*> buys;
+  std::vector<const NewsortxmlSale1*> sells;
+  map.First();
+  while (Newsortxml* r = map.Next()) {
+    if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
+    if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
+  }
+  std::sort(sells.begin(), sells.end(), [](auto* a, auto* b) { return a->Texts[12] < b->Texts[12]; });
+  std::sort(buys.begin(), buys.end(), [](auto* a, auto* b) { return a->Texts[13] < b->Texts[13]; });
+
+  rows.clear();
+  size_t bi = 0, si = 0;
+  int rowNo = 0, sameCount = 0;
+  AnsiString previous;
+  bool first = true;
+  while (bi < buys.size() || si < sells.size()) {
+    const NewsortxmlBuy1* buy = nullptr;
+    const NewsortxmlSale1* sell = nullptr;
+    if (bi < buys.size() && si < sells.size()) {
+      const AnsiString bc = Trim(buys[bi]->Texts[0]), sc = Trim(sells[si]->Texts[0]);
+      if (bc == sc) buy = buys[bi++], sell = sells[si++];
+      else if (bc < sc) buy = buys[bi++];
+      else sell = sells[si++];
+    } else if (bi < buys.size()) {
+      buy = buys[bi++];
+    } else {
+      sell = sells[si++];
+    }
+    ++rowNo;
+    static const AnsiString none;
+    auto b = [&](int i) -> const AnsiString& { return buy ? buy->Texts[static_cast<size_t>(i)] : none; };
+    auto s = [&](int i) -> const AnsiString& { return sell ? sell->Texts[static_cast<size_t>(i)] : none; };
+    const AnsiString& code = buy ? b(0) : s(0);
+    const AnsiString& name = buy ? b(1) : s(1);
+    // Latest price, interest and trading unit come from the sell side when there is one.
+    const AnsiString& newPrice = sell ? s(7) : b(8);
+    const AnsiString& interest = sell ? s(8) : b(9);
+    const AnsiString& face = sell ? s(9) : b(10);
+    AnsiString record = " <Record ";
+    record += Attr(prefix, "BONDID", code) + Attr(prefix, "BOND_NAME", name);
+    record += Attr(prefix, "BUY_COMPANYID", b(2)) + Attr(prefix, "BUY_VOL", b(3)) +
+              Attr(prefix, "BUY_PROFITRATIO", b(4)) + Attr(prefix, "BUY_PRICE", b(5)) +
+              Attr(prefix, "BUY_ORDERNO", b(6)) + Attr(prefix, "ORDERNO", std::to_string(rowNo));
+    record += Attr(prefix, "SELL_PRICE", s(5)) + Attr(prefix, "SELL_PROFITRATIO", s(4)) +
+              Attr(prefix, "SELL_VOL", s(3)) + Attr(prefix, "SELL_COMPANYID", s(2));
+    record += Attr(prefix, "NEW_PRICE", newPrice) + Attr(prefix, "SELL_ORDERNO", s(6)) +
+              Attr(prefix, "INTEREST", interest) + Attr(prefix, "FACE", face);
+    record += Attr(prefix, "BUY_TRADERID", b(12)) + Attr(prefix, "SELL_TRADERID", s(11));
+    record += Attr(prefix, "BUY_ABSBONDID", b(14)) + Attr(prefix, "BUY_ABSBONDNAME", b(15)) +
+              Attr(prefix, "BUY_ABSTGPLACE", b(16)) + Attr(prefix, "BUY_ABSSPEED", b(17)) +
+              Attr(prefix, "BUY_ABSPRICE", b(18)) + Attr(prefix, "BUY_ABSSETTLEDATE", b(19));
+    record += Attr(prefix, "SELL_ABSBONDID", s(13)) + Attr(prefix, "SELL_ABSBONDNAME", s(14)) +
+              Attr(prefix, "SELL_ABSTGPLACE", s(15)) + Attr(prefix, "SELL_ABSSPEED", s(16)) +
+              Attr(prefix, "SELL_ABSPRICE", s(17)) + Attr(prefix, "SELL_ABSSETTLEDATE", s(18));
+    record += Attr(prefix, "BUYSETTLEMODE", b(20)) + Attr(prefix, "SELLSETTLEMODE", s(19)) + "/>";
+    lines.push_back(SnapshotLine(names, code, buy, sell));
+    if (!first && code == previous) {
+      if (++sameCount >= limit) continue;
+    } else {
+      sameCount = 0;
+    }
+    first = false;
+    previous = code;
+    rows += record;
+  }
+}
+
+AnsiString TfrmQuoteSpace::SnapshotFileName() {
+  if (!IsSafeDateText(ServerDate) || ServerDate.size() != 10) return "";
+  const AnsiString day = ServerDate.substr(0, 4) + ServerDate.substr(5, 2) + ServerDate.substr(8, 2);
+  const QDir folder(FromGbk(DataFolder));
+  return ToGbk(QDir::cleanPath(folder.filePath(u"quot"_s)) + u"/ZQ_QDBJ"_s + FromGbk(day) + u".txt"_s);
+}
+
+void TfrmQuoteSpace::WriteSnapshot(const std::vector<AnsiString>& lines) const {
+  const AnsiString name = SnapshotFileName();
+  if (name.empty()) return;
+  QDir().mkpath(QFileInfo(FromGbk(name)).absolutePath());  // a failure shows when the file is opened
+  AnsiString text = ServerDateTime + "|" + std::to_string(lines.size()) + "\r\n";
+  for (const AnsiString& line : lines) text += line + "\r\n";
+  // Written whole: a reader never finds half a snapshot.
+  QSaveFile file(FromGbk(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) !=
+                                              static_cast<qint64>(text.size()) || !file.commit())
+    throw AppException("写快照文件失败：" + name);
+}
+
+void TfrmQuoteSpace::ClosePendingResponse(const AnsiString& orderNo, const char* windowClass) {
+  if (orderNo.empty() || WindowManager == nullptr) return;
+  QWidget* w = WindowManager->GetWindow(orderNo);
+  // Only a response window of the expected side: another window under the same key stays.
+  if (w == nullptr || !w->inherits(windowClass)) return;
+  w->setProperty("ClosedBySystem", true);
+  w->close();
+}
+
+void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
+  const bool rebuild = TakeRebuildRequest && TakeRebuildRequest();
+  if (text.empty() && !rebuild) return;
+  std::vector<AnsiString> names;
+  int boqKey = 15, ifqKey = 15;
+  IniBoqGrid->GetFieldNames(names, boqKey);
+  IniIfqGrid->GetFieldNames(names, ifqKey);
+  std::vector<AnsiString> records, fields;
+  SplitFields(text, "^", records);
+  for (const AnsiString& record : records) {
+    if (record.size() < 4) continue;
+    const char kind = record[0], action = record[2];
+    if (kind != 'B' && kind != 'I') continue;
+    SplitFields(record.substr(4), "~", fields);
+    const bool remove = action == 'D';
+    const size_t needed = !remove ? 27 : kind == 'B' ? 20 : 16;
+    if (fields.size() < needed) continue;
+    if (kind == 'B') {
+      XMLRecordMap* map = BoardMap(fields[19]);
+      if (map == nullptr) continue;
+      const AnsiString& key = fields[static_cast<size_t>(boqKey)];
+      if (remove) RemoveQuote(*map, key);
+      else PutQuote(*map, key, new Newsortxml(fields));
+    } else if (!remove) {
+      PutQuote(pending_, fields[static_cast<size_t>(ifqKey)], new Newsortxml(fields));
+    } else {
+      RemoveQuote(pending_, fields[static_cast<size_t>(ifqKey)]);
+      auto noBlanks = [](AnsiString s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+      };
+      ClosePendingResponse(noBlanks(fields[13]), "TIfqBuyResponseForm");
+      ClosePendingResponse(noBlanks(fields[14]), "TIfqSellResponseForm");
+    }
+  }
+  // Built without letting other events run, so no push changes a map under a walk.
+  std::vector<AnsiString> lines;
+  std::map<AnsiString, AnsiString> rows;
+  for (const char* product : kBuildOrder) BuildBoardRows("BOQ_", boards_[product], rows[product], lines);
+  if (LoggedTraderType() == "I") WriteSnapshot(lines);
+  const std::pair<TXMLGrid*, const char*> reload[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
+                                                      {ETFGrid, "24"},     {PPNGrid, "06"},     {BOQGrid_Com, "03"},
+                                                      {BOQGrid_ETF, "04"}, {ABSGrid, "09"}};
+  for (const auto& [grid, product] : reload) ReloadBoard(grid, rows[product], false);
+  AnsiString pendingRows;
+  std::vector<AnsiString> unused;
+  BuildBoardRows("IFQ_", pending_, pendingRows, unused);
+  ReloadBoard(IFQGrid, pendingRows, true);
+}
+
+void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending) {
+  const int top = grid->GetTopRow();
+  grid->Clear();
+  grid->LoadXml("<Root>" + rows + "</Root>");
+  const int count = RecordCount(grid);
+  if (top <= 0 || count <= 1) return;
+  int row = std::min(top, count - 1);
+  if (pending) {
+    if (Depth() == 5) grid->SetTopRow(row);
+    return;
+  }
+  if (count < grid->height() / 16 - 1) row = 1;  // everything fits in view
+  grid->SetTopRow(row);
+}
+
+void TfrmQuoteSpace::UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text) {
+  if (text.empty()) return;
+  std::vector<AnsiString> records, fields;
+  SplitFields(text, "^", records);
+  AnsiString updates, removals;
+  for (const AnsiString& record : records) {
+    if (record.size() < 4 || record[0] != kind) continue;
+    const AnsiString body = record.substr(4);
+    if (record[2] == 'D') {
+      SplitFields(body, "~", fields);
+      if (fields.size() <= orderNoPos) continue;
+      removals += " <Record ";
+      removals += Attr("", "ORDERNO", Trim(fields[orderNoPos])) + "/>";
+    } else {
+      updates += grid->FieldsToRecord(body);
+    }
+  }
+  // Every insertion and change first, then the removals.
+  if (!updates.empty()) grid->UpdateRecords("<Root>" + updates + "</Root>", "*", "");
+  if (!removals.empty()) grid->RemoveRecords("<Root>" + removals + "</Root>");
+}
+
+void TfrmQuoteSpace::UpdateHgBoard(const AnsiString& text) { UpdateBoard(BOQGrid_HG, 'G', 10, text); }
+void TfrmQuoteSpace::UpdateIntentBoard(const AnsiString& text) { UpdateBoard(IntentXMLGrid, 'K', 7, text); }
+void TfrmQuoteSpace::UpdateHgIntentBoard(const AnsiString& text) { UpdateBoard(HGIntentXMLGrid, '4', 11, text); }
+void TfrmQuoteSpace::UpdateSfIntentBoard(const AnsiString& text) { UpdateBoard(SFXMLGrid, 'b', 10, text); }
+void TfrmQuoteSpace::UpdateCdxIntentBoard(const AnsiString& text) { UpdateBoard(CDXXMLGrid, 'n', 2, text); }

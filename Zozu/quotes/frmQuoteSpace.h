@@ -1,0 +1,103 @@
+// The quote board ("报价信息"): the resident window in which a trader watches the live firm
+// quotes, pending quotes and intentions, one board a tab. The firm-quote boards and the pending
+// quotes are rebuilt wholly from order maps at every quote push; the intention boards follow
+// their pushes record by record.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "AnsiString.h"
+#include "QuoteMaps.h"
+
+class QTabWidget;
+class QSplitter;
+class THttpClient;
+class TXMLGrid;
+
+// Per board grid: the cell under the mouse at the last move and the record of the last
+// selected row.
+struct BoardSelection {
+  int HoverCol = -1;
+  int HoverRow = -1;
+  AnsiString SelectedRecord;
+};
+
+class TfrmQuoteSpace : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmQuoteSpace(QWidget* owner = nullptr);
+  ~TfrmQuoteSpace() override;
+
+  QTabWidget* BOQ_AREA;
+  QTabWidget* IFQ_AREA;
+  QSplitter* TeSplitter1;
+  // The boards in the page order of BOQ_AREA.
+  TXMLGrid* BOQGrid;
+  TXMLGrid* BOQGrid_Com;
+  TXMLGrid* ABSGrid;
+  TXMLGrid* OTO_XMLGrid;
+  TXMLGrid* BOQGrid_ETF;
+  TXMLGrid* IntentXMLGrid;
+  TXMLGrid* BOQGrid_HG;
+  TXMLGrid* HGIntentXMLGrid;
+  TXMLGrid* XMLGridDQ;
+  TXMLGrid* SFXMLGrid;
+  TXMLGrid* TDXMLGrid;
+  TXMLGrid* JJGrid;
+  TXMLGrid* PPNGrid;
+  TXMLGrid* CDXXMLGrid;
+  TXMLGrid* ETFGrid;
+  TXMLGrid* IFQGrid;
+  // Never shown: their columns are the fields of a pushed quote, their key the order number.
+  TXMLGrid* IniBoqGrid;
+  TXMLGrid* IniIfqGrid;
+
+  THttpClient* client;
+  AnsiString LastReply;
+  std::map<TXMLGrid*, BoardSelection> Selection;
+
+  // What the board asks of the main window: the rows shown per security (5, 10 or 30), and
+  // whether a rebuild was asked for (the request is taken, so cleared, by the call).
+  std::function<int()> BoardDepth;
+  std::function<bool()> TakeRebuildRequest;
+  // Rows per security: BoardDepth(), 5 without one.
+  int Depth() const;
+
+  void FormCreate();
+  void BOQ_AREAChange();
+
+  // Kind 1005: firm quotes ("B") and pending quotes ("I"), records joined by "^".
+  void ApplyQuoteRecords(const AnsiString& text);
+  // The rows of one board from its order map: rows gets the record texts the board shows, lines
+  // one snapshot line for every row built, hidden rows included.
+  void BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
+                      std::vector<AnsiString>& lines) const;
+  // The order map of a firm-quote product code ("01", ...), or null.
+  XMLRecordMap* BoardMap(const AnsiString& product);
+  XMLRecordMap& PendingMap() { return pending_; }
+  // The snapshot file of a trader of type "I"; empty when the server date is not yet a date.
+  static AnsiString SnapshotFileName();
+
+  // Kinds 2018, 2019, 2020, 2021, 2024: one board each, record by record.
+  void UpdateHgBoard(const AnsiString& text);
+  void UpdateIntentBoard(const AnsiString& text);
+  void UpdateHgIntentBoard(const AnsiString& text);
+  void UpdateSfIntentBoard(const AnsiString& text);
+  void UpdateCdxIntentBoard(const AnsiString& text);
+
+ private:
+  void UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text);
+  void ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending);
+  void WriteSnapshot(const std::vector<AnsiString>& lines) const;
+  void ClosePendingResponse(const AnsiString& orderNo, const char* windowClass);
+  std::map<AnsiString, XMLRecordMap> boards_;  // by product code
+  XMLRecordMap pending_;
+};
+
+// Frees what the maps no longer hold: XMLRecordMap leaves a replaced or removed record alive.
+void PutQuote(XMLRecordMap& map, const AnsiString& key, Newsortxml* record);
+void RemoveQuote(XMLRecordMap& map, const AnsiString& key);
