@@ -54,4 +54,9 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
+// quotes.cpp: the queries of the quote board, for a session's trader.
+//   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
+//   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
+void RegisterQuoteCommands(Server& server);
+
 }  // namespace exsim
