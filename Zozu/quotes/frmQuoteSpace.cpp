@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QMenu>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QTabWidget>
@@ -17,10 +18,12 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "KitCommon.h"
+#include "TraderInfo.h"
 #include "ListForm.h"
 #include "RecordText.h"
 #include "TextFields.h"
 #include "WindowManager.h"
+#include "XmlDom.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -354,6 +357,28 @@ TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
                       HGIntentXMLGrid, XMLGridDQ, SFXMLGrid, TDXMLGrid, JJGrid, PPNGrid, CDXXMLGrid, ETFGrid, IFQGrid})
     Selection[g];
 
+  // Hover and selection; a trader of type "N" records no pointer cell, but on 特定债券.
+  for (auto& [grid, sel] : Selection) {
+    TXMLGrid* g = grid;
+    g->OnMouseMove = [this, g](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+      if (LoggedTraderType() == "N" && g != TDXMLGrid) return;
+      Selection[g].HoverCol = x;
+      Selection[g].HoverRow = y;
+    };
+    g->OnRowSelect = [this, g](TXMLGrid*, int, int, const AnsiString& record) { Selection[g].SelectedRecord = record; };
+  }
+  MakeMenu(BOQGrid, FirmMenu, "BoqPMenu", {"BoqInfo", "BoqBuy", "BoqSell", "BOQTRADERINFO"});
+  MakeMenu(BOQGrid_Com, FirmMenu, "BoqPMenu_Com", {"BoqInfo_Com", "BoqBuy_Com", "BoqSell_Com", "BOQTRADERINFO_Com"});
+  MakeMenu(PPNGrid, FirmMenu, "BoqPMenu_PPN", {"BoqInfo_PPN", "BoqBuy_PPN", "BoqSell_PPN", "BOQTRADERINFO_PPN"});
+  MakeMenu(ABSGrid, FirmMenu, "pmPMenu_ABS", {"absBondInfo", "absBuy", "absSell", "abstraderinfo"});
+  MakeMenu(TDXMLGrid, FirmMenu, "pm_td", {"tdStockInfo", "tdBuy", "tdSell", "tdTraderInfo"});
+  MakeMenu(JJGrid, FirmMenu, "pm_jj", {"jjStockInfo", "jjBuy", "jjSell", "jjTraderInfo"});
+  MakeMenu(ETFGrid, FirmMenu, "pm_etf", {"etfStockInfo", "etfBuy", "etfSell", "etfTraderInfo"});
+  MakeMenu(IFQGrid, PendingMenu, "IfqPMenu", {"IfqInfo", "IfqBuy", "IfqSell", "IFQTRADERINOF"});
+  MakeMenu(HGIntentXMLGrid, RepoIntentMenu, "pm_hgIntention", {"mniStockInfo", nullptr, nullptr, "mniTraderInfo"});
+  MakeMenu(SFXMLGrid, TriPartyMenu, "pm_sfintention", {nullptr, nullptr, nullptr, "sfTraderInfo"});
+  MakeMenu(CDXXMLGrid, CdxMenu, "pm_CDXIntentdeal", {nullptr, nullptr, nullptr, "cdxtraderInfo"});
+
   client = new THttpClient(nullptr);
   connect(BOQ_AREA, &QTabWidget::currentChanged, this, [this](int) { BOQ_AREAChange(); });
   FormCreate();
@@ -576,3 +601,92 @@ void TfrmQuoteSpace::UpdateIntentBoard(const AnsiString& text) { UpdateBoard(Int
 void TfrmQuoteSpace::UpdateHgIntentBoard(const AnsiString& text) { UpdateBoard(HGIntentXMLGrid, '4', 11, text); }
 void TfrmQuoteSpace::UpdateSfIntentBoard(const AnsiString& text) { UpdateBoard(SFXMLGrid, 'b', 10, text); }
 void TfrmQuoteSpace::UpdateCdxIntentBoard(const AnsiString& text) { UpdateBoard(CDXXMLGrid, 'n', 2, text); }
+
+void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, std::vector<const char*> items) {
+  BoardMenu m;
+  m.kind = kind;
+  m.menu = new QMenu(this);
+  m.menu->setObjectName(QString::fromLatin1(name));
+  const bool td = grid == TDXMLGrid || grid == JJGrid || grid == ETFGrid;
+  const char16_t* deal = kind == PendingMenu ? u"待定回复" : td ? u"确认成交" : u"成交确认";
+  const char16_t* captions[] = {u"证券信息", deal, deal, u"交易员信息"};
+  QAction** places[] = {&m.info, &m.buy, &m.sell, &m.trader};
+  for (size_t i = 0; i < 4; ++i) {
+    if (items[i] == nullptr) continue;
+    QAction* a = m.menu->addAction(QString::fromUtf16(captions[i]));
+    a->setObjectName(QString::fromLatin1(items[i]));
+    *places[i] = a;
+  }
+  if (m.info) connect(m.info, &QAction::triggered, this, [this, grid] { SecurityInfoClick(grid); });
+  if (m.trader) connect(m.trader, &QAction::triggered, this, [this, grid] { TraderInfoClick(grid); });
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+    MenuPopup(grid);
+    const BoardMenu& menu = Menus[grid];
+    for (QAction* a : menu.menu->actions())
+      if (a->isVisible()) {
+        menu.menu->exec(grid->mapToGlobal(at));
+        return;
+      }
+  });
+  Menus[grid] = m;
+}
+
+bool TfrmQuoteSpace::UsableCell(TXMLGrid* grid) const {
+  const BoardSelection& s = Selection.at(grid);
+  return !grid->IsEmpty() && s.HoverRow >= 1 && !grid->GetCell(s.HoverCol, s.HoverRow).empty();
+}
+
+void TfrmQuoteSpace::MenuPopup(TXMLGrid* grid) {
+  BoardMenu& m = Menus.at(grid);
+  for (QAction* a : m.menu->actions()) a->setVisible(false);
+  if (grid->IsEmpty() || !UsableCell(grid)) return;
+  const int col = Selection.at(grid).HoverCol;
+  const AnsiString type = LoggedTraderType();
+  const bool trades = type == "Z" || type == "X";
+  QAction* show = nullptr;
+  switch (m.kind) {
+    case FirmMenu:
+    case PendingMenu: {
+      const AnsiString cell = grid->GetCell(col, Selection.at(grid).HoverRow);
+      // On 公募REITs and 债券ETF the second deal item sits on the buy-side yield.
+      const int sellCol = grid == JJGrid || grid == ETFGrid ? 6 : 8;
+      if (col == 2) show = m.info;
+      else if ((col == 3 || col == 10) && cell != "匿名") show = m.trader;
+      else if (col == 5 && trades) show = m.buy;
+      else if (col == sellCol && trades) show = m.sell;
+      break;
+    }
+    case RepoIntentMenu: show = col == 4 ? m.info : col == 2 ? m.trader : nullptr; break;
+    case TriPartyMenu: show = col == 2 ? m.trader : nullptr; break;
+    case CdxMenu: show = col == 1 || col == 2 ? m.trader : nullptr; break;
+  }
+  if (show) show->setVisible(true);
+}
+
+void TfrmQuoteSpace::SecurityInfoClick(TXMLGrid* grid) {
+  const BoardSelection& s = Selection.at(grid);
+  const MenuKind kind = Menus.at(grid).kind;
+  const char* attribute = kind == PendingMenu ? "IFQ_BONDID" : kind == RepoIntentMenu ? "STOCK_CODE" : "BOQ_BONDID";
+  const AnsiString code = GetRootAttribute(s.SelectedRecord, attribute, "");
+  if (s.HoverCol != (kind == RepoIntentMenu ? 4 : 2)) return;
+  ShowSecurityInfo(client, code);
+}
+
+void TfrmQuoteSpace::TraderInfoClick(TXMLGrid* grid) {
+  const BoardSelection& s = Selection.at(grid);
+  const AnsiString prefix = Menus.at(grid).kind == PendingMenu ? "IFQ_" : "BOQ_";
+  AnsiString attribute;
+  switch (Menus.at(grid).kind) {
+    case FirmMenu:
+    case PendingMenu:
+      if (s.HoverCol == 3) attribute = prefix + "BUY_TRADERID";
+      else if (s.HoverCol == 10) attribute = prefix + "SELL_TRADERID";
+      break;
+    case RepoIntentMenu: if (s.HoverCol == 2) attribute = "IFQ_BUY_TRADERID"; break;
+    case TriPartyMenu: if (s.HoverCol == 2 && s.HoverRow >= 1) attribute = "IFQ_BUY_TRADERID"; break;
+    case CdxMenu: if (s.HoverCol >= 1) attribute = "DEALERID"; break;
+  }
+  if (attribute.empty()) return;
+  ShowTraderInfo(client, GetRootAttribute(s.SelectedRecord, attribute, ""));
+}

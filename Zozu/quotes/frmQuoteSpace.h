@@ -13,6 +13,8 @@
 #include "AnsiString.h"
 #include "QuoteMaps.h"
 
+class QAction;
+class QMenu;
 class QTabWidget;
 class QSplitter;
 class THttpClient;
@@ -67,6 +69,24 @@ class TfrmQuoteSpace : public QWidget {
   // Rows per security: BoardDepth(), 5 without one.
   int Depth() const;
 
+  // A board's context menu: at most one item shows, the one that fits the cell under the
+  // pointer. kind: the board family the rules of the items go by.
+  enum MenuKind { FirmMenu, PendingMenu, RepoIntentMenu, TriPartyMenu, CdxMenu };
+  struct BoardMenu {
+    QMenu* menu = nullptr;
+    MenuKind kind = FirmMenu;
+    QAction* info = nullptr;
+    QAction* buy = nullptr;
+    QAction* sell = nullptr;
+    QAction* trader = nullptr;
+  };
+  std::map<TXMLGrid*, BoardMenu> Menus;
+  // The menu's opening: shows the one item that fits, hides the others.
+  void MenuPopup(TXMLGrid* grid);
+  // 证券信息 and 交易员信息 of a board (queries 3043 and 3075 on the board's client).
+  void SecurityInfoClick(TXMLGrid* grid);
+  void TraderInfoClick(TXMLGrid* grid);
+
   void FormCreate();
   void BOQ_AREAChange();
 
@@ -90,6 +110,8 @@ class TfrmQuoteSpace : public QWidget {
   void UpdateCdxIntentBoard(const AnsiString& text);
 
  private:
+  void MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, std::vector<const char*> items);
+  bool UsableCell(TXMLGrid* grid) const;
   void UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text);
   void ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending);
   void WriteSnapshot(const std::vector<AnsiString>& lines) const;

@@ -11,6 +11,10 @@
 #include "exsim.h"
 #include "frmFormTraderInfo.h"
 #include "frmZQXXForm.h"
+#include "frmQuoteSpace.h"
+#include "XmlGrid.h"
+#include <QAction>
+#include <QMenu>
 #include "Controls.h"
 
 namespace {
@@ -82,6 +86,78 @@ TEST_F(InfoWindows, TraderInfoFillsSevenFieldsInOrder) {
   EXPECT_EQ(Text(w, "FAX"), "");
   TFormTraderInfo::SetTraderInfo(w, "");
   EXPECT_EQ(Text(w, "TRADER_ID"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The board's context menus: which item shows on which cell for which trader type, and the
+// two information commands they run.
+class BoardMenus : public InfoWindows {
+ protected:
+  void SetUp() override {
+    InfoWindows::SetUp();
+    InitData.TraderInfo() = "zuser~张三~Z~";
+    board = std::make_unique<TfrmQuoteSpace>();
+    delete board->client;
+    board->client = new THttpClient();
+    const exsim::Trader* x = sim->scenario().FindTrader("xuser");
+    buyTrader = x->id;
+    board->ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
+                             "1.1~100~" + buyTrader + "~01~A~N~1~0~1~~1");
+  }
+  void TearDown() override {
+    board.reset();
+    InfoWindows::TearDown();
+  }
+  // The names of the items shown with the pointer on (col, row) of grid.
+  std::vector<std::string> Shown(TXMLGrid* grid, int col, int row) {
+    grid->OnMouseMove(grid, Qt::NoButton, {}, col, row);
+    board->MenuPopup(grid);
+    std::vector<std::string> names;
+    for (QAction* a : board->Menus[grid].menu->actions())
+      if (a->isVisible()) names.push_back(a->objectName().toStdString());
+    return names;
+  }
+  std::unique_ptr<TfrmQuoteSpace> board;
+  AnsiString buyTrader;
+};
+
+TEST_F(BoardMenus, OneItemFitsTheCellAndTheTraderType) {
+  using V = std::vector<std::string>;
+  TXMLGrid* g = board->BOQGrid;
+  struct Case { const char* type; int col, row; V shown; };
+  const Case cases[] = {
+      {"Z", 2, 1, {"BoqInfo"}}, {"Z", 3, 1, {"BOQTRADERINFO"}}, {"Z", 10, 1, {}},  // 匿名
+      {"Z", 5, 1, {"BoqBuy"}},  {"X", 8, 1, {"BoqSell"}},        {"Q", 5, 1, {}},
+      {"Z", 2, 0, {}},          {"Z", 0, 1, {}},                 {"N", 2, 1, {}},
+  };
+  for (const Case& c : cases) {
+    InitData.TraderInfo() = AnsiString("u~n~") + c.type + "~";
+    board->Selection[g] = {};
+    EXPECT_EQ(Shown(g, c.col, c.row), c.shown) << c.type << " " << c.col << "," << c.row;
+  }
+  // 特定债券 records the pointer for type N as well; an empty board shows nothing.
+  InitData.TraderInfo() = "u~n~N~";
+  EXPECT_EQ(Shown(board->TDXMLGrid, 2, 1), V{});
+  EXPECT_EQ(board->Selection[board->TDXMLGrid].HoverCol, 2);
+}
+
+TEST_F(BoardMenus, InformationCommandsAskForTheSelectedRow) {
+  TXMLGrid* g = board->BOQGrid;
+  g->OnRowSelect(g, 1, 1, g->GetCurrentRecord());
+  g->OnMouseMove(g, Qt::NoButton, {}, 2, 1);
+  board->SecurityInfoClick(g);
+  QWidget* info = WindowManager->GetWindow("ZQXX");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Text(info, "BOQ_BONDID"), "019001");
+  g->OnMouseMove(g, Qt::NoButton, {}, 3, 1);
+  board->SecurityInfoClick(g);  // the pointer left the name column: nothing is asked
+  board->TraderInfoClick(g);
+  QWidget* trader = WindowManager->GetWindow("TRADERINFO");
+  ASSERT_NE(trader, nullptr);
+  EXPECT_EQ(Text(trader, "TRADER_ID"), buyTrader);
 }
 
 }  // namespace
