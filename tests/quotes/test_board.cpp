@@ -9,6 +9,7 @@
 
 #include "HttpParameter.h"
 #include "TextFields.h"
+#include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "frmQuoteSpace.h"
@@ -195,6 +196,16 @@ TEST_F(Board, PendingRemovalClosesOnlyResponseWindowsOfItsClass) {
   Quote gone = Buy("7", "", "");
   board->ApplyQuoteRecords(Record('I', 'D', gone));
   EXPECT_EQ(Count(board->IFQGrid), 0u);
+  // Another kind of window under the buy order number stays open.
+  if (!WindowManager) WindowManager = new CWindowManager();
+  auto* other = new QWidget;
+  WindowManager->AddWindow("8B", other);
+  other->show();
+  board->ApplyQuoteRecords(Record('I', 'A', Buy("8", "100", "09:00:00")));
+  board->ApplyQuoteRecords(Record('I', 'D', Buy("8", "", "")));
+  EXPECT_EQ(WindowManager->GetWindow("8B"), other);
+  EXPECT_TRUE(other->isVisible());
+  delete other;
 }
 
 TEST_F(Board, SnapshotFileForTypeIOnly) {

@@ -113,7 +113,7 @@ TEST_F(Live, EventsAreBoundByTraderType) {
     EXPECT_EQ(static_cast<bool>(p.OnBulletinMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnForceCancleMsg), c.business);
     EXPECT_EQ(static_cast<bool>(p.OnPriForceCancleMsg), c.ownTrades);
-    EXPECT_FALSE(p.OnBOQMsg);  // no window registered for it yet
+    EXPECT_EQ(static_cast<bool>(p.OnBOQMsg), c.business);  // the quote board's pushes, none for type B
     form->askBeforeClose = false;
     form->close();
     EXPECT_EQ(form->pullThread, nullptr);  // disconnected and freed by the exit routine

@@ -218,8 +218,9 @@ TEST_F(Tools, ButtonsOpenTheirFunctions) {
 
 TEST_F(Tools, DepthChoiceAsksTheQuoteBoardToRebuild) {
   std::vector<AnsiString> batches;
-  TMainForm::PushRoutes()["OnBOQMsg"] = [&](const AnsiString& t) { batches.push_back(t); };
   LogIn("zuser", "zpass");
+  // In place of the quote board's own handler, registered at login.
+  TMainForm::PushRoutes()["OnBOQMsg"] = [&](const AnsiString& t) { batches.push_back(t); };
   EXPECT_EQ(form->QuoteBoardDepth(), 5);
   struct Case {
     int item, depth;
