@@ -54,4 +54,7 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
+// market.cpp: the warrant firm-quote query 3101 (table warrantquotes).
+void RegisterMarketCommands(Server& server);
+
 }  // namespace exsim

@@ -1,7 +1,9 @@
 #include "QuoteFunctions.h"
 
 #include "Functions.h"
+#include "frmETFBOQQueryForm.h"
 
 void RegisterQuoteFunctions(TFunctionTable& table) {
-  (void)table;
+  // The warrant queries.
+  table.AddWindow("QZQDBJCX", [] { return new TETFBOQQueryForm(); });
 }

@@ -17,6 +17,8 @@
 #include "TextFields.h"
 #include "TrendMath.h"
 #include "XmlGrid.h"
+#include "WindowManager.h"
+#include "frmETFBOQQueryForm.h"
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "gbk.h"
@@ -376,6 +378,16 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm")), market);
   }
+  // A query window opens once under its code, then comes forward.
+  QAction* warrants = form->GetMenuByKey("QZQDBJCX");
+  ASSERT_NE(warrants, nullptr);
+  warrants->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("QZQDBJCX"); }));
+  QWidget* opened = WindowManager->GetWindow("QZQDBJCX");
+  EXPECT_NE(qobject_cast<TETFBOQQueryForm*>(opened), nullptr);
+  warrants->trigger();
+  EXPECT_EQ(WindowManager->GetWindow("QZQDBJCX"), opened);
+  opened->close();
   const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
   sim->Push(2001, Quote(code));
   EXPECT_TRUE(Until([market] { return market->QuoteMap.size() == 1; }));
