@@ -54,7 +54,8 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
-// market.cpp: the warrant firm-quote query 3101 (table warrantquotes).
+// market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
+// query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);
 
 }  // namespace exsim

@@ -3,6 +3,8 @@
 //   3101 warrant firm quotes (table warrantquotes), paged as the firm-quote query. Request
 //   text: page~rows~participant type~participant~security category~security code~trader~
 //   start date~end date~. Roles other than M, S and J query their own participant only.
+//   3103 warrant holdings (table warrantholdings). Request text: page~rows~participant type~
+//   participant~security category~security code~account~date~.
 #include "commands.h"
 
 namespace exsim {
@@ -22,6 +24,18 @@ void RegisterMarketCommands(Server& server) {
                                {RequestField::Equal, "TRADER"},
                                {RequestField::DateFrom, "IFQ_DATE"},
                                {RequestField::DateTo, "IFQ_DATE"}}});
+  RegisterPagedQuery(server, {"3103", "QueryServlet", "warrantholdings",
+                              {"ACCOUNTID", "BONDID", "OPENBAL", "VOL_HOLDING", "VOL_AVAILABLE", "VOL_BOUGHT",
+                               "SHOWFLAG", "FROZEN", "VOL_SOLD", "VOLIN", "VOLOUT", "SHORT_SELL", "NEXTAVAILABLE",
+                               "COMPANY_NAME"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
+                               {RequestField::Participant, "PARTICIPANT"},
+                               {RequestField::Equal, "BOND_TYPE", {"", "0"}},
+                               {RequestField::Equal, "BONDID"},
+                               {RequestField::Equal, "ACCOUNTID"},
+                               {RequestField::Equal, "DATE"}}});
 }
 
 }  // namespace exsim

@@ -19,6 +19,7 @@
 #include "XmlGrid.h"
 #include "WindowManager.h"
 #include "frmETFBOQQueryForm.h"
+#include "frmETFHoldingForm.h"
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "gbk.h"
@@ -379,15 +380,21 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
     EXPECT_EQ(qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm")), market);
   }
   // A query window opens once under its code, then comes forward.
-  QAction* warrants = form->GetMenuByKey("QZQDBJCX");
-  ASSERT_NE(warrants, nullptr);
-  warrants->trigger();
-  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("QZQDBJCX"); }));
-  QWidget* opened = WindowManager->GetWindow("QZQDBJCX");
-  EXPECT_NE(qobject_cast<TETFBOQQueryForm*>(opened), nullptr);
-  warrants->trigger();
-  EXPECT_EQ(WindowManager->GetWindow("QZQDBJCX"), opened);
-  opened->close();
+  const std::pair<const char*, std::function<bool(QWidget*)>> queries[] = {
+      {"QZQDBJCX", [](QWidget* w) { return qobject_cast<TETFBOQQueryForm*>(w) != nullptr; }},
+      {"QZKCMXCX", [](QWidget* w) { return qobject_cast<TETFHoldingForm*>(w) != nullptr; }}};
+  for (const auto& [key, isItsWindow] : queries) {
+    QAction* entry = form->GetMenuByKey(key);
+    ASSERT_NE(entry, nullptr) << key;
+    entry->trigger();
+    const AnsiString k = key;
+    ASSERT_TRUE(Until([k] { return WindowManager && WindowManager->GetWindow(k); })) << key;
+    QWidget* opened = WindowManager->GetWindow(key);
+    EXPECT_TRUE(isItsWindow(opened)) << key;
+    entry->trigger();
+    EXPECT_EQ(WindowManager->GetWindow(key), opened) << key;
+    opened->close();
+  }
   const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
   sim->Push(2001, Quote(code));
   EXPECT_TRUE(Until([market] { return market->QuoteMap.size() == 1; }));

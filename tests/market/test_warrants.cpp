@@ -12,6 +12,8 @@
 #include "commands.h"
 #include "exsim.h"
 #include "frmETFBOQQueryForm.h"
+#include "frmETFHoldingForm.h"
+#include "StockString.h"
 #include "gbk.h"
 
 namespace {
@@ -95,6 +97,39 @@ TEST_F(Warrants, ChecksSendNothing) {
     ASSERT_FALSE(seen->Boxes().empty()) << c.message;
     EXPECT_EQ(seen->Boxes().back().text.substr(0, AnsiString(c.message).size()), c.message);
   }
+}
+
+// The holdings query: own participant and the server date for a trader, the account check.
+TEST_F(Warrants, HoldingsOfTheOwnParticipantWithTheAccountCheck) {
+  TETFHoldingForm h;
+  EXPECT_EQ(h.Caption(), "权证库存明细查询");
+  EXPECT_FALSE(h.Conditions->Combo("NAME_COMPANY")->isVisibleTo(&h));
+  EXPECT_FALSE(h.Conditions->Date("DATE")->isVisibleTo(&h));
+  EXPECT_EQ(h.Conditions->Combo("TYPE_COMPANY")->Items.IndexOf("匿名"), -1);
+  EXPECT_EQ(h.Conditions->Edit("ACCOUNT")->Text(), "请输入查询条件");
+  h.QueryButton->click();
+  EXPECT_EQ(LastCmd(), "31031~30~0~101~0~~~20240103~");
+  EXPECT_EQ(h.Grid->ShownCount, 2);  // the participant's two warrants of the day
+  const struct {
+    const char* account;
+    bool sent;
+  } cases[] = {{"123", false}, {" 123456789", false}, {"A101000001", true}, {"", true}};
+  for (const auto& c : cases) {
+    ScopedMessageRecorder seen;
+    const size_t before = sim->Requests().size();
+    h.Conditions->Edit("ACCOUNT")->SetText(c.account);
+    h.QueryButton->click();
+    EXPECT_EQ(sim->Requests().size() > before, c.sent) << c.account;
+    if (c.sent) {
+      EXPECT_EQ(mox::StockString(LastCmd()).Item(7), c.account);
+    } else {
+      ASSERT_FALSE(seen->Boxes().empty()) << c.account;
+      EXPECT_EQ(seen->Boxes().back().text, "请输入10位账户号码!");
+    }
+  }
+  // The reset brings the prompt back.
+  h.ResetButton->click();
+  EXPECT_EQ(h.Conditions->Edit("ACCOUNT")->Text(), "请输入查询条件");
 }
 
 }  // namespace
