@@ -87,6 +87,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterQueryCommands(server);
   RegisterKitCommands(server);
   RegisterQuoteCommands(server);
+  RegisterMarketCommands(server);
 }
 
 }  // namespace exsim

@@ -58,5 +58,8 @@ std::string KitBondRecord(int i);
 //   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
 //   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
 void RegisterQuoteCommands(Server& server);
+// market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
+// query 3103 (table warrantholdings).
+void RegisterMarketCommands(Server& server);
 
 }  // namespace exsim

@@ -173,6 +173,7 @@ void TPagedQueryForm::ShowPaging() {
 
 void TPagedQueryForm::ResetClick() {
   Conditions->Reset(ServerDay());
+  AfterReset();
   Paging->EnableButtons(CurrentPage, PageCount);
 }
 

@@ -96,6 +96,8 @@ class TPagedQueryForm : public TbaseForm {
   virtual AnsiString RequestValue(const AnsiString& name);
   // The records of a page or of an export after the reply layout.
   virtual void AdjustRecords(std::vector<AnsiString>& records) { (void)records; }
+  // After every reset (the reset button); a window whose constructor needs it calls it too.
+  virtual void AfterReset() {}
 
  private:
   bool RunSteps(const AnsiString& sender);

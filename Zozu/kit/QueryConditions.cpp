@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "BaseData.h"
 #include "Conditions.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -79,6 +80,30 @@ std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const An
     if (own != wanted && wanted != "全部") continue;
     if (ContainsText(leftOutProducts, Trim(fields.Item(3)))) continue;
     codes.push_back(fields.Item(1));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+QueryCondition WarrantCodeCondition(AnsiString name, AnsiString label) {
+  QueryCondition c = SecurityCodeCondition({}, std::move(name), std::move(label));
+  c.warrantList = true;
+  return c;
+}
+
+std::vector<AnsiString> WarrantCodesOf(const AnsiString& securityList) {
+  std::vector<AnsiString> codes;
+  mox::StockString records(securityList);
+  for (const AnsiString& record : records.Split("^")) {
+    mox::StockString fields(record);
+    const AnsiString product = Trim(fields.Item(3));
+    // Agreement repo never; warrants always; another security when its category has no
+    // caption (the empty category the warrant windows ask for), or when the empty caption is
+    // the caption of "0" (all categories).
+    if (product == "05") continue;
+    const AnsiString caption = BaseData().GetCaption("REPORT_BOND_TYPE", Trim(fields.Item(4)), "");
+    if (product == "04" || caption.empty() || BaseData().GetCaption("REPORT_BOND_TYPE", "0", "-").empty())
+      codes.push_back(Trim(fields.Item(1)));
   }
   std::sort(codes.begin(), codes.end());
   return codes;
@@ -186,8 +211,10 @@ void TConditionBox::FillSecurityCodes() {
   auto* box = static_cast<TbsSkinComboBox*>(codes->control);
   box->Items.Clear();
   box->Items.Add(kAllSecurities);
-  for (const AnsiString& code : SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts))
-    box->Items.Add(code);
+  const std::vector<AnsiString> list = codes->condition.warrantList
+                                          ? WarrantCodesOf(InitData.BondList())
+                                          : SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts);
+  for (const AnsiString& code : list) box->Items.Add(code);
   box->SetItemIndex(0);
 }
 

@@ -38,6 +38,8 @@ struct QueryCondition {
   int maxLength = 0;     // edits: the most bytes; 0 no limit
   // SecurityCode: product codes (field 3 of the security list) never offered.
   std::vector<AnsiString> leftOutProducts;
+  // SecurityCode: the warrant list instead of the category rule (WarrantCodesOf).
+  bool warrantList = false;
   AnsiString labelName;  // the label's control name where the window names it
 };
 
@@ -49,6 +51,8 @@ QueryCondition SecurityCategoryCondition(AnsiString name = "BOND_TYPE", AnsiStri
                                          AnsiString table = "REPORT_BOND_TYPE");
 QueryCondition SecurityCodeCondition(std::vector<AnsiString> leftOutProducts, AnsiString name = "BOND_ID",
                                      AnsiString label = "证券代码：");
+// The security codes of the warrant query windows: "全部证券" and the warrant list.
+QueryCondition WarrantCodeCondition(AnsiString name = "BOND_ID", AnsiString label = "证券代码：");
 QueryCondition ParticipantTypeCondition(AnsiString name = "TYPE_COMPANY", AnsiString label = "债券交易参与人类型：",
                                         AnsiString table = "TYPE_COMPANY");
 QueryCondition ParticipantCondition(AnsiString name = "NAME_COMPANY", AnsiString label = "债券交易参与人代码：");
@@ -61,6 +65,10 @@ inline const AnsiString kBadDateOrder = "结束日期不能早于起始日期";
 // 4 "Y" for a benchmark security) for a category caption: every category for "全部", else the
 // records whose category ("基准证券" or "非基准证券") is the caption; without the left-out
 // products; sorted ascending.
+// The warrant list of the security list: agreement repo (product "05") never, warrants
+// ("04") always, another security when its category has no caption in REPORT_BOND_TYPE; the
+// codes sorted.
+std::vector<AnsiString> WarrantCodesOf(const AnsiString& securityList);
 std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
                                         const std::vector<AnsiString>& leftOutProducts);
 

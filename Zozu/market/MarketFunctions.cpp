@@ -1,7 +1,27 @@
 #include "MarketFunctions.h"
 
+#include "ForceCancel.h"
 #include "Functions.h"
+#include "frmMain.h"
+#include "frmTradeForm.h"
+#include "frmTrendChartForm.h"
 
 void RegisterMarketFunctions(TFunctionTable& table) {
-  (void)table;
+  // The market window reads the shell's table of force-cancelled deals.
+  TTradeForm::CancelledTrades() = []() -> const std::map<long long, AnsiString>* {
+    return &MarketForceCancels().deals;
+  };
+  table.AddResidentWindow("TTradeForm", [](QWidget* owner) { return new TTradeForm(owner); });
+  table.AddResidentWindow("TTrendChartForm", [](QWidget* owner) { return new TTrendChartForm(owner); });
+  table.AddResident("CJHQ", "TTradeForm", true);
+  table.AddResident("FSZS", "TTrendChartForm", true);
+  auto market = [](void (TTradeForm::*handler)(const AnsiString&)) {
+    return [handler](const AnsiString& text) {
+      if (MainForm)
+        if (auto* w = qobject_cast<TTradeForm*>(MainForm->ResidentWindow("TTradeForm"))) (w->*handler)(text);
+    };
+  };
+  TMainForm::PushRoutes()["OnMarkInfoMsg"] = market(&TTradeForm::MarkInfoMsg);
+  TMainForm::PushRoutes()["OnMarkDealMsg"] = market(&TTradeForm::MarkDealMsg);
+  TMainForm::PushRoutes()["OnSFDealMsg"] = market(&TTradeForm::SFDealMsg);
 }

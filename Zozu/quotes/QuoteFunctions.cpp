@@ -1,6 +1,8 @@
 #include "QuoteFunctions.h"
 
 #include "Functions.h"
+#include "frmETFBOQQueryForm.h"
+#include "frmETFHoldingForm.h"
 #include "frmMain.h"
 #include "frmQuoteSpace.h"
 
@@ -36,4 +38,7 @@ void RegisterQuoteFunctions(TFunctionTable& table) {
   RouteToBoard("OnHGIntentMsg", &TfrmQuoteSpace::UpdateHgIntentBoard);
   RouteToBoard("OnSFIntentMsg", &TfrmQuoteSpace::UpdateSfIntentBoard);
   RouteToBoard("OnCDXYXSBMsg", &TfrmQuoteSpace::UpdateCdxIntentBoard);
+  // The warrant queries.
+  table.AddWindow("QZQDBJCX", [] { return new TETFBOQQueryForm(); });
+  table.AddWindow("QZKCMXCX", [] { return new TETFHoldingForm(); });
 }

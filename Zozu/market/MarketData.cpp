@@ -1,0 +1,166 @@
+#include "MarketData.h"
+
+#include <QDate>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "RecordText.h"
+#include "TextFields.h"
+
+namespace market {
+
+namespace {
+const char* SkipBlanks(const char* p, const char* end) {
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
+  return p;
+}
+
+int32_t Truncated(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+std::vector<AnsiString> Fields(const AnsiString& record) {
+  std::vector<AnsiString> f;
+  SplitFields(record, "~", f);
+  return f;
+}
+}  // namespace
+
+double DecimalPrefix(const AnsiString& text) {
+  const char* p = SkipBlanks(text.data(), text.data() + text.size());
+  const char* end = text.data() + text.size();
+  bool plus = p < end && *p == '+';
+  if (plus) ++p;
+  double v = 0;
+  auto r = std::from_chars(p, end, v, std::chars_format::general);
+  if (r.ec != std::errc()) return 0;
+  return v;
+}
+
+int32_t IntegerPrefix(const AnsiString& text) {
+  const char* end = text.data() + text.size();
+  const char* p = SkipBlanks(text.data(), end);
+  if (p < end && *p == '+') ++p;
+  long long v = 0;
+  auto r = std::from_chars(p, end, v);
+  if (r.ec == std::errc::result_out_of_range) return 0;
+  if (r.ec != std::errc()) return 0;
+  return static_cast<int32_t>(v);
+}
+
+int32_t Scaled1000(const AnsiString& text) { return Truncated(DecimalPrefix(text) * 1000 + 0.5); }
+int32_t Scaled10000(const AnsiString& text) { return Truncated(DecimalPrefix(text) * 10000 + 0.5); }
+int32_t Rounded(const AnsiString& text) { return Truncated(DecimalPrefix(text) + 0.5); }
+
+bool TimeToHhnnss(const AnsiString& text, int32_t& value) {
+  const AnsiString t = Trim(text);
+  int parts[3] = {0, 0, 0};
+  int n = 0;
+  size_t pos = 0;
+  while (n < 3) {
+    size_t colon = t.find(':', pos);
+    AnsiString piece = t.substr(pos, colon == AnsiString::npos ? AnsiString::npos : colon - pos);
+    if (piece.empty() || piece.size() > 2) return false;
+    for (char c : piece)
+      if (c < '0' || c > '9') return false;
+    parts[n++] = std::stoi(piece);
+    if (colon == AnsiString::npos) break;
+    pos = colon + 1;
+    if (n == 3) return false;
+  }
+  if (n < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return false;
+  value = parts[0] * 10000 + parts[1] * 100 + parts[2];
+  return true;
+}
+
+int32_t DateToYyyymmdd(const AnsiString& text) {
+  const AnsiString t = Trim(text).substr(0, 10);
+  const QDate d = QDate::fromString(QString::fromLatin1(t.data(), static_cast<int>(t.size())), u"yyyy-MM-dd");
+  if (!d.isValid()) return 0;
+  return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+AnsiString CutGbk(const AnsiString& text, size_t count) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t width = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
+    if (i + width > count) break;
+    i += width;
+  }
+  return text.substr(0, i);
+}
+
+bool ParseQuote(const AnsiString& record, TStockQuote& quote) {
+  const std::vector<AnsiString> f = Fields(record);
+  if (f.size() < 26) return false;
+  TStockQuote q;
+  std::memset(&q, 0, sizeof q);
+  if (!TimeToHhnnss(f[22], q.OpenTime) || !TimeToHhnnss(f[23], q.BreakTime) || !TimeToHhnnss(f[24], q.RestoreTime) ||
+      !TimeToHhnnss(f[25], q.CloseTime))
+    return false;
+  const AnsiString code = f[0].substr(0, 6), name = CutGbk(f[1], 16);
+  std::memcpy(q.Code, code.data(), code.size());
+  std::memcpy(q.Name, name.data(), name.size());
+  q.Latest = Scaled1000(f[8]);
+  q.AvgPrice = Scaled1000(f[9]);
+  q.BestBuy = Scaled1000(f[2]);
+  q.BestSell = Scaled1000(f[3]);
+  q.Open = Scaled1000(f[5]);
+  q.High = Scaled1000(f[6]);
+  q.Low = Scaled1000(f[7]);
+  q.Volume = IntegerPrefix(f[10]);
+  q.Amount = Rounded(f[11]);
+  q.DealCount = IntegerPrefix(f[12]);
+  q.LastAvg = Scaled1000(f[4]);
+  q.LastClose = Scaled1000(f[20]);
+  quote = q;
+  return true;
+}
+
+bool ParseDeal(const AnsiString& record, int32_t date, TStockDeal& deal) {
+  const std::vector<AnsiString> f = Fields(record);
+  if (f.size() < 14) return false;
+  TStockDeal d{};
+  int tradeNo = 0;
+  if (!TimeToHhnnss(f[0], d.Time)) return false;
+  const AnsiString no = Trim(f[8]);
+  const char* end = no.data() + no.size();
+  auto r = std::from_chars(no.data(), end, tradeNo);
+  if (no.empty() || r.ec != std::errc() || r.ptr != end) return false;
+  d.Date = date;
+  d.NetPrice = Scaled1000(f[3]);
+  d.FullPrice = Scaled1000(f[4]);
+  d.Yield = Scaled10000(f[5]);
+  d.Volume = IntegerPrefix(f[6]);
+  d.Amount = Rounded(f[7]);
+  d.TradeNo = tradeNo;
+  deal = d;
+  return true;
+}
+
+TStockHistory TodayRecord(const TStockQuote& q, int32_t date) {
+  TStockHistory h{};
+  h.Date = date;
+  h.Open = q.Open;
+  h.High = q.High;
+  h.Low = q.Low;
+  h.Close = q.Latest;
+  h.AvgPrice = q.AvgPrice;
+  h.LastAvg = q.LastAvg;
+  h.LastClose = q.LastClose;
+  h.DealCount = q.DealCount;
+  h.Volume = q.Volume;
+  h.Amount = q.Amount;
+  h.OpenTime = q.OpenTime;
+  h.BreakTime = q.BreakTime;
+  h.RestoreTime = q.RestoreTime;
+  h.CloseTime = q.CloseTime;
+  return h;
+}
+
+}  // namespace market

@@ -1,0 +1,62 @@
+// The fixed chart records of the market window and the charts: a security's latest quote, one
+// deal of the day and one trading day, with the conversions from the pushed decimal texts.
+// Prices are integers x1000, deal yields x10000, times hhnnss and dates yyyymmdd.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "AnsiString.h"
+
+struct TStockQuote {
+  char Code[7];
+  char Name[17];
+  int32_t Latest, AvgPrice, BestBuy, BestSell, Open, High, Low;
+  int32_t Volume, Amount, DealCount;
+  int32_t LastAvg, LastClose;
+  int32_t OpenTime, BreakTime, RestoreTime, CloseTime;
+};
+
+struct TStockDeal {
+  int32_t Date, Time, NetPrice, FullPrice, Yield, Volume, Amount, TradeNo;
+};
+
+struct TStockHistory {
+  int32_t Date;
+  int32_t Open, High, Low, Close, AvgPrice, LastAvg, LastClose;
+  int32_t DealCount;
+  double Volume, Amount;
+  int32_t OpenTime, BreakTime, RestoreTime, CloseTime;
+};
+
+namespace market {
+
+// The decimal prefix of text as a C conversion reads it (0 when there is none), independent of
+// the locale.
+double DecimalPrefix(const AnsiString& text);
+// The integer prefix of text (0 when there is none).
+int32_t IntegerPrefix(const AnsiString& text);
+// text x1000 (x10000), plus 0.5, truncated toward zero.
+int32_t Scaled1000(const AnsiString& text);
+int32_t Scaled10000(const AnsiString& text);
+// The value plus 0.5, truncated, not scaled.
+int32_t Rounded(const AnsiString& text);
+// A time text "h:nn", "h:nn:ss" (blanks around) as hhnnss; false when it is no time of day.
+bool TimeToHhnnss(const AnsiString& text, int32_t& value);
+// A date text "yyyy-mm-dd" (or "yyyy-mm-dd hh:nn:ss") as yyyymmdd; 0 when it is no real date.
+int32_t DateToYyyymmdd(const AnsiString& text);
+
+// A market-information record (26 "~" fields) as a quote; false, and quote untouched, when the
+// record is short or one of its times does not convert.
+bool ParseQuote(const AnsiString& record, TStockQuote& quote);
+// A deal record (14 fields, time already "hh:nn:ss") as a deal of the day date; false when the
+// record is short, its time does not convert or its deal number is no integer.
+bool ParseDeal(const AnsiString& record, int32_t date, TStockDeal& deal);
+// The today record of a security from its latest quote.
+TStockHistory TodayRecord(const TStockQuote& quote, int32_t date);
+
+// The first count bytes of text at most, never cutting a double-byte GBK character.
+AnsiString CutGbk(const AnsiString& text, size_t count);
+
+}  // namespace market

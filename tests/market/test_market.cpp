@@ -1,0 +1,408 @@
+// The market window and the trend chart, offscreen: the pushed batches through the window's
+// handlers and what its grids show; the trend arithmetic as tables; and, in a logged-in
+// terminal, the menu codes and the push routes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCandlestickSeries>
+#include <QLineSeries>
+#include <QFile>
+#include <QMenu>
+
+#include <map>
+
+#include "BaseData.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "TextFields.h"
+#include "TrendMath.h"
+#include "XmlGrid.h"
+#include "WindowManager.h"
+#include "frmETFBOQQueryForm.h"
+#include "frmETFHoldingForm.h"
+#include "frmTradeForm.h"
+#include "frmTrendChartForm.h"
+#include "gbk.h"
+#include "terminal_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AnsiString ReadFile(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : AnsiString();
+}
+
+// A market-information record of 26 fields.
+AnsiString Quote(const AnsiString& code, const AnsiString& name = "券", const AnsiString& price = "100.1234",
+                 const AnsiString& openYield = "2.5") {
+  return code + "~" + name + "~99.5~100.5~100.0000~100.2~101~99~" + price + "~100.3~5000~501234.56~7~" + openYield +
+         "~2.40~2.1~2.9~2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00";
+}
+// A deal record of 14 fields, time as pushed.
+AnsiString Deal(const AnsiString& time, const AnsiString& code, int no, const AnsiString& type = "1",
+                const AnsiString& name = "券") {
+  return time + "~" + code + "~" + name + "~100.12345~101.5~2.34567~1000~100123.6~" + std::to_string(no) +
+         "~100~2.5~1.2~" + type + "~1";
+}
+AnsiString Col(TXMLGrid* g, const char* field, int row) {
+  std::vector<AnsiString> names;
+  int key = 0;
+  g->GetFieldNames(names, key);
+  int i = static_cast<int>(std::find(names.begin(), names.end(), field) - names.begin()) + 1;
+  return g->GetCell(g->GridColumnOf(i), row);
+}
+AnsiString Attr(TXMLGrid* g, const char* field) {
+  return GetRootAttribute(g->GetRecordsWhere("STOCK_CODE", "100001"), field, "?");
+}
+
+class Market : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientSettings();
+    // The code tables with the market's own, as the simulator merges them.
+    std::string tables = ReadFile(std::string(EXSIM_DEFAULT_SCENARIO) + "/codetables.xml");
+    tables.insert(tables.rfind("</Root>"), ReadFile(std::string(EXSIM_DEFAULT_SCENARIO) + "/codetables/market.xml"));
+    BaseData().Load(ToGbk(QString::fromStdString(tables)));
+    AnsiString list;
+    for (int i = 0; i < 40; ++i) list += std::to_string(100001 + i) + "~券" + std::to_string(i) + "~01~Y~N^";
+    list += "200001~回购~05~N~N^300001~三方~10~N~N^400001~停用~01~N~D^500001~ETF~24~N~N";
+    InitData.BondList() = list;
+    ServerDate = "2024-01-03";
+    ServerDateTime = "2024-01-03 14:00:00";
+    cancelled.clear();
+    TTradeForm::CancelledTrades() = [this] { return &cancelled; };
+    w = std::make_unique<TTradeForm>();
+  }
+  void TearDown() override {
+    w.reset();
+    TTradeForm::CancelledTrades() = {};
+  }
+  AnsiString Batch(int from, int count) {
+    AnsiString t;
+    for (int i = 0; i < count; ++i) t += (i ? "^" : "") + Quote(std::to_string(100001 + from + i));
+    return t;
+  }
+  ScopedMessageRecorder quiet;
+  std::map<long long, AnsiString> cancelled;
+  std::unique_ptr<TTradeForm> w;
+};
+
+TEST_F(Market, SecurityListFillsFilterAndProducts) {
+  // 40 general securities after the first item; the repo, tri-party, deleted and product 24
+  // securities are not offered.
+  EXPECT_EQ(w->BONDID->Items.Count(), 41);
+  EXPECT_EQ(w->BONDID->Items[0], "显示30条");
+  EXPECT_EQ(w->BONDID->Items[1], "100001  券0");
+  EXPECT_EQ(ProductCodes()["200001"], "05");
+  EXPECT_EQ(ProductCodes()["400001"], "01");
+  EXPECT_EQ(w->Caption(), "行情信息-价格");
+}
+
+TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
+  w->MarkInfoMsg(Batch(0, 40) + "^" + Quote("200001") + "^" + Quote("300001") + "^" + Quote("999999"));
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
+  EXPECT_EQ(w->DefaultCodes.size(), 30u);
+  EXPECT_EQ(w->DefaultCodes.count("100030"), 1u);
+  EXPECT_EQ(w->DefaultCodes.count("100031"), 0u);
+  EXPECT_EQ(w->HQHGXMLGrid->ShownCount, 1);
+  EXPECT_EQ(Col(w->HQHGXMLGrid, "STOCK_CODE", 1), "200001");
+  EXPECT_EQ(w->SFHGXMLGrid->ShownCount, 1);
+  EXPECT_EQ(Col(w->SFHGXMLGrid, "STOCK_CODE", 1), "300001");
+  // A later batch updates only the default securities; new ones show only when chosen.
+  w->MarkInfoMsg(Quote("100035") + "^" + Quote("100002", "券", "101.5") + "^" + Quote("888888"));
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
+  EXPECT_EQ(GetRootAttribute(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100002"), "CURRENT_PRICE", ""), "101.5");
+  EXPECT_TRUE(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "888888") == "<Record/>");
+  // Everything pushed is kept, and every quote parsed.
+  EXPECT_EQ(w->QuoteRecords.size(), 44u);
+  EXPECT_EQ(w->QuoteMap.size(), 44u);
+  // The filter shows only the chosen security, also in the next batch; the repo grids keep theirs.
+  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("100035  券34"));
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
+  w->MarkInfoMsg(Quote("100035", "券", "99.9") + "^" + Quote("100001") + "^" + Quote("200001", "券", "98"));
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
+  EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "99.9");
+  EXPECT_EQ(Col(w->HQHGXMLGrid, "CURRENT_PRICE", 1), "98");
+  w->BONDID->SetItemIndex(0);
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
+  EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 1), "100001");
+  EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 30), "100030");
+}
+
+TEST_F(Market, QuoteConversionsAndNameCut) {
+  // "中文名称很长的债券名字" is 22 GBK bytes: the name keeps 8 whole characters.
+  const AnsiString name = ToGbk(u"中文名称很长的债券名字"_s);
+  w->MarkInfoMsg(Quote("100001", "A" + name, "100.1235"));
+  const TStockQuote& q = w->QuoteMap.at("100001");
+  EXPECT_STREQ(q.Code, "100001");
+  EXPECT_EQ(AnsiString(q.Name), "A" + name.substr(0, 14));
+  EXPECT_EQ(q.Latest, 100124);  // rounded half up at the third decimal
+  EXPECT_EQ(q.LastAvg, 100000);
+  EXPECT_EQ(q.Amount, 501235);
+  EXPECT_EQ(q.Volume, 5000);
+  EXPECT_EQ(q.DealCount, 7);
+  EXPECT_EQ(q.OpenTime, 93000);
+  EXPECT_EQ(q.CloseTime, 150000);
+  const TStockHistory today = market::TodayRecord(q, TTradeForm::ServerDay());
+  EXPECT_EQ(today.Date, 20240103);
+  EXPECT_EQ(today.Close, 100124);
+}
+
+TEST_F(Market, BadRecordsAreSkippedAndTheRestShown) {
+  AnsiString badTime = Quote("100002");
+  badTime.replace(badTime.rfind("15:00"), 5, "xx");
+  w->MarkInfoMsg(Quote("100001") + "^" + badTime + "^100003~short^" + Quote("100004") + "^");
+  EXPECT_EQ(w->SkippedRecords, 2);  // the trailing empty piece is nothing to log
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 2);
+  EXPECT_EQ(w->QuoteRecords.count("100002"), 0u);
+  w->MarkDealMsg(Deal("093015", "100001", 1) + "^0930~100001~x^" + Deal("093016", "100001", 2) + "^" +
+                 Deal("093017", "100001", 0).replace(0, 6, "0930aa"));
+  EXPECT_EQ(w->DealXMLGrid->ShownCount, 2);
+  EXPECT_EQ(w->AllDeals.size(), 2u);
+}
+
+TEST_F(Market, ServerTextsStayValues) {
+  const AnsiString hostile = "a\"b<c>&d";
+  w->MarkInfoMsg(Quote("100001", hostile));
+  ASSERT_EQ(w->HQXMLGrid->ShownCount, 1);
+  EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_NAME", 1), hostile);
+  w->MarkDealMsg(Deal("093015", "100001", 1, "4", hostile));
+  EXPECT_EQ(Col(w->DealXMLGrid, "STOCK_NAME", 1), hostile);
+  EXPECT_EQ(Col(w->CurbXMLGrid, "STOCK_NAME", 1), hostile);
+  w->SFDealMsg("093015~300001~" + hostile + "~2.1~7~1000~9~1");
+  EXPECT_EQ(Col(w->SFDealXMLGrid, "STOCK_NAME", 1), hostile);
+}
+
+TEST_F(Market, YieldSwitchAndValueDisplay) {
+  AnsiString r = Quote("100001", "券", " 100. 5 ", "2.75");
+  w->MarkInfoMsg(r);
+  EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "100.5");  // shown without blanks
+  w->ShowType->trigger();
+  EXPECT_EQ(w->Caption(), "行情信息-收益率");
+  EXPECT_EQ(w->ShowType->text(), u"按价格显示"_s);
+  EXPECT_EQ(Col(w->HQXMLGrid, "OPEN_PRICE", 1), "2.75");
+  EXPECT_EQ(Col(w->HQXMLGrid, "LAST_AVG", 1), "2.40");
+  EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "2.6");
+  EXPECT_EQ(w->HQXMLGrid->Columns()[w->HQXMLGrid->GridColumnOf(6)]->Title()->Caption(), "开盘价");
+  w->ShowType->trigger();
+  EXPECT_EQ(w->Caption(), "行情信息-价格");
+  EXPECT_EQ(Col(w->HQXMLGrid, "OPEN_PRICE", 1), "100.2");
+  const struct {
+    const char* field;
+    const char* in;
+    const char* shown;
+  } cases[] = {{"BEST_BUY", "", "-"},       {"BEST_BUY", "0.000", "-"}, {"BEST_BUY", "abc", "-"},
+               {"BEST_BUY", " 1 01 ", "101"}, {"STOCK_NAME", "", ""},    {"OPEN_TIME", "0", "0"}};
+  for (const auto& c : cases) {
+    AnsiString v = c.in;
+    w->QuoteGridFormat(c.field, v);
+    EXPECT_EQ(v, c.shown) << c.field << " [" << c.in << "]";
+  }
+}
+
+TEST_F(Market, DealsRouteAndCapAndForceCancel) {
+  ProductCodes()["600001"] = "06";
+  AnsiString batch;
+  for (int i = 1; i <= 120; ++i) batch += (i > 1 ? "^" : "") + Deal("10" + std::to_string(1000 + i).substr(1, 4), "100001", i);
+  batch += "^" + Deal("143000", "100001", 500, "4") + "^" + Deal("143100", "600001", 501, "5");
+  w->MarkDealMsg(batch);
+  EXPECT_EQ(w->DealXMLGrid->ShownCount, 100);
+  EXPECT_EQ(w->CurbXMLGrid->ShownCount, 1);
+  EXPECT_EQ(Col(w->CurbXMLGrid, "TIME", 1), "14:30:00");
+  EXPECT_EQ(Col(w->DealXMLGrid, "TIME", 1), "14:31:00");  // newest first
+  EXPECT_EQ(w->FileDeals.size(), 121u);                  // product 06 makes no file line
+  // Agreement trades do not reach the charts.
+  EXPECT_EQ(w->DealMap.at("100001").size(), 120u);
+  const TStockDeal& d = w->DealMap.at("100001").front();
+  EXPECT_EQ(d.Date, 20240103);
+  EXPECT_EQ(d.Time, 100001);
+  EXPECT_EQ(d.NetPrice, 100123);
+  EXPECT_EQ(d.Yield, 23457);
+  EXPECT_EQ(d.Amount, 100124);
+  EXPECT_EQ(d.TradeNo, 1);
+  // A force-cancelled deal leaves the each-deal grid at the next batch; older deals fill up.
+  cancelled[501] = "501";
+  cancelled[500] = "0";  // "0" cancels nothing
+  w->MarkDealMsg(Deal("143200", "100001", 502, "3"));
+  EXPECT_EQ(w->DealXMLGrid->ShownCount, 100);
+  EXPECT_TRUE(w->DealXMLGrid->GetRecordsWhere("TRADENO", "501") == "<Record/>");
+  EXPECT_FALSE(w->DealXMLGrid->GetRecordsWhere("TRADENO", "500") == "<Record/>");
+  EXPECT_EQ(BaseData().GetCaption("ZBCJ_TYPE", "3", "?") != "?", true);
+  // An empty batch changes nothing.
+  w->MarkDealMsg("");
+  EXPECT_EQ(w->AllDeals.size(), 123u);
+}
+
+TEST_F(Market, TriPartyDealsKeepTheNewestHundred) {
+  AnsiString batch;
+  for (int i = 0; i < 105; ++i) batch += (i ? "^" : "") + AnsiString("0930") + (i < 10 ? "0" : "") +
+                                         std::to_string(i % 60) + "~300001~三方~2.1~7~1000~" + std::to_string(i) + "~1";
+  w->SFDealMsg(batch + "^0");
+  EXPECT_EQ(w->SFDealXMLGrid->ShownCount, 100);
+  EXPECT_EQ(w->SFDeals.size(), 106u);
+  EXPECT_TRUE(w->SFDealXMLGrid->GetRecordsWhere("TRADENO", "4") == "<Record/>");
+  EXPECT_FALSE(w->SFDealXMLGrid->GetRecordsWhere("TRADENO", "5") == "<Record/>");
+}
+
+TEST_F(Market, SecurityInfoItemFollowsThePointer) {
+  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));  // an empty grid
+  w->MarkInfoMsg(Quote("100001"));
+  w->GridMouseMove(w->HQXMLGrid, 2, 1);
+  EXPECT_TRUE(w->SecurityInfoOffered(w->HQXMLGrid));
+  EXPECT_EQ(w->HQXMLGrid->cursor().shape(), Qt::WhatsThisCursor);
+  w->GridMouseMove(w->HQXMLGrid, 3, 1);
+  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
+  w->GridMouseMove(w->HQXMLGrid, 2, 0);
+  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
+  w->MarkDealMsg(Deal("093015", "100001", 1));
+  w->GridMouseMove(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
+  EXPECT_TRUE(w->SecurityInfoOffered(w->DealXMLGrid));
+}
+
+TEST_F(Market, SelectionFeedsTheTrendChart) {
+  TTrendChartForm chart;
+  w->MarkInfoMsg(Quote("100001", "券A"));
+  w->MarkDealMsg(Deal("100215", "100001", 1) + "^" + Deal("100710", "100001", 2));
+  w->QuoteGridRowSelect(w->HQXMLGrid, w->HQRecord, w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100001"));
+  EXPECT_EQ(w->SelectedCode, "100001");
+  EXPECT_EQ(chart.Code, "100001");
+  EXPECT_EQ(chart.Caption(), "券A 100001");
+  EXPECT_EQ(chart.DayText, "2024-01-03");
+  // The open point, the two deals, the flat point before the second, and the line to 14:00.
+  ASSERT_EQ(chart.Shown.price.size(), 5u);
+  EXPECT_EQ(chart.Shown.price[0].x, 9 * 3600 + 30 * 60);
+  EXPECT_EQ(chart.Shown.price[2].x, 10 * 3600 + 6 * 60);
+  EXPECT_EQ(chart.Shown.price[4].x, 12 * 3600 + 30 * 60);  // 14:00 on the compressed axis
+  EXPECT_EQ(chart.TimeLabel(12 * 3600 + 30 * 60), "14:00");
+  EXPECT_EQ(chart.TimeLabel(11 * 3600 + 30 * 60), "11:30");
+  EXPECT_EQ(chart.TrendSeries->count(), 5);
+  EXPECT_EQ(chart.VolumeSeries->count(), 2);
+  // The next deal batch redraws the shown security.
+  w->MarkDealMsg(Deal("133000", "100001", 3));
+  EXPECT_EQ(chart.VolumeSeries->count(), 3);
+}
+
+// ---- The trend arithmetic.
+
+TStockHistory Day(int lastAvg) {
+  TStockHistory d{};
+  d.Date = 20240102;
+  d.LastAvg = lastAvg;
+  d.OpenTime = 93000;
+  d.BreakTime = 113000;
+  d.RestoreTime = 130000;
+  d.CloseTime = 150000;
+  return d;
+}
+// A deal whose amount makes its own price the average (amounts x10000, volumes x10).
+TStockDeal D(int time, int price, int volume = 10000, int amount = -1) {
+  if (amount < 0) amount = static_cast<int>(static_cast<long long>(volume) * price / 1000000);
+  return TStockDeal{20240102, time, price, price, 0, volume, amount, 0};
+}
+
+TEST(TrendMath, CompressedTime) {
+  const trend::Session s;
+  const struct {
+    int t, x;
+  } cases[] = {{93000, 93000}, {113000, 113000}, {121000, 113000}, {130000, 113000}, {131500, 114500}, {150000, 133000}};
+  for (const auto& c : cases) EXPECT_EQ(trend::Compress(trend::Seconds(c.t), s), trend::Seconds(c.x)) << c.t;
+  EXPECT_EQ(trend::Uncompress(trend::Seconds(114500), s), trend::Seconds(131500));
+}
+
+TEST(TrendMath, MinutesMergeOnlyWhenAdjacent) {
+  std::vector<TStockDeal> out;
+  trend::MergeMinutes({D(93510, 100, 1, 10), D(93550, 101, 2, 20), D(93605, 102), D(93610, 103), D(93550, 104)}, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].Time, 93510);
+  EXPECT_EQ(out[0].NetPrice, 101);
+  EXPECT_EQ(out[0].Volume, 3);
+  EXPECT_EQ(out[0].Amount, 30);
+  EXPECT_EQ(out[1].NetPrice, 103);
+  EXPECT_EQ(out[2].NetPrice, 104);
+}
+
+TEST(TrendMath, PointsAndScales) {
+  // An earlier day: the lines end at the end of the axis, the timer is off.
+  trend::Plot p = trend::PlotDeals(Day(100000), {D(100200, 100100), D(100300, 100400), D(142000, 100200)}, false, 0,
+                                   false);
+  EXPECT_FALSE(p.timerOn);
+  EXPECT_EQ(p.price.front().x, trend::Seconds(93000));
+  EXPECT_EQ(p.price.back().x, trend::Seconds(133000));
+  EXPECT_EQ(p.average.size(), 5u);  // no average point at the open; 10:02 and 10:03 need no flat point
+  EXPECT_EQ(p.price.size(), 6u);
+  EXPECT_EQ(p.price[3].x, trend::Seconds(125000) - 60);  // flat until the minute before 14:20 (12:50)
+  // The deviation 400 with 5 % head-room.
+  EXPECT_DOUBLE_EQ(p.priceLow, 100000 - 400 * double(1.05f));
+  EXPECT_DOUBLE_EQ(p.priceHigh, 100000 + 400 * double(1.05f));
+  EXPECT_NEAR(p.percentHigh, 0.42, 1e-6);
+  EXPECT_EQ(p.volumeHigh, 10000);
+  // Today, last deal 13:45, server time 14:00: final points at 12:30, the timer on.
+  p = trend::PlotDeals(Day(100000), {D(134500, 100100)}, true, trend::Seconds(140000), false);
+  EXPECT_TRUE(p.timerOn);
+  EXPECT_EQ(p.price.back().x, trend::Seconds(123000));
+  // No average while nothing has traded in volume.
+  p = trend::PlotDeals(Day(100000), {D(100200, 100100, 0, 0), D(100300, 100200, 10, 1000)}, false, 0, false);
+  EXPECT_EQ(p.average.size(), 2u);
+  for (const trend::Point& a : p.average) EXPECT_TRUE(std::isfinite(a.y));
+  // A reference of 0 leaves the percent axis as it was.
+  p = trend::PlotDeals(Day(0), {D(100200, 100100)}, false, 0, false);
+  EXPECT_FALSE(p.percentSet);
+  trend::Plot flat;
+  trend::FlatScale(Day(100000), flat);
+  EXPECT_NEAR(flat.priceLow, 94750, 0.01);
+  EXPECT_NEAR(flat.percentHigh, 5.25, 1e-4);
+  trend::FlatScale(Day(0), flat);
+  EXPECT_FALSE(flat.percentSet);
+}
+
+// ---- The logged-in terminal: the menu codes open the resident windows, the pushes reach them.
+
+class MarketTerminal : public TerminalTest {};
+
+TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  auto* trend = qobject_cast<TTrendChartForm*>(form->ResidentWindow("TTrendChartForm"));
+  ASSERT_NE(market, nullptr);
+  ASSERT_NE(trend, nullptr);
+  for (const char* code : {"CJHQ", "FSZS"}) {
+    QWidget* w = code == AnsiString("CJHQ") ? static_cast<QWidget*>(market) : trend;
+    w->hide();
+    QAction* item = form->GetMenuByKey(code);
+    ASSERT_NE(item, nullptr) << code;
+    item->trigger();
+    EXPECT_TRUE(Until([w] { return w->isVisible(); })) << code;
+    w->close();  // resident: closing hides
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm")), market);
+  }
+  // A query window opens once under its code, then comes forward.
+  const std::pair<const char*, std::function<bool(QWidget*)>> queries[] = {
+      {"QZQDBJCX", [](QWidget* w) { return qobject_cast<TETFBOQQueryForm*>(w) != nullptr; }},
+      {"QZKCMXCX", [](QWidget* w) { return qobject_cast<TETFHoldingForm*>(w) != nullptr; }}};
+  for (const auto& [key, isItsWindow] : queries) {
+    QAction* entry = form->GetMenuByKey(key);
+    ASSERT_NE(entry, nullptr) << key;
+    entry->trigger();
+    const AnsiString k = key;
+    ASSERT_TRUE(Until([k] { return WindowManager && WindowManager->GetWindow(k); })) << key;
+    QWidget* opened = WindowManager->GetWindow(key);
+    EXPECT_TRUE(isItsWindow(opened)) << key;
+    entry->trigger();
+    EXPECT_EQ(WindowManager->GetWindow(key), opened) << key;
+    opened->close();
+  }
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  sim->Push(2001, Quote(code));
+  EXPECT_TRUE(Until([market] { return market->QuoteMap.size() == 1; }));
+  sim->Push(2002, Deal("093015", code, 77));
+  EXPECT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1; }));
+  sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
+  EXPECT_TRUE(Until([market] { return market->SFDealXMLGrid->ShownCount == 1; }));
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+}  // namespace
