@@ -163,7 +163,7 @@ void TConditionBox::Reset(const QDate& day) {
       case QueryCondition::ParticipantType:
         FillComboFromDictionary(box, c.table);
         box->SetItemIndex(0);
-        box->Items.Add(kAnonymous);
+        if (c.anonymous) box->Items.Add(kAnonymous);
         if (box->ItemIndex() < 0) FillParticipants();  // an empty table selects nothing
         break;
       case QueryCondition::DateFrom:
@@ -186,7 +186,10 @@ void TConditionBox::FillSecurityCodes() {
   auto* box = static_cast<TbsSkinComboBox*>(codes->control);
   box->Items.Clear();
   box->Items.Add(kAllSecurities);
-  for (const AnsiString& code : SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts))
+  AnsiString list = InitData.BondList();
+  if (codes->condition.withSecondList && !InitData.InitPart11().empty())
+    list = list.empty() ? InitData.InitPart11() : InitData.InitPart11() + "^" + list;
+  for (const AnsiString& code : SecurityCodesOf(list, chosen, codes->condition.leftOutProducts))
     box->Items.Add(code);
   box->SetItemIndex(0);
 }
@@ -229,6 +232,15 @@ void TConditionBox::HideParticipantChoice() {
   }
 }
 
+void TConditionBox::HideCondition(const AnsiString& name) {
+  const Entry* e = EntryOf(name);
+  if (!e) return;
+  for (QWidget* w : {static_cast<QWidget*>(e->label), e->control}) {
+    w->setEnabled(false);
+    w->setVisible(false);
+  }
+}
+
 bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
   const Entry* e = EntryOf(name);
   if (!e) return true;
@@ -239,7 +251,7 @@ bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
     case QueryCondition::DateFrom: {
       const Entry* to = FirstOf(QueryCondition::DateTo);
       if (to && static_cast<TbsSkinDateEdit*>(e->control)->Text() > static_cast<TbsSkinDateEdit*>(to->control)->Text()) {
-        ShowErrorOwned(owner, kBadDateOrder);
+        ShowErrorOwned(owner, e->condition.message.empty() ? kBadDateOrder : e->condition.message);
         return false;
       }
       return true;
