@@ -1,7 +1,11 @@
 #include "ReportFunctions.h"
 
 #include "Functions.h"
+#include "frmReports.h"
 
 void RegisterReportFunctions(TFunctionTable& table) {
-  (void)table;
+  table.AddWindow("CJMXB", []() -> QWidget* { return new TDealReportForm(); });
+  table.AddWindow("DDBJMXB", []() -> QWidget* { return new TIFQReportForm(); });
+  table.AddWindow("QDBJMXB", []() -> QWidget* { return new TBOQReportForm(); });
+  table.AddWindow("CWCJMXB", []() -> QWidget* { return new TCurbReportForm(); });
 }

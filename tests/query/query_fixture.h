@@ -28,7 +28,9 @@ inline AnsiString ReadWholeFile(const std::string& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : AnsiString();
 }
 
-template <class Base>
+inline TXMLGrid* GridOf(TPagedQueryForm& f) { return f.Grid; }
+
+template <class Base, class Window = TPagedQueryForm>
 class QueryFixture : public Base {
  protected:
   void SetUp() override { Start("zuser", "Z", "101~东方证券交易商"); }
@@ -85,12 +87,12 @@ class QueryFixture : public Base {
   int ColumnOf(const char* field) {
     std::vector<AnsiString> names;
     int key = 0;
-    w->Grid->GetFieldNames(names, key);
+    GridOf(*w)->GetFieldNames(names, key);
     for (size_t c = 0; c < names.size(); ++c)
-      if (names[c] == field) return w->Grid->GridColumnOf(static_cast<int>(c) + 1);
+      if (names[c] == field) return GridOf(*w)->GridColumnOf(static_cast<int>(c) + 1);
     return -1;
   }
-  AnsiString Cell(const char* field, int row) { return w->Grid->GetCell(ColumnOf(field), row); }
+  AnsiString Cell(const char* field, int row) { return GridOf(*w)->GetCell(ColumnOf(field), row); }
   AnsiString Caption(TLabel* l) { return l->Caption(); }
   std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
     std::vector<AnsiString> out;
@@ -100,6 +102,6 @@ class QueryFixture : public Base {
 
   std::unique_ptr<exsim::Server> sim;
   std::shared_ptr<exsim::KitSettings> kit;
-  std::unique_ptr<TPagedQueryForm> w;
+  std::unique_ptr<Window> w;
   std::unique_ptr<ScopedMessageRecorder> quiet;
 };
