@@ -13,20 +13,29 @@ namespace {
 
 const char kQueryServlet[] = "QueryServlet";
 
-// The nine request fields of the paged query windows; the participant is found in the given
-// columns, the dates in dateColumn.
-std::vector<RequestField> PagedConditions(const std::string& participantColumns, const std::string& dateColumn) {
+// The page, rows, participant type, participant, category and security code in front of
+// every paged request text; the participant is found in the given columns.
+std::vector<RequestField> LeadingConditions(const std::string& participantColumns, const std::string& codeColumn) {
   return {
       {RequestField::Page, ""},
       {RequestField::Rows, ""},
       {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
       {RequestField::Participant, participantColumns},
       {RequestField::Equal, "BOND_TYPE", {"", "0"}},
-      {RequestField::Equal, "BOND_ID"},
-      {RequestField::Equal, "TRADER"},
-      {RequestField::DateFrom, dateColumn},
-      {RequestField::DateTo, dateColumn},
+      {RequestField::Equal, codeColumn},
   };
+}
+
+std::vector<RequestField> With(std::vector<RequestField> fields, std::initializer_list<RequestField> more) {
+  fields.insert(fields.end(), more);
+  return fields;
+}
+
+// The nine request fields of the paged query windows; the participant is found in the given
+// columns, the dates in dateColumn.
+std::vector<RequestField> PagedConditions(const std::string& participantColumns, const std::string& dateColumn) {
+  return With(LeadingConditions(participantColumns, "BOND_ID"),
+              {{RequestField::Equal, "TRADER"}, {RequestField::DateFrom, dateColumn}, {RequestField::DateTo, dateColumn}});
 }
 
 }  // namespace
@@ -59,25 +68,14 @@ void RegisterQueryCommands(Server& server) {
                               {"ACCOUNTID", "BONDID", "OPENBAL", "VOL_HOLDING", "VOL_AVAILABLE", "VOL_BOUGHT",
                                "SHOWFLAG", "FROZEN", "VOL_SOLD", "VOLIN", "VOLOUT", "SHORT_SELL", "NEXTAVAILABLE",
                                "COMPANY_NAME"},
-                              {{RequestField::Page, ""},
-                               {RequestField::Rows, ""},
-                               {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
-                               {RequestField::Participant, "PARTICIPANT"},
-                               {RequestField::Equal, "BOND_TYPE", {"", "0"}},
-                               {RequestField::Equal, "BONDID"},
-                               {RequestField::Equal, "ACCOUNTID"},
-                               {RequestField::Ignored, ""}}});  // the holdings are those of the day's start
+                              // the holdings are those of the day's start: the date is not read
+                              With(LeadingConditions("PARTICIPANT", "BONDID"),
+                                   {{RequestField::Equal, "ACCOUNTID"}, {RequestField::Ignored, ""}})});
   RegisterPagedQuery(server, {"3057", kQueryServlet, "pledgestore",
                               {"ORDERNO", "DEAL_NO", "DATE", "TIME", "COMPANY_NAME", "BONDID", "BOND_NAME", "DIR",
                                "FIRMID", "ACCOUNTID", "QTY"},
-                              {{RequestField::Page, ""},
-                               {RequestField::Rows, ""},
-                               {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
-                               {RequestField::Participant, "PARTICIPANT"},
-                               {RequestField::Equal, "BOND_TYPE", {"", "0"}},
-                               {RequestField::Equal, "BONDID"},
-                               {RequestField::DateFrom, "DATE"},
-                               {RequestField::DateTo, "DATE"}}});
+                              With(LeadingConditions("PARTICIPANT", "BONDID"),
+                                   {{RequestField::DateFrom, "DATE"}, {RequestField::DateTo, "DATE"}})});
 }
 
 }  // namespace exsim

@@ -187,12 +187,14 @@ void TPagedQueryForm::ResetClick() {
   Paging->EnableButtons(CurrentPage, PageCount);
 }
 
-AnsiString TPagedQueryForm::FieldOfGridColumn(int col) const {
-  const TXMLGridColumns& columns = Grid->Columns();
+AnsiString FieldOfGridColumn(const TXMLGrid* grid, int col) {
+  const TXMLGridColumns& columns = grid->Columns();
   for (int c = 0; c < columns.Count(); ++c)
-    if (Grid->GridColumnOf(c) == col) return columns.GetItem(c)->FieldName;
+    if (grid->GridColumnOf(c) == col) return columns.GetItem(c)->FieldName;
   return {};
 }
+
+AnsiString TPagedQueryForm::FieldOfGridColumn(int col) const { return ::FieldOfGridColumn(Grid, col); }
 
 void TPagedQueryForm::GridMouseMove(int col, int row) {
   popupOffered_ = row > 0 && ContainsText(spec_.infoColumns, FieldOfGridColumn(col)) &&

@@ -114,5 +114,8 @@ class TPagedQueryForm : public TbaseForm {
   bool popupOffered_ = false;
 };
 
+// The field shown in an inner-grid column; empty for none.
+AnsiString FieldOfGridColumn(const TXMLGrid* grid, int col);
+
 // The day of the server clock (today before the first clock).
 QDate ServerDay();

@@ -2,10 +2,12 @@
 
 #include "Functions.h"
 #include "frmReports.h"
+#include "frmYieldQueryForm.h"
 
 void RegisterReportFunctions(TFunctionTable& table) {
   table.AddWindow("CJMXB", []() -> QWidget* { return new TDealReportForm(); });
   table.AddWindow("DDBJMXB", []() -> QWidget* { return new TIFQReportForm(); });
   table.AddWindow("QDBJMXB", []() -> QWidget* { return new TBOQReportForm(); });
   table.AddWindow("CWCJMXB", []() -> QWidget* { return new TCurbReportForm(); });
+  table.AddWindow("SYLCX", []() -> QWidget* { return new TYieldQueryForm(); });
 }

@@ -224,11 +224,8 @@ void TStatementForm::btnPrintClick() {
 void TStatementForm::bsSkinButton1Click() { ExportGridToCsv(this, XMLGridReport, SaveDialog1.get(), Caption()); }
 
 void TStatementForm::GridMouseMove(int col, int row) {
-  AnsiString field;
-  const TXMLGridColumns& columns = XMLGridReport->Columns();
-  for (int c = 0; c < columns.Count(); ++c)
-    if (XMLGridReport->GridColumnOf(c) == col) field = columns.GetItem(c)->FieldName;
-  popupOffered_ = row > 0 && ContainsText(spec_.infoColumns, field) && !XMLGridReport->GetCell(col, row).empty();
+  popupOffered_ = row > 0 && ContainsText(spec_.infoColumns, FieldOfGridColumn(XMLGridReport, col)) &&
+                  !XMLGridReport->GetCell(col, row).empty();
   XMLGridReport->SetActCur(popupOffered_ ? Qt::WhatsThisCursor : Qt::ArrowCursor);
 }
 

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "WindowManager.h"
 #include "frmReports.h"
+#include "frmYieldQueryForm.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ class ReportsFromMenu : public TerminalTest {};
 TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  const char* codes[] = {"CJMXB", "DDBJMXB", "QDBJMXB", "CWCJMXB"};
+  const char* codes[] = {"CJMXB", "DDBJMXB", "QDBJMXB", "CWCJMXB", "SYLCX"};
   for (const char* code : codes) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);
@@ -23,7 +24,7 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
     entry->trigger();
     ASSERT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(code);
-    EXPECT_NE(qobject_cast<TStatementForm*>(first), nullptr);
+    EXPECT_TRUE(qobject_cast<TStatementForm*>(first) || qobject_cast<TYieldQueryForm*>(first));
     entry->trigger();
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);

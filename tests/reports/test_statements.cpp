@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include "PresetDialog.h"
+#include "SecurityInfo.h"
+#include <QAction>
 #include "frmReports.h"
 
 inline TXMLGrid* GridOf(TStatementForm& f) { return f.XMLGridReport; }
@@ -156,6 +158,33 @@ TEST_P(Statements, AccountCheck) {
     EXPECT_EQ(sim->Requests().size(), sent);
     EXPECT_EQ(f.Throttle.Count(), ticks + 1);
   }
+}
+
+// "证券信息": over the member's security columns of a data row only, for the selected record.
+TEST_P(Statements, SecurityInformation) {
+  sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
+  w.reset(M().create());
+  TStatementForm& f = *w;
+  f.BtnQuery->click();
+  ASSERT_GT(f.XMLGridReport->ShownCount, 0);
+  const bool dealsOnlyName = Is("Deal");
+  struct Case {
+    const char* field;
+    int row;
+    bool offered;
+  } cases[] = {{"BOND_NAME", 1, true}, {"BOND_ID", 1, !dealsOnlyName}, {"BOND_NAME", 0, false}, {"BOND_TYPE", 1, false}};
+  for (const Case& c : cases) {
+    f.GridMouseMove(ColumnOf(c.field), c.row);
+    EXPECT_EQ(f.PopupOffered(), c.offered) << c.field << c.row;
+  }
+  EXPECT_EQ(f.InfoItem->objectName(), Is("Deal") ? QStringLiteral("StockInfo") : QStringLiteral("I1"));
+  AnsiString shown;
+  RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
+  f.SelectedRecord = "<Record BOND_ID=\"019001\"/>";
+  f.InfoItem->trigger();
+  EXPECT_EQ(shown, "info 019001");
+  delete WindowManager->GetWindow(kSecurityInfoKey);
+  RegisterSecurityInfoWindow({}, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, Statements, ::testing::ValuesIn(kMembers),
