@@ -1,7 +1,8 @@
 // exsim: the day statements of the query servlet, answered from the scenario's tables.
 //
 //   3060 own firm quotes (table stmtboq), 3061 own pending quotes (stmtifq), 3062 own deals
-//   (stmtdeals), 3063 own agreement trades (stmtcurb). cmd: the number, the participant ID and
+//   (stmtdeals), 3063 own agreement trades (stmtcurb), 3065 the market's firm quotes
+//   (stmtmarketboq) and 3066 its pending quotes (stmtmarketifq), as reported to the participant. cmd: the number, the participant ID and
 //   the day as yyyymmdd, run together. The reply is the whole day's rows of the participant
 //   (columns PARTICIPANT and DAY) joined by "^", without a count header. The participant must
 //   be the session's own.
@@ -54,7 +55,16 @@ void RegisterReportCommands(Server& server) {
     boq.push_back(f);
   std::vector<std::string> ifq = quotes;
   ifq.push_back("BOND_TYPE");
+  const std::vector<std::string> market = {"BOND_ID",      "BOND_NAME",  "COMPANY_BUY", "PRICE_BUY",
+                                            "VOL_BUY",      "VOL_DEAL_BUY", "COMPANY_SELL", "PRICE_SELL",
+                                            "VOL_SELL",     "VOL_DEAL_SELL"};
+  std::vector<std::string> marketBoq = market;
+  marketBoq.insert(marketBoq.end(), boq.begin() + 10, boq.end());
+  std::vector<std::string> marketIfq = market;
+  marketIfq.push_back("BOND_TYPE");
   const Statement statements[] = {
+      {"3065", "stmtmarketboq", marketBoq},
+      {"3066", "stmtmarketifq", marketIfq},
       {"3060", "stmtboq", boq},
       {"3061", "stmtifq", ifq},
       {"3062", "stmtdeals",

@@ -9,5 +9,7 @@ void RegisterReportFunctions(TFunctionTable& table) {
   table.AddWindow("DDBJMXB", []() -> QWidget* { return new TIFQReportForm(); });
   table.AddWindow("QDBJMXB", []() -> QWidget* { return new TBOQReportForm(); });
   table.AddWindow("CWCJMXB", []() -> QWidget* { return new TCurbReportForm(); });
+  table.AddWindow("SCQDBJMXB", []() -> QWidget* { return new TMarketBOQReportForm(); });
+  table.AddWindow("SCDDBJMXB", []() -> QWidget* { return new TMarketIFQReportForm(); });
   table.AddWindow("SYLCX", []() -> QWidget* { return new TYieldQueryForm(); });
 }

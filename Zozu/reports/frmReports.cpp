@@ -26,6 +26,23 @@ const char kHiddenTail[] =
 const std::vector<AnsiString> kQuoteFields = {"BOND_ID",   "BOND_NAME", "PRICE_BUY",  "VOL_BUY",       "VOL_DEAL_BUY",
                                               "TRADER_BUY", "PRICE_SELL", "VOL_SELL", "VOL_DEAL_SELL", "TRADER_SELL"};
 
+const std::vector<AnsiString> kMarketFields = {"BOND_ID",     "BOND_NAME",    "COMPANY_BUY", "PRICE_BUY",
+                                               "VOL_BUY",     "VOL_DEAL_BUY", "COMPANY_SELL", "PRICE_SELL",
+                                               "VOL_SELL",    "VOL_DEAL_SELL"};
+
+AnsiString MarketMeta(bool widths) {
+  const AnsiString party = widths ? " Width=\"80\"" : "", volume = widths ? " Width=\"90\"" : "";
+  return "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
+         "<COMPANY_BUY Align=\"center\"" + party + ">买入报价方</COMPANY_BUY>"
+         "<PRICE_BUY Type=\"number\" Align=\"right\">买入报价</PRICE_BUY>"
+         "<VOL_BUY Type=\"number\" Align=\"right\"" + volume + ">买入报价数量</VOL_BUY>"
+         "<VOL_DEAL_BUY Type=\"number\" Align=\"right\"" + volume + ">买入成交数量</VOL_DEAL_BUY>"
+         "<COMPANY_SELL Align=\"center\"" + party + ">卖出报价方</COMPANY_SELL>"
+         "<PRICE_SELL Type=\"number\" Align=\"right\">卖出报价</PRICE_SELL>"
+         "<VOL_SELL Type=\"number\" Align=\"right\"" + volume + ">卖出报价数量</VOL_SELL>"
+         "<VOL_DEAL_SELL Type=\"number\" Align=\"right\"" + volume + ">卖出成交数量</VOL_DEAL_SELL>";
+}
+
 }  // namespace
 
 StatementSpec TDealReportForm::Spec() {
@@ -104,5 +121,33 @@ StatementSpec TCurbReportForm::Spec() {
   s.guarded = true;
   s.infoColumns = {"BOND_ID", "BOND_NAME"};
   s.print = PrintFormKind::Curb;
+  return s;
+}
+
+StatementSpec TMarketBOQReportForm::Spec() {
+  StatementSpec s;
+  s.caption = "市场确定报价明细表";
+  s.command = 3065;
+  s.fields = kMarketFields;
+  for (const char* f : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE"})
+    s.fields.push_back(f);
+  s.meta = "<Meta>" + MarketMeta(true) + kSettlementMeta + kHiddenTail;
+  s.direction = StatementSpec::NoDirection;
+  s.convertSettlement = true;
+  s.infoColumns = {"BOND_ID", "BOND_NAME"};
+  s.print = PrintFormKind::MarketBoq;
+  return s;
+}
+
+StatementSpec TMarketIFQReportForm::Spec() {
+  StatementSpec s;
+  s.caption = "市场待定报价明细表";
+  s.command = 3066;
+  s.fields = kMarketFields;
+  s.fields.push_back("BOND_TYPE");
+  s.meta = "<Meta>" + MarketMeta(false) + kHiddenTail;
+  s.direction = StatementSpec::NoDirection;
+  s.infoColumns = {"BOND_ID", "BOND_NAME"};
+  s.print = PrintFormKind::MarketIfq;
   return s;
 }

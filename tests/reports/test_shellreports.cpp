@@ -16,7 +16,7 @@ class ReportsFromMenu : public TerminalTest {};
 TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  const char* codes[] = {"CJMXB", "DDBJMXB", "QDBJMXB", "CWCJMXB", "SYLCX"};
+  const char* codes[] = {"CJMXB", "DDBJMXB", "QDBJMXB", "CWCJMXB", "SCQDBJMXB", "SCDDBJMXB", "SYLCX"};
   for (const char* code : codes) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);

@@ -32,6 +32,8 @@ const Member kMembers[] = {
     {"Ifq", "stmtifq", "3061", [] { return new TIFQReportForm(); }},
     {"Boq", "stmtboq", "3060", [] { return new TBOQReportForm(); }},
     {"Curb", "stmtcurb", "3063", [] { return new TCurbReportForm(); }},
+    {"MarketBoq", "stmtmarketboq", "3065", [] { return new TMarketBOQReportForm(); }},
+    {"MarketIfq", "stmtmarketifq", "3066", [] { return new TMarketIFQReportForm(); }},
 };
 
 AnsiString PdfText(const QString& path) {
@@ -107,15 +109,15 @@ TEST_P(Statements, Filters) {
     int kind, code;
     const char* direction;
     const char* account;
-    int deal, ifq, boq;  // the records shown (the agreement trades as the deals)
+    int deal, quote;  // the records shown: deals and agreement trades, the quote statements
   } cases[] = {
-      {0, 0, "全部", nullptr, 6, 6, 6},
-      {1, 0, "全部", nullptr, 3, 3, 3},          // 基准证券
-      {0, 2, "全部", nullptr, 3, 3, 3},          // 122001
-      {1, 0, "全部", nullptr, 3, 3, 3},
-      {0, 0, "买入", nullptr, 3, 6, 6},          // the hidden direction stays on 全部
-      {0, 0, "全部", "A101000002", 1, 6, 6},
-      {0, 0, "全部", " A10100002", 0, 6, 6},     // ten bytes with the blank: passes, filters by nine
+      {0, 0, "全部", nullptr, 6, 6},
+      {1, 0, "全部", nullptr, 3, 3},          // 基准证券
+      {0, 2, "全部", nullptr, 3, 3},          // 122001
+      {1, 2, "全部", nullptr, 0, 0},          // a code of another kind
+      {0, 0, "买入", nullptr, 3, 6},          // the hidden direction stays on 全部
+      {0, 0, "全部", "A101000002", 1, 6},
+      {0, 0, "全部", " A10100002", 0, 6},     // ten bytes with the blank: passes, filters by nine
   };
   for (const Case& c : cases) {
     f.BtnResetClick();
@@ -125,7 +127,7 @@ TEST_P(Statements, Filters) {
     if (c.account && f.Conditions->Edit("ACCOUNT")) f.Conditions->Edit("ACCOUNT")->SetText(c.account);
     ScopedMessageRecorder boxes;
     f.BtnQuery->click();
-    const int expected = Is("Ifq") ? c.ifq : Is("Boq") ? c.boq : c.deal;
+    const int expected = Is("Deal") || Is("Curb") ? c.deal : c.quote;
     EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, expected)
         << c.kind << c.code << c.direction << (c.account ? c.account : "");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{});
