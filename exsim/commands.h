@@ -21,6 +21,8 @@ void RegisterBuiltinCommands(Server& server);
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
 // curbtrades (3005).
 void RegisterQueryCommands(Server& server);
+// reports.cpp: the day statements (3060 to 3063) of the session's own participant.
+void RegisterReportCommands(Server& server);
 
 // shell.cpp: the trader's default account, table defaultaccounts (TRADER~ACCOUNT).
 //   3018 (query): the session's trader's default account; empty when none is set.

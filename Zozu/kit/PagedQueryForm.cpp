@@ -96,6 +96,10 @@ bool TPagedQueryForm::RunSteps(const AnsiString& sender) {
       }
       continue;
     }
+    if (step == kWindowStep) {
+      if (!WindowStep(sender)) return false;
+      continue;
+    }
     try {
       if (step == kPageCheck) {
         if (sender == "BtnGoto") Paging->GotoPage(PageCount);
@@ -128,7 +132,14 @@ void TPagedQueryForm::QueryClick(QObject* Sender) {
     QueryResult page = QueryPage(http, {spec_.command, request, spec_.path}, spec_.reply);
     TotalRecords = page.total;
     AdjustRecords(page.records);
-    FillGrid(Grid, page.records);
+    if (spec_.sortFirstColumn) {
+      FillGrid(Grid, page.records);
+    } else {
+      AnsiString text = "<Root>";
+      for (const AnsiString& r : page.records) text += Trim(r);
+      Grid->Clear();
+      Grid->AppendRecords(text + "</Root>", true);
+    }
   }
   ShowPaging();
 }
@@ -177,12 +188,14 @@ void TPagedQueryForm::ResetClick() {
   Paging->EnableButtons(CurrentPage, PageCount);
 }
 
-AnsiString TPagedQueryForm::FieldOfGridColumn(int col) const {
-  const TXMLGridColumns& columns = Grid->Columns();
+AnsiString FieldOfGridColumn(const TXMLGrid* grid, int col) {
+  const TXMLGridColumns& columns = grid->Columns();
   for (int c = 0; c < columns.Count(); ++c)
-    if (Grid->GridColumnOf(c) == col) return columns.GetItem(c)->FieldName;
+    if (grid->GridColumnOf(c) == col) return columns.GetItem(c)->FieldName;
   return {};
 }
+
+AnsiString TPagedQueryForm::FieldOfGridColumn(int col) const { return ::FieldOfGridColumn(Grid, col); }
 
 void TPagedQueryForm::GridMouseMove(int col, int row) {
   popupOffered_ = row > 0 && ContainsText(spec_.infoColumns, FieldOfGridColumn(col)) &&
@@ -191,7 +204,7 @@ void TPagedQueryForm::GridMouseMove(int col, int row) {
 }
 
 void TPagedQueryForm::I1Click() {
-  const AnsiString code = GetRootAttribute(SelectedRecord, "BOND_ID", "");
+  const AnsiString code = GetRootAttribute(SelectedRecord, spec_.infoCodeField, "");
   HttpStock->Server = http->Server;
   HttpStock->Port = http->Port;
   ShowSecurityInfo(HttpStock, code);

@@ -25,6 +25,7 @@ class QAction;
 inline const AnsiString kPageCheck = "#PAGE";          // the go-to page (for BtnGoto)
 inline const AnsiString kThrottleStep = "#THROTTLE";   // the repeat-query lock
 inline const AnsiString kWindowChecks = "#WINDOW";     // the window's own checks (CheckWindow)
+inline const AnsiString kWindowStep = "#WINDOWSTEP";   // the window's own step (WindowStep)
 
 struct QueryButtonSpec {
   AnsiString name, caption;
@@ -42,6 +43,8 @@ struct QuerySpec {
   AnsiString gridName;
   AnsiString meta;                          // the grid's column definition
   std::vector<AnsiString> infoColumns = {"BOND_ID", "BOND_NAME"};  // offer "证券信息"
+  AnsiString infoCodeField = "BOND_ID";  // the selected record's field that names the security
+  bool sortFirstColumn = true;           // a page is sorted by the first column once shown
   QueryButtonSpec queryButton{"BtnQueryMarket", "查  询(&Q)"};
   QueryButtonSpec resetButton{"BtnReset", "重  置(&R)"};
   // Users of none of the roles M, S, J query their own participant only ("0" and the ID).
@@ -92,6 +95,12 @@ class TPagedQueryForm : public TbaseForm {
  protected:
   // Hooks. The window's own checks (run at kWindowChecks; raise to refuse).
   virtual void CheckWindow(const AnsiString& sender) { (void)sender; }
+  // The window's own step outside the exception guard (run at kWindowStep): false, after the
+  // window's own message, stops the handler.
+  virtual bool WindowStep(const AnsiString& sender) {
+    (void)sender;
+    return true;
+  }
   // The value a condition sends, trimmed.
   virtual AnsiString RequestValue(const AnsiString& name);
   // The records of a page or of an export after the reply layout.
@@ -106,6 +115,9 @@ class TPagedQueryForm : public TbaseForm {
   QuerySpec spec_;
   bool popupOffered_ = false;
 };
+
+// The field shown in an inner-grid column; empty for none.
+AnsiString FieldOfGridColumn(const TXMLGrid* grid, int col);
 
 // The day of the server clock (today before the first clock).
 QDate ServerDay();

@@ -188,7 +188,7 @@ void TConditionBox::Reset(const QDate& day) {
       case QueryCondition::ParticipantType:
         FillComboFromDictionary(box, c.table);
         box->SetItemIndex(0);
-        box->Items.Add(kAnonymous);
+        if (c.anonymous) box->Items.Add(kAnonymous);
         if (box->ItemIndex() < 0) FillParticipants();  // an empty table selects nothing
         break;
       case QueryCondition::DateFrom:
@@ -211,9 +211,12 @@ void TConditionBox::FillSecurityCodes() {
   auto* box = static_cast<TbsSkinComboBox*>(codes->control);
   box->Items.Clear();
   box->Items.Add(kAllSecurities);
+  AnsiString securities = InitData.BondList();
+  if (codes->condition.withSecondList && !InitData.InitPart11().empty())
+    securities = securities.empty() ? InitData.InitPart11() : InitData.InitPart11() + "^" + securities;
   const std::vector<AnsiString> list = codes->condition.warrantList
-                                          ? WarrantCodesOf(InitData.BondList())
-                                          : SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts);
+                                          ? WarrantCodesOf(securities)
+                                          : SecurityCodesOf(securities, chosen, codes->condition.leftOutProducts);
   for (const AnsiString& code : list) box->Items.Add(code);
   box->SetItemIndex(0);
 }
@@ -256,6 +259,15 @@ void TConditionBox::HideParticipantChoice() {
   }
 }
 
+void TConditionBox::HideCondition(const AnsiString& name) {
+  const Entry* e = EntryOf(name);
+  if (!e) return;
+  for (QWidget* w : {static_cast<QWidget*>(e->label), e->control}) {
+    w->setEnabled(false);
+    w->setVisible(false);
+  }
+}
+
 bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
   const Entry* e = EntryOf(name);
   if (!e) return true;
@@ -266,7 +278,7 @@ bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
     case QueryCondition::DateFrom: {
       const Entry* to = FirstOf(QueryCondition::DateTo);
       if (to && static_cast<TbsSkinDateEdit*>(e->control)->Text() > static_cast<TbsSkinDateEdit*>(to->control)->Text()) {
-        ShowErrorOwned(owner, kBadDateOrder);
+        ShowErrorOwned(owner, e->condition.message.empty() ? kBadDateOrder : e->condition.message);
         return false;
       }
       return true;

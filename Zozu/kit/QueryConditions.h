@@ -41,6 +41,12 @@ struct QueryCondition {
   // SecurityCode: the warrant list instead of the category rule (WarrantCodesOf).
   bool warrantList = false;
   AnsiString labelName;  // the label's control name where the window names it
+  // ParticipantType: the reset appends "匿名" to the table's captions.
+  bool anonymous = true;
+  // SecurityCode: the candidates are the second security list followed by the first.
+  bool withSecondList = false;
+  // The refusal's message where it differs from the kind's (the date order).
+  AnsiString message;
 };
 
 QueryCondition TextCondition(AnsiString name, AnsiString label, int maxLength = 0);
@@ -97,6 +103,8 @@ class TConditionBox {
   void FillParticipants();
   // Hides the participant type and participant with their labels.
   void HideParticipantChoice();
+  // Disables and hides one condition with its label.
+  void HideCondition(const AnsiString& name);
 
   // The check of one condition: false, after its message, when it refuses without raising
   // (the date order); raises AppException for the others.

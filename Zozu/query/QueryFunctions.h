@@ -6,9 +6,17 @@
 
 #include "frmBOQQueryForm.h"
 #include "frmCurbQueryForm.h"
+#include "frmHoldingForm.h"
+#include "frmIFQQueryForm.h"
+#include "frmRfqQueryForm.h"
+#include "frmStoreQueryForm.h"
 
 template <class Table>
 void RegisterQueryFunctions(Table& table) {
   table.AddWindow("QDBJCX", []() -> QWidget* { return new TBOQQueryForm(); });
   table.AddWindow("CJSBCX", []() -> QWidget* { return new TCurbQueryForm(); });
+  table.AddWindow("DDBJCX", []() -> QWidget* { return new TIFQQueryForm(); });
+  table.AddWindow("ZYQCRKCX", []() -> QWidget* { return new TStoreQueryForm(); });
+  table.AddWindow("XJCX", []() -> QWidget* { return new TRfqQueryForm(); });
+  table.AddWindow("CCMXCX", []() -> QWidget* { return new THoldingForm(); });
 }

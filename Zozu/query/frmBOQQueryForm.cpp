@@ -1,5 +1,7 @@
 #include "frmBOQQueryForm.h"
 
+#include "SettlementColumns.h"
+
 namespace {
 
 const char kMeta[] =
@@ -27,16 +29,6 @@ const char kMeta[] =
     "<NO_SELL Align=\"right\" Type=\"number\" Width=\"90\">卖出订单号</NO_SELL>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\">序号</SEQUENCENO></Meta>";
 
-// Settlement place "1" (the exchange) has neither a settlement speed nor a settlement date.
-bool AtExchange(const ReplyRow& row) { return row.Value("ABSTGPLACE") == "1"; }
-
-AnsiString Speed(const ReplyRow& row) {
-  const AnsiString speed = row.Value("ABSSPEED");
-  return AtExchange(row) || speed.empty() ? AnsiString() : "T+" + speed;
-}
-
-AnsiString SettleDate(const ReplyRow& row) { return AtExchange(row) ? AnsiString() : row.Value("ABSSETTLEDATE"); }
-
 }  // namespace
 
 QuerySpec TBOQQueryForm::Spec() {
@@ -53,8 +45,8 @@ QuerySpec TBOQQueryForm::Spec() {
              Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Kept("SELL_PRICE"), Kept("SELL_VOL"),
              Kept("SELL_DEAL_VOL"), Kept("SELL_FULLPRICE"), Kept("SELL_PROFITRATIO"), Kept("INTEREST"),
              Translated("STATUS", "ORDER_STATUS"), Kept("ABSBONDID"), Kept("ABSBONDNAME"),
-             Translated("ABSTGPLACE", "ABS_PLACE"), Computed("ABSSPEED", Speed),
-             Translated("ABSPRICE", "ABS_PRICE_TYPE"), Computed("ABSSETTLEDATE", SettleDate), Kept("PRODUCT_TYPE"),
+             Translated("ABSTGPLACE", "ABS_PLACE"), Computed("ABSSPEED", SettlementSpeed),
+             Translated("ABSPRICE", "ABS_PRICE_TYPE"), Computed("ABSSETTLEDATE", SettlementDate), Kept("PRODUCT_TYPE"),
              Kept("BOND_TYPE"), Kept("NO_BUY"), Kept("NO_SELL"), SequenceNo()};
   s.gridName = "XMLGridBoq";
   s.meta = kMeta;

@@ -1,7 +1,15 @@
 #include "ReportFunctions.h"
 
 #include "Functions.h"
+#include "frmReports.h"
+#include "frmYieldQueryForm.h"
 
 void RegisterReportFunctions(TFunctionTable& table) {
-  (void)table;
+  table.AddWindow("CJMXB", []() -> QWidget* { return new TDealReportForm(); });
+  table.AddWindow("DDBJMXB", []() -> QWidget* { return new TIFQReportForm(); });
+  table.AddWindow("QDBJMXB", []() -> QWidget* { return new TBOQReportForm(); });
+  table.AddWindow("CWCJMXB", []() -> QWidget* { return new TCurbReportForm(); });
+  table.AddWindow("SCQDBJMXB", []() -> QWidget* { return new TMarketBOQReportForm(); });
+  table.AddWindow("SCDDBJMXB", []() -> QWidget* { return new TMarketIFQReportForm(); });
+  table.AddWindow("SYLCX", []() -> QWidget* { return new TYieldQueryForm(); });
 }

@@ -26,14 +26,10 @@
 #include "frmCurbQueryForm.h"
 #include "gbk.h"
 #include "tables.h"
+#include "query_fixture.h"
 
 
 namespace {
-
-AnsiString ReadFile(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : AnsiString();
-}
 
 // One member of the family: its table, command and the way a test opens it.
 struct Member {
@@ -49,38 +45,8 @@ const Member kMembers[] = {
     {"Curb", "curbtrades", "3005", "BtnQuery", [] { return new TCurbQueryForm(); }},
 };
 
-class PagedQuery : public ::testing::TestWithParam<Member> {
+class PagedQuery : public QueryFixture<::testing::TestWithParam<Member>> {
  protected:
-  void SetUp() override { Start("zuser", "Z", "101~东方证券交易商"); }
-  void Start(const char* user, const char* role, const char* participant) {
-    if (sim) TearDown();
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>();  // no box ever waits for a click here
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    kit = exsim::RegisterKitCommands(*sim);
-    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~N^ALL~全部~";
-    sim->Start();
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    BaseData().Load(ToGbk(QString::fromStdString(ReadFile(std::string(EXSIM_DEFAULT_SCENARIO) + "/codetables.xml"))));
-    InitData.UserRole() = role;
-    InitData.ParticipantInfo() = participant;
-    InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^033001~短融~04~N^100001~ETF~10~N";
-    ServerDateTime = "2024-01-03 10:00:00";
-    TWaitExportForm::IntervalMs = 1;
-    if (!WindowManager) WindowManager = new CWindowManager();
-  }
-  void TearDown() override {
-    w.reset();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
-  }
-  // A user of role M of the participant 102.
-  void StartAsMarketMaker() { Start("muser", "M", "102~南山银行"); }
   const Member& M() const { return GetParam(); }
   TPagedQueryForm& Open() {
     w.reset(M().create());
@@ -89,46 +55,15 @@ class PagedQuery : public ::testing::TestWithParam<Member> {
   // The table of the member with n rows of the user's participant on the server's day; row
   // i is varied by f.
   void Rows(int n, const std::function<void(int, std::map<std::string, AnsiString>&)>& f = {}) {
-    exsim::Table t = sim->GetTable(M().table);
-    t.rows.clear();
-    for (int i = 0; i < n; ++i) {
-      std::map<std::string, AnsiString> v = {
-          {"IFQ_DATE", "20240103"}, {"DEAL_DATE", "20240103"},   {"BOND_ID", "019001"},
-          {"BUY_COMPANYID", "101"}, {"PARTICIPANT", "101"},      {"STATUS", "1"},
-          {"DIR", "B"},             {"NO_DEAL", std::to_string(i)}, {"NO_BUY", std::to_string(i)}};
-      if (f) f(i, v);
-      std::vector<AnsiString> row;
-      for (const std::string& c : t.columns) row.push_back(v.count(c) ? v[c] : AnsiString());
-      t.rows.push_back(row);
-    }
-    sim->SetTable(M().table, exsim::TableText(t));
+    TableRows(M().table, n,
+              {{"IFQ_DATE", "20240103"}, {"DEAL_DATE", "20240103"}, {"BOND_ID", "019001"},
+               {"BUY_COMPANYID", "101"}, {"PARTICIPANT", "101"}, {"STATUS", "1"}, {"DIR", "B"}},
+              [&](int i, std::map<std::string, AnsiString>& v) {
+                v["NO_DEAL"] = std::to_string(i);
+                v["NO_BUY"] = std::to_string(i);
+                if (f) f(i, v);
+              });
   }
-  void Click(const char* name) {
-    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-  }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
-  // The inner-grid column of a field.
-  int ColumnOf(const char* field) {
-    std::vector<AnsiString> names;
-    int key = 0;
-    w->Grid->GetFieldNames(names, key);
-    for (size_t c = 0; c < names.size(); ++c)
-      if (names[c] == field) return w->Grid->GridColumnOf(static_cast<int>(c) + 1);
-    return -1;
-  }
-  AnsiString Caption(TLabel* l) { return l->Caption(); }
-  std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
-    std::vector<AnsiString> out;
-    for (const auto& b : boxes->Boxes()) out.push_back(b.text);
-    return out;
-  }
-
-  std::unique_ptr<exsim::Server> sim;
-  std::shared_ptr<exsim::KitSettings> kit;
-  std::unique_ptr<TPagedQueryForm> w;
-  std::unique_ptr<ScopedMessageRecorder> quiet;
 };
 
 // The request text per sender and conditions; users of role M name any participant, the
@@ -343,7 +278,7 @@ TEST_P(PagedQuery, ExportOfEveryPage) {
   EXPECT_EQ(f.CurrentPage, 2);
   EXPECT_EQ(Caption(f.Paging->LabelPage), "第2页/共167页");
   EXPECT_EQ(f.Grid->ShownCount, 30);
-  AnsiString csv = ReadFile(dir.filePath(QStringLiteral("all.csv")).toStdString());
+  AnsiString csv = ReadWholeFile(dir.filePath(QStringLiteral("all.csv")).toStdString());
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5002);
   if (M().command == AnsiString("3001")) EXPECT_NE(csv.find("有效\t,"), AnsiString::npos);
 }

@@ -1,6 +1,7 @@
 // A query window opened from the menu of the logged-in terminal: its combo boxes and its code
 // columns read the code tables the login loaded.
 #include <QAction>
+#include <QApplication>
 
 #include "Messages.h"
 #include "WindowManager.h"
@@ -37,6 +38,23 @@ TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
     EXPECT_NE(std::find(captions.begin(), captions.end(), w->Grid->GetCell(status, row)), captions.end()) << row;
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
   w->close();
+
+  // Each query code opens its window once under its own key, then activates it.
+  const char* codes[] = {"DDBJCX", "ZYQCRKCX", "XJCX", "CCMXCX"};
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    QAction* entry = form->GetMenuByKey(code);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_TRUE(Until([code] { return WindowManager->GetWindow(code) != nullptr; }));
+    QWidget* first = WindowManager->GetWindow(code);
+    EXPECT_NE(qobject_cast<TPagedQueryForm*>(first), nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(WindowManager->GetWindow(code), first);
+  }
+  for (const char* code : codes) WindowManager->GetWindow(code)->close();
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace

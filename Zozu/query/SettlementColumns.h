@@ -1,0 +1,17 @@
+// The settlement columns of the quote and RFQ replies: place "1" (the exchange) has neither a
+// settlement speed nor a settlement date.
+#pragma once
+
+#include "QueryKit.h"
+
+inline bool AtExchange(const ReplyRow& row) { return row.Value("ABSTGPLACE") == "1"; }
+
+// "T+" and the speed; empty at the exchange or without a speed.
+inline AnsiString SettlementSpeed(const ReplyRow& row) {
+  const AnsiString speed = row.Value("ABSSPEED");
+  return AtExchange(row) || speed.empty() ? AnsiString() : "T+" + speed;
+}
+
+inline AnsiString SettlementDate(const ReplyRow& row) {
+  return AtExchange(row) ? AnsiString() : row.Value("ABSSETTLEDATE");
+}

@@ -1,0 +1,267 @@
+#include "PrintForms.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <map>
+#include <memory>
+
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "StockString.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+AnsiString CutAtCharacter(const AnsiString& text, size_t bytes) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t width = 1;
+    if (lead >= 0x81 && lead <= 0xFE && at + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[at + 1]);
+      width = next >= 0x30 && next <= 0x39 ? 4 : 2;
+    }
+    if (at + width > bytes) break;
+    at += width;
+  }
+  return text.substr(0, std::min(at, text.size()));
+}
+
+std::function<bool(QPrinter&)> TReportPrintForm::PrintDialogHook = [](QPrinter& printer) {
+  if (QPrinterInfo::availablePrinters().isEmpty()) return true;
+  QPrintDialog dialog(&printer);
+  return dialog.exec() == QDialog::Accepted;
+};
+AnsiString TReportPrintForm::PdfPath;
+
+TReportPrintForm::TReportPrintForm(PrintFormSpec spec, AnsiString dateText)
+    : DateText(std::move(dateText)), spec_(std::move(spec)) {
+  heading_ = spec_.heading;
+  if (spec_.ownHeading) heading_ = Trim(mox::StockString(InitData.ParticipantInfo()).Item(2)) + "─" + spec_.heading;
+}
+
+TReportPrintForm::~TReportPrintForm() { delete preview_; }
+
+void TReportPrintForm::LoadPrintData(const TVectorPrintData& rows) {
+  data_.clear();
+  for (const TPrintData& row : rows) {
+    std::vector<AnsiString> record;
+    for (int f = 0; f < FieldCount(); ++f) {
+      // A cell is read up to its first NUL.
+      const AnsiString cell = row[f].substr(0, row[f].find('\0'));
+      record.push_back(f == spec_.memoField ? cell : CutAtCharacter(cell, kPrintFieldBytes));
+    }
+    data_.push_back(std::move(record));
+  }
+}
+
+namespace {
+
+QPageLayout A3Layout() {
+  return QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                     QPageLayout::Millimeter);
+}
+
+void SetUp(QPrinter& printer, const AnsiString& title) {
+  printer.setPageLayout(A3Layout());
+  printer.setDocName(FromGbk(title));
+}
+
+}  // namespace
+
+void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
+  laid_.clear();
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
+      -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+  const double dpi = printer.resolution();
+  auto font = [&](double pt, bool bold = false) {
+    QFont f(u"宋体"_s);
+    f.setPointSizeF(pt);
+    f.setBold(bold);
+    return f;
+  };
+  int pageNo = 1;
+  auto put = [&](const QRectF& r, const AnsiString& text, int flags) {
+    painter.drawText(r, flags, FromGbk(text));
+    laid_.push_back({pageNo, text, r});
+  };
+  const int fields = std::max(1, FieldCount());
+  const double columnWidth = page.width() / fields;
+  const double line = QFontMetricsF(font(9), &printer).height() * 1.4;
+  const double footerHeight = line * 1.5;
+  auto rule = [&](double y, bool dotted) {
+    painter.setPen(QPen(Qt::black, dpi / 150.0, dotted ? Qt::DotLine : Qt::SolidLine));
+    painter.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
+  };
+  auto header = [&](double& y) {
+    painter.setFont(font(18, true));
+    const double h = QFontMetricsF(painter.font(), &printer).height() * 1.5;
+    put(QRectF(page.left(), y, page.width(), h), heading_, Qt::AlignCenter);
+    y += h;
+    if (pageNo == 1) {
+      painter.setFont(font(15));
+      const double d = QFontMetricsF(painter.font(), &printer).height() * 1.4;
+      put(QRectF(page.left(), y, page.width(), d), DateText, Qt::AlignCenter);
+      y += d;
+    }
+    painter.setFont(font(9));
+    rule(y, false);
+    for (int f = 0; f < FieldCount(); ++f)
+      put(QRectF(page.left() + f * columnWidth, y, columnWidth, line), spec_.labels[f], Qt::AlignCenter);
+    y += line;
+  };
+  const AnsiString printed = ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  auto footer = [&] {
+    painter.setFont(font(9));
+    const double y = page.bottom() - footerHeight;
+    rule(y, false);
+    put(QRectF(page.left(), y, page.width() / 2, footerHeight), "打印时间：" + printed, Qt::AlignLeft | Qt::AlignVCenter);
+    put(QRectF(page.left() + page.width() / 2, y, page.width() / 2, footerHeight), "页号：" + std::to_string(pageNo),
+        Qt::AlignRight | Qt::AlignVCenter);
+  };
+  double y = page.top();
+  header(y);
+  for (const std::vector<AnsiString>& record : data_) {
+    if (y + line > page.bottom() - footerHeight) {
+      footer();
+      printer.newPage();
+      ++pageNo;
+      y = page.top();
+      header(y);
+    }
+    painter.setFont(font(9));
+    rule(y, spec_.dottedLines);
+    for (int f = 0; f < FieldCount(); ++f)
+      put(QRectF(page.left() + f * columnWidth, y, columnWidth, line), record[f], Qt::AlignCenter);
+    y += line;
+  }
+  footer();
+}
+
+bool TReportPrintForm::Render(QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  Paint(painter, printer);
+  return painter.end();
+}
+
+void TReportPrintForm::RaisePreview() {
+  if (!preview_) return;
+  preview_->showNormal();
+  preview_->raise();
+  preview_->activateWindow();
+}
+
+void TReportPrintForm::PreviewReport() {
+  if (Previewing) return;
+  Previewing = true;
+  delete preview_;
+  auto* printer = new QPrinter(QPrinter::HighResolution);
+  SetUp(*printer, spec_.title);
+  preview_ = new QPrintPreviewDialog(printer);
+  preview_->setWindowTitle(FromGbk(spec_.title));
+  preview_->setWindowFlag(Qt::WindowStaysOnTopHint);
+  connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Render(*p); });
+  connect(preview_, &QDialog::finished, this, [this] { Previewing = false; });
+  connect(preview_, &QObject::destroyed, this, [this, printer] { delete printer; });
+  preview_->showNormal();
+  // Fit to the page: the preview widget is the dialog's one QPrintPreviewWidget.
+  if (auto* widget = preview_->findChild<QPrintPreviewWidget*>()) widget->fitInView();
+}
+
+void TReportPrintForm::PrintReport() {
+  if (Printing) return;
+  QPrinter printer(QPrinter::HighResolution);
+  SetUp(printer, spec_.title);
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FromGbk(PdfPath.empty() ? DataFolder + "/" + spec_.title + ".pdf" : PdfPath));
+  }
+  if (!PrintDialogHook(printer)) return;
+  Printing = true;
+  PendingPrints = std::max(1, printer.copyCount());
+  printer.setCopyCount(1);
+  passes_ = 0;
+  while (PendingPrints > 0) {
+    if (!Render(printer)) {
+      // A failed pass ends the run instead of leaving printing locked.
+      Printing = false;
+      PendingPrints = 1;
+      ShowError("打印失败!");
+      return;
+    }
+    ++passes_;
+    if (AfterPrintPass) AfterPrintPass(passes_);
+    --PendingPrints;
+  }
+  PendingPrints = 1;
+  Printing = false;
+}
+
+PrintFormSpec PrintFormSpecOf(PrintFormKind kind) {
+  const std::vector<AnsiString> quotes = {"证券代码", "证券简称", "买入报价", "买入报价数量", "买入成交数量",
+                                          "买入报价交易员", "卖出报价", "卖出报价数量", "卖出成交数量", "卖出报价交易员"};
+  const std::vector<AnsiString> settlement = {"中债代码", "中债简称", "结算场所", "结算速度", "价格类型", "结算日期"};
+  const std::vector<AnsiString> market = {"证券代码", "证券名称", "买入报价方", "买入报价", "买入报价数量",
+                                          "买入成交数量", "卖出报价方", "卖出报价", "卖出报价数量", "卖出成交数量"};
+  auto join = [](std::vector<AnsiString> a, const std::vector<AnsiString>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  switch (kind) {
+    case PrintFormKind::Deal:
+      return {"本方成交明细表", "本方成交明细表", true,
+              join({"成交日期", "证券代码", "证券名称", "成交账户", "买卖方向", "对手方", "成交净价", "到期收益率",
+                    "成交量", "交易员"},
+                   settlement),
+              false};
+    case PrintFormKind::Boq:
+      return {"本方确定报价明细表", "本方确定报价明细表", true, join(quotes, settlement), true};
+    case PrintFormKind::Ifq:
+      return {"本方待定报价明细表", "本方待定报价明细表", true, quotes, true};
+    case PrintFormKind::Curb:
+      return {"本方场外协议交易明细表", "本方场外协议交易明细表", true,
+              {"成交日期", "证券代码", "证券简称", "本方成交账户", "买卖方向", "客户成交账户", "成交净价",
+               "到期收益率", "成交量", "交易员"},
+              false};
+    case PrintFormKind::MarketBoq:
+      return {"市场确定报价明细表", "市 场 确 定 报 价 明 细 表", false, join(market, settlement), false};
+    case PrintFormKind::MarketIfq:
+      return {"市场待定报价明细表", "市 场 待 定 报 价 明 细 表", false, market, false};
+    case PrintFormKind::Rfq:
+      return {"一级交易商做市报价明细表", "一级交易商做市报价明细表", false,
+              {"证券代码", "证券简称", "一级交易商名称", "买入报价", "买入报价数量", "买入成交数量", "卖出报价",
+               "卖出报价数量", "卖出成交数量"},
+              true, 5};
+  }
+  return {};
+}
+
+namespace {
+// The forms live until the program ends.
+std::map<PrintFormKind, TReportPrintForm*>& Instances() {
+  static auto* forms = new std::map<PrintFormKind, TReportPrintForm*>;
+  return *forms;
+}
+}  // namespace
+
+TReportPrintForm* PrintFormOf(PrintFormKind kind, const AnsiString& dateText) {
+  auto& slot = Instances()[kind];
+  if (!slot) slot = new TReportPrintForm(PrintFormSpecOf(kind), dateText);
+  return slot;
+}
+
+TReportPrintForm* ExistingPrintForm(PrintFormKind kind) {
+  auto it = Instances().find(kind);
+  return it == Instances().end() ? nullptr : it->second;
+}

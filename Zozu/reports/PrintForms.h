@@ -1,0 +1,99 @@
+// The report print forms: one banded report over an in-memory table of text fields, laid out
+// on an A3 portrait page with 10 mm margins (heading, the date line on the first page, the
+// column labels with a rule, one ruled line per record, the footer with the print time and
+// page number), previewed through the print preview dialog and printed one pass per copy.
+// A run without a printer writes a PDF.
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "AnsiString.h"
+
+class QPrinter;
+class QPainter;
+class QPrintPreviewDialog;
+
+// One print row: 64 text cells; cell i feeds field i of the form.
+using TPrintData = std::array<AnsiString, 64>;
+using TVectorPrintData = std::vector<TPrintData>;
+
+inline constexpr int kPrintFieldBytes = 20;
+
+// text cut to at most bytes, never inside a double-byte (or four-byte) character.
+AnsiString CutAtCharacter(const AnsiString& text, size_t bytes);
+
+struct PrintFormSpec {
+  AnsiString title;                // the document title
+  AnsiString heading;              // the heading (after the participant name where ownHeading)
+  bool ownHeading = false;         // the heading is the participant's name, "─" and heading
+  std::vector<AnsiString> labels;  // one per field
+  bool dottedLines = false;
+  int memoField = -1;              // a field that is not cut to 20 bytes
+};
+
+class TReportPrintForm : public QObject {
+  Q_OBJECT
+ public:
+  TReportPrintForm(PrintFormSpec spec, AnsiString dateText);
+  ~TReportPrintForm() override;
+
+  AnsiString DateText;
+  bool Previewing = false;
+  bool Printing = false;
+  int PendingPrints = 1;
+
+  const PrintFormSpec& Spec() const { return spec_; }
+  AnsiString Heading() const { return heading_; }
+  int FieldCount() const { return static_cast<int>(spec_.labels.size()); }
+  // The stored table: one row of FieldCount texts per record.
+  const std::vector<std::vector<AnsiString>>& Data() const { return data_; }
+
+  void LoadPrintData(const TVectorPrintData& rows);
+  void PreviewReport();
+  void PrintReport();
+  // Brings the open preview to the front.
+  void RaisePreview();
+  QPrintPreviewDialog* PreviewDialog() const { return preview_; }
+
+  // Lays the report out on the printer's pages; false when the painter cannot begin.
+  bool Render(QPrinter& printer);
+
+  // What the last pass laid out: each text with its page.
+  struct Laid {
+    int page;
+    AnsiString text;
+    QRectF rect;
+  };
+  const std::vector<Laid>& LastLayout() const { return laid_; }
+  int Passes() const { return passes_; }
+
+  // Before a print run: the print dialog (false: cancelled). By default the system's print
+  // dialog where a printer exists; without a printer the run goes to a PDF file.
+  static std::function<bool(QPrinter&)> PrintDialogHook;
+  // The PDF a run without a printer writes (default: the data folder, the title, ".pdf").
+  static AnsiString PdfPath;
+  // After each print pass (tests).
+  std::function<void(int pass)> AfterPrintPass;
+
+ private:
+  void Paint(QPainter& painter, QPrinter& printer);
+  PrintFormSpec spec_;
+  AnsiString heading_;
+  std::vector<std::vector<AnsiString>> data_;
+  std::vector<Laid> laid_;
+  QPrintPreviewDialog* preview_ = nullptr;
+  int passes_ = 0;
+};
+
+// The seven forms, one instance each, made on first use.
+enum class PrintFormKind { Deal, Boq, Ifq, Curb, MarketBoq, MarketIfq, Rfq };
+PrintFormSpec PrintFormSpecOf(PrintFormKind kind);
+// The instance of a kind; made with the date text when there is none yet.
+TReportPrintForm* PrintFormOf(PrintFormKind kind, const AnsiString& dateText);
+// The instance of a kind, or nullptr before the first use.
+TReportPrintForm* ExistingPrintForm(PrintFormKind kind);

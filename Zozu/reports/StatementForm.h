@@ -1,0 +1,102 @@
+// The statement window: the whole day of the own participant's business in one query
+// (command number, participant ID and yyyymmdd in cmd), filtered on the client by kind,
+// code, direction and account, converted, numbered and shown; exported to CSV, previewed and
+// printed through the statement's print form. A statement is its StatementSpec.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Export.h"
+#include "PrintForms.h"
+#include "QueryConditions.h"
+#include "QueryKit.h"
+#include "baseForm.h"
+
+class QMenu;
+class QAction;
+
+inline const AnsiString kDoubleDirection = "DOUBLE_DIRECTION";
+inline const AnsiString kAccountPrompt = "请输入查询条件";
+inline const AnsiString kBadAccount = "账户输入不合法，请重新输入";
+
+struct StatementSpec {
+  enum DirectionRule {
+    DirectionCode,  // the DIRECTION code's caption
+    BuySideSet,     // "B" when PRICE_BUY is set, else "S"
+    OneSideOnly,    // "B" or "S" for one side only, else DOUBLE_DIRECTION
+    NoDirection,    // no direction test
+  };
+  AnsiString caption;
+  int command = 0;
+  std::vector<AnsiString> fields;  // reply fields in reply order
+  AnsiString meta;
+  AnsiString dateLabel = "查询日期：";
+  bool directionAndAccount = false;  // the direction and account conditions are shown and used
+  DirectionRule direction = DirectionCode;
+  bool convertDirection = false;   // DIRECTION shown as its caption
+  bool convertSettlement = false;  // the settlement columns converted
+  bool guarded = false;            // the query sequence inside one failure guard
+  bool ownParticipant = true;      // the request carries the own participant ID
+  std::vector<AnsiString> infoColumns;  // fields that offer the security information
+  AnsiString infoName = "I1", infoCaption = "证券信息(&I)";
+  PrintFormKind print = PrintFormKind::Deal;
+};
+
+class TStatementForm : public TbaseForm {
+  Q_OBJECT
+ public:
+  explicit TStatementForm(StatementSpec spec, QWidget* owner = nullptr);
+  ~TStatementForm() override;
+
+  const StatementSpec& Spec() const { return spec_; }
+
+  TConditionBox* Conditions;
+  TXMLGrid* XMLGridReport;
+  TLabel* RecordsCount;
+  TbsSkinButton* BtnQuery;
+  TbsSkinButton* BtnReset;
+  TbsSkinButton* btnPrintPreview;
+  TbsSkinButton* btnPrint;
+  TbsSkinButton* TeEffectButton3;
+  TbsSkinButton* bsSkinButton1;
+  QMenu* PopupMenu1;
+  QAction* InfoItem;
+  THttpClient* HttpStock;
+  std::unique_ptr<TSaveDialog> SaveDialog1;
+  QueryThrottle Throttle;
+  AnsiString SelectedRecord;
+  AnsiString PrintDateText;
+  std::vector<AnsiString> StoredRecords, ShownRecords;
+
+  void BtnQueryClick();
+  void BtnResetClick();
+  void btnPrintPreviewClick();
+  void btnPrintClick();
+  void bsSkinButton1Click();
+  void GridMouseMove(int col, int row);
+  bool PopupOffered() const { return popupOffered_; }
+  void InfoClick();
+
+  // The condition filter and the conversions of the kept records.
+  std::vector<AnsiString> FilterRecords(const AnsiString& kind, const AnsiString& account,
+                                        const AnsiString& direction, const AnsiString& code) const;
+  AnsiString DirectionCaptionOfRecord(const AnsiString& record) const;
+  // The print rows of what the grid shows, handed to the print form.
+  TReportPrintForm* BuildPrintRows();
+
+ protected:
+  // The request text after the command number.
+  virtual AnsiString RequestText();
+
+ private:
+  void RunQuery();
+  TReportPrintForm* Form();
+  StatementSpec spec_;
+  bool popupOffered_ = false;
+};
+
+// The caption of a trimmed code in a code table, empty where the table is missing.
+AnsiString CaptionOfCode(const AnsiString& table, const AnsiString& code);

@@ -1,0 +1,90 @@
+// exsim: the day statements of the query servlet, answered from the scenario's tables.
+//
+//   3060 own firm quotes (table stmtboq), 3061 own pending quotes (stmtifq), 3062 own deals
+//   (stmtdeals), 3063 own agreement trades (stmtcurb), 3065 the market's firm quotes
+//   (stmtmarketboq) and 3066 its pending quotes (stmtmarketifq), as reported to the participant. cmd: the number, the participant ID and
+//   the day as yyyymmdd, run together. The reply is the whole day's rows of the participant
+//   (columns PARTICIPANT and DAY) joined by "^", without a count header. The participant must
+//   be the session's own.
+//   3068: the code (six characters), "0" and the price; the reply is a yield text computed
+//   from the price against par, with four decimals.
+#include "commands.h"
+#include "exsim.h"
+#include "tables.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace exsim {
+namespace {
+
+struct Statement {
+  std::string command, table;
+  std::vector<std::string> reply;
+};
+
+Reply Answer(const Statement& st, Call& call) {
+  const std::string text = call.command.substr(st.command.size());
+  const Trader* trader = call.session ? call.session->trader : nullptr;
+  if (!trader) return Reply::AppError("E" + st.command, "无此交易员");
+  const std::string& own = trader->participant;
+  if (text.size() != own.size() + 8 || text.compare(0, own.size(), own) != 0)
+    return Reply::AppError("E" + st.command, "无权查询其他债券交易参与人");
+  const std::string day = text.substr(own.size());
+  AnsiString out;
+  call.server.WithTable(st.table, [&](Table* table) {
+    if (!table) return;
+    for (const auto& row : table->rows) {
+      if (table->Value(row, "PARTICIPANT") != own || table->Value(row, "DAY") != day) continue;
+      if (!out.empty()) out += '^';
+      std::vector<std::string> fields;
+      for (const auto& c : st.reply) fields.push_back(table->Value(row, c));
+      out += Join(fields, '~');
+    }
+  });
+  return Reply::Text(out);
+}
+
+}  // namespace
+
+void RegisterReportCommands(Server& server) {
+  const std::vector<std::string> quotes = {"BOND_ID",    "BOND_NAME", "PRICE_BUY", "VOL_BUY",       "VOL_DEAL_BUY",
+                                           "TRADER_BUY", "PRICE_SELL", "VOL_SELL", "VOL_DEAL_SELL", "TRADER_SELL"};
+  std::vector<std::string> boq = quotes;
+  for (const char* f : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE"})
+    boq.push_back(f);
+  std::vector<std::string> ifq = quotes;
+  ifq.push_back("BOND_TYPE");
+  const std::vector<std::string> market = {"BOND_ID",      "BOND_NAME",  "COMPANY_BUY", "PRICE_BUY",
+                                            "VOL_BUY",      "VOL_DEAL_BUY", "COMPANY_SELL", "PRICE_SELL",
+                                            "VOL_SELL",     "VOL_DEAL_SELL"};
+  std::vector<std::string> marketBoq = market;
+  marketBoq.insert(marketBoq.end(), boq.begin() + 10, boq.end());
+  std::vector<std::string> marketIfq = market;
+  marketIfq.push_back("BOND_TYPE");
+  const Statement statements[] = {
+      {"3065", "stmtmarketboq", marketBoq},
+      {"3066", "stmtmarketifq", marketIfq},
+      {"3060", "stmtboq", boq},
+      {"3061", "stmtifq", ifq},
+      {"3062", "stmtdeals",
+       {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "DIRECTION", "RIVAL", "PRICE", "PROFITRATIO", "VOL_DEAL", "TRADER",
+        "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE", "CP_TYPE"}},
+      {"3063", "stmtcurb",
+       {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "DIRECTION", "RIVAL", "PRICE", "PROFITRATIO", "VOL_DEAL", "TRADER",
+        "BOND_TYPE"}},
+  };
+  for (const Statement& st : statements)
+    server.RegisterCommand(st.command, [st](Call& c) { return Answer(st, c); }, "QueryServlet");
+  server.RegisterCommand("3068", [](Call& c) {
+    const std::string text = c.command.substr(4);
+    if (text.size() < 8 || text[6] != '0') return Reply::AppError("E3068", "收益率查询条件错误");
+    const double price = std::atof(text.substr(7).c_str());
+    if (price <= 0) return Reply::AppError("E3068", "价格错误");
+    char yield[32];
+    std::snprintf(yield, sizeof yield, " %.4f ", 3.0 + (100.0 - price) / price * 100.0);
+    return Reply::Text(yield);
+  }, "QueryServlet");
+}
+
+}  // namespace exsim

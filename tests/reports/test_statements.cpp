@@ -1,0 +1,321 @@
+// The own statements through their controls against the exchange simulator: the request, the
+// client-side filter and conversions as a table of members; export; the print forms laid out
+// into a PDF and read back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "PresetDialog.h"
+#include "SecurityInfo.h"
+#include <QAction>
+#include "frmReports.h"
+
+inline TXMLGrid* GridOf(TStatementForm& f) { return f.XMLGridReport; }
+
+#include "../query/query_fixture.h"
+
+namespace {
+
+struct Member {
+  const char* name;
+  const char* table;
+  const char* command;
+  std::function<TStatementForm*()> create;
+};
+
+const Member kMembers[] = {
+    {"Deal", "stmtdeals", "3062", [] { return new TDealReportForm(); }},
+    {"Ifq", "stmtifq", "3061", [] { return new TIFQReportForm(); }},
+    {"Boq", "stmtboq", "3060", [] { return new TBOQReportForm(); }},
+    {"Curb", "stmtcurb", "3063", [] { return new TCurbReportForm(); }},
+    {"MarketBoq", "stmtmarketboq", "3065", [] { return new TMarketBOQReportForm(); }},
+    {"MarketIfq", "stmtmarketifq", "3066", [] { return new TMarketIFQReportForm(); }},
+};
+
+AnsiString PdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return ToGbk(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
+
+template <class Base>
+class StatementFixture : public QueryFixture<Base, TStatementForm> {
+ protected:
+  using Fix = QueryFixture<Base, TStatementForm>;
+  void SetUp() override {
+    Fix::SetUp();
+    InitData.BondList() = "019001~国债~01~Y^130001~浙江~02~N^122001~电力~03~N^033001~短融~04~N";
+  }
+  // The whole day of a statement table for the user's participant 101.
+  void Day(const char* table, int n, const std::function<void(int, std::map<std::string, AnsiString>&)>& f) {
+    this->TableRows(table, n, {{"PARTICIPANT", "101"}, {"DAY", "20240103"}, {"DATE", "20240103"}}, f);
+  }
+};
+
+class Statements : public StatementFixture<::testing::TestWithParam<Member>> {
+ protected:
+  const Member& M() const { return GetParam(); }
+  bool Is(const char* name) const { return AnsiString(M().name) == name; }
+};
+
+// The request carries the number, the own participant and the day; the reset conditions show
+// every record of the day, numbered; a failed query shows an empty grid.
+TEST_P(Statements, WholeDayOfTheOwnParticipant) {
+  w.reset(M().create());
+  TStatementForm& f = *w;
+  EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录。");
+  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
+            (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
+  f.BtnQuery->click();
+  EXPECT_EQ(LastCmd(), M().command + AnsiString("10120240103"));
+  const exsim::Table day = sim->GetTable(M().table);
+  const int own = static_cast<int>(
+      std::count_if(day.rows.begin(), day.rows.end(), [&](const auto& r) { return day.Value(r, "PARTICIPANT") == "101"; }));
+  ASSERT_GT(own, 0);
+  EXPECT_EQ(f.XMLGridReport->ShownCount, own);
+  EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
+  EXPECT_EQ(Cell("SEQUENCENO", 1).empty(), false);
+  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 2));
+  f.BtnQuery->click();
+  EXPECT_EQ(Caption(f.RecordsCount), "查询到0条记录");
+  sim->RegisterCommand(M().command, [](exsim::Call&) { return exsim::Reply::AppError("E1", "day failed"); });
+  ScopedMessageRecorder boxes;
+  f.BtnQuery->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_TRUE(Has(boxes->Boxes()[0].text, "day failed"));
+  EXPECT_TRUE(f.XMLGridReport->IsEmpty());
+}
+
+// The filters of kind, code, direction and account on the same day.
+TEST_P(Statements, Filters) {
+  Day(M().table, 6, [](int i, std::map<std::string, AnsiString>& v) {
+    v["BOND_ID"] = i < 3 ? "019001" : "122001";
+    v["BOND_TYPE"] = i < 3 ? "Y" : "N";
+    v["DIRECTION"] = i % 2 ? "B" : "S";
+    v["ACCOUNT"] = i == 5 ? "A101000002" : "A101000001";
+    v["PRICE_BUY"] = i % 3 == 1 ? "" : "99";
+    v["PRICE_SELL"] = i % 3 == 0 ? "" : "98";
+  });
+  w.reset(M().create());
+  TStatementForm& f = *w;
+  struct Case {
+    int kind, code;
+    const char* direction;
+    const char* account;
+    int deal, quote;  // the records shown: deals and agreement trades, the quote statements
+  } cases[] = {
+      {0, 0, "全部", nullptr, 6, 6},
+      {1, 0, "全部", nullptr, 3, 3},          // 基准证券
+      {0, 2, "全部", nullptr, 3, 3},          // 122001
+      {1, 2, "全部", nullptr, 0, 0},          // a code of another kind
+      {0, 0, "买入", nullptr, 3, 6},          // the hidden direction stays on 全部
+      {0, 0, "全部", "A101000002", 1, 6},
+      {0, 0, "全部", " A10100002", 0, 6},     // ten bytes with the blank: passes, filters by nine
+  };
+  for (const Case& c : cases) {
+    f.BtnResetClick();
+    f.Conditions->Combo("BOND_TYPE")->SetItemIndex(c.kind);
+    f.Conditions->Combo("BOND_ID")->SetItemIndex(c.code);
+    if (f.Conditions->Combo("DIRECTION")->isVisibleTo(&f)) f.Conditions->Combo("DIRECTION")->SetText(c.direction);
+    if (c.account && f.Conditions->Edit("ACCOUNT")) f.Conditions->Edit("ACCOUNT")->SetText(c.account);
+    ScopedMessageRecorder boxes;
+    f.BtnQuery->click();
+    const int expected = Is("Deal") || Is("Curb") ? c.deal : c.quote;
+    EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, expected)
+        << c.kind << c.code << c.direction << (c.account ? c.account : "");
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{});
+  }
+  // Direction rules of the quote statements.
+  f.BtnResetClick();
+  f.StoredRecords = {"<Record PRICE_BUY=\"1\" PRICE_SELL=\"\"/>", "<Record PRICE_BUY=\"\" PRICE_SELL=\"2\"/>",
+                     "<Record PRICE_BUY=\"1\" PRICE_SELL=\"2\"/>", "<Record PRICE_BUY=\"\" PRICE_SELL=\"\"/>"};
+  std::vector<AnsiString> directions;
+  for (const AnsiString& r : f.StoredRecords) directions.push_back(f.DirectionCaptionOfRecord(r));
+  if (Is("Ifq")) EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", "买入", "卖出"}));
+  if (Is("Boq")) {
+    EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", kDoubleDirection, kDoubleDirection}));
+    EXPECT_EQ(f.FilterRecords("全部", "", kDoubleDirection, kAllSecurities).size(), 4u);
+  }
+}
+
+// The account check: neither empty, nor the prompt, nor ten bytes is refused, and counted.
+TEST_P(Statements, AccountCheck) {
+  w.reset(M().create());
+  TStatementForm& f = *w;
+  if (!f.Conditions->Edit("ACCOUNT")) GTEST_SKIP() << "no account";
+  for (const char* account : {"A10100000", "A1010000011"}) {
+    f.Conditions->Edit("ACCOUNT")->SetText(account);
+    ScopedMessageRecorder boxes;
+    const size_t sent = sim->Requests().size();
+    const int ticks = f.Throttle.Count();
+    f.BtnQuery->click();
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{kBadAccount});
+    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(f.Throttle.Count(), ticks + 1);
+  }
+}
+
+// "证券信息": over the member's security columns of a data row only, for the selected record.
+TEST_P(Statements, SecurityInformation) {
+  sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
+  w.reset(M().create());
+  TStatementForm& f = *w;
+  f.BtnQuery->click();
+  ASSERT_GT(f.XMLGridReport->ShownCount, 0);
+  const bool dealsOnlyName = Is("Deal");
+  struct Case {
+    const char* field;
+    int row;
+    bool offered;
+  } cases[] = {{"BOND_NAME", 1, true}, {"BOND_ID", 1, !dealsOnlyName}, {"BOND_NAME", 0, false}, {"BOND_TYPE", 1, false}};
+  for (const Case& c : cases) {
+    f.GridMouseMove(ColumnOf(c.field), c.row);
+    EXPECT_EQ(f.PopupOffered(), c.offered) << c.field << c.row;
+  }
+  EXPECT_EQ(f.InfoItem->objectName(), Is("Deal") ? QStringLiteral("StockInfo") : QStringLiteral("I1"));
+  AnsiString shown;
+  RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
+  f.SelectedRecord = "<Record BOND_ID=\"019001\"/>";
+  f.InfoItem->trigger();
+  EXPECT_EQ(shown, "info 019001");
+  delete WindowManager->GetWindow(kSecurityInfoKey);
+  RegisterSecurityInfoWindow({}, {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, Statements, ::testing::ValuesIn(kMembers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using Statement = StatementFixture<::testing::Test>;
+
+// The deals: directions and settlement columns as captions, speed "T+" only away from the
+// exchange; export of what the grid shows.
+TEST_F(Statement, DealConversionsAndExport) {
+  Day("stmtdeals", 3, [](int i, std::map<std::string, AnsiString>& v) {
+    v["BOND_ID"] = "019001";
+    v["DIRECTION"] = i == 0 ? "B" : "S";
+    v["ABSTGPLACE"] = i == 0 ? "1" : "2";
+    v["ABSSPEED"] = i == 2 ? "" : "0";
+    v["ABSSETTLEDATE"] = " 20240104 ";
+    v["ABSPRICE"] = "1";
+    v["TRADER"] = "T1010" + std::to_string(i);
+  });
+  w.reset(new TDealReportForm());
+  TStatementForm& f = *w;
+  f.BtnQuery->click();
+  ASSERT_EQ(f.XMLGridReport->ShownCount, 3);
+  std::map<AnsiString, int> rowOf;
+  for (int r = 1; r <= 3; ++r) rowOf[Cell("TRADER", r)] = r;
+  const int exchange = rowOf["T10100"], t0 = rowOf["T10101"], none = rowOf["T10102"];
+  EXPECT_EQ(Cell("DIRECTION", exchange), "买入");
+  EXPECT_EQ(Cell("DIRECTION", t0), "卖出");
+  EXPECT_EQ(Cell("ABSTGPLACE", exchange), BaseData().GetCaption("ABS_PLACE", "1", ""));
+  EXPECT_EQ(Cell("ABSSPEED", exchange), "");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "");
+  EXPECT_EQ(Cell("ABSSPEED", t0), "T+0");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", t0), "20240104");
+  EXPECT_EQ(Cell("ABSSPEED", none), "");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", none), "20240104");
+  EXPECT_EQ(Cell("ABSPRICE", t0), BaseData().GetCaption("ABS_PRICE_TYPE", "1", ""));
+
+  QTemporaryDir dir;
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/deals";
+  f.SaveDialog1.reset(dialog);
+  ScopedMessageRecorder boxes;
+  f.bsSkinButton1->click();
+  SetFileOpener(old);
+  const AnsiString csv = ReadWholeFile(dir.filePath(QStringLiteral("deals.csv")).toStdString());
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
+  EXPECT_TRUE(Has(csv, "T+0"));
+}
+
+// Printing: the PDF holds the heading with the participant's name, the date line, the labels,
+// the rows and the footer; an empty grid prints the frame only; two copies run two passes; a
+// pass that cannot start clears the flags and says so.
+TEST_F(Statement, PrintIntoPdf) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("deals.pdf"));
+  TReportPrintForm::PdfPath = ToGbk(pdf);
+  int copies = 1;
+  TReportPrintForm::PrintDialogHook = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(FromGbk(TReportPrintForm::PdfPath));
+    p.setCopyCount(copies);
+    return true;
+  };
+  Day("stmtdeals", 2, [](int i, std::map<std::string, AnsiString>& v) {
+    v["BOND_ID"] = "019001";
+    v["BOND_NAME"] = i == 0 ? "a二十四年记账式附息国债" : "国债";  // 23 bytes: the cut splits a character
+    v["RIVAL"] = i == 0 ? "南山银行股份有限公司总部" : "九个汉字对手方名称123";
+    v["TRADER"] = "T10101";
+  });
+  w.reset(new TDealReportForm());
+  TStatementForm& f = *w;
+  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 3));
+  f.BtnQuery->click();
+  f.btnPrint->click();
+  TReportPrintForm* form = ExistingPrintForm(PrintFormKind::Deal);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Heading(), "东方证券交易商─本方成交明细表");
+  EXPECT_EQ(form->Passes(), 1);
+  EXPECT_FALSE(form->Printing);
+  const AnsiString text = PdfText(pdf);
+  for (const AnsiString& part : {AnsiString("东方证券交易商─本方成交明细表"), AnsiString("2024年01月03日"),
+                                 AnsiString("成交日期"), AnsiString("结算日期"), AnsiString("打印时间："),
+                                 AnsiString("页号：1"), AnsiString("T10101")})
+    EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
+  std::vector<AnsiString> names;
+  for (const auto& row : form->Data()) names.push_back(row[2] + "|" + row[5]);
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_TRUE(std::find(names.begin(), names.end(), "a二十四年记账式附息|南山银行股份有限公司") != names.end());
+  EXPECT_TRUE(std::find(names.begin(), names.end(), "国债|九个汉字对手方名称12") != names.end());
+  EXPECT_EQ(CutAtCharacter("ab国债", 3), "ab");  // a split character is left out whole
+
+  // Two copies: two passes; an empty grid: the frame without detail lines.
+  copies = 2;
+  Day("stmtdeals", 0, {});
+  f.BtnQuery->click();
+  f.btnPrint->click();
+  EXPECT_EQ(form->Passes(), 2);
+  EXPECT_TRUE(form->Data().empty());
+  const AnsiString empty = PdfText(pdf);
+  EXPECT_TRUE(Has(empty, "成交日期"));
+  EXPECT_FALSE(Has(empty, "T10101"));
+
+  // A pass that cannot begin (the folder does not exist).
+  copies = 1;
+  TReportPrintForm::PdfPath = ToGbk(dir.filePath(QStringLiteral("none/x.pdf")));
+  ScopedMessageRecorder boxes;
+  f.btnPrint->click();
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印失败!"});
+  EXPECT_FALSE(form->Printing);
+  EXPECT_EQ(form->PendingPrints, 1);
+
+  // The preview: a second press raises the open one and builds no rows; print does nothing.
+  f.btnPrintPreview->click();
+  ASSERT_TRUE(form->Previewing);
+  QPrintPreviewDialog* preview = form->PreviewDialog();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->isVisible());
+  Day("stmtdeals", 1, [](int, std::map<std::string, AnsiString>& v) { v["BOND_ID"] = "019001"; });
+  f.BtnQuery->click();
+  f.btnPrintPreview->click();
+  EXPECT_EQ(form->PreviewDialog(), preview);
+  EXPECT_TRUE(form->Data().empty());
+  const int passes = form->Passes();
+  f.btnPrint->click();
+  EXPECT_EQ(form->Passes(), passes);
+  preview->reject();
+  EXPECT_FALSE(form->Previewing);
+  TReportPrintForm::PdfPath.clear();
+}
+
+}  // namespace
