@@ -85,6 +85,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterLiveCommands(server, std::make_shared<LiveData>());
   RegisterShellAccountCommands(server);
   RegisterQueryCommands(server);
+  RegisterBondCommands(server);
   RegisterKitCommands(server);
 }
 

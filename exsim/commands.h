@@ -22,6 +22,9 @@ void RegisterBuiltinCommands(Server& server);
 // curbtrades (3005).
 void RegisterQueryCommands(Server& server);
 
+// bonds_ext.cpp: bond actions and auctions (the auction queries 3204, 3205, 3206).
+void RegisterBondCommands(Server& server);
+
 // shell.cpp: the trader's default account, table defaultaccounts (TRADER~ACCOUNT).
 //   3018 (query): the session's trader's default account; empty when none is set.
 //   1053 (maintenance): msg = trader ID~account; the trader the session's own, the account

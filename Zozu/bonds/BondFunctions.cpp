@@ -1,7 +1,18 @@
 #include "BondFunctions.h"
 
+#include "Frmauctionfuturequery.h"
+#include "Frmauctioninfoquery.h"
 #include "Functions.h"
+#include "frmAppointManage.h"
+#include "frmAppointQuery.h"
+#include "frmAuctionNegoQuery.h"
+#include "frmAuctionQuoteQuery.h"
 
 void RegisterBondFunctions(TFunctionTable& table) {
-  (void)table;
+  table.AddWindow("AUCTIONFUTUREQUERY", [] { return new TAuctionFutureQuery(); });
+  table.AddWindow("AUCTIONINFOQUERY", [] { return new TAuctionInfoQuery(); });
+  table.AddWindow("AUCTIONQUERY", [] { return new TAuctionNegoQuery(); });
+  table.AddWindow("AUCTIONQUOTEQUERY", [] { return new TAuctionQuoteQuery(); });
+  table.AddWindow(TAppointManageForm::Key, [] { return new TAppointManageForm(); }, "", TFunctionTable::After::RefreshData);
+  table.AddWindow(TAppointQueryForm::Key, [] { return new TAppointQueryForm(); });
 }

@@ -84,6 +84,17 @@ std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const An
   return codes;
 }
 
+std::vector<AnsiString> SecurityCodesOfProducts(const AnsiString& securityList, const std::vector<AnsiString>& products) {
+  std::vector<AnsiString> codes;
+  mox::StockString records(securityList);
+  for (const AnsiString& record : records.Split("^")) {
+    mox::StockString fields(record);
+    if (ContainsText(products, Trim(fields.Item(3)))) codes.push_back(fields.Item(1));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
 TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::vector<QueryCondition> conditions,
                              const QueryTable* participants)
     : group_(new TbsSkinGroupBox(parent, groupName)), conditions_(std::move(conditions)), participants_(participants) {
@@ -174,6 +185,7 @@ void TConditionBox::Reset(const QDate& day) {
         break;
     }
   }
+  if (!FirstOf(QueryCondition::ParticipantType)) FillParticipants();  // participants of every type
   if (const Entry* e = FirstOf(QueryCondition::SecurityCategory); !e || static_cast<TbsSkinComboBox*>(e->control)->ItemIndex() < 0)
     FillSecurityCodes();
 }
@@ -186,7 +198,9 @@ void TConditionBox::FillSecurityCodes() {
   auto* box = static_cast<TbsSkinComboBox*>(codes->control);
   box->Items.Clear();
   box->Items.Add(kAllSecurities);
-  for (const AnsiString& code : SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts))
+  const std::vector<AnsiString>& only = codes->condition.onlyProducts;
+  for (const AnsiString& code : only.empty() ? SecurityCodesOf(InitData.BondList(), chosen, codes->condition.leftOutProducts)
+                                             : SecurityCodesOfProducts(InitData.BondList(), only))
     box->Items.Add(code);
   box->SetItemIndex(0);
 }
@@ -227,6 +241,11 @@ void TConditionBox::HideParticipantChoice() {
       w->setVisible(false);
     }
   }
+}
+
+void TConditionBox::HideCondition(const AnsiString& name) {
+  if (const Entry* e = EntryOf(name))
+    for (QWidget* w : {static_cast<QWidget*>(e->label), e->control}) w->setVisible(false);
 }
 
 bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {

@@ -38,6 +38,8 @@ struct QueryCondition {
   int maxLength = 0;     // edits: the most bytes; 0 no limit
   // SecurityCode: product codes (field 3 of the security list) never offered.
   std::vector<AnsiString> leftOutProducts;
+  // SecurityCode: where not empty, only these products are offered, whatever category is chosen.
+  std::vector<AnsiString> onlyProducts;
   AnsiString labelName;  // the label's control name where the window names it
 };
 
@@ -64,6 +66,10 @@ inline const AnsiString kBadDateOrder = "结束日期不能早于起始日期";
 std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
                                         const std::vector<AnsiString>& leftOutProducts);
 
+// The security codes of a security list whose product (field 3, trimmed) is one of products,
+// sorted ascending.
+std::vector<AnsiString> SecurityCodesOfProducts(const AnsiString& securityList, const std::vector<AnsiString>& products);
+
 // The condition controls of a query window in a group box, two label-and-control pairs a row
 // over four columns.
 class TConditionBox {
@@ -89,6 +95,8 @@ class TConditionBox {
   void FillParticipants();
   // Hides the participant type and participant with their labels.
   void HideParticipantChoice();
+  // Hides a condition with its label; it still sends its value.
+  void HideCondition(const AnsiString& name);
 
   // The check of one condition: false, after its message, when it refuses without raising
   // (the date order); raises AppException for the others.
