@@ -5,6 +5,11 @@
 //   3204 auction awards (table auctionawards), 3206 auction bids (table auctionbids). Request
 //   text: page~rows~participant~security~start date~end date~.
 //   Roles other than M, S and J see their own participant only.
+//   3199 combined declarations (table pairs). Request text:
+//   page~rows~participant~security~trader~start date~end date~.
+//   3200 "1" + participant: the session's participant's auction reservations (table
+//   reservations, 15 fields, no count header). 1255 "BONDID~ORDERNO~yyyymmdd": the
+//   participant's reservation cancelled, "".
 //   3208 the session's participant's appointed trades, 3209 [+ participant] appointed trades
 //   (table appointed; ACCOUNTID~FIRMID~STATUS~ORDERNO, no count header). 1263 "account~unit":
 //   the account one of the trader's with that unit, else "!!!"; a new appointed trade, "".
@@ -70,6 +75,45 @@ Reply Appointed(Call& c, bool named) {
   return Reply::Text(Join(records, '^'));
 }
 
+const char* const kReservationFields[] = {"NO",     "DATE",     "ORDERNO", "WAY",      "BONDID",
+                                          "VOLUMN", "PRICE",    "ABSSETTLEDATE", "ACCOUNTID", "FIRMID",
+                                          "STATUS", "ISAUTO",   "NICKED",  "MODE",     "MINQTY"};
+
+Reply Reservations(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  if (!t || c.command.substr(4, 1) != "1") return Reply::AppError("3200", "查询条件错误");
+  std::vector<std::string> records;
+  const Table table = c.server.GetTable("reservations");
+  for (const auto& row : table.rows) {
+    if (table.Value(row, "PARTICIPANT") != t->participant) continue;
+    std::vector<std::string> fields;
+    for (const char* column : kReservationFields) fields.push_back(table.Value(row, column));
+    records.push_back(Join(fields, '~'));
+  }
+  return Reply::Text(Join(records, '^'));
+}
+
+Reply CancelReservation(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> items = Split(c.request.msg, '~');
+  bool removed = false;
+  if (t && items.size() == 3)
+    c.server.WithTable("reservations", [&](Table* table) {
+      if (!table) return;
+      auto& rows = table->rows;
+      auto it = std::find_if(rows.begin(), rows.end(), [&](const std::vector<AnsiString>& row) {
+        std::string day = table->Value(row, "DATE");
+        day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+        return table->Value(row, "PARTICIPANT") == t->participant && table->Value(row, "BONDID") == items[0] &&
+               table->Value(row, "ORDERNO") == items[1] && day == items[2];
+      });
+      if (it == rows.end()) return;
+      rows.erase(it);
+      removed = true;
+    });
+  return removed ? Reply::Text("") : Reply::AppError("1255", "记录不存在");
+}
+
 Reply Unappoint(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   bool removed = false;
@@ -110,6 +154,19 @@ void RegisterBondCommands(Server& server) {
                                "REPLY_PRICE", "DIR", "MIN_PRICE", "BEST_PRICE", "STATUS", "ACCOUNTID", "FIRMID",
                                "ISNICKED", "WAY", "SETTLE", "S_COMPANY", "S_TRADER", "B_COMPANY", "B_TRADER"},
                               AuctionDealConditions("SB_DATE")});
+  RegisterPagedQuery(server, {"3199", kQueryServlet, "pairs",
+                              {"ORDERNO", "EXECNO", "DATE", "TIME", "BOND_ID", "BOND_NAME", "QTY", "PRICE", "DIR",
+                               "ACCOUNTID", "FIRMID", "CENTERSTATUS", "MODE", "SELF_COMPANY", "SELF_TRADER",
+                               "OPP_COMPANY", "OPP_TRADER"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Participant, "PARTICIPANT"},
+                               {RequestField::Equal, "BOND_ID"},
+                               {RequestField::Equal, "TRADER"},
+                               {RequestField::DateFrom, "DATE"},
+                               {RequestField::DateTo, "DATE"}}});
+  server.RegisterCommand("3200", Reservations, kQueryServlet);
+  server.RegisterCommand("1255", CancelReservation, "QuoteServlet");
   server.RegisterCommand("3208", [](Call& c) { return Appointed(c, false); }, kQueryServlet);
   server.RegisterCommand("3209", [](Call& c) { return Appointed(c, true); }, kQueryServlet);
   server.RegisterCommand("1263", Appoint, "QuoteServlet");

@@ -5,6 +5,8 @@
 #include "Functions.h"
 #include "frmAppointManage.h"
 #include "frmAppointQuery.h"
+#include "frmAuctionManageNext.h"
+#include "frmPairQuery.h"
 #include "frmAuctionNegoQuery.h"
 #include "frmAuctionQuoteQuery.h"
 
@@ -14,5 +16,8 @@ void RegisterBondFunctions(TFunctionTable& table) {
   table.AddWindow("AUCTIONQUERY", [] { return new TAuctionNegoQuery(); });
   table.AddWindow("AUCTIONQUOTEQUERY", [] { return new TAuctionQuoteQuery(); });
   table.AddWindow(TAppointManageForm::Key, [] { return new TAppointManageForm(); }, "", TFunctionTable::After::RefreshData);
+  table.AddWindow(TAuctionManageNext::Key, [] { return new TAuctionManageNext(); }, "",
+                  TFunctionTable::After::RefreshData);
+  table.AddWindow(TPairQuery::Key, [] { return new TPairQuery(); });
   table.AddWindow(TAppointQueryForm::Key, [] { return new TAppointQueryForm(); });
 }

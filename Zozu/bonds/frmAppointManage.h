@@ -10,6 +10,8 @@ class TAppointManageForm : public TListForm {
   explicit TAppointManageForm(QWidget* owner = nullptr);
   static constexpr const char* Key = "ZDJY";
 
+  // The menu's refresh after opening.
+  Q_INVOKABLE void RefreshData() { Refresh(); }
   void btQueryClick(QObject* Sender);
   void btDelClick(QObject* Sender);
   void btnNewClick(QObject* Sender);

@@ -21,6 +21,8 @@ TEST_F(BondMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
       {"AUCTIONINFOQUERY", "TAuctionInfoQuery", "竞买申报查询"},
       {"AUCTIONQUERY", "TAuctionNegoQuery", "竞买中标查询"},
       {"AUCTIONQUOTEQUERY", "TAuctionQuoteQuery", "竞买应价申报查询"},
+      {"AUCTIONNEXT", "TAuctionManageNext", "预约竞买"},
+      {"PAIRQUERY", "TPairQuery", "合并申报查询"},
       {"ZDJY", "TAppointManageForm", "指定交易"},
       {"ZDJYQUERY", "TAppointQueryForm", "指定交易查询"},
   };
