@@ -1,10 +1,7 @@
 #include "frmAppointManage.h"
 
-#include "Messages.h"
-#include "ServletPaths.h"
-#include "Submit.h"
-#include "XmlGrid.h"
-#include "XmlString.h"
+#include "BondLists.h"
+#include "XmlDom.h"
 #include "frmAppoint.h"
 
 namespace {
@@ -17,6 +14,7 @@ ListSpec AppointListSpec() {
       "<STATUS Align=\"center\" Width=\"90\" Visible=\"false\">状态</STATUS>"
       "<ORDERNO PK=\"ORDERNO\" Type=\"number\" Align=\"center\" Width=\"90\">指定编号</ORDERNO></Meta>";
   s.query.request.number = 3208;
+  s.query.request.wait = false;
   s.query.layout = ReplyLayout::Of({"ACCOUNTID", "FIRMID", "STATUS", "ORDERNO"});
   s.buttons = {
       {"btnNew", "新增(&N)", "", false, "",
@@ -40,10 +38,5 @@ void TAppointManageForm::btnNewClick(QObject*) { HandOver<TAppointForm>(TAppoint
 // Withdraws the selected appointed trade by its number; its row goes at once, the list is not
 // asked again.
 void TAppointManageForm::btDelClick(QObject*) {
-  const AnsiString record = SelectedRecord();
-  if (CurrentMessageService().Show(this, "是否要撤销该条数据？", "提示！", MessageKind::OkCancel) != MessageOk) return;
-  AnsiString sent;
-  SubmitRecord(http, record, servlet::kQuote, sent, 1264, {"ORDERNO"});
-  Grid->RemoveRecord(record);
-  ShowInfoOwned(this, "撤销成功！");
+  WithdrawSelected(*this, 1264, GetRootAttribute(SelectedRecord(), "ORDERNO", ""));
 }

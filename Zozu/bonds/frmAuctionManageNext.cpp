@@ -1,11 +1,10 @@
 #include "frmAuctionManageNext.h"
 
-#include "HttpClient.h"
+#include "BondLists.h"
 #include "KitCommon.h"
 #include "Messages.h"
 #include "ServletPaths.h"
-#include "XmlGrid.h"
-#include "XmlString.h"
+#include "XmlDom.h"
 
 namespace {
 
@@ -63,13 +62,5 @@ AnsiString TAuctionManageNext::CancelText(const AnsiString& record) {
 
 // Cancels the selected reservation: its row goes, then the list is loaded again.
 void TAuctionManageNext::btDelClick(QObject*) {
-  const AnsiString record = SelectedRecord();
-  const AnsiString text = CancelText(record);
-  if (CurrentMessageService().Show(this, "是否要撤销该条数据？", "提示！", MessageKind::OkCancel) != MessageOk) return;
-  http->SetParameter("msg", text);
-  http->SetParameter("cmd", "1255");
-  http->Send(servlet::kQuote, text);
-  Grid->RemoveRecord(record);
-  ShowInfoOwned(this, "撤销成功！");
-  RefreshData();
+  if (WithdrawSelected(*this, 1255, CancelText(SelectedRecord()))) RefreshData();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "BaseData.h"
@@ -12,6 +13,8 @@
 #include "Messages.h"
 #include "WaitExport.h"
 #include "WindowManager.h"
+#include "XmlGrid.h"
+#include "gbk.h"
 #include "commands.h"
 #include "exsim.h"
 
@@ -50,6 +53,19 @@ class BondWindowTest : public ::testing::Test {
   virtual void Close() {}
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
   exsim::Request Last() { return sim->Requests().back(); }
+  static void ClickButton(QWidget* w, const char* name) {
+    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  // The shown text of a field in a data row (from 1).
+  static AnsiString GridCell(TXMLGrid* grid, const char* field, int row) {
+    std::vector<AnsiString> names;
+    int key = 0;
+    grid->GetFieldNames(names, key);
+    const int c = static_cast<int>(std::find(names.begin(), names.end(), field) - names.begin()) + 1;
+    return grid->GetCell(grid->GridColumnOf(c), row);
+  }
   static std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
     std::vector<AnsiString> out;
     for (const auto& b : boxes->Boxes()) out.push_back(b.text);

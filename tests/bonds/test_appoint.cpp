@@ -24,11 +24,7 @@ class Appoint : public BondWindowTest {
         OpenOrActivateWindow(TAppointManageForm::Key, [] { return static_cast<QWidget*>(new TAppointManageForm()); }));
     return list;
   }
-  static void Click(QWidget* w, const char* name) {
-    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-  }
+  static void Click(QWidget* w, const char* name) { ClickButton(w, name); }
 };
 
 // The list shows the participant's appointed trades; 撤销 asks, withdraws the selected one

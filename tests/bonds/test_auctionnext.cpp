@@ -14,18 +14,8 @@ namespace {
 class AuctionNext : public BondWindowTest {
  protected:
   void Close() override { w.reset(); }
-  AnsiString Cell(const char* field, int row) {
-    std::vector<AnsiString> names;
-    int key = 0;
-    w->Grid->GetFieldNames(names, key);
-    const int c = static_cast<int>(std::find(names.begin(), names.end(), field) - names.begin()) + 1;
-    return w->Grid->GetCell(w->Grid->GridColumnOf(c), row);
-  }
-  void Click(const char* name) {
-    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-  }
+  AnsiString Cell(const char* field, int row) { return GridCell(w->Grid, field, row); }
+  void Click(const char* name) { ClickButton(w.get(), name); }
   std::unique_ptr<TAuctionManageNext> w;
 };
 

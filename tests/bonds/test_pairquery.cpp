@@ -30,11 +30,7 @@ class PairQuery : public BondWindowTest {
     }
     sim->SetTable("pairs", exsim::TableText(t));
   }
-  void Click(const char* name) {
-    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-  }
+  void Click(const char* name) { ClickButton(w.get(), name); }
   std::unique_ptr<TPairQuery> w;
 };
 
@@ -60,13 +56,7 @@ TEST_F(PairQuery, RequestTextByRole) {
       EXPECT_EQ(LastCmd(), "31991~30~101~019001~~20240103~20240103~");
     }
     ASSERT_EQ(f.Grid->ShownCount, 1);
-    std::vector<AnsiString> names;
-    int key = 0;
-    f.Grid->GetFieldNames(names, key);
-    auto cell = [&](const char* field) {
-      const int c = static_cast<int>(std::find(names.begin(), names.end(), field) - names.begin()) + 1;
-      return f.Grid->GetCell(f.Grid->GridColumnOf(c), 1);
-    };
+    auto cell = [&](const char* field) { return GridCell(f.Grid, field, 1); };
     EXPECT_EQ(cell("DIR"), "买入");
     EXPECT_EQ(cell("MODE"), "净额结算");
     EXPECT_EQ(cell("CENTERSTATUS"), "1");
