@@ -86,6 +86,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterShellAccountCommands(server);
   RegisterQueryCommands(server);
   RegisterReportCommands(server);
+  RegisterBondCommands(server);
   RegisterKitCommands(server);
   RegisterQuoteCommands(server);
   RegisterMarketCommands(server);

@@ -24,6 +24,9 @@ void RegisterQueryCommands(Server& server);
 // reports.cpp: the day statements (3060 to 3063) of the session's own participant.
 void RegisterReportCommands(Server& server);
 
+// bonds_ext.cpp: bond actions and auctions (the auction queries 3204, 3205, 3206).
+void RegisterBondCommands(Server& server);
+
 // shell.cpp: the trader's default account, table defaultaccounts (TRADER~ACCOUNT).
 //   3018 (query): the session's trader's default account; empty when none is set.
 //   1053 (maintenance): msg = trader ID~account; the trader the session's own, the account

@@ -123,6 +123,7 @@ void TPagedQueryForm::QueryClick(QObject* Sender) {
   if (!RunSteps(sender)) return;
   const AnsiString record = GroupBoxToRecord(TeGroupBox1);
   SetGridFilter(Grid, record, spec_.filterFields);
+  const int pageBefore = CurrentPage;
   const AnsiString request = BuildQueryRequest(sender);
   if (IsExportRequest(request)) {
     ExportAllPagesToCsv(this, SaveDialog1.get(), Grid, Caption(), PageCount,
@@ -131,6 +132,7 @@ void TPagedQueryForm::QueryClick(QObject* Sender) {
   } else {
     QueryResult page = QueryPage(http, {spec_.command, request, spec_.path}, spec_.reply);
     TotalRecords = page.total;
+    if (page.failed && spec_.keepPageOnFailure) CurrentPage = pageBefore;
     AdjustRecords(page.records);
     if (spec_.sortFirstColumn) {
       FillGrid(Grid, page.records);

@@ -49,6 +49,8 @@ struct QuerySpec {
   QueryButtonSpec resetButton{"BtnReset", "重  置(&R)"};
   // Users of none of the roles M, S, J query their own participant only ("0" and the ID).
   bool ownParticipantOutsideMSJ = false;
+  // A failed page request leaves the current page where it was before the click.
+  bool keepPageOnFailure = false;
   QSize clientSize{980, 560};
 };
 

@@ -109,6 +109,17 @@ std::vector<AnsiString> WarrantCodesOf(const AnsiString& securityList) {
   return codes;
 }
 
+std::vector<AnsiString> SecurityCodesOfProducts(const AnsiString& securityList, const std::vector<AnsiString>& products) {
+  std::vector<AnsiString> codes;
+  mox::StockString records(securityList);
+  for (const AnsiString& record : records.Split("^")) {
+    mox::StockString fields(record);
+    if (ContainsText(products, Trim(fields.Item(3)))) codes.push_back(fields.Item(1));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
 TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::vector<QueryCondition> conditions,
                              const QueryTable* participants)
     : group_(new TbsSkinGroupBox(parent, groupName)), conditions_(std::move(conditions)), participants_(participants) {
@@ -199,6 +210,7 @@ void TConditionBox::Reset(const QDate& day) {
         break;
     }
   }
+  if (!FirstOf(QueryCondition::ParticipantType)) FillParticipants();  // participants of every type
   if (const Entry* e = FirstOf(QueryCondition::SecurityCategory); !e || static_cast<TbsSkinComboBox*>(e->control)->ItemIndex() < 0)
     FillSecurityCodes();
 }
@@ -214,9 +226,10 @@ void TConditionBox::FillSecurityCodes() {
   AnsiString securities = InitData.BondList();
   if (codes->condition.withSecondList && !InitData.InitPart11().empty())
     securities = securities.empty() ? InitData.InitPart11() : InitData.InitPart11() + "^" + securities;
-  const std::vector<AnsiString> list = codes->condition.warrantList
-                                          ? WarrantCodesOf(securities)
-                                          : SecurityCodesOf(securities, chosen, codes->condition.leftOutProducts);
+  const std::vector<AnsiString>& only = codes->condition.onlyProducts;
+  const std::vector<AnsiString> list = codes->condition.warrantList ? WarrantCodesOf(securities)
+                                       : !only.empty() ? SecurityCodesOfProducts(securities, only)
+                                       : SecurityCodesOf(securities, chosen, codes->condition.leftOutProducts);
   for (const AnsiString& code : list) box->Items.Add(code);
   box->SetItemIndex(0);
 }

@@ -40,6 +40,8 @@ struct QueryCondition {
   std::vector<AnsiString> leftOutProducts;
   // SecurityCode: the warrant list instead of the category rule (WarrantCodesOf).
   bool warrantList = false;
+  // SecurityCode: where not empty, only these products are offered, whatever category is chosen.
+  std::vector<AnsiString> onlyProducts;
   AnsiString labelName;  // the label's control name where the window names it
   // ParticipantType: the reset appends "匿名" to the table's captions.
   bool anonymous = true;
@@ -78,6 +80,10 @@ std::vector<AnsiString> WarrantCodesOf(const AnsiString& securityList);
 std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
                                         const std::vector<AnsiString>& leftOutProducts);
 
+// The security codes of a security list whose product (field 3, trimmed) is one of products,
+// sorted ascending.
+std::vector<AnsiString> SecurityCodesOfProducts(const AnsiString& securityList, const std::vector<AnsiString>& products);
+
 // The condition controls of a query window in a group box, two label-and-control pairs a row
 // over four columns.
 class TConditionBox {
@@ -103,7 +109,7 @@ class TConditionBox {
   void FillParticipants();
   // Hides the participant type and participant with their labels.
   void HideParticipantChoice();
-  // Disables and hides one condition with its label.
+  // Disables and hides one condition with its label; it still sends its value.
   void HideCondition(const AnsiString& name);
 
   // The check of one condition: false, after its message, when it refuses without raising

@@ -1,0 +1,3 @@
+#include "frmAuctionNegoQuery.h"
+
+TAuctionNegoQuery::TAuctionNegoQuery(QWidget* owner) : TAuctionDealQuery(false, owner) {}

@@ -1,0 +1,3 @@
+#include "frmAuctionQuoteQuery.h"
+
+TAuctionQuoteQuery::TAuctionQuoteQuery(QWidget* owner) : TAuctionDealQuery(true, owner) {}
