@@ -86,6 +86,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterShellAccountCommands(server);
   RegisterQueryCommands(server);
   RegisterKitCommands(server);
+  RegisterRepo11Commands(server);
 }
 
 }  // namespace exsim

@@ -54,4 +54,7 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
+// repo11_ext.cpp: agreement repo trade declarations.
+void RegisterRepo11Commands(Server& server);
+
 }  // namespace exsim
