@@ -29,14 +29,22 @@ bool AllDigits(const AnsiString& t) {
     if (c < '0' || c > '9') return false;
   return true;
 }
+
+// A capital letter followed by digits, length characters in all; measured is the length the
+// length check counts (the trimmed or the untrimmed text).
+void CheckLetterAndDigits(const AnsiString& t, size_t measured, size_t length, const AnsiString& empty,
+                          const AnsiString& wrongLength, const AnsiString& letter, const AnsiString& digits) {
+  CheckNotEmpty(t, empty);
+  CheckInput(measured == length, wrongLength);
+  CheckInput(IsUpperLetter(t[0]), letter);
+  CheckInput(AllDigits(t.substr(1)), digits);
+}
+
 }  // namespace
 
 void CheckAccountId(const AnsiString& text, const AccountMessages& m) {
   const AnsiString t = Trim(text);
-  CheckNotEmpty(t, m.empty);
-  CheckInput(t.size() == 10, m.length);
-  CheckInput(IsUpperLetter(t[0]), m.letter);
-  CheckInput(AllDigits(t.substr(1)), m.digits);
+  CheckLetterAndDigits(t, t.size(), 10, m.empty, m.length, m.letter, m.digits);
 }
 
 void CheckTradingUnit(const AnsiString& text, const UnitMessages& m) {
@@ -48,10 +56,7 @@ void CheckTradingUnit(const AnsiString& text, const UnitMessages& m) {
 
 void CheckTraderCode(const AnsiString& text, const TraderCodeMessages& m) {
   const AnsiString t = Trim(text);
-  CheckNotEmpty(t, m.empty);
-  CheckInput(text.size() == 6, m.length);
-  CheckInput(IsUpperLetter(t[0]), m.letter);
-  CheckInput(AllDigits(t.substr(1)), m.digits);
+  CheckLetterAndDigits(t, text.size(), 6, m.empty, m.length, m.letter, m.digits);
 }
 
 void CheckNumber(const AnsiString& text, const NumberRule& r) {
