@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FloatFormat.h"
 #include "Messages.h"
 #include "gbk.h"
 
@@ -135,26 +137,53 @@ void TCustomEdit::keyPressEvent(QKeyEvent* e) {
 
 TbsSkinCurrencyEdit::TbsSkinCurrencyEdit(QWidget* parent, const AnsiString& name) : TCustomEdit(parent, name) {
   setAlignment(Qt::AlignRight);
+  // What the user types is the value at once.
+  connect(this, &QLineEdit::textEdited, this, [this] { value_ = RoundHalfAway(ParseShown(), decimals_); });
   SetCharCase(ecNormal);
   SetValue(0);
 }
-long double TbsSkinCurrencyEdit::Value() const {
+long double TbsSkinCurrencyEdit::Value() const { return value_; }
+long double TbsSkinCurrencyEdit::ParseShown() const {
   QString t = text();
   t.remove(u',');
-  bool ok = false;
-  double v = t.toDouble(&ok);
-  return ok ? static_cast<long double>(v) : 0.0L;
+  long double v = 0;
+  return TryStrToFloat(ToGbk(t), v) ? v : 0.0L;
+}
+void TbsSkinCurrencyEdit::Show(long double value) {
+  if (displayFormat_.empty()) {
+    setText(FromGbk(FormatFloat("0." + AnsiString(static_cast<size_t>(decimals_), '0'), value)));
+  } else {
+    setText(FromGbk(FormatFloat(displayFormat_, value)));
+  }
 }
 void TbsSkinCurrencyEdit::SetValue(long double value) {
-  // Rounded half away from zero to the shown decimals.
-  long double scale = std::pow(10.0L, decimals_);
-  long double rounded = std::round(value * scale) / scale;
-  setText(QString::number(static_cast<double>(rounded), 'f', decimals_));
+  // Held with the edit's decimals, rounded half away from zero.
+  value_ = RoundHalfAway(value, decimals_);
+  Show(value_);
+}
+AnsiString TbsSkinCurrencyEdit::Text() const { return PlainAmountText(RoundHalfAway(Value(), decimals_), decimals_); }
+void TbsSkinCurrencyEdit::SetText(const AnsiString& text) {
+  AnsiString t = text;
+  t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+  SetValue(StrToFloatDef(t, 0));
+}
+void TbsSkinCurrencyEdit::SetDisplayFormat(const AnsiString& format) {
+  long double v = Value();
+  displayFormat_ = format;
+  SetValue(v);
 }
 void TbsSkinCurrencyEdit::SetDecimalPlaces(int decimals) {
   long double v = Value();
   decimals_ = decimals < 0 ? 0 : decimals;
   SetValue(v);
+}
+void TbsSkinCurrencyEdit::focusOutEvent(QFocusEvent* e) {
+  // What was typed is shown again in the display format.
+  if (!isReadOnly()) {
+    const QSignalBlocker block(this);
+    SetValue(ParseShown());
+  }
+  TCustomEdit::focusOutEvent(e);
 }
 
 // ---- Multi-line edits.

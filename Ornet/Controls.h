@@ -125,9 +125,26 @@ class TbsSkinCurrencyEdit : public TCustomEdit {
   void SetValue(long double value);
   int DecimalPlaces() const { return decimals_; }
   void SetDecimalPlaces(int decimals);
+  // The amount as the windows read and write it: the plain number with at most DecimalPlaces
+  // decimals, no grouping and no trailing zeros, "" for 0 (480.00 reads "480"). Writing a text
+  // stores its value ("" and a text that is no number store 0); the edit shows the value in
+  // its display format.
+  AnsiString Text() const;
+  void SetText(const AnsiString& text);
+  // The display format (",0.00" by default, ",0" for whole yuan); "" shows DecimalPlaces
+  // decimals without grouping.
+  const AnsiString& DisplayFormat() const { return displayFormat_; }
+  void SetDisplayFormat(const AnsiString& format);
+
+ protected:
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
+  void Show(long double value);
+  long double ParseShown() const;
+  long double value_ = 0;
   int decimals_ = 2;
+  AnsiString displayFormat_ = ",0.00";
 };
 
 // ---- Multi-line edits.

@@ -90,6 +90,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterKitCommands(server);
   RegisterQuoteCommands(server);
   RegisterMarketCommands(server);
+  RegisterRepo11Commands(server);
 }
 
 }  // namespace exsim

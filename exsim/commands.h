@@ -66,5 +66,7 @@ void RegisterQuoteCommands(Server& server);
 // market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
 // query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);
+// repo11_ext.cpp: agreement repo trade declarations.
+void RegisterRepo11Commands(Server& server);
 
 }  // namespace exsim

@@ -6,6 +6,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "TextFields.h"
+#include "BaseData.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -31,6 +32,16 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
   Grid->OnDblClick = [this](TXMLGrid*, int, int, const AnsiString& record) {
     Guard(this, [&] { RowDblClick(record); });
   };
+  if (!spec_.captions.empty()) {
+    Grid->OnFormat = [this](TXMLGrid*, const AnsiString& field, AnsiString& value) {
+      const AnsiString name = Trim(field);
+      for (const CodeCaption& c : spec_.captions)
+        if (c.field == name) {
+          value = BaseData().GetCaption(c.table, Trim(value), "");
+          return;
+        }
+    };
+  }
   if (spec_.buttonsOnTop) ButtonsOnTop();
   for (const ListButton& b : spec_.buttons) {
     if (b.inButtonRow) {
@@ -90,8 +101,34 @@ void TListForm::ShowRecords(const std::vector<AnsiString>& records) {
   selectedKey_ = key;
 }
 
+AnsiString TListForm::FetchText() {
+  QueryRequest request = spec_.query.request;
+  request.request = RequestText();
+  return QueryText(http, request);
+}
+
+void TListForm::RefreshFieldRows() {
+  AnsiString reply;
+  try {
+    reply = FetchText();
+  } catch (const std::exception& e) {
+    ShowException(e);
+    return;
+  }
+  const AnsiString record = selected_, key = selectedKey_;
+  Grid->Clear();
+  if (!Trim(reply).empty()) Grid->AppendFieldRecords(reply, false);
+  total_ = Grid->IsEmpty() ? 0 : Grid->ShownCount;
+  if (!key.empty() && SelectKey(key)) return;
+  selected_ = record;
+  selectedKey_ = key;
+}
+
 void TListForm::Refresh() {
-  ShowRecords(Fetch());
+  if (spec_.query.fieldRows)
+    RefreshFieldRows();
+  else
+    ShowRecords(Fetch());
   Loaded();
 }
 

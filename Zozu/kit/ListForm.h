@@ -32,6 +32,15 @@ struct ListQuery {
   QueryRequest request;
   ReplyLayout layout;
   bool paged = false;  // the reply begins with the 10-character total
+  // The reply's rows go to the grid as they came (TXMLGrid::FieldsToRecord: the fields in the
+  // grid's Meta order, values escaped, a row of another field count dropped); the layout is
+  // not used. An empty reply empties the grid; a failure is shown and keeps the rows shown.
+  bool fieldRows = false;
+};
+
+// A column shown through a code table: the record keeps the code, the grid shows its caption.
+struct CodeCaption {
+  AnsiString field, table;
 };
 
 struct ListSpec {
@@ -46,6 +55,7 @@ struct ListSpec {
   bool placeGrid = true;   // false: the window puts Grid into its own layout
   bool showOnLoad = true;  // FormShow refreshes the list
   bool buttonsOnTop = false;
+  std::vector<CodeCaption> captions{};  // columns shown through code tables (OnFormat)
 };
 
 class TListForm : public TKitForm {
@@ -91,6 +101,8 @@ class TListForm : public TKitForm {
   virtual AnsiString RequestText() { return ""; }
   // The records to show: the query's by default.
   virtual std::vector<AnsiString> Fetch();
+  // A fieldRows list: the query's reply text (raises on failure).
+  virtual AnsiString FetchText();
   // After the records are shown.
   virtual void Loaded() {}
   // After a row was selected (record: its record text).
@@ -102,6 +114,7 @@ class TListForm : public TKitForm {
 
  private:
   void Click(const ListButton& button);
+  void RefreshFieldRows();
   ListSpec spec_;
   AnsiString selected_, selectedKey_;
   int total_ = 0;

@@ -120,6 +120,8 @@ QueryResult QueryPage(THttpClient* client, const QueryRequest& q, const ReplyLay
   return Run(client, q, layout, true, first);
 }
 
+AnsiString QueryText(THttpClient* client, const QueryRequest& q) { return Send(client, q); }
+
 QueryResult QueryList(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first) {
   return Run(client, q, layout, false, first);
 }

@@ -109,6 +109,8 @@ struct QueryResult {
 // A paged query: the reply starts with the 10-character count header of the total. The
 // records' running numbers start at first.
 QueryResult QueryPage(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first = 0);
+// The reply text of a query as it came; a failure raises.
+AnsiString QueryText(THttpClient* client, const QueryRequest& q);
 // A direct list: the reply is the records alone.
 QueryResult QueryList(THttpClient* client, const QueryRequest& q, const ReplyLayout& layout, int first = 0);
 
