@@ -54,4 +54,7 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
+// refdata.cpp: the securities list 3184 (table securitylist).
+void RegisterRefDataCommands(Server& server);
+
 }  // namespace exsim

@@ -1,7 +1,11 @@
 #include "AdminFunctions.h"
 
 #include "Functions.h"
+#include "frmBondDetailQueryForm.h"
+#include "frmBondDetailQueryFormCP.h"
 
 void RegisterAdminFunctions(TFunctionTable& table) {
-  (void)table;
+  // Securities reference data.
+  table.AddWindow("ZQCX", [] { return new TBondDetailQueryForm(); });
+  table.AddWindow("ZQCXCP", [] { return new TBondDetailQueryFormCP(); });
 }

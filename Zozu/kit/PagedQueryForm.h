@@ -47,6 +47,10 @@ struct QuerySpec {
   // Users of none of the roles M, S, J query their own participant only ("0" and the ID).
   bool ownParticipantOutsideMSJ = false;
   QSize clientSize{980, 560};
+  int rowsPerPage = 30;
+  bool waitWindow = true;      // the page request behind the wait window, else a plain send
+  bool exportButton = true;
+  AnsiString emptyMessage;     // shown after a query that leaves the grid empty
 };
 
 class TPagedQueryForm : public TbaseForm {
