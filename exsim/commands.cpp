@@ -87,6 +87,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterQueryCommands(server);
   RegisterKitCommands(server);
   RegisterRefDataCommands(server);
+  RegisterCustodyCommands(server);
 }
 
 }  // namespace exsim

@@ -54,6 +54,9 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
+// custody.cpp: the custody-transfer query 3077 (table custodytransfers).
+void RegisterCustodyCommands(Server& server);
+
 // refdata.cpp: the securities list 3184 (table securitylist).
 void RegisterRefDataCommands(Server& server);
 

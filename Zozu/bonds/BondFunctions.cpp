@@ -1,7 +1,9 @@
 #include "BondFunctions.h"
 
 #include "Functions.h"
+#include "frmSettlerQueryForm.h"
 
 void RegisterBondFunctions(TFunctionTable& table) {
-  (void)table;
+  // Custody transfer and pledge storage.
+  table.AddWindow("ZTGCX", [] { return new TSettlerQueryForm(); });
 }
