@@ -57,7 +57,8 @@ std::string KitBondRecord(int i);
 // custody.cpp: the custody-transfer query 3077 (table custodytransfers).
 void RegisterCustodyCommands(Server& server);
 
-// refdata.cpp: the securities list 3184 (table securitylist).
+// refdata.cpp: the securities list 3184 (table securitylist), the benchmark rates 3041
+// (table benchmarkrates).
 void RegisterRefDataCommands(Server& server);
 
 }  // namespace exsim

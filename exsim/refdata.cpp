@@ -2,6 +2,7 @@
 //
 //   3184 securities list (table securitylist): page~rows~product code~security code~basket~~~
 //        (eight fields, the last three empty), each condition empty for any; a count header and the page of 41-field records.
+//   3041 benchmark interest rates (table benchmarkrates): no request text; every rate.
 #include "commands.h"
 
 namespace exsim {
@@ -28,6 +29,8 @@ void RegisterRefDataCommands(Server& server) {
                                {RequestField::Equal, "BASKET"},
                                {RequestField::Ignored, ""},
                                {RequestField::Ignored, ""}}});
+  RegisterListQuery(server, {"3041", kQueryServlet, "benchmarkrates",
+                             {"INTEREST_TYPE", "INTEREST_VALUE", "BEGIN_DATE", "END_DATE", "ID"}, {}});
 }
 
 }  // namespace exsim

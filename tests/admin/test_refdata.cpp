@@ -20,7 +20,9 @@
 #include "exsim.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
+#include "frmFormStandardInterestQuery.h"
 #include "tables.h"
+#include "menu_windows.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -72,14 +74,7 @@ class SecuritiesQuery : public ::testing::Test {
   }
   int Requests() { return static_cast<int>(sim->Requests().size()); }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
-  int ColumnOf(const char* field) {
-    std::vector<AnsiString> names;
-    int key = 0;
-    w->Grid->GetFieldNames(names, key);
-    for (size_t c = 0; c < names.size(); ++c)
-      if (names[c] == field) return w->Grid->GridColumnOf(static_cast<int>(c) + 1);
-    return -1;
-  }
+  int ColumnOf(const char* field) { return GridColumnOfField(w->Grid, field); }
   // The shown cell of a field in the row of a security.
   AnsiString Cell(const AnsiString& bond, const char* field) {
     for (int row = 1; row <= w->Grid->ShownCount; ++row)
@@ -239,32 +234,56 @@ TEST_F(SecuritiesQuery, NothingFoundAndFailure) {
   EXPECT_EQ(f.Paging->RecordsCount->Caption(), "查询到0条记录");
 }
 
+// The benchmark rates load when the window is shown: records of five values only, the type's
+// caption and the value with "%"; a failure leaves the list empty and the count as it was.
+TEST_F(SecuritiesQuery, BenchmarkRatesLoadOnShow) {
+  struct Case {
+    AnsiString reply;
+    int rows;
+  } cases[] = {{"", 0}, {"0", 0}, {"1~2.25~2023-06-01~2024-06-01~1^2~1.80~2024-01-02~2024-12-31~2", 2},
+               {"1~2.25~2023-06-01~2024-06-01~1^2~1.80~2024-01-02~2", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    sim->RegisterCommand("3041", [c](exsim::Call&) { return exsim::Reply::Text(c.reply); });
+    ScopedMessageRecorder boxes;
+    TFormStandardInterestQuery f;
+    f.show();
+    EXPECT_EQ(f.Caption(), "基准利率查询");
+    EXPECT_EQ(LastCmd(), "3041");
+    EXPECT_EQ(f.Grid->ShownCount, c.rows);
+    EXPECT_EQ(f.RecordsCount->Caption(), "共查询到" + std::to_string(c.rows) + "条记录");
+    if (c.rows > 0) {
+      EXPECT_EQ(f.Grid->GetCell(GridColumnOfField(f.Grid, "INTEREST_TYPE"), 1), "一年期定期存款利率");
+      EXPECT_EQ(f.Grid->GetCell(GridColumnOfField(f.Grid, "INTEREST_VALUE"), 1), "2.25%");
+    }
+    EXPECT_TRUE(boxes->Boxes().empty());
+  }
+  TFormStandardInterestQuery f;
+  f.show();
+  ASSERT_EQ(f.Grid->ShownCount, 1);
+  sim->RegisterCommand("3041", [](exsim::Call&) { return exsim::Reply::AppError("E3041", "利率查询失败"); });
+  ScopedMessageRecorder boxes;
+  f.btn_QueryClick();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("利率查询失败"), AnsiString::npos);
+  EXPECT_EQ(f.Grid->ShownCount, 0);
+  EXPECT_EQ(f.RecordsCount->Caption(), "共查询到1条记录");
+}
+
 // Each reference-data code of the menu opens its window once, then brings it forward.
 class RefDataFromMenu : public TerminalTest {};
 
 TEST_F(RefDataFromMenu, EachCodeOpensItsWindowOnce) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  struct Code {
-    const char* code;
-    std::function<bool(QWidget*)> is;
-  } codes[] = {
+  ExpectEachCodeOpensOnce(form.get(),
+                          {
       {"ZQCX", [](QWidget* w) { return qobject_cast<TBondDetailQueryForm*>(w) && !qobject_cast<TBondDetailQueryFormCP*>(w); }},
       {"ZQCXCP", [](QWidget* w) { return qobject_cast<TBondDetailQueryFormCP*>(w) != nullptr; }},
-  };
-  for (const Code& c : codes) {
-    SCOPED_TRACE(c.code);
-    QAction* item = form->GetMenuByKey(c.code);
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.code); }));
-    QWidget* first = WindowManager->GetWindow(c.code);
-    EXPECT_TRUE(c.is(first));
-    item->trigger();
-    EXPECT_EQ(WindowManager->GetWindow(c.code), first);
-  }
+      {"XGLV", [](QWidget* w) { return qobject_cast<TFormStandardInterestQuery*>(w) != nullptr; }},
+                          },
+                          [this](const std::function<bool()>& done) { return Until(done); });
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
-  for (const Code& c : codes) WindowManager->GetWindow(c.code)->close();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "exsim.h"
 #include "frmSettlerQueryForm.h"
 #include "tables.h"
+#include "menu_windows.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -72,14 +73,7 @@ class SettlerQuery : public ::testing::Test {
     b->click();
   }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
-  int ColumnOf(const char* field) {
-    std::vector<AnsiString> names;
-    int key = 0;
-    w->Grid->GetFieldNames(names, key);
-    for (size_t c = 0; c < names.size(); ++c)
-      if (names[c] == field) return w->Grid->GridColumnOf(static_cast<int>(c) + 1);
-    return -1;
-  }
+  int ColumnOf(const char* field) { return GridColumnOfField(w->Grid, field); }
 
   std::unique_ptr<exsim::Server> sim;
   std::shared_ptr<exsim::KitSettings> kit;
@@ -184,25 +178,12 @@ class CustodyFromMenu : public TerminalTest {};
 TEST_F(CustodyFromMenu, EachCodeOpensItsWindowOnce) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  struct Code {
-    const char* code;
-    std::function<bool(QWidget*)> is;
-  } codes[] = {
+  ExpectEachCodeOpensOnce(form.get(),
+                          {
       {"ZTGCX", [](QWidget* w) { return qobject_cast<TSettlerQueryForm*>(w) != nullptr; }},
-  };
-  for (const Code& c : codes) {
-    SCOPED_TRACE(c.code);
-    QAction* item = form->GetMenuByKey(c.code);
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.code); }));
-    QWidget* first = WindowManager->GetWindow(c.code);
-    EXPECT_TRUE(c.is(first));
-    item->trigger();
-    EXPECT_EQ(WindowManager->GetWindow(c.code), first);
-  }
+                          },
+                          [this](const std::function<bool()>& done) { return Until(done); });
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
-  for (const Code& c : codes) WindowManager->GetWindow(c.code)->close();
 }
 
 }  // namespace
