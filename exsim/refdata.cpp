@@ -30,7 +30,7 @@ void RegisterRefDataCommands(Server& server) {
                                {RequestField::Ignored, ""},
                                {RequestField::Ignored, ""}}});
   RegisterListQuery(server, {"3041", kQueryServlet, "benchmarkrates",
-                             {"INTEREST_TYPE", "INTEREST_VALUE", "BEGIN_DATE", "END_DATE", "ID"}, {}});
+                             {"INTEREST_TYPE", "INTEREST_VALUE", "BEGIN_DATE", "END_DATE", "RATE_KEY"}, {}});
 }
 
 }  // namespace exsim
