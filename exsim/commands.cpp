@@ -91,6 +91,8 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterQuoteCommands(server);
   RegisterMarketCommands(server);
   RegisterRepo11Commands(server);
+  RegisterRefDataCommands(server);
+  RegisterCustodyCommands(server);
 }
 
 }  // namespace exsim

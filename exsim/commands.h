@@ -68,5 +68,11 @@ void RegisterQuoteCommands(Server& server);
 void RegisterMarketCommands(Server& server);
 // repo11_ext.cpp: agreement repo trade declarations.
 void RegisterRepo11Commands(Server& server);
+// custody.cpp: the custody-transfer query 3077 (table custodytransfers).
+void RegisterCustodyCommands(Server& server);
+
+// refdata.cpp: the securities list 3184 (table securitylist), the benchmark rates 3041
+// (table benchmarkrates).
+void RegisterRefDataCommands(Server& server);
 
 }  // namespace exsim

@@ -1,14 +1,15 @@
 #include "BondFunctions.h"
 
-#include "Frmauctionfuturequery.h"
-#include "Frmauctioninfoquery.h"
-#include "Functions.h"
 #include "frmAppointManage.h"
 #include "frmAppointQuery.h"
+#include "Frmauctionfuturequery.h"
+#include "Frmauctioninfoquery.h"
 #include "frmAuctionManageNext.h"
-#include "frmPairQuery.h"
 #include "frmAuctionNegoQuery.h"
 #include "frmAuctionQuoteQuery.h"
+#include "frmPairQuery.h"
+#include "frmSettlerQueryForm.h"
+#include "Functions.h"
 
 void RegisterBondFunctions(TFunctionTable& table) {
   table.AddWindow("AUCTIONFUTUREQUERY", [] { return new TAuctionFutureQuery(); });
@@ -20,4 +21,7 @@ void RegisterBondFunctions(TFunctionTable& table) {
                   TFunctionTable::After::RefreshData);
   table.AddWindow(TPairQuery::Key, [] { return new TPairQuery(); });
   table.AddWindow(TAppointQueryForm::Key, [] { return new TAppointQueryForm(); });
+
+  // Custody transfer and pledge storage.
+  table.AddWindow("ZTGCX", [] { return new TSettlerQueryForm(); });
 }

@@ -35,6 +35,7 @@ TPagedQueryForm::TPagedQueryForm(QuerySpec spec, QWidget* owner) : TbaseForm(own
   Conditions = new TConditionBox(ImagePanel1, "TeGroupBox1", spec_.conditions, &Participants);
   TeGroupBox1 = Conditions->GroupBox();
   Paging = new TPagingBar(ImagePanel1);
+  Paging->EditRcdsPerPage->SetText(std::to_string(spec_.rowsPerPage));
   Grid = new TXMLGrid(ImagePanel1);
   Grid->setObjectName(FromGbk(spec_.gridName));
   Grid->LoadDefinition(spec_.meta);
@@ -56,6 +57,7 @@ TPagedQueryForm::TPagedQueryForm(QuerySpec spec, QWidget* owner) : TbaseForm(own
   column->addWidget(Paging);
   column->addWidget(Grid, 1);
   resize(spec_.clientSize);
+  if (!spec_.exportButton) BtnExport->hide();
 
   for (TbsSkinButton* b : {QueryButton, Paging->BtnLastPage, Paging->BtnNextPage, Paging->BtnGoto, BtnExport})
     b->OnClick = [this](QObject* Sender) { QueryClick(Sender); };
@@ -130,7 +132,7 @@ void TPagedQueryForm::QueryClick(QObject* Sender) {
                         StrToIntDef(Paging->EditRcdsPerPage->Text(), 30), spec_.reply, request, spec_.path,
                         spec_.command, [this](std::vector<AnsiString>& records) { AdjustRecords(records); });
   } else {
-    QueryResult page = QueryPage(http, {spec_.command, request, spec_.path}, spec_.reply);
+    QueryResult page = QueryPage(http, {spec_.command, request, spec_.path, spec_.waitWindow}, spec_.reply);
     TotalRecords = page.total;
     if (page.failed && spec_.keepPageOnFailure) CurrentPage = pageBefore;
     AdjustRecords(page.records);
@@ -144,6 +146,8 @@ void TPagedQueryForm::QueryClick(QObject* Sender) {
     }
   }
   ShowPaging();
+  if (!spec_.emptyMessage.empty() && !IsExportRequest(request) && Grid->IsEmpty())
+    ShowInfoOwned(this, spec_.emptyMessage);
 }
 
 AnsiString TPagedQueryForm::RequestValue(const AnsiString& name) {
@@ -180,7 +184,7 @@ AnsiString TPagedQueryForm::BuildQueryRequest(const AnsiString& sender) {
 
 void TPagedQueryForm::ShowPaging() {
   Paging->ShowTotal(TotalRecords);
-  PageCount = ::PageCount(TotalRecords, 30);
+  PageCount = ::PageCount(TotalRecords, spec_.rowsPerPage);
   Paging->ShowPage(CurrentPage, PageCount);
 }
 

@@ -52,6 +52,10 @@ struct QuerySpec {
   // A failed page request leaves the current page where it was before the click.
   bool keepPageOnFailure = false;
   QSize clientSize{980, 560};
+  int rowsPerPage = 30;
+  bool waitWindow = true;      // the page request behind the wait window, else a plain send
+  bool exportButton = true;
+  AnsiString emptyMessage;     // shown after a query that leaves the grid empty
 };
 
 class TPagedQueryForm : public TbaseForm {

@@ -28,7 +28,7 @@ QueryCondition Make(QueryCondition::Kind kind, AnsiString name, AnsiString label
 bool IsCombo(QueryCondition::Kind k) {
   return k == QueryCondition::CodeCombo || k == QueryCondition::SecurityCategory ||
          k == QueryCondition::SecurityCode || k == QueryCondition::ParticipantType ||
-         k == QueryCondition::Participant;
+         k == QueryCondition::Participant || k == QueryCondition::ListCombo;
 }
 
 bool IsDate(QueryCondition::Kind k) { return k == QueryCondition::DateFrom || k == QueryCondition::DateTo; }
@@ -66,6 +66,14 @@ QueryCondition ParticipantCondition(AnsiString name, AnsiString label) {
 QueryCondition TraderCondition(AnsiString name, AnsiString label, int maxLength) {
   QueryCondition c = Make(QueryCondition::Trader, std::move(name), std::move(label));
   c.maxLength = maxLength;
+  return c;
+}
+
+QueryCondition ListComboCondition(AnsiString name, AnsiString label, std::function<std::vector<AnsiString>()> items,
+                                  AnsiString table, bool sorted) {
+  QueryCondition c = Make(QueryCondition::ListCombo, std::move(name), std::move(label), std::move(table));
+  c.items = std::move(items);
+  c.sorted = sorted;
   return c;
 }
 
@@ -206,6 +214,14 @@ void TConditionBox::Reset(const QDate& day) {
       case QueryCondition::DateTo:
         static_cast<TbsSkinDateEdit*>(e.control)->SetDate(day);
         break;
+      case QueryCondition::ListCombo: {
+        std::vector<AnsiString> items = c.items ? c.items() : std::vector<AnsiString>();
+        if (c.sorted) std::sort(items.begin(), items.end());
+        box->Items.Clear();
+        for (const AnsiString& item : items) box->Items.Add(item);
+        box->SetItemIndex(-1);
+        break;
+      }
       default:
         break;
     }
@@ -331,6 +347,12 @@ AnsiString TConditionBox::RequestValue(const AnsiString& name) const {
       auto* box = static_cast<TbsSkinComboBox*>(e->control);
       if (Trim(box->Text()) == kAllParticipants || box->ItemIndex() < 0) return {};
       return ToGbk(box->itemData(box->ItemIndex()).toString());
+    }
+    case QueryCondition::ListCombo: {
+      auto* box = static_cast<TbsSkinComboBox*>(e->control);
+      if (box->ItemIndex() < 0) return {};
+      const AnsiString text = Trim(box->Text());
+      return c.table.empty() ? text : BaseData().GetCodeOfCaption(c.table, text, "");
     }
   }
   return {};

@@ -30,6 +30,9 @@ struct QueryCondition {
     ParticipantType,   // captions of a code table and "匿名"; sends the code or "K"
     Participant,       // "全部债券交易参与人" and "[ID]name" items; sends the item's ID or empty
     Trader,            // an edit of letters and digits
+    ListCombo,         // a fixed list of the items its function gives, nothing chosen after a
+                       // reset; sends the trimmed text, or with a table the chosen caption's
+                       // code (empty when the table has no such caption)
   };
   Kind kind = Text;
   AnsiString name;       // the control's name and the field it carries
@@ -49,6 +52,9 @@ struct QueryCondition {
   bool withSecondList = false;
   // The refusal's message where it differs from the kind's (the date order).
   AnsiString message;
+  // ListCombo: the items, read at every reset; sorted when asked.
+  std::function<std::vector<AnsiString>()> items;
+  bool sorted = false;
 };
 
 QueryCondition TextCondition(AnsiString name, AnsiString label, int maxLength = 0);
@@ -64,6 +70,8 @@ QueryCondition WarrantCodeCondition(AnsiString name = "BOND_ID", AnsiString labe
 QueryCondition ParticipantTypeCondition(AnsiString name = "TYPE_COMPANY", AnsiString label = "债券交易参与人类型：",
                                         AnsiString table = "TYPE_COMPANY");
 QueryCondition ParticipantCondition(AnsiString name = "NAME_COMPANY", AnsiString label = "债券交易参与人代码：");
+QueryCondition ListComboCondition(AnsiString name, AnsiString label, std::function<std::vector<AnsiString>()> items,
+                                  AnsiString table = {}, bool sorted = false);
 QueryCondition TraderCondition(AnsiString name = "TRADER", AnsiString label = "交易员代码：", int maxLength = 6);
 
 inline const AnsiString kBadTrader = "交易员代码不合法，请重新输入";

@@ -73,6 +73,7 @@ class ReplyLayout {
  public:
   ReplyLayout() = default;
   ReplyLayout(std::initializer_list<ReplyField> fields) : fields_(fields) {}
+  explicit ReplyLayout(std::vector<ReplyField> fields) : fields_(std::move(fields)) {}
   // Every name kept as it stands.
   static ReplyLayout Of(const std::vector<AnsiString>& names);
 

@@ -1,0 +1,3 @@
+#include "frmBondDetailQueryFormCP.h"
+
+TBondDetailQueryFormCP::TBondDetailQueryFormCP(QWidget* owner) : TBondDetailQueryForm(owner) {}
