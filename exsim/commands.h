@@ -28,6 +28,13 @@ void RegisterQueryCommands(Server& server);
 //        one of the trader's; the account becomes the default.
 void RegisterShellAccountCommands(Server& server);
 
+// admin.cpp: trader administration, table admintraders (TRADERID~STATUS~...~CODE; the row "*"
+// the defaults).
+//   3010 + participant: the participant's traders, 18 fields each; "0" when none.
+//   1054 (quote servlet): msg = own trader ID~old digest~new digest; the old must match.
+//   3076: every trader as an online user (8 fields), state "1" while he has a session.
+void RegisterAdminCommands(Server& server);
+
 // live.cpp: the live terminal's transfer-data export and due-repo queries.
 struct LiveData {
   std::vector<AnsiString> transfers;      // records of the transfer-data export ("3058")

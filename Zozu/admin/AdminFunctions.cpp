@@ -1,7 +1,13 @@
 #include "AdminFunctions.h"
 
+#include "Frmdbpwmodify.h"
+#include "Frmtradermanage.h"
 #include "Functions.h"
+#include "frmOnlineUserQueryForm.h"
 
 void RegisterAdminFunctions(TFunctionTable& table) {
-  (void)table;
+  // Trader administration
+  table.AddWindow("JYYGL", [] { return static_cast<QWidget*>(new TTraderManageForm()); });
+  table.AddWindow("ZXYH", [] { return CreateOnlineUserQueryForm(); });
+  table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });
 }

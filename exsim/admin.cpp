@@ -1,0 +1,109 @@
+// exsim: trader administration (see commands.h). The trader list is the scenario's traders
+// with the administration columns of the table admintraders (keyed by TRADERID); a trader
+// without a row there gets the defaults of the row "*". A password digest set by a change is
+// kept in the column CODE; an empty CODE is the digest of the scenario password.
+#include <algorithm>
+
+#include "commands.h"
+
+namespace exsim {
+namespace {
+
+const std::vector<std::string> kAdminColumns = {"TRADERID", "STATUS",  "LASTSETTIME", "CERTID",   "CREATETIME",
+                                                "ADDRESS",  "TELEPHONE", "EMAIL",    "FAX",      "PCRIGHTS",
+                                                "RIGHTS",   "BUYRIGHTS", "SELLRIGHTS", "CODE"};
+
+// The admintraders row of a trader, added from the defaults when missing.
+std::vector<AnsiString>& AdminRow(Table& t, const AnsiString& traderId) {
+  const int id = t.Column("TRADERID");
+  for (auto& row : t.rows)
+    if (row[id] == traderId) return row;
+  std::vector<AnsiString> row(t.columns.size());
+  for (const auto& r : t.rows)
+    if (r[id] == "*") row = r;
+  row[id] = traderId;
+  t.rows.push_back(row);
+  return t.rows.back();
+}
+
+AnsiString DigestOf(const Trader& trader, const Table& t, const std::vector<AnsiString>& row) {
+  const AnsiString& code = t.Value(row, "CODE");
+  return code.empty() ? Md5Hex(trader.password) : code;
+}
+
+// "3010" + participant: the 18 fields of every trader of the participant.
+Reply TraderList(Call& call) {
+  if (!call.session || !call.session->trader) return Reply::AppError("E", "会话无效");
+  const AnsiString participant = call.command.substr(4);
+  if (participant != call.session->trader->participant && !MayNameOtherParticipants(call.session->trader->role))
+    return Reply::AppError("E", "无权查询其他债券交易参与人");
+  const Scenario& s = call.server.scenario();
+  const Participant* firm = s.FindParticipant(participant);
+  std::vector<std::string> records;
+  call.server.WithTable("admintraders", [&](Table* t) {
+    if (!t) return;
+    for (const Trader& tr : s.traders) {
+      if (tr.participant != participant) continue;
+      const auto& row = AdminRow(*t, tr.id);
+      auto v = [&](const char* c) { return t->Value(row, c); };
+      records.push_back(Join({tr.participant, tr.id, tr.name, tr.type, v("STATUS"), DigestOf(tr, *t, row),
+                              v("LASTSETTIME"), v("CERTID"), firm ? firm->name : AnsiString(), v("CREATETIME"),
+                              v("ADDRESS"), v("TELEPHONE"), v("EMAIL"), v("FAX"), v("PCRIGHTS"), v("RIGHTS"),
+                              v("BUYRIGHTS"), v("SELLRIGHTS")},
+                             '~'));
+    }
+  });
+  return Reply::Text(records.empty() ? "0" : Join(records, '^'));
+}
+
+// 1054: msg = trader ID~old digest~new digest; the trader the session's own, the old digest
+// his current one.
+Reply ChangeOwnPassword(Call& call) {
+  if (!call.session || !call.session->trader) return Reply::AppError("E", "会话无效");
+  auto items = Split(call.request.msg, '~');
+  if (items.size() != 3) return Reply::AppError("E", "请求格式错误");
+  const Trader& me = *call.session->trader;
+  if (items[0] != me.id) return Reply::AppError("E", "只能修改本人的密码");
+  if (items[2].size() != 32) return Reply::AppError("E", "新密码格式错误");
+  Reply reply = Reply::Text("OK");
+  call.server.WithTable("admintraders", [&](Table* t) {
+    if (!t) {
+      reply = Reply::AppError("E", "数据不存在");
+      return;
+    }
+    auto& row = AdminRow(*t, me.id);
+    if (DigestOf(me, *t, row) != items[1]) {
+      reply = Reply::AppError("E", "原密码错误");
+      return;
+    }
+    row[t->Column("CODE")] = items[2];
+  });
+  return reply;
+}
+
+// 3076: every scenario trader as an online user; online while a session of his is open.
+Reply OnlineUsers(Call& call) {
+  const Scenario& s = call.server.scenario();
+  const std::vector<Session> sessions = call.server.Sessions();
+  std::vector<std::string> records;
+  for (const Trader& tr : s.traders) {
+    auto open = std::find_if(sessions.begin(), sessions.end(), [&](const Session& x) { return x.user == tr.user; });
+    const Participant* firm = s.FindParticipant(tr.participant);
+    const bool online = open != sessions.end();
+    records.push_back(Join({tr.id, tr.name, online ? "127.0.0.1" : "", online ? "1" : "0",
+                            online ? "2024-01-03 09:00:00" : "", tr.type, firm ? firm->name : AnsiString(),
+                            online ? open->sid : "OFF" + tr.user},
+                           '~'));
+  }
+  return Reply::Text(Join(records, '^'));
+}
+
+}  // namespace
+
+void RegisterAdminCommands(Server& server) {
+  server.RegisterCommand("3010", TraderList, "QueryServlet");
+  server.RegisterCommand("3076", OnlineUsers, "QueryServlet");
+  server.RegisterCommand("1054", ChangeOwnPassword, "QuoteServlet");
+}
+
+}  // namespace exsim
