@@ -104,6 +104,19 @@ void RegisterAdminCommands(Server& server) {
   server.RegisterCommand("3010", TraderList, "QueryServlet");
   server.RegisterCommand("3076", OnlineUsers, "QueryServlet");
   server.RegisterCommand("1054", ChangeOwnPassword, "QuoteServlet");
+
+  QuerySpec limits;
+  limits.command = "3027";
+  limits.path = "QueryServlet";
+  limits.table = "traderlimits";
+  limits.reply = {"TRADERID", "NAME", "PRODUCTID", "PRODUCTNAME", "BUYLIMIT", "BUYSUM",
+                  "SELLLIMIT", "SELLSUM", "REST", "NETSUM"};
+  limits.fields = {{RequestField::Participant, "MEMBERID"}};
+  // The participant follows the number without a closing "~".
+  server.RegisterCommand("3027", [limits](Call& call) {
+    call.command += "~";
+    return ListReply(limits, call);
+  }, "QueryServlet");
 }
 
 }  // namespace exsim

@@ -33,6 +33,7 @@ void RegisterShellAccountCommands(Server& server);
 //   3010 + participant: the participant's traders, 18 fields each; "0" when none.
 //   1054 (quote servlet): msg = own trader ID~old digest~new digest; the old must match.
 //   3076: every trader as an online user (8 fields), state "1" while he has a session.
+//   3027 + participant: the limit rows of the participant's traders, table traderlimits.
 void RegisterAdminCommands(Server& server);
 
 // live.cpp: the live terminal's transfer-data export and due-repo queries.

@@ -4,10 +4,12 @@
 #include "Frmtradermanage.h"
 #include "Functions.h"
 #include "frmOnlineUserQueryForm.h"
+#include "frmTraderLimitQueryForm.h"
 
 void RegisterAdminFunctions(TFunctionTable& table) {
   // Trader administration
   table.AddWindow("JYYGL", [] { return static_cast<QWidget*>(new TTraderManageForm()); });
   table.AddWindow("ZXYH", [] { return CreateOnlineUserQueryForm(); });
+  table.AddWindow("TraderLimitQuery", [] { return CreateTraderLimitQueryForm(); });
   table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });
 }

@@ -8,6 +8,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "frmTraderLimitQueryForm.h"
 
 namespace {
 
@@ -135,4 +136,15 @@ void TTraderManageForm::LimitQueryClick() {
 // The hand-overs to the windows of the chosen trader.
 void TTraderManageForm::OpenTraderRegist() {}
 void TTraderManageForm::OpenLimitManage() {}
-void TTraderManageForm::OpenTraderLimitQuery() {}
+void TTraderManageForm::OpenTraderLimitQuery() {
+  const AnsiString key = TTraderLimitQueryForm::Key;
+  const TWindowCreator creator = CreateTraderLimitQueryForm;
+  const bool existed = WindowManager && WindowManager->GetWindow(key);
+  auto* w = qobject_cast<TTraderLimitQueryForm*>(OpenOrActivateWindow(key, creator, false));
+  if (!w) return;
+  w->TRADERID->SetText(SelectedTraderId);
+  w->TRADERID->setEnabled(LoggedTraderType() != "Z");
+  // A window already open loads again for the new trader; a new one loads when first shown.
+  if (existed) w->FormShow(w);
+  OpenOrActivateWindow(key, creator, true);
+}
