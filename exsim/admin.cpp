@@ -46,7 +46,8 @@ Reply TraderList(Call& call) {
       if (tr.participant != participant) continue;
       const auto& row = AdminRow(*t, tr.id);
       auto v = [&](const char* c) { return t->Value(row, c); };
-      records.push_back(Join({tr.participant, tr.id, tr.name, tr.type, v("STATUS"), DigestOf(tr, *t, row),
+      const AnsiString& name = v("NAME").empty() ? tr.name : v("NAME");
+      records.push_back(Join({tr.participant, tr.id, name, tr.type, v("STATUS"), DigestOf(tr, *t, row),
                               v("LASTSETTIME"), v("CERTID"), firm ? firm->name : AnsiString(), v("CREATETIME"),
                               v("ADDRESS"), v("TELEPHONE"), v("EMAIL"), v("FAX"), v("PCRIGHTS"), v("RIGHTS"),
                               v("BUYRIGHTS"), v("SELLRIGHTS")},
@@ -81,6 +82,34 @@ Reply ChangeOwnPassword(Call& call) {
   return reply;
 }
 
+// 1043: the 17 fields of a trader; the session's trader of type X, the changed trader another
+// one of his participant. The name, contact data, status, digest and rights are kept.
+Reply ChangeTrader(Call& call) {
+  if (!call.session || !call.session->trader) return Reply::AppError("E", "会话无效");
+  const Trader& me = *call.session->trader;
+  if (me.type != "X") return Reply::AppError("E", "无权修改交易员");
+  auto items = Split(call.request.msg, '~');
+  if (items.size() != 17) return Reply::AppError("E", "请求格式错误");
+  const Trader* target = nullptr;
+  for (const Trader& t : call.server.scenario().traders)
+    if (t.id == items[0]) target = &t;
+  if (!target || target->participant != me.participant || items[8] != me.participant)
+    return Reply::AppError("E", "交易员不属于本债券交易参与人");
+  if (target->id == me.id) return Reply::AppError("E", "不能修改自己的信息");
+  if (items[5].size() != 32) return Reply::AppError("E", "密码格式错误");
+  call.server.WithTable("admintraders", [&](Table* t) {
+    if (!t) return;
+    auto& row = AdminRow(*t, target->id);
+    const std::pair<const char*, size_t> set[] = {{"NAME", 1}, {"RIGHTS", 3}, {"STATUS", 4}, {"CODE", 5},
+                                                  {"CERTID", 7}, {"ADDRESS", 10}, {"TELEPHONE", 11},
+                                                  {"EMAIL", 12}, {"FAX", 13}, {"PCRIGHTS", 14},
+                                                  {"BUYRIGHTS", 15}, {"SELLRIGHTS", 16}};
+    for (const auto& [column, at] : set)
+      if (t->Column(column) >= 0) row[t->Column(column)] = items[at];
+  });
+  return Reply::Text("OK");
+}
+
 // 3076: every scenario trader as an online user; online while a session of his is open.
 Reply OnlineUsers(Call& call) {
   const Scenario& s = call.server.scenario();
@@ -104,6 +133,7 @@ void RegisterAdminCommands(Server& server) {
   server.RegisterCommand("3010", TraderList, "QueryServlet");
   server.RegisterCommand("3076", OnlineUsers, "QueryServlet");
   server.RegisterCommand("1054", ChangeOwnPassword, "QuoteServlet");
+  server.RegisterCommand("1043", ChangeTrader, "MaintainServlet");
 
   QuerySpec limits;
   limits.command = "3027";

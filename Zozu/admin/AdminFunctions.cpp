@@ -2,6 +2,7 @@
 
 #include "Frmdbpwmodify.h"
 #include "Frmtradermanage.h"
+#include "Frmtraderregist.h"
 #include "Functions.h"
 #include "frmOnlineUserQueryForm.h"
 #include "frmTraderLimitQueryForm.h"
@@ -11,5 +12,6 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("JYYGL", [] { return static_cast<QWidget*>(new TTraderManageForm()); });
   table.AddWindow("ZXYH", [] { return CreateOnlineUserQueryForm(); });
   table.AddWindow("TraderLimitQuery", [] { return CreateTraderLimitQueryForm(); });
+  table.AddWindow("TraderRegist", [] { return CreateTraderRegistForm(); });
   table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });
 }

@@ -8,6 +8,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "Frmtraderregist.h"
 #include "frmTraderLimitQueryForm.h"
 
 namespace {
@@ -134,7 +135,9 @@ void TTraderManageForm::LimitQueryClick() {
 }
 
 // The hand-overs to the windows of the chosen trader.
-void TTraderManageForm::OpenTraderRegist() {}
+void TTraderManageForm::OpenTraderRegist() {
+  HandOver<TTraderRegistForm>(TTraderRegistForm::Key, [this](TTraderRegistForm& w) { w.FillFrom(SelectedRecord()); });
+}
 void TTraderManageForm::OpenLimitManage() {}
 void TTraderManageForm::OpenTraderLimitQuery() {
   const AnsiString key = TTraderLimitQueryForm::Key;
