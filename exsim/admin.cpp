@@ -127,6 +127,14 @@ Reply OnlineUsers(Call& call) {
   return Reply::Text(Join(records, '^'));
 }
 
+// A list query whose participant follows the number without a closing "~".
+void RegisterParticipantList(Server& server, const QuerySpec& spec) {
+  server.RegisterCommand(spec.command, [spec](Call& call) {
+    call.command += "~";
+    return ListReply(spec, call);
+  }, spec.path);
+}
+
 }  // namespace
 
 void RegisterAdminCommands(Server& server) {
@@ -135,6 +143,22 @@ void RegisterAdminCommands(Server& server) {
   server.RegisterCommand("1054", ChangeOwnPassword, "QuoteServlet");
   server.RegisterCommand("1043", ChangeTrader, "MaintainServlet");
 
+  QuerySpec firmLimits;
+  firmLimits.command = "3026";
+  firmLimits.path = "QueryServlet";
+  firmLimits.table = "participantlimits";
+  firmLimits.reply = {"PRODUCT", "DIF", "DIFUSED"};
+  firmLimits.fields = {{RequestField::Participant, "MEMBERID"}};
+  RegisterParticipantList(server, firmLimits);
+
+  QuerySpec shorts;
+  shorts.command = "3025";
+  shorts.path = "QueryServlet";
+  shorts.table = "participantshorts";
+  shorts.reply = {"BONDID", "CURRENTSHORTS", "SHORTSUSED"};
+  shorts.fields = {{RequestField::Participant, "MEMBERID"}};
+  RegisterParticipantList(server, shorts);
+
   QuerySpec limits;
   limits.command = "3027";
   limits.path = "QueryServlet";
@@ -142,11 +166,7 @@ void RegisterAdminCommands(Server& server) {
   limits.reply = {"TRADERID", "NAME", "PRODUCTID", "PRODUCTNAME", "BUYLIMIT", "BUYSUM",
                   "SELLLIMIT", "SELLSUM", "REST", "NETSUM"};
   limits.fields = {{RequestField::Participant, "MEMBERID"}};
-  // The participant follows the number without a closing "~".
-  server.RegisterCommand("3027", [limits](Call& call) {
-    call.command += "~";
-    return ListReply(limits, call);
-  }, "QueryServlet");
+  RegisterParticipantList(server, limits);
 }
 
 }  // namespace exsim

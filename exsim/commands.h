@@ -36,6 +36,9 @@ void RegisterShellAccountCommands(Server& server);
 //   1054 (quote servlet): msg = own trader ID~old digest~new digest; the old must match.
 //   3076: every trader as an online user (8 fields), state "1" while he has a session.
 //   3027 + participant: the limit rows of the participant's traders, table traderlimits.
+//   3025 + participant: the participant's short-selling quotas, table participantshorts.
+//   3026 + participant: the participant's limits per product, table participantlimits (102
+//        has a product that the product list lacks).
 void RegisterAdminCommands(Server& server);
 
 // live.cpp: the live terminal's transfer-data export and due-repo queries.

@@ -1,5 +1,7 @@
 #include "AdminFunctions.h"
 
+#include "Frmcompanylimit.h"
+#include "Frmcompanyshort.h"
 #include "Frmdbpwmodify.h"
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
@@ -13,5 +15,7 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("ZXYH", [] { return CreateOnlineUserQueryForm(); });
   table.AddWindow("TraderLimitQuery", [] { return CreateTraderLimitQueryForm(); });
   table.AddWindow("TraderRegist", [] { return CreateTraderRegistForm(); });
+  table.AddWindow("MZKEDCX", [] { return CreateCompanyShortsForm(); });
+  table.AddWindow("MXECX", [] { return CreateCompanyLimitForm(); });
   table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });
 }

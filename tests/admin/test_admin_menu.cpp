@@ -19,7 +19,8 @@ TEST_F(AdminMenu, EachCodeOpensItsWindowOnce) {
   struct Code {
     const char* code;
     const char* className;
-  } codes[] = {{"JYYGL", "TTraderManageForm"}, {"ZXYH", "TOnlineUserQueryForm"}, {"KLXG", "TDBPassModifyForm"}};
+  } codes[] = {{"JYYGL", "TTraderManageForm"}, {"ZXYH", "TOnlineUserQueryForm"}, {"KLXG", "TDBPassModifyForm"},
+                 {"MZKEDCX", "TfrmCompanyShorts"}, {"MXECX", "TCompanyLimitForm"}};
   for (const Code& c : codes) {
     SCOPED_TRACE(c.code);
     QAction* item = form->GetMenuByKey(c.code);
