@@ -127,9 +127,17 @@ Reply OnlineUsers(Call& call) {
   return Reply::Text(Join(records, '^'));
 }
 
-// A list query whose participant follows the number without a closing "~".
-void RegisterParticipantList(Server& server, const QuerySpec& spec) {
-  server.RegisterCommand(spec.command, [spec](Call& call) {
+// A list query of the rows of a table whose MEMBERID is the participant that follows the
+// command number (without a closing "~").
+void RegisterParticipantList(Server& server, const std::string& command, const std::string& table,
+                             std::vector<std::string> reply) {
+  QuerySpec spec;
+  spec.command = command;
+  spec.path = "QueryServlet";
+  spec.table = table;
+  spec.reply = std::move(reply);
+  spec.fields = {{RequestField::Participant, "MEMBERID"}};
+  server.RegisterCommand(command, [spec](Call& call) {
     call.command += "~";
     return ListReply(spec, call);
   }, spec.path);
@@ -143,30 +151,11 @@ void RegisterAdminCommands(Server& server) {
   server.RegisterCommand("1054", ChangeOwnPassword, "QuoteServlet");
   server.RegisterCommand("1043", ChangeTrader, "MaintainServlet");
 
-  QuerySpec firmLimits;
-  firmLimits.command = "3026";
-  firmLimits.path = "QueryServlet";
-  firmLimits.table = "participantlimits";
-  firmLimits.reply = {"PRODUCT", "DIF", "DIFUSED"};
-  firmLimits.fields = {{RequestField::Participant, "MEMBERID"}};
-  RegisterParticipantList(server, firmLimits);
-
-  QuerySpec shorts;
-  shorts.command = "3025";
-  shorts.path = "QueryServlet";
-  shorts.table = "participantshorts";
-  shorts.reply = {"BONDID", "CURRENTSHORTS", "SHORTSUSED"};
-  shorts.fields = {{RequestField::Participant, "MEMBERID"}};
-  RegisterParticipantList(server, shorts);
-
-  QuerySpec limits;
-  limits.command = "3027";
-  limits.path = "QueryServlet";
-  limits.table = "traderlimits";
-  limits.reply = {"TRADERID", "NAME", "PRODUCTID", "PRODUCTNAME", "BUYLIMIT", "BUYSUM",
-                  "SELLLIMIT", "SELLSUM", "REST", "NETSUM"};
-  limits.fields = {{RequestField::Participant, "MEMBERID"}};
-  RegisterParticipantList(server, limits);
+  RegisterParticipantList(server, "3025", "participantshorts", {"BONDID", "CURRENTSHORTS", "SHORTSUSED"});
+  RegisterParticipantList(server, "3026", "participantlimits", {"PRODUCT", "DIF", "DIFUSED"});
+  RegisterParticipantList(server, "3027", "traderlimits",
+                          {"TRADERID", "NAME", "PRODUCTID", "PRODUCTNAME", "BUYLIMIT", "BUYSUM", "SELLLIMIT",
+                           "SELLSUM", "REST", "NETSUM"});
 }
 
 }  // namespace exsim

@@ -4,8 +4,7 @@
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
-#include "KitCommon.h"
-#include "KitText.h"
+#include "AdminCommon.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 
@@ -63,12 +62,7 @@ std::vector<AnsiString> TCompanyLimitForm::QueryLimits() {
   static const ReplyLayout layout = {
       Computed("PRODUCT", [](const ReplyRow& r) { return GetProductName(AnsiString(r.Raw("PRODUCT"))); }),
       Kept("DIF"), Kept("DIFUSED"), SequenceNo()};
-  QueryRequest q;
-  q.number = 3026;
-  q.request = GetParticipantIdOfUser();
-  QueryResult result = QueryList(http, q, layout);
-  RecordsCount->SetCaption("共查询到" + IntToAnsiString(static_cast<int>(result.records.size())) + "条记录");
-  return std::move(result.records);
+  return QueryOwnParticipant(http, 3026, layout, RecordsCount);
 }
 
 void TCompanyLimitForm::BtnQueryAllClick() {

@@ -5,8 +5,7 @@
 #include <QVBoxLayout>
 
 #include "HttpClient.h"
-#include "KitCommon.h"
-#include "KitText.h"
+#include "AdminCommon.h"
 #include "Messages.h"
 #include "SecurityInfo.h"
 #include "XmlDom.h"
@@ -58,12 +57,7 @@ TfrmCompanyShorts::TfrmCompanyShorts(QWidget* owner) : TListForm(CompanyShortsSp
 
 std::vector<AnsiString> TfrmCompanyShorts::QueryShorts() {
   static const ReplyLayout layout = {Kept("BONDID"), Kept("CURRENTSHORTS"), Kept("SHORTSUSED"), SequenceNo()};
-  QueryRequest q;
-  q.number = 3025;
-  q.request = GetParticipantIdOfUser();
-  QueryResult result = QueryList(http, q, layout);
-  RecordsCount->SetCaption("共查询到" + IntToAnsiString(static_cast<int>(result.records.size())) + "条记录");
-  return std::move(result.records);
+  return QueryOwnParticipant(http, 3025, layout, RecordsCount);
 }
 
 void TfrmCompanyShorts::BtnQueryAllClick() { FillGrid(Grid, records_); }
