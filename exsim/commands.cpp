@@ -84,6 +84,7 @@ void RegisterBuiltinCommands(Server& server) {
   // The live terminal's commands, with nothing due and nothing to export until a test says so.
   RegisterLiveCommands(server, std::make_shared<LiveData>());
   RegisterShellAccountCommands(server);
+  RegisterAdminCommands(server);
   RegisterQueryCommands(server);
   RegisterReportCommands(server);
   RegisterBondCommands(server);

@@ -33,6 +33,19 @@ void RegisterBondCommands(Server& server);
 //        one of the trader's; the account becomes the default.
 void RegisterShellAccountCommands(Server& server);
 
+// admin.cpp: trader administration, table admintraders (TRADERID~STATUS~...~CODE; the row "*"
+// the defaults).
+//   3010 + participant: the participant's traders, 18 fields each; "0" when none.
+//   1043 (maintenance): a trader's 17 fields; the session's trader of type X, the trader another
+//        one of his participant; name, contact data, status, digest and rights are kept.
+//   1054 (quote servlet): msg = own trader ID~old digest~new digest; the old must match.
+//   3076: every trader as an online user (8 fields), state "1" while he has a session.
+//   3027 + participant: the limit rows of the participant's traders, table traderlimits.
+//   3025 + participant: the participant's short-selling quotas, table participantshorts.
+//   3026 + participant: the participant's limits per product, table participantlimits (102
+//        has a product that the product list lacks).
+void RegisterAdminCommands(Server& server);
+
 // live.cpp: the live terminal's transfer-data export and due-repo queries.
 struct LiveData {
   std::vector<AnsiString> transfers;      // records of the transfer-data export ("3058")

@@ -2,8 +2,15 @@
 
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
+#include "Frmcompanylimit.h"
+#include "Frmcompanyshort.h"
+#include "Frmdbpwmodify.h"
 #include "frmFormStandardInterestQuery.h"
 #include "frmFormTraderInfo.h"
+#include "frmOnlineUserQueryForm.h"
+#include "frmTraderLimitQueryForm.h"
+#include "Frmtradermanage.h"
+#include "Frmtraderregist.h"
 #include "frmZQXXForm.h"
 #include "Functions.h"
 #include "TraderInfo.h"
@@ -17,4 +24,13 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("ZQCX", [] { return new TBondDetailQueryForm(); });
   table.AddWindow("ZQCXCP", [] { return new TBondDetailQueryFormCP(); });
   table.AddWindow("XGLV", [] { return new TFormStandardInterestQuery(); });
+
+  // Trader administration
+  table.AddWindow("JYYGL", [] { return static_cast<QWidget*>(new TTraderManageForm()); });
+  table.AddWindow("ZXYH", [] { return CreateOnlineUserQueryForm(); });
+  table.AddWindow("TraderLimitQuery", [] { return CreateTraderLimitQueryForm(); });
+  table.AddWindow("TraderRegist", [] { return CreateTraderRegistForm(); });
+  table.AddWindow("MZKEDCX", [] { return CreateCompanyShortsForm(); });
+  table.AddWindow("MXECX", [] { return CreateCompanyLimitForm(); });
+  table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });
 }

@@ -1,0 +1,24 @@
+// What the administration windows share: the logged-in trader's own code and the password
+// digest that requests carry in place of a password.
+#pragma once
+
+#include <vector>
+
+#include "AnsiString.h"
+
+class ReplyLayout;
+class TLabel;
+class THttpClient;
+
+// The trimmed item 1 of the trader text of the initial data.
+AnsiString OwnTraderId();
+// The MD5 digest of the text exactly as typed, 32 upper-case hexadecimal characters.
+AnsiString PasswordDigest(const AnsiString& text);
+// Overwrites the bytes of a password buffer before it is emptied.
+void ClearPassword(AnsiString& text);
+
+// The records of the direct query number + the own participant; the label shows
+// "共查询到" + their count + "条记录" once they are all laid out. A failed request is shown and
+// gives none.
+std::vector<AnsiString> QueryOwnParticipant(THttpClient* client, int number, const ReplyLayout& layout,
+                                            TLabel* countLabel);

@@ -1,0 +1,153 @@
+#include "Frmtradermanage.h"
+
+#include "AdminCommon.h"
+#include "BaseData.h"
+#include "HttpClient.h"
+#include "KitCommon.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "Frmtraderregist.h"
+#include "frmTraderLimitQueryForm.h"
+
+namespace {
+
+const char kMeta[] =
+    "<Meta><MEMBERID Align=\"center\">债券交易参与人ID</MEMBERID><TRADERID PK=\"TRADERID\" Align=\"center\">交易员代码</TRADERID>"
+    "<NAME Align=\"center\">交易员名称</NAME><QLROLE>交易员类型</QLROLE>"
+    "<LBCBTRADERSTATUS Align=\"center\">状态</LBCBTRADERSTATUS><LASTSETTIME Width=\"85\">上次设置时间</LASTSETTIME>"
+    "<CERTID Align=\"center\">证书ID</CERTID><MEMBER Align=\"center\">债券交易参与人</MEMBER>"
+    "<CREATETIME>开通时间</CREATETIME><ADDRESS>地址</ADDRESS><TELEPHONE>联系电话</TELEPHONE><EMAIL>电子邮件</EMAIL>"
+    "<FAX>传真</FAX><CODE Visible=\"false\">CODE</CODE><PCRIGHTS Visible=\"false\">PCRIGHTS</PCRIGHTS>"
+    "<RIGHTS Visible=\"false\">RIGHTS</RIGHTS><BUYRIGHTS Visible=\"false\">BUYRIGHTS</BUYRIGHTS>"
+    "<SELLRIGHTS Visible=\"false\">SELLRIGHTS</SELLRIGHTS></Meta>";
+
+// Every field trimmed but CERTID; type and status become their captions.
+const ReplyLayout& TraderLayout() {
+  static const ReplyLayout layout = {
+      Trimmed("MEMBERID"),  Trimmed("TRADERID"),  Trimmed("NAME"),     Translated("QLROLE", "ROLE"),
+      Translated("LBCBTRADERSTATUS", "TRADER_STATUS"),                   Trimmed("CODE"),
+      Trimmed("LASTSETTIME"), Kept("CERTID"),     Trimmed("MEMBER"),   Trimmed("CREATETIME"),
+      Trimmed("ADDRESS"),   Trimmed("TELEPHONE"), Trimmed("EMAIL"),    Trimmed("FAX"),
+      Trimmed("PCRIGHTS"),  Trimmed("RIGHTS"),    Trimmed("BUYRIGHTS"), Trimmed("SELLRIGHTS")};
+  return layout;
+}
+
+void Call(TListForm& f, void (TTraderManageForm::*action)()) { (static_cast<TTraderManageForm&>(f).*action)(); }
+
+ListSpec TraderManageSpec() {
+  ListSpec s;
+  s.caption = "交易员管理";
+  s.width = 700;
+  s.height = 360;
+  s.grid = "whXMLGrid";
+  s.meta = kMeta;
+  s.buttons = {
+      {"TeButton2", "限额查询(&L)", "", false, "",
+       [](TListForm& f, const AnsiString&) { Call(f, &TTraderManageForm::LimitQueryClick); }},
+      {"TeButton3", "限额设置(&S)", "X", false, "",
+       [](TListForm& f, const AnsiString&) { Call(f, &TTraderManageForm::LimitManageClick); }},
+      {"TeButton1", "修  改(&M)", "X", false, "",
+       [](TListForm& f, const AnsiString&) { Call(f, &TTraderManageForm::ModifyClick); }},
+      {"TeButton8", "关  闭(&C)", "", false, "", [](TListForm& f, const AnsiString&) { f.close(); }},
+  };
+  return s;
+}
+
+}  // namespace
+
+const std::vector<AnsiString>& TTraderManageForm::FieldNames() {
+  static const std::vector<AnsiString> names = [] {
+    std::vector<AnsiString> n;
+    for (const ReplyField& f : TraderLayout().Fields()) n.push_back(f.name);
+    return n;
+  }();
+  return names;
+}
+
+TTraderManageForm::TTraderManageForm(QWidget* owner) : TListForm(TraderManageSpec(), owner) {
+  setObjectName("TTraderManageForm");
+}
+
+std::vector<AnsiString> TTraderManageForm::Fetch() {
+  listed_ = false;
+  http->SetParameter("cmd", "3010" + Trim(GetParticipantIdOfUser()));
+  http->SetWaitForm("发送请求中", "请稍侯...");
+  http->SendForm(kQueryServlet, "");
+  const AnsiString reply = http->GetResult();
+  if (Trim(reply) == "0" || Trim(reply).empty()) return {};
+  listed_ = true;
+  return TraderLayout().Records(reply);
+}
+
+bool TTraderManageForm::ButtonWanted(const ListButton& button) {
+  // 修改 and 限额设置 stay hidden until a list is loaded for a user of type X.
+  if (button.roles == "X") return false;
+  return TListForm::ButtonWanted(button);
+}
+
+void TTraderManageForm::Loaded() {
+  const bool admin = listed_ && LoggedTraderType() == "X";
+  Button("TeButton1")->setVisible(admin);
+  Button("TeButton3")->setVisible(admin);
+  if (LoggedTraderType() == "Z") {
+    Grid->SetFilter("TRADERID=\"" + OwnTraderId() + "\"");
+    Grid->Refresh();
+  }
+}
+
+void TTraderManageForm::RowSelected(const AnsiString& record) {
+  SelectedTraderId = GetRootAttribute(record, "TRADERID", "");
+  SelectedName = GetRootAttribute(record, "NAME", "");
+}
+
+void TTraderManageForm::RowDblClick(const AnsiString&) {
+  if (HasSelection()) LimitQueryClick();
+}
+
+void TTraderManageForm::ModifyClick() {
+  if (!HasSelection()) return;
+  if (SelectedTraderId == OwnTraderId()) {
+    ShowInfoOwned(this, "不能修改自己的信息!");
+    return;
+  }
+  OpenTraderRegist();
+}
+
+void TTraderManageForm::LimitManageClick() {
+  if (!HasSelection()) return;
+  const AnsiString role = BaseData().GetCodeOfCaption("ROLE", GetRootAttribute(SelectedRecord(), "QLROLE", ""), "");
+  if (role == "Q") {
+    ShowInfoOwned(this, "交易查询员不能设置限额!");
+    return;
+  }
+  if (Trim(GetRootAttribute(SelectedRecord(), "LBCBTRADERSTATUS", "")) != "正常") {
+    ShowInfoOwned(this, "只有状态为正常的交易员,才能设置限额!");
+    return;
+  }
+  OpenLimitManage();
+}
+
+void TTraderManageForm::LimitQueryClick() {
+  if (!HasSelection()) return;
+  OpenTraderLimitQuery();
+}
+
+// The hand-overs to the windows of the chosen trader.
+void TTraderManageForm::OpenTraderRegist() {
+  HandOver<TTraderRegistForm>(TTraderRegistForm::Key, [this](TTraderRegistForm& w) { w.FillFrom(SelectedRecord()); });
+}
+void TTraderManageForm::OpenLimitManage() {}
+void TTraderManageForm::OpenTraderLimitQuery() {
+  const AnsiString key = TTraderLimitQueryForm::Key;
+  const TWindowCreator creator = CreateTraderLimitQueryForm;
+  const bool existed = WindowManager && WindowManager->GetWindow(key);
+  auto* w = qobject_cast<TTraderLimitQueryForm*>(OpenOrActivateWindow(key, creator, false));
+  if (!w) return;
+  w->TRADERID->SetText(SelectedTraderId);
+  w->TRADERID->setEnabled(LoggedTraderType() != "Z");
+  // A window already open loads again for the new trader; a new one loads when first shown.
+  if (existed) w->FormShow(w);
+  OpenOrActivateWindow(key, creator, true);
+}

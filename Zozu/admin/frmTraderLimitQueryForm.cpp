@@ -1,0 +1,120 @@
+#include "frmTraderLimitQueryForm.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "Conditions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "KitCommon.h"
+#include "Messages.h"
+#include "RecordText.h"
+#include "TextFields.h"
+#include "XmlGrid.h"
+
+namespace {
+
+const char kMeta[] =
+    "<Meta><TRADERID Align=\"center\">交易员代码</TRADERID><NAME Align=\"center\">交易员名称</NAME>"
+    "<PRODUCTID PK=\"PRODUCTID\" Align=\"center\">产品代码</PRODUCTID><PRODUCTNAME Align=\"center\">产品名称</PRODUCTNAME>"
+    "<BUYLIMIT Align=\"right\" Type=\"number\">买入限额</BUYLIMIT>"
+    "<BUYSUM Align=\"right\" Type=\"number\" Width=\"85\">已用买入限额</BUYSUM>"
+    "<SELLLIMIT Align=\"right\" Type=\"number\">卖出限额</SELLLIMIT>"
+    "<SELLSUM Align=\"right\" Type=\"number\" Width=\"85\">已用卖出限额</SELLSUM>"
+    "<REST Align=\"right\" Type=\"number\">净限额</REST><NETSUM Align=\"right\" Type=\"number\" Width=\"80\">已用净限额</NETSUM>"
+    "</Meta>";
+
+void Do(TListForm& f, void (TTraderLimitQueryForm::*action)()) { (static_cast<TTraderLimitQueryForm&>(f).*action)(); }
+
+ListSpec TraderLimitQuerySpec() {
+  ListSpec s;
+  s.caption = "交易员限额查询";
+  s.width = 700;
+  s.height = 360;
+  s.grid = "TraderAccountQueryGrid";
+  s.meta = kMeta;
+  s.placeGrid = false;
+  s.buttons = {
+      {"btn_Query", "查  询(&Q)", "", false, "",
+       [](TListForm& f, const AnsiString&) { Do(f, &TTraderLimitQueryForm::btn_QueryClick); }},
+      {"btn_Clear", "重  置(&R)", "", false, "",
+       [](TListForm& f, const AnsiString&) { Do(f, &TTraderLimitQueryForm::btn_ClearClick); }},
+      {"TeButton1", "关  闭(&C)", "", false, "", [](TListForm& f, const AnsiString&) { f.close(); }},
+  };
+  return s;
+}
+
+}  // namespace
+
+TTraderLimitQueryForm::TTraderLimitQueryForm(QWidget* owner) : TListForm(TraderLimitQuerySpec(), owner) {
+  setObjectName("TTraderLimitQueryForm");
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  TeGroupBox1 = new TbsSkinGroupBox(ImagePanel1, "TeGroupBox1");
+  TeGroupBox1->SetCaption("查询条件");
+  auto* row = new QHBoxLayout(TeGroupBox1);
+  TRADERID = new TbsSkinEdit(TeGroupBox1, "TRADERID");
+  PRODUCTNAME = new TbsSkinComboBox(TeGroupBox1, "PRODUCTNAME");
+  auto label = [&](const char* text) {
+    auto* l = new TLabel(TeGroupBox1);
+    l->SetCaption(text);
+    row->addWidget(l);
+  };
+  label("交易员代码");
+  row->addWidget(TRADERID);
+  label("交易产品");
+  row->addWidget(PRODUCTNAME, 1);
+  Body->addWidget(TeGroupBox1);
+  auto* list = new TbsSkinGroupBox(ImagePanel1, "TeGroupBox2");
+  list->SetCaption("信息列表");
+  (new QVBoxLayout(list))->addWidget(Grid);
+  Body->addWidget(list, 1);
+}
+
+void TTraderLimitQueryForm::FormShow(QObject* Sender) {
+  Grid->Clear();
+  try {
+    PRODUCTNAME->Items.Clear();
+    rec::ForEachLine(InitData.ProductList(), [this](std::string_view line) {
+      if (line.empty()) return;
+      const AnsiString code = Trim(GetNthField(AnsiString(line), "~", 1));
+      if (code == "04" || code == "05") return;
+      PRODUCTNAME->Items.Add(Trim(GetNthField(AnsiString(line), "~", 2)));
+    });
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+  TListForm::FormShow(Sender);
+  FShownTraderId = TRADERID->Text();
+}
+
+// Records of another number of fields than the ten columns give no row.
+std::vector<AnsiString> TTraderLimitQueryForm::Fetch() {
+  http->SetParameter("cmd", "3027" + Trim(GetParticipantIdOfUser()));
+  http->SetAsync(false);
+  http->Send(kQueryServlet, "");
+  std::vector<AnsiString> records;
+  rec::ForEachLine(http->GetResult(), [&](std::string_view line) {
+    AnsiString r = Grid->FieldsToRecord(AnsiString(line));
+    if (!r.empty()) records.push_back(std::move(r));
+  });
+  return records;
+}
+
+void TTraderLimitQueryForm::Loaded() {
+  FFieldNames = {"TRADERID", "PRODUCTNAME"};
+  SetGridFilter(Grid, GroupBoxToRecord(TeGroupBox1), FFieldNames);
+  Grid->Refresh();
+}
+
+void TTraderLimitQueryForm::btn_QueryClick() {
+  Refresh();
+  if (Grid->IsEmpty() || Grid->ShownCount == 0) ShowInfoOwned(this, "没有对交易员" + TRADERID->Text() + "设置限额!");
+}
+
+void TTraderLimitQueryForm::btn_ClearClick() {
+  TRADERID->SetText(FShownTraderId);
+  PRODUCTNAME->SetItemIndex(-1);
+  PRODUCTNAME->SetText("");
+}
+
+QWidget* CreateTraderLimitQueryForm() { return new TTraderLimitQueryForm(); }

@@ -1,0 +1,89 @@
+// The trader limit query through its window: the products of the condition, the client-side
+// filter, the message when nothing is set, reset, and the trader list's hand-over.
+#include "Controls.h"
+#include "Frmtradermanage.h"
+#include "admin_fixture.h"
+#include "frmTraderLimitQueryForm.h"
+
+namespace {
+
+class LimitQuery : public AdminTest {
+ protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    InitData.ProductList() = "01~国债^04~同业存单^02~地方政府债^05~回购^03~企业债";
+  }
+  void TearDown() override {
+    if (WindowManager)
+      if (QWidget* w = WindowManager->GetWindow(TTraderLimitQueryForm::Key)) delete w;
+    list.reset();
+    AdminTest::TearDown();
+  }
+  // Opens the limit query of trader from the trader list, as its button does.
+  TTraderLimitQueryForm* FromList(const AnsiString& trader) {
+    if (!list) {
+      list = std::make_unique<TTraderManageForm>();
+      list->show();
+    }
+    EXPECT_TRUE(list->SelectKey(trader));
+    list->LimitQueryClick();
+    return qobject_cast<TTraderLimitQueryForm*>(WindowManager->GetWindow(TTraderLimitQueryForm::Key));
+  }
+  std::vector<AnsiString> Shown(TTraderLimitQueryForm* w) {
+    std::vector<AnsiString> out;
+    for (int r = w->Grid->FirstDataRow; r < w->Grid->FirstDataRow + w->Grid->ShownCount; ++r)
+      out.push_back(w->Grid->GetCell(1, r) + "/" + w->Grid->GetCell(3, r));
+    return out;
+  }
+  std::unique_ptr<TTraderManageForm> list;
+};
+
+TEST_F(LimitQuery, OpensForTheChosenTraderFiltersAndResets) {
+  TTraderLimitQueryForm* w = FromList("T10101");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(LastCmd(), "3027" + me->participant);
+  EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), (std::vector<AnsiString>{"国债", "地方政府债", "企业债"}));
+  EXPECT_TRUE(w->TRADERID->isEnabled());
+  EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/01", "T10101/03"}));
+  w->PRODUCTNAME->SetText("企业债");
+  w->btn_QueryClick();
+  EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/03"}));
+  w->TRADERID->SetText("");
+  w->PRODUCTNAME->SetItemIndex(-1);
+  w->btn_QueryClick();
+  EXPECT_EQ(w->Grid->ShownCount, 3);  // the participant's rows only
+  w->btn_ClearClick();
+  EXPECT_EQ(w->TRADERID->Text(), "T10101");
+  EXPECT_EQ(w->PRODUCTNAME->Text(), "");
+  EXPECT_EQ(w->Grid->ShownCount, 3);  // not filtered again
+  // Opened for another trader while open: loaded again for him.
+  const size_t sent = sim->Requests().size();
+  EXPECT_EQ(FromList("T10103"), w);
+  EXPECT_GT(sim->Requests().size(), sent);
+  EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10103/01"}));
+  EXPECT_EQ(w->FShownTraderId, "T10103");
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(LimitQuery, ATraderWithoutLimitsGetsTheMessageOnQueryOnly) {
+  TTraderLimitQueryForm* w = FromList("T10104");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Grid->ShownCount, 0);
+  EXPECT_TRUE(Texts().empty());
+  w->btn_QueryClick();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"没有对交易员T10104设置限额!"});
+}
+
+TEST_F(LimitQuery, RecordsOfAWrongLengthAreDroppedAndTypeZCannotChangeTheTrader) {
+  Start("zuser");
+  sim->RegisterCommand("3027", [](exsim::Call&) {
+    return exsim::Reply::Text("T10101~张三~01~国债~1~0~1~0~1~0^T10101~张三~02~地方~1~0~1~0~1^"
+                              "T10101~张三~03~企业债~1~0~1~0~1~0~9");
+  }, "QueryServlet");
+  TTraderLimitQueryForm* w = FromList("T10101");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->TRADERID->isEnabled());
+  EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/01"}));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The online users window against the simulator: the types shown, the states, records of a
+// wrong length, the pop-up on data rows only and 交易员信息 of the clicked row.
+#include <QAction>
+
+#include "admin_fixture.h"
+#include "TraderInfo.h"
+#include "frmOnlineUserQueryForm.h"
+
+namespace {
+
+class OnlineUsers : public AdminTest {
+ protected:
+  TOnlineUserQueryForm& Open() {
+    w = std::make_unique<TOnlineUserQueryForm>();
+    w->show();
+    QCoreApplication::processEvents();
+    return *w;
+  }
+  void TearDown() override {
+    w.reset();
+    RegisterTraderInfoWindow({}, {});
+    AdminTest::TearDown();
+  }
+  // The shown users' ids and states in grid order.
+  std::vector<std::pair<AnsiString, AnsiString>> Rows() {
+    std::vector<std::pair<AnsiString, AnsiString>> out;
+    for (int r = w->qryTable->FirstDataRow; r < w->qryTable->FirstDataRow + w->qryTable->ShownCount; ++r)
+      out.push_back({w->qryTable->GetCell(1, r), w->qryTable->GetCell(4, r)});
+    return out;
+  }
+  std::unique_ptr<TOnlineUserQueryForm> w;
+};
+
+TEST_F(OnlineUsers, ShowsTypesXZQWWithTheirStateSortedById) {
+  sim->OpenSession("zuser");
+  TOnlineUserQueryForm& f = Open();
+  EXPECT_EQ(sim->Requests().back().path, "zori/logic/query/QueryServlet.zq");
+  EXPECT_EQ(LastCmd(), "3076");
+  std::vector<std::pair<AnsiString, AnsiString>> expected;
+  std::vector<AnsiString> ids;
+  for (const exsim::Trader& t : sim->scenario().traders)
+    if (AnsiString("XZQW").find(t.type) != AnsiString::npos) ids.push_back(t.id);
+  std::sort(ids.begin(), ids.end());
+  for (const AnsiString& id : ids)
+    expected.push_back({id, id == "T10101" || id == "T10102" ? "在线" : "离线"});
+  EXPECT_EQ(Rows(), expected);
+  EXPECT_EQ(f.RecordsCount->Caption(), "共查询到" + std::to_string(ids.size()) + "条记录");
+  // The trader type as its caption; IP and session hidden.
+  AnsiString type = "Q";
+  f.qryTable->FireFormat(f.qryTable, "TYPE_CODE", type);
+  EXPECT_EQ(type, "交易查询员");
+  for (int c = 0; c < f.qryTable->Columns().Count(); ++c) {
+    const TXMLGridColumn* col = f.qryTable->Columns()[c];
+    if (col->FieldName == "IP" || col->FieldName == "SESSIONID" || col->FieldName == "TYPE_CODE")
+      EXPECT_LE(col->Width(), 0) << col->FieldName;  // hidden: no width
+  }
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(OnlineUsers, RecordsOfAWrongLengthAndOtherTypesAreDroppedAndTheListIsKept) {
+  sim->RegisterCommand("3076", [](exsim::Call&) {
+    return exsim::Reply::Text(
+        "U1~甲~1.1.1.1~1~t~X~机构~S1^U2~乙~1.1.1.1~0~t~B~机构~S2^U3~丙~1.1.1.1~1~t~Z~机构^"
+        "U4~丁~1.1.1.1~1~t~Q~机构~S4~x^U5~戊~1.1.1.1~~t~W~机构~S5");
+  }, "QueryServlet");
+  TOnlineUserQueryForm& f = Open();
+  using Rows_ = std::vector<std::pair<AnsiString, AnsiString>>;
+  EXPECT_EQ(Rows(), (Rows_{{"U1", "在线"}, {"U5", "离线"}}));
+  // Queried again: appended, not emptied first.
+  f.TeButton1Click();
+  EXPECT_EQ(f.qryTable->ShownCount, 4);
+  // A failure is shown and leaves the list.
+  sim->RegisterCommand("3076", [](exsim::Call&) { return exsim::Reply::AppError("E", "查询失败"); },
+                       "QueryServlet");
+  f.TeButton1Click();
+  EXPECT_EQ(f.qryTable->ShownCount, 4);
+  EXPECT_EQ(Texts().size(), 1u);
+}
+
+TEST_F(OnlineUsers, TraderInfoOfTheClickedRowOnlyOnDataRows) {
+  sim->RegisterCommand("3075", [](exsim::Call& c) { return exsim::Reply::Text("INFO:" + c.command.substr(4)); },
+                       "QueryServlet");
+  AnsiString shown;
+  RegisterTraderInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& info) { shown = info; });
+  TOnlineUserQueryForm& f = Open();
+  f.MouseRow = 0;
+  f.kickPopupMenuPopup();
+  EXPECT_FALSE(f.Command->isVisible());
+  EXPECT_FALSE(f.intendchat->isVisible());
+  f.MouseRow = 2;
+  f.kickPopupMenuPopup();
+  EXPECT_TRUE(f.Command->isVisible());
+  EXPECT_EQ(f.Command->objectName(), u"TRADERINFO");
+  f.qryTable->SelectedRow = 2;
+  f.qryTable->RestoreSelection(f.qryTable->GetCell(f.qryTable->KeyColumn, 2));
+  const AnsiString user = GetRootAttribute(f.SelectedRecord(), "USER_ID", "");
+  ASSERT_FALSE(user.empty());
+  f.Command->trigger();
+  EXPECT_EQ(LastCmd(), "3075" + user);
+  EXPECT_EQ(shown, "INFO:" + user);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The trader modification through its window, handed its trader by the trader list: the
+// checks as a table, the 1043 text, the reload of the list and a refused change.
+#include <QDate>
+
+#include "Controls.h"
+#include "Frmtradermanage.h"
+#include "Frmtraderregist.h"
+#include "admin_fixture.h"
+#include "codec.h"
+
+namespace {
+
+class TraderRegist : public AdminTest {
+ protected:
+  void TearDown() override {
+    if (WindowManager)
+      for (const char* key : {TTraderRegistForm::Key, TTraderManageForm::Key})
+        if (QWidget* w = WindowManager->GetWindow(key)) delete w;
+    AdminTest::TearDown();
+  }
+  TTraderManageForm* List() {
+    return qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
+  }
+  // Opens the list and hands trader over to the modification window.
+  TTraderRegistForm* Modify(const AnsiString& trader) {
+    if (!List()) OpenOrActivateWindow(TTraderManageForm::Key, [] { return static_cast<QWidget*>(new TTraderManageForm()); });
+    EXPECT_TRUE(List()->SelectKey(trader));
+    List()->ModifyClick();
+    return qobject_cast<TTraderRegistForm*>(WindowManager->GetWindow(TTraderRegistForm::Key));
+  }
+  AnsiString Row(const AnsiString& trader, const char* column) {
+    AnsiString v;
+    sim->WithTable("admintraders", [&](exsim::Table* t) {
+      for (auto& row : t->rows)
+        if (row[t->Column("TRADERID")] == trader) v = row[t->Column(column)];
+    });
+    return v;
+  }
+};
+
+TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
+  TTraderRegistForm* w = Modify("T10101");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->NAME->Text(), sim->scenario().FindTrader("zuser")->name);
+  EXPECT_EQ(w->MEMBER->Text(), "东方证券交易商");
+  EXPECT_EQ(w->LBCBTRADERSTATUS->Text(), "正常");
+  EXPECT_EQ(w->Carried("RIGHTS"), "63");
+  EXPECT_EQ(w->Carried("MEMBERID"), "101");
+  EXPECT_FALSE(w->TRADERID->isEnabled());
+  EXPECT_TRUE(w->TEditPwd->isHidden());
+  // No password: the record's digest; CERTID padded to 40; a pasted line break removed.
+  w->NAME->setText(QStringLiteral(u"张\n三丰"));
+  w->LBCBTRADERSTATUS->SetText("暂停");
+  w->ADDRESS->SetText("上海市东方路1号");  // the reserved double quotes taken out
+  w->TeButton1->click();
+  ASSERT_GE(sim->Requests().size(), 2u);
+  const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
+  EXPECT_EQ(r.cmd, "1043");
+  const AnsiString today = ToGbk(QDate::currentDate().toString(u"yyyy-MM-dd"));
+  const AnsiString digest = exsim::Md5Hex(sim->scenario().FindTrader("zuser")->password);
+  AnsiString cert = "CERT10101";
+  cert.resize(40, ' ');
+  EXPECT_EQ(r.msg, "T10101~张三丰~Z~63~2~" + digest + "~2024-01-02 09:00:00~" + cert + "~101~" + today +
+                       "~上海市东方路1号~021-50000101~zs@example.com~021-50000102~31~0~0");
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"修改成功!"});
+  // The list was queried again and shows the change; this window closed.
+  EXPECT_EQ(sim->Requests().back().cmd, "3010101");
+  ASSERT_TRUE(List()->SelectKey("T10101"));
+  EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "NAME", ""), "张三丰");
+  EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "LBCBTRADERSTATUS", ""), "暂停");
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TraderRegist, ChecksStopTheCommit) {
+  struct Case {
+    const char* field;
+    const char* value;
+    bool password;
+    const char *pw, *repeat, *message;
+  } cases[] = {
+      {"NAME", "  ", false, "", "", "请输入交易员姓名!"},
+      {"FAX", "+86-21", false, "", "", "传真输入错误!"},
+      {"TELEPHONE", "021 5000", false, "", "", "电话输入错误!"},
+      {"EMAIL", "a~b", false, "", "", "电子邮件存在非法字符!"},
+      {"ADDRESS", "路~1", false, "", "", "地址存在非法字符!"},
+      {"ADDRESS", "A&B", false, "", "", TbaseForm::ReservedCharsMessage},
+      {"FAX", "", true, "  ", "  ", "请输入密码!"},
+      {"FAX", "", true, "abc def", "abc def", "密码禁止包含空格字符!"},
+      {"FAX", "", true, "abcde", "abcde", "密码长度必须不小于6位！"},
+      {"FAX", "", true, "abcdef", "abcdeg", "密码确认不正确!"},
+  };
+  TTraderRegistForm* w = Modify("T10103");
+  ASSERT_NE(w, nullptr);
+  w->ADDRESS->SetText("上海市南京路");
+  const size_t sent = sim->Requests().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Modify("T10103");  // refilled for each case; the password entries stay
+    w->ADDRESS->SetText("上海市南京路");
+    w->findChild<TbsSkinEdit*>(c.field)->SetText(c.value);
+    if (c.password) w->BtPwdClick(); else w->BtCancelPwdClick();
+    w->TEditPwd->SetText(c.pw);
+    w->TEditPwdRepeat->SetText(c.repeat);
+    (*boxes)->Clear();
+    w->TeButton1->click();
+    EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
+    EXPECT_TRUE(w->isVisible());
+  }
+  EXPECT_EQ(sim->Requests().size(), sent);
+}
+
+TEST_F(TraderRegist, ANewPasswordGoesAsItsDigestAndARefusalKeepsTheWindow) {
+  TTraderRegistForm* w = Modify("T10104");
+  ASSERT_NE(w, nullptr);
+  w->BtPwd->click();
+  EXPECT_FALSE(w->TEditPwd->isHidden());
+  w->TEditPwd->SetText("secret");  // exactly the minimum length
+  w->TEditPwdRepeat->SetText("secret");
+  w->TeButton1->click();
+  EXPECT_EQ(Row("T10104", "CODE"), exsim::Md5Hex("secret"));
+  // Refused by the server: shown, the list reloaded, the entries kept.
+  sim->RegisterCommand("1043", [](exsim::Call&) { return exsim::Reply::AppError("E", "拒绝"); }, "MaintainServlet");
+  w = Modify("T10103");
+  w->NAME->SetText("新名字");
+  (*boxes)->Clear();
+  w->TeButton1->click();
+  EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(sim->Requests().back().cmd, "3010101");
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->NAME->Text(), "新名字");
+}
+
+TEST_F(TraderRegist, ARecordThatIsNotWholeLeavesCommitDisabled) {
+  TTraderRegistForm w;
+  EXPECT_FALSE(w.TeButton1->isEnabled());
+  EXPECT_FALSE(w.FillFrom("<Record TRADERID=\"T1\" NAME=\"x\"/>"));
+  EXPECT_FALSE(w.TeButton1->isEnabled());
+  EXPECT_FALSE(w.FillFrom("<Record"));
+  EXPECT_EQ(TTraderRegistForm::CodeOfCaption("TRADER_STATUS", "注销"), "3");
+  EXPECT_EQ(TTraderRegistForm::CodeOfCaption("TRADER_STATUS", "没有"), "1");  // the default item
+  EXPECT_EQ(TTraderRegistForm::CodeOfCaption("NO_SUCH_TABLE", "x"), "");
+}
+
+}  // namespace
