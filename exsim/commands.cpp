@@ -86,6 +86,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterShellAccountCommands(server);
   RegisterQueryCommands(server);
   RegisterKitCommands(server);
+  RegisterBulletinCommands(server);
 }
 
 }  // namespace exsim

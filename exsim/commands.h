@@ -18,6 +18,10 @@ namespace exsim {
 void RegisterCoreCommands(Server& server);
 void RegisterBuiltinCommands(Server& server);
 
+// bulletins.cpp: 4014 (delete) and 4020 (to the history) of a bulletin, role "M" only, the
+// sender's own trader ID; the bulletin is withdrawn on channel 2009 (state "D" or "H").
+void RegisterBulletinCommands(Server& server);
+
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
 // curbtrades (3005).
 void RegisterQueryCommands(Server& server);
