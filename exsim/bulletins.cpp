@@ -47,3 +47,107 @@ void RegisterBulletinCommands(Server& server) {
 }
 
 }  // namespace exsim
+
+// The bulletin history, from the table bulletinhistory (DAY yyyymmdd, the list record's TYPE,
+// TITLE, STATE, AUTHOR, FIRM, TIME, SENDER, No, DETAIL the detail's first seven fields joined
+// by "|", ATTACH the attachment names joined by "|"; attachment bytes as for the current
+// bulletins, attach/<No - 1>_<index>.bin).
+namespace exsim {
+namespace {
+
+AnsiString ListRecord(const Table& t, const std::vector<AnsiString>& row) {
+  std::vector<AnsiString> f;
+  for (const char* c : {"TYPE", "TITLE", "STATE", "AUTHOR", "FIRM", "TIME", "SENDER", "No"}) f.push_back(t.Value(row, c));
+  return Join(f, '~');
+}
+
+bool IsDay(const AnsiString& d) {
+  return d.size() == 8 && d.find_first_not_of("0123456789") == AnsiString::npos;
+}
+
+// "3024": the days ("yyyy-mm-dd" joined by "~"); "3024<yyyymmdd>": that day's records.
+Reply HistoryDays(Call& call) {
+  const Table t = call.server.GetTable("bulletinhistory");
+  const AnsiString day = call.command.substr(4);
+  if (!day.empty() && !IsDay(day)) return Reply::AppError("E", "日期错误");
+  std::vector<AnsiString> out;
+  for (const auto& row : t.rows) {
+    const AnsiString& d = t.Value(row, "DAY");
+    if (day.empty()) {
+      const AnsiString shown = d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+      if (out.empty() || out.back() != shown) out.push_back(shown);
+    } else if (d == day) {
+      out.push_back(ListRecord(t, row));
+    }
+  }
+  if (out.empty()) return Reply::Text("0");
+  return Reply::Text(Join(out, day.empty() ? '~' : '^'));
+}
+
+// "30220~0~<first>~<last>~": the records of the days from first to last.
+Reply HistoryRange(Call& call) {
+  auto items = Split(call.command.substr(4), '~');
+  if (items.size() < 4 || !IsDay(items[2]) || !IsDay(items[3])) return Reply::AppError("E", "日期错误");
+  const Table t = call.server.GetTable("bulletinhistory");
+  std::vector<AnsiString> out;
+  for (const auto& row : t.rows) {
+    const AnsiString& d = t.Value(row, "DAY");
+    if (d >= items[2] && d <= items[3]) out.push_back(ListRecord(t, row));
+  }
+  return Reply::Text(Join(out, '^'));
+}
+
+const std::vector<AnsiString>* FindHistory(const Table& t, const AnsiString& day, const AnsiString& number) {
+  for (const auto& row : t.rows)
+    if (t.Value(row, "DAY") == day && t.Value(row, "No") == std::to_string(std::atol(number.c_str()) + 1) &&
+        !number.empty() && number.find_first_not_of("0123456789") == AnsiString::npos)
+      return &row;
+  return nullptr;
+}
+
+// "4021<yyyymmdd>~<no>~": the detail of a historical bulletin.
+Reply HistoryDetail(Call& call) {
+  auto items = Split(call.command.substr(4), '~');
+  if (items.size() < 2) return Reply::AppError("E", "公告编号错误");
+  const Table t = call.server.GetTable("bulletinhistory");
+  const std::vector<AnsiString>* row = FindHistory(t, items[0], items[1]);
+  if (!row) return Reply::AppError("E", "公告不存在");
+  std::vector<AnsiString> fields = Split(t.Value(*row, "DETAIL"), '|');
+  fields.resize(7);
+  const AnsiString names = t.Value(*row, "ATTACH");
+  std::vector<AnsiString> attachments = names.empty() ? std::vector<AnsiString>{} : Split(names, '|');
+  fields.push_back(std::to_string(attachments.size()));
+  for (size_t i = 0; i < attachments.size(); ++i) fields.push_back(std::to_string(i) + "," + attachments[i]);
+  fields.push_back(t.Value(*row, "TYPE"));
+  return Reply::Text(Join(fields, '~'));
+}
+
+// "4022<yyyymmdd>~<no>~<index>~": an attachment of a historical bulletin in Base64.
+Reply HistoryAttachment(Call& call) {
+  auto items = Split(call.command.substr(4), '~');
+  if (items.size() < 3) return Reply::AppError("E", "附件编号错误");
+  const Table t = call.server.GetTable("bulletinhistory");
+  const std::vector<AnsiString>* row = FindHistory(t, items[0], items[1]);
+  char* end = nullptr;
+  long index = std::strtol(items[2].c_str(), &end, 10);
+  const AnsiString names = t.Value(row ? *row : std::vector<AnsiString>{}, "ATTACH");
+  const size_t count = names.empty() ? 0 : Split(names, '|').size();
+  std::string bytes;
+  if (!row || items[2].empty() || *end || index < 0 || static_cast<size_t>(index) >= count ||
+      !call.server.scenario().ReadAttachment(std::atoi(items[1].c_str()), static_cast<int>(index), bytes))
+    return Reply::AppError("E", "附件不存在");
+  Reply r = Reply::Text(Base64Encode(bytes));
+  r.compress = false;
+  return r;
+}
+
+}  // namespace
+
+void RegisterBulletinHistoryCommands(Server& server) {
+  server.RegisterCommand("3024", HistoryDays);
+  server.RegisterCommand("3022", HistoryRange);
+  server.RegisterCommand("4021", HistoryDetail);
+  server.RegisterCommand("4022", HistoryAttachment);
+}
+
+}  // namespace exsim

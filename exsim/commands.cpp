@@ -87,6 +87,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterQueryCommands(server);
   RegisterKitCommands(server);
   RegisterBulletinCommands(server);
+  RegisterBulletinHistoryCommands(server);
 }
 
 }  // namespace exsim

@@ -21,6 +21,9 @@ void RegisterBuiltinCommands(Server& server);
 // bulletins.cpp: 4014 (delete) and 4020 (to the history) of a bulletin, role "M" only, the
 // sender's own trader ID; the bulletin is withdrawn on channel 2009 (state "D" or "H").
 void RegisterBulletinCommands(Server& server);
+// bulletins.cpp: the history from the table bulletinhistory: 3024 (the days, or one day's
+// records), 3022 (the records of a range of days), 4021 (detail), 4022 (attachment).
+void RegisterBulletinHistoryCommands(Server& server);
 
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
 // curbtrades (3005).

@@ -5,6 +5,7 @@
 #include "HttpParameter.h"
 #include "IniFile.h"
 #include "frmBulletinForm.h"
+#include "frmBulletinViewer.h"
 #include "frmMain.h"
 
 void RegisterAdminFunctions(TFunctionTable& table) {
@@ -13,6 +14,7 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   // attachments is remembered in Config.ini [FILE] PATH.
   table.AddResidentWindow("TBulletinForm", [](QWidget* owner) { return new TBulletinForm(owner); }, {}, true);
   table.AddResident("GGXX", "TBulletinForm", true);
+  table.AddWindow("LSGGCX", CreateBulletinViewer, "BulletinViewer");
   TMainForm::PushRoutes()["OnBulletinMsg"] = [](const AnsiString& text) {
     if (BulletinForm != nullptr) BulletinForm->UpdateBulletins(text);
   };

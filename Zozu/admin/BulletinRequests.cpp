@@ -11,6 +11,8 @@
 
 #include "Base64.h"
 #include "Exceptions.h"
+#include "HttpClient.h"
+#include "ServletPaths.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "TextFields.h"
@@ -25,6 +27,19 @@ AnsiString BulletinRequest(const char* command, const std::vector<AnsiString>& f
   AnsiString text = command;
   for (const AnsiString& f : fields) text += f + "~";
   return text;
+}
+
+AnsiString SendBulletinRequest(THttpClient* client, const AnsiString& msg, bool huge, bool wait) {
+  if (huge) client->SetHuge(true);
+  client->SetParameter("cmd", "");
+  client->SetParameter("msg", msg);
+  if (wait) {
+    client->SendForm(servlet::kBulletin, msg);
+  } else {
+    client->SetAsync(false);
+    client->Send(servlet::kBulletin, msg);
+  }
+  return client->GetResult();
 }
 
 AnsiString BulletinTypeCaption(const AnsiString& code) {

@@ -17,6 +17,12 @@ AnsiString BulletinNumber(const AnsiString& shownId);
 // The bulletin servlet's request texts: the command number, then each field closed by "~".
 AnsiString BulletinRequest(const char* command, const std::vector<AnsiString>& fields);
 
+class THttpClient;
+// Sends a bulletin servlet request: the text in msg and no cmd (one left by a query on the same
+// client is cleared), in large-reply mode when huge, behind the wait window when wait; returns
+// the reply. Failures are raised.
+AnsiString SendBulletinRequest(THttpClient* client, const AnsiString& msg, bool huge = false, bool wait = false);
+
 // The captions of the type and state codes in the history and report lists; other codes as
 // they are.
 AnsiString BulletinTypeCaption(const AnsiString& code);

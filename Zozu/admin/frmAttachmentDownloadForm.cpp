@@ -88,10 +88,8 @@ void TAttachmentDownloadForm::LoadBulletin() {
   try {
     const AnsiString msg = HistoryMode ? BulletinRequest("4021", {HistoryDate, BulletinNo})
                                        : BulletinRequest("4001", {BulletinNo});
-    http->SetParameter("msg", msg);
-    http->Send(servlet::kBulletin, msg);
     // The view is filled wholly or not at all.
-    const BulletinDetail d = ParseBulletinDetail(http->GetResult());
+    const BulletinDetail d = ParseBulletinDetail(SendBulletinRequest(http, msg));
     file_Title->SetText(d.title);
     edt_Author->SetText(d.author);
     edt_Keyword1->SetText(d.keyword1);
@@ -129,10 +127,7 @@ void TAttachmentDownloadForm::XMLGrid_AttachmentDblClick(const AnsiString& recor
 AnsiString TAttachmentDownloadForm::FetchAttachment(const AnsiString& index) {
   const AnsiString msg = HistoryMode ? BulletinRequest("4022", {HistoryDate, BulletinNo, index})
                                      : BulletinRequest("4002", {BulletinNo, index});
-  http->SetHuge(true);
-  http->SetParameter("msg", msg);
-  http->Send(servlet::kBulletin, msg);
-  return http->GetResult();
+  return SendBulletinRequest(http, msg, true);
 }
 
 void TAttachmentDownloadForm::BTN_OPENClick() {

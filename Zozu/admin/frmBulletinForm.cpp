@@ -17,6 +17,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
+#include "BulletinRequests.h"
 #include "frmAttachmentDownloadForm.h"
 #include "gbk.h"
 
@@ -171,8 +172,7 @@ bool TBulletinForm::pm_bullitindeletePopup() {
 
 void TBulletinForm::SendBulletinCommand(const char* command) {
   const AnsiString msg = command + selectedNumber_ + "~" + GetNthField(InitData.TraderInfo(), "~", 1) + "~";
-  http->SetParameter("msg", msg);
-  http->SendForm(servlet::kBulletin, msg);
+  SendBulletinRequest(http, msg, false, true);
 }
 
 void TBulletinForm::BoqInfo_eachdealClick() {

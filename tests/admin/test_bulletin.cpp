@@ -25,6 +25,8 @@
 #include "exsim.h"
 #include "frmAttachmentDownloadForm.h"
 #include "frmBulletinForm.h"
+#include "frmBulletinViewer.h"
+#include <QTreeWidget>
 #include "gbk.h"
 
 namespace {
@@ -118,7 +120,12 @@ class Bulletins : public ::testing::Test {
     sim->Stop();
     quiet.reset();
   }
-  AnsiString LastMsg() { return sim->Requests().back().msg; }
+  // The last request's text; a bulletin servlet request carries no cmd.
+  AnsiString LastMsg() {
+    const exsim::Request r = sim->Requests().back();
+    if (r.path.find("BulletinServlet") != std::string::npos) EXPECT_EQ(r.cmd, "") << r.msg;
+    return r.msg;
+  }
   TAttachmentDownloadForm* Viewer() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* v = qobject_cast<TAttachmentDownloadForm*>(top)) return v;
@@ -339,6 +346,84 @@ TEST(BulletinRequests, NumbersAndDetail) {
   EXPECT_THROW(ParseBulletinDetail("t~a~k1~k2~k3~20061201~text~x~"), std::exception);
   EXPECT_EQ(AttachmentFileName("../../etc/passwd"), "passwd");
   EXPECT_EQ(AttachmentFileName(".."), "");
+}
+
+// The history window: the day tree across a year end, a day's list opened in the viewer under a
+// key that names the day, and the range list with its detail and attachments.
+TEST_F(Bulletins, HistoryTreeDaysAndRange) {
+  ServerDateTime = "2007-01-05 10:00:00";
+  std::unique_ptr<TBulletinViewer> h(static_cast<TBulletinViewer*>(CreateBulletinViewer()));
+  EXPECT_EQ(sim->Requests().back().cmd, "3024");
+  QTreeWidgetItem* root = h->TreeView1->topLevelItem(0);
+  auto text = [](QTreeWidgetItem* i) { return ToGbk(i->text(0)); };
+  ASSERT_EQ(root->childCount(), 2);
+  EXPECT_EQ(text(root), "资料");
+  EXPECT_EQ(text(root->child(0)), "2006年");
+  ASSERT_EQ(root->child(0)->childCount(), 1);
+  EXPECT_EQ(text(root->child(0)->child(0)), "12月");
+  ASSERT_EQ(root->child(0)->child(0)->childCount(), 2);
+  EXPECT_EQ(text(root->child(0)->child(0)->child(1)), "29日");
+  EXPECT_EQ(text(root->child(1)->child(0)), "01月");
+  EXPECT_EQ(text(root->child(1)->child(0)->child(0)), "04日");
+  // Only a day lists: the root, a year and a month send nothing.
+  const size_t sent = sim->Requests().size();
+  for (QTreeWidgetItem* i : {root, root->child(0), root->child(0)->child(0)}) h->TreeViewReportIndexDblClick(i);
+  EXPECT_EQ(sim->Requests().size(), sent);
+  h->TreeViewReportIndexDblClick(root->child(0)->child(0)->child(0));
+  EXPECT_EQ(sim->Requests().back().cmd, "302420061228");
+  EXPECT_EQ(Field(h->XMLGrid2, "TITLE"), (std::vector<AnsiString>{"年末结算安排", "成员公告 & 说明"}));
+  // Two records of one No show once.
+  h->ShowDayBulletins("A~甲~H~a~101~2006-12-28 09:00:00~s~2^A~乙~H~a~101~2006-12-28 10:00:00~s~2");
+  EXPECT_EQ(Field(h->XMLGrid2, "TITLE"), std::vector<AnsiString>{"甲"});
+  // A day row opens the viewer in history mode under a key of its own.
+  h->TreeViewReportIndexDblClick(root->child(0)->child(0)->child(0));
+  Select(h->XMLGrid2, "2");
+  h->XMLGridRepViewDblClick(h->XMLGrid2->GetCurrentRecord());
+  QApplication::processEvents();
+  TAttachmentDownloadForm* v = Viewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(LastMsg(), "402120061228~1~");
+  EXPECT_EQ(WindowManager->GetWindow("AttachmentDownload120061228"), v);
+  Select(v->XMLGrid_Attachment, "0");
+  v->BTN_DOWNLOADClick();
+  EXPECT_EQ(LastMsg(), "402220061228~1~0~");
+
+  // The range: a begin after the end is refused before sending.
+  h->dtp_beginDate->SetDate(QDate(2007, 1, 6));
+  (*quiet)->Clear();
+  const size_t before = sim->Requests().size();
+  h->Btn_QueryKeyClick();
+  EXPECT_EQ(sim->Requests().size(), before);
+  ASSERT_EQ((*quiet)->Boxes().size(), 1u);
+  EXPECT_EQ((*quiet)->Boxes()[0].text, "结束日期不能小于起始日期！");
+  h->dtp_beginDate->SetDate(QDate(2006, 12, 1));
+  h->Btn_QueryKeyClick();
+  EXPECT_EQ(sim->Requests().back().cmd, "30220~0~20061201~20070105~");
+  EXPECT_EQ(Field(h->XMLGrid1, "No"), (std::vector<AnsiString>{"2", "5", "6", "4"}));
+  EXPECT_EQ(Field(h->XMLGrid1, "PRIMARY"), (std::vector<AnsiString>{"0", "1", "2", "3"}));
+  // Type A hides the second and third keyword, type C shows them.
+  Select(h->XMLGrid1, "1");
+  h->XMLGridReportDblClick(h->XMLGrid1->GetCurrentRecord());
+  EXPECT_EQ(LastMsg(), "402120061228~4~");
+  EXPECT_EQ(h->edt_title->Text(), "成员公告 & 说明");
+  EXPECT_FALSE(h->edt_keywords2->isHidden());
+  Select(h->XMLGrid1, "0");
+  h->XMLGridReportDblClick(h->XMLGrid1->GetCurrentRecord());
+  EXPECT_TRUE(h->edt_keywords2->isHidden());
+  EXPECT_TRUE(h->edt_keywords3->isHidden());
+  EXPECT_EQ(h->edt_datetime->Text(), "2006-12-28");
+  EXPECT_EQ(Field(h->XMLGrid_Attachment, "FileName"), (std::vector<AnsiString>{"b & c.txt", "交易时间.txt"}));
+  // The range page's attachments name the bulletin it shows.
+  Select(h->XMLGrid_Attachment, "1");
+  folder = ToGbk(dir.path());
+  saveAnswers = {folder + "/b & c.txt"};
+  h->mitem_saveClick();
+  EXPECT_EQ(LastMsg(), "402220061228~1~0~");
+  EXPECT_TRUE(QFile::exists(dir.path() + "/b & c.txt"));
+  h->XMLGrid_AttachmentMouseMove(0);
+  EXPECT_FALSE(h->pm_attachmensavePopup());
+  h->XMLGrid_AttachmentMouseMove(1);
+  EXPECT_TRUE(h->pm_attachmensavePopup());
 }
 
 }  // namespace
