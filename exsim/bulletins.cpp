@@ -151,3 +151,45 @@ void RegisterBulletinHistoryCommands(Server& server) {
 }
 
 }  // namespace exsim
+
+// Research reports, from the table reports (the list record's TYPE, TITLE, STATE, AUTHOR, FIRM,
+// TIME, SENDER, No; details and attachments those of the bulletin No - 1).
+namespace exsim {
+namespace {
+
+// "3038<type><participant>": the participant's reports of the type.
+Reply ReportList(Call& call) {
+  const AnsiString type = call.command.substr(4, 1), firm = call.command.size() > 5 ? call.command.substr(5) : "";
+  const Table t = call.server.GetTable("reports");
+  std::vector<AnsiString> out;
+  for (const auto& row : t.rows)
+    if (t.Value(row, "TYPE") == type && t.Value(row, "FIRM") == firm) out.push_back(ListRecord(t, row));
+  return Reply::Text(out.empty() ? AnsiString("0") : Join(out, '^'));
+}
+
+// "4017<no>~<trader ID>~": a report approved by a user of role S or M; its state becomes "P".
+Reply ApproveReport(Call& call) {
+  auto items = Split(call.command.substr(4), '~');
+  const Trader* tr = call.session ? call.session->trader : nullptr;
+  if (!tr || (tr->role != "S" && tr->role != "M")) return Reply::AppError("E", "无权审核研究报告");
+  if (items.size() < 2 || items[1] != tr->id) return Reply::AppError("E", "交易员代码错误");
+  Table t = call.server.GetTable("reports");
+  const int no = t.Column("No"), state = t.Column("STATE");
+  for (auto& row : t.rows)
+    if (!items[0].empty() && row[no] == std::to_string(std::atol(items[0].c_str()) + 1)) {
+      if (row[state] == "P") return Reply::AppError("E", "研究报告已审核");
+      row[state] = "P";
+      call.server.SetTable("reports", TableText(t));
+      return Reply::Text("0");
+    }
+  return Reply::AppError("E", "研究报告不存在");
+}
+
+}  // namespace
+
+void RegisterReportCommands(Server& server) {
+  server.RegisterCommand("3038", ReportList);
+  server.RegisterCommand("4017", ApproveReport);
+}
+
+}  // namespace exsim

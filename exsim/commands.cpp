@@ -88,6 +88,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterKitCommands(server);
   RegisterBulletinCommands(server);
   RegisterBulletinHistoryCommands(server);
+  RegisterReportCommands(server);
 }
 
 }  // namespace exsim

@@ -24,6 +24,9 @@ void RegisterBulletinCommands(Server& server);
 // bulletins.cpp: the history from the table bulletinhistory: 3024 (the days, or one day's
 // records), 3022 (the records of a range of days), 4021 (detail), 4022 (attachment).
 void RegisterBulletinHistoryCommands(Server& server);
+// bulletins.cpp: research reports from the table reports: 3038 (a participant's list), 4017
+// (approval by role S or M: the state becomes "P").
+void RegisterReportCommands(Server& server);
 
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
 // curbtrades (3005).

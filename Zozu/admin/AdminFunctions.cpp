@@ -1,6 +1,7 @@
 #include "AdminFunctions.h"
 
 #include "BulletinRequests.h"
+#include "Frmreportmanagement.h"
 #include "Functions.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
@@ -15,6 +16,7 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddResidentWindow("TBulletinForm", [](QWidget* owner) { return new TBulletinForm(owner); }, {}, true);
   table.AddResident("GGXX", "TBulletinForm", true);
   table.AddWindow("LSGGCX", CreateBulletinViewer, "BulletinViewer");
+  table.AddWindow("YJBGGL", CreateReportManagementForm, "YJBGGL");
   TMainForm::PushRoutes()["OnBulletinMsg"] = [](const AnsiString& text) {
     if (BulletinForm != nullptr) BulletinForm->UpdateBulletins(text);
   };

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
+#include "Frmreportmanagement.h"
 #include "frmBulletinForm.h"
 #include "frmBulletinViewer.h"
 #include "frmMain.h"
@@ -37,6 +38,7 @@ TEST_F(AdminFromMenu, BulletinWindowsFromTheMenu) {
     std::function<bool(QWidget*)> is;
   } codes[] = {
       {"LSGGCX", "BulletinViewer", [](QWidget* w) { return qobject_cast<TBulletinViewer*>(w) != nullptr; }},
+      {"YJBGGL", "YJBGGL", [](QWidget* w) { return qobject_cast<TReportManagementForm*>(w) != nullptr; }},
   };
   for (const Code& c : codes) {
     SCOPED_TRACE(c.code);
