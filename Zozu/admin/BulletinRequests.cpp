@@ -1,5 +1,6 @@
 #include "BulletinRequests.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include "Numbers.h"
 #include "TextFields.h"
 #include "ThreadFileDown.h"
+#include "XmlDom.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
 #include "gbk.h"
@@ -173,4 +175,22 @@ bool SaveAttachmentData(QWidget* owner, const AnsiString& data, const AnsiString
   RememberAttachmentFolder(ToGbk(QFileInfo(FromGbk(path)).absolutePath()));
   ShowInfoOwned(owner, "下载完成!");
   return true;
+}
+
+void AttachmentCommand(QWidget* owner, bool open, const std::function<AnsiString()>& fetch, const AnsiString& record) {
+  try {
+    const AnsiString data = fetch();
+    const AnsiString name = GetRootAttribute(record, "FileName", "");
+    if (open) OpenAttachmentData(owner, data, name);
+    else SaveAttachmentData(owner, data, name);
+  } catch (const std::exception& e) {
+    ShowError(ExceptionMessage(e));
+  }
+}
+
+bool OfferAttachmentItems(TXMLGrid* grid, int pointerRow, QAction* openItem, QAction* saveItem) {
+  const bool offered = !grid->IsEmpty() && pointerRow > 0;
+  openItem->setVisible(offered);
+  saveItem->setVisible(offered);
+  return offered;
 }

@@ -8,6 +8,7 @@
 
 #include "AnsiString.h"
 
+class QAction;
 class QWidget;
 class TXMLGrid;
 
@@ -77,5 +78,10 @@ void OpenAttachmentData(QWidget* owner, const AnsiString& data, const AnsiString
 // The save steps: the save dialog at the remembered folder with the name proposed, the question
 // before replacing a file, the folder remembered and "下载完成!". False when the user stopped.
 bool SaveAttachmentData(QWidget* owner, const AnsiString& data, const AnsiString& serverName);
+// The open (or save) command of an attachment grid's pop-up menu: fetch gives the data of the
+// attachment record; failures are shown in the application's warning box.
+void AttachmentCommand(QWidget* owner, bool open, const std::function<AnsiString()>& fetch, const AnsiString& record);
+// The pop-up items of an attachment grid are offered over a data row of a non-empty grid.
+bool OfferAttachmentItems(TXMLGrid* grid, int pointerRow, QAction* openItem, QAction* saveItem);
 // The question before an existing file is replaced: true on OK.
 bool ConfirmReplaceFile(const AnsiString& name);

@@ -214,10 +214,7 @@ void TReportManagementForm::TeButton1Click(const AnsiString& record) {
 void TReportManagementForm::XMLGrid_AttachmentMouseMove(int row) { pointerRow_ = row; }
 
 bool TReportManagementForm::pm_attachmensavePopup() {
-  const bool offered = !XMLGrid_Attachment->IsEmpty() && pointerRow_ > 0;
-  mitem_open->setVisible(offered);
-  mitem_save->setVisible(offered);
-  return offered;
+  return OfferAttachmentItems(XMLGrid_Attachment, pointerRow_, mitem_open, mitem_save);
 }
 
 AnsiString TReportManagementForm::FetchAttachment() {
@@ -227,17 +224,9 @@ AnsiString TReportManagementForm::FetchAttachment() {
 }
 
 void TReportManagementForm::mitem_openClick() {
-  try {
-    OpenAttachmentData(this, FetchAttachment(), GetRootAttribute(selectedAttachment_, "FileName", ""));
-  } catch (const std::exception& e) {
-    ShowError(ExceptionMessage(e));
-  }
+  AttachmentCommand(this, true, [this] { return FetchAttachment(); }, selectedAttachment_);
 }
 
 void TReportManagementForm::mitem_saveClick() {
-  try {
-    SaveAttachmentData(this, FetchAttachment(), GetRootAttribute(selectedAttachment_, "FileName", ""));
-  } catch (const std::exception& e) {
-    ShowError(ExceptionMessage(e));
-  }
+  AttachmentCommand(this, false, [this] { return FetchAttachment(); }, selectedAttachment_);
 }

@@ -287,10 +287,7 @@ void TBulletinViewer::XMLGrid_AttachmentDblClick(const AnsiString& record) {
 void TBulletinViewer::XMLGrid_AttachmentMouseMove(int row) { pointerRow_ = row; }
 
 bool TBulletinViewer::pm_attachmensavePopup() {
-  const bool offered = !XMLGrid_Attachment->IsEmpty() && pointerRow_ > 0;
-  mitem_open->setVisible(offered);
-  mitem_save->setVisible(offered);
-  return offered;
+  return OfferAttachmentItems(XMLGrid_Attachment, pointerRow_, mitem_open, mitem_save);
 }
 
 AnsiString TBulletinViewer::FetchAttachment() {
@@ -301,17 +298,9 @@ AnsiString TBulletinViewer::FetchAttachment() {
 }
 
 void TBulletinViewer::mitem_openClick() {
-  try {
-    OpenAttachmentData(this, FetchAttachment(), GetRootAttribute(selectedAttachment_, "FileName", ""));
-  } catch (const std::exception& e) {
-    ShowError(ExceptionMessage(e));
-  }
+  AttachmentCommand(this, true, [this] { return FetchAttachment(); }, selectedAttachment_);
 }
 
 void TBulletinViewer::mitem_saveClick() {
-  try {
-    SaveAttachmentData(this, FetchAttachment(), GetRootAttribute(selectedAttachment_, "FileName", ""));
-  } catch (const std::exception& e) {
-    ShowError(ExceptionMessage(e));
-  }
+  AttachmentCommand(this, false, [this] { return FetchAttachment(); }, selectedAttachment_);
 }
