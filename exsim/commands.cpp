@@ -94,6 +94,9 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterRepo11Commands(server);
   RegisterRefDataCommands(server);
   RegisterCustodyCommands(server);
+  RegisterBulletinCommands(server);
+  RegisterBulletinHistoryCommands(server);
+  RegisterResearchReportCommands(server);
 }
 
 }  // namespace exsim

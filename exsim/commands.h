@@ -18,6 +18,16 @@ namespace exsim {
 void RegisterCoreCommands(Server& server);
 void RegisterBuiltinCommands(Server& server);
 
+// bulletins.cpp: 4014 (delete) and 4020 (to the history) of a bulletin, role "M" only, the
+// sender's own trader ID; the bulletin is withdrawn on channel 2009 (state "D" or "H").
+void RegisterBulletinCommands(Server& server);
+// bulletins.cpp: the history from the table bulletinhistory: 3024 (the days, or one day's
+// records), 3022 (the records of a range of days), 4021 (detail), 4022 (attachment).
+void RegisterBulletinHistoryCommands(Server& server);
+// bulletins.cpp: research reports from the table reports: 3038 (a participant's list), 4017
+// (approval by role S or M: the state becomes "P").
+void RegisterResearchReportCommands(Server& server);
+
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
 // curbtrades (3005).
 void RegisterQueryCommands(Server& server);

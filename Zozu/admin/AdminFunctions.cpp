@@ -1,18 +1,25 @@
 #include "AdminFunctions.h"
 
+#include "BulletinRequests.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
+#include "frmBulletinForm.h"
+#include "frmBulletinViewer.h"
 #include "Frmcompanylimit.h"
 #include "Frmcompanyshort.h"
 #include "Frmdbpwmodify.h"
 #include "frmFormStandardInterestQuery.h"
 #include "frmFormTraderInfo.h"
+#include "frmMain.h"
 #include "frmOnlineUserQueryForm.h"
+#include "Frmreportmanagement.h"
 #include "frmTraderLimitQueryForm.h"
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
 #include "frmZQXXForm.h"
 #include "Functions.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
 #include "TraderInfo.h"
 
 void RegisterAdminFunctions(TFunctionTable& table) {
@@ -33,4 +40,20 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("MZKEDCX", [] { return CreateCompanyShortsForm(); });
   table.AddWindow("MXECX", [] { return CreateCompanyLimitForm(); });
   table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });
+
+  // Bulletins: the resident bulletin window fed by the bulletin pushes; the folder of saved
+  // attachments is remembered in Config.ini [FILE] PATH.
+  table.AddResidentWindow("TBulletinForm", [](QWidget* owner) { return new TBulletinForm(owner); }, {}, true);
+  table.AddResident("GGXX", "TBulletinForm", true);
+  table.AddWindow("LSGGCX", CreateBulletinViewer, "BulletinViewer");
+  table.AddWindow("YJBGGL", CreateReportManagementForm, "YJBGGL");
+  TMainForm::PushRoutes()["OnBulletinMsg"] = [](const AnsiString& text) {
+    if (BulletinForm != nullptr) BulletinForm->UpdateBulletins(text);
+  };
+  Attachments().readFolder = [] { return TIniFile(BaseFolder + "/Config.ini").ReadString("FILE", "PATH", ""); };
+  Attachments().writeFolder = [](const AnsiString& folder) {
+    TIniFile ini(BaseFolder + "/Config.ini");
+    ini.WriteString("FILE", "PATH", folder);
+    ini.UpdateFile();
+  };
 }

@@ -1,0 +1,129 @@
+// The research report list through its controls, against the exchange simulator: the buttons by
+// role, the state refusals, the numbering of the requests, deletion and approval.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+
+#include <memory>
+
+#include "BaseData.h"
+#include "Controls.h"
+#include "Frmreportmanagement.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "exsim.h"
+#include "gbk.h"
+
+namespace {
+
+class Reports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exsim::Options o;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    if (!WindowManager) WindowManager = new CWindowManager();
+  }
+  void TearDown() override {
+    w.reset();
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+  }
+  // Logs the user in with a role letter of the test's choice and opens the window.
+  TReportManagementForm& Open(const char* user, const char* role) {
+    w.reset();
+    ResetClientSettings();
+    const exsim::Trader* t = sim->scenario().FindTrader(user);
+    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    LoginUserName = user;
+    InitData.UserRole() = role;
+    InitData.TraderInfo() = t->id + "~" + t->name + "~" + t->type;
+    InitData.ParticipantInfo() = t->participant + "~x";
+    w = std::make_unique<TReportManagementForm>();
+    w->show();
+    QApplication::processEvents();
+    return *w;
+  }
+  std::vector<AnsiString> Nos() {
+    std::vector<AnsiString> out;
+    for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount() && !w->Grid->IsEmpty(); ++r)
+      out.push_back(w->Grid->GetCell(w->Grid->KeyColumn, r));
+    return out;
+  }
+  AnsiString Record(const AnsiString& no) {
+    w->SelectKey(no);
+    return w->SelectedRecord();
+  }
+  bool Shown(const char* name) { return w->Button(name) != nullptr && !w->Button(name)->isHidden(); }
+  AnsiString LastMsg() { return sim->Requests().back().msg; }
+
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<TReportManagementForm> w;
+};
+
+TEST_F(Reports, ButtonsAndRefusalsByRole) {
+  struct Case {
+    const char* role;
+    bool del, approve;
+    AnsiString refusalOfE;  // deleting the report in state E
+  } cases[] = {{"M", true, true, ""}, {"S", true, true, ""}, {"X", true, false, "场务已编辑,不能删除!"},
+               {"Z", true, false, "场务已编辑,不能删除!"}, {"I", false, false, "场务已编辑,不能删除!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    ScopedMessageRecorder boxes(MessageNo);
+    Open("muser", c.role);
+    EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
+    EXPECT_EQ(Nos(), (std::vector<AnsiString>{"4", "3", "2"}));  // newest first, only the own participant's
+    EXPECT_EQ(Shown("btn_Delete"), c.del);
+    EXPECT_EQ(Shown("TeButton1"), c.approve);
+    EXPECT_TRUE(Shown("TeBut_Search"));
+    const size_t sent = sim->Requests().size();
+    w->btn_DeleteClick(Record("4"));
+    w->btn_DeleteClick(Record("3"));
+    std::vector<AnsiString> texts;
+    for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+    std::vector<AnsiString> expected{"审核已通过,不能删除!"};
+    expected.push_back(c.refusalOfE.empty() ? AnsiString("是否删除选中研究报告?") : c.refusalOfE);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(sim->Requests().size(), sent);
+  }
+}
+
+TEST_F(Reports, DetailDeleteAndApproveNameTheBulletinNumber) {
+  ScopedMessageRecorder boxes(MessageYes);
+  Open("muser", "M");
+  // No 2 is requested as bulletin 1; the title with XML characters is shown as typed.
+  w->SelectKey("2");
+  EXPECT_EQ(GetRootAttribute(w->SelectedRecord(), "TITLE", ""), "债市周报 & <第1期>");
+  w->LoadReportDetails(w->SelectedRecord());
+  EXPECT_EQ(LastMsg(), "40011~");
+  EXPECT_EQ(w->edt_title->Text(), Trim(sim->scenario().FindBulletin(1)->details[0]));
+  ASSERT_FALSE(w->XMLGrid_Attachment->IsEmpty());
+  // Approval: 4017 with the number and the trader, then the list again with the new state.
+  const AnsiString trader = sim->scenario().FindTrader("muser")->id;
+  w->TeButton1Click(Record("2"));
+  auto reqs = sim->Requests();
+  ASSERT_GE(reqs.size(), 2u);
+  EXPECT_EQ(reqs[reqs.size() - 2].msg, "40171~" + trader + "~");
+  EXPECT_EQ(reqs.back().cmd, "3038C102");
+  EXPECT_EQ(GetRootAttribute(Record("2"), "STATE", ""), "P");
+  // A failed approval shows the server's message and reloads the list all the same.
+  boxes->Clear();
+  w->TeButton1Click(Record("2"));
+  EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  EXPECT_NE(boxes->Boxes()[1].text.find("研究报告已审核"), AnsiString::npos);
+  // Deleting: 4014 names the bulletin number and the trader.
+  w->btn_DeleteClick(Record("3"));
+  reqs = sim->Requests();
+  EXPECT_EQ(reqs[reqs.size() - 2].msg, "40142~" + trader + "~");
+}
+
+}  // namespace
