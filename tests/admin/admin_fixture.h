@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "exsim.h"
 #include "gbk.h"
+#include "window_sim.h"
 
 class AdminTest : public ::testing::Test {
  protected:
@@ -27,33 +28,17 @@ class AdminTest : public ::testing::Test {
   // Logs the session of user in; the initial data says his trader, type and participant.
   void Start(const char* user) {
     Stop();
-    ResetClientSettings();
-    boxes = std::make_unique<ScopedMessageRecorder>();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
+    sim = StartWindowSim(user, boxes);
     me = sim->scenario().FindTrader(user);
     ASSERT_NE(me, nullptr);
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    BaseData().Load(sim->scenario().codeTables);
     for (auto& t : InitData.Texts) t.clear();
     InitData.TraderInfo() = me->id + "~" + me->name + "~" + me->type;
     const exsim::Participant* firm = sim->scenario().FindParticipant(me->participant);
     InitData.ParticipantInfo() = me->participant + "~" + (firm ? firm->name : AnsiString());
     InitData.UserRole() = me->role.empty() ? me->type : me->role;
     InitData[6] = "O~5~5~5~~6";
-    if (!WindowManager) WindowManager = new CWindowManager();
   }
-  void Stop() {
-    if (!sim) return;
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    sim.reset();
-    boxes.reset();
-  }
+  void Stop() { StopWindowSim(sim, boxes); }
   std::vector<AnsiString> Texts() const {
     std::vector<AnsiString> out;
     for (const auto& b : (*boxes)->Boxes()) out.push_back(b.text);

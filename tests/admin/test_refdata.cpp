@@ -18,6 +18,7 @@
 #include "XmlString.h"
 #include "commands.h"
 #include "exsim.h"
+#include "window_sim.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
 #include "frmFormStandardInterestQuery.h"
@@ -30,27 +31,15 @@ namespace {
 class SecuritiesQuery : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    SetHttpParameter(sim->OpenSession("zuser"), "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = "zuser";
-    BaseData().Load(sim->scenario().codeTables);
+    sim = StartWindowSim("zuser", quiet);
     InitData.UserRole() = "Z";
     InitData.ProductList() = "01~国债^03~企业债 ";
     InitData.BondList() = "122001~电力~03~N^019001~国债~01~Y";
     InitData.Part(15) = "1~三方回购A^2~三方回购B";
-    if (!WindowManager) WindowManager = new CWindowManager();
   }
   void TearDown() override {
     w.reset();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
+    StopWindowSim(sim, quiet);
   }
   TBondDetailQueryForm& Open() {
     w = std::make_unique<TBondDetailQueryForm>();

@@ -17,37 +17,27 @@
 #include "gbk.h"
 #include "commands.h"
 #include "exsim.h"
+#include "window_sim.h"
 
 class BondWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { Start("zuser", "Z"); }
   void Start(const char* user, const char* role) {
     if (sim) TearDown();
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>();  // no box ever waits for a click here
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    kit = exsim::RegisterKitCommands(*sim);
-    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^ALL~全部~";
-    sim->Start();
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    BaseData().Load(sim->scenario().codeTables);
+    sim = StartWindowSim(user, quiet, [this](exsim::Server& s) {
+      kit = exsim::RegisterKitCommands(s);
+      kit->participants = "101~东方证券交易商~M^102~南山银行~ ^ALL~全部~";
+    });
     InitData.UserRole() = role;
     trader = sim->scenario().FindTrader(user);
     InitData.ParticipantInfo() = trader->participant + "~";
     InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^033001~短融~04~N^210001~资产~21~N^060001~企业~06~N";
     ServerDateTime = "2024-01-03 10:00:00";
     TWaitExportForm::IntervalMs = 1;
-    if (!WindowManager) WindowManager = new CWindowManager();
   }
   void TearDown() override {
     Close();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
+    StopWindowSim(sim, quiet);
   }
   // Frees the windows of the test.
   virtual void Close() {}

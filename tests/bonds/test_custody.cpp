@@ -17,6 +17,7 @@
 #include "XmlGrid.h"
 #include "commands.h"
 #include "exsim.h"
+#include "window_sim.h"
 #include "frmSettlerQueryForm.h"
 #include "tables.h"
 #include "menu_windows.h"
@@ -29,30 +30,19 @@ class SettlerQuery : public ::testing::Test {
   void SetUp() override { Start("zuser", "Z", "101~东方证券交易商"); }
   void Start(const char* user, const char* role, const char* participant) {
     if (sim) TearDown();
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    kit = exsim::RegisterKitCommands(*sim);
-    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^107~同名证券~M^105~同名证券~N^ALL~全部~";
-    sim->Start();
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    BaseData().Load(sim->scenario().codeTables);
+    sim = StartWindowSim(user, quiet, [this](exsim::Server& s) {
+      kit = exsim::RegisterKitCommands(s);
+      kit->participants = "101~东方证券交易商~M^102~南山银行~ ^107~同名证券~M^105~同名证券~N^ALL~全部~";
+    });
     InitData.UserRole() = role;
     InitData.ParticipantInfo() = participant;
     InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^R00007~回购~05~N^100001~三方~10~N";
     ServerDateTime = "2024-01-03 10:00:00";
-    if (!WindowManager) WindowManager = new CWindowManager();
     w = std::make_unique<TSettlerQueryForm>();
   }
   void TearDown() override {
     w.reset();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
+    StopWindowSim(sim, quiet);
   }
   // n transfers of the participant on the server's day.
   void Rows(int n, const AnsiString& participant = "101") {

@@ -22,6 +22,7 @@
 #include "exsim.h"
 #include "gbk.h"
 #include "tables.h"
+#include "window_sim.h"
 
 inline AnsiString ReadWholeFile(const std::string& path) {
   QFile f(QString::fromStdString(path));
@@ -36,30 +37,19 @@ class QueryFixture : public Base {
   void SetUp() override { Start("zuser", "Z", "101~东方证券交易商"); }
   void Start(const char* user, const char* role, const char* participant) {
     if (sim) TearDown();
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>();  // no box ever waits for a click here
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    kit = exsim::RegisterKitCommands(*sim);
-    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~N^ALL~全部~";
-    sim->Start();
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    BaseData().Load(sim->scenario().codeTables);
+    sim = StartWindowSim(user, quiet, [this](exsim::Server& s) {
+      kit = exsim::RegisterKitCommands(s);
+      kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~N^ALL~全部~";
+    });
     InitData.UserRole() = role;
     InitData.ParticipantInfo() = participant;
     InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^033001~短融~04~N^100001~ETF~10~N";
     ServerDateTime = "2024-01-03 10:00:00";
     TWaitExportForm::IntervalMs = 1;
-    if (!WindowManager) WindowManager = new CWindowManager();
   }
   void TearDown() override {
     w.reset();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
+    StopWindowSim(sim, quiet);
   }
   // A user of role M of the participant 102.
   void StartAsMarketMaker() { Start("muser", "M", "102~南山银行"); }

@@ -14,6 +14,7 @@
 #include "RepoFunctions.h"
 #include "XmlGrid.h"
 #include "exsim.h"
+#include "window_sim.h"
 #include "frmTradeManage_HGForm.h"
 #include "gbk.h"
 
@@ -58,23 +59,8 @@ TEST(RepoAmounts, PledgeListsAndTotals) {
 
 class RepoWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>();
-    exsim::Options o;
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    SetHttpParameter(sim->OpenSession("zuser"), "zuser", "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = "zuser";
-    BaseData().Load(sim->scenario().codeTables);
-  }
-  void TearDown() override {
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
-  }
+  void SetUp() override { sim = StartWindowSim("zuser", quiet); }
+  void TearDown() override { StopWindowSim(sim, quiet); }
   std::unique_ptr<ScopedMessageRecorder> quiet;
   std::unique_ptr<exsim::Server> sim;
 };
