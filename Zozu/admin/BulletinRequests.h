@@ -44,6 +44,19 @@ BulletinDetail ParseBulletinDetail(const AnsiString& reply);
 AnsiString ShowDocumentDate(const AnsiString& date);
 // Fills an attachment grid (No, FileName and, when withKey, KEY) from the detail's entries.
 void FillAttachmentGrid(TXMLGrid* grid, const BulletinDetail& detail, bool withKey);
+// Shows a detail in a window's detail controls (edt_title, edt_author, edt_keywords1 to 3,
+// edt_datetime, TeMemo_Content) and its attachment grid (XMLGrid_Attachment, without keys).
+template <class Window>
+void ShowBulletinDetail(Window& w, const BulletinDetail& d) {
+  w.edt_title->SetText(d.title);
+  w.edt_author->SetText(d.author);
+  w.edt_keywords1->SetText(d.keyword1);
+  w.edt_keywords2->SetText(d.keyword2);
+  w.edt_keywords3->SetText(d.keyword3);
+  w.edt_datetime->SetText(ShowDocumentDate(d.date));
+  w.TeMemo_Content->SetText(d.content);
+  FillAttachmentGrid(w.XMLGrid_Attachment, d, false);
+}
 
 // Decodes the Base64 reply and writes its bytes to path, replacing a file there. Raises
 // AppException when the file cannot be written.

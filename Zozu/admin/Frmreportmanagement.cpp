@@ -158,14 +158,7 @@ void TReportManagementForm::LoadReportDetails(const AnsiString& record) {
     // Filled wholly or not at all.
     const BulletinDetail d = ParseBulletinDetail(SendBulletinRequest(http, BulletinRequest("4001", {reportNumber_}), false, true));
     ClearDetail();
-    edt_title->SetText(d.title);
-    edt_author->SetText(d.author);
-    edt_keywords1->SetText(d.keyword1);
-    edt_keywords2->SetText(d.keyword2);
-    edt_keywords3->SetText(d.keyword3);
-    edt_datetime->SetText(ShowDocumentDate(d.date));
-    TeMemo_Content->SetText(d.content);
-    FillAttachmentGrid(XMLGrid_Attachment, d, false);
+    ShowBulletinDetail(*this, d);
   } catch (const std::exception& e) {
     ShowError(ExceptionMessage(e));
   }

@@ -263,14 +263,7 @@ void TBulletinViewer::XMLGridReportDblClick(const AnsiString& record) {
     const AnsiString msg = BulletinRequest(
         "4021", {DayOf(GetRootAttribute(record, "TIME", "")), BulletinNumber(GetRootAttribute(record, "No", ""))});
     const BulletinDetail d = ParseBulletinDetail(SendBulletinRequest(http, msg));
-    edt_title->SetText(d.title);
-    edt_author->SetText(d.author);
-    edt_keywords1->SetText(d.keyword1);
-    edt_keywords2->SetText(d.keyword2);
-    edt_keywords3->SetText(d.keyword3);
-    edt_datetime->SetText(ShowDocumentDate(d.date));
-    TeMemo_Content->SetText(d.content);
-    FillAttachmentGrid(XMLGrid_Attachment, d, false);
+    ShowBulletinDetail(*this, d);
     selectedAttachment_.clear();
   } catch (const std::exception& e) {
     ShowError(ExceptionMessage(e));
