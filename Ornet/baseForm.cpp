@@ -303,7 +303,11 @@ bool TbaseForm::CheckReservedChars(QWidget* parent) {
 }
 
 void TbaseForm::FillGrid(TXMLGrid* grid, const std::vector<AnsiString>& records) {
-  AnsiString text = "<Root>";
+  size_t size = 16;
+  for (const AnsiString& r : records) size += r.size();
+  AnsiString text;
+  text.reserve(size);
+  text += "<Root>";
   for (const AnsiString& r : records) text += r;
   text += "</Root>";
   grid->Clear();

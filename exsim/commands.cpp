@@ -6,6 +6,10 @@
 #include "internal.h"
 
 namespace exsim {
+
+// cdx.cpp: CDX negotiated-trade declarations, their answers and the intention quotes.
+void RegisterCdxCommands(Server& server);
+
 namespace {
 
 // "4001<no>~": the bulletin's details as "~" fields: 1 to 5 details, 6 unused, 7 the last
@@ -88,12 +92,21 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterQueryCommands(server);
   RegisterReportCommands(server);
   RegisterBondCommands(server);
+  RegisterBondConnectCommands(server);
   RegisterKitCommands(server);
   RegisterQuoteCommands(server);
+  RegisterQuotes19Commands(server);
   RegisterMarketCommands(server);
   RegisterRepo11Commands(server);
+  RegisterRepo13Commands(server);
+  RegisterCdxCommands(server);
+  RegisterRepo15Commands(server);
+  RegisterRepo12Commands(server);
+  RegisterCdsCommands(server);
+  RegisterRepo14Commands(server);
   RegisterRefDataCommands(server);
   RegisterCustodyCommands(server);
+  RegisterCustody23Commands(server);
   RegisterBulletinCommands(server);
   RegisterBulletinHistoryCommands(server);
   RegisterResearchReportCommands(server);

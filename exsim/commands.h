@@ -33,9 +33,16 @@ void RegisterResearchReportCommands(Server& server);
 void RegisterQueryCommands(Server& server);
 // reports.cpp: the day statements (3060 to 3063) of the session's own participant.
 void RegisterReportCommands(Server& server);
+// reports.cpp: one day statement as those: cmd the number, the own participant and yyyymmdd;
+// the rows of table with that PARTICIPANT and DAY, the reply columns joined by "~".
+void RegisterDayStatement(Server& server, const std::string& command, const std::string& table,
+                          const std::vector<std::string>& reply);
 
 // bonds_ext.cpp: bond actions and auctions (the auction queries 3204, 3205, 3206).
 void RegisterBondCommands(Server& server);
+// bondconnect.cpp: the bond-market-connect trade declarations (3096, 1128, 1131, 1132) and
+// their answers (1129, 1130), table otodeclarations.
+void RegisterBondConnectCommands(Server& server);
 
 // shell.cpp: the trader's default account, table defaultaccounts (TRADER~ACCOUNT).
 //   3018 (query): the session's trader's default account; empty when none is set.
@@ -56,10 +63,10 @@ void RegisterShellAccountCommands(Server& server);
 //        has a product that the product list lacks).
 void RegisterAdminCommands(Server& server);
 
-// live.cpp: the live terminal's transfer-data export and due-repo queries.
+// live.cpp: the live terminal's transfer-data export and due tri-party repo query (the due
+// agreement repos are the open contracts of repo12_ext.cpp).
 struct LiveData {
   std::vector<AnsiString> transfers;      // records of the transfer-data export ("3058")
-  std::vector<AnsiString> dueAgreement;   // repos due today ("3121" with status D)
   std::vector<AnsiString> dueTriParty;    // ("3147" with status D)
 };
 void RegisterLiveCommands(Server& server, std::shared_ptr<LiveData> data);
@@ -86,13 +93,43 @@ std::string KitBondRecord(int i);
 //   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
 //   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
 void RegisterQuoteCommands(Server& server);
+// quotes19_ext.cpp: the own quotes and declarations and the answers to RFQs.
+//   3000 + participant: the own two-way quotes (table ownquotes, 30 fields); 1001 code~order
+//        withdraws one (the quote leaves the boards: a "D" on channel 2006).
+//   3042 + participant: the own agreement-trade declarations (table curbdeclarations, 12
+//        fields); 1017 code~order withdraws one.
+//   1009 / 1010: the answer and the changed answer to an RFQ of the table rfqs addressed to the
+//        own participant (7 fields).
+//   1003 with direction "B": a deal on a firm quote's sell side; other directions go to the
+//        handler registered before.
+//   Unknown, withdrawn and foreign orders are refused.
+void RegisterQuotes19Commands(Server& server);
 // market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
 // query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);
 // repo11_ext.cpp: agreement repo trade declarations.
 void RegisterRepo11Commands(Server& server);
+// repo13_ext.cpp: tri-party repo negotiated-trade declarations and their answers.
+void RegisterRepo13Commands(Server& server);
+void RegisterRepo15Commands(Server& server);
+// repo12_ext.cpp: the agreement repo post-trade declarations (see the file).
+void RegisterRepo12Commands(Server& server);
+// repo14_ext.cpp: the tri-party repo post-trade declarations (see the file).
+void RegisterRepo14Commands(Server& server);
 // custody.cpp: the custody-transfer query 3077 (table custodytransfers).
 void RegisterCustodyCommands(Server& server);
+// custody23_ext.cpp: the custody-transfer list and declarations (3079, 1078, 1080), the pledge
+// storage declarations (1018, 1079), the trading units (3036) and the day statements of custody
+// transfers (3078, table stmttrusteeships), pledge storage (3064, stmtstore) and client pledge
+// storage (3080, stmtclientstore).
+void RegisterCustody23Commands(Server& server);
+
+// cds.cpp: the CDS negotiated-trade declarations (3170, 1214, 1215) and their answers (1216,
+// 1217); the open contracts (3171) with their early-termination (3172, 1218, 1219) and
+// close-out (3174, 1226, 1227) declarations; the credit-event declarations (3175 kind "i"). CdsTradeInboxLine: the "K~A~" push of a declaration to its counterparty, "" when
+// the number is unknown.
+void RegisterCdsCommands(Server& server);
+AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo);
 
 // refdata.cpp: the securities list 3184 (table securitylist), the benchmark rates 3041
 // (table benchmarkrates).

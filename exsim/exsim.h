@@ -149,6 +149,9 @@ class Server {
   // registration wins.
   void RegisterCommand(const std::string& prefix, CommandHandler handler,
                        const std::string& path = "");
+  // The handler registered for exactly this prefix and path; empty when none (a group that
+  // answers part of a command itself hands the rest to it).
+  CommandHandler Handler(const std::string& prefix, const std::string& path = "") const;
 
   // Every request received, in order.
   std::vector<Request> Requests() const;

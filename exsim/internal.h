@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "exsim.h"
@@ -11,5 +12,8 @@ namespace exsim {
 // Server date and time texts from a 14-digit clock.
 std::string ClockNow14();
 std::string XmlEscape(const std::string& text);
+// The participant's trading units, once each in the order of its account / trading-unit pairs
+// (table firmaccounts).
+std::vector<std::string> FirmUnits(Server& server, const std::string& participant);
 
 }  // namespace exsim

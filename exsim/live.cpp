@@ -1,6 +1,6 @@
 // exsim: the live terminal's commands, answered from LiveData.
 //   3058 (export servlet): the transfer records joined by "^".
-//   3121, 3147 (query servlet): the due agreement and tri-party repos, with a count header.
+//   3147 (query servlet): the due tri-party repos, with a count header.
 #include "commands.h"
 
 namespace exsim {
@@ -12,7 +12,6 @@ AnsiString Paged(const std::vector<AnsiString>& records) {
 
 void RegisterLiveCommands(Server& server, std::shared_ptr<LiveData> data) {
   server.RegisterCommand("3058", [data](Call&) { return Reply::Text(Join(data->transfers, '^')); }, "ExportTransfer");
-  server.RegisterCommand("3121", [data](Call&) { return Reply::Text(Paged(data->dueAgreement)); }, "QueryServlet");
   server.RegisterCommand("3147", [data](Call&) { return Reply::Text(Paged(data->dueTriParty)); }, "QueryServlet");
 }
 

@@ -525,7 +525,13 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   };
   std::vector<AnsiString> parts(19);
   parts[0] = t.id + "~" + t.name + "~" + t.type;
-  parts[1] = p ? p->id + "~" + p->name + "~" + p->type : t.participant + "~~";
+  // Item 4: the participant's product set, bit j-1 for product j (every scenario product).
+  long long productSet = 0;
+  for (const auto& [code, name] : scenario.products) {
+    const int number = std::atoi(code.c_str());
+    if (number >= 1 && number <= 30) productSet |= 1LL << (number - 1);
+  }
+  parts[1] = (p ? p->id + "~" + p->name + "~" + p->type : t.participant + "~~") + "~" + std::to_string(productSet);
   std::vector<std::string> accounts, accountIds;
   for (const auto& [acc, unit] : t.accounts) {
     accounts.push_back(acc + "~" + unit);
@@ -555,6 +561,21 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[14] = part(15, "");
   parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
   parts[16] = part(17, t.defaultAccount);
+  // The tri-party accounts of the trader's firm, where the scenario has their tables.
+  auto firmRecords = [&](const char* name, int fields, AnsiString& into) {
+    std::lock_guard<std::mutex> lock(tablesMu);
+    auto it = scenario.tables.find(name);
+    if (it == scenario.tables.end()) return;
+    std::vector<std::string> rows;
+    for (const auto& row : it->second.rows) {
+      if (it->second.Value(row, "PARTICIPANT") != t.participant) continue;
+      std::vector<std::string> f(row.begin() + 1, row.begin() + std::min<size_t>(row.size(), fields + 1));
+      rows.push_back(Join(f, '~'));
+    }
+    into = Join(rows, '^');
+  };
+  if (!scenario.initParts.count(16)) firmRecords("sfownaccounts", 5, parts[15]);
+  if (!scenario.initParts.count(17)) firmRecords("sfdedicated", 9, parts[16]);
   parts[17] = part(18, "");
   parts[18] = scenario.codeTables;
   return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
@@ -756,6 +777,13 @@ void Server::RegisterCommand(const std::string& prefix, CommandHandler handler, 
                             [&](const Impl::Command& c) { return c.prefix == prefix && c.path == path; }),
              cmds.end());
   cmds.push_back({prefix, path, std::move(handler)});
+}
+
+CommandHandler Server::Handler(const std::string& prefix, const std::string& path) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  for (const Impl::Command& c : impl_->commands)
+    if (c.prefix == prefix && c.path == path) return c.handler;
+  return {};
 }
 
 std::vector<Request> Server::Requests() const {

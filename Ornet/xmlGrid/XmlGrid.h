@@ -345,6 +345,8 @@ class TXMLGrid : public QWidget {
 
   // ---- Record updates and alarms.
   void AppendRecords(const AnsiString& text, bool allowDuplicates);
+  // AppendRecords of a parsed document; into an empty grid the document itself is taken.
+  void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   void AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates);
   void LoadXml(const AnsiString& text);
   void RemoveRecords(const AnsiString& text);
@@ -470,8 +472,6 @@ class TXMLGrid : public QWidget {
   IndexEntry& IndexSlot(const char* key);
   // The key field of a record (UTF-8), read where the key was last found first.
   const char* IndexKey(pugi::xml_node record);
-  // AppendRecords of a parsed document.
-  void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   // Sets an existing attribute of a stored record and notes what the change touches.
   bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
   bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, const char* fieldUtf8, const char* valueUtf8);

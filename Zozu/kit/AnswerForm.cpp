@@ -25,6 +25,7 @@ void TAnswerForm::Answer(const AnsiString& mode, const AnsiString& record) {
   btn_commit->SetCaption(ok ? answer_.okButton : answer_.rejectButton);
   SetCaption(ok ? answer_.okCaption : answer_.rejectCaption);
   for (QWidget* c : own_) c->setEnabled(ok);
+  ModeChanged();
   if (ok && !own_.empty()) own_.front()->setFocus();
   btn_commit->setEnabled(true);
 }

@@ -52,6 +52,9 @@ class TAnswerForm : public TEntryForm {
   }
   // Fills the form from the record: the shown fields by default.
   virtual void LoadRecord(const AnsiString& record);
+  // After the hand-over has set the mode and the own side's inputs: what else the mode
+  // switches (nothing by default).
+  virtual void ModeChanged() {}
   // The value of a request field: the own input of that name, else the record's field.
   AnsiString Value(const AnsiString& name) const;
   AnsiString Submit(const AnsiString& record) override;

@@ -36,6 +36,16 @@ AnsiString TEntryForm::RequestRecord() const {
   return BaseData().CtrlsToXml(&controls);
 }
 
+bool TEntryForm::CheckShown() {
+  try {
+    Check();
+    return true;
+  } catch (const std::exception& e) {
+    ShowExceptionOwned(this, e);
+    return false;
+  }
+}
+
 void TEntryForm::btn_commitClick(QObject*) {
   if (!btn_commit->isEnabled()) return;
   Check();

@@ -38,6 +38,9 @@ class TEntryForm : public TKitForm {
   // The record of the request fields, in request order.
   AnsiString RequestRecord() const;
 
+  // Runs Check; on a refusal its message in the warning box owned by the window, and false.
+  bool CheckShown();
+
   // Check (TbaseForm's hook) raises to refuse; then the reserved characters, the question,
   // the declaration, Succeeded. A refusal or Cancel sends nothing.
   void btn_commitClick(QObject* Sender) override;

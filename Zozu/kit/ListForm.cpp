@@ -32,16 +32,7 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
   Grid->OnDblClick = [this](TXMLGrid*, int, int, const AnsiString& record) {
     Guard(this, [&] { RowDblClick(record); });
   };
-  if (!spec_.captions.empty()) {
-    Grid->OnFormat = [this](TXMLGrid*, const AnsiString& field, AnsiString& value) {
-      const AnsiString name = Trim(field);
-      for (const CodeCaption& c : spec_.captions)
-        if (c.field == name) {
-          value = BaseData().GetCaption(c.table, Trim(value), "");
-          return;
-        }
-    };
-  }
+  ShowCodeCaptions(Grid, spec_.captions);
   if (spec_.buttonsOnTop) ButtonsOnTop();
   for (const ListButton& b : spec_.buttons) {
     if (b.inButtonRow) {
@@ -68,14 +59,28 @@ void TListForm::Click(const ListButton& b) {
   if (b.click) b.click(*this, selected_);
 }
 
-bool TListForm::SelectKey(const AnsiString& key) {
-  for (int r = Grid->FirstDataRow; r < Grid->RowCount(); ++r)
-    if (Grid->GetCell(Grid->KeyColumn, r) == key) {
-      Grid->SelectedRow = r;
-      Grid->RestoreSelection(key);  // raises the row selection
+bool TListForm::SelectKey(const AnsiString& key) { return SelectGridKey(Grid, key); }
+
+bool SelectGridKey(TXMLGrid* grid, const AnsiString& key) {
+  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+    if (grid->GetCell(grid->KeyColumn, r) == key) {
+      grid->SelectedRow = r;
+      grid->RestoreSelection(key);  // raises the row selection
       return true;
     }
   return false;
+}
+
+void ShowCodeCaptions(TXMLGrid* grid, const std::vector<CodeCaption>& captions) {
+  if (captions.empty()) return;
+  grid->OnFormat = [captions](TXMLGrid*, const AnsiString& field, AnsiString& value) {
+    const AnsiString name = Trim(field);
+    for (const CodeCaption& c : captions)
+      if (c.field == name) {
+        value = BaseData().GetCaption(c.table, Trim(value), "");
+        return;
+      }
+  };
 }
 
 std::vector<AnsiString> TListForm::Fetch() {
@@ -117,7 +122,7 @@ void TListForm::RefreshFieldRows() {
   }
   const AnsiString record = selected_, key = selectedKey_;
   Grid->Clear();
-  if (!Trim(reply).empty()) Grid->AppendFieldRecords(reply, false);
+  if (!Trim(reply).empty()) Grid->AppendFieldRecords(reply, spec_.query.duplicates);
   total_ = Grid->IsEmpty() ? 0 : Grid->ShownCount;
   if (!key.empty() && SelectKey(key)) return;
   selected_ = record;

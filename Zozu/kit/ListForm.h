@@ -36,6 +36,8 @@ struct ListQuery {
   // grid's Meta order, values escaped, a row of another field count dropped); the layout is
   // not used. An empty reply empties the grid; a failure is shown and keeps the rows shown.
   bool fieldRows = false;
+  // A fieldRows list keeps rows of a repeated key (a list without a key column of its own).
+  bool duplicates = false;
 };
 
 // A column shown through a code table: the record keeps the code, the grid shows its caption.
@@ -73,6 +75,11 @@ class TListForm : public TKitForm {
   // Selects the row whose key is key; false when no row has it.
   bool SelectKey(const AnsiString& key);
   bool HasSelection() const;
+  // Forgets the selection (its record has left the list for good).
+  void ForgetSelection() {
+    selected_.clear();
+    selectedKey_.clear();
+  }
 
   // Loads the records again and selects the row of the selected key.
   void Refresh();
@@ -122,3 +129,8 @@ class TListForm : public TKitForm {
 
 // The logged-in trader's type letter (item 3 of the trader text).
 AnsiString LoggedTraderType();
+
+// Selects the grid's row whose key cell is key (raising its row selection); false when none.
+bool SelectGridKey(TXMLGrid* grid, const AnsiString& key);
+// Shows the listed columns of the grid through their code tables (the records keep the codes).
+void ShowCodeCaptions(TXMLGrid* grid, const std::vector<CodeCaption>& captions);

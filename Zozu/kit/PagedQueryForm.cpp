@@ -204,13 +204,21 @@ AnsiString FieldOfGridColumn(const TXMLGrid* grid, int col) {
 AnsiString TPagedQueryForm::FieldOfGridColumn(int col) const { return ::FieldOfGridColumn(Grid, col); }
 
 void TPagedQueryForm::GridMouseMove(int col, int row) {
+  mouseRow_ = row;
   popupOffered_ = row > 0 && ContainsText(spec_.infoColumns, FieldOfGridColumn(col)) &&
                   !Grid->GetCell(col, row).empty();
   Grid->SetActCur(popupOffered_ ? Qt::WhatsThisCursor : Qt::ArrowCursor);
 }
 
 void TPagedQueryForm::I1Click() {
-  const AnsiString code = GetRootAttribute(SelectedRecord, spec_.infoCodeField, "");
+  AnsiString code = GetRootAttribute(SelectedRecord, spec_.infoCodeField, "");
+  if (spec_.infoFromMouseRow) {
+    code.clear();
+    const TXMLGridColumns& columns = Grid->Columns();
+    for (int c = 0; c < columns.Count(); ++c)
+      if (columns.GetItem(c)->FieldName == spec_.infoCodeField && mouseRow_ > 0)
+        code = Trim(Grid->GetCell(Grid->GridColumnOf(c), mouseRow_));
+  }
   HttpStock->Server = http->Server;
   HttpStock->Port = http->Port;
   ShowSecurityInfo(HttpStock, code);

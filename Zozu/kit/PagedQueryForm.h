@@ -44,6 +44,9 @@ struct QuerySpec {
   AnsiString meta;                          // the grid's column definition
   std::vector<AnsiString> infoColumns = {"BOND_ID", "BOND_NAME"};  // offer "证券信息"
   AnsiString infoCodeField = "BOND_ID";  // the selected record's field that names the security
+  // The security of "证券信息" is the one in the row last under the mouse (its infoCodeField
+  // cell, trimmed), not the selected record's.
+  bool infoFromMouseRow = false;
   bool sortFirstColumn = true;           // a page is sorted by the first column once shown
   QueryButtonSpec queryButton{"BtnQueryMarket", "查  询(&Q)"};
   QueryButtonSpec resetButton{"BtnReset", "重  置(&R)"};
@@ -120,6 +123,7 @@ class TPagedQueryForm : public TbaseForm {
   AnsiString FieldOfGridColumn(int col) const;
   QuerySpec spec_;
   bool popupOffered_ = false;
+  int mouseRow_ = -1;
 };
 
 // The field shown in an inner-grid column; empty for none.

@@ -277,6 +277,18 @@ void TConditionBox::FillParticipants() {
   box->SetItemIndex(0);
 }
 
+void TConditionBox::CopyChoices(const AnsiString& from, const AnsiString& to) {
+  TbsSkinComboBox* source = Combo(from);
+  TbsSkinComboBox* box = Combo(to);
+  if (!source || !box) return;
+  box->Items.Clear();
+  for (int i = 0; i < source->count(); ++i) {
+    box->Items.Add(source->Items[i]);
+    box->setItemData(i, source->itemData(i));
+  }
+  box->SetItemIndex(0);
+}
+
 void TConditionBox::HideParticipantChoice() {
   for (const Entry& e : entries_) {
     if (e.condition.kind != QueryCondition::ParticipantType && e.condition.kind != QueryCondition::Participant)

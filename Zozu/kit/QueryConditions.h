@@ -18,6 +18,8 @@ class QueryTable;
 inline const AnsiString kAllSecurities = "全部证券";
 inline const AnsiString kAllParticipants = "全部债券交易参与人";
 inline const AnsiString kAnonymous = "匿名";
+// The text an empty condition box shows.
+inline const AnsiString kQueryPrompt = "请输入查询条件";
 
 struct QueryCondition {
   enum Kind {
@@ -115,6 +117,8 @@ class TConditionBox {
   void FillSecurityCodes();
   // Rebuilds the participants for the chosen type, on "全部债券交易参与人".
   void FillParticipants();
+  // Gives the combo to the items of the combo from, each with its item data, on the first item.
+  void CopyChoices(const AnsiString& from, const AnsiString& to);
   // Hides the participant type and participant with their labels.
   void HideParticipantChoice();
   // Disables and hides one condition with its label; it still sends its value.

@@ -10,3 +10,7 @@ class THttpClient;
 
 void SubmitRecord(THttpClient* client, const AnsiString& record, const AnsiString& path, AnsiString& result,
                   int number, const std::vector<AnsiString>& fields);
+
+// A declaration text sent as it stands: msg the text, cmd the command number, behind the
+// client's wait window; a failure raises.
+void SubmitText(THttpClient* client, const AnsiString& text, const AnsiString& path, int number);

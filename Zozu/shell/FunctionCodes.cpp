@@ -59,8 +59,7 @@ void RegisterTerminalFunctions(TFunctionTable& table) {
   RegisterMarketFunctions(table);
   // Query windows: paged queries
   RegisterQueryFunctions(table);
-  // Statements and reports; they add "GHSJXZ" as a special code:
-  //   table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1); });
+  // Statements and reports, with the transfer-data download "GHSJXZ"
   RegisterReportFunctions(table);
   // Agreement and tri-party repo
   RegisterRepoFunctions(table);

@@ -53,13 +53,22 @@ TEST_F(ExsimTest, InitDataHasNineteenPartsThenTheMenu) {
   const Trader& z = *server->scenario().FindTrader("zuser");
   const Participant& firm = *server->scenario().FindParticipant(z.participant);
   EXPECT_EQ(parts[0], z.id + "~张三~Z");
-  EXPECT_EQ(parts[1], firm.id + "~东方证券交易商~M");
+  EXPECT_EQ(parts[1].substr(0, parts[1].rfind('~')), firm.id + "~东方证券交易商~M");
   ASSERT_EQ(z.accounts.size(), 2u);
   EXPECT_EQ(parts[2], z.accounts[0].first + "~" + z.accounts[0].second + "^" + z.accounts[1].first + "~" +
                           z.accounts[1].second);
   EXPECT_EQ(parts[3], z.defaultAccount);
-  EXPECT_EQ(parts[15], z.accounts[0].first + "^" + z.accounts[1].first);  // the trader's own accounts
-  EXPECT_EQ(parts[16], z.defaultAccount);
+  // the firm's tri-party accounts (5 fields) and dedicated accounts (9 fields), here the trader's
+  for (int i : {15, 16}) {
+    auto records = Split(parts[i], '^');
+    ASSERT_EQ(records.size(), 2u) << i;
+    for (size_t r = 0; r < records.size(); ++r) {
+      auto f = Split(records[r], '~');
+      EXPECT_EQ(f.size(), i == 15 ? 5u : 9u) << records[r];
+      EXPECT_EQ(f[0], z.accounts[r].first);
+      EXPECT_EQ(f[1], z.accounts[r].second);
+    }
+  }
   for (int i : {9, 10})  // the security list and the part after it share the record layout
     for (const auto& bond : Split(parts[i], '^')) EXPECT_GE(Split(bond, '~').size(), 23u) << i;
   EXPECT_EQ(parts[6].substr(0, 1), "O");

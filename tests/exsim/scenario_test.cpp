@@ -77,7 +77,7 @@ TEST(Scenario, DefaultDataIsOneConsistentWorld) {
         const AnsiString& v = row[i];
         if (col == "PARTICIPANT" || col.find("COMPANYID") != std::string::npos)
           EXPECT_TRUE(known(firms, v)) << name << " " << col << " " << v;
-        else if (col == "TRADER")
+        else if (col == "TRADER" && table.Column("TRADERID") < 0)  // beside TRADERID it is the name
           EXPECT_TRUE(known(traders, v)) << name << " " << col << " " << v;
         else if (col == "BOND_ID")
           EXPECT_TRUE(known(securities, v)) << name << " " << col << " " << v;

@@ -265,7 +265,7 @@ TEST_F(ExsimTest, ScenarioQuotesInThePushedLayout) {
     for (const AnsiString& r : p.records) {
       auto f = Split(r, '~');
       ASSERT_EQ(f.size(), 29u) << r;
-      EXPECT_EQ(f[0], "B");
+      EXPECT_TRUE(f[0] == "B" || f[0] == "I") << r;  // firm or pending quotes
       EXPECT_TRUE(f[1] == "A" || f[1] == "D") << r;
       EXPECT_FALSE(f[2 + 15].empty()) << r;  // the order number keys the board's map
     }

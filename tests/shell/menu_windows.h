@@ -26,6 +26,8 @@ inline int GridColumnOfField(TXMLGrid* grid, const AnsiString& field) {
 struct MenuWindow {
   const char* code;
   std::function<bool(QWidget*)> is;  // the window is of the code's class
+  const char* key = nullptr;          // the window key where it is not the code
+  const char* Key() const { return key ? key : code; }
 };
 
 // Triggers each code's menu item twice: the first opens a window of its class under the code,
@@ -37,12 +39,12 @@ inline void ExpectEachCodeOpensOnce(TMainForm* form, const std::vector<MenuWindo
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
     item->trigger();
-    ASSERT_TRUE(until([&] { return WindowManager && WindowManager->GetWindow(c.code); }));
-    QWidget* first = WindowManager->GetWindow(c.code);
+    ASSERT_TRUE(until([&] { return WindowManager && WindowManager->GetWindow(c.Key()); }));
+    QWidget* first = WindowManager->GetWindow(c.Key());
     EXPECT_TRUE(c.is(first));
     item->trigger();
-    EXPECT_EQ(WindowManager->GetWindow(c.code), first);
+    EXPECT_EQ(WindowManager->GetWindow(c.Key()), first);
   }
   for (const MenuWindow& c : codes)
-    if (QWidget* w = WindowManager->GetWindow(c.code)) w->close();
+    if (QWidget* w = WindowManager->GetWindow(c.Key())) w->close();
 }

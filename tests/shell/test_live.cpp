@@ -33,6 +33,7 @@
 #include "frmTC.h"
 #include "gbk.h"
 #include "commands.h"
+#include "tables.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -268,7 +269,15 @@ TEST_F(Live, TransferDataIsDownloadedOnItsTimer) {
 }
 
 TEST_F(Live, DueReposAreRemindedAtLogin) {
-  data->dueAgreement = {"R1~x"};
+  // One of the trader's open agreement repo contracts falls due today.
+  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
+  sim->WithTable("repocontracts", [&](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "B_COMPANYID") == own) {
+        row[t->Column("MATURE_STATUS")] = "D";
+        break;
+      }
+  });
   LogIn("zuser", "zpass");
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);

@@ -66,7 +66,11 @@ class Tools : public TerminalTest {
     FunctionTable().AddResidentWindow(
         "TSelfTradeForm", [](QWidget* owner) { return new StandIn(owner); },
         [] { return GetNthField(InitData.TraderInfo(), "~", 3) != "I"; }, true);
-    // Windows opened by key, as their subsystems register them.
+    StandInWindows();
+  }
+  // Windows opened by key, as their subsystems register them; the main window registers the
+  // subsystems' own ones over them, so a test that opens them puts these back after the login.
+  void StandInWindows() {
     FunctionTable().AddWindow("BJ", [] { return new StandIn(); }, "SelfBoqQuery");
     FunctionTable().AddWindow("BJCWCJ", [] { return new StandIn(); }, "CWCJ", TFunctionTable::After::RefreshData);
     FunctionTable().AddWindow("ZXYH", [] { return new StandIn(); });
@@ -170,6 +174,7 @@ TEST_F(Tools, RefusedMenuEntriesAndTradingStateHideTheirButtons) {
 
 TEST_F(Tools, ButtonsOpenTheirFunctions) {
   LogIn("zuser", "zpass");
+  StandInWindows();
   form->TeSpeedButton1->click();
   auto* boq = qobject_cast<StandIn*>(WindowManager->GetWindow("SelfBoqQuery"));
   ASSERT_NE(boq, nullptr);

@@ -1,0 +1,100 @@
+// A statement day of 50,000 own deals: the reply made records, filtered, converted (direction
+// and settlement columns), numbered and shown, against the grid loading the same reply
+// directly. The statement's time is reported as a ratio of the plain load.
+#include <QApplication>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "BaseData.h"
+#include "QueryKit.h"
+#include "XmlGrid.h"
+#include "frmReports.h"
+
+namespace {
+
+constexpr int kRecords = 50000;
+
+// The reply of 3062: 18 fields a record, "^" between records.
+const AnsiString& DayReply() {
+  static const AnsiString text = [] {
+    AnsiString t;
+    for (int r = 0; r < kRecords; ++r) {
+      if (r) t += '^';
+      t += "20240103~" + std::to_string(100000 + r % 900) + "~BOND" + std::to_string(r % 900) + "~A101000001~" +
+           (r % 2 ? "B" : "S") + "~RIVAL" + std::to_string(r % 40) + "~99.5~2.81~" + std::to_string(1000 + r) +
+           "~T10101~ABS" + std::to_string(r % 900) + "~ABSNAME~" + (r % 3 ? "2" : "1") + "~1~1~20240104~" +
+           (r % 5 ? "N" : "Y") + "~1";
+    }
+    return t;
+  }();
+  return text;
+}
+
+double statementMs = 0, gridMs = 0;
+
+void BM_StatementDay50k(benchmark::State& state) {
+  BaseData().Load(
+      "<Root><Record FieldName=\"REPORT_DIRECTION\" TableID=\"1\"><Item Code=\"0\" Caption=\"全部\" Default=\"true\"/>"
+      "<Item Code=\"B\" Caption=\"买入\"/><Item Code=\"S\" Caption=\"卖出\"/></Record>"
+      "<Record FieldName=\"REPORT_BOND_TYPE\" TableID=\"2\"><Item Code=\"0\" Caption=\"全部\" Default=\"true\"/>"
+      "<Item Code=\"Y\" Caption=\"基准证券\"/><Item Code=\"N\" Caption=\"非基准证券\"/></Record>"
+      "<Record FieldName=\"ABS_PLACE\" TableID=\"3\"><Item Code=\"1\" Caption=\"中央结算\" Default=\"true\"/>"
+      "<Item Code=\"2\" Caption=\"上海清算\"/></Record>"
+      "<Record FieldName=\"ABS_PRICE_TYPE\" TableID=\"4\"><Item Code=\"1\" Caption=\"净价\" Default=\"true\"/></Record>"
+      "</Root>");
+  TDealReportForm form;
+  form.BtnResetClick();
+  const ReplyLayout layout = ReplyLayout::Of(TDealReportForm::Spec().fields);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    form.StoredRecords = layout.Records(DayReply());
+    form.ShowStoredRecords();
+    benchmark::DoNotOptimize(form.XMLGridReport->ShownCount);
+  }
+  if (form.XMLGridReport->ShownCount != kRecords) state.SkipWithError("the statement lost records");
+  statementMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StatementDay50k)->Unit(benchmark::kMillisecond);
+
+// The plain load: a grid whose columns are the reply's fields, loading the reply as it came.
+void BM_GridLoadOfTheSameReply(benchmark::State& state) {
+  AnsiString meta = "<Meta>";
+  for (const AnsiString& f : TDealReportForm::Spec().fields) meta += "<" + f + ">" + f + "</" + f + ">";
+  TXMLGrid grid;
+  grid.LoadDefinition(meta + "</Meta>");
+  grid.resize(980, 400);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    grid.Clear();
+    grid.AppendFieldRecords(DayReply(), true);
+    grid.SortByColumn(1, false);
+    benchmark::DoNotOptimize(grid.ShownCount);
+  }
+  if (grid.ShownCount != kRecords) state.SkipWithError("the plain load lost records");
+  gridMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(state.iterations());
+  if (gridMs > 0) state.counters["statement_x_grid_load"] = statementMs / gridMs;
+}
+BENCHMARK(BM_GridLoadOfTheSameReply)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Both sides on a heap that keeps its pages (see bench_grid).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gridMs > 0) std::printf("statement day / grid load of the same reply: %.2f (at most 3)\n", statementMs / gridMs);
+  return 0;
+}

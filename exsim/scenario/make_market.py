@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes the market-data export tables of the default scenario: 120 trading days of two
+securities (tables/marketdays.txt, one day without deals and one with its high below its low)
+and five earlier days of deals of one (tables/marketdeals.txt, one deal without a price and
+one without a number)."""
+import datetime
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TABLES = os.path.join(HERE, "default", "tables")
+
+DAY_COLUMNS = ["DATE", "BOND_ID", "BOND_NAME", "OPEN", "V4", "V5", "V6", "LAST_CLOSE", "V8", "HIGH", "V10", "LOW",
+               "V12", "AVG_PRICE", "V14", "LAST_AVG", "V16", "CLOSE", "V18", "VOLUME", "AMOUNT", "DEAL_COUNT", "V22",
+               "V23", "OPEN_TIME", "BREAK_TIME", "RESTORE_TIME", "CLOSE_TIME"]
+DEAL_COLUMNS = ["DATE", "TIME", "BOND_ID", "NET_PRICE", "FULL_PRICE", "YIELD", "VOLUME", "AMOUNT", "TRADE_NO"]
+
+
+def trading_days(last, n):
+    days, d = [], last
+    while len(days) < n:
+        if d.weekday() < 5:
+            days.append(d)
+        d -= datetime.timedelta(days=1)
+    return list(reversed(days))
+
+
+def main():
+    days = trading_days(datetime.date(2024, 1, 2), 120)
+    rows = ["~".join(DAY_COLUMNS)]
+    for code, name, base in (("019001", "24国债01", 100.0), ("580001", "24电力CWB1", 1.2)):
+        last_close = last_avg = base
+        for i, d in enumerate(days):
+            wave = ((i * 7) % 11 - 5) / 100.0 * base / 10
+            open_ = round(last_close + wave / 2, 4)
+            close = round(last_close + wave, 4)
+            high = round(max(open_, close) + base / 500, 4)
+            low = round(min(open_, close) - base / 500, 4)
+            avg = round((high + low) / 2, 4)
+            count = 0 if i == 30 else 5 + i % 9
+            if i == 60:
+                high, low = low, high
+            volume = count * 1000
+            rows.append("~".join(str(v) for v in [
+                d.isoformat(), code, name, open_, 0, 0, 0, last_close, 0, high, 0, low, 0, avg, 0, last_avg, 0,
+                close, 0, volume, round(volume * avg, 2), count, 0, 0, "09:30:00", "11:30:00", "13:00:00",
+                "15:00:00"]))
+            last_close, last_avg = close, avg
+    with open(os.path.join(TABLES, "marketdays.txt"), "wb") as f:
+        f.write(("\n".join(rows) + "\n").encode("gbk"))
+
+    deals = ["~".join(DEAL_COLUMNS)]
+    number = 700000
+    for d in days[-5:]:
+        price = 100.0
+        for k, t in enumerate(["09:31:05", "09:31:40", "09:45:00", "10:20:10", "11:29:30", "13:05:00", "14:10:00",
+                               "14:58:20"]):
+            number += 1
+            price = round(price + ((k * 3) % 5 - 2) * 0.05, 4)
+            net = 0 if (d == days[-1] and k == 2) else price
+            no = 0 if (d == days[-2] and k == 3) else number
+            deals.append("~".join(str(v) for v in [
+                d.isoformat(), t, "019001", net, round(price + 1.2, 4), 3.1 + k / 100, 1000 * (k + 1),
+                round(price * (k + 1), 2), no]))
+    with open(os.path.join(TABLES, "marketdeals.txt"), "wb") as f:
+        f.write(("\n".join(deals) + "\n").encode("gbk"))
+
+
+if __name__ == "__main__":
+    main()
