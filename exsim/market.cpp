@@ -3,13 +3,64 @@
 //   3101 warrant firm quotes (table warrantquotes), paged as the firm-quote query. Request
 //   text: page~rows~participant type~participant~security category~security code~trader~
 //   start date~end date~. Roles other than M, S and J query their own participant only.
+//   3102 warrant deals of the session's participant (table warrantdeals). Request text: page~
+//   rows~"0"~participant~security category~security code~start date~end date~account~trader~
+//   counterparty~.
 //   3103 warrant holdings (table warrantholdings). Request text: page~rows~participant type~
 //   participant~security category~security code~account~date~.
+//   On ExportTransfer, the text in msg: 3070 + code, the trading days of the security (table
+//   marketdays, 28 fields a day, oldest first); 3071 + code + day, its deals of one day (table
+//   marketdeals, 9 fields): day "-n" is the n-th latest day of the table, else yyyymmdd.
+#include <algorithm>
+#include <set>
+
 #include "commands.h"
 
 namespace exsim {
 
+namespace {
+
+AnsiString Rows(const Table& t, const std::function<bool(const std::vector<AnsiString>&)>& wanted) {
+  AnsiString text;
+  for (const auto& row : t.rows) {
+    if (!wanted(row)) continue;
+    if (!text.empty()) text += "^";
+    for (size_t i = 0; i < row.size(); ++i) text += (i ? "~" : "") + row[i];
+  }
+  return text;
+}
+
+Reply DailyMarket(Call& c) {
+  const AnsiString code = c.command.substr(4, 6);
+  const Table t = c.server.GetTable("marketdays");
+  return Reply::Text(Rows(t, [&](const auto& row) { return t.Value(row, "BOND_ID") == code; }));
+}
+
+Reply TradeDetail(Call& c) {
+  const AnsiString code = c.command.substr(4, 6), day = c.command.size() > 10 ? c.command.substr(10) : "";
+  const Table t = c.server.GetTable("marketdeals");
+  std::set<AnsiString> dates;
+  for (const auto& row : t.rows)
+    if (t.Value(row, "BOND_ID") == code) dates.insert(t.Value(row, "DATE"));
+  AnsiString date;
+  if (!day.empty() && day[0] == '-') {
+    const size_t back = static_cast<size_t>(std::max(0, std::atoi(day.c_str() + 1)));
+    if (back >= 1 && back <= dates.size()) date = *std::next(dates.rbegin(), static_cast<long>(back - 1));
+  } else if (day.size() == 8) {
+    date = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+  } else {
+    return Reply::AppError("E3071", "日期错误");
+  }
+  return Reply::Text(Rows(t, [&](const auto& row) {
+    return !date.empty() && t.Value(row, "BOND_ID") == code && t.Value(row, "DATE") == date;
+  }));
+}
+
+}  // namespace
+
 void RegisterMarketCommands(Server& server) {
+  server.RegisterCommand("3070", DailyMarket, "ExportTransfer");
+  server.RegisterCommand("3071", TradeDetail, "ExportTransfer");
   RegisterPagedQuery(server, {"3101", "QueryServlet", "warrantquotes",
                               {"IFQ_DATE", "IFQ_TIME", "BOND_ID", "BOND_NAME", "BUY_COMPANYID", "BUY_PRICE",
                                "BUY_VOL", "BUY_DEAL_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID",
@@ -24,6 +75,21 @@ void RegisterMarketCommands(Server& server) {
                                {RequestField::Equal, "TRADER"},
                                {RequestField::DateFrom, "IFQ_DATE"},
                                {RequestField::DateTo, "IFQ_DATE"}}});
+  RegisterPagedQuery(server, {"3102", "QueryServlet", "warrantdeals",
+                              {"DEAL_DATE", "DEAL_TIME", "BOND_ID", "BOND_NAME", "ACCOUNTID", "DIR", "RIVAL",
+                               "DEAL_PRICE", "DEAL_FULLPRICE", "PROFITRATIO", "INTEREST", "DEAL_VOL", "DEAL_SUM",
+                               "TRADER", "PRODUCT_TYPE", "BOND_TYPE", "QUOTE_TYPE", "NO_BUY", "NO_SELL", "NO_DEAL"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Ignored, ""},
+                               {RequestField::Participant, "PARTICIPANT"},
+                               {RequestField::Equal, "BOND_TYPE", {"", "0"}},
+                               {RequestField::Equal, "BOND_ID"},
+                               {RequestField::DateFrom, "DEAL_DATE"},
+                               {RequestField::DateTo, "DEAL_DATE"},
+                               {RequestField::Equal, "ACCOUNTID"},
+                               {RequestField::Equal, "TRADER"},
+                               {RequestField::Equal, "RIVAL"}}});
   RegisterPagedQuery(server, {"3103", "QueryServlet", "warrantholdings",
                               {"ACCOUNTID", "BONDID", "OPENBAL", "VOL_HOLDING", "VOL_AVAILABLE", "VOL_BOUGHT",
                                "SHOWFLAG", "FROZEN", "VOL_SOLD", "VOLIN", "VOLOUT", "SHORT_SELL", "NEXTAVAILABLE",

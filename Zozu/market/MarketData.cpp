@@ -17,19 +17,19 @@ const char* SkipBlanks(const char* p, const char* end) {
   return p;
 }
 
-int32_t Truncated(double v) {
-  if (!std::isfinite(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 std::vector<AnsiString> Fields(const AnsiString& record) {
   std::vector<AnsiString> f;
   SplitFields(record, "~", f);
   return f;
 }
 }  // namespace
+
+int32_t Truncated(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 
 double DecimalPrefix(const AnsiString& text) {
   const char* p = SkipBlanks(text.data(), text.data() + text.size());

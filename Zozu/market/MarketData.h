@@ -32,6 +32,8 @@ struct TStockHistory {
 
 namespace market {
 
+// v truncated toward zero to 32 bits (0 for a value that is no number, the limits beyond them).
+int32_t Truncated(double v);
 // The decimal prefix of text as a C conversion reads it (0 when there is none), independent of
 // the locale.
 double DecimalPrefix(const AnsiString& text);

@@ -77,11 +77,40 @@ long long MinutesBetween(int dateA, int secA, int dateB, int secB) {
 }
 }  // namespace
 
+void ScaleAround(double base, double low, double high, double largest, Plot& plot) {
+  const double scale = 1.05f;
+  double dev = std::max(std::abs(std::trunc(high - base)), std::abs(std::trunc(low - base)));
+  if (dev == 0) dev = base * (scale - 1);
+  plot.priceLow = base - dev * scale;
+  plot.priceHigh = base + dev * scale;
+  plot.percentSet = base != 0;
+  if (plot.percentSet) {
+    plot.percentLow = (plot.priceLow - base) / base * 100;
+    plot.percentHigh = (plot.priceHigh - base) / base * 100;
+  }
+  plot.volumeHigh = largest;
+  plot.volumeSet = true;
+}
+
+Plot ScaleOfPlots(const std::vector<const Plot*>& plots, double base) {
+  double low = 1000000000, high = 0, largest = 0;
+  for (const Plot* p : plots) {
+    for (const std::vector<Point>* line : {&p->price, &p->average})
+      for (const Point& pt : *line) {
+        low = std::min(low, pt.y);
+        high = std::max(high, pt.y);
+      }
+    for (const Point& pt : p->volume) largest = std::max(largest, pt.y);
+  }
+  Plot scale;
+  ScaleAround(base, low, high, largest, scale);
+  return scale;
+}
+
 Plot PlotDeals(const TStockHistory& day, const std::vector<TStockDeal>& deals, bool today, int now,
                bool trendWindow) {
   Plot plot;
   const Session s = SessionOf(day);
-  const double scale = 1.05f;
   double amountSum = 0, volumeSum = 0;
   double low = 1000000000, high = 0, largest = 0;
   double avg = 0;
@@ -127,19 +156,7 @@ Plot PlotDeals(const TStockHistory& day, const std::vector<TStockDeal>& deals, b
     plot.volume.push_back({x, double(d.Volume)});
     largest = std::max(largest, double(d.Volume));
   }
-  const double base = day.LastAvg;
-  double dev = std::max(std::abs(std::trunc(high - base)), std::abs(std::trunc(low - base)));
-  if (dev == 0) dev = base * (scale - 1);
-  plot.priceLow = base - dev * scale;
-  plot.priceHigh = base + dev * scale;
-  if (base != 0) {
-    plot.percentLow = (plot.priceLow - base) / base * 100;
-    plot.percentHigh = (plot.priceHigh - base) / base * 100;
-  } else {
-    plot.percentSet = false;
-  }
-  plot.volumeHigh = largest;
-  plot.volumeSet = true;
+  ScaleAround(day.LastAvg, low, high, largest, plot);
   return plot;
 }
 

@@ -52,4 +52,11 @@ void FlatScale(const TStockHistory& day, Plot& plot);
 Plot PlotDeals(const TStockHistory& day, const std::vector<TStockDeal>& minuteDeals, bool today, int now,
                bool trendWindow);
 
+// The axes around the reference price base for the extremes of the drawn prices and average
+// prices (x1000) and the largest volume: symmetric, with 5 % head-room past the farther one
+// (5 % of base when both lie on it); a base of 0 leaves the percent axis as it was.
+void ScaleAround(double base, double low, double high, double largest, Plot& plot);
+// The one scale of several days' plots.
+Plot ScaleOfPlots(const std::vector<const Plot*>& plots, double base);
+
 }  // namespace trend

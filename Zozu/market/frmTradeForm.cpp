@@ -4,9 +4,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "BaseData.h"
+#include "DayFiles.h"
+#include "ListForm.h"
 #include "Colors.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -18,6 +21,9 @@
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "frmDealChartForm.h"
+#include "frmKLineChartForm.h"
+#include "ThreadRecvData.h"
 #include "frmTrendChartForm.h"
 
 using namespace Qt::StringLiterals;
@@ -328,6 +334,7 @@ void TTradeForm::closeEvent(QCloseEvent* e) {
 
 void TTradeForm::FormCreate() {
   ProductCodes().clear();
+  BondNames.clear();
   BONDID->Items.Clear();
   BONDID->Items.Add(kShow30);
   const AnsiString& list = InitData.BondList();
@@ -338,6 +345,7 @@ void TTradeForm::FormCreate() {
       const AnsiString code = Trim(GetNthField(r, "~", 1)), name = Trim(GetNthField(r, "~", 2));
       const AnsiString product = Trim(GetNthField(r, "~", 3)), status = Trim(GetNthField(r, "~", 5));
       ProductCodes()[code] = product;
+      BondNames[GetNthField(r, "~", 1)] = name;
       if (status != "D" && product != "05" && product != "10" && product != "11" && product != "12" &&
           product != "23" && product != "24")
         BONDID->Items.Add(code + "  " + name);
@@ -381,11 +389,15 @@ bool TTradeForm::UpdateQuote(const AnsiString& record) {
   TStockQuote q;
   if (!market::ParseQuote(record, q)) return false;
   QuoteMap[std::string(q.Code)] = q;
+  if (KLineChartForm) Guard(KLineChartForm, [&] { KLineChartForm->UpdateToday(q); });
   return true;
 }
 
 void TTradeForm::MarkInfoMsg(const AnsiString& text) {
-  if (text.empty()) return;
+  if (text.empty()) {
+    if (WritesDayFiles()) WriteQuoteDayFile(true);
+    return;
+  }
   std::vector<AnsiString> records;
   SplitFields(text, "^", records);
   const AnsiString filter = Filter();
@@ -426,6 +438,50 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
   FirstBatch = false;
   SFHGXMLGrid->UpdateRecords("<Root>" + triParty + "</Root>", "*", "");
   HQHGXMLGrid->UpdateRecords("<Root>" + repo + "</Root>", "*", "");
+  if (WritesDayFiles()) WriteQuoteDayFile(false);
+}
+
+bool TTradeForm::WritesDayFiles() { return LoggedTraderType() == "I"; }
+
+void TTradeForm::WriteQuoteDayFile(bool emptyBatch) {
+  const AnsiString path = dayfile::FilePath(DataFolder, "ZQ_CJHQ", ServerDate);
+  if (path.empty()) return;  // no server date yet
+  std::vector<AnsiString> lines;
+  if (emptyBatch && dayfile::ReadLines(path, lines)) {
+    // Only the header's clock changes; a file without lines stays as it is.
+    if (lines.empty()) return;
+    lines[0] = ServerDateTime + "|" + std::to_string(dayfile::HeaderCount(lines[0]));
+  } else {
+    const int count = dayfile::BuildQuoteFileLines(QuoteRecords, BondNames, lines);
+    lines.insert(lines.begin(), ServerDateTime + "|" + std::to_string(count));
+  }
+  dayfile::WriteLines(path, lines);
+}
+
+void TTradeForm::WriteDealDayFile() {
+  const AnsiString path = dayfile::FilePath(DataFolder, "ZQ_CJMX", ServerDate);
+  if (path.empty()) return;
+  std::vector<AnsiString> lines;
+  int written = 0;
+  if (dayfile::ReadLines(path, lines) && !lines.empty()) {
+    written = dayfile::HeaderCount(lines[0]);
+    lines.erase(lines.begin());
+  }
+  // The file holds the first `written` deals that make a line; the others follow them.
+  const AnsiString date = std::to_string(market::DateToYyyymmdd(ServerDate));
+  int lineMaking = 0;
+  bool added = false;
+  for (const AnsiString& record : FileDeals) {
+    const AnsiString code = GetNthField(record, "~", 2);
+    const AnsiString product = ProductCodes()[dayfile::Pad(Trim(code), 6)];
+    if (!dayfile::DealMakesLine(record, product)) continue;
+    if (lineMaking++ < written) continue;
+    lines.push_back(dayfile::DealLine(record, date, product, BondNames));
+    added = true;
+  }
+  if (!added) return;
+  lines.insert(lines.begin(), ServerDateTime + "|" + std::to_string(lines.size()));
+  dayfile::WriteLines(path, lines);
 }
 
 bool TTradeForm::AddDeal(const AnsiString& record) {
@@ -475,9 +531,11 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
   }
   // The open charts follow the new deals.
   if (TrendChartForm) FeedTrendChart(TrendChartForm->Code, 1);
+  if (DealChartForm && DealChartForm->isVisible()) OpenDealChart(DealChartForm->Code, false);
   DealXMLGrid->Clear();
   DealXMLGrid->LoadXml(each + "</Root>");
   DealXMLGrid->SortByColumn(1, true);
+  if (WritesDayFiles()) WriteDealDayFile();
 }
 
 void TTradeForm::SFDealMsg(const AnsiString& text) {
@@ -591,7 +649,107 @@ void TTradeForm::SecurityInfoClick(TXMLGrid* grid, const AnsiString& record) {
 }
 
 void TTradeForm::FormShortCut(QKeyEvent* Msg, bool& Handled) {
+  if (Msg->key() == Qt::Key_F5 && !(Msg->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+    Handled = true;
+    OpenDealChart(SelectedCode, true);
+    return;
+  }
+  // F6 (the menu's K线图): the K-line chart of the selected security.
+  if (Msg->key() == Qt::Key_F6 && !(Msg->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+    Handled = true;
+    Guard(this, [this] { OpenKLineChart(SelectedCode); });
+    return;
+  }
   TKitForm::FormShortCut(Msg, Handled);
+}
+
+void TTradeForm::keyPressEvent(QKeyEvent* e) {
+  bool handled = false;
+  if (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6) FormShortCut(e, handled);
+  if (!handled) TKitForm::keyPressEvent(e);
+}
+
+void TTradeForm::OpenDealChart(const AnsiString& code, bool restore) {
+  auto q = QuoteMap.find(code);
+  if (q == QuoteMap.end()) return;
+  if (!DealChartForm) new TDealChartForm(this);
+  DealChartForm->show();
+  if (restore && DealChartForm->isMinimized()) DealChartForm->showNormal();
+  static const std::vector<TStockDeal> kNone;
+  auto d = DealMap.find(code);
+  DealChartForm->ShowSecurity(q->second, d == DealMap.end() ? kNone : d->second, false);
+}
+
+std::map<std::string, TStockQuote>::iterator TTradeForm::StepQuote(const AnsiString& code, bool next) {
+  auto at = QuoteMap.find(code);
+  if (at == QuoteMap.end()) return at;
+  if (next) {
+    if (++at == QuoteMap.end()) at = QuoteMap.begin();
+  } else {
+    if (at == QuoteMap.begin()) at = QuoteMap.end();
+    --at;
+  }
+  return at;
+}
+
+void TTradeForm::StepDealChartSecurity(bool next) {
+  if (!DealChartForm) return;
+  auto at = StepQuote(DealChartForm->Code, next);
+  if (at == QuoteMap.end()) return;
+  static const std::vector<TStockDeal> kNone;
+  auto d = DealMap.find(at->first);
+  DealChartForm->ShowSecurity(at->second, d == DealMap.end() ? kNone : d->second, true);
+}
+
+void TTradeForm::OpenKLineChart(const AnsiString& code) {
+  auto q = QuoteMap.find(code);
+  if (q == QuoteMap.end()) return;
+  if (!KLineChartForm) new TKLineChartForm(this);
+  KLineChartForm->show();
+  KLineChartForm->raise();
+  // Today at first; the downloaded days (with today when the security dealt today) follow.
+  std::vector<TStockHistory> today;
+  const bool dealt = DealMap.count(code) && !DealMap[code].empty();
+  if (dealt) today.push_back(market::TodayRecord(q->second, ServerDay()));
+  KLineChartForm->ShowHistory(q->second, today);
+  auto* thread = new TThreadRecvData(q->second);
+  thread->SetOnTerminate(KLineChartForm, [this, dealt](TThreadRecvData* t) {
+    if (!KLineChartForm || !t->Finished || t->Intraday || KLineChartForm->Code != AnsiString(t->Quote.Code)) return;
+    std::vector<TStockHistory> days = t->Days;
+    auto latest = QuoteMap.find(std::string(t->Quote.Code));
+    if (dealt && latest != QuoteMap.end()) days.push_back(market::TodayRecord(latest->second, ServerDay()));
+    Guard(KLineChartForm, [&] { KLineChartForm->ShowHistory(latest != QuoteMap.end() ? latest->second : t->Quote, days); });
+  });
+  thread->Resume();
+}
+
+void TTradeForm::StepKLineSecurity(bool next) {
+  if (!KLineChartForm) return;
+  auto at = StepQuote(KLineChartForm->Code, next);
+  if (at != QuoteMap.end()) OpenKLineChart(at->first);
+}
+
+void TTradeForm::PostChartMessage(int message, int wParam, int lParam) {
+  if (!TradeForm) return;
+  QPointer<TTradeForm> market = TradeForm;
+  QTimer::singleShot(0, market, [market, message, wParam, lParam] {
+    if (market) market->ChartMessage(message, wParam, lParam);
+  });
+}
+
+void TTradeForm::ChartMessage(int message, int wParam, int lParam) {
+  if (message == 1124 && wParam == 0) {
+    StepDealChartSecurity(lParam != 0);
+  } else if (message == 1124 && wParam == 1) {
+    StepKLineSecurity(lParam != 0);
+  } else if (message == 1125 && wParam == 0) {
+    // 1: the multi-day chart switches to the K-line chart of its security; 0: back.
+    if (lParam == 1 && DealChartForm) Guard(this, [this] { OpenKLineChart(DealChartForm->Code); });
+    if (lParam == 0 && KLineChartForm) OpenDealChart(KLineChartForm->Code, true);
+  } else if (message == 1126 && wParam == 0) {
+    if (lParam == 1 && TrendChartForm) FeedTrendChart(TrendChartForm->Code, 1);
+    if (lParam == 2 && DealChartForm && DealChartForm->isVisible()) OpenDealChart(DealChartForm->Code, false);
+  }
 }
 
 void TTradeForm::FeedTrendChart(const AnsiString& code, int target) {

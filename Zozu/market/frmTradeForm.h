@@ -50,6 +50,7 @@ class TTradeForm : public TKitForm {
   std::map<std::string, std::vector<TStockDeal>> DealMap;
   std::map<AnsiString, AnsiString> QuoteRecords;
   std::map<AnsiString, AnsiString> DefaultCodes;
+  std::map<AnsiString, AnsiString> BondNames;  // code -> short name, from the security list
   std::vector<AnsiString> AllDeals, CurbDeals, FileDeals, SFDeals;
   bool ShowYield = false;
   bool FirstBatch = true;
@@ -66,6 +67,12 @@ class TTradeForm : public TKitForm {
   void SFDealMsg(const AnsiString& text);
   bool UpdateQuote(const AnsiString& record);
   bool AddDeal(const AnsiString& record);
+
+  // ---- The day files (trader type "I" only): the quote day file after every market batch
+  // (an empty batch restamps its header), the deal day file after every deal batch.
+  static bool WritesDayFiles();
+  void WriteQuoteDayFile(bool emptyBatch);
+  void WriteDealDayFile();
 
   // ---- Controls and commands.
   void FormCreate();
@@ -85,6 +92,19 @@ class TTradeForm : public TKitForm {
 
   // ---- The chart link.
   void FeedTrendChart(const AnsiString& code, int target);
+  // Shows the multi-day chart for a security of QuoteMap (made on first use).
+  void OpenDealChart(const AnsiString& code, bool restore);
+  void StepDealChartSecurity(bool next);
+  // Shows the K-line chart for a security of QuoteMap (made on first use) and downloads its days.
+  void OpenKLineChart(const AnsiString& code);
+  void StepKLineSecurity(bool next);
+  // The security after (before) code in QuoteMap, the last following the first; end() when
+  // code is not there.
+  std::map<std::string, TStockQuote>::iterator StepQuote(const AnsiString& code, bool next);
+  // The chart windows' requests: 1124 step (wParam 0 the multi-day chart), 1125 switch, 1126
+  // refresh (lParam 2 the multi-day chart). Posted: they run after the event that asks.
+  static void PostChartMessage(int message, int wParam, int lParam);
+  void ChartMessage(int message, int wParam, int lParam);
 
   // The rows of the quote grids for a record, as the grids take them (yields in the price
   // columns when ShowYield is set).
@@ -94,6 +114,8 @@ class TTradeForm : public TKitForm {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // A key sent to the window itself (the menu's 即时行情 sends F5) while a control has the focus.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   AnsiString Filter() const;

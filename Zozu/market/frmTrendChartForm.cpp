@@ -11,6 +11,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "ChartPanes.h"
 #include "HttpParameter.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
@@ -147,19 +148,7 @@ void TTrendChartForm::SetTimeAxes() {
 void TTrendChartForm::ApplyPlot() {
   // Price pane: the upper PriceSteps of PriceSteps + VolumeSteps shares, as the range of the
   // left axis widened downwards; the volume pane the lower share of the volume axis.
-  const double share = double(PriceSteps + VolumeSteps) / PriceSteps;
-  const double low = Shown.priceLow, high = Shown.priceHigh;
-  const double span = high - low;
-  LeftAxis->setRange((high - span * share) / 1000.0, high / 1000.0);
-  LeftAxis->setTickCount(PriceSteps + VolumeSteps + 1);
-  if (Shown.percentSet) {
-    const double pspan = Shown.percentHigh - Shown.percentLow;
-    RightAxis->setRange(Shown.percentHigh - pspan * share, Shown.percentHigh);
-  }
-  RightAxis->setTickCount(PriceSteps + VolumeSteps + 1);
-  const double vol = Shown.volumeHigh > 0 ? Shown.volumeHigh : 100000;
-  VolumeAxis->setRange(0, vol * (PriceSteps + VolumeSteps) / VolumeSteps);
-  VolumeAxis->setTickCount(PriceSteps + VolumeSteps + 1);
+  chartpanes::SetPanes(LeftAxis, RightAxis, VolumeAxis, Shown, PriceSteps, VolumeSteps);
   for (const trend::Point& p : Shown.price) TrendSeries->append(p.x, p.y / 1000.0);
   for (const trend::Point& p : Shown.average) AverageSeries->append(p.x, p.y / 1000.0);
   for (const trend::Point& p : Shown.volume) VolumeSeries->append(new QCandlestickSet(0, p.y, 0, p.y, p.x));
@@ -191,10 +180,5 @@ void TTrendChartForm::ShowTrend(const TStockHistory& day, const std::vector<TSto
 
 void TTrendChartForm::tmExtendChartTimer() {
   // The market window draws the day again up to the new server time, after this event.
-  if (MinuteDeals.empty() || !TradeForm) return;
-  QPointer<TTradeForm> market = TradeForm;
-  const AnsiString code = Code;
-  QTimer::singleShot(0, market, [market, code] {
-    if (market) market->FeedTrendChart(code, 1);
-  });
+  if (!MinuteDeals.empty()) TTradeForm::PostChartMessage(1126, 0, 1);
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "BoardFill.h"
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -25,6 +26,9 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "frmBoqBuyTradeForm.h"
+#include "frmIfqBuyResponseForm.h"
+#include "frmIfqSellResponseForm.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
@@ -361,12 +365,14 @@ TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
   for (auto& [grid, sel] : Selection) {
     TXMLGrid* g = grid;
     g->OnMouseMove = [this, g](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-      if (LoggedTraderType() == "N" && g != TDXMLGrid) return;
-      Selection[g].HoverCol = x;
-      Selection[g].HoverRow = y;
+      BoardMouseMove(g, x, y);
     };
     g->OnRowSelect = [this, g](TXMLGrid*, int, int, const AnsiString& record) { Selection[g].SelectedRecord = record; };
   }
+  for (TXMLGrid* g : {BOQGrid, BOQGrid_Com, ABSGrid, TDXMLGrid, JJGrid, PPNGrid, ETFGrid, IFQGrid})
+    g->OnDblClick = [this](TXMLGrid* grid, int col, int row, const AnsiString& record) {
+      GridDblClick(grid, col, row, record);
+    };
   MakeMenu(BOQGrid, FirmMenu, "BoqPMenu", {"BoqInfo", "BoqBuy", "BoqSell", "BOQTRADERINFO"});
   MakeMenu(BOQGrid_Com, FirmMenu, "BoqPMenu_Com", {"BoqInfo_Com", "BoqBuy_Com", "BoqSell_Com", "BOQTRADERINFO_Com"});
   MakeMenu(PPNGrid, FirmMenu, "BoqPMenu_PPN", {"BoqInfo_PPN", "BoqBuy_PPN", "BoqSell_PPN", "BOQTRADERINFO_PPN"});
@@ -619,6 +625,10 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
   }
   if (m.info) connect(m.info, &QAction::triggered, this, [this, grid] { SecurityInfoClick(grid); });
   if (m.trader) connect(m.trader, &QAction::triggered, this, [this, grid] { TraderInfoClick(grid); });
+  // 公募REITs and 债券ETF carry the deal items without a command.
+  const bool dealCommands = grid != JJGrid && grid != ETFGrid;
+  if (m.buy && dealCommands) connect(m.buy, &QAction::triggered, this, [this, grid] { DealClick(grid, false); });
+  if (m.sell && dealCommands) connect(m.sell, &QAction::triggered, this, [this, grid] { DealClick(grid, true); });
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
     MenuPopup(grid);
@@ -630,6 +640,45 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
       }
   });
   Menus[grid] = m;
+}
+
+void TfrmQuoteSpace::BoardMouseMove(TXMLGrid* g, int x, int y) {
+  const AnsiString type = LoggedTraderType();
+  const bool firm = g == BOQGrid || g == BOQGrid_Com || g == ABSGrid || g == TDXMLGrid || g == JJGrid ||
+                    g == PPNGrid || g == ETFGrid || g == IFQGrid;
+  const bool intent = g == IntentXMLGrid || g == HGIntentXMLGrid || g == CDXXMLGrid;
+  const char* hint = g == TDXMLGrid        ? "特定债券报价区"
+                     : firm                ? "上方的列表是确定报价区；下方的为待定报价区"
+                     : g == IntentXMLGrid  ? "意向申报行情区"
+                     : g == HGIntentXMLGrid ? "协议回购意向申报行情区"
+                     : g == CDXXMLGrid     ? "CDX意向申报行情区"
+                     : g == SFXMLGrid      ? "三方回购意向申报行情区"
+                                           : nullptr;
+  if (type == "N" && g != TDXMLGrid) {
+    // The firm boards keep only their hint; the intention boards do nothing at all.
+    if (firm && hint) BOQ_AREA->setToolTip(FromGbk(hint));
+    return;
+  }
+  Selection[g].HoverCol = x;
+  Selection[g].HoverRow = y;
+  const AnsiString cell = y >= 1 ? g->GetCell(x, y) : AnsiString();
+  const bool filled = !cell.empty();
+  Qt::CursorShape cursor = Qt::ArrowCursor;
+  if (firm) {
+    if (filled && (x == 5 || x == 8) && (type == "Z" || type == "X")) cursor = Qt::PointingHandCursor;
+    else if (filled && x == 2) cursor = Qt::PointingHandCursor;
+    else if (filled && (x == 3 || x == 10) && Trim(cell) != "匿名") cursor = Qt::WhatsThisCursor;
+  } else if (intent) {
+    if (filled && (x == 1 || x == 5)) cursor = type != "Q" && type != "I" ? Qt::WhatsThisCursor : Qt::ArrowCursor;
+    else if (filled && x == 4) cursor = Qt::PointingHandCursor;
+    else if (filled && x == 2) cursor = Qt::WhatsThisCursor;
+  } else if (g == SFXMLGrid) {
+    if (filled && x == 2) cursor = Qt::WhatsThisCursor;
+  } else {
+    return;
+  }
+  g->SetActCur(cursor);
+  if (hint) BOQ_AREA->setToolTip(FromGbk(hint));
 }
 
 bool TfrmQuoteSpace::UsableCell(TXMLGrid* grid) const {
@@ -689,4 +738,70 @@ void TfrmQuoteSpace::TraderInfoClick(TXMLGrid* grid) {
   }
   if (attribute.empty()) return;
   ShowTraderInfo(client, GetRootAttribute(s.SelectedRecord, attribute, ""));
+}
+
+namespace {
+// The window under key when it is of the class the side needs; a window of another class under
+// the same key is left alone.
+QWidget* OpenSideWindow(const AnsiString& key, const TWindowCreator& creator, const char* className) {
+  if (!creator) return nullptr;
+  if (QWidget* open = WindowManager ? WindowManager->GetWindow(key) : nullptr)
+    if (!open->inherits(className)) return nullptr;
+  return OpenOrActivateWindow(key, creator, true, false);
+}
+
+bool TradingType(const AnsiString& type) { return type == "Z" || type == "X"; }
+}  // namespace
+
+void TfrmQuoteSpace::DealClick(TXMLGrid* grid, bool sell) {
+  const BoardSelection& s = Selection.at(grid);
+  const AnsiString type = LoggedTraderType();
+  const int col = sell ? 8 : 5;
+  const AnsiString side = sell ? "SELL" : "BUY";
+  const QuoteSide quoteSide = sell ? QuoteSide::Sell : QuoteSide::Buy;
+  if (grid == IFQGrid) {
+    const AnsiString orderNo = GetRootAttribute(s.SelectedRecord, "IFQ_" + side + "_ORDERNO", "");
+    (void)GetRootAttribute(s.SelectedRecord, "IFQ_FACE", "");
+    if (s.HoverCol != col || grid->GetCell(col, s.HoverRow).empty() || !TradingType(type)) return;
+    QWidget* w = sell ? OpenSideWindow(orderNo, CreateIfqSellResponseForm, "TIfqSellResponseForm")
+                      : OpenSideWindow(orderNo, CreateIfqBuyResponseForm, "TIfqBuyResponseForm");
+    if (w) FillResponseWindow(w, s.SelectedRecord, quoteSide, s.SelectedRecord, false);
+    return;
+  }
+  (void)GetRootAttribute(s.SelectedRecord, "BOQ_FACE", "");
+  if (s.HoverCol != col || grid->GetCell(col, s.HoverRow).empty() || !TradingType(type)) return;
+  QWidget* w = sell ? OpenSideWindow("确定报价卖出", BoqSellTradeCreator, "TBoqSellTradeForm")
+                    : OpenSideWindow("确定报价买入", CreateBoqBuyTradeForm, "TBoqBuyTradeForm");
+  if (w) FillDealWindow(w, s.SelectedRecord, quoteSide, s.SelectedRecord, grid != ABSGrid);
+}
+
+void TfrmQuoteSpace::GridDblClick(TXMLGrid* grid, int aCol, int aRow, const AnsiString& aRecordXML) {
+  const AnsiString type = LoggedTraderType();
+  if (grid != TDXMLGrid && (aRecordXML.empty() || type == "N")) return;
+  const bool pending = grid == IFQGrid;
+  const AnsiString prefix = pending ? "IFQ_" : "BOQ_";
+  const AnsiString code = GetRootAttribute(aRecordXML, prefix + "BONDID", "");
+  if (aCol == 2) {
+    ShowSecurityInfo(client, code);
+    return;
+  }
+  if (aCol != 5 && aCol != 8) return;
+  const bool sell = aCol == 8;
+  const AnsiString side = sell ? "SELL" : "BUY";
+  const QuoteSide quoteSide = sell ? QuoteSide::Sell : QuoteSide::Buy;
+  const AnsiString& selected = Selection.at(grid).SelectedRecord;
+  if (pending) {
+    const AnsiString orderNo = GetRootAttribute(aRecordXML, "IFQ_" + side + "_ORDERNO", "");
+    if (orderNo.empty() || grid->GetCell(aCol, aRow).empty() || !TradingType(type)) return;
+    QWidget* w = sell ? OpenSideWindow(orderNo, CreateIfqSellResponseForm, "TIfqSellResponseForm")
+                      : OpenSideWindow(orderNo, CreateIfqBuyResponseForm, "TIfqBuyResponseForm");
+    if (w) FillResponseWindow(w, aRecordXML, quoteSide, selected, true);
+    return;
+  }
+  if (GetRootAttribute(aRecordXML, "BOQ_" + side + "_PRICE", "").empty() || !TradingType(type)) return;
+  const AnsiString key = (sell ? "确定报价卖出-对手方[" : "确定报价买入-对手方[") +
+                         GetRootAttribute(aRecordXML, "BOQ_" + side + "_COMPANYID", "") + "]";
+  QWidget* w = sell ? OpenSideWindow(key, BoqSellTradeCreator, "TBoqSellTradeForm")
+                    : OpenSideWindow(key, CreateBoqBuyTradeForm, "TBoqBuyTradeForm");
+  if (w) FillDealWindow(w, aRecordXML, quoteSide, selected, grid != ABSGrid);
 }

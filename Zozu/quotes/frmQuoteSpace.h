@@ -86,6 +86,16 @@ class TfrmQuoteSpace : public QWidget {
   // 证券信息 and 交易员信息 of a board (queries 3043 and 3075 on the board's client).
   void SecurityInfoClick(TXMLGrid* grid);
   void TraderInfoClick(TXMLGrid* grid);
+  // The buy and sell commands of the boards that trade from their menu (成交确认, 确认成交,
+  // 待定回复): the price cell under the pointer, the trader type, then the window of the side
+  // filled from the board's selected record.
+  void DealClick(TXMLGrid* grid, bool sell);
+  // A double-click on a board: column 2 the security information, 5 and 8 the windows of the
+  // quote's buy and sell side.
+  void GridDblClick(TXMLGrid* grid, int aCol, int aRow, const AnsiString& aRecordXML);
+  // The mouse over a board: the hovered cell, the cursor telling what a click (hand) or the
+  // context menu (help) does there, and the board's hint on the page control.
+  void BoardMouseMove(TXMLGrid* grid, int x, int y);
 
   void FormCreate();
   void BOQ_AREAChange();

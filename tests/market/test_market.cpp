@@ -19,7 +19,9 @@
 #include "XmlGrid.h"
 #include "WindowManager.h"
 #include "frmETFBOQQueryForm.h"
+#include "frmETFDealQueryForm.h"
 #include "frmETFHoldingForm.h"
+#include "frmDealChartForm.h"
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "gbk.h"
@@ -382,7 +384,8 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   // A query window opens once under its code, then comes forward.
   const std::pair<const char*, std::function<bool(QWidget*)>> queries[] = {
       {"QZQDBJCX", [](QWidget* w) { return qobject_cast<TETFBOQQueryForm*>(w) != nullptr; }},
-      {"QZKCMXCX", [](QWidget* w) { return qobject_cast<TETFHoldingForm*>(w) != nullptr; }}};
+      {"QZKCMXCX", [](QWidget* w) { return qobject_cast<TETFHoldingForm*>(w) != nullptr; }},
+      {"QZCJMXCX", [](QWidget* w) { return qobject_cast<TETFDealQueryForm*>(w) != nullptr; }}};
   for (const auto& [key, isItsWindow] : queries) {
     QAction* entry = form->GetMenuByKey(key);
     ASSERT_NE(entry, nullptr) << key;
@@ -398,6 +401,11 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
   sim->Push(2001, Quote(code));
   EXPECT_TRUE(Until([market] { return market->QuoteMap.size() == 1; }));
+  // 即时行情 opens the multi-day chart of the selected security.
+  market->SelectedCode = code;
+  form->GetMenuByKey("JSHQ")->trigger();
+  EXPECT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
+  if (DealChartForm) DealChartForm->hide();
   sim->Push(2002, Deal("093015", code, 77));
   EXPECT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1; }));
   sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");

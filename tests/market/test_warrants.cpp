@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "exsim.h"
 #include "frmETFBOQQueryForm.h"
+#include "frmETFDealQueryForm.h"
 #include "frmETFHoldingForm.h"
 #include "StockString.h"
 #include "gbk.h"
@@ -130,6 +131,67 @@ TEST_F(Warrants, HoldingsOfTheOwnParticipantWithTheAccountCheck) {
   // The reset brings the prompt back.
   h.ResetButton->click();
   EXPECT_EQ(h.Conditions->Edit("ACCOUNT")->Text(), "请输入查询条件");
+}
+
+// The deal query: always the own participant; the counterparty and trader as the IDs of their
+// items; the account as typed.
+TEST_F(Warrants, DealsOfTheOwnParticipantWithCounterpartyTraderAndAccount) {
+  kit->auctionParticipants = "T10102~李四 ^T10101~张三 ^ALL~全部";
+  TETFDealQueryForm d;
+  EXPECT_EQ(d.Caption(), "权证成交明细查询");
+  EXPECT_EQ(d.Conditions->Combo("RIVAL")->Items.Strings(),
+            (std::vector<AnsiString>{"全部债券交易参与人", "[101]东方证券交易商", "[103]西湖基金"}));
+  EXPECT_EQ(d.Conditions->Combo("TRADER")->Items.Strings(),
+            (std::vector<AnsiString>{"全部交易员", "[T10101]张三", "[T10102]李四"}));
+  EXPECT_EQ(d.Conditions->Combo("BOND_ID")->Items.Strings(),
+            (std::vector<AnsiString>{"全部证券", "580001", "580002"}));
+  EXPECT_FALSE(d.Conditions->Combo("BOND_TYPE")->isVisibleTo(&d));
+  EXPECT_EQ(d.Conditions->Combo("ACCOUNTID")->Text(), "请输入查询条件");
+  d.QueryButton->click();
+  EXPECT_EQ(LastCmd(), "31021~30~0~101~0~~20240103~20240103~~~~");
+  EXPECT_EQ(d.Grid->ShownCount, 1);  // the participant's one deal of the day
+  EXPECT_NE(d.Grid->GetRecordsWhere("DIR", "卖出"), "<Record/>");
+  EXPECT_NE(d.Grid->GetRecordsWhere("QUOTE_TYPE", "确定报价成交"), "<Record/>");
+  d.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
+  d.Conditions->Combo("RIVAL")->SetItemIndex(2);
+  d.Conditions->Combo("TRADER")->SetItemIndex(1);
+  d.QueryButton->click();
+  EXPECT_EQ(LastCmd(), "31021~30~0~101~0~~20240102~20240103~~T10101~103~");
+  EXPECT_EQ(d.Grid->ShownCount, 2);
+  d.ResetButton->click();
+  EXPECT_EQ(d.Conditions->Combo("RIVAL")->ItemIndex(), 0);
+  EXPECT_EQ(d.Conditions->Combo("TRADER")->ItemIndex(), 0);
+
+  const struct {
+    const char* account;
+    const char* sent;  // the account field sent; nullptr: refused
+  } cases[] = {{"", ""},
+               {"123", nullptr},
+               {" 123456789", " 123456789"},
+               {"A101000001", "A101000001"},
+               {"请输入查询条件 ", ""},
+               {"请输入查询条件  ", nullptr}};
+  for (const auto& c : cases) {
+    ScopedMessageRecorder seen;
+    const size_t before = sim->Requests().size();
+    d.Conditions->Combo("ACCOUNTID")->SetText(c.account);
+    d.QueryButton->click();
+    EXPECT_EQ(sim->Requests().size() > before, c.sent != nullptr) << c.account;
+    if (c.sent) {
+      EXPECT_EQ(mox::StockString(LastCmd()).Item(9), c.sent) << c.account;
+    } else {
+      ASSERT_FALSE(seen->Boxes().empty()) << c.account;
+      EXPECT_EQ(seen->Boxes().back().text, "账户输入不合法，请重新输入");
+    }
+  }
+  ScopedMessageRecorder seen;
+  const size_t before = sim->Requests().size();
+  d.Conditions->Combo("ACCOUNTID")->SetText("");
+  d.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 4));
+  d.QueryButton->click();
+  EXPECT_EQ(sim->Requests().size(), before);
+  ASSERT_FALSE(seen->Boxes().empty());
+  EXPECT_EQ(seen->Boxes().back().text.substr(0, 24), "结束日期不能早于起始日期");
 }
 
 }  // namespace

@@ -301,3 +301,56 @@ TEST_F(Board, FirstTabByTraderTypeHiddenTabsAndHints) {
 }
 
 }  // namespace
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
+  Quote named = Buy("1", "100.10", "09:10:00");
+  Quote anonymous = Buy("2", "100.00", "09:00:00", "019002");
+  anonymous.buyer = " 匿名 ";
+  board->ApplyQuoteRecords(Record('B', 'A', named) + "^" + Record('B', 'A', anonymous));
+  TXMLGrid* g = board->BOQGrid;
+  int namedRow = 0, anonymousRow = 0;
+  for (int r = 1; r <= 2; ++r) (g->GetCell(3, r) == "101" ? namedRow : anonymousRow) = r;
+  ASSERT_TRUE(namedRow && anonymousRow);
+  const struct {
+    const char* type;
+    int col, row;
+    Qt::CursorShape cursor;
+  } cases[] = {
+      {"Z", 5, namedRow, Qt::PointingHandCursor},  // a filled price trades
+      {"X", 5, namedRow, Qt::PointingHandCursor},
+      {"B", 5, namedRow, Qt::ArrowCursor},          // not for a type that may not trade
+      {"B", 2, namedRow, Qt::PointingHandCursor},   // the bond name's information
+      {"Z", 8, namedRow, Qt::ArrowCursor},          // an empty sell price
+      {"Z", 3, namedRow, Qt::WhatsThisCursor},      // the trader information of a named firm
+      {"Z", 3, anonymousRow, Qt::ArrowCursor},
+      {"Z", 5, 0, Qt::ArrowCursor},                 // the title row
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.col << "," << c.row);
+    InitData.TraderInfo() = AnsiString("zuser~张三~") + c.type + "~";
+    g->SetActCur(Qt::IBeamCursor);
+    board->BoardMouseMove(g, c.col, c.row);
+    EXPECT_EQ(g->ActCur(), c.cursor);
+    EXPECT_EQ(board->Selection[g].HoverCol, c.col);
+    EXPECT_EQ(board->Selection[g].HoverRow, c.row);
+    EXPECT_EQ(board->BOQ_AREA->toolTip(), u"上方的列表是确定报价区；下方的为待定报价区"_s);
+  }
+  // Type "N": a firm board keeps its hover cell and cursor and sets its hint; an intention board
+  // changes nothing.
+  InitData.TraderInfo() = "nuser~吴十~N~";
+  board->BOQ_AREA->setToolTip(QString());
+  board->BoardMouseMove(g, 2, namedRow);
+  EXPECT_EQ(g->ActCur(), Qt::ArrowCursor);
+  EXPECT_EQ(board->Selection[g].HoverCol, 5);
+  EXPECT_EQ(board->BOQ_AREA->toolTip(), u"上方的列表是确定报价区；下方的为待定报价区"_s);
+  board->BOQ_AREA->setToolTip(QString());
+  board->BoardMouseMove(board->IntentXMLGrid, 4, 1);
+  EXPECT_TRUE(board->BOQ_AREA->toolTip().isEmpty());
+  EXPECT_EQ(board->Selection[board->IntentXMLGrid].HoverCol, -1);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include "frmKLineChartForm.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ChartPanes.h"
+#include "Exceptions.h"
+#include "FloatFormat.h"
+#include "frmTradeForm.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+QPointer<TKLineChartForm> KLineChartForm;
+
+namespace {
+const QColor kRed(198, 0, 0), kUp(255, 84, 84), kDown(84, 255, 255), kLabel(255, 82, 82), kText(198, 195, 198),
+    kFill(0, 0, 129);
+constexpr int kLabelWidth = 60;
+
+QColor MoveColour(kline::Move m) { return m == kline::Move::Down ? kDown : kUp; }
+}  // namespace
+
+TKLineChartForm::TKLineChartForm(QWidget* owner) : TKitForm(owner, "技术分析图", 792, 543) {
+  KLineChartForm = this;
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  btn_commit->hide();
+  btn_close->hide();
+  Body->setContentsMargins(0, 0, 0, 0);
+  Body->setSpacing(1);
+  chrtKLine = new TKLinePane(this, false);
+  chrtVolume = new TKLinePane(this, true);
+  chrtVolume->setFixedHeight(150);
+  Body->addWidget(chrtKLine, 1);
+  Body->addWidget(chrtVolume);
+}
+
+void TKLineChartForm::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  hide();
+}
+
+void TKLineChartForm::ShowHistory(const TStockQuote& quote, const std::vector<TStockHistory>& days) {
+  Quote = quote;
+  Code = quote.Code;
+  setWindowTitle(FromGbk(AnsiString(quote.Name) + "  技术分析图(" + Code + ")"));
+  History = days;
+  kline::InitialRange(static_cast<int>(History.size()), First, Last);
+  if (History.empty()) {
+    Shown.clear();
+    Day = -1;
+    update();
+    return;
+  }
+  ShowRange(0);
+}
+
+void TKLineChartForm::UpdateToday(const TStockQuote& quote) {
+  auto lower = [](AnsiString s) {
+    s = s.substr(0, 6);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (Code.empty() || lower(quote.Code) != lower(Code)) return;
+  Quote = quote;
+  const TStockHistory today = market::TodayRecord(quote, TTradeForm::ServerDay());
+  const bool endsAtLast = Last >= 0 && Last == static_cast<int>(History.size()) - 1;
+  // The last day is replaced only when it is today; an earlier last day gets today after it.
+  const bool replaced = kline::ApplyToday(History, today);
+  if (First < 0) {
+    First = Last = 0;
+    ShowRange(0);
+  } else if (endsAtLast) {
+    if (!replaced) ++Last;
+    ShowRange(1);
+  }
+}
+
+void TKLineChartForm::ResetHistory() {
+  Shown.clear();
+  History.clear();
+  Day = First = Last = -1;
+  Layout = kline::CandleLayout();
+  update();
+}
+
+QRect TKLineChartForm::PricePlot() const { return chrtKLine->Plot(); }
+
+void TKLineChartForm::ShowRange(int mode) {
+  (void)mode;
+  Shown.assign(History.begin() + First, History.begin() + Last + 1);
+  const int n = static_cast<int>(Shown.size());
+  Day = std::min(Day, n - 1);
+  Prices = kline::PriceRangeOf(Shown);
+  VolumeTop = kline::LargestVolume(Shown);
+  const int width = PricePlot().width();
+  if (width < 1) throw Exception("chrtKLine->ChartWidth = " + std::to_string(width));
+  Layout = kline::FitLayout(width, n);
+  chrtKLine->update();
+  chrtVolume->update();
+}
+
+// Days stand W + G pixels apart from the left; a range wider than the plot is squeezed in.
+int TKLineChartForm::DayX(int day) const {
+  const QRect p = PricePlot();
+  const int lead = Layout.width / 2 + 1, n = std::max<int>(1, static_cast<int>(Shown.size()));
+  const double step = std::min<double>(Layout.width + Layout.gap, double(p.width() - lead) / n);
+  return p.left() + lead + static_cast<int>(day * step);
+}
+
+int TKLineChartForm::DayAt(int x) const {
+  const QRect p = PricePlot();
+  const int lead = Layout.width / 2 + 1, n = static_cast<int>(Shown.size());
+  if (n == 0) return -1;
+  const double step = std::min<double>(Layout.width + Layout.gap, double(p.width() - lead) / n);
+  const int h = Layout.width / 2 + (Layout.width % 2 == 0 ? 1 : 0);
+  return std::clamp(static_cast<int>(std::floor((x + h - p.left() - lead) / step)), 0, n - 1);
+}
+
+void TKLineChartForm::PlaceCursor(int day) {
+  Day = day;
+  const QRect p = PricePlot();
+  const double span = std::max(1.0, Prices.top - Prices.bottom);
+  const int y = p.bottom() - static_cast<int>((Shown[day].Close - Prices.bottom) / span * p.height());
+  KPoint = QPoint(DayX(day), y);
+  VPoint = QPoint(KPoint.x(), 0);
+  chrtKLine->update();
+  chrtVolume->update();
+}
+
+bool TKLineChartForm::Throttled(qint64& last) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - last < 1000) return true;
+  last = now;
+  return false;
+}
+
+void TKLineChartForm::chrtKLineDblClick() {
+  hide();
+  TTradeForm::PostChartMessage(1125, 0, 0);
+}
+
+void TKLineChartForm::FormShortCut(QKeyEvent* Msg, bool& Handled) {
+  if (Msg->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) return;
+  const int n = static_cast<int>(Shown.size()), total = static_cast<int>(History.size());
+  switch (Msg->key()) {
+    case Qt::Key_F5:
+      Handled = true;
+      chrtKLineDblClick();
+      return;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+      Handled = true;
+      const bool next = Msg->key() == Qt::Key_PageDown;
+      if (Throttled(next ? LastPageDown : LastPageUp)) return;
+      ResetHistory();
+      TTradeForm::PostChartMessage(1124, 1, next ? 1 : 0);
+      return;
+    }
+    case Qt::Key_Escape:
+      Handled = true;
+      if (Cursor) {
+        Cursor = false;
+        chrtKLine->update();
+        chrtVolume->update();
+        return;
+      }
+      [[fallthrough]];
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Handled = true;
+      hide();
+      ResetHistory();
+      if (TradeForm) TradeForm->activateWindow();
+      return;
+    case Qt::Key_Down:
+      Handled = true;
+      if (kline::Widen(total, First, Last)) ShowRange(-1);
+      return;
+    case Qt::Key_Up:
+      Handled = true;
+      if (kline::Narrow(total, First, Last)) ShowRange(1);
+      return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      Handled = true;
+      if (n == 0) return;
+      Cursor = true;
+      PlaceCursor(Msg->key() == Qt::Key_Home ? 0 : n - 1);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      Handled = true;
+      if (n == 0) return;
+      const bool left = Msg->key() == Qt::Key_Left;
+      if (Cursor && n >= 10 && ((left && Day == 0 && First > 0) || (!left && Day == n - 1 && Last < total - 1))) {
+        // At the edge: the range scrolls by one day and the cursor stays at its edge.
+        First += left ? -1 : 1;
+        Last += left ? -1 : 1;
+        ShowRange(1);
+        PlaceCursor(left ? 0 : static_cast<int>(Shown.size()) - 1);
+        return;
+      }
+      Cursor = true;
+      const int from = KPoint.x() < 0 ? -1 : DayAt(KPoint.x());
+      const int day = from < 0 ? n / 2 : std::clamp(from + (left ? -1 : 1), 0, n - 1);
+      PlaceCursor(day);
+      return;
+    }
+    default:
+      TKitForm::FormShortCut(Msg, Handled);
+  }
+}
+
+// ---- The panes.
+
+TKLinePane::TKLinePane(TKLineChartForm* form, bool volume) : QWidget(form), form_(form), volume_(volume) {
+  setObjectName(volume ? u"chrtVolume"_s : u"chrtKLine"_s);
+  setMouseTracking(true);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::black);
+  setPalette(p);
+}
+
+QRect TKLinePane::Plot() const {
+  return QRect(kLabelWidth, volume_ ? 4 : 2, std::max(0, width() - kLabelWidth - 2),
+               std::max(0, height() - (volume_ ? 24 : 4)));
+}
+
+void TKLinePane::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  form_->KPoint = QPoint(at.x(), volume_ ? 0 : at.y());
+  form_->VPoint = QPoint(at.x(), volume_ ? at.y() : 0);
+  form_->chrtKLine->update();
+  form_->chrtVolume->update();
+}
+
+void TKLinePane::mouseDoubleClickEvent(QMouseEvent*) {
+  if (!volume_) form_->chrtKLineDblClick();
+}
+
+void TKLinePane::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  const QRect p = Plot();
+  g.setPen(kRed);
+  g.drawLine(0, 0, 0, height());
+  g.drawLine(p.left(), p.top(), p.right(), p.top());
+  const std::vector<TStockHistory>& days = form_->Shown;
+  if (days.empty()) return;
+  const std::vector<kline::Move> moves = kline::Moves(days);
+  const double low = volume_ ? 0 : form_->Prices.bottom, high = volume_ ? form_->VolumeTop : form_->Prices.top;
+  const double span = high - low > 0 ? high - low : 1;
+  auto y = [&](double v) { return p.bottom() - (v - low) / span * p.height(); };
+  const int w = form_->Layout.width;
+  // Candles: up days hollow (filled while narrow), down days filled, unchanged days as the day
+  // before; volumes as candles from 0.
+  QColor previous = kUp;
+  for (size_t i = 0; i < days.size(); ++i) {
+    const TStockHistory& d = days[i];
+    const QColor c = moves[i] == kline::Move::Same ? previous : MoveColour(moves[i]);
+    previous = c;
+    const int x = form_->DayX(static_cast<int>(i));
+    g.setPen(c);
+    const bool hollow = moves[i] == kline::Move::Up && w >= 2;
+    if (volume_) {
+      const QRectF bar(x - w / 2.0, y(d.Volume), std::max(1, w), y(0) - y(d.Volume));
+      g.fillRect(bar, hollow ? Qt::black : c);
+      g.drawRect(bar);
+      continue;
+    }
+    g.drawLine(QPointF(x, y(d.High)), QPointF(x, y(d.Low)));
+    if (form_->Layout.bars()) continue;
+    const double top = y(std::max(d.Open, d.Close)), bottom = y(std::min(d.Open, d.Close));
+    const QRectF body(x - w / 2.0, top, std::max(1, w), std::max(1.0, bottom - top));
+    g.fillRect(body, hollow ? QColor(Qt::black) : c);
+    g.drawRect(body);
+  }
+  // The value labels of the left axis and, under the volumes, the dates.
+  g.setPen(kLabel);
+  for (int step = 1; step <= (volume_ ? 5 : 10); ++step) {
+    const double v = low + span * step / (volume_ ? 5 : 10);
+    const QString text = FromGbk(volume_ ? FormatFloat("#########0", v) : FormatFloat("###0.000", v / 1000));
+    g.drawText(QRect(0, static_cast<int>(y(v)) + (step == (volume_ ? 5 : 10) ? 5 : 2) - 8, kLabelWidth - 3, 16),
+               Qt::AlignRight | Qt::AlignVCenter, text);
+  }
+  if (volume_) {
+    g.setPen(Qt::white);
+    g.drawText(QRect(p.left(), p.bottom() + 2, 90, 18), Qt::AlignLeft, FromGbk(kline::SlashDate(days.front().Date)));
+  }
+  // The cursor: cross-hair and value boxes.
+  const QPoint at = volume_ ? form_->VPoint : form_->KPoint;
+  if (!p.contains(at)) return;
+  if (form_->Cursor) {
+    g.setPen(kText);
+    if (at.x() != 0) g.drawLine(at.x(), p.top(), at.x(), p.bottom());
+    if (at.y() != 0) g.drawLine(p.left(), at.y(), p.right(), at.y());
+  }
+  const double value = low + (p.bottom() - at.y()) / double(p.height()) * span;
+  const QString text = FromGbk(volume_ ? FormatFloat("#########0", value) : FormatFloat("####0.000", value / 1000));
+  chartpanes::DrawBox(&g, QRectF(p.right() - 60, std::max(p.top(), at.y() - 15), 60, 16), text, kRed, kFill, kText);
+  if (volume_) {
+    const int day = form_->DayAt(at.x());
+    if (day >= 0) {
+      form_->Day = day;
+      const int left = std::min(at.x(), p.right() - 80);
+      chartpanes::DrawBox(&g, QRectF(left, p.bottom() - 1, 80, height() - p.bottom()),
+                          FromGbk(kline::SlashDate(days[day].Date)), kRed, kFill, kText);
+    }
+  }
+}

@@ -1,0 +1,77 @@
+// The K-line chart ("技术分析图"): one security's daily candles above its daily volumes, a
+// window of days widened, narrowed and scrolled by the keyboard, and a cursor day whose values
+// stand in a panel. The market window hands it the history and every pushed quote; F5 and a
+// double click switch to the multi-day chart, Page Down and Page Up step the security.
+#pragma once
+
+#include <QPointer>
+
+#include <vector>
+
+#include "AnsiString.h"
+#include "FormBases.h"
+#include "KLineMath.h"
+#include "MarketData.h"
+
+class TKLinePane;
+
+class TKLineChartForm : public TKitForm {
+  Q_OBJECT
+ public:
+  explicit TKLineChartForm(QWidget* owner = nullptr);
+
+  AnsiString Code;
+  TStockQuote Quote{};
+  std::vector<TStockHistory> History;  // oldest first
+  int First = -1, Last = -1;           // the shown range of History
+  std::vector<TStockHistory> Shown;
+  int Day = -1;         // the cursor day in Shown
+  bool Cursor = false;  // the keyboard cursor is shown
+  QPoint KPoint{-1, -1}, VPoint{-1, -1};
+  kline::CandleLayout Layout;
+  kline::PriceRange Prices;
+  double VolumeTop = 0;
+  qint64 LastPageDown = 0, LastPageUp = 0;  // ms since the epoch of the last accepted press
+
+  TKLinePane *chrtKLine, *chrtVolume;
+
+  void ShowHistory(const TStockQuote& quote, const std::vector<TStockHistory>& days);
+  void UpdateToday(const TStockQuote& quote);
+  void ResetHistory();
+  void FormShortCut(QKeyEvent* Msg, bool& Handled) override;
+  void chrtKLineDblClick();
+
+  // The plot of the price pane (its width decides the candles); the day under a pane pixel.
+  QRect PricePlot() const;
+  int DayAt(int x) const;
+  int DayX(int day) const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  friend class TKLinePane;
+  void ShowRange(int mode);
+  void PlaceCursor(int day);
+  bool Throttled(qint64& last);
+};
+
+// A pane of the K-line chart drawn by its window.
+class TKLinePane : public QWidget {
+  Q_OBJECT
+ public:
+  TKLinePane(TKLineChartForm* form, bool volume);
+  QRect Plot() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+
+ private:
+  TKLineChartForm* form_;
+  bool volume_;
+};
+
+// The one K-line chart (null while there is none).
+extern QPointer<TKLineChartForm> KLineChartForm;

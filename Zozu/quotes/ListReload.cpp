@@ -1,0 +1,36 @@
+#include "ListReload.h"
+
+#include <QWidget>
+
+#include "HttpClient.h"
+#include "ServletPaths.h"
+#include "TextFields.h"
+#include "XmlGrid.h"
+
+using namespace Qt::StringLiterals;
+
+TWindowCreator& SelfBoqQueryWindowCreator() {
+  static TWindowCreator creator;
+  return creator;
+}
+
+TWindowCreator& CurbManageWindowCreator() {
+  static TWindowCreator creator;
+  return creator;
+}
+
+void ReloadListWindow(const AnsiString& key, const TWindowCreator& creator, THttpClient* client, const AnsiString& cmd) {
+  QWidget* list = creator ? OpenOrActivateWindow(key, creator, true, false) : nullptr;
+  client->SetParameter("cmd", cmd);
+  client->Send(servlet::kQuery, "");
+  const AnsiString rows = client->GetResult();
+  TXMLGrid* grid = list ? list->findChild<TXMLGrid*>(u"XMLGrid1"_s) : nullptr;
+  if (!grid) return;
+  grid->Clear();
+  if (rows.empty()) return;
+  // The grid's record writer escapes the values.
+  AnsiString records, rest = rows;
+  const int n = CountFields(rows, "^");
+  for (int i = 0; i < n; ++i) records += grid->FieldsToRecord(CutFirstField(rest, "^"));
+  grid->AppendRecords("<Root>" + records + "</Root>", true);
+}

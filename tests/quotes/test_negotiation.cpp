@@ -1,0 +1,174 @@
+// The negotiation window of an own pending quote: the countdown of its offers, the display, the
+// first-row rule, and, with the exchange simulator playing the offering trader, the window the
+// shell makes from the pushed offer, the lamp, the deal and the window freed with the last offer.
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "Messages.h"
+#include "OpenWindow.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmIfqTradeForm.h"
+#include "terminal_fixture.h"
+#include "window_sim.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
+
+AnsiString Offer(const char* seq, const char* onTime, const char* nicked = "N", const char* time = "093015") {
+  return AnsiString("<Record SEQNO=\"") + seq + "\" TIME=\"" + time + "\" OBJECT=\"101\" TRADER=\"T10101\" ONTIME=\"" +
+         onTime + "\" NICKED=\"" + nicked + "\" TRADERID=\"T10101\" SETTLEMODE=\"2\"/>";
+}
+
+class Negotiation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim = StartWindowSim("muser", quiet);
+    w = new TIfqTradeForm();
+  }
+  void TearDown() override {
+    delete w;
+    StopWindowSim(sim, quiet);
+  }
+  AnsiString OnTime(const char* seq) {
+    for (const XmlNode& r : w->XMLGrid1->DataNode().ChildElements())
+      if (r.GetAttribute("SEQNO") == seq) return r.GetAttribute("ONTIME");
+    return "?";
+  }
+  AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? "" : (*quiet)->Boxes().back().text; }
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<ScopedMessageRecorder> quiet;
+  QPointer<TIfqTradeForm> w;
+};
+
+TEST_F(Negotiation, CountdownStopsAtAnEmptyTimeAndEndsTheAnswer) {
+  w->XMLGrid1->AppendRecords("<Root>" + Offer("1", "00:30") + Offer("2", "") + Offer("3", "05:00") + "</Root>", true);
+  w->Timer2Timer();
+  EXPECT_EQ(OnTime("1"), "0:29");
+  EXPECT_EQ(OnTime("2"), "");
+  EXPECT_EQ(OnTime("3"), "05:00");
+
+  w->XMLGrid1->Clear();
+  w->XMLGrid1->AppendRecords("<Root>" + Offer("7", "02:00") + "</Root>", true);
+  const struct {
+    int ticks;
+    const char* shown;
+    bool open;
+  } steps[] = {{1, "1:59", true}, {59, "1:00", true}, {1, "0:59", true}, {50, "0:09", true},
+               {9, "0:00", true}, {1, "0:00", false}};
+  for (const auto& s : steps) {
+    for (int i = 0; i < s.ticks; ++i) w->Timer2Timer();
+    EXPECT_EQ(OnTime("7"), s.shown);
+    EXPECT_EQ(w->btn_commit->isEnabled(), s.open) << s.shown;
+    EXPECT_EQ(w->btn_close->isEnabled(), s.open) << s.shown;
+  }
+  // A later offer does not open the answer again.
+  w->XMLGrid1->UpdateRecords("<Root>" + Offer("8", "05:00") + "</Root>", "*", "");
+  w->Timer2Timer();
+  EXPECT_FALSE(w->btn_commit->isEnabled());
+}
+
+TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
+  w->SetRecordXml("<Record BONDID=\" 600000 \" PRICE=\"99.5\" DIR=\"S\" REST_VOL=\"1000\" ORDERNO=\"0000000009\"/>");
+  w->XMLGrid1->AppendRecords("<Root>" + Offer("15", "01:00") + Offer("16", "02:00", "Y", "1015") + "</Root>", true);
+  EXPECT_EQ(w->DIR->Text(), "卖出");
+  EXPECT_EQ(w->XMLGrid1->GetCell(2, 1), "09:30:15");
+  EXPECT_EQ(w->XMLGrid1->GetCell(2, 2), "10:15:");
+  EXPECT_EQ(w->XMLGrid1->GetCell(6, 1), "RTGS");
+  // The help cursor over a named trader only.
+  const struct {
+    int col, row;
+    Qt::CursorShape cursor;
+  } moves[] = {{4, 1, Qt::WhatsThisCursor}, {4, 2, Qt::ArrowCursor}, {3, 1, Qt::ArrowCursor}, {4, 0, Qt::ArrowCursor}};
+  for (const auto& m : moves) {
+    w->XMLGrid1MouseMove(m.col, m.row);
+    EXPECT_EQ(w->XMLGrid1->ActCur(), m.cursor) << m.col << "," << m.row;
+  }
+
+  // Nothing selected (the grid selects its first row as it loads).
+  w->FSelectedRecord.clear();
+  w->FSelectedRow = 0;
+  w->btn_closeClick(nullptr);
+  EXPECT_EQ(LastBox(), "请选择一条报价数据！");
+  w->FSelectedRecord = Offer("16", "02:00");
+  w->FSelectedRow = 2;
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ(LastBox(), "请先交易第一行待定报价！");
+  w->btn_closeClick(nullptr);
+  EXPECT_EQ(LastBox(), "请先拒绝第一行待定报价！");
+  w->FSelectedRecord = Offer("15", "01:00");
+  w->FSelectedRow = 1;
+  EXPECT_EQ(w->DealText(), "600000~15~S");
+  EXPECT_EQ(w->RefuseText(), "600000~15");
+  // Cancel on the question sends nothing.
+  (*quiet)->SetAnswer(MessageCancel);
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ(LastBox(), "是否要成交该条报价？");
+  for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1006");
+
+  // Closed by the user it hides and stays.
+  w->show();
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->Timer2->isActive());
+}
+
+// The quoting trader (zuser of participant 101) logged in; its pending quote is entered and
+// muser of 102 offers on it as their terminals would.
+class NegotiationTerminal : public TerminalTest {
+ protected:
+  AnsiString Declare(const char* user, const char* cmd, const AnsiString& msg) {
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields f = {{"cmd", cmd}, {"msg", encoded}, {"sid", sim->OpenSession(user)}, {"request_id", "1"},
+                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r);
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+};
+
+TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFreesIt) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  // zuser's pending quote 650001 buys 10 of 019001 (buy order 6500013); muser sells into it.
+  ASSERT_EQ(Declare("zuser", "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  ASSERT_EQ(Declare("muser", "1004", "019001~6500013~12001~B102000001~S~10"), "0000000001");
+  QPointer<TIfqTradeForm> w;
+  ASSERT_TRUE(Until([&] {
+    w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
+    return w && RecordsOf(w->XMLGrid1) == 1;
+  }));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->Caption(), "待定报价(报价编号为6500013)");
+  EXPECT_EQ(w->BONDID->Text(), "019001");
+  EXPECT_EQ(w->DIR->Text(), "卖出");
+  EXPECT_EQ(w->REST_VOL->Text(), "10");
+  EXPECT_TRUE(form->LampFlag("ifqpic"));
+  // Shown, it stops the lamp.
+  w->show();
+  EXPECT_FALSE(form->LampFlag("ifqpic"));
+
+  w->FSelectedRecord = "<Record SEQNO=\"0000000001\"/>";
+  w->FSelectedRow = 1;
+  w->btn_commitClick(nullptr);
+  bool dealt = false;
+  for (const exsim::Request& r : sim->Requests())
+    if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";
+  EXPECT_TRUE(dealt);
+  EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
+  // The offer leaves with the server's removal, and with it the window.
+  EXPECT_TRUE(Until([&] { return w.isNull(); }));
+  EXPECT_EQ(WindowManager->GetWindow("0006500013"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The received requests for quote of a logged-in terminal: the resident window filled by the
+// shell from the pushed records, the answer window it opens prefilled from the RFQ, and the
+// cancellation the exchange simulator answers with the row's removal.
+#include <QAction>
+
+#include "BaseData.h"
+#include "Messages.h"
+#include "OpenWindow.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "baseForm.h"
+#include "Frmrfqresponse.h"
+#include "SettlementBlock.h"
+#include "frmRfqResponseAreaForm.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
+
+class ReceivedRfqs : public TerminalTest {
+ protected:
+  void TearDown() override {
+    if (QWidget* w = WindowManager->GetWindow("RfqResponse")) delete w;
+    TerminalTest::TearDown();
+  }
+  TRfqResponseAreaForm* Window() {
+    return qobject_cast<TRfqResponseAreaForm*>(form->ResidentWindow("TRfqResponseAreaForm"));
+  }
+  // sender~time~code~direction~price~volume~left~status~account~unit~request~trader~depository
+  // code~name~place~speed~price type~settlement date~declared volume~mode.
+  static AnsiString Row(const char* request, const char* dir, const char* price, const char* account,
+                        const char* place, const char* speed, const char* mode) {
+    return AnsiString("R~A~102~093005~019001~") + dir + "~" + price + "~5000~~S~" + account + "~11001~" + request +
+           "~T10201~019001A~24国债01A~" + place + "~" + speed + "~1~20240103~4000~" + mode;
+  }
+};
+
+TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  TRfqResponseAreaForm* w = Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  QAction* item = form->GetMenuByKey("BXJ");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(Until([&] { return w->isVisible(); }));
+  w->hide();
+  // Every showing stops the lamp.
+  form->SetLampFlag("rfqrsppic", true);
+  w->show();
+  EXPECT_FALSE(form->LampFlag("rfqrsppic"));
+  w->hide();
+
+  sim->Push(2007,
+            Row("700001", "B", "", "", "2", "1", "2") + "^" + Row("700002", "S", "100.5", "A101000002", "1", "", "1"),
+            "zuser");
+  ASSERT_TRUE(Until([&] { return RecordsOf(w->RfqResponseGrid) == 2; }));
+  TXMLGrid* g = w->RfqResponseGrid;
+  EXPECT_EQ(g->GetCell(1, 1), "102");
+  EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
+  // The security information is offered over the code, the third column.
+  w->RfqResponseGridMouseMove(3, 1);
+  w->PopupMenu1Popup();
+  EXPECT_TRUE(w->BondInfo->isVisible());
+  w->RfqResponseGridMouseMove(2, 1);
+  w->PopupMenu1Popup();
+  EXPECT_FALSE(w->BondInfo->isVisible());
+
+  // Nothing selected: no answer window.
+  w->SelectedRecord.clear();
+  w->TeSpeedButton2Click();
+  EXPECT_EQ(boxes->Boxes().back().text, "请选择被询价记录！");
+  EXPECT_EQ(WindowManager->GetWindow("RfqResponse"), nullptr);
+
+  const struct {
+    const char* record;
+    bool answered;
+    int dir;
+    const char *mode, *account, *place;
+  } cases[] = {
+      {"<Record BONDID=\"019001\" DIR=\"B\" PRICE=\"\" SELFACCOUNTID=\"\" SELFFIRMID=\" 11001 \" ABSTGPLACE=\"2\" "
+       "ABSSPEED=\"1\" SBVOLUME=\"4000\" SETTLEMODE=\"2\" REQUESTNO=\"700001\"/>",
+       false, 1, "RTGS", "", "上海清算"},
+      {"<Record BONDID=\"019001\" DIR=\"S\" PRICE=\"100.5\" SELFACCOUNTID=\"A101000002\" SELFFIRMID=\"11001\" "
+       "ABSTGPLACE=\"1\" ABSSPEED=\"\" SBVOLUME=\"3000\" SETTLEMODE=\"1\" REQUESTNO=\"700002\"/>",
+       true, 0, "净额结算", "A101000002", "中央结算"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    w->SelectedRecord = c.record;
+    w->TeSpeedButton2Click();
+    auto* answer = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow("RfqResponse"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->FModifyMode, c.answered);
+    EXPECT_EQ(answer->DIR->ItemIndex(), c.dir);  // the other way from the request
+    EXPECT_EQ(answer->Settlement->ModeText(), c.mode);
+    EXPECT_EQ(answer->ACCOUNTID->Text(), c.account);
+    EXPECT_EQ(answer->SBVOLUME->Text(), GetRootAttribute(c.record, "SBVOLUME", ""));
+    EXPECT_EQ(answer->Settlement->ABSTGPLACE->Text(), c.place);
+    EXPECT_EQ(answer->FIRMID->Text(), "11001");
+    delete answer;
+  }
+
+  // Cancelling sends the code and the request number; the server takes the row away.
+  w->SelectedRecord = "<Record BONDID=\"019001\" REQUESTNO=\"700002\"/>";
+  boxes->SetAnswer(MessageCancel);
+  w->TeSpeedButton1Click();
+  auto request = [&](const char* cmd) -> std::string {
+    for (const exsim::Request& r : sim->Requests())
+      if (r.cmd == cmd) return r.msg;
+    return "?";
+  };
+  EXPECT_EQ(request("1011"), "?");
+  boxes->SetAnswer(MessageOk);
+  w->TeSpeedButton1Click();
+  EXPECT_EQ(request("1011"), "019001~700002");
+  EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
+  EXPECT_TRUE(Until([&] { return RecordsOf(g) == 1; }));
+}
+
+}  // namespace

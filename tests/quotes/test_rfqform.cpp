@@ -1,0 +1,186 @@
+// The request for quote window against the exchange simulator: the securities and participants
+// it offers, the checks with their messages, the anonymous investors and the request text the
+// simulator answers with the pushed sent and received rows.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QListWidget>
+
+#include "HttpParameter.h"
+#include "OpenWindow.h"
+#include "SettlementBlock.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "frmRfqForm.h"
+#include "gbk.h"
+#include "window_sim.h"
+
+namespace {
+
+class RfqEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim = StartWindowSim("zuser", quiet, [](exsim::Server& s) {
+      auto& list = s.scenario().securities;
+      std::vector<AnsiString> depository = list.front();
+      depository[0] = "019302";
+      depository[1] = "24跨市01";
+      depository[10] = "2";
+      list.push_back(depository);
+    });
+    AnsiString bonds;
+    for (const auto& items : sim->scenario().securities) {
+      if (!bonds.empty()) bonds += "^";
+      for (size_t i = 0; i < items.size(); ++i) bonds += (i ? "~" : "") + items[i];
+    }
+    InitData.BondList() = bonds;
+    // Own 101; primary 104 and 102; ordinary 乙 before 甲 in the list; "ALL" ignored.
+    InitData.DealerList() = "101~东方证券~M^ALL~全部~M^104~南山证券~M^103~乙银行~N^105~甲基金~N^102~北辰证券~M";
+    InitData.ParticipantInfo() = "101~东方证券~M";
+    InitData.SystemStatus() = "O~5~5~2~~0";
+    InitData.InitPart14() = "2024-01-02~2024-01-03";
+  }
+  void TearDown() override {
+    if (QWidget* w = WindowManager->GetWindow("Rfq")) delete w;
+    StopWindowSim(sim, quiet);
+  }
+  TRfqForm* Open() { return qobject_cast<TRfqForm*>(OpenOrActivateWindow("Rfq", CreateRfqForm, true, false)); }
+  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) {
+    for (int i = 0; i < box->count(); ++i)
+      if (box->Items[i].rfind(prefix, 0) == 0) return box->SetItemIndex(i);
+    ADD_FAILURE() << "no entry " << prefix;
+  }
+  // A valid RFQ on 019001 at place "1" to the first primary participant.
+  void Base(TRfqForm* w) {
+    Choose(w->BONDID, "019001");
+    w->ACCOUNTID->SetText("A101000001");
+    w->FIRMID->SetText("11001");
+    w->NUMBER->SetText("1000");
+    w->CheckBoxes[0]->SetChecked(true);
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const exsim::Request& r : sim->Requests())
+      if (const std::string* c = r.Field("cmd"); c && c->rfind(cmd, 0) == 0) out.push_back(r);
+    return out;
+  }
+  AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? "" : (*quiet)->Boxes().back().text; }
+  std::unique_ptr<exsim::Server> sim;
+  std::unique_ptr<ScopedMessageRecorder> quiet;
+};
+
+TEST_F(RfqEntry, OffersQuotableSecuritiesAndTheOtherParticipants) {
+  TRfqForm* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Caption(), "询价请求");
+  EXPECT_EQ(w->MaxRfqParticipants, 2);
+  EXPECT_GE(w->BONDID->Items.IndexOf("019001  24国债01"), 0);
+  EXPECT_LT(w->BONDID->Items.IndexOf("209907  三方回购7天"), 0);  // product 10
+  // Primary participants in list order, the rest of the boxes as designed.
+  EXPECT_EQ(w->CheckBoxes[0]->Caption(), "南山证券");
+  EXPECT_EQ(w->CheckBoxes[1]->Caption(), "北辰证券");
+  EXPECT_EQ(w->CheckBoxes[2]->Caption(), "CheckBox1");
+  EXPECT_EQ(TRfqForm::PrimaryParticipantMap()[1], "104");
+  // Ordinary participants by the byte order of their names: 甲 before 乙.
+  ASSERT_EQ(w->LabelOption1->count(), 3);
+  EXPECT_EQ(w->LabelOption1->Items[0], "请选择：");
+  EXPECT_EQ(w->LabelOption1->Items[1], "甲基金");
+  EXPECT_EQ(w->LabelOption1->Items[2], "乙银行");
+  EXPECT_EQ(TRfqForm::OrdinaryParticipantMap()[1], "105");
+
+  // Place "2" sets the depository unit, which passes the unit checks; its account has 11 characters.
+  Choose(w->BONDID, "019302");
+  EXPECT_EQ(w->Settlement->PlaceCode, "2");
+  EXPECT_EQ(w->FIRMID->Text(), "20002");
+  w->ACCOUNTID->SetText("A101000001");
+  w->NUMBER->SetText("1000");
+  w->CheckBoxes[0]->SetChecked(true);
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ(LastBox(), "证券账户长度必须为11位！");
+  EXPECT_TRUE(Sent("1008").empty());
+}
+
+TEST_F(RfqEntry, ChecksStopTheRequestWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(TRfqForm*)> change;
+    const char* message;
+  } cases[] = {
+      {"quantity 0", [](TRfqForm* w) { w->NUMBER->SetText("0"); }, "数量必须大于零！"},
+      {"quantity too large", [](TRfqForm* w) { w->NUMBER->SetText("1000000000"); }, "数量必须在0-10亿之间"},
+      {"no quantity", [](TRfqForm* w) { w->NUMBER->SetText(""); }, "请输入数量！"},
+      {"lower-case account", [](TRfqForm* w) { w->ACCOUNTID->SetText("a101000001"); }, "证券账户第一位必须是大写字母！"},
+      {"signed digits", [](TRfqForm* w) { w->ACCOUNTID->SetText("A+10100000"); }, "证券账户后9位必须是数字！"},
+      {"short unit", [](TRfqForm* w) { w->FIRMID->SetText("1100"); }, "交易单元号长度必须为5位！"},
+      {"signed unit", [](TRfqForm* w) { w->FIRMID->SetText("+1100"); }, "交易单元号必须是数字！"},
+      {"no receiver", [](TRfqForm* w) { w->CheckBoxes[0]->SetChecked(false); }, "请选择债券交易参与人！"},
+      {"only a box without a participant",
+       [](TRfqForm* w) {
+         w->CheckBoxes[0]->SetChecked(false);
+         w->CheckBoxes[5]->SetChecked(true);
+       },
+       "请选择债券交易参与人！"},
+      {"above the limit",
+       [](TRfqForm* w) {
+         w->CheckBoxes[1]->SetChecked(true);
+         w->LabelOption1->SetItemIndex(1);
+       },
+       "最多只能选择2家债券交易参与人！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRfqForm* w = Open();
+    Base(w);
+    c.change(w);
+    (*quiet)->Clear();
+    w->btn_commitClick(nullptr);
+    EXPECT_EQ(LastBox(), c.message);
+    EXPECT_TRUE(Sent("1008").empty());
+    EXPECT_NE(WindowManager->GetWindow("Rfq"), nullptr);
+    delete w;
+    sim->ClearRequests();
+  }
+}
+
+TEST_F(RfqEntry, AsksThenSendsToTheChosenParticipants) {
+  TRfqForm* w = Open();
+  Base(w);
+  w->LabelOption1->SetItemIndex(2);  // 乙银行, 103
+  (*quiet)->SetAnswer(MessageCancel);
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ((*quiet)->Boxes().back().caption, "提示！");
+  EXPECT_TRUE(Sent("1008").empty());
+  (*quiet)->SetAnswer(MessageOk);
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1008").size(), 1u);
+  const AnsiString msg = Sent("1008").back().msg;
+  const char* expected[] = {"019001", "A101000001", "11001", "1000", "B", "104", "103", "1", "", "N", "N"};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(GetNthField(msg, "~", i + 1), expected[i]) << "field " << i + 1;
+  EXPECT_EQ(LastBox(), "发送请求成功！");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(WindowManager->GetWindow("Rfq"), nullptr);
+}
+
+TEST_F(RfqEntry, PotentialInvestorsAreAnonymousAndSentSorted) {
+  TRfqForm* w = Open();
+  Base(w);
+  w->CheckBoxes[1]->SetChecked(true);
+  w->LabelOption1->SetItemIndex(1);
+  w->cbInvest->SetChecked(true);
+  w->cbInvestClick();
+  EXPECT_FALSE(Sent("3194019001").empty());
+  EXPECT_FALSE(w->TeSListBox1->isHidden());
+  EXPECT_TRUE(w->GroupBox1->isHidden());
+  // One numbered entry a piece of the reply (a repeat included); no investor code shown.
+  ASSERT_EQ(w->TeSListBox1->count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->TeSListBox1->item(i)->text().startsWith(FromGbk("匿名投资者")));
+  (*quiet)->SetAnswer(MessageOk);
+  w->btn_commitClick(nullptr);  // three ticked, yet one receiver
+  ASSERT_EQ(Sent("1008").size(), 1u);
+  const AnsiString msg = Sent("1008").back().msg;
+  EXPECT_EQ(GetNthField(msg, "~", 6), "C900001C900003");
+  EXPECT_EQ(GetNthField(msg, "~", 7), "");
+  EXPECT_EQ(GetNthField(msg, "~", 10), "Y");
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The sent requests for quote of a logged-in terminal: the resident window filled by the shell
+// from the pushed records, its cell display and filter, and the acceptance and cancellation the
+// exchange simulator answers with removals.
+#include <QAction>
+
+#include "Messages.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "frmRfqForm.h"
+#include "frmRfqInfoForm.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
+
+class SentRfqs : public TerminalTest {
+ protected:
+  TRfqInfoForm* Window() { return qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm")); }
+  // A pushed row: order~code~direction~volume~price~receiver~time~left~answer~status~trader~
+  // depository code~name~place~speed~price type~settlement date~declared volume~mode.
+  static AnsiString Row(const char* order, const char* answer, const char* trader, const char* place,
+                        const char* speed) {
+    return AnsiString("S~A~") + order + "~019001~S~5000~100.5~102~093005~~" + answer + "~C~" + trader +
+           "~019001A~24国债01A~" + place + "~" + speed + "~1~20240103~5000~2";
+  }
+  int RowOf(const char* answer) {
+    TXMLGrid* g = Window()->RfqGrid;
+    for (int r = 1; r <= RecordsOf(g); ++r)
+      if (g->GetCell(8, r) == answer) return r;
+    return -1;
+  }
+};
+
+TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  TRfqInfoForm* w = Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  QAction* item = form->GetMenuByKey("XJ");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(Until([&] { return w->isVisible(); }));
+  w->hide();
+
+  sim->Push(2007, Row("400001", "500001", "T10101", "2", "1") + "^" + Row("400002", "500002", "T10102", "1", "0"),
+            "zuser");
+  ASSERT_TRUE(Until([&] { return RecordsOf(w->RfqGrid) == 2; }));
+  TXMLGrid* g = w->RfqGrid;
+  const int depository = RowOf("500001"), central = RowOf("500002");
+  ASSERT_GT(depository, 0);
+  ASSERT_GT(central, 0);
+  EXPECT_EQ(g->GetCell(3, depository), "卖出");
+  EXPECT_EQ(g->GetCell(7, depository), "09:30:05");
+  EXPECT_EQ(g->GetCell(9, depository), "待确定");
+  // A row's cells as the grid paints them, left to right: the place before its speed and date.
+  auto cells = [g](int row) {
+    std::vector<AnsiString> out;
+    for (int c = 12; c <= 17; ++c) out.push_back(g->GetCell(c, row));
+    return out;
+  };
+  EXPECT_EQ(cells(depository), (std::vector<AnsiString>{"上海清算", "T+1", "净价", "20240103", "5000", "RTGS"}));
+  // Place "1": no speed and no date.
+  EXPECT_EQ(cells(central), (std::vector<AnsiString>{"中央结算", "", "净价", "", "5000", "RTGS"}));
+  // The security information is offered over a filled code only.
+  w->RfqGridMouseMove(2, depository);
+  w->PopupMenu1Popup();
+  EXPECT_TRUE(w->BondInfo->isVisible());
+  EXPECT_EQ(g->ActCur(), Qt::WhatsThisCursor);
+  w->RfqGridMouseMove(3, depository);
+  w->PopupMenu1Popup();
+  EXPECT_FALSE(w->BondInfo->isVisible());
+
+  // The own trader's rows only; shown again, the window shows all.
+  w->TYPE->SetItemIndex(1);
+  form->SetLampFlag("rfqpic", true);
+  EXPECT_EQ(g->Filter(), "TRADERID=\"" + GetNthField(InitData.TraderInfo(), "~", 1) + "\"");
+  w->show();
+  EXPECT_FALSE(form->LampFlag("rfqpic"));
+  EXPECT_EQ(w->TYPE->ItemIndex(), 0);
+  EXPECT_EQ(g->Filter(), "");
+
+  // Nothing selected: nothing sent.
+  w->SelectedRecord.clear();
+  w->TeSpeedButton1Click();
+  EXPECT_EQ(boxes->Boxes().back().text, "请选择询价记录！");
+  // The answer is taken by its number before the order's; the server takes its row away.
+  w->SelectedRecord = "<Record ORDERNO=\"400001\" BONDID=\"019001\" REQUESTNO=\"500001\"/>";
+  w->TeSpeedButton1Click();
+  const struct {
+    const char *cmd, *msg;
+  } sent[] = {{"1012", "019001~500001~400001"}, {"1013", "019001~400002"}};
+  auto request = [&](const char* cmd) -> std::string {
+    for (const exsim::Request& r : sim->Requests())
+      if (r.cmd == cmd) return r.msg;
+    return "?";
+  };
+  EXPECT_EQ(request(sent[0].cmd), sent[0].msg);
+  EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
+  EXPECT_TRUE(Until([&] { return RowOf("500001") < 0; }));
+  // Cancelling sends the code and the order only.
+  w->SelectedRecord = "<Record ORDERNO=\"400002\" BONDID=\"019001\" REQUESTNO=\"500002\"/>";
+  boxes->SetAnswer(MessageCancel);
+  w->TeSpeedButton3Click();
+  EXPECT_EQ(request("1013"), "?");
+  boxes->SetAnswer(MessageOk);
+  w->TeSpeedButton3Click();
+  EXPECT_EQ(request(sent[1].cmd), sent[1].msg);
+  EXPECT_EQ(boxes->Boxes().back().text, "撤销成功!");
+}
+
+TEST_F(SentRfqs, TheRequestButtonOpensTheRequestWindowWhoseRfqComesBackAsASentRow) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  TRfqInfoForm* sent = Window();
+  ASSERT_NE(sent, nullptr);
+  sent->TeSpeedButton2Click();
+  auto* w = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  // No other primary participant: no boxes; the ordinary ones by name.
+  EXPECT_TRUE(w->GroupBox1->isHidden());
+  ASSERT_EQ(w->LabelOption1->count(), 3);
+  for (int i = 0; i < w->BONDID->count(); ++i)
+    if (w->BONDID->Items[i].rfind("019001", 0) == 0) w->BONDID->SetItemIndex(i);
+  w->ACCOUNTID->SetText("A101000001");
+  w->FIRMID->SetText("11001");
+  w->NUMBER->SetText("5000");
+  w->LabelOption1->SetItemIndex(1);
+  boxes->SetAnswer(MessageOk);
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ(boxes->Boxes().back().text, "发送请求成功！");
+  ASSERT_TRUE(Until([&] { return RecordsOf(sent->RfqGrid) == 1; }));
+  EXPECT_EQ(sent->RfqGrid->GetCell(2, 1), "019001");
+  EXPECT_EQ(sent->RfqGrid->GetCell(4, 1), "5000");
+}
+
+}  // namespace
