@@ -2,10 +2,12 @@
 //
 //   3060 own firm quotes (table stmtboq), 3061 own pending quotes (stmtifq), 3062 own deals
 //   (stmtdeals), 3063 own agreement trades (stmtcurb), 3065 the market's firm quotes
-//   (stmtmarketboq) and 3066 its pending quotes (stmtmarketifq), as reported to the participant. cmd: the number, the participant ID and
+//   (stmtmarketboq) and 3066 its pending quotes (stmtmarketifq), as reported to the participant; 3067
+//   the primary dealers' market-making quotes (dealerquotes). cmd: the number, the participant ID and
 //   the day as yyyymmdd, run together. The reply is the whole day's rows of the participant
 //   (columns PARTICIPANT and DAY) joined by "^", without a count header. The participant must
 //   be the session's own.
+//   3058 (export servlet): the participant's transfer records of the day.
 //   3068: the code (six characters), "0" and the price; the reply is a yield text computed
 //   from the price against par, with four decimals.
 #include "commands.h"
@@ -47,6 +49,12 @@ Reply Answer(const Statement& st, Call& call) {
 
 }  // namespace
 
+void RegisterDayStatement(Server& server, const std::string& command, const std::string& table,
+                          const std::vector<std::string>& reply) {
+  const Statement st{command, table, reply};
+  server.RegisterCommand(st.command, [st](Call& c) { return Answer(st, c); }, "QueryServlet");
+}
+
 void RegisterReportCommands(Server& server) {
   const std::vector<std::string> quotes = {"BOND_ID",    "BOND_NAME", "PRICE_BUY", "VOL_BUY",       "VOL_DEAL_BUY",
                                            "TRADER_BUY", "PRICE_SELL", "VOL_SELL", "VOL_DEAL_SELL", "TRADER_SELL"};
@@ -70,12 +78,32 @@ void RegisterReportCommands(Server& server) {
       {"3062", "stmtdeals",
        {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "DIRECTION", "RIVAL", "PRICE", "PROFITRATIO", "VOL_DEAL", "TRADER",
         "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE", "CP_TYPE"}},
+      {"3067", "dealerquotes",
+       {"BONDID", "BOND_ABBR", "FISTCOMPANYNAME", "PRICE_BUY", "PRICE_BUY_QTY", "PRICE_BUY_DEAL", "PRICE_SELL",
+        "PRICE_SELL_QTY", "PRICE_SELL_DEAL"}},
       {"3063", "stmtcurb",
        {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "DIRECTION", "RIVAL", "PRICE", "PROFITRATIO", "VOL_DEAL", "TRADER",
         "BOND_TYPE"}},
   };
   for (const Statement& st : statements)
     server.RegisterCommand(st.command, [st](Call& c) { return Answer(st, c); }, "QueryServlet");
+  // The transfer data of the day: the session participant's 188-byte records (table transfers,
+  // column RECORD) joined by "^"; msg is "3058" and the participant, which must be the own.
+  server.RegisterCommand("3058", [](Call& c) {
+    const Trader* trader = c.session ? c.session->trader : nullptr;
+    if (!trader || c.command.substr(4) != trader->participant)
+      return Reply::AppError("E3058", "无权下载其他债券交易参与人的过户数据");
+    AnsiString out;
+    c.server.WithTable("transfers", [&](Table* table) {
+      if (!table) return;
+      for (const auto& row : table->rows) {
+        if (table->Value(row, "PARTICIPANT") != trader->participant) continue;
+        if (!out.empty()) out += '^';
+        out += table->Value(row, "RECORD");
+      }
+    });
+    return Reply::Text(out);
+  }, "ExportTransfer");
   server.RegisterCommand("3068", [](Call& c) {
     const std::string text = c.command.substr(4);
     if (text.size() < 8 || text[6] != '0') return Reply::AppError("E3068", "收益率查询条件错误");

@@ -8,7 +8,9 @@
 #include "frmCurbQueryForm.h"
 #include "frmHoldingForm.h"
 #include "frmIFQQueryForm.h"
+#include "frmMutualWayQueryForm.h"
 #include "frmRfqQueryForm.h"
+#include "frmStockLeaseForm.h"
 #include "frmStoreQueryForm.h"
 
 template <class Table>
@@ -19,4 +21,7 @@ void RegisterQueryFunctions(Table& table) {
   table.AddWindow("ZYQCRKCX", []() -> QWidget* { return new TStoreQueryForm(); });
   table.AddWindow("XJCX", []() -> QWidget* { return new TRfqQueryForm(); });
   table.AddWindow("CCMXCX", []() -> QWidget* { return new THoldingForm(); });
+  table.AddWindow("RQMXCX", []() -> QWidget* { return new TStockLeaseForm(); });
+  table.AddWindow("CJMXCX", []() -> QWidget* { return new TStockLeaseMForm(); });
+  table.AddWindow("STOCKSETTLEQUERY", []() -> QWidget* { return new TMutualWayQueryForm(); });
 }

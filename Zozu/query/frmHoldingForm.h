@@ -4,7 +4,6 @@
 
 #include "PagedQueryForm.h"
 
-inline const AnsiString kQueryPrompt = "请输入查询条件";
 
 class THoldingForm : public TPagedQueryForm {
   Q_OBJECT

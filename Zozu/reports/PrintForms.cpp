@@ -67,14 +67,14 @@ void TReportPrintForm::LoadPrintData(const TVectorPrintData& rows) {
 
 namespace {
 
-QPageLayout A3Layout() {
-  return QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+QPageLayout PageLayout(bool a4) {
+  return QPageLayout(QPageSize(a4 ? QPageSize::A4 : QPageSize::A3), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                      QPageLayout::Millimeter);
 }
 
-void SetUp(QPrinter& printer, const AnsiString& title) {
-  printer.setPageLayout(A3Layout());
-  printer.setDocName(FromGbk(title));
+void SetUp(QPrinter& printer, const PrintFormSpec& spec) {
+  printer.setPageLayout(PageLayout(spec.a4));
+  printer.setDocName(FromGbk(spec.title));
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ void TReportPrintForm::PreviewReport() {
   Previewing = true;
   delete preview_;
   auto* printer = new QPrinter(QPrinter::HighResolution);
-  SetUp(*printer, spec_.title);
+  SetUp(*printer, spec_);
   preview_ = new QPrintPreviewDialog(printer);
   preview_->setWindowTitle(FromGbk(spec_.title));
   preview_->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -182,7 +182,7 @@ void TReportPrintForm::PreviewReport() {
 void TReportPrintForm::PrintReport() {
   if (Printing) return;
   QPrinter printer(QPrinter::HighResolution);
-  SetUp(printer, spec_.title);
+  SetUp(printer, spec_);
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(FromGbk(PdfPath.empty() ? DataFolder + "/" + spec_.title + ".pdf" : PdfPath));
@@ -243,6 +243,15 @@ PrintFormSpec PrintFormSpecOf(PrintFormKind kind) {
               {"证券代码", "证券简称", "一级交易商名称", "买入报价", "买入报价数量", "买入成交数量", "卖出报价",
                "卖出报价数量", "卖出成交数量"},
               true, 5};
+    case PrintFormKind::Settler:
+      return {"转托管明细表", "转托管明细表", true,
+              {"申报日期", "证券代码", "证券简称", "证券账户", "银行间托管账户", "托管数量", "交易员", "产品"}};
+    case PrintFormKind::Store:
+      return {"质押券出入库明细表", "质押券出入库明细表", true, {"证券代码", "证券名称", "出入库", "席位", "账户", "数量"},
+              false, -1, true};
+    case PrintFormKind::ClientStore:
+      return {"客户质押券出入库明细表", "客户质押券出入库明细表", true,
+              {"证券代码", "证券名称", "出入库", "席位", "账户", "数量", "申报类型"}, false, -1, true};
   }
   return {};
 }

@@ -34,6 +34,7 @@ struct PrintFormSpec {
   std::vector<AnsiString> labels;  // one per field
   bool dottedLines = false;
   int memoField = -1;              // a field that is not cut to 20 bytes
+  bool a4 = false;                 // an A4 page in place of A3
 };
 
 class TReportPrintForm : public QObject {
@@ -90,8 +91,8 @@ class TReportPrintForm : public QObject {
   int passes_ = 0;
 };
 
-// The seven forms, one instance each, made on first use.
-enum class PrintFormKind { Deal, Boq, Ifq, Curb, MarketBoq, MarketIfq, Rfq };
+// The forms, one instance each, made on first use.
+enum class PrintFormKind { Deal, Boq, Ifq, Curb, MarketBoq, MarketIfq, Rfq, Settler, Store, ClientStore };
 PrintFormSpec PrintFormSpecOf(PrintFormKind kind);
 // The instance of a kind; made with the date text when there is none yet.
 TReportPrintForm* PrintFormOf(PrintFormKind kind, const AnsiString& dateText);

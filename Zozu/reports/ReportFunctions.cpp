@@ -1,6 +1,9 @@
 #include "ReportFunctions.h"
 
 #include "Functions.h"
+#include "Ghsjxz.h"
+#include "frmMain.h"
+#include "frmFirstCmyMarketQueryForm.h"
 #include "frmReports.h"
 #include "frmYieldQueryForm.h"
 
@@ -11,5 +14,8 @@ void RegisterReportFunctions(TFunctionTable& table) {
   table.AddWindow("CWCJMXB", []() -> QWidget* { return new TCurbReportForm(); });
   table.AddWindow("SCQDBJMXB", []() -> QWidget* { return new TMarketBOQReportForm(); });
   table.AddWindow("SCDDBJMXB", []() -> QWidget* { return new TMarketIFQReportForm(); });
+  table.AddWindow("ZSBJMXB", []() -> QWidget* { return new TFirstCmyMarketQueryForm(); });
+  table.AddWindow("YJJYSCX", []() -> QWidget* { return new TFirstCmyMarketQueryForm(); });
+  table.AddSpecial("GHSJXZ", [] { DownloadTransferData(MainForm, 1, TMainForm::BrowseFolder); });
   table.AddWindow("SYLCX", []() -> QWidget* { return new TYieldQueryForm(); });
 }

@@ -18,6 +18,8 @@
 #include "XmlString.h"
 #include "gbk.h"
 
+#include <map>
+
 AnsiString CaptionOfCode(const AnsiString& table, const AnsiString& code) {
   return BaseData().GetCaption(table, Trim(code), "");
 }
@@ -29,12 +31,18 @@ TStatementForm::TStatementForm(StatementSpec spec, QWidget* owner) : TbaseForm(o
   HttpStock = new THttpClient(this);
   SaveDialog1 = std::make_unique<TSaveDialog>();
 
-  std::vector<QueryCondition> conditions = {
-      SecurityCategoryCondition(), SecurityCodeCondition({"10", "04", "05"}),
-      DateToCondition("TeDateTimePicker1", spec_.dateLabel), CodeComboCondition("DIRECTION", "买卖方向：", "REPORT_DIRECTION")};
-  if (spec_.directionAndAccount) conditions.push_back(TextCondition("ACCOUNT", "成交账户："));
+  std::vector<QueryCondition> conditions = spec_.conditions;
+  if (conditions.empty()) {
+    conditions = {SecurityCategoryCondition(), SecurityCodeCondition(spec_.leftOutProducts),
+                  DateToCondition("TeDateTimePicker1", spec_.dateLabel),
+                  CodeComboCondition("DIRECTION", "买卖方向：", "REPORT_DIRECTION")};
+    if (spec_.directionAndAccount || spec_.accountOnly)
+      conditions.push_back(TextCondition("ACCOUNT", spec_.accountLabel));
+  }
   Conditions = new TConditionBox(ImagePanel1, "TeGroupBox1", conditions, nullptr);
-  if (!spec_.directionAndAccount) Conditions->HideCondition("DIRECTION");
+  if (!spec_.directionAndAccount && Conditions->Find("DIRECTION")) Conditions->HideCondition("DIRECTION");
+  if (spec_.accountOnly) spec_.direction = StatementSpec::NoDirection;
+  if (spec_.typedCode) Conditions->Combo(spec_.codeCondition)->SetStyle(csDropDown);
 
   XMLGridReport = new TXMLGrid(ImagePanel1);
   XMLGridReport->setObjectName(QStringLiteral("XMLGridReport"));
@@ -90,7 +98,7 @@ TStatementForm::~TStatementForm() = default;
 
 void TStatementForm::BtnResetClick() {
   Conditions->Reset(ServerDay());
-  if (TbsSkinEdit* account = Conditions->Edit("ACCOUNT")) account->SetText(kAccountPrompt);
+  if (TbsSkinEdit* account = Conditions->Edit("ACCOUNT")) account->SetText(kQueryPrompt);
 }
 
 AnsiString TStatementForm::RequestText() {
@@ -105,7 +113,7 @@ void TStatementForm::BtnQueryClick() {
   }
   if (TbsSkinEdit* account = Conditions->Edit("ACCOUNT")) {
     const AnsiString text = account->Text();
-    if (!Trim(text).empty() && Trim(text) != kAccountPrompt && text.size() != 10) {
+    if (!Trim(text).empty() && Trim(text) != kQueryPrompt && text.size() != 10) {
       ShowErrorOwned(this, kBadAccount);
       account->setFocus();
       return;
@@ -118,26 +126,49 @@ void TStatementForm::BtnQueryClick() {
 }
 
 void TStatementForm::RunQuery() {
+  queryDate_ = Conditions->Date("TeDateTimePicker1")->Date();
   StoredRecords = QueryList(http, {spec_.command, RequestText()}, ReplyLayout::Of(spec_.fields)).records;
+  ShowStoredRecords();
+}
+
+void TStatementForm::ShowStoredRecords() {
+  // A condition the window lacks filters nothing.
+  auto chosen = [this](const char* name, const char* table) {
+    const TbsSkinComboBox* box = Conditions->Combo(name);
+    return Trim(box ? box->Text() : CaptionOfCode(table, "0"));
+  };
   const TbsSkinEdit* account = Conditions->Edit("ACCOUNT");
-  ShownRecords = FilterRecords(Trim(Conditions->Combo("BOND_TYPE")->Text()), account ? Trim(account->Text()) : AnsiString(),
-                               Trim(Conditions->Combo("DIRECTION")->Text()), Trim(Conditions->Combo("BOND_ID")->Text()));
-  NumberRecords(ShownRecords, "SEQUENCENO");
-  FillGrid(XMLGridReport, ShownRecords);
-  RecordsCount->SetCaption("查询到" + std::to_string(XMLGridReport->IsEmpty() ? 0 : XMLGridReport->ShownCount) +
-                           "条记录");
+  const TbsSkinComboBox* code = Conditions->Combo(spec_.codeCondition);
+  const XmlNode kept =
+      KeptRecords(chosen("BOND_TYPE", "REPORT_BOND_TYPE"), account ? Trim(account->Text()) : AnsiString(),
+                  chosen("DIRECTION", "REPORT_DIRECTION"), code ? Trim(code->Text()) : AnsiString(), true);
+  // The grid takes the kept records' document itself.
+  XMLGridReport->Clear();
+  XMLGridReport->AppendDocument(kept, true);
+  XMLGridReport->SortByColumn(1, false);
+  RecordsCount->SetCaption(spec_.countPrefix +
+                           std::to_string(XMLGridReport->IsEmpty() ? 0 : XMLGridReport->ShownCount) + "条记录");
 }
 
 AnsiString TStatementForm::DirectionCaptionOfRecord(const AnsiString& record) const {
-  const bool buy = !Trim(GetRootAttribute(record, "PRICE_BUY", "")).empty();
-  const bool sell = !Trim(GetRootAttribute(record, "PRICE_SELL", "")).empty();
+  return DirectionCaption(GetRootAttribute(record, "DIRECTION", ""), GetRootAttribute(record, "PRICE_BUY", ""),
+                          GetRootAttribute(record, "PRICE_SELL", ""), [](const AnsiString& code) {
+                            return CaptionOfCode("REPORT_DIRECTION", code);
+                          });
+}
+
+AnsiString TStatementForm::DirectionCaption(const AnsiString& code, const AnsiString& priceBuy,
+                                            const AnsiString& priceSell,
+                                            const std::function<AnsiString(const AnsiString&)>& caption) const {
+  const bool buy = !Trim(priceBuy).empty();
+  const bool sell = !Trim(priceSell).empty();
   switch (spec_.direction) {
     case StatementSpec::DirectionCode:
-      return CaptionOfCode("REPORT_DIRECTION", GetRootAttribute(record, "DIRECTION", ""));
+      return caption(code);
     case StatementSpec::BuySideSet:
-      return CaptionOfCode("REPORT_DIRECTION", buy ? "B" : "S");
+      return caption(buy ? "B" : "S");
     case StatementSpec::OneSideOnly:
-      if (buy != sell) return CaptionOfCode("REPORT_DIRECTION", buy ? "B" : "S");
+      if (buy != sell) return caption(buy ? "B" : "S");
       return kDoubleDirection;
     case StatementSpec::NoDirection:
       break;
@@ -147,47 +178,73 @@ AnsiString TStatementForm::DirectionCaptionOfRecord(const AnsiString& record) co
 
 std::vector<AnsiString> TStatementForm::FilterRecords(const AnsiString& kind, const AnsiString& account,
                                                       const AnsiString& direction, const AnsiString& code) const {
-  const AnsiString allDirections = Trim(CaptionOfCode("REPORT_DIRECTION", "0"));
-  const AnsiString allKinds = Trim(CaptionOfCode("REPORT_BOND_TYPE", "0"));
   std::vector<AnsiString> kept;
-  for (const AnsiString& record : StoredRecords) {
-    if (code != kAllSecurities && Trim(GetRootAttribute(record, "BOND_ID", "")) != code) continue;
-    if (spec_.direction != StatementSpec::NoDirection && direction != allDirections &&
-        Trim(DirectionCaptionOfRecord(record)) != direction &&
-        !(spec_.direction == StatementSpec::OneSideOnly && direction == kDoubleDirection))
+  XmlNode doc = KeptRecords(kind, account, direction, code, false);
+  for (const XmlNode& r : doc.DocumentElement().ChildElements("Record")) kept.push_back(GetNodeXml(r));
+  return kept;
+}
+
+XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& account, const AnsiString& direction,
+                                    const AnsiString& code, bool numbered) const {
+  // The day's records are read as one document, and each code's caption once.
+  std::map<std::pair<AnsiString, AnsiString>, AnsiString> captions;
+  const Captions caption = [&captions](const AnsiString& table, const AnsiString& value) {
+    auto key = std::make_pair(table, Trim(value));
+    auto it = captions.find(key);
+    if (it == captions.end()) it = captions.emplace(key, CaptionOfCode(table, key.second)).first;
+    return it->second;
+  };
+  size_t size = 16;
+  for (const AnsiString& record : StoredRecords) size += record.size();
+  AnsiString text;
+  text.reserve(size);
+  text += "<Root>";
+  for (const AnsiString& record : StoredRecords) text += record;
+  text += "</Root>";
+  XmlNode doc = CreateDOM(text);
+  XmlNode root = doc.DocumentElement();
+  int number = 0;
+  for (const XmlNode& r : root.ChildElements("Record")) {
+    if (!Kept(r, kind, account, direction, code, caption)) {
+      root.RemoveChild(r);
       continue;
-    if (kind != allKinds && Trim(CaptionOfCode("REPORT_BOND_TYPE", GetRootAttribute(record, "BOND_TYPE", ""))) != kind)
-      continue;
-    if (spec_.directionAndAccount && !account.empty() && account != kAccountPrompt &&
-        Trim(GetRootAttribute(record, "ACCOUNT", "")) != account)
-      continue;
-    mox::XmlString r(record);
-    if (spec_.convertDirection) {
-      const AnsiString caption = CaptionOfCode("REPORT_DIRECTION", r.GetAttribute("DIRECTION"));
-      r.RemoveAttribute("DIRECTION");
-      r.AddAttribute("DIRECTION", caption);
     }
+    if (spec_.convertDirection) r.SetAttribute("DIRECTION", caption("REPORT_DIRECTION", r.GetAttribute("DIRECTION")));
     if (spec_.convertSettlement) {
       const AnsiString place = Trim(r.GetAttribute("ABSTGPLACE"));
       const AnsiString speed = Trim(r.GetAttribute("ABSSPEED"));
       const AnsiString date = Trim(r.GetAttribute("ABSSETTLEDATE"));
-      for (const auto& [field, table] : {std::pair<AnsiString, AnsiString>{"ABSTGPLACE", "ABS_PLACE"}, {"ABSPRICE", "ABS_PRICE_TYPE"}}) {
-        const AnsiString caption = CaptionOfCode(table, r.GetAttribute(field));
-        r.RemoveAttribute(field);
-        r.AddAttribute(field, caption);
-      }
-      r.RemoveAttribute("ABSSPEED");
-      r.RemoveAttribute("ABSSETTLEDATE");
-      r.AddAttribute("ABSSPEED", place == "1" || speed.empty() ? AnsiString() : "T+" + speed);
-      r.AddAttribute("ABSSETTLEDATE", place == "1" ? AnsiString() : date);
+      r.SetAttribute("ABSTGPLACE", caption("ABS_PLACE", place));
+      r.SetAttribute("ABSPRICE", caption("ABS_PRICE_TYPE", r.GetAttribute("ABSPRICE")));
+      r.SetAttribute("ABSSPEED", place == "1" || speed.empty() ? AnsiString() : "T+" + speed);
+      r.SetAttribute("ABSSETTLEDATE", place == "1" ? AnsiString() : date);
     }
-    kept.push_back(r.GetRecord());
+    if (spec_.adjust) spec_.adjust(r);
+    if (numbered) r.SetAttribute("SEQUENCENO", std::to_string(number++));
   }
-  return kept;
+  return doc;
+}
+
+bool TStatementForm::Kept(const XmlNode& r, const AnsiString& kind, const AnsiString& account,
+                          const AnsiString& direction, const AnsiString& code, const Captions& caption) const {
+  if (!(spec_.typedCode && code.empty()) && code != kAllSecurities && Trim(r.GetAttribute(spec_.codeField)) != code)
+    return false;
+  if (spec_.direction != StatementSpec::NoDirection && direction != Trim(caption("REPORT_DIRECTION", "0")) &&
+      !(spec_.direction == StatementSpec::OneSideOnly && direction == kDoubleDirection)) {
+    const AnsiString shown =
+        DirectionCaption(r.GetAttribute("DIRECTION"), r.GetAttribute("PRICE_BUY"), r.GetAttribute("PRICE_SELL"),
+                         [&caption](const AnsiString& c) { return caption("REPORT_DIRECTION", c); });
+    if (Trim(shown) != direction) return false;
+  }
+  if (kind != Trim(caption("REPORT_BOND_TYPE", "0")) && Trim(caption("REPORT_BOND_TYPE", r.GetAttribute("BOND_TYPE"))) != kind)
+    return false;
+  return !((spec_.directionAndAccount || spec_.accountOnly) && !account.empty() && account != kQueryPrompt &&
+           Trim(r.GetAttribute("ACCOUNT")) != account);
 }
 
 TReportPrintForm* TStatementForm::Form() {
-  PrintDateText = FormatDateCn(Conditions->Date("TeDateTimePicker1")->Date());
+  const QDate shown = Conditions->Date("TeDateTimePicker1")->Date();
+  PrintDateText = FormatDateCn(spec_.printDateOfQuery && queryDate_.isValid() ? queryDate_ : shown);
   return PrintFormOf(spec_.print, PrintDateText);
 }
 
@@ -232,5 +289,6 @@ void TStatementForm::GridMouseMove(int col, int row) {
 void TStatementForm::InfoClick() {
   HttpStock->Server = http->Server;
   HttpStock->Port = http->Port;
-  ShowSecurityInfo(HttpStock, GetRootAttribute(SelectedRecord, "BOND_ID", ""));
+  // Before any row was selected the request goes without a code.
+  ShowSecurityInfo(HttpStock, SelectedRecord.empty() ? AnsiString() : GetRootAttribute(SelectedRecord, spec_.codeField, ""));
 }

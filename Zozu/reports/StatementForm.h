@@ -13,13 +13,13 @@
 #include "PrintForms.h"
 #include "QueryConditions.h"
 #include "QueryKit.h"
+#include "XmlDom.h"
 #include "baseForm.h"
 
 class QMenu;
 class QAction;
 
 inline const AnsiString kDoubleDirection = "DOUBLE_DIRECTION";
-inline const AnsiString kAccountPrompt = "请输入查询条件";
 inline const AnsiString kBadAccount = "账户输入不合法，请重新输入";
 
 struct StatementSpec {
@@ -42,7 +42,22 @@ struct StatementSpec {
   bool ownParticipant = true;      // the request carries the own participant ID
   std::vector<AnsiString> infoColumns;  // fields that offer the security information
   AnsiString infoName = "I1", infoCaption = "证券信息(&I)";
+  // Where not empty, the conditions in place of the statements' own (category, code, the date
+  // TeDateTimePicker1, direction); the missing ones filter nothing.
+  std::vector<QueryCondition> conditions;
+  bool typedCode = false;             // the code box takes typed text; empty keeps every record
+  AnsiString countPrefix = "查询到";  // the count label after a query: prefix, number, 条记录
   PrintFormKind print = PrintFormKind::Deal;
+  // The shown account condition without the direction (its label), and no direction test.
+  bool accountOnly = false;
+  AnsiString accountLabel = "成交账户：";
+  AnsiString codeCondition = "BOND_ID";  // the code condition
+  AnsiString codeField = "BOND_ID";      // the field it tests and of the pop-up
+  std::vector<AnsiString> leftOutProducts = {"10", "04", "05"};  // not in the security list
+  std::function<void(const XmlNode& record)> adjust;           // each kept record, after the tests
+  // The printout is dated with the day of the query that produced its rows (else with the
+  // date condition at the time of printing).
+  bool printDateOfQuery = false;
 };
 
 class TStatementForm : public TbaseForm {
@@ -69,7 +84,7 @@ class TStatementForm : public TbaseForm {
   QueryThrottle Throttle;
   AnsiString SelectedRecord;
   AnsiString PrintDateText;
-  std::vector<AnsiString> StoredRecords, ShownRecords;
+  std::vector<AnsiString> StoredRecords;
 
   void BtnQueryClick();
   void BtnResetClick();
@@ -80,22 +95,37 @@ class TStatementForm : public TbaseForm {
   bool PopupOffered() const { return popupOffered_; }
   void InfoClick();
 
-  // The condition filter and the conversions of the kept records.
+  // The stored records through the conditions' filter and the conversions, numbered, into the
+  // grid, with the count.
+  void ShowStoredRecords();
+  // The condition filter and the conversions of the kept records (without their numbers).
   std::vector<AnsiString> FilterRecords(const AnsiString& kind, const AnsiString& account,
                                         const AnsiString& direction, const AnsiString& code) const;
   AnsiString DirectionCaptionOfRecord(const AnsiString& record) const;
+  // The direction caption of a record's direction code and prices; caption turns a code of
+  // REPORT_DIRECTION into its caption.
+  AnsiString DirectionCaption(const AnsiString& code, const AnsiString& priceBuy, const AnsiString& priceSell,
+                              const std::function<AnsiString(const AnsiString&)>& caption) const;
   // The print rows of what the grid shows, handed to the print form.
   TReportPrintForm* BuildPrintRows();
 
  protected:
   // The request text after the command number.
   virtual AnsiString RequestText();
+  // The day's request, the filter and the grid, without the repeat-query lock.
+  void RunQuery();
 
  private:
-  void RunQuery();
+  using Captions = std::function<AnsiString(const AnsiString& table, const AnsiString& code)>;
+  // The stored records as one document of the records kept, converted, numbered when asked.
+  XmlNode KeptRecords(const AnsiString& kind, const AnsiString& account, const AnsiString& direction,
+                      const AnsiString& code, bool numbered) const;
+  bool Kept(const XmlNode& record, const AnsiString& kind, const AnsiString& account, const AnsiString& direction,
+            const AnsiString& code, const Captions& caption) const;
   TReportPrintForm* Form();
   StatementSpec spec_;
   bool popupOffered_ = false;
+  QDate queryDate_;
 };
 
 // The caption of a trimmed code in a code table, empty where the table is missing.

@@ -1,4 +1,5 @@
-// The pending-quote (3002), pledge-storage (3057), RFQ (3003) and holdings (3006) queries
+// The pending-quote (3002), pledge-storage (3057), RFQ (3003), holdings (3006) and bond
+// borrowing and lending (3073, 3074) queries
 // through their controls, against the exchange simulator, as one table of members where they
 // share a behaviour and one test each where they differ.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "frmHoldingForm.h"
 #include "frmIFQQueryForm.h"
 #include "frmRfqQueryForm.h"
+#include "frmStockLeaseForm.h"
 #include "frmStoreQueryForm.h"
 #include "query_fixture.h"
 
@@ -40,6 +42,10 @@ const Member kMembers[] = {
      "0~102~0~~~20240103~20240103~", [] { return new TRfqQueryForm(); }},
     {"Holding", "holdings", "3006", "BtnQueryMarket", "日初持仓明细查询", "0~101~0~~~20240103~",
      "0~~0~~~20240103~", [] { return new THoldingForm(); }},
+    {"Borrow", "stockborrow", "3073", "BtnQueryMarket", "融券明细查询", "0~101~0~~20240103~20240103~",
+     "0~~0~~20240103~20240103~", [] { return new TStockLeaseForm(); }},
+    {"Lend", "stocklend", "3074", "BtnQueryMarket", "出借明细查询", "0~101~0~~20240103~20240103~",
+     "0~~0~~20240103~20240103~", [] { return new TStockLeaseMForm(); }},
 };
 
 class MoreQueries : public QueryFixture<::testing::TestWithParam<Member>> {
@@ -148,6 +154,8 @@ TEST_P(MoreQueries, ChecksAndLock) {
        false},
       {"Holding", [&] { f.Conditions->Edit("ACCOUNT")->SetText("A10100000"); }, "请输入10位账户号码!", false},
       {"Holding", [&] { f.Conditions->Edit("ACCOUNT")->SetText("A1010000011"); }, "请输入10位账户号码!", false},
+      {"Borrow", [&] { f.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 4)); }, kBadDateOrder, false},
+      {"Lend", [&] { f.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 4)); }, kBadDateOrder, false},
   };
   for (const Case& c : cases) {
     if (!Is(c.member)) continue;

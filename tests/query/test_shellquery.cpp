@@ -40,7 +40,7 @@ TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
   w->close();
 
   // Each query code opens its window once under its own key, then activates it.
-  const char* codes[] = {"DDBJCX", "ZYQCRKCX", "XJCX", "CCMXCX"};
+  const char* codes[] = {"DDBJCX", "ZYQCRKCX", "XJCX", "CCMXCX", "RQMXCX", "CJMXCX", "STOCKSETTLEQUERY"};
   for (const char* code : codes) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);

@@ -1,0 +1,110 @@
+// The primary dealers' market-making report (3067) through its controls, against the exchange
+// simulator: the opening, the code filter and its count, the print rows and the pop-up.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "SecurityInfo.h"
+#include "WindowManager.h"
+#include "frmFirstCmyMarketQueryForm.h"
+
+inline TXMLGrid* GridOf(TStatementForm& f) { return f.XMLGridReport; }
+
+#include "../query/query_fixture.h"
+
+namespace {
+
+class DealerQuotes : public QueryFixture<::testing::Test, TStatementForm> {
+ protected:
+  void SetUp() override {
+    QueryFixture::SetUp();
+    InitData.BondList() = "019001~国债~01~Y^130001~浙江~02~N^122001~电力~03~N^055001~回购~05~N";
+  }
+  TFirstCmyMarketQueryForm& Open() {
+    w.reset(new TFirstCmyMarketQueryForm());
+    return static_cast<TFirstCmyMarketQueryForm&>(*w);
+  }
+  int OwnRowsOf(const char* day) {
+    const exsim::Table t = sim->GetTable("dealerquotes");
+    return static_cast<int>(std::count_if(t.rows.begin(), t.rows.end(), [&](const auto& r) {
+      return t.Value(r, "PARTICIPANT") == "101" && t.Value(r, "DAY") == day;
+    }));
+  }
+};
+
+// Opening asks twice for the design day and shows nothing; then the server's day and every
+// code but agreement repo, "全部证券" first.
+TEST_F(DealerQuotes, OpensOnTheDesignDay) {
+  const size_t before = sim->Requests().size();
+  TFirstCmyMarketQueryForm& f = Open();
+  ASSERT_EQ(sim->Requests().size(), before + 2);
+  EXPECT_EQ(sim->Requests()[before].cmd, "306710120070303");
+  EXPECT_EQ(sim->Requests()[before + 1].cmd, "306710120070303");
+  EXPECT_TRUE(f.XMLGridReport->IsEmpty());
+  EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录");
+  EXPECT_EQ(f.TeDateTimePicker1->Date(), QDate(2024, 1, 3));
+  EXPECT_EQ(f.BONDID->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
+  EXPECT_EQ(f.BONDID->Text(), "全部证券");
+  EXPECT_EQ(f.Caption(), "一级交易商做市报价明细表");
+}
+
+// The code filter keeps every record for an empty box and "全部证券", the records of a code
+// typed with blanks around it, none for an unknown code; the label counts what is kept.
+TEST_F(DealerQuotes, CodeFilterAndCount) {
+  TFirstCmyMarketQueryForm& f = Open();
+  const int all = OwnRowsOf("20240103");
+  ASSERT_GT(all, 2);
+  struct Case {
+    const char* code;
+    int shown;
+  } cases[] = {{"", all}, {"全部证券", all}, {"019001 ", 2}, {"600001", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    f.Throttle = QueryThrottle();
+    f.BONDID->SetText(c.code);
+    f.BtnQuery->click();
+    EXPECT_EQ(LastCmd(), "306710120240103");
+    EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, c.shown);
+    EXPECT_EQ(Caption(f.RecordsCount), "共查询到" + std::to_string(c.shown) + "条记录");
+  }
+  // A blank around the record's code still matches.
+  f.TeDateTimePicker1->SetDate(QDate(2024, 1, 2));
+  f.Throttle = QueryThrottle();
+  f.BONDID->SetText("019001");
+  f.BtnQuery->click();
+  EXPECT_EQ(f.XMLGridReport->ShownCount, 1);
+}
+
+// The print rows are the nine shown cells of each row, the report's name its heading; the
+// pop-up is offered over the code and abbreviation only and asks for the selected code.
+TEST_F(DealerQuotes, PrintRowsAndSecurityInformation) {
+  TFirstCmyMarketQueryForm& f = Open();
+  f.BONDID->SetText("130001");
+  f.BtnQuery->click();
+  ASSERT_EQ(f.XMLGridReport->ShownCount, 2);
+  TReportPrintForm* form = f.BuildPrintRows();
+  EXPECT_EQ(form->Heading(), "一级交易商做市报价明细表");
+  ASSERT_EQ(form->Data().size(), 2u);
+  EXPECT_EQ(form->Data()[0].size(), 9u);
+  EXPECT_EQ(form->Data()[0][0], "130001");
+  EXPECT_EQ(form->Data()[0][1], "24浙江债01");
+
+  f.GridMouseMove(ColumnOf("BOND_ABBR"), 1);
+  EXPECT_TRUE(f.PopupOffered());
+  f.GridMouseMove(ColumnOf("PRICE_BUY"), 1);
+  EXPECT_FALSE(f.PopupOffered());
+  sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
+  AnsiString shown;
+  RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
+  f.SelectedRecord.clear();  // no row selected: no code
+  f.InfoItem->trigger();
+  EXPECT_EQ(shown, "info ");
+  f.SelectedRecord = "<Record BONDID=\"130001\"/>";
+  f.InfoItem->trigger();
+  EXPECT_EQ(shown, "info 130001");
+  delete WindowManager->GetWindow(kSecurityInfoKey);
+  RegisterSecurityInfoWindow({}, {});
+  for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
+}
+
+}  // namespace
