@@ -1,23 +1,496 @@
-// exsim: agreement repo trading, the declaring side's list of its trade declarations (3119),
-// answered from the table repodeclarations for the logged-in trader whatever the request
-// names: the 19 list fields without a count header, the pledged bonds in COMBINATION as items
-// of eight backquote-joined values (code, short name, quantity, ratio, amount, interest,
-// settlement amount, face total), each closed by "*".
+// exsim: agreement repo trading, the negotiated trade declarations of the table
+// repodeclarations, both sides:
+//   3119: the declaring trader's list (19 fields, no count header; COMBINATION as items of
+//         eight backquote-joined values: code, short name, quantity, ratio, amount, interest,
+//         settlement amount, face total, each closed by "*").
+//   2007 + participant: the declarations awaiting the session's trader's answer (15 fields,
+//         COMBINATION of seven values without the short name), whatever participant is named.
+//   1142: a declaration (19 "~"-closed fields); the account and unit the session trader's, the
+//         counterparty a known trader of another participant, one to ten pledged bonds of
+//         known securities. The counterparty's traders get an "F~A~" push on 2007.
+//   1143 (bond~order number): the declarer cancels a declaration awaiting its answer.
+//   1144 (bond~unit~account~order number~direction~pledgee~...): the counterparty confirms.
+//   1145 (bond~order number): the counterparty rejects.
+//   A cancel, confirm or reject pushes "F~D~" + the order number to the counterparty's
+//   traders and changes the status (3 cancelled, 1 confirmed, 2 rejected). The order number is
+//   the offer number (REQUESTNO) of the inbox.
+//   The REITs declarations of the table reitsdeclarations work the same way on 3197 (20
+//   fields, TIME_LIMIT before COMBINATION), 1246 (20 fields: field 17 the lock-up flag Y or N,
+//   19 the period 6, 12 or 18 with Y, empty with N; REITs securities of product 15 only), 1247
+//   (cancel), 1248 (confirm) and 1249 (reject), pushing "U~A~" (16 fields, TIME_LIMIT after
+//   NAME) and "U~D~".
+//   3120 + page~rows~repo side~reverse side~bond~status~from~to~: the declarations page by
+//         page (count header, 25 fields, the first pledged bond); a role that may name other
+//         participants filters by both sides, any other sees the declarations of its own
+//         participant, the named participant being the other side.
+//
+// The intentions of the table repointentions and the deals of repodeals:
+//   3117 or "3117~": the session trader's intentions (18 fields, no count header).
+//   1140: an intention (15 "~"-closed fields and one more "~"): a known security of the list,
+//         direction B or S; the row gets status 0.
+//   1141 (bond~order number~): the trader's participant withdraws a waiting intention (status 3).
+//   3118 + page~rows~participant~bond~status~from~to~: the intentions page by page (count
+//         header, 19 fields); a role that may name other participants filters by the named
+//         one, any other sees its own.
+//   3128 + page~rows~side~side~bond~deal number~from~to~type~: the deals page by page (count
+//         header, 30 fields); a role that may name other participants filters by the repo and
+//         the reverse-repo side, any other sees the deals of its own participant, the named
+//         participant (sent in both sides) being the other side.
+#include <algorithm>
+
 #include "commands.h"
+#include "internal.h"
 
 namespace exsim {
+
+namespace {
+
+const char kTable[] = "repodeclarations";
+const std::vector<std::string> kListColumns = {
+    "HG_ORDERNO",     "HG_DATE",        "DIR",         "DATELIMIT",    "RATIO",          "HG_FIRSTDATE", "HG_ENDDATE",
+    "HG_BEGINDATE",   "HG_ACTUAL_DATE", "ZHG_SUPPNAME", "ZHG_TRADERNAME", "ZHG_ACCOUNT",  "ZHG_PBU",      "YHG_SUPPNAME",
+    "YHG_TRADERNAME", "HG_STATUS",      "HG_MEMO",     "NAME",         "COMBINATION"};
+
+// The negotiated declarations and the REITs ones: their table, push letter and field count.
+struct Kind {
+  const char* table;
+  char letter;
+  size_t fields;  // of the declaration's msg
+  bool reits;
+};
+const Kind kNegotiated{kTable, 'F', 19, false};
+const Kind kReits{"reitsdeclarations", 'U', 20, true};
+
+const Trader* TraderById(const Scenario& s, const AnsiString& id) {
+  for (const Trader& t : s.traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+std::vector<std::string> Items(const AnsiString& combination) {
+  std::vector<std::string> items = Split(combination, '*');
+  items.pop_back();  // text after the last "*" is no item
+  return items;
+}
+
+// The inbox's 15 fields of a declaration row (16 with the lock-up period of a REITs one).
+AnsiString InboxRecord(const Table& t, const std::vector<AnsiString>& row, bool reits) {
+  AnsiString pledges;
+  const std::vector<std::string> items = Items(t.Value(row, "COMBINATION"));
+  for (const std::string& item : items) {
+    std::vector<std::string> v = Split(item, '`');
+    if (v.size() > 1) v.erase(v.begin() + 1);
+    pledges += Join(v, '`') + "*";
+  }
+  std::vector<std::string> f = {t.Value(row, "DIR"),          t.Value(row, "RATIO"),
+                                t.Value(row, "DATELIMIT"),    t.Value(row, "ZHG_TRADERNAME"),
+                                t.Value(row, "ZHG_SUPPNAME"), t.Value(row, "HG_FIRSTDATE"),
+                                t.Value(row, "HG_ENDDATE"),   t.Value(row, "HG_BEGINDATE"),
+                                t.Value(row, "HG_ACTUAL_DATE"), std::to_string(items.size()),
+                                pledges,                      t.Value(row, "HG_MEMO"),
+                                t.Value(row, "NAME"),         t.Value(row, "HG_ORDERNO"),
+                                t.Value(row, "HG_ORDERNO")};
+  if (reits) f.insert(f.begin() + 13, t.Value(row, "TIME_LIMIT"));
+  return Join(f, '~');
+}
+
+void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
+  for (const Trader& t : server.scenario().traders)
+    if (t.id == traderId) server.Push(2007, payload, t.user);
+}
+
+bool OwnAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
+  return std::any_of(t.accounts.begin(), t.accounts.end(),
+                     [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); });
+}
+
+AnsiString IsoDate(const AnsiString& day) {
+  return day.size() == 8 ? day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) : AnsiString();
+}
+
+AnsiString SecurityName(const Scenario& s, const AnsiString& code) {
+  for (const auto& sec : s.securities)
+    if (!sec.empty() && sec[0] == code) return sec.size() > 1 ? sec[1] : AnsiString();
+  return "";
+}
+
+AnsiString SecurityProduct(const Scenario& s, const AnsiString& code) {
+  for (const auto& sec : s.securities)
+    if (!sec.empty() && sec[0] == code) return sec.size() > 2 ? sec[2] : AnsiString();
+  return "";
+}
+
+Reply Declare(Call& c, const Kind& kind) {
+  const AnsiString code = kind.reits ? "E1246" : "E1142";
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() == kind.fields + 1 && f.back().empty()) f.pop_back();
+  if (f.size() != kind.fields) return Reply::AppError(code, "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  const Trader* other = TraderById(c.server.scenario(), f[4]);
+  if (!other) return Reply::AppError(code, "对手方交易员不存在");
+  if (other->participant == me->participant) return Reply::AppError(code, "不能和本方成交");
+  if (!OwnAccount(*me, f[5], f[6])) return Reply::AppError(code, "证券账户或交易单元不符");
+  if (IsoDate(f[7]).empty() || IsoDate(f[8]).empty() || IsoDate(f[9]).empty())
+    return Reply::AppError(code, "日期格式错误");
+  const std::vector<std::string> items = Items(f[14]);
+  if (items.empty() || items.size() > 10 || std::to_string(items.size()) != f[13])
+    return Reply::AppError(code, "质押券数目不符");
+  AnsiString pledges;
+  for (const std::string& item : items) {
+    std::vector<std::string> v = Split(item, '`');
+    if (v.size() != 7) return Reply::AppError(code, "质押券数据错误");
+    const AnsiString name = SecurityName(c.server.scenario(), Trim(v[0]));
+    if (name.empty()) return Reply::AppError(code, "质押券不存在");
+    if (kind.reits && SecurityProduct(c.server.scenario(), Trim(v[0])) != "15")
+      return Reply::AppError(code, "质押券不是REITs");
+    v.insert(v.begin() + 1, name);
+    pledges += Join(v, '`') + "*";
+  }
+  if (kind.reits) {
+    if (f[16] != "Y" && f[16] != "N") return Reply::AppError(code, "限售标志错误");
+    if ((f[16] == "Y") != (f[18] == "6" || f[18] == "12" || f[18] == "18") || (f[16] == "N" && !f[18].empty()))
+      return Reply::AppError(code, "限售期错误");
+  }
+  const Participant* mine = c.server.scenario().FindParticipant(me->participant);
+  const Participant* theirs = c.server.scenario().FindParticipant(other->participant);
+  AnsiString pushed, failure;
+  c.server.WithTable(kind.table, [&](Table* t) {
+    if (!t) {
+      failure = "无数据表";
+      return;
+    }
+    long long next = 1;
+    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "HG_ORDERNO").c_str()) + 1);
+    const std::string now = ClockNow14();
+    const std::map<std::string, AnsiString> values = {
+        {"HG_ORDERNO", std::to_string(next)},
+        {"HG_DATE", IsoDate(now.substr(0, 8)) + " " + now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+        {"DIR", f[1]},
+        {"DATELIMIT", f[3]},
+        {"RATIO", f[2]},
+        {"HG_FIRSTDATE", IsoDate(f[7])},
+        {"HG_ENDDATE", IsoDate(f[8])},
+        {"HG_BEGINDATE", IsoDate(f[9])},
+        {"HG_ACTUAL_DATE", f[10]},
+        {"ZHG_SUPPNAME", mine ? mine->name : AnsiString()},
+        {"ZHG_TRADERNAME", me->id},
+        {"ZHG_ACCOUNT", f[5]},
+        {"ZHG_PBU", f[6]},
+        {"YHG_SUPPNAME", theirs ? theirs->name : AnsiString()},
+        {"YHG_TRADERNAME", other->id},
+        {"HG_STATUS", "0"},
+        {"HG_MEMO", f[15]},
+        {"NAME", f[17]},
+        {"COMBINATION", pledges},
+        {"TIME_LIMIT", kind.reits ? f[18] : AnsiString()},
+        {"ZHG_TRADERID", me->id}};
+    std::vector<AnsiString> row(t->columns.size());
+    for (const auto& [column, value] : values)
+      if (t->Column(column) >= 0) row[t->Column(column)] = value;
+    t->rows.push_back(row);
+    pushed = std::string(1, kind.letter) + "~A~" + InboxRecord(*t, row, kind.reits);
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  PushToTrader(c.server, other->id, pushed);
+  return Reply::Text("");
+}
+
+// 1143, 1144, 1145: the row of the order number awaiting an answer, acted on by its declarer
+// (cancel) or its counterparty (confirm, reject).
+Reply Answer(Call& c, const Kind& kind, const std::string& command, bool byDeclarer, int orderField,
+             const char* status) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + command;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  for (auto& v : f) v = Trim(v);
+  if (static_cast<int>(f.size()) <= orderField) return Reply::AppError(code, "申报数据个数错误");
+  if (command == "1144" || command == "1248") {
+    if (f.size() < 6 || !OwnAccount(*me, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不符");
+    if (f[5].empty()) return Reply::AppError(code, "质权人名称不能为空");
+  }
+  const AnsiString order = f[static_cast<size_t>(orderField)];
+  AnsiString failure, notify;
+  c.server.WithTable(kind.table, [&](Table* t) {
+    if (!t) {
+      failure = "无数据表";
+      return;
+    }
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "HG_ORDERNO")) != order) continue;
+      const AnsiString party = Trim(t->Value(row, byDeclarer ? "ZHG_TRADERID" : "YHG_TRADERNAME"));
+      if (party != me->id) break;
+      if (Trim(t->Value(row, "HG_STATUS")) != "0") {
+        failure = "申报状态不允许此操作";
+        return;
+      }
+      if ((command == "1144" || command == "1248") && Trim(f[4]) == Trim(t->Value(row, "DIR"))) {
+        failure = "回购方向不符";
+        return;
+      }
+      row[t->Column("HG_STATUS")] = status;
+      notify = Trim(t->Value(row, "YHG_TRADERNAME"));
+      return;
+    }
+    failure = "申报不存在";
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  PushToTrader(c.server, notify, std::string(1, kind.letter) + "~D~" + order);
+  return Reply::Text("");
+}
+
+// The participant of a trader code (letter, participant, two digits).
+AnsiString ParticipantOf(const AnsiString& trader) { return trader.size() >= 4 ? trader.substr(1, 3) : AnsiString(); }
+
+// One page of the records, after the count header of all.
+Reply Page(const std::vector<std::string>& out, const std::string& pageText, const std::string& rowsText) {
+  const long long page = std::max(1LL, std::atoll(pageText.c_str()));
+  const long long rows = std::clamp(std::atoll(rowsText.c_str()), 1LL, static_cast<long long>(kMaxRows));
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
+    shown.push_back(out[static_cast<size_t>(i)]);
+  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+}
+
+// Whether a row of these repo and reverse-repo participants is one of the query's: a role that
+// may name other participants filters by both named sides; any other sees its own
+// participant's rows, the first named participant being the other side.
+bool SidesMatch(bool any, const Trader& me, const AnsiString& repo, const AnsiString& reverse,
+                const AnsiString& first, const AnsiString& second) {
+  if (any) return (first.empty() || repo == first) && (second.empty() || reverse == second);
+  if (repo != me.participant && reverse != me.participant) return false;
+  return first.empty() || (repo == me.participant ? reverse : repo) == first;
+}
+
+Reply DeclarationQuery(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3120", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  f.resize(8);
+  for (auto& v : f) v = Trim(v);
+  const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
+  std::vector<std::string> out;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
+      if (!SidesMatch(any, *me, ParticipantOf(v("ZHG_TRADERNAME")), ParticipantOf(v("YHG_TRADERNAME")), f[2], f[3]))
+        continue;
+      const std::vector<std::string> items = Items(v("COMBINATION"));
+      std::vector<std::string> bond = items.empty() ? std::vector<std::string>() : Split(items[0], '`');
+      bond.resize(8);
+      if (!f[4].empty() && Trim(bond[0]) != f[4]) continue;
+      if (!f[5].empty() && v("HG_STATUS") != f[5]) continue;
+      AnsiString day = v("HG_DATE").substr(0, 10);
+      const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
+      if (!f[6].empty() && ymd < f[6]) continue;
+      if (!f[7].empty() && ymd > f[7]) continue;
+      const AnsiString time = v("HG_DATE").size() > 11 ? v("HG_DATE").substr(11) : AnsiString();
+      out.push_back(Join({v("HG_ORDERNO"), day, time, v("DIR"), v("DATELIMIT"), v("RATIO"), v("HG_ENDDATE"),
+                          bond[0], bond[1], bond[2], bond[3], bond[4], bond[5], bond[6], v("ZHG_SUPPNAME"),
+                          v("ZHG_TRADERNAME"), v("ZHG_ACCOUNT"), v("ZHG_PBU"), v("YHG_SUPPNAME"),
+                          v("YHG_TRADERNAME"), "", "", v("HG_STATUS"), v("HG_MEMO"), v("NAME")},
+                         '~'));
+    }
+  });
+  return Page(out, f[0], f[1]);
+}
+
+const char kIntentions[] = "repointentions";
+const std::vector<std::string> kIntentionList = {
+    "HG_ORDERNO", "HG_TIME",     "DIR",          "HG_TERM",      "HG_BOND",      "HG_BOND_NAME",
+    "HG_RATE",    "HG_CAPITAL",  "HG_NUM",       "HG_RATIO",     "HG_FRISTJE",   "HG_FIRSTDATE",
+    "HG_ENDDATE", "HG_BEGINDATE", "HG_SUPP_NAME", "HG_TRADER_CODE", "HG_STATUS", "HG_MEMO"};
+
+Reply Intend(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E1140", "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 17 || !f[15].empty() || !f[16].empty()) return Reply::AppError("E1140", "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  const AnsiString name = SecurityName(c.server.scenario(), f[0]);
+  if (name.empty()) return Reply::AppError("E1140", "质押券不存在");
+  if (f[1] != "B" && f[1] != "S") return Reply::AppError("E1140", "回购方向错误");
+  if (IsoDate(f[6]).empty()) return Reply::AppError("E1140", "日期格式错误");
+  const Participant* mine = c.server.scenario().FindParticipant(me->participant);
+  AnsiString failure;
+  c.server.WithTable(kIntentions, [&](Table* t) {
+    if (!t) {
+      failure = "无数据表";
+      return;
+    }
+    long long next = 1;
+    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "HG_ORDERNO").c_str()) + 1);
+    const std::string now = ClockNow14();
+    const std::map<std::string, AnsiString> values = {
+        {"HG_ORDERNO", std::to_string(next)},
+        {"HG_DAY", IsoDate(now.substr(0, 8))},
+        {"HG_TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+        {"DIR", f[1]},
+        {"HG_TERM", f[5]},
+        {"HG_BOND", f[0]},
+        {"HG_BOND_NAME", name},
+        {"HG_RATE", f[4]},
+        {"HG_CAPITAL", f[2]},
+        {"HG_NUM", f[3]},
+        {"HG_RATIO", f[11]},
+        {"HG_FRISTJE", f[12].empty() ? "0" : f[12]},
+        {"HG_FIRSTDATE", IsoDate(f[6])},
+        {"HG_ENDDATE", f[7] == "19000101" ? AnsiString() : IsoDate(f[7])},
+        {"HG_BEGINDATE", f[8] == "19000101" ? AnsiString() : IsoDate(f[8])},
+        {"HG_SUPP_NAME", mine ? mine->name : AnsiString()},
+        {"HG_TRADER_CODE", me->id},
+        {"HG_STATUS", "0"},
+        {"HG_MEMO", f[14]},
+        {"PARTICIPANT", me->participant},
+        {"DAY", now.substr(0, 8)}};
+    std::vector<AnsiString> row(t->columns.size());
+    for (const auto& [column, value] : values)
+      if (t->Column(column) >= 0) row[t->Column(column)] = value;
+    t->rows.push_back(row);
+  });
+  if (!failure.empty()) return Reply::AppError("E1140", failure);
+  return Reply::Text("");
+}
+
+Reply Withdraw(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E1141", "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() < 2) return Reply::AppError("E1141", "申报数据个数错误");
+  AnsiString failure = "意向申报不存在";
+  c.server.WithTable(kIntentions, [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "HG_ORDERNO")) != Trim(f[1]) || Trim(t->Value(row, "HG_BOND")) != Trim(f[0]) ||
+          Trim(t->Value(row, "PARTICIPANT")) != me->participant)
+        continue;
+      if (Trim(t->Value(row, "HG_STATUS")) != "0") {
+        failure = "申报状态不允许此操作";
+        return;
+      }
+      row[t->Column("HG_STATUS")] = "3";
+      failure.clear();
+      return;
+    }
+  });
+  return failure.empty() ? Reply::Text("") : Reply::AppError("E1141", failure);
+}
+
+const char kDeals[] = "repodeals";
+const std::vector<std::string> kDealFields = {
+    "TYPE",        "EXCENO",     "DATE",       "TIME",       "RATE",        "DATELIMIT",   "HGEND_DATE",
+    "HG_FIRSTDATE", "HG_BEGINDATE", "BOND",     "BOND_NAME",  "STOCK_NUM",   "STOCK_SUM",   "SJRATIO",
+    "FIRST_SUM",   "BQJSLX",     "DQJS_SUM",   "ZHGSUPPNAME", "ZHGTRADER",  "ZHGACCOUNT",  "ZHGPBU",
+    "YHGSUPPNAME", "YHGTRADER",  "YHGACCOUNT", "YHGPBU",     "HG_ACTUAL_DATE", "MEMO",    "ACCOUNTNAME",
+    "RESULT",      "CAPTION"};
+
+Reply DealQuery(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3128", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  if (f.size() != 10 || !f.back().empty()) return Reply::AppError("E3128", "查询条件个数错误: 应为9个");
+  for (auto& v : f) v = Trim(v);
+  const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
+  std::vector<std::string> out;
+  c.server.WithTable(kDeals, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
+      if (!SidesMatch(any, *me, ParticipantOf(v("ZHGTRADER")), ParticipantOf(v("YHGTRADER")), f[2], f[3])) continue;
+      if (!any && !f[5].empty() && v("EXCENO") != f[5]) continue;
+      if (!f[4].empty() && v("BOND") != f[4]) continue;
+      const AnsiString day = v("DATE");
+      const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
+      if (!f[6].empty() && ymd < f[6]) continue;
+      if (!f[7].empty() && ymd > f[7]) continue;
+      if (!f[8].empty() && f[8] != "0" && v("TYPE") != f[8]) continue;
+      std::vector<std::string> values;
+      for (const std::string& col : kDealFields) values.push_back(t->Value(row, col));
+      out.push_back(Join(values, '~'));
+    }
+  });
+  return Page(out, f[0], f[1]);
+}
+
+}  // namespace
 
 void RegisterRepo11Commands(Server& server) {
   QuerySpec own;
   own.command = "3119";
   own.path = "QueryServlet";
-  own.table = "repodeclarations";
-  own.reply = {"HG_ORDERNO",     "HG_DATE",        "DIR",        "DATELIMIT",    "RATIO",
-               "HG_FIRSTDATE",   "HG_ENDDATE",     "HG_BEGINDATE", "HG_ACTUAL_DATE", "ZHG_SUPPNAME",
-               "ZHG_TRADERNAME", "ZHG_ACCOUNT",    "ZHG_PBU",    "YHG_SUPPNAME", "YHG_TRADERNAME",
-               "HG_STATUS",      "HG_MEMO",        "NAME",       "COMBINATION"};
+  own.table = kTable;
+  own.reply = kListColumns;
   own.sessionTraderColumn = "ZHG_TRADERID";
   RegisterListQuery(server, own);
+
+  server.RegisterCommand(
+      "2007",
+      [](Call& c) {
+        const Trader* me = c.session ? c.session->trader : nullptr;
+        if (!me) return Reply::AppError("E2007", "无此交易员");
+        std::vector<std::string> records;
+        c.server.WithTable(kTable, [&](Table* t) {
+          if (!t) return;
+          for (const auto& row : t->rows)
+            if (Trim(t->Value(row, "YHG_TRADERNAME")) == me->id && Trim(t->Value(row, "HG_STATUS")) == "0")
+              records.push_back(InboxRecord(*t, row, false));
+        });
+        return Reply::Text(Join(records, '^'));
+      },
+      "QueryServlet");
+  server.RegisterCommand("3120", DeclarationQuery, "QueryServlet");
+
+  QuerySpec intentions;
+  intentions.command = "3117";
+  intentions.path = "QueryServlet";
+  intentions.table = kIntentions;
+  intentions.reply = kIntentionList;
+  intentions.sessionTraderColumn = "HG_TRADER_CODE";
+  server.RegisterCommand(
+      "3117",
+      [intentions](Call& c) {
+        // The list is asked both with and without the closing "~".
+        Call bare{c.server, c.request, c.session, "3117"};
+        return ListReply(intentions, bare);
+      },
+      "QueryServlet");
+  server.RegisterCommand("1140", Intend, "QuoteServlet");
+  server.RegisterCommand("1141", Withdraw, "QuoteServlet");
+  QuerySpec market;
+  market.command = "3118";
+  market.path = "QueryServlet";
+  market.table = kIntentions;
+  market.reply = {"HG_ORDERNO", "HG_DAY",      "HG_TIME",      "DIR",          "HG_TERM",        "HG_BOND",
+                  "HG_BOND_NAME", "HG_RATE",   "HG_CAPITAL",   "HG_NUM",       "HG_RATIO",       "HG_FRISTJE",
+                  "HG_FIRSTDATE", "HG_ENDDATE", "HG_BEGINDATE", "HG_SUPP_NAME", "HG_TRADER_CODE", "HG_STATUS",
+                  "HG_MEMO"};
+  market.fields = {{RequestField::Page, ""},
+                   {RequestField::Rows, ""},
+                   {RequestField::Participant, "PARTICIPANT"},
+                   {RequestField::Equal, "HG_BOND"},
+                   {RequestField::Equal, "HG_STATUS"},
+                   {RequestField::DateFrom, "DAY"},
+                   {RequestField::DateTo, "DAY"}};
+  RegisterPagedQuery(server, market);
+  server.RegisterCommand("3128", DealQuery, "QueryServlet");
+  server.RegisterCommand("1142", [](Call& c) { return Declare(c, kNegotiated); }, "QuoteServlet");
+  server.RegisterCommand("1143", [](Call& c) { return Answer(c, kNegotiated, "1143", true, 1, "3"); }, "QuoteServlet");
+  server.RegisterCommand("1144", [](Call& c) { return Answer(c, kNegotiated, "1144", false, 3, "1"); }, "QuoteServlet");
+  server.RegisterCommand("1145", [](Call& c) { return Answer(c, kNegotiated, "1145", false, 1, "2"); }, "QuoteServlet");
+
+  QuerySpec reits = own;
+  reits.command = "3197";
+  reits.table = kReits.table;
+  reits.reply = kListColumns;
+  reits.reply.insert(reits.reply.end() - 1, "TIME_LIMIT");
+  RegisterListQuery(server, reits);
+  server.RegisterCommand("1246", [](Call& c) { return Declare(c, kReits); }, "QuoteServlet");
+  server.RegisterCommand("1247", [](Call& c) { return Answer(c, kReits, "1247", true, 1, "3"); }, "QuoteServlet");
+  server.RegisterCommand("1248", [](Call& c) { return Answer(c, kReits, "1248", false, 3, "1"); }, "QuoteServlet");
+  server.RegisterCommand("1249", [](Call& c) { return Answer(c, kReits, "1249", false, 1, "2"); }, "QuoteServlet");
 }
 
 }  // namespace exsim

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "EntryChecks.h"
 #include "FloatFormat.h"
 #include "RecordText.h"
+#include "Validators.h"
 
 AnsiString FaceTotalText(long double quantity, long double unitFace, const AnsiString& securityType) {
   const AnsiString type = Trim(securityType);
@@ -28,6 +30,29 @@ AnsiString InterestText(long double amount, long double ratePercent, long double
 
 AnsiString SettlementText(long double amount, const AnsiString& interest) {
   return FormatFloat("0.00", amount + StrToFloat(interest));
+}
+
+AnsiString CheckedAmountText(const AnsiString& r, const AnsiString& f) {
+  CheckFloat(r, "折算比例不正确");
+  CheckInput(StrToFloat(r) > 0, "折算比例不正确");
+  CheckInput(StrToFloat(f) != 0, "质押券面值总额可以为空但不能为0");
+  CheckInput(f.size() <= 12, "质押券面值总额或为空或最大支持12位整数");
+  CheckInput(0.01L * StrToFloat(r) * StrToFloat(f) > 0, "成交金额超出系统支持范围");
+  const AnsiString s = AmountFromRatioText(StrToFloat(r), StrToFloat(f));
+  CheckDigitRule(s, 13, 2, "成交金额最大支持13位整数和2位小数");
+  return s;
+}
+
+AnsiString CheckedInterestText(const AnsiString& rate, const AnsiString& a, const AnsiString& d, bool bounded) {
+  CheckFloat(rate, "回购利率不正确");
+  CheckInput(StrToFloat(rate) > 0, "回购利率不正确");
+  CheckFloat(a, "成交金额" + a + "不是正确的数值！");
+  const long double amount = StrToFloat(a), days = StrToFloat(d);
+  if (bounded)
+    CheckInput(amount * StrToFloat(rate) * 0.01L * days * (1.0L / 365) > 0, "回购利息超出系统支持范围");
+  const AnsiString s = InterestText(amount, StrToFloat(rate), days);
+  if (bounded) CheckDigitRule(s, 9, 2, "回购利息最大支持9位整数和2位小数");
+  return s;
 }
 
 std::vector<std::vector<AnsiString>> CombinationItems(const AnsiString& combination) {

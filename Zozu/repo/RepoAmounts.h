@@ -18,6 +18,13 @@ AnsiString RatioFromAmountText(long double amount, long double faceTotal);
 AnsiString InterestText(long double amount, long double ratePercent, long double days);
 AnsiString SettlementText(long double amount, const AnsiString& interest);
 
+// The amount of a conversion ratio in percent over a face total (trimmed, non-empty texts),
+// "0.00", after the entries' checks; raises with the first failing check's message.
+AnsiString CheckedAmountText(const AnsiString& ratio, const AnsiString& faceTotal);
+// The interest of a repo rate, an amount and actual days (trimmed, non-empty texts), "0.00",
+// after the checks of rate and amount; bounded also checks that it is above 0 and fits 9+2.
+AnsiString CheckedInterestText(const AnsiString& rate, const AnsiString& amount, const AnsiString& days, bool bounded);
+
 // The items of a pledged-bond list, each its values trimmed; text after the last "*" is no
 // item.
 std::vector<std::vector<AnsiString>> CombinationItems(const AnsiString& combination);

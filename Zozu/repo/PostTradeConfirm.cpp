@@ -1,0 +1,68 @@
+#include "PostTradeConfirm.h"
+
+#include "BaseData.h"
+#include "Exceptions.h"
+#include "Messages.h"
+#include "HttpParameter.h"
+#include "PostTradeManage.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+
+TPostTradeConfirm::TPostTradeConfirm(const AnswerSpec& spec, const AnsiString& bondField, QWidget* owner)
+    : TAnswerForm(spec, owner), bondField_(bondField) {}
+
+AnsiString TPostTradeConfirm::OppositeSide(const AnsiString& dir) {
+  const AnsiString d = Trim(dir);
+  return d == "B" ? "S" : d == "S" ? "B" : "";
+}
+
+void TPostTradeConfirm::btn_commitClick(QObject* Sender) {
+  if (Mode() != "OK" && Mode() != "REJECT") return;  // no answer chosen: nothing to send
+  TAnswerForm::btn_commitClick(Sender);
+}
+
+AnsiString TPostTradeConfirm::OwnUnit() const {
+  return Field("edtFirmID") ? Trim(FromCtrlToNode(Field("edtFirmID"))) : AnsiString();
+}
+
+void TPostTradeConfirm::Check() {
+  if (Trim(OwnAccount()).empty()) throw AppException("证券账户为空！");
+  if (OwnUnit().empty()) throw AppException("本方交易单元号为空");
+}
+
+AnsiString TPostTradeConfirm::RequestText(bool accept) {
+  if (!accept) return Value(bondField_) + "~" + Value("REQUESTNO");
+  const AnsiString unit = OwnUnit();
+  const AnsiString fields[] = {Value(bondField_), Trim(unit),       Trim(OwnAccount()),
+                               Value("REQUESTNO"), OppositeSide(Value("DIR")), Trim(Pledgee()),
+                               CompactDate(Value("ODEAL_DATE")), Value("OEXEC_NO"), ""};
+  AnsiString text;
+  for (const AnsiString& f : fields) text += f + "~";
+  return text;
+}
+
+void TPostTradeConfirm::Succeeded(const AnsiString& reply) {
+  if (reply.empty()) ShowInfoOwned(this, Answers().accepted);
+  close();
+}
+
+void TPostTradeConfirm::AddParties() {
+  QWidget* p = ImagePanel1;
+  edtTradeID = AddField("交易员代码", Shown(new TbsSkinEdit(p, "edtTradeID")));
+  edtTradeName = AddField("交易员名称", Shown(new TbsSkinEdit(p, "edtTradeName")));
+  edtOppTrader = AddField("对手方交易员代码", Shown(new TbsSkinEdit(p, "edtOppTrader")));
+  edtOppName = AddField("对手方交易员名称", Shown(new TbsSkinEdit(p, "edtOppName")));
+  edtOppCompany = AddField("对手方债券交易参与人", Shown(new TbsSkinEdit(p, "edtOppCompany")));
+  edtOrderNo = AddField("报价编号", Shown(new TbsSkinEdit(p, "edtOrderNo")));
+  addMemo = AddField("补充条款", Shown(new TbsSkinMemo(p, "addMemo")), true);
+  ShowTraderNames(edtOppTrader, edtOppName);
+  ShowTraderNames(edtTradeID, edtTradeName);
+}
+
+void TPostTradeConfirm::LoadParties(const AnsiString& record) {
+  edtOrderNo->SetText(GetRootAttribute(record, "HG_ORDERNO", ""));
+  edtOppTrader->SetText(GetRootAttribute(record, "YHG_TRADERNAME", ""));
+  edtOppCompany->SetText(GetRootAttribute(record, "YHG_SUPPNAME", ""));
+  addMemo->SetText(GetRootAttribute(record, "CLAUSE", ""));
+  edtTradeID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
+}

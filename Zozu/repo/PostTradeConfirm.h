@@ -1,0 +1,79 @@
+// The answer forms of the post-trade declarations: the declaration of an inbox row shown, the
+// own side's inputs, the confirmation (N+2, nine fields each closed by "~") or the rejection
+// (N+3, bond~offer number). An unknown or empty mode sends nothing; a confirmation shows its
+// success only on an empty reply; the side sent is the opposite of the row's DIR.
+#pragma once
+
+#include "AnswerForm.h"
+
+class TPostTradeConfirm : public TAnswerForm {
+  Q_OBJECT
+ public:
+  TPostTradeConfirm(const AnswerSpec& spec, const AnsiString& bondField, QWidget* owner = nullptr);
+
+  AnsiString RequestText(bool accept) override;
+  void btn_commitClick(QObject* Sender) override;
+  // The own account and trading unit must be there.
+  void Check() override;
+  // "B" for "S" and "S" for "B"; empty for any other direction.
+  static AnsiString OppositeSide(const AnsiString& dir);
+
+  // The parties of every member: the own trader, the counterparty trader and participant,
+  // the quote number and the supplementary clause.
+  TbsSkinEdit *edtTradeID = nullptr, *edtTradeName = nullptr, *edtOppTrader = nullptr, *edtOppName = nullptr,
+              *edtOppCompany = nullptr, *edtOrderNo = nullptr;
+  TbsSkinMemo* addMemo = nullptr;
+
+ protected:
+  // The own securities account and the pledgee name of the confirmation.
+  virtual AnsiString OwnAccount() = 0;
+  virtual AnsiString Pledgee() { return ""; }
+  // The trimmed text of edtFirmID.
+  AnsiString OwnUnit() const;
+  void Succeeded(const AnsiString& reply) override;
+  // Adds the party controls (after the member's own).
+  void AddParties();
+  // Fills them from the row: quote number, counterparty trader and participant, clause, own
+  // trader.
+  void LoadParties(const AnsiString& record);
+
+ private:
+  AnsiString bondField_;
+};
+
+#include "InboxForm.h"
+#include "PostTradeManage.h"
+
+// The inbox of a post-trade operation: its grid keyed by REQUESTNO, the buttons "确认(&N)"
+// and "拒绝(&D)" on top opening the answer form of type W under its key.
+struct PostTradeInboxSpec {
+  AnsiString caption;
+  int width, height;
+  std::vector<PostTradeColumn> columns;
+  std::vector<CodeCaption> captions;
+  char kind;
+  AnsiString window, lamp, functionCode, noSelection = "请选择一条申报数据！";
+};
+
+template <class W>
+InboxSpec PostTradeInbox(const PostTradeInboxSpec& p) {
+  InboxSpec s;
+  s.list.caption = p.caption;
+  s.list.width = p.width;
+  s.list.height = p.height;
+  s.list.meta = MetaOfColumns(p.columns, "REQUESTNO");
+  s.list.captions = p.captions;
+  s.list.buttonsOnTop = true;
+  auto answer = [](const char* mode) {
+    return [mode](TListForm& f, const AnsiString& record) {
+      static_cast<TInboxForm&>(f).OpenAnswer<W>(W::Key, mode, record);
+    };
+  };
+  s.list.buttons = {{"TeThemeButton2", "确认(&N)", "", true, p.noSelection, answer("OK")},
+                    {"TeThemeButton3", "拒绝(&D)", "", true, p.noSelection, answer("REJECT")}};
+  s.kind = p.kind;
+  s.window = p.window;
+  s.lamp = p.lamp;
+  s.functionCode = p.functionCode;
+  return s;
+}

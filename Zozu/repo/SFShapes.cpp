@@ -1,0 +1,179 @@
+#include "SFShapes.h"
+
+#include <QDate>
+#include <QGridLayout>
+
+#include "Controls.h"
+#include "Exceptions.h"
+#include "FloatFormat.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "TextFields.h"
+#include "XmlGrid.h"
+
+namespace {
+std::vector<AnsiString> Records(const AnsiString& text) {
+  std::vector<AnsiString> out;
+  if (Trim(text).empty()) return out;
+  SplitFields(text, "^", out);
+  return out;
+}
+AnsiString Field(const AnsiString& record, int n) { return Trim(GetNthField(record, "~", n)); }
+}  // namespace
+
+std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList) {
+  std::vector<SFBasket> out;
+  for (const AnsiString& r : Records(basketList)) out.push_back({Field(r, 1), Field(r, 2), Field(r, 3)});
+  return out;
+}
+
+std::vector<SFBasket> SFBaskets() { return SFBasketsOf(InitData.Part(15)); }
+
+TSFBasketBoxes::TSFBasketBoxes(QWidget* parent, const std::vector<SFBasket>& baskets) : baskets_(baskets) {
+  Group = new TbsSkinGroupBox(parent, "GroupBasket");
+  Group->SetCaption("质押券篮子");
+  auto* grid = new QGridLayout(Group);
+  for (int n = 1; n <= 8; ++n) {
+    auto* box = new TbsSkinCheckRadioBox(Group, "CheckBox" + std::to_string(n));
+    const bool has = n <= static_cast<int>(baskets_.size());
+    box->SetCaption(has ? baskets_[n - 1].code + "-" + baskets_[n - 1].name : AnsiString("-"));
+    box->setEnabled(has);
+    grid->addWidget(box, (n - 1) / 4, (n - 1) % 4);
+    Boxes[n - 1] = box;
+  }
+}
+
+AnsiString TSFBasketBoxes::CodeOf(int n) const {
+  return n >= 1 && n <= static_cast<int>(baskets_.size()) && n <= 8 ? baskets_[n - 1].code : AnsiString();
+}
+
+void TSFBasketBoxes::Tick(const AnsiString& text) {
+  for (auto* box : Boxes) box->SetChecked(false);
+  AnsiString rest = Trim(text);
+  for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
+    const AnsiString code = Trim(rest.substr(0, comma));
+    rest.erase(0, comma + 1);
+    for (int n = 1; n <= 8; ++n)
+      if (!code.empty() && CodeOf(n) == code) Boxes[n - 1]->SetChecked(true);
+  }
+}
+
+AnsiString TSFBasketBoxes::Ticked(int* count) const {
+  AnsiString list;
+  int k = 0;
+  for (int n = 1; n <= 8; ++n)
+    if (Boxes[n - 1]->Checked() && !CodeOf(n).empty()) {
+      list += CodeOf(n) + ",";
+      ++k;
+    }
+  if (count) *count = k;
+  return list;
+}
+
+void TSFBasketBoxes::SetEnabled(bool enabled) { Group->setEnabled(enabled); }
+
+std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16) {
+  std::map<AnsiString, SFOwnAccount> out;
+  for (const AnsiString& r : Records(part16)) {
+    SFOwnAccount a{Field(r, 1), Field(r, 2), Field(r, 3), Field(r, 4), Field(r, 5)};
+    if (!a.account.empty()) out[a.account] = a;
+  }
+  return out;
+}
+
+std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccountsOf(const AnsiString& part17) {
+  std::map<AnsiString, SFDedicatedAccount> out;
+  for (const AnsiString& r : Records(part17)) {
+    SFDedicatedAccount a{Field(r, 1), Field(r, 2), Field(r, 3), Field(r, 4), Field(r, 5),
+                         Field(r, 6), Field(r, 7), Field(r, 8), Field(r, 9)};
+    if (!a.account.empty()) out[a.account] = a;
+  }
+  return out;
+}
+
+std::map<AnsiString, SFOwnAccount> SFOwnAccounts() { return SFOwnAccountsOf(InitData.Part(16)); }
+std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccounts() { return SFDedicatedAccountsOf(InitData.Part(17)); }
+
+AnsiString GuaranteeValueText(const AnsiString& haircutText, const AnsiString& valuationText,
+                              const AnsiString& quantityText) {
+  AnsiString haircut = Trim(haircutText);
+  if (haircut.empty() || haircut == "0") haircut = "0.00";
+  const AnsiString valuation = Trim(valuationText), quantity = Trim(quantityText);
+  if (valuation.empty() || quantity.empty()) return "0.00";
+  long double h = 0, q = 0;
+  if (!TryStrToFloat(haircut, h) || h < 0) throw AppException("折扣率不正确");
+  if (!TryStrToFloat(quantity, q)) throw AppException("质押数量" + quantity + "不是正确的数值！");
+  // A valuation that is no number fails the calculation rather than inventing a value.
+  const long double v = StrToFloat(valuation);
+  const long double value = (1 - h * 0.01L) * (q * v * 10);
+  if (value < 0) throw AppException("担保价值不能小于0");
+  return Trim(FormatFloat("0.00", value));
+}
+
+AnsiString SFTraderName(const AnsiString& traderId) {
+  const AnsiString id = Trim(traderId);
+  if (id.empty()) return "";
+  for (const AnsiString& r : Records(InitData.TraderList()))
+    if (Field(r, 1) == id) return Field(r, 2);
+  return "";
+}
+
+AnsiString SFSecurityField(const AnsiString& code, int field) {
+  const AnsiString c = Trim(code);
+  if (c.empty()) return "";
+  for (const AnsiString& r : Records(InitData.BondList()))
+    if (Field(r, 1) == c) return Field(r, field);
+  return "";
+}
+
+std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter) {
+  std::vector<AnsiString> out;
+  AnsiString rest = combination;
+  for (size_t star = rest.find('*'); star != AnsiString::npos; star = rest.find('*')) {
+    const AnsiString item = rest.substr(0, star);
+    rest.erase(0, star + 1);
+    AnsiString line;
+    for (int v = 1; v <= 5; ++v) line += Trim(GetNthField(item, "`", v)) + "~";
+    out.push_back(line + std::to_string(++counter));
+  }
+  return out;
+}
+
+AnsiString SFColumnTotal(TXMLGrid* grid, int column) {
+  if (grid->IsEmpty()) return "";
+  long double sum = 0;
+  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) sum += StrToFloat(Trim(grid->GetCell(column, r)));
+  return FormatFloat("0.00", sum);
+}
+
+QDate SFDate(const AnsiString& text) {
+  const AnsiString t = Trim(text);
+  QDate d = QDate::fromString(QString::fromLatin1(t.c_str()), t.size() == 8 ? "yyyyMMdd" : "yyyy-MM-dd");
+  if (!d.isValid()) throw AppException("'" + t + "' is not a valid date");
+  return d;
+}
+
+void SFDirectionPair(QWidget* parent, TbsSkinCheckRadioBox*& right, TbsSkinCheckRadioBox*& left) {
+  right = new TbsSkinCheckRadioBox(parent, "rbRight");
+  left = new TbsSkinCheckRadioBox(parent, "rbLeft");
+  right->SetCaption("正回购");
+  left->SetCaption("逆回购");
+  for (TbsSkinCheckRadioBox* box : {right, left}) {
+    box->SetRadio(true);
+    box->setEnabled(false);
+  }
+  right->SetChecked(true);
+}
+
+void SFShowCollateral(TXMLGrid* grid, const std::vector<AnsiString>& lines, TCustomEdit* total) {
+  grid->Clear();
+  AnsiString records = "<Root>";
+  for (const AnsiString& l : lines) records += grid->FieldsToRecord(l);
+  grid->AppendRecords(records + "</Root>", false);
+  try {
+    total->SetText(SFColumnTotal(grid, 5));
+  } catch (const std::exception& e) {
+    total->SetText("");
+    ShowException(e);
+  }
+}

@@ -1,0 +1,88 @@
+// What the tri-party repo windows share: the eight collateral basket boxes labelled from the
+// basket list of the initial data, the own and the dedicated account pick lists, and the
+// guarantee value of a pledged bond.
+#pragma once
+
+#include <array>
+#include <map>
+#include <vector>
+
+#include "AnsiString.h"
+
+class QWidget;
+class TbsSkinCheckRadioBox;
+class TbsSkinGroupBox;
+
+// One basket of the initial data's basket list: name~code~haircut.
+struct SFBasket {
+  AnsiString name, code, haircut;
+};
+// The baskets of a list text ("^" records), each value trimmed.
+std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList);
+// The baskets of the logged-in trader's initial data.
+std::vector<SFBasket> SFBaskets();
+
+// The group "质押券篮子" with CheckBox1 to CheckBox8: box n stands for basket n of the list,
+// captioned code + "-" + name; a box without a basket is disabled and captioned "-".
+class TSFBasketBoxes {
+ public:
+  TSFBasketBoxes(QWidget* parent, const std::vector<SFBasket>& baskets);
+  TbsSkinGroupBox* Group;
+  std::array<TbsSkinCheckRadioBox*, 8> Boxes;
+  const std::vector<SFBasket>& Baskets() const { return baskets_; }
+  // The basket code of box n (1 to 8); empty for a box without a basket.
+  AnsiString CodeOf(int n) const;
+  // Unchecks every box, then checks the box of every code closed by "," in text; text after
+  // the last "," is no code.
+  void Tick(const AnsiString& text);
+  // The codes of the checked boxes, each closed by ",", and their count.
+  AnsiString Ticked(int* count = nullptr) const;
+  void SetEnabled(bool enabled);
+
+ private:
+  std::vector<SFBasket> baskets_;
+};
+
+// The own accounts of the confirming side (initial data part 16: account~trading unit~account
+// name~investor name~pledgee name).
+struct SFOwnAccount {
+  AnsiString account, unit, name, investor, pledgee;
+};
+// The tri-party dedicated accounts (part 17: account~trading unit~account name~investor
+// name~product entrustor~leverage limit~securities account~its trading unit~its name).
+struct SFDedicatedAccount {
+  AnsiString account, unit, name, investor, product, limit, securities, securitiesUnit, securitiesName;
+};
+std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16);
+std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccountsOf(const AnsiString& part17);
+std::map<AnsiString, SFOwnAccount> SFOwnAccounts();
+std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccounts();
+
+// The guarantee value (1 - haircut x 0.01) x (quantity x valuation x 10), "0.00". Empty
+// valuation or quantity gives "0.00"; a haircut, quantity or valuation that is no number, a
+// negative haircut or a negative value raises AppException with its message.
+AnsiString GuaranteeValueText(const AnsiString& haircut, const AnsiString& valuation, const AnsiString& quantity);
+
+// A trader's name (initial data trader list) and a field (1-based) of a security's record in
+// the security list; empty when the list lacks it.
+AnsiString SFTraderName(const AnsiString& traderId);
+AnsiString SFSecurityField(const AnsiString& code, int field);
+
+// The pledged bonds of a declaration's COMBINATION (items closed by "*", values by "`"): per
+// item its first five values trimmed and the next value of counter, joined by "~". Text after
+// the last "*" is no item. The counter is the caller's and never reset, so keys never repeat.
+std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter);
+// The sum of a grid column's cells of all data rows, "0.00"; empty for an empty grid. A cell
+// that is no number raises.
+class TXMLGrid;
+AnsiString SFColumnTotal(TXMLGrid* grid, int column);
+// A date text "yyyy-MM-dd" (or "yyyymmdd") as a date; raises when it is none.
+class QDate;
+QDate SFDate(const AnsiString& text);
+
+// The disabled radio pair "正回购" (rbRight) and "逆回购" (rbLeft) of the direction.
+void SFDirectionPair(QWidget* parent, TbsSkinCheckRadioBox*& right, TbsSkinCheckRadioBox*& left);
+// Fills a collateral grid with its lines at once and shows the total guarantee value (column
+// 5) in total; a value that is no number empties the total and is shown.
+class TCustomEdit;
+void SFShowCollateral(TXMLGrid* grid, const std::vector<AnsiString>& lines, TCustomEdit* total);

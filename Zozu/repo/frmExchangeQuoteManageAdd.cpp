@@ -1,0 +1,207 @@
+#include "frmExchangeQuoteManageAdd.h"
+
+#include <algorithm>
+
+#include "BaseData.h"
+#include "EntryChecks.h"
+#include "Exceptions.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "FloatFormat.h"
+#include "Numbers.h"
+#include "PostTradeManage.h"
+#include "RepoAmounts.h"
+#include "ServletPaths.h"
+#include "TextFields.h"
+#include "TradeDeclearPledges.h"
+#include "Validators.h"
+#include "frmExchangeQuoteManage.h"
+
+namespace {
+
+EntrySpec ExchangeAddSpec() {
+  EntrySpec s;
+  s.caption = "协议回购换券申报";
+  s.width = 490;
+  s.height = 658;
+  s.columns = 2;
+  s.path = servlet::kQuote;
+  s.command = 1155;
+  s.success = "换券申报成功！";
+  s.openerKey = TExchangeQuoteManage::Key;
+  return s;
+}
+
+// The code of a bond entry ("code  name").
+AnsiString EntryCode(const AnsiString& entry) { return Trim(entry.substr(0, 6)); }
+
+}  // namespace
+
+TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryForm(ExchangeAddSpec(), owner) {
+  QWidget* p = ImagePanel1;
+  edtOppTrader = AddField("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrader"));
+  edtOppTrader->SetMaxLength(6);
+  edtOppTrader->SetCharCase(ecUpperCase);
+  edtOppTradeName = AddField("对手方交易员名称", Shown(new TbsSkinEdit(p, "edtOppTradeName")));
+  BONDID = AddField("新质押券代码*", new TbsSkinComboBox(p, "BONDID"));
+  BONDID->SetStyle(csDropDown);
+  edtNBondName = AddField("新质押券简称", Shown(new TbsSkinEdit(p, "edtNBondName")));
+  edtNDeclareDate = AddField("换券申报日期", Shown(new TbsSkinDateEdit(p, "edtNDeclareDate")));
+  edtNPledgeAmount = AddField("新质押数量*", new TbsSkinEdit(p, "edtNPledgeAmount"));
+  edtNPledgeAmount->SetMaxLength(10);
+  edtNConvertRatio = AddField("新折算比例(%)", Shown(new TbsSkinEdit(p, "edtNConvertRatio")));
+  edtNTotalAmount = AddField("新质押券面值总额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtNTotalAmount")));
+  edtNTotalAmount->SetDisplayFormat(",0;-,0");
+  edtFirmID = AddField("交易单元号*", new TbsSkinEdit(p, "edtFirmID"));
+  edtFirmID->SetMaxLength(5);
+  edtFirmID->SetCharCase(ecUpperCase);
+  addMemo = AddField("补充条款", new TbsSkinMemo(p, "addMemo"), true);
+  edtOBondID = AddField("原质押券代码", Shown(new TbsSkinEdit(p, "edtOBondID")));
+  edtOBondName = AddField("原质押券简称", Shown(new TbsSkinEdit(p, "edtOBondName")));
+  edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
+  edtODealDate = AddField("原成交日期", Shown(new TbsSkinDateEdit(p, "edtODealDate")));
+  dtMaturateDate = AddField("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturateDate")));
+  edtQty = AddField("原质押券数量", Shown(new TbsSkinEdit(p, "edtQty")));
+  edtRatio = AddField("原实际折算比例(%)", Shown(new TbsSkinEdit(p, "edtRatio")));
+  edtHgTerm = AddField("回购期限(天)", Shown(new TbsSkinEdit(p, "edtHgTerm")));
+  edtRate = AddField("回购利率(%)", Shown(new TbsSkinEdit(p, "edtRate")));
+  edtTakeDate = AddField("实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtTakeDate")));
+  edtBondAmount = AddField("原质押券面值总额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtBondAmount")));
+  edtBondAmount->SetDisplayFormat(",0;-,0");
+  edtMaturityAmount = AddField("到期结算金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtMaturityAmount")));
+  edtODealNum = AddField("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
+  edtODealAmount = AddField("原成交金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtODealAmount")));
+  edtBAccountID = AddField("正回购证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
+  edtBCompanyID = AddField("正回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtBCompanyID")));
+  edtBCompanyName = AddField("正回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
+  edtBTraderID = AddField("正回购交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));
+  edtBTraderName = AddField("正回购交易员名称", Shown(new TbsSkinEdit(p, "edtBTraderName")));
+  edtBFirmID = AddField("正回购交易单元", Shown(new TbsSkinEdit(p, "edtBFirmID")));
+  edtSCompanyID = AddField("逆回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtSCompanyID")));
+  edtSCompanyName = AddField("逆回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtSCompanyName")));
+  edtSTraderID = AddField("逆回购交易员代码", Shown(new TbsSkinEdit(p, "edtSTraderID")));
+  edtSTraderName = AddField("逆回购交易员名称", Shown(new TbsSkinEdit(p, "edtSTraderName")));
+  ShowTraderNames(edtOppTrader, edtOppTradeName);
+  ShowTraderNames(edtBTraderID, edtBTraderName);
+  ShowTraderNames(edtSTraderID, edtSTraderName);
+  BONDID->OnChange = [this](QObject*) {
+    const AnsiString t = Trim(BONDID->Text());
+    if (t.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+    edtNBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
+  };
+  edtOBondID->OnChange = [this](QObject*) { edtOBondName->SetText(RepoSecurityField(edtOBondID->Text(), 2)); };
+  BONDID->OnExit = [this](QObject*) { Guard(this, [this] { CalculateAmounts(); }); };
+  edtNPledgeAmount->OnExit = [this](QObject*) { Guard(this, [this] { CalculateAmounts(); }); };
+  FillBondList();
+}
+
+void TExchangeQuoteManageAdd::FillBondList() {
+  bondEntries_.clear();
+  BONDID->Items.Clear();
+  std::vector<AnsiString> records;
+  SplitFields(InitData.BondList(), "^", records);
+  for (const AnsiString& r : records) {
+    const AnsiString status = Trim(GetNthField(r, "~", 5)), type = Trim(GetNthField(r, "~", 3));
+    if (status != "N" && status != "S") continue;
+    if (type == "05" || type == "10" || type == "11" || type == "12" || type == "23") continue;
+    const AnsiString entry = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+    BONDID->Items.Add(entry);
+    bondEntries_.push_back(entry);
+  }
+  BONDID->SetItemIndex(-1);
+}
+
+void TExchangeQuoteManageAdd::Fill() {
+  dealDate_ = Attr("EXEC_DATE");
+  settleAmount_ = Attr("SETTLE_AMOUNT");
+  // The own side by direction: its account and trading unit; the counterparty's trader. Another
+  // direction leaves all three empty (never the account of a contract loaded before).
+  ownAccount_ = Own("ACCOUNTID");
+  edtOppTrader->SetText(Counterparty("TRADER"));
+  edtFirmID->SetText(Own("FIRMID"));
+  edtOBondID->SetText(Attr("BOND_ID"));
+  edtDir->SetText(BaseData().GetCaption("BOND_DIR_HG", Dir(), ""));
+  edtQty->SetText(Attr("BOND_NUM"));
+  edtRatio->SetText(Attr("ACTUAL_RATIO"));
+  edtHgTerm->SetText(Attr("HG_TERM"));
+  edtRate->SetText(Attr("HG_RATE"));
+  edtTakeDate->SetText(Attr("TAKE_DATE"));
+  edtBondAmount->SetText(Attr("BOND_AMOUNT"));
+  edtMaturityAmount->SetText(settleAmount_);
+  edtODealNum->SetText(Attr("EXEC_NO"));
+  edtODealAmount->SetText(Attr("HG_CHENGJIAO"));
+  edtBAccountID->SetText(Attr("B_ACCOUNTID"));
+  edtBCompanyID->SetText(Attr("B_COMPANYID"));
+  edtBCompanyName->SetText(Attr("B_COMPANY"));
+  edtBTraderID->SetText(Attr("B_TRADER"));
+  edtBFirmID->SetText(Attr("B_FIRMID"));
+  edtSCompanyID->SetText(Attr("S_COMPANYID"));
+  edtSCompanyName->SetText(Attr("S_COMPANY"));
+  edtSTraderID->SetText(Attr("S_TRADER"));
+  edtSTraderName->SetText(TraderNameOf(Attr("S_TRADER")));
+  edtODealDate->SetDate(ContractDate(dealDate_));
+  dtMaturateDate->SetDate(ContractDate(Attr("MATURITY_DATE")));
+  edtNDeclareDate->SetDate(RepoTradingDate());
+  CalculateAmounts();  // the deal amount of the new contract row
+}
+
+void TExchangeQuoteManageAdd::CalculateAmounts() {
+  try {
+    const bool chosen = BONDID->ItemIndex() >= 0;
+    const AnsiString q = chosen ? Trim(edtNPledgeAmount->Text()) : AnsiString();
+    const AnsiString c = chosen ? EntryCode(BONDID->Items[BONDID->ItemIndex()]) : AnsiString();
+    const AnsiString unit = RepoSecurityField(c, 8);
+    const long double u = unit.empty() ? 0 : StrToFloat(unit);
+    if (q.empty()) {
+      edtNTotalAmount->SetText("");
+    } else {
+      CheckInteger(q, "质押数量" + q + "不是正确的数值！");
+      const AnsiString face = FaceTotalText(static_cast<long double>(std::stoll(q)), u, RepoSecurityField(c, 3));
+      if (StrToFloat(face) <= 0) throw AppException("新质押券面值总额超出系统支持范围");
+      if (face.size() >= 13) throw AppException("新质押数量输入过大，导致算出的券面总额超出最大支持范围");
+      edtNTotalAmount->SetText(face);
+    }
+    const AnsiString f = Trim(edtNTotalAmount->Text()), o = Trim(edtODealAmount->Text());
+    edtNConvertRatio->SetText(f.empty() || o.empty() ? AnsiString()
+                                                     : RatioFromAmountText(StrToFloat(o), StrToFloat(f)));
+  } catch (const std::exception& e) {
+    edtNTotalAmount->SetText("");
+    edtNConvertRatio->SetText("");
+    ShowException(e);
+  }
+}
+
+void TExchangeQuoteManageAdd::Check() {
+  if (BONDID->ItemIndex() < 0) throw AppException("请输入新质押券代码！");
+  const AnsiString q = Trim(edtNPledgeAmount->Text()), face = Trim(edtNTotalAmount->Text()),
+                   ratio = Trim(edtNConvertRatio->Text());
+  if (q.empty()) throw AppException("请输入新质押数量");
+  if (ratio.empty()) throw AppException("请输入新折算比例");
+  CheckTraderCode(edtOppTrader->Text(), {"请输入对手方交易员代码", "对手方交易员代码必须为6位",
+                                         "对手方交易员代码第一位必须为大写字母", "对手方交易员代码后5位必须是数字"});
+  if (Trim(edtFirmID->Text()).empty()) throw AppException("交易单元号不能为空！");
+  const AnsiString text = Trim(BONDID->Text());
+  if (std::find(bondEntries_.begin(), bondEntries_.end(), text) == bondEntries_.end())
+    throw AppException("新质押券代码输入错误,请重新选择！");
+  CheckInteger(q, "新质押数量" + q + "不是正确的数值！");
+  const long long quantity = std::stoll(q);
+  if (quantity <= 0 || quantity >= 1000000000) throw AppException("新质押数量必须是在0-10亿之间！");
+  if (!face.empty()) {
+    if (StrToFloat(face) == 0) throw AppException("新质押券面值总额可以为空但不能为0");
+    if (face.size() >= 13) throw AppException("新质押券面值总额或为空或最大支持12位整数");
+  }
+  CheckFloat(ratio, "新折算比例不正确");
+  const long double r = StrToFloat(ratio);
+  if (r == 0) throw AppException("新折算比例可以为空但不能为0");
+  if (r < 0) throw AppException("新折算比例不正确");
+  if (r > 100) throw AppException("新折算比例不允许大于100%");
+  CheckDigitRule(ratio, 3, 2, "新折算比例最大支持3位整数和2位小数");
+}
+
+AnsiString TExchangeQuoteManageAdd::Message() {
+  return JoinFields({EntryCode(BONDID->Items[BONDID->ItemIndex()]), CompactDate(dealDate_),
+                     Trim(edtODealNum->Text()), settleAmount_, Trim(edtOppTrader->Text()),
+                     SideOfCaption(edtDir->Text()), ownAccount_, Trim(edtFirmID->Text()), OneLine(addMemo->Text()),
+                     Trim(edtNPledgeAmount->Text()), Trim(edtNConvertRatio->Text()), Trim(edtNTotalAmount->Text()),
+                     Trim(edtODealAmount->Text()), "", ""});
+}

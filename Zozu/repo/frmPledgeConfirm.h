@@ -1,0 +1,21 @@
+// The answer to a pledge-release declaration of a counterparty: confirmed with 1153 or
+// rejected with 1154. Opened by TRelievePledgeConfirmManage under the key "PledgeConfirm".
+#pragma once
+
+#include "PostTradeConfirm.h"
+
+class TPledgeConfirm : public TPostTradeConfirm {
+  Q_OBJECT
+ public:
+  static inline const AnsiString Key = "PledgeConfirm";
+  explicit TPledgeConfirm(QWidget* owner = nullptr);
+
+  TbsSkinEdit *edtAccountID, *edtFirmID, *edtDir, *edtBondID, *edtQty, *edtRatio, *edtRate;
+  TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate;
+  TbsSkinEdit *edtHGTerm, *edtTakeDate;
+  TbsSkinCurrencyEdit *edtDealAmount, *edtInterest, *edtMatureAmount;
+
+ protected:
+  void LoadRecord(const AnsiString& record) override;
+  AnsiString OwnAccount() override { return edtAccountID->Text(); }
+};

@@ -1,0 +1,3 @@
+#include "frmSFMaturityQuoteQuery.h"
+
+TSFMaturityQuoteQuery::TSFMaturityQuoteQuery(QWidget* owner) : TSFPostTradeQuery(Rollover, owner) {}

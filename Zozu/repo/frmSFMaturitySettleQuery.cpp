@@ -1,0 +1,3 @@
+#include "frmSFMaturitySettleQuery.h"
+
+TSFMaturitySettleQuery::TSFMaturitySettleQuery(QWidget* owner) : TSFPostTradeQuery(Repurchase, owner) {}

@@ -1,0 +1,3 @@
+#include "frmSFRelievePledgeQuery.h"
+
+TSFRelievePledgeQuery::TSFRelievePledgeQuery(QWidget* owner) : TSFPostTradeQuery(Release, owner) {}

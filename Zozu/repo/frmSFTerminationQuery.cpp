@@ -1,0 +1,3 @@
+#include "frmSFTerminationQuery.h"
+
+TSFTerminationQuery::TSFTerminationQuery(QWidget* owner) : TSFPostTradeQuery(Termination, owner) {}

@@ -1,0 +1,156 @@
+// The post-trade window tests of the open agreement repo contracts: a trader of the
+// scenario logged in for the windows, the simulator in process, and the helpers that read the
+// grids and post as another trader's session.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <functional>
+#include <memory>
+
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "OpenWindow.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "exsim.h"
+#include "frmExchangeQuoteManage.h"
+#include "frmExchangeQuoteManageAdd.h"
+#include "frmMaturityContinueManage.h"
+#include "frmMaturityContinueManageAdd.h"
+#include "frmMaturitySettleManage.h"
+#include "frmMaturitySettleManageAdd.h"
+#include "frmRelievePledgeManage.h"
+#include "frmRelievePledgeManageAdd.h"
+#include "frmTerminationManage.h"
+#include "frmTerminationManageAdd.h"
+#include "window_sim.h"
+
+inline void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The initial-data texts the windows read for user, from the scenario.
+inline void SetLoggedIn(const exsim::Server& sim, const char* user) {
+  const exsim::Scenario& s = const_cast<exsim::Server&>(sim).scenario();
+  const exsim::Trader* t = s.FindTrader(user);
+  const exsim::Participant* p = s.FindParticipant(t->participant);
+  InitData.TraderInfo() = t->id + "~" + t->name + "~" + t->type;
+  InitData.ParticipantInfo() = p->id + "~" + p->name + "~" + p->type;
+  AnsiString traders;
+  for (const exsim::Trader& o : s.traders) traders += (traders.empty() ? "" : "^") + o.id + "~" + o.name;
+  InitData.TraderList() = traders;
+  InitData.InitPart14() = s.initParts.at(14);
+  AnsiString bonds;
+  for (const auto& sec : s.securities) {
+    AnsiString r;
+    for (size_t i = 0; i < sec.size(); ++i) r += (i ? "~" : "") + sec[i];
+    bonds += (bonds.empty() ? "" : "^") + r;
+  }
+  InitData.BondList() = bonds;
+  ServerDate.clear();
+}
+
+inline AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
+  g->SelectedRow = row;
+  return GetRootAttribute(g->GetCurrentRecord(), name, "?");
+}
+
+// A declaration of another trader's session posted to the quote servlet as the terminal
+// posts it; the reply text.
+inline AnsiString PostAs(exsim::Server& sim, const std::string& sid, const char* command, const std::string& text) {
+  httplib::Client http("127.0.0.1", sim.Port());
+  const std::string msg = exsim::EncodeMsg(text);
+  exsim::Fields f = {{"cmd", command}, {"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
+                     {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
+  auto r = http.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+  if (!r) return "no reply";
+  return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
+}
+
+inline int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }
+
+class Repo12Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWindowList();
+    sim = StartWindowSim("zuser", quiet);
+    SetLoggedIn(*sim, "zuser");
+    own = sim->scenario().FindTrader("zuser")->participant;
+  }
+  void TearDown() override {
+    for (const AnsiString& key :
+         {TTerminationManageAdd::Key, TTerminationManage::Key, TMaturitySettleManageAdd::Key,
+          TMaturitySettleManage::Key, TRelievePledgeManageAdd::Key, TRelievePledgeManage::Key,
+          TExchangeQuoteManageAdd::Key, TExchangeQuoteManage::Key, TMaturityContinueManageAdd::Key,
+          TMaturityContinueManage::Key})
+      if (QWidget* w = WindowManager->GetWindow(key)) w->close();
+    DeleteClosed();
+    StopWindowSim(sim, quiet);
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (auto& r : sim->Requests())
+      if (r.cmd.rfind(cmd, 0) == 0) out.push_back(r);
+    return out;
+  }
+  TTerminationManage* OpenManager() {
+    return qobject_cast<TTerminationManage*>(OpenOrActivateWindow(
+        TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage); }, true, false));
+  }
+  AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? AnsiString() : (*quiet)->Boxes().back().text; }
+  // The message a step refuses with: what it raises, else the last box it showed.
+  AnsiString Refusal(const std::function<void()>& step) {
+    (*quiet)->Clear();
+    try {
+      step();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return LastBox();
+  }
+  template <class W>
+  W* Open() {
+    return qobject_cast<W*>(OpenOrActivateWindow(W::Key, [] { return static_cast<QWidget*>(new W); }, true, false));
+  }
+  // A copy of the participant's first contract on the side (B_ or S_) in another state and
+  // under another deal number.
+  void AddOwnContract(const char* side, const AnsiString& state, const AnsiString& execNo) {
+    sim->WithTable("repocontracts", [&](exsim::Table* t) {
+      for (const auto& row : t->rows)
+        if (t->Value(row, std::string(side) + "COMPANYID") == own) {
+          auto copy = row;
+          copy[t->Column("MATURE_STATUS")] = state;
+          copy[t->Column("EXEC_NO")] = execNo;
+          t->rows.push_back(copy);
+          return;
+        }
+    });
+  }
+  // A waiting declaration of the participant in a declaration table, to the trader quser.
+  void AddOwnDeclaration(const std::string& table, const std::string& bondField, const AnsiString& sbNo) {
+    sim->WithTable(table, [&](exsim::Table* t) {
+      std::vector<AnsiString> row(t->columns.size());
+      const std::pair<std::string, AnsiString> values[] = {{"SB_NO", sbNo},         {bondField, "019001"},
+                                                           {"DIR", "B"},           {"SB_STATUS", "0"},
+                                                           {"PARTICIPANT", own},   {"CP_PARTICIPANT", "102"},
+                                                           {"CP_TRADER", "T10201"}};
+      for (const auto& [column, value] : values)
+        if (t->Column(column) >= 0) row[t->Column(column)] = value;
+      t->rows.push_back(row);
+    });
+  }
+  // The row of the manager's contract grid with that deal number and bond; 0 when none.
+  static int RowOf(TXMLGrid* g, const AnsiString& execNo, const AnsiString& bond) {
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (RowAttr(g, r, "EXEC_NO") == execNo && RowAttr(g, r, "BOND_ID") == bond) return r;
+    return 0;
+  }
+  std::unique_ptr<ScopedMessageRecorder> quiet;
+  std::unique_ptr<exsim::Server> sim;
+  AnsiString own;
+};
+

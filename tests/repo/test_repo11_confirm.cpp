@@ -1,0 +1,192 @@
+// Two traders against one simulator: the repo party declares (1142 under its own session),
+// the reverse-repo party's logged-in terminal gets the pushed row in its resident inbox with
+// the lamp hgpic, confirms or rejects it in the confirm form, and the removal push empties
+// the inbox and stops the lamp. The menu codes open their windows once.
+#include <httplib.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "Frmhgfirstbuyquotequery.h"
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "TextFields.h"
+#include "TradeDeclearPledges.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmTradeConfirmManage_HGForm.h"
+#include "frmTradeManage_HGForm.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class RepoConfirm : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    LogIn("quser", "qpass");
+    boxes->Clear();  // the login's reminder of the firm's contracts due today
+    inbox = qobject_cast<TTradeConfirmManage_HGForm*>(form->ResidentWindow("TTradeConfirmManage_HGForm"));
+    declarer = sim->OpenSession("zuser");
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  // A 1142 declaration of the trader zuser to quser, sent as that trader's terminal would.
+  AnsiString Declare(const AnsiString& terms) {
+    const AnsiString msg = "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
+                           "019001`100`80`80000`46.03`80046.03`100000*~" + terms + "~~账户1~~";
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields f = {{"cmd", "1142"}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
+                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r);
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
+    return out;
+  }
+  AnsiString RecordAt(int row) {
+    inbox->Grid->SelectedRow = row;
+    return inbox->Grid->GetCurrentRecord();
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TTradeDeclearConfirmForm* Confirm() {
+    return qobject_cast<TTradeDeclearConfirmForm*>(WindowManager->GetWindow(TTradeDeclearConfirmForm::Key));
+  }
+  TTradeConfirmManage_HGForm* inbox = nullptr;
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_FALSE(inbox->isVisible());
+  inbox->Button("TeThemeButton1")->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, kChooseOneRecord);
+
+  EXPECT_EQ(Declare("A&B"), "");
+  EXPECT_EQ(Declare("C"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  EXPECT_TRUE(form->LampFlag("hgpic"));
+  const AnsiString first = Keys()[0], second = Keys()[1];
+  TXMLGrid* g = inbox->Grid;
+  const AnsiString record = RecordAt(g->FirstDataRow);
+  EXPECT_EQ(GetRootAttribute(record, "CLAUSE", ""), "A&B");  // shown as sent
+  EXPECT_EQ(GetRootAttribute(record, "ZHG_TRADERNAME", ""), "T10101");
+
+  // Confirm: the declaration's DIR "B" is answered "S" with the own account, unit and pledgee.
+  g->OnRowSelect(g, 1, g->FirstDataRow, record);
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TTradeDeclearConfirmForm> confirm = Confirm();
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->Mode(), "OK");
+  EXPECT_EQ(confirm->btn_commit->Caption(), "确认");
+  EXPECT_TRUE(confirm->rbLeft->Checked());
+  EXPECT_EQ(confirm->edtQmAmount->Text(), "100000");
+  EXPECT_EQ(confirm->DEAL_SUM->Text(), "80000");
+  EXPECT_EQ(confirm->edtZHGUserName->Text(), sim->scenario().FindTrader("zuser")->name);
+  boxes->Clear();
+  confirm->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "本方证券账户为空！");
+  struct Case {
+    const char *account, *unit, *refusal;
+  } cases[] = {{"1102000001", "12001", "证券账户第一位必须是大写字母！"},
+               {"B10200000", "12001", "证券账户长度必须为10位！"},
+               {"B102000001", "", "本方交易单元号不能为空！"},
+               {"B102000001", "1200", "本方交易单元号长度必须为5位！"}};
+  for (const Case& c : cases) {
+    boxes->Clear();
+    confirm->ACCOUNTID->SetText(c.account);
+    confirm->FIRMID->SetText(c.unit);
+    confirm->btn_commit->click();
+    ASSERT_EQ(boxes->Boxes().size(), 1u) << c.refusal;
+    EXPECT_EQ(boxes->Boxes()[0].text, c.refusal);
+  }
+  EXPECT_TRUE(Sent("1144").empty());
+  confirm->ACCOUNTID->SetText("b102000001");
+  confirm->FIRMID->SetText("12001");
+  boxes->Clear();
+  confirm->btn_commit->click();
+  auto accepted = Sent("1144");
+  ASSERT_EQ(accepted.size(), 1u);
+  const AnsiString partyName = Trim(GetNthField(InitData.ParticipantInfo(), "~", 2));
+  EXPECT_EQ(accepted[0].msg, "019001~12001~B102000001~" + first + "~S~" + partyName + "~~~~");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "确认成功！");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));  // the removal push
+  EXPECT_EQ(Keys()[0], second);
+
+  // Reject: the inputs disabled, only the bond and the offer number sent.
+  g->OnRowSelect(g, 1, g->FirstDataRow, RecordAt(g->FirstDataRow));
+  inbox->Button("TeThemeButton3")->click();
+  TTradeDeclearConfirmForm* reject = Confirm();
+  ASSERT_NE(reject, nullptr);
+  EXPECT_EQ(reject->Mode(), "REJECT");
+  EXPECT_FALSE(reject->ACCOUNTID->isEnabled());
+  reject->btn_commit->click();
+  auto refused = Sent("1145");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].msg, "019001~" + second);
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+  EXPECT_FALSE(form->LampFlag("hgpic"));
+
+  // An insert and a removal of one offer number in one batch leave it absent.
+  form->DispatchNotifications("F~A~B~3~7~T10101~x~2024-01-03~2024-01-10~2024-01-10~7~1~019001`1`80`8`0`8`10*~~n~7~7^F~D~7");
+  EXPECT_TRUE(inbox->Grid->IsEmpty());
+  EXPECT_FALSE(form->LampFlag("hgpic"));
+
+  // A record whose date does not convert leaves the commit disabled.
+  form->DispatchNotifications("F~A~B~3~7~T10101~x~bad~2024-01-10~2024-01-10~7~1~019001`1`80`8`0`8`10*~~n~8~8");
+  ASSERT_EQ(Keys().size(), 1u);
+  g->OnRowSelect(g, 1, g->FirstDataRow, RecordAt(g->FirstDataRow));
+  inbox->Button("TeThemeButton1")->click();
+  ASSERT_NE(Confirm(), nullptr);
+  EXPECT_FALSE(Confirm()->btn_commit->isEnabled());
+  Confirm()->btn_commitClick(nullptr);
+  EXPECT_EQ(Sent("1144").size(), 1u);
+}
+
+TEST_F(RepoConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
+  QAction* list = form->GetMenuByKey("CJSBGL");
+  ASSERT_NE(list, nullptr);
+  list->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(TTradeManage_HGForm::Key) != nullptr; }));
+  QWidget* first = WindowManager->GetWindow(TTradeManage_HGForm::Key);
+  EXPECT_NE(qobject_cast<TTradeManage_HGForm*>(first), nullptr);
+  list->trigger();
+  EXPECT_EQ(WindowManager->GetWindow(TTradeManage_HGForm::Key), first);
+  first->close();
+  QAction* query = form->GetMenuByKey(THGFirstBuyQuoteQuery::Key);
+  ASSERT_NE(query, nullptr);
+  query->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key) != nullptr; }));
+  QWidget* q = WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key);
+  EXPECT_NE(qobject_cast<THGFirstBuyQuoteQuery*>(q), nullptr);
+  query->trigger();
+  EXPECT_EQ(WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key), q);
+  q->close();
+  form->DispatchFunctionCode("CJSBGLCONFIRM");
+  EXPECT_TRUE(inbox->isVisible());
+  form->DispatchFunctionCode("CJSBGLCONFIRM");
+  EXPECT_EQ(form->ResidentWindow("TTradeConfirmManage_HGForm"), inbox);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The own-declaration list (CJSBGL) with its view and cancel windows against the simulator.
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "frmTradeDeclearForm.h"
+#include "frmTradeDeclearView.h"
+#include "frmTradeManage_HGForm.h"
+#include "repo_fixture.h"
+
+namespace {
+
+class RepoList : public RepoTest {
+ protected:
+  // Selects the list's row whose declaration number is number, as a click does.
+  void Click(TTradeManage_HGForm& w, const AnsiString& number) {
+    TXMLGrid* g = w.Grid;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (g->GetCell(1, r) == number) {
+        g->SelectedRow = r;
+        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
+        return;
+      }
+    ADD_FAILURE() << "no row " << number;
+  }
+  AnsiString Status(const AnsiString& number) {
+    const exsim::Table t = sim->GetTable("repodeclarations");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
+    return "";
+  }
+};
+
+TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
+  TTradeManage_HGForm list;
+  list.show();
+  ASSERT_GT(list.Total(), 30);
+  // Nothing selected yet.
+  EXPECT_EQ(Refusal([&] { list.TeThemeButton3Click(nullptr); }), "请选择一条申报数据！");
+
+  Click(list, "90001");
+  list.XMLGrid1DblClick(nullptr);
+  QPointer<TTradeDeclearView> view =
+      qobject_cast<TTradeDeclearView*>(WindowManager->GetWindow(TTradeDeclearView::ViewKey));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Caption(), "协议回购成交申报查看");
+  EXPECT_TRUE(view->btn_commit->isHidden());  // no cancel from the view
+  EXPECT_EQ(view->edtDATE_LIMIT->Text(), "7");
+  EXPECT_EQ(view->FIRST_DATE->Text(), "2024-01-03");
+  EXPECT_EQ(view->edtTRADERID->Text(), "T10201");
+  EXPECT_EQ(view->ACCOUNTID->Text(), "A101000001");
+  EXPECT_EQ(view->edtFIRMID->Text(), "11001");
+  EXPECT_EQ(view->memo->Text(), "条款A&B");  // shown as sent
+  ASSERT_EQ(PledgeCount(view->XMLGrid1), 1);
+  EXPECT_EQ(view->XMLGrid1->GetCell(1, view->XMLGrid1->FirstDataRow), "019001");
+  EXPECT_EQ(view->XMLGrid1->GetCell(2, view->XMLGrid1->FirstDataRow), "100");  // the short name left out
+  EXPECT_EQ(view->edtQmAmount->Text(), "100000");
+  EXPECT_EQ(view->edtHG_SUM->Text(), "80046.03");
+  view->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1143").empty());
+
+  // Cancel mode: 1143 with the first bond and the number, then the list reloads.
+  list.TeThemeButton3Click(nullptr);
+  QPointer<TTradeDeclearView> cancel =
+      qobject_cast<TTradeDeclearView*>(WindowManager->GetWindow(TTradeDeclearView::CancelKey));
+  ASSERT_TRUE(cancel);
+  ASSERT_NE(cancel.data(), view.data());
+  EXPECT_EQ(cancel->Caption(), "协议回购成交申报撤销");
+  EXPECT_FALSE(cancel->btn_commit->isHidden());
+  const size_t reloads = Sent("3119").size();
+  cancel->btn_commitClick(nullptr);
+  auto sent = Sent("1143");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].msg, "019001~90001");
+  EXPECT_EQ(LastBox(), "撤销成功！");
+  EXPECT_EQ(Status("90001"), "3");
+  EXPECT_GT(Sent("3119").size(), reloads);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(cancel);
+
+  // A record whose date does not convert leaves the cancel disabled: nothing is sent.
+  TTradeDeclearView broken;
+  broken.FMode = "REJECT";
+  EXPECT_ANY_THROW(broken.LoadRecord("<Record HG_ORDERNO=\"90002\" HG_FIRSTDATE=\"x\"/>"));
+  broken.btn_commitClick(nullptr);
+  EXPECT_EQ(Sent("1143").size(), 1u);
+
+  // The list emptied: no record to open, whatever was selected before.
+  sim->SetTable("repodeclarations", "HG_ORDERNO~ZHG_TRADERID\n");
+  list.TeButton1Click(nullptr);
+  EXPECT_EQ(list.Total(), 0);
+  EXPECT_EQ(Refusal([&] { list.XMLGrid1DblClick(nullptr); }), "请选择一条申报数据！");
+  delete view.data();
+}
+
+TEST_F(RepoList, NewOpensTheEntryOnceUnderItsKey) {
+  TTradeManage_HGForm list;
+  list.TeThemeButton1Click(nullptr);
+  QWidget* entry = WindowManager->GetWindow(TTradeDeclearForm::Key);
+  ASSERT_NE(qobject_cast<TTradeDeclearForm*>(entry), nullptr);
+  EXPECT_EQ(entry->windowTitle(), u"新增协议回购成交申报");
+  list.TeThemeButton1Click(nullptr);
+  EXPECT_EQ(WindowManager->GetWindow(TTradeDeclearForm::Key), entry);
+  delete entry;
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The REITs agreement repo declarations against the simulator: the own list with its view and
+// cancel windows, the entry with its lock-up period and exact 1246 request, and two traders:
+// the declarer's declaration reaches the counterparty's resident inbox, which confirms (1248)
+// or rejects (1249) it, and the removal push empties the inbox and stops its lamp.
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "Frmtradedeclearreits.h"
+#include "Frmtradedeclearreitsconfirm.h"
+#include "Frmtrademanage_reits.h"
+#include "InboxForm.h"
+#include "Notify.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmTradeConfirmManage_REITsForm.h"
+#include "frmTradeDeclearREITsView.h"
+#include "repo_fixture.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class RepoReits : public RepoTest {
+ protected:
+  void Click(TTradeManage_REITsForm& w, const AnsiString& number) {
+    TXMLGrid* g = w.Grid;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (g->GetCell(1, r) == number) {
+        g->SelectedRow = r;
+        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
+        return;
+      }
+    ADD_FAILURE() << "no row " << number;
+  }
+  AnsiString Status(const AnsiString& number) {
+    const exsim::Table t = sim->GetTable("reitsdeclarations");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
+    return "";
+  }
+  int OwnRows() {
+    const exsim::Table t = sim->GetTable("reitsdeclarations");
+    int n = 0;
+    for (const auto& row : t.rows) n += Trim(t.Value(row, "ZHG_TRADERID")) == me->id;
+    return n;
+  }
+  // An entry with one pledged row: 123 units of 149001 at 80 % for 7 days at 3 %.
+  std::unique_ptr<TTradeDeclearREITsForm> Filled() {
+    auto w = std::make_unique<TTradeDeclearREITsForm>();
+    w->show();
+    w->DATELIMIT->SetText("7");
+    w->RATIO->SetText("3");
+    w->NAME->SetText("账户1");
+    w->ACCOUNTID->SetText("A101000001");
+    w->FIRMID->SetText("11001");
+    w->TRADERID->SetText("T10201");
+    AddRow(*w);
+    return w;
+  }
+  void AddRow(TTradeDeclearREITsForm& w) {
+    w.BONDID->SetItemIndex(1);
+    w.edtQTY->SetText("123");
+    w.FaceTotalFromQuantity();
+    w.CONVERT_RATE->SetText("80");
+    w.AmountFromRatio();
+    w.InterestAndSettlement();
+    w.btnAddClick(nullptr);
+  }
+};
+
+TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
+  TTradeManage_REITsForm list;
+  list.show();
+  ASSERT_GT(OwnRows(), 30);
+  EXPECT_EQ(list.Total(), OwnRows());
+  EXPECT_EQ(Refusal([&] { list.TeThemeButton3Click(nullptr); }), "请选择一条申报数据！");
+  Click(list, "95001");
+  list.XMLGrid1DblClick(nullptr);
+  QPointer<TTradeDeclearREITsView> view =
+      qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::ViewKey));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Caption(), "REITs协议回购成交申报查看");
+  EXPECT_TRUE(view->btn_commit->isHidden());
+  EXPECT_EQ(view->memo->Text(), "条款A&B");
+  EXPECT_EQ(view->TIMELIMIT->ItemIndex(), -1);  // no lock-up
+  ASSERT_EQ(PledgeCount(view->XMLGrid1), 1);
+  EXPECT_EQ(view->XMLGrid1->GetCell(2, view->XMLGrid1->FirstDataRow), "100");  // the short name left out
+  EXPECT_EQ(view->edtQmAmount->Text(), "10000");
+  view->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1247").empty());
+
+  // 95002 waits for its answer (lock-up 6 months); 95003 is confirmed already.
+  struct Case {
+    const char *number, *months, *box;
+    bool sent;
+  } cases[] = {{"95003", "12", "申报状态不允许此操作", false}, {"95002", "6", "撤销成功！", true}};
+  for (const Case& c : cases) {
+    Click(list, c.number);
+    list.TeThemeButton3Click(nullptr);
+    QPointer<TTradeDeclearREITsView> cancel =
+        qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::CancelKey));
+    ASSERT_TRUE(cancel) << c.number;
+    EXPECT_EQ(cancel->Caption(), "REITs协议回购成交申报撤销");
+    EXPECT_EQ(cancel->TIMELIMIT->Text(), c.months);
+    (*boxes)->Clear();
+    cancel->btn_commitClick(nullptr);
+    EXPECT_EQ(Sent("1247").back().msg, "149001~" + AnsiString(c.number));
+    EXPECT_NE(LastBox().find(c.box), AnsiString::npos) << LastBox();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(!cancel, c.sent) << c.number;  // a refusal keeps the window
+    if (cancel) delete cancel.data();
+  }
+  EXPECT_EQ(Status("95002"), "3");
+  // An unknown mode sends nothing.
+  Click(list, "95001");
+  list.TeThemeButton3Click(nullptr);
+  auto* cancel = qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::CancelKey));
+  ASSERT_NE(cancel, nullptr);
+  const size_t sent = Sent("1247").size();
+  cancel->FMode = "";
+  cancel->btn_commitClick(nullptr);
+  EXPECT_EQ(Sent("1247").size(), sent);
+  delete cancel;
+  delete view.data();
+}
+
+TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {
+  auto w = Filled();
+  // Only public REITs securities may be pledged.
+  ASSERT_FALSE(w->BondEntries().empty());
+  for (const AnsiString& e : w->BondEntries()) EXPECT_EQ(RepoSecurityField(e.substr(0, 6), 3), "15") << e;
+  ASSERT_EQ(PledgeCount(w->XMLGrid1), 1);
+  EXPECT_EQ(w->HGQM_SUM->Text(), "12300");
+  // Ten rows at most.
+  for (int i = 2; i <= 10; ++i) AddRow(*w);
+  EXPECT_EQ(Refusal([&] { w->btnAddClick(nullptr); }), "最多增加10条证券代码");
+  while (PledgeCount(w->XMLGrid1) > 1) {
+    TXMLGrid* g = w->XMLGrid1;
+    g->SelectedRow = g->RowCount() - 1;
+    g->OnRowSelect(g, 1, g->SelectedRow, g->GetCurrentRecord());
+    w->btnDelClick(nullptr);
+  }
+  // A lock-up without its period is refused after every other rule, and nothing is sent.
+  w->IsSale->SetChecked(true);
+  EXPECT_TRUE(w->TIMELIMIT->isEnabled());
+  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "限售期不能为空!");
+  EXPECT_TRUE(Sent("1246").empty());
+  // Above 10 % asks; Cancel sends nothing.
+  w->TIMELIMIT->SetItemIndex(w->TIMELIMIT->Items.IndexOf("12"));
+  w->RATIO->SetText("10.001");
+  (*boxes)->SetAnswer(MessageCancel);
+  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "回购利率大于10%, 您确定要申报吗？");
+  EXPECT_TRUE(Sent("1246").empty());
+  (*boxes)->SetAnswer(MessageOk);
+  w->RATIO->SetText("3");
+  w->NoSale->SetChecked(true);
+  EXPECT_FALSE(w->TIMELIMIT->isEnabled());
+  EXPECT_EQ(w->TIMELIMIT->ItemIndex(), -1);
+
+  struct Case {
+    bool lockUp;
+    const char* tail;
+  } cases[] = {{false, "~~N~账户1~~~"}, {true, "~~Y~账户1~12~~"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const int before = OwnRows();
+    QPointer<TTradeDeclearREITsForm> entry = c.lockUp ? Filled().release() : w.release();
+    if (c.lockUp) {
+      entry->IsSale->SetChecked(true);
+      entry->TIMELIMIT->SetItemIndex(entry->TIMELIMIT->Items.IndexOf("12"));
+    }
+    (*boxes)->Clear();
+    entry->btn_commitClick(nullptr);
+    EXPECT_EQ(Sent("1246").back().msg,
+              "149001~B~3~7~T10201~A101000001~11001~20240102~20240109~20240109~7~RTGS~RTGS~1~"
+              "149001`123`80`9840`5.66`9845.66`12300*" +
+                  AnsiString(c.tail));
+    EXPECT_EQ(LastBox(), "新增成功！");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(entry);
+    auto* list = qobject_cast<TTradeManage_REITsForm*>(WindowManager->GetWindow(TTradeManage_REITsForm::Key));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(OwnRows(), before + 1);
+    EXPECT_EQ(list->Total(), before + 1);
+    delete list;
+  }
+}
+
+class ReitsTwoTraders : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    LogIn("quser", "qpass");
+    inbox = qobject_cast<TTradeConfirmManage_REITsForm*>(form->ResidentWindow("TTradeConfirmManage_REITsForm"));
+    declarer = sim->OpenSession("zuser");
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  // A 1246 declaration of the trader zuser to quser, sent as that trader's terminal would.
+  AnsiString Declare(const AnsiString& clause) {
+    const AnsiString msg = "149001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
+                           "149001`100`80`8000`4.6`8004.6`10000*~" + clause + "~Y~账户1~12~~";
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields f = {{"cmd", "1246"}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
+                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r);
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
+    return out;
+  }
+  AnsiString RecordAt(int row) {
+    inbox->Grid->SelectedRow = row;
+    return inbox->Grid->GetCurrentRecord();
+  }
+  void Select(int row) { inbox->Grid->OnRowSelect(inbox->Grid, 1, row, RecordAt(row)); }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TTradeDeclearREITsConfirmForm* Confirm() {
+    return qobject_cast<TTradeDeclearREITsConfirmForm*>(WindowManager->GetWindow(TTradeDeclearREITsConfirmForm::Key));
+  }
+  TTradeConfirmManage_REITsForm* inbox = nullptr;
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(ReitsTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
+  ASSERT_NE(inbox, nullptr);
+  boxes->Clear();  // the login's own reminders
+  inbox->Button("TeThemeButton3")->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, kChooseOneRecord);
+
+  EXPECT_EQ(Declare("A&B"), "");
+  EXPECT_EQ(Declare("C"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  EXPECT_TRUE(form->LampFlag("rspic"));
+  const AnsiString first = Keys()[0], second = Keys()[1];
+  TXMLGrid* g = inbox->Grid;
+  EXPECT_EQ(GetRootAttribute(RecordAt(g->FirstDataRow), "CLAUSE", ""), "A&B");  // shown as sent
+  EXPECT_EQ(GetRootAttribute(RecordAt(g->FirstDataRow), "TIME_LIMIT", ""), "12");
+
+  // Confirm: the declarer's "B" is answered "S" with the own account, unit and pledgee.
+  Select(g->FirstDataRow);
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TTradeDeclearREITsConfirmForm> confirm = Confirm();
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->Caption(), "REITs协议回购成交申报确认");
+  EXPECT_TRUE(confirm->rbLeft->Checked());
+  EXPECT_EQ(confirm->TIMELIMIT->Text(), "12");
+  EXPECT_EQ(confirm->edtQmAmount->Text(), "10000");
+  boxes->Clear();
+  confirm->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "本方证券账户为空！");
+  confirm->ACCOUNTID->SetText("B102000001");
+  confirm->FIRMID->SetText("12001");
+  boxes->Clear();
+  confirm->btn_commit->click();
+  auto accepted = Sent("1248");
+  ASSERT_EQ(accepted.size(), 1u);
+  const AnsiString partyName = Trim(GetNthField(InitData.ParticipantInfo(), "~", 2));
+  EXPECT_EQ(accepted[0].msg, "149001~12001~B102000001~" + first + "~S~" + partyName + "~~~~");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));  // the removal push
+  EXPECT_EQ(Keys()[0], second);
+
+  // Reject: the own inputs disabled, only the security and the request number sent.
+  Select(g->FirstDataRow);
+  inbox->Button("TeThemeButton3")->click();
+  ASSERT_NE(Confirm(), nullptr);
+  EXPECT_FALSE(Confirm()->ACCOUNTID->isEnabled());
+  Confirm()->btn_commit->click();
+  auto refused = Sent("1249");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].msg, "149001~" + second);
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+  EXPECT_FALSE(form->LampFlag("rspic"));
+
+  // An insert and a removal of one request number in one batch leave it absent.
+  const AnsiString body = "B~3~7~T10101~x~2024-01-03~2024-01-10~2024-01-10~7~1~149001`1`80`8`0`8`10*~~n~~7~7";
+  form->DispatchNotifications("U~A~" + body + "^U~D~ 7 ");
+  EXPECT_TRUE(inbox->Grid->IsEmpty());
+  // A record whose date does not convert leaves the commit disabled.
+  form->DispatchNotifications("U~A~B~3~7~T10101~x~bad~2024-01-10~2024-01-10~7~1~149001`1`80`8`0`8`10*~~n~~8~8");
+  ASSERT_EQ(Keys().size(), 1u);
+  Select(g->FirstDataRow);
+  inbox->Button("TeThemeButton1")->click();
+  ASSERT_NE(Confirm(), nullptr);
+  EXPECT_FALSE(Confirm()->btn_commit->isEnabled());
+  Confirm()->btn_commitClick(nullptr);
+  EXPECT_EQ(Sent("1248").size(), 1u);
+}
+
+}  // namespace

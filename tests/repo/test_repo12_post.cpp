@@ -1,0 +1,494 @@
+// What the five post-trade managers of the open agreement repo contracts share, the
+// collateral-exchange and rollover entries with their numbers and requests, their answer forms,
+// and the exchange, maturity and open-contract queries, against the exchange simulator.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGridLayout>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "BaseData.h"
+#include "Export.h"
+#include "PresetDialog.h"
+#include "TextFields.h"
+#include "frmExchangeConfirm.h"
+#include "frmHGExchangeQuoteQuery.h"
+#include "frmHGMaturityQuoteQuery.h"
+#include "frmMaturityConfirm.h"
+#include "frmNotSettleQuery.h"
+#include "gbk.h"
+#include "repo12_fixture.h"
+
+namespace {
+
+template <class W>
+TWindowCreator Creator() {
+  return [] { return static_cast<QWidget*>(new W); };
+}
+
+AnsiString Ymd(const AnsiString& dashed) { return dashed.substr(0, 4) + dashed.substr(5, 2) + dashed.substr(8, 2); }
+
+TEST_F(Repo12Windows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
+  struct Member {
+    AnsiString key;
+    TWindowCreator create;
+    const char *operation, *state, *query, *table, *bondField, *cancelButton, *cancel, *question;
+    bool dblClickCancels;
+    AnsiString entryKey;
+  } members[] = {
+      {TTerminationManage::Key, Creator<TTerminationManage>(), "5", "W", "3125", "repoterminations", "BOND_ID",
+       "TeThemeButton2", "1160", "是否要撤销该条数据？", true, TTerminationManageAdd::Key},
+      {TExchangeQuoteManage::Key, Creator<TExchangeQuoteManage>(), "4", "W", "3124", "repoexchanges", "NBOND_ID",
+       "TeThemeButton2", "1156", "是否要撤销该条数据？", true, TExchangeQuoteManageAdd::Key},
+      {TMaturityContinueManage::Key, Creator<TMaturityContinueManage>(), "2", "D", "3122", "repocontinues", "BOND_ID",
+       "TeButton3", "1148", "是否要撤销该条申报数据？", true, TMaturityContinueManageAdd::Key},
+      {TRelievePledgeManage::Key, Creator<TRelievePledgeManage>(), "3", "Y", "3123", "reporeleases", "BOND_ID",
+       "TeButton2", "1152", "是否要撤销该条数据？", false, TRelievePledgeManageAdd::Key},
+      {TMaturitySettleManage::Key, Creator<TMaturitySettleManage>(), "1", "D", nullptr, nullptr, nullptr, nullptr,
+       nullptr, nullptr, false, TMaturitySettleManageAdd::Key},
+  };
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.key);
+    AddOwnContract("B_", m.state, "HGK" + m.key);
+    if (m.table) AddOwnDeclaration(m.table, m.bondField, "990001");
+    sim->ClearRequests();
+    auto* w = qobject_cast<TContractManageForm*>(OpenOrActivateWindow(m.key, m.create, true, false));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Sent("3121").size(), 1u);
+    EXPECT_EQ(Sent("3121")[0].cmd, "31211~200~" + own + "~" + own + "~~" + m.operation + "~" + m.state);
+    const exsim::Table contracts = sim->GetTable("repocontracts");
+    int expected = 0;
+    for (const auto& row : contracts.rows)
+      expected += (contracts.Value(row, "B_COMPANYID") == own || contracts.Value(row, "S_COMPANYID") == own) &&
+                  contracts.Value(row, "MATURE_STATUS") == m.state;
+    ASSERT_EQ(DataRows(w->Grid), expected);
+    for (int r = 0; r < expected; ++r) EXPECT_EQ(RowAttr(w->Grid, r + 1, "KEY"), std::to_string(r));
+
+    // A double click on a contract opens the entry under its key, filled from that contract.
+    const int row = RowOf(w->Grid, "HGK" + m.key, "019001");  // a copy of HGC001
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
+    w->Grid->OnDblClick(w->Grid, 1, row, w->SelectedRecord());
+    auto* entry = qobject_cast<TRecordEntryForm*>(WindowManager->GetWindow(m.entryKey));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Attr("EXEC_NO"), "HGK" + m.key);
+    EXPECT_TRUE(entry->btn_commit->isEnabled());
+    entry->close();
+    DeleteClosed();
+
+    if (m.table) {
+      EXPECT_EQ(Sent(m.query)[0].cmd, m.query);
+      EXPECT_EQ(static_cast<bool>(w->Grid2->OnDblClick), m.dblClickCancels);
+      ASSERT_TRUE(w->SelectDeclaration("990001"));
+      (*quiet)->Clear();
+      (*quiet)->SetAnswer(MessageCancel);
+      w->Button(m.cancelButton)->click();
+      ASSERT_EQ((*quiet)->Boxes().size(), 1u);
+      EXPECT_EQ((*quiet)->Boxes()[0].text, m.question);
+      EXPECT_TRUE(Sent(m.cancel).empty());
+      (*quiet)->SetAnswer(MessageOk);
+      w->Button(m.cancelButton)->click();
+      ASSERT_EQ(Sent(m.cancel).size(), 1u);
+      EXPECT_EQ(Sent(m.cancel)[0].msg, "019001~990001");
+      EXPECT_EQ((*quiet)->Boxes().back().text, "撤销成功！");
+      EXPECT_EQ(Sent("3121").size(), 2u);  // both grids reloaded
+      EXPECT_EQ(Sent(m.query).size(), 2u);
+      const exsim::Table t = sim->GetTable(m.table);
+      for (const auto& r : t.rows)
+        if (t.Value(r, "SB_NO") == "990001") EXPECT_EQ(t.Value(r, "SB_STATUS"), "3");
+    } else {
+      EXPECT_EQ(w->Grid2, nullptr);
+    }
+    // A reply of the count header alone empties the contract grid.
+    const exsim::Table kept = sim->GetTable("repocontracts");
+    sim->WithTable("repocontracts", [](exsim::Table* t) { t->rows.clear(); });
+    w->RefreshData();
+    EXPECT_TRUE(w->Grid->IsEmpty());
+    sim->WithTable("repocontracts", [&](exsim::Table* t) { *t = kept; });
+    w->close();
+    DeleteClosed();
+  }
+}
+
+// Selects the bond entry of code in the new-bond list.
+void ChooseBond(TExchangeQuoteManageAdd* w, const AnsiString& code) {
+  w->BONDID->SetItemIndex(-1);  // the entry's text comes back also when it was chosen before
+  for (int i = 0; i < w->BONDID->count(); ++i)
+    if (w->BONDID->Items[i].rfind(code + "  ", 0) == 0) w->BONDID->SetItemIndex(i);
+}
+
+TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclaresForEitherSide) {
+  auto* w = Open<TExchangeQuoteManage>();
+  ASSERT_NE(w, nullptr);
+  struct Side {
+    const char *execNo, *side, *bond, *quantity, *ratio;
+  } sides[] = {{"HGC001", "B", "019002", "125000", "8"}, {"HGC002", "S", "019002", "600", "80"}};
+  bool first = true;
+  size_t declared = 0;
+  for (const Side& c : sides) {
+    SCOPED_TRACE(c.execNo);
+    const int row = RowOf(w->Grid, c.execNo, "019001");
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
+    const AnsiString record = w->SelectedRecord();
+    w->OpenEntry();
+    auto* e = qobject_cast<TExchangeQuoteManageAdd*>(WindowManager->GetWindow(TExchangeQuoteManageAdd::Key));
+    ASSERT_NE(e, nullptr);
+    // No agreement or tri-party repo, type 11, 12 or 23 security is offered.
+    for (const AnsiString& entry : e->BondEntries()) EXPECT_NE(entry.substr(0, 6), "209907");
+    const bool repo = AnsiString(c.side) == "B";
+    const AnsiString prefix = repo ? "B_" : "S_", other = repo ? "S_" : "B_";
+    EXPECT_EQ(e->edtOppTrader->Text(), GetRootAttribute(record, other + "TRADER", ""));
+    EXPECT_EQ(e->edtFirmID->Text(), GetRootAttribute(record, prefix + "FIRMID", ""));
+    if (first) {
+      first = false;
+      const AnsiString deal = e->edtODealAmount->Text();
+      e->edtODealAmount->SetText("1000000");
+      struct Numbers {
+        const char *bond, *quantity, *face, *ratio;
+      } numbers[] = {{"149001", "3", "300", "333333.34"},  {"155001", "3", "300", "333333.34"},
+                     {"019001", "3", "3000", "33333.34"},   {"019001", "3000", "3000000", "33.34"},
+                     {"019001", "1250", "1250000", "80"}};
+      for (const Numbers& n : numbers) {
+        SCOPED_TRACE(n.quantity);
+        ChooseBond(e, n.bond);
+        e->edtNPledgeAmount->SetText(n.quantity);
+        e->CalculateAmounts();
+        EXPECT_EQ(e->edtNTotalAmount->Text(), n.face);
+        EXPECT_EQ(e->edtNConvertRatio->Text(), n.ratio);
+      }
+      e->edtNPledgeAmount->SetText("0");
+      (*quiet)->Clear();
+      e->CalculateAmounts();
+      ASSERT_EQ((*quiet)->Boxes().size(), 1u);
+      EXPECT_EQ((*quiet)->Boxes()[0].text, "新质押券面值总额超出系统支持范围");
+      EXPECT_EQ(e->edtNTotalAmount->Text(), "");
+      EXPECT_EQ(e->edtNConvertRatio->Text(), "");
+      e->edtODealAmount->SetText(deal);
+      // A list text that is no entry is refused, also after an entry was chosen.
+      ChooseBond(e, "019002");
+      e->edtNPledgeAmount->SetText("600");
+      e->CalculateAmounts();
+      e->BONDID->SetText("019002");
+      e->edtOppTrader->SetText(GetRootAttribute(record, other + "TRADER", ""));
+      EXPECT_EQ(Refusal([&] { e->Check(); }), "新质押券代码输入错误,请重新选择！");
+    }
+    ChooseBond(e, c.bond);
+    e->edtNPledgeAmount->SetText(c.quantity);
+    e->CalculateAmounts();
+    ASSERT_EQ(e->edtNConvertRatio->Text(), c.ratio);
+    e->addMemo->SetText("换券\r\n一");
+    (*quiet)->Clear();
+    const size_t loads = Sent("3121").size();
+    e->btn_commit->click();
+    ASSERT_EQ(Sent("1155").size(), ++declared) << LastBox();
+    EXPECT_EQ(Sent("1155").back().msg,
+              AnsiString(c.bond) + "~" + Ymd(GetRootAttribute(record, "EXEC_DATE", "")) + "~" + c.execNo + "~" +
+                  GetRootAttribute(record, "SETTLE_AMOUNT", "") + "~" + GetRootAttribute(record, other + "TRADER", "") +
+                  "~" + c.side + "~" + GetRootAttribute(record, prefix + "ACCOUNTID", "") + "~" +
+                  GetRootAttribute(record, prefix + "FIRMID", "") + "~换券一~" + c.quantity + "~" + c.ratio + "~" +
+                  e->edtNTotalAmount->Text() + "~" + e->edtODealAmount->Text() + "~~");
+    EXPECT_EQ(LastBox(), "换券申报成功！");
+    EXPECT_EQ(Sent("3121").size(), loads + 1);  // the manager reloaded
+    DeleteClosed();
+    EXPECT_EQ(WindowManager->GetWindow(TExchangeQuoteManageAdd::Key), nullptr);
+  }
+  EXPECT_EQ(DataRows(w->Grid2), 2);
+}
+
+TEST_F(Repo12Windows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {
+  const AnsiString contract =
+      "<Record EXEC_DATE=\"2023-12-26\" EXEC_NO=\"X1\" DIR=\"B\" BOND_ID=\"019001\" BOND_NAME=\"24国债01\" "
+      "BOND_NUM=\"1000\" BOND_AMOUNT=\"1000000\" INTEREST=\"521.64\" SETTLE_AMOUNT=\"850521.64\" "
+      "B_ACCOUNTID=\"A101000001\" B_FIRMID=\"11001\" B_TRADER=\"T10101\" B_COMPANY=\"甲\" S_TRADER=\"T10201\" "
+      "S_COMPANY=\"乙\"/>";
+  TMaturityContinueManageAdd w;
+  w.LoadRecord(contract);
+  EXPECT_EQ(w.edtDealDate->Date(), QDate(2024, 1, 2));
+  EXPECT_EQ(w.edtNMaturityDate->Date(), QDate(2024, 1, 3));
+  EXPECT_EQ(w.dtEndDate->Date(), QDate(2024, 1, 3));
+  EXPECT_EQ(w.edtNDeadline->Text(), "1");
+  EXPECT_EQ(w.edtNTakeDate->Text(), "1");
+  EXPECT_EQ(w.edtNInterest->Text(), "");
+  EXPECT_EQ(w.cbType->ItemIndex(), 1);
+  EXPECT_EQ(w.edtNOppCompany->Text(), sim->scenario().FindParticipant("102")->name);
+  struct Case {
+    const char *term, *ratio, *amount, *rate;
+    const char *wantAmount, *wantRatio, *wantInterest, *wantSettle;
+  } cases[] = {
+      {"7", "85", nullptr, "3.2", "850000", "85", "521.64", "850521.64"},
+      {nullptr, nullptr, "333333", nullptr, "333333", "33.34", nullptr, nullptr},
+      {nullptr, nullptr, "123456.78", nullptr, "123456.78", "12.35", nullptr, nullptr},
+      {nullptr, nullptr, "999999.99", nullptr, "999999.99", "100", nullptr, nullptr},
+      {"1", nullptr, "1000000", "2.5", "1000000", "100", "68.49", "1000068.49"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wantAmount);
+    if (c.term) w.edtNDeadline->SetText(c.term);
+    if (c.ratio) {
+      w.edtNConvertRatio->SetText(c.ratio);
+      w.edtNConvertRatioExit(nullptr);
+    }
+    if (c.amount) {
+      w.edtNFirstSettle->SetText(c.amount);
+      w.edtNFirstSettleExit(nullptr);
+    }
+    if (c.rate) {
+      w.edtNRate->SetText(c.rate);
+      w.edtNRateExit(nullptr);
+    }
+    EXPECT_EQ(w.edtNFirstSettle->Text(), c.wantAmount);
+    EXPECT_EQ(w.edtNConvertRatio->Text(), c.wantRatio);
+    if (c.wantInterest) EXPECT_EQ(w.edtNInterest->Text(), c.wantInterest);
+    if (c.wantSettle) EXPECT_EQ(w.edtNMaturitySettle->Text(), c.wantSettle);
+  }
+  // The term moves the maturity and settlement dates and the day count; none, or one out of
+  // range, leaves no date.
+  struct Term {
+    const char *term, *message;
+    QDate maturity;
+    const char* days;
+  } terms[] = {{"30", "", QDate(2024, 2, 1), "30"}, {"", "", QDate(1900, 1, 1), ""},
+               {"366", "回购期限不正确", QDate(1900, 1, 1), ""}};
+  for (const Term& t : terms) {
+    SCOPED_TRACE(t.term);
+    EXPECT_EQ(Refusal([&] { w.edtNDeadline->SetText(t.term); }), t.message);
+    EXPECT_EQ(w.edtNMaturityDate->Date(), t.maturity);
+    EXPECT_EQ(w.dtEndDate->Date(), t.maturity);
+    EXPECT_EQ(w.edtNTakeDate->Text(), t.days);
+  }
+  // A maturity 400 days on: the term is refused and the commit stops at its range.
+  w.edtNMaturityDate->SetDate(QDate(2024, 1, 2).addDays(400));
+  EXPECT_EQ(Refusal([&] { w.edtNMaturityDateExit(nullptr); }), "回购期限不正确");
+  EXPECT_EQ(w.edtNDeadline->Text(), "400");
+  EXPECT_EQ(w.edtNTakeDate->Text(), "400");
+  w.NAME->SetText("账户");
+  w.edtNConvertRatio->SetText("85");
+  w.edtNRate->SetText("3");
+  EXPECT_EQ(Refusal([&] { w.Check(); }), "回购期限天数为1到365");
+
+  // A bond without a face value: the ratio from an amount is refused and emptied.
+  w.LoadRecord("<Record EXEC_DATE=\"2023-12-26\" EXEC_NO=\"X2\" DIR=\"S\" BOND_ID=\"999999\" BOND_NUM=\"10\"/>");
+  w.edtNFirstSettle->SetText("1000");
+  EXPECT_EQ(Refusal([&] { w.edtNFirstSettleExit(nullptr); }), "质押券面值总额可以为空但不能为0");
+  EXPECT_EQ(w.edtNConvertRatio->Text(), "");
+  // A record whose date does not convert leaves the commit disabled.
+  EXPECT_THROW(w.LoadRecord("<Record EXEC_DATE=\"2023-13-45\" DIR=\"B\"/>"), std::exception);
+  EXPECT_FALSE(w.btn_commit->isEnabled());
+}
+
+TEST_F(Repo12Windows, ARolloverIsDeclaredForEitherSideOfAContractDueToday) {
+  AddOwnContract("B_", "D", "HGR1");
+  AddOwnContract("S_", "D", "HGR2");
+  auto* w = Open<TMaturityContinueManage>();
+  ASSERT_NE(w, nullptr);
+  int declared = 0;
+  for (const char* execNo : {"HGR1", "HGR2"}) {
+    SCOPED_TRACE(execNo);
+    int row = 0;
+    for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount() && !row; ++r)
+      if (RowAttr(w->Grid, r, "EXEC_NO") == execNo) row = r;
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
+    const AnsiString record = w->SelectedRecord();
+    w->OpenEntry();
+    auto* e = qobject_cast<TMaturityContinueManageAdd*>(WindowManager->GetWindow(TMaturityContinueManageAdd::Key));
+    ASSERT_NE(e, nullptr);
+    const bool repo = GetRootAttribute(record, "B_COMPANYID", "") == own;
+    const AnsiString prefix = repo ? "B_" : "S_", other = repo ? "S_" : "B_";
+    EXPECT_EQ(e->edtAccountID->Text(), GetRootAttribute(record, prefix + "ACCOUNTID", ""));
+    EXPECT_EQ(e->edtTradeNo->Text(), GetRootAttribute(record, prefix + "TRADER", ""));
+    e->NAME->SetText("东方一号");
+    e->edtNConvertRatio->SetText("80");
+    e->edtNConvertRatioExit(nullptr);
+    e->edtNRate->SetText("10.5");
+    e->edtNRateExit(nullptr);
+    e->addMemo->SetText("续做\r\n条款");
+    (*quiet)->Clear();
+    (*quiet)->SetAnswer(MessageCancel);  // above 10 %: asked, Cancel sends nothing
+    e->btn_commit->click();
+    EXPECT_EQ(LastBox(), "回购利率大于10%, 您确定要申报吗？");
+    EXPECT_EQ(Sent("1147").size(), static_cast<size_t>(declared));
+    (*quiet)->SetAnswer(MessageOk);
+    const size_t loads = Sent("3121").size();
+    e->btn_commit->click();
+    ASSERT_EQ(Sent("1147").size(), static_cast<size_t>(++declared)) << LastBox();
+    const AnsiString type = BaseData().GetCodeOfCaption("HG_CONTINUE_TYPE", e->cbType->Text(), "");
+    EXPECT_EQ(Sent("1147").back().msg,
+              GetRootAttribute(record, "BOND_ID", "") + "~" + Ymd(GetRootAttribute(record, "EXEC_DATE", "")) + "~" +
+                  execNo + "~" + (repo ? "B" : "S") + "~10.5~1~" + GetRootAttribute(record, other + "TRADER", "") +
+                  "~" + GetRootAttribute(record, prefix + "ACCOUNTID", "") + "~" +
+                  GetRootAttribute(record, prefix + "FIRMID", "") + "~20240102~20240103~20240103~1~" +
+                  e->edtNFirstSettle->Text() + "~" + e->edtNMaturitySettle->Text() + "~" + e->edtNInterest->Text() +
+                  "~" + e->edtReferenceInterest->Text() + "~80~" + type + "~续做条款~~东方一号~");
+    EXPECT_EQ(LastBox(), "续做申报成功！");
+    EXPECT_EQ(Sent("3121").size(), loads + 1);
+    DeleteClosed();
+  }
+  EXPECT_EQ(DataRows(w->Grid2), 2);
+}
+
+TEST_F(Repo12Windows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChecksThem) {
+  const AnsiString row =
+      "<Record DIR=\"S\" NRATE=\"3\" NDATELIMIT=\"7\" YHG_TRADERNAME=\"T10301\" NHG_FIRSTDATE=\"2024-01-02\" "
+      "NHG_MATUREDATE=\"2024-01-09\" NHG_ENDDATE=\"2024-01-09\" BOND_ID=\"019001\" ODEAL_DATE=\"2023-12-26\" "
+      "OEXEC_NO=\"HGC004\" ACCOUNT=\"B102000001\" SEAT=\"12001\" REQUESTNO=\"900301\" NAME=\"西湖\" TYPE=\"";
+  TMaturityConfirm f;
+  EXPECT_EQ(f.edtMortgage->Text(), GetNthField(InitData.ParticipantInfo(), "~", 2));
+  f.Answer("REJECT", row + "N\"/>");
+  EXPECT_EQ(f.ACCOUNTID->Text(), "B102000001");
+  EXPECT_FALSE(f.ACCOUNTID->isEnabled());
+  EXPECT_FALSE(f.lbAccountSign->isVisible());
+  f.Answer("OK", row + "Y\"/>");
+  EXPECT_EQ(f.ACCOUNTID->Text(), "");
+  EXPECT_EQ(f.edtFirmID->Text(), "");
+  EXPECT_TRUE(f.ACCOUNTID->isEnabled());
+  EXPECT_EQ(f.edtDir->Text(), BaseData().GetCaption("BOND_DIR_HG", "B", ""));
+  struct Case {
+    const char *account, *unit, *pledgee, *message;
+  } cases[] = {
+      {"A123456789", "12001", "南山", ""},
+      {"A12345678", "12001", "南山", "证券账户应该为10位数字或者字母！"},
+      {"1234567890", "12001", "南山", "证券账户第一位必须是大写字母！"},
+      {"AB12345678", "12001", "南山", "证券账户后9位必须是数字！"},
+      {"A1234567#9", "12001", "南山", "证券账户应该为10位数字或者字母！"},
+      {"A123456789", "1200", "南山", "交易单元号长度必须为5位！"},
+      {"A123456789", "12A01", "南山", "交易单元号必须是数字！"},
+      {"A123456789", "12001", "", "质权人名称为空"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account);
+    f.ACCOUNTID->SetText(c.account);
+    f.edtFirmID->SetText(c.unit);
+    f.edtMortgage->SetText(c.pledgee);
+    EXPECT_EQ(Refusal([&] { f.Check(); }), c.message);
+  }
+  // A row whose date does not convert leaves the commit disabled and sends nothing.
+  AnsiString bad = row + "Y\"/>";
+  bad.replace(bad.find("2024-01-02"), 10, "2024-13-45");
+  EXPECT_THROW(f.Answer("OK", bad), std::exception);
+  EXPECT_FALSE(f.btn_commit->isEnabled());
+  f.btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1149").empty());
+  EXPECT_TRUE(Sent("1150").empty());
+}
+
+// The paged queries of the subsystem: n rows of one participant pair on 2024-01-03, all
+// waiting and of every bond.
+class Repo12Queries : public Repo12Windows {
+ protected:
+  void Rows(const std::string& table, int n) {
+    exsim::Table t = sim->GetTable(table);
+    const std::vector<AnsiString> model = t.rows.at(0);
+    t.rows.clear();
+    for (int i = 0; i < n; ++i) {
+      auto row = model;
+      const std::pair<const char*, AnsiString> values[] = {{"NO", std::to_string(600000 + i)}, {"DATE", "2024-01-03"},
+                                                           {"STATUS", "0"}, {"ZHG_ID", own},
+                                                           {"YHG_ID", "102"}, {"DIR", "B"}};
+      for (const auto& [column, value] : values) row[t.Column(column)] = value;
+      t.rows.push_back(row);
+    }
+    sim->SetTable(table, exsim::TableText(t));
+  }
+  AnsiString LastQuery(const char* command) {
+    auto sent = Sent(command);
+    return sent.empty() ? AnsiString() : sent.back().cmd;
+  }
+};
+
+TEST_F(Repo12Queries, TheDeclarationQueriesPageGoToExportAndResetTheirDates) {
+  struct Member {
+    TWindowCreator create;
+    const char *command, *table, *firstPage, *nextPage;
+  } members[] = {
+      {Creator<THGExchangeQuoteQuery>(), "3127", "repoexchangequery", "31271~30~~~~~0~20240101~20240131~",
+       "31272~30~~~~~0~20240101~20240131~"},
+      {Creator<THGMaturityQuoteQuery>(), "3126", "repomaturityquery", "31261~30~~~~0~~20240101~20240131~",
+       "31262~30~~~~0~~20240101~20240131~"},
+  };
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.command);
+    Rows(m.table, 31);
+    std::unique_ptr<TPagedQueryForm> w(static_cast<TPagedQueryForm*>(m.create()));
+    // Outside the roles M, S and J: the counterparty only, the dates moved into the freed row.
+    EXPECT_TRUE(w->Conditions->Control("bsZHGSupp")->isHidden());
+    EXPECT_FALSE(w->Conditions->Control("NAME_COMPANY")->isHidden());
+    auto* grid = qobject_cast<QGridLayout*>(w->Conditions->GroupBox()->layout());
+    auto cell = [&](const char* name) {
+      int row, col, rs, cs;
+      grid->getItemPosition(grid->indexOf(w->Conditions->Control(name)), &row, &col, &rs, &cs);
+      return std::make_pair(row, col);
+    };
+    EXPECT_EQ(cell("DATE_START"), cell("bsZHGSupp"));
+    EXPECT_EQ(cell("DATE_END"), cell("bsYHGSupp"));
+    // Reset puts both dates on the server's day (the local day before any clock).
+    w->ResetClick();
+    EXPECT_EQ(w->Conditions->Date("DATE_START")->Date(), ServerDay());
+    EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), ServerDay());
+    w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
+    w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
+    w->QueryClick(w->QueryButton);
+    EXPECT_EQ(LastQuery(m.command), m.firstPage);
+    EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到31条记录");
+    EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共2页");
+    EXPECT_EQ(FromGbk(w->Grid->GetCell(4, w->Grid->FirstDataRow)).isEmpty(), false);
+    w->QueryClick(w->Paging->BtnNextPage);
+    EXPECT_EQ(LastQuery(m.command), m.nextPage);
+    EXPECT_EQ(w->Grid->ShownCount, 1);
+    const size_t sent = Sent(m.command).size();
+    w->Paging->EdPageNumber->SetText("3");
+    EXPECT_EQ(Refusal([&] { w->QueryClick(w->Paging->BtnGoto); }), "页码范围在1--2之间，请重新输入！");
+    EXPECT_EQ(Sent(m.command).size(), sent);
+    // The export asks for every row and leaves the page as it was.
+    QTemporaryDir dir;
+    TFileOpener old = SetFileOpener([](const AnsiString&) {});
+    auto* dialog = new PresetDialog;
+    dialog->answer = ToGbk(dir.path()) + "/all";
+    w->SaveDialog1.reset(dialog);
+    (*quiet)->Clear();
+    w->QueryClick(w->BtnExport);
+    SetFileOpener(old);
+    EXPECT_EQ(LastBox(), "导出成功!");
+    EXPECT_EQ(w->CurrentPage, 2);
+    EXPECT_EQ(w->Grid->ShownCount, 1);
+  }
+}
+
+TEST_F(Repo12Queries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAnOpenOne) {
+  TNotSettleQuery q;
+  q.show();
+  q.pmBoqPMenu_ComPopup();
+  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+  q.QueryButton->click();
+  q.pmBoqPMenu_ComPopup();
+  struct Item {
+    QAction* action;
+    AnsiString key;
+  } items[] = {{q.mniSettle, TMaturitySettleManage::Key},   {q.popContinue, TMaturityContinueManage::Key},
+               {q.popRele, TRelievePledgeManage::Key},     {q.popExchange, TExchangeQuoteManage::Key},
+               {q.popTermiate, TTerminationManage::Key}};
+  ASSERT_EQ(q.pmBoqPMenu_Com->actions().size(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(q.pmBoqPMenu_Com->actions()[i], items[i].action);
+  for (const Item& it : items) {
+    SCOPED_TRACE(it.key);
+    EXPECT_TRUE(it.action->isVisible());
+    it.action->trigger();
+    QWidget* manager = WindowManager->GetWindow(it.key);
+    ASSERT_NE(qobject_cast<TContractManageForm*>(manager), nullptr);
+    const size_t loads = Sent("3121").size();
+    it.action->trigger();
+    EXPECT_EQ(WindowManager->GetWindow(it.key), manager);
+    EXPECT_EQ(Sent("3121").size(), loads);
+  }
+  // Over a grid emptied again the items go.
+  sim->WithTable("repocontracts", [](exsim::Table* t) { t->rows.clear(); });
+  q.QueryButton->click();
+  q.pmBoqPMenu_ComPopup();
+  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Two traders of two firms: trader A declares a tri-party trade (1172) through the simulator,
+// the logged-in terminal of the counterparty's trader B receives it in the resident confirm
+// inbox, and B confirms (1174) or rejects (1175) it from there.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include "Controls.h"
+#include "Frmsfaccreditmanage.h"
+#include "Frmsfsxconfirm.h"
+#include "Frmsftradeconfirmmanage_sf.h"
+#include "PullThread.h"
+#include "Frmsftradedeclareconfirm.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class TriPartyTwoTraders : public TerminalTest {
+ protected:
+  // A request of trader user sent to the simulator as his own terminal would send it.
+  exsim::AnsiString SendAs(const char* user, const char* cmd, const exsim::AnsiString& text) {
+    const std::string sid = sim->OpenSession(user);
+    httplib::Client client("127.0.0.1", sim->Port());
+    const std::string msg = exsim::EncodeMsg(text);
+    exsim::Fields f = {{"cmd", cmd}, {"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
+                       {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
+    auto r = client.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    if (!r) return "no reply";
+    return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
+  }
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    if (!inbox->Grid->IsEmpty())
+      for (int r = inbox->Grid->FirstDataRow; r < inbox->Grid->RowCount(); ++r) out.push_back(inbox->Grid->GetCell(24, r));
+    return out;
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TTradeConfirmManage_SFForm* inbox = nullptr;
+};
+
+const char* const kDeclaration =
+    "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
+    "019101`1000`101.5`913500.00`*~补充~~";
+
+TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  boxes->Clear();  // the login's reminder of the firm's contracts due today
+  inbox = qobject_cast<TTradeConfirmManage_SFForm*>(form->ResidentWindow("TTradeConfirmManage_SFForm"));
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_FALSE(inbox->isVisible());
+
+  // An account that is not the declaring firm's dedicated one is refused.
+  AnsiString refused = kDeclaration;
+  refused.replace(refused.find("A101000001"), 10, "B102000001");
+  EXPECT_EQ(SendAs("zuser", "1172", refused).substr(0, 3), "!!!");
+  ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  EXPECT_TRUE(form->LampFlag("sfpic"));
+  const int row = inbox->Grid->FirstDataRow;
+  EXPECT_EQ(inbox->Grid->GetCell(4, row), "T10101");
+  EXPECT_EQ(inbox->Grid->GetCell(19, row), "01,02,");
+
+  // Confirm and reject windows open side by side under their own keys.
+  ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
+  inbox->Button("TeThemeButton1")->click();
+  ASSERT_TRUE(inbox->SelectKey(Keys()[1]));
+  inbox->Button("TeThemeButton3")->click();
+  QPointer<TSFTradeDeclareConfirmForm> confirm =
+      qobject_cast<TSFTradeDeclareConfirmForm*>(WindowManager->GetWindow(TSFTradeDeclareConfirmForm::ConfirmKey));
+  QPointer<TSFTradeDeclareConfirmForm> reject =
+      qobject_cast<TSFTradeDeclareConfirmForm*>(WindowManager->GetWindow(TSFTradeDeclareConfirmForm::RejectKey));
+  ASSERT_TRUE(confirm && reject);
+  ASSERT_NE(confirm.data(), reject.data());
+  EXPECT_EQ(confirm->RequestNo, Keys()[0]);
+  EXPECT_TRUE(confirm->ACCOUNTID->isEnabled());
+  EXPECT_FALSE(reject->ACCOUNTID->isEnabled());
+  EXPECT_EQ(FromGbk(reject->Caption()), u"三方回购协商成交拒绝");
+  // The confirm form shows the declaration: baskets, pledged bond and its total.
+  EXPECT_TRUE(confirm->Baskets->Boxes[0]->Checked() && confirm->Baskets->Boxes[1]->Checked());
+  EXPECT_FALSE(confirm->Baskets->Boxes[2]->Checked());
+  EXPECT_EQ(confirm->VALUE->Text(), "913500.00");
+  EXPECT_TRUE(confirm->rbRight->Checked());
+  EXPECT_EQ(confirm->edtZHGUserName->Text(), "张三");
+
+  // B's own account of part 16: its trading unit and pledgee go with the confirmation.
+  confirm->ACCOUNTID->SetText("B102000001");
+  EXPECT_EQ(confirm->edtUserName->Text(), "南山银行");
+  const AnsiString confirmed = confirm->RequestNo, rejected = reject->RequestNo;
+  confirm->btn_commitClick(nullptr);
+  auto sent = Sent("1174");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].msg, "12001~B102000001~" + confirmed + "~B~南山银行~~~~");
+  reject->btn_commitClick(nullptr);
+  sent = Sent("1175");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].msg, rejected + "~");
+  // The removal pushes empty the inbox and put the lamp out.
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+  EXPECT_FALSE(form->LampFlag("sfpic"));
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<AnsiString>{"确认成功！", "拒绝成功！"}));
+}
+
+// Trader A applies for credit with B's firm; B's credit window gets the application and its
+// lamp blinks; B confirms one application and rejects another, A withdraws a third; each
+// removal push takes its row away, the last one the lamp too.
+TEST_F(TriPartyTwoTraders, CreditApplicationsReachTheGrantingFirmAndAreAnswered) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  auto* credit = qobject_cast<TSFAccreditManage*>(form->ResidentWindow("TSFAccreditManage"));
+  ASSERT_NE(credit, nullptr);
+  EXPECT_EQ(credit, SFAccreditManage);
+  EXPECT_FALSE(credit->isVisible());
+  auto rows = [&] { return credit->XMLGrid1->IsEmpty() ? 0 : credit->XMLGrid1->RowCount() - 1; };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(SendAs("zuser", "1202", "A~102~南山银行~"), "");
+  ASSERT_TRUE(Until([&] { return rows() == 3; }));
+  EXPECT_TRUE(form->LampFlag("sfsxpic"));
+  std::vector<AnsiString> numbers;
+  for (int r = 1; r <= 3; ++r) numbers.push_back(credit->XMLGrid1->GetCell(credit->XMLGrid1->KeyColumn, r));
+  std::sort(numbers.begin(), numbers.end());
+
+  struct Answer {
+    const char* button;
+    const char* cmd;
+  } answers[] = {{"TeThemeButton1", "1204"}, {"TeButton1", "1205"}};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(SelectGridKey(credit->XMLGrid1, numbers[i]));
+    credit->Button(answers[i].button)->click();
+    auto* answer = qobject_cast<TSFSXConfirm*>(WindowManager->GetWindow(TSFSXConfirm::Key));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->edtOppCompanyID->Text(), "101");
+    answer->btn_commit->click();
+    ASSERT_EQ(Sent(answers[i].cmd).size(), 1u);
+    EXPECT_EQ(Sent(answers[i].cmd)[0].msg, numbers[i] + "~");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed dialog goes
+  }
+  ASSERT_EQ(SendAs("zuser", "1203", numbers[2] + "~"), "");
+  ASSERT_EQ(SendAs("zuser", "1203", numbers[2] + "~").substr(0, 3), "!!!");  // once only
+  ASSERT_TRUE(Until([&] { return rows() == 0; }));
+  EXPECT_FALSE(form->LampFlag("sfsxpic"));
+  // The confirmed application is a credit line of B's list now.
+  EXPECT_FALSE(credit->Grid->IsEmpty());
+}
+
+TEST_F(TriPartyTwoTraders, TraderTypeBHasNoCreditPush) {
+  ScopedMessageRecorder boxes;  // the login's reminders
+  LogIn("buser", "bpass");
+  ASSERT_NE(form->pullThread, nullptr);
+  // Its credit window is made all the same.
+  EXPECT_NE(form->ResidentWindow("TSFAccreditManage"), nullptr);
+  EXPECT_FALSE(form->pullThread->OnSFAccreditMsg);
+}
+
+TEST_F(TriPartyTwoTraders, EachCodeOpensItsWindowOnceThenActivatesIt) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  struct Code {
+    const char* code;
+    const char* key;  // empty: a resident window
+    const char* window;
+  } codes[] = {{"SFPPBOND", "PPBONDSF", "TTradeManage_SFForm"},
+               {"SFYXSB", "SFYXSB", "TSfHuigouQueryForm"},
+               {"SFCJSBGLCONFIRM", "", "TTradeConfirmManage_SFForm"},
+               {"SFSXCONFRIM", "", "TSFAccreditManage"},
+               {"SFSX", "SFSX", "TSFAccreditGetManage"},
+               {"SFINTENTQUERY", "SFINTENTQUERY", "TSFIntentionQuoteQuery"},
+               {"SFPPBQUERY", "SFPPBQUERY", "TSFFirstBuyQuoteQuery"},
+               {"SFEXCEQUERY", "SFEXCEQUERY", "TSFNegoHGQueryForm"},
+               {"INSTOCKQUOTE", "INSTOCKQUOTE", "TInStockManage"},
+               {"OUTSTOCKQUOTE", "OUTSTOCKQUOTE", "TOutStockManage"},
+               {"SFACCREG", "SFACCREG", "TSFAccRegQuery"},
+               {"SFEXCHANGEQUERY", "SFEXCHANGEQUERY", "TSFExchangeQuoteQuery"},
+               {"SFPATCHQUERY", "SFPATCHQUERY", "TSFPatchQuoteQuery"},
+               {"SFDUPLESETTLEQUERY", "SFDUPLESETTLEQUERY", "TSFDupleSettleQueryForm"},
+               {"SFACCHLD", "SFACCHLD", "TSFAccHldQuery"}};
+  for (const Code& c : codes) {
+    form->DispatchFunctionCode(c.code);
+    QWidget* w = *c.key ? WindowManager->GetWindow(c.key) : form->ResidentWindow(c.window);
+    ASSERT_NE(w, nullptr) << c.code;
+    EXPECT_TRUE(w->isVisible()) << c.code;
+    EXPECT_STREQ(w->metaObject()->className(), c.window);
+    form->DispatchFunctionCode(c.code);
+    EXPECT_EQ(*c.key ? WindowManager->GetWindow(c.key) : form->ResidentWindow(c.window), w) << c.code;
+    w->close();
+  }
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+}  // namespace
