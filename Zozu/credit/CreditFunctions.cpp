@@ -1,7 +1,49 @@
 #include "CreditFunctions.h"
 
+#include "Frmcdsdealquery.h"
+#include "Frmcdseventquery.h"
+#include "Frmcdssettlemanage.h"
+#include "Frmcdsterminationmanage.h"
+#include "Frmcdstrademanage.h"
+#include "Frmcdxintentionquery.h"
+#include "Frmcdxintentionquotemanage.h"
+#include "Frmcdxoppoquotequery.h"
+#include "Frmcdxtrademanage.h"
 #include "Functions.h"
+#include "Notify.h"
+#include "frmCDSTradeConfirmManageForm.h"
+#include "frmCDXContractQuery.h"
+#include "frmCDXCoreCompanyForm.h"
+#include "frmCDXTradeConfirmManageForm.h"
 
 void RegisterCreditFunctions(TFunctionTable& table) {
-  (void)table;
+  // CDS negotiated trades and the counterparty's inbox
+  table.AddWindow(TCDSTradeManageForm::Key, [] { return static_cast<QWidget*>(new TCDSTradeManageForm()); },
+                  TCDSTradeManageForm::Key);
+  // The lifecycle declarations on the open contracts
+  table.AddWindow(TCDSTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDSTerminationManage()); },
+                  TCDSTerminationManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TCDSSettleManage::Key, [] { return static_cast<QWidget*>(new TCDSSettleManage()); },
+                  TCDSSettleManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TCDSDealQuery::Key, [] { return static_cast<QWidget*>(new TCDSDealQuery()); }, TCDSDealQuery::Key);
+  table.AddWindow(TCDSEventQuery::Key, [] { return static_cast<QWidget*>(new TCDSEventQuery()); }, TCDSEventQuery::Key);
+  RegisterInboxWindow(table, TCDSTradeConfirmManageForm::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDSTradeConfirmManageForm(owner)); });
+
+  // CDX trading.
+  table.AddWindow(TCDXTradeManageForm::Key, [] { return static_cast<QWidget*>(new TCDXTradeManageForm()); },
+                  TCDXTradeManageForm::Key);
+  table.AddWindow(TCDXIntentionQuoteManageForm::Key,
+                  [] { return static_cast<QWidget*>(new TCDXIntentionQuoteManageForm()); },
+                  TCDXIntentionQuoteManageForm::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TfrmCDXIntentionQuery1::Key, [] { return static_cast<QWidget*>(new TfrmCDXIntentionQuery1()); },
+                  TfrmCDXIntentionQuery1::Key);
+  table.AddWindow(TCDXOppoQuoteQuery::Key, [] { return static_cast<QWidget*>(new TCDXOppoQuoteQuery()); },
+                  TCDXOppoQuoteQuery::Key);
+  table.AddWindow(TCDXContractQuery::Key, [] { return static_cast<QWidget*>(new TCDXContractQuery()); },
+                  TCDXContractQuery::Key);
+  table.AddWindow(TCDXCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCDXCoreCompanyForm()); },
+                  TCDXCoreCompanyForm::Key);
+  RegisterInboxWindow(table, TCDXTradeConfirmManageForm::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDXTradeConfirmManageForm(owner)); });
 }

@@ -1,0 +1,38 @@
+#include "CDXListQuery.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "Controls.h"
+#include "XmlGrid.h"
+
+TCDXListQuery::TCDXListQuery(const AnsiString& caption, const AnsiString& meta, ReplyLayout layout, int command,
+                             QWidget* owner)
+    : TKitForm(owner, caption, 820, 420), layout_(std::move(layout)), command_(command) {
+  XMLGrid1 = new TXMLGrid(ImagePanel1);
+  XMLGrid1->setObjectName(QStringLiteral("XMLGrid1"));
+  XMLGrid1->SetFixedRows(1);
+  XMLGrid1->LoadDefinition(meta);
+  Body->addWidget(XMLGrid1, 1);
+  RecordsCount = new TLabel(ImagePanel1, "RecordsCount");
+  RecordsCount->SetCaption("共查询到0条记录");
+  Body->addWidget(RecordsCount);
+  BtnQueryAll = AddButton("BtnQueryAll", "查询(&Q)", [this] { QueryClick(); });
+  TeEffectButton3 = AddButton("TeEffectButton3", "关闭(&C)", [this] { close(); });
+  btn_commit->hide();
+  btn_close->hide();
+}
+
+std::vector<AnsiString> TCDXListQuery::Query(const AnsiString& request) {
+  QueryRequest q;
+  q.number = command_;
+  q.request = request;
+  std::vector<AnsiString> records = QueryList(http, q, layout_).records;
+  RecordsCount->SetCaption("共查询到" + std::to_string(records.size()) + "条记录");
+  return records;
+}
+
+void TCDXListQuery::Show(const std::vector<AnsiString>& records) {
+  FRecords = records;
+  FillGrid(XMLGrid1, FRecords);
+}

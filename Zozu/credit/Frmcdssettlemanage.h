@@ -1,0 +1,16 @@
+// The close-outs of the own open CDS contracts (CDSSETTLE): the contracts (3171), the own close-out
+// declarations (3174) with their cancel (1227), and the entry of a new one.
+#pragma once
+
+#include "ContractManageForm.h"
+#include "CreditShapes.h"
+
+class TCDSSettleManage : public TContractManageForm {
+  Q_OBJECT
+ public:
+  static inline const AnsiString Key = "CDSSETTLE";
+  explicit TCDSSettleManage(QWidget* owner = nullptr);
+
+ protected:
+  AnsiString ContractRequest() override;
+};

@@ -1,0 +1,580 @@
+// exsim: CDS negotiated trades, table cdsdeclarations (the 63 list columns, DECLARER the
+// declaring trader, STATUS 0 awaiting the counterparty, 1 confirmed, 2 rejected, 3 cancelled):
+//   3170: the session trader's declarations awaiting an answer, 63 fields, no count header.
+//   1214: a declaration of 61 "~"-closed fields and one more "~"; the account and unit the
+//         session trader's, the counterparty trader of another participant, the reference
+//         obligations known securities. Stored under a new EXEC_NO; "" and a "K~A~" push of
+//         the 63 fields on 2007 to the counterparty trader.
+//   1215 (EXEC_NO~): the declarer cancels a declaration awaiting its answer: "" and
+//         "K~D~" + the number to the counterparty trader.
+//   The counterparty's inbox row (the "K~A~" push) is the declaration seen from its side: the
+//   declarer as BTRADER with its participant, bank, account and contact data, DIR the
+//   counterparty's direction, REQUESTNO and ORDERNO the EXEC_NO.
+//   1216 (22 "~"-closed fields: unit~account~REQUESTNO~direction~...): the counterparty
+//         confirms with its own account (and unit, when given); 1217 (REQUESTNO~) it rejects.
+//         Both on a declaration awaiting the session trader: "" and the "K~D~" removal push
+//         to the session trader; else "!!!".
+#include <algorithm>
+#include <map>
+
+#include "commands.h"
+#include "internal.h"
+
+namespace exsim {
+
+namespace {
+
+const char kTable[] = "cdsdeclarations";
+const std::vector<std::string> kListColumns = {
+    "EXEC_NO", "EXEC_DATE", "DIR", "ACCOUNTID", "FIRMID", "BTRADER", "BCOMPANY", "BBANK_NAME",
+    "BBANKACCOUNT", "BBANK", "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS",
+    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
+    "STDRATE", "INTERESTLEVEL", "FRONDFEE", "FRONTRATE", "FRONTDATE", "FRONTWAY", "REFERENCEBODY",
+    "REFERENCELEVEL", "BONDKIND", "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT",
+    "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION", "PAYDEBT", "DEBTSPE", "SPEMEMO",
+    "INTERESTPAY", "RATE", "MEMO", "REFERENCE", "ADJUST", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE",
+    "INFORSIDE", "CEDE", "YN_PRODUCT", "PRODUCT", "MANAGER", "TOUCH", "TRUST"};
+// The column each field of 1214 fills; "" the count of reference obligations.
+const std::vector<std::string> kDeclarationColumns = {
+    "DIR", "BTRADER", "ACCOUNTID", "FIRMID", "BBANK_NAME", "BBANKACCOUNT", "BBANK", "LARGER", "ACCOUNTNAME",
+    "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY",
+    "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE", "STDRATE", "INTERESTLEVEL", "ADJUST", "FRONDFEE",
+    "FRONTRATE", "FRONTDATE", "FRONTWAY", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "REFERENCEBODY",
+    "REFERENCELEVEL", "BONDKIND", "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT",
+    "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE",
+    "SPEMEMO", "INTERESTPAY", "RATE", "PRODUCT", "MANAGER", "TOUCH", "TRUST", "", "REFERENCE", "YN_PRODUCT",
+    "MEMO"};
+
+// The counterparty inbox's columns, and the declaration column each is read from.
+const std::vector<std::string> kInboxColumns = {
+    "BTRADER", "BCOMPANY", "BBANK_NAME", "BBANKACCOUNT", "BBANK", "BACCOUNTID", "BFIRMID", "LARGE",
+    "BACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "DIR", "STARTDATE", "DEADLINE", "LIMIT",
+    "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE", "STDRATE", "INTERESTLEVEL", "FRONDFEE",
+    "FRONTRATE", "FRONTDATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND", "DEBTPOINT",
+    "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION",
+    "INFORMATION", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY", "RATE", "MEMO", "REFERENCE", "ADJUST",
+    "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "INFORSIDE", "CEDE", "PRODUCT_YN", "PRODUCT", "MANAGER",
+    "TOUCH", "TRUST", "ORDERNO", "REQUESTNO"};
+const std::map<std::string, std::string> kInboxFrom = {
+    {"BTRADER", "DECLARER"}, {"BACCOUNTID", "ACCOUNTID"},     {"BFIRMID", "FIRMID"},   {"LARGE", "LARGER"},
+    {"BACCOUNTNAME", "ACCOUNTNAME"}, {"PRODUCT_YN", "YN_PRODUCT"}, {"ORDERNO", "EXEC_NO"}, {"REQUESTNO", "EXEC_NO"}};
+
+const Trader* TraderOfId(const Scenario& s, const AnsiString& id) {
+  for (const Trader& t : s.traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+AnsiString IsoDay(const AnsiString& day) {
+  return day.size() == 8 ? day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) : AnsiString();
+}
+
+AnsiString ShortName(const Scenario& s, const AnsiString& code) {
+  for (const auto& sec : s.securities)
+    if (!sec.empty() && sec[0] == code) return sec.size() > 1 ? sec[1] : AnsiString();
+  return "";
+}
+
+AnsiString ListRecord(const Table& t, const std::vector<AnsiString>& row) {
+  std::vector<std::string> f;
+  for (const std::string& c : kListColumns) f.push_back(t.Value(row, c));
+  return Join(f, '~');
+}
+
+AnsiString InboxRecord(const Scenario& s, const Table& t, const std::vector<AnsiString>& row) {
+  std::vector<std::string> f;
+  for (const std::string& c : kInboxColumns) {
+    auto from = kInboxFrom.find(c);
+    f.push_back(t.Value(row, from == kInboxFrom.end() ? c : from->second));
+  }
+  const Trader* declarer = TraderOfId(s, Trim(t.Value(row, "DECLARER")));
+  const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
+  f[1] = theirs ? theirs->name : AnsiString();
+  f[14] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
+  return Join(f, '~');
+}
+
+void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
+  for (const Trader& t : server.scenario().traders)
+    if (t.id == traderId) server.Push(2007, payload, t.user);
+}
+
+Reply OwnDeclarations(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3170", "无此交易员");
+  std::vector<std::string> records;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (Trim(t->Value(row, "DECLARER")) == me->id && Trim(t->Value(row, "STATUS")) == "0")
+        records.push_back(ListRecord(*t, row));
+  });
+  return Reply::Text(Join(records, '^'));
+}
+
+Reply Declare1214(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E1214", "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != kDeclarationColumns.size() + 2 || !f[f.size() - 2].empty() || !f.back().empty())
+    return Reply::AppError("E1214", "申报数据个数错误");
+  f.resize(kDeclarationColumns.size());
+  for (auto& v : f) v = Trim(v);
+  const Scenario& s = c.server.scenario();
+  const Trader* other = TraderOfId(s, f[1]);
+  if (!other) return Reply::AppError("E1214", "对手方交易员不存在");
+  if (other->participant == me->participant) return Reply::AppError("E1214", "不能和本方成交");
+  if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+                   [&](const auto& a) { return a.first == f[2] && a.second == f[3]; }))
+    return Reply::AppError("E1214", "证券账户或交易单元不符");
+  if (f[0] != "B" && f[0] != "S") return Reply::AppError("E1214", "买卖方向错误");
+  for (int i : {14, 15, 27})
+    if (IsoDay(f[static_cast<size_t>(i)]).empty()) return Reply::AppError("E1214", "日期格式错误");
+  if (!f[31].empty() && IsoDay(f[31]).empty()) return Reply::AppError("E1214", "日期格式错误");
+  std::vector<std::string> items = Split(f[58], '*');
+  items.pop_back();
+  if (items.size() > 10 || std::to_string(items.size()) != f[57]) return Reply::AppError("E1214", "参考债务数目不符");
+  AnsiString reference;
+  for (const std::string& item : items) {
+    const AnsiString code = Trim(Split(item, '`')[0]), name = ShortName(s, code);
+    if (name.empty()) return Reply::AppError("E1214", "参考债务不存在");
+    reference += code + "`" + name + "*";
+  }
+  const Participant* theirs = s.FindParticipant(other->participant);
+  AnsiString pushed, failure;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) {
+      failure = "无数据表";
+      return;
+    }
+    long long next = 1;
+    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "EXEC_NO").c_str()) + 1);
+    std::map<std::string, AnsiString> values;
+    for (size_t i = 0; i < kDeclarationColumns.size(); ++i)
+      if (!kDeclarationColumns[i].empty()) values[kDeclarationColumns[i]] = f[i];
+    for (const char* date : {"STARTDATE", "DEADLINE", "FRONTDATE", "SETTLEDATE"}) values[date] = IsoDay(values[date]);
+    values["REFERENCE"] = reference;
+    values["EXEC_NO"] = std::to_string(next);
+    values["EXEC_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+    values["BCOMPANY"] = theirs ? theirs->name : AnsiString();
+    values["DECLARER"] = me->id;
+    values["STATUS"] = "0";
+    std::vector<AnsiString> row(t->columns.size());
+    for (const auto& [column, value] : values)
+      if (t->Column(column) >= 0) row[static_cast<size_t>(t->Column(column))] = value;
+    t->rows.push_back(row);
+    pushed = "K~A~" + InboxRecord(s, *t, row);
+  });
+  if (!failure.empty()) return Reply::AppError("E1214", failure);
+  PushToTrader(c.server, other->id, pushed);
+  return Reply::Text("");
+}
+
+Reply Cancel1215(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E1215", "无此交易员");
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 2 || !f[1].empty() || Trim(f[0]).empty()) return Reply::AppError("E1215", "申报数据个数错误");
+  const AnsiString number = Trim(f[0]);
+  AnsiString failure = "申报不存在", counterparty;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "EXEC_NO")) != number || Trim(t->Value(row, "DECLARER")) != me->id) continue;
+      if (Trim(t->Value(row, "STATUS")) != "0") {
+        failure = "申报状态不允许撤销";
+        return;
+      }
+      row[static_cast<size_t>(t->Column("STATUS"))] = "3";
+      counterparty = Trim(t->Value(row, "BTRADER"));
+      failure.clear();
+      return;
+    }
+  });
+  if (!failure.empty()) return Reply::AppError("E1215", failure);
+  PushToTrader(c.server, counterparty, "K~D~" + number);
+  return Reply::Text("");
+}
+
+// 1216 and 1217: the session trader answers a declaration awaiting it.
+Reply Answer(Call& c, const std::string& command) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + command;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  for (auto& v : f) v = Trim(v);
+  const bool confirm = command == "1216";
+  if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
+    return Reply::AppError(code, "申报数据个数错误");
+  const AnsiString number = confirm ? f[2] : f[0];
+  if (confirm && !std::any_of(me->accounts.begin(), me->accounts.end(), [&](const auto& a) {
+        return a.first == f[1] && (f[0].empty() || a.second == f[0]);
+      }))
+    return Reply::AppError(code, "证券账户或交易单元不符");
+  AnsiString failure = "申报不存在";
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "EXEC_NO")) != number || Trim(t->Value(row, "BTRADER")) != me->id) continue;
+      if (Trim(t->Value(row, "STATUS")) != "0") {
+        failure = "申报状态不允许此操作";
+        return;
+      }
+      if (confirm && f[3] == Trim(t->Value(row, "DIR"))) {
+        failure = "买卖方向不符";
+        return;
+      }
+      row[static_cast<size_t>(t->Column("STATUS"))] = confirm ? "1" : "2";
+      failure.clear();
+      return;
+    }
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  PushToTrader(c.server, me->id, "K~D~" + number);
+  return Reply::Text("");
+}
+
+// ---- The open contracts and their lifecycle declarations.
+//   3171 + page~rows~party~party~flag~W(~): the contracts of table cdscontracts of the session's
+//         participant (buyer or seller), DIR its side; a party argument other than the own
+//         participant narrows to the contracts with that counterparty. Count header, 86 fields
+//         and NUME, the running number from 1.
+//   3172, 3174: the session trader's early-termination and close-out declarations awaiting an
+//         answer (tables cdsterminations, cdssettlements; 53 and 49 fields, no header).
+//   1218 (10 "~"-closed fields and "~"), 1226 (7 and "~"): a declaration on an open contract
+//         of the participant, its own side and an own account: stored under a new SB_NO, "" and
+//         the "L~A~" or "N~A~" push (68 or 59 fields) to the counterparty trader.
+//   1219, 1227 (SB_NO~): the declarer cancels: "" and the "L~D~"/"N~D~" removal push.
+
+const std::vector<std::string> kContractColumns = {
+    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
+    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
+    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
+    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
+    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
+    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
+    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
+    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
+    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
+    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
+    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+
+struct Lifecycle {
+  char kind;
+  std::string table, query, declare, cancel;
+  size_t msgFields;
+  std::vector<std::string> columns, inbox;
+};
+
+const Lifecycle kTermination{'L', "cdsterminations", "3172", "1218", "1219", 10,
+                             {
+                                 "SB_NO", "SB_DATE", "DIR", "BTRADER", "BCOMPANY", "BBANK_NAME",
+                                 "BBANKACCOUNT", "BBANK", "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS",
+                                 "PHONE", "FAX", "RECIPIENTS", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL",
+                                 "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "STDRATE", "INTERESTLEVEL",
+                                 "FRONDFEE", "FRONTDATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL",
+                                 "BONDKIND", "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM",
+                                 "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION",
+                                 "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY", "RATE", "MEMO", "EXEC_NO",
+                                 "REFERENCE", "TER_DATE", "TERAMOUNT", "PAYMODE", "PAYDIR"},
+                             {
+                                 "BTRADER", "BCOMPANY", "ACCOUNT", "FIRM", "BANK_NAME", "BANKACCOUNT",
+                                 "BANK", "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX",
+                                 "RECIPIENTS", "PRODUCT", "MANAGER", "TOUCH", "TRUST", "STARTDATE",
+                                 "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE",
+                                 "PROTECTFEE", "STDRATE", "INTERESTLEVEL", "ADJUST", "FRONTFEE", "FRONTRATE",
+                                 "FRONTDATE", "FRONTWAY", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE",
+                                 "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND", "DEBTPOINT", "POINTELSE",
+                                 "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
+                                 "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE",
+                                 "SPEMEMO", "INTERESTPAY", "RATE", "MEMO", "EXEC_NO", "EXEC_DATE",
+                                 "REFERENCE", "TERDATE", "TERAMOUNT", "PAYROAD", "PAYDIR", "DIR", "ORDERNO",
+                                 "REQUESTNO"}};
+const Lifecycle kCloseOut{'N', "cdssettlements", "3174", "1226", "1227", 7,
+                          {
+                              "SB_NO", "SB_DATE", "BTRADER", "BCOMPANY", "BBANK_NAME", "BBANKACCOUNT",
+                              "BBANK", "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX",
+                              "RECIPIENTS", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY",
+                              "SETTLE_MODE", "PROTECTRATE", "STDRATE", "INTERESTLEVEL", "FRONDFEE",
+                              "FRONTDATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND",
+                              "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE",
+                              "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION", "PAYDEBT", "DEBTSPE",
+                              "SPEMEMO", "INTERESTPAY", "RATE", "MEMO", "EXEC_NO", "REFERENCE", "TER_DATE"},
+                          {
+                              "BTRADER", "BCOMPANY", "ACCOUNT", "FIRM", "BANK_NAME", "BANKACCOUNT", "BANK",
+                              "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS",
+                              "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE",
+                              "PROTECTRATE", "PROTECTFEE", "STDRATE", "INTERESTLEVEL", "ADJUST",
+                              "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "FRONTRATE", "FRONTFEE", "FRONTDATE",
+                              "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND", "DEBTPOINT",
+                              "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM",
+                              "EVENTINFO", "ORGANIZATION", "INFORMATION", "PAYDEBT", "DEBTSPE", "SPEMEMO",
+                              "INTERESTPAY", "RATE", "MEMO", "EXEC_NO", "EXEC_DATE", "REFERENCE", "TERDATE",
+                              "DIR", "ORDERNO", "REQUESTNO"}};
+
+// The inbox fields read under another declaration column.
+const std::map<std::string, std::string> kLifecycleFrom = {
+    {"BTRADER", "DECLARER"}, {"ACCOUNT", "ACCOUNTID"}, {"FIRM", "FIRMID"},   {"BANK_NAME", "BBANK_NAME"},
+    {"BANKACCOUNT", "BBANKACCOUNT"}, {"BANK", "BBANK"}, {"TERDATE", "TER_DATE"}, {"PAYROAD", "PAYMODE"},
+    {"FRONTFEE", "FRONDFEE"},   {"ORDERNO", "SB_NO"},   {"REQUESTNO", "SB_NO"}};
+
+AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& trader) {
+  const Trader* t = TraderOfId(s, Trim(trader));
+  return t ? t->participant : AnsiString();
+}
+
+Reply Contracts(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3171", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  f.resize(6);
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
+  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
+  const Scenario& s = c.server.scenario();
+  std::vector<std::string> out;
+  c.server.WithTable("cdscontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const AnsiString buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")),
+                       seller = ParticipantOfTrader(s, t->Value(row, "STRADER"));
+      if (buyer != me->participant && seller != me->participant) continue;
+      const AnsiString other = buyer == me->participant ? seller : buyer;
+      bool narrowed = false;
+      for (int i : {2, 3})
+        narrowed |= !f[static_cast<size_t>(i)].empty() && f[static_cast<size_t>(i)] != me->participant &&
+                    f[static_cast<size_t>(i)] != other;
+      if (narrowed) continue;
+      std::vector<std::string> v;
+      for (const std::string& col : kContractColumns)
+        v.push_back(col == "DIR" ? (buyer == me->participant ? "B" : "S") : t->Value(row, col));
+      out.push_back(Join(v, '~'));
+    }
+  });
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
+    shown.push_back(out[static_cast<size_t>(i)] + "~" + std::to_string(i + 1));
+  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+}
+
+AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Table& t,
+                                const std::vector<AnsiString>& row) {
+  std::vector<std::string> f;
+  for (const std::string& c : l.inbox) {
+    auto from = kLifecycleFrom.find(c);
+    f.push_back(t.Value(row, from == kLifecycleFrom.end() ? c : from->second));
+  }
+  const Trader* declarer = TraderOfId(s, Trim(t.Value(row, "DECLARER")));
+  const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
+  f[1] = theirs ? theirs->name : AnsiString();
+  const auto dir = std::find(l.inbox.begin(), l.inbox.end(), "DIR") - l.inbox.begin();
+  f[static_cast<size_t>(dir)] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
+  return Join(f, '~');
+}
+
+Reply OwnLifecycle(const Lifecycle& l, Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E" + l.query, "无此交易员");
+  std::vector<std::string> records;
+  c.server.WithTable(l.table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (Trim(t->Value(row, "DECLARER")) != me->id || Trim(t->Value(row, "STATUS")) != "0") continue;
+      std::vector<std::string> v;
+      for (const std::string& col : l.columns) v.push_back(t->Value(row, col));
+      records.push_back(Join(v, '~'));
+    }
+  });
+  return Reply::Text(Join(records, '^'));
+}
+
+Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + l.declare;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != l.msgFields + 2 || !f[l.msgFields].empty() || !f.back().empty())
+    return Reply::AppError(code, "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  const Scenario& s = c.server.scenario();
+  const Trader* other = TraderOfId(s, f[2]);
+  if (!other || other->participant == me->participant) return Reply::AppError(code, "对手方交易员错误");
+  if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+                   [&](const auto& a) { return a.first == f[4] && (f[5].empty() || a.second == f[5]); }))
+    return Reply::AppError(code, "证券账户或交易单元不符");
+  const AnsiString payDay = IsoDay(f[6]);
+  if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
+  // the open contract of the participant, on the declared side
+  std::map<std::string, AnsiString> values;
+  c.server.WithTable("cdscontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) != std::atoll(f[1].c_str()) || f[1].empty()) continue;
+      const bool buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")) == me->participant;
+      const bool seller = ParticipantOfTrader(s, t->Value(row, "STRADER")) == me->participant;
+      if (!(f[3] == "B" ? buyer : seller)) continue;
+      for (const std::string& col : kContractColumns) values[col] = t->Value(row, col);
+      const char* side = f[3] == "B" ? "B" : "S";
+      values["BBANK_NAME"] = t->Value(row, std::string(side) + "BANK_NAME");
+      values["BBANKACCOUNT"] = t->Value(row, std::string(side) + "BANKACCOUNT");
+      values["BBANK"] = t->Value(row, std::string(side) + "_BANK");
+      values["LARGER"] = t->Value(row, std::string(side) + "_LARGER");
+      for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
+        values[col] = t->Value(row, std::string(side) + "_" + col);
+      values["FRONDFEE"] = t->Value(row, "FRONTFEE");
+      values["MEMO"] = t->Value(row, "CONTRACT");
+      values["RATE"] = t->Value(row, "BACK_RATE");
+      values["REFERENCE"] = t->Value(row, "DEBTREFERENCE");
+    }
+  });
+  if (values.empty()) return Reply::AppError(code, "合约不存在");
+  const Participant* theirs = s.FindParticipant(other->participant);
+  values["DIR"] = f[3];
+  values["BTRADER"] = other->id;
+  values["BCOMPANY"] = theirs ? theirs->name : AnsiString();
+  values["ACCOUNTID"] = f[4];
+  values["FIRMID"] = f[5];
+  values["TER_DATE"] = payDay;
+  if (l.kind == 'L') {
+    values["TERAMOUNT"] = f[7];
+    values["PAYMODE"] = f[8];
+    values["PAYDIR"] = f[9];
+  }
+  values["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+  values["DECLARER"] = me->id;
+  values["STATUS"] = "0";
+  AnsiString pushed, failure;
+  c.server.WithTable(l.table, [&](Table* t) {
+    if (!t) {
+      failure = "无数据表";
+      return;
+    }
+    long long next = 500001;
+    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "SB_NO").c_str()) + 1);
+    values["SB_NO"] = std::to_string(next);
+    std::vector<AnsiString> row(t->columns.size());
+    for (const auto& [column, value] : values)
+      if (t->Column(column) >= 0) row[static_cast<size_t>(t->Column(column))] = value;
+    t->rows.push_back(row);
+    pushed = std::string(1, l.kind) + "~A~" + LifecycleInboxRecord(s, l, *t, row);
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  PushToTrader(c.server, other->id, pushed);
+  return Reply::Text("");
+}
+
+Reply CancelLifecycle(const Lifecycle& l, Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + l.cancel;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 2 || !f[1].empty()) return Reply::AppError(code, "申报数据个数错误");
+  const AnsiString number = Trim(f[0]);
+  AnsiString failure = "申报不存在", counterparty;
+  c.server.WithTable(l.table, [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "SB_NO")) != number || Trim(t->Value(row, "DECLARER")) != me->id) continue;
+      if (Trim(t->Value(row, "STATUS")) != "0") {
+        failure = "申报状态不允许撤销";
+        return;
+      }
+      row[static_cast<size_t>(t->Column("STATUS"))] = "3";
+      counterparty = Trim(t->Value(row, "BTRADER"));
+      failure.clear();
+      return;
+    }
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  PushToTrader(c.server, counterparty, std::string(1, l.kind) + "~D~" + number);
+  return Reply::Text("");
+}
+
+// 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS declarations of a kind ("i" the
+// credit-event declarations of table cdsevents) of the session's participant as buyer or seller;
+// a role that may name other participants filters by both sides; any other user names its
+// counterparty (the same ID twice) or both sides within its own declarations. Count header and
+// 59 fields; another kind answers the header 0.
+const std::vector<std::string> kEventColumns = {
+    "SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT",
+    "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS",
+    "BPRODUCT_YN", "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "STRADER", "SCOMPANY", "SACCOUNT",
+    "SFIRM", "SBANK_NAME", "SBANKACCOUNT", "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS",
+    "S_PHONE", "S_FAX", "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST",
+    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTFEE",
+    "FRONTDATE", "REFERENCEBODY", "REFERENCELEVEL", "RATEBACK", "AGREEMENT", "EXEC_NO", "EVENT_DATE",
+    "EVENT_AMOUNT", "TOTAL_VALUE", "STATUS"};
+
+Reply Declarations3175(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3175", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  f.resize(8);
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
+  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
+  const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
+  std::vector<std::string> out;
+  if (f[5] == "i") {
+    c.server.WithTable("cdsevents", [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
+        const AnsiString buyer = v("BCOMPANY"), seller = v("SCOMPANY");
+        if (any) {
+          if (!f[2].empty() && buyer != f[2]) continue;
+          if (!f[3].empty() && seller != f[3]) continue;
+        } else {
+          if (buyer != me->participant && seller != me->participant) continue;
+          const AnsiString other = buyer == me->participant ? seller : buyer;
+          if (!f[2].empty() && f[2] == f[3]) {
+            if (other != f[2]) continue;
+          } else if ((!f[2].empty() && buyer != f[2]) || (!f[3].empty() && seller != f[3])) {
+            continue;
+          }
+        }
+        if (!f[4].empty() && v("STATUS") != f[4]) continue;
+        const AnsiString day = v("SB_DATE");
+        const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
+        if (!f[6].empty() && ymd < f[6]) continue;
+        if (!f[7].empty() && ymd > f[7]) continue;
+        std::vector<std::string> values;
+        for (const std::string& col : kEventColumns) values.push_back(t->Value(row, col));
+        out.push_back(Join(values, '~'));
+      }
+    });
+  }
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
+    shown.push_back(out[static_cast<size_t>(i)]);
+  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+}
+
+}  // namespace
+
+AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo) {
+  AnsiString line;
+  server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (Trim(t->Value(row, "EXEC_NO")) == execNo) line = "K~A~" + InboxRecord(server.scenario(), *t, row);
+  });
+  return line;
+}
+
+void RegisterCdsCommands(Server& server) {
+  server.RegisterCommand("3170", OwnDeclarations, "QueryServlet");
+  server.RegisterCommand("1214", Declare1214, "QuoteServlet");
+  server.RegisterCommand("1215", Cancel1215, "QuoteServlet");
+  server.RegisterCommand("1216", [](Call& c) { return Answer(c, "1216"); }, "QuoteServlet");
+  server.RegisterCommand("1217", [](Call& c) { return Answer(c, "1217"); }, "QuoteServlet");
+  server.RegisterCommand("3171", Contracts, "QueryServlet");
+  server.RegisterCommand("3175", Declarations3175, "QueryServlet");
+  for (const Lifecycle* l : {&kTermination, &kCloseOut}) {
+    server.RegisterCommand(l->query, [l](Call& c) { return OwnLifecycle(*l, c); }, "QueryServlet");
+    server.RegisterCommand(l->declare, [l](Call& c) { return DeclareLifecycle(*l, c); }, "QuoteServlet");
+    server.RegisterCommand(l->cancel, [l](Call& c) { return CancelLifecycle(*l, c); }, "QuoteServlet");
+  }
+}
+
+}  // namespace exsim

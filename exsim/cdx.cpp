@@ -1,0 +1,406 @@
+// exsim: CDX negotiated trades, from the table cdxdeclarations (the 63 fields of the own
+// declaration, the declaring trader and participant, the counterparty trader's participant,
+// the declaring participant's name, the order and request numbers).
+//   3214: the session's participant's declarations, 63 fields, no count header.
+//   1270: a declaration, 61 fields each closed by "~" and one more "~": the counterparty a known
+//         trader of another participant, the account one of the session trader's, the dates
+//         yyyymmdd (else "!!!"); stored, answered "", and pushed on 2007 to the counterparty
+//         trader as "V~A~" + the 63 fields of the inbox record (the direction his own).
+//   1271: EXEC_NO~ of an own declaration: removed, "V~D~" + REQUESTNO to the counterparty.
+//   1272: the counterparty's confirmation (22 fields: unit, account, REQUESTNO, ...), the
+//         account and unit the session trader's; 1273: REQUESTNO~, its rejection. Both remove
+//         the declaration and push "V~D~" + REQUESTNO to the answering trader.
+// And the intention quotes of the table cdxintentions (11 fields and the quoting participant):
+//   3212 + participant: the session's participant's quotes (another participant: "!!!").
+//   3213: the paged query of every participant's quotes: page~rows~kind~participant~0~~~start~
+//         end~status~index~tenor~ ("a": any index or tenor), count header + 11 fields.
+//   3219: the declarations by party of the table cdxoppo (kind "d"), count header + 54 fields.
+//   1268: index~tenor~start~due~buy~sell~participant name~investor, the codes in range, the
+//         spreads numbers above 0 (else "!!!"); 1269: the SBNUM of an own quote, removed.
+// The contract summary of the table cdxsummary: 3220 "start~end~" (yyyymmdd), the rows of the
+// dates in the range, 11 fields, no header. The core dealers of the table cdxcoredealers:
+// 3176 + the session's participant (another: "!!!"), COMPANYID~NAME rows.
+#include <algorithm>
+
+#include "commands.h"
+
+namespace exsim {
+void RegisterCdxCommands(Server& server);
+}
+
+namespace exsim {
+
+namespace {
+
+const char* const kTable = "cdxdeclarations";
+const AnsiString kServlet = "QuoteServlet";
+
+// The own declaration in reply order.
+const std::vector<std::string> kDeclarationFields = {
+    "EXEC_NO",     "EXEC_DATE",   "DIR",        "ACCOUNTID",    "FIRMID",        "BTRADER",     "BCOMPANY",
+    "BBANK_NAME",  "BBANKACCOUNT", "BBANK",     "LARGER",       "ACCOUNTNAME",   "SELF",        "ADDRESS",
+    "PHONE",       "FAX",         "RECIPIENTS", "STARTDATE",    "DEADLINE",      "LIMIT",       "CAPITAL",
+    "PAYWAY",      "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",  "STDRATE",       "INTERESTLEVEL", "FRONDFEE",
+    "FRONTRATE",   "FRONTDATE",   "FRONTWAY",   "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND",  "DEBTPOINT",
+    "POINTELSE",   "EVENT",       "PENALTY",    "RECOM",        "NOLIMIT",       "CONTINUE",    "NUM",
+    "EVENTINFO",   "ORGANIZATION", "INFORMATION", "PAYDEBT",    "DEBTSPE",       "SPEMEMO",     "INTERESTPAY",
+    "RATE",        "MEMO",        "REFERENCE",  "ADJUST",       "BACKAMOUNT",    "INITAMOUNT",  "SETTLEDATE",
+    "INFORSIDE",   "CEDE",        "YN_PRODUCT", "PRODUCT",      "MANAGER",       "TOUCH",       "TRUST"};
+
+// The inbox record: its field, then the declaration's column that carries it ("" the field).
+const std::vector<std::pair<std::string, std::string>> kInboxFields = {
+    {"BTRADER", "TRADER"},       {"BCOMPANY", "COMPANYNAME"}, {"BBANK_NAME", ""},      {"BBANKACCOUNT", ""},
+    {"BBANK", ""},               {"BACCOUNTID", "ACCOUNTID"}, {"BFIRMID", "FIRMID"},   {"LARGE", "LARGER"},
+    {"BACCOUNTNAME", "ACCOUNTNAME"}, {"SELF", ""},           {"ADDRESS", ""},         {"PHONE", ""},
+    {"FAX", ""},                 {"RECIPIENTS", ""},          {"DIR", "CDIR"},         {"STARTDATE", ""},
+    {"DEADLINE", ""},            {"LIMIT", ""},               {"CAPITAL", ""},         {"PAYWAY", ""},
+    {"SETTLE_MODE", ""},         {"PROTECTRATE", ""},         {"PROTECTFEE", ""},      {"STDRATE", ""},
+    {"INTERESTLEVEL", ""},       {"FRONDFEE", ""},            {"FRONTRATE", ""},       {"FRONTDATE", ""},
+    {"FRONTWAY", ""},            {"REFERENCEBODY", ""},       {"REFERENCELEVEL", ""},  {"BONDKIND", ""},
+    {"DEBTPOINT", ""},           {"POINTELSE", ""},           {"EVENT", ""},           {"PENALTY", ""},
+    {"RECOM", ""},               {"NOLIMIT", ""},             {"CONTINUE", ""},        {"NUM", ""},
+    {"EVENTINFO", ""},           {"ORGANIZATION", ""},        {"INFORMATION", ""},     {"PAYDEBT", ""},
+    {"DEBTSPE", ""},             {"SPEMEMO", ""},             {"INTERESTPAY", ""},     {"RATE", ""},
+    {"MEMO", ""},                {"REFERENCE", ""},           {"ADJUST", ""},          {"BACKAMOUNT", ""},
+    {"INITAMOUNT", ""},          {"SETTLEDATE", ""},          {"INFORSIDE", ""},       {"CEDE", ""},
+    {"PRODUCT_YN", "YN_PRODUCT"}, {"PRODUCT", ""},            {"MANAGER", ""},         {"TOUCH", ""},
+    {"TRUST", ""},               {"ORDERNO", ""},             {"REQUESTNO", ""}};
+
+// The 1270 fields in order, by the column each fills ("" read and not kept).
+const std::vector<std::string> kRequestColumns = {
+    "DIR",          "BTRADER",      "ACCOUNTID",   "FIRMID",        "BBANK_NAME",     "BBANKACCOUNT", "BBANK",
+    "LARGER",       "ACCOUNTNAME",  "SELF",        "ADDRESS",       "PHONE",          "FAX",          "RECIPIENTS",
+    "STARTDATE",    "DEADLINE",     "LIMIT",       "CAPITAL",       "PAYWAY",         "SETTLE_MODE",  "PROTECTRATE",
+    "PROTECTFEE",   "STDRATE",      "INTERESTLEVEL", "ADJUST",      "FRONDFEE",       "FRONTRATE",    "FRONTDATE",
+    "FRONTWAY",     "BACKAMOUNT",   "INITAMOUNT",  "SETTLEDATE",    "REFERENCEBODY",  "REFERENCELEVEL", "BONDKIND",
+    "DEBTPOINT",    "POINTELSE",    "EVENT",       "PENALTY",       "RECOM",          "NOLIMIT",      "CONTINUE",
+    "NUM",          "EVENTINFO",    "ORGANIZATION", "INFORMATION",  "INFORSIDE",      "CEDE",         "PAYDEBT",
+    "DEBTSPE",      "SPEMEMO",      "INTERESTPAY", "RATE",          "PRODUCT",        "MANAGER",      "TOUCH",
+    "TRUST",        "",             "REFERENCE",   "YN_PRODUCT",    "MEMO"};
+
+Reply Refuse(const char* command, const AnsiString& message) { return Reply::AppError(std::string("E") + command, message); }
+
+const Trader* TraderById(Server& server, const AnsiString& id) {
+  for (const Trader& t : server.scenario().traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+// yyyymmdd as yyyy-mm-dd; empty stays empty; anything else is refused (false).
+bool RecordDate(const std::string& day, std::string& out) {
+  if (day.empty()) return out.clear(), true;
+  if (day.size() != 8 || !std::all_of(day.begin(), day.end(), ::isdigit)) return false;
+  out = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+  return true;
+}
+
+std::string InboxText(const Table& t, const std::vector<AnsiString>& row) {
+  std::vector<std::string> f;
+  for (const auto& [field, column] : kInboxFields) f.push_back(t.Value(row, column.empty() ? field : column));
+  return Join(f, '~');
+}
+
+long long Next(const Table& t, const std::string& column) {
+  long long top = 0;
+  for (const auto& row : t.rows) top = std::max(top, std::atoll(t.Value(row, column).c_str()));
+  return top + 1;
+}
+
+Reply OwnDeclarations(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("3214", "无此交易员");
+  AnsiString text;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (t->Value(row, "PARTICIPANT") != trader->participant) continue;
+      std::vector<std::string> f;
+      for (const auto& col : kDeclarationFields) f.push_back(t->Value(row, col));
+      text += (text.empty() ? "" : "^") + Join(f, '~');
+    }
+  });
+  return Reply::Text(text);
+}
+
+Reply Declare(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("1270", "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != kRequestColumns.size() + 2 || !f[f.size() - 1].empty() || !f[f.size() - 2].empty())
+    return Refuse("1270", "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  const Trader* other = TraderById(c.server, f[1]);
+  if (!other) return Refuse("1270", "对手方交易员不存在");
+  if (other->participant == trader->participant) return Refuse("1270", "对手方不能是本方");
+  if (f[0] != "B" && f[0] != "S") return Refuse("1270", "买卖方向错误");
+  bool own = false;
+  for (const auto& a : trader->accounts) own |= a.first == f[2] && a.second == f[3];
+  if (!own) return Refuse("1270", "证券账户或交易单元不属于本交易员");
+  for (size_t i : {14u, 15u, 27u, 31u}) {
+    std::string day;
+    if (!RecordDate(f[i], day) || (i != 31 && day.empty())) return Refuse("1270", "日期错误");
+    f[i] = day;
+  }
+  const Participant* mine = c.server.scenario().FindParticipant(trader->participant);
+  const Participant* theirs = c.server.scenario().FindParticipant(other->participant);
+  std::string payload;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    std::vector<AnsiString> row(t->columns.size());
+    auto set = [&](const std::string& col, const std::string& v) {
+      if (int i = t->Column(col); i >= 0) row[i] = v;
+    };
+    for (size_t i = 0; i < kRequestColumns.size(); ++i)
+      if (!kRequestColumns[i].empty()) set(kRequestColumns[i], f[i]);
+    set("EXEC_NO", std::to_string(Next(*t, "EXEC_NO")));
+    set("REQUESTNO", std::to_string(Next(*t, "REQUESTNO")));
+    set("ORDERNO", std::to_string(Next(*t, "ORDERNO")));
+    set("EXEC_DATE", "20240103100000");
+    set("BCOMPANY", theirs ? theirs->name : "");
+    set("COMPANYNAME", mine ? mine->name : "");
+    set("TRADER", trader->id);
+    set("PARTICIPANT", trader->participant);
+    set("CPARTICIPANT", other->participant);
+    set("CDIR", f[0] == "B" ? "S" : "B");
+    t->rows.push_back(row);
+    payload = "V~A~" + InboxText(*t, row);
+  });
+  if (payload.empty()) return Refuse("1270", "无数据表cdxdeclarations");
+  c.server.Push(2007, payload, other->user);
+  return Reply::Text("");
+}
+
+// Removes the declaration of the column's key when the session's participant is the one in
+// side; pushes its removal to the counterparty trader's user.
+Reply Remove(Call& c, const char* command, const std::string& column, const std::string& key, const std::string& side) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse(command, "无此交易员");
+  std::string requestNo, counterparty;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
+      if (!key.empty() && t->Value(*it, column) == key && t->Value(*it, side) == trader->participant) {
+        requestNo = t->Value(*it, "REQUESTNO");
+        counterparty = t->Value(*it, "BTRADER");
+        t->rows.erase(it);
+        return;
+      }
+  });
+  if (requestNo.empty()) return Refuse(command, "申报不存在");
+  if (const Trader* to = TraderById(c.server, counterparty)) c.server.Push(2007, "V~D~" + requestNo, to->user);
+  return Reply::Text("");
+}
+
+Reply Confirm(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("1272", "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 23 || !f.back().empty()) return Refuse("1272", "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  bool own = false;
+  for (const auto& a : trader->accounts) own |= a.first == f[1] && (f[0].empty() || a.second == f[0]);
+  if (!own) return Refuse("1272", "证券账户或交易单元不属于本交易员");
+  return Remove(c, "1272", "REQUESTNO", f[2], "CPARTICIPANT");
+}
+
+const std::vector<std::string> kIntentionFields = {"SBNUM",         "CDXNAME",   "DEADLINE",     "STARTDATE",
+                                                   "DUEDATE",       "BUYINGSPREAD", "SELLINGSPREAD", "OURPARTIC",
+                                                   "INVESTORTYPE",  "SBDATE",    "SBTIME"};
+
+Reply OwnIntentions(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("3212", "无此交易员");
+  const std::string participant = Trim(c.command.substr(std::min<size_t>(4, c.command.size())));
+  if (participant != trader->participant) return Refuse("3212", "无权查询其他交易商");
+  AnsiString text;
+  c.server.WithTable("cdxintentions", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (t->Value(row, "PARTICIPANT") != participant) continue;
+      std::vector<std::string> f;
+      for (const auto& col : kIntentionFields) f.push_back(t->Value(row, col));
+      text += (text.empty() ? "" : "^") + Join(f, '~');
+    }
+  });
+  return Reply::Text(text);
+}
+
+bool InRange(const std::string& code, int top) {
+  return code.size() == 1 && code[0] >= '0' && code[0] <= '0' + top;
+}
+
+bool Spread(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == 0 && v > 0;
+}
+
+Reply Intend(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("1268", "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 8) return Refuse("1268", "申报数据个数错误");
+  if (!InRange(f[0], 1) || !InRange(f[1], 6) || !InRange(f[7], 8)) return Refuse("1268", "代码错误");
+  if (!Spread(f[4]) || !Spread(f[5])) return Refuse("1268", "价格错误");
+  std::string start, due;
+  if (!RecordDate(f[2], start) || !RecordDate(f[3], due) || start.empty()) return Refuse("1268", "日期错误");
+  c.server.WithTable("cdxintentions", [&](Table* t) {
+    if (!t) return;
+    std::vector<AnsiString> row(t->columns.size());
+    auto set = [&](const std::string& col, const std::string& v) {
+      if (int i = t->Column(col); i >= 0) row[i] = v;
+    };
+    set("SBNUM", std::to_string(Next(*t, "SBNUM")));
+    set("CDXNAME", f[0]);
+    set("DEADLINE", f[1]);
+    set("STARTDATE", start);
+    set("DUEDATE", due);
+    set("BUYINGSPREAD", f[4]);
+    set("SELLINGSPREAD", f[5]);
+    set("OURPARTIC", f[6]);
+    set("INVESTORTYPE", f[7]);
+    set("SBDATE", "2024-01-02");
+    set("SBTIME", "10:00:00");
+    set("PARTICIPANT", trader->participant);
+    set("TRADERNAME", f[6]);
+    set("DEALERID", trader->id);
+    set("ORDERNO", t->Value(row, "SBNUM"));
+    set("STATUS", "O");
+    set("SBDAY", "20240102");
+    t->rows.push_back(row);
+  });
+  return Reply::Text("");
+}
+
+Reply Withdraw(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("1269", "无此交易员");
+  const std::string key = Trim(c.request.msg);
+  bool found = false;
+  c.server.WithTable("cdxintentions", [&](Table* t) {
+    if (!t) return;
+    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
+      if (!key.empty() && t->Value(*it, "SBNUM") == key && t->Value(*it, "PARTICIPANT") == trader->participant) {
+        t->rows.erase(it);
+        found = true;
+        return;
+      }
+  });
+  return found ? Reply::Text("") : Refuse("1269", "意向申报不存在");
+}
+
+const std::vector<std::string> kSummaryFields = {"DATE",          "CREDITAAA",    "AAACAPITAL",  "AAAEQUAL",
+                                                 "CREDITSECOND",  "SECONDCAPITAL", "SECONDEQUAL", "CREDITTHREE",
+                                                 "THREECAPITAL",  "THREEEQUAL",   "NOWCAPITAL"};
+
+Reply Summary(Call& c) {
+  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+  if (f.size() != 3 || !f[2].empty()) return Refuse("3220", "查询条件错误");
+  std::string from, to;
+  if (!RecordDate(f[0], from) || !RecordDate(f[1], to) || from.empty() || to.empty()) return Refuse("3220", "日期错误");
+  AnsiString text;
+  c.server.WithTable("cdxsummary", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const std::string day = t->Value(row, "DATE");
+      if (day < f[0] || day > f[1]) continue;
+      std::vector<std::string> v;
+      for (const auto& col : kSummaryFields) v.push_back(t->Value(row, col));
+      text += (text.empty() ? "" : "^") + Join(v, '~');
+    }
+  });
+  return Reply::Text(text);
+}
+
+Reply CoreDealers(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("3176", "无此交易员");
+  const std::string participant = Trim(c.command.substr(std::min<size_t>(4, c.command.size())));
+  if (participant != trader->participant) return Refuse("3176", "无权查询其他交易商");
+  AnsiString text;
+  c.server.WithTable("cdxcoredealers", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (t->Value(row, "PARTICIPANT") == participant)
+        text += (text.empty() ? "" : "^") + t->Value(row, "COMPANYID") + "~" + t->Value(row, "NAME");
+  });
+  return Reply::Text(text);
+}
+
+const std::vector<std::string> kOppoFields = {"SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS", "BPRODUCT_YN", "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "STRADER", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT", "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTFEE", "FRONTDATE", "REFERENCEBODY", "RATEBACK", "AGREEMENT", "STATUS"};
+
+// 3219 page~rows~buyer~seller~status~kind~start~end~: the roles M, S and J name the buyer and
+// the seller (empty: any); every other user sees the declarations of his own participant, the
+// named counterparty (sent in both party fields) the other side.
+Reply Declarations(Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse("3219", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+  if (f.size() < 9) return Refuse("3219", "查询条件错误");
+  for (auto& v : f) v = Trim(v);
+  const long page = std::atol(f[0].c_str()), rows = std::atol(f[1].c_str());
+  if (page < 1 || rows < 1 || rows > kMaxRows) return Refuse("3219", "页码错误");
+  const bool named = MayNameOtherParticipants(trader->role);
+  std::vector<std::string> hits;
+  c.server.WithTable("cdxoppo", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const std::string buyer = t->Value(row, "BUYERP"), seller = t->Value(row, "SELLERP");
+      bool ok = t->Value(row, "KIND") == f[5] && (f[4].empty() || t->Value(row, "STATUS") == f[4]) &&
+                t->Value(row, "SBDAY") >= f[6] && t->Value(row, "SBDAY") <= f[7];
+      if (named) {
+        ok = ok && (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+      } else {
+        const std::string& me = trader->participant;
+        ok = ok && (buyer == me || seller == me) && (f[2].empty() || (buyer == me ? seller : buyer) == f[2]);
+      }
+      if (!ok) continue;
+      std::vector<std::string> v;
+      for (const auto& col : kOppoFields) v.push_back(t->Value(row, col));
+      hits.push_back(Join(v, '~'));
+    }
+  });
+  std::string text = Pad10(static_cast<long long>(hits.size()));
+  for (size_t i = (page - 1) * rows, n = 0; i < hits.size() && n < static_cast<size_t>(rows); ++i, ++n)
+    text += (n ? "^" : "") + hits[i];
+  return Reply::Text(text);
+}
+
+}  // namespace
+
+void RegisterCdxCommands(Server& server) {
+  server.RegisterCommand("3219", Declarations, "QueryServlet");
+  RegisterPagedQuery(server, {"3213", "QueryServlet", "cdxintentions",
+                              {"TRADERNAME", "DEALERID", "ORDERNO", "CDXNAME", "DEADLINE", "BUYINGSPREAD",
+                               "SELLINGSPREAD", "INVESTORTYPE", "SBDATE", "SBTIME", "STATUS"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Ignored, ""},
+                               {RequestField::Participant, "PARTICIPANT", {"", "0"}},
+                               {RequestField::Ignored, ""},
+                               {RequestField::Ignored, ""},
+                               {RequestField::Ignored, ""},
+                               {RequestField::DateFrom, "SBDAY"},
+                               {RequestField::DateTo, "SBDAY"},
+                               {RequestField::Equal, "STATUS", {"", "全部"}},
+                               {RequestField::Equal, "CDXNAME", {"a"}},
+                               {RequestField::Equal, "DEADLINE", {"a"}}},
+                              ""});
+  server.RegisterCommand("3220", Summary, "QueryServlet");
+  server.RegisterCommand("3176", CoreDealers, "QueryServlet");
+  server.RegisterCommand("3212", OwnIntentions, "QueryServlet");
+  server.RegisterCommand("1268", Intend, kServlet);
+  server.RegisterCommand("1269", Withdraw, kServlet);
+  server.RegisterCommand("3214", OwnDeclarations, "QueryServlet");
+  server.RegisterCommand("1270", Declare, kServlet);
+  server.RegisterCommand(
+      "1271", [](Call& c) { return Remove(c, "1271", "EXEC_NO", Trim(Split(c.request.msg, '~')[0]), "PARTICIPANT"); },
+      kServlet);
+  server.RegisterCommand("1272", Confirm, kServlet);
+  server.RegisterCommand(
+      "1273",
+      [](Call& c) { return Remove(c, "1273", "REQUESTNO", Trim(Split(c.request.msg, '~')[0]), "CPARTICIPANT"); },
+      kServlet);
+}
+
+}  // namespace exsim

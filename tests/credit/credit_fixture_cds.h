@@ -1,0 +1,59 @@
+// The CDS window tests: the simulator in process for one scenario user with the initial data the
+// login writes (the agreement repo windows' fixture), and the pieces the CDS tests share.
+#pragma once
+
+#include <QCoreApplication>
+
+#include "../repo/repo_fixture.h"
+#include "CreditShapes.h"
+#include "commands.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+
+class CdsTest : public RepoTest {
+ protected:
+  // Selects the grid's row whose first column is key, as a click does.
+  static void Click(TXMLGrid* g, const AnsiString& key) {
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (g->GetCell(1, r) == key) {
+        g->SelectedRow = r;
+        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
+        return;
+      }
+    ADD_FAILURE() << "no row " << key;
+  }
+  // The rows of a grid's column col, top to bottom.
+  static std::vector<AnsiString> Column(TXMLGrid* g, int col) {
+    std::vector<AnsiString> out;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(g->GetCell(col, r));
+    return out;
+  }
+  // The "~" fields of the last request of a command.
+  std::vector<AnsiString> LastFields(const char* cmd) const {
+    std::vector<AnsiString> out;
+    const auto sent = Sent(cmd);
+    if (!sent.empty()) SplitFields(sent.back().msg, "~", out);
+    return out;
+  }
+  // The requests whose cmd begins with prefix (a query's number and its arguments).
+  std::vector<exsim::Request> SentWith(const std::string& prefix) const {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd.rfind(prefix, 0) == 0) out.push_back(r);
+    return out;
+  }
+  // The attribute of the grid's row row (from FirstDataRow).
+  static AnsiString RowAttr(TXMLGrid* g, int row, const AnsiString& name) {
+    g->SelectedRow = row;
+    return GetRootAttribute(g->GetCurrentRecord(), name, "");
+  }
+  AnsiString Status(const AnsiString& execNo) const {
+    const exsim::Table t = sim->GetTable("cdsdeclarations");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "EXEC_NO") == execNo) return t.Value(row, "STATUS");
+    return "";
+  }
+  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};

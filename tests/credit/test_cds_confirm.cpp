@@ -1,0 +1,237 @@
+// The counterparty's side of a CDS negotiated trade: the pushed declaration in the trade inbox,
+// the confirm form in confirm and reject mode, and the answers 1216 and 1217 against the
+// simulator.
+#include <QPointer>
+
+#include "Frmcdstrademanage.h"
+#include "WindowManager.h"
+#include "commands.h"
+#include "credit_fixture_cds.h"
+#include "frmCDSTradeConfirmForm.h"
+#include "frmCDSTradeConfirmManageForm.h"
+
+namespace {
+
+class CdsConfirm : public CdsTest {
+ protected:
+  void SetUp() override {
+    Start("quser");
+    delete Form();  // a form another test left open
+    // 100001 with a delivery date as well, so that it loads
+    sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
+      for (auto& row : t->rows)
+        if (t->Value(row, "EXEC_NO") == "100001") row[static_cast<size_t>(t->Column("SETTLEDATE"))] = "2024-01-05";
+    });
+  }
+  // The declaration's push to its counterparty, applied to the inbox's grid as the shell does.
+  void Arrive(TCDSTradeConfirmManageForm& inbox, const AnsiString& execNo) {
+    const AnsiString line = exsim::CdsTradeInboxLine(*sim, execNo);
+    ASSERT_EQ(line.substr(0, 4), "K~A~");
+    inbox.Grid->AppendFieldRecords(line.substr(4), false);
+  }
+  TCDSTradeConfirmForm* Form() {
+    return qobject_cast<TCDSTradeConfirmForm*>(WindowManager->GetWindow(TCDSTradeConfirmForm::Key));
+  }
+  // Selects the inbox row of a request number.
+  void Select(TCDSTradeConfirmManageForm& inbox, const AnsiString& requestNo) {
+    TXMLGrid* g = inbox.Grid;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+      g->SelectedRow = r;
+      const AnsiString record = g->GetCurrentRecord();
+      if (GetRootAttribute(record, "REQUESTNO", "") == requestNo) {
+        g->OnRowSelect(g, 1, r, record);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row " << requestNo;
+  }
+  // Fills the own side so that every check passes.
+  static void FillOwn(TCDSContractPages* p) {
+    p->ACCOUNTID->SetText("B102000001");
+    p->FIRMID->SetText("12001");
+    p->edtAccount->SetText("南山银行自营");
+    p->bBANKNAME->SetText("南山银行");
+    p->bBANKACCOUNT->SetText("6222000033334444");
+    p->bBANK->SetText("南山银行总行");
+    p->edtLarge->SetText("102290000022");
+    p->edtSelf->SetText("南山银行");
+    p->edtPhone->SetText("010-1");
+    p->edtFax->SetText("010-2");
+    p->edtRecipients->SetText("王五");
+    p->edtAddress->SetText("北京市\r\n西城区");
+  }
+};
+
+TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
+  TCDSTradeConfirmManageForm inbox;
+  inbox.Button("TeThemeButton1")->click();
+  EXPECT_EQ(LastBox(), "请选择一条报价数据！");
+  EXPECT_EQ(Form(), nullptr);
+  Arrive(inbox, "100002");
+  Arrive(inbox, "100001");
+  // PAYWAY shown as its caption, kept as its code
+  bool shown = false;
+  for (int r = inbox.Grid->FirstDataRow; r < inbox.Grid->RowCount(); ++r)
+    for (int c = 1; c < inbox.Grid->ColCount(); ++c) shown |= inbox.Grid->GetCell(c, r) == "季度标准保护费率和部分前端费用结合";
+  EXPECT_TRUE(shown);
+
+  Select(inbox, "100002");
+  inbox.Button("TeThemeButton1")->click();
+  QPointer<TCDSTradeConfirmForm> w = Form();
+  ASSERT_TRUE(w);
+  TCDSContractPages* p = w->PageControl2;
+  EXPECT_EQ(w->Caption(), "CDS协商成交申报确认");
+  EXPECT_EQ(w->btn_commit->Caption(), "确认");
+  EXPECT_EQ(w->RequestNo(), "100002");
+  EXPECT_TRUE(p->ACCOUNTID->isEnabled());
+  EXPECT_FALSE(p->edtCapital->isEnabled());
+  // The declarer's side as the counterparty; the direction the confirming side's.
+  EXPECT_EQ(p->TRADERID->Text(), "T10101");
+  EXPECT_EQ(p->edtOppUserName->Text(), "张三");
+  EXPECT_EQ(p->COMPANY->Text(), "东方证券交易商");
+  EXPECT_EQ(p->oppACCOUNTID->Text(), "A101000001");
+  EXPECT_EQ(p->sBANKACCOUNT->Text(), "6222000011112222");
+  EXPECT_TRUE(p->rbRight->Checked());
+  EXPECT_EQ(p->edtTRADERID->Text(), "T10201");
+  EXPECT_EQ(p->edtPayMode->Text(), "季度标准保护费率和部分前端费用结合");
+  EXPECT_FALSE(p->edtFrontFee->isHidden());
+  EXPECT_FALSE(p->GroupBox3->isHidden());
+  EXPECT_EQ(FlagString(p->GroupBox5), "101");
+  EXPECT_EQ(Column(p->XMLGrid2, 1), (std::vector<AnsiString>{"019001", "019002"}));
+  EXPECT_EQ(p->memo->Text(), "履约保障&补充<条款>\"甲\"");
+
+  // A second row into the open form replaces the first wholly, boxes and counts included.
+  Select(inbox, "100001");
+  inbox.Button("TeThemeButton3")->click();
+  ASSERT_EQ(Form(), w.data());
+  EXPECT_EQ(w->Caption(), "CDS协商成交申报拒绝");
+  EXPECT_EQ(w->btn_commit->Caption(), "拒绝");
+  EXPECT_FALSE(p->ACCOUNTID->isEnabled());
+  EXPECT_TRUE(p->FIRMID->isEnabled());
+  EXPECT_FALSE(p->bBANK->isEnabled());
+  EXPECT_EQ(FlagString(p->GroupBox5), "110");
+  EXPECT_EQ(FlagString(p->GroupBox4), "0000000000");
+  EXPECT_EQ(p->edtCount->Text(), "");
+  EXPECT_EQ(p->edtLimit->Text(), "3");
+  EXPECT_EQ(Column(p->XMLGrid2, 1), std::vector<AnsiString>{"019001"});
+  EXPECT_TRUE(p->edtFrontFee->isHidden());  // pay mode 2
+
+  // Rejection needs no input: the number alone, the status, and the form closes.
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1217").size(), 1u);
+  EXPECT_EQ(Sent("1217")[0].msg, "100001~");
+  EXPECT_EQ(LastBox(), "拒绝成功！");
+  EXPECT_EQ(Status("100001"), "2");
+  Flush();
+  EXPECT_FALSE(w);
+}
+
+TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
+  TCDSTradeConfirmManageForm inbox;
+  Arrive(inbox, "100002");
+  Select(inbox, "100002");
+  inbox.Button("TeThemeButton1")->click();
+  QPointer<TCDSTradeConfirmForm> w = Form();
+  ASSERT_TRUE(w);
+  TCDSContractPages* p = w->PageControl2;
+  struct Case {
+    const char* what;
+    std::function<void(TCDSContractPages*)> change;
+    AnsiString refusal;
+  } cases[] = {
+      {"account name", [](TCDSContractPages* p) { p->edtAccount->SetText(""); }, "账户名称不能为空！"},
+      {"address", [](TCDSContractPages* p) { p->edtAddress->SetText(" "); }, "地址不能为空！"},
+      {"bank hyphen", [](TCDSContractPages* p) { p->bBANKACCOUNT->SetText("6222-1"); }, "银行账户应该为数字或者字母！"},
+      {"account empty", [](TCDSContractPages* p) { p->ACCOUNTID->SetText(""); }, "本方证券账户为空！"},
+      {"account nine", [](TCDSContractPages* p) { p->ACCOUNTID->SetText("B10200000"); }, "证券账户长度必须为10位！"},
+      {"account lower", [](TCDSContractPages* p) { p->ACCOUNTID->SetText("b102000001"); },
+       "证券账户第一位必须是大写字母！"},
+      {"account letter end", [](TCDSContractPages* p) { p->ACCOUNTID->SetText("B10200000X"); },
+       "证券账户后9位必须是数字！"},
+      {"unit four", [](TCDSContractPages* p) { p->FIRMID->SetText("1200"); }, "交易单元号长度必须为5位！"},
+      {"reserved", [](TCDSContractPages* p) { p->edtSelf->SetText("南山#银行"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillOwn(p);
+    c.change(p);
+    (*boxes)->Clear();
+    w->btn_commitClick(nullptr);
+    EXPECT_TRUE(Sent("1216").empty());
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(LastBox(), c.refusal);
+    }
+    EXPECT_FALSE((*boxes)->Boxes().empty());
+  }
+  // The server refuses an account of another trader; the form stays.
+  FillOwn(p);
+  p->ACCOUNTID->SetText("A101000001");
+  p->FIRMID->SetText("");
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1216").size(), 1u);
+  EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
+  Flush();
+  ASSERT_TRUE(w);
+  // Confirmed with the own side, a product and a two-line address.
+  FillOwn(p);
+  p->Product_YN->SetItemIndex(1);
+  EXPECT_FALSE(p->oppProduct->isHidden());
+  p->oppProduct->SetText("南山一号");
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1216").size(), 2u);
+  const std::vector<AnsiString> f = LastFields("1216");
+  ASSERT_EQ(f.size(), 23u);
+  EXPECT_EQ(f[0], "12001");
+  EXPECT_EQ(f[1], "B102000001");
+  EXPECT_EQ(f[2], "100002");
+  EXPECT_EQ(f[3], "B");
+  EXPECT_EQ(f[10], "北京市西城区");
+  EXPECT_EQ(f[14], "南山一号");
+  EXPECT_EQ(f[18], "Y");
+  EXPECT_EQ(f[19], "18991230");
+  EXPECT_EQ(f[21], "");
+  EXPECT_EQ(LastBox(), "确认成功！");
+  EXPECT_EQ(Status("100002"), "1");
+}
+
+TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
+  TCDSTradeConfirmManageForm inbox;
+  Arrive(inbox, "100003");  // SETTLEDATE empty: the row does not load
+  Select(inbox, "100003");
+  inbox.Button("TeThemeButton3")->click();
+  QPointer<TCDSTradeConfirmForm> w = Form();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->btn_commit->isEnabled());
+  EXPECT_EQ(w->RequestNo(), "");
+  EXPECT_EQ(w->PageControl2->TRADERID->Text(), "");  // nothing of the row was filled
+  w->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1217").empty());
+  delete w.data();
+}
+
+TEST_F(CdsConfirm, ARejectionAfterAFailedConfirmationWaitsForItsReply) {
+  TCDSTradeConfirmManageForm inbox;
+  Arrive(inbox, "100002");
+  Select(inbox, "100002");
+  inbox.Button("TeThemeButton1")->click();
+  QPointer<TCDSTradeConfirmForm> w = Form();
+  ASSERT_TRUE(w);
+  FillOwn(w->PageControl2);
+  w->PageControl2->ACCOUNTID->SetText("A101000001");  // refused by the server
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1216").size(), 1u);
+  // Meanwhile the declarer cancelled: the rejection is refused, and the refusal is shown.
+  sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "EXEC_NO") == "100002") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
+  });
+  w->FMode = "REJECT";
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1217").size(), 1u);
+  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos) << LastBox();
+  Flush();
+  EXPECT_TRUE(w);
+  delete w.data();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The CDS contract query (CDSTODAYDEALQUERY) against the simulator: the request by counterparty,
+// the captions of the coded terms, paging with a failed page, the export, and the pop-up.
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "ExcelPrint.h"
+#include "Frmcdsdealquery.h"
+#include "Frmcdsterminationmanage.h"
+#include "PresetDialog.h"
+#include "QueryConditions.h"
+#include "WindowManager.h"
+#include "XmlString.h"
+#include "credit_fixture_cds.h"
+#include "fake.h"
+#include "gbk.h"
+
+namespace {
+
+class CdsDealQuery : public CdsTest {
+ protected:
+  static void Click(TCDSDealQuery& q, const char* name) {
+    auto* b = q.findChild<TbsSkinButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  static AnsiString Label(TCDSDealQuery& q) { return ToGbk(q.Paging->LabelPage->text()); }
+};
+
+TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
+  std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
+  kit->participants = "ALL~全部~N^101~东方证券交易商~M^102~南山银行~N^103~南山银行~N";
+  TCDSDealQuery q;
+  q.show();
+  EXPECT_TRUE(q.Grid->IsEmpty());
+  EXPECT_TRUE(SentWith("3171").empty());  // nothing is asked at opening
+  q.pmBoqPMenu_ComPopup();
+  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+
+  // All counterparties: the participant's 30 contracts on one page.
+  Click(q, "BtnQueryMarket");
+  EXPECT_EQ(SentWith("3171").back().cmd, "31711~30~~~0~W~");
+  EXPECT_EQ(q.TotalRecords, 30);
+  EXPECT_EQ(Label(q), "第1页/共1页");
+  bool captions = false;
+  for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
+    const AnsiString record = (q.Grid->SelectedRow = r, q.Grid->GetCurrentRecord());
+    if (GetRootAttribute(record, "EXEC_NO", "") != "000123") continue;
+    EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "季度标准保护费率和部分前端费用结合");
+    EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
+    EXPECT_EQ(GetRootAttribute(record, "BONDKIND", ""), "101000000");  // flags stay as received
+    EXPECT_FALSE(GetRootAttribute(record, "NUME", "").empty());
+    captions = true;
+  }
+  EXPECT_TRUE(captions);
+  q.pmBoqPMenu_ComPopup();
+  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
+
+  // Two participants of one name: each sends its own ID.
+  auto* company = q.findChild<TbsSkinComboBox*>(QStringLiteral("NAME_COMPANY"));
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(company->Items.IndexOf("[ALL]全部"), -1);
+  struct Pick {
+    const char *item, *cmd;
+    int total;
+  } picks[] = {{"[102]南山银行", "31711~30~102~102~0~W~", 20}, {"[103]南山银行", "31711~30~103~103~0~W~", 10}};
+  for (const Pick& p : picks) {
+    company->SetItemIndex(company->Items.IndexOf(p.item));
+    Click(q, "BtnQueryMarket");
+    EXPECT_EQ(SentWith("3171").back().cmd, p.cmd);
+    EXPECT_EQ(q.TotalRecords, p.total) << p.item;
+  }
+}
+
+TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
+  // 31 of the participant's contracts: two pages.
+  sim->WithTable("cdscontracts", [](exsim::Table* t) {
+    std::vector<AnsiString> extra = t->rows.front();
+    extra[static_cast<size_t>(t->Column("EXEC_NO"))] = "299999";
+    t->rows.push_back(extra);
+  });
+  TCDSDealQuery q;
+  q.show();
+  Click(q, "BtnQueryMarket");
+  EXPECT_EQ(q.TotalRecords, 31);
+  EXPECT_EQ(Label(q), "第1页/共2页");
+  EXPECT_TRUE(q.Paging->BtnNextPage->isEnabled());
+  EXPECT_FALSE(q.Paging->BtnLastPage->isEnabled());
+  exsim::Fault f;
+  f.kind = exsim::Fault::AppError;
+  f.path = "QueryServlet";
+  f.text = "E:查询失败";
+  sim->AddFault(f);
+  Click(q, "BtnNextPage");
+  EXPECT_EQ(q.CurrentPage, 1);  // the label never names a page that was not fetched
+  EXPECT_EQ(Label(q), "第1页/共0页");
+  Click(q, "BtnQueryMarket");
+  Click(q, "BtnNextPage");
+  EXPECT_EQ(q.CurrentPage, 2);
+  EXPECT_EQ(q.Grid->ShownCount, 1);
+  EXPECT_EQ(Label(q), "第2页/共2页");
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/contracts";
+  q.SaveDialog1.reset(dialog);
+  (*boxes)->Clear();
+  Click(q, "BtnExport");
+  SetFileOpener(old);
+  EXPECT_EQ(mox::StockString(SentWith("3171").back().cmd).Item(2), "5000");
+  EXPECT_EQ(LastBox(), "导出成功!");
+  EXPECT_EQ(q.CurrentPage, 2);  // the grid and the page as they were
+  EXPECT_EQ(q.Grid->ShownCount, 1);
+  QFile csv(dir.filePath(QStringLiteral("contracts.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll().count('\n'), 32);
+
+  // The pop-up opens the manager by its key without a refresh.
+  q.popTerminal->trigger();
+  QWidget* manager = WindowManager->GetWindow(TCDSTerminationManage::Key);
+  ASSERT_NE(qobject_cast<TCDSTerminationManage*>(manager), nullptr);
+  delete manager;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
+  excel::RecordingApplication::Log log;
+  ExcelStarter previous = SetExcelStarter(
+      [&log]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const AnsiString base = BaseFolder;
+  BaseFolder = ToGbk(dir.path());
+  TCDSDealQuery q;
+  q.show();
+  // Nothing selected yet; then a missing template.
+  q.PrintButton->click();
+  EXPECT_EQ(LastBox(), "点击查询并选择一条合约记录");
+  q.findChild<TbsSkinButton*>(QStringLiteral("BtnQueryMarket"))->click();
+  for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
+    q.Grid->SelectedRow = r;
+    const AnsiString record = q.Grid->GetCurrentRecord();
+    if (GetRootAttribute(record, "EXEC_NO", "") == "000123") q.Grid->OnRowSelect(q.Grid, 1, r, record);
+  }
+  (*boxes)->Clear();
+  q.PrintButton->click();
+  EXPECT_EQ(LastBox(), "报表模板文件不存在,无法打开！");
+  EXPECT_TRUE(log.calls.empty());
+  QDir(dir.path()).mkdir(QStringLiteral("pattern"));
+  QFile t(dir.filePath(QStringLiteral("pattern/cds.xls")));
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.write("template");
+  t.close();
+  q.PrintButton->click();
+  const std::vector<AnsiString> v = TCDSDealQuery::PrintValues(q.SelectedRecord);
+  ASSERT_EQ(v.size(), 74u);
+  struct Value {
+    int n;  // from 1
+    AnsiString text;
+    const char* cell;
+  } values[] = {{1, "东方证券交易商", "C4"},  // B_SELF
+                {21, "101", "C25"},
+                {39, "季度标准保护费率和部分前端费用结合", "C41"},
+                {51, "5000", "C48"},  // the upfront fee, beside the upfront rate
+                {54, "付款义务\n债券\n", "C51"},
+                {57, "破产\n支付违约\n", "C53"},
+                {60, "是", "E55"},
+                {64, "否", "E57"},
+                {70, "", "E60"}};
+  for (const Value& e : values) {
+    EXPECT_EQ(v[static_cast<size_t>(e.n - 1)], e.text) << e.n;
+    const std::pair<int, int> cell{std::stoi(e.cell + 1), e.cell[0] - 'A' + 1};
+    EXPECT_EQ(ToGbk(log.cells[cell]), e.text) << e.cell;
+  }
+  EXPECT_EQ(log.calls.back(), "Quit");
+  BaseFolder = base;
+  SetExcelStarter(previous);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The CDS credit-event declaration query (CDSEVENTQUERY) against the simulator: the request by
+// role (the buyer and seller, or the counterparty), status and dates, the captions, and the date
+// order.
+#include "Frmcdseventquery.h"
+#include "QueryConditions.h"
+#include "credit_fixture_cds.h"
+#include "gbk.h"
+
+namespace {
+
+class CdsEventQuery : public CdsTest {
+ protected:
+  static void Between(TCDSEventQuery& q, const QDate& from, const QDate& to) {
+    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_START"))->SetDate(from);
+    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_END"))->SetDate(to);
+  }
+  static void Choose(TCDSEventQuery& q, const char* combo, const AnsiString& item) {
+    TbsSkinComboBox* box = q.Conditions->Combo(combo);
+    ASSERT_GE(box->Items.IndexOf(item), 0) << item;
+    box->SetItemIndex(box->Items.IndexOf(item));
+  }
+  static void Query(TCDSEventQuery& q) { q.QueryButton->click(); }
+  std::vector<AnsiString> Numbers(TCDSEventQuery& q) {
+    std::vector<AnsiString> out;
+    if (q.Grid->IsEmpty()) return out;
+    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) out.push_back(RowAttr(q.Grid, r, "SB_NO"));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
+  TCDSEventQuery q;
+  q.show();
+  EXPECT_TRUE(q.Conditions->Combo("bsZHGSupp")->isHidden());
+  EXPECT_FALSE(q.Conditions->Combo("NAME_COMPANY")->isHidden());
+  Between(q, {2024, 1, 1}, {2024, 1, 31});
+  Query(q);
+  EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~~~0~i~20240101~20240131~");
+  EXPECT_EQ(Numbers(q), (std::vector<AnsiString>{"700001", "700006"}));
+  Choose(q, "NAME_COMPANY", "[103]西湖基金");
+  Choose(q, "STATUS", "已确认");
+  Query(q);
+  EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~103~103~1~i~20240101~20240131~");
+  ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"700007"});
+  const AnsiString record = (q.Grid->SelectedRow = q.Grid->FirstDataRow, q.Grid->GetCurrentRecord());
+  EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
+  EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "按季支付");
+  // An end date before the start date sends nothing.
+  const size_t sent = SentWith("3175").size();
+  Between(q, {2024, 1, 2}, {2024, 1, 1});
+  EXPECT_EQ(Refusal([&] { Query(q); }), "结束日期不能早于开始日期");
+  EXPECT_EQ(SentWith("3175").size(), sent);
+}
+
+TEST_F(CdsEventQuery, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
+  Start("muser");
+  TCDSEventQuery q;
+  q.show();
+  EXPECT_TRUE(q.Conditions->Combo("NAME_COMPANY")->isHidden());
+  EXPECT_FALSE(q.Conditions->Combo("bsYHGSupp")->isHidden());
+  Between(q, {2024, 1, 1}, {2024, 1, 31});
+  Choose(q, "bsZHGSupp", "[101]东方证券交易商");
+  Choose(q, "bsYHGSupp", "[103]西湖基金");
+  Choose(q, "STATUS", "已拒绝");
+  Query(q);
+  EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~101~103~2~i~20240101~20240131~");
+  EXPECT_EQ(Numbers(q), std::vector<AnsiString>{"700003"});
+  // The supplementary terms as typed, whatever characters they hold.
+  Choose(q, "bsYHGSupp", "[102]南山银行");
+  Choose(q, "STATUS", "待确认");
+  Query(q);
+  ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"700001"});
+  EXPECT_EQ(GetRootAttribute((q.Grid->SelectedRow = q.Grid->FirstDataRow, q.Grid->GetCurrentRecord()), "AGREEMENT", ""),
+            "事件&说明<1>\"甲\"");
+}
+
+}  // namespace

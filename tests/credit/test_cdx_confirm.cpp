@@ -1,0 +1,291 @@
+// Two traders against one simulator: zuser declares a CDX trade to quser, whose logged-in
+// terminal gets the pushed declaration in its resident inbox with the lamp cdxTradePic, and
+// confirms or rejects it in the confirmation window; the removal push empties the inbox. The
+// menu codes open their windows.
+#include <httplib.h>
+
+#include <type_traits>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "CDXTerms.h"
+#include "Frmcdxintentionquery.h"
+#include "Frmcdxintentionquotemanage.h"
+#include "Frmcdxoppoquotequery.h"
+#include "Frmcdxtrademanage.h"
+#include "frmCDXContractQuery.h"
+#include "frmCDXCoreCompanyForm.h"
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmCDXTradeConfirmForm.h"
+#include "frmCDXTradeConfirmManageForm.h"
+#include "menu_windows.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class CdxConfirm : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    LogIn("quser", "qpass");
+    inbox = qobject_cast<TCDXTradeConfirmManageForm*>(form->ResidentWindow("TCDXTradeConfirmManageForm"));
+    declarer = sim->OpenSession("zuser");
+  }
+  void TearDown() override {
+    if (QWidget* w = WindowManager ? WindowManager->GetWindow(TCDXTradeConfirmForm::Key) : nullptr) delete w;
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  // A 1270 declaration of zuser to quser, as that trader's terminal sends it.
+  AnsiString Declare(const AnsiString& capital, const AnsiString& memo) {
+    std::vector<AnsiString> f(61);
+    f[0] = "B", f[1] = "T10201", f[2] = "A101000001", f[3] = "11001", f[4] = "东方证券", f[5] = "6222020000001",
+    f[6] = "东方银行", f[7] = "102290000011", f[8] = "东方证券自营", f[9] = "东方证券交易商", f[10] = "上海",
+    f[11] = "021-1", f[12] = "021-2", f[13] = "张三", f[14] = "20240102", f[15] = "20270102", f[16] = "3",
+    f[17] = capital, f[18] = "2", f[19] = "1", f[20] = "100", f[23] = "1", f[24] = "1", f[27] = "20240320",
+    f[28] = "1", f[32] = "民营企业信用指数S3V1", f[33] = "1", f[34] = "000000000", f[35] = "000000", f[37] = "110",
+    f[38] = "100", f[41] = "0", f[43] = "1", f[44] = "1", f[45] = "N", f[48] = "000000000", f[49] = "0000000000",
+    f[52] = "25", f[57] = "0", f[59] = "N", f[60] = memo;
+    AnsiString msg;
+    for (const AnsiString& v : f) msg += v + "~";
+    msg += "~";
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields fields = {{"cmd", "1270"},       {"msg", encoded},  {"sid", declarer},
+                            {"request_id", "1"},   {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)},
+                            {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(fields), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r);
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+  // A pushed inbox record of 63 fields.
+  static AnsiString InboxRow(const AnsiString& requestNo, const AnsiString& capital, const AnsiString& start = "2024-01-03") {
+    std::vector<AnsiString> f(63);
+    f[0] = "T10101", f[14] = "S", f[15] = start, f[16] = "2027-01-03", f[18] = capital, f[19] = "2", f[20] = "1",
+    f[27] = "2024-03-20", f[62] = requestNo;
+    AnsiString out = "V~A";
+    for (const AnsiString& v : f) out += "~" + v;
+    return out;
+  }
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
+    return out;
+  }
+  AnsiString RecordOf(const AnsiString& key) {
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return "";
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (GetRootAttribute(RecordAt(r), "REQUESTNO", "") == key) return RecordAt(r);
+    return "";
+  }
+  AnsiString RecordAt(int row) {
+    inbox->Grid->SelectedRow = row;
+    return inbox->Grid->GetCurrentRecord();
+  }
+  void PickFirst() {
+    TXMLGrid* g = inbox->Grid;
+    g->OnRowSelect(g, 1, g->FirstDataRow, RecordAt(g->FirstDataRow));
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TCDXTradeConfirmForm* Confirm() {
+    return qobject_cast<TCDXTradeConfirmForm*>(WindowManager->GetWindow(TCDXTradeConfirmForm::Key));
+  }
+  TCDXTradeConfirmManageForm* inbox = nullptr;
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_FALSE(inbox->isVisible());
+  boxes->Clear();
+  inbox->Button("TeThemeButton1")->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, kChooseOneRecord);
+
+  EXPECT_EQ(Declare("5000", "A&B<1>"), "");
+  EXPECT_EQ(Declare("6000", "C"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  EXPECT_TRUE(form->LampFlag("cdxTradePic"));
+  const AnsiString first = Keys()[0], second = Keys()[1];
+  const AnsiString record = RecordAt(inbox->Grid->FirstDataRow);
+  EXPECT_EQ(GetRootAttribute(record, "MEMO", ""), "A&B<1>");  // shown as sent
+  EXPECT_EQ(GetRootAttribute(record, "BTRADER", ""), "T10101");
+  EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "2");
+
+  // Confirm: the declared terms read-only, the own side typed in and checked.
+  PickFirst();
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TCDXTradeConfirmForm> confirm = Confirm();
+  ASSERT_TRUE(confirm);
+  TCDXTerms& t = *confirm->Terms;
+  EXPECT_EQ(confirm->Mode(), "OK");
+  EXPECT_EQ(confirm->Caption(), "CDX协商成交申报确认");
+  EXPECT_EQ(confirm->btn_commit->Caption(), "确定(&O)");
+  EXPECT_TRUE(t.rbLeft->Checked());  // the declarer buys: the own side sells
+  EXPECT_EQ(t.TRADERID->Text(), "T10101");
+  EXPECT_EQ(t.edtOppUserName->Text(), sim->scenario().FindTrader("zuser")->name);
+  EXPECT_EQ(t.oppACCOUNTID->Text(), "A101000001");
+  EXPECT_EQ(t.edtOppo->Text(), "东方证券交易商");
+  EXPECT_EQ(t.payModeKind, 2);
+  EXPECT_EQ(t.memo->Text(), "A&B<1>");
+  EXPECT_EQ(CDXFlags(t.GroupBox5).substr(0, 2), "11");
+  EXPECT_TRUE(t.ACCOUNTID->isEnabled() && t.bBANK->isEnabled());
+  struct Own {
+    TbsSkinEdit* edit;
+    const char* value;
+  } own[] = {{t.edtAccount, "南山银行自营"}, {t.bBANKNAME, "南山银行"},  {t.bBANKACCOUNT, "6228001"},
+             {t.bBANK, "南山银行总行"},     {t.edtLarge, "103100000001"}, {t.edtSelf, "南山银行"},
+             {t.edtPhone, "010-1"},          {t.edtFax, "010-2"},          {t.edtRecipients, "王五"}};
+  struct Case {
+    std::function<void()> change;
+    const char* refusal;
+  } cases[] = {{[] {}, "账户名称不能为空！"},
+               {[&] {
+                  for (const Own& o : own) o.edit->SetText(o.value);
+                },
+                "地址不能为空！"},
+               {[&] { t.edtAddress->SetText("北京\r\n西城区"); }, "本方证券账户为空！"},
+               {[&] { t.ACCOUNTID->SetText("B10200000"); }, "证券账户长度必须为10位！"},
+               {[&] { t.ACCOUNTID->SetText("BX02000001"); }, "证券账户后9位必须是数字！"},
+               {[&] { t.bBANKACCOUNT->SetText("6228-001"); }, "银行账号应该为数字或者字母！"},
+               {[&] {
+                  t.bBANKACCOUNT->SetText("6228001");
+                  t.ACCOUNTID->SetText("B102000001");
+                  t.FIRMID->SetText("1200");
+                },
+                "交易单元号长度必须为5位！"},
+               {[&] { t.FIRMID->SetText("1200a"); }, "交易单元号必须是数字！"},
+               {[&] {
+                  t.FIRMID->SetText("12001");
+                  t.edtFax->SetText("010<2");
+                },
+                TbaseForm::ReservedCharsMessage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    c.change();
+    boxes->Clear();
+    confirm->btn_commit->click();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, c.refusal);
+  }
+  EXPECT_TRUE(Sent("1272").empty());
+  t.edtFax->SetText("010-2");
+  t.oppProduct->SetText("typed before");  // not sent while 否
+  boxes->Clear();
+  confirm->btn_commit->click();
+  auto accepted = Sent("1272");
+  ASSERT_EQ(accepted.size(), 1u);
+  EXPECT_EQ(accepted[0].msg, "12001~B102000001~" + first +
+                                 "~S~南山银行~6228001~南山银行总行~103100000001~南山银行自营~南山银行~北京西城区~010-1~010-2~"
+                                 "王五~~~~~N~~~~");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "确认成功！");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));  // the removal push
+  EXPECT_EQ(Keys()[0], second);
+
+  // Reject: the own side disabled, only the request number sent, synchronously.
+  PickFirst();
+  inbox->Button("TeThemeButton3")->click();
+  TCDXTradeConfirmForm* reject = Confirm();
+  ASSERT_NE(reject, nullptr);
+  EXPECT_EQ(reject->Mode(), "REJECT");
+  EXPECT_EQ(reject->Caption(), "CDX协商成交申报拒绝");
+  EXPECT_FALSE(reject->Terms->ACCOUNTID->isEnabled());
+  EXPECT_FALSE(reject->Terms->edtSelf->isEnabled());
+  EXPECT_TRUE(reject->Terms->FIRMID->isEnabled());
+  boxes->Clear();
+  reject->btn_commit->click();
+  auto refused = Sent("1273");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].msg, second + "~");
+  EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+  EXPECT_FALSE(form->LampFlag("cdxTradePic"));
+}
+
+TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
+  ASSERT_NE(inbox, nullptr);
+  struct Case {
+    AnsiString batch;
+    std::vector<AnsiString> keys;
+    bool lamp;
+    AnsiString capital;  // of the row 11
+  } cases[] = {
+      {InboxRow("11", "100") + "^" + InboxRow("12", "200"), {"11", "12"}, true, "100"},
+      {InboxRow("11", "300"), {"11", "12"}, true, "300"},              // the same number updates its row
+      {InboxRow("13", "400") + "^V~D~13", {"11", "12"}, true, "300"},  // added and removed in one batch
+      {"V~D~99", {"11", "12"}, true, "300"},                           // an unknown number changes nothing
+      {InboxRow("14", "500") + "~", {"11", "12"}, true, "300"},        // 64 fields: no row
+      {"V~D~11^V~D~ 12 ", {}, false, ""},                              // the last removal stops the lamp
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch);
+    form->DispatchNotifications(c.batch);
+    EXPECT_EQ(Keys(), c.keys);
+    EXPECT_EQ(form->LampFlag("cdxTradePic"), c.lamp);
+    const AnsiString row = RecordOf("11");
+    EXPECT_EQ(row.empty() ? AnsiString() : GetRootAttribute(row, "CAPITAL", ""), c.capital);
+  }
+
+  // A reused confirmation window: a record whose date does not convert leaves OK disabled, and
+  // the rejection then chosen sends and waits for its reply.
+  form->DispatchNotifications(InboxRow("21", "100") + "^" + InboxRow("22", "100", "bad"));
+  inbox->Grid->OnRowSelect(inbox->Grid, 1, 0, RecordOf("21"));
+  inbox->Button("TeThemeButton1")->click();
+  ASSERT_NE(Confirm(), nullptr);
+  EXPECT_TRUE(Confirm()->btn_commit->isEnabled());
+  inbox->Grid->OnRowSelect(inbox->Grid, 1, 0, RecordOf("22"));
+  boxes->Clear();
+  inbox->Button("TeThemeButton3")->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_NE(boxes->Boxes().back().text.find("bad"), AnsiString::npos);
+  EXPECT_FALSE(Confirm()->btn_commit->isEnabled());
+  Confirm()->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1273").empty() && Sent("1272").empty());
+
+  // Esc hides the inbox; the function code shows it again with its rows.
+  form->DispatchFunctionCode("CDXZDCONFIRM");
+  EXPECT_TRUE(inbox->isVisible());
+  inbox->close();
+  EXPECT_FALSE(inbox->isVisible());
+  form->DispatchFunctionCode("CDXZDCONFIRM");
+  EXPECT_TRUE(inbox->isVisible());
+  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"21", "22"}));
+}
+
+TEST_F(CdxConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
+  auto is = [](auto* sample) {
+    return [](QWidget* w) { return qobject_cast<std::remove_pointer_t<decltype(sample)>*>(w) != nullptr; };
+  };
+  ExpectEachCodeOpensOnce(form.get(),
+                          {{"CDXZDDS", is(static_cast<TCDXTradeManageForm*>(nullptr))},
+                           {"CDXYXSB", is(static_cast<TCDXIntentionQuoteManageForm*>(nullptr))},
+                           {"CDXYXSBQUERY", is(static_cast<TfrmCDXIntentionQuery1*>(nullptr))},
+                           {"CDXOPPOQUERY", is(static_cast<TCDXOppoQuoteQuery*>(nullptr))},
+                           {"CDXCONTRACTQUERY", is(static_cast<TCDXContractQuery*>(nullptr))},
+                           {"CDXCORECOMPANYQUERY", is(static_cast<TCDXCoreCompanyForm*>(nullptr))}},
+                          [&](const std::function<bool()>& done) { return Until(done); });
+  form->DispatchFunctionCode("CDXZDCONFIRM");
+  EXPECT_TRUE(inbox->isVisible());
+  EXPECT_EQ(form->ResidentWindow("TCDXTradeConfirmManageForm"), inbox);
+}
+
+}  // namespace

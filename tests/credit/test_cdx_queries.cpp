@@ -1,0 +1,186 @@
+// The CDX one-shot list queries against the simulator: the contract summary by date range and
+// the own participant's core dealers, their request texts, rating captions, numbering and
+// count label.
+#include "credit_fixture_cdx.h"
+#include "frmCDXContractQuery.h"
+#include "frmCDXCoreCompanyForm.h"
+#include "Frmcdxintentionquery.h"
+#include "Frmcdxoppoquotequery.h"
+#include "PagingBar.h"
+#include "QueryConditions.h"
+
+#include <algorithm>
+
+namespace {
+
+using CdxQueries = CdxTest;
+
+TEST_F(CdxQueries, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
+  auto* w = Open<TCDXContractQuery>(TCDXContractQuery::Key);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->XMLGrid1->IsEmpty());
+  EXPECT_EQ(w->RecordsCount->Caption(), "共查询到0条记录");
+  EXPECT_TRUE(Sent("3220").empty());
+  struct Case {
+    QDate from, to;
+    AnsiString cmd;  // empty: refused before sending
+    std::vector<AnsiString> dates;
+  } cases[] = {
+      {{2023, 12, 28}, {2024, 1, 2}, "322020231228~20240102~", {"20231228", "20231229", "20240102"}},
+      {{2024, 1, 2}, {2024, 1, 2}, "322020240102~20240102~", {"20240102"}},
+      {{2024, 1, 3}, {2024, 1, 2}, "", {"20240102"}},
+      {{2024, 2, 1}, {2024, 2, 2}, "322020240201~20240202~", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    sim->ClearRequests();
+    (*boxes)->Clear();
+    w->DATE_START->SetDate(c.from);
+    w->DATE_END->SetDate(c.to);
+    w->BtnQueryAll->click();
+    size_t queries = 0;
+    for (const auto& r : sim->Requests()) queries += r.cmd.rfind("3220", 0) == 0;
+    if (c.cmd.empty()) {
+      EXPECT_EQ(queries, 0u);
+      EXPECT_EQ(LastBox(), "结束日期不能早于起始日期");
+    } else {
+      EXPECT_EQ(queries, 1u);
+      EXPECT_EQ(Sent(c.cmd.c_str()).size(), 1u);
+      EXPECT_EQ(w->RecordsCount->Caption(), "共查询到" + std::to_string(c.dates.size()) + "条记录");
+    }
+    EXPECT_EQ(Keys(w->XMLGrid1, "DATE"), c.dates);
+  }
+  // Rating codes become their captions; a code the table lacks its default caption. The
+  // records are numbered in reply order.
+  w->DATE_START->SetDate({2023, 12, 28});
+  w->DATE_END->SetDate({2024, 1, 2});
+  w->BtnQueryAll->click();
+  const AnsiString last = RowOf(w->XMLGrid1, "DATE", "20240102");
+  EXPECT_EQ(GetRootAttribute(last, "CREDITAAA", ""), "AAA");
+  EXPECT_EQ(GetRootAttribute(last, "CREDITSECOND", ""), "AA+");
+  EXPECT_EQ(GetRootAttribute(last, "CREDITTHREE", ""), "AAA");
+  EXPECT_EQ(GetRootAttribute(last, "SEQUENCENO", ""), "1");
+  EXPECT_EQ(GetRootAttribute(RowOf(w->XMLGrid1, "DATE", "20231228"), "SEQUENCENO", ""), "2");
+}
+
+TEST_F(CdxQueries, TheCoreDealersOfTheOwnParticipant) {
+  auto* w = Open<TCDXCoreCompanyForm>(TCDXCoreCompanyForm::Key);
+  ASSERT_NE(w, nullptr);
+  // The opening query fills the records only.
+  EXPECT_EQ(Sent("3176101").size(), 1u);
+  EXPECT_TRUE(w->XMLGrid1->IsEmpty());
+  EXPECT_EQ(w->RecordsCount->Caption(), "共查询到0条记录");
+  for (int press = 0; press < 2; ++press) {
+    w->BtnQueryAll->click();
+    EXPECT_EQ(Keys(w->XMLGrid1, "COMPANYID"), (std::vector<AnsiString>{"102", "103"}));
+    EXPECT_EQ(w->RecordsCount->Caption(), "共查询到2条记录");
+  }
+  EXPECT_EQ(GetRootAttribute(RowOf(w->XMLGrid1, "COMPANYID", "103"), "NAME", ""), "西湖基金&<核心>");
+  EXPECT_EQ(GetRootAttribute(RowOf(w->XMLGrid1, "COMPANYID", "103"), "SEQUENCENO", ""), "1");
+  EXPECT_EQ(Sent("3176101").size(), 3u);
+}
+
+TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
+  ServerDateTime = "2024-01-02 10:00:00";
+  struct Case {
+    const char* user;
+    int status, index, tenor;  // item positions; -1 none
+    AnsiString request;
+    std::vector<AnsiString> orders;
+  } cases[] = {
+      {"zuser", 0, -1, -1, "1~30~0~101~0~~~20240102~20240102~全部~a~a~", {"1001", "1002", "1003"}},
+      {"zuser", 1, -1, -1, "1~30~0~101~0~~~20240102~20240102~O~a~a~", {"1001", "1002"}},
+      {"zuser", 2, 2, 5, "1~30~0~101~0~~~20240102~20240102~W~1~4~", {}},
+      {"zuser", 0, 2, 0, "1~30~0~101~0~~~20240102~20240102~全部~1~a~", {"1002", "1003"}},
+      {"muser", 0, 1, 1, "1~30~0~0~0~~~20240102~20240102~全部~0~0~", {"1004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    if (c.user != me->user) Start(c.user);
+    ServerDateTime = "2024-01-02 10:00:00";  // the hidden dates take the server's day
+    sim->ClearRequests();
+    auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
+    ASSERT_NE(w, nullptr);
+    w->Conditions->Combo("STATUS")->SetItemIndex(c.status);
+    w->Conditions->Combo("CDXNAME")->SetItemIndex(c.index);
+    w->Conditions->Combo("DEADLINE")->SetItemIndex(c.tenor);
+    w->QueryButton->click();
+    EXPECT_EQ(Sent(("3213" + c.request).c_str()).size(), 1u) << [&] {
+      AnsiString all;
+      for (const auto& r : sim->Requests()) all += r.cmd + "\n";
+      return all + LastBox();
+    }();
+    std::vector<AnsiString> orders;
+    for (const AnsiString& k : Keys(w->Grid, "ORDERNO")) orders.push_back(k);
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(orders, c.orders) << LastBox();
+    delete w;
+  }
+  // Codes become their captions; the status is shown by the window's own texts.
+  auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
+  w->QueryButton->click();
+  const AnsiString r = RowOf(w->Grid, "ORDERNO", "1004");
+  EXPECT_EQ(GetRootAttribute(r, "CDXNAME", ""), "大型发行人信用指数");
+  EXPECT_EQ(GetRootAttribute(r, "DEADLINE", ""), "3M");
+  EXPECT_EQ(GetRootAttribute(r, "INVESTORTYPE", ""), "商业银行");
+  AnsiString shown = GetRootAttribute(r, "STATUS", "");
+  w->Grid->OnFormat(w->Grid, "STATUS", shown);
+  EXPECT_EQ(shown, "报价");
+}
+
+TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {
+  struct Case {
+    const char* user;
+    const char *buyer, *seller, *counterparty;  // the picked items' participants; "" all
+    AnsiString request;
+    std::vector<AnsiString> numbers;
+  } cases[] = {
+      {"zuser", "", "", "102", "1~30~102~102~0~d~20240102~20240102~", {"5001"}},
+      {"zuser", "", "", "", "1~30~~~0~d~20240102~20240102~", {"5001"}},
+      {"muser", "101", "", "", "1~30~101~~0~d~20240102~20240102~", {"5001"}},
+      {"muser", "", "", "", "1~30~~~0~d~20240102~20240102~", {"5001", "5004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    if (c.user != me->user) Start(c.user);
+    ServerDateTime = "2024-01-02 10:00:00";
+    auto* w = Open<TCDXOppoQuoteQuery>(TCDXOppoQuoteQuery::Key);
+    ASSERT_NE(w, nullptr);
+    w->ResetClick();
+    const bool msj = AnsiString(c.user) == "muser";
+    EXPECT_EQ(w->Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
+    EXPECT_EQ(w->Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
+    auto pick = [&](const char* name, const char* id) {
+      if (!*id) return;
+      TbsSkinComboBox* box = w->Conditions->Combo(name);
+      box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
+      ASSERT_GT(box->ItemIndex(), 0) << name;
+    };
+    pick("bsZHGSupp", c.buyer);
+    pick("bsYHGSupp", c.seller);
+    pick("NAME_COMPANY", c.counterparty);
+    sim->ClearRequests();
+    w->QueryButton->click();
+    EXPECT_EQ(Sent(("3219" + c.request).c_str()).size(), 1u) << LastBox();
+    std::vector<AnsiString> numbers = Keys(w->Grid, "SB_NO");
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, c.numbers);
+    delete w;
+  }
+  // A start after the end stops every button before it sends; the codes show as captions.
+  auto* w = Open<TCDXOppoQuoteQuery>(TCDXOppoQuoteQuery::Key);
+  sim->ClearRequests();
+  w->Conditions->Date("DATE_START")->SetDate({2024, 1, 3});
+  EXPECT_EQ(Refusal([&] { w->QueryButton->click(); }), "结束日期不能早于开始日期");
+  EXPECT_TRUE(sim->Requests().empty());
+  w->Conditions->Date("DATE_START")->SetDate({2024, 1, 2});
+  w->QueryButton->click();
+  const AnsiString r = RowOf(w->Grid, "SB_NO", "5001");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(GetRootAttribute(r, "PAYWAY", ""), kCDXPayModeCombined);
+  EXPECT_EQ(GetRootAttribute(r, "STATUS", ""), "待确认");
+  EXPECT_EQ(GetRootAttribute(r, "BPRODUCT_YN", ""), "否");
+  EXPECT_EQ(GetRootAttribute(r, "AGREEMENT", ""), "条款A&B<1>");
+}
+
+}  // namespace
