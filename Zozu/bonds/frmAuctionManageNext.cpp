@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ServletPaths.h"
 #include "XmlDom.h"
+#include "frmAuctionInput.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ ListSpec ReservationSpec() {
   s.showOnLoad = false;
   s.buttonsOnTop = true;
   s.buttons = {
+      {"btnNew", "新增(&N)", "", false, "",
+       [](TListForm& f, const AnsiString&) { static_cast<TAuctionManageNext&>(f).btnNewClick(nullptr); }},
       {"btDel", "撤销(&D)", "", true, "请选择一条报价数据！",
        [](TListForm& f, const AnsiString&) { static_cast<TAuctionManageNext&>(f).btDelClick(nullptr); }},
       {"btQuery", "刷新&R)", "", false, "",
@@ -54,10 +57,15 @@ AnsiString TAuctionManageNext::RequestText() { return "1" + GetParticipantIdOfUs
 
 void TAuctionManageNext::btQueryClick(QObject*) { Refresh(); }
 
+// Opens the reservation entry (or brings it forward).
+void TAuctionManageNext::btnNewClick(QObject*) {
+  OpenOrActivateWindow(TAuctionInputForm::Key, [] { return static_cast<QWidget*>(new TAuctionInputForm()); }, true,
+                       false);
+}
+
 AnsiString TAuctionManageNext::CancelText(const AnsiString& record) {
-  const AnsiString day = GetRootAttribute(record, "DATE", "");
-  const AnsiString compact = day.size() >= 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
-  return GetRootAttribute(record, "BONDID", "") + "~" + GetRootAttribute(record, "ORDERNO", "") + "~" + compact;
+  return GetRootAttribute(record, "BONDID", "") + "~" + GetRootAttribute(record, "ORDERNO", "") + "~" +
+         CompactDay(GetRootAttribute(record, "DATE", ""));
 }
 
 // Cancels the selected reservation: its row goes, then the list is loaded again.

@@ -16,30 +16,54 @@ TEST_F(BondMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
     const char* code;
     const char* className;
     AnsiString caption;
+    const char* key = nullptr;  // the window key where it is not the code
   } cases[] = {
       {"AUCTIONFUTUREQUERY", "TAuctionFutureQuery", "竞买预约查询"},
       {"AUCTIONINFOQUERY", "TAuctionInfoQuery", "竞买申报查询"},
       {"AUCTIONQUERY", "TAuctionNegoQuery", "竞买中标查询"},
       {"AUCTIONQUOTEQUERY", "TAuctionQuoteQuery", "竞买应价申报查询"},
       {"AUCTIONNEXT", "TAuctionManageNext", "预约竞买"},
+      {"AUCTION", "TAuctionManage", "当日竞买管理"},
+      {"AUCTIONQUOTE", "TAuctionQuoteManage", "竞买应价申报-单主体中标"},
+      {"AUCTIONMANY", "TAuctionQuoteManageMany", "竞买应价申报管理-多主体中标"},
       {"PAIRQUERY", "TPairQuery", "合并申报查询"},
+      {"PAIR", "TPairManage", "合并申报管理-中间方"},
+      {"YDYCJSB", "TTradeManage_OTOForm", "债市互联成交申报", "TradeManage_OTO"},
+      {"YDYYXSB", "TOneToOneQueryForm", "债市互联意向申报", "OneToOneQuery"},
       {"ZDJY", "TAppointManageForm", "指定交易"},
       {"ZDJYQUERY", "TAppointQueryForm", "指定交易查询"},
+      {"HSSTOCKQUOTE", "THSStockManage", "债券回售申报", "HSStockManage"},
+      {"HSSTOCKQUOTECP", "THSStockManageCP", "债券回售申报", "HSStockManageCP"},
+      {"HSCANCELSTOCKQUOTE", "THSCancelStockManage", "债券回售撤销申报", "HSCancelStockManage"},
+      {"HSCANCELSTOCKQUOTECP", "THSCancelStockManageCP", "债券回售撤销申报", "HSCancelStockManageCP"},
+      {"EXCHANGEQUOTE", "TBondToStockManage", "双非可转债转股申报", "ToStockManage"},
+      {"EXCHANGEQUOTECP", "TBondToStockManageCP", "双非可转债转股申报", "ToStockManageCP"},
+      {"EXCHANGESTOCKQUOTE", "TExchangeStockManage", "可交换债换股申报", "EXCHANGSTOCK"},
+      {"EXCHANGESTOCKQUOTECP", "TExchangeStockManageCP", "可交换债换股申报", "ExchangeStockManageCP"},
+      {"HSSTOCKQUERY", "THSStockQuery", "回售申报查询"},
+      {"HSSTOCKQUERYCP", "THSStockQueryCP", "回售申报查询"},
+      {"HSCANCELSTOCKQUERY", "THSCancelStockQuery", "回售撤销申报查询"},
+      {"HSCANCELSTOCKQUERYCP", "THSCancelStockQueryCP", "回售撤销申报查询"},
+      {"TOSTOCKQUERY", "TBondToStockQuery", "双非可转债转股申报查询"},
+      {"TOSTOCKQUERYCP", "TBondToStockQueryCP", "双非可转债转股申报查询"},
+      {"EXCHANGESTOCKQUERY", "TExchangeStockQuery", "换股申报查询"},
+      {"EXCHANGESTOCKQUERYCP", "TExchangeStockQueryCP", "换股申报查询"},
   };
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
+    const char* key = c.key ? c.key : c.code;
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
     item->trigger();
-    ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.code); }));
-    QWidget* first = WindowManager->GetWindow(c.code);
+    ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(key); }));
+    QWidget* first = WindowManager->GetWindow(key);
     EXPECT_STREQ(first->metaObject()->className(), c.className);
     ASSERT_NE(qobject_cast<TbaseForm*>(first), nullptr);
     EXPECT_EQ(qobject_cast<TbaseForm*>(first)->Caption(), c.caption);
     item->trigger();
-    EXPECT_EQ(WindowManager->GetWindow(c.code), first);
+    EXPECT_EQ(WindowManager->GetWindow(key), first);
     first->close();
   }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

@@ -18,7 +18,14 @@
 #include "commands.h"
 #include "exsim.h"
 #include "window_sim.h"
+#include "Frmclientstorereport.h"
+#include "Frmsettlerreport.h"
+#include "Frmstorereport.h"
+#include "frmCustomerStoreForm.h"
+#include "frmCustomerStoreQueryForm.h"
 #include "frmSettlerQueryForm.h"
+#include "frmStoreForm.h"
+#include "frmTrusteeshipManageForm.h"
 #include "tables.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
@@ -171,6 +178,13 @@ TEST_F(CustodyFromMenu, EachCodeOpensItsWindowOnce) {
   ExpectEachCodeOpensOnce(form.get(),
                           {
       {"ZTGCX", [](QWidget* w) { return qobject_cast<TSettlerQueryForm*>(w) != nullptr; }},
+      {"BJZTG", [](QWidget* w) { return qobject_cast<TTrusteeshipManageForm*>(w) != nullptr; }, "ZTG"},
+      {"BJCRK", [](QWidget* w) { return qobject_cast<TStoreForm*>(w) != nullptr; }, "CRK"},
+      {"BJKHZYQCRK", [](QWidget* w) { return qobject_cast<TCustomerStoreForm*>(w) != nullptr; }, "KHZYQCRK"},
+      {"KHZYQCRKCX", [](QWidget* w) { return qobject_cast<TCustomerStoreQueryForm*>(w) != nullptr; }},
+      {"ZTGMXB", [](QWidget* w) { return qobject_cast<TSettlerReportForm*>(w) != nullptr; }},
+      {"ZYQCRKMXB", [](QWidget* w) { return qobject_cast<TStoreReportForm*>(w) != nullptr; }},
+      {"KHZYQCRKMXB", [](QWidget* w) { return qobject_cast<TClientStoreReportForm*>(w) != nullptr; }},
                           },
                           [this](const std::function<bool()>& done) { return Until(done); });
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

@@ -1,0 +1,1 @@
+#include "Frmclientstorereport.h"

@@ -1,0 +1,157 @@
+// The multi-winner bid manager (3201 "2", 3211, withdraw 1260) and the bid window (1259,
+// yield 3068), through their windows, against the exchange simulator.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "BaseData.h"
+#include "HttpParameter.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "bonds_fixture.h"
+#include "frmAuctionManageManyAdd.h"
+#include "frmAuctionQuoteManageMany.h"
+
+namespace {
+
+class AuctionMany : public BondWindowTest {
+ protected:
+  void SetUp() override {
+    BondWindowTest::SetUp();
+    InitData.BondList() = "122001~24电力01~03~N~N^019001~24国债01~01~Y~S";
+    InitData.AccountList() = "A101000001~11001^A101000002~11002";
+  }
+  void Close() override {
+    if (!WindowManager) return;
+    for (const char* key : {TAuctionQuoteManageMany::Key, TAuctionManageManyAddForm::Key})
+      delete WindowManager->GetWindow(key);
+  }
+  TAuctionQuoteManageMany* Open() {
+    return qobject_cast<TAuctionQuoteManageMany*>(OpenOrActivateWindow(
+        TAuctionQuoteManageMany::Key, [] { return static_cast<QWidget*>(new TAuctionQuoteManageMany()); }));
+  }
+  TAuctionManageManyAddForm* BidOn(TAuctionQuoteManageMany* w, const char* no) {
+    EXPECT_TRUE(SelectRow(w->Grid, no));
+    ClickButton(w, "TeThemeButton1");
+    return qobject_cast<TAuctionManageManyAddForm*>(WindowManager->GetWindow(TAuctionManageManyAddForm::Key));
+  }
+};
+
+// The lists of today's multi-winner auctions and the own bids; a bid withdrawn asks first,
+// drops its row and reloads both lists.
+TEST_F(AuctionMany, ListsAndWithdraw) {
+  TAuctionQuoteManageMany* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::vector<exsim::Request> reqs = sim->Requests();
+  EXPECT_EQ(reqs[reqs.size() - 2].cmd, "32012");
+  EXPECT_EQ(reqs.back().cmd, "3211");
+  EXPECT_EQ(w->Grid->ShownCount, 2);
+  EXPECT_EQ(w->XMLGrid2->ShownCount, 1);
+  ASSERT_TRUE(SelectRow(w->Grid, "31"));
+  EXPECT_EQ(GridCell(w->Grid, "AUCTIONWAY", w->Grid->SelectedRow), BaseData().GetCaption("AUCTION_WAY", "2", ""));
+  {
+    ScopedMessageRecorder no(MessageCancel);
+    const size_t before = sim->Requests().size();
+    w->TeButton3->click();
+    EXPECT_EQ(sim->Requests().size(), before);
+  }
+  ScopedMessageRecorder boxes;
+  const size_t before = sim->Requests().size();
+  w->TeButton3->click();
+  reqs = sim->Requests();
+  ASSERT_EQ(reqs.size(), before + 3);
+  EXPECT_EQ(reqs[before].cmd, "1260");
+  EXPECT_EQ(reqs[before].msg, "019001~32~530002~20240103");
+  EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条申报数据？", "撤销成功！"}));
+  EXPECT_TRUE(w->XMLGrid2->IsEmpty());
+  ScopedMessageRecorder none;
+  w->TeButton3->click();
+  EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条申报数据！"});
+}
+
+// 申报 fills the bid window from the auction; the checks in their order; the bid's fields; an
+// empty reply reloads the manager.
+TEST_F(AuctionMany, BidChecksAndDeclaration) {
+  TAuctionQuoteManageMany* w = Open();
+  TAuctionManageManyAddForm* bid = BidOn(w, "31");
+  ASSERT_NE(bid, nullptr);
+  EXPECT_EQ(bid->BONDID->Text(), "122001");
+  EXPECT_EQ(bid->edtNBondName->Text(), "24电力01");
+  EXPECT_EQ(bid->QTY->Text(), "5000");
+  EXPECT_EQ(bid->lowPrice->Text(), "99.50");
+  EXPECT_EQ(bid->ACCOUNT->Text(), "A101000001");
+  EXPECT_EQ(bid->FIRMID->Text(), "11001");
+  EXPECT_FALSE(bid->IsNicked->isVisibleTo(bid));
+  struct Case {
+    std::function<void(TAuctionManageManyAddForm*)> spoil;
+    const char* message;
+  } cases[] = {
+      {[](TAuctionManageManyAddForm* f) { f->QTY->SetText(""); }, "请输入数量！"},
+      {[](TAuctionManageManyAddForm* f) { f->PRICE->SetText(""); }, "请输入价格！"},
+      {[](TAuctionManageManyAddForm* f) {
+         f->ACCOUNT->SetText("a10100000");
+         f->FIRMID->SetText("11001");
+       },
+       "证券账户长度必须为10位！"},
+      {[](TAuctionManageManyAddForm* f) { f->FIRMID->SetText("1100"); }, "交易单元号长度必须为5位！"},
+      {[](TAuctionManageManyAddForm* f) { f->QTY->SetText("5001"); }, "数量不得大于竞拍申报总量！"},
+      {[](TAuctionManageManyAddForm* f) { f->QTY->SetText("0"); }, "数量必须是在0-10亿之间！"},
+      {[](TAuctionManageManyAddForm* f) { f->PRICE->SetText("99.4"); }, "价格不得低于底价！"},
+      {[](TAuctionManageManyAddForm* f) { f->PRICE->SetText("1000"); }, "价格必须是在0-1000之间！"},
+      {[](TAuctionManageManyAddForm* f) { f->PRICE->SetText("99.5001"); }, "价格大于零,并且小数点后最多为3位小数！"},
+  };
+  const AnsiString record = w->Grid->GetCurrentRecord();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    bid->LoadRecord(record);
+    bid->ACCOUNT->SetText("A101000001");
+    bid->FIRMID->SetText("11001");
+    c.spoil(bid);
+    ScopedMessageRecorder boxes;
+    const size_t before = sim->Requests().size();
+    bid->btn_commit->click();
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
+    EXPECT_EQ(sim->Requests().size(), before);
+  }
+  bid->LoadRecord(record);
+  bid->ACCOUNT->SetItemIndex(1);
+  EXPECT_EQ(bid->FIRMID->Text(), "11002");
+  bid->PRICE->SetText("99.6");
+  bid->QTY->SetText("100");
+  ScopedMessageRecorder boxes;
+  const size_t before = sim->Requests().size();
+  bid->btn_commit->click();
+  std::vector<exsim::Request> reqs = sim->Requests();
+  ASSERT_GT(reqs.size(), before);
+  EXPECT_EQ(reqs[before].cmd, "1259");
+  EXPECT_EQ(reqs[before].msg, "122001~B~A101000002~11002~99.6~100~530001~20240103");
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
+  EXPECT_EQ(reqs.back().cmd, "3211");
+  EXPECT_EQ(w->XMLGrid2->ShownCount, 2);
+}
+
+// Leaving the price asks the yield at the chosen speed ("0" without one); an empty price asks
+// nothing; a refused price empties the yield with its message.
+TEST_F(AuctionMany, YieldLookup) {
+  TAuctionQuoteManageMany* w = Open();
+  TAuctionManageManyAddForm* bid = BidOn(w, "31");
+  ASSERT_NE(bid, nullptr);
+  bid->PRICEExit(nullptr);
+  EXPECT_EQ(LastCmd(), "3068" "122001" "0" "99.50");
+  EXPECT_FALSE(bid->edtRate->Text().empty());
+  bid->SPEED->SetItemIndex(1);
+  EXPECT_EQ(LastCmd(), "3068" "122001" "1" "99.50");
+  bid->PRICE->SetText("");
+  const size_t before = sim->Requests().size();
+  bid->PRICEExit(nullptr);
+  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(bid->edtRate->Text(), "");
+  bid->PRICE->SetText("0");
+  ScopedMessageRecorder boxes;
+  bid->PRICEExit(nullptr);
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"价格必须大于零!"});
+  EXPECT_EQ(sim->Requests().size(), before);
+}
+
+}  // namespace

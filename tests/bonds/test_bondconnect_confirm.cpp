@@ -1,0 +1,129 @@
+// Two traders: A declares a bond-market-connect trade (1128) with trader B through the
+// simulator; B's logged-in terminal gets it in the resident inbox with the lamp, and confirms
+// (1129) or rejects (1130) it from there; the removal pushes take the rows out.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "Frmtradeconfirm_oto.h"
+#include "Frmtradeconfirmmanage_oto.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "send_as.h"
+#include "inbox_terminal.h"
+
+namespace {
+
+class BondConnectTwoTraders : public InboxTerminalTest {
+ protected:
+  void Open() {
+    inbox = LogInWithInbox<TTradeConfirmManage_OTOForm>("quser", "qpass", "TTradeConfirmManage_OTOForm");
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_FALSE(inbox->isVisible());
+  }
+  TTradeConfirmManage_OTOForm* inbox = nullptr;
+};
+
+const char kDeclaration[] = "019001~B~1~T10201~11001~A101000001~100.5~100~~2~";
+
+// B sees A's declaration from its own side (selling) with the lamp on; the confirmation sends
+// five fields ending with the direction; the removal push empties the inbox and puts the lamp
+// out.
+TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
+  ScopedMessageRecorder boxes;
+  Open();
+  ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  EXPECT_TRUE(form->LampFlag("OTOpic"));
+  const AnsiString requestNo = Keys()[0];
+  ASSERT_TRUE(inbox->SelectKey(requestNo));
+  EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "DIR", ""), "S");
+  EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "TRADERID", ""), "T10101");
+
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TTradeConfirm_OTOForm> confirm =
+      qobject_cast<TTradeConfirm_OTOForm*>(WindowManager->GetWindow(TTradeConfirm_OTOForm::Key));
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->RequestNo(), requestNo);
+  EXPECT_EQ(confirm->BONDID->Text(), "019001");
+  EXPECT_EQ(confirm->DIR->Text(), "卖出");
+  EXPECT_EQ(confirm->TYPE->ItemIndex(), 1);
+  EXPECT_TRUE(confirm->ACCOUNTID->isEnabled());
+  EXPECT_FALSE(confirm->VOLUME->isEnabled());
+  EXPECT_EQ(confirm->ACCOUNTID->Text(), "B102000001");
+  EXPECT_EQ(confirm->FIRMID->Text(), "12001");
+  ScopedMessageRecorder done;
+  confirm->btn_commitClick(nullptr);
+  const auto sent = Sent("1129");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].msg, "019001~12001~B102000001~" + requestNo + "~S");
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+  EXPECT_FALSE(form->LampFlag("OTOpic"));
+  EXPECT_EQ(Texts(done), std::vector<AnsiString>{"确认成功！"});
+}
+
+// 拒绝 asks first (Cancel sends nothing), then sends security and offer number; the row goes
+// with the removal push; with no rows there is nothing to answer; Esc hides the inbox.
+TEST_F(BondConnectTwoTraders, BRejectsFromTheInbox) {
+  ScopedMessageRecorder boxes;
+  Open();
+  ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  const AnsiString requestNo = Keys()[0];
+  {
+    ScopedMessageRecorder no(MessageCancel);
+    inbox->Button("TeThemeButton3")->click();
+    EXPECT_TRUE(Sent("1130").empty());
+  }
+  {
+    ScopedMessageRecorder yes;
+    inbox->Button("TeThemeButton3")->click();
+    const auto sent = Sent("1130");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].msg, "019001~" + requestNo);
+    EXPECT_EQ(Texts(yes), (std::vector<AnsiString>{"是否要拒绝该条数据？", "拒绝成功！"}));
+  }
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+  ScopedMessageRecorder none;
+  inbox->Button("TeThemeButton1")->click();
+  inbox->Button("TeThemeButton3")->click();
+  EXPECT_EQ(Texts(none), (std::vector<AnsiString>{"请选择一条报价数据！", "请选择一条报价数据！"}));
+  inbox->show();
+  inbox->close();
+  EXPECT_FALSE(inbox->isVisible());
+  EXPECT_EQ(form->ResidentWindow("TTradeConfirmManage_OTOForm"), inbox);
+}
+
+// The pushed batch: values shown as sent, an insert and a removal of one offer in one batch
+// leave no row; A's cancellation removes B's row.
+TEST_F(BondConnectTwoTraders, PushedBatchesAndTheDeclarersCancellation) {
+  ScopedMessageRecorder boxes;
+  Open();
+  form->DispatchNotifications("T~A~019001~A&B<C>~S~1~1~1~1~c~T10101~1~77");
+  ASSERT_EQ(Keys(), std::vector<AnsiString>{"77"});
+  EXPECT_EQ(inbox->Grid->GetCell(2, inbox->Grid->FirstDataRow), "A&B<C>");
+  form->DispatchNotifications("T~A~019001~n~S~1~1~1~1~c~T10101~1~78^T~D~ 78 ^T~D~ 77");
+  EXPECT_TRUE(Keys().empty());
+  ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  const AnsiString order = GetRootAttribute(inbox->Grid->GetCurrentRecord(), "ORDERNO", "");
+  ASSERT_EQ(SendAs(*sim, "zuser", "1132", "019001~" + order), "");
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+}
+
+// The server refuses a counterparty of the own participant and an account that is not the
+// declarer's, whatever the client checked.
+TEST_F(BondConnectTwoTraders, TheServerRefusesSelfTradesAndForeignAccounts) {
+  ScopedMessageRecorder boxes;
+  Open();
+  EXPECT_EQ(SendAs(*sim, "zuser", "1128", "019001~B~1~T10102~11001~A101000001~100.5~100~~2~").substr(0, 3), "!!!");
+  EXPECT_EQ(SendAs(*sim, "zuser", "1128", "019001~B~1~T10201~12001~B102000001~100.5~100~~2~").substr(0, 3), "!!!");
+  ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  EXPECT_EQ(SendAs(*sim, "quser", "1129", "019001~11001~A101000001~" + Keys()[0] + "~S").substr(0, 3), "!!!");
+  EXPECT_EQ(Keys().size(), 1u);
+}
+
+}  // namespace

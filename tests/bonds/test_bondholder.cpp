@@ -1,0 +1,311 @@
+// The bondholder declarations through their windows, against the exchange simulator: the eight
+// list windows (their queries, rows, withdrawal) and entry windows (checks, declarations, the
+// list brought up afterwards).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "HttpParameter.h"
+#include "bonds_fixture.h"
+#include "frmBondholderInput.h"
+#include "frmBondholderManage.h"
+
+namespace {
+
+const char kSecurities[] =
+    "127001~24回售债01~03~N~N~2029-01-02~3.25~100~127001A~A~1~1~~~182001~100.000~N~3.10~3.20~~100.00~~^"
+    "128001~24转债01~03~N~N~2029-01-02~1.50~100~128001A~A~1~1~~~~~N~3.10~3.20~~100.00~191001~12.345^"
+    "132001~24可交换01~03~N~S~2029-01-02~1.20~100~132001A~A~1~1~137001~15.5~~~N~3.10~3.20~~100.00~~^"
+    "019001~24国债01~01~Y~N~2029-01-02~3.25~100~019001A~A~1~1~~~~~N~3.10~3.20~~100.00~~^"
+    "055001~协议回购~05~N~N~^"
+    "019009~停牌债~01~Y~P~";
+
+class Bondholder : public BondWindowTest {
+ protected:
+  void SetUp() override {
+    BondWindowTest::SetUp();
+    InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
+    InitData.BondList() = kSecurities;
+    InitData.AccountList() = "A101000002~11002^A101000001~11001";
+    InitData.DefaultAccount() = "A101000001";
+  }
+  void Close() override {
+    if (!WindowManager) return;
+    for (const BondholderVariant& v : BondholderVariants())
+      for (const AnsiString& key : {v.listKey, v.inputKey}) delete WindowManager->GetWindow(key);
+  }
+  size_t Sent() { return sim->Requests().size(); }
+  static TBondholderManage* List(const AnsiString& key) {
+    return qobject_cast<TBondholderManage*>(WindowManager ? WindowManager->GetWindow(key) : nullptr);
+  }
+  TBondholderInput* Entry(const BondholderVariant& v) {
+    auto* w = qobject_cast<TBondholderInput*>(
+        OpenOrActivateWindow(v.inputKey, [key = v.inputKey] { return CreateBondholderInput(key); }));
+    return w;
+  }
+  // Fills an entry with a declaration that passes the checks.
+  static void FillValid(TBondholderInput* e) {
+    const BondholderVariant& v = e->Variant();
+    const char* bond = v.kind == BondholderKind::Conversion ? "128001  24转债01"
+                       : v.kind == BondholderKind::Exchange ? "132001  24可交换01"
+                                                            : "127001  24回售债01";
+    // Chosen afresh, so that the security's code and price are shown again.
+    e->BONDID->SetItemIndex(-1);
+    e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf(bond));
+    e->QTY->SetText("10");
+    if (e->AccountEdit) {
+      e->AccountEdit->SetText("a101000001");
+      e->FIRMID->SetText("11001");
+    } else {
+      e->AccountBox->SetItemIndex(e->AccountBox->Items.IndexOf("A101000002"));
+    }
+    if (v.kind == BondholderKind::PutBackCancel && !v.cp) e->edtHSCode->SetText("182001");
+  }
+};
+
+// Each list: the member side loads itself when made and again on the menu's refresh, the CP
+// twin only on the refresh; the query names the participant; rows come as the server sent them.
+TEST_F(Bondholder, ListsQueryTheirKindAndShowTheRows) {
+  struct Case {
+    const char* key;
+    const char* cmd;
+    int rows;
+  } cases[] = {
+      {"HSStockManage", "3135101", 2},       {"HSStockManageCP", "3135101", 2}, {"HSCancelStockManage", "3166101", 1},
+      {"HSCancelStockManageCP", "3166101", 1}, {"ToStockManage", "3161101", 2},   {"ToStockManageCP", "3161101", 2},
+      {"EXCHANGSTOCK", "3133101", 1},         {"ExchangeStockManageCP", "3133101", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const BondholderVariant* v = FindBondholderVariant(c.key);
+    ASSERT_NE(v, nullptr);
+    const size_t before = Sent();
+    TBondholderManage* list = OpenBondholderList(*v);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Sent() - before, v->cp ? 0u : 1u);
+    list->RefreshData();
+    EXPECT_EQ(Sent() - before, v->cp ? 1u : 2u);
+    EXPECT_EQ(LastCmd(), c.cmd);
+    EXPECT_EQ(Last().msg, trader->user);  // an empty msg carries the user name
+    EXPECT_EQ(list->Grid->ShownCount, c.rows);
+    EXPECT_EQ(list->Button("btDel") != nullptr, v->kind != BondholderKind::Exchange);
+    list->close();
+    delete list;
+  }
+  // Reserved characters of a name are shown as sent; a conversion's type shows 冻结 for "C".
+  TBondholderManage* putBack = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
+  ASSERT_TRUE(putBack->SelectKey("700001"));
+  EXPECT_EQ(GridCell(putBack->Grid, "BOND_NAME", putBack->Grid->SelectedRow), "回售&<债>");
+  TBondholderManage* conv = OpenBondholderList(*FindBondholderVariant("ToStockManage"));
+  ASSERT_TRUE(conv->SelectKey("700021"));
+  EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "冻结");
+  ASSERT_TRUE(conv->SelectKey("700022"));
+  EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "解冻");
+  // An empty reply empties the list; a failed query keeps the rows.
+  exsim::Fault down;
+  down.kind = exsim::Fault::Status;
+  down.path = "QueryServlet";
+  sim->AddFault(down);
+  {
+    ScopedMessageRecorder boxes;
+    conv->RefreshData();
+    EXPECT_EQ(boxes->Boxes().size(), 1u);
+  }
+  EXPECT_EQ(conv->Grid->ShownCount, 2);
+  sim->WithTable("conversions", [](exsim::Table* t) { t->rows.clear(); });
+  conv->RefreshData();
+  EXPECT_TRUE(conv->Grid->IsEmpty());
+}
+
+// 撤销 asks about the selected row, sends its security and number, drops the row, reloads;
+// Cancel or no row sends nothing.
+TEST_F(Bondholder, WithdrawSendsTheSelectedDeclaration) {
+  TBondholderManage* list = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
+  ASSERT_TRUE(list->SelectKey("700002"));
+  {
+    ScopedMessageRecorder boxes(MessageCancel);
+    const size_t before = Sent();
+    ClickButton(list, "btDel");
+    EXPECT_EQ(Sent(), before);
+  }
+  ScopedMessageRecorder boxes;
+  const size_t before = Sent();
+  ClickButton(list, "btDel");
+  std::vector<exsim::Request> reqs = sim->Requests();
+  ASSERT_EQ(reqs.size(), before + 2);
+  EXPECT_EQ(reqs[before].cmd, "1169");
+  EXPECT_EQ(reqs[before].msg, "127001~700002");
+  EXPECT_EQ(reqs.back().cmd, "3135101");
+  EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  EXPECT_EQ(list->Grid->ShownCount, 1);
+  // The CP twin before any refresh has no row: nothing is asked or sent.
+  TBondholderManage* cp = OpenBondholderList(*FindBondholderVariant("HSCancelStockManageCP"));
+  ScopedMessageRecorder none;
+  const size_t sent = Sent();
+  ClickButton(cp, "btDel");
+  EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条申报数据！"});
+  EXPECT_EQ(Sent(), sent);
+}
+
+// Each entry: the declaration text of its kind, "录入成功！", the entry closed and the list of
+// its variant brought up with the new row (a number already shown appears twice).
+TEST_F(Bondholder, DeclarationsSendTheirFieldsAndBringUpTheList) {
+  struct Case {
+    const char* key;
+    const char* cmd;
+    const char* msg;
+  } cases[] = {
+      {"HSStockInput", "1168", "127001~S~10~100.000~A101000002~11002"},
+      {"HSStockInputCP", "1168", "127001~S~10~100.000~A101000001~11001"},
+      {"HSCancelStockInput", "1212", "127001~S~10~0~A101000002~11002~182001"},
+      {"HSCancelStockInputCP", "1212", "127001~S~10~0~A101000001~11001~182001"},
+      {"ToStockInput", "1208", "128001~S~10~12.345~A101000001~11001~C"},
+      {"ToStockInputCP", "1208", "128001~S~10~12.345~A101000001~11001~C"},
+      {"ExchangeStockinput", "1167", "132001~S~10~15.5~A101000002~11002"},
+      {"ExchangeStockinputCP", "1167", "132001~S~10~15.5~A101000001~11001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const BondholderVariant& v = *FindBondholderVariant(c.key);
+    TBondholderInput* e = Entry(v);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->edtTrader->Text(), trader->id);
+    // Only securities of status N or S outside the excluded products are offered.
+    EXPECT_EQ(e->BondEntries(),
+              (std::vector<AnsiString>{"127001  24回售债01", "128001  24转债01", "132001  24可交换01", "019001  24国债01"}));
+    FillValid(e);
+    ScopedMessageRecorder boxes;
+    const size_t before = Sent();
+    e->btn_commit->click();
+    std::vector<exsim::Request> reqs = sim->Requests();
+    ASSERT_GT(reqs.size(), before);
+    EXPECT_EQ(reqs[before].cmd, c.cmd);
+    EXPECT_EQ(reqs[before].msg, c.msg);
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
+    TBondholderManage* list = List(v.listKey);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(LastCmd(), std::to_string(v.query) + "101");
+    // The list made now loaded itself (member side), then took the reply with duplicates.
+    EXPECT_GT(list->Grid->ShownCount, 0);
+    delete list;
+  }
+}
+
+// Two records of one number: the list's own refresh shows one, the refresh after a
+// declaration both.
+TEST_F(Bondholder, RefreshAfterDeclarationKeepsDuplicates) {
+  TBondholderManage* list = OpenBondholderList(*FindBondholderVariant("EXCHANGSTOCK"));
+  const AnsiString reply = "a~b~132001~n~c~1~1~A~1~T~9^a~b~132001~n~c~2~1~A~1~T~9^short~row";
+  list->ShowReply(reply, false);
+  EXPECT_EQ(list->Grid->ShownCount, 1);
+  list->ShowReply(reply, true);
+  EXPECT_EQ(list->Grid->ShownCount, 2);
+  list->ShowReply("", true);
+  EXPECT_TRUE(list->Grid->IsEmpty());
+}
+
+// The checks in their order, as a table over the kinds; nothing is sent on a refusal.
+TEST_F(Bondholder, ChecksRefuseInTheirOrder) {
+  struct Case {
+    const char* key;
+    std::function<void(TBondholderInput*)> spoil;
+    const char* message;
+  } cases[] = {
+      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText(""); }, "请输入回售数量！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText("0"); }, "回售数量必须是在0-10亿之间！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText("1000000000"); }, "回售数量必须是在0-10亿之间！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText("12a"); }, "回售数量12A不是正确的数值！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->PRICE->SetText("100.1250"); },
+       "回售价格大于零,并且小数点后最多为3位小数！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->PRICE->SetText("0"); }, "回售价格必须大于零！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText(""); }, "回售代码不能为空！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->AccountBox->SetItemIndex(-1); }, "请选择证券账户！"},
+      {"HSStockInput", [](TBondholderInput* e) { e->BONDID->SetText("127001  X"); }, "证券代码输入错误,请重新选择！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText("          "); }, "证券账户长度必须为10位！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText(""); }, "请输入证券账户！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText("1234567890"); },
+       "证券账户第一位必须是大写字母！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText("A12345678B"); }, "证券账户后9位必须是数字！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->FIRMID->SetText("1234"); }, "交易单元号长度必须为5位！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->FIRMID->SetText("12A45"); }, "交易单元号必须是数字！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { e->FIRMID->SetText(""); }, "交易单元号不能为空！"},
+      {"HSCancelStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText("18200"); }, "回售代码应该为6位数字！"},
+      {"HSCancelStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText("18200A"); }, "回售代码应该为数字！"},
+      {"HSCancelStockInputCP", [](TBondholderInput* e) { e->QTY->SetText("-5"); }, "回售数量必须是在0-10亿之间！"},
+      {"ToStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText(""); }, "转股代码不能为空！"},
+      {"ToStockInput", [](TBondholderInput* e) { e->QTY->SetText("1.5"); }, "转股数量1.5不是正确的数值！"},
+      {"ToStockInput", [](TBondholderInput* e) { e->AccountEdit->SetText("A12345678"); }, "证券账户长度必须为10位！"},
+      {"ToStockInputCP", [](TBondholderInput* e) { e->PRICE->SetText(""); }, "转股价格不能为空！"},
+      {"ToStockInputCP", [](TBondholderInput* e) { e->PRICE->SetText("0.00"); },
+       "转股价格大于零,并且小数点后最多为3位小数！"},
+      {"ExchangeStockinput", [](TBondholderInput* e) { e->edtHSCode->SetText(""); }, "换股代码不能为空！"},
+      {"ExchangeStockinputCP", [](TBondholderInput* e) { e->BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
+      {"ExchangeStockinputCP", [](TBondholderInput* e) { e->edtTrader->SetText(""); }, "交易员代码不能为空！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.message);
+    TBondholderInput* e = Entry(*FindBondholderVariant(c.key));
+    ASSERT_NE(e, nullptr);
+    FillValid(e);
+    c.spoil(e);
+    ScopedMessageRecorder boxes;
+    const size_t before = Sent();
+    e->btn_commit->click();
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
+    EXPECT_EQ(Sent(), before);
+    EXPECT_TRUE(e->isVisible());
+  }
+  // The CP put-back twins neither show nor check the put-back code.
+  TBondholderInput* cp = Entry(*FindBondholderVariant("HSStockInputCP"));
+  EXPECT_FALSE(cp->edtHSCode->isVisibleTo(cp));
+}
+
+// The member side offers the user's accounts in order, the default one selected with its
+// unit; another choice shows that unit; a default that is not among them selects none.
+TEST_F(Bondholder, AccountsAndTheirUnits) {
+  TBondholderInput* e = Entry(*FindBondholderVariant("HSStockInput"));
+  EXPECT_EQ(e->AccountBox->Items.Strings(), (std::vector<AnsiString>{"A101000001", "A101000002"}));
+  EXPECT_EQ(e->AccountBox->Text(), "A101000001");
+  EXPECT_EQ(e->FIRMID->Text(), "11001");
+  e->AccountBox->SetItemIndex(1);
+  EXPECT_EQ(e->FIRMID->Text(), "11002");
+  e->close();
+  delete e;
+  for (const char* preferred : {"", "Z999999999"}) {
+    SCOPED_TRACE(preferred);
+    InitData.DefaultAccount() = preferred;
+    TBondholderInput* again = Entry(*FindBondholderVariant("ExchangeStockinput"));
+    EXPECT_EQ(again->AccountBox->ItemIndex(), *preferred ? -1 : 0);
+    EXPECT_EQ(again->FIRMID->Text(), *preferred ? "" : "11001");
+    delete again;
+  }
+}
+
+// The server refuses an account the trader may not use; the entry stays open with its inputs.
+TEST_F(Bondholder, RefusedDeclarationKeepsTheEntry) {
+  TBondholderInput* e = Entry(*FindBondholderVariant("HSStockInputCP"));
+  FillValid(e);
+  e->AccountEdit->SetText("B102000001");
+  e->FIRMID->SetText("12001");
+  ScopedMessageRecorder boxes;
+  e->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("账户或交易单元不可用"), AnsiString::npos);
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(e->QTY->Text(), "10");
+}
+
+// Choosing a security fills its name, its kind's code and price; an unknown code empties them.
+TEST_F(Bondholder, SecurityChoiceFillsItsData) {
+  TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
+  e->BONDID->SetText("132001  24可交换01");
+  EXPECT_EQ(e->edtNBondName->Text(), "24可交换01");
+  EXPECT_EQ(e->edtHSCode->Text(), "137001");
+  EXPECT_EQ(e->PRICE->Text(), "15.5");
+  e->BONDID->SetText("999999");
+  EXPECT_EQ(e->edtNBondName->Text(), "");
+  EXPECT_EQ(e->edtHSCode->Text(), "");
+  EXPECT_EQ(e->PRICE->Text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The eight bondholder declaration queries through their controls, against the exchange
+// simulator, as one table: request texts by role, anonymous participants, security classes,
+// status captions, export and a failed page.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "BaseData.h"
+#include "PresetDialog.h"
+#include "XmlGrid.h"
+#include "bonds_fixture.h"
+#include "frmBondholderQuery.h"
+#include "gbk.h"
+#include "tables.h"
+
+namespace {
+
+struct Member {
+  const char* key;
+  const char* className;
+  const char* caption;
+  const char* command;
+  const char* table;
+  bool status;
+};
+
+const Member kMembers[] = {
+    {"HSSTOCKQUERY", "THSStockQuery", "回售申报查询", "3136", "putbacks", true},
+    {"HSSTOCKQUERYCP", "THSStockQueryCP", "回售申报查询", "3136", "putbacks", true},
+    {"HSCANCELSTOCKQUERY", "THSCancelStockQuery", "回售撤销申报查询", "3167", "putbackcancels", true},
+    {"HSCANCELSTOCKQUERYCP", "THSCancelStockQueryCP", "回售撤销申报查询", "3167", "putbackcancels", true},
+    {"TOSTOCKQUERY", "TBondToStockQuery", "双非可转债转股申报查询", "3162", "conversions", true},
+    {"TOSTOCKQUERYCP", "TBondToStockQueryCP", "双非可转债转股申报查询", "3162", "conversions", true},
+    {"EXCHANGESTOCKQUERY", "TExchangeStockQuery", "换股申报查询", "3134", "exchanges", false},
+    {"EXCHANGESTOCKQUERYCP", "TExchangeStockQueryCP", "换股申报查询", "3134", "exchanges", false},
+};
+
+class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterface<Member> {
+ protected:
+  void SetUp() override {
+    BondWindowTest::SetUp();
+    InitData.BondList() = "127001~回售~03~N~N^019001~国债~01~Y~N^055001~协议~05~N~N^100001~三方~10~Y~N";
+  }
+  void Close() override { w.reset(); }
+  const Member& M() const { return GetParam(); }
+  TPagedQueryForm& Open() {
+    w.reset(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(M().key)));
+    return *w;
+  }
+  void Click(const char* name) { ClickButton(w.get(), name); }
+  // n declarations of participant 101 on the server's day.
+  void Rows(int n) {
+    exsim::Table t = sim->GetTable(M().table);
+    const std::vector<AnsiString> first = t.rows.at(0);
+    t.rows.clear();
+    for (int i = 0; i < n; ++i) {
+      t.rows.push_back(first);
+      t.rows.back()[t.Column("ORDERNO")] = std::to_string(700100 + i);
+      t.rows.back()[t.Column("DATE")] = "20240103";
+    }
+    sim->SetTable(M().table, exsim::TableText(t));
+  }
+  std::unique_ptr<TPagedQueryForm> w;
+};
+
+// A user of role M: the whole request text, a picked participant by its ID, "匿名" sending "K"
+// and rows without their participant, security classes; a user outside M, S, J sends "0",
+// its own ID and the dates of the last reset, and sees neither choice nor dates.
+TEST_P(BondholderQuery, RequestTextsByRole) {
+  Start("muser", "M");
+  InitData.BondList() = "127001~回售~03~N~N^019001~国债~01~Y~N^055001~协议~05~N~N^100001~三方~10~Y~N";
+  TPagedQueryForm& f = Open();
+  EXPECT_STREQ(f.metaObject()->className(), M().className);
+  EXPECT_EQ(f.Caption(), M().caption);
+  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001", "127001"}));
+  Click("BtnQuery");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~~0~~~20240103~20240103~");
+  TbsSkinComboBox* type = f.Conditions->Combo("TYPE_COMPANY");
+  TbsSkinComboBox* party = f.Conditions->Combo("NAME_COMPANY");
+  party->SetItemIndex(party->Items.IndexOf("[101]东方证券交易商"));
+  f.Conditions->Edit("TRADER")->SetText("T10101");
+  Click("BtnQuery");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~T10101~20240103~20240103~");
+  ASSERT_GT(f.Grid->ShownCount, 0);
+  EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "101");
+  if (M().status) EXPECT_EQ(GridCell(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "0", ""));
+  type->SetItemIndex(type->Items.IndexOf("匿名"));
+  EXPECT_EQ(party->Items.Strings(), std::vector<AnsiString>{"全部债券交易参与人"});
+  f.Conditions->Edit("TRADER")->SetText("");
+  Click("BtnQuery");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~K~~0~~~20240103~20240103~");
+  ASSERT_GT(f.Grid->ShownCount, 0);
+  EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "");
+  TbsSkinComboBox* category = f.Conditions->Combo("BOND_TYPE");
+  category->SetItemIndex(category->Items.IndexOf("基准证券"));
+  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001"}));
+
+  Start("zuser", "Z");
+  TPagedQueryForm& own = Open();
+  EXPECT_FALSE(own.Conditions->Combo("NAME_COMPANY")->isVisibleTo(&own));
+  EXPECT_FALSE(own.Conditions->Date("DATE_START")->isVisibleTo(&own));
+  ServerDateTime = "2024-01-05 09:00:00";  // the hidden dates keep the day of the last reset
+  Click("BtnQuery");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~~20240103~20240103~");
+}
+
+// 31 records give two pages; a failed page keeps the page number; the export fetches all
+// records with status captions and leaves the page shown.
+TEST_P(BondholderQuery, PagesExportAndFailedPage) {
+  Rows(31);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  TPagedQueryForm& f = Open();
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/all";
+  f.SaveDialog1.reset(dialog);
+  Click("BtnQuery");
+  EXPECT_EQ(f.Paging->LabelPage->Caption(), "第1页/共2页");
+  {
+    ScopedMessageRecorder boxes;
+    Click("BtnExport");
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"导出成功!"});
+  }
+  SetFileOpener(old);
+  EXPECT_EQ(f.Grid->ShownCount, 30);
+  QFile csv(dir.filePath(QStringLiteral("all.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const AnsiString text = csv.readAll().toStdString();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
+  if (M().status) EXPECT_NE(text.find(BaseData().GetCaption("ORDER_STATUS", "0", "")), AnsiString::npos);
+  sim->RegisterCommand(AnsiString(M().command) + "2", [](exsim::Call&) { return exsim::Reply::AppError("E1", "down"); });
+  ScopedMessageRecorder boxes;
+  Click("BtnNextPage");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(f.CurrentPage, 1);
+  EXPECT_TRUE(f.Grid->IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, BondholderQuery, ::testing::ValuesIn(kMembers),
+                         [](const auto& info) { return std::string(info.param.key); });
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The custody-transfer (3078), pledge storage (3064) and client pledge storage (3080) day
+// statements through their controls against the exchange simulator: the request, the filters
+// and conversions, and the printouts laid out into a PDF and read back.
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "Frmclientstorereport.h"
+#include "Frmsettlerreport.h"
+#include "Frmstorereport.h"
+#include "KitCommon.h"
+#include "XmlDom.h"
+#include "bonds_fixture.h"
+
+namespace {
+
+AnsiString PdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return ToGbk(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
+
+class CustodyStatements : public BondWindowTest {
+ protected:
+  void SetUp() override {
+    BondWindowTest::SetUp();
+    InitData.ParticipantInfo() = "101~东方证券交易商";
+    InitData.BondList() =
+        "019001~国债~01~Y^130001~浙江~02~N^122001~电力~03~N^033001~短融~04~N^100001~三方~10~N^R00001~回购~05~N";
+  }
+  void Close() override { w.reset(); }
+  std::vector<AnsiString> Column(const char* field) {
+    std::vector<AnsiString> out;
+    const int rows = w->XMLGridReport->IsEmpty() ? 0 : w->XMLGridReport->ShownCount;
+    for (int r = 1; r <= rows; ++r) out.push_back(GridCell(w->XMLGridReport, field, r));
+    return out;
+  }
+  void Query(const QDate& day = QDate(2024, 1, 3)) {
+    w->Conditions->Date("TeDateTimePicker1")->SetDate(day);
+    w->Throttle = QueryThrottle();
+    w->BtnQuery->click();
+  }
+  std::unique_ptr<TStatementForm> w;
+};
+
+// The request is the number, the own participant and the day; the account condition is
+// checked by its untrimmed length and keeps only its records; the category and security
+// narrow the day in the window.
+TEST_F(CustodyStatements, CustodyTransferFilters) {
+  w = std::make_unique<TSettlerReportForm>();
+  EXPECT_EQ(w->Caption(), "转托管明细表");
+  EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
+            (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
+  TbsSkinEdit* account = w->Conditions->Edit("ACCOUNT");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->Text(), "请输入查询条件");
+  EXPECT_FALSE(w->Conditions->Combo("DIRECTION")->isVisibleTo(w.get()));
+  Query();
+  EXPECT_EQ(LastCmd(), "3078" + trader->participant + "20240103");
+  EXPECT_EQ(w->RecordsCount->Caption(), "查询到3条记录");
+  // A record whose category is not in the table counts as the default caption (全部).
+  struct Case {
+    const char *category, *code, *account;
+    std::vector<AnsiString> shown;  // VOL in grid order (sorted by date, then as came)
+    const char* message;
+  } cases[] = {
+      {"全部", "全部证券", "A10100000", {}, "账户输入不合法，请重新输入"},
+      {"全部", "全部证券", "A1010000011", {}, "账户输入不合法，请重新输入"},
+      {"全部", "全部证券", " A10100000", {}, ""},  // ten characters with the blank; none has it trimmed
+      {"全部", "全部证券", "A101000001", {"1000", "200"}, ""},
+      {"基准证券", "全部证券", "", {"1000"}, ""},
+      {"非基准证券", "全部证券", "", {"500"}, ""},
+      {"全部", "130001", "请输入查询条件", {"200"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.category) + c.code + c.account);
+    auto* category = w->Conditions->Combo("BOND_TYPE");
+    category->SetItemIndex(category->Items.IndexOf(c.category));
+    auto* code = w->Conditions->Combo("BOND_ID");
+    code->SetItemIndex(code->Items.IndexOf(c.code));
+    account->SetText(c.account);
+    ScopedMessageRecorder boxes;
+    const size_t sent = sim->Requests().size();
+    Query();
+    if (*c.message) {
+      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
+      continue;
+    }
+    std::vector<AnsiString> vol = Column("VOL");
+    std::sort(vol.begin(), vol.end());
+    std::vector<AnsiString> want = c.shown;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(vol, want);
+  }
+}
+
+// The pledge statements: "B" and "S" shown as their directions, another letter as it came; the
+// client statement's declaration types as captions (an unknown code as the default's) and its
+// security list with every product but agreement repos.
+TEST_F(CustodyStatements, PledgeStatementsConvert) {
+  w = std::make_unique<TStoreReportForm>();
+  EXPECT_EQ(w->Caption(), "质押券出入库明细表");
+  Query();
+  EXPECT_EQ(LastCmd(), "3064" + trader->participant + "20240103");
+  EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "X"}));  // sorted by code
+  auto* code = w->Conditions->Combo("BOND_ID");
+  code->SetItemIndex(code->Items.IndexOf("122001"));
+  Query();
+  EXPECT_EQ(Column("BONDID"), std::vector<AnsiString>{"122001"});
+
+  w = std::make_unique<TClientStoreReportForm>();
+  EXPECT_EQ(w->Caption(), "客户质押券出入库明细表");
+  EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
+            (std::vector<AnsiString>{"全部证券", "019001", "033001", "100001", "122001", "130001"}));
+  Query();
+  EXPECT_EQ(LastCmd(), "3080" + trader->participant + "20240103");
+  EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
+  EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
+  // The pop-up asks about the selected record's code.
+  w->GridMouseMove(w->XMLGridReport->GridColumnOf(1), 1);
+  EXPECT_TRUE(w->PopupOffered());
+  w->GridMouseMove(w->XMLGridReport->GridColumnOf(2), 1);
+  EXPECT_FALSE(w->PopupOffered());
+}
+
+// The printouts: the heading with the participant's name, the date of the query that produced
+// the rows (also after the date was changed), the labels, a name cut at 20 bytes on a character
+// boundary, three copies in three passes, and an empty grid printing the frame alone.
+TEST_F(CustodyStatements, PrintIntoPdf) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("custody.pdf"));
+  TReportPrintForm::PdfPath = ToGbk(pdf);
+  int copies = 1;
+  TReportPrintForm::PrintDialogHook = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(FromGbk(TReportPrintForm::PdfPath));
+    p.setCopyCount(copies);
+    return true;
+  };
+  w = std::make_unique<TSettlerReportForm>();
+  Query();
+  w->Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 5));
+  copies = 3;
+  w->btnPrint->click();
+  TReportPrintForm* form = ExistingPrintForm(PrintFormKind::Settler);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Heading(), "东方证券交易商─转托管明细表");
+  EXPECT_EQ(form->DateText, "2024年01月03日");
+  EXPECT_EQ(form->Passes(), 3);
+  EXPECT_FALSE(form->Printing);
+  ASSERT_EQ(form->Data().size(), 3u);
+  std::vector<AnsiString> names;
+  for (const auto& row : form->Data()) names.push_back(row[2]);
+  // "24电力01超长名称的证券简称" is 24 bytes: cut to its first 20.
+  EXPECT_TRUE(std::find(names.begin(), names.end(), "24电力01超长名称的证") != names.end());
+  const AnsiString text = PdfText(pdf);
+  for (const AnsiString& part : {AnsiString("东方证券交易商─转托管明细表"), AnsiString("2024年01月03日"),
+                                 AnsiString("银行间托管账户"), AnsiString("打印时间："), AnsiString("Z0000000001")})
+    EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
+
+  // The pledge statement on A4: an empty day prints the frame without detail lines.
+  w = std::make_unique<TStoreReportForm>();
+  copies = 1;
+  Query(QDate(2024, 1, 9));
+  EXPECT_TRUE(w->XMLGridReport->IsEmpty());
+  w->btnPrint->click();
+  TReportPrintForm* store = ExistingPrintForm(PrintFormKind::Store);
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->Spec().a4);
+  EXPECT_TRUE(store->Data().empty());
+  const AnsiString empty = PdfText(pdf);
+  EXPECT_TRUE(Has(empty, "质押券出入库明细表"));
+  EXPECT_TRUE(Has(empty, "出入库"));
+  EXPECT_FALSE(Has(empty, "A101000001"));
+  TReportPrintForm::PdfPath.clear();
+}
+
+}  // namespace

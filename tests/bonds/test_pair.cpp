@@ -1,0 +1,248 @@
+// The combined declarations of the intermediary through their windows, against the exchange
+// simulator: the entry (parties from trader codes, checks, 1250, account name 3192) and the
+// list (3198, cancel 1251).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "BaseData.h"
+#include "HttpParameter.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "bonds_fixture.h"
+#include "frmPairInput.h"
+#include "frmPairManage.h"
+
+namespace {
+
+const char kSecurities[] =
+    "019001~24国债01~01~Y~N~~~~~~~1~~~~~Y^122001~24电力01~03~N~S~~~~~~~2^033001~短融~04~N~N^060001~企业~06~N~P";
+
+class Pair : public BondWindowTest {
+ protected:
+  void SetUp() override {
+    BondWindowTest::SetUp();
+    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~ ^ALL~全部~";
+    InitData.BondList() = kSecurities;
+  }
+  void Close() override {
+    if (!WindowManager) return;
+    for (const char* key : {TPairManage::Key, TPairInput::Key}) delete WindowManager->GetWindow(key);
+  }
+  TPairInput* Entry() {
+    return qobject_cast<TPairInput*>(
+        OpenOrActivateWindow(TPairInput::Key, [] { return static_cast<QWidget*>(new TPairInput()); }));
+  }
+  TPairManage* List() {
+    return qobject_cast<TPairManage*>(
+        OpenOrActivateWindow(TPairManage::Key, [] { return static_cast<QWidget*>(new TPairManage()); }));
+  }
+  static void FillValid(TPairInput* e) {
+    e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("122001  24电力01"));
+    e->settleMode->SetItemIndex(1);
+    e->ACCOUNTID->SetText("A101000001");
+    e->FIRMID->SetText("11001");
+    e->QTY->SetText("1000");
+    e->BPRICE->SetText("99.5");
+    e->SPRICE->SetText("99.55");
+    e->BTRADER->SetText("T10201");
+    e->STRADER->SetText("T10301");
+  }
+  size_t Sent() { return sim->Requests().size(); }
+};
+
+// The offered securities, the parties shown from the trader codes (the buying side never
+// offers "ALL"), the settlement mode and price type from the security.
+TEST_F(Pair, EntryShowsPartiesAndSecurity) {
+  TPairInput* e = Entry();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Caption(), "合并申报-中间方");
+  EXPECT_EQ(e->BONDID->Items.Strings(), (std::vector<AnsiString>{"019001  24国债01", "122001  24电力01"}));
+  EXPECT_EQ(e->BCOMPANY->Items.IndexOf("全部"), -1);
+  EXPECT_NE(e->SCOMPANY->Items.IndexOf("全部"), -1);
+  e->BTRADER->SetText("T10201");
+  EXPECT_EQ(e->BCOMPANY->Text(), "南山银行");
+  e->STRADER->SetText("T10301");
+  EXPECT_EQ(e->SCOMPANY->Text(), "西湖基金");
+  e->STRADER->SetText("T99901");
+  EXPECT_EQ(e->SCOMPANY->ItemIndex(), -1);
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("019001  24国债01"));
+  EXPECT_EQ(e->edtNBondName->Text(), "24国债01");
+  EXPECT_EQ(e->settleMode->ItemIndex(), 0);
+  EXPECT_FALSE(e->settleMode->isEnabled());
+  EXPECT_EQ(e->ABSPRICE->Text(), BaseData().GetCaption("ABS_PRICE_TYPE", "1", ""));
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("122001  24电力01"));
+  EXPECT_EQ(e->settleMode->ItemIndex(), 1);
+  EXPECT_TRUE(e->settleMode->isEnabled());
+  EXPECT_EQ(e->ABSPRICE->Text(), BaseData().GetCaption("ABS_PRICE_TYPE", "2", ""));
+}
+
+// The checks in their order; nothing is sent on a refusal.
+TEST_F(Pair, ChecksRefuseInTheirOrder) {
+  struct Case {
+    std::function<void(TPairInput*)> spoil;
+    const char* message;
+  } cases[] = {
+      {[](TPairInput* e) { e->BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
+      {[](TPairInput* e) { e->ACCOUNTID->SetText(" "); }, "请输入证券账户！"},
+      {[](TPairInput* e) { e->FIRMID->SetText(""); }, "请输入交易单元号！"},
+      {[](TPairInput* e) { e->QTY->SetText(""); }, "请输入成交数量！"},
+      {[](TPairInput* e) { e->BPRICE->SetText(""); }, "请输入买入价格！"},
+      {[](TPairInput* e) { e->SPRICE->SetText(""); }, "请输入卖出价格！"},
+      {[](TPairInput* e) { e->settleMode->SetItemIndex(-1); }, "请选择结算方式！"},
+      {[](TPairInput* e) { e->BTRADER->SetText("T99901"); }, "买入方债券交易参与人不能为空！"},
+      {[](TPairInput* e) { e->STRADER->SetText("T99901"); }, "卖出方债券交易参与人不能为空！"},
+      {[](TPairInput* e) { e->BTRADER->SetText("T1020"); }, "买入方交易员必须为6位"},
+      {[](TPairInput* e) { e->BTRADER->SetText("110201"); }, "买入方交易员第一位必须为大写字母"},
+      {[](TPairInput* e) { e->BTRADER->SetText("T102X1"); }, "买入方交易员后5位必须是数字"},
+      {[](TPairInput* e) { e->STRADER->SetText("T1030"); }, "卖出方交易员必须为6位"},
+      {[](TPairInput* e) { e->STRADER->SetText("T1030A"); }, "卖出方交易员后5位必须是数字"},
+      {[](TPairInput* e) { e->BONDID->SetText("122001"); }, "证券代码输入错误,请重新选择！"},
+      {[](TPairInput* e) { e->QTY->SetText("0"); }, "成交数量必须是在0-10亿之间！"},
+      {[](TPairInput* e) { e->QTY->SetText("1000000000"); }, "成交数量必须是在0-10亿之间！"},
+      {[](TPairInput* e) { e->QTY->SetText("9999999999"); }, "成交数量9999999999不是正确的数值！"},
+      {[](TPairInput* e) { e->BPRICE->SetText("9X"); }, "买入价格9X不是正确的数值！"},
+      {[](TPairInput* e) { e->BPRICE->SetText("0.000"); }, "买入价格大于零,并且小数点后最多为3位小数！"},
+      {[](TPairInput* e) { e->BPRICE->SetText("0"); }, "买入价格必须大于零！"},
+      {[](TPairInput* e) { e->BPRICE->SetText("12.3456"); }, "买入价格大于零,并且小数点后最多为3位小数！"},
+      {[](TPairInput* e) { e->BPRICE->SetText("1234567"); }, "买入价格最大支持6位整数和3位小数"},
+      {[](TPairInput* e) { e->SPRICE->SetText("0"); }, "卖出价格必须大于零！"},
+      {[](TPairInput* e) { e->SPRICE->SetText("1234567.1"); }, "卖出价格最大支持6位整数和3位小数"},
+      {[](TPairInput* e) { e->ACCOUNTID->SetText("A10100000"); }, "证券账户长度必须为10位！"},
+      {[](TPairInput* e) { e->ACCOUNTID->SetText("1101000001"); }, "证券账户第一位必须为大写字母"},
+      {[](TPairInput* e) { e->ACCOUNTID->SetText("A10100000X"); }, "证券账户后9位必须是数字！"},
+  };
+  TPairInput* e = Entry();
+  ASSERT_NE(e, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FillValid(e);
+    c.spoil(e);
+    ScopedMessageRecorder boxes;
+    const size_t before = Sent();
+    e->btn_commit->click();
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
+    EXPECT_EQ(Sent(), before);
+    EXPECT_TRUE(e->isVisible());
+  }
+}
+
+// A looked-up account name holding a reserved character blocks the declaration; a 9-character
+// account asks nothing.
+TEST_F(Pair, AccountNameTakesPartInTheReservedCharacters) {
+  TPairInput* e = Entry();
+  FillValid(e);
+  e->ACCOUNTID->SetText("A10100000");
+  size_t before = Sent();
+  e->bsSkinButton1->click();
+  EXPECT_EQ(Sent(), before);
+  e->ACCOUNTID->SetText("A101000002");
+  e->bsSkinButton1->click();
+  EXPECT_EQ(LastCmd(), "3192A101000002");
+  EXPECT_EQ(e->memo->Text(), "东方&<资管>计划");
+  ScopedMessageRecorder boxes;
+  before = Sent();
+  e->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("为系统保留字符"), AnsiString::npos);
+  EXPECT_EQ(Sent(), before);
+}
+
+// The declaration: the selling price before the buying one, speed "0", the mode's code, the
+// two traders; success closes the entry and brings up the list, loaded by the list itself and
+// by the entry, with the new declaration.
+TEST_F(Pair, DeclarationBringsUpTheList) {
+  TPairInput* e = Entry();
+  FillValid(e);
+  e->settleMode->SetItemIndex(e->settleMode->Items.IndexOf("RTGS"));
+  ScopedMessageRecorder boxes;
+  const size_t before = Sent();
+  e->btn_commit->click();
+  const std::vector<exsim::Request> reqs = sim->Requests();
+  ASSERT_EQ(reqs.size(), before + 3);
+  EXPECT_EQ(reqs[before].cmd, "1250");
+  EXPECT_EQ(reqs[before].msg, "122001~A101000001~11001~1000~99.55~99.5~0~2~T10201~T10301");
+  EXPECT_EQ(reqs[before + 1].cmd, "3198101");
+  EXPECT_EQ(reqs[before + 2].cmd, "3198101");
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
+  TPairManage* list = qobject_cast<TPairManage*>(WindowManager->GetWindow(TPairManage::Key));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list->Grid->ShownCount, 3);
+  ASSERT_TRUE(SelectRow(list->Grid, "700004"));
+  EXPECT_EQ(GridCell(list->Grid, "BPRICE", list->Grid->SelectedRow), "99.5");
+  EXPECT_EQ(GridCell(list->Grid, "MODE", list->Grid->SelectedRow), "RTGS");
+}
+
+// The server refuses two traders of one participant; the entry stays with its inputs.
+TEST_F(Pair, RefusedDeclarationKeepsTheEntry) {
+  TPairInput* e = Entry();
+  FillValid(e);
+  e->STRADER->SetText("T10202");
+  ScopedMessageRecorder boxes;
+  e->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("其他两个"), AnsiString::npos);
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(WindowManager->GetWindow(TPairManage::Key), nullptr);
+}
+
+// The list: the own declarations with their values as sent ("&", "<"), modes by caption;
+// replies of other field counts drop their rows; an empty reply empties it.
+TEST_F(Pair, ListShowsTheReplyRows) {
+  TPairManage* list = List();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(LastCmd(), "3198101");
+  EXPECT_EQ(Last().msg, trader->user);  // an empty msg carries the user name
+  EXPECT_EQ(list->Grid->ShownCount, 2);
+  ASSERT_TRUE(SelectRow(list->Grid, "700002"));
+  EXPECT_EQ(GridCell(list->Grid, "SCOMPANY", list->Grid->SelectedRow), "西湖基金&<合伙>");
+  EXPECT_EQ(GridCell(list->Grid, "MODE", list->Grid->SelectedRow), "RTGS");
+  struct Case {
+    const char* reply;
+    bool duplicates;
+    int rows;
+  } cases[] = {
+      {"1~d~b~n~1~c~t~1~c~t~1~1~0^2~d~b~n~1~c~t~1~c~t~1~1~0", false, 2},
+      {"1~d~b~n~1~c~t~1~c~t~1~1~0^1~d~b~n~1~c~t~1~c~t~1~1~0", false, 1},
+      {"1~d~b~n~1~c~t~1~c~t~1~1~0^1~d~b~n~1~c~t~1~c~t~1~1~0", true, 2},
+      {"1~d~b~n~1~c~t~1~c~t~1~1~0^2~d~b~n~1~c~t~1~c~t~1~1^3~d~b~n~1~c~t~1~c~t~1~1~0~x", false, 1},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    list->ShowReply(c.reply, c.duplicates);
+    EXPECT_EQ(list->Grid->ShownCount, c.rows);
+  }
+}
+
+// Cancelling asks first (Cancel sends nothing), sends security and number, drops the row and
+// asks the list again; with no rows there is nothing to cancel.
+TEST_F(Pair, CancelAsksThenSendsAndReloads) {
+  TPairManage* list = List();
+  ASSERT_TRUE(SelectRow(list->Grid, "700002"));
+  {
+    ScopedMessageRecorder no(MessageCancel);
+    const size_t before = Sent();
+    list->Button("btDel")->click();
+    EXPECT_EQ(Sent(), before);
+    EXPECT_EQ(Texts(no), std::vector<AnsiString>{"是否要撤销该条数据？"});
+  }
+  ScopedMessageRecorder boxes;
+  const size_t before = Sent();
+  list->Button("btDel")->click();
+  const std::vector<exsim::Request> reqs = sim->Requests();
+  ASSERT_EQ(reqs.size(), before + 2);
+  EXPECT_EQ(reqs[before].cmd, "1251");
+  EXPECT_EQ(reqs[before].msg, "122001~700002");
+  EXPECT_EQ(reqs[before + 1].cmd, "3198101");
+  EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  EXPECT_EQ(list->Grid->ShownCount, 1);
+  list->ShowReply("", false);
+  ScopedMessageRecorder none;
+  list->Button("btDel")->click();
+  EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条报价数据！"});
+}
+
+}  // namespace
