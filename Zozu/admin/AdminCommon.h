@@ -22,3 +22,16 @@ void ClearPassword(AnsiString& text);
 // gives none.
 std::vector<AnsiString> QueryOwnParticipant(THttpClient* client, int number, const ReplyLayout& layout,
                                             TLabel* countLabel);
+
+class TXMLGrid;
+
+// The columns of a trader's limit rows (the trader name's field named nameField), keyed by
+// PRODUCTID.
+AnsiString TraderLimitMeta(const AnsiString& nameField);
+
+// The "证券信息" pop-up of a grid, attached (with the help cursor) only while the pointer is
+// over a security code.
+void SetSecurityPopup(TXMLGrid* grid, bool over);
+bool SecurityPopupAttached(const TXMLGrid* grid);
+// The security information of code through client, which takes the server and port of from.
+void ShowSecurityInfoVia(THttpClient* client, const THttpClient* from, const AnsiString& code);

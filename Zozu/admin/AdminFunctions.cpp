@@ -5,15 +5,19 @@
 #include "frmBondDetailQueryFormCP.h"
 #include "frmBulletinForm.h"
 #include "frmBulletinViewer.h"
+#include "Frmaccountmanagenextday.h"
 #include "Frmcompanylimit.h"
+#include "Frmcompanymanage.h"
 #include "Frmcompanyshort.h"
 #include "Frmdbpwmodify.h"
+#include "Frmlimitmanage.h"
 #include "frmFormStandardInterestQuery.h"
 #include "frmFormTraderInfo.h"
 #include "frmMain.h"
 #include "frmOnlineUserQueryForm.h"
 #include "Frmreportmanagement.h"
 #include "frmTraderLimitQueryForm.h"
+#include "Frmtraderaccmanage.h"
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
 #include "frmZQXXForm.h"
@@ -37,6 +41,12 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("ZXYH", [] { return CreateOnlineUserQueryForm(); });
   table.AddWindow("TraderLimitQuery", [] { return CreateTraderLimitQueryForm(); });
   table.AddWindow("TraderRegist", [] { return CreateTraderRegistForm(); });
+  table.AddWindow("LimitManage", [] { return CreateLimitManageForm(); });
+  table.AddWindow("JYYZHXWGL", [] { return CreateTraderAccManageForm(); });
+  table.AddWindow("MDSHGGL", [] { return CreateBuyBackAccountManageForm(); });
+  table.AddWindow("JYSGL", [] { return CreateCompanyManageForm(); });
+  table.AddWindow("ZHXWGL", [] { return CreateAccountManageNextDayForm(); });
+  table.AddWindow("ZHXWGLND", [] { return CreateAccountManageNextDayForm(); });
   table.AddWindow("MZKEDCX", [] { return CreateCompanyShortsForm(); });
   table.AddWindow("MXECX", [] { return CreateCompanyLimitForm(); });
   table.AddWindow("KLXG", [] { return static_cast<QWidget*>(new TDBPassModifyForm()); });

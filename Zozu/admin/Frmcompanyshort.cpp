@@ -64,17 +64,14 @@ void TfrmCompanyShorts::BtnQueryAllClick() { FillGrid(Grid, records_); }
 
 void TfrmCompanyShorts::XMLGrid1MouseMove(int col, int row) {
   const bool quota = (col == 3 || col == 4) && row > 0 && !Grid->GetCell(col, row).empty();
-  Grid->SetActCur(quota ? Qt::WhatsThisCursor : Qt::ArrowCursor);
-  Grid->setContextMenuPolicy(quota ? Qt::CustomContextMenu : Qt::NoContextMenu);
+  SetSecurityPopup(Grid, quota);
 }
 
-bool TfrmCompanyShorts::PopupAttached() const { return Grid->contextMenuPolicy() == Qt::CustomContextMenu; }
+bool TfrmCompanyShorts::PopupAttached() const { return SecurityPopupAttached(Grid); }
 
 // Not guarded beyond the item's own guard: a failed request opens no window.
 void TfrmCompanyShorts::I1Click() {
-  HttpStock->Server = http->Server;
-  HttpStock->Port = http->Port;
-  ShowSecurityInfo(HttpStock, GetRootAttribute(SelectedRecord(), "BONDID", ""));
+  ShowSecurityInfoVia(HttpStock, http, GetRootAttribute(SelectedRecord(), "BONDID", ""));
 }
 
 QWidget* CreateCompanyShortsForm() { return new TfrmCompanyShorts(); }

@@ -8,6 +8,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "Frmlimitmanage.h"
 #include "Frmtraderregist.h"
 #include "frmTraderLimitQueryForm.h"
 
@@ -56,6 +57,8 @@ ListSpec TraderManageSpec() {
 }
 
 }  // namespace
+
+const ReplyLayout& TTraderManageForm::Layout() { return TraderLayout(); }
 
 const std::vector<AnsiString>& TTraderManageForm::FieldNames() {
   static const std::vector<AnsiString> names = [] {
@@ -138,7 +141,27 @@ void TTraderManageForm::LimitQueryClick() {
 void TTraderManageForm::OpenTraderRegist() {
   HandOver<TTraderRegistForm>(TTraderRegistForm::Key, [this](TTraderRegistForm& w) { w.FillFrom(SelectedRecord()); });
 }
-void TTraderManageForm::OpenLimitManage() {}
+// The limit list of the chosen trader. A list open for another trader turns to this one,
+// after the unsaved-changes question when it holds changes.
+void TTraderManageForm::OpenLimitManage() {
+  const AnsiString key = TLimitManageForm::Key;
+  const bool existed = WindowManager && WindowManager->GetWindow(key);
+  auto* w = qobject_cast<TLimitManageForm*>(OpenOrActivateWindow(key, CreateLimitManageForm, false));
+  if (!w) return;
+  if (!existed || w->TRADERID->Text() != SelectedTraderId) {
+    if (existed && w->Modified() && !Confirm(w, w->EditSpec().closeQuestion)) {
+      OpenOrActivateWindow(key, CreateLimitManageForm, true);
+      return;
+    }
+    w->TRADERID->SetText(SelectedTraderId);
+    w->TRADERNAME->SetText(SelectedName);
+    if (existed) {
+      w->Refresh();
+      w->SetModified(false);
+    }
+  }
+  OpenOrActivateWindow(key, CreateLimitManageForm, true);
+}
 void TTraderManageForm::OpenTraderLimitQuery() {
   const AnsiString key = TTraderLimitQueryForm::Key;
   const TWindowCreator creator = CreateTraderLimitQueryForm;

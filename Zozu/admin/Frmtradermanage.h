@@ -12,6 +12,8 @@ class TTraderManageForm : public TListForm {
   static constexpr const char* Key = "JYYGL";
   // The reply fields of the trader record, in reply order.
   static const std::vector<AnsiString>& FieldNames();
+  // The layout of a trader record of query 3010 (type and status as their captions).
+  static const ReplyLayout& Layout();
 
   void ModifyClick();
   void LimitManageClick();

@@ -3,9 +3,12 @@
 #include <QDate>
 #include <QGridLayout>
 
+#include <memory>
+
 #include "AdminCommon.h"
 #include "BaseData.h"
 #include "Conditions.h"
+#include "Frmrightsetting.h"
 #include "Frmtradermanage.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -65,6 +68,7 @@ TTraderRegistForm::TTraderRegistForm(QWidget* owner) : TKitForm(owner, "交易�
   PlaceField(grid, 2, cell, "交易员名称", NAME);
   bsSkinButton1 = new TbsSkinButton(p, "bsSkinButton1");
   bsSkinButton1->SetCaption("设置权限");
+  bsSkinButton1->OnClick = [this](QObject*) { Guard(this, [this] { bsSkinButton1Click(); }); };
   BtPwd = new TbsSkinButton(p, "BtPwd");
   BtPwd->SetCaption("设置密码");
   BtPwd->OnClick = [this](QObject*) { Guard(this, [this] { BtPwdClick(); }); };
@@ -159,6 +163,16 @@ void TTraderRegistForm::ShowPassword(bool on) {
   TEditPwdRepeat->setVisible(on);
   TeLabel1->setVisible(on);
   BtCancelPwd->setVisible(on);
+}
+
+// The rights editor, given the carried rights; its 确定 writes them back into this window.
+void TTraderRegistForm::bsSkinButton1Click() {
+  const long long rights = StrToInt(Carried("RIGHTS"));
+  const long long pcRights = StrToInt(Carried("PCRIGHTS"));
+  auto editor = std::make_unique<TRightSettingForm>();
+  editor->Rights = rights;
+  editor->PcRights = pcRights;
+  TRightSettingForm::RunModal(*editor);
 }
 
 void TTraderRegistForm::BtPwdClick() { ShowPassword(true); }

@@ -35,6 +35,7 @@ class TTraderRegistForm : public TKitForm {
   // The 1043 text of the window's entries (digest: the trader's, or the new password's).
   AnsiString RequestText(const AnsiString& digest, const AnsiString& today) const;
 
+  void bsSkinButton1Click();
   void BtPwdClick();
   void BtCancelPwdClick();
   void TeButton1Click();

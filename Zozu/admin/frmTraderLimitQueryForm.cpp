@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "AdminCommon.h"
 #include "Conditions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -14,16 +15,6 @@
 
 namespace {
 
-const char kMeta[] =
-    "<Meta><TRADERID Align=\"center\">交易员代码</TRADERID><NAME Align=\"center\">交易员名称</NAME>"
-    "<PRODUCTID PK=\"PRODUCTID\" Align=\"center\">产品代码</PRODUCTID><PRODUCTNAME Align=\"center\">产品名称</PRODUCTNAME>"
-    "<BUYLIMIT Align=\"right\" Type=\"number\">买入限额</BUYLIMIT>"
-    "<BUYSUM Align=\"right\" Type=\"number\" Width=\"85\">已用买入限额</BUYSUM>"
-    "<SELLLIMIT Align=\"right\" Type=\"number\">卖出限额</SELLLIMIT>"
-    "<SELLSUM Align=\"right\" Type=\"number\" Width=\"85\">已用卖出限额</SELLSUM>"
-    "<REST Align=\"right\" Type=\"number\">净限额</REST><NETSUM Align=\"right\" Type=\"number\" Width=\"80\">已用净限额</NETSUM>"
-    "</Meta>";
-
 void Do(TListForm& f, void (TTraderLimitQueryForm::*action)()) { (static_cast<TTraderLimitQueryForm&>(f).*action)(); }
 
 ListSpec TraderLimitQuerySpec() {
@@ -32,7 +23,7 @@ ListSpec TraderLimitQuerySpec() {
   s.width = 700;
   s.height = 360;
   s.grid = "TraderAccountQueryGrid";
-  s.meta = kMeta;
+  s.meta = TraderLimitMeta("NAME");
   s.placeGrid = false;
   s.buttons = {
       {"btn_Query", "查  询(&Q)", "", false, "",

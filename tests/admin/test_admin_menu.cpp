@@ -20,7 +20,10 @@ TEST_F(AdminMenu, EachCodeOpensItsWindowOnce) {
     const char* code;
     const char* className;
   } codes[] = {{"JYYGL", "TTraderManageForm"}, {"ZXYH", "TOnlineUserQueryForm"}, {"KLXG", "TDBPassModifyForm"},
-                 {"MZKEDCX", "TfrmCompanyShorts"}, {"MXECX", "TCompanyLimitForm"}};
+                 {"MZKEDCX", "TfrmCompanyShorts"}, {"MXECX", "TCompanyLimitForm"},
+                 {"JYYZHXWGL", "TTraderAccManageForm"}, {"MDSHGGL", "TBuyBackAccountManageForm"},
+                 {"JYSGL", "TCompanyManageForm"}, {"ZHXWGL", "TAccountManageNextDayForm"},
+                 {"ZHXWGLND", "TAccountManageNextDayForm"}};
   for (const Code& c : codes) {
     SCOPED_TRACE(c.code);
     QAction* item = form->GetMenuByKey(c.code);

@@ -1,0 +1,161 @@
+// The trader account assignment and the overnight repo lending accounts through their windows
+// against the simulator: the lists, adding and removing pairs (two pairs sharing an account
+// stay apart), the whole-list saves 1044 and 1075, the save question on switching traders.
+#include "Controls.h"
+#include "Frmtraderaccmanage.h"
+#include "admin_fixture.h"
+
+namespace {
+
+class AccountPairs : public AdminTest {
+ protected:
+  void TearDown() override {
+    traders.reset();
+    lending.reset();
+    AdminTest::TearDown();
+  }
+  TTraderAccManageForm& OpenTraders() {
+    traders = std::make_unique<TTraderAccManageForm>();
+    traders->show();
+    QCoreApplication::processEvents();
+    return *traders;
+  }
+  TBuyBackAccountManageForm& OpenLending() {
+    lending = std::make_unique<TBuyBackAccountManageForm>();
+    lending->show();
+    QCoreApplication::processEvents();
+    return *lending;
+  }
+  static bool SelectRow(TXMLGrid* grid, const AnsiString& key) {
+    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+      if (grid->GetCell(grid->KeyColumn, r) == key) {
+        grid->SelectedRow = r;
+        grid->RestoreSelection(key);
+        return true;
+      }
+    return false;
+  }
+  static std::vector<TAccountPairs::Pair> P(std::initializer_list<TAccountPairs::Pair> l) { return l; }
+  size_t Count(const char* cmd) {
+    size_t n = 0;
+    for (const auto& r : sim->Requests()) n += r.cmd == cmd;
+    return n;
+  }
+  std::unique_ptr<TTraderAccManageForm> traders;
+  std::unique_ptr<TBuyBackAccountManageForm> lending;
+};
+
+TEST_F(AccountPairs, TradersWithoutQueryClerksAndTheFirstTradersPairs) {
+  TTraderAccManageForm& w = OpenTraders();
+  EXPECT_EQ(w.whXMLGrid->ShownCount, 3);
+  EXPECT_FALSE(SelectRow(w.whXMLGrid, "T10104"));  // the query clerk
+  EXPECT_EQ(w.TRADERID->Text(), "T10101");
+  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}, {"A101000001", "11003"}}));
+  EXPECT_EQ(w.Pairs->XWXMLGrid->ShownCount, 3);
+  EXPECT_EQ(w.Pairs->XWXMLGrid->GetCell(3, w.Pairs->XWXMLGrid->FirstDataRow), "是");
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(AccountPairs, PairsSharingAnAccountStayApartAndTheListIsSavedWhole) {
+  TTraderAccManageForm& w = OpenTraders();
+  // The pair is there already.
+  ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000001|11003"));
+  w.bsSkinButton3->click();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"已经有了该账户交易单元号了!"});
+  // Only the chosen one of the two pairs of A101000001 goes.
+  ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000001|11003"));
+  w.bsSkinButton4->click();
+  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}}));
+  (*boxes)->Clear();
+  w.btn_commit->click();
+  EXPECT_EQ(LastCmd(), "1044");
+  EXPECT_EQ(sim->Requests().back().msg, "T10101~11001~A101000001~T10101~11002~A101000002");
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"对交易员T10101账户设置成功!"});
+  // Nothing changed since: only the message.
+  (*boxes)->Clear();
+  const size_t sent = sim->Requests().size();
+  w.btn_commit->click();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
+  EXPECT_EQ(sim->Requests().size(), sent);
+  // Every pair removed: the trader and two empty fields.
+  while (!w.Pairs->Pairs().empty()) {
+    ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, w.Pairs->Pairs()[0].first + "|" + w.Pairs->Pairs()[0].second));
+    w.bsSkinButton4->click();
+  }
+  w.btn_commit->click();
+  EXPECT_EQ(sim->Requests().back().msg, "T10101~~");
+}
+
+TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
+  TTraderAccManageForm& w = OpenTraders();
+  ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000002|11002"));
+  w.bsSkinButton4->click();
+  (*boxes)->SetAnswer(MessageNo);
+  ASSERT_TRUE(SelectRow(w.whXMLGrid, "T10102"));
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"你是否要保存对交易员T10101设置的账户?"});
+  EXPECT_EQ(Count("1044"), 0u);
+  EXPECT_EQ(w.TRADERID->Text(), "T10102");
+  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}}));
+  // Yes saves the shown trader's list before the next one loads.
+  (*boxes)->Clear();
+  (*boxes)->SetAnswer(MessageYes);
+  ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000002|11002"));
+  w.bsSkinButton3->click();
+  ASSERT_TRUE(SelectRow(w.whXMLGrid, "T10101"));
+  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"你是否要保存对交易员T10102设置的账户?", "对交易员T10102账户设置成功!"}));
+  EXPECT_EQ(Count("1044"), 1u);
+  EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
+  // A refused save shows the server's text and puts its list back.
+  sim->RegisterCommand("1044", [](exsim::Call&) { return exsim::Reply::AppError("E", "拒绝"); }, "MaintainServlet");
+  ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000001|11001"));
+  w.bsSkinButton4->click();
+  (*boxes)->Clear();
+  w.btn_commit->click();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("，请重新设置!"), AnsiString::npos);
+  EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
+  EXPECT_EQ(LastCmd(), "3012T10101");
+}
+
+TEST_F(AccountPairs, TypeZSeesOnlyHimself) {
+  Start("zuser");
+  TTraderAccManageForm& w = OpenTraders();
+  EXPECT_EQ(w.whXMLGrid->ShownCount, 1);
+  EXPECT_EQ(w.TRADERID->Text(), me->id);
+}
+
+TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
+  InitData.ParticipantInfo() = " 101 ~x~M~31";
+  TBuyBackAccountManageForm& w = OpenLending();
+  EXPECT_EQ(Count("3011101"), 1u);
+  EXPECT_EQ(Count("3072 101 "), 1u);
+  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000002", "11002"}}));
+  // Nothing changed: the message, and the window stays.
+  w.btn_commit->click();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
+  EXPECT_TRUE(w.isVisible());
+  (*boxes)->Clear();
+  ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000002|11002"));
+  w.TeButton1->click();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"已经有了该账户交易单元号了!"});
+  ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000001|11001"));
+  w.TeButton1->click();
+  (*boxes)->Clear();
+  w.btn_commit->click();
+  EXPECT_EQ(LastCmd(), "1075");
+  EXPECT_EQ(sim->Requests().back().msg, " 101 ~11002~A101000002~ 101 ~11001~A101000001");
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
+  EXPECT_FALSE(w.isVisible());
+  lending.release();  // closing freed it
+  // Every pair removed: the participant and three empty fields.
+  TBuyBackAccountManageForm& again = OpenLending();
+  EXPECT_EQ(again.Pairs->Pairs().size(), 2u);
+  while (!again.Pairs->Pairs().empty()) {
+    ASSERT_TRUE(SelectRow(again.Pairs->XMLGrid2, again.Pairs->Pairs()[0].first + "|" + again.Pairs->Pairs()[0].second));
+    again.TeButton2->click();
+  }
+  again.btn_commit->click();
+  EXPECT_EQ(sim->Requests().back().msg, " 101 ~~~");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The participant's accounts and trading units and their entry window through the windows
+// against the simulator: numbering and count, the buttons by role and market-maker flag, the
+// delete after its question, the chosen pair after a re-query, the entry checks in both modes.
+#include <QTimer>
+
+#include "Controls.h"
+#include "Frmaccountmanagenextday.h"
+#include "TextFields.h"
+#include "XmlGrid.h"
+#include "admin_fixture.h"
+
+namespace {
+
+class FirmAccounts : public AdminTest {
+ protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    saved = TAddAccountFirmForm::RunModal;
+  }
+  void TearDown() override {
+    TAddAccountFirmForm::RunModal = saved;
+    w.reset();
+    AdminTest::TearDown();
+  }
+  TAccountManageNextDayForm& Open() {
+    w = std::make_unique<TAccountManageNextDayForm>();
+    w->show();
+    QCoreApplication::processEvents();
+    return *w;
+  }
+  // Clicks the row of the pair.
+  bool Click(const AnsiString& seat, const AnsiString& account) {
+    for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r)
+      if (w->Grid->GetCell(1, r) == seat && w->Grid->GetCell(2, r) == account) {
+        w->Grid->SelectedRow = r;
+        w->Grid->RestoreSelection("");
+        return true;
+      }
+    return false;
+  }
+  bool Enabled(const char* button) { return w->Button(button)->isEnabled(); }
+  std::unique_ptr<TAccountManageNextDayForm> w;
+  std::function<void(TAddAccountFirmForm&)> saved;
+};
+
+TEST_F(FirmAccounts, ListedNumberedAndTheButtonsFollowTheFlag) {
+  TAccountManageNextDayForm& f = Open();
+  EXPECT_EQ(LastCmd(), "3011101");
+  ASSERT_EQ(f.Grid->ShownCount, 3);
+  EXPECT_EQ(f.RecordsCount->Caption(), "共查询到3条记录");
+  EXPECT_TRUE(Enabled("BtnAdd"));
+  ASSERT_TRUE(Click("11001", "A101000001"));
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "0");
+  EXPECT_EQ(f.COMPANY_ID->Text(), "101");
+  EXPECT_FALSE(Enabled("BtnDelete"));
+  EXPECT_FALSE(f.AccountID_M->isHidden());
+  EXPECT_TRUE(f.ACCOUNTID->isHidden());
+  ASSERT_TRUE(Click("11003", "A101000001"));
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "2");
+  EXPECT_TRUE(Enabled("BtnDelete"));
+  EXPECT_TRUE(f.AccountID_M->isHidden());
+  EXPECT_FALSE(f.ACCOUNTID->isHidden());
+}
+
+TEST_F(FirmAccounts, OtherRolesOnlyLook) {
+  for (const char* user : {"zuser", "muser"}) {
+    SCOPED_TRACE(user);
+    Start(user);
+    Open();
+    EXPECT_FALSE(Enabled("BtnAdd"));
+    ASSERT_GT(w->Grid->ShownCount, 0);
+    w->Grid->SelectedRow = w->Grid->FirstDataRow;
+    w->Grid->RestoreSelection("");
+    EXPECT_FALSE(Enabled("BtnAdd"));
+    EXPECT_FALSE(Enabled("BtnDelete"));
+  }
+}
+
+TEST_F(FirmAccounts, DeleteAfterItsQuestionAndTheTargetAfterARequery) {
+  TAccountManageNextDayForm& f = Open();
+  ASSERT_TRUE(Click("11002", "A101000002"));
+  (*boxes)->SetAnswer(MessageNo);
+  const size_t sent = sim->Requests().size();
+  f.Button("BtnDelete")->click();
+  EXPECT_EQ(sim->Requests().size(), sent);
+  ASSERT_EQ(Texts(), std::vector<AnsiString>{"是否删除？"});
+  EXPECT_EQ((*boxes)->Boxes()[0].caption, "删除确认");
+  (*boxes)->Clear();
+  (*boxes)->SetAnswer(MessageYes);
+  f.Button("BtnDelete")->click();
+  const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
+  EXPECT_EQ(r.cmd, "1039");
+  EXPECT_EQ(r.msg, "101~11002~A101000002~N");
+  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"是否删除？", "提交成功!"}));
+  // The deleted pair is gone: nothing is the target of 删除 any more.
+  EXPECT_EQ(f.Grid->ShownCount, 2);
+  EXPECT_TRUE(f.Target().empty());
+  EXPECT_FALSE(Enabled("BtnDelete"));
+  // A pair still listed after the query stays the target under its new number.
+  ASSERT_TRUE(Click("11003", "A101000001"));
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "1");
+  sim->WithTable("firmaccounts", [](exsim::Table* t) {
+    t->rows.insert(t->rows.begin(), std::vector<AnsiString>{"101", "A101000009", "11009", "N"});
+  });
+  f.Button("BtnQuery")->click();
+  EXPECT_EQ(f.Grid->ShownCount, 3);
+  EXPECT_EQ(GetRootAttribute(f.Target(), "ACCOUNT_ID", ""), "A101000001");
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEAT_ID", ""), "11003");
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "2");
+  EXPECT_TRUE(Enabled("BtnDelete"));
+  // A market-maker pair is refused by the server as well.
+  (*boxes)->Clear();
+  ASSERT_TRUE(Click("11001", "A101000001"));
+  EXPECT_FALSE(Enabled("BtnDelete"));
+}
+
+TEST_F(FirmAccounts, AnEmptyReplyEmptiesTheList) {
+  TAccountManageNextDayForm& f = Open();
+  ASSERT_TRUE(Click("11003", "A101000001"));
+  sim->RegisterCommand("3011", [](exsim::Call&) { return exsim::Reply::Text("  "); }, "QueryServlet");
+  f.BtnQueryClick();
+  EXPECT_TRUE(f.Grid->IsEmpty());
+  EXPECT_EQ(f.RecordsCount->Caption(), "共查询到0条记录");
+  EXPECT_EQ(f.SEAT_ID->Text(), "");
+  EXPECT_FALSE(Enabled("BtnDelete"));
+}
+
+TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
+  struct Case {
+    const char *unit, *account, *message;
+  } cases[] = {
+      {"11002", "A10100000", "账户代码不合法，请重新输入"},
+      {"11002", "A1010000001", "账户代码不合法，请重新输入"},
+      {"11002", "A10100000!", "账户代码不合法，请重新输入"},
+      {"1a002", "A101000009", "交易单元号不合法，请重新输入"},
+      {"12345", "A101000009", "交易单元号错误，请重新选择！"},
+  };
+  TAccountManageNextDayForm& f = Open();
+  TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
+    d.SEAT_IDChange();
+    EXPECT_FALSE(d.ManualMode());
+    EXPECT_EQ(d.SEAT_ID->Items.Count(), 3);
+    EXPECT_EQ(d.SEAT_ID->Text(), "11001");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.message);
+      (*boxes)->Clear();
+      d.SEAT_ID->SetText(c.unit);
+      d.ACCOUNT_ID->SetText(c.account);
+      d.BtnAdd->click();
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
+    }
+    // No to the question sends nothing, but the account is remembered.
+    (*boxes)->Clear();
+    (*boxes)->SetAnswer(MessageNo);
+    d.SEAT_ID->SetText("11002");
+    d.ACCOUNT_ID->SetText("A101000009");
+    const size_t sent = sim->Requests().size();
+    d.BtnAdd->click();
+    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(d.ACCOUNT_ID->Items.IndexOf("A101000009"), 0);
+    (*boxes)->Clear();
+    (*boxes)->SetAnswer(MessageYes);
+    d.BtnAdd->click();
+    EXPECT_EQ(LastCmd(), "1037");
+    EXPECT_EQ(sim->Requests().back().msg, "101~11002~A101000009~N");
+    EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要执行新增操作吗？", "提交成功!"}));
+    EXPECT_EQ(d.ACCOUNT_ID->Items.Count(), 1);
+  };
+  f.Button("BtnAdd")->click();
+  EXPECT_EQ(LastCmd(), "3011101");
+  EXPECT_EQ(f.Grid->ShownCount, 4);
+}
+
+TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
+  TAccountManageNextDayForm& f = Open();
+  InitData.ParticipantInfo() = "901~x~N~31";
+  TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
+    d.show();
+    EXPECT_TRUE(d.ManualMode());
+    EXPECT_FALSE(d.Timer1->isActive());
+    EXPECT_FALSE(d.ED_SEAT_ID->isHidden());
+    EXPECT_TRUE(d.SEAT_ID->isHidden());
+    const std::pair<const char*, const char*> bad[] = {{"1234", "交易单元号不合法，请重新输入"},
+                                                       {"12a45", "交易单元号不合法，请重新输入"}};
+    for (const auto& [unit, message] : bad) {
+      (*boxes)->Clear();
+      d.ED_SEAT_ID->SetText(unit);
+      d.ED_ACCOUNT_ID->SetText("ABCDEFGHIJ");
+      d.BtnAdd->click();
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{message});
+    }
+    (*boxes)->Clear();
+    (*boxes)->SetAnswer(MessageYes);
+    d.ED_SEAT_ID->SetText("12345");
+    d.BtnAdd->click();
+    EXPECT_EQ(sim->Requests().back().msg, "901~12345~ABCDEFGHIJ~N");
+    d.close();
+  };
+  auto units = [&] {
+    const std::vector<exsim::Request> all = sim->Requests();
+    return std::count_if(all.begin(), all.end(), [](const exsim::Request& r) { return r.cmd.rfind("3036", 0) == 0; });
+  };
+  const auto before = units();
+  f.Button("BtnAdd")->click();
+  EXPECT_EQ(units(), before);
+  // List mode with no trading units: a valid account fails on the trading unit.
+  InitData.ParticipantInfo() = "101~x~M~31";
+  sim->RegisterCommand("3036", [](exsim::Call&) { return exsim::Reply::Text(""); }, "QueryServlet");
+  TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
+    d.SEAT_IDChange();
+    EXPECT_EQ(d.SEAT_ID->Items.Count(), 0);
+    EXPECT_EQ(d.SEAT_ID->Text(), "请选择席位代码");
+    (*boxes)->Clear();
+    d.ACCOUNT_ID->SetText("A101000009");
+    d.BtnAdd->click();
+    EXPECT_EQ(Texts(), std::vector<AnsiString>{"交易单元号不合法，请重新输入"});
+  };
+  f.Button("BtnAdd")->click();
+}
+
+}  // namespace

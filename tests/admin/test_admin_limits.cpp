@@ -1,0 +1,218 @@
+// The trader limit management through its window and its dialog against the simulator: the
+// load and the whole-list save as 1060, the dialog's checks in their order, the add and delete
+// refusals, the unsaved-changes question and a row whose names hold markup.
+#include "Controls.h"
+#include "Frmlimitmanage.h"
+#include "Frmtradermanage.h"
+#include "TextFields.h"
+#include "XmlGrid.h"
+#include "admin_fixture.h"
+
+namespace {
+
+class LimitManage : public AdminTest {
+ protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    saved = TTraderLimitAddForm::RunModal;
+    AnsiString products;
+    for (const auto& [code, name] : sim->scenario().products) products += (products.empty() ? "" : "^") + code + "~" + name;
+    InitData.ProductList() = products + "^04~权证^05~质押式回购";
+  }
+  void TearDown() override {
+    TTraderLimitAddForm::RunModal = saved;
+    if (WindowManager)
+      for (const char* key : {TLimitManageForm::Key, TTraderLimitAddForm::AddKey, TTraderLimitAddForm::UpdateKey})
+        if (QWidget* w = WindowManager->GetWindow(key)) delete w;
+    list.reset();
+    AdminTest::TearDown();
+  }
+  // Opens the limits of trader from the trader list's 限额设置.
+  TLimitManageForm* Open(const AnsiString& trader) {
+    if (!list) {
+      list = std::make_unique<TTraderManageForm>();
+      list->show();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(list->SelectKey(trader));
+    list->LimitManageClick();
+    return qobject_cast<TLimitManageForm*>(WindowManager->GetWindow(TLimitManageForm::Key));
+  }
+  // The dialog, when it opens, gets the three limits and its 确定.
+  void Answer(const char* buy, const char* sell, const char* rest) {
+    TTraderLimitAddForm::RunModal = [this, buy, sell, rest](TTraderLimitAddForm& d) {
+      dialogs.push_back(ToGbk(d.windowTitle()));
+      seen = GroupBoxToRecordText(d);
+      d.BUYLIMIT->SetText(buy);
+      d.SELLLIMIT->SetText(sell);
+      d.REST->SetText(rest);
+      d.btn_commit->click();
+    };
+  }
+  static AnsiString GroupBoxToRecordText(TTraderLimitAddForm& d) {
+    AnsiString r;
+    for (TbsSkinEdit* e : {d.TRADERID, d.TRADERNAME, d.PRODUCTID, d.PRODUCTNAME, d.BUYSUM, d.SELLSUM, d.NETSUM})
+      r += e->Text() + "|";
+    return r;
+  }
+  AnsiString Cell(TLimitManageForm* w, const AnsiString& product, const char* field) {
+    const int at = w->FindRow(product);
+    return at < 0 ? "?" : GetRootAttribute(w->Rows()[at], field, "?");
+  }
+  std::unique_ptr<TTraderManageForm> list;
+  std::function<void(TTraderLimitAddForm&)> saved;
+  std::vector<AnsiString> dialogs;
+  AnsiString seen;
+};
+
+TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
+  TLimitManageForm* w = Open("T10101");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(LastCmd(), "3028T10101");
+  EXPECT_EQ(w->TRADERID->Text(), "T10101");
+  EXPECT_FALSE(w->TRADERID->isEnabled());
+  ASSERT_EQ(w->Rows().size(), 2u);
+  EXPECT_EQ(Cell(w, "03", "BUYLIMIT"), "600");
+  // The products without 04 and 05.
+  std::vector<AnsiString> items;
+  for (int i = 0; i < w->PRODUCTNAME->Items.Count(); ++i) items.push_back(w->PRODUCTNAME->Items[i]);
+  EXPECT_EQ(std::count(items.begin(), items.end(), "权证"), 0);
+  EXPECT_EQ(std::count(items.begin(), items.end(), "质押式回购"), 0);
+  EXPECT_FALSE(w->Modified());
+  // A third product added through the dialog: its used amounts are empty.
+  w->PRODUCTNAME->SetText("地方政府债");
+  EXPECT_EQ(w->PRODUCTID->Text(), "02");
+  Answer("10", "20", " 5");
+  w->Button("TeButton2")->click();
+  EXPECT_EQ(dialogs, std::vector<AnsiString>{"交易员限额添加"});
+  EXPECT_EQ(seen, "T10101|" + sim->scenario().FindTrader("zuser")->name + "|02|地方政府债||||");
+  ASSERT_EQ(w->Rows().size(), 3u);
+  EXPECT_TRUE(w->Modified());
+  EXPECT_TRUE(Texts().empty());
+  w->Button("btn_OK")->click();
+  const exsim::Request r = sim->Requests().back();
+  EXPECT_EQ(r.cmd, "1060");
+  EXPECT_EQ(r.msg, "T10101~01~1000~100~800~50~500~50~T10101~03~600~0~600~0~300~0~T10101~02~10~~20~~ 5~");
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
+  EXPECT_FALSE(w->Modified());
+  // The simulator holds the three limits now, the used amounts its own.
+  (*boxes)->Clear();
+  sim->WithTable("traderlimits", [](exsim::Table* t) {
+    int n = 0;
+    for (auto& row : t->rows)
+      if (t->Value(row, "TRADERID") == "T10101") ++n;
+    EXPECT_EQ(n, 3);
+  });
+  // Closing after the save asks nothing.
+  w->Button("btn_exit")->click();
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(LimitManage, TheDialogsChecksInTheirOrder) {
+  struct Case {
+    const char *buy, *sell, *rest, *message;
+  } cases[] = {
+      {" ", "1", "1", "请设置买入额度!"},
+      {"1", "", "1", "请设置卖出额度!"},
+      {"abc", "1", "", "请设置买卖净额度!"},
+      {"abc", "1", "1", "abc不是正确的数值！"},
+      {"-1", "1", "1", "买入额度不能为负数!"},
+      {"1", "x1", "1", "x1不是正确的数值！"},
+      {"1", "-2", "1", "卖出额度不能为负数!"},
+      {"1", "1", "1.5", "1.5不是正确的数值！"},
+      {"1", "1", "-3", "买卖净额度不能为负数!"},
+  };
+  TLimitManageForm* w = Open("T10101");
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    (*boxes)->Clear();
+    bool stayed = false;
+    TTraderLimitAddForm::RunModal = [&](TTraderLimitAddForm& d) {
+      d.BUYLIMIT->SetText(c.buy);
+      d.SELLLIMIT->SetText(c.sell);
+      d.REST->SetText(c.rest);
+      d.btn_commit->click();
+      stayed = true;
+    };
+    ASSERT_TRUE(w->SelectKey("01"));
+    w->ModifyClick();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
+    EXPECT_EQ(Cell(w, "01", "BUYLIMIT"), "1000");
+  }
+}
+
+TEST_F(LimitManage, AddRefusalsDeleteAndTheUnsavedChangesQuestion) {
+  TLimitManageForm* w = Open("T10101");
+  ASSERT_NE(w, nullptr);
+  bool opened = false;
+  TTraderLimitAddForm::RunModal = [&](TTraderLimitAddForm&) { opened = true; };
+  w->Button("TeButton2")->click();
+  w->PRODUCTNAME->SetText("国债");
+  w->Button("TeButton2")->click();
+  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择产品!", "该产品已有限额！"}));
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(w->Modified());
+  // A cancelled dialog marks the list all the same; the close button asks, No stays.
+  w->PRODUCTNAME->SetText("企业债");
+  (*boxes)->Clear();
+  ASSERT_TRUE(w->SelectKey("03"));
+  w->Button("TeButton3")->click();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(w->Modified());
+  (*boxes)->SetAnswer(MessageNo);
+  w->Button("btn_exit")->click();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"您对该交易员设置的产品限额,必须保存才能生效.您确定要退出吗?"});
+  EXPECT_TRUE(w->isVisible());
+  // Delete after its question; the row at the same place becomes the selection.
+  (*boxes)->Clear();
+  (*boxes)->SetAnswer(MessageYes);
+  ASSERT_TRUE(w->SelectKey("01"));
+  w->Button("TeButton4")->click();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"您确定要删除吗?"});
+  ASSERT_EQ(w->Rows().size(), 1u);
+  EXPECT_EQ(w->SelectedKey(), "03");
+  w->Button("TeButton4")->click();
+  EXPECT_TRUE(w->Rows().empty());
+  // Modify and delete on the empty list do nothing; the save empties the trader's list.
+  (*boxes)->Clear();
+  opened = false;
+  w->Button("TeButton3")->click();
+  w->Button("TeButton4")->click();
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(Texts().empty());
+  w->Button("btn_OK")->click();
+  EXPECT_EQ(sim->Requests().back().msg, "T10101~~~~~~~");
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
+  (*boxes)->Clear();
+  w->Button("btn_exit")->click();
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(LimitManage, ModifyKeepsTheRowsNamesAndUsedAmountsAlsoWithMarkup) {
+  sim->WithTable("traderlimits", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "TRADERID") == "T10101") row[t->Column("NAME")] = "A&B\"C<";
+  });
+  TLimitManageForm* w = Open("T10101");
+  ASSERT_NE(w, nullptr);
+  // Right after loading, 修改 opens the first row without a click.
+  Answer("7", "8", "9");
+  w->Button("TeButton3")->click();
+  EXPECT_EQ(dialogs, std::vector<AnsiString>{"交易员限额修改"});
+  const AnsiString first = w->SelectedKey();
+  EXPECT_EQ(seen, "T10101|A&B\"C<|" + first + "|" + Cell(w, first, "PRODUCTNAME") + "|" + Cell(w, first, "BUYSUM") +
+                      "|" + Cell(w, first, "SELLSUM") + "|" + Cell(w, first, "NETSUM") + "|");
+  EXPECT_EQ(Cell(w, first, "BUYLIMIT"), "7");
+  EXPECT_EQ(Cell(w, first, "TRADERNAME"), "A&B\"C<");
+  ASSERT_EQ(w->Rows().size(), 2u);
+  // A refused save keeps the list modified.
+  sim->RegisterCommand("1060", [](exsim::Call&) { return exsim::Reply::AppError("E", "保存失败"); }, "MaintainServlet");
+  w->Button("btn_OK")->click();
+  EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_TRUE(w->Modified());
+}
+
+}  // namespace
