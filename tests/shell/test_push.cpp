@@ -435,6 +435,7 @@ TEST_F(Push, PushedRequestsForQuoteGetTheirCountdownAndABadTimeIsSkipped) {
   FunctionTable().AddResidentWindow("TRfqInfoForm", [](QWidget*) { return WindowWithGrids({{"RfqGrid", kRfqMeta}}); },
                                     {}, true);
   LogIn("zuser", "zpass");
+  form->sysTime->stop();  // the countdown is read against a clock that must not tick meanwhile
   ServerDateTime = "2024-01-02 10:02:00";
   InitData.SystemStatus() = "O~2~3";
   TXMLGrid* g = GridOf(form->ResidentWindow("TRfqInfoForm"), "RfqGrid");
