@@ -5,9 +5,7 @@
 #include <QVBoxLayout>
 
 #include "FloatFormat.h"
-#include "HttpClient.h"
 #include "Messages.h"
-#include "ServletPaths.h"
 #include "SettlementBlock.h"
 #include "WindowFields.h"
 
@@ -18,7 +16,7 @@ void FocusQuoteBoard() {
   if (board && board->isVisible()) board->setFocus();
 }
 
-TBoqBuyTradeForm::TBoqBuyTradeForm(QWidget* owner) : TKitForm(owner, "成交确认", 435, 383) {
+TBoqBuyTradeForm::TBoqBuyTradeForm(QWidget* owner) : TQuoteDealWindow(owner, "成交确认", 435, 383) {
   setFixedSize(435, 383);
   btn_commit->SetCaption("确定(&N)");
   BOQ_BONDID = FieldEdit(this, "BOQ_BONDID", false, true);
@@ -113,22 +111,10 @@ void TBoqBuyTradeForm::btn_commitClick(QObject*) {
     if (Trim(BOQ_BUY_COMPANYID->Text()) == "匿名" && product == "21" &&
         !AskOk(this, "您正在参与特定债券匿名报价的卖出交易。请确认拟转让债券份额与该只债券的其他份额不存在权利义务差异事项。如不能确认的，请采取其他交易方式。"))
       return;
-    const AnsiString text = DealRequest();
-    if (!AskOk(this, "是否要成交该条报价信息？")) return;
-    http->SetParameter("msg", text);
-    http->SetParameter("cmd", "1003");
-    http->Send(servlet::kQuote, text);
-    (void)http->GetResult();
-    ShowInfoOwned(nullptr, "交易成功！");
-    close();
+    ConfirmDeal(DealRequest());
   } catch (const std::exception& e) {
     ShowException(e);
   }
-}
-
-void TBoqBuyTradeForm::FormClose(QObject* Sender, TCloseAction& Action) {
-  FocusQuoteBoard();
-  TKitForm::FormClose(Sender, Action);
 }
 
 QWidget* CreateBoqBuyTradeForm() { return new TBoqBuyTradeForm(); }

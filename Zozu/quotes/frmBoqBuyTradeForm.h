@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "Controls.h"
-#include "FormBases.h"
+#include "QuoteDealWindow.h"
 #include "SpinEdit.h"
 
 class TSettlementBlock;
 
-class TBoqBuyTradeForm : public TKitForm {
+class TBoqBuyTradeForm : public TQuoteDealWindow {
   Q_OBJECT
  public:
   explicit TBoqBuyTradeForm(QWidget* owner = nullptr);
@@ -34,7 +34,6 @@ class TBoqBuyTradeForm : public TKitForm {
   // The declaration text of 1003 (checks first; raises with their message).
   AnsiString DealRequest();
   void btn_commitClick(QObject* Sender) override;
-  void FormClose(QObject* Sender, TCloseAction& Action) override;
 };
 
 QWidget* CreateBoqBuyTradeForm();
