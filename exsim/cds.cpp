@@ -15,6 +15,8 @@
 //         Both on a declaration awaiting the session trader: "" and the "K~D~" removal push
 //         to the session trader; else "!!!".
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 
 #include "commands.h"
@@ -673,6 +675,54 @@ Reply Declarations3175(Call& c) {
   return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
 }
 
+// 3177 + "from~to~" (yyyymmdd): the contract summary of table cdscontracts, one record a trade
+// date of the range in date order: per rating bucket of the reference entity (CDS_RANK "1", "2",
+// the others) the bucket's code, its notional and the notional-weighted protection rate; then the
+// day's notional. 11 fields, no header.
+Reply Summary3177(Call& c) {
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  if (f.size() != 3 || !f[2].empty()) return Reply::AppError("E3177", "查询条件错误");
+  const AnsiString from = IsoDay(Trim(f[0])), to = IsoDay(Trim(f[1]));
+  if (from.empty() || to.empty()) return Reply::AppError("E3177", "日期错误");
+  struct Bucket {
+    double capital = 0, weighted = 0;
+  };
+  std::map<std::string, std::array<Bucket, 3>> days;
+  c.server.WithTable("cdscontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const AnsiString day = Trim(t->Value(row, "EXEC_DATE")).substr(0, 10);
+      if (day < from || day > to) continue;
+      const AnsiString rank = Trim(t->Value(row, "REFERENCELEVEL"));
+      Bucket& b = days[day][rank == "1" ? 0 : rank == "2" ? 1 : 2];
+      const double capital = std::atof(t->Value(row, "CAPITAL").c_str());
+      b.capital += capital;
+      b.weighted += capital * std::atof(t->Value(row, "PROTECTRATE").c_str());
+    }
+  });
+  auto number = [](double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return std::string(text);
+  };
+  std::vector<std::string> records;
+  for (const auto& [day, buckets] : days) {
+    std::vector<std::string> v = {day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)};
+    double total = 0;
+    const char* codes[] = {"1", "2", "3"};
+    for (size_t i = 0; i < 3; ++i) {
+      const Bucket& b = buckets[i];
+      v.push_back(codes[i]);
+      v.push_back(number(b.capital));
+      v.push_back(number(b.capital > 0 ? b.weighted / b.capital : 0));
+      total += b.capital;
+    }
+    v.push_back(number(total));
+    records.push_back(Join(v, '~'));
+  }
+  return Reply::Text(Join(records, '^'));
+}
+
 }  // namespace
 
 AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo) {
@@ -712,6 +762,7 @@ void RegisterCdsCommands(Server& server) {
   server.RegisterCommand("1217", [](Call& c) { return Answer(c, "1217"); }, "QuoteServlet");
   server.RegisterCommand("3171", Contracts, "QueryServlet");
   server.RegisterCommand("3175", Declarations3175, "QueryServlet");
+  server.RegisterCommand("3177", Summary3177, "QueryServlet");
   for (const Lifecycle* l : {&kTermination, &kEventSettle, &kCloseOut}) {
     server.RegisterCommand(l->query, [l](Call& c) { return OwnLifecycle(*l, c); }, "QueryServlet");
     server.RegisterCommand(l->declare, [l](Call& c) { return DeclareLifecycle(*l, c); }, "QuoteServlet");

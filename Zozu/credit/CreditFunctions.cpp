@@ -12,6 +12,7 @@
 #include "Frmcdxtrademanage.h"
 #include "Functions.h"
 #include "Notify.h"
+#include "frmCDSContractQuery.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTradeConfirmManageForm.h"
 #include "frmCDXContractQuery.h"
@@ -31,6 +32,10 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                   TCDSSettleManage::Key, TFunctionTable::After::RefreshData);
   table.AddWindow(TCDSDealQuery::Key, [] { return static_cast<QWidget*>(new TCDSDealQuery()); }, TCDSDealQuery::Key);
   table.AddWindow(TCDSEventQuery::Key, [] { return static_cast<QWidget*>(new TCDSEventQuery()); }, TCDSEventQuery::Key);
+  table.AddWindow(TCDSContractQuery::Key, [] { return static_cast<QWidget*>(new TCDSContractQuery()); },
+                  TCDSContractQuery::Key);
+  table.AddWindow(TCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCoreCompanyForm()); },
+                  TCoreCompanyForm::Key);
   RegisterInboxWindow(table, TCDSTradeConfirmManageForm::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDSTradeConfirmManageForm(owner)); });
   RegisterInboxWindow(table, TCDSTerminalConfirmManage::Spec(),
