@@ -500,8 +500,13 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     std::vector<std::string> bonds = Split(f[16], '*');
     if (!bonds.empty() && bonds.back().empty()) bonds.pop_back();
     if (std::to_string(bonds.size()) != f[15]) return Reply::AppError(code, "结算债券个数错误");
-    for (const std::string& b : bonds)
-      if (ShortName(s, Trim(Split(b, '`')[0])).empty()) return Reply::AppError(code, "结算债券不存在");
+    AnsiString reference;  // as the counterparty's inbox lists them: code`name`amount*
+    for (const std::string& b : bonds) {
+      const std::vector<std::string> item = Split(b, '`');
+      const AnsiString bond = Trim(item[0]), name = ShortName(s, bond);
+      if (name.empty()) return Reply::AppError(code, "结算债券不存在");
+      reference += bond + "`" + name + "`" + (item.size() > 1 ? Trim(item[1]) : AnsiString()) + "*";
+    }
     values["PAYDEBT"] = f[6];
     values["DEBTSPE"] = f[7];
     values["SPEMEMO"] = f[8];
@@ -510,7 +515,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     values["TOTALVALUE"] = f[12];
     values["PAYMODE"] = f[13];
     values["RATE"] = f[14];
-    values["REFERENCE"] = f[16];
+    values["REFERENCE"] = reference;
     values["MEMO"] = f[17];
   }
   values["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));

@@ -71,7 +71,9 @@ void TCDSEventConfirm::Fill() {
   edtSettleAmount->SetText(Attr("TERAMOUNT"));
   e->edtTotalValue->SetText(Attr("AMOUNT"));
   e->anyDebt->SetText(Attr("SPEMEMO"));
-  TCDSContractPages::ShowCaption(e->edtDebtInterest, "CDS_DEBT", Attr("INTERESTPAY"));
+  e->edtDebtInterest->Items.Clear();
+  e->edtDebtInterest->Items.Add(caption("CDS_DEBT", Attr("INTERESTPAY")));
+  e->edtDebtInterest->SetItemIndex(0);
   edtPayWay->SetText(caption("CDS_FRONTPAY", Attr("PAYROAD")));
   e->memo->SetText(Attr("MEMO"));
   e->LoadBonds(Attr("REFERENCE", true), BondRowCounter);

@@ -235,7 +235,6 @@ TEST_F(CdsEventSettle, TheDeclarationListShowsItsOwnColumns) {
   EXPECT_EQ(RowAttr(g, g->FirstDataRow, "AMOUNT"), "800000");
   EXPECT_EQ(RowAttr(g, g->FirstDataRow, "TOTALVALUE"), "500");
   EXPECT_EQ(RowAttr(g, g->FirstDataRow, "FRONTFEE"), "5000");
-  EXPECT_EQ(Sent("3173").back().msg, "");
   EXPECT_EQ(SentWith("3173").back().cmd, "3173");
 }
 

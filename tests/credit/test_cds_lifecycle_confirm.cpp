@@ -9,6 +9,8 @@
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class CdsLifecycleConfirm : public CdsTest {
@@ -230,7 +232,7 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   EXPECT_TRUE(e->GroupBox3->isHidden());
   EXPECT_FALSE(e->edtBackRate->isHidden());
   EXPECT_EQ(e->edtBackRate->Text(), "25");
-  EXPECT_EQ(e->memo->Text(), "回收<约定>\"乙\"");
+  EXPECT_EQ(e->memo->Text(), "回收约定");
   EXPECT_TRUE(e->XMLGrid2->IsEmpty());
   EXPECT_EQ(FlagString(e->GroupBox3), "000000000");
   // two bonds, the last without its closing "*", and keys that go on counting

@@ -2,6 +2,7 @@
 // close-outs fill the resident inbox of their kind by request number and blink its lamp until
 // the last removal; the function code shows the inbox.
 #include "InboxForm.h"
+#include "Messages.h"
 #include "Notify.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -31,6 +32,7 @@ class CdsLifecycleInbox : public TerminalTest {
 };
 
 TEST_F(CdsLifecycleInbox, PushesAddUpdateAndRemoveRowsOfTheirKind) {
+  ScopedMessageRecorder boxes;  // the login's own reminders
   LogIn("quser", "qpass");
   struct Kind {
     char letter;
