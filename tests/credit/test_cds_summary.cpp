@@ -44,10 +44,10 @@ TEST_F(CdsSummary, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
   w.BtnQueryAll->click();
   ASSERT_EQ(Column(w.XMLGrid1, 1), std::vector<AnsiString>{"20240101"});
   EXPECT_EQ(Column(w.XMLGrid1, 2), std::vector<AnsiString>{"AAA"});
-  EXPECT_EQ(Column(w.XMLGrid1, 3), std::vector<AnsiString>{"1000.00"});
+  EXPECT_EQ(Column(w.XMLGrid1, 3), std::vector<AnsiString>{"30000.00"});  // the day's AAA contracts
   EXPECT_EQ(Column(w.XMLGrid1, 4), std::vector<AnsiString>{"120.00"});
   EXPECT_EQ(Column(w.XMLGrid1, 5), std::vector<AnsiString>{"AA+"});
-  EXPECT_EQ(Column(w.XMLGrid1, 11), std::vector<AnsiString>{"1000.00"});
+  EXPECT_EQ(Column(w.XMLGrid1, 11), std::vector<AnsiString>{"30000.00"});
 }
 
 TEST_F(CdsSummary, TheCoreParticipantsAreTheOwnParticipants) {
