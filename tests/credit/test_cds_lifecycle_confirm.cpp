@@ -247,4 +247,30 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   delete w;
 }
 
+TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply) {
+  TCDSSettleConfirmManage inbox;
+  Arrive(inbox, 'N', "600001");
+  Select(inbox, "600001");
+  inbox.Button("TeThemeButton2")->click();
+  QPointer<TCDSLifecycleConfirm> w = Form(TCDSSettleConfirm::Key);
+  ASSERT_TRUE(w);
+  w->ACCOUNTID->SetText("A101000001");  // not the session trader's: refused by the server
+  (*boxes)->Clear();
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1228").size(), 1u);
+  EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
+  // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
+  sim->WithTable("cdssettlements", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "SB_NO") == "600001") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
+  });
+  w->FMode = "REJECT";
+  (*boxes)->Clear();
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1229").size(), 1u);
+  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);
+  EXPECT_TRUE(w);
+  delete w.data();
+}
+
 }  // namespace
