@@ -15,6 +15,8 @@
 //         Both on a declaration awaiting the session trader: "" and the "K~D~" removal push
 //         to the session trader; else "!!!".
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 
 #include "commands.h"
@@ -239,12 +241,15 @@ Reply Answer(Call& c, const std::string& command) {
 //         participant (buyer or seller), DIR its side; a party argument other than the own
 //         participant narrows to the contracts with that counterparty. Count header, 86 fields
 //         and NUME, the running number from 1.
-//   3172, 3174: the session trader's early-termination and close-out declarations awaiting an
-//         answer (tables cdsterminations, cdssettlements; 53 and 49 fields, no header).
-//   1218 (10 "~"-closed fields and "~"), 1226 (7 and "~"): a declaration on an open contract
-//         of the participant, its own side and an own account: stored under a new SB_NO, "" and
-//         the "L~A~" or "N~A~" push (68 or 59 fields) to the counterparty trader.
-//   1219, 1227 (SB_NO~): the declarer cancels: "" and the "L~D~"/"N~D~" removal push.
+//   3172, 3173, 3174: the session trader's early-termination, credit-event and close-out
+//         declarations awaiting an answer (tables cdsterminations, cdseventsettles,
+//         cdssettlements; 53, 52 and 49 fields, no header).
+//   1218 (10 "~"-closed fields and "~"), 1222 (18 and "~"), 1226 (7 and "~"): a declaration on an
+//         open contract of the participant, its own side and an own account: stored under a new
+//         SB_NO, "" and the "L~A~", "M~A~" or "N~A~" push (68, 62 or 59 fields) to the
+//         counterparty trader. 1222 also checks its flags and that its bond list names known
+//         securities, as many as it counts.
+//   1219, 1223, 1227 (SB_NO~): the declarer cancels: "" and the "L~D~"/"M~D~"/"N~D~" removal push.
 
 const std::vector<std::string> kContractColumns = {
     "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
@@ -264,6 +269,13 @@ struct Lifecycle {
   std::string table, query, declare, cancel;
   size_t msgFields;
   std::vector<std::string> columns, inbox;
+  size_t payDayField = 6;                       // the declaration's date among the msg fields
+  std::map<std::string, std::string> inboxFrom;  // this kind's own inbox sources
+};
+// The counterparty's answers of a kind: confirm and reject, and the contract's MARK once confirmed.
+struct LifecycleAnswer {
+  const Lifecycle* kind;
+  std::string confirm, reject, mark;
 };
 
 const Lifecycle kTermination{'L', "cdsterminations", "3172", "1218", "1219", 10,
@@ -312,11 +324,39 @@ const Lifecycle kCloseOut{'N', "cdssettlements", "3174", "1226", "1227", 7,
                               "INTERESTPAY", "RATE", "MEMO", "EXEC_NO", "EXEC_DATE", "REFERENCE", "TERDATE",
                               "DIR", "ORDERNO", "REQUESTNO"}};
 
+const Lifecycle kEventSettle{'M', "cdseventsettles", "3173", "1222", "1223", 18,
+                             {
+                                 "SB_NO", "SB_DATE", "DIR", "BTRADER", "BCOMPANY", "BBANK_NAME",
+                                 "BBANKACCOUNT", "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX",
+                                 "RECIPIENTS", "BBANK", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY",
+                                 "SETTLE_MODE", "PROTECTRATE", "STDRATE", "INTERESTLEVEL", "FRONTFEE",
+                                 "FRONTDATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND",
+                                 "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE",
+                                 "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION", "PAYDEBT", "DEBTSPE",
+                                 "SPEMEMO", "INTERESTPAY", "RATE", "MEMO", "EXEC_NO", "REFERENCE", "TER_DATE",
+                                 "AMOUNT", "TOTALVALUE"},
+                             {
+                                 "BTRADER", "BCOMPANY", "ACCOUNT", "FIRM", "BANK_NAME", "BANKACCOUNT", "BANK",
+                                 "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS",
+                                 "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE",
+                                 "PROTECTRATE", "PROTECTFEE", "STDRATE", "INTERESTLEVEL", "ADJUST", "FRONTRATE",
+                                 "FRONTFEE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "FRONTDATE", "FRONTWAY",
+                                 "REFERENCEBODY", "REFERENCELEVEL", "BONDKIND", "DEBTPOINT", "POINTELSE",
+                                 "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
+                                 "ORGANIZATION", "INFORMATION", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
+                                 "RATE", "MEMO", "EXEC_NO", "EXEC_DATE", "REFERENCE", "TERDATE", "TERAMOUNT",
+                                 "AMOUNT", "DIR", "PAYROAD", "ORDERNO", "REQUESTNO"},
+                             10,
+                             {{"TERAMOUNT", "AMOUNT"}, {"AMOUNT", "TOTALVALUE"}, {"FRONTFEE", "FRONTFEE"}}};
+
 // The inbox fields read under another declaration column.
+// The account, unit and bank data are the receiving side's of the contract (R columns).
 const std::map<std::string, std::string> kLifecycleFrom = {
-    {"BTRADER", "DECLARER"}, {"ACCOUNT", "ACCOUNTID"}, {"FIRM", "FIRMID"},   {"BANK_NAME", "BBANK_NAME"},
-    {"BANKACCOUNT", "BBANKACCOUNT"}, {"BANK", "BBANK"}, {"TERDATE", "TER_DATE"}, {"PAYROAD", "PAYMODE"},
-    {"FRONTFEE", "FRONDFEE"},   {"ORDERNO", "SB_NO"},   {"REQUESTNO", "SB_NO"}};
+    {"BTRADER", "DECLARER"},         {"ACCOUNT", "RACCOUNT"},         {"FIRM", "RFIRM"},
+    {"BANK_NAME", "RBANK_NAME"},     {"BANKACCOUNT", "RBANKACCOUNT"}, {"BANK", "RBANK"},
+    {"LARGER", "RLARGER"},           {"ACCOUNTNAME", "RACCOUNTNAME"}, {"TERDATE", "TER_DATE"},
+    {"PAYROAD", "PAYMODE"},          {"FRONTFEE", "FRONDFEE"},        {"ORDERNO", "SB_NO"},
+    {"REQUESTNO", "SB_NO"}};
 
 AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& trader) {
   const Trader* t = TraderOfId(s, Trim(trader));
@@ -361,8 +401,11 @@ AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Tab
                                 const std::vector<AnsiString>& row) {
   std::vector<std::string> f;
   for (const std::string& c : l.inbox) {
+    auto own = l.inboxFrom.find(c);
     auto from = kLifecycleFrom.find(c);
-    f.push_back(t.Value(row, from == kLifecycleFrom.end() ? c : from->second));
+    f.push_back(t.Value(row, own != l.inboxFrom.end()     ? own->second
+                             : from == kLifecycleFrom.end() ? c
+                                                            : from->second));
   }
   const Trader* declarer = TraderOfId(s, Trim(t.Value(row, "DECLARER")));
   const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
@@ -402,7 +445,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   if (!std::any_of(me->accounts.begin(), me->accounts.end(),
                    [&](const auto& a) { return a.first == f[4] && (f[5].empty() || a.second == f[5]); }))
     return Reply::AppError(code, "证券账户或交易单元不符");
-  const AnsiString payDay = IsoDay(f[6]);
+  const AnsiString payDay = IsoDay(f[l.payDayField]);
   if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
   // the open contract of the participant, on the declared side
   std::map<std::string, AnsiString> values;
@@ -421,6 +464,14 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
       values["LARGER"] = t->Value(row, std::string(side) + "_LARGER");
       for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
         values[col] = t->Value(row, std::string(side) + "_" + col);
+      const std::string other = f[3] == "B" ? "S" : "B";
+      values["RACCOUNT"] = t->Value(row, other + "ACCOUNT");
+      values["RFIRM"] = t->Value(row, other + "FIRM");
+      values["RBANK_NAME"] = t->Value(row, other + "BANK_NAME");
+      values["RBANKACCOUNT"] = t->Value(row, other + "BANKACCOUNT");
+      values["RBANK"] = t->Value(row, other + "_BANK");
+      values["RLARGER"] = t->Value(row, other + "_LARGER");
+      values["RACCOUNTNAME"] = t->Value(row, other + "_ACCOUNTNAME");
       values["FRONDFEE"] = t->Value(row, "FRONTFEE");
       values["MEMO"] = t->Value(row, "CONTRACT");
       values["RATE"] = t->Value(row, "BACK_RATE");
@@ -439,6 +490,33 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     values["TERAMOUNT"] = f[7];
     values["PAYMODE"] = f[8];
     values["PAYDIR"] = f[9];
+  }
+  if (l.kind == 'M') {
+    // flags of the deliverable kinds and features, the other feature, the accrued interest, the
+    // amount, the delivered face value, the route, the recovery rate, the bonds, the terms
+    if (f[6].size() != 9 || f[7].size() != 10 || f[6].find_first_not_of("01") != std::string::npos ||
+        f[7].find_first_not_of("01") != std::string::npos)
+      return Reply::AppError(code, "可交付债务标志错误");
+    std::vector<std::string> bonds = Split(f[16], '*');
+    if (!bonds.empty() && bonds.back().empty()) bonds.pop_back();
+    if (std::to_string(bonds.size()) != f[15]) return Reply::AppError(code, "结算债券个数错误");
+    AnsiString reference;  // as the counterparty's inbox lists them: code`name`amount*
+    for (const std::string& b : bonds) {
+      const std::vector<std::string> item = Split(b, '`');
+      const AnsiString bond = Trim(item[0]), name = ShortName(s, bond);
+      if (name.empty()) return Reply::AppError(code, "结算债券不存在");
+      reference += bond + "`" + name + "`" + (item.size() > 1 ? Trim(item[1]) : AnsiString()) + "*";
+    }
+    values["PAYDEBT"] = f[6];
+    values["DEBTSPE"] = f[7];
+    values["SPEMEMO"] = f[8];
+    values["INTERESTPAY"] = f[9];
+    values["AMOUNT"] = f[11];
+    values["TOTALVALUE"] = f[12];
+    values["PAYMODE"] = f[13];
+    values["RATE"] = f[14];
+    values["REFERENCE"] = reference;
+    values["MEMO"] = f[17];
   }
   values["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
   values["DECLARER"] = me->id;
@@ -489,6 +567,58 @@ Reply CancelLifecycle(const Lifecycle& l, Call& c) {
   PushToTrader(c.server, counterparty, std::string(1, l.kind) + "~D~" + number);
   return Reply::Text("");
 }
+
+// 1220/1221, 1224/1225, 1228/1229: the counterparty of a lifecycle declaration confirms (22
+// "~"-closed fields: unit~account~REQUESTNO~direction~15 empty~EXEC_DATE~EXEC_NO~, its own account
+// and unit) or rejects (REQUESTNO~) it: "" and the removal push to the session trader; a
+// confirmation marks the contract. Else "!!!".
+Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
+  const Lifecycle& l = *a.kind;
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + (confirm ? a.confirm : a.reject);
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  for (auto& v : f) v = Trim(v);
+  if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
+    return Reply::AppError(code, "申报数据个数错误");
+  const AnsiString number = confirm ? f[2] : f[0];
+  if (confirm && !std::any_of(me->accounts.begin(), me->accounts.end(), [&](const auto& acc) {
+        return acc.first == f[1] && acc.second == f[0];
+      }))
+    return Reply::AppError(code, "证券账户或交易单元不符");
+  AnsiString failure = "申报不存在", execNo;
+  c.server.WithTable(l.table, [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "SB_NO")) != number || Trim(t->Value(row, "BTRADER")) != me->id) continue;
+      if (Trim(t->Value(row, "STATUS")) != "0") {
+        failure = "申报状态不允许此操作";
+        return;
+      }
+      if (confirm && (f[3] == Trim(t->Value(row, "DIR")) || f[20] != Trim(t->Value(row, "EXEC_NO")))) {
+        failure = "申报要素不符";
+        return;
+      }
+      row[static_cast<size_t>(t->Column("STATUS"))] = confirm ? "1" : "2";
+      execNo = Trim(t->Value(row, "EXEC_NO"));
+      failure.clear();
+      return;
+    }
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  if (confirm)
+    c.server.WithTable("cdscontracts", [&](Table* t) {
+      if (!t || t->Column("MARK") < 0) return;
+      for (auto& row : t->rows)
+        if (Trim(t->Value(row, "EXEC_NO")) == execNo) row[static_cast<size_t>(t->Column("MARK"))] = a.mark;
+    });
+  PushToTrader(c.server, me->id, std::string(1, l.kind) + "~D~" + number);
+  return Reply::Text("");
+}
+
+const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1"},
+                                    {&kEventSettle, "1224", "1225", "3"},
+                                    {&kCloseOut, "1228", "1229", "2"}};
 
 // 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS declarations of a kind ("i" the
 // credit-event declarations of table cdsevents) of the session's participant as buyer or seller;
@@ -550,6 +680,54 @@ Reply Declarations3175(Call& c) {
   return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
 }
 
+// 3177 + "from~to~" (yyyymmdd): the contract summary of table cdscontracts, one record a trade
+// date of the range in date order: per rating bucket of the reference entity (CDS_RANK "1", "2",
+// the others) the bucket's code, its notional and the notional-weighted protection rate; then the
+// day's notional. 11 fields, no header.
+Reply Summary3177(Call& c) {
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  if (f.size() != 3 || !f[2].empty()) return Reply::AppError("E3177", "查询条件错误");
+  const AnsiString from = IsoDay(Trim(f[0])), to = IsoDay(Trim(f[1]));
+  if (from.empty() || to.empty()) return Reply::AppError("E3177", "日期错误");
+  struct Bucket {
+    double capital = 0, weighted = 0;
+  };
+  std::map<std::string, std::array<Bucket, 3>> days;
+  c.server.WithTable("cdscontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const AnsiString day = Trim(t->Value(row, "EXEC_DATE")).substr(0, 10);
+      if (day < from || day > to) continue;
+      const AnsiString rank = Trim(t->Value(row, "REFERENCELEVEL"));
+      Bucket& b = days[day][rank == "1" ? 0 : rank == "2" ? 1 : 2];
+      const double capital = std::atof(t->Value(row, "CAPITAL").c_str());
+      b.capital += capital;
+      b.weighted += capital * std::atof(t->Value(row, "PROTECTRATE").c_str());
+    }
+  });
+  auto number = [](double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return std::string(text);
+  };
+  std::vector<std::string> records;
+  for (const auto& [day, buckets] : days) {
+    std::vector<std::string> v = {day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)};
+    double total = 0;
+    const char* codes[] = {"1", "2", "3"};
+    for (size_t i = 0; i < 3; ++i) {
+      const Bucket& b = buckets[i];
+      v.push_back(codes[i]);
+      v.push_back(number(b.capital));
+      v.push_back(number(b.capital > 0 ? b.weighted / b.capital : 0));
+      total += b.capital;
+    }
+    v.push_back(number(total));
+    records.push_back(Join(v, '~'));
+  }
+  return Reply::Text(Join(records, '^'));
+}
+
 }  // namespace
 
 AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo) {
@@ -562,7 +740,26 @@ AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo) {
   return line;
 }
 
+AnsiString CdsLifecycleInboxLine(Server& server, char kind, const AnsiString& sbNo) {
+  AnsiString line;
+  for (const Lifecycle* l : {&kTermination, &kEventSettle, &kCloseOut}) {
+    if (l->kind != kind) continue;
+    server.WithTable(l->table, [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows)
+        if (Trim(t->Value(row, "SB_NO")) == sbNo)
+          line = std::string(1, kind) + "~A~" + LifecycleInboxRecord(server.scenario(), *l, *t, row);
+    });
+  }
+  return line;
+}
+
 void RegisterCdsCommands(Server& server) {
+  for (const LifecycleAnswer& a : kAnswers) {
+    const LifecycleAnswer* p = &a;
+    server.RegisterCommand(a.confirm, [p](Call& c) { return AnswerLifecycle(*p, c, true); }, "QuoteServlet");
+    server.RegisterCommand(a.reject, [p](Call& c) { return AnswerLifecycle(*p, c, false); }, "QuoteServlet");
+  }
   server.RegisterCommand("3170", OwnDeclarations, "QueryServlet");
   server.RegisterCommand("1214", Declare1214, "QuoteServlet");
   server.RegisterCommand("1215", Cancel1215, "QuoteServlet");
@@ -570,7 +767,8 @@ void RegisterCdsCommands(Server& server) {
   server.RegisterCommand("1217", [](Call& c) { return Answer(c, "1217"); }, "QuoteServlet");
   server.RegisterCommand("3171", Contracts, "QueryServlet");
   server.RegisterCommand("3175", Declarations3175, "QueryServlet");
-  for (const Lifecycle* l : {&kTermination, &kCloseOut}) {
+  server.RegisterCommand("3177", Summary3177, "QueryServlet");
+  for (const Lifecycle* l : {&kTermination, &kEventSettle, &kCloseOut}) {
     server.RegisterCommand(l->query, [l](Call& c) { return OwnLifecycle(*l, c); }, "QueryServlet");
     server.RegisterCommand(l->declare, [l](Call& c) { return DeclareLifecycle(*l, c); }, "QuoteServlet");
     server.RegisterCommand(l->cancel, [l](Call& c) { return CancelLifecycle(*l, c); }, "QuoteServlet");

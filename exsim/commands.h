@@ -126,10 +126,13 @@ void RegisterCustody23Commands(Server& server);
 
 // cds.cpp: the CDS negotiated-trade declarations (3170, 1214, 1215) and their answers (1216,
 // 1217); the open contracts (3171) with their early-termination (3172, 1218, 1219) and
-// close-out (3174, 1226, 1227) declarations; the credit-event declarations (3175 kind "i"). CdsTradeInboxLine: the "K~A~" push of a declaration to its counterparty, "" when
+// credit-event settlement (3173, 1222, 1223) and close-out (3174, 1226, 1227) declarations; the
+// credit-event declarations (3175 kind "i"). CdsTradeInboxLine: the "K~A~" push of a declaration to its counterparty, "" when
 // the number is unknown.
 void RegisterCdsCommands(Server& server);
 AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo);
+// The "L~A~"/"M~A~"/"N~A~" push of a lifecycle declaration to its counterparty, "" when unknown.
+AnsiString CdsLifecycleInboxLine(Server& server, char kind, const AnsiString& sbNo);
 
 // refdata.cpp: the securities list 3184 (table securitylist), the benchmark rates 3041
 // (table benchmarkrates).

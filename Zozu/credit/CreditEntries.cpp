@@ -8,9 +8,15 @@
 #include "Exceptions.h"
 #include "FloatFormat.h"
 #include "Validators.h"
+#include "HttpClient.h"
+#include "Messages.h"
+#include "ServletPaths.h"
+#include "XmlGrid.h"
 #include "HttpParameter.h"
 #include "Numbers.h"
 #include "TextFields.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -134,7 +140,7 @@ void TCDSContractEntry::TRADERIDChange(QObject*) { edtOppUserName->SetText(CdsTr
 
 void TCDSContractEntry::edtPayModeChange(QObject*) {
   const int mode = CdsPayModeOf(edtPayMode->Text());
-  RateLabel->SetCaption(mode == 3 ? "保护费率(bps)" : "年化保护费率(bps)");
+  RateLabel->SetCaption(mode == 3 ? "保护费率(bps)" : longRateCaption_);
   PayDateLabel->SetCaption(mode == 2 ? "首次保护费支付日" : "保护费支付日");
   for (QWidget* w : std::initializer_list<QWidget*>{edtStdRate, edtBackAmount, edtInitAmount, amountDate, edtFrontRate,
                                                     edtFrontFee})
@@ -189,4 +195,231 @@ void TCDSContractEntry::FillContract(bool ownTrader) {
   edtStdRate->SetText(caption("CDS_STDRATE", a("STDRATE")));
   edtRateNorm->SetText(caption("CDS_INTEREST", a("INTERESTLEVEL")));
   edtRank->SetText(caption("CDS_RANK", a("REFERENCELEVEL")));
+}
+
+namespace {
+
+const char kBondMeta[] =
+    "<Meta><BOND Width=\"65\" Align=\"center\">债券代码</BOND>"
+    "<NAME Width=\"60\" Align=\"center\">债券简称</NAME>"
+    "<AMOUNT Width=\"65\" Align=\"center\">数量</AMOUNT>"
+    "<BONDNO PK=\"BONDNO\" Visible=\"false\" Type=\"number\">编号</BONDNO></Meta>";
+
+TbsSkinGroupBox* BoxGroup(QWidget* parent, const char* name, std::initializer_list<const char*> captions) {
+  auto* g = new TbsSkinGroupBox(parent, name);
+  auto* l = new QGridLayout(g);
+  int i = 0;
+  for (const char* caption : captions) {
+    auto* b = new TbsSkinCheckRadioBox(g, "box" + std::to_string(i + 1));
+    b->SetCaption(caption);
+    l->addWidget(b, i / 3, i % 3);
+    ++i;
+  }
+  return g;
+}
+
+}  // namespace
+
+TCDSEventPanel::TCDSEventPanel(QWidget* parent, bool entry) : TbsSkinGroupBox(parent, "bsSkinPanel2") {
+  SetCaption("信用事件");
+  auto* grid = new QGridLayout(this);
+  int cell = 0;
+  auto place = [&](std::vector<QWidget*>& set, const AnsiString& label, QWidget* field, bool wide = false) {
+    set.push_back(TKitForm::PlaceField(grid, 2, cell, label, field, wide));
+    set.push_back(field);
+    field->setEnabled(entry);
+  };
+  auto edit = [&](const char* name, int max) {
+    auto* e = new TbsSkinEdit(this, name);
+    e->SetMaxLength(max);
+    return e;
+  };
+  edtBackRate = edit("edtBackRate", 5);
+  edtBackRate->SetText("25");
+  place(cash_, "约定回收率(%)", edtBackRate);
+  memo = new TbsSkinMemo(this, "memo");
+  place(cash_, "补充约定", memo, true);
+  if (!entry) {
+    memo->setEnabled(true);
+    memo->SetReadOnly(true);
+  }
+  GroupBox3 = BoxGroup(this, "GroupBox3", {"付款义务", "借贷款项", "债券", "贷款", "公司债", "可转债", "仅为参考债务",
+                                           "资产支持证券", "企业债"});
+  place(physical_, "可交付债务种类", GroupBox3, true);
+  GroupBox4 = BoxGroup(this, "GroupBox4", {"一般债务", "次级债务", "证券交易所挂牌流通", "本币", "外币", "无扣减债务",
+                                           "可转让贷款", "转让受限贷款", "最长待偿期10年", "其他"});
+  place(physical_, "可交付债务特征", GroupBox4, true);
+  anyDebt = edit("anyDebt", 30);
+  anyDebt->setEnabled(entry);
+  static_cast<QGridLayout*>(GroupBox4->layout())->addWidget(anyDebt, 3, 1, 1, 2);
+  edtDebtInterest = new TbsSkinStdComboBox(this, "edtDebtInterest");
+  place(physical_, "可交付债务的应计未计利息", edtDebtInterest);
+  edtTotalValue = edit("edtTotalValue", 16);
+  place(physical_, "支付债务面值合计(万元)", edtTotalValue);
+  if (entry) {
+    BONDID = new TComboBox(this, "BONDID");
+    BONDID->SetStyle(csDropDown);
+    place(physical_, "证券代码", BONDID);
+    edtQTY = edit("edtQTY", 10);
+    place(physical_, "数量", edtQTY);
+    AddButton2 = new TbsSkinButton(this, "AddButton2");
+    AddButton2->SetCaption("新增");
+    CancelButton2 = new TbsSkinButton(this, "CancelButton2");
+    CancelButton2->SetCaption("删除");
+    const int row = (cell + 1) / 2;
+    grid->addWidget(AddButton2, row, 1);
+    grid->addWidget(CancelButton2, row, 3);
+    physical_.push_back(AddButton2);
+    physical_.push_back(CancelButton2);
+    cell = (row + 1) * 2;
+    edtBondName = new TbsSkinEdit(this, "edtBondName");
+    edtBondName->hide();
+  }
+  XMLGrid2 = new TXMLGrid(this);
+  XMLGrid2->setObjectName(u"XMLGrid2"_s);
+  XMLGrid2->SetSort(false);
+  XMLGrid2->SetFixedRows(1);
+  XMLGrid2->LoadDefinition(kBondMeta);
+  place(physical_, "结算债券", XMLGrid2, true);
+  XMLGrid2->setEnabled(true);
+}
+
+void TCDSEventPanel::ApplySettleMode(bool physical) {
+  for (QWidget* w : cash_) w->setVisible(!physical);
+  for (QWidget* w : physical_) w->setVisible(physical);
+}
+
+void TCDSEventPanel::LoadBonds(const AnsiString& reference, int& counter) {
+  std::vector<AnsiString> items;
+  SplitFields(reference, "*", items);
+  if (!items.empty()) items.pop_back();  // the text after the last "*"
+  AnsiString rows = "<Root>";
+  for (const AnsiString& item : items) {
+    const AnsiString code = Trim(GetNthField(item, "`", 1)), name = Trim(GetNthField(item, "`", 2)),
+                     amount = Trim(GetNthField(item, "`", 3));
+    rows += XMLGrid2->FieldsToRecord(code + "~" + name + "~" + amount + "~" + std::to_string(++counter));
+  }
+  XMLGrid2->Clear();
+  XMLGrid2->AppendRecords(rows + "</Root>", false);
+}
+
+AnsiString TCDSEventPanel::BondList() const {
+  AnsiString bonds;
+  if (!XMLGrid2->IsEmpty())
+    for (int r = XMLGrid2->FirstDataRow; r < XMLGrid2->RowCount(); ++r)
+      bonds += XMLGrid2->GetCell(1, r) + "`" + XMLGrid2->GetCell(3, r) + "`*";
+  return bonds;
+}
+
+TCDSLifecycleConfirm::TCDSLifecycleConfirm(const EntrySpec& spec, const CdsAnswerTexts& texts, QWidget* owner)
+    : TCDSContractEntry(spec, owner), texts_(texts) {
+  TRADERID->setEnabled(false);
+  oldNO = new TbsSkinEdit(ImagePanel1, "oldNO");
+  oldNO->hide();
+  hgDir = new TbsSkinEdit(ImagePanel1, "hgDir");
+  hgDir->hide();
+  btn_commit->setEnabled(false);
+}
+
+void TCDSLifecycleConfirm::Answer(const AnsiString& mode, const AnsiString& record) {
+  btn_commit->setEnabled(false);
+  FRequestNo.clear();
+  FMode = mode;
+  const bool ok = FMode == "OK";
+  if (texts_.modeOnCommitCaption) btn_commit->SetCaption(ok ? "确认" : "拒绝");
+  SetCaption(ok ? texts_.okCaption : texts_.rejectCaption);
+  LoadRecord(record);
+}
+
+void TCDSLifecycleConfirm::FillRow() {
+  auto a = [&](const char* name) { return Attr(name); };
+  auto caption = [&](const char* table, const AnsiString& code) { return BaseData().GetCaption(table, code, ""); };
+  const QDate dealt = CdsDate(a("EXEC_DATE")), start = CdsDate(a("STARTDATE")), end = CdsDate(a("DEADLINE"));
+  const bool front = texts_.frontDateRequired || !a("FRONTDATE").empty();
+  const QDate frontDate = front ? CdsDate(a("FRONTDATE")) : QDate();
+  const QDate settle = a("SETTLEDATE").empty() ? QDate() : CdsDate(a("SETTLEDATE"));
+  oldDate->SetDate(dealt);
+  oldNO->SetText(a("EXEC_NO"));
+  hgDir->SetText(a("DIR"));
+  ACCOUNTID->SetText(a("ACCOUNT"));
+  FIRMID->SetText(a("FIRM"));
+  bBANKNAME->SetText(a("BANK_NAME"));
+  bBANKACCOUNT->SetText(a("BANKACCOUNT"));
+  bBANK->SetText(a("BANK"));
+  TRADERID->SetText(a("BTRADER"));
+  COMPANY->SetText(a("BCOMPANY"));
+  edtFrontRate->SetText(a("FRONTRATE"));
+  edtProtectFee->SetText(a("PROTECTFEE"));
+  edtBackAmount->SetText(a("BACKAMOUNT"));
+  edtInitAmount->SetText(a("INITAMOUNT"));
+  edtLarge->SetText(a("LARGER"));
+  edtAccount->SetText(a("ACCOUNTNAME"));
+  if (settle.isValid()) amountDate->SetDate(settle);
+  edtAdjust->SetText(caption("CDS_ADJUST", Attr("ADJUST", true)));
+  edtBody->SetText(a("REFERENCEBODY"));
+  StartDate->SetDate(start);
+  edtEndDate->SetDate(end);
+  if (front) edtFrontPayDate->SetDate(frontDate);
+  edtDateLimit->SetText(a("LIMIT"));
+  edtCapital->SetText(a("CAPITAL"));
+  edtRate->SetText(a("PROTECTRATE"));
+  edtFrontFee->SetText(a("FRONTFEE"));
+  edtPayMode->SetText(caption("CDS_PAYMODE", a("PAYWAY")));
+  StdSettleMode->SetText(caption("CDS_SETTLEWAY", a("SETTLE_MODE")));
+  edtStdRate->SetText(caption("CDS_STDRATE", a("STDRATE")));
+  edtRateNorm->SetText(caption("CDS_INTEREST", a("INTERESTLEVEL")));
+  edtRank->SetText(caption("CDS_RANK", a("REFERENCELEVEL")));
+}
+
+void TCDSLifecycleConfirm::Check() {
+  CheckNotEmpty(Trim(ACCOUNTID->Text()), "证券账户为空！");
+  CheckNotEmpty(Trim(FIRMID->Text()), texts_.noUnit);
+}
+
+AnsiString TCDSLifecycleConfirm::Message() {
+  std::vector<AnsiString> fields = {Trim(FIRMID->Text()), Trim(ACCOUNTID->Text()), FRequestNo, Trim(hgDir->Text())};
+  fields.resize(19);
+  fields.push_back(CdsDay(oldDate->Date()));
+  fields.push_back(Trim(oldNO->Text()));
+  fields.push_back("");
+  return CdsRequestText(fields, false);
+}
+
+void TCDSLifecycleConfirm::btn_commitClick(QObject*) {
+  if (!btn_commit->isEnabled()) return;
+  if (FMode == "OK")
+    SendConfirm();
+  else
+    SendReject();
+}
+
+void TCDSLifecycleConfirm::SendConfirm() {
+  if (!CheckShown()) return;
+  for (QWidget* panel : CheckedPanels())
+    if (!CheckReservedChars(panel)) return;
+  try {
+    TCDSContractEntry::btn_commitClick(this);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TCDSLifecycleConfirm::Succeeded(const AnsiString& reply) {
+  if (reply.empty()) ShowInfoOwned(this, "确认成功！");
+  close();
+}
+
+void TCDSLifecycleConfirm::SendReject() {
+  try {
+    // A confirmation attempt left the client asynchronous: the rejection waits for its reply.
+    http->SetAsync(false);
+    const AnsiString text = FRequestNo + "~";
+    http->SetParameter("msg", text);
+    http->SetParameter("cmd", std::to_string(texts_.rejectNo));
+    http->Send(servlet::kQuote, text);
+    ShowInfoOwned(this, "拒绝成功！");
+    close();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
 }

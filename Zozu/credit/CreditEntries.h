@@ -9,6 +9,8 @@
 #include "RecordEntryForm.h"
 
 class QGridLayout;
+class TComboBox;
+class TXMLGrid;
 
 class TCDSContractEntry : public TRecordEntryForm {
   Q_OBJECT
@@ -37,8 +39,85 @@ class TCDSContractEntry : public TRecordEntryForm {
   // ownTrader also takes the own participant and trader from the record. Everything that can
   // fail is read before anything is written.
   void FillContract(bool ownTrader);
+  // The rate label of the two pay modes with a yearly rate.
+  AnsiString longRateCaption_ = "年化保护费率(bps)";
+  // Shows or hides a term with its label.
+  void Show(QWidget* field, bool shown);
 
  private:
   std::vector<std::pair<TLabel*, QWidget*>> terms_;
-  void Show(QWidget* field, bool shown);
+};
+
+// The counterparty's answer to a lifecycle declaration of its inbox (early termination, credit
+// event, close-out): the declaration's parties and contract terms read-only, confirmed with the
+// own account and unit of the row or rejected by its request number. The inbox hands over the
+// mode and the row; the mode and captions are set first, the row is filled wholly or not at all,
+// and nothing can be sent for a row that did not load.
+struct CdsAnswerTexts {
+  AnsiString okCaption, rejectCaption;  // the window's caption in either mode
+  int rejectNo;
+  AnsiString noUnit;                  // the message of an empty trading unit
+  bool frontDateRequired = true;      // an empty FRONTDATE fails the load
+  bool modeOnCommitCaption = true;    // the commit button reads "确认"/"拒绝"
+};
+
+class TCDSLifecycleConfirm : public TCDSContractEntry {
+  Q_OBJECT
+ public:
+  TCDSLifecycleConfirm(const EntrySpec& spec, const CdsAnswerTexts& texts, QWidget* owner = nullptr);
+
+  AnsiString FMode;  // "OK" confirms, any other mode rejects
+  const AnsiString& RequestNo() const { return FRequestNo; }
+  TbsSkinEdit *oldNO, *hgDir;
+
+  void Answer(const AnsiString& mode, const AnsiString& record);
+  void btn_commitClick(QObject* Sender) override;
+  void SendConfirm();
+  void SendReject();
+  // The own account and unit of the row; raises.
+  void Check() override;
+
+ protected:
+  // Fills the parties and terms of an inbox row; what can fail is read before anything is written.
+  void FillRow();
+  // The 22 "~"-closed fields of the confirmation.
+  AnsiString Message() override;
+  void Succeeded(const AnsiString& reply) override;
+  // The panels whose direct edits the reserved-character check looks at.
+  virtual std::vector<QWidget*> CheckedPanels() { return {ImagePanel1}; }
+  AnsiString FRequestNo;
+
+ private:
+  CdsAnswerTexts texts_;
+};
+
+// The credit-event settlement terms of a contract: the agreed recovery rate and supplementary
+// terms of a cash settlement, or the deliverable obligations with the bonds to deliver of a
+// physical one, one set shown at a time. The entry offers the bond-row inputs; the answering
+// form shows the terms read-only.
+class TCDSEventPanel : public TbsSkinGroupBox {
+  Q_OBJECT
+ public:
+  TCDSEventPanel(QWidget* parent, bool entry);
+
+  TbsSkinEdit *edtBackRate, *anyDebt, *edtTotalValue;
+  TbsSkinMemo* memo;
+  TbsSkinGroupBox *GroupBox3, *GroupBox4;
+  TbsSkinStdComboBox* edtDebtInterest;
+  TXMLGrid* XMLGrid2;  // BOND, NAME, AMOUNT and the hidden key BONDNO
+  // Entry only (null otherwise).
+  TComboBox* BONDID = nullptr;
+  TbsSkinEdit *edtQTY = nullptr, *edtBondName = nullptr;
+  TbsSkinButton *AddButton2 = nullptr, *CancelButton2 = nullptr;
+
+  // Shows the physical set (true) or the cash set.
+  void ApplySettleMode(bool physical);
+  // The bond rows of a list of "code`name`amount" items closed by "*" (text after the last "*"
+  // is no item); counter numbers the rows and is never reset.
+  void LoadBonds(const AnsiString& reference, int& counter);
+  // "code`amount`*" per row, in the order shown.
+  AnsiString BondList() const;
+
+ private:
+  std::vector<QWidget*> cash_, physical_;
 };

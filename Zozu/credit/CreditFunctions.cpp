@@ -2,6 +2,7 @@
 
 #include "Frmcdsdealquery.h"
 #include "Frmcdseventquery.h"
+#include "Frmcdseventsettlemanage.h"
 #include "Frmcdssettlemanage.h"
 #include "Frmcdsterminationmanage.h"
 #include "Frmcdstrademanage.h"
@@ -11,6 +12,8 @@
 #include "Frmcdxtrademanage.h"
 #include "Functions.h"
 #include "Notify.h"
+#include "frmCDSContractQuery.h"
+#include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTradeConfirmManageForm.h"
 #include "frmCDXContractQuery.h"
 #include "frmCDXCoreCompanyForm.h"
@@ -23,12 +26,24 @@ void RegisterCreditFunctions(TFunctionTable& table) {
   // The lifecycle declarations on the open contracts
   table.AddWindow(TCDSTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDSTerminationManage()); },
                   TCDSTerminationManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TCDSEventSettleManage::Key, [] { return static_cast<QWidget*>(new TCDSEventSettleManage()); },
+                  TCDSEventSettleManage::Key, TFunctionTable::After::RefreshData);
   table.AddWindow(TCDSSettleManage::Key, [] { return static_cast<QWidget*>(new TCDSSettleManage()); },
                   TCDSSettleManage::Key, TFunctionTable::After::RefreshData);
   table.AddWindow(TCDSDealQuery::Key, [] { return static_cast<QWidget*>(new TCDSDealQuery()); }, TCDSDealQuery::Key);
   table.AddWindow(TCDSEventQuery::Key, [] { return static_cast<QWidget*>(new TCDSEventQuery()); }, TCDSEventQuery::Key);
+  table.AddWindow(TCDSContractQuery::Key, [] { return static_cast<QWidget*>(new TCDSContractQuery()); },
+                  TCDSContractQuery::Key);
+  table.AddWindow(TCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCoreCompanyForm()); },
+                  TCoreCompanyForm::Key);
   RegisterInboxWindow(table, TCDSTradeConfirmManageForm::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDSTradeConfirmManageForm(owner)); });
+  RegisterInboxWindow(table, TCDSTerminalConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDSTerminalConfirmManage(owner)); });
+  RegisterInboxWindow(table, TCDSEventConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDSEventConfirmManage(owner)); });
+  RegisterInboxWindow(table, TCDSSettleConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDSSettleConfirmManage(owner)); });
 
   // CDX trading.
   table.AddWindow(TCDXTradeManageForm::Key, [] { return static_cast<QWidget*>(new TCDXTradeManageForm()); },

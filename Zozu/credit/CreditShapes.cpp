@@ -423,7 +423,7 @@ struct DeclarationColumn {
   int width;
   bool right, number, hidden;
 };
-// The own lifecycle declarations' columns that the early-termination and close-out lists share.
+// The own lifecycle declarations' columns that the three lists share.
 const DeclarationColumn kDeclarationColumns[] = {
     {"SB_NO", "申报编号", 80, false, true, false},
     {"SB_DATE", "申报时间", 90, false, false, false},
@@ -487,14 +487,30 @@ AnsiString MetaColumn(const AnsiString& name, const AnsiString& caption, int wid
 }  // namespace
 
 AnsiString CdsDeclarationMeta(char family) {
-  AnsiString meta = "<Meta>";
+  AnsiString meta = "<Meta>", bank;
   for (const DeclarationColumn& c : kDeclarationColumns) {
     const AnsiString name = c.name;
     if (name == "DIR" && family == 'S') continue;
-    const AnsiString caption = name == "TER_DATE" ? (family == 'S' ? "合约了结日" : "终止日") : c.caption;
+    AnsiString caption = c.caption;
+    if (name == "TER_DATE") caption = family == 'S' ? "合约了结日" : family == 'E' ? "信用事件支付日" : "终止日";
     const int width = name == "INTERESTPAY" && family != 'T' ? 90 : c.width;
-    meta += MetaColumn(name, caption, width, c.right, c.number, c.hidden);
+    if (family == 'E' && name == "DIR") {
+      meta += MetaColumn(name, "买卖方向", 90, true, false, true);
+      continue;
+    }
+    // the credit-event list has the bank after the recipient and the front fee under its own name
+    const AnsiString column = family == 'E' && name == "FRONDFEE" ? "FRONTFEE" : name;
+    const AnsiString m = MetaColumn(column, caption, width, c.right, c.number, c.hidden);
+    if (family == 'E' && name == "BBANK") {
+      bank = m;
+      continue;
+    }
+    meta += m;
+    if (name == "RECIPIENTS") meta += bank;
   }
+  if (family == 'E')
+    meta += MetaColumn("AMOUNT", "支付金额", 90, false, false, false) +
+            MetaColumn("TOTALVALUE", "面值合计", 90, false, false, false);
   if (family == 'T')
     meta += MetaColumn("TERAMOUNT", "终止金额", 110, false, false, false) +
             MetaColumn("PAYMODE", "支付途径", 90, false, false, true) +

@@ -77,7 +77,7 @@ void ChooseCounterpartyFirm(TComboBox* box, const QueryTable& participants, cons
 // NUME), and the layout of the 3171 reply.
 AnsiString CdsContractMeta(char family);
 ReplyLayout CdsContractLayout();
-// The own lifecycle declarations' grid ("T" early termination, "S" close-out).
+// The own lifecycle declarations' grid ("T" early termination, "E" credit event, "S" close-out).
 AnsiString CdsDeclarationMeta(char family);
 // The 86 fields of a contract record, in reply order.
 const std::vector<AnsiString>& CdsContractFields();

@@ -2,15 +2,11 @@
 // declarations (3174) with their cancel (1227), and the entry of a new one.
 #pragma once
 
-#include "ContractManageForm.h"
-#include "CreditShapes.h"
+#include "CDSLifecycleManage.h"
 
-class TCDSSettleManage : public TContractManageForm {
+class TCDSSettleManage : public TCDSLifecycleManage {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CDSSETTLE";
   explicit TCDSSettleManage(QWidget* owner = nullptr);
-
- protected:
-  AnsiString ContractRequest() override;
 };

@@ -2,15 +2,11 @@
 // early-termination declarations (3172) with their cancel (1219), and the entry of a new one.
 #pragma once
 
-#include "ContractManageForm.h"
-#include "CreditShapes.h"
+#include "CDSLifecycleManage.h"
 
-class TCDSTerminationManage : public TContractManageForm {
+class TCDSTerminationManage : public TCDSLifecycleManage {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CDSTERMINAL";
   explicit TCDSTerminationManage(QWidget* owner = nullptr);
-
- protected:
-  AnsiString ContractRequest() override;
 };

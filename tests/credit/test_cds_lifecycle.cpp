@@ -1,6 +1,11 @@
-// The lifecycle declarations on the open CDS contracts: the early-termination (CDSTERMINAL) and
-// close-out (CDSSETTLE) managers with their entries, against the simulator.
+// The lifecycle declarations on the open CDS contracts: the early-termination (CDSTERMINAL),
+// credit-event (CDSEVENT) and close-out (CDSSETTLE) managers with their entries, against the
+// simulator.
 #include <QPointer>
+
+#include "Frmcdseventsettleadd.h"
+#include "Frmcdseventsettlemanage.h"
+#include "XmlGrid.h"
 
 #include "Frmcdssettleadd.h"
 #include "Frmcdssettlemanage.h"
@@ -39,6 +44,7 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     std::vector<AnsiString> own;
   } cases[] = {
       {[] { return new TCDSTerminationManage(); }, "3172", "1219", "cdsterminations", {"500001", "500002"}},
+      {[] { return new TCDSEventSettleManage(); }, "3173", "1223", "cdseventsettles", {"700001", "700002"}},
       {[] { return new TCDSSettleManage(); }, "3174", "1227", "cdssettlements", {"600001"}},
   };
   for (const Case& c : cases) {
@@ -188,6 +194,203 @@ TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
   EXPECT_EQ(broken.edtTRADERID->Text(), "");
   broken.btn_commitClick(nullptr);
   EXPECT_EQ(Sent("1226").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class CdsEventSettle : public CdsLifecycle {
+ protected:
+  void SetUp() override {
+    CdsLifecycle::SetUp();
+    manager = qobject_cast<TCDSEventSettleManage*>(OpenOrActivateWindow(
+        TCDSEventSettleManage::Key, [] { return static_cast<QWidget*>(new TCDSEventSettleManage()); }, true, false));
+    ASSERT_NE(manager, nullptr);
+    manager->RefreshData();
+  }
+  void TearDown() override {
+    delete manager;
+    Flush();
+    CdsLifecycle::TearDown();
+  }
+  TCDSEventSettleAdd* Open(const AnsiString& execNo) {
+    SelectContract(*manager, execNo);
+    manager->OpenEntry();
+    return qobject_cast<TCDSEventSettleAdd*>(WindowManager->GetWindow(TCDSEventSettleAdd::Key));
+  }
+  void AddBond(TCDSEventSettleAdd* e, const AnsiString& code, const AnsiString& quantity) {
+    e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf(code));
+    e->edtQTY->SetText(quantity);
+    e->AddButton2Click(nullptr);
+  }
+  TCDSEventSettleManage* manager = nullptr;
+};
+
+TEST_F(CdsEventSettle, TheDeclarationListShowsItsOwnColumns) {
+  // the credit-event list: the bank after the recipient, the amounts last
+  TXMLGrid* g = manager->Grid2;
+  ASSERT_FALSE(g->IsEmpty());
+  EXPECT_EQ(RowAttr(g, g->FirstDataRow, "BBANK"), "东方证券交易商开户行");
+  EXPECT_EQ(RowAttr(g, g->FirstDataRow, "AMOUNT"), "800000");
+  EXPECT_EQ(RowAttr(g, g->FirstDataRow, "TOTALVALUE"), "500");
+  EXPECT_EQ(RowAttr(g, g->FirstDataRow, "FRONTFEE"), "5000");
+  EXPECT_EQ(SentWith("3173").back().cmd, "3173");
+}
+
+TEST_F(CdsEventSettle, ACashSettledContractGoesOutWithTheDefaults) {
+  QPointer<TCDSEventSettleAdd> e = Open("200001");
+  ASSERT_TRUE(e);
+  // the own side is the contract's S party
+  EXPECT_EQ(e->edtCompany->Text(), "101");
+  EXPECT_EQ(e->edtTRADERID->Text(), "T10101");
+  EXPECT_EQ(e->edtUserName->Text(), "张三");
+  EXPECT_EQ(e->TRADERID->Text(), "T10201");
+  EXPECT_EQ(e->edtOppUserName->Text(), "王五");
+  EXPECT_FALSE(e->physicalSettlement);
+  EXPECT_FALSE(e->edtBackRate->isHidden());
+  EXPECT_TRUE(e->XMLGrid2->isHidden());
+  EXPECT_EQ(e->edtPayWay->Text(), "双边自行支付");
+  struct Case {
+    const char *amount, *rate, *refusal;
+  } cases[] = {{"", "25", "请输入信用事件结算金额"},
+               {"abc", "25", "信用事件结算金额abc不是正确的数值！"},
+               {"0", "25", "信用事件结算金额必须大于零！"},
+               {"12345678901234", "25", "信用事件结算金额最大支持13位整数和2位小数"},
+               {"1.234", "25", "信用事件结算金额最大支持13位整数和2位小数"},
+               {"100", "", "请输入约定回收率！"},
+               {"100", "x", "约定回收率x不是正确的数值！"},
+               {"100", "0", "约定回收率必须大于零！"}};
+  for (const Case& c : cases) {
+    e->edtSettleAmount->SetText(c.amount);
+    e->edtBackRate->SetText(c.rate);
+    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), c.refusal) << c.amount << " " << c.rate;
+  }
+  EXPECT_TRUE(Sent("1222").empty());
+  e->edtSettleAmount->SetText("1234567890123.45");
+  e->edtBackRate->SetText("25");
+  e->memo->SetText("第一行\r\n第二行");
+  const size_t loads = SentWith("3173").size();
+  (*boxes)->Clear();
+  e->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1222").size(), 1u) << LastBox();
+  EXPECT_EQ(Sent("1222")[0].msg,
+            "20240102~200001~T10201~S~A101000001~11001~000000000~0000000000~~~20240102~1234567890123.45~~1~25~0~~"
+            "第一行第二行~~");
+  EXPECT_EQ(LastBox(), "申报成功！");
+  EXPECT_GT(SentWith("3173").size(), loads);
+  Flush();
+  EXPECT_FALSE(e);
+  // stored as the trader's new declaration awaiting the counterparty
+  const exsim::Table t = sim->GetTable("cdseventsettles");
+  ASSERT_FALSE(t.rows.empty());
+  const auto& row = t.rows.back();
+  EXPECT_EQ(t.Value(row, "AMOUNT"), "1234567890123.45");
+  EXPECT_EQ(t.Value(row, "RATE"), "25");
+  EXPECT_EQ(t.Value(row, "MEMO"), "第一行第二行");
+  EXPECT_EQ(t.Value(row, "BTRADER"), "T10201");
+  EXPECT_EQ(t.Value(row, "STATUS"), "0");
+}
+
+TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
+  QPointer<TCDSEventSettleAdd> e = Open("000123");
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->physicalSettlement);
+  EXPECT_TRUE(e->edtBackRate->isHidden());
+  EXPECT_FALSE(e->XMLGrid2->isHidden());
+  EXPECT_EQ(e->edtCapital->Text(), "1000");
+  const auto& codes = e->BondCodeList();
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "019001"), codes.end());
+
+  // the bond rows' checks
+  struct Bond {
+    int item;
+    const char *text, *quantity, *refusal;
+  } bonds[] = {{-1, "", "1", "请选择证券代码"},
+               {0, "999999", "1", "证券代码输入错误,请重新选择！"},
+               {0, nullptr, "", "请输入证券数量"},
+               {0, nullptr, "1.5", "证券数量1.5不是正确的数值！"},
+               {0, nullptr, "0", "证券数量必须是在0-10亿之间！"},
+               {0, nullptr, "1000000000", "证券数量必须是在0-10亿之间！"}};
+  for (const Bond& b : bonds) {
+    e->BONDID->SetItemIndex(b.item);
+    if (b.text) e->BONDID->SetText(b.text);
+    e->edtQTY->SetText(b.quantity);
+    EXPECT_EQ(Refusal([&] { e->AddButton2Click(nullptr); }), b.refusal) << b.quantity;
+  }
+  EXPECT_TRUE(e->XMLGrid2->IsEmpty());
+  EXPECT_EQ(Refusal([&] { e->CancelButton2Click(nullptr); }), "请选择一条数据");
+
+  e->edtSettleAmount->SetText("800000");
+  struct Case {
+    bool kinds, features;
+    const char* total;
+    bool bond;
+    const char* refusal;
+  } cases[] = {{false, true, "500", true, "请选择可交付债务种类"},
+               {true, false, "500", true, "请选择可交付债务种类特征"},
+               {true, true, "", true, "交付债务面值合计不能为空"},
+               {true, true, "500", false, "请输入结算债券"},
+               {true, true, "abc", true, "交付债务面值abc不是正确的数值"},
+               {true, true, "0", true, "交付债务面值合计必须大于零！"},
+               {true, true, "1.234", true, "交付债务面值合计最大支持13位整数和2位小数"},
+               {true, true, "1000.01", true, "交付债务面值合计不得超过名义本金！"}};
+  auto box = [](QWidget* group, int i) { return GroupBoxes(group)[static_cast<size_t>(i)]; };
+  for (const Case& c : cases) {
+    box(e->GroupBox3, 2)->SetChecked(c.kinds);
+    box(e->GroupBox4, 0)->SetChecked(c.features);
+    e->edtTotalValue->SetText(c.total);
+    e->XMLGrid2->Clear();
+    if (c.bond) AddBond(e, codes[0], "100");
+    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), c.refusal) << c.total;
+  }
+  EXPECT_TRUE(Sent("1222").empty());
+
+  // two rows, the same security twice, and the total equal to the principal
+  e->XMLGrid2->Clear();
+  AddBond(e, codes[0], "100");
+  AddBond(e, codes[1], "200");
+  AddBond(e, codes[0], "300");
+  EXPECT_EQ(DebtCount(e->XMLGrid2), 3);
+  Click(e->XMLGrid2, codes[0]);
+  e->CancelButton2Click(nullptr);
+  EXPECT_EQ(Column(e->XMLGrid2, 3), (std::vector<AnsiString>{"200", "300"}));
+  box(e->GroupBox4, 9)->SetChecked(true);
+  e->anyDebt->SetText("其他特征");
+  e->edtDebtInterest->SetItemIndex(e->edtDebtInterest->Items.IndexOf("不包括"));
+  e->edtTotalValue->SetText("1000");
+  e->edtBackRate->SetText("40");
+  (*boxes)->Clear();
+  e->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1222").size(), 1u) << LastBox();
+  EXPECT_EQ(Sent("1222")[0].msg, "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~"
+                                 "800000~1000~1~~2~" + codes[1] + "`200`*" + codes[0] + "`300`*~~~");
+  EXPECT_EQ(LastBox(), "申报成功！");
+  Flush();
+  EXPECT_FALSE(e);
+}
+
+TEST_F(CdsEventSettle, ReopeningRefillsTheContractAndKeepsTheEntries) {
+  QPointer<TCDSEventSettleAdd> e = Open("000123");
+  ASSERT_TRUE(e);
+  e->edtSettleAmount->SetText("5");
+  Open("200001");
+  EXPECT_EQ(WindowManager->GetWindow(TCDSEventSettleAdd::Key), e.data());
+  EXPECT_EQ(e->oldNO->Text(), "200001");
+  EXPECT_FALSE(e->physicalSettlement);
+  EXPECT_EQ(e->edtSettleAmount->Text(), "5");
+  // a refused declaration keeps the window and its entries
+  sim->SetTable("cdscontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
+  (*boxes)->Clear();
+  e->btn_commitClick(nullptr);
+  EXPECT_NE(LastBox().find("合约不存在"), AnsiString::npos);
+  EXPECT_TRUE(e);
+  EXPECT_TRUE(e->isVisible());
+  // a contract whose dates do not convert leaves nothing to send
+  EXPECT_ANY_THROW(e->LoadRecord("<Record EXEC_NO=\"1\" EXEC_DATE=\"x\" DIR=\"B\"/>"));
+  EXPECT_FALSE(e->btn_commit->isEnabled());
+  delete e.data();
 }
 
 }  // namespace

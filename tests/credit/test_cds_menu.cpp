@@ -19,9 +19,12 @@ TEST_F(CdsMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
   } cases[] = {
       {"CDSZDDS", "TCDSTradeManageForm", "CDS协商成交申报管理"},
       {"CDSTERMINAL", "TCDSTerminationManage", "CDS提前终止申报"},
+      {"CDSEVENT", "TCDSEventSettleManage", "CDS信用事件结算申报"},
       {"CDSSETTLE", "TCDSSettleManage", "CDS合约了结申报"},
       {"CDSTODAYDEALQUERY", "TCDSDealQuery", "当日合约查询"},
       {"CDSEVENTQUERY", "TCDSEventQuery", "信用事件申报查询"},
+      {"CDSCONTRACTQUERY", "TCDSContractQuery", "合约汇总行情"},
+      {"CORECOMPANYQUERY", "TCoreCompanyForm", "核心债券交易参与人查询"},
   };
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
@@ -45,7 +48,10 @@ TEST_F(CdsMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
 TEST_F(CdsMenu, TheInboxCodesShowTheirResidentInboxes) {
   struct Case {
     const char *code, *window;
-  } cases[] = {{"CDSZDCONFIRM", "TCDSTradeConfirmManageForm"}};
+  } cases[] = {{"CDSZDCONFIRM", "TCDSTradeConfirmManageForm"},
+               {"CDSTERMINALCONFIRM", "TCDSTerminalConfirmManage"},
+               {"CDSEVENTCONFIRM", "TCDSEventConfirmManage"},
+               {"CDSSETTLECONFIRM", "TCDSSettleConfirmManage"}};
   ScopedMessageRecorder boxes;
   LogIn("quser", "qpass");
   for (const Case& c : cases) {

@@ -1,0 +1,276 @@
+// The counterparty's side of the CDS lifecycle declarations: the early-termination, credit-event
+// and close-out inboxes with their answering forms, and the answers against the simulator.
+#include <QPointer>
+
+#include "WindowManager.h"
+#include "commands.h"
+#include "credit_fixture_cds.h"
+#include "frmCDSEventConfirm.h"
+#include "frmCDSLifecycleConfirmManage.h"
+#include "frmCDSTerminalConfirm.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CdsLifecycleConfirm : public CdsTest {
+ protected:
+  void SetUp() override {
+    Start("quser");
+    for (const char* key : {TCDSTerminalConfirm::Key.c_str(), TCDSEventConfirm::Key.c_str(), TCDSSettleConfirm::Key.c_str()})
+      delete WindowManager->GetWindow(key);
+  }
+  // The declaration's push to its counterparty, applied to the inbox's grid as the shell does.
+  void Arrive(TInboxForm& inbox, char kind, const AnsiString& sbNo) {
+    const AnsiString line = exsim::CdsLifecycleInboxLine(*sim, kind, sbNo);
+    ASSERT_EQ(line.substr(0, 4), std::string(1, kind) + "~A~");
+    inbox.Grid->AppendFieldRecords(line.substr(4), false);
+  }
+  static void Select(TInboxForm& inbox, const AnsiString& requestNo) {
+    TXMLGrid* g = inbox.Grid;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+      g->SelectedRow = r;
+      const AnsiString record = g->GetCurrentRecord();
+      if (GetRootAttribute(record, "REQUESTNO", "") == requestNo) {
+        g->OnRowSelect(g, 1, r, record);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row " << requestNo;
+  }
+  AnsiString StatusOf(const char* table, const AnsiString& sbNo) const {
+    const exsim::Table t = sim->GetTable(table);
+    for (const auto& row : t.rows)
+      if (t.Value(row, "SB_NO") == sbNo) return t.Value(row, "STATUS");
+    return "";
+  }
+  struct Kind {
+    char letter;
+    std::function<TInboxForm*()> inbox;
+    AnsiString key, table, confirm, reject, okCaption, rejectCaption, noUnit;
+    AnsiString confirmed, rejected;  // two declarations awaiting quser
+    AnsiString dir;                  // the confirming side's direction
+    AnsiString dealt;                // their contract's trade: date and number
+  };
+  static std::vector<Kind> Kinds() {
+    return {{'L', [] { return new TCDSTerminalConfirmManage(); }, TCDSTerminalConfirm::Key, "cdsterminations", "1220",
+             "1221", "CDS提前终止申报确认", "CDS提前终止申报拒绝", "本方交易单元号为空", "500002", "500001", "S",
+             "20240102~200001"},
+            {'M', [] { return new TCDSEventConfirmManage(); }, TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
+             "CDS信用事件申报确认", "CDS信用事件申报拒绝", "本方交易单元为空", "700002", "700001", "B",
+             "20240102~200001"},
+            {'N', [] { return new TCDSSettleConfirmManage(); }, TCDSSettleConfirm::Key, "cdssettlements", "1228", "1229",
+             "CDS合约了结申报确认", "CDS合约了结申报拒绝", "本方交易单元为空", "600001", "", "B",
+             "20240102~200001"}};
+  }
+  TCDSLifecycleConfirm* Form(const AnsiString& key) {
+    return qobject_cast<TCDSLifecycleConfirm*>(WindowManager->GetWindow(key));
+  }
+};
+
+TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(std::string(1, k.letter));
+    std::unique_ptr<TInboxForm> inbox(k.inbox());
+    // nothing to answer yet
+    (*boxes)->Clear();
+    inbox->Button("TeThemeButton2")->click();
+    EXPECT_EQ(LastBox(), "请选择一条申报数据！");
+    EXPECT_EQ(Form(k.key), nullptr);
+    Arrive(*inbox, k.letter, k.confirmed);
+    EXPECT_EQ(inbox->Button("TeThemeButton2")->text(), u"确认(&N)"_s);
+    // coded terms shown as captions, kept as codes
+    Select(*inbox, k.confirmed);
+    EXPECT_EQ(GetRootAttribute(inbox->Grid->GetCurrentRecord(), "PAYWAY", ""), "2");
+    bool shown = false;
+    for (int c = 1; c < inbox->Grid->ColCount(); ++c) shown |= inbox->Grid->GetCell(c, inbox->Grid->SelectedRow) == "按季支付";
+    EXPECT_TRUE(shown);
+
+    inbox->Button("TeThemeButton2")->click();
+    QPointer<TCDSLifecycleConfirm> w = Form(k.key);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), k.okCaption);
+    EXPECT_EQ(w->FMode, "OK");
+    EXPECT_EQ(w->RequestNo(), k.confirmed);
+    EXPECT_TRUE(w->btn_commit->isEnabled());
+    if (k.letter != 'M') EXPECT_EQ(w->btn_commit->Caption(), "确认");
+    // the declarer is the counterparty; the own account and unit are the row's
+    EXPECT_EQ(w->TRADERID->Text(), "T10101");
+    EXPECT_EQ(w->edtOppUserName->Text(), "张三");
+    EXPECT_EQ(w->edtTRADERID->Text(), "T10201");
+    EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
+    EXPECT_FALSE(w->TRADERID->isEnabled());
+    // pay mode "按季支付"
+    EXPECT_EQ(w->edtPayMode->Text(), "按季支付");
+    EXPECT_FALSE(w->edtRateNorm->isHidden());
+    EXPECT_TRUE(w->edtProtectFee->isHidden());
+
+    // the own account and unit must be there; a rejection needs neither
+    const AnsiString account = w->ACCOUNTID->Text(), unit = w->FIRMID->Text();
+    w->ACCOUNTID->SetText("");
+    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "证券账户为空！");
+    w->ACCOUNTID->SetText(account);
+    w->FIRMID->SetText("");
+    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), k.noUnit);
+    EXPECT_TRUE(Sent(k.confirm.c_str()).empty());
+    w->FIRMID->SetText(unit);
+    (*boxes)->Clear();
+    w->btn_commitClick(nullptr);
+    ASSERT_EQ(Sent(k.confirm.c_str()).size(), 1u) << LastBox();
+    EXPECT_EQ(Sent(k.confirm.c_str())[0].msg,
+              "12001~B102000001~" + k.confirmed + "~" + k.dir + "~~~~~~~~~~~~~~~~" + k.dealt + "~~");
+    EXPECT_EQ(LastBox(), "确认成功！");
+    EXPECT_EQ(StatusOf(k.table.c_str(), k.confirmed), "1");
+    Flush();
+    EXPECT_FALSE(w);
+
+    if (k.rejected.empty()) continue;
+    // a rejection sends the number alone, whatever the form shows
+    sim->WithTable(k.table.c_str(), [&](exsim::Table* t) {
+      for (auto& row : t->rows)
+        if (t->Value(row, "SB_NO") == k.rejected) {
+          if (t->Column("FRONTDATE") >= 0) row[static_cast<size_t>(t->Column("FRONTDATE"))] = "2024-03-20";
+          row[static_cast<size_t>(t->Column("RACCOUNT"))] = "";
+        }
+    });
+    Arrive(*inbox, k.letter, k.rejected);
+    Select(*inbox, k.rejected);
+    inbox->Button("TeThemeButton3")->click();
+    w = Form(k.key);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), k.rejectCaption);
+    EXPECT_EQ(w->ACCOUNTID->Text(), "");
+    (*boxes)->Clear();
+    w->btn_commitClick(nullptr);
+    ASSERT_EQ(Sent(k.reject.c_str()).size(), 1u) << LastBox();
+    EXPECT_EQ(Sent(k.reject.c_str())[0].msg, k.rejected + "~");
+    EXPECT_EQ(LastBox(), "拒绝成功！");
+    EXPECT_EQ(StatusOf(k.table.c_str(), k.rejected), "2");
+    Flush();
+    EXPECT_FALSE(w);
+    // answered: refused
+    inbox->Button("TeThemeButton3")->click();
+    w = Form(k.key);
+    ASSERT_TRUE(w);
+    EXPECT_NE(Refusal([&] { w->btn_commitClick(nullptr); }).find("申报状态不允许此操作"), AnsiString::npos);
+    delete w.data();
+  }
+}
+
+TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoConfirmation) {
+  TCDSTerminalConfirmManage inbox;
+  Arrive(inbox, 'L', "500001");  // no FRONTDATE
+  Arrive(inbox, 'L', "500002");
+  Select(inbox, "500002");
+  inbox.Button("TeThemeButton2")->click();
+  QPointer<TCDSLifecycleConfirm> w = Form(TCDSTerminalConfirm::Key);
+  ASSERT_TRUE(w);
+  auto* t = qobject_cast<TCDSTerminalConfirm*>(w.data());
+  EXPECT_EQ(t->edtPoint->Text(), "卖出信用保护");
+  EXPECT_EQ(t->edtPayWay->Text(), "通过清算机构支付");
+  EXPECT_EQ(t->edtSettleAmount->Text(), "200");
+  EXPECT_EQ(w->RateLabel->Caption(), "年度保护费率(bps)");
+  // the row without a protection payment date: nothing of it is shown, nothing can be sent
+  Select(inbox, "500001");
+  EXPECT_ANY_THROW(w->Answer("OK", inbox.Grid->GetCurrentRecord()));
+  EXPECT_FALSE(w->btn_commit->isEnabled());
+  EXPECT_EQ(w->RequestNo(), "");
+  w->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1220").empty());
+  EXPECT_TRUE(Sent("1221").empty());
+
+  // "&" in the counterparty's name blocks the confirmation, not the rejection
+  Select(inbox, "500002");
+  AnsiString record = inbox.Grid->GetCurrentRecord();
+  const size_t at = record.find("BCOMPANY=\"") + 10;
+  record.insert(at, "A&amp;B");
+  w->Answer("OK", record);
+  EXPECT_EQ(w->COMPANY->Text().substr(0, 3), "A&B");
+  (*boxes)->Clear();
+  w->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1220").empty());
+  EXPECT_FALSE((*boxes)->Boxes().empty());
+  w->Answer("REJECT", record);
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ(Sent("1221").size(), 1u);
+  Flush();
+}
+
+TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
+  TCDSEventConfirmManage inbox;
+  Arrive(inbox, 'M', "700001");  // physical, two flags strings, one bond
+  Arrive(inbox, 'M', "700002");  // cash
+  Select(inbox, "700001");
+  inbox.Button("TeThemeButton3")->click();
+  auto* w = qobject_cast<TCDSEventConfirm*>(Form(TCDSEventConfirm::Key));
+  ASSERT_NE(w, nullptr);
+  TCDSEventPanel* e = w->bsSkinPanel2;
+  EXPECT_EQ(w->btn_commit->Caption(), "确定(&O)");
+  EXPECT_EQ(w->Caption(), "CDS信用事件申报拒绝");
+  EXPECT_FALSE(e->GroupBox3->isHidden());
+  EXPECT_TRUE(e->edtBackRate->isHidden());
+  EXPECT_EQ(FlagString(e->GroupBox3), "101000000");
+  EXPECT_EQ(FlagString(e->GroupBox4), "1000000001");
+  EXPECT_EQ(e->anyDebt->Text(), "其他&特征");
+  EXPECT_EQ(e->edtDebtInterest->Text(), "包括");
+  EXPECT_EQ(e->edtTotalValue->Text(), "500");
+  EXPECT_EQ(w->edtSettleAmount->Text(), "800000");
+  EXPECT_EQ(w->edtPayDate->Date(), CdsDate(ServerDate));
+  EXPECT_EQ(Column(e->XMLGrid2, 1), std::vector<AnsiString>{"019001"});
+  EXPECT_EQ(Column(e->XMLGrid2, 3), std::vector<AnsiString>{"500"});
+  // "&" of the second page blocks the confirmation
+  w->FMode = "OK";
+  (*boxes)->Clear();
+  w->btn_commitClick(nullptr);
+  EXPECT_TRUE(Sent("1224").empty());
+  EXPECT_FALSE((*boxes)->Boxes().empty());
+
+  // the cash row replaces it wholly: no bonds, no flags, the recovery rate
+  Select(inbox, "700002");
+  inbox.Button("TeThemeButton2")->click();
+  ASSERT_EQ(Form(TCDSEventConfirm::Key), w);
+  EXPECT_TRUE(e->GroupBox3->isHidden());
+  EXPECT_FALSE(e->edtBackRate->isHidden());
+  EXPECT_EQ(e->edtBackRate->Text(), "25");
+  EXPECT_EQ(e->memo->Text(), "回收约定");
+  EXPECT_TRUE(e->XMLGrid2->IsEmpty());
+  EXPECT_EQ(FlagString(e->GroupBox3), "000000000");
+  // two bonds, the last without its closing "*", and keys that go on counting
+  AnsiString record = inbox.Grid->GetCurrentRecord();
+  const size_t at = record.find("REFERENCE=\"") + 11;
+  record.insert(at, "019001`A`10*019002`B`20*019003`C`30");
+  w->Answer("REJECT", record);
+  EXPECT_EQ(Column(e->XMLGrid2, 1), (std::vector<AnsiString>{"019001", "019002"}));
+  const int first = std::stoi(RowAttr(e->XMLGrid2, e->XMLGrid2->FirstDataRow, "BONDNO"));
+  w->Answer("REJECT", record);
+  EXPECT_GT(std::stoi(RowAttr(e->XMLGrid2, e->XMLGrid2->FirstDataRow, "BONDNO")), first + 1);
+  delete w;
+}
+
+TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply) {
+  TCDSSettleConfirmManage inbox;
+  Arrive(inbox, 'N', "600001");
+  Select(inbox, "600001");
+  inbox.Button("TeThemeButton2")->click();
+  QPointer<TCDSLifecycleConfirm> w = Form(TCDSSettleConfirm::Key);
+  ASSERT_TRUE(w);
+  w->ACCOUNTID->SetText("A101000001");  // not the session trader's: refused by the server
+  (*boxes)->Clear();
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1228").size(), 1u);
+  EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
+  // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
+  sim->WithTable("cdssettlements", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "SB_NO") == "600001") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
+  });
+  w->FMode = "REJECT";
+  (*boxes)->Clear();
+  w->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1229").size(), 1u);
+  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);
+  EXPECT_TRUE(w);
+  delete w.data();
+}
+
+}  // namespace
