@@ -10,8 +10,11 @@
 #include <QPointer>
 
 #include "CDXTerms.h"
+#include "Frmcdxdealquery.h"
 #include "Frmcdxintentionquery.h"
 #include "Frmcdxintentionquotemanage.h"
+#include "Frmcdxnegoquery.h"
+#include "Frmcdxnotsettlequery.h"
 #include "Frmcdxoppoquotequery.h"
 #include "Frmcdxtrademanage.h"
 #include "frmCDXContractQuery.h"
@@ -281,7 +284,10 @@ TEST_F(CdxConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
                            {"CDXYXSBQUERY", is(static_cast<TfrmCDXIntentionQuery1*>(nullptr))},
                            {"CDXOPPOQUERY", is(static_cast<TCDXOppoQuoteQuery*>(nullptr))},
                            {"CDXCONTRACTQUERY", is(static_cast<TCDXContractQuery*>(nullptr))},
-                           {"CDXCORECOMPANYQUERY", is(static_cast<TCDXCoreCompanyForm*>(nullptr))}},
+                           {"CDXCORECOMPANYQUERY", is(static_cast<TCDXCoreCompanyForm*>(nullptr))},
+                           {"CDXTODAYDEALQUERY", is(static_cast<TCDXDealQuery*>(nullptr))},
+                           {"CDXNOTSETTLEQUERY", is(static_cast<TCDXNotSettleQuery*>(nullptr))},
+                           {"CDXDEALQUERY", is(static_cast<TCDXNegoQueryForm*>(nullptr))}},
                           [&](const std::function<bool()>& done) { return Until(done); });
   form->DispatchFunctionCode("CDXZDCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
