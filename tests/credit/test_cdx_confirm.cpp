@@ -222,6 +222,23 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
   ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
   EXPECT_FALSE(form->LampFlag("cdxTradePic"));
+
+  // The confirmed declaration is a contract of the day with both sides; the rejected one none.
+  TCDXDealQuery deals;
+  deals.show();
+  deals.QueryButton->click();
+  std::vector<AnsiString> concluded;
+  for (int r = deals.Grid->FirstDataRow; !deals.Grid->IsEmpty() && r < deals.Grid->RowCount(); ++r) {
+    deals.Grid->SelectedRow = r;
+    const AnsiString c = deals.Grid->GetCurrentRecord();
+    if (GetRootAttribute(c, "CONTRACT", "") != "A&B<1>" && GetRootAttribute(c, "CONTRACT", "") != "C") continue;
+    concluded.push_back(GetRootAttribute(c, "CONTRACT", ""));
+    const std::pair<const char*, AnsiString> sides[] = {
+        {"BTRADER", "T10101"},     {"STRADER", "T10201"},   {"SACCOUNT", "B102000001"}, {"S_SELF", "南山银行"},
+        {"S_ADDRESS", "北京西城区"}, {"PAYWAY", "按季支付"}, {"DIR", "S"},                {"SPRODUCT_YN", "否"}};
+    for (const auto& [field, value] : sides) EXPECT_EQ(GetRootAttribute(c, field, ""), value) << field;
+  }
+  EXPECT_EQ(concluded, std::vector<AnsiString>{"A&B<1>"});
 }
 
 TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
