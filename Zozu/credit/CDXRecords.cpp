@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-AnsiString CDXMeta(const std::vector<CDXColumn>& columns, const AnsiString& key) {
+AnsiString CDXMeta(const std::vector<CDXColumn>& columns, const AnsiString& key, bool centred) {
   AnsiString meta = "<Meta>";
   for (const CDXColumn& c : columns) {
     const AnsiString f = c.field;
     meta += "<" + f + " Width=\"" + std::to_string(c.width) + "\"";
     if (c.number) meta += " Type=\"number\"";
-    if (c.number || c.right) meta += " Align=\"right\"";
+    if (c.right || (c.number && !centred))
+      meta += " Align=\"right\"";
+    else if (centred)
+      meta += " Align=\"center\"";
     if (!c.shown) meta += " Visible=\"false\"";
     if (f == key) meta += " PK=\"" + f + "\"";
     meta += ">" + AnsiString(c.caption) + "</" + f + ">";
@@ -135,7 +138,7 @@ const std::vector<CDXColumn>& CDXContractColumns() {
         {"S_ADDRESS", "卖方地址"},                  {"S_PHONE", "卖方电话"},
         {"S_FAX", "卖方传真"},                      {"S_RECIPIENTS", "卖方收件人"},
         {"STARTDATE", "起始日"},                    {"DEADLINE", "截止日", true, false, 100},
-        {"LIMIT", "期限", true, true, 100},         {"CAPITAL", "名义本金", true, true, 110},
+        {"LIMIT", "期限", true, true, 100, true},   {"CAPITAL", "名义本金", true, true, 110, true},
         {"PAYWAY", "保护费支付方式", true, false, 100}};
     const std::vector<std::pair<const char*, const char*>> wide = {
         {"SETTLE_MODE", "结算方式"}, {"PROTECTRATE", "保护费率"},     {"PROTECTFEE", "保护费"},
@@ -189,7 +192,7 @@ AnsiString CDXContractMeta(bool wideProductColumns) {
     }
     shown.push_back(c);
   }
-  return CDXMeta(shown, "NUME");
+  return CDXMeta(shown, "NUME", true);
 }
 
 ReplyLayout CDXContractLayout() { return Layout(CDXContractColumns(), kContractCodes); }
@@ -207,7 +210,7 @@ const std::vector<CDXColumn>& CDXTradeColumns() {
       {"SFIRM", "卖方交易单元"},                   {"SBANK_NAME", "卖方银行账号名称", true, false, 90, true},
       {"SBANKACCOUNT", "卖方银行账号"},            {"S_BANK", "卖方开户行"},
       {"STARTDATE", "起始日"},                     {"DEADLINE", "截止日", true, false, 100},
-      {"LIMIT", "期限", true, true, 100},          {"CAPITAL", "名义本金", true, true, 110},
+      {"LIMIT", "期限", true, true, 100, true},    {"CAPITAL", "名义本金", true, true, 110, true},
       {"PAYWAY", "保护费支付方式", true, false, 100}, {"SETTLE_MODE", "结算方式", true, false, 110},
       {"PROTECTRATE", "保护费率", true, false, 110}, {"PROTECTFEE", "保护费", true, false, 110},
       {"STDRATE", "标准保护费率", true, false, 110}, {"INTERESTLEVEL", "计息基准", true, false, 110},
@@ -218,6 +221,6 @@ const std::vector<CDXColumn>& CDXTradeColumns() {
   return columns;
 }
 
-AnsiString CDXTradeMeta() { return CDXMeta(CDXTradeColumns(), ""); }
+AnsiString CDXTradeMeta() { return CDXMeta(CDXTradeColumns(), "", true); }
 
 ReplyLayout CDXTradeLayout() { return Layout(CDXTradeColumns(), kTradeCodes); }

@@ -19,8 +19,10 @@ struct CDXColumn {
   bool right = false;
 };
 
-// A grid's Meta of the columns; key names the key column.
-AnsiString CDXMeta(const std::vector<CDXColumn>& columns, const AnsiString& key);
+// A grid's Meta of the columns; key names the key column; centred: the columns that are not
+// right-aligned are centred and a number column is right-aligned only when marked so (else
+// every number column is right-aligned and the others keep the grid's alignment).
+AnsiString CDXMeta(const std::vector<CDXColumn>& columns, const AnsiString& key, bool centred = false);
 const std::vector<CDXColumn>& CDXDeclarationColumns();
 const std::vector<CDXColumn>& CDXInboxColumns();
 

@@ -66,6 +66,15 @@ TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
     EXPECT_EQ(company->Items[0], c.history ? "全部交易商" : "全部债券交易参与人");
     EXPECT_EQ(company->Items.IndexOf("[ALL]全部"), -1);
     EXPECT_TRUE(q->Grid->IsEmpty());
+    // Each side's product question stands before its product fields.
+    std::vector<AnsiString> columns;
+    for (int col = 0; col < 100; ++col) columns.push_back(FieldOfGridColumn(q->Grid, col));
+    for (const char* side : {"B", "S"}) {
+      auto at = std::find(columns.begin(), columns.end(), AnsiString(side) + "PRODUCT_YN");
+      ASSERT_NE(at, columns.end()) << side;
+      EXPECT_EQ(*(at + 1), AnsiString(side) + "_PRODUCT");
+      EXPECT_EQ(*(at - 1), side == AnsiString("B") ? "CONTRACT" : "B_TRUST");
+    }
     q->pmBoqPMenu_ComPopup();
     for (QAction* a : q->pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
     if (c.item) company->SetItemIndex(company->Items.IndexOf(c.item));
