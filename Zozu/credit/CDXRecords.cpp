@@ -224,3 +224,72 @@ const std::vector<CDXColumn>& CDXTradeColumns() {
 AnsiString CDXTradeMeta() { return CDXMeta(CDXTradeColumns(), "", true); }
 
 ReplyLayout CDXTradeLayout() { return Layout(CDXTradeColumns(), kTradeCodes); }
+
+const std::vector<CDXColumn>& CDXOppoColumns() {
+  static const std::vector<CDXColumn> columns = {
+      {"SB_NO", "申报编号", true, true, 80},
+      {"SB_DATE", "申报日期", true, false, 90},
+      {"SB_TIME", "申报时间", true, false, 90},
+      {"BTRADER", "买方交易员", true, false, 80},
+      {"BCOMPANY", "买方交易商", true, false, 80},
+      {"BACCOUNT", "买方证券账户", true, false, 80},
+      {"BFIRM", "买方交易单元", true, false, 80},
+      {"BBANK_NAME", "买方银行账号名称", true, false, 80, true},
+      {"BBANKACCOUNT", "买方银行账号", true, false, 80},
+      {"B_BANK", "买方开户行", true, false, 80},
+      {"B_LARGER", "大额支付系统行号", true, false, 110},
+      {"B_ACCOUNTNAME", "证券账户名称", true, false, 90},
+      {"B_SELF", "买方发起方", true, false, 90},
+      {"B_ADDRESS", "买方地址", true, false, 90},
+      {"B_PHONE", "买方电话", true, false, 90},
+      {"B_FAX", "买方传真", true, false, 90},
+      {"B_RECIPIENTS", "买方收件人", true, false, 90},
+      {"BPRODUCT_YN", "买方是否代表产品", true, false, 130},
+      {"B_PRODUCT", "买方金融产品", true, false, 90},
+      {"B_MANAGER", "买方投资经理", true, false, 90},
+      {"B_TOUCH", "买方联系方式", true, false, 90},
+      {"B_TRUST", "买方托管机构", true, false, 90},
+      {"STRADER", "卖方交易员", true, false, 80},
+      {"SCOMPANY", "卖方交易商", true, false, 80},
+      {"SACCOUNT", "卖方证券账户", true, false, 80},
+      {"SFIRM", "卖方交易单元", true, false, 80},
+      {"SBANK_NAME", "卖方银行账号名称", true, true, 80, true},
+      {"SBANKACCOUNT", "卖方银行账号", true, false, 80},
+      {"S_BANK", "卖方开户行", true, false, 80},
+      {"S_LARGER", "卖方大额支付系统行号", true, false, 110},
+      {"S_ACCOUNTNAME", "卖方证券账户名称", true, false, 90},
+      {"S_SELF", "卖方发起方", true, false, 90},
+      {"S_ADDRESS", "卖方地址", true, false, 90},
+      {"S_PHONE", "卖方电话", true, false, 90},
+      {"S_FAX", "卖方传真", true, false, 90},
+      {"S_RECIPIENTS", "卖方收件人", true, false, 90},
+      {"SPRODUCT_YN", "卖方是否代表产品", true, false, 130},
+      {"S_PRODUCT", "卖方金融产品", true, false, 90},
+      {"S_MANAGER", "卖方投资经理", true, false, 90},
+      {"S_TOUCH", "卖方联系方式", true, false, 90},
+      {"S_TRUST", "卖方托管机构", true, false, 90},
+      {"STARTDATE", "起始日", true, false, 80},
+      {"DEADLINE", "截止日", true, false, 100},
+      {"LIMIT", "期限", true, true, 100, true},
+      {"CAPITAL", "名义本金", true, false, 110, true},
+      {"PAYWAY", "保护费支付方式", true, false, 100},
+      {"SETTLE_MODE", "结算方式", true, false, 110},
+      {"PROTECTRATE", "保护费率", true, false, 110},
+      {"FRONTFEE", "前端费用", true, false, 110},
+      {"FRONTDATE", "保护费支付日", true, false, 110},
+      {"REFERENCEBODY", "参考实体", true, false, 110},
+      {"RATEBACK", "约定回收率", true, false, 64},
+      {"AGREEMENT", "补充约定", true, false, 64},
+      {"STATUS", "申报状态", true, false, 110}};
+  return columns;
+}
+
+AnsiString CDXOppoMeta() { return CDXMeta(CDXOppoColumns(), "SB_NO", true); }
+
+ReplyLayout CDXOppoLayout() {
+  return Layout(CDXOppoColumns(), {{"BPRODUCT_YN", "IS_BASE_STOCK"},
+                                   {"SPRODUCT_YN", "IS_BASE_STOCK"},
+                                   {"PAYWAY", "CDX_PAYMODE"},
+                                   {"SETTLE_MODE", "CDX_SETTLEWAY"},
+                                   {"STATUS", "HG_ORDER_STATUS"}});
+}

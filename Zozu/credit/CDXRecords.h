@@ -37,3 +37,7 @@ ReplyLayout CDXContractLayout();
 const std::vector<CDXColumn>& CDXTradeColumns();
 AnsiString CDXTradeMeta();
 ReplyLayout CDXTradeLayout();
+// The declaration by party of 3219 (kind "d") in reply order, its grid (key SB_NO) and reply.
+const std::vector<CDXColumn>& CDXOppoColumns();
+AnsiString CDXOppoMeta();
+ReplyLayout CDXOppoLayout();
