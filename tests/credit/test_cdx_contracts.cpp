@@ -3,6 +3,9 @@
 // confirmation by double-click, filled again from another row and refused for a lost date; the
 // deal slip through the recording spreadsheet; the contract trade query by role.
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -357,6 +360,14 @@ TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
     EXPECT_EQ(e->Text(), c.kept);
     EXPECT_EQ(LastBox(), c.message);
   }
+  // Enter in the start date goes to the end date, in the end date to the query button.
+  QApplication::setActiveWindow(&w);
+  QDateEdit* start = w.Conditions->Date("DATE_START");
+  start->setFocus();
+  QTest::keyClick(start, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.Conditions->Date("DATE_END"));
+  QTest::keyClick(w.Conditions->Date("DATE_END"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.QueryButton);
   // A start after the end refuses every button before anything is sent.
   sim->ClearRequests();
   w.Conditions->Date("DATE_START")->SetDate({2024, 1, 3});
