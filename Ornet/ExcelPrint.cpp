@@ -133,6 +133,21 @@ const ExcelCellMap& CdsCells() {
   return cells;
 }
 
+// The CDX deal slip: the buyer's and the seller's contact and product details side by side,
+// their trading and bank details side by side, the terms, then the credit-event and settlement
+// terms; the four places of a single-name reference entity's rating and protected debts are not
+// on the index slip.
+const ExcelCellMap& CdxCells() {
+  static const ExcelCellMap cells = [] {
+    ExcelCellMap m;
+    for (const auto& part : {Column(C, 4, 13, 0), Column(E, 4, 13, 10), Column(C, 15, 21, 20), Column(E, 15, 21, 27),
+                             Column(C, 23, 40, 34), Column(C, 42, 59, 56)})
+      m.insert(m.end(), part.begin(), part.end());
+    return m;
+  }();
+  return cells;
+}
+
 AnsiString FileNameOf(const AnsiString& path) {
   size_t start = 0;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -163,12 +178,14 @@ void PrintExcelReport(const AnsiString& templatePath, const std::vector<AnsiStri
   else if (name == "ydyxqcjd.xls") FillYdyxqcjd();
   else if (name == "abscjd.xls") FillAbscjd();
   else if (name == "cds.xls") FillCds();
+  else if (name == "cdx.xls") FillCdx();
 }
 
 void FillTpshgcjd() { Fill(TpshgcjdCells()); }
 void FillYdyxqcjd() { Fill(YdyxqcjdCells()); }
 void FillAbscjd() { Fill(AbscjdCells()); }
 void FillCds() { Fill(CdsCells()); }
+void FillCdx() { Fill(CdxCells()); }
 
 AnsiString PrintKeepFolder() {
   const AnsiString root = !DataFolder.empty() ? DataFolder : !BaseFolder.empty() ? BaseFolder : AnsiString(".");

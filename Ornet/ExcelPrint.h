@@ -19,11 +19,12 @@ struct ExcelCell {
 };
 using ExcelCellMap = std::vector<ExcelCell>;
 
-// The cell maps of the four templates.
+// The cell maps of the templates.
 const ExcelCellMap& TpshgcjdCells();  // "tpshgcjd.xls", 26 values
 const ExcelCellMap& YdyxqcjdCells();  // "ydyxqcjd.xls", indexes 0 to 12 (10 not written)
 const ExcelCellMap& AbscjdCells();    // "abscjd.xls", 33 values (2 not written)
 const ExcelCellMap& CdsCells();       // "cds.xls", 74 values
+const ExcelCellMap& CdxCells();       // "cdx.xls", 74 values (53 to 56 not written)
 
 // Fills the template's cells from values and prints it. Every outcome is told in a message box
 // (without a printer: where the PDF of the sheet was kept); a template name without a map ends
@@ -39,6 +40,7 @@ void FillTpshgcjd();
 void FillYdyxqcjd();
 void FillAbscjd();
 void FillCds();
+void FillCdx();
 
 // Where a print that no printer took is kept as a PDF: the folder data/ of the data path.
 AnsiString PrintKeepFolder();

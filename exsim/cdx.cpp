@@ -8,8 +8,9 @@
 //         trader as "V~A~" + the 63 fields of the inbox record (the direction his own).
 //   1271: EXEC_NO~ of an own declaration: removed, "V~D~" + REQUESTNO to the counterparty.
 //   1272: the counterparty's confirmation (22 fields: unit, account, REQUESTNO, ...), the
-//         account and unit the session trader's; 1273: REQUESTNO~, its rejection. Both remove
-//         the declaration and push "V~D~" + REQUESTNO to the answering trader.
+//         account and unit the session trader's, concludes the contract of the day (table
+//         cdxcontracts); 1273: REQUESTNO~, its rejection. Both remove the declaration and push
+//         "V~D~" + REQUESTNO to the answering trader.
 // And the intention quotes of the table cdxintentions (11 fields and the quoting participant):
 //   3212 + participant: the session's participant's quotes (another participant: "!!!").
 //   3213: the paged query of every participant's quotes: page~rows~kind~participant~0~~~start~
@@ -17,10 +18,19 @@
 //   3219: the declarations by party of the table cdxoppo (kind "d"), count header + 54 fields.
 //   1268: index~tenor~start~due~buy~sell~participant name~investor, the codes in range, the
 //         spreads numbers above 0 (else "!!!"); 1269: the SBNUM of an own quote, removed.
+// The concluded contracts of the table cdxcontracts (the 82 fields of the contract row, the deal
+// type, time and side numbers of the trade, the earlier trade it refers to, the trade day
+// yyyymmdd and TODAY "1" for the day's contracts; BCOMPANY and SCOMPANY the participant IDs):
+//   3218 page~rows~cp~cp~0~W~ (the day's) or ...~A~ (all): the session participant's contracts,
+//         a counterparty narrowing to those with it; count header + 83 fields, DIR the
+//         session's side and NUME the running number from 1.
+//   3221 page~rows~buyer~seller~~tradeNo~start~end~dealType~: the trades, parties as in 3219,
+//         count header + 38 fields.
 // The contract summary of the table cdxsummary: 3220 "start~end~" (yyyymmdd), the rows of the
 // dates in the range, 11 fields, no header. The core dealers of the table cdxcoredealers:
 // 3176 + the session's participant (another: "!!!"), COMPANYID~NAME rows.
 #include <algorithm>
+#include <map>
 
 #include "commands.h"
 
@@ -191,6 +201,75 @@ Reply Remove(Call& c, const char* command, const std::string& column, const std:
   return Reply::Text("");
 }
 
+// A confirmed declaration becomes a contract of the day: the declaring side from the
+// declaration, the confirming side from the answer's fields (unit, account, REQUESTNO, direction,
+// bank name, account and bank, large-payment number, account name, contact, the product block).
+void Conclude(Call& c, const Trader& confirmer, const std::vector<std::string>& f) {
+  std::map<std::string, std::string> d;
+  c.server.WithTable(kTable, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (!f[2].empty() && t->Value(row, "REQUESTNO") == f[2] && t->Value(row, "CPARTICIPANT") == confirmer.participant)
+        for (size_t i = 0; i < t->columns.size(); ++i) d[t->columns[i]] = t->Value(row, t->columns[i]);
+  });
+  if (d.empty()) return;
+  const Trader* declarer = TraderById(c.server, d["TRADER"]);
+  const bool declarerBuys = d["DIR"] == "B";
+  std::map<std::string, std::string> v;
+  auto side = [&](const char* b, const char* s) { return declarerBuys ? std::string(b) : std::string(s); };
+  auto other = [&](const char* b, const char* s) { return declarerBuys ? std::string(s) : std::string(b); };
+  const std::pair<std::pair<const char*, const char*>, std::string> declared[] = {
+      {{"BTRADER", "STRADER"}, d["TRADER"]},       {{"B_TRADERNAME", "S_TRADERNAME"}, declarer ? declarer->name : ""},
+      {{"BCOMPANY", "SCOMPANY"}, d["PARTICIPANT"]}, {{"BACCOUNT", "SACCOUNT"}, d["ACCOUNTID"]},
+      {{"BFIRM", "SFIRM"}, d["FIRMID"]},           {{"BBANK_NAME", "SBANK_NAME"}, d["BBANK_NAME"]},
+      {{"BBANKACCOUNT", "SBANKACCOUNT"}, d["BBANKACCOUNT"]}, {{"B_BANK", "S_BANK"}, d["BBANK"]},
+      {{"B_LARGER", "S_LARGER"}, d["LARGER"]},     {{"B_ACCOUNTNAME", "S_ACCOUNTNAME"}, d["ACCOUNTNAME"]},
+      {{"B_SELF", "S_SELF"}, d["SELF"]},           {{"B_ADDRESS", "S_ADDRESS"}, d["ADDRESS"]},
+      {{"B_PHONE", "S_PHONE"}, d["PHONE"]},        {{"B_FAX", "S_FAX"}, d["FAX"]},
+      {{"B_RECIPIENTS", "S_RECIPIENTS"}, d["RECIPIENTS"]}, {{"B_PRODUCT", "S_PRODUCT"}, d["PRODUCT"]},
+      {{"B_MANAGER", "S_MANAGER"}, d["MANAGER"]},  {{"B_TOUCH", "S_TOUCH"}, d["TOUCH"]},
+      {{"B_TRUST", "S_TRUST"}, d["TRUST"]},        {{"BPRODUCT_YN", "SPRODUCT_YN"}, d["YN_PRODUCT"] == "Y" ? "Y" : "N"}};
+  for (const auto& [names, value] : declared) v[side(names.first, names.second)] = value;
+  const std::pair<std::pair<const char*, const char*>, std::string> answered[] = {
+      {{"BTRADER", "STRADER"}, confirmer.id},      {{"B_TRADERNAME", "S_TRADERNAME"}, confirmer.name},
+      {{"BCOMPANY", "SCOMPANY"}, confirmer.participant}, {{"BACCOUNT", "SACCOUNT"}, f[1]},
+      {{"BFIRM", "SFIRM"}, f[0]},                  {{"BBANK_NAME", "SBANK_NAME"}, f[4]},
+      {{"BBANKACCOUNT", "SBANKACCOUNT"}, f[5]},    {{"B_BANK", "S_BANK"}, f[6]},
+      {{"B_LARGER", "S_LARGER"}, f[7]},            {{"B_ACCOUNTNAME", "S_ACCOUNTNAME"}, f[8]},
+      {{"B_SELF", "S_SELF"}, f[9]},                {{"B_ADDRESS", "S_ADDRESS"}, f[10]},
+      {{"B_PHONE", "S_PHONE"}, f[11]},             {{"B_FAX", "S_FAX"}, f[12]},
+      {{"B_RECIPIENTS", "S_RECIPIENTS"}, f[13]},   {{"B_PRODUCT", "S_PRODUCT"}, f[14]},
+      {{"B_MANAGER", "S_MANAGER"}, f[15]},         {{"B_TOUCH", "S_TOUCH"}, f[16]},
+      {{"B_TRUST", "S_TRUST"}, f[17]},             {{"BPRODUCT_YN", "SPRODUCT_YN"}, f[18] == "Y" ? "Y" : "N"}};
+  for (const auto& [names, value] : answered) v[other(names.first, names.second)] = value;
+  for (const char* term : {"STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE",
+                           "PROTECTFEE", "STDRATE", "ADJUST", "FRONTRATE", "FRONTWAY", "REFERENCEBODY",
+                           "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "EVENT", "PENALTY",
+                           "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION",
+                           "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY"})
+    v[term] = d[term];
+  v["FRONTFEE"] = d["FRONDFEE"];
+  v["BACK_RATE"] = d["RATE"];
+  v["CONTRACT"] = d["MEMO"];
+  v["DEBTREFERENCE"] = d["REFERENCE"];
+  v["STATUS"] = "0";
+  v["MARK"] = "0";
+  v["TYPE"] = "1";
+  v["TIME"] = "10:30:00";
+  v["EXEC_DATE"] = "2024-01-02";
+  v["DAY"] = "20240102";
+  v["TODAY"] = "1";
+  c.server.WithTable("cdxcontracts", [&](Table* t) {
+    if (!t) return;
+    v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(*t, "EXEC_NO")));
+    v["B_NO"] = d["ORDERNO"];
+    v["S_NO"] = d["REQUESTNO"];
+    std::vector<AnsiString> row(t->columns.size());
+    for (size_t i = 0; i < t->columns.size(); ++i) row[i] = v[t->columns[i]];
+    t->rows.push_back(row);
+  });
+}
+
 Reply Confirm(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("1272", "无此交易员");
@@ -200,6 +279,7 @@ Reply Confirm(Call& c) {
   bool own = false;
   for (const auto& a : trader->accounts) own |= a.first == f[1] && (f[0].empty() || a.second == f[0]);
   if (!own) return Refuse("1272", "证券账户或交易单元不属于本交易员");
+  Conclude(c, *trader, f);
   return Remove(c, "1272", "REQUESTNO", f[2], "CPARTICIPANT");
 }
 
@@ -327,6 +407,23 @@ Reply CoreDealers(Call& c) {
   return Reply::Text(text);
 }
 
+// Whether a row of a buyer and a seller participant answers the party items of a query: the
+// roles M, S and J name the buyer and the seller (empty: any); every other user sees his own
+// participant's rows, the named counterparty (the first item) the other side.
+bool PartiesMatch(bool named, const std::string& mine, const std::string& buyer, const std::string& seller,
+                  const std::string& first, const std::string& second) {
+  if (named) return (first.empty() || buyer == first) && (second.empty() || seller == second);
+  return (buyer == mine || seller == mine) && (first.empty() || (buyer == mine ? seller : buyer) == first);
+}
+
+// A page of hits as the paged queries answer: the count header, then the page's records.
+std::string Page(const std::vector<std::string>& hits, long page, long rows, bool numbered) {
+  std::string text = Pad10(static_cast<long long>(hits.size()));
+  for (size_t i = (page - 1) * rows, n = 0; i < hits.size() && n < static_cast<size_t>(rows); ++i, ++n)
+    text += (n ? "^" : "") + hits[i] + (numbered ? "~" + std::to_string(i + 1) : "");
+  return text;
+}
+
 const std::vector<std::string> kOppoFields = {"SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS", "BPRODUCT_YN", "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "STRADER", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT", "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTFEE", "FRONTDATE", "REFERENCEBODY", "RATEBACK", "AGREEMENT", "STATUS"};
 
 // 3219 page~rows~buyer~seller~status~kind~start~end~: the roles M, S and J name the buyer and
@@ -346,30 +443,105 @@ Reply Declarations(Call& c) {
     if (!t) return;
     for (const auto& row : t->rows) {
       const std::string buyer = t->Value(row, "BUYERP"), seller = t->Value(row, "SELLERP");
-      bool ok = t->Value(row, "KIND") == f[5] && (f[4].empty() || t->Value(row, "STATUS") == f[4]) &&
-                t->Value(row, "SBDAY") >= f[6] && t->Value(row, "SBDAY") <= f[7];
-      if (named) {
-        ok = ok && (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
-      } else {
-        const std::string& me = trader->participant;
-        ok = ok && (buyer == me || seller == me) && (f[2].empty() || (buyer == me ? seller : buyer) == f[2]);
-      }
+      const bool ok = t->Value(row, "KIND") == f[5] && (f[4].empty() || t->Value(row, "STATUS") == f[4]) &&
+                      t->Value(row, "SBDAY") >= f[6] && t->Value(row, "SBDAY") <= f[7] &&
+                      PartiesMatch(named, trader->participant, buyer, seller, f[2], f[3]);
       if (!ok) continue;
       std::vector<std::string> v;
       for (const auto& col : kOppoFields) v.push_back(t->Value(row, col));
       hits.push_back(Join(v, '~'));
     }
   });
-  std::string text = Pad10(static_cast<long long>(hits.size()));
-  for (size_t i = (page - 1) * rows, n = 0; i < hits.size() && n < static_cast<size_t>(rows); ++i, ++n)
-    text += (n ? "^" : "") + hits[i];
-  return Reply::Text(text);
+  return Reply::Text(Page(hits, page, rows, false));
+}
+
+const std::vector<std::string> kContractFields = {
+    "EXEC_DATE",    "EXEC_NO",      "BTRADER",     "B_TRADERNAME", "BCOMPANY",     "BACCOUNT",      "BFIRM",
+    "BBANK_NAME",   "BBANKACCOUNT", "B_BANK",      "B_LARGER",     "B_ACCOUNTNAME", "B_SELF",       "B_ADDRESS",
+    "B_PHONE",      "B_FAX",        "B_RECIPIENTS", "STRADER",     "S_TRADERNAME", "SCOMPANY",      "SACCOUNT",
+    "SFIRM",        "SBANK_NAME",   "SBANKACCOUNT", "S_BANK",      "S_LARGER",     "S_ACCOUNTNAME", "S_SELF",
+    "S_ADDRESS",    "S_PHONE",      "S_FAX",        "S_RECIPIENTS", "STARTDATE",   "DEADLINE",      "LIMIT",
+    "CAPITAL",      "PAYWAY",       "SETTLE_MODE", "PROTECTRATE",  "PROTECTFEE",   "STDRATE",       "ADJUST",
+    "FRONTFEE",     "FRONTRATE",    "FRONTWAY",    "REFERENCEBODY", "CONTRACT",    "B_PRODUCT",     "B_MANAGER",
+    "B_TOUCH",      "B_TRUST",      "S_PRODUCT",   "S_MANAGER",    "S_TOUCH",      "S_TRUST",       "STATUS",
+    "MARK",         "DIR",          "INTERESTLEVEL", "FRONTDATE",  "BACKAMOUNT",   "INITAMOUNT",    "SETTLEDATE",
+    "EVENT",        "PENALTY",      "RECOM",       "NOLIMIT",      "CONTINUE",     "NUM",           "EVENTINFO",
+    "ORGANIZATION", "INFORMATION",  "INFORSIDE",   "CEDE",         "PAYDEBT",      "DEBTSPE",       "SPEMEMO",
+    "INTERESTPAY",  "BACK_RATE",    "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+
+const std::vector<std::string> kTradeFields = {
+    "TYPE",       "EXEC_DATE",   "EXEC_NO",     "TIME",          "B_NO",       "BCOMPANY",      "BTRADER",
+    "BACCOUNT",   "BFIRM",       "BBANK_NAME",  "BBANKACCOUNT",  "B_BANK",     "S_NO",          "SCOMPANY",
+    "STRADER",    "SACCOUNT",    "SFIRM",       "SBANK_NAME",    "SBANKACCOUNT", "S_BANK",      "STARTDATE",
+    "DEADLINE",   "LIMIT",       "CAPITAL",     "PAYWAY",        "SETTLE_MODE", "PROTECTRATE",  "PROTECTFEE",
+    "STDRATE",    "INTERESTLEVEL", "ADJUST",    "FRONTFEE",      "FRONTDATE",  "REFERENCEBODY", "BACK_RATE",
+    "CONTRACT",   "OLD_DATE",    "OLD_NO"};
+
+// The paged request's items, trimmed, with page and rows checked; false refuses it.
+bool PagedItems(const std::string& command, size_t count, std::vector<std::string>& f, long& page, long& rows) {
+  f = Split(command.substr(std::min<size_t>(4, command.size())), '~');
+  if (f.size() != count + 1 || !f.back().empty()) return false;
+  for (auto& v : f) v = Trim(v);
+  page = std::atol(f[0].c_str());
+  rows = std::atol(f[1].c_str());
+  return page >= 1 && rows >= 1 && rows <= kMaxRows;
+}
+
+std::string Fields(const Table& t, const std::vector<AnsiString>& row, const std::vector<std::string>& columns,
+                   const std::string& mine) {
+  std::vector<std::string> v;
+  for (const std::string& col : columns)
+    v.push_back(col == "DIR" ? (t.Value(row, "BCOMPANY") == mine ? "B" : "S") : t.Value(row, col));
+  return Join(v, '~');
+}
+
+Reply Contracts(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse("3218", "无此交易员");
+  std::vector<std::string> f;
+  long page = 0, rows = 0;
+  if (!PagedItems(c.command, 6, f, page, rows) || f[4] != "0" || (f[5] != "W" && f[5] != "A") || f[2] != f[3])
+    return Refuse("3218", "查询条件错误");
+  std::vector<std::string> hits;
+  c.server.WithTable("cdxcontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if ((f[5] == "A" || t->Value(row, "TODAY") == "1") &&
+          PartiesMatch(false, me->participant, t->Value(row, "BCOMPANY"), t->Value(row, "SCOMPANY"), f[2], f[3]))
+        hits.push_back(Fields(*t, row, kContractFields, me->participant));
+  });
+  return Reply::Text(Page(hits, page, rows, true));
+}
+
+Reply Trades(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse("3221", "无此交易员");
+  std::vector<std::string> f;
+  long page = 0, rows = 0;
+  if (!PagedItems(c.command, 9, f, page, rows)) return Refuse("3221", "查询条件错误");
+  std::vector<std::string> hits;
+  const bool named = MayNameOtherParticipants(me->role);
+  const long long tradeNo = std::atoll(f[5].c_str());
+  c.server.WithTable("cdxcontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const std::string day = t->Value(row, "DAY");
+      if (!PartiesMatch(named, me->participant, t->Value(row, "BCOMPANY"), t->Value(row, "SCOMPANY"), f[2], f[3]) ||
+          (tradeNo > 0 && std::atoll(t->Value(row, "EXEC_NO").c_str()) != tradeNo) || day < f[6] || day > f[7] ||
+          (!f[8].empty() && t->Value(row, "TYPE") != f[8]))
+        continue;
+      hits.push_back(Fields(*t, row, kTradeFields, me->participant));
+    }
+  });
+  return Reply::Text(Page(hits, page, rows, false));
 }
 
 }  // namespace
 
 void RegisterCdxCommands(Server& server) {
   server.RegisterCommand("3219", Declarations, "QueryServlet");
+  server.RegisterCommand("3218", Contracts, "QueryServlet");
+  server.RegisterCommand("3221", Trades, "QueryServlet");
   RegisterPagedQuery(server, {"3213", "QueryServlet", "cdxintentions",
                               {"TRADERNAME", "DEALERID", "ORDERNO", "CDXNAME", "DEADLINE", "BUYINGSPREAD",
                                "SELLINGSPREAD", "INVESTORTYPE", "SBDATE", "SBTIME", "STATUS"},

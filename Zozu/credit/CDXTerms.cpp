@@ -171,16 +171,54 @@ TbsSkinGroupBox* TCDXTerms::Checks(QWidget* parent, const char* name, const Ansi
 TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), kind_(kind) {
   setObjectName(QStringLiteral(u"bsSkinPageControl1"));
   const bool confirm = kind == CDXTermsKind::Confirm;
+  const bool longForm = kind == CDXTermsKind::LongForm;
   int cell = 0;
 
   // 申明
   QGridLayout* g = Page(bsSkinPanel2, "bsSkinPanel2", "申明");
   edtCaution = Add(g, cell, "", FixedText(bsSkinPanel2, "edtCaution", kCaution), true);
+  if (longForm) {
+    bsSkinEdit1 = Add(g, cell, "甲方(信用保护卖方)", Edit(bsSkinPanel2, "bsSkinEdit1", 0));
+    bsSkinEdit2 = Add(g, cell, "乙方(信用保护买方)", Edit(bsSkinPanel2, "bsSkinEdit2", 0));
+  }
 
-  // 交易方基本信息
+  // 交易方基本信息; the long form has the buyer on the left, the seller on the right.
   cell = 0;
-  g = Page(bsSkinPanel3, "bsSkinPanel3", "交易方基本信息");
+  g = Page(bsSkinPanel3, "bsSkinPanel3", longForm ? "交易双方基本信息" : "交易方基本信息");
   QWidget* p = bsSkinPanel3;
+  auto memoField = [&](const char* label, const char* name) {
+    auto* m = Add(g, cell, label, new TbsSkinMemo(p, name));
+    m->setMaximumHeight(50);
+    return m;
+  };
+  auto yesNo = [&](const char* name) {
+    auto* c = Add(g, cell, "是否代表产品", Combo(p, name));
+    c->Items.Assign({"否", "是"});
+    c->SetItemIndex(0);
+    return c;
+  };
+  if (longForm) {
+    edtSelf = Add(g, cell, "买方", Edit(p, "edtSelf", 30));
+    edtOppo = Add(g, cell, "卖方", Edit(p, "edtOppo", 30));
+    edtPhone = Add(g, cell, "买方电话", Edit(p, "edtPhone", 40));
+    oppPhone = Add(g, cell, "卖方电话", Edit(p, "oppPhone", 40));
+    edtFax = Add(g, cell, "买方传真", Edit(p, "edtFax", 40));
+    oppFax = Add(g, cell, "卖方传真", Edit(p, "oppFax", 40));
+    edtRecipients = Add(g, cell, "买方收件人", Edit(p, "edtRecipients", 30));
+    oppRecipients = Add(g, cell, "卖方收件人", Edit(p, "oppRecipients", 30));
+    edtAddress = memoField("买方地址", "edtAddress");
+    oppAddress = memoField("卖方地址", "oppAddress");
+    Product_YN = yesNo("Product_YN");
+    oppProduct_YN = yesNo("oppProduct_YN");
+    edtProduct = Add(g, cell, "买方金融产品名称", Edit(p, "edtProduct", 60));
+    oppProduct = Add(g, cell, "卖方金融产品名称", Edit(p, "oppProduct", 60));
+    edtManager = Add(g, cell, "买方投资经理", Edit(p, "edtManager", 30));
+    oppManager = Add(g, cell, "卖方投资经理", Edit(p, "oppManager", 30));
+    edtTouch = Add(g, cell, "买方联系方式", Edit(p, "edtTouch", 30));
+    oppTouch = Add(g, cell, "卖方联系方式", Edit(p, "oppTouch", 30));
+    edtOrgan = Add(g, cell, "买方托管机构", Edit(p, "edtOrgan", 40));
+    oppTrust = Add(g, cell, "卖方托管机构", Edit(p, "oppTrust", 40));
+  }
   if (confirm) {
     edtOppo = Add(g, cell, "发起方", Edit(p, "edtOppo", 30));
     oppPhone = Add(g, cell, "发起方电话", Edit(p, "oppPhone", 40));
@@ -199,16 +237,17 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     edtTouch = Add(g, cell, prefix + "联系方式", Edit(p, "edtTouch", 30));
     edtOrgan = Add(g, cell, prefix + "托管机构", Edit(p, "edtOrgan", 40));
   }
-  edtSelf = Add(g, cell, "本方", Edit(p, "edtSelf", 30));
-  edtPhone = Add(g, cell, "电话", Edit(p, "edtPhone", 40));
-  edtFax = Add(g, cell, "传真", Edit(p, "edtFax", 40));
-  edtRecipients = Add(g, cell, "收件人", Edit(p, "edtRecipients", 30));
-  edtAddress = Add(g, cell, "地址", new TbsSkinMemo(p, "edtAddress"), true);
-  edtAddress->setMaximumHeight(50);
-  Product_YN = Add(g, cell, "是否代表产品", Combo(p, "Product_YN"));
-  Product_YN->Items.Assign({"否", "是"});
-  Product_YN->SetItemIndex(0);
-  if (confirm) {
+  if (!longForm) {
+    edtSelf = Add(g, cell, "本方", Edit(p, "edtSelf", 30));
+    edtPhone = Add(g, cell, "电话", Edit(p, "edtPhone", 40));
+    edtFax = Add(g, cell, "传真", Edit(p, "edtFax", 40));
+    edtRecipients = Add(g, cell, "收件人", Edit(p, "edtRecipients", 30));
+    edtAddress = Add(g, cell, "地址", new TbsSkinMemo(p, "edtAddress"), true);
+    edtAddress->setMaximumHeight(50);
+    Product_YN = yesNo("Product_YN");
+  }
+  if (longForm) {
+  } else if (confirm) {
     oppProduct = Add(g, cell, "金融产品名称", Edit(p, "oppProduct", 60));
     oppManager = Add(g, cell, "投资经理", Edit(p, "oppManager", 30));
     oppTouch = Add(g, cell, "联系方式", Edit(p, "oppTouch", 30));
@@ -239,6 +278,29 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
   dirRow->addWidget(rbRight);
   dirRow->addWidget(rbLeft);
   Add(g, cell, "", dir, true);
+  if (longForm) {
+    dir->hide();
+    edtCompany = Add(g, cell, "买方交易商", Edit(p, "edtCompany", 0));
+    COMPANY = Add(g, cell, "卖方交易商", Combo(p, "COMPANY"));
+    edtTRADERID = Add(g, cell, "买方交易员代码", Edit(p, "edtTRADERID", 6));
+    TRADERID = Add(g, cell, "卖方交易员代码", Edit(p, "TRADERID", 6));
+    edtUserName = Add(g, cell, "买方交易员名称", Edit(p, "edtUserName", 0));
+    edtOppUserName = Add(g, cell, "卖方交易员名称", Edit(p, "edtOppUserName", 0));
+    ACCOUNTID = Add(g, cell, "买方证券账户", Edit(p, "ACCOUNTID", 10));
+    oppACCOUNTID = Add(g, cell, "卖方证券账户", Edit(p, "oppACCOUNTID", 10));
+    FIRMID = Add(g, cell, "买方交易单元", Edit(p, "FIRMID", 5));
+    oppFIRMID = Add(g, cell, "卖方交易单元", Edit(p, "oppFIRMID", 5));
+    edtAccount = Add(g, cell, "买方证券账户名称", Edit(p, "edtAccount", 30));
+    oppAccount = Add(g, cell, "卖方证券账户名称", Edit(p, "oppACCOUNTNAME", 30));
+    bBANKNAME = Add(g, cell, "买方银行账户名称", Edit(p, "bBANKNAME", 30));
+    sBANKNAME = Add(g, cell, "卖方银行账户名称", Edit(p, "oppBANKNAME", 30));
+    bBANKACCOUNT = Add(g, cell, "买方银行账号", Edit(p, "bBANKACCOUNT", 20));
+    sBANKACCOUNT = Add(g, cell, "卖方银行账号", Edit(p, "oppBANKACCOUNTID", 20));
+    bBANK = Add(g, cell, "买方开户行", Edit(p, "bBANK", 30));
+    sBANK = Add(g, cell, "卖方开户行", Edit(p, "oppBANK", 30));
+    edtLarge = Add(g, cell, "买方大额支付系统行号", Edit(p, "edtLarge", 12));
+    oppLarge = Add(g, cell, "卖方大额支付系统行号", Edit(p, "oppLarge", 12));
+  } else {
   edtCompany = Add(g, cell, "交易商", Edit(p, "edtCompany", 0));
   edtTRADERID = Add(g, cell, "交易员代码", Edit(p, "edtTRADERID", 6));
   edtUserName = Add(g, cell, "交易员名称", Edit(p, "edtUserName", 0));
@@ -263,6 +325,7 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     sBANKACCOUNT = Add(g, cell, "对手方银行账号", Edit(p, "sBANKACCOUNT", 20));
     sBANK = Add(g, cell, "对手方开户行", Edit(p, "sBANK", 30));
     oppLarge = Add(g, cell, "对手方大额支付系统行号", Edit(p, "oppLarge", 12));
+  }
   }
   bsSkinGroupBox1 = new TbsSkinGroupBox(p, "bsSkinGroupBox1");
   bsSkinGroupBox1->SetCaption("基本条款");
@@ -407,6 +470,8 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     Product_YN->OnChange = [this](QObject*) { ProductRule(Product_YN, {edtProduct, edtManager, edtTouch, edtOrgan}); };
     ProductRule(Product_YN, {edtProduct, edtManager, edtTouch, edtOrgan});
   }
+  if (longForm)
+    oppProduct_YN->OnChange = [this](QObject*) { ProductRule(oppProduct_YN, {oppProduct, oppManager, oppTouch, oppTrust}); };
   kindBox2->OnClick = [this](QObject*) {
     for (QWidget* w : std::initializer_list<QWidget*>{edtPenalty, edtLimit, RadioButton2}) w->setEnabled(kindBox2->Checked());
   };
@@ -414,8 +479,26 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     for (QWidget* w : std::initializer_list<QWidget*>{edtRecom, edtCount}) w->setEnabled(kindBox3->Checked());
   };
   bsSkinCheckRadioBox5->OnClick = [this](QObject*) { edtPublicInform->setEnabled(bsSkinCheckRadioBox5->Checked()); };
-  StdSettleModeChange();
+  if (longForm)
+    LongFormDesign();
+  else
+    StdSettleModeChange();
   if (ReadOnlyTerms()) MakeReadOnly();
+}
+
+void TCDXTerms::LongFormDesign() {
+  payModeKind = 0;
+  physicalSettlement = false;
+  if (TLabel* l = LabelOf(edtRate)) l->SetCaption("保护费率(bps)");
+  if (TLabel* l = LabelOf(edtFrontPayDate)) l->SetCaption("保护费支付日");
+  for (QWidget* w : std::initializer_list<QWidget*>{edtRateNorm, edtAdjust, physicalLabel, GroupBox3, GroupBox4,
+                                                    edtDebtInterest, edtCede, edtBackRate})
+    ShowField(w, true);
+  for (QWidget* w : std::initializer_list<QWidget*>{edtProtectFee, edtStdRate, edtBackAmount, edtSettleAmount,
+                                                    amountDate, edtFrontRate, edtFrontFee, anyDebt, edtProduct,
+                                                    edtManager, edtTouch, edtOrgan, oppProduct, oppManager, oppTouch,
+                                                    oppTrust})
+    ShowField(w, false);
 }
 
 void TCDXTerms::MakeReadOnly() {
@@ -643,4 +726,73 @@ bool TCDXTerms::CheckTypedChars(QWidget* owner, const std::vector<QWidget*>& pan
       return false;
     }
   return true;
+}
+
+void TCDXTerms::LoadContract(const AnsiString& record) {
+  CreateDOM(record);  // a record that does not parse stops here
+  auto raw = [&](const char* name) { return GetRootAttribute(record, name, ""); };
+  auto attr = [&](const char* name) { return Trim(raw(name)); };
+  // The design state: no value of an earlier contract, the layout of no rule.
+  const std::vector<const QWidget*> fixed = {edtCaution, bsSkinMemo1, edtConfirmation};
+  auto isFixed = [&](const QWidget* w) { return std::find(fixed.begin(), fixed.end(), w) != fixed.end(); };
+  for (auto* e : findChildren<TCustomEdit*>()) e->SetText("");
+  for (auto* m : findChildren<TCustomMemo*>())
+    if (!isFixed(m)) m->SetText("");
+  for (auto* c : findChildren<TbsSkinComboBox*>()) c->SetText("");
+  for (auto* b : findChildren<TbsSkinCheckRadioBox*>()) b->SetChecked(false);
+  for (auto* d : findChildren<TbsSkinDateEdit*>()) {
+    d->setSpecialValueText(QStringLiteral(u" "));
+    d->setDate(d->minimumDate());
+  }
+  LongFormDesign();
+  // Every date converts, or nothing is shown.
+  const std::pair<TbsSkinDateEdit*, QDate> dates[] = {{amountDate, CDXRecordDate(attr("SETTLEDATE"))},
+                                                      {StartDate, CDXRecordDate(attr("STARTDATE"))},
+                                                      {edtEndDate, CDXRecordDate(attr("DEADLINE"))},
+                                                      {edtFrontPayDate, CDXRecordDate(attr("FRONTDATE"))}};
+  const AnsiString limit = raw("NOLIMIT");
+  if (!limit.empty() && limit != "0") edtLimit->SetText(limit);
+  const std::pair<TbsSkinEdit*, const char*> buyer[] = {
+      {edtCompany, "BCOMPANY"},    {edtTRADERID, "BTRADER"},     {edtUserName, "B_TRADERNAME"},
+      {ACCOUNTID, "BACCOUNT"},     {FIRMID, "BFIRM"},            {edtAccount, "B_ACCOUNTNAME"},
+      {bBANKNAME, "BBANK_NAME"},   {bBANKACCOUNT, "BBANKACCOUNT"}, {bBANK, "B_BANK"},
+      {edtLarge, "B_LARGER"},      {edtSelf, "B_SELF"},          {bsSkinEdit2, "B_SELF"},
+      {edtPhone, "B_PHONE"},       {edtFax, "B_FAX"},            {edtRecipients, "B_RECIPIENTS"}};
+  for (const auto& [e, name] : buyer) e->SetText(attr(name));
+  edtAddress->SetText(attr("B_ADDRESS"));
+  oppProduct_YN->SetText(attr("SPRODUCT_YN"));
+  Product_YN->SetText(attr("BPRODUCT_YN"));
+  const std::pair<TbsSkinEdit*, const char*> rest[] = {
+      {edtProduct, "B_PRODUCT"},       {edtManager, "B_MANAGER"},       {edtTouch, "B_TOUCH"},
+      {edtOrgan, "B_TRUST"},           {TRADERID, "STRADER"},           {edtOppUserName, "S_TRADERNAME"},
+      {oppACCOUNTID, "SACCOUNT"},      {oppFIRMID, "SFIRM"},            {oppAccount, "S_ACCOUNTNAME"},
+      {sBANKNAME, "SBANK_NAME"},       {sBANKACCOUNT, "SBANKACCOUNT"},  {sBANK, "S_BANK"},
+      {oppLarge, "S_LARGER"},          {edtOppo, "S_SELF"},             {bsSkinEdit1, "S_SELF"},
+      {oppPhone, "S_PHONE"},           {oppFax, "S_FAX"},               {oppRecipients, "S_RECIPIENTS"},
+      {oppProduct, "S_PRODUCT"},       {oppManager, "S_MANAGER"},       {oppTouch, "S_TOUCH"},
+      {oppTrust, "S_TRUST"},           {edtBackAmount, "BACKAMOUNT"},   {edtSettleAmount, "INITAMOUNT"},
+      {edtFrontRate, "FRONTRATE"},     {edtCede, "CEDE"},               {edtProtectFee, "PROTECTFEE"},
+      {edtDateLimit, "LIMIT"},         {edtCapital, "CAPITAL"},         {edtRate, "PROTECTRATE"},
+      {edtFrontFee, "FRONTFEE"},       {edtReferenceBody, "REFERENCEBODY"}, {edtBackRate, "BACK_RATE"},
+      {anyDebt, "SPEMEMO"},            {edtPenalty, "PENALTY"}};
+  COMPANY->SetText(attr("SCOMPANY"));
+  oppAddress->SetText(attr("S_ADDRESS"));
+  for (const auto& [e, name] : rest) e->SetText(attr(name));
+  memo->SetText(attr("CONTRACT"));
+  for (const auto& [d, day] : dates) {
+    d->setSpecialValueText(QString());
+    d->SetDate(day);
+  }
+  if (attr("CONTINUE") == "1") RadioButton2->SetChecked(true);
+  edtPayMode->SetText(raw("PAYWAY"));
+  const std::pair<TbsSkinComboBox*, const char*> coded[] = {
+      {StdSettleMode, "SETTLE_MODE"},   {edtStdRate, "STDRATE"},         {edtRateNorm, "INTERESTLEVEL"},
+      {edtFrontPayWay, "FRONTWAY"},     {edtEventInform, "EVENTINFO"},   {edtOrganization, "ORGANIZATION"},
+      {edtPublicInform, "INFORSIDE"},   {edtDebtInterest, "INTERESTPAY"}, {edtAdjust, "ADJUST"}};
+  for (const auto& [c, name] : coded) c->SetText(attr(name));
+  bsSkinCheckRadioBox5->SetChecked(attr("INFORMATION") == "Y");
+  // The long form's event group is its two shown boxes.
+  CDXSetFlags(GroupBox5, attr("EVENT").substr(0, 2));
+  CDXSetFlags(GroupBox3, raw("PAYDEBT"));
+  CDXSetFlags(GroupBox4, raw("DEBTSPE"));
 }

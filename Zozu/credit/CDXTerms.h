@@ -2,7 +2,8 @@
 // controls (each carries the contract field of its name), the fixed legal texts, and the rules
 // by which the fee, settlement and product fields appear, disappear and enable themselves when
 // another field changes. The entry window edits them; the view and confirmation windows show
-// the declared terms read-only (choice fields hold their caption) and fill them from a record.
+// the declared terms read-only (choice fields hold their caption) and fill them from a record;
+// the long form shows a concluded contract with both sides, buyer and seller, side by side.
 #pragma once
 
 #include <QTabWidget>
@@ -16,7 +17,7 @@
 class TLabel;
 class QGridLayout;
 
-enum class CDXTermsKind { Entry, View, Confirm };
+enum class CDXTermsKind { Entry, View, Confirm, LongForm };
 
 // The three pay-mode captions and the settlement caption the rules rely on.
 inline const AnsiString kCDXPayModeCombined = "季度标准保护费率和部分前端费用结合";
@@ -56,13 +57,16 @@ class TCDXTerms : public QTabWidget {
 
   // 申明
   TbsSkinMemo* edtCaution;
+  // The long form: the seller (甲方) and the buyer (乙方) named under the declaration.
+  TbsSkinEdit *bsSkinEdit1 = nullptr, *bsSkinEdit2 = nullptr;
   // 交易方基本信息
   TbsSkinEdit *edtSelf, *edtPhone, *edtFax, *edtRecipients;
   TbsSkinMemo* edtAddress;
   TbsSkinComboBox* Product_YN;
   TbsSkinEdit *edtProduct, *edtManager, *edtTouch, *edtOrgan;
   TbsSkinMemo* bsSkinMemo1;
-  // The confirmation's declaring side and the confirming side's product fields.
+  // The confirmation's declaring side and the confirming side's product fields; in the long
+  // form the seller's side.
   TbsSkinEdit *edtOppo = nullptr, *oppPhone = nullptr, *oppFax = nullptr, *oppRecipients = nullptr;
   TbsSkinMemo* oppAddress = nullptr;
   TbsSkinComboBox* oppProduct_YN = nullptr;
@@ -146,6 +150,10 @@ class TCDXTerms : public QTabWidget {
   // False, after the base form's reserved-character message and the focus put into the field,
   // when an input the trader can type into inside the panels holds a reserved character; the
   // texts the window fills itself from the server are not the trader's input.
+  // The long form: fills both sides and the terms from a contract row (coded fields already
+  // captions), after a return to the design state. Every date is converted first: one that
+  // does not convert (an empty one included) raises and leaves the design state shown.
+  void LoadContract(const AnsiString& record);
   bool CheckTypedChars(QWidget* owner, const std::vector<QWidget*>& panels) const;
   // The direction "B", "S" of the radio pair.
   AnsiString Direction() const;
@@ -164,6 +172,8 @@ class TCDXTerms : public QTabWidget {
                           const std::vector<const char*>& captions, int columns);
   void MakeReadOnly();
   void ResetDeclared();
+  // The long form's own layout before any fill: the fee and settlement fields of no rule.
+  void LongFormDesign();
 
   CDXTermsKind kind_;
   std::map<const QWidget*, TLabel*> labels_;

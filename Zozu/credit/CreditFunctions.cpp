@@ -6,14 +6,18 @@
 #include "Frmcdssettlemanage.h"
 #include "Frmcdsterminationmanage.h"
 #include "Frmcdstrademanage.h"
+#include "Frmcdxdealquery.h"
 #include "Frmcdxintentionquery.h"
 #include "Frmcdxintentionquotemanage.h"
+#include "Frmcdxnegoquery.h"
+#include "Frmcdxnotsettlequery.h"
 #include "Frmcdxoppoquotequery.h"
 #include "Frmcdxtrademanage.h"
 #include "Functions.h"
 #include "Notify.h"
 #include "frmCDSContractQuery.h"
 #include "frmCDSLifecycleConfirmManage.h"
+#include "OpenWindow.h"
 #include "frmCDSTradeConfirmManageForm.h"
 #include "frmCDXContractQuery.h"
 #include "frmCDXCoreCompanyForm.h"
@@ -57,6 +61,15 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                   TCDXOppoQuoteQuery::Key);
   table.AddWindow(TCDXContractQuery::Key, [] { return static_cast<QWidget*>(new TCDXContractQuery()); },
                   TCDXContractQuery::Key);
+  table.AddWindow(TCDXDealQuery::Key, CreateCDXDealQuery, TCDXDealQuery::Key);
+  table.AddWindow(TCDXNotSettleQuery::Key, CreateCDXNotSettleQuery, TCDXNotSettleQuery::Key);
+  table.AddWindow(TCDXNegoQueryForm::Key, CreateCDXNegoQueryForm, TCDXNegoQueryForm::Key);
+  // The contract queries' pop-up opens the lifecycle managers as their function codes do.
+  SetCDXManagerOpener([&table](const AnsiString& code) {
+    const TFunctionTable::Entry* e = table.Find(code);
+    if (e && e->kind == TFunctionTable::Entry::Window && e->create)
+      OpenOrActivateWindow(e->key.empty() ? code : e->key, e->create, true, false);
+  });
   table.AddWindow(TCDXCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCDXCoreCompanyForm()); },
                   TCDXCoreCompanyForm::Key);
   RegisterInboxWindow(table, TCDXTradeConfirmManageForm::Spec(),

@@ -22,7 +22,7 @@ class CdxTest : public RepoTest {
   void TearDown() override {
     for (const char* key : {"CDXZDDS", "CDX合约协商成交申报", "TCDXTradeView", "CDXTradeDeclearConfirm", "CDXYXSB",
                             "CDXYXSBINPUT", "CDXCONTRACTQUERY", "CDXCORECOMPANYQUERY", "CDXYXSBQUERY",
-                            "CDXOPPOQUERY"})
+                            "CDXOPPOQUERY", "CDXTODAYDEALQUERY", "CDXNOTSETTLEQUERY", "CDXDEALQUERY", "CDXConfirmation"})
       if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
     RepoTest::TearDown();
   }

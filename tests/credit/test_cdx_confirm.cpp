@@ -10,8 +10,11 @@
 #include <QPointer>
 
 #include "CDXTerms.h"
+#include "Frmcdxdealquery.h"
 #include "Frmcdxintentionquery.h"
 #include "Frmcdxintentionquotemanage.h"
+#include "Frmcdxnegoquery.h"
+#include "Frmcdxnotsettlequery.h"
 #include "Frmcdxoppoquotequery.h"
 #include "Frmcdxtrademanage.h"
 #include "frmCDXContractQuery.h"
@@ -219,6 +222,23 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
   ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
   EXPECT_FALSE(form->LampFlag("cdxTradePic"));
+
+  // The confirmed declaration is a contract of the day with both sides; the rejected one none.
+  TCDXDealQuery deals;
+  deals.show();
+  deals.QueryButton->click();
+  std::vector<AnsiString> concluded;
+  for (int r = deals.Grid->FirstDataRow; !deals.Grid->IsEmpty() && r < deals.Grid->RowCount(); ++r) {
+    deals.Grid->SelectedRow = r;
+    const AnsiString c = deals.Grid->GetCurrentRecord();
+    if (GetRootAttribute(c, "CONTRACT", "") != "A&B<1>" && GetRootAttribute(c, "CONTRACT", "") != "C") continue;
+    concluded.push_back(GetRootAttribute(c, "CONTRACT", ""));
+    const std::pair<const char*, AnsiString> sides[] = {
+        {"BTRADER", "T10101"},     {"STRADER", "T10201"},   {"SACCOUNT", "B102000001"}, {"S_SELF", "南山银行"},
+        {"S_ADDRESS", "北京西城区"}, {"PAYWAY", "按季支付"}, {"DIR", "S"},                {"SPRODUCT_YN", "否"}};
+    for (const auto& [field, value] : sides) EXPECT_EQ(GetRootAttribute(c, field, ""), value) << field;
+  }
+  EXPECT_EQ(concluded, std::vector<AnsiString>{"A&B<1>"});
 }
 
 TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
@@ -281,7 +301,10 @@ TEST_F(CdxConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
                            {"CDXYXSBQUERY", is(static_cast<TfrmCDXIntentionQuery1*>(nullptr))},
                            {"CDXOPPOQUERY", is(static_cast<TCDXOppoQuoteQuery*>(nullptr))},
                            {"CDXCONTRACTQUERY", is(static_cast<TCDXContractQuery*>(nullptr))},
-                           {"CDXCORECOMPANYQUERY", is(static_cast<TCDXCoreCompanyForm*>(nullptr))}},
+                           {"CDXCORECOMPANYQUERY", is(static_cast<TCDXCoreCompanyForm*>(nullptr))},
+                           {"CDXTODAYDEALQUERY", is(static_cast<TCDXDealQuery*>(nullptr))},
+                           {"CDXNOTSETTLEQUERY", is(static_cast<TCDXNotSettleQuery*>(nullptr))},
+                           {"CDXDEALQUERY", is(static_cast<TCDXNegoQueryForm*>(nullptr))}},
                           [&](const std::function<bool()>& done) { return Until(done); });
   form->DispatchFunctionCode("CDXZDCONFIRM");
   EXPECT_TRUE(inbox->isVisible());

@@ -1,0 +1,24 @@
+// The concluded CDX contract trades page by page (3221), under CDXDEALQUERY: deal type, buyer
+// and seller (roles M, S, J) or one counterparty with a trade number, and a date range.
+#pragma once
+
+#include "PagedQueryForm.h"
+
+class TCDXNegoQueryForm : public TPagedQueryForm {
+  Q_OBJECT
+ public:
+  static inline const AnsiString Key = "CDXDEALQUERY";
+  explicit TCDXNegoQueryForm(QWidget* owner = nullptr);
+  static QuerySpec Spec();
+
+  // Leaving the trade number: an integer above zero, or empty, or "0"; else emptied.
+  void edtExceNoExit();
+
+ protected:
+  AnsiString RequestValue(const AnsiString& name) override;
+  // The buyer and seller lists take the counterparty list's items, each with its ID.
+  void AfterReset() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+QWidget* CreateCDXNegoQueryForm();

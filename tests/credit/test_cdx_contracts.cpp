@@ -1,0 +1,380 @@
+// The CDX contract windows against the simulator: the day's and the historical contracts by
+// counterparty with their captions, paging with a failed page and the export; the long-form
+// confirmation by double-click, filled again from another row and refused for a lost date; the
+// deal slip through the recording spreadsheet; the contract trade query by role.
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "ExcelPrint.h"
+#include "Frmcdxdealquery.h"
+#include "Frmcdxnegoquery.h"
+#include "Frmcdxnotsettlequery.h"
+#include "Messages.h"
+#include "PagingBar.h"
+#include "PresetDialog.h"
+#include "QueryConditions.h"
+#include "XmlString.h"
+#include "commands.h"
+#include "credit_fixture_cdx.h"
+#include "fake.h"
+#include "frmCDXConfirmViewForm.h"
+#include "gbk.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+class CdxContracts : public CdxTest {
+ protected:
+  static AnsiString Label(TPagedQueryForm& q) { return ToGbk(q.Paging->LabelPage->text()); }
+  TCDXConfirmViewForm* LongForm() {
+    return qobject_cast<TCDXConfirmViewForm*>(WindowManager->GetWindow(TCDXConfirmViewForm::Key));
+  }
+  // Double-clicks the row of the contract as the trader would: selected, then the click.
+  static void DoubleClick(TPagedQueryForm& q, const AnsiString& execNo) {
+    Pick(q.Grid, "EXEC_NO", execNo);
+    q.Grid->OnDblClick(q.Grid, 1, q.Grid->SelectedRow, q.Grid->GetCurrentRecord());
+  }
+};
+
+TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
+  std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
+  kit->participants = "ALL~全部~N^101~东方证券交易商~M^102~南山银行~N^103~南山银行~N";
+  struct Case {
+    bool history;
+    const char* item;  // the counterparty picked; null the first entry
+    AnsiString cmd;
+    int total;
+  } cases[] = {
+      {false, nullptr, "32181~30~~~0~W~", 40},
+      {false, "[102]南山银行", "32181~30~102~102~0~W~", 25},
+      {false, "[103]南山银行", "32181~30~103~103~0~W~", 15},  // one name, each its own ID
+      {true, nullptr, "32181~30~~~0~A~", 45},
+      {true, "[102]南山银行", "32181~30~102~102~0~A~", 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    std::unique_ptr<TCDXDealQueryForm> q(c.history ? static_cast<TCDXDealQueryForm*>(new TCDXNotSettleQuery())
+                                                   : new TCDXDealQuery());
+    q->show();
+    EXPECT_EQ(q->Caption(), c.history ? "历史合约查询" : "当日合约查询");
+    TbsSkinComboBox* company = q->Conditions->Combo("NAME_COMPANY");
+    EXPECT_EQ(company->Items[0], c.history ? "全部交易商" : "全部债券交易参与人");
+    EXPECT_EQ(company->Items.IndexOf("[ALL]全部"), -1);
+    EXPECT_TRUE(q->Grid->IsEmpty());
+    // Each side's product question stands before its product fields.
+    std::vector<AnsiString> columns;
+    for (int col = 0; col < 100; ++col) columns.push_back(FieldOfGridColumn(q->Grid, col));
+    for (const char* side : {"B", "S"}) {
+      auto at = std::find(columns.begin(), columns.end(), AnsiString(side) + "PRODUCT_YN");
+      ASSERT_NE(at, columns.end()) << side;
+      EXPECT_EQ(*(at + 1), AnsiString(side) + "_PRODUCT");
+      EXPECT_EQ(*(at - 1), side == AnsiString("B") ? "CONTRACT" : "B_TRUST");
+    }
+    q->pmBoqPMenu_ComPopup();
+    for (QAction* a : q->pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+    if (c.item) company->SetItemIndex(company->Items.IndexOf(c.item));
+    sim->ClearRequests();
+    q->QueryButton->click();
+    ASSERT_EQ(Sent(("3218" + c.cmd.substr(4)).c_str()).size(), 1u) << LastBox();
+    EXPECT_EQ(q->TotalRecords, c.total);
+    EXPECT_EQ(Label(*q), c.total > 30 ? "第1页/共2页" : "第1页/共1页");
+    q->pmBoqPMenu_ComPopup();
+    for (QAction* a : q->pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
+  }
+  // The coded terms as their captions, the flags and the texts as received.
+  TCDXDealQuery q;
+  q.show();
+  q.QueryButton->click();
+  const AnsiString r = RowOf(q.Grid, "EXEC_NO", "200004");
+  ASSERT_FALSE(r.empty());
+  const std::pair<const char*, AnsiString> shown[] = {
+      {"PAYWAY", "按季支付"},      {"SETTLE_MODE", "实物结算"}, {"SPRODUCT_YN", "是"},  {"BPRODUCT_YN", "否"},
+      {"STATUS", "未结算"},        {"MARK", "正常"},            {"INFORSIDE", "交易双方"}, {"INTERESTPAY", "包含"},
+      {"EVENT", "01"},             {"CONTRACT", "履约保障&补充<条款>"}, {"DIR", "S"}};
+  for (const auto& [field, text] : shown) EXPECT_EQ(GetRootAttribute(r, field, ""), text) << field;
+  EXPECT_FALSE(GetRootAttribute(r, "NUME", "").empty());
+}
+
+TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
+  TCDXDealQuery q;
+  q.show();
+  q.QueryButton->click();
+  EXPECT_TRUE(q.Paging->BtnNextPage->isEnabled());
+  EXPECT_FALSE(q.Paging->BtnLastPage->isEnabled());
+  exsim::Fault f;
+  f.kind = exsim::Fault::AppError;
+  f.path = "QueryServlet";
+  f.text = "E:查询失败";
+  sim->AddFault(f);
+  q.Paging->BtnNextPage->click();
+  EXPECT_EQ(q.CurrentPage, 1);
+  q.QueryButton->click();
+  q.Paging->BtnNextPage->click();
+  EXPECT_EQ(Sent("32182~30~~~0~W~").size(), 2u);
+  EXPECT_EQ(q.CurrentPage, 2);
+  EXPECT_EQ(q.Grid->ShownCount, 10);
+  EXPECT_EQ(Label(q), "第2页/共2页");
+  EXPECT_FALSE(q.Paging->BtnNextPage->isEnabled());
+  EXPECT_TRUE(q.Paging->BtnLastPage->isEnabled());
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/contracts";
+  q.SaveDialog1.reset(dialog);
+  (*boxes)->Clear();
+  q.BtnExport->click();
+  SetFileOpener(old);
+  EXPECT_EQ(LastBox(), "导出成功!");
+  EXPECT_EQ(q.CurrentPage, 2);
+  EXPECT_EQ(q.Grid->ShownCount, 10);
+  QFile csv(dir.filePath(QStringLiteral("contracts.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll().count('\n'), 41);
+}
+
+TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
+  TCDXDealQuery q;
+  q.show();
+  q.Grid->OnDblClick(q.Grid, 1, 1, "");
+  EXPECT_EQ(LastBox(), "请选择一条申报数据！");
+  EXPECT_EQ(LongForm(), nullptr);
+  q.QueryButton->click();
+  DoubleClick(q, "200004");
+  TCDXConfirmViewForm* w = LongForm();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Caption(), "长格式交易确认书");
+  EXPECT_FALSE(w->btn_commit->isVisible());
+  const TCDXTerms& t = *w->Terms;
+  EXPECT_EQ(ToGbk(t.tabText(1)), "交易双方基本信息");
+  const std::pair<QWidget*, AnsiString> texts[] = {
+      {t.bsSkinEdit1, "东方证券交易商"}, {t.bsSkinEdit2, "南山银行"},      {t.edtSelf, "南山银行"},
+      {t.edtOppo, "东方证券交易商"},     {t.edtCompany, "102"},            {t.COMPANY, "101"},
+      {t.edtUserName, "王五"},           {t.edtOppUserName, "张三"},       {t.oppACCOUNTID, "A101000001"},
+      {t.oppProduct, "南山稳健1号"},     {t.edtPayMode, "按季支付"},       {t.StdSettleMode, "实物结算"},
+      {t.edtReferenceBody, "大型发行人信用指数S2V1"}, {t.memo, "履约保障&补充<条款>"}, {t.edtLimit, "30"},
+      {t.edtPublicInform, "交易双方"}};
+  auto textOf = [](QWidget* c) -> AnsiString {
+    if (auto* e = dynamic_cast<TCustomEdit*>(c)) return e->Text();
+    if (auto* m = dynamic_cast<TCustomMemo*>(c)) return m->Text();
+    if (auto* b = dynamic_cast<TCustomComboBox*>(c)) return b->Text();
+    return "?";
+  };
+  for (const auto& [c, text] : texts) EXPECT_EQ(textOf(c), text) << c->objectName().toStdString();
+  EXPECT_EQ(t.LabelOf(t.edtRate)->Caption(), "年化保护费率(bps)");
+  EXPECT_FALSE(t.Shown(t.edtProtectFee));
+  EXPECT_TRUE(t.Shown(t.GroupBox3));
+  EXPECT_FALSE(t.Shown(t.edtBackRate));
+  EXPECT_FALSE(t.Shown(t.edtProduct));  // the buyer acts for no product
+  EXPECT_TRUE(t.Shown(t.oppProduct));
+  EXPECT_EQ(CDXFlags(t.GroupBox5), "010");
+  EXPECT_EQ(CDXFlags(t.GroupBox3), "001000000");
+  EXPECT_EQ(CDXFlags(t.GroupBox4), "0000000010");
+  EXPECT_TRUE(t.RadioButton2->Checked());
+  EXPECT_TRUE(t.bsSkinCheckRadioBox5->Checked());
+  EXPECT_EQ(t.StartDate->Text(), "2024-01-03");
+  for (auto* e : t.findChildren<TCustomEdit*>()) EXPECT_TRUE(e->ReadOnly()) << e->objectName().toStdString();
+
+  // Another row fills the same window from its design state: nothing of the first contract
+  // stays, the rules follow the new terms.
+  DoubleClick(q, "200001");
+  ASSERT_EQ(LongForm(), w);
+  EXPECT_EQ(t.edtLimit->Text(), "");
+  EXPECT_FALSE(t.RadioButton2->Checked());
+  EXPECT_FALSE(t.bsSkinCheckRadioBox5->Checked());
+  EXPECT_EQ(CDXFlags(t.GroupBox5), "100");
+  EXPECT_EQ(CDXFlags(t.GroupBox3), "000000000");
+  EXPECT_EQ(t.oppProduct->Text(), "");
+  EXPECT_FALSE(t.Shown(t.oppProduct));
+  EXPECT_TRUE(t.Shown(t.edtStdRate));
+  EXPECT_FALSE(t.Shown(t.GroupBox3));  // cash settlement
+  EXPECT_TRUE(t.Shown(t.edtBackRate));
+
+  // A contract whose start date is lost is refused and nothing of it is shown.
+  TCDXNotSettleQuery h;
+  h.show();
+  TbsSkinComboBox* company = h.Conditions->Combo("NAME_COMPANY");
+  company->SetItemIndex(company->Items.IndexOf("[102]南山银行"));
+  h.QueryButton->click();
+  (*boxes)->Clear();
+  DoubleClick(h, "100006");
+  ASSERT_EQ(LongForm(), w);
+  EXPECT_NE(LastBox().find("is not a valid date"), AnsiString::npos) << LastBox();
+  EXPECT_EQ(w->Caption(), "长格式确认书");
+  EXPECT_EQ(t.edtSelf->Text(), "");
+  EXPECT_EQ(t.memo->Text(), "");
+}
+
+TEST_F(CdxContracts, TheSlipValuesDecodeFlagsAndYesNo) {
+  struct Case {
+    const char* field;
+    AnsiString value;
+    int position;  // from 1
+    AnsiString slip;
+  } cases[] = {
+      {"EVENT", "101", 57, "破产\n债务重组\n"}, {"EVENT", "1111", 57, "破产\n支付违约\n债务重组\n"},
+      {"EVENT", "abc", 57, ""},                 {"EVENT", "", 57, ""},
+      {"PAYDEBT", "1", 69, "付款义务\n"},       {"DEBTSPE", "0000000001", 70, "其他\n"},
+      {"CONTINUE", "1", 60, "是"},              {"CONTINUE", " ", 60, "否"},
+      {"INFORMATION", "Y", 64, "是"},           {"INFORMATION", "y", 64, "否"},
+      {"FRONTWAY", " 通过结算机构 ", 40, "通过结算机构"}, {"FRONTWAY", "通过结算机构", 51, "通过结算机构"},
+      {"REFERENCEBODY", "x", 53, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiString(c.field) + "=" + c.value);
+    const std::vector<AnsiString> v =
+        TCDXDealQuery::SlipValues("<Record " + AnsiString(c.field) + "=\"" + c.value + "\"/>");
+    ASSERT_EQ(v.size(), 74u);
+    EXPECT_EQ(v[static_cast<size_t>(c.position - 1)], c.slip);
+  }
+}
+
+TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
+  excel::RecordingApplication::Log log;
+  ExcelStarter previous = SetExcelStarter(
+      [&log]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const AnsiString base = BaseFolder;
+  BaseFolder = ToGbk(dir.path());
+  TCDXDealQuery q;
+  q.show();
+  q.PrintButton->click();
+  EXPECT_EQ(LastBox(), "点击查询并选择一条合约记录");
+  q.QueryButton->click();
+  Pick(q.Grid, "EXEC_NO", "200004");
+  (*boxes)->Clear();
+  q.PrintButton->click();
+  EXPECT_EQ(LastBox(), "报表模板文件不存在,无法打开！");
+  EXPECT_TRUE(log.calls.empty());
+  QDir(dir.path()).mkdir(QStringLiteral("pattern"));
+  QFile t(dir.filePath(QStringLiteral("pattern/cdx.xls")));
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.write("template");
+  t.close();
+  q.PrintButton->click();
+  struct Cell {
+    const char* cell;
+    AnsiString text;
+  } cells[] = {{"C4", "南山银行"},      {"E4", "东方证券交易商"}, {"E9", "是"},
+               {"C15", "102"},          {"E15", "101"},           {"C27", "按季支付"},
+               {"C40", "大型发行人信用指数S2V1"}, {"C42", "支付违约\n"}, {"C45", "是"},
+               {"C49", "是"},           {"C54", "债券\n"},        {"C55", "最长待偿期10年\n"},
+               {"C59", "履约保障&补充<条款>"}};
+  for (const Cell& c : cells) {
+    const std::pair<int, int> at{std::stoi(c.cell + 1), c.cell[0] - 'A' + 1};
+    ASSERT_TRUE(log.cells.count(at)) << c.cell;
+    EXPECT_EQ(ToGbk(log.cells[at]), c.text) << c.cell;
+  }
+  EXPECT_EQ(log.cells.size(), 70u);  // the four places an index contract has no field for stay empty
+  EXPECT_EQ(log.calls.back(), "Quit");
+  BaseFolder = base;
+  SetExcelStarter(previous);
+}
+
+TEST_F(CdxContracts, ThePopupOpensTheLifecycleManagersByTheirCodes) {
+  TCDXNotSettleQuery q;
+  q.show();
+  q.QueryButton->click();
+  std::vector<AnsiString> opened;
+  TCDXManagerOpener previous = SetCDXManagerOpener([&opened](const AnsiString& code) { opened.push_back(code); });
+  for (QAction* a : {q.popTerminal, q.popEvent, q.popSettle}) a->trigger();
+  SetCDXManagerOpener(previous);
+  EXPECT_EQ(opened, (std::vector<AnsiString>{"CDXTERMINAL", "CDXEVENT", "CDXSETTLE"}));
+}
+
+TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
+  struct Case {
+    const char* user;
+    const char *buyer, *seller, *counterparty, *tradeNo;  // "" none
+    int dealType;
+    AnsiString request;
+    std::vector<AnsiString> numbers;  // empty: only the count is checked
+    int total;
+  } cases[] = {
+      {"zuser", "", "", "", "", 0, "1~30~~~~~20240102~20240102~~", {}, 40},
+      {"zuser", "", "", "103", "", 0, "1~30~103~103~~~20240102~20240102~~", {}, 15},
+      {"zuser", "", "", "", "200004", 0, "1~30~~~~200004~20240102~20240102~~", {"200004"}, 1},
+      {"zuser", "", "", "", "", 2, "1~30~~~~~20240102~20240102~2~", {"200004"}, 1},
+      {"muser", "103", "", "", "", 0, "1~30~103~~~~20240102~20240102~~", {}, 8},
+      {"muser", "101", "103", "", "", 0, "1~30~101~103~~~20240102~20240102~~", {}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    if (c.user != me->user) Start(c.user);
+    ServerDateTime = "2024-01-02 10:00:00";
+    TCDXNegoQueryForm w;
+    w.show();
+    const bool msj = AnsiString(c.user) == "muser";
+    EXPECT_EQ(w.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
+    EXPECT_EQ(w.Conditions->Edit("edtExceNo")->isHidden(), msj);
+    auto pick = [&](const char* name, const char* id) {
+      if (!*id) return;
+      TbsSkinComboBox* box = w.Conditions->Combo(name);
+      box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
+      ASSERT_GT(box->ItemIndex(), 0) << name;
+    };
+    pick("bsZHGSupp", c.buyer);
+    pick("bsYHGSupp", c.seller);
+    pick("NAME_COMPANY", c.counterparty);
+    w.Conditions->Edit("edtExceNo")->SetText(c.tradeNo);
+    w.Conditions->Combo("bsType")->SetItemIndex(c.dealType);
+    sim->ClearRequests();
+    w.QueryButton->click();
+    EXPECT_EQ(Sent(("3221" + c.request).c_str()).size(), 1u) << LastBox();
+    EXPECT_EQ(w.TotalRecords, c.total);
+    if (!c.numbers.empty()) EXPECT_EQ(Keys(w.Grid, "EXEC_NO"), c.numbers);
+  }
+  // The captions of the coded terms; the trade number's exit check.
+  TCDXNegoQueryForm w;
+  w.show();
+  w.QueryButton->click();
+  const AnsiString r = RowOf(w.Grid, "EXEC_NO", "200004");
+  EXPECT_EQ(GetRootAttribute(r, "TYPE", ""), "提前终止");
+  EXPECT_EQ(GetRootAttribute(r, "PAYWAY", ""), "按季支付");
+  EXPECT_EQ(GetRootAttribute(r, "OLD_NO", ""), "100002");
+}
+
+TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
+  TCDXNegoQueryForm w;
+  w.show();
+  struct Case {
+    AnsiString typed, kept, message;
+  } cases[] = {{"0", "0", ""}, {"12", "12", ""}, {"-5", "", "成交编号必须大于零！"}, {"ab", "", "成交编号不正确"},
+               {"", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    (*boxes)->Clear();
+    TbsSkinEdit* e = w.Conditions->Edit("edtExceNo");
+    e->SetText(c.typed);
+    w.edtExceNoExit();
+    EXPECT_EQ(e->Text(), c.kept);
+    EXPECT_EQ(LastBox(), c.message);
+  }
+  // Enter in the start date goes to the end date, in the end date to the query button.
+  QApplication::setActiveWindow(&w);
+  QDateEdit* start = w.Conditions->Date("DATE_START");
+  start->setFocus();
+  QTest::keyClick(start, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.Conditions->Date("DATE_END"));
+  QTest::keyClick(w.Conditions->Date("DATE_END"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.QueryButton);
+  // A start after the end refuses every button before anything is sent.
+  sim->ClearRequests();
+  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 3});
+  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 2});
+  for (TbsSkinButton* b : {w.QueryButton, w.BtnExport}) EXPECT_EQ(Refusal([&] { b->click(); }), "结束日期不能早于起始日期");
+  EXPECT_TRUE(Sent("3221").empty());
+  for (const auto& r : sim->Requests()) EXPECT_NE(r.cmd.rfind("3221", 0), 0u);
+}
+
+}  // namespace
