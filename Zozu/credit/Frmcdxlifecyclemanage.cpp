@@ -55,7 +55,9 @@ TCDXTerminationManage::TCDXTerminationManage(QWidget* owner)
 TCDXEventSettleManage::TCDXEventSettleManage(QWidget* owner)
     : TCDXLifecycleManage(LifecycleSpec({"CDX合约信用事件结算申报", "列表中为信用事件申报", 3216, 1279, 'E',
                                          "新增CDX信用事件申报", nullptr}),
-                          owner) {}
+                          owner) {
+  Button(Manage().entryButton)->hide();
+}
 
 TCDXSettleManage::TCDXSettleManage(QWidget* owner)
     : TCDXLifecycleManage(LifecycleSpec({"CDX合约了结申报", "列表中为合约了结申报", 3217, 1283, 'S',
