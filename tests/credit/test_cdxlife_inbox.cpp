@@ -3,11 +3,15 @@
 // or rejects it, and the removal push takes the row away.
 #include <httplib.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <type_traits>
 #include <QKeyEvent>
 
 #include "Frmcdxlifecycleconfirm.h"
 #include "Frmcdxlifecycleconfirmmanage.h"
+#include "Frmcdxlifecyclemanage.h"
 #include "InboxForm.h"
 #include "Messages.h"
 #include "Notify.h"
@@ -15,6 +19,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "codec.h"
+#include "menu_windows.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -173,6 +178,21 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
       for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "1";
     });
   }
+}
+
+TEST_F(CdxLifecycleInbox, TheMenuOpensTheManagersAndShowsTheInboxes) {
+  auto is = [](auto* sample) {
+    return [](QWidget* w) { return qobject_cast<std::remove_pointer_t<decltype(sample)>*>(w) != nullptr; };
+  };
+  ExpectEachCodeOpensOnce(form.get(),
+                          {{"CDXTERMINAL", is(static_cast<TCDXTerminationManage*>(nullptr))},
+                           {"CDXEVENT", is(static_cast<TCDXEventSettleManage*>(nullptr))},
+                           {"CDXSETTLE", is(static_cast<TCDXSettleManage*>(nullptr))}},
+                          [&](const std::function<bool()>& done) { return Until(done); });
+  for (const char* code : {"CDXTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXSETTLECONFIRM"}) form->DispatchFunctionCode(code);
+  EXPECT_TRUE(form->ResidentWindow("TCDXTerminalConfirmManage")->isVisible());
+  EXPECT_TRUE(form->ResidentWindow("TCDXEventConfirmManage")->isVisible());
+  EXPECT_TRUE(form->ResidentWindow("TCDXSettleConfirmManage")->isVisible());
 }
 
 }  // namespace
