@@ -9,6 +9,7 @@ namespace exsim {
 
 // cdx.cpp: CDX negotiated-trade declarations, their answers and the intention quotes.
 void RegisterCdxCommands(Server& server);
+void RegisterCdxLifecycleCommands(Server& server);
 
 namespace {
 
@@ -100,6 +101,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterRepo11Commands(server);
   RegisterRepo13Commands(server);
   RegisterCdxCommands(server);
+  RegisterCdxLifecycleCommands(server);
   RegisterRepo15Commands(server);
   RegisterRepo12Commands(server);
   RegisterCdsCommands(server);

@@ -8,6 +8,8 @@
 #include "Frmcdstrademanage.h"
 #include "Frmcdxdealquery.h"
 #include "Frmcdxintentionquery.h"
+#include "Frmcdxlifecycleconfirmmanage.h"
+#include "Frmcdxlifecyclemanage.h"
 #include "Frmcdxintentionquotemanage.h"
 #include "Frmcdxnegoquery.h"
 #include "Frmcdxnotsettlequery.h"
@@ -74,4 +76,18 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                   TCDXCoreCompanyForm::Key);
   RegisterInboxWindow(table, TCDXTradeConfirmManageForm::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDXTradeConfirmManageForm(owner)); });
+
+  // The CDX contract lifecycle: the managers, the counterparty's inboxes.
+  table.AddWindow(TCDXTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDXTerminationManage()); },
+                  TCDXTerminationManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TCDXEventSettleManage::Key, [] { return static_cast<QWidget*>(new TCDXEventSettleManage()); },
+                  TCDXEventSettleManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TCDXSettleManage::Key, [] { return static_cast<QWidget*>(new TCDXSettleManage()); },
+                  TCDXSettleManage::Key, TFunctionTable::After::RefreshData);
+  RegisterInboxWindow(table, TCDXTerminalConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDXTerminalConfirmManage(owner)); });
+  RegisterInboxWindow(table, TCDXEventConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDXEventConfirmManage(owner)); });
+  RegisterInboxWindow(table, TCDXSettleConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TCDXSettleConfirmManage(owner)); });
 }

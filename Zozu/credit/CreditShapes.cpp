@@ -486,12 +486,13 @@ AnsiString MetaColumn(const AnsiString& name, const AnsiString& caption, int wid
 
 }  // namespace
 
-AnsiString CdsDeclarationMeta(char family) {
+AnsiString CdsDeclarationMeta(char family, bool cdx) {
   AnsiString meta = "<Meta>", bank;
   for (const DeclarationColumn& c : kDeclarationColumns) {
-    const AnsiString name = c.name;
+    AnsiString name = c.name;
     if (name == "DIR" && family == 'S') continue;
     AnsiString caption = c.caption;
+    if (cdx && name == "BCOMPANY") caption = "对手方交易商";
     if (name == "TER_DATE") caption = family == 'S' ? "合约了结日" : family == 'E' ? "信用事件支付日" : "终止日";
     const int width = name == "INTERESTPAY" && family != 'T' ? 90 : c.width;
     if (family == 'E' && name == "DIR") {
@@ -507,6 +508,8 @@ AnsiString CdsDeclarationMeta(char family) {
     }
     meta += m;
     if (name == "RECIPIENTS") meta += bank;
+    if (cdx && family == 'E' && name == "RATE")
+      meta += MetaColumn("SETTLEREFERENCEENTITY", "结算参考实体", 110, false, false, false);
   }
   if (family == 'E')
     meta += MetaColumn("AMOUNT", "支付金额", 90, false, false, false) +
@@ -518,7 +521,7 @@ AnsiString CdsDeclarationMeta(char family) {
   return meta + "</Meta>";
 }
 
-AnsiString CdsContractMeta(char family) {
+AnsiString CdsContractMeta(char family, bool cdx) {
   // Shown order: the terms up to CONTRACT, each side's product flag before its product fields,
   // then STATUS to DEBTREFERENCE.
   std::vector<int> order;
@@ -544,8 +547,8 @@ AnsiString CdsContractMeta(char family) {
     if (name == "MARK" || name == "DIR") width = 80;
     if (i >= frontDate)
       width = name == "POINTELSE" || name == "EVENT" || name == "INTERESTPAY" || name == "BACK_RATE" ? 90 : 110;
-    if (name == "LIMIT") width = family == 'T' ? 0 : 100;
-    if (name == "CAPITAL") width = family == 'T' ? 0 : 110;
+    if (name == "LIMIT") width = family == 'T' ? (cdx ? 64 : 0) : 100;
+    if (name == "CAPITAL") width = family == 'T' ? (cdx ? 64 : 0) : 110;
     if (name == "INTERESTLEVEL") width = family == 'T' ? 0 : 110;
     if (query && (name == "BPRODUCT_YN" || name == "SPRODUCT_YN")) width = 0;
     bool hidden = name == "DIR" || i >= interest;
@@ -554,9 +557,10 @@ AnsiString CdsContractMeta(char family) {
     const bool number = name == "LIMIT" || name == "CAPITAL";
     const bool right = number || name == "BBANK_NAME" || name == "SBANK_NAME";
     auto caption = query ? kQueryCaptions.find(name) : kQueryCaptions.end();
-    meta += MetaColumn(name,
-                       caption == kQueryCaptions.end() ? AnsiString(kContractColumns[i].caption) : caption->second,
-                       width, right, number, hidden);
+    AnsiString title = caption == kQueryCaptions.end() ? AnsiString(kContractColumns[i].caption) : caption->second;
+    if (cdx && !query && (name == "BCOMPANY" || name == "SCOMPANY")) title = name == "BCOMPANY" ? "买方交易商" : "卖方交易商";
+    if (cdx && !query && (name == "BFIRM" || name == "SFIRM")) title = name == "BFIRM" ? "买方交易单元" : "卖方交易单元";
+    meta += MetaColumn(name, title, width, right, number, hidden);
   }
   meta += query ? "<NUME PK=\"NUME\" Visible=\"false\">获取记录编号</NUME>" : "<KEY PK=\"KEY\" Visible=\"false\">pk</KEY>";
   return meta + "</Meta>";

@@ -74,11 +74,12 @@ void ChooseCounterpartyFirm(TComboBox* box, const QueryTable& participants, cons
 
 // The open contracts' grid of a lifecycle manager ("T" early termination, "E" credit event, "S"
 // close-out: the family's widths and shown columns; key KEY) or of the contract query ("Q": key
-// NUME), and the layout of the 3171 reply.
-AnsiString CdsContractMeta(char family);
+// NUME), and the layout of the 3171 reply. cdx: the CDX managers' titles and widths.
+AnsiString CdsContractMeta(char family, bool cdx = false);
 ReplyLayout CdsContractLayout();
-// The own lifecycle declarations' grid ("T" early termination, "E" credit event, "S" close-out).
-AnsiString CdsDeclarationMeta(char family);
+// The own lifecycle declarations' grid ("T" early termination, "S" close-out, "E" credit event);
+// cdx: the CDX managers' titles.
+AnsiString CdsDeclarationMeta(char family, bool cdx = false);
 // The 86 fields of a contract record, in reply order.
 const std::vector<AnsiString>& CdsContractFields();
 // The own participant's open contracts as the lifecycle managers ask for them (3171):

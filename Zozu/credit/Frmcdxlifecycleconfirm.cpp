@@ -1,0 +1,124 @@
+#include "Frmcdxlifecycleconfirm.h"
+
+#include <QVBoxLayout>
+
+#include "BaseData.h"
+#include "CDXTerms.h"
+#include "CreditShapes.h"
+#include "HttpClient.h"
+#include "Messages.h"
+#include "ServletPaths.h"
+#include "Validators.h"
+#include "XmlDom.h"
+
+namespace {
+
+AnswerSpec LifecycleAnswer(const char* caption, int width, int height, int accept, int refuse, const char* what) {
+  AnswerSpec s;
+  s.form.caption = caption;
+  s.form.width = width;
+  s.form.height = height;
+  s.form.path = servlet::kQuote;
+  s.accept = accept;
+  s.refuse = refuse;
+  s.okButton = s.rejectButton = "确定(&O)";
+  s.okCaption = AnsiString("CDX") + what + "申报确认";
+  s.rejectCaption = AnsiString("CDX") + what + "申报拒绝";
+  return s;
+}
+
+}  // namespace
+
+TCDXLifecycleConfirm::TCDXLifecycleConfirm(const AnswerSpec& spec, const CDXPanelSpec& panel,
+                                           const AnsiString& noUnit, QWidget* owner)
+    : TAnswerForm(spec, owner), noUnit_(noUnit) {
+  Panel = new CDXContractPanel(ImagePanel1, panel);
+  Body->insertWidget(0, Panel, 1);
+  btn_commit->SetCaption("确定(&O)");
+  btn_commit->setEnabled(false);  // until a declaration is filled in
+}
+
+void TCDXLifecycleConfirm::FormShow(QObject* Sender) {
+  TAnswerForm::FormShow(Sender);
+  Panel->ShowOwnTrader();
+}
+
+void TCDXLifecycleConfirm::LoadRecord(const AnsiString& record) {
+  FRequestNo = Trim(GetRootAttribute(record, "REQUESTNO", ""));
+  LoadOwn(record);
+  Panel->Fill(record);
+}
+
+AnsiString TCDXLifecycleConfirm::Direction() const { return Trim(Panel->hgDir->Text()); }
+
+void TCDXLifecycleConfirm::Check() {
+  CheckNotEmpty(Trim(Panel->ACCOUNTID->Text()), "证券账户为空！");
+  CheckNotEmpty(Trim(Panel->FIRMID->Text()), noUnit_);
+}
+
+AnsiString TCDXLifecycleConfirm::RequestText(bool accept) {
+  if (!accept) return FRequestNo + "~";
+  const CDXContractPanel& p = *Panel;
+  std::vector<AnsiString> f = {Trim(p.FIRMID->Text()), Trim(p.ACCOUNTID->Text()), FRequestNo, Direction()};
+  f.resize(19);
+  f.push_back(CdsDay(p.oldDate->Date()));
+  f.push_back(Trim(p.OldNo()));
+  f.push_back("");
+  return CDXClosedFields(f);
+}
+
+void TCDXLifecycleConfirm::btn_commitClick(QObject* Sender) {
+  if (!btn_commit->isEnabled()) return;
+  try {
+    if (!Accepting()) {
+      http->SetAsync(false);  // the rejection waits for its reply
+      TAnswerForm::btn_commitClick(Sender);
+      return;
+    }
+    if (!CheckShown()) return;
+    Succeeded(Submit(""));
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TCDXLifecycleConfirm::Succeeded(const AnsiString& reply) {
+  if (reply.empty()) ShowInfoOwned(this, Answers().accepted);
+  close();
+}
+
+TCDXTerminalConfirm::TCDXTerminalConfirm(QWidget* owner)
+    : TCDXLifecycleConfirm(LifecycleAnswer("CDX合约提前终止申报确认", 682, 573, 1276, 1277, "提前终止"),
+                           CDXTerminalConfirmPanel(), "本方交易单元号为空", owner) {
+  QWidget* p = Panel;
+  edtSettleAmount = new TbsSkinCurrencyEdit(p, "edtSettleAmount");
+  edtSettleAmount->SetDecimalPlaces(2);
+  edtSettleAmount->SetDisplayFormat(",0.00");
+  edtSettleAmount->SetMaxLength(16);
+  edtSettleAmount->setEnabled(false);
+  Panel->AddOwn("提前终止结算金额(万元)", edtSettleAmount);
+  edtPayWay = new TbsSkinEdit(p, "edtPayWay");
+  edtPayWay->SetMaxLength(15);
+  edtPayWay->setEnabled(false);
+  Panel->AddOwn("支付途径", edtPayWay);
+  edtPoint = new TbsSkinEdit(p, "edtPoint");
+  edtPoint->SetMaxLength(15);
+  edtPoint->setEnabled(false);
+  Panel->AddOwn("支付方向", edtPoint);
+}
+
+void TCDXTerminalConfirm::LoadOwn(const AnsiString& record) {
+  auto a = [&](const char* name) { return Trim(GetRootAttribute(record, name, "")); };
+  const AnsiString amount = a("TERAMOUNT");
+  if (!amount.empty()) CheckFloat(amount, "'" + amount + "' is not a valid floating point value");
+  // the panel's reads come next and may still fail: write nothing of ours until they passed
+  Panel->Check(record);
+  Dir = a("DIR");
+  edtSettleAmount->SetText(amount.empty() ? AnsiString("0") : amount);
+  edtPayWay->SetText(BaseData().GetCaption("CDX_FRONTPAY", a("PAYROAD"), ""));
+  edtPoint->SetText(BaseData().GetCaption("CDX_DIR", a("PAYDIR"), ""));
+}
+
+TCDXSettleConfirm::TCDXSettleConfirm(QWidget* owner)
+    : TCDXLifecycleConfirm(LifecycleAnswer("CDX合约了结确认", 693, 526, 1284, 1285, "合约了结"),
+                           CDXSettleConfirmPanel(), "本方交易单元为空", owner) {}

@@ -1,0 +1,372 @@
+// exsim: the lifecycle of the open CDX contracts, from the table cdxlifecontracts (the 86
+// contract fields by name, the buyer and seller traders BTRADER and STRADER; STATUS "2" ended,
+// "1" settled, as CDX_STATUS names them) and one declaration table per process (cdxterminations, cdxeventsettles,
+// cdxsettlements: the own-declaration fields, DECLARER, RECEIVER and STATUS "0" open).
+//   3218 page~rows~party~party~1~W: the open contracts of the session's participant, DIR its
+//        side; count header and 86 fields.
+//   3215, 3216, 3217: the session trader's open declarations of the process, no header, 53,
+//        53 and 49 fields.
+//   1274 (11 fields each closed by "~" and one more "~"), 1278 (19), 1282 (8): a declaration on
+//        an open contract of the participant, its own side (DIR), an own account, TRADERID the
+//        contract's counterparty trader (else "!!!"): stored under a new SB_NO, answered "", and
+//        pushed on 2007 to that trader as "W~A~", "Y~A~" or "0~A~" and 68, 63 or 59 fields,
+//        the own-side fields the receiver's.
+//   1275, 1279, 1283 SB_NO~: the declarer cancels an open declaration: "" and the "…~D~SB_NO"
+//        removal push to the receiver; else "!!!".
+//   1276, 1280, 1284 (22 fields: unit, account, REQUESTNO, direction, …, the session trader's
+//        account and unit) and 1277, 1281, 1285 REQUESTNO~: the receiver answers: "" and the
+//        removal push to him; a confirmation ends (termination, close-out) or settles (credit
+//        event) the contract.
+#include <algorithm>
+#include <map>
+
+#include "commands.h"
+#include "internal.h"
+
+namespace exsim {
+void RegisterCdxLifecycleCommands(Server& server);
+}
+
+namespace exsim {
+
+namespace {
+
+const std::vector<std::string> kContractFields = {
+    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
+    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
+    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
+    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
+    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
+    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
+    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
+    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
+    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
+    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
+    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+
+std::vector<std::string> Words(const char* text) {
+  std::vector<std::string> out;
+  std::string w;
+  for (const char* p = text;; ++p) {
+    if (*p == ' ' || *p == '\0') {
+      if (!w.empty()) out.push_back(w);
+      w.clear();
+      if (*p == '\0') break;
+    } else {
+      w += *p;
+    }
+  }
+  return out;
+}
+
+// The own declaration's fields shared by the three processes, before their tails.
+const char* const kOwnHead =
+    "SB_NO SB_DATE DIR BTRADER BCOMPANY BBANK_NAME BBANKACCOUNT BBANK LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
+    "RECIPIENTS STARTDATE DEADLINE LIMIT CAPITAL PAYWAY SETTLE_MODE PROTECTRATE STDRATE INTERESTLEVEL FRONDFEE "
+    "FRONTDATE FRONTWAY REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT "
+    "CONTINUE NUM EVENTINFO ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE";
+
+struct Process {
+  char kind;
+  std::string table, query, declare, cancel, confirm, reject;
+  size_t msgFields;
+  std::vector<std::string> own, push;
+  const char* ended;  // the contract's status after a confirmation
+};
+
+const Process kTermination{
+    'W', "cdxterminations", "3215", "1274", "1275", "1276", "1277", 11,
+    Words((std::string(kOwnHead) + " MEMO EXEC_NO REFERENCE TER_DATE TERAMOUNT PAYMODE PAYDIR").c_str()),
+    Words("BTRADER BCOMPANY ACCOUNT FIRM BANK_NAME BANKACCOUNT BANK LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
+          "RECIPIENTS PRODUCT MANAGER TOUCH TRUST STARTDATE DEADLINE LIMIT CAPITAL PAYWAY SETTLE_MODE PROTECTRATE "
+          "PROTECTFEE STDRATE INTERESTLEVEL ADJUST FRONTFEE FRONTRATE FRONTDATE FRONTWAY BACKAMOUNT INITAMOUNT "
+          "SETTLEDATE REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE "
+          "NUM EVENTINFO ORGANIZATION INFORMATION INFORSIDE CEDE PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE MEMO "
+          "EXEC_NO EXEC_DATE REFERENCE TERDATE TERAMOUNT PAYROAD PAYDIR DIR ORDERNO REQUESTNO"),
+    "2"};
+const Process kEvent{
+    'Y', "cdxeventsettles", "3216", "1278", "1279", "1280", "1281", 19,
+    Words("SB_NO SB_DATE DIR BTRADER BCOMPANY BBANK_NAME BBANKACCOUNT LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
+          "RECIPIENTS BBANK STARTDATE DEADLINE LIMIT CAPITAL PAYWAY SETTLE_MODE PROTECTRATE STDRATE INTERESTLEVEL "
+          "FRONTFEE FRONTDATE FRONTWAY REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM "
+          "NOLIMIT CONTINUE NUM EVENTINFO ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE "
+          "SETTLEREFERENCEENTITY MEMO EXEC_NO REFERENCE TER_DATE AMOUNT TOTALVALUE"),
+    Words("BTRADER BCOMPANY ACCOUNT FIRM BANK_NAME BANKACCOUNT BANK LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
+          "RECIPIENTS STARTDATE DEADLINE LIMIT CAPITAL PAYWAY SETTLE_MODE PROTECTRATE PROTECTFEE STDRATE "
+          "INTERESTLEVEL ADJUST FRONTRATE FRONTFEE BACKAMOUNT INITAMOUNT SETTLEDATE FRONTDATE FRONTWAY REFERENCEBODY "
+          "REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE NUM EVENTINFO "
+          "ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE SETTLEREFERENCEENTITY MEMO EXEC_NO "
+          "EXEC_DATE REFERENCE TERDATE TERAMOUNT AMOUNT DIR PAYROAD ORDERNO REQUESTNO"),
+    "1"};
+const Process kSettle{
+    '0', "cdxsettlements", "3217", "1282", "1283", "1284", "1285", 8,
+    [] {
+      std::vector<std::string> w = Words((std::string(kOwnHead) + " MEMO EXEC_NO REFERENCE TER_DATE").c_str());
+      w.erase(std::find(w.begin(), w.end(), "DIR"));
+      return w;
+    }(),
+    Words("BTRADER BCOMPANY ACCOUNT FIRM BANK_NAME BANKACCOUNT BANK LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
+          "RECIPIENTS STARTDATE DEADLINE LIMIT CAPITAL PAYWAY SETTLE_MODE PROTECTRATE PROTECTFEE STDRATE "
+          "INTERESTLEVEL ADJUST BACKAMOUNT INITAMOUNT SETTLEDATE FRONTRATE FRONTFEE FRONTDATE FRONTWAY "
+          "REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE NUM "
+          "EVENTINFO ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE MEMO EXEC_NO EXEC_DATE "
+          "REFERENCE TERDATE DIR ORDERNO REQUESTNO"),
+    "2"};
+
+const Trader* TraderWithId(const Scenario& s, const AnsiString& id) {
+  for (const Trader& t : s.traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+AnsiString ParticipantOf(const Scenario& s, const AnsiString& traderId) {
+  const Trader* t = TraderWithId(s, Trim(traderId));
+  return t ? t->participant : AnsiString();
+}
+
+AnsiString Iso(const AnsiString& day) {
+  if (day.size() != 8 || !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+  return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+}
+
+bool Open(const Table& t, const std::vector<AnsiString>& row) {
+  const AnsiString s = Trim(t.Value(row, "STATUS"));
+  return s != "1" && s != "2";
+}
+
+Reply Contracts(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3218", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+  f.resize(6);
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
+  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
+  const Scenario& s = c.server.scenario();
+  std::vector<std::string> out;
+  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const AnsiString buyer = ParticipantOf(s, t->Value(row, "BTRADER")),
+                       seller = ParticipantOf(s, t->Value(row, "STRADER"));
+      if ((buyer != me->participant && seller != me->participant) || !Open(*t, row)) continue;
+      std::vector<std::string> v;
+      for (const std::string& col : kContractFields)
+        v.push_back(col == "DIR" ? (buyer == me->participant ? "B" : "S") : t->Value(row, col));
+      out.push_back(Join(v, '~'));
+    }
+  });
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
+    shown.push_back(out[static_cast<size_t>(i)]);
+  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+}
+
+Reply OwnDeclarations(const Process& p, Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E" + p.query, "无此交易员");
+  std::vector<std::string> records;
+  c.server.WithTable(p.table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (Trim(t->Value(row, "DECLARER")) != me->id || Trim(t->Value(row, "STATUS")) != "0") continue;
+      std::vector<std::string> v;
+      for (const std::string& col : p.own) v.push_back(t->Value(row, col));
+      records.push_back(Join(v, '~'));
+    }
+  });
+  return Reply::Text(Join(records, '^'));
+}
+
+// The declared values of a request, by the own declaration's and the push's names.
+bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<std::string, AnsiString>& v,
+                 AnsiString& failure) {
+  const AnsiString day = Iso(f[p.kind == 'Y' ? 10 : 6]);
+  if (day.empty()) return failure = "日期格式错误", false;
+  v["TER_DATE"] = v["TERDATE"] = day;
+  if (p.kind == 'W') {
+    v["TERAMOUNT"] = f[7];
+    v["PAYMODE"] = v["PAYROAD"] = f[8];
+    v["PAYDIR"] = f[9];
+  } else if (p.kind == 'Y') {
+    v["PAYDEBT"] = f[6];
+    v["DEBTSPE"] = f[7];
+    v["SPEMEMO"] = f[8];
+    v["INTERESTPAY"] = f[9];
+    v["AMOUNT"] = v["TERAMOUNT"] = f[11];
+    v["TOTALVALUE"] = f[12];
+    v["PAYROAD"] = f[13];
+    if (!f[14].empty()) v["RATE"] = f[14];
+    if (std::atoll(f[15].c_str()) > 10) return failure = "交付债券不能超过10只", false;
+    v["REFERENCE"] = f[16];
+    v["SETTLEREFERENCEENTITY"] = f[17];
+  }
+  return true;
+}
+
+Reply Declare(const Process& p, Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + p.declare;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != p.msgFields + 1 || !f[p.msgFields - 1].empty() || !f.back().empty())
+    return Reply::AppError(code, "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  const Scenario& s = c.server.scenario();
+  if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+                   [&](const auto& a) { return a.first == f[4] && (f[5].empty() || a.second == f[5]); }))
+    return Reply::AppError(code, "证券账户或交易单元不符");
+  std::map<std::string, AnsiString> v;
+  AnsiString failure;
+  if (!ReadRequest(p, f, v, failure)) return Reply::AppError(code, failure);
+  // the open contract of the participant on the declared side; TRADERID its counterparty
+  AnsiString receiver;
+  const bool buyer = f[3] == "B";
+  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (f[1].empty() || std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) != std::atoll(f[1].c_str())) continue;
+      if (!Open(*t, row) || ParticipantOf(s, t->Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
+        continue;
+      receiver = Trim(t->Value(row, buyer ? "STRADER" : "BTRADER"));
+      for (const std::string& col : kContractFields) v.emplace(col, t->Value(row, col));
+      const std::string mine = buyer ? "B" : "S", theirs = buyer ? "S" : "B";
+      v["BBANK_NAME"] = t->Value(row, mine + "BANK_NAME");
+      v["BBANKACCOUNT"] = t->Value(row, mine + "BANKACCOUNT");
+      v["BBANK"] = t->Value(row, mine + "_BANK");
+      v["LARGER"] = t->Value(row, mine + "_LARGER");
+      for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
+        v[col] = t->Value(row, mine + "_" + col);
+      // the receiver's own side, as the push carries it
+      v["P_ACCOUNT"] = t->Value(row, theirs + "ACCOUNT");
+      v["P_FIRM"] = t->Value(row, theirs + "FIRM");
+      v["P_BANK_NAME"] = t->Value(row, theirs + "BANK_NAME");
+      v["P_BANKACCOUNT"] = t->Value(row, theirs + "BANKACCOUNT");
+      v["P_BANK"] = t->Value(row, theirs + "_BANK");
+      for (const char* col : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT",
+                              "MANAGER", "TOUCH", "TRUST"})
+        v[std::string("P_") + col] = t->Value(row, theirs + "_" + col);
+      v["P_DIR"] = theirs;
+      v["FRONDFEE"] = t->Value(row, "FRONTFEE");
+      v["MEMO"] = t->Value(row, "CONTRACT");
+      v.emplace("RATE", t->Value(row, "BACK_RATE"));
+      v.emplace("REFERENCE", t->Value(row, "DEBTREFERENCE"));
+      return;
+    }
+  });
+  if (receiver.empty()) return Reply::AppError(code, "合约不存在");
+  if (f[2] != receiver) return Reply::AppError(code, "对手方交易员错误");
+  const Trader* other = TraderWithId(s, receiver);
+  const Participant* theirs = other ? s.FindParticipant(other->participant) : nullptr;
+  const Participant* mine = s.FindParticipant(me->participant);
+  v["DIR"] = f[3];
+  v["BTRADER"] = receiver;
+  v["BCOMPANY"] = theirs ? theirs->name : AnsiString();
+  v["SB_DATE"] = Iso(ClockNow14().substr(0, 8));
+  v["DECLARER"] = me->id;
+  v["RECEIVER"] = receiver;
+  v["STATUS"] = "0";
+  AnsiString pushed;
+  c.server.WithTable(p.table, [&](Table* t) {
+    if (!t) return;
+    long long next = 700001;
+    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "SB_NO").c_str()) + 1);
+    v["SB_NO"] = std::to_string(next);
+    std::vector<AnsiString> row(t->columns.size());
+    for (const auto& [column, value] : v)
+      if (t->Column(column) >= 0) row[static_cast<size_t>(t->Column(column))] = value;
+    t->rows.push_back(row);
+    // the push: the receiver's own side, the declarer as the counterparty
+    std::vector<std::string> out;
+    for (const std::string& col : p.push) {
+      if (col == "BTRADER") out.push_back(me->id);
+      else if (col == "BCOMPANY") out.push_back(mine ? mine->name : AnsiString());
+      else if (col == "ORDERNO" || col == "REQUESTNO") out.push_back(v["SB_NO"]);
+      else if (v.count("P_" + col)) out.push_back(v["P_" + col]);
+      else out.push_back(v[col]);
+    }
+    pushed = std::string(1, p.kind) + "~A~" + Join(out, '~');
+  });
+  if (pushed.empty()) return Reply::AppError(code, "无数据表" + p.table);
+  if (other) c.server.Push(2007, pushed, other->user);
+  return Reply::Text("");
+}
+
+// Takes the open declaration of the key out of its table when the session trader is in the
+// role column; the other party's trader id, or "" when none.
+AnsiString TakeOut(const Process& p, Call& c, const AnsiString& key, const char* role, const char* other,
+                   bool confirmed) {
+  const Trader* me = c.session->trader;
+  AnsiString party, execNo;
+  c.server.WithTable(p.table, [&](Table* t) {
+    if (!t) return;
+    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
+      if (!key.empty() && Trim(t->Value(*it, "SB_NO")) == key && Trim(t->Value(*it, role)) == me->id &&
+          Trim(t->Value(*it, "STATUS")) == "0") {
+        party = Trim(t->Value(*it, other));
+        execNo = Trim(t->Value(*it, "EXEC_NO"));
+        t->rows.erase(it);
+        return;
+      }
+  });
+  if (confirmed && !party.empty())
+    c.server.WithTable("cdxlifecontracts", [&](Table* t) {
+      if (!t || t->Column("STATUS") < 0) return;
+      for (auto& row : t->rows)
+        if (std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) == std::atoll(execNo.c_str()))
+          row[static_cast<size_t>(t->Column("STATUS"))] = p.ended;
+    });
+  return party;
+}
+
+Reply Cancel(const Process& p, Call& c) {
+  if (!c.session || !c.session->trader) return Reply::AppError("E" + p.cancel, "无此交易员");
+  const AnsiString key = Trim(Split(c.request.msg, '~')[0]);
+  const AnsiString receiver = TakeOut(p, c, key, "DECLARER", "RECEIVER", false);
+  if (receiver.empty()) return Reply::AppError("E" + p.cancel, "申报不存在或不允许撤销");
+  if (const Trader* to = TraderWithId(c.server.scenario(), receiver))
+    c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, to->user);
+  return Reply::Text("");
+}
+
+Reply Answer(const Process& p, Call& c, bool confirm) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + (confirm ? p.confirm : p.reject);
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  for (auto& v : f) v = Trim(v);
+  if (confirm) {
+    if (f.size() != 23 || !f[21].empty() || !f[22].empty()) return Reply::AppError(code, "确认数据个数错误");
+    if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+                     [&](const auto& a) { return a.first == f[1] && a.second == f[0]; }))
+      return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
+  }
+  const AnsiString key = f.empty() ? AnsiString() : f[confirm ? 2 : 0];
+  if (TakeOut(p, c, key, "RECEIVER", "DECLARER", confirm).empty()) return Reply::AppError(code, "申报不存在");
+  c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, me->user);
+  return Reply::Text("");
+}
+
+}  // namespace
+
+void RegisterCdxLifecycleCommands(Server& server) {
+  // 3218 of the query windows (item 5 "0") stays with the handler registered before.
+  CommandHandler queries = server.Handler("3218", "QueryServlet");
+  server.RegisterCommand(
+      "3218",
+      [queries](Call& c) {
+        std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+        if (queries && (f.size() < 5 || Trim(f[4]) != "1")) return queries(c);
+        return Contracts(c);
+      },
+      "QueryServlet");
+  for (const Process* p : {&kTermination, &kEvent, &kSettle}) {
+    server.RegisterCommand(p->query, [p](Call& c) { return OwnDeclarations(*p, c); }, "QueryServlet");
+    server.RegisterCommand(p->declare, [p](Call& c) { return Declare(*p, c); }, "QuoteServlet");
+    server.RegisterCommand(p->cancel, [p](Call& c) { return Cancel(*p, c); }, "QuoteServlet");
+    server.RegisterCommand(p->confirm, [p](Call& c) { return Answer(*p, c, true); }, "QuoteServlet");
+    server.RegisterCommand(p->reject, [p](Call& c) { return Answer(*p, c, false); }, "QuoteServlet");
+  }
+}
+
+}  // namespace exsim

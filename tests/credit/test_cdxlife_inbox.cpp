@@ -1,0 +1,198 @@
+// The counterparty's side of the CDX lifecycle: zuser declares on an open contract, quser's
+// logged-in terminal gets the pushed line in the inbox of its process with the lamp, confirms
+// or rejects it, and the removal push takes the row away.
+#include <httplib.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <type_traits>
+#include <QKeyEvent>
+
+#include "Frmcdxlifecycleconfirm.h"
+#include "Frmcdxlifecycleconfirmmanage.h"
+#include "Frmcdxlifecyclemanage.h"
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "menu_windows.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class CdxLifecycleInbox : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    LogIn("quser", "qpass");
+    declarer = sim->OpenSession("zuser");
+  }
+  void TearDown() override {
+    for (const AnsiString& key : {TCDXTerminalConfirm::Key, TCDXSettleConfirm::Key})
+      if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  // A declaration of zuser's terminal.
+  AnsiString Post(const char* cmd, const AnsiString& msg) {
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields fields = {{"cmd", cmd},          {"msg", encoded},  {"sid", declarer},
+                            {"request_id", "1"},   {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)},
+                            {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(fields), "application/x-www-form-urlencoded");
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+  static std::vector<AnsiString> Keys(TInboxForm* inbox) {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+      g->SelectedRow = r;
+      out.push_back(GetRootAttribute(g->GetCurrentRecord(), "REQUESTNO", ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static AnsiString Line(char kind, int fields, const AnsiString& requestNo, const AnsiString& capital) {
+    std::vector<AnsiString> f(static_cast<size_t>(fields));
+    f[0] = "T10101", f[17] = capital, f.back() = requestNo;
+    AnsiString out = AnsiString(1, kind) + "~A";
+    for (const AnsiString& v : f) out += "~" + v;
+    return out;
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(CdxLifecycleInbox, PushedLinesFillTheInboxOfTheirKind) {
+  struct Case {
+    char kind;
+    const char *window, *lamp, *code;
+    int fields;
+  } cases[] = {{'W', "TCDXTerminalConfirmManage", "cdxTerminalPic", "CDXTERMINALCONFIRM", 68},
+               {'Y', "TCDXEventConfirmManage", "cdxEventPic", "CDXEVENTCONFIRM", 63},
+               {'0', "TCDXSettleConfirmManage", "cdxSettlePic", "CDXSETTLECONFIRM", 59}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(c.window));
+    ASSERT_NE(inbox, nullptr);
+    const AnsiString k(1, c.kind);
+    struct Step {
+      AnsiString batch;
+      std::vector<AnsiString> keys;
+      bool lamp;
+    } steps[] = {
+        {Line(c.kind, c.fields, "11", "100") + "^" + Line(c.kind, c.fields, "12", "200"), {"11", "12"}, true},
+        {Line(c.kind, c.fields, "11", "300"), {"11", "12"}, true},  // an update of its row
+        {Line(c.kind, c.fields, "13", "1") + "^" + k + "~D~13", {"11", "12"}, true},
+        {Line(c.kind, c.fields + 1, "14", "1"), {"11", "12"}, true},  // another field count: no row
+        {Line('O', c.fields, "15", "1"), {"11", "12"}, true},          // the letter O is another inbox's
+        {k + "~D~11^" + k + "~D~12", {}, false},
+    };
+    for (const Step& s : steps) {
+      form->DispatchNotifications(s.batch);
+      EXPECT_EQ(Keys(inbox), s.keys) << s.batch;
+      EXPECT_EQ(form->LampFlag(c.lamp), s.lamp) << s.batch;
+    }
+    form->DispatchNotifications(Line(c.kind, c.fields, "21", "100"));
+    EXPECT_TRUE(form->LampFlag(c.lamp));
+    form->DispatchFunctionCode(c.code);
+    EXPECT_TRUE(inbox->isVisible());
+    EXPECT_FALSE(form->LampFlag(c.lamp));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(inbox, &esc);
+    EXPECT_FALSE(inbox->isVisible());
+    EXPECT_EQ(Keys(inbox), (std::vector<AnsiString>{"21"}));
+  }
+}
+
+TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
+  struct Case {
+    const char *window, *declare, *msg, *confirm, *reject, *confirmKey;
+    char kind;
+  } cases[] = {
+      {"TCDXTerminalConfirmManage", "1274", "20240101~000123~T10201~B~A101000001~11001~20240201~100~1~2~~", "1276",
+       "1277", "CDXTerminalConfirm", 'W'},
+      {"TCDXSettleConfirmManage", "1282", "20240101~000123~T10201~B~A101000001~11001~20240301~~", "1284", "1285",
+       "CDXSettleConfirm", '0'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declare);
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(c.window));
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_EQ(Post(c.declare, c.msg), "");
+    ASSERT_EQ(Post(c.declare, c.msg), "");
+    ASSERT_TRUE(Until([&] { return Keys(inbox).size() == 2; }));
+    const std::vector<AnsiString> keys = Keys(inbox);
+    TXMLGrid* g = inbox->Grid;
+    // the own side is the receiver's: quser is the contract's seller
+    g->SelectedRow = g->FirstDataRow;
+    const AnsiString row = g->GetCurrentRecord();
+    EXPECT_EQ(GetRootAttribute(row, "ACCOUNT", ""), "B102000001");
+    EXPECT_EQ(GetRootAttribute(row, "BTRADER", ""), "T10101");
+    EXPECT_EQ(GetRootAttribute(row, "DIR", ""), "S");
+
+    // 确认 on the selected row, found by its key
+    g->OnRowSelect(g, 1, g->FirstDataRow, row);
+    const AnsiString chosen = GetRootAttribute(row, "REQUESTNO", "");
+    inbox->Button("TeThemeButton2")->click();
+    auto* w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->RequestNo(), chosen);
+    EXPECT_EQ(w->Panel->ACCOUNTID->Text(), "B102000001");
+    boxes->Clear();
+    w->btn_commitClick(nullptr);
+    ASSERT_EQ(Sent(c.confirm).size(), 1u);
+    EXPECT_EQ(Sent(c.confirm)[0].msg.substr(0, 26), "12001~B102000001~" + chosen + "~S~");
+    EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+    ASSERT_TRUE(Until([&] { return Keys(inbox).size() == 1; }));
+
+    // 拒绝 the other one
+    const AnsiString other = Keys(inbox)[0];
+    g->SelectedRow = g->FirstDataRow;
+    g->OnRowSelect(g, 1, g->FirstDataRow, g->GetCurrentRecord());
+    inbox->Button("TeThemeButton3")->click();
+    w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
+    ASSERT_NE(w, nullptr);
+    w->btn_commitClick(nullptr);
+    ASSERT_EQ(Sent(c.reject).size(), 1u);
+    EXPECT_EQ(Sent(c.reject)[0].msg, other + "~");
+    EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
+    ASSERT_TRUE(Until([&] { return Keys(inbox).empty(); }));
+    (void)keys;
+    // the confirmed declaration ended the contract: no second one on it
+    EXPECT_NE(Post(c.declare, c.msg), "");
+    sim->WithTable("cdxlifecontracts", [](exsim::Table* t) {
+      for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "0";
+    });
+  }
+}
+
+TEST_F(CdxLifecycleInbox, TheMenuOpensTheManagersAndShowsTheInboxes) {
+  auto is = [](auto* sample) {
+    return [](QWidget* w) { return qobject_cast<std::remove_pointer_t<decltype(sample)>*>(w) != nullptr; };
+  };
+  ExpectEachCodeOpensOnce(form.get(),
+                          {{"CDXTERMINAL", is(static_cast<TCDXTerminationManage*>(nullptr))},
+                           {"CDXEVENT", is(static_cast<TCDXEventSettleManage*>(nullptr))},
+                           {"CDXSETTLE", is(static_cast<TCDXSettleManage*>(nullptr))}},
+                          [&](const std::function<bool()>& done) { return Until(done); });
+  for (const char* code : {"CDXTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXSETTLECONFIRM"}) form->DispatchFunctionCode(code);
+  EXPECT_TRUE(form->ResidentWindow("TCDXTerminalConfirmManage")->isVisible());
+  EXPECT_TRUE(form->ResidentWindow("TCDXEventConfirmManage")->isVisible());
+  EXPECT_TRUE(form->ResidentWindow("TCDXSettleConfirmManage")->isVisible());
+}
+
+}  // namespace
