@@ -7,7 +7,8 @@
 //   3147 + page~rows~participant~participant~~kind~status: the session participant's contracts
 //        in the status (the named participant, when another, the counterparty): a count
 //        header and 37 fields, DIR the session's side; kind "2" answers 38 with OLDMEMO before
-//        OPERATE_TYPE. Kind "0" with empty participants is the shell's due-today reminder.
+//        OPERATE_TYPE. Kind "0" with empty participants, the shell's due-today reminder, keeps
+//        the answer of the live commands.
 //   Tables sfterminations, sfcontinues, sfreleases: the declarations (SB_NO the declaration
 //   and request number, PARTICIPANT the declaring participant, CP_PARTICIPANT and CP_TRADER
 //   the counterparty, SB_STATUS "0" waiting, "1" confirmed, "2" rejected, "3" cancelled).
@@ -469,7 +470,17 @@ void RegisterRepo14Commands(Server& server) {
   const char* const q = "QueryServlet";
   const char* const d = "QuoteServlet";
   server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations); }, q);
-  server.RegisterCommand("3147", Contracts, q);
+  // The shell's due-today reminder (kind "0", no participant named) keeps the live commands'
+  // answer, so that a login is not reminded of the scenario's contracts.
+  CommandHandler reminder = server.Handler("3147", q);
+  server.RegisterCommand(
+      "3147",
+      [reminder](Call& c) {
+        const auto f = Split(c.command.substr(4), '~');
+        if (reminder && Item(f, 2).empty() && Item(f, 3).empty() && Item(f, 5) == "0") return reminder(c);
+        return Contracts(c);
+      },
+      q);
   server.RegisterCommand("3152", [](Call& c) { return OwnRows(c, kTermination); }, q);
   server.RegisterCommand("3148", [](Call& c) { return OwnRows(c, kContinue); }, q);
   server.RegisterCommand("3151", [](Call& c) { return OwnRows(c, kRelease); }, q);
