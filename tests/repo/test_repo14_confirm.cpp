@@ -208,4 +208,35 @@ TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff
   EXPECT_TRUE(Sent("1180").empty());
 }
 
+TEST_F(Repo14Confirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTheListsThatReload) {
+  struct Code {
+    const char *code, *window;
+    bool reloads;
+  } codes[] = {{"SFHGTERMINATION", "TSFTerminationManage", true},
+               {"SFHGCONTINUE", "TSFMaturityContinueManage", true},
+               {"SFHGRELIEVE", "TSFRelievePledgeManage", true},
+               {"SFHGMATURITY", "TSFMaturitySettleManage", false},
+               {"SFHGTERMINATIONCONFIRM", "TSFTerminationConfirmManage", false},
+               {"SFHGCONTINUECONFIRM", "TSFMaturityConfirmManage", false},
+               {"SFHGRELIEVECONFIRM", "TSFRelievePledgeConfirmManage", false}};
+  auto contractQueries = [&] {
+    size_t n = 0;
+    for (const auto& r : sim->Requests()) n += r.cmd.rfind("3147", 0) == 0;
+    return n;
+  };
+  for (const Code& c : codes) {
+    SCOPED_TRACE(c.code);
+    form->DispatchFunctionCode(c.code);
+    const bool resident = AnsiString(c.code).find("CONFIRM") != AnsiString::npos;
+    QWidget* w = resident ? form->ResidentWindow(c.window) : WindowManager->GetWindow(c.code);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_STREQ(w->metaObject()->className(), c.window);
+    const size_t before = contractQueries();
+    form->DispatchFunctionCode(c.code);
+    EXPECT_EQ(contractQueries(), before + (c.reloads ? 1 : 0));
+    w->close();
+  }
+}
+
 }  // namespace
