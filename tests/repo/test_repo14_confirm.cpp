@@ -239,4 +239,26 @@ TEST_F(Repo14Confirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTheLists
   }
 }
 
+TEST_F(Repo14Confirm, TheSimulatorRefusesDeclarationsItCannotTake) {
+  struct Case {
+    const char *cmd, *msg, *reason;
+  } cases[] = {
+      {"1185", "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~", "申报字段数不正确"},
+      {"1185", "20231226~91001~1000479.45~T10299~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "对手方交易员不存在"},
+      {"1185", "20231226~91001~1000479.45~T10201~B~B102000001~12001~2~01,03,~~20240102~7~7~2.5~479.45~~",
+       "三方回购专用账户或交易单元不属于本机构"},
+      {"1177", "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000.01~1000068.50~68.49~"
+               "479.45~N~1~01,~~~",
+       "续做金额不能大于原成交金额"},
+      {"1181", "20231215~99999~1501495.89~T10201~B~A101000001~11001~1~03,~~~", "合约不存在"},
+      {"1176", "20231219~91004~3003221.92~T10201~S~A101000001~11001~1~01,~~~", "回购方向不正确"},
+  };
+  for (const Case& c : cases) {
+    const AnsiString reply = Post(c.cmd, c.msg);
+    EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.cmd << " " << reply;
+    EXPECT_NE(reply.find(c.reason), AnsiString::npos) << c.cmd << " " << reply;
+  }
+  EXPECT_TRUE(sim->GetTable("sfterminations").rows.size() == 33u);
+}
+
 }  // namespace
