@@ -1,14 +1,46 @@
 // exsim: tri-party repo post-trade declarations.
+//   Table sfcontracts: the open tri-party contracts, the repo party's fields B_..., the
+//   reverse-repo party's S_..., B_COMPANYID and S_COMPANYID their participants, MATURE_STATUS
+//   "W" not due, "D" due today, "Y" defaulted, OPERATE_TYPE the operation done on it ("0"
+//   none), OLDMEMO the prior supplementary terms, INFO the pledged bonds (items closed by "*",
+//   values by "`").
+//   3147 + page~rows~participant~participant~~kind~status: the session participant's contracts
+//        in the status (the named participant, when another, the counterparty): a count
+//        header and 37 fields, DIR the session's side; kind "2" answers 38 with OLDMEMO before
+//        OPERATE_TYPE. Kind "0" with empty participants, the shell's due-today reminder, keeps
+//        the answer of the live commands.
+//   Tables sfterminations, sfcontinues, sfreleases: the declarations (SB_NO the declaration
+//   and request number, PARTICIPANT the declaring participant, CP_PARTICIPANT and CP_TRADER
+//   the counterparty, SB_STATUS "0" waiting, "1" confirmed, "2" rejected, "3" cancelled).
+//   3152, 3148, 3151: the session participant's own declarations, 26, 33 and 22 fields, no
+//        header.
+//   1185 (17 fields), 1177 (22), 1181 (12): declare an early termination, a rollover, a pledge
+//        release on a contract of the session's firm, with its dedicated account and unit; the
+//        counterparty trader gets an "I", "D" or "G" add of 25, 29 or 24 fields. A rollover
+//        amount above the contract's is refused.
+//   1176 (12 fields, always "B" and the repo side's account): the maturity repurchase; no
+//        counterparty step, the contract's OPERATE_TYPE becomes "1".
+//   Cancels 1186, 1178, 1182 (SB_NO, "~" optional), confirmations 1187, 1179, 1183 (eight
+//        fields each closed by "~": unit~account~number~side~...) and rejections 1188, 1180,
+//        1184 (number~) change SB_STATUS and push the removal; a confirmed termination or
+//        release ends the contract, a confirmed rollover renews it (not due, new number).
 //   Table sfpostdeclarations: the declarations of every kind (KIND "j" early termination, "d"
 //   maturity repurchase, "i" pledge release, "f" rollover), ZHG_ID and YHG_ID the two sides'
 //   participants.
 //   3149 + page~rows~repo side~reverse side~bond~status~kind~from~to~: the declarations of
 //        the kind page by page (count header, 26 fields).
+#include <algorithm>
+#include <mutex>
+
 #include "commands.h"
 #include "posttrade.h"
+#include "tables.h"
 
 namespace exsim {
 namespace {
+
+constexpr int kNotifications = 2007;
+const char* const kContracts = "sfcontracts";
 
 const DeclarationQuery kDeclarations = {
     "sfpostdeclarations",
@@ -17,10 +49,457 @@ const DeclarationQuery kDeclarations = {
      "YHGTRADER", "YHGACCOUNT", "YHGPBU", "OLD_TRADEDATE", "OLD_TRADE_NO", "BASKET", "MEMO", "STATUS"},
     {"BOND", "STATUS", "KIND"}};
 
+const std::vector<std::string> kContractReply = {
+    "EXEC_DATE",   "EXEC_NO",     "DIR",         "HG_RATE",     "MATURITY_DATE", "END_DATE",      "HG_TERM",
+    "TAKE_DATE",   "HG_CHENGJIAO", "SETTLE_AMOUNT", "INTEREST",  "B_COMPANYID",   "B_COMPANY",     "B_TRADER",
+    "B_ACCOUNTID", "B_FIRMID",    "B_NAME",      "B_INVESTOR",  "B_PRODUCTOR",   "B_LIMIT",       "S_COMPANYID",
+    "S_COMPANY",   "S_TRADER",    "S_ACCOUNTID", "S_FIRMID",    "S_NAME",        "S_INVESTOR",    "S_PRODUCTOR",
+    "S_LIMIT",     "USER_NAME",   "ZHGSETTLE",   "CODE",        "BASKET",        "ALLVALUE",      "INFO",
+    "MATURE_STATUS", "OPERATE_TYPE"};
+
+const std::vector<std::string> kTerminationReply = {
+    "SB_NO",       "SB_DATE",    "DIR",          "OHG_TERM",    "OHG_RATE",   "OMATURITY_DATE", "OFIRST_SETTLE",
+    "INTEREST",    "HG_TERM",    "HG_RATE",      "TAKE_DATE",   "ACTUAL_SETTLE", "AHEADEND_DATE", "B_COMPANY",
+    "B_TRADER",    "B_ACCOUNTID", "B_FIRMID",    "S_COMPANY",   "S_TRADER",   "S_ACCOUNTID",    "S_FIRMID",
+    "OEXEC_DATE",  "OEXEC_NO",   "BASKET",       "COMMENT",     "SB_STATUS"};
+const std::vector<std::string> kContinueReply = {
+    "SB_NO",        "SB_DATE",      "DIR",          "SETTLE_INTEREST", "OHG_TERM",   "NHG_TERM",   "OHG_RATE",
+    "NHG_RATE",     "NEXEC_DATE",   "OEND_DATE",    "NEND_DATE",       "OSETTLE_DATE", "NSETTLE_DATE", "OTAKE_DATE",
+    "NTAKE_DATE",   "NHG_CHENGJIAO", "INTEREST",    "NSETTLE_AMOUNT",  "B_COMPANY",  "B_TRADER",   "B_ACCOUNTID",
+    "B_FIRM",       "NS_COMPANY",   "NS_TRADER",    "S_ACCOUNTID",     "S_FIRM",     "OS_COMPANY", "OS_TRADER",
+    "OEXEC_DATE",   "OEXEC_NO",     "BASKET",       "COMMENT",         "SB_STATUS"};
+const std::vector<std::string> kReleaseReply = {
+    "SB_NO",     "SB_DATE",   "DIR",          "HG_TERM",    "HG_RATE",      "MATURITY_DATE", "TAKE_DATE",
+    "HG_CHENGJIAO", "NINTEREST", "B_COMPANY", "B_TRADER",   "B_ACCOUNTID",  "B_FIRM",        "S_COMPANY",
+    "S_TRADER",  "OS_ACCOUNTID", "OS_FIRM",   "ODEAL_DATE", "OLD_TRADE_NO", "BASKET",        "COMMENT",
+    "SB_STATUS"};
+
+// The inbox records of the counterparty, in the columns of its inbox.
+const std::vector<std::string> kTerminationPush = {
+    "DIR",        "RATE",         "DATELIMIT",  "YHG_TRADERNAME", "YHG_SUPPNAME", "HG_FIRSTDATE", "HG_MATUREDATE",
+    "HG_ENDDATE", "HG_ACTUAL_DATE", "HG_CHENGJIAO", "INTEREST",   "SETTLE_AMOUNT", "BASKET",       "CLAUSE",
+    "END_DATE",   "ODEAL_DATE",   "OEXEC_NO",   "ACCOUNT",        "SEAT",         "NAME",         "INVESTOR",
+    "PRODUCTOR",  "LIMIT",        "HG_ORDERNO", "REQUESTNO"};
+const std::vector<std::string> kContinuePush = {
+    "DIR",       "NRATE",     "NDATELIMIT", "YHG_TRADERNAME", "YHG_SUPPNAME", "NHG_FIRSTDATE", "NHG_MATUREDATE",
+    "NHG_ENDDATE", "NHG_CHENGJIAO", "NINTEREST", "NMONEY",    "BASKET",       "CLAUSE",        "ODEAL_DATE",
+    "OEXEC_NO",  "DSFNAME",   "DSFINVESTER", "ACCOUNT",       "SEAT",         "NAME",          "INVESTOR",
+    "PRODUCTOR", "LIMIT",     "ZHGSETTLE",  "ALLVALUE",       "MORTGAGE",     "TYPE",          "HG_ORDERNO",
+    "REQUESTNO"};
+const std::vector<std::string> kReleasePush = {
+    "DIR",        "RATE",         "DATELIMIT",  "YHG_TRADERNAME", "YHG_SUPPNAME", "HG_FIRSTDATE", "HG_MATUREDATE",
+    "HG_ENDDATE", "HG_ACTUAL_DATE", "HG_CHENGJIAO", "INTEREST",   "SETTLE_AMOUNT", "BASKET",       "CLAUSE",
+    "ODEAL_DATE", "OEXEC_NO",     "ACCOUNT",    "SEAT",           "NAME",         "INVESTER",     "PRODUCTOR",
+    "LIMIT",      "HG_ORDERNO",   "REQUESTNO"};
+
+// One declaration kind: its table, command code letters and layouts.
+struct Kind {
+  const char* table;
+  char push;
+  const char* operation;  // OPERATE_TYPE of a confirmed declaration
+  const std::vector<std::string>* own;
+  const std::vector<std::string>* inbox;
+};
+const Kind kTermination = {"sfterminations", 'I', "5", &kTerminationReply, &kTerminationPush};
+const Kind kContinue = {"sfcontinues", 'D', "2", &kContinueReply, &kContinuePush};
+const Kind kRelease = {"sfreleases", 'G', "3", &kReleaseReply, &kReleasePush};
+
+using Values = std::vector<std::pair<std::string, AnsiString>>;
+
+int Number(const AnsiString& text, int fallback) {
+  try {
+    return std::stoi(text);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+AnsiString Item(const std::vector<std::string>& items, size_t i) { return i < items.size() ? items[i] : AnsiString(); }
+
+// "yyyymmdd" as "yyyy-MM-dd"; other texts as they stand.
+AnsiString DashedDate(const AnsiString& d) {
+  return d.size() == 8 ? d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) : d;
+}
+
+const Trader* TraderById(const Scenario& s, const AnsiString& id) {
+  for (const Trader& t : s.traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+AnsiString ParticipantName(const Scenario& s, const AnsiString& id) {
+  const Participant* p = s.FindParticipant(id);
+  return p ? p->name : AnsiString();
+}
+
+void Push(Server& server, const AnsiString& traderId, const AnsiString& payload) {
+  if (const Trader* t = TraderById(server.scenario(), traderId)) server.Push(kNotifications, payload, t->user);
+}
+
+void Set(Table& t, std::vector<AnsiString>& row, const std::string& column, const AnsiString& value) {
+  const int at = t.Column(column);
+  if (at >= 0) row[static_cast<size_t>(at)] = value;
+}
+
+bool LoggedIn(const Call& c) { return c.session != nullptr && c.session->trader != nullptr; }
+
+Reply Contracts(Call& c) {
+  if (!LoggedIn(c)) return Reply::AppError("E3147", "未登录");
+  const auto f = Split(c.command.substr(4), '~');
+  const int page = std::max(1, Number(Item(f, 0), 1)), rows = std::clamp(Number(Item(f, 1), 200), 1, kMaxRows);
+  const AnsiString own = c.session->trader->participant, named = Item(f, 2), kind = Item(f, 5),
+                   status = Item(f, 6);
+  std::vector<std::string> reply = kContractReply;
+  if (kind == "2") reply.insert(reply.end() - 1, "OLDMEMO");
+  std::vector<std::string> lines;
+  c.server.WithTable(kContracts, [&](Table* t) {
+    if (t == nullptr) return;
+    for (const auto& row : t->rows) {
+      const AnsiString &b = t->Value(row, "B_COMPANYID"), &s = t->Value(row, "S_COMPANYID");
+      if (b != own && s != own) continue;
+      if (!named.empty() && named != own && (b == own ? s : b) != named) continue;
+      if (!status.empty() && t->Value(row, "MATURE_STATUS") != status) continue;
+      std::vector<std::string> out;
+      for (const std::string& col : reply) out.push_back(col == "DIR" ? AnsiString(b == own ? "B" : "S") : t->Value(row, col));
+      lines.push_back(Join(out, '~'));
+    }
+  });
+  const size_t from = std::min(lines.size(), static_cast<size_t>(page - 1) * static_cast<size_t>(rows));
+  const size_t to = std::min(lines.size(), from + static_cast<size_t>(rows));
+  return Reply::Text(Pad10(static_cast<long long>(lines.size())) +
+                     Join(std::vector<std::string>(lines.begin() + from, lines.begin() + to), '^'));
+}
+
+Reply OwnRows(Call& c, const Kind& k) {
+  if (!LoggedIn(c)) return Reply::AppError("E" + c.command.substr(0, 4), "未登录");
+  std::vector<std::string> lines;
+  c.server.WithTable(k.table, [&](Table* t) {
+    if (t == nullptr) return;
+    for (const auto& row : t->rows) {
+      if (t->Value(row, "PARTICIPANT") != c.session->trader->participant) continue;
+      std::vector<std::string> out;
+      for (const std::string& col : *k.own) out.push_back(t->Value(row, col));
+      lines.push_back(Join(out, '~'));
+    }
+  });
+  return Reply::Text(Join(lines, '^'));
+}
+
+bool DedicatedAccount(Server& server, const AnsiString& participant, const AnsiString& account, const AnsiString& unit) {
+  bool found = false;
+  server.WithTable("sfdedicated", [&](Table* t) {
+    if (t)
+      for (const auto& r : t->rows)
+        found = found || (t->Value(r, "PARTICIPANT") == participant && t->Value(r, "ACCOUNT") == account &&
+                          t->Value(r, "UNIT") == unit);
+  });
+  return found;
+}
+
+// The contract a declaration names by deal number, checked against the session: the side,
+// the dedicated account and unit of the session's firm, the counterparty trader of the other
+// side.
+struct Declared {
+  std::vector<AnsiString> row;
+  Table columns;
+  const Trader* trader = nullptr;
+  AnsiString counterparty, failure;
+  AnsiString V(const std::string& col) const { return columns.Value(row, col); }
+};
+
+Declared FindContract(Call& c, const AnsiString& execNo, const AnsiString& side, const AnsiString& account,
+                      const AnsiString& unit, const AnsiString& opp) {
+  Declared d;
+  const Trader& me = *c.session->trader;
+  if (side != "B" && side != "S") {
+    d.failure = "回购方向不正确";
+    return d;
+  }
+  if (!DedicatedAccount(c.server, me.participant, account, unit)) {
+    d.failure = "三方回购专用账户或交易单元不属于本机构";
+    return d;
+  }
+  c.server.WithTable(kContracts, [&](Table* t) {
+    if (t == nullptr) return;
+    d.columns.columns = t->columns;
+    for (const auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == execNo && t->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant) {
+        d.row = r;
+        d.counterparty = t->Value(r, side == "B" ? "S_COMPANYID" : "B_COMPANYID");
+        return;
+      }
+  });
+  d.trader = TraderById(c.server.scenario(), opp);
+  if (d.row.empty())
+    d.failure = "合约不存在";
+  else if (d.trader == nullptr || d.trader->participant != d.counterparty)
+    d.failure = "对手方交易员不存在";
+  return d;
+}
+
+std::mutex numbersLock;
+int nextNumber = 0;
+
+// A new declaration row of the kind; its inbox record pushed to the counterparty trader.
+Reply Store(Call& c, const Kind& k, const Declared& d, const AnsiString& side, const Values& values,
+            const std::string& code) {
+  const Scenario& s = c.server.scenario();
+  const Trader& me = *c.session->trader;
+  const bool repo = side == "B";
+  const char* other = repo ? "S_" : "B_";
+  AnsiString payload;
+  c.server.WithTable(k.table, [&](Table* t) {
+    if (t == nullptr) return;
+    std::vector<AnsiString> row(t->columns.size());
+    AnsiString number;
+    {
+      std::lock_guard<std::mutex> g(numbersLock);
+      int top = 700000;
+      for (const auto& r : t->rows) top = std::max(top, Number(t->Value(r, "SB_NO"), 0));
+      nextNumber = std::max(nextNumber, top) + 1;
+      number = std::to_string(nextNumber);
+    }
+    auto v = [&](const std::string& col) { return d.V(col); };
+    const Values common = {
+        {"SB_NO", number}, {"HG_ORDERNO", number}, {"REQUESTNO", number}, {"SB_DATE", "2024-01-02 10:00:00"},
+        {"SB_STATUS", "0"}, {"DIR", side}, {"PARTICIPANT", me.participant}, {"CP_PARTICIPANT", d.counterparty},
+        {"CP_TRADER", d.trader->id}, {"YHG_TRADERNAME", me.id}, {"YHG_SUPPNAME", ParticipantName(s, me.participant)},
+        {"OEXEC_NO", v("EXEC_NO")}, {"ODEAL_DATE", v("EXEC_DATE")}, {"OEXEC_DATE", v("EXEC_DATE")},
+        {"BASKET", v("BASKET")}, {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")},
+        {"S_COMPANY", v("S_COMPANY")}, {"S_TRADER", v("S_TRADER")},
+        // The counterparty's own side in its inbox.
+        {"ACCOUNT", v(std::string(other) + "ACCOUNTID")}, {"SEAT", v(std::string(other) + "FIRMID")},
+        {"NAME", v(std::string(other) + "NAME")}, {"INVESTOR", v(std::string(other) + "INVESTOR")},
+        {"INVESTER", v(std::string(other) + "INVESTOR")}, {"PRODUCTOR", v(std::string(other) + "PRODUCTOR")},
+        {"LIMIT", v(std::string(other) + "LIMIT")}};
+    for (const auto& [col, value] : common) Set(*t, row, col, value);
+    for (const auto& [col, value] : values) Set(*t, row, col, value);
+    t->rows.push_back(row);
+    std::vector<std::string> fields;
+    for (const std::string& col : *k.inbox) fields.push_back(col == "DIR" ? AnsiString(repo ? "S" : "B") : t->Value(row, col));
+    payload = std::string(1, k.push) + "~A~" + Join(fields, '~');
+  });
+  if (payload.empty()) return Reply::AppError(code, "申报不可用");
+  Push(c.server, d.trader->id, payload);
+  return Reply::Text("");
+}
+
+Reply DeclareTermination(Call& c) {
+  if (!LoggedIn(c)) return Reply::AppError("E1185", "未登录");
+  const auto f = Split(c.request.msg, '~');
+  if (f.size() != 17) return Reply::AppError("E1185", "申报字段数不正确");
+  const Declared d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
+  if (!d.failure.empty()) return Reply::AppError("E1185", d.failure);
+  const bool repo = f[4] == "B";
+  const Values values = {
+      {"OHG_TERM", d.V("HG_TERM")}, {"OHG_RATE", d.V("HG_RATE")}, {"OMATURITY_DATE", d.V("MATURITY_DATE")},
+      {"OFIRST_SETTLE", d.V("HG_CHENGJIAO")}, {"INTEREST", f[14]}, {"HG_TERM", f[11]}, {"HG_RATE", f[13]},
+      {"TAKE_DATE", f[12]}, {"ACTUAL_SETTLE", f[2]}, {"AHEADEND_DATE", DashedDate(f[10])},
+      {"B_ACCOUNTID", repo ? f[5] : d.V("B_ACCOUNTID")}, {"B_FIRMID", repo ? f[6] : d.V("B_FIRMID")},
+      {"S_ACCOUNTID", repo ? d.V("S_ACCOUNTID") : f[5]}, {"S_FIRMID", repo ? d.V("S_FIRMID") : f[6]},
+      {"COMMENT", f[9]}, {"CLAUSE", f[9]}, {"RATE", f[13]}, {"DATELIMIT", f[11]},
+      {"HG_FIRSTDATE", d.V("EXEC_DATE")}, {"HG_MATUREDATE", d.V("MATURITY_DATE")}, {"HG_ENDDATE", d.V("END_DATE")},
+      {"HG_ACTUAL_DATE", f[12]}, {"HG_CHENGJIAO", d.V("HG_CHENGJIAO")}, {"SETTLE_AMOUNT", f[2]},
+      {"END_DATE", DashedDate(f[10])}};
+  return Store(c, kTermination, d, f[4], values, "E1185");
+}
+
+Reply DeclareContinue(Call& c) {
+  if (!LoggedIn(c)) return Reply::AppError("E1177", "未登录");
+  const auto f = Split(c.request.msg, '~');
+  if (f.size() != 22) return Reply::AppError("E1177", "申报字段数不正确");
+  const Declared d = FindContract(c, f[1], f[2], f[6], f[7], f[5]);
+  if (!d.failure.empty()) return Reply::AppError("E1177", d.failure);
+  try {
+    if (std::stold(f[12]) > std::stold(d.V("HG_CHENGJIAO")) + 1e-9L)
+      return Reply::AppError("E1177", "续做金额不能大于原成交金额");
+  } catch (...) {
+    return Reply::AppError("E1177", "续做金额不正确");
+  }
+  const bool repo = f[2] == "B";
+  const char* other = repo ? "B_" : "S_";  // the declaring side, the counterparty's DSF fields
+  const Values values = {
+      {"SETTLE_INTEREST", f[15]}, {"OHG_TERM", d.V("HG_TERM")}, {"NHG_TERM", f[4]}, {"OHG_RATE", d.V("HG_RATE")},
+      {"NHG_RATE", f[3]}, {"NEXEC_DATE", DashedDate(f[8])}, {"OEND_DATE", d.V("MATURITY_DATE")},
+      {"NEND_DATE", DashedDate(f[9])}, {"OSETTLE_DATE", d.V("END_DATE")}, {"NSETTLE_DATE", DashedDate(f[10])},
+      {"OTAKE_DATE", d.V("TAKE_DATE")}, {"NTAKE_DATE", f[11]}, {"NHG_CHENGJIAO", f[12]}, {"INTEREST", f[14]},
+      {"NSETTLE_AMOUNT", f[13]}, {"B_ACCOUNTID", repo ? f[6] : d.V("B_ACCOUNTID")},
+      {"B_FIRM", repo ? f[7] : d.V("B_FIRMID")}, {"NS_COMPANY", d.V("S_COMPANY")}, {"NS_TRADER", d.V("S_TRADER")},
+      {"S_ACCOUNTID", repo ? d.V("S_ACCOUNTID") : f[6]}, {"S_FIRM", repo ? d.V("S_FIRMID") : f[7]},
+      {"OS_COMPANY", d.V("S_COMPANY")}, {"OS_TRADER", d.V("S_TRADER")}, {"COMMENT", f[19]}, {"CLAUSE", f[19]},
+      {"NRATE", f[3]}, {"NDATELIMIT", f[4]}, {"NHG_FIRSTDATE", DashedDate(f[8])},
+      {"NHG_MATUREDATE", DashedDate(f[9])}, {"NHG_ENDDATE", DashedDate(f[10])}, {"NINTEREST", f[14]},
+      {"NMONEY", f[13]}, {"DSFNAME", d.V(std::string(other) + "NAME")},
+      {"DSFINVESTER", d.V(std::string(other) + "INVESTOR")}, {"ZHGSETTLE", d.V("ZHGSETTLE")},
+      {"ALLVALUE", d.V("ALLVALUE")}, {"MORTGAGE", d.V("USER_NAME")}, {"TYPE", f[16]}};
+  return Store(c, kContinue, d, f[2], values, "E1177");
+}
+
+Reply DeclareRelease(Call& c) {
+  if (!LoggedIn(c)) return Reply::AppError("E1181", "未登录");
+  const auto f = Split(c.request.msg, '~');
+  if (f.size() != 12) return Reply::AppError("E1181", "申报字段数不正确");
+  const Declared d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
+  if (!d.failure.empty()) return Reply::AppError("E1181", d.failure);
+  const bool repo = f[4] == "B";
+  const Values values = {
+      {"HG_TERM", d.V("HG_TERM")}, {"HG_RATE", d.V("HG_RATE")}, {"MATURITY_DATE", d.V("MATURITY_DATE")},
+      {"TAKE_DATE", d.V("TAKE_DATE")}, {"HG_CHENGJIAO", d.V("HG_CHENGJIAO")}, {"NINTEREST", d.V("INTEREST")},
+      {"B_ACCOUNTID", repo ? f[5] : d.V("B_ACCOUNTID")}, {"B_FIRM", repo ? f[6] : d.V("B_FIRMID")},
+      {"OS_ACCOUNTID", repo ? d.V("S_ACCOUNTID") : f[5]}, {"OS_FIRM", repo ? d.V("S_FIRMID") : f[6]},
+      {"OLD_TRADE_NO", d.V("EXEC_NO")}, {"COMMENT", f[9]}, {"CLAUSE", f[9]}, {"RATE", d.V("HG_RATE")},
+      {"DATELIMIT", d.V("HG_TERM")}, {"HG_FIRSTDATE", d.V("EXEC_DATE")}, {"HG_MATUREDATE", d.V("MATURITY_DATE")},
+      {"HG_ENDDATE", d.V("END_DATE")}, {"HG_ACTUAL_DATE", d.V("TAKE_DATE")}, {"INTEREST", d.V("INTEREST")},
+      {"SETTLE_AMOUNT", f[2]}};
+  return Store(c, kRelease, d, f[4], values, "E1181");
+}
+
+// The repurchase: declared for the repo side with its account and unit.
+Reply DeclareRepurchase(Call& c) {
+  if (!LoggedIn(c)) return Reply::AppError("E1176", "未登录");
+  const auto f = Split(c.request.msg, '~');
+  if (f.size() != 12) return Reply::AppError("E1176", "申报字段数不正确");
+  if (f[4] != "B") return Reply::AppError("E1176", "回购方向不正确");
+  const Trader& me = *c.session->trader;
+  AnsiString failure = "合约不存在";
+  c.server.WithTable(kContracts, [&](Table* t) {
+    if (t == nullptr) return;
+    for (auto& r : t->rows) {
+      if (t->Value(r, "EXEC_NO") != f[1]) continue;
+      const bool mine = t->Value(r, "B_COMPANYID") == me.participant || t->Value(r, "S_COMPANYID") == me.participant;
+      if (!mine) continue;
+      const Trader* opp = TraderById(c.server.scenario(), f[3]);
+      const AnsiString other = t->Value(r, "B_COMPANYID") == me.participant ? t->Value(r, "S_COMPANYID")
+                                                                            : t->Value(r, "B_COMPANYID");
+      if (opp == nullptr || opp->participant != other) {
+        failure = "对手方交易员不存在";
+      } else if (t->Value(r, "B_ACCOUNTID") != f[5] || t->Value(r, "B_FIRMID") != f[6]) {
+        failure = "正回购方证券账户或交易单元不正确";
+      } else {
+        Set(*t, r, "OPERATE_TYPE", "1");
+        failure.clear();
+      }
+      return;
+    }
+  });
+  return failure.empty() ? Reply::Text("") : Reply::AppError("E1176", failure);
+}
+
+// The contract of a confirmed declaration ends, or is renewed for a rollover.
+void Apply(Server& server, const Kind& k, const Table& columns, const std::vector<AnsiString>& row) {
+  const AnsiString execNo = columns.Value(row, "OEXEC_NO");
+  server.WithTable(kContracts, [&](Table* ct) {
+    if (ct == nullptr) return;
+    if (&k != &kContinue) {
+      ct->rows.erase(std::remove_if(ct->rows.begin(), ct->rows.end(),
+                                    [&](const auto& r) { return ct->Value(r, "EXEC_NO") == execNo; }),
+                     ct->rows.end());
+      return;
+    }
+    for (auto& r : ct->rows) {
+      if (ct->Value(r, "EXEC_NO") != execNo) continue;
+      const Values renewed = {
+          {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", columns.Value(row, "NEXEC_DATE")},
+          {"MATURITY_DATE", columns.Value(row, "NEND_DATE")}, {"END_DATE", columns.Value(row, "NSETTLE_DATE")},
+          {"HG_TERM", columns.Value(row, "NHG_TERM")}, {"TAKE_DATE", columns.Value(row, "NTAKE_DATE")},
+          {"HG_RATE", columns.Value(row, "NHG_RATE")}, {"HG_CHENGJIAO", columns.Value(row, "NHG_CHENGJIAO")},
+          {"INTEREST", columns.Value(row, "INTEREST")}, {"SETTLE_AMOUNT", columns.Value(row, "NSETTLE_AMOUNT")},
+          {"OLDMEMO", columns.Value(row, "COMMENT")}, {"MATURE_STATUS", "W"}, {"OPERATE_TYPE", "0"}};
+      for (const auto& [col, value] : renewed) Set(*ct, r, col, value);
+    }
+  });
+}
+
+// Sets a waiting declaration of the session's side (declaring: PARTICIPANT, answering:
+// CP_PARTICIPANT) to status and removes it from the counterparty's inbox.
+Reply Answer(Call& c, const Kind& k, const AnsiString& number, bool declaring, const AnsiString& status,
+             const std::string& code) {
+  if (!LoggedIn(c)) return Reply::AppError(code, "未登录");
+  AnsiString failure, inboxTrader;
+  std::vector<AnsiString> answered;
+  Table columns;
+  c.server.WithTable(k.table, [&](Table* t) {
+    if (t == nullptr) return;
+    auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const auto& r) { return t->Value(r, "SB_NO") == number; });
+    if (it == t->rows.end() ||
+        t->Value(*it, declaring ? "PARTICIPANT" : "CP_PARTICIPANT") != c.session->trader->participant) {
+      failure = "申报不存在";
+      return;
+    }
+    if (t->Value(*it, "SB_STATUS") != "0") {
+      failure = "申报已处理";
+      return;
+    }
+    Set(*t, *it, "SB_STATUS", status);
+    inboxTrader = t->Value(*it, "CP_TRADER");
+    answered = *it;
+    columns.columns = t->columns;
+  });
+  if (failure.empty() && answered.empty()) failure = "申报不存在";
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  if (status == "1") Apply(c.server, k, columns, answered);
+  Push(c.server, inboxTrader, std::string(1, k.push) + "~D~" + number);
+  return Reply::Text("");
+}
+
+Reply Cancel(Call& c, const Kind& k, const std::string& code) {
+  const auto f = Split(c.request.msg, '~');
+  if (f.empty() || f.size() > 2 || (f.size() == 2 && !f[1].empty())) return Reply::AppError(code, "申报字段数不正确");
+  return Answer(c, k, f[0], true, "3", code);
+}
+
+Reply Reject(Call& c, const Kind& k, const std::string& code) {
+  const auto f = Split(c.request.msg, '~');
+  if (f.size() != 2 || !f[1].empty()) return Reply::AppError(code, "申报字段数不正确");
+  return Answer(c, k, f[0], false, "2", code);
+}
+
+// unit~account~number~side~pledgee~deal date~deal number~~: the account and unit a dedicated
+// account of the answering firm.
+Reply Confirm(Call& c, const Kind& k, const std::string& code) {
+  const auto f = Split(c.request.msg, '~');
+  if (f.size() != 9 || !f[8].empty()) return Reply::AppError(code, "申报字段数不正确");
+  if (LoggedIn(c) && !DedicatedAccount(c.server, c.session->trader->participant, f[1], f[0]))
+    return Reply::AppError(code, "三方回购专用账户或交易单元不属于本机构");
+  return Answer(c, k, f[2], false, "1", code);
+}
+
 }  // namespace
 
 void RegisterRepo14Commands(Server& server) {
-  server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations); }, "QueryServlet");
+  const char* const q = "QueryServlet";
+  const char* const d = "QuoteServlet";
+  server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations); }, q);
+  // The shell's due-today reminder (kind "0", no participant named) keeps the live commands'
+  // answer, so that a login is not reminded of the scenario's contracts.
+  CommandHandler reminder = server.Handler("3147", q);
+  server.RegisterCommand(
+      "3147",
+      [reminder](Call& c) {
+        const auto f = Split(c.command.substr(4), '~');
+        if (reminder && Item(f, 2).empty() && Item(f, 3).empty() && Item(f, 5) == "0") return reminder(c);
+        return Contracts(c);
+      },
+      q);
+  server.RegisterCommand("3152", [](Call& c) { return OwnRows(c, kTermination); }, q);
+  server.RegisterCommand("3148", [](Call& c) { return OwnRows(c, kContinue); }, q);
+  server.RegisterCommand("3151", [](Call& c) { return OwnRows(c, kRelease); }, q);
+  server.RegisterCommand("1176", DeclareRepurchase, d);
+  server.RegisterCommand("1185", DeclareTermination, d);
+  server.RegisterCommand("1177", DeclareContinue, d);
+  server.RegisterCommand("1181", DeclareRelease, d);
+  struct Family {
+    int declare;
+    const Kind* kind;
+  };
+  for (const Family& fam : {Family{1185, &kTermination}, Family{1177, &kContinue}, Family{1181, &kRelease}}) {
+    const Kind* k = fam.kind;
+    const std::string cancel = std::to_string(fam.declare + 1), confirm = std::to_string(fam.declare + 2),
+                      reject = std::to_string(fam.declare + 3);
+    server.RegisterCommand(cancel, [k, cancel](Call& c) { return Cancel(c, *k, "E" + cancel); }, d);
+    server.RegisterCommand(confirm, [k, confirm](Call& c) { return Confirm(c, *k, "E" + confirm); }, d);
+    server.RegisterCommand(reject, [k, reject](Call& c) { return Reject(c, *k, "E" + reject); }, d);
+  }
 }
 
 }  // namespace exsim

@@ -31,12 +31,13 @@ void TPostTradeConfirm::Check() {
 }
 
 AnsiString TPostTradeConfirm::RequestText(bool accept) {
-  if (!accept) return Value(bondField_) + "~" + Value("REQUESTNO");
+  const bool bond = !bondField_.empty();
+  if (!accept) return bond ? Value(bondField_) + "~" + Value("REQUESTNO") : Value("REQUESTNO") + "~";
   const AnsiString unit = OwnUnit();
-  const AnsiString fields[] = {Value(bondField_), Trim(unit),       Trim(OwnAccount()),
-                               Value("REQUESTNO"), OppositeSide(Value("DIR")), Trim(Pledgee()),
+  const AnsiString fields[] = {Trim(unit),       Trim(OwnAccount()),
+                               Value("REQUESTNO"), SentSide(Value("DIR")), Trim(Pledgee()),
                                CompactDate(Value("ODEAL_DATE")), Value("OEXEC_NO"), ""};
-  AnsiString text;
+  AnsiString text = bond ? Value(bondField_) + "~" : AnsiString();
   for (const AnsiString& f : fields) text += f + "~";
   return text;
 }

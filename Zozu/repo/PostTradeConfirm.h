@@ -1,7 +1,9 @@
 // The answer forms of the post-trade declarations: the declaration of an inbox row shown, the
 // own side's inputs, the confirmation (N+2, nine fields each closed by "~") or the rejection
 // (N+3, bond~offer number). An unknown or empty mode sends nothing; a confirmation shows its
-// success only on an empty reply; the side sent is the opposite of the row's DIR.
+// success only on an empty reply; the side sent is the opposite of the row's DIR. Without a
+// bond field (the tri-party answers) the confirmation has eight fields each closed by "~",
+// the side being SentSide of the row's DIR, and the rejection is the offer number and "~".
 #pragma once
 
 #include "AnswerForm.h"
@@ -17,6 +19,8 @@ class TPostTradeConfirm : public TAnswerForm {
   void Check() override;
   // "B" for "S" and "S" for "B"; empty for any other direction.
   static AnsiString OppositeSide(const AnsiString& dir);
+  // The side a confirmation sends for the row's DIR: the opposite one by default.
+  virtual AnsiString SentSide(const AnsiString& dir) const { return OppositeSide(dir); }
 
   // The parties of every member: the own trader, the counterparty trader and participant,
   // the quote number and the supplementary clause.
@@ -53,6 +57,7 @@ struct PostTradeInboxSpec {
   std::vector<CodeCaption> captions;
   char kind;
   AnsiString window, lamp, functionCode, noSelection = "请选择一条申报数据！";
+  AnsiString confirmCaption = "确认(&N)";
 };
 
 template <class W>
@@ -69,7 +74,7 @@ InboxSpec PostTradeInbox(const PostTradeInboxSpec& p) {
       static_cast<TInboxForm&>(f).OpenAnswer<W>(W::Key, mode, record);
     };
   };
-  s.list.buttons = {{"TeThemeButton2", "确认(&N)", "", true, p.noSelection, answer("OK")},
+  s.list.buttons = {{"TeThemeButton2", p.confirmCaption, "", true, p.noSelection, answer("OK")},
                     {"TeThemeButton3", "拒绝(&D)", "", true, p.noSelection, answer("REJECT")}};
   s.kind = p.kind;
   s.window = p.window;

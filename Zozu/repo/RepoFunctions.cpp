@@ -33,6 +33,13 @@
 #include "frmSFMaturitySettleQuery.h"
 #include "frmSFRelievePledgeQuery.h"
 #include "frmSFTerminationQuery.h"
+#include "frmSFMaturityConfirmManage.h"
+#include "frmSFMaturityContinueManage.h"
+#include "frmSFMaturitySettleManage.h"
+#include "frmSFRelievePledgeConfirmManage.h"
+#include "frmSFRelievePledgeManage.h"
+#include "frmSFTerminationConfirmManage.h"
+#include "frmSFTerminationManage.h"
 #include "frmTerminationConfirmManage.h"
 #include "frmTerminationManage.h"
 #include "frmTradeConfirmManage_HGForm.h"
@@ -137,4 +144,20 @@ void RegisterRepoFunctions(TFunctionTable& table) {
                   TSFRelievePledgeQuery::Key);
   table.AddWindow(TSFMaturityQuoteQuery::Key, [] { return static_cast<QWidget*>(new TSFMaturityQuoteQuery()); },
                   TSFMaturityQuoteQuery::Key);
+  // The tri-party post-trade managers of the open contracts and their inboxes.
+  table.AddWindow(TSFTerminationManage::Key, [] { return static_cast<QWidget*>(new TSFTerminationManage()); },
+                  TSFTerminationManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TSFMaturityContinueManage::Key,
+                  [] { return static_cast<QWidget*>(new TSFMaturityContinueManage()); },
+                  TSFMaturityContinueManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TSFRelievePledgeManage::Key, [] { return static_cast<QWidget*>(new TSFRelievePledgeManage()); },
+                  TSFRelievePledgeManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TSFMaturitySettleManage::Key, [] { return static_cast<QWidget*>(new TSFMaturitySettleManage()); },
+                  TSFMaturitySettleManage::Key, TFunctionTable::After::Repaint);
+  RegisterInboxWindow(table, TSFTerminationConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TSFTerminationConfirmManage(owner)); });
+  RegisterInboxWindow(table, TSFMaturityConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TSFMaturityConfirmManage(owner)); });
+  RegisterInboxWindow(table, TSFRelievePledgeConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TSFRelievePledgeConfirmManage(owner)); });
 }

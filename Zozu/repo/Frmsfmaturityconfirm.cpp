@@ -1,0 +1,142 @@
+#include "Frmsfmaturityconfirm.h"
+
+#include <algorithm>
+
+#include "BaseData.h"
+#include "Exceptions.h"
+#include "HttpParameter.h"
+#include "Controls.h"
+#include "PostTradeManage.h"
+#include "ServletPaths.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AnswerSpec MaturityConfirmSpec() {
+  AnswerSpec s;
+  s.form.caption = "三方回购到期续做申报确认";
+  s.form.width = 665;
+  s.form.height = 553;
+  s.form.columns = 2;
+  s.form.path = servlet::kQuote;
+  s.accept = 1179;
+  s.refuse = 1180;
+  s.okCaption = "三方回购到期续做申报确认";
+  s.rejectCaption = "三方回购到期续做申报拒绝";
+  return s;
+}
+
+}  // namespace
+
+TSFMaturityConfirm::TSFMaturityConfirm(QWidget* owner) : TSFPostTradeConfirm(MaturityConfirmSpec(), owner) {
+  QWidget* p = ImagePanel1;
+  auto mark = [&] {
+    auto* l = AddField("", new TLabel(p));
+    l->setText(u"*"_s);
+    l->setStyleSheet(u"color: red"_s);
+    return l;
+  };
+  // 本方信息
+  edtTradeID = ShownEdit("edtTradeID", "交易员代码");
+  edtTradeName = ShownEdit("edtTradeName", "交易员名称");
+  ACCOUNTID = AddOwnInput("证券账户", new TbsSkinComboBox(p, "ACCOUNTID"));
+  ACCOUNTID->SetStyle(csDropDown);
+  lbAccountSign = mark();
+  NAME = ShownEdit("NAME", "账户名称");
+  edtInvest = ShownEdit("edtInvest", "投资者名称");
+  edtFirmID = AddOwnInput("交易单元", new TbsSkinEdit(p, "edtFirmID"));
+  edtFirmID->SetMaxLength(5);
+  lbFirmSign = mark();
+  edtDir = ShownEdit("edtDir", "回购方向");
+  edtMortgage = AddOwnInput("质权人名称*", new TbsSkinEdit(p, "edtMortgage"));
+  // 对手方信息
+  edtOppCompany = ShownEdit("edtOppCompany", "债券交易参与人");
+  edtOppTrader = ShownEdit("edtOppTrader", "交易员代码");
+  edtOppName = ShownEdit("edtOppName", "交易员名称");
+  edtNAME = ShownEdit("edtNAME", "账户名称");
+  INVEST = ShownEdit("INVEST", "投资者名称");
+  edtProduct = ShownEdit("edtProduct", "产品委托人");
+  edtLimit = AddField("杠杆运作限制", Shown(new TbsSkinMemo(p, "edtLimit")));
+  // 交易信息
+  edtNRate = ShownEdit("edtNRate", "续做利率(%)");
+  edtNHGTerm = ShownEdit("edtNHGTerm", "续做期限(天)");
+  edtNDealAmount = ShownMoney("edtNDealAmount", "续做金额(元)");
+  edtNInterest = ShownMoney("edtNInterest", "续做利息(元)");
+  edtMatureAmount = ShownMoney("edtMatureAmount", "续做到期结算金额(元)");
+  edtSettleAmount = ShownMoney("edtSettleAmount", "担保价值合计(元)");
+  edtSettle = AddField("违约后担保品是否由质权人处置", Shown(new TbsSkinComboBox(p, "edtSettle")));
+  edtSettle->Items.Add("否");
+  edtSettle->Items.Add("是");
+  edtSettle->SetStyle(csDropDown);
+  dtFirstDate = ShownDate("dtFirstDate", "续做日期");
+  dtMaturityDate = ShownDate("dtMaturityDate", "续做回购到期日");
+  dtEndDate = ShownDate("dtEndDate", "续做到期结算日");
+  DEAL_DATE = ShownDate("DEAL_DATE", "原成交日期");
+  edtOrderNo = ShownEdit("edtOrderNo", "原成交编号");
+  lbMortgageSign = mark();
+  addMemo = AddField("补充约定", Shown(new TbsSkinMemo(p, "addMemo")), true);
+  yCode = AddField("", new TbsSkinEdit(p, "yCode"));
+  yDate = AddField("", new TbsSkinDateEdit(p, "yDate"));
+  yCode->setVisible(false);
+  yDate->setVisible(false);
+  ShowTraderNames(edtOppTrader, edtOppName);
+  ShowTraderNames(edtTradeID, edtTradeName);
+  for (TbsSkinEdit* e : {NAME, edtInvest, edtNAME, INVEST, edtProduct}) SFTrimHint(e);
+}
+
+bool TSFMaturityConfirm::IsValidAccountCode(const AnsiString& account) {
+  if (account.size() != 10) return false;
+  return std::all_of(account.begin(), account.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+void TSFMaturityConfirm::Check() {
+  const AnsiString account = Trim(ACCOUNTID->Text());
+  if (account.empty()) throw AppException("证券账户为空！");
+  if (!IsValidAccountCode(account)) throw AppException("证券账户应该为10位数字或者字母！");
+  if (OwnUnit().empty()) throw AppException("交易单元号为空");
+  if (Trim(edtMortgage->Text()).empty()) throw AppException("质权人名称为空");
+}
+
+void TSFMaturityConfirm::LoadRecord(const AnsiString& record) {
+  auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
+  const QDate first = ContractDate(a("NHG_FIRSTDATE")), maturity = ContractDate(a("NHG_MATUREDATE")),
+              end = ContractDate(a("NHG_ENDDATE")), deal = ContractDate(a("ODEAL_DATE"));
+  ACCOUNTID->SetText(a("ACCOUNT"));
+  NAME->SetText(a("NAME"));
+  edtInvest->SetText(a("INVESTOR"));
+  edtFirmID->SetText(a("SEAT"));
+  edtDir->SetText(DirCaptionOf(a("DIR")));
+  edtMortgage->SetText(a("MORTGAGE"));
+  edtOppCompany->SetText(a("YHG_SUPPNAME"));
+  edtOppTrader->SetText(a("YHG_TRADERNAME"));
+  edtNAME->SetText(a("DSFNAME"));
+  INVEST->SetText(a("DSFINVESTER"));
+  edtProduct->SetText(a("PRODUCTOR"));
+  edtLimit->SetText(a("LIMIT"));
+  edtNRate->SetText(a("NRATE"));
+  edtNHGTerm->SetText(a("NDATELIMIT"));
+  edtNDealAmount->SetText(a("NHG_CHENGJIAO"));
+  edtNInterest->SetText(a("NINTEREST"));
+  edtMatureAmount->SetText(a("NMONEY"));
+  edtSettleAmount->SetText(a("ALLVALUE"));
+  edtSettle->SetText(BaseData().GetCaption("IS_BASE_STOCK", Trim(a("ZHGSETTLE")), ""));
+  dtFirstDate->SetDate(first);
+  dtMaturityDate->SetDate(maturity);
+  dtEndDate->SetDate(end);
+  DEAL_DATE->SetDate(deal);
+  yDate->SetDate(deal);
+  edtOrderNo->SetText(a("OEXEC_NO"));
+  yCode->SetText(a("OEXEC_NO"));
+  addMemo->SetText(a("CLAUSE"));
+  edtTradeID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
+  TickBaskets(record);
+}
+
+void TSFMaturityConfirm::ModeChanged() {
+  for (TLabel* l : {lbAccountSign, lbFirmSign, lbMortgageSign}) l->setVisible(Accepting());
+}

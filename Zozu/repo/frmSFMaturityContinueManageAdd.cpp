@@ -1,0 +1,291 @@
+#include "frmSFMaturityContinueManageAdd.h"
+
+#include <cmath>
+
+#include "BaseData.h"
+#include "EntryChecks.h"
+#include "Exceptions.h"
+#include "FloatFormat.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "Numbers.h"
+#include "ServletPaths.h"
+#include "TextFields.h"
+#include "TradeDeclearPledges.h"
+#include "Validators.h"
+#include "frmSFMaturityContinueManage.h"
+#include "gbk.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+EntrySpec ContinueAddSpec() {
+  EntrySpec s;
+  s.caption = "三方回购到期续做申报新增";
+  s.width = 620;
+  s.height = 720;
+  s.columns = 2;
+  s.path = servlet::kQuote;
+  s.command = 1177;
+  s.success = "续做申报成功！";
+  s.openerKey = TSFMaturityContinueManage::Key;
+  return s;
+}
+
+const AnsiString kBadTerm = "回购期限不正确", kRate = "续做利率";
+
+AnsiString Ymd(const QDate& d) { return d == kNoDate || !d.isValid() ? AnsiString() : ToGbk(d.toString(u"yyyyMMdd"_s)); }
+
+long long TenThousandths(long double v) { return std::llrint(v * 10000.0L); }
+
+}  // namespace
+
+TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
+    : TSFPostTradeEntry(ContinueAddSpec(), owner) {
+  QWidget* p = ImagePanel1;
+  auto shown = [&](const char* name, const char* label) { return AddField(label, Shown(new TbsSkinEdit(p, name))); };
+  auto money = [&](const char* name, const char* label) {
+    return AddField(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+  };
+  auto date = [&](const char* name, const char* label, bool input = false) {
+    auto* d = new TbsSkinDateEdit(p, name);
+    return AddField(label, input ? d : Shown(d));
+  };
+  auto input = [&](const char* name, const char* label, int bytes) {
+    auto* e = AddField(label, new TbsSkinEdit(p, name));
+    e->SetMaxLength(bytes);
+    return e;
+  };
+  // 新续做信息
+  edtCompany = shown("edtCompany", "债券交易参与人");
+  edtTradeNo = shown("edtTradeNo", "交易员代码");
+  edtTradeName = shown("edtTradeName", "交易员名称");
+  edtAccountID = shown("edtAccountID", "三方回购专用账户");
+  BNAME = shown("BNAME", "三方回购专用账户名称");
+  edtFirmID = shown("edtFirmID", "专用账户交易单元");
+  edtInvest = shown("edtInvest", "投资者名称");
+  edtProduct = shown("edtProduct", "产品委托人");
+  edtLimit = AddField("杠杆运作限制", Shown(new TbsSkinMemo(p, "edtLimit")));
+  edtDir = shown("edtDir", "回购方向");
+  edtNOppCompany = shown("edtNOppCompany", "对手方债券交易参与人");
+  edtOppTrade = input("edtOppTrade", "对手方交易员代码*", 6);
+  edtOppTradeName = shown("edtOppTradeName", "对手方交易员名称");
+  edtOppAccount = shown("edtOppAccount", "对手方账户名称");
+  // 续做交易信息
+  edtNDeadline = input("edtNDeadline", "续做期限*(天)", 3);
+  edtDealDate = date("edtDealDate", "续做日期");
+  edtNMaturityDate = date("edtNMaturityDate", "续做回购到期日*", true);
+  dtEndDate = date("dtEndDate", "续做到期结算日");
+  edtNTakeDate = shown("edtNTakeDate", "续做实际占款天数(天)");
+  edtNRate = input("edtNRate", "续做利率*(%)", 10);
+  edtNFirstSettle = input("edtNFirstSettle", "续做金额*(元)", 15);
+  edtNInterest = money("edtNInterest", "续做利息(元)");
+  edtNMaturitySettle = money("edtNMaturitySettle", "续做到期结算金额(元)");
+  cbType = AddField("到期续做类型", new TbsSkinComboBox(p, "cbType"));
+  cbType->setVisible(false);
+  cbType->setEnabled(false);
+  addMemo = AddField("补充约定", new TbsSkinMemo(p, "addMemo"), true);
+  // 原申报信息
+  edtReferenceInterest = money("edtReferenceInterest", "原回购利率(%)");
+  edtReferenceInterest->SetDecimalPlaces(3);
+  edtReferenceInterest->SetDisplayFormat(",0.000;-,0.000");
+  TERM = shown("TERM", "原回购期限(天)");
+  dtODealDate = date("dtODealDate", "原成交日期");
+  edtBondAmount = money("edtBondAmount", "原回购金额(元)");
+  edtBondAmount->SetDisplayFormat(",0;-,0");
+  edtODealNo = shown("edtODealNo", "原成交编号");
+  edtOEndDate = date("edtOEndDate", "原回购到期日");
+  oldInterest = money("oldInterest", "原回购利息(元)");
+  edtSettleAmount = money("edtSettleAmount", "担保价值合计(元)");
+  edtSettleDate = date("edtSettleDate", "原到期结算日");
+  edtMaturityAccount = money("edtMaturityAccount", "原到期结算金额(元)");
+  edtSettle = AddField("违约后担保品是否由质权人处置", Shown(new TbsSkinComboBox(p, "edtSettle")));
+  edtSettle->Items.Add("否");
+  edtSettle->Items.Add("是");
+  TAKE_DATE = shown("TAKE_DATE", "原实际占款天数(天)");
+
+  ShowTraderNames(edtTradeNo, edtTradeName);
+  for (TbsSkinEdit* e : {BNAME, edtInvest, edtProduct, edtOppAccount}) SFTrimHint(e);
+  edtOppTrade->OnChange = [this](QObject*) {
+    const AnsiString code = Trim(edtOppTrade->Text());
+    edtOppTradeName->SetText(TraderNameOf(code));
+    edtNOppCompany->SetText(code.size() >= 4 ? Participants.GetParticipantName(code.substr(1, 3)) : AnsiString());
+  };
+  edtNDeadline->OnChange = [this](QObject*) {
+    CalcMaturityFromTerm();
+    SetEndDate(edtNMaturityDate->Date());
+  };
+  edtNMaturityDate->OnExit = [this](QObject*) { CalcTermFromMaturity(); };
+  dtEndDate->OnChange = [this](QObject*) { CalcTakeDays(); };
+  edtNTakeDate->OnChange = [this](QObject*) { CalcInterest(); };
+  edtNRate->OnExit = [this](QObject*) { CalcInterest(); };
+  edtNFirstSettle->OnExit = [this](QObject*) { CalcInterest(); };
+  for (TbsSkinDateEdit* d : {edtNMaturityDate, dtEndDate}) d->SetDate(kNoDate);
+
+  BaseData().InitCtrl(cbType, "HG_CONTINUE_TYPE");
+  cbType->SetItemIndex(cbType->count() > 1 ? 1 : -1);  // always the second type
+  SFEntryDate();
+  try {
+    auto* company = new THttpClient(this);
+    company->Server = http->Server;
+    company->Port = http->Port;
+    Participants.LoadParticipants(company);
+  } catch (const std::exception& e) {
+    ShowException(e);  // the window opens without participant names
+  }
+}
+
+void TSFMaturityContinueManageAdd::Fill() {
+  execNo_ = Attr("EXEC_NO");
+  dealDate_ = Attr("EXEC_DATE");
+  const QDate deal = ContractDate(dealDate_), maturity = ContractDate(Attr("MATURITY_DATE")),
+              today = ContractDate(ServerDate);
+  TERM->SetText(Attr("HG_TERM"));
+  TAKE_DATE->SetText(Attr("TAKE_DATE"));
+  edtBondAmount->SetText(Attr("HG_CHENGJIAO"));
+  addMemo->SetText(Attr("OLDMEMO"));
+  edtOppAccount->SetText(Attr("S_NAME"));
+  BNAME->SetText(Attr("B_NAME"));
+  edtProduct->SetText(Attr("B_PRODUCTOR"));
+  edtInvest->SetText(Attr("B_INVESTOR"));
+  edtLimit->SetText(Attr("B_LIMIT"));
+  edtSettleAmount->SetText(Attr("ALLVALUE"));
+  edtSettle->SetItemIndex(Attr("ZHGSETTLE") == "Y" ? 1 : 0);
+  LoadBaskets();
+  edtTradeNo->SetText(Own("TRADER"));
+  edtOppTrade->SetText(Counterparty("TRADER"));
+  edtODealNo->SetText(execNo_);
+  edtReferenceInterest->SetText(Attr("HG_RATE"));
+  edtDir->SetText(DirCaption());
+  edtFirmID->SetText(Own("FIRMID"));
+  edtAccountID->SetText(Own("ACCOUNTID"));
+  edtCompany->SetText(Own("COMPANY"));  // the own side's participant, whichever the direction
+  edtOEndDate->SetDate(maturity);
+  edtSettleDate->SetDate(maturity);
+  dtODealDate->SetDate(deal);
+  edtDealDate->SetDate(today);
+  edtNMaturityDate->SetDate(today.addDays(1));
+  edtNDeadline->SetText("1");
+  edtNTakeDate->SetText("1");
+  oldInterest->SetText(Attr("INTEREST"));
+  edtMaturityAccount->SetText(Attr("SETTLE_AMOUNT"));
+  SetEndDate(edtNMaturityDate->Date());
+  edtOppTrade->setFocus();
+}
+
+void TSFMaturityContinueManageAdd::SetEndDate(const QDate& day) {
+  const bool same = dtEndDate->Date() == day;
+  dtEndDate->SetDate(day);
+  if (same) CalcTakeDays();  // the change handler runs only on a new date
+}
+
+void TSFMaturityContinueManageAdd::CalcMaturityFromTerm() {
+  const AnsiString t = Trim(edtNDeadline->Text());
+  if (t.empty()) {
+    edtNMaturityDate->SetDate(kNoDate);
+    return;
+  }
+  try {
+    CheckInteger(t, kBadTerm);
+    const int days = StrToInt(t);
+    if (days < 1 || days > 365) throw AppException(kBadTerm);
+    edtNMaturityDate->SetDate(edtDealDate->Date().addDays(days));
+  } catch (const std::exception& e) {
+    edtNMaturityDate->SetDate(kNoDate);
+    ShowException(e);
+  }
+}
+
+void TSFMaturityContinueManageAdd::CalcTermFromMaturity() {
+  const QDate maturity = edtNMaturityDate->Date(), deal = edtDealDate->Date();
+  if (maturity > deal) {
+    SetEndDate(maturity);
+    const AnsiString n = std::to_string(deal.daysTo(maturity));
+    edtNDeadline->SetText(n);
+    edtNTakeDate->SetText(n);
+  } else {
+    edtNDeadline->SetText("");
+    edtNTakeDate->SetText("");
+    ShowInfoOwned(this, "回购到期日必须大于成交日期！");
+  }
+}
+
+void TSFMaturityContinueManageAdd::CalcTakeDays() {
+  const QDate end = dtEndDate->Date(), deal = edtDealDate->Date();
+  const qint64 n = end == kNoDate ? 0 : deal.daysTo(end);
+  edtNTakeDate->SetText(n > 0 ? std::to_string(n) : AnsiString());
+}
+
+void TSFMaturityContinueManageAdd::CalcInterest() {
+  const AnsiString r = Trim(edtNRate->Text()), a = Trim(edtNFirstSettle->Text()), d = Trim(edtNTakeDate->Text());
+  auto clear = [this] {
+    edtNInterest->SetText("");
+    edtNMaturitySettle->SetText("");
+  };
+  if (r.empty() || a.empty() || d.empty()) return clear();
+  try {
+    CheckRate(r, kRate, "");
+    CheckFloat(a, "续做金额" + a + "不是正确的数值！");
+    const AnsiString shown = FormatFloat("0.00", RepoInterest(r, a, StrToInt(d)));
+    edtNInterest->SetText(shown);
+    const long long units = TenThousandths(StrToFloat(a)) + TenThousandths(StrToFloat(shown));
+    edtNMaturitySettle->SetText(FormatFloat("0.00", static_cast<long double>(units) / 10000.0L));
+  } catch (const std::exception& e) {
+    clear();
+    ShowException(e);
+  }
+}
+
+void TSFMaturityContinueManageAdd::Check() {
+  if (cbType->ItemIndex() < 0) throw AppException("请选择到期续作类型！");
+  const AnsiString r = Trim(edtNRate->Text()), d = Trim(edtNTakeDate->Text()), a = Trim(edtNFirstSettle->Text()),
+                   t = Trim(edtNDeadline->Text());
+  if (r.empty()) throw AppException("请输入续做利率");
+  if (d.empty()) throw AppException("续做实际占款天数为空");
+  CheckTraderCode(edtOppTrade->Text(), {"请输入对手方交易员代码", "对手方交易员代码必须为6位",
+                                        "对手方交易员代码第一位必须为大写字母", "对手方交易员代码后5位必须是数字"});
+  if (a.empty()) throw AppException("续做金额不能为空");
+  if (t.empty()) throw AppException("续做期限不能为空！");
+  if (Trim(edtFirmID->Text()).empty()) throw AppException("专用账户交易单元不能为空！");
+  const QDate maturity = edtNMaturityDate->Date();
+  if (maturity != kNoDate && maturity <= edtDealDate->Date()) ShowInfoOwned(this, "续做回购到期日必须大于当前交易日！");
+  CheckInteger(t, "续做期限" + t + "为非整数！");
+  if (StrToInt(t) < 1 || StrToInt(t) > 365) throw AppException("续做期限天数为1到365");
+  CheckRate(r, kRate, "续做利率可以为空但不能为0");
+  CheckFloat(a, "续做金额" + a + "不是正确的数值！");
+  const long double amount = StrToFloat(a);
+  if (TenThousandths(amount) > TenThousandths(edtBondAmount->Value())) throw AppException("续做金额不能大于原成交金额！");
+  if (amount <= 0) throw AppException("续做金额必须大于零！");
+  CheckDigitRule(a, 12, 2, "续做金额最大支持12位整数和2位小数");
+  if (const AnsiString i = Trim(edtNInterest->Text()); !i.empty()) {
+    if (edtNInterest->Value() <= 0) throw AppException("续做利息必须大于零！");
+    CheckFloat(i, "续做利息" + i + "不是正确的数值！");
+    CheckDigitRule(i, 9, 2, "续做利息最大支持9位整数和2位小数");
+  }
+  if (const AnsiString s = Trim(edtNMaturitySettle->Text()); !s.empty()) {
+    if (edtNMaturitySettle->Value() <= 0) throw AppException("续做到期结算金额必须大于零！");
+    CheckFloat(s, "续做到期结算金额" + s + "不是正确的数值！");
+    CheckDigitRule(s, 13, 2, "续做到期结算金额最大支持13位整数和2位小数");
+  }
+  CheckInteger(d, d + "为非整数！");
+  if (StrToInt(d) == 0) throw AppException("续做实际占款天数不能为0");
+  if (d.size() > 3) throw AppException("续做实际占款天数最大支持3位整数");
+}
+
+AnsiString TSFMaturityContinueManageAdd::Question() {
+  if (StrToFloat(Trim(edtNRate->Text())) > 10) return "回购利率大于10%, 您确定要申报吗？";
+  return "";
+}
+
+AnsiString TSFMaturityContinueManageAdd::Message() {
+  const AnsiString type = cbType->ItemIndex() < 0 ? AnsiString()
+                                                  : BaseData().GetCodeOfCaption("HG_CONTINUE_TYPE", cbType->Text(), "");
+  return JoinFields({CompactDate(dealDate_), execNo_, SideOfCaption(edtDir->Text()), Trim(edtNRate->Text()),
+                     Trim(edtNDeadline->Text()), Trim(edtOppTrade->Text()), Trim(edtAccountID->Text()),
+                     Trim(edtFirmID->Text()), Ymd(edtDealDate->Date()), Ymd(edtNMaturityDate->Date()),
+                     Ymd(dtEndDate->Date()), Trim(edtNTakeDate->Text()), Trim(edtNFirstSettle->Text()),
+                     Trim(edtNMaturitySettle->Text()), Trim(edtNInterest->Text()), Trim(oldInterest->Text()), type,
+                     std::to_string(BasketCount()), BasketCodes(), OneLine(addMemo->Text()), "", ""});
+}

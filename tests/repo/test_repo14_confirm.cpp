@@ -1,0 +1,264 @@
+// Two traders against one simulator: zuser (participant 101) declares an early termination, a
+// rollover or a pledge release under its own session; the logged-in terminal of quser (102)
+// gets the pushed row in the resident inbox of its kind with its lamp, confirms or rejects it
+// in the answer form, and the removal push empties the inbox and stops the lamp.
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include <functional>
+
+#include "Frmsfmaturityconfirm.h"
+#include "Frmsfpledgeconfirm.h"
+#include "Frmsfterminationconfirm.h"
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "TextFields.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmSFMaturityConfirmManage.h"
+#include "frmSFRelievePledgeConfirmManage.h"
+#include "frmSFTerminationConfirmManage.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class Repo14Confirm : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    LogIn("quser", "qpass");
+    boxes->Clear();  // the reminder of the firm's contracts due today
+    declarer = sim->OpenSession("zuser");
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  AnsiString Post(const char* cmd, const AnsiString& msg) {
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields f = {{"cmd", cmd}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
+                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r);
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  static AnsiString RecordAt(TXMLGrid* g, int row) {
+    g->SelectedRow = row;
+    return g->GetCurrentRecord();
+  }
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+struct Member {
+  const char *window, *lamp, *declare, *msg, *confirm, *reject, *caption, *noSelection, *key;
+  std::function<AnsiString()> pledgee;  // field 5 of the confirmation
+};
+
+TEST_F(Repo14Confirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
+  const AnsiString qname = sim->scenario().FindTrader("quser")->name;
+  const Member members[] = {
+      {"TSFTerminationConfirmManage", "sfTermPic", "1185",
+       "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "1187", "1188",
+       "三方回购提前终止申报确认", "请选择一条申报数据！", "SFTerminationConfirm", [] { return AnsiString(); } },
+      {"TSFMaturityConfirmManage", "sfContinuePic", "1177",
+       "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~1000068.49~68.49~479.45~N~"
+       "1~01,~~~",
+       "1179", "1180", "三方回购到期续做申报确认", "请选择一条续作合约数据！", "SFMaturityConfirm",
+       [] { return AnsiString("东湖担保品管理公司"); } },
+      {"TSFRelievePledgeConfirmManage", "sfRelePic", "1181", "20231215~91005~1501495.89~T10201~B~A101000001~11001~1~03,~~~",
+       "1183", "1184", "三方回购解除质押申报确认", "请选择一条申报数据！", "SFPledgeConfirm", [&] { return qname; } },
+  };
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.window);
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(m.window));
+    ASSERT_NE(inbox, nullptr);
+    TXMLGrid* g = inbox->Grid;
+    boxes->Clear();
+    inbox->Button("TeThemeButton2")->click();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, m.noSelection);
+
+    ASSERT_EQ(Post(m.declare, m.msg), "");
+    ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
+    EXPECT_TRUE(form->LampFlag(m.lamp));
+    const AnsiString record = RecordAt(g, g->FirstDataRow), number = GetRootAttribute(record, "REQUESTNO", "");
+    EXPECT_EQ(GetRootAttribute(record, "YHG_TRADERNAME", ""), "T10101");
+
+    // Reject first: only the request number and "~"; the row stays until the server removes it.
+    g->OnRowSelect(g, 1, g->FirstDataRow, record);
+    inbox->Button("TeThemeButton3")->click();
+    QPointer<TPostTradeConfirm> answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(m.key));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Mode(), "REJECT");
+    EXPECT_FALSE(answer->Field("edtFirmID")->isEnabled());
+    // A second row loaded into the open form unchecks the first row's boxes.
+    auto* sf = qobject_cast<TSFPostTradeConfirm*>(answer.data());
+    ASSERT_NE(sf, nullptr);
+    const bool firstTicked = sf->Baskets->Boxes[0]->Checked() || sf->Baskets->Boxes[2]->Checked();
+    EXPECT_TRUE(firstTicked);
+    AnsiString other = record;
+    const size_t at = other.find("BASKET=\"");
+    ASSERT_NE(at, AnsiString::npos);
+    other.replace(at, other.find('"', at + 8) - at + 1, "BASKET=\"02,\"");
+    answer->Answer("REJECT", other);
+    EXPECT_FALSE(sf->Baskets->Boxes[0]->Checked());
+    EXPECT_TRUE(sf->Baskets->Boxes[1]->Checked());
+    EXPECT_FALSE(sf->Baskets->Boxes[2]->Checked());
+    answer->Answer("REJECT", record);
+    boxes->Clear();
+    answer->btn_commit->click();
+    ASSERT_EQ(Sent(m.reject).size(), 1u);
+    EXPECT_EQ(Sent(m.reject)[0].msg, number + "~");
+    EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
+    ASSERT_TRUE(Until([&] { return g->IsEmpty(); }));  // the removal push
+    EXPECT_FALSE(form->LampFlag(m.lamp));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Confirm a second declaration: eight fields, the row's side, the member's field 5.
+    ASSERT_EQ(Post(m.declare, m.msg), "");
+    ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
+    const AnsiString again = RecordAt(g, g->FirstDataRow), second = GetRootAttribute(again, "REQUESTNO", "");
+    g->OnRowSelect(g, 1, g->FirstDataRow, again);
+    inbox->Button("TeThemeButton2")->click();
+    answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(m.key));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Mode(), "OK");
+    EXPECT_EQ(answer->btn_commit->Caption(), "确认");
+    EXPECT_EQ(FromGbk(answer->Caption()), FromGbk(m.caption));
+    boxes->Clear();
+    answer->btn_commit->click();
+    ASSERT_EQ(Sent(m.confirm).size(), 1u) << (boxes->Boxes().empty() ? "" : boxes->Boxes().back().text);
+    const AnsiString dealDate = AnsiString(m.msg).substr(0, 8), dealNo = GetNthField(m.msg, "~", 2);
+    EXPECT_EQ(Sent(m.confirm)[0].msg, "12001~B102000001~" + second + "~S~" + m.pledgee() + "~" + dealDate + "~" +
+                                          dealNo + "~~");
+    EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+    ASSERT_TRUE(Until([&] { return g->IsEmpty(); }));
+    EXPECT_FALSE(form->LampFlag(m.lamp));
+    // The confirmed operation ended or renewed the contract.
+    const exsim::Table contracts = sim->GetTable("sfcontracts");
+    bool still = false;
+    for (const auto& r : contracts.rows) still = still || contracts.Value(r, "EXEC_NO") == dealNo;
+    EXPECT_EQ(still, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff) {
+  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFMaturityConfirmManage"));
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_EQ(Post("1177", "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~"
+                         "1000068.49~68.49~479.45~N~1~01,~~~"),
+            "");
+  TXMLGrid* g = inbox->Grid;
+  ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
+  const AnsiString record = RecordAt(g, g->FirstDataRow);
+  g->OnRowSelect(g, 1, g->FirstDataRow, record);
+  inbox->Button("TeThemeButton2")->click();
+  auto* f = qobject_cast<TSFMaturityConfirm*>(WindowManager->GetWindow(TSFMaturityConfirm::Key));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->lbAccountSign->isVisibleTo(f));
+  EXPECT_EQ(FromGbk(f->edtSettle->Text()), u"是");
+  struct Case {
+    const char *account, *message;
+  } cases[] = {{"", "证券账户为空！"},
+               {"B10200000", "证券账户应该为10位数字或者字母！"},
+               {"B1020000011", "证券账户应该为10位数字或者字母！"},
+               {"B10200000-", "证券账户应该为10位数字或者字母！"},
+               {"B10200000\xd6", "证券账户应该为10位数字或者字母！"}};
+  for (const Case& c : cases) {
+    f->ACCOUNTID->SetText(c.account);
+    boxes->Clear();
+    f->btn_commit->click();
+    ASSERT_FALSE(boxes->Boxes().empty()) << c.account;
+    EXPECT_EQ(boxes->Boxes().back().text, c.message) << c.account;
+  }
+  f->ACCOUNTID->SetText("b102000001");
+  f->edtMortgage->SetText("");
+  boxes->Clear();
+  f->btn_commit->click();
+  EXPECT_EQ(boxes->Boxes().back().text, "质权人名称为空");
+  EXPECT_TRUE(Sent("1179").empty());
+
+  // A row whose date does not convert leaves the form's commit disabled.
+  AnsiString bad = record;
+  const size_t at = bad.find("NHG_FIRSTDATE=\"");
+  ASSERT_NE(at, AnsiString::npos);
+  bad.replace(at, bad.find('"', at + 15) - at + 1, "NHG_FIRSTDATE=\"bad\"");
+  EXPECT_THROW(f->Answer("OK", bad), std::exception);
+  EXPECT_FALSE(f->btn_commit->isEnabled());
+  // An empty or unknown mode sends nothing.
+  f->Answer("", record);
+  f->btn_commit->click();
+  EXPECT_TRUE(Sent("1179").empty());
+  EXPECT_TRUE(Sent("1180").empty());
+}
+
+TEST_F(Repo14Confirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTheListsThatReload) {
+  struct Code {
+    const char *code, *window;
+    bool reloads;
+  } codes[] = {{"SFHGTERMINATION", "TSFTerminationManage", true},
+               {"SFHGCONTINUE", "TSFMaturityContinueManage", true},
+               {"SFHGRELIEVE", "TSFRelievePledgeManage", true},
+               {"SFHGMATURITY", "TSFMaturitySettleManage", false},
+               {"SFHGTERMINATIONCONFIRM", "TSFTerminationConfirmManage", false},
+               {"SFHGCONTINUECONFIRM", "TSFMaturityConfirmManage", false},
+               {"SFHGRELIEVECONFIRM", "TSFRelievePledgeConfirmManage", false}};
+  auto contractQueries = [&] {
+    size_t n = 0;
+    for (const auto& r : sim->Requests()) n += r.cmd.rfind("3147", 0) == 0;
+    return n;
+  };
+  for (const Code& c : codes) {
+    SCOPED_TRACE(c.code);
+    form->DispatchFunctionCode(c.code);
+    const bool resident = AnsiString(c.code).find("CONFIRM") != AnsiString::npos;
+    QWidget* w = resident ? form->ResidentWindow(c.window) : WindowManager->GetWindow(c.code);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_STREQ(w->metaObject()->className(), c.window);
+    const size_t before = contractQueries();
+    form->DispatchFunctionCode(c.code);
+    EXPECT_EQ(contractQueries(), before + (c.reloads ? 1 : 0));
+    w->close();
+  }
+}
+
+TEST_F(Repo14Confirm, TheSimulatorRefusesDeclarationsItCannotTake) {
+  struct Case {
+    const char *cmd, *msg, *reason;
+  } cases[] = {
+      {"1185", "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~", "申报字段数不正确"},
+      {"1185", "20231226~91001~1000479.45~T10299~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "对手方交易员不存在"},
+      {"1185", "20231226~91001~1000479.45~T10201~B~B102000001~12001~2~01,03,~~20240102~7~7~2.5~479.45~~",
+       "三方回购专用账户或交易单元不属于本机构"},
+      {"1177", "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000.01~1000068.50~68.49~"
+               "479.45~N~1~01,~~~",
+       "续做金额不能大于原成交金额"},
+      {"1181", "20231215~99999~1501495.89~T10201~B~A101000001~11001~1~03,~~~", "合约不存在"},
+      {"1176", "20231219~91004~3003221.92~T10201~S~A101000001~11001~1~01,~~~", "回购方向不正确"},
+  };
+  for (const Case& c : cases) {
+    const AnsiString reply = Post(c.cmd, c.msg);
+    EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.cmd << " " << reply;
+    EXPECT_NE(reply.find(c.reason), AnsiString::npos) << c.cmd << " " << reply;
+  }
+  EXPECT_TRUE(sim->GetTable("sfterminations").rows.size() == 33u);
+}
+
+}  // namespace
