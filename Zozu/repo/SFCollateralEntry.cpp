@@ -84,10 +84,10 @@ void TSFCollateralEntry::FormShow(QObject* Sender) {
 void TSFCollateralEntry::Prepare() {
   ServerDate = GetNthField(GetNthField(InitData.InitPart14(), "^", 1), "~", 1);
   bondItems_.clear();
+  std::vector<AnsiString> texts;
   for (TbsSkinComboBox* list : lists_) {
-    const AnsiString text = list->Text();
+    texts.push_back(list->Text());
     list->Items.Clear();
-    list->SetText(text);
   }
   std::vector<AnsiString> records;
   if (!InitData.BondList().empty()) SplitFields(InitData.BondList(), "^", records);
@@ -98,6 +98,11 @@ void TSFCollateralEntry::Prepare() {
     const AnsiString item = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
     for (TbsSkinComboBox* list : lists_) list->Items.Add(item);
     bondItems_.push_back(item);
+  }
+  // The typed or chosen texts stay; a refilled list chooses nothing by itself.
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    lists_[i]->SetItemIndex(lists_[i]->Items.IndexOf(texts[i]));
+    if (lists_[i]->ItemIndex() < 0) lists_[i]->SetText(texts[i]);
   }
 }
 

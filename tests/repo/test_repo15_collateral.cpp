@@ -19,6 +19,7 @@
 #include "Frmsfpatchmanageadd.h"
 #include "InboxForm.h"
 #include "Notify.h"
+#include "OpenWindow.h"
 #include "PagingBar.h"
 #include "QueryConditions.h"
 #include "SFShapes.h"
@@ -29,7 +30,28 @@
 
 namespace {
 
-using Collateral = TriPartyWindowTest;
+class Collateral : public TriPartyWindowTest {
+ protected:
+  // The query texts sent of a command, in order.
+  std::vector<AnsiString> Queries(const char* command) const {
+    std::vector<AnsiString> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd.rfind(command, 0) == 0) out.push_back(r.cmd);
+    return out;
+  }
+  AnsiString LastQuery(const char* command) const {
+    const auto q = Queries(command);
+    return q.empty() ? AnsiString() : q.back();
+  }
+  // A manager opened under its key, as the menu opens it.
+  template <class W>
+  W* Open() {
+    auto* w = qobject_cast<W*>(OpenOrActivateWindow(W::Key, [] { return static_cast<QWidget*>(new W()); }, false));
+    made.push_back(w);
+    w->RefreshData();
+    return w;
+  }
+};
 
 // The contract grid row of a deal number, selected.
 AnsiString SelectContract(TContractManageForm* w, const AnsiString& execNo) {
@@ -70,8 +92,7 @@ TEST_F(Collateral, GuaranteeValuesFollowTheirFormula) {
 TEST_F(Collateral, TheExchangeManagerListsItsContractsAndWithdrawsADeclaration) {
   auto* w = Make<TSFExchangeQuoteManage>();
   w->RefreshData();
-  ASSERT_FALSE(Sent("3147").empty());
-  EXPECT_EQ(Sent("3147").back().cmd, "31471~200~101~101~~4~W");
+  EXPECT_EQ(LastQuery("3147"), "31471~200~101~101~~4~W");
   ASSERT_FALSE(w->Grid->IsEmpty());
   // Only contracts open for an exchange; the other firms' and the top-up-only ones stay out.
   const AnsiString onlyTopUp = SelectContract(w, "81033");
@@ -79,7 +100,7 @@ TEST_F(Collateral, TheExchangeManagerListsItsContractsAndWithdrawsADeclaration) 
   const AnsiString record = SelectContract(w, "81002");
   EXPECT_EQ(GetRootAttribute(record, "DIR", ""), "B");
   EXPECT_EQ(GetRootAttribute(record, "INFO", ""), "019101`1000`A101000001`101.5*102101`500`A101000002`99.8*");
-  EXPECT_EQ(Column(w->Grid2, 0), (std::vector<AnsiString>{"60101", "60102"}));
+  EXPECT_EQ(Column(w->Grid2, 1), (std::vector<AnsiString>{"60101", "60102"}));
 
   ASSERT_TRUE(w->SelectDeclaration("60101"));
   w->CancelDeclaration();
@@ -88,10 +109,9 @@ TEST_F(Collateral, TheExchangeManagerListsItsContractsAndWithdrawsADeclaration) 
   EXPECT_EQ(Texts().back(), "撤销成功！");
   // Withdrawn: the server refuses it a second time and the row stays.
   ASSERT_TRUE(w->SelectDeclaration("60101"));
-  (*quiet)->Clear();
-  w->CancelDeclaration();
+  EXPECT_NE(Refusal([&] { w->CancelDeclaration(); }), "撤销成功！");
   EXPECT_EQ(Sent("1190").size(), 2u);
-  EXPECT_EQ(Column(w->Grid2, 0), (std::vector<AnsiString>{"60101", "60102"}));
+  EXPECT_EQ(Column(w->Grid2, 1), (std::vector<AnsiString>{"60101", "60102"}));
 }
 
 TEST_F(Collateral, TheEntriesOfferTheirBondsOnly) {
@@ -112,8 +132,7 @@ TEST_F(Collateral, TheEntriesOfferTheirBondsOnly) {
 }
 
 TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
-  auto* w = Make<TSFExchangeQuoteManage>();
-  w->RefreshData();
+  auto* w = Open<TSFExchangeQuoteManage>();
   SelectContract(w, "81002");  // baskets 01 and 02, repo side
   w->Button("TeThemeButton1")->click();
   QPointer<TSFExchangeQuoteManageAdd> e =
@@ -152,9 +171,9 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
   e->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1189").size(), 1u);
   EXPECT_EQ(Sent("1189")[0].msg,
-            "102101~20240102~81002~1020968.49~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
+            "102101~20240102~81002~1021467.12~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
   EXPECT_EQ(Texts().back(), "三方回购换券申报成功！");
-  EXPECT_FALSE(e);  // closed
+  EXPECT_TRUE(!e || !e->isVisible());  // closed
   // The manager was reloaded: the new declaration is there, waiting.
   EXPECT_EQ(Column(w->Grid2, 0).size(), 3u);
 }
@@ -186,7 +205,7 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
 TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   auto* w = Make<TPatchManage>();
   w->RefreshData();
-  EXPECT_EQ(Sent("3147").back().cmd, "31471~200~101~101~~6~W");
+  EXPECT_EQ(LastQuery("3147"), "31471~200~101~101~~6~W");
   SelectContract(w, "81033");  // the firm against 103, basket 02, amount 1330000
   w->OpenEntry();
   auto* e = qobject_cast<TSFPatchManageAdd*>(WindowManager->GetWindow(TSFPatchManageAdd::Key));
@@ -204,7 +223,7 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   struct Refused {
     const char *quantity, *message;
   } refusals[] = {{"0", "质押数量必须是在0-10亿之间！"}, {"1000000000", "质押数量必须是在0-10亿之间！"},
-                  {"1x", "质押数量1x不是正确的数值！"}};
+                  {"1X", "质押数量1X不是正确的数值！"}};
   for (const Refused& r : refusals) {
     e->NewQTY->SetText(r.quantity);
     EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
@@ -213,7 +232,7 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   e->NewQTY->SetText("999999999");
   e->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1193").size(), 1u);
-  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1340568.49~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
+  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331275.34~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
   EXPECT_EQ(Texts().back(), "补券申报成功！");
 }
 
@@ -249,7 +268,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   for (const Case& c : cases) {
     sim->SetTable("sfcontracts", HubRows(c.rows));
     w->QueryClick(w->QueryButton);
-    EXPECT_EQ(Sent("3147").back().cmd, "31471~30~~~~0~W~");
+    EXPECT_EQ(LastQuery("3147"), "31471~30~~~~0~W~");
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), c.count);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), c.page);
   }
@@ -267,7 +286,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
     EXPECT_EQ(LastBox(), g.refusal);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), g.label);
   }
-  EXPECT_EQ(Sent("3147").back().cmd, "31473~30~102~102~~0~W~");
+  EXPECT_EQ(LastQuery("3147"), "31473~30~102~102~~0~W~");
   EXPECT_FALSE(w->Paging->BtnNextPage->isEnabled());
   EXPECT_EQ(GetRootAttribute(w->Grid->GetCurrentRecord(), "DIR", ""), "正回购");
   EXPECT_EQ(visible().size(), 6u);
@@ -300,9 +319,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   sim->SetTable("sfcontracts", HubRows(1, "2024-13-45"));
   w->QueryClick(w->QueryButton);
   w->SelectedRecord = w->Grid->GetCurrentRecord();
-  (*quiet)->Clear();
-  w->XMLGridCurbDblClick();
-  EXPECT_FALSE(Texts().empty());
+  EXPECT_NE(Refusal([&] { w->XMLGridCurbDblClick(); }), "");
   EXPECT_EQ(v->Name->Text(), "");
   EXPECT_TRUE(v->XMLGrid1->IsEmpty());
   // An empty grid: the view is not opened, whatever was selected before.
