@@ -470,14 +470,14 @@ void RegisterRepo14Commands(Server& server) {
   const char* const q = "QueryServlet";
   const char* const d = "QuoteServlet";
   server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations); }, q);
-  // The shell's due-today reminder (kind "0", no participant named) keeps the live commands'
-  // answer, so that a login is not reminded of the scenario's contracts.
-  CommandHandler reminder = server.Handler("3147", q);
+  // The open-contract hub and the collateral operations (kinds "0", "4", "6"), and with them the
+  // shell's due-today reminder, stay with the handler registered before.
+  CommandHandler collateral = server.Handler("3147", q);
   server.RegisterCommand(
       "3147",
-      [reminder](Call& c) {
-        const auto f = Split(c.command.substr(4), '~');
-        if (reminder && Item(f, 2).empty() && Item(f, 3).empty() && Item(f, 5) == "0") return reminder(c);
+      [collateral](Call& c) {
+        const AnsiString kind = Item(Split(c.command.substr(4), '~'), 5);
+        if (collateral && (kind == "0" || kind == "4" || kind == "6")) return collateral(c);
         return Contracts(c);
       },
       q);

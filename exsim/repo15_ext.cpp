@@ -13,7 +13,20 @@
 // fields) declarations, page by page: side1~side2~old bond~new bond~status~from~to~; and the
 // settlement results (3165, sfsettleresults, 30 fields, RESULT "0000" for a success, BOND_NUM
 // "code,qty*"): side1~side2~bond~deal no~from~to~type~ (type "0": every type).
+// And the open contracts and the collateral declared on them (table sfcollateral: one row per
+// contract, ZHG_ID and YHG_ID the two sides' firms, OPS the operation codes it is open for):
+//   3147 + page~rows~side~side~~operation~status: the session's firm's contracts, DIR "B" where
+//         the firm is the repo side; operation "0" (the hub, every argument closed by "~") takes
+//         every contract of the status with the named firm on the other side, 39 fields ending
+//         OLDMEMO~OPERATE_TYPE~NUME; any other operation the contracts open for it, 37 fields.
+//         Count header; the reminder (both sides empty) stays the live terminal's.
+//   3153: the firm's own collateral exchanges (table sfexchanges, 27 fields), no header.
+//   1189: the exchange (17 fields); pushes a "J" add (25 fields) to the counterparty trader.
+//   1190 SB_NO~, 1191 unit~account~request~dir~~date~deal~~, 1192 request~: withdrawal,
+//         confirmation, rejection of a waiting exchange; each pushes "J~D~" + its number.
+//   1193: the top-up (15 fields), listed in 3156.
 #include <algorithm>
+#include <map>
 
 #include "commands.h"
 #include "sfqueries.h"
@@ -166,6 +179,245 @@ Reply Transfer(Call& c, const std::string& command, const std::string& dir) {
   return Reply::Text("");
 }
 
+// The open contracts: the 36 fields both readers share, in reply order.
+const std::vector<std::string> kContractFields = {
+    "EXEC_DATE",   "EXEC_NO",   "DIR",        "HG_RATE",     "MATURITY_DATE", "END_DATE",   "HG_TERM",
+    "TAKE_DATE",   "HG_CHENGJIAO", "SETTLE_AMOUNT", "INTEREST", "B_COMPANYID", "B_COMPANY",  "B_TRADER",
+    "B_ACCOUNTID", "B_FIRMID",  "B_NAME",     "B_INVESTOR",  "B_PRODUCTOR",   "B_LIMIT",    "S_COMPANYID",
+    "S_COMPANY",   "S_TRADER",  "S_ACCOUNTID", "S_FIRMID",   "S_NAME",        "S_INVESTOR", "S_PRODUCTOR",
+    "S_LIMIT",     "USER_NAME", "ZHGSETTLE",  "CODE",        "BASKET",        "ALLVALUE",   "INFO",
+    "MATURE_STATUS"};
+
+const std::vector<std::string> kOwnExchangeFields = {
+    "SB_NO",       "SB_DATE",  "DIR",        "NBOND_ID",   "NBOND_NAME", "NBOND_NUM",  "NDEAL_AMOUNT",
+    "HG_TERM",     "HG_RATE",  "MATURITY_DATE", "SETTLE_DATE", "OTAKE_DATE", "B_COMPANY", "B_TRADER",
+    "B_ACCOUNTID", "B_FIRMID", "S_COMPANY",  "S_TRADER",   "S_ACCOUNTID", "S_FIRMID",  "BASKET",
+    "SB_STATUS",   "OEXEC_DATE", "OEXEC_NO", "OBOND_ID",   "OBOND_NAME", "OBOND_NUM"};
+
+const Trader* TraderOf(Server& server, const AnsiString& id) {
+  for (const Trader& t : server.scenario().traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+void PushJ(Server& server, const AnsiString& traderId, const AnsiString& payload) {
+  if (const Trader* t = TraderOf(server, traderId)) server.Push(2007, payload, t->user);
+}
+
+// The items of a request text after its command number.
+std::vector<std::string> Items(const Call& c) {
+  std::vector<std::string> items = Split(c.command.substr(std::min<size_t>(c.command.size(), 4)), '~');
+  for (auto& i : items) i = Trim(i);
+  return items;
+}
+
+std::string ItemAt(const std::vector<std::string>& items, size_t i) { return i < items.size() ? items[i] : ""; }
+
+Reply Contracts(Call& c, const CommandHandler& reminder) {
+  const std::vector<std::string> items = Items(c);
+  const std::string side = ItemAt(items, 2), op = ItemAt(items, 5), status = ItemAt(items, 6);
+  if (side.empty() && ItemAt(items, 3).empty() && op == "0" && status == "D" && reminder) return reminder(c);
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse("3147", "无此交易员");
+  const long page = std::max(1L, std::strtol(ItemAt(items, 0).c_str(), nullptr, 10));
+  const long rows = std::max(1L, std::strtol(ItemAt(items, 1).c_str(), nullptr, 10));
+  std::vector<std::string> out;
+  c.server.WithTable("sfcollateral", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const std::string repo = Trim(t->Value(row, "ZHG_ID")), reverse = Trim(t->Value(row, "YHG_ID"));
+      if (repo != me->participant && reverse != me->participant) continue;
+      const std::string other = repo == me->participant ? reverse : repo;
+      if (!status.empty() && Trim(t->Value(row, "MATURE_STATUS")) != status) continue;
+      if (op == "0") {
+        if (!side.empty() && side != other) continue;
+      } else {
+        const std::vector<std::string> ops = Split(t->Value(row, "OPS"), ',');
+        if (std::find(ops.begin(), ops.end(), op) == ops.end()) continue;
+      }
+      std::vector<std::string> f;
+      for (const auto& col : kContractFields)
+        f.push_back(col == "DIR" ? std::string(repo == me->participant ? "B" : "S") : std::string(t->Value(row, col)));
+      if (op == "0") f.push_back(t->Value(row, "OLDMEMO"));
+      f.push_back(t->Value(row, "OPERATE_TYPE"));
+      if (op == "0") f.push_back(std::to_string(out.size() + 1));
+      out.push_back(Join(f, '~'));
+    }
+  });
+  std::vector<std::string> shown;
+  for (size_t i = static_cast<size_t>((page - 1) * rows); i < out.size() && shown.size() < static_cast<size_t>(rows); ++i)
+    shown.push_back(out[i]);
+  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+}
+
+// The contract of a deal number on which the session's firm is a side and that is open for op.
+bool FindContract(Server& server, const Trader& me, const std::string& execNo, const std::string& op,
+                  std::map<std::string, std::string>& contract) {
+  bool found = false;
+  server.WithTable("sfcollateral", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (Trim(t->Value(row, "EXEC_NO")) != execNo) continue;
+      if (t->Value(row, "ZHG_ID") != me.participant && t->Value(row, "YHG_ID") != me.participant) continue;
+      const std::vector<std::string> ops = Split(t->Value(row, "OPS"), ',');
+      if (std::find(ops.begin(), ops.end(), op) == ops.end()) continue;
+      for (const auto& col : t->columns) contract[col] = Trim(t->Value(row, col));
+      found = true;
+    }
+  });
+  return found;
+}
+
+bool InBaskets(const std::vector<AnsiString>& bond, const std::string& baskets) {
+  const std::string basket = bond.size() > 19 ? Trim(bond[19]) : "";
+  if (basket.empty()) return false;
+  for (const auto& code : Split(baskets, ','))
+    if (Trim(code) == basket) return true;
+  return false;
+}
+
+bool OwnAccount(const Trader& me, const std::string& account) {
+  for (const auto& [a, unit] : me.accounts)
+    if (a == account) return true;
+  return false;
+}
+
+std::string Dashed(const std::string& yyyymmdd) {
+  return yyyymmdd.size() == 8 ? yyyymmdd.substr(0, 4) + "-" + yyyymmdd.substr(4, 2) + "-" + yyyymmdd.substr(6, 2)
+                              : yyyymmdd;
+}
+
+// The checks the exchange and the top-up share: the contract, the counterparty trader on its
+// other side, the own account and the new bond in the contract's baskets.
+Reply CheckCollateral(Call& c, const std::string& command, const std::vector<std::string>& f, const std::string& op,
+                      std::map<std::string, std::string>& contract, const Trader*& other) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse(command, "无此交易员");
+  if (!FindContract(c.server, *me, f[2], op, contract)) return Refuse(command, "合约不存在或不可申报");
+  const bool repo = contract["ZHG_ID"] == me->participant;
+  other = TraderOf(c.server, f[4]);
+  if (!other || other->participant != (repo ? contract["YHG_ID"] : contract["ZHG_ID"]))
+    return Refuse(command, "对手方交易员不存在");
+  if (!OwnAccount(*me, f[6])) return Refuse(command, "证券账户不属于本机构");
+  const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
+  if (!bond) return Refuse(command, "证券代码不存在");
+  if (!InBaskets(*bond, contract["BASKET"])) return Refuse(command, "质押券不在合约篮子中");
+  if (f[11].empty() || f[11].find_first_not_of("0123456789") != std::string::npos)
+    return Refuse(command, "数量不正确");
+  return Reply::Text("");
+}
+
+void AddRow(Table* t, const std::map<std::string, std::string>& values) {
+  std::vector<AnsiString> row(t->columns.size());
+  for (const auto& [col, v] : values)
+    if (int i = t->Column(col); i >= 0) row[i] = v;
+  t->rows.push_back(row);
+}
+
+Reply Exchange(Call& c) {
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 17) return Refuse("1189", "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  std::map<std::string, std::string> k;
+  const Trader* other = nullptr;
+  Reply checked = CheckCollateral(c, "1189", f, "4", k, other);
+  if (!checked.text.empty()) return checked;
+  const std::vector<AnsiString>* old = FindSecurity(c.server, f[13]);
+  if (!old) return Refuse("1189", "换出质押券代码不存在");
+  if (f[14].empty() || f[14].find_first_not_of("0123456789") != std::string::npos || std::atoll(f[14].c_str()) <= 0)
+    return Refuse("1189", "换出数量不正确");
+  const Trader& me = *c.session->trader;
+  const bool repo = k["ZHG_ID"] == me.participant;
+  const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
+  long long top = 60100;
+  std::map<std::string, std::string> row = {
+      {"SB_DATE", "2024-01-02 10:00:00"}, {"DIR", repo ? "B" : "S"},   {"NBOND_ID", f[0]},
+      {"NBOND_NAME", (*bond)[1]},         {"NBOND_NUM", f[11]},        {"NDEAL_AMOUNT", k["HG_CHENGJIAO"]},
+      {"HG_TERM", k["HG_TERM"]},          {"HG_RATE", k["HG_RATE"]},   {"MATURITY_DATE", k["MATURITY_DATE"]},
+      {"SETTLE_DATE", k["END_DATE"]},     {"OTAKE_DATE", k["TAKE_DATE"]}, {"BASKET", k["BASKET"]},
+      {"SB_STATUS", "0"},                 {"OEXEC_DATE", k["EXEC_DATE"]}, {"OEXEC_NO", k["EXEC_NO"]},
+      {"OBOND_ID", f[13]},                {"OBOND_NAME", (*old)[1]},   {"OBOND_NUM", f[14]},
+      {"PARTICIPANT", me.participant},    {"COUNTER", other->participant}, {"TRADER", me.id},
+      {"COUNTER_TRADER", other->id}};
+  for (const char* side : {"COMPANY", "TRADER", "ACCOUNTID", "FIRMID"})
+    for (const char* p : {"B_", "S_"}) row[std::string(p) + side] = k[std::string(p) + side];
+  c.server.WithTable("sfexchanges", [&](Table* t) {
+    if (!t) return;
+    for (const auto& r : t->rows) top = std::max(top, std::atoll(t->Value(r, "SB_NO").c_str()));
+    row["SB_NO"] = std::to_string(top + 1);
+    AddRow(t, row);
+  });
+  // The counterparty's row: its own direction, account and unit on the contract.
+  const std::string them = repo ? "S_" : "B_";
+  const Participant* mine = c.server.scenario().FindParticipant(me.participant);
+  const std::vector<std::string> push = {
+      repo ? "S" : "B",        k["HG_RATE"],        k["HG_TERM"],         me.id,
+      mine ? mine->name : "",  k["EXEC_DATE"],      k["MATURITY_DATE"],   k["END_DATE"],
+      k["TAKE_DATE"],          f[0],                f[11],                k["HG_CHENGJIAO"],
+      k["INTEREST"],           k["SETTLE_AMOUNT"],  k["BASKET"],          f[10],
+      k["EXEC_DATE"],          k["EXEC_NO"],        k[them + "ACCOUNTID"], k[them + "FIRMID"],
+      f[13],                   f[14],               k["ALLVALUE"],        row["SB_NO"],
+      row["SB_NO"]};
+  PushJ(c.server, other->id, "J~A~" + Join(push, '~'));
+  return Reply::Text("");
+}
+
+// Withdrawal (by the declaring firm), confirmation and rejection (by the counterparty) of a
+// waiting exchange: its status changes and the counterparty's inbox loses the row.
+Reply Answer(Call& c, const std::string& command, size_t numberItem, bool declarer, const char* status) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse(command, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  for (auto& v : f) v = Trim(v);
+  if (command == "1191" && f.size() != 9) return Refuse(command, "申报数据个数错误");
+  const std::string number = ItemAt(f, numberItem);
+  if (command == "1191" && !OwnAccount(*me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
+  AnsiString notify;
+  bool found = false;
+  c.server.WithTable("sfexchanges", [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "SB_NO")) != number || t->Value(row, "SB_STATUS") != "0") continue;
+      if (t->Value(row, declarer ? "PARTICIPANT" : "COUNTER") != me->participant) continue;
+      row[t->Column("SB_STATUS")] = status;
+      notify = t->Value(row, "COUNTER_TRADER");
+      found = true;
+    }
+  });
+  if (!found) return Refuse(command, "申报不存在或已处理");
+  PushJ(c.server, notify, "J~D~" + number);
+  return Reply::Text("");
+}
+
+Reply TopUp(Call& c) {
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 15) return Refuse("1193", "申报数据个数错误");
+  for (auto& v : f) v = Trim(v);
+  std::map<std::string, std::string> k;
+  const Trader* other = nullptr;
+  Reply checked = CheckCollateral(c, "1193", f, "6", k, other);
+  if (!checked.text.empty()) return checked;
+  const Trader& me = *c.session->trader;
+  const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
+  c.server.WithTable("sfpatchquery", [&](Table* t) {
+    if (!t) return;
+    long long top = 0;
+    for (const auto& r : t->rows) top = std::max(top, std::atoll(t->Value(r, "NO").c_str()));
+    std::map<std::string, std::string> row = {
+        {"NO", std::to_string(top + 1)}, {"DATE", "2024-01-02"},       {"TIME", "10:00:00"},
+        {"DIR", k["ZHG_ID"] == me.participant ? "B" : "S"},           {"NEW_BOND", f[0]},
+        {"NEW_BOND_NAME", (*bond)[1]},   {"NEW_STOCK_NUM", f[11]},     {"NEW_SUM", k["HG_CHENGJIAO"]},
+        {"OLD_RATE", k["HG_RATE"]},      {"HGEND_OLD_DATE", k["MATURITY_DATE"]},
+        {"ZHGSUPPNAME", k["B_COMPANY"]}, {"ZHGTRADER", k["B_TRADER"]}, {"ZHGACCOUNT", k["B_ACCOUNTID"]},
+        {"ZHGPBU", k["B_FIRMID"]},       {"YHGSUPPNAME", k["S_COMPANY"]}, {"YHGTRADER", k["S_TRADER"]},
+        {"YHGACCOUNT", k["S_ACCOUNTID"]}, {"YHGPBU", k["S_FIRMID"]},   {"BASKET", k["BASKET"]},
+        {"STATUS", "0"},                 {"OLD_TRADEDATE", Dashed(f[1])}, {"OLD_TRADE_NO", f[2]},
+        {"ZHG_FIRM", k["ZHG_ID"]},       {"YHG_FIRM", k["YHG_ID"]},    {"DAY", "20240102"}};
+    AddRow(t, row);
+  });
+  return Reply::Text("");
+}
+
 }  // namespace
 
 void RegisterRepo15Commands(Server& server) {
@@ -205,6 +457,20 @@ void RegisterRepo15Commands(Server& server) {
         return FirmRows(c, "3160", "sfacchld", "COMPANYID", "SPECIALACCOUNTID", AccountArgument(c), kHoldingFields);
       },
       "QueryServlet");
+  // The open contracts and their collateral.
+  CommandHandler reminder = server.Handler("3147", "QueryServlet");
+  server.RegisterCommand("3147", [reminder](Call& c) { return Contracts(c, reminder); }, "QueryServlet");
+  server.RegisterCommand(
+      "3153",
+      [](Call& c) {
+        return FirmRows(c, "3153", "sfexchanges", "PARTICIPANT", "", "", kOwnExchangeFields);
+      },
+      "QueryServlet");
+  server.RegisterCommand("1189", Exchange, "QuoteServlet");
+  server.RegisterCommand("1190", [](Call& c) { return Answer(c, "1190", 0, true, "3"); }, "QuoteServlet");
+  server.RegisterCommand("1191", [](Call& c) { return Answer(c, "1191", 2, false, "1"); }, "QuoteServlet");
+  server.RegisterCommand("1192", [](Call& c) { return Answer(c, "1192", 0, false, "2"); }, "QuoteServlet");
+  server.RegisterCommand("1193", TopUp, "QuoteServlet");
 }
 
 }  // namespace exsim

@@ -177,6 +177,7 @@ void TContractManageForm::CancelDeclaration() {
     if (i > 0) msg += "~";
     msg += GetRootAttribute(record, manage_.own.cancelFields[i], "");
   }
+  msg += manage_.own.cancelEnd;
   if (CurrentMessageService().Show(this, manage_.own.cancelQuestion, "提示！", MessageKind::OkCancel) != MessageOk)
     return;
   http->SetParameter("msg", msg);

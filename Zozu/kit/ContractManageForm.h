@@ -21,6 +21,7 @@ struct DeclarationSpec {
   AnsiString cancelButton = "TeThemeButton2";  // "撤销(&D)"
   int cancelCommand = 0;
   std::vector<AnsiString> cancelFields;  // the declaration's attributes joined by "~" in msg
+  AnsiString cancelEnd;                  // put after them (a closing "~")
   AnsiString cancelQuestion;
   bool dblClickCancels = true;
   std::vector<CodeCaption> captions;

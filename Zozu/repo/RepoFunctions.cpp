@@ -9,6 +9,10 @@
 #include "Frmsfexchangequotequery.h"
 #include "Frmsfnegohgquery_jy.h"
 #include "Frmsfpatchquotequery.h"
+#include "Frmpatchmanage.h"
+#include "Frmsfexchangequoteconfirmmanage.h"
+#include "Frmsfexchangequotemanage.h"
+#include "Frmsfnotsettlequery.h"
 #include "frmInStockManage.h"
 #include "frmOutStockManage.h"
 #include "frmSFAccHldQuery.h"
@@ -47,6 +51,7 @@
 #include "frmTpHuigouQueryForm.h"
 #include "frmTradeManage_HGForm.h"
 #include "Functions.h"
+#include "OpenWindow.h"
 #include "Notify.h"
 #include "frmMain.h"
 
@@ -160,4 +165,20 @@ void RegisterRepoFunctions(TFunctionTable& table) {
                       [](QWidget* owner) { return static_cast<QWidget*>(new TSFMaturityConfirmManage(owner)); });
   RegisterInboxWindow(table, TSFRelievePledgeConfirmManage::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TSFRelievePledgeConfirmManage(owner)); });
+  // The open tri-party contracts and their collateral: the hub, the exchange and top-up
+  // managers and the inbox of the exchanges addressed to this firm.
+  table.AddWindow(TSFNotSettleQuery::Key, [] { return static_cast<QWidget*>(new TSFNotSettleQuery()); },
+                  TSFNotSettleQuery::Key);
+  // Its pop-up opens the post-trade declarations by their codes, shown without a refresh.
+  TSFNotSettleQuery::OpenFunction() = [](const AnsiString& code) {
+    const TFunctionTable::Entry* e = FunctionTable().Find(code);
+    if (e == nullptr || e->kind != TFunctionTable::Entry::Window || !e->create) return;
+    OpenOrActivateWindow(e->key.empty() ? code : e->key, e->create, true, false);
+  };
+  table.AddWindow(TSFExchangeQuoteManage::Key, [] { return static_cast<QWidget*>(new TSFExchangeQuoteManage()); },
+                  TSFExchangeQuoteManage::Key, TFunctionTable::After::RefreshData);
+  table.AddWindow(TPatchManage::Key, [] { return static_cast<QWidget*>(new TPatchManage()); }, TPatchManage::Key,
+                  TFunctionTable::After::RefreshData);
+  RegisterInboxWindow(table, TSFExchangeQuoteConfirmManage::Spec(),
+                      [](QWidget* owner) { return static_cast<QWidget*>(new TSFExchangeQuoteConfirmManage(owner)); });
 }

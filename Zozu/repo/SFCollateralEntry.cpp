@@ -1,0 +1,214 @@
+#include "SFCollateralEntry.h"
+
+#include <algorithm>
+
+#include "Controls.h"
+#include "EntryChecks.h"
+#include "Exceptions.h"
+#include "FloatFormat.h"
+#include "HttpParameter.h"
+#include "PostTradeManage.h"
+#include "TextFields.h"
+#include "Validators.h"
+#include "gbk.h"
+
+TSFCollateralEntry::TSFCollateralEntry(const EntrySpec& spec, std::vector<AnsiString> excludedProducts,
+                                       QWidget* owner)
+    : TRecordEntryForm(spec, owner), excluded_(std::move(excludedProducts)) {
+  QWidget* p = ImagePanel1;
+  auto shownAmount = [&](const char* label, const char* name, const char* format) {
+    auto* e = AddField(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+    e->SetDisplayFormat(format);
+    return e;
+  };
+  BONDID = AddBondList("质押券代码*", "BONDID");
+  edtNBondName = AddField("质押券简称", Shown(new TbsSkinEdit(p, "edtNBondName")));
+  NewQTY = AddField("质押券数量*", new TbsSkinEdit(p, "NewQTY"));
+  NewQTY->SetMaxLength(10);
+  NewQTY->SetCharCase(ecUpperCase);
+  edtBasket = AddField("质押券所属篮子", Shown(new TbsSkinEdit(p, "edtBasket")));
+  NCONVERT = AddField("折扣率(%)", Shown(new TbsSkinEdit(p, "NCONVERT")));
+  NFULLVALUE = shownAmount("全价估值(元)", "NFULLVALUE", ",0.000");
+  NVALUE = shownAmount("担保价值(元)", "NVALUE", ",0.00");
+  OALLVALUE = shownAmount("原合计担保值(元)", "OALLVALUE", ",0.00");
+  NALLVALUE = shownAmount("新合计担保值(元)", "NALLVALUE", ",0.00");
+  edtSCompanyName = AddField("对手方债券交易参与人", Shown(new TbsSkinEdit(p, "edtSCompanyName")));
+  edtOppTrader = AddField("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrader"));
+  edtOppTrader->SetMaxLength(6);
+  edtOppTrader->SetCharCase(ecUpperCase);
+  edtOppTradeName = AddField("对手方交易员名称", Shown(new TbsSkinEdit(p, "edtOppTradeName")));
+  addMemo = new TbsSkinMemo(p, "addMemo");
+  addMemo->hide();
+  Baskets = std::make_unique<TSFBasketBoxes>(p, SFBaskets());
+  Baskets->SetEnabled(false);
+  AddField("", Baskets->Group, true);
+  edtBCompanyName = AddField("债券交易参与人", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
+  edtBTraderID = AddField("交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));
+  edtBTraderName = AddField("交易员名称", Shown(new TbsSkinEdit(p, "edtBTraderName")));
+  edtBAccountID = AddField("证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
+  NAME = AddField("账户名称", new TbsSkinEdit(p, "NAME"));
+  NAME->SetReadOnly(true);
+  edtFirmID = AddField("交易单元", Shown(new TbsSkinEdit(p, "edtFirmID")));
+  edtHgTerm = AddField("回购期限(天)", Shown(new TbsSkinEdit(p, "edtHgTerm")));
+  edtRate = AddField("回购利率(%)", Shown(new TbsSkinEdit(p, "edtRate")));
+  edtODealAmount = shownAmount("回购金额(元)", "edtODealAmount", ",0.00");
+  edtInterest = AddField("回购利息(元)", Shown(new TbsSkinEdit(p, "edtInterest")));
+  edtMaturityAmount = shownAmount("到期结算金额(元)", "edtMaturityAmount", ",0.00");
+  edtODealNum = AddField("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
+  edtODealDate = AddField("原成交日期", Shown(new TbsSkinDateEdit(p, "edtODealDate")));
+  dtMaturateDate = AddField("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturateDate")));
+  edtNDeclareDate = AddField("申报日期", Shown(new TbsSkinDateEdit(p, "edtNDeclareDate")));
+  edtTakeDate = AddField("实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtTakeDate")));
+  edtOppTrader->OnChange = [this](QObject*) { edtOppTradeName->SetText(SFTraderName(edtOppTrader->Text())); };
+  edtBTraderID->OnChange = [this](QObject*) { edtBTraderName->SetText(SFTraderName(edtBTraderID->Text())); };
+  NAME->OnChange = [this](QObject*) {
+    const AnsiString t = Trim(NAME->Text());
+    if (t != NAME->Text()) NAME->SetText(t);
+    NAME->setToolTip(FromGbk(t));
+  };
+}
+
+TbsSkinComboBox* TSFCollateralEntry::AddBondList(const AnsiString& label, const char* name) {
+  auto* list = AddField(label, new TbsSkinComboBox(ImagePanel1, name));
+  list->SetStyle(csDropDown);
+  list->SetSorted(true);
+  lists_.push_back(list);
+  return list;
+}
+
+void TSFCollateralEntry::FormShow(QObject* Sender) {
+  Prepare();
+  TRecordEntryForm::FormShow(Sender);
+}
+
+void TSFCollateralEntry::Prepare() {
+  ServerDate = GetNthField(GetNthField(InitData.InitPart14(), "^", 1), "~", 1);
+  bondItems_.clear();
+  std::vector<AnsiString> texts;
+  for (TbsSkinComboBox* list : lists_) {
+    texts.push_back(list->Text());
+    list->Items.Clear();
+  }
+  std::vector<AnsiString> records;
+  if (!InitData.BondList().empty()) SplitFields(InitData.BondList(), "^", records);
+  for (const AnsiString& r : records) {
+    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
+    if (status != "N" && status != "S") continue;
+    if (std::find(excluded_.begin(), excluded_.end(), product) != excluded_.end()) continue;
+    const AnsiString item = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+    for (TbsSkinComboBox* list : lists_) list->Items.Add(item);
+    bondItems_.push_back(item);
+  }
+  // The typed or chosen texts stay; a refilled list chooses nothing by itself.
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    lists_[i]->SetItemIndex(lists_[i]->Items.IndexOf(texts[i]));
+    if (lists_[i]->ItemIndex() < 0) lists_[i]->SetText(texts[i]);
+  }
+}
+
+AnsiString TSFCollateralEntry::ItemCode(const AnsiString& text) { return Trim(text).substr(0, 6); }
+
+bool TSFCollateralEntry::IsBondItem(const AnsiString& text) const {
+  return std::find(bondItems_.begin(), bondItems_.end(), Trim(text)) != bondItems_.end();
+}
+
+AnsiString TSFCollateralEntry::ShowBond(TbsSkinComboBox* list, TbsSkinEdit* name, TbsSkinEdit* basket,
+                                        TbsSkinEdit* discount, TbsSkinCurrencyEdit* valuation) {
+  const AnsiString t = Trim(list->Text());
+  if (t.size() < 6 && list->isVisible()) list->showPopup();
+  const AnsiString code = t.substr(0, 6);
+  name->SetText(SFSecurityField(code, 2));
+  const AnsiString b = Trim(SFSecurityField(code, 20));
+  bondBaskets_[code] = b;
+  basket->SetText(b);
+  AnsiString rate;
+  for (const SFBasket& k : Baskets->Baskets())
+    if (k.code == b && !b.empty()) rate = k.haircut;
+  discount->SetText(rate);
+  valuation->SetText(Trim(SFSecurityField(code, 21)));
+  return code;
+}
+
+bool TSFCollateralEntry::InSelectedBasket(const AnsiString& code) const {
+  auto b = bondBaskets_.find(code);
+  const AnsiString basket = b == bondBaskets_.end() ? AnsiString() : b->second;
+  for (int n = 1; n <= 8; ++n) {
+    auto s = selectedBaskets_.find(n);
+    if ((s == selectedBaskets_.end() ? AnsiString() : s->second) == basket) return true;
+  }
+  return false;
+}
+
+AnsiString TSFCollateralEntry::GuaranteeValue(const AnsiString& discount, const AnsiString& valuation,
+                                              const AnsiString& quantity, long long low,
+                                              const AnsiString& nonInteger, const AnsiString& range) {
+  const AnsiString d = Trim(discount), v = Trim(valuation), q = Trim(quantity);
+  long double rate = 0;
+  if (!TryStrToFloat(d, rate) || rate < 0) throw AppException("折扣率不正确");
+  CheckInteger(q, nonInteger + q + "不是正确的数值！");
+  const long long n = std::stoll(q);
+  if (n < low || n > 999999999) throw AppException(range);
+  return GuaranteeValueText(d, v, q);
+}
+
+long double TSFCollateralEntry::Amount(TbsSkinCurrencyEdit* edit) {
+  const AnsiString t = Trim(edit->Text());
+  return t.empty() || t == "0" ? 0 : StrToFloat(t);
+}
+
+void TSFCollateralEntry::Fill() {
+  // The dates first: a record whose dates do not convert changes nothing.
+  const QDate deal = ContractDate(Attr("EXEC_DATE")), maturity = ContractDate(Attr("MATURITY_DATE")),
+              today = ContractDate(ServerDate);
+  execDate_ = Attr("EXEC_DATE");
+  basket_ = Attr("BASKET");
+  Baskets->Tick(basket_);
+  selectedBaskets_.clear();
+  basketCount_ = 0;
+  AnsiString rest = basket_;
+  for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
+    const AnsiString code = rest.substr(0, comma);
+    rest.erase(0, comma + 1);
+    for (int n = 1; n <= 8; ++n)
+      if (!Baskets->CodeOf(n).empty() && Baskets->CodeOf(n) == code) {
+        ++basketCount_;
+        selectedBaskets_[n] = code;
+      }
+  }
+  if (Dir() == "B" || Dir() == "S") ownAccount_ = Own("ACCOUNTID");
+  OALLVALUE->SetText(Attr("ALLVALUE"));
+  edtInterest->SetText(Attr("INTEREST"));
+  NAME->SetText(Attr("B_NAME"));
+  edtOppTrader->SetText(Counterparty("TRADER"));
+  edtRate->SetText(Attr("HG_RATE"));
+  edtHgTerm->SetText(Attr("HG_TERM"));
+  edtTakeDate->SetText(Attr("TAKE_DATE"));
+  edtMaturityAmount->SetText(Attr("SETTLE_AMOUNT"));
+  edtBAccountID->SetText(Attr("B_ACCOUNTID"));
+  edtFirmID->SetText(Attr("B_FIRMID"));
+  edtBCompanyName->SetText(Attr("B_COMPANY"));
+  edtBTraderID->SetText(Attr("B_TRADER"));
+  edtSCompanyName->SetText(Attr("S_COMPANY"));
+  edtODealNum->SetText(Attr("EXEC_NO"));
+  edtODealAmount->SetText(Attr("HG_CHENGJIAO"));
+  edtODealDate->SetDate(deal);
+  dtMaturateDate->SetDate(maturity);
+  edtNDeclareDate->SetDate(today);
+  edtOppTrader->setFocus();
+}
+
+std::vector<AnsiString> TSFCollateralEntry::CommonMessage(const AnsiString& bond) {
+  return {bond,
+          CompactDate(execDate_),
+          Trim(edtODealNum->Text()),
+          Attr("SETTLE_AMOUNT"),
+          Trim(edtOppTrader->Text()),
+          "B",
+          ownAccount_,
+          Trim(edtFirmID->Text()),
+          std::to_string(basketCount_),
+          basket_,
+          OneLine(addMemo->Text()),
+          Trim(NewQTY->Text()),
+          Trim(edtODealAmount->Text())};
+}

@@ -1,0 +1,435 @@
+// The open tri-party contracts against the exchange simulator: the hub with its view and
+// pop-up, the collateral exchange and top-up managers with their entries (bond lists,
+// guarantee values, checks, declarations), and the counterparty's inbox answering an
+// exchange of another trader's session.
+#include <httplib.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include "Controls.h"
+#include "Frmpatchmanage.h"
+#include "Frmsfexchangeconfirm.h"
+#include "Frmsfexchangequoteconfirmmanage.h"
+#include "Frmsfexchangequotemanage.h"
+#include "Frmsfexchangequotemanageadd.h"
+#include "Frmsfnotsettlequery.h"
+#include "Frmsfnotsettleview.h"
+#include "Frmsfpatchmanageadd.h"
+#include "InboxForm.h"
+#include "Notify.h"
+#include "OpenWindow.h"
+#include "PagingBar.h"
+#include "QueryConditions.h"
+#include "SFShapes.h"
+#include "codec.h"
+#include "gbk.h"
+#include "terminal_fixture.h"
+#include "test_triparty_fixture.h"
+
+namespace {
+
+class Collateral : public TriPartyWindowTest {
+ protected:
+  // The query texts sent of a command, in order.
+  std::vector<AnsiString> Queries(const char* command) const {
+    std::vector<AnsiString> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd.rfind(command, 0) == 0) out.push_back(r.cmd);
+    return out;
+  }
+  AnsiString LastQuery(const char* command) const {
+    const auto q = Queries(command);
+    return q.empty() ? AnsiString() : q.back();
+  }
+  // A manager opened under its key, as the menu opens it.
+  template <class W>
+  W* Open() {
+    auto* w = qobject_cast<W*>(OpenOrActivateWindow(W::Key, [] { return static_cast<QWidget*>(new W()); }, false));
+    made.push_back(w);
+    w->RefreshData();
+    return w;
+  }
+};
+
+// The contract grid row of a deal number, selected.
+AnsiString SelectContract(TContractManageForm* w, const AnsiString& execNo) {
+  TXMLGrid* g = w->Grid;
+  for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+    g->SelectedRow = r;
+    const AnsiString record = g->GetCurrentRecord();
+    if (GetRootAttribute(record, "EXEC_NO", "") == execNo) {
+      g->OnRowSelect(g, 1, r, record);
+      return record;
+    }
+  }
+  return "";
+}
+
+TEST_F(Collateral, GuaranteeValuesFollowTheirFormula) {
+  struct Case {
+    const char *discount, *valuation, *quantity, *value;
+  } cases[] = {{"2", "101.234", "1000", "992093.20"}, {"10", "101.5", "100", "91350.00"},
+               {"20", "99.5", "1", "796.00"},         {"100", "101.5", "100", "0.00"},
+               {"101", "101.5", "100", "担保价值不能小于0"}, {"-1", "101.5", "100", "折扣率不正确"},
+               {"", "101.5", "100", "折扣率不正确"},  {"10", "101.5", "0", "换出质押数量必须是在0-10亿之间！"},
+               {"10", "101.5", "1000000000", "换出质押数量必须是在0-10亿之间！"},
+               {"10", "101.5", "1.5", "换出质押券数量1.5不是正确的数值！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    AnsiString got;
+    try {
+      got = TSFCollateralEntry::GuaranteeValue(c.discount, c.valuation, c.quantity, 1, "换出质押券数量",
+                                               "换出质押数量必须是在0-10亿之间！");
+    } catch (const std::exception& e) {
+      got = ExceptionMessage(e);
+    }
+    EXPECT_EQ(got, c.value);
+  }
+}
+
+TEST_F(Collateral, TheExchangeManagerListsItsContractsAndWithdrawsADeclaration) {
+  auto* w = Make<TSFExchangeQuoteManage>();
+  w->RefreshData();
+  EXPECT_EQ(LastQuery("3147"), "31471~200~101~101~~4~W");
+  ASSERT_FALSE(w->Grid->IsEmpty());
+  // Only contracts open for an exchange; the other firms' and the top-up-only ones stay out.
+  const AnsiString onlyTopUp = SelectContract(w, "81033");
+  EXPECT_EQ(onlyTopUp, "");
+  const AnsiString record = SelectContract(w, "81002");
+  EXPECT_EQ(GetRootAttribute(record, "DIR", ""), "B");
+  EXPECT_EQ(GetRootAttribute(record, "INFO", ""), "019101`1000`A101000001`101.5*102101`500`A101000002`99.8*");
+  EXPECT_EQ(Column(w->Grid2, 1), (std::vector<AnsiString>{"60101", "60102"}));
+
+  ASSERT_TRUE(w->SelectDeclaration("60101"));
+  w->CancelDeclaration();
+  ASSERT_EQ(Sent("1190").size(), 1u);
+  EXPECT_EQ(Sent("1190")[0].msg, "60101~");
+  EXPECT_EQ(Texts().back(), "撤销成功！");
+  // Withdrawn: the server refuses it a second time and the row stays.
+  ASSERT_TRUE(w->SelectDeclaration("60101"));
+  EXPECT_NE(Refusal([&] { w->CancelDeclaration(); }), "撤销成功！");
+  EXPECT_EQ(Sent("1190").size(), 2u);
+  EXPECT_EQ(Column(w->Grid2, 1), (std::vector<AnsiString>{"60101", "60102"}));
+}
+
+TEST_F(Collateral, TheEntriesOfferTheirBondsOnly) {
+  struct Case {
+    bool exchange;
+    std::vector<const char*> offered, left;
+  } cases[] = {{true, {"019101", "102101"}, {"149001", "155001", "209907"}},
+               {false, {"019101", "149001", "155001"}, {"209907"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exchange);
+    TSFCollateralEntry* e = c.exchange ? static_cast<TSFCollateralEntry*>(Make<TSFExchangeQuoteManageAdd>())
+                                       : Make<TSFPatchManageAdd>();
+    for (const char* code : c.offered)
+      EXPECT_GE(e->BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)), 0) << code;
+    for (const char* code : c.left)
+      EXPECT_EQ(e->BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)), -1) << code;
+  }
+}
+
+TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
+  auto* w = Open<TSFExchangeQuoteManage>();
+  SelectContract(w, "81002");  // baskets 01 and 02, repo side
+  w->Button("TeThemeButton1")->click();
+  QPointer<TSFExchangeQuoteManageAdd> e =
+      qobject_cast<TSFExchangeQuoteManageAdd*>(WindowManager->GetWindow(TSFExchangeQuoteManageAdd::Key));
+  ASSERT_TRUE(e);
+  made.push_back(e.data());
+  EXPECT_EQ(e->edtOppTrader->Text(), "T10201");
+  EXPECT_EQ(e->BasketCount(), 2);
+  EXPECT_TRUE(e->Baskets->Boxes[0]->Checked());
+  EXPECT_TRUE(e->Baskets->Boxes[1]->Checked());
+  EXPECT_FALSE(e->Baskets->Boxes[2]->Checked());
+  // The incoming bond of basket 02 (20%), the outgoing one of 01 (10%).
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
+  EXPECT_EQ(e->NCONVERT->Text(), "20");
+  e->NewQTY->SetText("100");
+  e->NewQTY->OnExit(e->NewQTY);
+  EXPECT_EQ(e->NVALUE->Text(), "79840");  // 0.8 x 100 x 99.8 x 10
+  e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
+  e->edtQty->SetText("100");
+  e->edtQty->OnExit(e->edtQty);
+  EXPECT_EQ(e->OVALUE->Text(), "91350");
+  EXPECT_EQ(e->NALLVALUE->Text(), "1301390");  // 1312900 - 91350 + 79840
+  // A typed text that is no item text, and a trader code of five characters, are refused.
+  struct Refused {
+    std::function<void()> set;
+    const char* message;
+  } refusals[] = {{[&] { e->edtOppTrader->SetText("T1020"); }, "对手方交易员代码必须为6位"},
+                  {[&] { e->edtOppTrader->SetText("T10201"); e->OBONDID->SetText("019101 24国债11"); },
+                   "换出质押券代码输入错误,请重新选择！"}};
+  for (const Refused& r : refusals) {
+    r.set();
+    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
+  }
+  EXPECT_TRUE(Sent("1189").empty());
+  e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
+  e->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1189").size(), 1u);
+  EXPECT_EQ(Sent("1189")[0].msg,
+            "102101~20240102~81002~1021467.12~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
+  EXPECT_EQ(Texts().back(), "三方回购换券申报成功！");
+  EXPECT_TRUE(!e || !e->isVisible());  // closed
+  // The manager was reloaded: the new declaration is there, waiting.
+  EXPECT_EQ(Column(w->Grid2, 0).size(), 3u);
+}
+
+TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
+  auto* w = Make<TSFExchangeQuoteManage>();
+  w->RefreshData();
+  SelectContract(w, "81001");  // basket 01 only
+  w->OpenEntry();
+  auto* e = qobject_cast<TSFExchangeQuoteManageAdd*>(WindowManager->GetWindow(TSFExchangeQuoteManageAdd::Key));
+  ASSERT_NE(e, nullptr);
+  made.push_back(e);
+  EXPECT_EQ(e->BasketCount(), 1);
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
+  e->NewQTY->SetText("100");
+  e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
+  e->edtQty->SetText("100");
+  EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), "换入质押券不在已选篮子！");
+  EXPECT_TRUE(Sent("1189").empty());
+  // Reloaded with another contract: the boxes and the count are the new contract's only.
+  SelectContract(w, "81002");
+  w->OpenEntry();
+  EXPECT_EQ(WindowManager->GetWindow(TSFExchangeQuoteManageAdd::Key), e);
+  EXPECT_EQ(e->BasketCount(), 2);
+  EXPECT_EQ(e->edtQty->Text(), "");
+  EXPECT_EQ(e->NewQTY->Text(), "100");
+}
+
+TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
+  auto* w = Make<TPatchManage>();
+  w->RefreshData();
+  EXPECT_EQ(LastQuery("3147"), "31471~200~101~101~~6~W");
+  SelectContract(w, "81033");  // the firm against 103, basket 02, amount 1330000
+  w->OpenEntry();
+  auto* e = qobject_cast<TSFPatchManageAdd*>(WindowManager->GetWindow(TSFPatchManageAdd::Key));
+  ASSERT_NE(e, nullptr);
+  made.push_back(e);
+  EXPECT_EQ(e->edtOppTrader->Text(), "T10301");
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
+  e->NewQTY->SetText("1");
+  (*quiet)->Clear();
+  e->NewQTY->OnExit(e->NewQTY);
+  EXPECT_EQ(e->NVALUE->Text(), "798.4");
+  EXPECT_EQ(e->NALLVALUE->Text(), "479838.4");
+  EXPECT_EQ(e->differ->Text(), "-850161.6");
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"担保价值不足"});
+  struct Refused {
+    const char *quantity, *message;
+  } refusals[] = {{"0", "质押数量必须是在0-10亿之间！"}, {"1000000000", "质押数量必须是在0-10亿之间！"},
+                  {"1X", "质押数量1X不是正确的数值！"}};
+  for (const Refused& r : refusals) {
+    e->NewQTY->SetText(r.quantity);
+    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
+  }
+  EXPECT_TRUE(Sent("1193").empty());
+  e->NewQTY->SetText("999999999");
+  e->btn_commitClick(nullptr);
+  ASSERT_EQ(Sent("1193").size(), 1u);
+  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331275.34~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
+  EXPECT_EQ(Texts().back(), "补券申报成功！");
+}
+
+// The hub's contracts: n rows of the firm against 102, open.
+AnsiString HubRows(int n, const AnsiString& date = "2024-01-02") {
+  AnsiString t =
+      "ZHG_ID~YHG_ID~OPS~OLDMEMO~EXEC_DATE~EXEC_NO~DIR~HG_RATE~MATURITY_DATE~END_DATE~HG_TERM~TAKE_DATE~HG_CHENGJIAO~"
+      "SETTLE_AMOUNT~INTEREST~B_COMPANYID~B_COMPANY~B_TRADER~B_ACCOUNTID~B_FIRMID~B_NAME~B_INVESTOR~B_PRODUCTOR~"
+      "B_LIMIT~S_COMPANYID~S_COMPANY~S_TRADER~S_ACCOUNTID~S_FIRMID~S_NAME~S_INVESTOR~S_PRODUCTOR~S_LIMIT~USER_NAME~"
+      "ZHGSETTLE~CODE~BASKET~ALLVALUE~INFO~MATURE_STATUS~OPERATE_TYPE\n";
+  for (int i = 0; i < n; ++i)
+    t += "101~102~4~约定~" + date + "~" + std::to_string(90000 + i) +
+         "~~2.1~2024-01-16~2024-01-16~14~14~1000~1001~1~101~东方~T10101~A101000001~11001~自营户~东方~委托人~无~102~"
+         "南山~T10201~B102000001~12001~南山户~南山~南山~无~质权人~Y~JS1~01,03,~90~019101`10`A101000001`9.5*"
+         "102101`20`A101000002`8*019102~W~4\n";
+  return t;
+}
+
+TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
+  auto* w = Make<TSFNotSettleQuery>();
+  auto visible = [&] {
+    w->pmBoqPMenu_ComPopup();
+    std::vector<AnsiString> out;
+    for (QAction* a : w->pmBoqPMenu_Com->actions())
+      if (a->isVisible()) out.push_back(ToGbk(a->text()));
+    return out;
+  };
+  EXPECT_EQ(visible(), std::vector<AnsiString>{"补券申报"});
+  struct Case {
+    int rows;
+    const char *count, *page;
+  } cases[] = {{0, "查询到0条记录", "第1页/共0页"}, {61, "查询到61条记录", "第1页/共3页"}};
+  for (const Case& c : cases) {
+    sim->SetTable("sfcollateral", HubRows(c.rows));
+    w->QueryClick(w->QueryButton);
+    EXPECT_EQ(LastQuery("3147"), "31471~30~~~~0~W~");
+    EXPECT_EQ(w->Paging->RecordsCount->Caption(), c.count);
+    EXPECT_EQ(w->Paging->LabelPage->Caption(), c.page);
+  }
+  // A counterparty chosen sends its ID twice; a code is shown by its caption.
+  TbsSkinComboBox* party = w->Conditions->Combo("NAME_COMPANY");
+  party->SetItemIndex(party->Items.IndexOf("[102]" + sim->scenario().FindParticipant("102")->name));
+  struct GoTo {
+    const char *page, *refusal, *label;
+  } gotos[] = {{" 2", "页码输入不合法，请重新输入", "第1页/共3页"}, {"4", "页码范围在1--3之间，请重新输入！", "第1页/共3页"},
+               {"3", "", "第3页/共3页"}};
+  for (const GoTo& g : gotos) {
+    w->Paging->EdPageNumber->SetText(g.page);
+    (*quiet)->Clear();
+    w->QueryClick(w->Paging->BtnGoto);
+    EXPECT_EQ(LastBox(), g.refusal);
+    EXPECT_EQ(w->Paging->LabelPage->Caption(), g.label);
+  }
+  EXPECT_EQ(LastQuery("3147"), "31473~30~102~102~~0~W~");
+  EXPECT_FALSE(w->Paging->BtnNextPage->isEnabled());
+  EXPECT_EQ(GetRootAttribute(w->Grid->GetCurrentRecord(), "DIR", ""), "正回购");
+  EXPECT_EQ(visible().size(), 6u);
+  w->popExchange->trigger();
+  ASSERT_NE(WindowManager->GetWindow(TSFExchangeQuoteManage::Key), nullptr);
+  made.push_back(WindowManager->GetWindow(TSFExchangeQuoteManage::Key));
+  w->popPatch->trigger();
+  ASSERT_NE(WindowManager->GetWindow(TPatchManage::Key), nullptr);
+  made.push_back(WindowManager->GetWindow(TPatchManage::Key));
+
+  // The view: baskets 1 and 3, the pledged bonds numbered on across fills; a bad date leaves
+  // no mixed contract.
+  w->SelectedRecord = w->Grid->GetCurrentRecord();
+  w->XMLGridCurbDblClick();
+  auto* v = qobject_cast<TSFNotSettleView*>(WindowManager->GetWindow(TSFNotSettleView::Key));
+  ASSERT_NE(v, nullptr);
+  made.push_back(v);
+  EXPECT_TRUE(v->Baskets->Boxes[0]->Checked());
+  EXPECT_FALSE(v->Baskets->Boxes[1]->Checked());
+  EXPECT_TRUE(v->Baskets->Boxes[2]->Checked());
+  EXPECT_EQ(v->Name->Text(), "东方");
+  EXPECT_EQ(v->edtSettle->Text(), BaseData().GetCaption("IS_BASE_STOCK", "Y", ""));
+  const std::vector<AnsiString> first = Column(v->XMLGrid1);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(Column(v->XMLGrid1, 4), (std::vector<AnsiString>{"8", "9.5"}));
+  w->XMLGridCurbDblClick();
+  const std::vector<AnsiString> second = Column(v->XMLGrid1);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NE(first, second);
+  sim->SetTable("sfcollateral", HubRows(1, "2024-13-45"));
+  w->QueryClick(w->QueryButton);
+  w->SelectedRecord = w->Grid->GetCurrentRecord();
+  EXPECT_NE(Refusal([&] { w->XMLGridCurbDblClick(); }), "");
+  EXPECT_EQ(v->Name->Text(), "");
+  EXPECT_TRUE(v->XMLGrid1->IsEmpty());
+  // An empty grid: the view is not opened, whatever was selected before.
+  sim->SetTable("sfcollateral", HubRows(0));
+  w->QueryClick(w->QueryButton);
+  EXPECT_EQ(Refusal([&] { w->XMLGridCurbDblClick(); }), "请选择一条申报数据！");
+}
+
+// Two traders: quser declares an exchange of a contract against the logged-in zuser's firm.
+class CollateralInbox : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    LogIn("zuser", "zpass");
+    boxes->Clear();
+    inbox = qobject_cast<TSFExchangeQuoteConfirmManage*>(form->ResidentWindow("TSFExchangeQuoteConfirmManage"));
+    declarer = sim->OpenSession("quser");
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  AnsiString Send(const char* cmd, const AnsiString& msg) {
+    httplib::Client c("127.0.0.1", sim->Port());
+    const std::string encoded = exsim::EncodeMsg(msg);
+    exsim::Fields f = {{"cmd", cmd}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
+                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
+    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r);
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+  }
+  // quser (repo side of 81025, baskets 01 and 03) exchanges 800 of 102101 for 019101.
+  AnsiString Declare(const char* quantity) {
+    return Send("1189", AnsiString("019101~20240102~81025~1021968.49~T10101~B~B102000001~12001~2~01,03,~~") +
+                            quantity + "~1025000~102101~800~~");
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  TSFExchangeConfirm* Confirm() {
+    return qobject_cast<TSFExchangeConfirm*>(WindowManager->GetWindow(TSFExchangeConfirm::Key));
+  }
+  void SelectFirst() {
+    TXMLGrid* g = inbox->Grid;
+    g->SelectedRow = g->FirstDataRow;
+    g->OnRowSelect(g, 1, g->FirstDataRow, g->GetCurrentRecord());
+  }
+  TSFExchangeQuoteConfirmManage* inbox = nullptr;
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+TEST_F(CollateralInbox, TheCounterpartyConfirmsOrRejectsAnExchange) {
+  ASSERT_NE(inbox, nullptr);
+  inbox->Button("TeThemeButton2")->click();
+  EXPECT_EQ(boxes->Boxes().back().text, "请选择一条申报数据！");
+  // A bond outside the contract's baskets and an unknown trader are refused by the server.
+  EXPECT_EQ(Send("1189", "102101~20240102~81025~1~T10101~B~B102000001~12001~2~01,03,~~1~1~019101~1~~").substr(0, 3),
+            "!!!");
+  EXPECT_EQ(Send("1189", "019101~20240102~81025~1~T99999~B~B102000001~12001~2~01,03,~~1~1~102101~1~~").substr(0, 3),
+            "!!!");
+  EXPECT_EQ(Declare("100"), "");
+  ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
+  EXPECT_TRUE(form->LampFlag("sfExchangePic"));
+  SelectFirst();
+  inbox->Button("TeThemeButton2")->click();
+  QPointer<TSFExchangeConfirm> confirm = Confirm();
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->Mode(), "OK");
+  EXPECT_EQ(confirm->edtAccountID->Text(), "A101000001");
+  EXPECT_EQ(confirm->NCONVERT->Text(), "10");
+  EXPECT_EQ(confirm->NVALUE->Text(), "91350");    // 0.9 x 100 x 101.5 x 10
+  EXPECT_EQ(confirm->OVALUE->Text(), "638720");   // 0.8 x 800 x 99.8 x 10
+  EXPECT_EQ(confirm->NALLVALUE->Text(), "91350"); // 91350 - 638720 + 638720
+  EXPECT_TRUE(confirm->Baskets->Boxes[0]->Checked());
+  EXPECT_TRUE(confirm->Baskets->Boxes[2]->Checked());
+  boxes->Clear();
+  confirm->btn_commit->click();
+  ASSERT_EQ(Sent("1191").size(), 1u);
+  const AnsiString request = Sent("1191")[0].msg;
+  EXPECT_EQ(GetNthField(request, "~", 1) + "~" + GetNthField(request, "~", 2), "11001~A101000001");
+  EXPECT_EQ(request.substr(request.find("~S~")), "~S~~20240102~81025~~");
+  EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+  EXPECT_FALSE(form->LampFlag("sfExchangePic"));
+
+  // Rejected: only the request number goes.
+  EXPECT_EQ(Declare("200"), "");
+  ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
+  SelectFirst();
+  const AnsiString number = GetRootAttribute(inbox->Grid->GetCurrentRecord(), "REQUESTNO", "");
+  inbox->Button("TeThemeButton3")->click();
+  ASSERT_NE(Confirm(), nullptr);
+  EXPECT_EQ(Confirm()->Mode(), "REJECT");
+  Confirm()->btn_commit->click();
+  ASSERT_EQ(Sent("1192").size(), 1u);
+  EXPECT_EQ(Sent("1192")[0].msg, number + "~");
+  EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+
+  // The declaring side withdraws a third one: the inbox loses it too.
+  EXPECT_EQ(Declare("300"), "");
+  ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
+  SelectFirst();
+  EXPECT_EQ(Send("1190", GetRootAttribute(inbox->Grid->GetCurrentRecord(), "REQUESTNO", "") + "~"), "");
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+}
+
+}  // namespace
