@@ -28,7 +28,7 @@
 //   trader), else "" and the quote open; 1136 bond~order withdraws an own open one.
 //   Intention declarations (table bondintentions): "3115" + participant the open ones (16);
 //   3116 as 3114 plus the status "O" or "W" (20, paged); 1137 bond~dir~price~qty~place~speed~
-//   account~unit~anonymous~receivers ("ALL" or three-character participant IDs back to back);
+//   account~unit~anonymous~receivers ("ALL" or three-digit participant IDs back to back);
 //   1138 bond~order withdraws an own open one. Holder accounts (table ppbholders): "3113" +
 //   code + "~" (2 fields; every code for an empty one).
 #include <algorithm>
@@ -376,9 +376,10 @@ Reply Intent(Call& c) {
   if (!security) return Reply::AppError("1137", "证券不存在");
   const AnsiString receivers = f[9];
   if (receivers != "ALL") {
-    if (receivers.empty() || receivers.size() % 3 != 0) return Reply::AppError("1137", "报价范围错误");
-    for (size_t i = 0; i < receivers.size(); i += 3)
-      if (!c.server.scenario().FindParticipant(receivers.substr(i, 3))) return Reply::AppError("1137", "报价范围错误");
+    // Three-character participant IDs back to back.
+    if (receivers.empty() || receivers.size() % 3 != 0 ||
+        receivers.find_first_not_of("0123456789") != std::string::npos)
+      return Reply::AppError("1137", "报价范围错误");
   }
   c.server.WithTable(kIntents, [&](Table* table) {
     if (!table) return;
