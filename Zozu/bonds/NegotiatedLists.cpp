@@ -51,13 +51,11 @@ ListSpec ListSpecOf(const NegotiatedListKind& k) {
 TNegotiatedList::TNegotiatedList(const NegotiatedListKind& kind, QWidget* owner)
     : TListForm(ListSpecOf(kind), owner), kind_(kind) {
   HideBaseButtons(*this);
-  // The settlement place of a row stands before its speed and date.
-  Grid->OnFormat = [this](TXMLGrid*, const AnsiString& field, AnsiString& value) {
+  // Speed and date by the settlement place of the row being shown.
+  Grid->OnFormat = [](TXMLGrid* grid, const AnsiString& field, AnsiString& value) {
+    const AnsiString place_ = Trim(grid->GetFieldValue("ABSTGPLACE"));
     if (field == "DIR" && (value == "B" || value == "S")) value = value == "B" ? "买入" : "卖出";
-    if (field == "ABSTGPLACE") {
-      place_ = Trim(value);
-      value = BaseData().GetCaption("ABS_PLACE", place_, "");
-    }
+    if (field == "ABSTGPLACE") value = BaseData().GetCaption("ABS_PLACE", Trim(value), "");
     if (field == "ABSPRICE") value = BaseData().GetCaption("ABS_PRICE_TYPE", Trim(value), "");
     if (field == "ABSSPEED") value = place_ == "1" || Trim(value).empty() ? AnsiString() : "T+" + Trim(value);
     if (field == "ABSSETTLEDATE" && place_ == "1") value.clear();

@@ -29,7 +29,6 @@ class TNegotiatedList : public TListForm {
 
  private:
   NegotiatedListKind kind_;
-  AnsiString place_;  // the settlement place of the record being shown
 };
 
 class TPrivatePlaceBondManage : public TNegotiatedList {

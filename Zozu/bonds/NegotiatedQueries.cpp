@@ -100,6 +100,10 @@ TOTOQueryForm::TOTOQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   PrintButton->SetCaption("成交单(&D)");
   PlaceBeside(TeEffectButton1, PrintButton);
   PrintButton->OnClick = [this](QObject* s) { PrintButtonClick(s); };
+  // The selected deal stays through later queries: a grid refilled or emptied selects none.
+  Grid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) {
+    if (!record.empty() && record != "<Record/>") SelectedRecord = record;
+  };
   AfterReset();
 }
 

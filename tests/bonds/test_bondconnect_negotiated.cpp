@@ -219,7 +219,7 @@ TEST_F(Negotiated, QuoteEntryPrices) {
   ScopedMessageRecorder boxes;
   e->PRICE->SetText("1x");
   e->PRICEExit();
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"成交净价1x不是正确的数值"});
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"成交净价1X不是正确的数值"});
   EXPECT_EQ(e->PRICE->Text(), "");
 }
 
@@ -246,7 +246,11 @@ TEST_F(Negotiated, QuoteEntryChecks) {
       {[](E* e) { e->FIRMID->SetText(""); }, "请输入交易单元号！"},
       {[](E* e) { e->OTHERTRADER->SetText(""); }, "请输入对手方交易员！"},
       {[](E* e) { e->DIR->SetItemIndex(-1); }, "请选择买卖方向！"},
-      {[](E* e) { e->BONDID->setEditText(QStringLiteral("019009")); }, "证券代码输入错误,请重新选择！"},
+      {[](E* e) {
+         e->BONDID->setEditText(QStringLiteral("019009"));
+         e->PRICE->SetText("100.5");
+       },
+       "证券代码输入错误,请重新选择！"},
       {[](E* e) { e->QTY->SetText("0"); }, "成交数量必须是在0-10亿之间！"},
       {[](E* e) { e->QTY->SetText("1000000000"); }, "成交数量必须是在0-10亿之间！"},
       {[](E* e) { e->PRICE->SetText("100.1234"); }, "成交价格大于零,并且小数点后最多为3位小数！"},
@@ -633,7 +637,7 @@ TEST_F(Negotiated, DealTicket) {
   EXPECT_TRUE(q.Grid->IsEmpty());
   boxes->Clear();
   q.PrintButton->click();
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
   EXPECT_EQ(ToGbk(log.cells[{10, 3}]), "1.50");  // value 9
   EXPECT_EQ(ToGbk(log.cells[{4, 3}]), "2024年01月03日");
   EXPECT_EQ(log.calls.back(), "Quit");
@@ -646,6 +650,7 @@ TEST_F(Negotiated, DealTicket) {
   ASSERT_EQ(pending.Grid->ShownCount, 1);
   pending.Grid->SelectedRow = pending.Grid->FirstDataRow;
   pending.Grid->OnRowSelect(pending.Grid, 1, pending.Grid->FirstDataRow, pending.Grid->GetCurrentRecord());
+  boxes->Clear();
   pending.PrintButton->click();
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"查询并选择一条成交记录"});
   BaseFolder = base;
