@@ -16,10 +16,26 @@
 //   + "~" the participant's (8 fields, no count header); 1125 bond~dir~qty~price~speed~
 //   method~ a new one, 1127 bond~order~dir~qty~price~speed~method~ a change of an own one,
 //   1126 "bond~order~" an own one withdrawn; "".
+//
+//   Deals (table otodealdetails): 3097 page~rows~participant~bond~from~to~counterparty~status~
+//   (17 fields, paged).
+//   Negotiated-deal quotes (table ppbquotes): "3112" + participant the participant's open ones
+//   (19 fields); 3114 page~rows~type~participant~category~bond~trader~from~to~ (21, paged);
+//   1135 bond~dir~unit~account~price~qty~counterparty trader~agreement~place~speed~mode: the
+//   trader's own account (unit "20002" at place 2), a counterparty trader of another
+//   participant; "OK" and both quotes dealt when the counterparty holds the matching open quote
+//   (same agreement number, security, price and quantity, the other side, naming this
+//   trader), else "" and the quote open; 1136 bond~order withdraws an own open one.
+//   Intention declarations (table bondintentions): "3115" + participant the open ones (16);
+//   3116 as 3114 plus the status "O" or "W" (20, paged); 1137 bond~dir~price~qty~place~speed~
+//   account~unit~anonymous~receivers ("ALL" or three-digit participant IDs back to back);
+//   1138 bond~order withdraws an own open one. Holder accounts (table ppbholders): "3113" +
+//   code + "~" (2 fields; every code for an empty one).
 #include <algorithm>
 #include <cstdlib>
 
 #include "commands.h"
+#include "tables.h"
 #include "exsim.h"
 
 namespace exsim {
@@ -237,6 +253,179 @@ Reply Unintend(Call& c) {
   return removed ? Reply::Text("") : Reply::AppError("1126", "意向不存在");
 }
 
+
+
+// ---- Negotiated-deal quotes, intention declarations, holder accounts.
+
+const char kQuotes[] = "ppbquotes", kIntents[] = "bondintentions";
+const char* const kQuoteListColumns[] = {"DATE",      "TIME",        "REQUESTNO",  "PRODUCTID", "BONDID",
+                                         "VOLUMN",    "PRICE",       "ACCOUNTID",  "FIRMID",    "DIR",
+                                         "OTHERTRADE", "ORDERNO",    "ABSBONDID",  "ABSBONDNAME", "ABSTGPLACE",
+                                         "ABSSPEED",  "ABSPRICE",    "ABSSETTLEDATE", "SETTLEMODE"};
+const char* const kIntentListColumns[] = {"BONDID",   "BONDNAME",    "DIR",        "PRICE",      "VOLUMN",
+                                          "ORDERNO",  "ACCOUNT",     "FIRM",       "ISNICKED",   "RECEIVER",
+                                          "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED",   "ABSPRICE",
+                                          "ABSSETTLEDATE"};
+
+// The participant a list asks for: the session's own, another one only for roles M, S, J.
+AnsiString ListedParticipant(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  if (!t) return "\x01";
+  const AnsiString named = Trim(c.command.substr(4));
+  return MayNameOtherParticipants(t->role) && !named.empty() ? named : t->participant;
+}
+
+Reply OpenRows(Call& c, const char* tableName, const char* const* columns, size_t n) {
+  const AnsiString participant = ListedParticipant(c);
+  std::vector<std::string> records;
+  const Table table = c.server.GetTable(tableName);
+  for (const auto& row : table.rows)
+    if (table.Value(row, "PARTICIPANT") == participant && table.Value(row, "QSTATUS") == "O")
+      records.push_back(Columns(table, row, columns, n));
+  return Reply::Text(Join(records, '^'));
+}
+
+const std::vector<AnsiString>* SecurityOf(Server& server, const AnsiString& code) {
+  for (const auto& sec : server.scenario().securities)
+    if (!sec.empty() && sec[0] == code) return &sec;
+  return nullptr;
+}
+
+AnsiString Item(const std::vector<AnsiString>& security, size_t n) {
+  return n <= security.size() ? security[n - 1] : AnsiString();
+}
+
+AnsiString NextOrder(const Table& t, long long first) {
+  long long next = first;
+  for (const auto& r : t.rows) next = std::max(next, std::atoll(t.Value(r, "ORDERNO").c_str()) + 1);
+  return std::to_string(next);
+}
+
+// The columns a new quote or intention takes from the session, the security and the place.
+void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader& trader,
+            const std::vector<AnsiString>& security, const AnsiString& place, const AnsiString& speed) {
+  const std::pair<const char*, AnsiString> values[] = {
+      {"PARTICIPANT", trader.participant}, {"TRADER_LOCAL", trader.id},
+      {"COMPANY_NAME", NameOf(server, trader.participant)},
+      {"DAY", "20240103"},                 {"DATE", "2024-01-03"},
+      {"TIME", "10:30:00"},                {"BOND_ID", security[0]},
+      {"BONDID", security[0]},             {"BOND_NAME", Item(security, 2)},
+      {"BONDNAME", Item(security, 2)},     {"PRODUCTID", Item(security, 3)},
+      {"ABSBONDID", Item(security, 9)},    {"ABSBONDNAME", Item(security, 10)},
+      {"ABSTGPLACE", place},               {"ABSSPEED", speed},
+      {"ABSPRICE", Item(security, 12)},    {"QSTATUS", "O"},
+      {"STATUS", "1"},
+      {"ABSSETTLEDATE", place == "2" ? (speed == "1" ? "2024-01-04" : "2024-01-03") : ""}};
+  for (const auto& [column, value] : values) Set(t, row, column, value);
+}
+
+bool OwnAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
+  return std::any_of(t.accounts.begin(), t.accounts.end(), [&](const auto& a) {
+    return a.first == account && (unit.empty() || a.second == unit);
+  });
+}
+
+Reply Quote(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (!t || f.size() != 11) return Reply::AppError("1135", "申报数据个数错误");
+  const bool depository = f[8] == "2";
+  if (depository ? f[2] != "20002" || !OwnAccount(*t, f[3], "") : !OwnAccount(*t, f[3], f[2]))
+    return Reply::AppError("1135", "账户或交易单元不可用");
+  const Trader* other = TraderById(c.server, f[6]);
+  if (!other) return Reply::AppError("1135", "对手方交易员不存在");
+  if (other->participant == t->participant) return Reply::AppError("1135", "不能和本方成交");
+  const std::vector<AnsiString>* security = SecurityOf(c.server, f[0]);
+  if (!security) return Reply::AppError("1135", "证券不存在");
+  if (f[1] != "B" && f[1] != "S") return Reply::AppError("1135", "买卖方向错误");
+  bool matched = false;
+  c.server.WithTable(kQuotes, [&](Table* table) {
+    if (!table) return;
+    std::vector<AnsiString> row(table->columns.size());
+    Common(*table, row, c.server, *t, *security, f[8], depository ? AnsiString(f[9]) : AnsiString());
+    const std::pair<const char*, AnsiString> values[] = {
+        {"ORDERNO", NextOrder(*table, 530001)}, {"DIR", f[1]},       {"FIRMID", f[2]},
+        {"ACCOUNTID", f[3]},                    {"PRICE", f[4]},     {"VOLUMN", f[5]},
+        {"OTHERTRADE", f[6]},                   {"TRADER_OTHER", f[6]}, {"REQUESTNO", f[7]},
+        {"PROMISE", f[7]},                      {"SETTLEMODE", f[10]}};
+    for (const auto& [column, value] : values) Set(*table, row, column, value);
+    for (auto& r : table->rows)
+      if (table->Value(r, "QSTATUS") == "O" && table->Value(r, "TRADER_LOCAL") == other->id &&
+          table->Value(r, "OTHERTRADE") == t->id && table->Value(r, "REQUESTNO") == f[7] &&
+          table->Value(r, "BONDID") == f[0] && table->Value(r, "PRICE") == f[4] &&
+          table->Value(r, "VOLUMN") == f[5] && table->Value(r, "DIR") != f[1]) {
+        for (auto* dealt : {&r, &row}) {
+          Set(*table, *dealt, "QSTATUS", "D");
+          Set(*table, *dealt, "STATUS", "3");
+        }
+        matched = true;
+        break;
+      }
+    table->rows.push_back(row);
+  });
+  return Reply::Text(matched ? "OK" : "");
+}
+
+Reply Intent(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (!t || f.size() != 10) return Reply::AppError("1137", "申报数据个数错误");
+  if (!OwnAccount(*t, f[6], f[4] == "2" ? AnsiString() : AnsiString(f[7])))
+    return Reply::AppError("1137", "账户或交易单元不可用");
+  const std::vector<AnsiString>* security = SecurityOf(c.server, f[0]);
+  if (!security) return Reply::AppError("1137", "证券不存在");
+  const AnsiString receivers = f[9];
+  if (receivers != "ALL") {
+    // Three-character participant IDs back to back.
+    if (receivers.empty() || receivers.size() % 3 != 0 ||
+        receivers.find_first_not_of("0123456789") != std::string::npos)
+      return Reply::AppError("1137", "报价范围错误");
+  }
+  c.server.WithTable(kIntents, [&](Table* table) {
+    if (!table) return;
+    std::vector<AnsiString> row(table->columns.size());
+    Common(*table, row, c.server, *t, *security, f[4], f[5]);
+    const std::pair<const char*, AnsiString> values[] = {
+        {"ORDERNO", NextOrder(*table, 540001)}, {"DIR", f[1]},     {"PRICE", f[2]},    {"VOLUMN", f[3]},
+        {"ACCOUNT", f[6]},                      {"FIRM", f[7]},    {"ISNICKED", f[8]}, {"RECEIVER", receivers}};
+    for (const auto& [column, value] : values) Set(*table, row, column, value);
+    table->rows.push_back(row);
+  });
+  return Reply::Text("");
+}
+
+// 1136 and 1138: an own open item withdrawn by security and order number.
+Reply Withdraw(Call& c, const char* code, const char* tableName) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  bool done = false;
+  if (t && f.size() == 2)
+    c.server.WithTable(tableName, [&](Table* table) {
+      if (!table) return;
+      for (auto& r : table->rows)
+        if (table->Value(r, "PARTICIPANT") == t->participant && table->Value(r, "QSTATUS") == "O" &&
+            table->Value(r, "BONDID") == f[0] && table->Value(r, "ORDERNO") == f[1]) {
+          Set(*table, r, "QSTATUS", "W");
+          Set(*table, r, "STATUS", "4");
+          done = true;
+        }
+    });
+  return done ? Reply::Text("") : Reply::AppError(code, "申报不存在");
+}
+
+Reply Holders(Call& c) {
+  const AnsiString rest = c.command.substr(4);
+  if (rest.empty() || rest.back() != '~') return Reply::AppError("3113", "查询条件错误");
+  const AnsiString code = Trim(rest.substr(0, rest.size() - 1));
+  const char* const columns[] = {"BONDID", "HOLDACCOUNT"};
+  std::vector<std::string> records;
+  const Table table = c.server.GetTable("ppbholders");
+  for (const auto& row : table.rows)
+    if (code.empty() || table.Value(row, "BONDID") == code) records.push_back(Columns(table, row, columns, 2));
+  return Reply::Text(Join(records, '^'));
+}
+
+
 }  // namespace
 
 void RegisterBondConnectCommands(Server& server) {
@@ -256,6 +445,51 @@ void RegisterBondConnectCommands(Server& server) {
   server.RegisterCommand("1125", [](Call& c) { return Intend(c, false); }, "QuoteServlet");
   server.RegisterCommand("1127", [](Call& c) { return Intend(c, true); }, "QuoteServlet");
   server.RegisterCommand("1126", Unintend, "QuoteServlet");
+
+  using F = RequestField;
+  const F page{F::Page, ""}, rows{F::Rows, ""}, ignored{F::Ignored, ""};
+  RegisterPagedQuery(server, {"3097", "QueryServlet", "otodealdetails",
+                              {"DEAL_DATE", "NO", "BOND", "DIR", "NUM", "PRICE", "VELOCITY", "METHOD", "STATUS",
+                               "RIVAL", "TRADER", "BACNT", "DACNT", "XDATE", "YJLX", "QJJE", "BONDNAME"},
+                              {page, rows, {F::Participant, "PARTICIPANT"}, {F::Equal, "BOND"},
+                               {F::DateFrom, "DEALDAY"}, {F::DateTo, "DEALDAY"}, {F::Equal, "RIVALID"},
+                               {F::Equal, "STATUS"}},
+                              ""});
+  const std::vector<F> negotiated = {page,
+                                     rows,
+                                     ignored,
+                                     {F::Participant, "PARTICIPANT"},
+                                     ignored,
+                                     {F::Equal, "BOND_ID"},
+                                     {F::Equal, "TRADER_LOCAL"},
+                                     {F::DateFrom, "DAY"},
+                                     {F::DateTo, "DAY"}};
+  RegisterPagedQuery(server, {"3114", "QueryServlet", kQuotes,
+                              {"ORDERNO", "DATE", "BOND_ID", "DIR", "FIRMID", "ACCOUNTID", "PRICE", "VOLUMN",
+                               "COMPANY_NAME", "TRADER_LOCAL", "TRADER_OTHER", "PROMISE", "STATUS", "BOND_NAME",
+                               "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE",
+                               "SETTLEMODE"},
+                              negotiated,
+                              ""});
+  std::vector<F> intentions = negotiated;
+  intentions.push_back({F::Equal, "QSTATUS"});
+  RegisterPagedQuery(server, {"3116", "QueryServlet", kIntents,
+                              {"ORDERNO", "DATE", "BOND_ID", "DIR", "PRICE", "VOLUMN", "COMPANY_NAME", "TRADER_LOCAL",
+                               "STATUS", "ACCOUNT", "FIRM", "ISNICKED", "RECEIVER", "BOND_NAME", "ABSBONDID",
+                               "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"},
+                              intentions,
+                              ""});
+  server.RegisterCommand(
+      "3112", [](Call& c) { return OpenRows(c, kQuotes, kQuoteListColumns, std::size(kQuoteListColumns)); },
+      "QueryServlet");
+  server.RegisterCommand(
+      "3115", [](Call& c) { return OpenRows(c, kIntents, kIntentListColumns, std::size(kIntentListColumns)); },
+      "QueryServlet");
+  server.RegisterCommand("3113", Holders, "QueryServlet");
+  server.RegisterCommand("1135", Quote, "QuoteServlet");
+  server.RegisterCommand("1137", Intent, "QuoteServlet");
+  server.RegisterCommand("1136", [](Call& c) { return Withdraw(c, "1136", kQuotes); }, "QuoteServlet");
+  server.RegisterCommand("1138", [](Call& c) { return Withdraw(c, "1138", kIntents); }, "QuoteServlet");
 }
 
 }  // namespace exsim

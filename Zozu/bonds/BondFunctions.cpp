@@ -27,6 +27,8 @@
 #include "frmStoreForm.h"
 #include "frmTrusteeshipManageForm.h"
 #include "Functions.h"
+#include "NegotiatedLists.h"
+#include "NegotiatedQueries.h"
 #include "Notify.h"
 
 void RegisterBondFunctions(TFunctionTable& table) {
@@ -52,6 +54,17 @@ void RegisterBondFunctions(TFunctionTable& table) {
   RegisterInboxWindow(table, TPairConfirmManage::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TPairConfirmManage(owner)); });
   table.AddWindow(TAppointQueryForm::Key, [] { return new TAppointQueryForm(); });
+  table.AddWindow(TOTOQueryForm::Key, [] { return new TOTOQueryForm(); });
+
+  // Negotiated-deal quotes and intention declarations: the lists, loaded after opening, and
+  // their queries.
+  table.AddWindow("PPBOND", [] { return new TPrivatePlaceBondManage(); }, TPrivatePlaceBondManage::Key,
+                  TFunctionTable::After::RefreshData);
+  table.AddWindow("INTENTQUOTE", [] { return new TIntentionQuoteManage(); }, TIntentionQuoteManage::Key,
+                  TFunctionTable::After::RefreshData);
+  table.AddWindow(TPPBondQuery::Key, [] { return new TPPBondQuery(); });
+  table.AddWindow(TIntentionQuoteQuery::Key, [] { return new TIntentionQuoteQuery(); });
+  table.AddWindow(THoldAccountQuery::Key, [] { return new THoldAccountQuery(); });
 
   // Bondholder declarations: the list windows, loaded after opening.
   const std::pair<const char*, const char*> lists[] = {
