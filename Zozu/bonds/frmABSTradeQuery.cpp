@@ -47,7 +47,8 @@ AnsiString Meta() {
   AnsiString meta = "<Meta>";
   for (const Column& c : kColumns) {
     const AnsiString f = c.field;
-    meta += "<" + f + (c.number ? " Type=\"number\" Align=\"right\"" : " Align=\"center\"") + " Width=\"" +
+    // The trade number keys the rows: two trades of one day are told apart by it.
+    meta += "<" + f + (f == "ABSCJNO" ? " PK=\"ABSCJNO\"" : "") + (c.number ? " Type=\"number\" Align=\"right\"" : " Align=\"center\"") + " Width=\"" +
             std::to_string(c.width) + "\">" + c.title + "</" + f + ">";
   }
   return meta + "</Meta>";

@@ -55,7 +55,7 @@ class AbsQuery : public BondWindowTest, public ::testing::WithParamInterface<Mem
   // n copies of the table's first row (of participant 101), each its own key.
   void Rows(int n) {
     exsim::Table t = sim->GetTable(GetParam().table);
-    std::vector<AnsiString> model = t.rows.at(0);
+    if (model.empty()) model = t.rows.at(0);
     t.rows.clear();
     for (int i = 0; i < n; ++i) {
       t.rows.push_back(model);
@@ -64,6 +64,7 @@ class AbsQuery : public BondWindowTest, public ::testing::WithParamInterface<Mem
     sim->SetTable(GetParam().table, exsim::TableText(t));
   }
   std::unique_ptr<TPagedQueryForm> w;
+  std::vector<AnsiString> model;
 };
 
 // A user outside M, S and J never sees the participant choice and sends the own participant;
@@ -106,7 +107,7 @@ TEST_P(AbsQuery, PagesAndFailedPage) {
     if (n == 0) EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到0条记录");
   }
   ClickButton(w.get(), "BtnNextPage");
-  EXPECT_EQ(LastCmd().substr(0, 7), AnsiString(GetParam().ownRequest).replace(4, 3, "2~3"));
+  EXPECT_EQ(LastCmd(), AnsiString(GetParam().ownRequest).replace(4, 1, "2"));
   EXPECT_EQ(w->Grid->ShownCount, 1);
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第2页/共2页");
   w->Paging->EdPageNumber->SetText("3");
@@ -221,7 +222,7 @@ TEST_F(AbsTrades, PrintsTheSelectedTrade) {
     const char* text;
     int row, column;  // the template cell; 0 for none
   } values[] = {{1, "2024年01月03日", 4, 3},  {2, "50002", 4, 5},          {3, "2024年电力公司债券(第一期)", 0, 0},
-                {4, "122001", 5, 3},        {17, "T+0", 12, 3},          {18, "见款付券", 12, 5},
+                {4, "122001", 5, 3},        {17, "T+0", 11, 5},          {18, "见款付券", 12, 3},
                 {19, "2024年01月03日", 0, 0}, {20, "西湖基金", 14, 3},      {21, "东方证券交易商", 14, 5},
                 {25, "东方证券交易商", 0, 0}, {24, "西湖基金管理&托管户", 0, 0}, {33, "021-50001002", 20, 5}};
   for (const Value& e : values) {
