@@ -55,7 +55,8 @@ Reply SaveWatchList(Call& c) {
   if (!t) return Reply::AppError("E1050", "会话无效");
   const std::vector<std::string> f = Split(c.request.msg, '~');
   std::vector<std::vector<AnsiString>> entries;  // participant, name
-  if (f.size() == 3 && f[1] == "D" && f[2].empty()) {
+  // "trader~D~~": the list emptied.
+  if (f.size() == 4 && f[1] == "D" && f[2].empty() && f[3].empty()) {
     if (f[0] != t->id) return Reply::AppError("E1050", "交易员不符");
   } else {
     if (f.empty() || f.size() % 4 != 0) return Reply::AppError("E1050", "数据个数错误");

@@ -166,7 +166,7 @@ void TDealQueryForm::CheckWindow(const AnsiString&) {
     throw AppException("存在非法字符~，请重新输入");
   }
   if (trimmed == kQueryPrompt && text.size() > 15) throw AppException("账户输入不合法，请重新输入");
-  if (!trimmed.empty() && trimmed != kQueryPrompt && text.size() != 10 && text.size() != 11) {
+  if (!trimmed.empty() && trimmed != kQueryPrompt && trimmed != "全部账户" && text.size() != 10 && text.size() != 11) {
     account->setFocus();
     throw AppException("请输入10或者11位成交账户!");
   }

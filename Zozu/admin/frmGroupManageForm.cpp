@@ -139,13 +139,17 @@ void TGroupManageForm::Refresh() {
       if (f.size() != 2) continue;
       // The record writer escapes a name with markup, which the grid shows as typed.
       mox::XmlString r("<Record />");
+      // NAME before NAMENO: the writer skips a name that the record text already holds.
       r.AddAttribute("NO", std::to_string(k));
-      r.AddAttribute("NAMENO", f[0]);
       r.AddAttribute("NAME", f[1]);
+      r.AddAttribute("NAMENO", f[0]);
       records += r.GetRecord();
     }
+    // The grid raises the selection of its first row when refilled: no group is chosen by it.
+    refilling_ = true;
     GroupGrid->Clear();
     GroupGrid->AppendRecords(records + "</Root>", true);
+    refilling_ = false;
   } catch (const std::exception& e) {
     ShowException(e);
   }
@@ -157,6 +161,7 @@ void TGroupManageForm::Refresh() {
 }
 
 void TGroupManageForm::GroupGridRowSelect(const AnsiString& record) {
+  if (refilling_) return;
   SelectedGroup = record;
   if (!record.empty() && record != "<Record/>") ShowGroup();
 }

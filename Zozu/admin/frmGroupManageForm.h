@@ -33,6 +33,9 @@ class TGroupManageForm : public TbaseForm {
   void ModifyClick();
   void edtDeleteClick();
   void btn_commitClick(QObject* Sender) override;
+
+ private:
+  bool refilling_ = false;
 };
 
 // The member windows: the participant's traders on the left, the members on the right.

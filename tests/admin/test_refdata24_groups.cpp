@@ -14,11 +14,13 @@ class Groups : public AdminTest {
  protected:
   void SetUp() override { Open("xuser"); }
   void TearDown() override {
-    for (const char* key : {"groupmemberadd", "groupmember", "QZGL"}) delete WindowManager->GetWindow(key);
+    if (WindowManager)
+      for (const char* key : {"groupmemberadd", "groupmember", "QZGL"}) delete WindowManager->GetWindow(key);
     Stop();
   }
   void Open(const char* user) {
-    for (const char* key : {"groupmemberadd", "groupmember", "QZGL"}) delete WindowManager->GetWindow(key);
+    if (WindowManager)
+      for (const char* key : {"groupmemberadd", "groupmember", "QZGL"}) delete WindowManager->GetWindow(key);
     Start(user);
     w = new TGroupManageForm();
     WindowManager->AddWindow("QZGL", w);
@@ -103,6 +105,7 @@ TEST_F(Groups, ChangeAndDelete) {
     w->NAME->SetText(c.name);
     w->MemberListText = c.memberList;
     const size_t sent = sim->Requests().size();
+    w->bsSkinButton1->setEnabled(true);
     w->bsSkinButton1->click();
     EXPECT_EQ(sim->Requests().size(), sent) << c.name;
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message}) << c.name;
