@@ -15,6 +15,10 @@
 //        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp).
 //   3078, 3064, 3080 + participant + yyyymmdd: the day statements of custody transfers (9
 //        fields), pledge storage (8) and client pledge storage (9, with DEAL_TYPE).
+//   3132 page~rows~participant~: the bond-custody trades (abstrades, 33 fields) of which the
+//        participant is buyer or seller; 3131 page~rows~account~participant~: the bond-custody
+//        accounts (absaccounts, 7 fields). Roles other than M, S and J get their own
+//        participant's only.
 #include <algorithm>
 
 #include "commands.h"
@@ -176,6 +180,24 @@ void RegisterCustody23Commands(Server& server) {
   std::vector<std::string> clientStore = store;
   clientStore.push_back("DEAL_TYPE");
   RegisterDayStatement(server, "3080", "stmtclientstore", clientStore);
+  RegisterPagedQuery(server, {"3132", kQueryServlet, "abstrades",
+                              {"ABSCJDATE",   "ABSCJNO",         "ABSALLNAME",  "BONDID",       "BONDNAME",
+                               "ABSBONDID",   "ABSBONDNAME",     "ABSNETPRICE", "ABSCJNUMBER",  "ABSDQYIELD",
+                               "ABSFULLPRICE", "ABSINTEREST",    "ABSINTERESTZE", "ABSJYAMOUNT", "ABSQMAMOUNT",
+                               "ABSSETTLEAMOUNT", "ABSSPEED",    "ABSPAYTYPE",  "ABSPAYDATE",   "ABSBSUPNAME",
+                               "ABSBACCOUNT", "ABSBACCOUNTNAME", "ABSBBANK",    "ABSBACCOUNO",  "ABSBTRADE",
+                               "ABSBTELE",    "ABSSSUPNAME",     "ABSSACCOUNT", "ABSSACCOUNTNAME", "ABSSBANK",
+                               "ABSSACCOUNO", "ABSSTRADE",       "ABSSTELE"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Participant, "BCOMPANYID,SCOMPANYID"}}});
+  RegisterPagedQuery(server, {"3131", kQueryServlet, "absaccounts",
+                              {"ABSACCOUNTNO", "ABSACCOUNTNAME", "INVESTORTYPE", "MANAGERNAME", "BANKNAME",
+                               "COMPANYCODE", "COMPANYNAME"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Equal, "ABSACCOUNTNO"},
+                               {RequestField::Participant, "PARTICIPANT"}}});
 }
 
 }  // namespace exsim

@@ -1,18 +1,22 @@
 #include "AdminFunctions.h"
 
 #include "BulletinRequests.h"
+#include "frmBlackListForm.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
 #include "frmBulletinForm.h"
 #include "frmBulletinViewer.h"
+#include "frmDealQueryForm.h"
 #include "Frmaccountmanagenextday.h"
 #include "Frmcompanylimit.h"
 #include "Frmcompanymanage.h"
 #include "Frmcompanyshort.h"
 #include "Frmdbpwmodify.h"
 #include "Frmlimitmanage.h"
+#include "frmFormCurbBankMaintance.h"
 #include "frmFormStandardInterestQuery.h"
 #include "frmFormTraderInfo.h"
+#include "frmGroupManageForm.h"
 #include "frmMain.h"
 #include "frmOnlineUserQueryForm.h"
 #include "Frmreportmanagement.h"
@@ -35,6 +39,11 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("ZQCX", [] { return new TBondDetailQueryForm(); });
   table.AddWindow("ZQCXCP", [] { return new TBondDetailQueryFormCP(); });
   table.AddWindow("XGLV", [] { return new TFormStandardInterestQuery(); });
+  table.AddWindow(TDealQueryForm::Key, [] { return new TDealQueryForm(); });
+  table.AddWindow(TBlackListForm::Key, [] { return new TBlackListForm(); });
+  table.AddWindow(TBlackListPTForm::Key, [] { return new TBlackListPTForm(); });
+  table.AddWindow(TFormCurbBankMaintance::Key, [] { return new TFormCurbBankMaintance(); });
+  table.AddWindow(TGroupManageForm::Key, [] { return new TGroupManageForm(); });
 
   // Trader administration
   table.AddWindow("JYYGL", [] { return static_cast<QWidget*>(new TTraderManageForm()); });

@@ -3,6 +3,7 @@
 #include "Frmclientstorereport.h"
 #include "Frmsettlerreport.h"
 #include "Frmstorereport.h"
+#include "frmABSTradeQuery.h"
 #include "frmAppointManage.h"
 #include "frmAppointQuery.h"
 #include "Frmauctionfuturequery.h"
@@ -23,6 +24,7 @@
 #include "frmPairQuery.h"
 #include "frmCustomerStoreForm.h"
 #include "frmCustomerStoreQueryForm.h"
+#include "frmDepositAccountQuery.h"
 #include "frmSettlerQueryForm.h"
 #include "frmStoreForm.h"
 #include "frmTrusteeshipManageForm.h"
@@ -90,4 +92,6 @@ void RegisterBondFunctions(TFunctionTable& table) {
   table.AddWindow(TSettlerReportForm::Key, [] { return new TSettlerReportForm(); });
   table.AddWindow(TStoreReportForm::Key, [] { return new TStoreReportForm(); });
   table.AddWindow(TClientStoreReportForm::Key, [] { return new TClientStoreReportForm(); });
+  table.AddWindow(TABSTradeQuery::Key, [] { return new TABSTradeQuery(); });
+  table.AddWindow(TDepositAccountQuery::Key, [] { return new TDepositAccountQuery(); });
 }

@@ -21,6 +21,7 @@
 #include "window_sim.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
+#include "frmDealQueryForm.h"
 #include "frmFormStandardInterestQuery.h"
 #include "tables.h"
 #include "menu_windows.h"
@@ -270,6 +271,7 @@ TEST_F(RefDataFromMenu, EachCodeOpensItsWindowOnce) {
       {"ZQCX", [](QWidget* w) { return qobject_cast<TBondDetailQueryForm*>(w) && !qobject_cast<TBondDetailQueryFormCP*>(w); }},
       {"ZQCXCP", [](QWidget* w) { return qobject_cast<TBondDetailQueryFormCP*>(w) != nullptr; }},
       {"XGLV", [](QWidget* w) { return qobject_cast<TFormStandardInterestQuery*>(w) != nullptr; }},
+      {"CJCX", [](QWidget* w) { return qobject_cast<TDealQueryForm*>(w) != nullptr; }},
                           },
                           [this](const std::function<bool()>& done) { return Until(done); });
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

@@ -21,7 +21,9 @@
 #include "Frmclientstorereport.h"
 #include "Frmsettlerreport.h"
 #include "Frmstorereport.h"
+#include "frmABSTradeQuery.h"
 #include "frmCustomerStoreForm.h"
+#include "frmDepositAccountQuery.h"
 #include "frmCustomerStoreQueryForm.h"
 #include "frmSettlerQueryForm.h"
 #include "frmStoreForm.h"
@@ -185,6 +187,8 @@ TEST_F(CustodyFromMenu, EachCodeOpensItsWindowOnce) {
       {"ZTGMXB", [](QWidget* w) { return qobject_cast<TSettlerReportForm*>(w) != nullptr; }},
       {"ZYQCRKMXB", [](QWidget* w) { return qobject_cast<TStoreReportForm*>(w) != nullptr; }},
       {"KHZYQCRKMXB", [](QWidget* w) { return qobject_cast<TClientStoreReportForm*>(w) != nullptr; }},
+      {"TRADEMXPRINT", [](QWidget* w) { return qobject_cast<TABSTradeQuery*>(w) != nullptr; }},
+      {"DEPOSITQUERY", [](QWidget* w) { return qobject_cast<TDepositAccountQuery*>(w) != nullptr; }},
                           },
                           [this](const std::function<bool()>& done) { return Until(done); });
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
