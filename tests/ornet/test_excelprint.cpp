@@ -155,7 +155,7 @@ TEST_F(ExcelPrintTest, ChecksAndNamesDecideWhetherTheProgramStarts) {
   } cases[] = {
       {"", "cds.xls", 74, 0, {AnsiString("报表模板文件不存在,无法打开！") + "|错误"}},
       {"cds.xls", "cds.xls", 0, 0, {AnsiString("数据为空，不能打印！") + "|错误"}},
-      {"cdx.xls", "cdx.xls", 10, 0, {}},
+      {"other.xls", "other.xls", 10, 0, {}},
       {"CDS.XLS", "CDS.XLS", 74, 0, {}},
       {" cds.xls ", " cds.xls ", 74, 1, {AnsiString("打印完成!") + "|提示"}},
   };
