@@ -1,6 +1,12 @@
 #include "AdminFunctions.h"
 
 #include "BulletinRequests.h"
+#include "ChatArea.h"
+#include "ChatManager.h"
+#include "KitCommon.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+#include "gbk.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
 #include "frmBulletinForm.h"
@@ -26,7 +32,15 @@
 #include "IniFile.h"
 #include "TraderInfo.h"
 
+namespace {
+// The one chat manager of a session: made while the initial data is loaded, freed at exit.
+TChatManager* Chat = nullptr;
+}  // namespace
+
 void RegisterAdminFunctions(TFunctionTable& table) {
+  // The trading-status text that the windows of every folder check.
+  TradingStatusSource() = [] { return MainForm && MainForm->tradestatus ? ToGbk(MainForm->tradestatus->text()) : AnsiString(); };
+
   // The two information windows every grid's "证券信息" and "交易员信息" open.
   RegisterSecurityInfoWindow(CreateZQXXForm, &TZQXXForm::SetBondInfo);
   RegisterTraderInfoWindow(CreateTraderInfoForm, &TFormTraderInfo::SetTraderInfo);
@@ -59,6 +73,29 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow("YJBGGL", CreateReportManagementForm, "YJBGGL");
   TMainForm::PushRoutes()["OnBulletinMsg"] = [](const AnsiString& text) {
     if (BulletinForm != nullptr) BulletinForm->UpdateBulletins(text);
+  };
+
+  // Chat: the resident chat area, the manager at the shell's call points and its pushes.
+  table.AddResidentWindow("TChatArea", [](QWidget* owner) { return new TChatArea(owner); }, {}, true);
+  table.AddResident("QT", "TChatArea", true);
+  TMainForm::ChatCallPoints()["ChatManagerMade"] = [] {
+    delete Chat;
+    Chat = new TChatManager();
+    Chat->PullOf = [] { return MainForm ? MainForm->pullThread : nullptr; };
+  };
+  TMainForm::ChatCallPoints()["ChatRegions"] = [] {
+    if (ChatArea && Chat && MainForm) ChatArea->InitRegions(GetNthField(MainForm->initReply, "|", 18), Chat);
+  };
+  TMainForm::ChatCallPoints()["ChatManagerFreed"] = [] {
+    if (ChatArea) ChatArea->Manager = nullptr;
+    delete Chat;
+    Chat = nullptr;
+  };
+  TMainForm::PushNodeRoutes()["OnChatMsg"] = [](void* node) {
+    if (Chat && node) Chat->OnChatMsg(*static_cast<XmlNode*>(node));
+  };
+  TMainForm::PushNodeRoutes()["OnP2PMsg"] = [](void* node) {
+    if (Chat && node) Chat->OnP2PMsg(*static_cast<XmlNode*>(node));
   };
   Attachments().readFolder = [] { return TIniFile(BaseFolder + "/Config.ini").ReadString("FILE", "PATH", ""); };
   Attachments().writeFolder = [](const AnsiString& folder) {

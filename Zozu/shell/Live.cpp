@@ -95,6 +95,16 @@ std::map<AnsiString, std::function<void(const AnsiString&)>>& TMainForm::PushRou
   return routes;
 }
 
+std::map<AnsiString, std::function<void()>>& TMainForm::ChatCallPoints() {
+  static std::map<AnsiString, std::function<void()>> points;
+  return points;
+}
+
+void TMainForm::RunChatCallPoint(const char* name) {
+  auto it = ChatCallPoints().find(name);
+  if (it != ChatCallPoints().end() && it->second) it->second();
+}
+
 std::map<AnsiString, std::function<void(void*)>>& TMainForm::PushNodeRoutes() {
   static std::map<AnsiString, std::function<void(void*)>> routes;
   return routes;
