@@ -3,7 +3,8 @@
 #include "BulletinRequests.h"
 #include "ChatArea.h"
 #include "ChatManager.h"
-#include "KitCommon.h"
+#include "ChatCallPoints.h"
+#include "TradingState.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "gbk.h"
@@ -78,15 +79,15 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   // Chat: the resident chat area, the manager at the shell's call points and its pushes.
   table.AddResidentWindow("TChatArea", [](QWidget* owner) { return new TChatArea(owner); }, {}, true);
   table.AddResident("QT", "TChatArea", true);
-  TMainForm::ChatCallPoints()["ChatManagerMade"] = [] {
+  ChatCallPoints()["ChatManagerMade"] = [] {
     delete Chat;
     Chat = new TChatManager();
     Chat->PullOf = [] { return MainForm ? MainForm->pullThread : nullptr; };
   };
-  TMainForm::ChatCallPoints()["ChatRegions"] = [] {
+  ChatCallPoints()["ChatRegions"] = [] {
     if (ChatArea && Chat && MainForm) ChatArea->InitRegions(GetNthField(MainForm->initReply, "|", 18), Chat);
   };
-  TMainForm::ChatCallPoints()["ChatManagerFreed"] = [] {
+  ChatCallPoints()["ChatManagerFreed"] = [] {
     if (ChatArea) ChatArea->Manager = nullptr;
     delete Chat;
     Chat = nullptr;

@@ -21,7 +21,7 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
-#include "KitCommon.h"
+#include "TradingState.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "OpenWindow.h"
@@ -569,7 +569,7 @@ AnsiString TP2PForm::ConversationRtf() const {
 }
 
 void TP2PForm::Btn_Save1Click() {
-  const AnsiString path = ChooseSavePath() ? ChooseSavePath()(this, BaseFolder) : AnsiString();
+  const AnsiString path = ChooseSavePath() ? ChooseSavePath()(this, DataFolder) : AnsiString();
   if (path.empty()) return;
   QFile f(FromGbk(path));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw AppException("保存文件失败");

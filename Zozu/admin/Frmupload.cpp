@@ -7,7 +7,7 @@
 #include "BulletinRequests.h"
 #include "Controls.h"
 #include "HttpParameter.h"
-#include "KitCommon.h"
+#include "TradingState.h"
 #include "Messages.h"
 #include "gbk.h"
 

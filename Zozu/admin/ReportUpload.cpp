@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <stdexcept>
 #include <QMetaObject>
 
 #include "Base64.h"

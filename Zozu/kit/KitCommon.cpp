@@ -8,7 +8,6 @@
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
-#include "Messages.h"
 #include "Numbers.h"
 #include "XmlString.h"
 #include "gbk.h"
@@ -96,20 +95,4 @@ bool IsSafeDateText(const AnsiString& text) {
   QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
   if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
   return d.isValid() && (t.size() == 8 || t.size() == 10);
-}
-
-std::function<AnsiString()>& TradingStatusSource() {
-  static std::function<AnsiString()> source;
-  return source;
-}
-
-AnsiString TradingStatusText() { return TradingStatusSource() ? TradingStatusSource()() : AnsiString(); }
-
-bool CheckTradingOpen() {
-  const AnsiString s = TradingStatusText();
-  if (s == "系统已开盘" || s == "开市") return true;
-  if (s == "暂停交易") ShowInfo("系统已暂停交易!");
-  else if (s == "系统已收盘" || s == "闭市") ShowInfo("系统已收盘!");
-  else ShowInfo("系统未开盘!");
-  return false;
 }

@@ -4,7 +4,6 @@
 
 #include <QDate>
 
-#include <functional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -53,11 +52,3 @@ AnsiString GetParticipantIdOfUser();
 // 1 to 20) or a date (yyyymmdd or yyyy-mm-dd, a real day). Anything else is refused.
 bool IsSafeParticipantId(const AnsiString& text);
 bool IsSafeDateText(const AnsiString& text);
-
-// The text of the main window's trading-status label; set by the shell's side at start-up,
-// empty until then.
-std::function<AnsiString()>& TradingStatusSource();
-AnsiString TradingStatusText();
-// True while trading is open; otherwise false after the warning box that says why: "系统已暂停
-// 交易!" while paused, "系统已收盘!" once closed, "系统未开盘!" before the opening.
-bool CheckTradingOpen();

@@ -27,6 +27,7 @@
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "frmMain.h"
+#include "ChatCallPoints.h"
 #include "gbk.h"
 #include "ServletPaths.h"
 
@@ -95,12 +96,12 @@ std::map<AnsiString, std::function<void(const AnsiString&)>>& TMainForm::PushRou
   return routes;
 }
 
-std::map<AnsiString, std::function<void()>>& TMainForm::ChatCallPoints() {
+std::map<AnsiString, std::function<void()>>& ChatCallPoints() {
   static std::map<AnsiString, std::function<void()>> points;
   return points;
 }
 
-void TMainForm::RunChatCallPoint(const char* name) {
+void RunChatCallPoint(const char* name) {
   auto it = ChatCallPoints().find(name);
   if (it != ChatCallPoints().end() && it->second) it->second();
 }

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "ChatCallPoints.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>

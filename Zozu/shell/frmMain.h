@@ -146,11 +146,6 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   // bulletin window takes each bulletin push under PushRoutes()["OnBulletinMsg"].
   static std::function<QWidget*()>& PendingQuoteWindowCreator();
   static std::map<AnsiString, std::function<void(void*)>>& PushNodeRoutes();
-  // The chat side's steps at its call points: "ChatManagerMade" (while the initial data is
-  // loaded), "ChatRegions" (the chat area takes part 18 and the manager) and "ChatManagerFreed"
-  // (the exit routine).
-  static std::map<AnsiString, std::function<void()>>& ChatCallPoints();
-  void RunChatCallPoint(const char* name);
 
   // ---- Tool bar, skins, application hooks and the default layout.
   QWidget* TePanel1 = nullptr;  // the client panel under the tool bar
