@@ -61,8 +61,8 @@ bool CheckMessage(QWidget* owner, TbsSkinMemo* input, bool emptyClears) {
   return true;
 }
 
-// Enter sends (the line break it leaves is wiped by the queued clearing), Ctrl+Enter breaks
-// the line.
+// Enter sends and is kept from the input (a refused message, selected, is not overwritten by
+// the line break); Ctrl+Enter breaks the line.
 bool EnterKey(QEvent* event, TbsSkinMemo* input, const std::function<void()>& send) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* k = static_cast<QKeyEvent*>(event);
@@ -72,7 +72,7 @@ bool EnterKey(QEvent* event, TbsSkinMemo* input, const std::function<void()>& se
     return true;
   }
   send();
-  return false;
+  return true;
 }
 
 void SendP2P(const AnsiString& receiver, const AnsiString& type, const AnsiString& msg) {

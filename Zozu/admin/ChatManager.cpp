@@ -329,9 +329,15 @@ void TChatManager::UpdateRoomMembers(const XmlNode& chat) {
 
 void TChatManager::UpdateRoomList(const XmlNode& chat) {
   if (!FRoomList) return;
+  // The selected room survives the refresh (emptying the list would clear it).
+  const AnsiString keep = FSelectedRoomId;
   FRoomList->clear();
+  FSelectedRoomId = keep;
   XmlNodeList parts = chat.ChildElements("ROOM");
-  if (parts.empty()) return;
+  if (parts.empty()) {
+    FSelectedRoomId = keep;
+    return;
+  }
   auto* adding = WindowManager ? qobject_cast<TADDROOMForm*>(WindowManager->GetWindow("ADDROOMForm")) : nullptr;
   for (const XmlNode& r : parts.front().ChildElements()) {
     auto attr = [&](const char* n) { return r.HasAttribute(n) ? r.GetAttribute(n) : AnsiString("0"); };
@@ -349,8 +355,7 @@ void TChatManager::UpdateRoomList(const XmlNode& chat) {
     item->setText(kRoomRegion, FromGbk(attr("REGION_NAME")));
     item->setText(kRoomMax, FromGbk(attr("MAX")));
   }
-  if (!FSelectedRoomId.empty()) {
-    const AnsiString keep = FSelectedRoomId;
+  if (!keep.empty()) {
     for (int i = 0; i < FRoomList->topLevelItemCount(); ++i)
       if (Sub(FRoomList->topLevelItem(i), kRoomId) == keep) {
         FRoomList->setCurrentItem(FRoomList->topLevelItem(i));

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 #include "ChatArea.h"
 #include "ChatForms.h"
 #include "ChatManager.h"
@@ -27,7 +29,10 @@ class ChatPeer {
     const std::string encoded = exsim::EncodeMsg(msg.empty() ? user : msg);
     fields.emplace_back("msg", encoded);
     fields.emplace_back("sid", sid);
+    fields.emplace_back("request_id", "4242");
+    fields.emplace_back("_dessort", "0");
     fields.emplace_back("_md5data", exsim::RequestDigest(encoded));
+    fields.emplace_back("_uid", "");
     auto r = client_.Post(("/" + path).c_str(), exsim::BuildForm(fields), "application/x-www-form-urlencoded");
     if (!r) return "<no reply>";
     return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("<bad reply>");
@@ -120,7 +125,10 @@ class ChatTest : public AdminTest {
   static void Settle(int ms = 0) {
     QElapsedTimer t;
     t.start();
-    do QApplication::processEvents(); while (t.elapsed() < ms);
+    do {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (t.elapsed() < ms);
   }
   QTreeWidgetItem* Room(const char* name) {
     for (int i = 0; i < area->lv_room->topLevelItemCount(); ++i)

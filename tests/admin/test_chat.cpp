@@ -1,11 +1,16 @@
 // The chat rooms through their windows with two traders logged in: the window's user and a
 // peer who posts as his own terminal; both meet in the simulator.
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "chat_fixture.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -87,7 +92,7 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
     if (c.refusal) {
       EXPECT_EQ(Texts(), std::vector<AnsiString>{c.refusal});
       EXPECT_EQ(sim->Requests().size(), sent);
-      EXPECT_FALSE(w->Memo_text->Text().empty());
+      EXPECT_EQ(w->Memo_text->Text(), c.input);  // kept whole, also after the key
       continue;
     }
     const exsim::Request r = LastTo("SendMsg");
@@ -246,7 +251,7 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   Feed("<Root><CHAT><MSG><R SENDER=\"quser\" RECEIVER=\"A\" CONTENT=\"坏\" SEND_TIME=\"20240103093000\" I=\"x\"/>"
        "<R SENDER=\"quser\" RECEIVER=\"A\" CONTENT=\"好\" SEND_TIME=\"20240103093001\" I=\"7\"/></MSG></CHAT>"
        "<P2PMSG><R SENDER=\"xuser\" RECEIVER=\"zuser\" CONTENT=\"某证券|报价可谈\" SEND_TIME=\"20240103093002\" "
-       "MSG_TYPE=\"0\" CHAT_NO=\"5\"/></P2PMSG></Root>");
+       "MSG_TYPE=\"0\" CHAT_NO=\"0\"/></P2PMSG></Root>");
   EXPECT_NE(Conversation(RoomWindow()->pRich).find("quser对所有人说(09:30:01)："), AnsiString::npos);
   EXPECT_EQ(Conversation(RoomWindow()->pRich).find("坏"), AnsiString::npos);
   EXPECT_EQ(pull.State().chatMsgNo, 8);
@@ -325,6 +330,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     bool refused;
   } maxima[] = {{"1", true}, {"0", true}, {"x5", true}, {"5x", true}, {"", true}};
   QPointer<TADDROOMForm> add = new TADDROOMForm();
+  WindowManager->AddWindow("ADDROOMForm", add);
   add->show();
   add->Edt_RoomName->SetText(" 新洽谈室 ");
   for (const Max& m : maxima) {

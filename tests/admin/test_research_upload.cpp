@@ -12,6 +12,7 @@
 #include "Frmreportmanagement.h"
 #include "Frmreportmodify.h"
 #include "Frmupload.h"
+#include "TextFields.h"
 #include "TradingState.h"
 #include "OpenWindow.h"
 #include "admin_fixture.h"
@@ -144,7 +145,7 @@ TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
   QApplication::processEvents();
   ASSERT_GT(sim->Requests().size(), sent);
   EXPECT_EQ(LastCmd(), "3038C102");
-  reports.SelectKey("5");
+  reports.SelectKey("10");  // one above the highest No
   EXPECT_EQ(GetRootAttribute(reports.SelectedRecord(), "TITLE", ""), "年度报告");
 }
 
