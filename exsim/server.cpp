@@ -469,11 +469,10 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   for (const Command& c : commands) {
     if (command.rfind(c.prefix, 0) != 0) continue;
     if (!c.path.empty() && path.find(c.path) == std::string::npos) continue;
-    // A handler bound to the path beats one for every path; then the longer prefix.
-    if (best && best->path.empty() != c.path.empty()) {
-      if (c.path.empty()) continue;
+    // A servlet served whole (an empty prefix bound to its path) takes all its requests.
+    if (c.prefix.empty() && !c.path.empty()) {
       best = &c;
-      continue;
+      break;
     }
     if (!best || c.prefix.size() >= best->prefix.size()) best = &c;  // the later of equals
   }

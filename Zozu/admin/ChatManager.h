@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <map>
@@ -49,9 +52,10 @@ class TChatManager : public QObject {
 
   AnsiString FRequestRoomName;
   std::map<AnsiString, AnsiString> FAdmissions;
-  QTreeWidget* FRegionList = nullptr;
-  QTreeWidget* FRoomList = nullptr;
-  QTimer* FRequestTimer = nullptr;
+  // The chat area's controls; the area may go before the manager.
+  QPointer<QTreeWidget> FRegionList;
+  QPointer<QTreeWidget> FRoomList;
+  QPointer<QTimer> FRequestTimer;
   bool FRequestPending = false;
   bool FIsInvitation = false;
   AnsiString FInvitee;

@@ -80,7 +80,7 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   } cases[] = {{"  " + AnsiString(400, 'a') + " ", nullptr},
                {AnsiString(401, 'a'), "不能超过400个字符！"},
                {[] { AnsiString s; for (int i = 0; i < 201; ++i) s += "债"; return s; }(), "不能超过400个字符！"},
-               {"   \n", "不能发送空信息！"}};
+               {"   \r\n", "不能发送空信息！"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 10));
     (*boxes)->Clear();
@@ -107,7 +107,7 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   const size_t sent = sim->Requests().size();
   QTest::keyClick(w->Memo_text, Qt::Key_Return, Qt::ControlModifier);
   Settle();
-  EXPECT_EQ(w->Memo_text->Text(), "a\n");
+  EXPECT_EQ(w->Memo_text->Text(), "a\r\n");
   EXPECT_EQ(sim->Requests().size(), sent);
   // The creator leaves; then the user closes the window and leaves too.
   x.Leave("1");
@@ -136,10 +136,10 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   TCHATForm* w = RoomWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->bsbtn_Invitation->isVisible());
-  // nuser is let in by the owner and joins.
-  ChatPeer n(*sim, "nuser");
-  self->Send("nuser", "1", "2~XAB债券洽谈|");
-  n.Enter("4");
+  // quser is let in by the owner and joins.
+  ChatPeer member(*sim, "quser");
+  self->Send("quser", "1", "2~XAB债券洽谈|");
+  member.Enter("4");
   Feed();
   auto* inv = qobject_cast<TFormInvitation*>(CreateFormInvitation());
   inv->RoomName = w->RoomName;
@@ -163,7 +163,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
     EXPECT_NE(inv->qryTable->GetCell(1, r), "wuser");
   EXPECT_EQ(invite("zuser", "满员测试室"), "不能邀请自己进入房间！");
   EXPECT_EQ(invite("xuser", "满员测试室"), "该房间已满!");
-  EXPECT_EQ(invite("nuser", "XAB债券洽谈"), "该用户已在房间中！");
+  EXPECT_EQ(invite("quser", "XAB债券洽谈"), "该用户已在房间中！");
   EXPECT_EQ(invite("xuser", "XAB债券洽谈"), "");
   auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
   ASSERT_NE(sq, nullptr);
@@ -173,8 +173,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   ChatPeer x(*sim, "xuser");
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>4~XAB债券洽谈|"}));
   // An answer from somebody else is ignored; the invitee's acceptance ends the invitation.
-  ChatPeer q(*sim, "quser");
-  q.Send("zuser", "1", "6~quser|");
+  member.Send("zuser", "1", "6~quser|");
   Feed();
   EXPECT_TRUE(manager->FRequestPending);
   EXPECT_EQ(x.Enter("4").rfind("!!!", 0), AnsiString::npos);  // invited, so admitted
@@ -185,12 +184,12 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   EXPECT_EQ(Lines(w->Memo).back(), "xuser进来了！");
   // An invitation nobody answers runs out (a short timer here).
   area->Timer1->setInterval(20);
-  invite("quser", "XAB债券洽谈");
+  invite("q1user", "XAB债券洽谈");
   sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
   ASSERT_NE(sq, nullptr);
   sq->TeEffectButton1->click();
   Settle(150);
-  EXPECT_EQ(Texts().back(), "向用户[quser]的邀请超时！");
+  EXPECT_EQ(Texts().back(), "向用户[q1user]的邀请超时！");
   EXPECT_FALSE(manager->FRequestPending);
   delete inv;
 }
