@@ -92,12 +92,16 @@ void RegisterAdminFunctions(TFunctionTable& table) {
     delete Chat;
     Chat = nullptr;
   };
-  TMainForm::PushNodeRoutes()["OnChatMsg"] = [](void* node) {
-    if (Chat && node) Chat->OnChatMsg(*static_cast<XmlNode*>(node));
-  };
-  TMainForm::PushNodeRoutes()["OnP2PMsg"] = [](void* node) {
-    if (Chat && node) Chat->OnP2PMsg(*static_cast<XmlNode*>(node));
-  };
+  // A route put in place before (a test's) is kept.
+  auto& routes = TMainForm::PushNodeRoutes();
+  if (!routes["OnChatMsg"])
+    routes["OnChatMsg"] = [](void* node) {
+      if (Chat && node) Chat->OnChatMsg(*static_cast<XmlNode*>(node));
+    };
+  if (!routes["OnP2PMsg"])
+    routes["OnP2PMsg"] = [](void* node) {
+      if (Chat && node) Chat->OnP2PMsg(*static_cast<XmlNode*>(node));
+    };
   Attachments().readFolder = [] { return TIniFile(BaseFolder + "/Config.ini").ReadString("FILE", "PATH", ""); };
   Attachments().writeFolder = [](const AnsiString& folder) {
     TIniFile ini(BaseFolder + "/Config.ini");
