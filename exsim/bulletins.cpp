@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <algorithm>
 
 #include "commands.h"
 #include "internal.h"
@@ -190,6 +192,117 @@ Reply ApproveReport(Call& call) {
 void RegisterResearchReportCommands(Server& server) {
   server.RegisterCommand("3038", ReportList);
   server.RegisterCommand("4017", ApproveReport);
+}
+
+}  // namespace exsim
+
+// The research report uploads: BulletinPubServlet (eleven fields) and BulletinModifyServlet (the
+// bulletin number, then the eleven), each with "filename"+n (Base64 of the GBK name) and
+// "attachment"+n (the client's compressed form in Base64) for the report's files; 4015 removes
+// an attachment of a report at once.
+namespace exsim {
+namespace {
+
+constexpr size_t kFileLimit = 5242880, kTotalLimit = 10485760;
+
+struct Upload {
+  std::vector<AnsiString> fields;
+  std::vector<std::pair<AnsiString, size_t>> files;  // name, size
+};
+
+// The report text and its files, or the refusal.
+std::optional<Reply> ReadUpload(Call& call, size_t leading, Upload& out) {
+  out.fields = Split(call.request.msg, '~');
+  if (out.fields.size() != leading + 11) return Reply::AppError("E", "研究报告格式错误");
+  const AnsiString& count = out.fields[leading + 10];
+  if (count.empty() || count.find_first_not_of("0123456789") != AnsiString::npos)
+    return Reply::AppError("E", "附件数错误");
+  const Trader* t = call.session ? call.session->trader : nullptr;
+  if (!t || Trim(out.fields[leading]) != t->id) return Reply::AppError("E", "交易员代码错误");
+  if (Trim(out.fields[leading + 2]).empty()) return Reply::AppError("E", "标题不能为空");
+  size_t total = 0;
+  for (int n = 0; n < std::atoi(count.c_str()); ++n) {
+    const std::string* name = call.request.Field("filename" + std::to_string(n));
+    const std::string* data = call.request.Field("attachment" + std::to_string(n));
+    if (!name || !data) return Reply::AppError("E", "附件缺失");
+    auto decodedName = Base64Decode(*name);
+    auto packed = Base64Decode(*data);
+    if (!decodedName || !packed) return Reply::AppError("E", "附件编码错误");
+    UnzipResult bytes = Unzip(*packed);
+    if (bytes.code != 0) return Reply::AppError("E", "附件编码错误");
+    total += bytes.data.size();
+    if (bytes.data.size() >= kFileLimit || total >= kTotalLimit) return Reply::AppError("E", "附件过大");
+    out.files.emplace_back(*decodedName, bytes.data.size());
+  }
+  if (call.request.Field("filename" + count)) return Reply::AppError("E", "附件数不符");
+  return std::nullopt;
+}
+
+Reply Publish(Call& call) {
+  Upload u;
+  if (auto refused = ReadUpload(call, 0, u)) return *refused;
+  const Trader* t = call.session->trader;
+  int next = 0;
+  call.server.WithTable("reports", [&](Table* table) {
+    if (!table) return;
+    for (const auto& row : table->rows) next = std::max(next, std::atoi(table->Value(row, "No").c_str()));
+    ++next;
+    std::vector<AnsiString> row(table->columns.size());
+    auto set = [&](const char* c, const AnsiString& v) {
+      if (int i = table->Column(c); i >= 0) row[i] = v;
+    };
+    set("TYPE", "C");
+    set("TITLE", Trim(u.fields[2]));
+    set("STATE", "N");
+    set("AUTHOR", u.fields[3]);
+    set("FIRM", t->participant);
+    set("TIME", ClockNow14().substr(0, 4) + "-" + ClockNow14().substr(4, 2) + "-" + ClockNow14().substr(6, 2) + " " +
+                    ClockNow14().substr(8, 2) + ":" + ClockNow14().substr(10, 2) + ":" + ClockNow14().substr(12, 2));
+    set("SENDER", t->id);
+    set("No", std::to_string(next));
+    table->rows.push_back(row);
+  });
+  return Reply::Text("0");
+}
+
+Reply ModifyReport(Call& call) {
+  Upload u;
+  if (auto refused = ReadUpload(call, 1, u)) return *refused;
+  const AnsiString& no = u.fields[0];
+  if (no.empty() || no.find_first_not_of("0123456789") != AnsiString::npos)
+    return Reply::AppError("E", "研究报告编号错误");
+  bool found = false;
+  call.server.WithTable("reports", [&](Table* table) {
+    if (!table) return;
+    for (auto& row : table->rows)
+      if (table->Value(row, "No") == std::to_string(std::atol(no.c_str()) + 1)) {
+        found = true;
+        if (int i = table->Column("TITLE"); i >= 0) row[i] = Trim(u.fields[3]);
+      }
+  });
+  return found ? Reply::Text("0") : Reply::AppError("E", "研究报告不存在");
+}
+
+// "4015<no>~<trader ID>~<index>~".
+Reply RemoveReportAttachment(Call& call) {
+  auto items = Split(call.command.substr(4), '~');
+  const Trader* t = call.session ? call.session->trader : nullptr;
+  if (items.size() < 3 || !t || items[1] != t->id) return Reply::AppError("E", "交易员代码错误");
+  for (const AnsiString& n : {items[0], items[2]})
+    if (n.empty() || n.find_first_not_of("0123456789") != AnsiString::npos)
+      return Reply::AppError("E", "附件编号错误");
+  const Bulletin* b = call.server.scenario().FindBulletin(std::atoi(items[0].c_str()));
+  if (!b || static_cast<size_t>(std::atoi(items[2].c_str())) >= b->attachments.size())
+    return Reply::AppError("E", "附件不存在");
+  return Reply::Text("0");
+}
+
+}  // namespace
+
+void RegisterReportUploadCommands(Server& server) {
+  server.RegisterCommand("", Publish, "BulletinPubServlet");
+  server.RegisterCommand("", ModifyReport, "BulletinModifyServlet");
+  server.RegisterCommand("4015", RemoveReportAttachment);
 }
 
 }  // namespace exsim

@@ -112,6 +112,8 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterBulletinCommands(server);
   RegisterBulletinHistoryCommands(server);
   RegisterResearchReportCommands(server);
+  RegisterReportUploadCommands(server);
+  RegisterChatCommands(server);
 }
 
 }  // namespace exsim

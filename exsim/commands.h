@@ -27,6 +27,8 @@ void RegisterBulletinHistoryCommands(Server& server);
 // bulletins.cpp: research reports from the table reports: 3038 (a participant's list), 4017
 // (approval by role S or M: the state becomes "P").
 void RegisterResearchReportCommands(Server& server);
+void RegisterReportUploadCommands(Server& server);
+void RegisterChatCommands(Server& server);
 
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
 // curbtrades (3005).

@@ -173,6 +173,9 @@ class Server {
   void QueuePushReply(const AnsiString& text);
   // The chat document of the next poll's right part.
   void QueueChatXml(const AnsiString& xml);
+  // The chat document of a poll when none is queued: called with the polling session (its
+  // pp, rp and cm as the poll set them); an empty text adds nothing.
+  void SetChatSource(std::function<AnsiString(const Session&)> source);
   // Push schedule: change a source's interval (0 stops it); clock interval likewise.
   void SetPushInterval(int channel, int intervalMs);
   void SetClockInterval(int intervalMs);

@@ -174,6 +174,7 @@ struct Server::Impl {
   long long channelNumber[kChannels] = {};
   std::deque<AnsiString> scriptedReplies;
   std::deque<AnsiString> chatXml;
+  std::function<AnsiString(const Session&)> chatSource;
   struct Source {
     int channel;
     int intervalMs;
@@ -468,6 +469,11 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   for (const Command& c : commands) {
     if (command.rfind(c.prefix, 0) != 0) continue;
     if (!c.path.empty() && path.find(c.path) == std::string::npos) continue;
+    // A servlet served whole (an empty prefix bound to its path) takes all its requests.
+    if (c.prefix.empty() && !c.path.empty()) {
+      best = &c;
+      break;
+    }
     if (!best || c.prefix.size() >= best->prefix.size()) best = &c;  // the later of equals
   }
   if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
@@ -638,6 +644,8 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
   if (!chatXml.empty()) {
     chat = chatXml.front();
     chatXml.pop_front();
+  } else if (chatSource) {
+    chat = chatSource(s);
   }
   if (!any && chat.empty()) return Reply::Text("0");
   return Reply::Text(Join(items, '|') + "#" + chat);
@@ -830,6 +838,11 @@ void Server::Push(int channel, const AnsiString& payload, const AnsiString& user
 void Server::QueuePushReply(const AnsiString& text) {
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->scriptedReplies.push_back(text);
+}
+
+void Server::SetChatSource(std::function<AnsiString(const Session&)> source) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->chatSource = std::move(source);
 }
 
 void Server::QueueChatXml(const AnsiString& xml) {

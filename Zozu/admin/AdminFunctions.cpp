@@ -2,6 +2,13 @@
 
 #include "BulletinRequests.h"
 #include "frmBlackListForm.h"
+#include "ChatArea.h"
+#include "ChatManager.h"
+#include "ChatCallPoints.h"
+#include "TradingState.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+#include "gbk.h"
 #include "frmBondDetailQueryForm.h"
 #include "frmBondDetailQueryFormCP.h"
 #include "frmBulletinForm.h"
@@ -30,7 +37,15 @@
 #include "IniFile.h"
 #include "TraderInfo.h"
 
+namespace {
+// The one chat manager of a session: made while the initial data is loaded, freed at exit.
+TChatManager* Chat = nullptr;
+}  // namespace
+
 void RegisterAdminFunctions(TFunctionTable& table) {
+  // The trading-status text that the windows of every folder check.
+  TradingStatusSource() = [] { return MainForm && MainForm->tradestatus ? ToGbk(MainForm->tradestatus->text()) : AnsiString(); };
+
   // The two information windows every grid's "证券信息" and "交易员信息" open.
   RegisterSecurityInfoWindow(CreateZQXXForm, &TZQXXForm::SetBondInfo);
   RegisterTraderInfoWindow(CreateTraderInfoForm, &TFormTraderInfo::SetTraderInfo);
@@ -69,6 +84,33 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   TMainForm::PushRoutes()["OnBulletinMsg"] = [](const AnsiString& text) {
     if (BulletinForm != nullptr) BulletinForm->UpdateBulletins(text);
   };
+
+  // Chat: the resident chat area, the manager at the shell's call points and its pushes.
+  table.AddResidentWindow("TChatArea", [](QWidget* owner) { return new TChatArea(owner); }, {}, true);
+  table.AddResident("QT", "TChatArea", true);
+  ChatCallPoints()["ChatManagerMade"] = [] {
+    delete Chat;
+    Chat = new TChatManager();
+    Chat->PullOf = [] { return MainForm ? MainForm->pullThread : nullptr; };
+  };
+  ChatCallPoints()["ChatRegions"] = [] {
+    if (ChatArea && Chat && MainForm) ChatArea->InitRegions(GetNthField(MainForm->initReply, "|", 18), Chat);
+  };
+  ChatCallPoints()["ChatManagerFreed"] = [] {
+    if (ChatArea) ChatArea->Manager = nullptr;
+    delete Chat;
+    Chat = nullptr;
+  };
+  // A route put in place before (a test's) is kept.
+  auto& routes = TMainForm::PushNodeRoutes();
+  if (!routes["OnChatMsg"])
+    routes["OnChatMsg"] = [](void* node) {
+      if (Chat && node) Chat->OnChatMsg(*static_cast<XmlNode*>(node));
+    };
+  if (!routes["OnP2PMsg"])
+    routes["OnP2PMsg"] = [](void* node) {
+      if (Chat && node) Chat->OnP2PMsg(*static_cast<XmlNode*>(node));
+    };
   Attachments().readFolder = [] { return TIniFile(BaseFolder + "/Config.ini").ReadString("FILE", "PATH", ""); };
   Attachments().writeFolder = [](const AnsiString& folder) {
     TIniFile ini(BaseFolder + "/Config.ini");

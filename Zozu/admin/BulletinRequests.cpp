@@ -122,6 +122,12 @@ AttachmentServices& Attachments() {
         return ToGbk(QFileDialog::getExistingDirectory(owner, FromGbk(title), FromGbk(folder)));
       },
       .openFile = [](const AnsiString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FromGbk(path))); },
+      .chooseFile = [](QWidget* owner, bool mustExist) {
+        QFileDialog d(owner, QString(), QString(), QStringLiteral("*.txt;*.pdf"));
+        d.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? ToGbk(d.selectedFiles().front())
+                                                                             : AnsiString();
+      },
   };
   return s;
 }

@@ -74,6 +74,9 @@ struct AttachmentServices {
   std::function<AnsiString(QWidget* owner, const AnsiString& title, const AnsiString& folder)> browseFolder;
   // Opens a written file in the desktop's program for it.
   std::function<bool(const AnsiString& path)> openFile;
+  // The open dialog of the report windows (filter "*.txt;*.pdf"): the chosen path, empty when
+  // cancelled; mustExist refuses names of files that are not there.
+  std::function<AnsiString(QWidget* owner, bool mustExist)> chooseFile;
 };
 AttachmentServices& Attachments();
 AnsiString AttachmentFolder();

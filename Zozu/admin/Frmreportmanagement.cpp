@@ -7,6 +7,9 @@
 #include <QVBoxLayout>
 
 #include "BulletinRequests.h"
+#include "Frmreportmodify.h"
+#include "Frmupload.h"
+#include "OpenWindow.h"
 #include "Controls.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -26,6 +29,7 @@ AnsiString TraderId() { return GetNthField(InitData.TraderInfo(), "~", 1); }
 
 void Delete(TListForm& f, const AnsiString& r) { static_cast<TReportManagementForm&>(f).btn_DeleteClick(r); }
 void Approve(TListForm& f, const AnsiString& r) { static_cast<TReportManagementForm&>(f).TeButton1Click(r); }
+void Modify(TListForm& f, const AnsiString& r) { static_cast<TReportManagementForm&>(f).btn_ModifyClick(r); }
 
 const ListSpec kReports{
     .caption = "研究报告管理",
@@ -37,7 +41,10 @@ const ListSpec kReports{
             "<SENDER Visible=\"false\">公告发布人</SENDER><No PK=\"No\" Visible=\"false\">编号</No></Meta>",
     .query = {.request = {.number = 3038},
               .layout = ReplyLayout::Of({"TYPE", "TITLE", "STATE", "AUTHOR", "TRADER", "TIME", "SENDER", "No"})},
-    .buttons = {{.name = "btn_Delete", .caption = "删除(&D)", .click = Delete},
+    .buttons = {{.name = "btn_New", .caption = "新增(&N)", .needsSelection = false,
+                 .click = [](TListForm&, const AnsiString&) { OpenOrActivateWindow("XXSZ1", CreateUploadForm); }},
+                {.name = "btn_Modify", .caption = "修改(&M)", .click = Modify},
+                {.name = "btn_Delete", .caption = "删除(&D)", .click = Delete},
                 {.name = "TeBut_Search", .caption = "查询(&Q)", .needsSelection = false,
                  .click = [](TListForm& f, const AnsiString&) { f.Refresh(); }},
                 {.name = "TeButton2", .caption = "关闭(&C)", .needsSelection = false,
@@ -115,7 +122,8 @@ TReportManagementForm::TReportManagementForm(QWidget* owner)
 
 bool TReportManagementForm::ButtonWanted(const ListButton& button) {
   if (button.name == "TeButton1") return Approver();
-  if (button.name == "btn_Delete") return Approver() || Author();
+  if (button.name == "btn_Delete" || button.name == "btn_Modify") return Approver() || Author();
+  if (button.name == "btn_New") return Author();
   return true;
 }
 
@@ -186,6 +194,20 @@ void TReportManagementForm::btn_DeleteClick(const AnsiString& record) {
     XMLGrid_ReportView->RemoveRecord(record);
     ClearDetail();
     Refresh();
+  } catch (const std::exception& e) {
+    ShowError(ExceptionMessage(e));
+  }
+}
+
+void TReportManagementForm::btn_ModifyClick(const AnsiString& record) {
+  if (XMLGrid_ReportView->IsEmpty() || Refused(record, "修改")) return;
+  try {
+    const AnsiString no = GetRootAttribute(record, "No", "");
+    const AnsiString details = SendBulletinRequest(http, BulletinRequest("4001", {BulletinNumber(no)}), false, true);
+    auto* form = qobject_cast<TReportModifyForm*>(OpenOrActivateWindow("BGXZ", CreateReportModifyForm, false));
+    if (form == nullptr) return;
+    form->SetReport(details, no);
+    OpenOrActivateWindow("BGXZ", CreateReportModifyForm, true);
   } catch (const std::exception& e) {
     ShowError(ExceptionMessage(e));
   }

@@ -31,6 +31,7 @@ class TReportManagementForm : public TListForm {
   void XMLGrid_ReportViewFormat(TXMLGrid* Sender, const AnsiString& aFieldName, AnsiString& aVal);
   void LoadReportDetails(const AnsiString& record);
   void btn_DeleteClick(const AnsiString& record);
+  void btn_ModifyClick(const AnsiString& record);
   void TeButton1Click(const AnsiString& record);
   void XMLGrid_AttachmentMouseMove(int row);
   bool pm_attachmensavePopup();

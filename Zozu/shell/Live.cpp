@@ -27,6 +27,7 @@
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "frmMain.h"
+#include "ChatCallPoints.h"
 #include "gbk.h"
 #include "ServletPaths.h"
 
@@ -93,6 +94,16 @@ void TMainForm::ShowExitCountdown(const AnsiString& message) {
 std::map<AnsiString, std::function<void(const AnsiString&)>>& TMainForm::PushRoutes() {
   static std::map<AnsiString, std::function<void(const AnsiString&)>> routes;
   return routes;
+}
+
+std::map<AnsiString, std::function<void()>>& ChatCallPoints() {
+  static std::map<AnsiString, std::function<void()>> points;
+  return points;
+}
+
+void RunChatCallPoint(const char* name) {
+  auto it = ChatCallPoints().find(name);
+  if (it != ChatCallPoints().end() && it->second) it->second();
 }
 
 std::map<AnsiString, std::function<void(void*)>>& TMainForm::PushNodeRoutes() {

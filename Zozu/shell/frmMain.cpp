@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "ChatCallPoints.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,6 +205,7 @@ void TMainForm::AfterLogin() {
     LoadInitData();
     CreateResidentWindows();
     // Call point: the chat area takes the chat regions (part 18 of initReply) and the chat manager.
+    RunChatCallPoint("ChatRegions");
     StartPullThread();
   } catch (const std::exception& e) {
     // The session cannot be used: say why, end it and end the program; nothing else runs.
@@ -268,6 +271,7 @@ void TMainForm::LoadInitData() {
   }
   BuildMenuFromXml(work);
   // Call point: the chat manager (TChatManager) is made here.
+  RunChatCallPoint("ChatManagerMade");
   trader->setText(u"用户:"_s + FromGbk(Trim(GetNthField(InitData[0], "~", 2)) + "/" + GetNthField(InitData[0], "~", 1)));
   company->setText(u"债券交易参与人: "_s +
                    FromGbk(GetNthField(InitData[1], "~", 2) + "/" + GetNthField(InitData[1], "~", 1)));
@@ -649,6 +653,7 @@ void TMainForm::exit_sys() {
     QCoreApplication::processEvents();
   }
   // Call point: the chat manager is freed.
+  RunChatCallPoint("ChatManagerFreed");
   try {
     delete WindowManager;
   } catch (...) {

@@ -468,7 +468,7 @@ TEST_F(Push, ChatEventsGoToTheChatManagersHandlers) {
   LogIn("zuser", "zpass");
   TPullThread& p = *form->pullThread;
   ASSERT_TRUE(p.OnChatMsg);
-  EXPECT_FALSE(p.OnP2PMsg);
+  EXPECT_TRUE(p.OnP2PMsg);  // the chat manager takes the one-to-one records too
   p.OnChatMsg(&p, 0, nullptr);
   EXPECT_EQ(chats, 1);
 }

@@ -1,0 +1,40 @@
+// The chat area ("洽谈"): the resident list of the chat rooms with the commands to create and to
+// find one; the chat manager binds its list, buttons and timer after login.
+#pragma once
+
+#include <QWidget>
+
+#include "AnsiString.h"
+
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class TChatManager;
+
+class TChatArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TChatArea(QWidget* owner = nullptr);
+  ~TChatArea() override;
+
+  QTreeWidget* lv_room;
+  QTreeWidget* lv_region;
+  QTreeWidget* lv_person;
+  QPushButton* btn_New;
+  QPushButton* btn_Locate;
+  QPushButton* btn_Delete;
+  QPushButton* TeButton1;
+  QTimer* Timer1;
+  AnsiString RegionText;
+  TChatManager* Manager = nullptr;
+
+  // The REGION node of the initial data's chat part and the manager; raises when the text is
+  // no XML or holds no REGION node.
+  void InitRegions(const AnsiString& initPart, TChatManager* manager);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+// The one chat area, null before it is made and after it is freed.
+extern TChatArea* ChatArea;

@@ -1,0 +1,190 @@
+// The chat windows: the room window, room creation with its wait dialog, the entry request and
+// its answer, the one-to-one window, the room finder and the invitation list.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+#include "FormBases.h"
+#include "OnlineUserList.h"
+
+class QProgressBar;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+class TbsSkinCheckRadioBox;
+class TbsSkinComboBox;
+class TbsSkinEdit;
+class TbsSkinMemo;
+class TChatManager;
+class TLabel;
+
+// The chat manager of the chat area (null before login).
+TChatManager* ChatManagerOfArea();
+
+// The room window ("CHAT_Form"): members, notices, the conversation and the input; closing it
+// leaves the room.
+class TCHATForm : public TKitForm {
+  Q_OBJECT
+ public:
+  explicit TCHATForm(QWidget* owner = nullptr);
+
+  AnsiString RoomId, OwnUserId, RoomName, RoomOwner, RegionName;
+  QWidget* Pnl_InRoom;
+  QTreeWidget* ListView;
+  TbsSkinMemo* Memo;
+  QTextEdit* pRich;
+  TbsSkinComboBox* ComboBox_receiver;
+  TbsSkinMemo* Memo_text;
+  TbsSkinButton* Btn_Send;
+  TbsSkinButton* bsbtn_Invitation;
+
+  void SendText();
+  void bsbtn_InvitationClick();
+  Q_INVOKABLE void ClearInput();
+  void FormShow(QObject* Sender) override;
+  void FormClose(QObject* Sender, TCloseAction& Action) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The wait while a new room comes up in the pushed room list ("建立聊天室"); closed by the
+// room's push or after its time-out.
+class TRoomWaitForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TRoomWaitForm(QWidget* owner);
+  static int& TimeoutMs();  // 30 s
+  QTimer* timeoutTimer;
+  TLabel* lblInfo;
+  Q_INVOKABLE void CloseWait() { done(QDialog::Accepted); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+};
+
+// Room creation ("创建房间", "ADDROOMForm").
+class TADDROOMForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TADDROOMForm(QWidget* owner = nullptr);
+  TbsSkinEdit* Edt_RoomName;
+  TbsSkinEdit* Edt_max;
+  TbsSkinCheckRadioBox* CheckBox1;
+  TbsSkinButton* Btn_Create;
+  TbsSkinButton* TeEffectButton2;
+  TRoomWaitForm* Wait;
+  AnsiString CreatingName;  // the room being created, once the server took it
+
+  void Btn_CreateClick();
+  // The pushed room list holds the room being created: the wait ends.
+  void RoomArrived();
+};
+
+// The entry request or invitation ("TSQForm"); flag 0 a request, 1 an invitation.
+class TSQForm : public TKitForm {
+  Q_OBJECT
+ public:
+  explicit TSQForm(QWidget* owner = nullptr);
+  int Flag = 0;
+  TbsSkinEdit* Edt_RoomName;
+  TbsSkinEdit* Edt_Receiver;
+  TbsSkinEdit* Edt_fuyan;
+  TLabel* Lbl_Receiver;
+  TbsSkinButton* TeEffectButton1;
+  TbsSkinButton* TeEffectButton2;
+
+  void SetMode(int flag, const AnsiString& room, const AnsiString& receiver, const AnsiString& caption,
+               const AnsiString& receiverLabel);
+  void Btn_ConnectClick();
+};
+
+// The answer to an entry request or an invitation, with its 20-tick countdown.
+class TJSQQForm : public TKitForm {
+  Q_OBJECT
+ public:
+  explicit TJSQQForm(int flag, QWidget* owner = nullptr);
+  static int& TickMs();  // 1 s
+  int Flag;
+  TbsSkinEdit* Edt_Sender;
+  TbsSkinEdit* Edt_RoomName;
+  TbsSkinEdit* Edt_fuyan;
+  TLabel* lb_time;
+  QProgressBar* ProgressBar1;
+  TbsSkinButton* Btn_Ok;
+  TbsSkinButton* Btn_Cancel;
+  QTimer* Timer1;
+
+  void Timer1Timer();
+  void Btn_OkClick();
+  void Btn_CancelClick();
+  void SendAnswer(const AnsiString& code);
+  void FormClose(QObject* Sender, TCloseAction& Action) override;
+
+ private:
+  bool answered_ = false;
+};
+
+// The one-to-one window ("交易洽谈－" + the peer's label).
+class TP2PForm : public TKitForm {
+  Q_OBJECT
+ public:
+  explicit TP2PForm(QWidget* owner = nullptr);
+  // The save dialog of 存盘: the chosen path, empty when cancelled (tests answer in its place).
+  static std::function<AnsiString(QWidget* owner, const AnsiString& folder)>& ChooseSavePath();
+
+  void Init(const AnsiString& sender, const AnsiString& peerLabel);
+  AnsiString Sender, Receiver;
+  bool FlashFlag = false;
+  QTextEdit* pRich;
+  TbsSkinMemo* Memo_text;
+  TbsSkinButton* Btn_Send;
+  TbsSkinButton* Btn_Save;
+  TbsSkinButton* Btn_Clear;
+  TbsSkinButton* Btn_CloseWin;
+  QTimer* tm_MsgFlash;
+
+  void SendText();
+  void Btn_Save1Click();
+  void tm_MsgFlashTimer();
+  Q_INVOKABLE void ClearInput();
+  // The conversation as rich text (RTF) with its colours.
+  AnsiString ConversationRtf() const;
+  void FormShow(QObject* Sender) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The room finder ("定位洽谈室").
+class TDWFJForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TDWFJForm(TChatManager* manager, QWidget* owner = nullptr);
+  TbsSkinEdit* Edt_name;
+  TbsSkinButton* TeEffectButton1;
+  TbsSkinButton* TeEffectButton2;
+  void Btn_QueryClick();
+
+ private:
+  TChatManager* manager_;
+};
+
+// The room owner's list of online users to invite ("Invitation").
+class TFormInvitation : public TOnlineUserListForm {
+  Q_OBJECT
+ public:
+  explicit TFormInvitation(QWidget* owner = nullptr);
+  AnsiString RoomName;
+  void SetMemberList(QTreeWidget* members) { members_ = members; }
+
+ protected:
+  void CommandClick(const AnsiString& record) override;
+
+ private:
+  QTreeWidget* members_ = nullptr;
+};
+
+QWidget* CreateFormInvitation();

@@ -1,0 +1,366 @@
+// The chat rooms through their windows with two traders logged in: the window's user and a
+// peer who posts as his own terminal; both meet in the simulator.
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "chat_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Chat = ChatTest;
+
+std::vector<AnsiString> Lines(TbsSkinMemo* memo) { return memo->Lines(); }
+AnsiString Conversation(QTextEdit* rich) { return ToGbk(rich->toPlainText()); }
+
+TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
+  ASSERT_EQ(area->lv_room->topLevelItemCount(), 4);
+  EXPECT_EQ(Cell("利率债询价", kRoomCreator), "xuser");
+  EXPECT_EQ(Cell("利率债询价", kRoomConsent), "是");
+  EXPECT_EQ(Cell("利率债询价", kRoomMayEnter), "否");
+  EXPECT_EQ(Cell("XAB债券洽谈", kRoomMayEnter), "是");  // the own room
+  ChatPeer x(*sim, "xuser");
+  // An acceptance nobody asked for changes nothing.
+  x.Send("zuser", "1", "2~利率债询价|");
+  Feed();
+  EXPECT_EQ(Cell("利率债询价", kRoomMayEnter), "否");
+  EXPECT_TRUE(Texts().empty());
+  // The request: the request window, then code 1 to the creator.
+  DoubleClick("利率债询价");
+  auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
+  ASSERT_NE(sq, nullptr);
+  EXPECT_EQ(sq->Caption(), "请求进入洽谈室");
+  EXPECT_EQ(sq->Edt_Receiver->Text(), "xuser");
+  sq->Edt_fuyan->SetText("请放行|谢谢");
+  sq->TeEffectButton1->click();
+  EXPECT_TRUE(manager->FRequestPending);
+  EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>1~利率债询价|请放行|谢谢"}));
+  DoubleClick("利率债询价");
+  EXPECT_EQ(Texts().back(), "利率债询价还没有回答，不能申请加入洽谈室！");
+  // The creator accepts: the room may be entered now and after every refresh.
+  x.Send("zuser", "1", "2~利率债询价|请放行|谢谢");
+  Feed();
+  EXPECT_EQ(Texts().back(), "洽谈室[利率债询价]接受你的请求！");
+  EXPECT_FALSE(manager->FRequestPending);
+  EXPECT_EQ(Cell("利率债询价", kRoomMayEnter), "是");
+  DoubleClick("利率债询价");
+  const exsim::Request in = LastTo("GetInRoom");
+  EXPECT_EQ(Field(in, "room_id"), "1");
+  EXPECT_EQ(Field(in, "person_name"), "zuser");
+  EXPECT_EQ(Field(in, "real_name"), "");
+  TCHATForm* w = RoomWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Caption(), "　洽谈室－利率债询价（室主xuser）");
+  EXPECT_FALSE(w->bsbtn_Invitation->isVisible());
+  EXPECT_EQ(pull.State().roomPeople, 1);
+  EXPECT_EQ(pull.State().chatMsgNo, 1);
+  DoubleClick("利率债询价");
+  EXPECT_EQ(Texts().back(), "当前已在洽谈室\"利率债询价\"中！");
+  DoubleClick("信用债交流");
+  EXPECT_EQ(Texts().back(), "当前正在洽谈室\"利率债询价\"中,请先退出！");
+  // The creator comes in and speaks to everybody.
+  x.Enter("1");
+  x.Post("zqchat/SendMsg.zq", "大家好", {{"dest", "ALL"}, {"room_id", "1"}});
+  Feed();
+  EXPECT_EQ(Lines(w->Memo), (std::vector<AnsiString>{"zuser进来了！", "xuser进来了！"}));
+  EXPECT_NE(Conversation(w->pRich).find("xuser对所有人说("), AnsiString::npos);
+  EXPECT_NE(Conversation(w->pRich).find("大家好"), AnsiString::npos);
+  EXPECT_EQ(pull.State().chatMsgNo, 2);
+  // Sending: 400 bytes go, 401 bytes or 201 Chinese characters do not, blanks neither.
+  struct Case {
+    AnsiString input;
+    const char* refusal;
+  } cases[] = {{"  " + AnsiString(400, 'a') + " ", nullptr},
+               {AnsiString(401, 'a'), "不能超过400个字符！"},
+               {[] { AnsiString s; for (int i = 0; i < 201; ++i) s += "债"; return s; }(), "不能超过400个字符！"},
+               {"   \r\n", "不能发送空信息！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 10));
+    (*boxes)->Clear();
+    const size_t sent = sim->Requests().size();
+    w->Memo_text->SetText(c.input);
+    w->ComboBox_receiver->SetItemIndex(w->ComboBox_receiver->Items.IndexOf("所有人"));
+    QTest::keyClick(w->Memo_text, Qt::Key_Return);
+    Settle();
+    if (c.refusal) {
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{c.refusal});
+      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(w->Memo_text->Text(), c.input);  // kept whole, also after the key
+      continue;
+    }
+    const exsim::Request r = LastTo("SendMsg");
+    EXPECT_EQ(r.msg, AnsiString(400, 'a'));
+    EXPECT_EQ(Field(r, "dest"), "ALL");
+    EXPECT_EQ(w->Memo_text->Text(), "");
+    EXPECT_NE(Conversation(w->pRich).find("zuser对所有人说("), AnsiString::npos);
+  }
+  // Ctrl+Enter only breaks the line.
+  w->Memo_text->SetText("a");
+  w->Memo_text->moveCursor(QTextCursor::End);
+  const size_t sent = sim->Requests().size();
+  QTest::keyClick(w->Memo_text, Qt::Key_Return, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(w->Memo_text->Text(), "a\r\n");
+  EXPECT_EQ(sim->Requests().size(), sent);
+  // The creator leaves; then the user closes the window and leaves too.
+  x.Leave("1");
+  Feed();
+  EXPECT_EQ(Lines(w->Memo).back(), "xuser离开了！");
+  w->close();
+  Settle();
+  EXPECT_EQ(Field(LastTo("GetOutRoom"), "username"), "zuser");
+  EXPECT_EQ(pull.State().roomPeople, -1);
+  EXPECT_EQ(pull.State().chatMsgNo, -1);
+  EXPECT_EQ(RoomWindow(), nullptr);
+}
+
+TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
+  sim->RegisterCommand(
+      "3076",
+      [](exsim::Call& c) {
+        std::vector<std::string> rows;
+        for (const exsim::Trader& t : c.server.scenario().traders)
+          rows.push_back(t.user + "~" + t.name + "~~1~~" + t.type + "~firm~S" + t.user);
+        return exsim::Reply::Text(exsim::Join(rows, '^'));
+      },
+      "QueryServlet");
+  InitData.TraderInfo() = "zuser~张三~Z";  // the chat knows users by their login names
+  DoubleClick("XAB债券洽谈");
+  TCHATForm* w = RoomWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->bsbtn_Invitation->isVisible());
+  // quser is let in by the owner and joins.
+  ChatPeer member(*sim, "quser");
+  self->Send("quser", "1", "2~XAB债券洽谈|");
+  member.Enter("4");
+  Feed();
+  auto* inv = qobject_cast<TFormInvitation*>(CreateFormInvitation());
+  inv->RoomName = w->RoomName;
+  inv->SetMemberList(w->ListView);
+  inv->show();
+  Settle();
+  auto invite = [&](const char* user, const AnsiString& room) {
+    inv->RoomName = room;
+    for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r) {
+      inv->qryTable->SelectedRow = r;
+      inv->qryTable->RestoreSelection(inv->qryTable->GetCell(inv->qryTable->KeyColumn, r));
+      if (GetRootAttribute(inv->SelectedRecord(), "USER_ID", "") == user) break;
+    }
+    (*boxes)->Clear();
+    inv->Command->trigger();
+    Settle();
+    return Texts().empty() ? AnsiString() : Texts().back();
+  };
+  // Type W is not offered.
+  for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r)
+    EXPECT_NE(inv->qryTable->GetCell(1, r), "wuser");
+  EXPECT_EQ(invite("zuser", "满员测试室"), "不能邀请自己进入房间！");
+  EXPECT_EQ(invite("xuser", "满员测试室"), "该房间已满!");
+  EXPECT_EQ(invite("quser", "XAB债券洽谈"), "该用户已在房间中！");
+  EXPECT_EQ(invite("xuser", "XAB债券洽谈"), "");
+  auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
+  ASSERT_NE(sq, nullptr);
+  EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
+  EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
+  sq->TeEffectButton1->click();
+  ChatPeer x(*sim, "xuser");
+  EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>4~XAB债券洽谈|"}));
+  // An answer from somebody else is ignored; the invitee's acceptance ends the invitation.
+  member.Send("zuser", "1", "6~quser|");
+  Feed();
+  EXPECT_TRUE(manager->FRequestPending);
+  EXPECT_EQ(x.Enter("4").rfind("!!!", 0), AnsiString::npos);  // invited, so admitted
+  x.Send("zuser", "1", "5~xuser|");
+  Feed();
+  EXPECT_EQ(Texts().back(), "用户[xuser]接受你的邀请！");
+  EXPECT_FALSE(manager->FRequestPending);
+  EXPECT_EQ(Lines(w->Memo).back(), "xuser进来了！");
+  // An invitation nobody answers runs out (a short timer here).
+  area->Timer1->setInterval(20);
+  invite("q1user", "XAB债券洽谈");
+  sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
+  ASSERT_NE(sq, nullptr);
+  sq->TeEffectButton1->click();
+  Settle(150);
+  EXPECT_EQ(Texts().back(), "向用户[q1user]的邀请超时！");
+  EXPECT_FALSE(manager->FRequestPending);
+  delete inv;
+}
+
+TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
+  ChatPeer x(*sim, "xuser"), w(*sim, "wuser"), q(*sim, "quser");
+  TJSQQForm::TickMs() = 5;
+  auto answerWindow = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* a = qobject_cast<TJSQQForm*>(top); a && a->isVisible()) return a;
+    return static_cast<TJSQQForm*>(nullptr);
+  };
+  struct Case {
+    ChatPeer* from;
+    AnsiString message;   // what the peer sends
+    AnsiString refusal;   // shown when accepting; empty: entered
+    AnsiString answer;    // what comes back to the peer
+  } cases[] = {{&x, "4~利率债询价|来吧", "", "zuser>5~zuser|来吧"},
+               {&w, "4~满员测试室|挤挤", "该聊天室已满！", "zuser>6~zuser|挤挤"},
+               {&x, "4~不存在的房间|", "洽谈室[不存在的房间]不存在！", "zuser>6~zuser|"}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    c.from->Send("zuser", "1", c.message);
+    Feed();
+    TJSQQForm* a = answerWindow();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Caption(), "响应邀请请求");
+    EXPECT_TRUE(a->Timer1->isActive());
+    a->Timer1->stop();
+    (*boxes)->Clear();
+    a->Btn_Ok->click();
+    Settle();
+    if (c.refusal.empty()) {
+      ASSERT_NE(RoomWindow(), nullptr);
+      EXPECT_TRUE(RoomWindow()->isVisible());
+      EXPECT_EQ(RoomWindow()->RoomName, "利率债询价");
+    } else {
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{c.refusal});
+    }
+    EXPECT_EQ(c.from->Received(), std::vector<AnsiString>{c.answer});
+  }
+  // A request left alone is refused after twenty ticks.
+  q.Send("zuser", "1", "1~XAB债券洽谈|进来");
+  Feed();
+  TJSQQForm* a = answerWindow();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Edt_Sender->Text(), "quser");
+  Settle(300);
+  EXPECT_EQ(q.Received(), std::vector<AnsiString>{"zuser>3~XAB债券洽谈|进来"});
+  EXPECT_EQ(answerWindow(), nullptr);
+  TJSQQForm::TickMs() = 1000;
+}
+
+TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
+  DoubleClick("信用债交流");
+  ASSERT_NE(RoomWindow(), nullptr);
+  // A bad number in one room record drops only that record; the one-to-one part is shown.
+  Feed("<Root><CHAT><MSG><R SENDER=\"quser\" RECEIVER=\"A\" CONTENT=\"坏\" SEND_TIME=\"20240103093000\" I=\"x\"/>"
+       "<R SENDER=\"quser\" RECEIVER=\"A\" CONTENT=\"好\" SEND_TIME=\"20240103093001\" I=\"7\"/></MSG></CHAT>"
+       "<P2PMSG><R SENDER=\"xuser\" RECEIVER=\"zuser\" CONTENT=\"某证券|报价可谈\" SEND_TIME=\"20240103093002\" "
+       "MSG_TYPE=\"0\" CHAT_NO=\"0\"/></P2PMSG></Root>");
+  EXPECT_NE(Conversation(RoomWindow()->pRich).find("quser对所有人说(09:30:01)："), AnsiString::npos);
+  EXPECT_EQ(Conversation(RoomWindow()->pRich).find("坏"), AnsiString::npos);
+  EXPECT_EQ(pull.State().chatMsgNo, 8);
+  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(某证券)"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Caption(), "交易洽谈－xuser(某证券)");
+  EXPECT_EQ(p->Receiver, "xuser");
+  EXPECT_NE(Conversation(p->pRich).find("xuser对zuser说(2024-01-03 09:30:02)："), AnsiString::npos);
+  // Minimised, a new text makes it flash until it is restored.
+  p->showMinimized();
+  ChatPeer x(*sim, "xuser");
+  x.Send("zuser", "0", "某证券|还在吗");
+  Feed();
+  EXPECT_TRUE(p->FlashFlag);
+  EXPECT_TRUE(p->tm_MsgFlash->isActive());
+  p->showNormal();
+  Settle();
+  p->tm_MsgFlashTimer();
+  EXPECT_FALSE(p->FlashFlag);
+  // Sending: the firm and the text as typed; the echo shows the whole server clock.
+  ServerDateTime = "2024-01-03 09:31:00";
+  InitData.ParticipantInfo() = "101~ 某银行 ";
+  p->Memo_text->SetText(" 可以");
+  p->Btn_Send->click();
+  Settle();
+  const exsim::Request r = LastTo("MsgSendServlet");
+  EXPECT_EQ(r.msg, "某银行| 可以");
+  EXPECT_EQ(Field(r, "receiver"), "xuser");
+  EXPECT_EQ(Field(r, "type"), "0");
+  EXPECT_EQ(p->Memo_text->Text(), "");
+  EXPECT_NE(Conversation(p->pRich).find("zuser对xuser说(2024-01-03 09:31:00)："), AnsiString::npos);
+  // 存盘 writes rich text with the red and blue headers, whatever the name.
+  QTemporaryDir dir;
+  const AnsiString file = ToGbk(dir.filePath(u"talk.TXT"_qs));
+  TP2PForm::ChooseSavePath() = [&](QWidget*, const AnsiString&) { return file; };
+  p->Btn_Save->click();
+  QFile f(FromGbk(file));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray rtf = f.readAll();
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+  EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0"));
+  EXPECT_TRUE(rtf.contains("\\red0\\green0\\blue255"));
+  // A label without a firm: the whole label is the peer.
+  EXPECT_EQ(manager->OpenP2PForm("zuser", " nuser ")->Receiver, "nuser");
+}
+
+TEST_F(Chat, RoomFinderAndRoomCreation) {
+  struct Find {
+    AnsiString state, text, message, selected;
+  } finds[] = {{"系统已开盘", "ab", "", "4"},
+               {"系统已开盘", "   ", "名称不能为空！", ""},
+               {"系统已开盘", "无此房间", "未找到搜索项！", ""},
+               {"接口数据装载", "ab", "系统未开盘!", ""}};
+  for (const Find& c : finds) {
+    SCOPED_TRACE(c.text);
+    status = c.state;
+    manager->FSelectedRoomId.clear();
+    area->lv_room->clearSelection();
+    (*boxes)->Clear();
+    TDWFJForm finder(manager.get());
+    finder.Edt_name->SetText(c.text);
+    finder.TeEffectButton1->click();
+    EXPECT_EQ(Texts(), c.message.empty() ? std::vector<AnsiString>{} : std::vector<AnsiString>{c.message});
+    EXPECT_EQ(manager->FSelectedRoomId, c.selected);
+  }
+  status = "系统已开盘";
+  // The found room stays selected over a refresh of the list.
+  manager->FSelectedRoomId = "4";
+  ChatPeer(*sim, "quser").Enter("2");
+  Feed();
+  ASSERT_NE(area->lv_room->currentItem(), nullptr);
+  EXPECT_EQ(area->lv_room->currentItem()->text(0), u"XAB债券洽谈"_qs);
+  // Creation: the maximum's checks, then a room without consent that the push brings.
+  struct Max {
+    AnsiString text;
+    bool refused;
+  } maxima[] = {{"1", true}, {"0", true}, {"x5", true}, {"5x", true}, {"", true}};
+  QPointer<TADDROOMForm> add = new TADDROOMForm();
+  WindowManager->AddWindow("ADDROOMForm", add);
+  add->show();
+  add->Edt_RoomName->SetText(" 新洽谈室 ");
+  for (const Max& m : maxima) {
+    SCOPED_TRACE(m.text);
+    (*boxes)->Clear();
+    add->Edt_max->SetText(m.text);
+    add->Btn_Create->click();
+    EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
+  }
+  add->Edt_max->SetText("99");
+  add->CheckBox1->SetChecked(false);
+  TRoomWaitForm::TimeoutMs() = 5000;
+  QTimer::singleShot(50, [this] { Feed(); });
+  add->Btn_Create->click();
+  Settle();
+  const AnsiString record = Field(LastTo("ChatRoomAdd"), "newroom");
+  EXPECT_NE(record.find("ROOM_NAME=\"新洽谈室\""), AnsiString::npos);
+  EXPECT_NE(record.find("CONDITION=\"false\""), AnsiString::npos);
+  EXPECT_NE(record.find("MAX=\"99\""), AnsiString::npos);
+  EXPECT_EQ(Cell("新洽谈室", kRoomConsent), "否");
+  EXPECT_TRUE(add.isNull() || !add->isVisible());
+  // A taken name is refused with the server's whole text; the dialog stays.
+  QPointer<TADDROOMForm> again = new TADDROOMForm();
+  again->show();
+  again->Edt_RoomName->SetText("新洽谈室");
+  (*boxes)->Clear();
+  again->Btn_Create->click();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
+  EXPECT_TRUE(again->isVisible());
+  delete again;
+}
+
+}  // namespace

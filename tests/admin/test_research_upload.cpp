@@ -1,0 +1,190 @@
+// The research report upload and modification windows through their controls, against the
+// exchange simulator: the size rules by the trading state, the attachment fields of each send,
+// the hand-over from the report list and the removal of a server attachment.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "BulletinRequests.h"
+#include "Controls.h"
+#include "Frmreportmanagement.h"
+#include "Frmreportmodify.h"
+#include "Frmupload.h"
+#include "TextFields.h"
+#include "TradingState.h"
+#include "OpenWindow.h"
+#include "admin_fixture.h"
+#include "codec.h"
+
+namespace {
+
+class ResearchUpload : public AdminTest {
+ protected:
+  void SetUp() override {
+    Start("muser");
+    (*boxes)->SetAnswer(MessageYes);
+    TradingStatusSource() = [this] { return status; };
+    Attachments().chooseFile = [this](QWidget*, bool) {
+      AnsiString p = chosen.empty() ? AnsiString() : chosen.front();
+      if (!chosen.empty()) chosen.erase(chosen.begin());
+      return p;
+    };
+  }
+  void TearDown() override {
+    TradingStatusSource() = {};
+    Attachments().chooseFile = {};
+    delete WindowManager;
+    WindowManager = new CWindowManager();
+    Stop();
+  }
+  AnsiString File(const char* name, long long size) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(static_cast<int>(size), 'x'));
+    return ToGbk(path);
+  }
+  std::vector<exsim::Request> Sent(const char* servlet) {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.path.find(servlet) != std::string::npos) out.push_back(r);
+    return out;
+  }
+  static AnsiString Decoded(const exsim::Request& r, const std::string& field) {
+    const std::string* v = r.Field(field);
+    return v ? AnsiString(exsim::Base64Decode(*v).value_or("?")) : AnsiString("<none>");
+  }
+  template <class Form>
+  void Fill(Form& f) {
+    f.file_Title->SetText("  年度报告 ");
+    f.edt_Author->SetText("研究所");
+    f.file_Content->SetText("正文");
+  }
+
+  QTemporaryDir dir;
+  AnsiString status = "系统已开盘";
+  std::vector<AnsiString> chosen;
+};
+
+TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
+  struct Case {
+    AnsiString status;
+    std::vector<long long> sizes;
+    const char* refusal;  // after "附件" + the refused path
+  } cases[] = {{"系统已开盘", {102399}, nullptr},
+               {"系统已开盘", {102400}, "长度不能超过100k!"},
+               {"系统已开盘", {102399, 102399}, nullptr},
+               {"闭市", {5242879}, nullptr},
+               {"闭市", {5242880}, "长度不能超过5M!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status + " " + std::to_string(c.sizes.back()));
+    status = c.status;
+    QPointer<TUploadForm> f = new TUploadForm();
+    status = "系统已开盘";  // a later change of state does not move the limits
+    f->show();
+    Fill(*f);
+    std::vector<AnsiString> paths;
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      paths.push_back(File(("f" + std::to_string(i) + ".txt").c_str(), c.sizes[i]));
+      chosen.push_back(paths.back());
+      f->TeNewAttachClick();
+    }
+    (*boxes)->Clear();
+    const size_t before = Sent("BulletinPubServlet").size();
+    f->TeBtnUpClick();
+    if (c.refusal) {
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{"附件" + paths.back() + c.refusal});
+      EXPECT_EQ(Sent("BulletinPubServlet").size(), before);
+      EXPECT_TRUE(f->TeButton3->isEnabled());
+      delete f;
+      continue;
+    }
+    ASSERT_EQ(Sent("BulletinPubServlet").size(), before + 1);
+    const exsim::Request r = Sent("BulletinPubServlet").back();
+    EXPECT_EQ(GetNthField(r.msg, "~", 11), std::to_string(c.sizes.size()));
+    EXPECT_EQ(Decoded(r, "filename" + std::to_string(c.sizes.size() - 1)), "f" + std::to_string(c.sizes.size() - 1) + ".txt");
+    EXPECT_EQ(Texts(), std::vector<AnsiString>{"上传成功!"});
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+  }
+}
+
+TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
+  QWidget* list = OpenOrActivateWindow("YJBGGL", CreateReportManagementForm);
+  auto& reports = *qobject_cast<TReportManagementForm*>(list);
+  reports.Button("btn_New")->click();
+  auto* f = qobject_cast<TUploadForm*>(WindowManager->GetWindow("XXSZ1"));
+  ASSERT_NE(f, nullptr);
+  Fill(*f);
+  const AnsiString a = File("a.txt", 1000), b = File("b.pdf", 2000), c = File("c.txt", 10);
+  chosen = {a, b, c};
+  for (int i = 0; i < 3; ++i) f->TeNewAttachClick();
+  EXPECT_EQ(f->attachment_Name->count(), 2);
+  EXPECT_EQ(Texts().back(), "附件数不能超过2个!");
+  // The second file is gone before the send: nothing goes out.
+  QFile::remove(FromGbk(b));
+  f->TeBtnUpClick();
+  EXPECT_EQ(Texts().back(), "文件" + b + "不存在！");
+  EXPECT_TRUE(Sent("BulletinPubServlet").empty());
+  f->attachment_Name->setCurrentRow(1);
+  f->TeDelAttachClick();
+  f->TeBtnUpClick();
+  ASSERT_EQ(Sent("BulletinPubServlet").size(), 1u);
+  const exsim::Request r = Sent("BulletinPubServlet").back();
+  const AnsiString day = GetNthField(r.msg, "~", 8);
+  EXPECT_EQ(r.msg, me->id + "~C~年度报告~研究所~~~~" + day + "~~正文~1");
+  EXPECT_EQ(day.size(), 8u);
+  EXPECT_EQ(Decoded(r, "filename0"), "a.txt");
+  EXPECT_EQ(r.Field("filename1"), nullptr);
+  EXPECT_EQ(r.Field("attachment1"), nullptr);
+  // The list under "YJBGGL" reloads after the queued refresh and shows the new report.
+  const size_t sent = sim->Requests().size();
+  QApplication::processEvents();
+  ASSERT_GT(sim->Requests().size(), sent);
+  EXPECT_EQ(LastCmd(), "3038C102");
+  reports.SelectKey("10");  // one above the highest No
+  EXPECT_EQ(GetRootAttribute(reports.SelectedRecord(), "TITLE", ""), "年度报告");
+}
+
+TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
+  QWidget* list = OpenOrActivateWindow("YJBGGL", CreateReportManagementForm);
+  auto& reports = *qobject_cast<TReportManagementForm*>(list);
+  // Two hand-overs: the second report's fields and number replace the first's.
+  for (const char* no : {"3", "2"}) {
+    reports.SelectKey(no);
+    reports.btn_ModifyClick(reports.SelectedRecord());
+  }
+  auto* f = qobject_cast<TReportModifyForm*>(WindowManager->GetWindow("BGXZ"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(Sent("BulletinServlet").back().msg, "40011~");
+  EXPECT_EQ(f->file_Title->Text(), Trim(sim->scenario().FindBulletin(1)->details[0]));
+  ASSERT_FALSE(f->XMLGrid_Attachment->IsEmpty());
+  // Removing the server's attachment No 1 of report No 2 names bulletin 1, index 0, at once.
+  f->XMLGrid_Attachment->SelectedRow = 1;
+  f->XMLGrid_Attachment->RestoreSelection(f->XMLGrid_Attachment->GetCell(f->XMLGrid_Attachment->KeyColumn, 1));
+  (*boxes)->Clear();
+  f->TeDelAttachClick();
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"确定删除附件1吗？"});
+  EXPECT_EQ(Sent("BulletinServlet").back().msg, "40151~" + me->id + "~0~");
+  EXPECT_TRUE(f->XMLGrid_Attachment->IsEmpty());
+  // A local file, then a send: twelve fields, one attachment pair.
+  const AnsiString local = File("local.txt", 80000);
+  chosen = {local};
+  f->TeNewAttachClick();
+  chosen = {File("second.txt", 80000)};
+  f->TeNewAttachClick();
+  f->TeUpClick();
+  const exsim::Request r = Sent("BulletinModifyServlet").back();
+  EXPECT_EQ(GetNthField(r.msg, "~", 1), "1");
+  EXPECT_EQ(GetNthField(r.msg, "~", 2), me->id);
+  EXPECT_EQ(GetNthField(r.msg, "~", 12), "2");
+  EXPECT_EQ(Decoded(r, "filename0"), "local.txt");
+  EXPECT_EQ(Decoded(r, "filename1"), "second.txt");
+  EXPECT_EQ(Texts().back(), "修改成功!");
+}
+
+}  // namespace
