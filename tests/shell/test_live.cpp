@@ -124,6 +124,7 @@ TEST_F(Live, EventsAreBoundByTraderType) {
 
 TEST_F(Live, ClockFollowsServerAndNetworkStatusShows) {
   LogIn("zuser", "zpass");
+  form->sysTime->stop();  // the test steps the clock itself
   sim->Push(2000, "20240102100000");
   ASSERT_TRUE(Until([&] { return ServerDate == "2024-01-02"; }));
   EXPECT_EQ(ServerDateTime, "2024-01-02 10:00:00");

@@ -298,6 +298,7 @@ class PendingQuotes : public Push {
 
 TEST_F(PendingQuotes, RowsOpenHiddenWindowsPerQuoteAndTheLastRemovalFreesThem) {
   LogIn("zuser", "zpass");
+  form->sysTime->stop();  // countdowns are read against a clock that must not tick meanwhile
   ServerDateTime = "2024-01-02 10:00:30";
   InitData.SystemStatus() = "O~2~3";
   sim->Push(2007, "Q~I~" + Row("0000000012", "S1", "100000"));
@@ -400,6 +401,7 @@ TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
 
 TEST_F(Push, AnswerTimeCountdowns) {
   LogIn("zuser", "zpass");
+  form->sysTime->stop();  // countdowns are read against a clock that must not tick meanwhile
   ServerDateTime = "2024-01-02 10:02:00";
   InitData.SystemStatus() = "O~ 2 ~3";
   auto* holder = WindowWithGrids({{"RFQ", kRfqMeta}, {"IFQ", kNegotiationMeta}});
