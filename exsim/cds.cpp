@@ -621,10 +621,10 @@ const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1"},
                                     {&kCloseOut, "1228", "1229", "2"}};
 
 // 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS declarations of a kind ("i" the
-// credit-event declarations of table cdsevents) of the session's participant as buyer or seller;
+// credit-event declarations of table cdsevents, "m" and "f" below) of the session's participant as buyer or seller;
 // a role that may name other participants filters by both sides; any other user names its
 // counterparty (the same ID twice) or both sides within its own declarations. Count header and
-// 59 fields; another kind answers the header 0.
+// the kind's fields; another kind answers the header 0.
 const std::vector<std::string> kEventColumns = {
     "SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT",
     "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS",
@@ -634,6 +634,27 @@ const std::vector<std::string> kEventColumns = {
     "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTFEE",
     "FRONTDATE", "REFERENCEBODY", "REFERENCELEVEL", "RATEBACK", "AGREEMENT", "EXEC_NO", "EVENT_DATE",
     "EVENT_AMOUNT", "TOTAL_VALUE", "STATUS"};
+
+// The 3175 records of the close-out ("m", table cdsclosedeclarations) and early-termination ("f",
+// table cdsterminaldeclarations) kinds: the common 55 fields, then the kind's own.
+std::vector<std::string> KindColumns(const char* fee, std::initializer_list<const char*> tail) {
+  std::vector<std::string> cols(kEventColumns.begin(), kEventColumns.begin() + 55);
+  cols[48] = fee;
+  cols.insert(cols.end(), tail.begin(), tail.end());
+  return cols;
+}
+const std::vector<std::string> kCloseColumns = KindColumns("FRONTFEE", {"SETTLE_DATE", "STATUS"});
+const std::vector<std::string> kTerminalColumns = KindColumns("FRONDFEE", {"TER_DATE", "TER_AMOUNT", "STATUS"});
+
+struct DeclarationKind {
+  const char* letter;
+  const char* table;
+  const std::vector<std::string>& (*columns)();
+};
+const DeclarationKind kDeclarationKinds[] = {
+    {"i", "cdsevents", []() -> const std::vector<std::string>& { return kEventColumns; }},
+    {"m", "cdsclosedeclarations", []() -> const std::vector<std::string>& { return kCloseColumns; }},
+    {"f", "cdsterminaldeclarations", []() -> const std::vector<std::string>& { return kTerminalColumns; }}};
 
 Reply Declarations3175(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
@@ -645,8 +666,10 @@ Reply Declarations3175(Call& c) {
   const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
   std::vector<std::string> out;
-  if (f[5] == "i") {
-    c.server.WithTable("cdsevents", [&](Table* t) {
+  const auto kind = std::find_if(std::begin(kDeclarationKinds), std::end(kDeclarationKinds),
+                                 [&](const DeclarationKind& k) { return f[5] == k.letter; });
+  if (kind != std::end(kDeclarationKinds)) {
+    c.server.WithTable(kind->table, [&](Table* t) {
       if (!t) return;
       for (const auto& row : t->rows) {
         auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
@@ -669,7 +692,7 @@ Reply Declarations3175(Call& c) {
         if (!f[6].empty() && ymd < f[6]) continue;
         if (!f[7].empty() && ymd > f[7]) continue;
         std::vector<std::string> values;
-        for (const std::string& col : kEventColumns) values.push_back(t->Value(row, col));
+        for (const std::string& col : kind->columns()) values.push_back(t->Value(row, col));
         out.push_back(Join(values, '~'));
       }
     });

@@ -17,6 +17,7 @@
 #include "Frmcdxtrademanage.h"
 #include "Functions.h"
 #include "Notify.h"
+#include "CDSDeclarationQuery.h"
 #include "frmCDSContractQuery.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "OpenWindow.h"
@@ -38,6 +39,10 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                   TCDSSettleManage::Key, TFunctionTable::After::RefreshData);
   table.AddWindow(TCDSDealQuery::Key, [] { return static_cast<QWidget*>(new TCDSDealQuery()); }, TCDSDealQuery::Key);
   table.AddWindow(TCDSEventQuery::Key, [] { return static_cast<QWidget*>(new TCDSEventQuery()); }, TCDSEventQuery::Key);
+  table.AddWindow(TCDSSettleQuery::Key, [] { return static_cast<QWidget*>(new TCDSSettleQuery()); },
+                  TCDSSettleQuery::Key);
+  table.AddWindow(TCDSTerminalQuery::Key, [] { return static_cast<QWidget*>(new TCDSTerminalQuery()); },
+                  TCDSTerminalQuery::Key);
   table.AddWindow(TCDSContractQuery::Key, [] { return static_cast<QWidget*>(new TCDSContractQuery()); },
                   TCDSContractQuery::Key);
   table.AddWindow(TCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCoreCompanyForm()); },

@@ -1,18 +1,13 @@
 // The CDS credit-event declarations page by page (3175, kind "i"), under the function code
-// CDSEVENTQUERY: by buyer and seller (or, outside the roles M, S and J, by counterparty), status
-// and a range of declaration dates, with the export of every page.
+// CDSEVENTQUERY.
 #pragma once
 
-#include "PagedQueryForm.h"
+#include "CDSDeclarationQuery.h"
 
-class TCDSEventQuery : public TPagedQueryForm {
+class TCDSEventQuery : public TCDSDeclarationQuery {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CDSEVENTQUERY";
   explicit TCDSEventQuery(QWidget* owner = nullptr);
-  static QuerySpec Spec();
-
- protected:
-  AnsiString RequestValue(const AnsiString& name) override;
-  void AfterReset() override;
+  static const CDSDeclarationKind& Kind();
 };

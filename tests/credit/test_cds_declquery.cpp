@@ -1,0 +1,97 @@
+// The CDS close-out (CDSSETTLEQUERY) and early-termination (CDSTERMINALQUERY) declaration queries
+// against the simulator: the request by role with the kind letter, the records with their own tail
+// fields, the captions, and the export of every page.
+#include <QTemporaryDir>
+
+#include "CDSDeclarationQuery.h"
+#include "QueryConditions.h"
+#include "credit_fixture_cds.h"
+#include "gbk.h"
+
+namespace {
+
+struct KindCase {
+  const char* name;
+  std::function<TCDSDeclarationQuery*()> make;
+  const char* letter;
+  const char* firstNumber;
+  const char* tailField;  // a field only this kind's record has
+  const char* tailValue;  // its value in the first record
+};
+
+class CdsDeclarationQuery : public CdsTest, public ::testing::WithParamInterface<KindCase> {
+ protected:
+  static void Between(TCDSDeclarationQuery& q, const QDate& from, const QDate& to) {
+    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_START"))->SetDate(from);
+    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_END"))->SetDate(to);
+  }
+  static void Choose(TCDSDeclarationQuery& q, const char* combo, const AnsiString& item) {
+    TbsSkinComboBox* box = q.Conditions->Combo(combo);
+    ASSERT_GE(box->Items.IndexOf(item), 0) << item;
+    box->SetItemIndex(box->Items.IndexOf(item));
+  }
+  static std::vector<AnsiString> Numbers(TCDSDeclarationQuery& q) {
+    std::vector<AnsiString> out;
+    if (q.Grid->IsEmpty()) return out;
+    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) out.push_back(RowAttr(q.Grid, r, "SB_NO"));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
+  const KindCase& k = GetParam();
+  std::unique_ptr<TCDSDeclarationQuery> q(k.make());
+  q->show();
+  const AnsiString letter = k.letter;
+  const AnsiString prefix = AnsiString(k.firstNumber).substr(0, 2);
+  EXPECT_FALSE(q->Conditions->Combo("NAME_COMPANY")->isHidden());
+  EXPECT_TRUE(q->Conditions->Combo("bsZHGSupp")->isHidden());
+  Between(*q, {2024, 1, 1}, {2024, 1, 31});
+  q->QueryButton->click();
+  EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~~~0~" + letter + "~20240101~20240131~");
+  EXPECT_EQ(Numbers(*q), (std::vector<AnsiString>{prefix + "0001", prefix + "0006"}));
+  // A counterparty goes out as both sides; the record carries its kind's tail and captions.
+  Choose(*q, "NAME_COMPANY", "[102]南山银行");
+  q->QueryButton->click();
+  EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~102~102~0~" + letter + "~20240101~20240131~");
+  ASSERT_EQ(Numbers(*q), (std::vector<AnsiString>{prefix + "0001", prefix + "0006"}));
+  q->Grid->SelectedRow = q->Grid->FirstDataRow;
+  const AnsiString record = q->Grid->GetCurrentRecord();
+  EXPECT_EQ(GetRootAttribute(record, "SB_NO", ""), k.firstNumber);
+  EXPECT_EQ(GetRootAttribute(record, k.tailField, ""), k.tailValue);
+  EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "待确认");
+  EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "按季支付");
+  EXPECT_EQ(GetRootAttribute(record, "REFERENCEBODY", ""), "国电集团");
+}
+
+TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
+  Start("muser");
+  const KindCase& k = GetParam();
+  std::unique_ptr<TCDSDeclarationQuery> q(k.make());
+  q->show();
+  EXPECT_TRUE(q->Conditions->Combo("NAME_COMPANY")->isHidden());
+  Between(*q, {2024, 1, 1}, {2024, 1, 31});
+  Choose(*q, "bsZHGSupp", "[101]东方证券交易商");
+  Choose(*q, "bsYHGSupp", "[103]西湖基金");
+  Choose(*q, "STATUS", "已拒绝");
+  q->QueryButton->click();
+  EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~101~103~2~" + AnsiString(k.letter) + "~20240101~20240131~");
+  EXPECT_EQ(Numbers(*q), std::vector<AnsiString>{AnsiString(k.firstNumber).substr(0, 2) + "0003"});
+  // An end date before the start date sends nothing.
+  const size_t sent = SentWith("3175").size();
+  Between(*q, {2024, 1, 2}, {2024, 1, 1});
+  EXPECT_EQ(Refusal([&] { q->QueryButton->click(); }), "结束日期不能早于开始日期");
+  EXPECT_EQ(SentWith("3175").size(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CdsDeclarationQuery,
+    ::testing::Values(KindCase{"CloseOut", [] { return static_cast<TCDSDeclarationQuery*>(new TCDSSettleQuery()); },
+                               "m", "810001", "SETTLE_DATE", "2024-03-01"},
+                      KindCase{"Termination",
+                               [] { return static_cast<TCDSDeclarationQuery*>(new TCDSTerminalQuery()); }, "f",
+                               "820001", "TER_AMOUNT", "100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
