@@ -12,6 +12,11 @@
 #include <QSet>
 #include <QTest>
 
+#include <QTabWidget>
+
+#include "CDXTerms.h"
+#include "Frmcdstradeinput.h"
+#include "Frmcdxtradeinput.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -75,6 +80,35 @@ TEST_F(Screens, LoginWindowAndMainWindowAfterLogin) {
   // Not blank: captions, edits and buttons give a picture many colours.
   EXPECT_GT(Colours(login), 8);
   EXPECT_GT(Colours(main), 8);
+}
+
+// Every page of the CDS and CDX trade declarations as a trader of type Z sees them, each page
+// as its own picture.
+TEST_F(Screens, TradeDeclarationPages) {
+  ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+  const QString folder = ArtifactsFolder();
+  LogIn("zuser", "zpass");
+  TCDSTradeForm cds;
+  TCDXTradeForm cdx;
+  const struct {
+    QWidget* window;
+    QTabWidget* pages;
+    QString stem;
+  } forms[] = {{&cds, cds.PageControl2, u"cds_trade"_s}, {&cdx, cdx.Terms, u"cdx_trade"_s}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.stem.toStdString());
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window));
+    EXPECT_EQ(f.pages->count(), 6);
+    for (int i = 0; i < f.pages->count(); ++i) {
+      f.pages->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      const QImage page = Shot(f.window);
+      EXPECT_TRUE(page.save(folder + u"/%1_%2.png"_s.arg(f.stem).arg(i + 1)));
+      EXPECT_GT(Colours(page), 8);
+    }
+    f.window->hide();
+  }
 }
 
 }  // namespace
