@@ -17,11 +17,17 @@
 //        account and unit) and 1277, 1281, 1285 REQUESTNO~: the receiver answers: "" and the
 //        removal push to him; a confirmation ends (termination, close-out) or settles (credit
 //        event) the contract.
+//   3219 page~rows~p1~p2~status~code~start~end~ with code f, i or m: the declarations of the
+//        process (status as HG_ORDER_STATUS: "0" open, "1" confirmed, "2" rejected, "3"
+//        cancelled), both sides from the contract; count header and 57, 59 or 56 fields. The
+//        roles M, S and J name buyer and seller, every other user sees his participant's
+//        declarations, p1 the counterparty. Other codes go on to the handler registered before.
 #include <algorithm>
 #include <map>
 
 #include "commands.h"
 #include "internal.h"
+#include "tables.h"
 
 namespace exsim {
 void RegisterCdxLifecycleCommands(Server& server);
@@ -292,10 +298,10 @@ Reply Declare(const Process& p, Call& c) {
   return Reply::Text("");
 }
 
-// Takes the open declaration of the key out of its table when the session trader is in the
+// Closes the open declaration of the key with the status answered when the session trader is in the
 // role column; the other party's trader id, or "" when none.
 AnsiString TakeOut(const Process& p, Call& c, const AnsiString& key, const char* role, const char* other,
-                   bool confirmed) {
+                   bool confirmed, const char* answered) {
   const Trader* me = c.session->trader;
   AnsiString party, execNo;
   c.server.WithTable(p.table, [&](Table* t) {
@@ -305,7 +311,7 @@ AnsiString TakeOut(const Process& p, Call& c, const AnsiString& key, const char*
           Trim(t->Value(*it, "STATUS")) == "0") {
         party = Trim(t->Value(*it, other));
         execNo = Trim(t->Value(*it, "EXEC_NO"));
-        t->rows.erase(it);
+        (*it)[static_cast<size_t>(t->Column("STATUS"))] = answered;
         return;
       }
   });
@@ -322,7 +328,7 @@ AnsiString TakeOut(const Process& p, Call& c, const AnsiString& key, const char*
 Reply Cancel(const Process& p, Call& c) {
   if (!c.session || !c.session->trader) return Reply::AppError("E" + p.cancel, "无此交易员");
   const AnsiString key = Trim(Split(c.request.msg, '~')[0]);
-  const AnsiString receiver = TakeOut(p, c, key, "DECLARER", "RECEIVER", false);
+  const AnsiString receiver = TakeOut(p, c, key, "DECLARER", "RECEIVER", false, "3");
   if (receiver.empty()) return Reply::AppError("E" + p.cancel, "申报不存在或不允许撤销");
   if (const Trader* to = TraderWithId(c.server.scenario(), receiver))
     c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, to->user);
@@ -342,9 +348,94 @@ Reply Answer(const Process& p, Call& c, bool confirm) {
       return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
   }
   const AnsiString key = f.empty() ? AnsiString() : f[confirm ? 2 : 0];
-  if (TakeOut(p, c, key, "RECEIVER", "DECLARER", confirm).empty()) return Reply::AppError(code, "申报不存在");
+  if (TakeOut(p, c, key, "RECEIVER", "DECLARER", confirm, confirm ? "1" : "2").empty()) return Reply::AppError(code, "申报不存在");
   c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, me->user);
   return Reply::Text("");
+}
+
+
+// The declarations by party of a process (3219 f, i, m).
+const std::vector<std::string> kPartyHead = Words(
+    "SB_NO SB_DATE SB_TIME BTRADER BCOMPANY BACCOUNT BFIRM BBANK_NAME BBANKACCOUNT B_BANK B_LARGER B_ACCOUNTNAME "
+    "B_SELF B_ADDRESS B_PHONE B_FAX B_RECIPIENTS BPRODUCT_YN B_PRODUCT B_MANAGER B_TOUCH B_TRUST STRADER SCOMPANY "
+    "SACCOUNT SFIRM SBANK_NAME SBANKACCOUNT S_BANK S_LARGER S_ACCOUNTNAME S_SELF S_ADDRESS S_PHONE S_FAX "
+    "S_RECIPIENTS SPRODUCT_YN S_PRODUCT S_MANAGER S_TOUCH S_TRUST STARTDATE DEADLINE LIMIT CAPITAL PAYWAY "
+    "SETTLE_MODE PROTECTRATE FRONTFEE FRONTDATE REFERENCEBODY RATEBACK");
+
+std::vector<std::string> PartyFields(char code) {
+  std::vector<std::string> w = kPartyHead;
+  const char* tail = code == 'f'   ? "AGREEMENT EXEC_NO TER_DATE TER_AMOUNT STATUS"
+                     : code == 'i' ? "SETTLEREFERENCEENTITY AGREEMENT EXEC_NO EVENT_DATE EVENT_AMOUNT TOTAL_VALUE STATUS"
+                                   : "AGREEMENT EXEC_NO SETTLE_DATE STATUS";
+  for (const std::string& t : Words(tail)) w.push_back(t);
+  return w;
+}
+
+AnsiString Digits(const AnsiString& day) {
+  AnsiString d;
+  for (char ch : day)
+    if (ch >= '0' && ch <= '9') d += ch;
+  return d;
+}
+
+Reply PartyDeclarations(const Process& p, char code, Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3219", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+  if (f.size() < 9) return Reply::AppError("E3219", "查询条件错误");
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::atoll(f[0].c_str()), rows = std::atoll(f[1].c_str());
+  if (page < 1 || rows < 1 || rows > kMaxRows) return Reply::AppError("E3219", "页码错误");
+  const bool named = MayNameOtherParticipants(me->role);
+  const Scenario& s = c.server.scenario();
+  std::map<long long, std::map<std::string, AnsiString>> contracts;
+  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      auto& m = contracts[std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str())];
+      for (const std::string& col : kContractFields) m[col] = t->Value(row, col);
+    }
+  });
+  const std::vector<std::string> fields = PartyFields(code);
+  std::vector<std::string> hits;
+  c.server.WithTable(p.table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const auto k = contracts.find(std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()));
+      if (k == contracts.end()) continue;
+      const auto& m = k->second;
+      const AnsiString buyer = ParticipantOf(s, m.at("BTRADER")), seller = ParticipantOf(s, m.at("STRADER"));
+      const AnsiString day = Digits(t->Value(row, "SB_DATE"));
+      bool ok = (f[4].empty() || Trim(t->Value(row, "STATUS")) == f[4]) && day >= f[6] && day <= f[7];
+      if (named) ok = ok && (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+      else
+        ok = ok && (buyer == me->participant || seller == me->participant) &&
+             (f[2].empty() || (buyer == me->participant ? seller : buyer) == f[2]);
+      if (!ok) continue;
+      std::vector<std::string> v;
+      for (const std::string& col : fields) {
+        if (col == "TER_DATE" || col == "EVENT_DATE" || col == "SETTLE_DATE") v.push_back(t->Value(row, "TER_DATE"));
+        else if (col == "TER_AMOUNT") v.push_back(t->Value(row, "TERAMOUNT"));
+        else if (col == "EVENT_AMOUNT") v.push_back(t->Value(row, "AMOUNT"));
+        else if (col == "TOTAL_VALUE") v.push_back(t->Value(row, "TOTALVALUE"));
+        else if (col == "RATEBACK") v.push_back(t->Column("RATE") >= 0 && !Trim(t->Value(row, "RATE")).empty()
+                                                    ? t->Value(row, "RATE") : m.at("BACK_RATE"));
+        else if (col == "AGREEMENT") v.push_back(m.at("CONTRACT"));
+        else if (col == "BCOMPANY" || col == "SCOMPANY") {
+          const Participant* party = s.FindParticipant(col == "BCOMPANY" ? buyer : seller);
+          v.push_back(party ? party->name : m.at(col));
+        } else if (col == "SB_NO" || col == "SB_DATE" || col == "SB_TIME" || col == "EXEC_NO" || col == "STATUS" ||
+                   col == "SETTLEREFERENCEENTITY")
+          v.push_back(t->Column(col) >= 0 ? t->Value(row, col) : AnsiString());
+        else v.push_back(m.count(col) ? m.at(col) : AnsiString());
+      }
+      hits.push_back(Join(v, '~'));
+    }
+  });
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(hits.size()) && i < page * rows; ++i)
+    shown.push_back(hits[static_cast<size_t>(i)]);
+  return Reply::Text(Pad10(static_cast<long long>(hits.size())) + Join(shown, '^'));
 }
 
 }  // namespace
@@ -358,6 +449,19 @@ void RegisterCdxLifecycleCommands(Server& server) {
         std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
         if (queries && (f.size() < 5 || Trim(f[4]) != "1")) return queries(c);
         return Contracts(c);
+      },
+      "QueryServlet");
+  CommandHandler byParty = server.Handler("3219", "QueryServlet");
+  server.RegisterCommand(
+      "3219",
+      [byParty](Call& c) {
+        std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+        const AnsiString code = f.size() > 5 ? Trim(f[5]) : AnsiString();
+        if (code == "f") return PartyDeclarations(kTermination, 'f', c);
+        if (code == "i") return PartyDeclarations(kEvent, 'i', c);
+        if (code == "m") return PartyDeclarations(kSettle, 'm', c);
+        if (byParty) return byParty(c);
+        return Reply::AppError("E3219", "查询条件错误");
       },
       "QueryServlet");
   for (const Process* p : {&kTermination, &kEvent, &kSettle}) {

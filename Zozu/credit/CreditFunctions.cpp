@@ -10,6 +10,7 @@
 #include "Frmcdxintentionquery.h"
 #include "Frmcdxlifecycleconfirmmanage.h"
 #include "Frmcdxlifecyclemanage.h"
+#include "Frmcdxlifecyclequery.h"
 #include "Frmcdxintentionquotemanage.h"
 #include "Frmcdxnegoquery.h"
 #include "Frmcdxnotsettlequery.h"
@@ -95,4 +96,10 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDXEventConfirmManage(owner)); });
   RegisterInboxWindow(table, TCDXSettleConfirmManage::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDXSettleConfirmManage(owner)); });
+  table.AddWindow(TCDXTerminalQuery::Key, [] { return static_cast<QWidget*>(new TCDXTerminalQuery()); },
+                  TCDXTerminalQuery::Key);
+  table.AddWindow(TCDXEventQuery::Key, [] { return static_cast<QWidget*>(new TCDXEventQuery()); },
+                  TCDXEventQuery::Key);
+  table.AddWindow(TCDXSettleQuery::Key, [] { return static_cast<QWidget*>(new TCDXSettleQuery()); },
+                  TCDXSettleQuery::Key);
 }
