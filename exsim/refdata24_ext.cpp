@@ -19,6 +19,10 @@
 //   1243 name~participant~n~A*B*...: a new group; 1244 the same and ~group: the group's name
 //        and members replaced; 1245 group: removed. Traders of type X only, the participant
 //        the session's, every member one of its traders, at most 100.
+//   3019 + participant: every product (table products), 18 fields joined by "^", no count
+//        header; the request text (the window's panel) selects nothing.
+//   1031 18 fields: a product added under the first free code from "30" (roles M and S only,
+//        a name, a status of PROD_STATUS, the two ranges with their "%").
 #include <algorithm>
 #include <cctype>
 
@@ -284,12 +288,55 @@ Reply ChangeGroup(Call& c, int kind) {
   return Reply::Text("");
 }
 
+const std::vector<std::string> kProductColumns = {
+    "PRODUCTID", "PRODUCTNAME", "OPENTIME", "CLOSETIME",  "STATUS",       "UNIT",      "CHGUNIT",  "RFQCHGUNIT",
+    "DQUNIT",    "REPOUNIT",    "FLOORRANGE", "CURBRANGE", "NETLIMIT",   "SHORTS",    "SHORTSUSED", "EVALINTERVAL",
+    "EVALLIMIT", "EVALDIFF"};
+
+Reply AddProduct(Call& c) {
+  const Trader* t = SessionTrader(c);
+  if (!t) return Reply::AppError("E1031", "会话无效");
+  const AnsiString role = t->role.empty() ? t->type : t->role;
+  if (role != "M" && role != "S") return Reply::AppError("E1031", "无权新增产品");
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != kProductColumns.size()) return Reply::AppError("E1031", "数据个数错误");
+  if (f[1].empty()) return Reply::AppError("E1031", "产品名称为空");
+  if (f[4] != "1" && f[4] != "2" && f[4] != "3") return Reply::AppError("E1031", "产品状态错误");
+  if (f[10].empty() || f[10][0] != '%' || f[11].empty() || f[11][0] != '%')
+    return Reply::AppError("E1031", "波动限制格式错误");
+  c.server.WithTable("products", [&](Table* table) {
+    if (!table) return;
+    int code = 30;
+    auto taken = [&](int n) {
+      return std::any_of(table->rows.begin(), table->rows.end(),
+                         [&](const auto& row) { return Trim(table->Value(row, "PRODUCTID")) == std::to_string(n); });
+    };
+    while (taken(code)) ++code;
+    std::vector<AnsiString> row(table->columns.size());
+    for (size_t i = 0; i < kProductColumns.size(); ++i) {
+      const int col = table->Column(kProductColumns[i]);
+      if (col >= 0) row[static_cast<size_t>(col)] = i == 0 ? std::to_string(code) : f[i];
+    }
+    table->rows.push_back(std::move(row));
+  });
+  return Reply::Text("");
+}
+
 }  // namespace
 
 void RegisterRefData24Commands(Server& server) {
   server.RegisterCommand("3193", [](Call& c) { return WatchList(c, false); }, kQueryServlet);
   server.RegisterCommand("3195", [](Call& c) { return WatchList(c, true); }, kQueryServlet);
   server.RegisterCommand("1050", SaveWatchList, kMaintainServlet);
+  // The participant after the number and the request text select nothing.
+  server.RegisterCommand(
+      "3019",
+      [](Call& c) {
+        Call all{c.server, c.request, c.session, "3019"};
+        return ListReply({"3019", kQueryServlet, "products", kProductColumns, {}}, all);
+      },
+      kQueryServlet);
+  server.RegisterCommand("1031", AddProduct, kMaintainServlet);
   server.RegisterCommand("3088", Banks, kQueryServlet);
   server.RegisterCommand("3110", [](Call& c) { return Units(c, true); }, kQueryServlet);
   server.RegisterCommand("3179", [](Call& c) { return Units(c, false); }, kQueryServlet);

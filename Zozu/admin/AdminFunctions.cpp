@@ -26,6 +26,7 @@
 #include "frmGroupManageForm.h"
 #include "frmMain.h"
 #include "frmOnlineUserQueryForm.h"
+#include "frmProductQueryForm.h"
 #include "Frmreportmanagement.h"
 #include "frmTraderLimitQueryForm.h"
 #include "Frmtraderaccmanage.h"
@@ -59,6 +60,7 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   table.AddWindow(TBlackListPTForm::Key, [] { return new TBlackListPTForm(); });
   table.AddWindow(TFormCurbBankMaintance::Key, [] { return new TFormCurbBankMaintance(); });
   table.AddWindow(TGroupManageForm::Key, [] { return new TGroupManageForm(); });
+  table.AddWindow(TProductQueryForm::Key, [] { return new TProductQueryForm(); });
 
   // Trader administration
   table.AddWindow("JYYGL", [] { return static_cast<QWidget*>(new TTraderManageForm()); });
