@@ -1,5 +1,8 @@
 #include "Controls.h"
 
+#include <QSignalBlocker>
+#include <QTextCursor>
+
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -190,7 +193,27 @@ void TbsSkinCurrencyEdit::focusOutEvent(QFocusEvent* e) {
 
 TCustomMemo::TCustomMemo(QWidget* parent, const AnsiString& name) : QPlainTextEdit(parent) {
   Init(this, name);
-  connect(this, &QPlainTextEdit::textChanged, this, [this] { FireEvent(OnChange, this); });
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+}
+void TCustomMemo::Changed() {
+  const int bytes = maxLength_ > 0 ? static_cast<int>(Text().size()) : 0;
+  // Only an edit that grows the text past the limit is refused: a longer text set from code
+  // can still be shortened.
+  if (maxLength_ > 0 && !fromCode_ && bytes > maxLength_ && bytes > acceptedBytes_) {
+    // Back to the last accepted text, the cursor where the refused edit began.
+    const int at = textCursor().position() - static_cast<int>(toPlainText().size() - accepted_.size());
+    fromCode_ = true;
+    const QSignalBlocker quiet(this);
+    setPlainText(accepted_);
+    fromCode_ = false;
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(at, 0, static_cast<int>(accepted_.size())));
+    setTextCursor(c);
+    return;
+  }
+  accepted_ = toPlainText();
+  acceptedBytes_ = bytes;
+  FireEvent(OnChange, this);
 }
 AnsiString TCustomMemo::Text() const {
   QString t = toPlainText();
@@ -200,7 +223,9 @@ AnsiString TCustomMemo::Text() const {
 void TCustomMemo::SetText(const AnsiString& text) {
   QString t = FromGbk(text);
   t.replace(u"\r\n"_s, u"\n"_s);
+  fromCode_ = true;
   setPlainText(t);
+  fromCode_ = false;
 }
 std::vector<AnsiString> TCustomMemo::Lines() const {
   std::vector<AnsiString> lines;

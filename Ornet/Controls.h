@@ -159,11 +159,22 @@ class TCustomMemo : public QPlainTextEdit {
   std::vector<AnsiString> Lines() const;
   bool ReadOnly() const { return isReadOnly(); }
   void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+  // The most GBK bytes of Text() the user may type or paste (a line break counts two); 0: no
+  // limit. An edit that would go beyond is undone; a text set from code is kept whole.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int bytes) { maxLength_ = bytes < 0 ? 0 : bytes; }
   TNotifyEvent OnChange, OnEnter, OnExit;
 
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  void Changed();
+  int maxLength_ = 0;
+  bool fromCode_ = false;
+  QString accepted_;
+  int acceptedBytes_ = 0;
 };
 
 class TMemo : public TCustomMemo {

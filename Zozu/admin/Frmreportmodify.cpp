@@ -46,6 +46,7 @@ TReportModifyForm::TReportModifyForm(QWidget* owner)
   edt_Keyword2 = edit("edt_Keyword2", "关键字2：", 38);
   edt_Keyword3 = edit("edt_Keyword3", "关键字3：", 38);
   file_Content = new TbsSkinMemo(ImagePanel1, "file_Content");
+  file_Content->SetMaxLength(798);
   PlaceField(fields, 2, cell, "正文：", file_Content, true);
   XMLGrid_Attachment = new TXMLGrid(ImagePanel1);
   XMLGrid_Attachment->setObjectName(u"XMLGrid_Attachment"_s);

@@ -238,6 +238,7 @@ TCDSEventPanel::TCDSEventPanel(QWidget* parent, bool entry) : TbsSkinGroupBox(pa
   edtBackRate->SetText("25");
   place(cash_, "约定回收率(%)", edtBackRate);
   memo = new TbsSkinMemo(this, "memo");
+  memo->SetMaxLength(500);
   place(cash_, "补充约定", memo, true);
   if (!entry) {
     memo->setEnabled(true);

@@ -898,6 +898,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     edtBackRate->SetText("25");
     bsSkinStdLabel52 = c.Add(p, "bsSkinStdLabel52", "现金结算 ：约定回收率(%)", edtBackRate);
     memo = new TbsSkinMemo(p, "memo");
+    memo->SetMaxLength(500);
     memo->setMaximumHeight(80);
     memo->setToolTip(FromGbk(
         "补充条款可对于交易确认书内容做出补充约定（包括履约保障条款、对于定义或条款内容的另行约定等内容），"

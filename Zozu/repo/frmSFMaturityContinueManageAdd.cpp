@@ -87,6 +87,7 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   cbType->setVisible(false);
   cbType->setEnabled(false);
   addMemo = AddField("补充约定", new TbsSkinMemo(p, "addMemo"), true);
+  addMemo->SetMaxLength(170);
   // 原申报信息
   edtReferenceInterest = money("edtReferenceInterest", "原回购利率(%)");
   edtReferenceInterest->SetDecimalPlaces(3);

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTextCursor>
 
+#include "Controls.h"
 #include "LabelControls.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -58,3 +62,33 @@ TEST(LabelCombox, EnterAndRightMoveOnAfterTheListHasTheKey) {
 }
 
 }  // namespace
+
+// A memo's limit counts GBK bytes of its text (a line break two): typing or pasting past it is
+// undone with the cursor kept, a longer text from code stays whole and can still be shortened.
+TEST(Memo, TheLimitRefusesOnlyEditsThatGrowTheTextPastIt) {
+  TbsSkinMemo memo(nullptr, "memo");
+  memo.SetMaxLength(6);
+  int changes = 0;
+  memo.OnChange = [&](QObject*) { ++changes; };
+  memo.setFocus();
+  QTest::keyClicks(&memo, u"ab"_s);
+  memo.insertPlainText(u"中"_s);  // 4 bytes
+  EXPECT_EQ(memo.Text(), "ab中");
+  QTest::keyClick(&memo, Qt::Key_Return);  // 6 bytes with the line break
+  QTest::keyClicks(&memo, u"c"_s);         // 7: refused
+  EXPECT_EQ(memo.Text(), "ab中\r\n");
+  EXPECT_EQ(memo.textCursor().position(), 4);
+  memo.insertPlainText(u"长文本"_s);  // a paste past the limit is undone whole
+  EXPECT_EQ(memo.Text(), "ab中\r\n");
+  EXPECT_EQ(changes, 4);  // a, b, 中 and the line break
+
+  memo.SetText("0123456789");  // from code: kept whole
+  EXPECT_EQ(memo.Text(), "0123456789");
+  QTextCursor end = memo.textCursor();
+  end.movePosition(QTextCursor::End);
+  memo.setTextCursor(end);
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  EXPECT_EQ(memo.Text(), "012345678");
+  QTest::keyClicks(&memo, u"x"_s);
+  EXPECT_EQ(memo.Text(), "012345678");
+}
