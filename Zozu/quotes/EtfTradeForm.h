@@ -15,8 +15,9 @@ class TEtfTradeForm : public TQuoteDealWindow {
   // side "SELL": the quote's sell side is taken, the user buys ("B"); "BUY": the user sells.
   TEtfTradeForm(const AnsiString& side, std::map<AnsiString, AnsiString>& seats, QWidget* owner);
 
-  TbsSkinEdit *BOQ_BONDID, *BOQ_BOND_NAME, *FIRMID, *BOQ_DIR, *PRICE, *BOQ_SUM, *FULLPRICE, *PROFITRATIO,
-      *BOQ_INTEREST, *BOQ_FACE, *ORDERNO;
+  // The trading unit is the base's FIRMID; these windows have no settlement block.
+  TbsSkinEdit *BOQ_BONDID, *BOQ_BOND_NAME, *BOQ_DIR, *PRICE, *BOQ_SUM, *FULLPRICE, *PROFITRATIO, *BOQ_INTEREST,
+      *BOQ_FACE, *ORDERNO;
   TbsSkinComboBox* ACCOUNTID;
   TbsSkinSpinEdit* FACE;
 

@@ -9,8 +9,6 @@
 #include "QuoteDealWindow.h"
 #include "SpinEdit.h"
 
-class TSettlementBlock;
-
 class TBoqBuyTradeForm : public TQuoteDealWindow {
   Q_OBJECT
  public:
@@ -20,13 +18,8 @@ class TBoqBuyTradeForm : public TQuoteDealWindow {
   TbsSkinEdit *BOQ_BONDID, *BOQ_BOND_NAME, *ACCOUNTID, *BOQ_DIR, *BOQ_BUY_PRICE, *BOQ_BUY_FULLPRICE,
       *BOQ_BUY_PROFITRATIO, *BOQ_INTEREST, *BOQ_SUM, *BOQ_FACE, *BOQ_BUY_ORDERNO;
   TbsSkinSpinEdit* FACE;
-  // On the panel.
-  TbsSkinEdit *FIRMID, *BOQ_BUY_COMPANYID;
-  TLabel* FIRMIDLabel;
-  TSettlementBlock* Settlement;
-
-  // The code of the shown settlement place.
-  const AnsiString& PlaceCode() const;
+  // On the panel, beside the trading unit and the settlement block.
+  TbsSkinEdit* BOQ_BUY_COMPANYID;
 
   void FormCreate();
   void BOQ_BONDIDChange();

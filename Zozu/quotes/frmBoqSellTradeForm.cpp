@@ -1,6 +1,5 @@
 #include "frmBoqSellTradeForm.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -39,35 +38,10 @@ TBoqSellTradeForm::TBoqSellTradeForm(QWidget* owner) : TQuoteDealWindow(owner, "
   FACE->SetValue(5000);
 
   QWidget* panel = ImagePanel1;
-  FIRMID = new TbsSkinEdit(panel, "FIRMID");
-  FIRMID->SetCharCase(ecUpperCase);
-  FIRMID->SetMaxLength(5);
-  FIRMIDLabel = CaptionLabel(panel, u"交易单元号");
   BOQ_SELL_COMPANYID = new TbsSkinEdit(panel, "BOQ_SELL_COMPANYID");
   BOQ_SELL_COMPANYID->setEnabled(false);
-  TSettlementBlock::TOptions o;
-  o.speedName = "BOQ_ABSSPEED";
-  // Place "2" writes the depository unit into the hidden trading unit, so that such quotes can
-  // be dealt.
-  Settlement = new TSettlementBlock(panel, FIRMID, FIRMIDLabel, o);
+  BuildSettlementPart(BOQ_BONDID, BOQ_BOND_NAME, ACCOUNTID, BOQ_SELL_COMPANYID);
   TSettlementBlock& s = *Settlement;
-
-  auto* top = new QGridLayout();
-  Body->addLayout(top);
-  PutWindowPair(top, CaptionLabel(panel, u"证券代码"), BOQ_BONDID, 0, 0);
-  TSettlementBlock::PutPair(top, 0, 1, FIRMIDLabel, FIRMID);
-  PutWindowPair(top, CaptionLabel(panel, u"证券名称"), BOQ_BOND_NAME, 1, 0);
-  PutWindowPair(top, CaptionLabel(panel, u"账户"), ACCOUNTID, 1, 1);
-  TSettlementBlock::PutPair(top, 2, 0, s.placeLabel, s.ABSTGPLACE);
-  TSettlementBlock::PutPair(top, 2, 1, CaptionLabel(panel, u"对手方"), BOQ_SELL_COMPANYID);
-  TSettlementBlock::PutPair(top, 3, 0, s.modeLabel, s.settleMode);
-  TSettlementBlock::PutPair(top, 3, 1, s.bondNameLabel, s.ABSBONDNAME);
-  TSettlementBlock::PutPair(top, 4, 0, s.speedLabel, s.SpeedCell());
-  TSettlementBlock::PutPair(top, 4, 1, s.bondIdLabel, s.ABSBONDID);
-  TSettlementBlock::PutPair(top, 5, 0, s.dateLabel, s.ABSSETTLEDATE);
-  auto* bevel = new QFrame(panel);
-  bevel->setFrameShape(QFrame::HLine);
-  Body->addWidget(bevel);
   auto* deal = new QGridLayout();
   Body->addLayout(deal);
   PutWindowPair(deal, CaptionLabel(panel, u"买卖方向"), BOQ_DIR, 0, 0);
@@ -83,8 +57,6 @@ TBoqSellTradeForm::TBoqSellTradeForm(QWidget* owner) : TQuoteDealWindow(owner, "
   FACE->OnChange = [this](QObject*) { FACEChange(); };
   FormCreate();
 }
-
-const AnsiString& TBoqSellTradeForm::PlaceCode() const { return Settlement->PlaceCode; }
 
 void TBoqSellTradeForm::FormCreate() { Settlement->FillPlaces(); }
 

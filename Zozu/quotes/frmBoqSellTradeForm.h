@@ -7,8 +7,6 @@
 #include "QuoteDealWindow.h"
 #include "SpinEdit.h"
 
-class TSettlementBlock;
-
 class TBoqSellTradeForm : public TQuoteDealWindow {
   Q_OBJECT
  public:
@@ -18,13 +16,8 @@ class TBoqSellTradeForm : public TQuoteDealWindow {
   TbsSkinEdit *BOQ_BONDID, *BOQ_BOND_NAME, *ACCOUNTID, *BOQ_DIR, *BOQ_SELL_PRICE, *BOQ_SELL_FULLPRICE,
       *BOQ_SELL_PROFITRATIO, *BOQ_INTEREST, *BOQ_SUM, *BOQ_FACE, *BOQ_SELL_ORDERNO;
   TbsSkinSpinEdit* FACE;
-  // On the panel.
-  TbsSkinEdit *FIRMID, *BOQ_SELL_COMPANYID;
-  TLabel* FIRMIDLabel;
-  TSettlementBlock* Settlement;
-
-  // The code of the shown settlement place.
-  const AnsiString& PlaceCode() const;
+  // On the panel, beside the trading unit and the settlement block.
+  TbsSkinEdit* BOQ_SELL_COMPANYID;
 
   void FormCreate();
   void BOQ_BONDIDChange();
