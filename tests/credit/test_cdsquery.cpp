@@ -241,6 +241,24 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   for (const auto& [col, value] : cells) EXPECT_EQ(w.Grid->GetCell(col, row), value) << col;
 }
 
+TEST_F(CdsDeals, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
+  Start("muser");
+  std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
+  kit->participants = "ALL~全部~N^101~东方证券交易商~M^102~南山银行~N^103~南山银行~N";
+  TCDSNegoQueryForm w;
+  w.show();
+  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
+  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
+  TbsSkinComboBox* buyer = w.Conditions->Combo("bsZHGSupp");
+  TbsSkinComboBox* seller = w.Conditions->Combo("bsYHGSupp");
+  EXPECT_EQ(buyer->Items.IndexOf("[ALL]全部"), -1);
+  buyer->SetItemIndex(buyer->Items.IndexOf("[103]南山银行"));
+  seller->SetItemIndex(seller->Items.IndexOf("[102]南山银行"));
+  w.QueryButton->click();
+  EXPECT_EQ(SentWith("3178").back().cmd, "31781~30~103~102~~~20240101~20240131~~");
+  EXPECT_EQ(w.TotalRecords, 9);
+}
+
 TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
   TCDSNegoQueryForm w;
   w.show();
