@@ -751,7 +751,60 @@ Reply Summary3177(Call& c) {
   return Reply::Text(Join(records, '^'));
 }
 
+// ---- The concluded deals, table cdsdeals (39 reply columns; BCOMPANY and SCOMPANY the
+// participant IDs, EXEC_DATE "yyyy-mm-dd"):
+//   3178 page~rows~buyer~seller~bond~dealNo~from~to~dealType~: the roles M, S and J name the
+//         buyer and the seller (empty: any); every other user sees the deals of his own
+//         participant, the named counterparty (sent in both party fields) the other side. A
+//         deal number of "" or "0" and an empty deal type ask for any; the dates (yyyymmdd)
+//         bound the deal date. Count header + 39 fields.
+const std::vector<std::string> kDealColumns = {
+    "TYPE",        "EXEC_DATE",  "EXEC_NO",     "TIME",       "B_NO",          "BCOMPANY",       "BTRADER",
+    "BACCOUNT",    "BFIRM",      "BBANK_NAME",  "BBANKACCOUNT", "B_BANK",      "S_NO",           "SCOMPANY",
+    "STRADER",     "SACCOUNT",   "SFIRM",       "SBANK_NAME", "SBANKACCOUNT",  "S_BANK",         "STARTDATE",
+    "DEADLINE",    "LIMIT",      "CAPITAL",     "PAYWAY",     "SETTLE_MODE",   "PROTECTRATE",    "PROTECTFEE",
+    "STDRATE",     "INTERESTLEVEL", "ADJUST",   "FRONTFEE",   "FRONTDATE",     "REFERENCEBODY",  "REFERENCELEVEL",
+    "BACK_RATE",   "CONTRACT",   "OLD_DATE",    "OLD_NO"};
+
+Reply Deals3178(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E3178", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(4), '~');
+  if (f.size() != 10 || !f.back().empty()) return Reply::AppError("E3178", "查询条件错误");
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
+  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
+  const bool named = MayNameOtherParticipants(me->role);
+  const std::string dealNo = f[5] == "0" ? std::string() : f[5];
+  std::vector<std::string> hits;
+  c.server.WithTable("cdsdeals", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const std::string buyer = Trim(t->Value(row, "BCOMPANY")), seller = Trim(t->Value(row, "SCOMPANY"));
+      bool parties;
+      if (named)
+        parties = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+      else
+        parties = (buyer == me->participant || seller == me->participant) &&
+                  (f[2].empty() || (buyer == me->participant ? seller : buyer) == f[2]);
+      std::string day = t->Value(row, "EXEC_DATE");
+      day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+      if (!parties || (!dealNo.empty() && Trim(t->Value(row, "EXEC_NO")) != dealNo) || day < f[6] || day > f[7] ||
+          (!f[8].empty() && Trim(t->Value(row, "TYPE")) != f[8]))
+        continue;
+      std::vector<std::string> v;
+      for (const std::string& col : kDealColumns) v.push_back(t->Value(row, col));
+      hits.push_back(Join(v, '~'));
+    }
+  });
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(hits.size()) && i < page * rows; ++i)
+    shown.push_back(hits[static_cast<size_t>(i)]);
+  return Reply::Text(Pad10(static_cast<long long>(hits.size())) + Join(shown, '^'));
+}
+
 }  // namespace
+
 
 AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo) {
   AnsiString line;
@@ -791,6 +844,7 @@ void RegisterCdsCommands(Server& server) {
   server.RegisterCommand("3171", Contracts, "QueryServlet");
   server.RegisterCommand("3175", Declarations3175, "QueryServlet");
   server.RegisterCommand("3177", Summary3177, "QueryServlet");
+  server.RegisterCommand("3178", Deals3178, "QueryServlet");
   for (const Lifecycle* l : {&kTermination, &kEventSettle, &kCloseOut}) {
     server.RegisterCommand(l->query, [l](Call& c) { return OwnLifecycle(*l, c); }, "QueryServlet");
     server.RegisterCommand(l->declare, [l](Call& c) { return DeclareLifecycle(*l, c); }, "QuoteServlet");

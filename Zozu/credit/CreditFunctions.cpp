@@ -21,6 +21,8 @@
 #include "CDSDeclarationQuery.h"
 #include "frmCDSContractQuery.h"
 #include "frmCDSLifecycleConfirmManage.h"
+#include "frmCDSNegoQuery.h"
+#include "frmCDSNotSettleQuery.h"
 #include "OpenWindow.h"
 #include "frmCDSTradeConfirmManageForm.h"
 #include "frmCDXContractQuery.h"
@@ -48,6 +50,8 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                   TCDSContractQuery::Key);
   table.AddWindow(TCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCoreCompanyForm()); },
                   TCoreCompanyForm::Key);
+  table.AddWindow(TCDSNotSettleQuery::Key, CreateCDSNotSettleQuery, TCDSNotSettleQuery::Key);
+  table.AddWindow(TCDSNegoQueryForm::Key, CreateCDSNegoQueryForm, TCDSNegoQueryForm::Key);
   RegisterInboxWindow(table, TCDSTradeConfirmManageForm::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDSTradeConfirmManageForm(owner)); });
   RegisterInboxWindow(table, TCDSTerminalConfirmManage::Spec(),

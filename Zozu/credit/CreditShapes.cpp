@@ -593,9 +593,20 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     auto* b = new TLabel(bsSkinPanel2, "bsSkinStdLabel2");
     b->SetCaption("乙方(信用保护买方)");
     edtCaution = Text(bsSkinPanel2, "edtCaution", kPreamble);
-    g->addWidget(a, 0, 0);
-    g->addWidget(b, 0, 1);
-    g->addWidget(edtCaution, 1, 0, 1, 2);
+    if (mode_ == LongForm) {
+      bsSkinEdit1 = Edit(bsSkinPanel2, "bsSkinEdit1");
+      bsSkinEdit2 = Edit(bsSkinPanel2, "bsSkinEdit2");
+      bsSkinEdit1->setEnabled(false);
+      bsSkinEdit2->setEnabled(false);
+      g->addWidget(a, 0, 0);
+      g->addWidget(bsSkinEdit1, 0, 1);
+      g->addWidget(b, 1, 0);
+      g->addWidget(bsSkinEdit2, 1, 1);
+    } else {
+      g->addWidget(a, 0, 0);
+      g->addWidget(b, 0, 1);
+    }
+    g->addWidget(edtCaution, 2, 0, 1, 2);
   }
   // 交易方基本信息
   {
@@ -628,7 +639,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     bsSkinStdLabel29 = c.Add(p, "bsSkinStdLabel29", "联系方式", edtTouch);
     edtOrgan = Edit(p, "edtOrgan", 40);
     bsSkinStdLabel30 = c.Add(p, "bsSkinStdLabel30", "托管机构", edtOrgan);
-    if (mode_ == Confirm) {
+    if (TwoSided()) {
       // the product block above is the initiator's here; the own block follows
       bsSkinStdLabel28->SetCaption("对手方金融产品名称");
       bsSkinStdLabel31->SetCaption("对手方投资经理");
@@ -716,7 +727,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     b.Add(bevel, "lblLarge", "大额支付系统行号", edtLarge);
     bBANKACCOUNT = Edit(bevel, "bBANKACCOUNT", 20);
     b.Add(bevel, "lblbBANKACCOUNT", "银行账户", bBANKACCOUNT);
-    if (mode_ == Confirm) {
+    if (TwoSided()) {
       auto opp = [&](TbsSkinEdit*& e, const char* name, const AnsiString& label) {
         e = Edit(bevel, name);
         b.Add(bevel, AnsiString("lbl") + name, label, e);
@@ -1033,6 +1044,13 @@ void TCDSContractPages::ApplyProduct() {
 void TCDSContractPages::ApplyOppProduct() {
   if (!oppProduct_YN) return;
   const bool product = Trim(oppProduct_YN->Text()) == "是";
+  if (mode_ == LongForm) {
+    ShowPair(oppProductLabel, oppProduct, product);
+    ShowPair(oppManagerLabel, oppManager, product);
+    ShowPair(oppTouchLabel, oppTouch, product);
+    ShowPair(oppTrustLabel, oppTrust, product);
+    return;
+  }
   ShowPair(bsSkinStdLabel28, edtProduct, product);
   ShowPair(bsSkinStdLabel31, edtManager, product);
   ShowPair(bsSkinStdLabel29, edtTouch, product);

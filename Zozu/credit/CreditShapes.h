@@ -99,11 +99,13 @@ inline const std::vector<CodeCaption> kCdsDeclarationCaptions = {{"SETTLE_MODE",
 // The six pages of a CDS contract. Entry mode offers every term for input; read-only mode
 // shows a stored contract: every field disabled, memos read-only, code-table fields showing
 // captions as text, no reference-obligation entry. Confirm mode is read-only mode with the
-// initiator's side beside the own side, whose inputs the answering form enables.
+// initiator's side beside the own side, whose inputs the answering form enables. Long-form
+// mode is read-only mode with the buyer's side and the seller's side, each product switch
+// ruling its own party's product block, and both parties named under the declaration.
 class TCDSContractPages : public QTabWidget {
   Q_OBJECT
  public:
-  enum Mode { Entry, ReadOnly, Confirm };
+  enum Mode { Entry, ReadOnly, Confirm, LongForm };
   explicit TCDSContractPages(QWidget* parent, Mode mode = Entry);
   Mode ContractMode() const { return mode_; }
 
@@ -111,6 +113,8 @@ class TCDSContractPages : public QTabWidget {
   TbsSkinPanel *bsSkinPanel2, *bsSkinPanel1, *SkinPanel1, *bsSkinPanel3, *SkinPanel2, *bsSkinPanel4;
   // 申明
   TbsSkinMemo* edtCaution;
+  // Long-form mode: the seller (甲方) and the buyer (乙方) under the declaration.
+  TbsSkinEdit *bsSkinEdit1 = nullptr, *bsSkinEdit2 = nullptr;
   // 交易方基本信息
   TbsSkinEdit *edtSelf, *edtPhone, *edtFax, *edtRecipients;
   TbsSkinMemo* edtAddress;
@@ -175,7 +179,7 @@ class TCDSContractPages : public QTabWidget {
   int ApplyPayMode();        // by edtPayMode; the mode
   bool ApplySettleMode();    // by StdSettleMode; physical settlement
   void ApplyProduct();       // by Product_YN (confirm mode: the own product block)
-  void ApplyOppProduct();    // confirm mode: the initiator's product block by oppProduct_YN
+  void ApplyOppProduct();    // the other product block by oppProduct_YN (confirm, long form)
   void ApplyFailureToPay();  // by kindBox2
   void ApplyRestructuring(); // by kindBox3
   void ApplyPublicInform();  // by bsSkinCheckRadioBox5
@@ -196,5 +200,6 @@ class TCDSContractPages : public QTabWidget {
   static void ShowCaption(TbsSkinStdComboBox* box, const AnsiString& table, const AnsiString& code);
 
  private:
+  bool TwoSided() const { return mode_ == Confirm || mode_ == LongForm; }
   Mode mode_;
 };

@@ -5,7 +5,9 @@
 #include <QMenu>
 
 #include "CreditShapes.h"
+#include "Frmcdseventsettlemanage.h"
 #include "Frmcdssettlemanage.h"
+#include "frmCDSConfirmView.h"
 #include "Frmcdsterminationmanage.h"
 #include "ExcelPrint.h"
 #include "HttpParameter.h"
@@ -19,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const AnsiString kZero = "#ZERO", kW = "#W";  // the fixed fields "0" and "W"
+const AnsiString kZero = "#ZERO", kScope = "#SCOPE";  // the fixed field "0" and the scope letter
 
 
 // The reply's coded terms and their code tables.
@@ -75,7 +77,7 @@ void OpenManager(const AnsiString& key) {
 
 }  // namespace
 
-QuerySpec TCDSDealQuery::Spec() {
+QuerySpec TCDSDealQueryForm::Spec() {
   QuerySpec s;
   s.caption = "当日合约查询";
   s.command = 3171;
@@ -83,7 +85,7 @@ QuerySpec TCDSDealQuery::Spec() {
                   ParticipantTypeCondition("TYPE_COMPANY", "交易商类型："),
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   CodeComboCondition("cbSettleType", "未结算类型：", "HG_SETTLE_TYPE")};
-  s.requestOrder = {"NAME_COMPANY", "NAME_COMPANY", kZero, kW};
+  s.requestOrder = {"NAME_COMPANY", "NAME_COMPANY", kZero, kScope};
   s.steps = {kPageCheck, kThrottleStep};
   s.reply = DealLayout();
   s.gridName = "XMLGridCurb";
@@ -94,25 +96,39 @@ QuerySpec TCDSDealQuery::Spec() {
   return s;
 }
 
-TCDSDealQuery::TCDSDealQuery(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
+TCDSDealQueryForm::TCDSDealQueryForm(QuerySpec spec, const AnsiString& scope, QWidget* owner)
+    : TPagedQueryForm(std::move(spec), owner), scope_(scope) {
   for (const char* hidden : {"BOND_TYPE", "BOND_ID", "TYPE_COMPANY", "cbSettleType"}) Conditions->HideCondition(hidden);
-  PrintButton = new TbsSkinButton(ImagePanel1, "PrintButton");
-  PrintButton->SetCaption("打印(&D)");
-  if (auto* column = qobject_cast<QBoxLayout*>(ImagePanel1->layout()))
-    if (auto* buttons = qobject_cast<QBoxLayout*>(column->itemAt(1)->layout())) buttons->addWidget(PrintButton);
-  PrintButton->OnClick = [this](QObject* s) { PrintButtonClick(s); };
   pmBoqPMenu_Com = new QMenu(this);
   pmBoqPMenu_Com->setObjectName(u"pmBoqPMenu_Com"_s);
   popTerminal = pmBoqPMenu_Com->addAction(u"提前终止申报"_s);
+  popEvent = pmBoqPMenu_Com->addAction(u"信用事件申报"_s);
   popSettle = pmBoqPMenu_Com->addAction(u"合约了结"_s);
   connect(popTerminal, &QAction::triggered, this,
           [this] { Guard(this, [] { OpenManager<TCDSTerminationManage>(TCDSTerminationManage::Key); }); });
+  connect(popEvent, &QAction::triggered, this,
+          [this] { Guard(this, [] { OpenManager<TCDSEventSettleManage>(TCDSEventSettleManage::Key); }); });
   connect(popSettle, &QAction::triggered, this,
           [this] { Guard(this, [] { OpenManager<TCDSSettleManage>(TCDSSettleManage::Key); }); });
   connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     pmBoqPMenu_ComPopup();
     pmBoqPMenu_Com->popup(Grid->mapToGlobal(at));
   });
+  Grid->OnDblClick = [this](TXMLGrid*, int, int, const AnsiString&) { XMLGridCurbDblClick(); };
+}
+
+void TCDSDealQueryForm::XMLGridCurbDblClick() {
+  if (SelectedRecord.empty() || SelectedRecord == "<Record/>" || Grid->IsEmpty())
+    return ShowInfoOwned(this, "请选择一条申报数据！");
+  ShowCDSConfirmation(this, SelectedRecord);
+}
+
+TCDSDealQuery::TCDSDealQuery(QWidget* owner) : TCDSDealQueryForm(Spec(), "W", owner) {
+  PrintButton = new TbsSkinButton(ImagePanel1, "PrintButton");
+  PrintButton->SetCaption("打印(&D)");
+  if (auto* column = qobject_cast<QBoxLayout*>(ImagePanel1->layout()))
+    if (auto* buttons = qobject_cast<QBoxLayout*>(column->itemAt(1)->layout())) buttons->addWidget(PrintButton);
+  PrintButton->OnClick = [this](QObject* s) { PrintButtonClick(s); };
 }
 
 std::vector<AnsiString> TCDSDealQuery::PrintValues(const AnsiString& record) {
@@ -143,13 +159,13 @@ void TCDSDealQuery::PrintButtonClick(QObject*) {
   PrintExcelReport(BaseFolder + "/pattern/cds.xls", PrintValues(SelectedRecord));
 }
 
-void TCDSDealQuery::pmBoqPMenu_ComPopup() {
+void TCDSDealQueryForm::pmBoqPMenu_ComPopup() {
   const bool data = !Grid->IsEmpty();
   for (QAction* a : pmBoqPMenu_Com->actions()) a->setVisible(data);
 }
 
-AnsiString TCDSDealQuery::RequestValue(const AnsiString& name) {
+AnsiString TCDSDealQueryForm::RequestValue(const AnsiString& name) {
   if (name == kZero) return "0";
-  if (name == kW) return "W";
+  if (name == kScope) return scope_;
   return TPagedQueryForm::RequestValue(name);
 }

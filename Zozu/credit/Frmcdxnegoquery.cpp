@@ -27,7 +27,7 @@ QuerySpec TCDXNegoQueryForm::Spec() {
                   ParticipantCondition("bsYHGSupp", "卖方交易商代码："),
                   DateFromCondition("DATE_START", "开始日期："),
                   DateToCondition("DATE_END", "结束日期：")};
-  s.requestOrder = {kBuyer, kSeller, kNoSecurity, "edtExceNo", "DATE_START", "DATE_END", "bsType"};
+  s.requestOrder = RequestOrder();
   s.steps = {kThrottleStep, "DATE_START", kPageCheck};
   s.reply = CDXTradeLayout();
   s.gridName = "XMLGridBoq";
@@ -38,7 +38,13 @@ QuerySpec TCDXNegoQueryForm::Spec() {
   return s;
 }
 
-TCDXNegoQueryForm::TCDXNegoQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
+std::vector<AnsiString> TCreditNegoQueryForm::RequestOrder() {
+  return {kBuyer, kSeller, kNoSecurity, "edtExceNo", "DATE_START", "DATE_END", "bsType"};
+}
+
+TCDXNegoQueryForm::TCDXNegoQueryForm(QWidget* owner) : TCreditNegoQueryForm(Spec(), owner) {}
+
+TCreditNegoQueryForm::TCreditNegoQueryForm(QuerySpec spec, QWidget* owner) : TPagedQueryForm(std::move(spec), owner) {
   if (IsNotUserRoleMSJ()) {
     Conditions->HideCondition("bsZHGSupp");
     Conditions->HideCondition("bsYHGSupp");
@@ -52,12 +58,12 @@ TCDXNegoQueryForm::TCDXNegoQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), o
   AfterReset();
 }
 
-void TCDXNegoQueryForm::AfterReset() {
+void TCreditNegoQueryForm::AfterReset() {
   Conditions->CopyChoices("NAME_COMPANY", "bsZHGSupp");
   Conditions->CopyChoices("NAME_COMPANY", "bsYHGSupp");
 }
 
-void TCDXNegoQueryForm::edtExceNoExit() {
+void TCreditNegoQueryForm::edtExceNoExit() {
   TbsSkinEdit* edit = Conditions->Edit("edtExceNo");
   const AnsiString t = Trim(edit->Text());
   if (t.empty() || t == "0") return;
@@ -70,7 +76,7 @@ void TCDXNegoQueryForm::edtExceNoExit() {
   }
 }
 
-bool TCDXNegoQueryForm::eventFilter(QObject* watched, QEvent* event) {
+bool TCreditNegoQueryForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -83,7 +89,7 @@ bool TCDXNegoQueryForm::eventFilter(QObject* watched, QEvent* event) {
   return TPagedQueryForm::eventFilter(watched, event);
 }
 
-AnsiString TCDXNegoQueryForm::RequestValue(const AnsiString& name) {
+AnsiString TCreditNegoQueryForm::RequestValue(const AnsiString& name) {
   const bool own = IsNotUserRoleMSJ();
   if (name == kBuyer) return TPagedQueryForm::RequestValue(own ? "NAME_COMPANY" : "bsZHGSupp");
   if (name == kSeller) return TPagedQueryForm::RequestValue(own ? "NAME_COMPANY" : "bsYHGSupp");

@@ -3,9 +3,7 @@
 #include <QVBoxLayout>
 
 #include "CDXTerms.h"
-#include "Exceptions.h"
-#include "Messages.h"
-#include "OpenWindow.h"
+#include "LongFormView.h"
 
 namespace {
 const AnsiString kOwnCaption = "长格式确认书";
@@ -27,13 +25,5 @@ void TCDXConfirmViewForm::LoadRecord(const AnsiString& record) {
 QWidget* CreateCDXConfirmViewForm() { return new TCDXConfirmViewForm(); }
 
 void ShowCDXConfirmation(QWidget* opener, const AnsiString& record) {
-  try {
-    auto* w = qobject_cast<TCDXConfirmViewForm*>(
-        OpenOrActivateWindow(TCDXConfirmViewForm::Key, CreateCDXConfirmViewForm, true, false));
-    if (!w) return;
-    w->LoadRecord(record);
-    w->SetCaption(TCDXConfirmViewForm::OpenedCaption);
-  } catch (const std::exception& e) {
-    ShowExceptionOwned(opener, e);
-  }
+  ShowLongFormView<TCDXConfirmViewForm>(opener, record, CreateCDXConfirmViewForm);
 }
