@@ -48,6 +48,9 @@ TIntradayChart::TIntradayChart(const IntradayLook& look, QWidget* parent)
   }
   for (QValueAxis* a : {LeftAxis, RightAxis, VolumeAxis}) a->setLabelsVisible(false);  // drawn by the view
   BottomAxis->setLabelsColor(look.timeLabels);
+  QFont small = BottomAxis->labelsFont();
+  small.setPixelSize(11);
+  BottomAxis->setLabelsFont(small);
   VolumeAxis->setGridLineVisible(false);
   RightAxis->setGridLineVisible(false);
   chart->addAxis(BottomAxis, Qt::AlignBottom);

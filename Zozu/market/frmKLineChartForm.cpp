@@ -429,7 +429,7 @@ void TKLinePane::DrawDayValues(QPainter& g, int day) {
   const std::vector<kline::ValueCell> cells = kline::DayValues(form_->Shown[day]);
   g.save();
   QFont f = g.font();
-  f.setPixelSize(12);
+  f.setPixelSize(11);
   g.setFont(f);
   auto colour = [](kline::Tone t) {
     switch (t) {
@@ -441,7 +441,7 @@ void TKLinePane::DrawDayValues(QPainter& g, int day) {
     return kDown;
   };
   g.setPen(colour(cells[0].tone));
-  g.drawText(QRect(4, 30, 54, 16), Qt::AlignLeft | Qt::AlignTop, FromGbk(cells[0].text));
+  g.drawText(QPoint(4, 30 + 12), FromGbk(cells[0].text));
   for (size_t i = 1; i < cells.size(); ++i) {
     const int top = 65 + 40 * static_cast<int>(i - 1);
     const QRect box(2, top, 56, 25);
