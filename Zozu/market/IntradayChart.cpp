@@ -37,6 +37,9 @@ TIntradayChart::TIntradayChart(const IntradayLook& look, QWidget* parent)
   chart->addSeries(TrendSeries);
   chart->addSeries(AverageSeries);
   chart->addSeries(VolumeSeries);
+  // Adding a series gives it the theme's colours: the lines take theirs after.
+  TrendSeries->setColor(look.price);
+  AverageSeries->setColor(look.average);
   LeftAxis = new QValueAxis(chart);
   RightAxis = new QValueAxis(chart);
   VolumeAxis = new QValueAxis(chart);

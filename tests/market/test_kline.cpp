@@ -173,7 +173,7 @@ AnsiString Quote(const AnsiString& code, const AnsiString& latest = "100.1") {
 
 // A deal record of 14 fields.
 AnsiString Deal(const AnsiString& time, const AnsiString& code, int no) {
-  return time + "~" + code + "~券~100.12345~101.5~2.34567~1000~100123.6~" + std::to_string(no) + "~100~2.5~1.2~1~1";
+  return time + "~" + code + "~券~100.12345~101.5~2.34567~1000~100.12~" + std::to_string(no) + "~100~2.5~1.2~1~1";
 }
 
 class KLine : public ::testing::Test {
