@@ -377,6 +377,12 @@ TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
   // Esc closes and frees it.
   MiniKey(Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([] { return MiniChartForm.isNull(); }));
+  // Opened again, it ends as soon as it loses the focus.
+  Key(Qt::Key_Space);
+  ASSERT_FALSE(MiniChartForm.isNull());
+  QCoreApplication::processEvents();
+  k->activateWindow();
+  EXPECT_TRUE(WaitFor([] { return MiniChartForm.isNull(); }));
   for (const auto& b : (*boxes)->Boxes()) ADD_FAILURE() << b.text;
 }
 
