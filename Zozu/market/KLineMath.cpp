@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "FloatFormat.h"
+
 namespace kline {
 
 void InitialRange(int count, int& first, int& last) {
@@ -112,5 +114,34 @@ AnsiString SlashDate(int yyyymmdd) {
   std::snprintf(text, sizeof text, "%04d/%02d/%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
   return text;
 }
+
+int FreeRight(int width, int n, const CandleLayout& l, int mode, int oldWidth, int current) {
+  const int c = width - n * (l.width + l.gap) - l.width / 2 - 1;
+  if (c < 0) return 0;
+  if (mode == -1) return std::min(current, c);
+  if (mode == 1 && oldWidth == 1) return current;
+  return c;
+}
+
+AnsiString FormatPrice(double value) { return value == 0 ? AnsiString() : FormatFloat("######0.000", value / 1000); }
+
+std::vector<ValueCell> DayValues(const TStockHistory& day) {
+  auto price = [&](double v) {
+    const Tone t = v > day.LastClose ? Tone::Above : v < day.LastClose ? Tone::Below : Tone::Level;
+    return ValueCell{FormatPrice(v), t};
+  };
+  return {{std::to_string(day.Date), Tone::Plain},
+          price(day.Open),
+          price(day.High),
+          price(day.Low),
+          price(day.Close),
+          price(day.AvgPrice),
+          {FormatPrice(day.LastClose), Tone::Level},
+          {std::to_string(day.DealCount), Tone::Level},
+          {std::to_string(static_cast<long long>(day.Volume)), Tone::Plain},
+          {std::to_string(static_cast<long long>(day.Amount)), Tone::Plain}};
+}
+
+bool LeftValueBoxShown(bool volumeChart, int y, bool cursor) { return volumeChart || y > 430 || !cursor; }
 
 }  // namespace kline

@@ -32,6 +32,25 @@ struct CandleLayout {
 };
 // The width and gap of n candles on a plot of width pixels (width >= 1, n >= 1).
 CandleLayout FitLayout(int width, int n);
+// The free pixels right of the days after fitting n candles of layout l on a plot of width
+// pixels: what is left after the days at W + G pixels apart (none when they do not fit); a
+// widened range (mode -1) never gets more than it had (current), a scrolled or narrowed one
+// (mode 1) keeps what it had when the candles were bars before (oldWidth 1).
+int FreeRight(int width, int n, const CandleLayout& l, int mode, int oldWidth, int current);
+
+// The cells of the cursor day's value panel, top to bottom: the date, open, high, low, close,
+// average, previous close, deal count, volume and amount.
+enum class Tone { Above, Below, Level, Plain };  // against the previous close; Plain: neither
+struct ValueCell {
+  AnsiString text;
+  Tone tone;
+};
+std::vector<ValueCell> DayValues(const TStockHistory& day);
+// A price x1000 as "######0.000"; empty for 0.
+AnsiString FormatPrice(double value);
+// Whether the left value box of a chart shows at row y: the volume chart always, the price
+// chart only below the value panel or while the panel is not shown.
+bool LeftValueBoxShown(bool volumeChart, int y, bool cursor);
 
 enum class Move { Up, Down, Same };
 // The class of each day: up when the close is above the open (or equal to it and above the

@@ -12,6 +12,9 @@
 #include "ChartPanes.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
+#include "HttpParameter.h"
+#include "ThreadRecvData.h"
+#include "frmMiniChartForm.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
 
@@ -87,13 +90,13 @@ void TKLineChartForm::ResetHistory() {
   History.clear();
   Day = First = Last = -1;
   Layout = kline::CandleLayout();
+  SeriesWidth = Layout.width;
   update();
 }
 
 QRect TKLineChartForm::PricePlot() const { return chrtKLine->Plot(); }
 
 void TKLineChartForm::ShowRange(int mode) {
-  (void)mode;
   Shown.assign(History.begin() + First, History.begin() + Last + 1);
   const int n = static_cast<int>(Shown.size());
   Day = std::min(Day, n - 1);
@@ -102,25 +105,35 @@ void TKLineChartForm::ShowRange(int mode) {
   const int width = PricePlot().width();
   if (width < 1) throw Exception("chrtKLine->ChartWidth = " + std::to_string(width));
   Layout = kline::FitLayout(width, n);
+  // Both charts have the plot width of the price chart.
+  MaxOffset = kline::FreeRight(width, n, Layout, mode, SeriesWidth, MaxOffset);
+  SeriesWidth = Layout.width;
   chrtKLine->update();
   chrtVolume->update();
 }
 
-// Days stand W + G pixels apart from the left; a range wider than the plot is squeezed in.
+// The bottom axis runs over the days 0 .. n from W / 2 + 1 pixels inside the plot's left edge
+// to MaxOffset pixels inside its right edge.
+double TKLineChartForm::ValueAt(int x) const {
+  const QRect p = PricePlot();
+  const int n = static_cast<int>(Shown.size());
+  const double from = p.left() + Layout.width / 2 + 1, to = p.left() + p.width() - MaxOffset;
+  if (n == 0 || to <= from) return 0;
+  return (x - from) * n / (to - from);
+}
+
 int TKLineChartForm::DayX(int day) const {
   const QRect p = PricePlot();
-  const int lead = Layout.width / 2 + 1, n = std::max<int>(1, static_cast<int>(Shown.size()));
-  const double step = std::min<double>(Layout.width + Layout.gap, double(p.width() - lead) / n);
-  return p.left() + lead + static_cast<int>(day * step);
+  const int n = std::max<int>(1, static_cast<int>(Shown.size()));
+  const double from = p.left() + Layout.width / 2 + 1, to = p.left() + p.width() - MaxOffset;
+  return static_cast<int>(std::lround(from + day * (to - from) / n));
 }
 
 int TKLineChartForm::DayAt(int x) const {
-  const QRect p = PricePlot();
-  const int lead = Layout.width / 2 + 1, n = static_cast<int>(Shown.size());
+  const int n = static_cast<int>(Shown.size());
   if (n == 0) return -1;
-  const double step = std::min<double>(Layout.width + Layout.gap, double(p.width() - lead) / n);
   const int h = Layout.width / 2 + (Layout.width % 2 == 0 ? 1 : 0);
-  return std::clamp(static_cast<int>(std::floor((x + h - p.left() - lead) / step)), 0, n - 1);
+  return std::clamp(static_cast<int>(std::trunc(ValueAt(x + h))), 0, n - 1);
 }
 
 void TKLineChartForm::PlaceCursor(int day) {
@@ -149,6 +162,7 @@ void TKLineChartForm::chrtKLineDblClick() {
 void TKLineChartForm::FormShortCut(QKeyEvent* Msg, bool& Handled) {
   if (Msg->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) return;
   const int n = static_cast<int>(Shown.size()), total = static_cast<int>(History.size());
+  const bool fromMini = Handled;  // the pop-up passes its keys on with the flag set
   switch (Msg->key()) {
     case Qt::Key_F5:
       Handled = true;
@@ -193,29 +207,101 @@ void TKLineChartForm::FormShortCut(QKeyEvent* Msg, bool& Handled) {
       if (n == 0) return;
       Cursor = true;
       PlaceCursor(Msg->key() == Qt::Key_Home ? 0 : n - 1);
+      if (fromMini) FeedMiniChart();
       return;
     case Qt::Key_Left:
-    case Qt::Key_Right: {
+    case Qt::Key_Right:
       Handled = true;
-      if (n == 0) return;
-      const bool left = Msg->key() == Qt::Key_Left;
-      if (Cursor && n >= 10 && ((left && Day == 0 && First > 0) || (!left && Day == n - 1 && Last < total - 1))) {
-        // At the edge: the range scrolls by one day and the cursor stays at its edge.
-        First += left ? -1 : 1;
-        Last += left ? -1 : 1;
-        ShowRange(1);
-        PlaceCursor(left ? 0 : static_cast<int>(Shown.size()) - 1);
-        return;
-      }
-      Cursor = true;
-      const int from = KPoint.x() < 0 ? -1 : DayAt(KPoint.x());
-      const int day = from < 0 ? n / 2 : std::clamp(from + (left ? -1 : 1), 0, n - 1);
-      PlaceCursor(day);
+      CursorKey(Msg->key() == Qt::Key_Left, fromMini);
       return;
-    }
+    case Qt::Key_Space:
+      Handled = true;
+      OpenMiniChart();
+      return;
     default:
       TKitForm::FormShortCut(Msg, Handled);
   }
+}
+
+void TKLineChartForm::CursorKey(bool left, bool fromMini) {
+  const int n = static_cast<int>(Shown.size()), total = static_cast<int>(History.size());
+  if (n == 0) return;
+  // At an edge day the range scrolls by one; the last day stays where it is while the days
+  // still have free space on the right (bars always move).
+  const bool full = MaxOffset == 0 || Layout.bars();
+  if (Cursor && n >= 10 && ((left && Day == 0) || (!left && Day == n - 1))) {
+    if (left && First == 0) {
+      // nothing earlier: the cursor moves as below
+    } else {
+      if (left) {
+        --First;
+        if (full) --Last;
+      } else if (Last < total - 1) {
+        ++First;
+        if (full) ++Last;
+      } else if (n > 10) {
+        ++First;
+      } else {
+        return;
+      }
+      ShowRange(1);
+      PlaceCursor(left ? 0 : static_cast<int>(Shown.size()) - 1);
+      if (fromMini) FeedMiniChart();
+      return;
+    }
+  }
+  Cursor = true;
+  int day;
+  if (KPoint.x() == -1) {
+    day = n / 2;
+  } else {
+    const double v = ValueAt(KPoint.x());
+    day = static_cast<int>(std::trunc(v));
+    if (left) {
+      if (day < n) {
+        if (day >= 0 && DayX(day) == KPoint.x()) --day;
+      } else {
+        day = n - 1;
+      }
+    } else if (day >= n) {
+      day = n - 1;
+    } else {
+      if (v > 0) ++day;
+      if (day < n && DayX(day) == KPoint.x()) ++day;
+    }
+    day = std::clamp(day, 0, n - 1);
+  }
+  PlaceCursor(day);
+  if (fromMini) FeedMiniChart();
+}
+
+void TKLineChartForm::OpenMiniChart() {
+  if (!MiniChartForm) new TMiniChartForm(this);
+  MiniChartForm->Code = Code;
+  MiniChartForm->StockName = Quote.Name;
+  MiniChartForm->show();
+  MiniChartForm->raise();
+  MiniChartForm->activateWindow();
+  FeedMiniChart();
+}
+
+void TKLineChartForm::FeedMiniChart() {
+  if (Day < 0 || Day >= static_cast<int>(Shown.size())) return;
+  const TStockHistory& day = Shown[Day];
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.Date / 10000, day.Date / 100 % 100, day.Date % 100);
+  if (AnsiString(text) == ServerDate) {
+    TTradeForm::PostChartMessage(1126, 0, 0);
+    return;
+  }
+  auto* thread = new TThreadRecvData(Code, day);
+  thread->SetOnTerminate(this, [this](TThreadRecvData* t) { MiniDayDownloaded(t); });
+  thread->Resume();
+}
+
+void TKLineChartForm::MiniDayDownloaded(TThreadRecvData* sender) {
+  if (!MiniChartForm || !sender || !sender->Finished || !sender->Intraday) return;
+  MiniChartForm->ShowTrend(sender->History, sender->Deals);
 }
 
 // ---- The panes.
@@ -294,24 +380,74 @@ void TKLinePane::paintEvent(QPaintEvent*) {
     g.setPen(Qt::white);
     g.drawText(QRect(p.left(), p.bottom() + 2, 90, 18), Qt::AlignLeft, FromGbk(kline::SlashDate(days.front().Date)));
   }
-  // The cursor: cross-hair and value boxes.
+  // The cursor: the day's value panel, cross-hair and value boxes.
   const QPoint at = volume_ ? form_->VPoint : form_->KPoint;
+  if (!volume_ && form_->Cursor) DrawValuePanel(g);
   if (!p.contains(at)) return;
   if (form_->Cursor) {
+    if (!volume_) DrawDayValues(g, form_->DayAt(at.x()));
     g.setPen(kText);
     if (at.x() != 0) g.drawLine(at.x(), p.top(), at.x(), p.bottom());
     if (at.y() != 0) g.drawLine(p.left(), at.y(), p.right(), at.y());
   }
-  const double value = low + (p.bottom() - at.y()) / double(p.height()) * span;
-  const QString text = FromGbk(volume_ ? FormatFloat("#########0", value) : FormatFloat("####0.000", value / 1000));
-  chartpanes::DrawBox(&g, QRectF(p.right() - 60, std::max(p.top(), at.y() - 15), 60, 16), text, kRed, kFill, kText);
   if (volume_) {
     const int day = form_->DayAt(at.x());
-    if (day >= 0) {
-      form_->Day = day;
-      const int left = std::min(at.x(), p.right() - 80);
-      chartpanes::DrawBox(&g, QRectF(left, p.bottom() - 1, 80, height() - p.bottom()),
-                          FromGbk(kline::SlashDate(days[day].Date)), kRed, kFill, kText);
-    }
+    form_->Day = day;
+    const int left = std::min(at.x(), p.left() + p.width() - 80);
+    chartpanes::DrawBox(&g, QRectF(left, p.bottom() - 1, 80, height() - p.bottom()),
+                        FromGbk(kline::SlashDate(days[day].Date)), kRed, kFill, kText);
   }
+  if (at.y() < 1) return;
+  const double value = low + (p.bottom() - at.y()) / double(p.height()) * span;
+  const QString text = FromGbk(volume_ ? FormatFloat("#########0", value) : FormatFloat("####0.000", value / 1000));
+  const int top = std::max(p.top(), at.y() - 15), bottom = at.y() - 15 < p.top() ? p.top() + 15 : at.y() + 1;
+  chartpanes::DrawBox(&g, QRectF(p.left() + p.width() - 60, top, 60, bottom - top), text, kRed, kFill, kText);
+  if (kline::LeftValueBoxShown(volume_, at.y(), form_->Cursor))
+    chartpanes::DrawBox(&g, QRectF(p.left() - kLabelWidth - 3, top, kLabelWidth + 3, bottom - top), text, kRed, kFill,
+                        kText);
+}
+
+// The panel over the price axis while the keyboard cursor is shown: the labels of the day's
+// values, each value 15 pixels below its label.
+void TKLinePane::DrawValuePanel(QPainter& g) {
+  const QRect p = Plot();
+  g.save();
+  g.setPen(kText);
+  g.setBrush(Qt::black);
+  g.drawRect(QRect(0, 0, p.left(), 430));
+  QFont f = g.font();
+  f.setPixelSize(13);
+  g.setFont(f);
+  static const char* const kLabels[] = {"日     期", "开     盘", "最     高", "最     低", "收     盘",
+                                        "均     价", "昨     收", "笔     数", "总     量", "总     额"};
+  for (int i = 0; i < 10; ++i) g.drawText(QPoint(7, 10 + 40 * i + 12), FromGbk(kLabels[i]));
+  g.restore();
+}
+
+void TKLinePane::DrawDayValues(QPainter& g, int day) {
+  if (day < 0 || day >= static_cast<int>(form_->Shown.size())) return;
+  const std::vector<kline::ValueCell> cells = kline::DayValues(form_->Shown[day]);
+  g.save();
+  QFont f = g.font();
+  f.setPixelSize(11);
+  g.setFont(f);
+  auto colour = [](kline::Tone t) {
+    switch (t) {
+      case kline::Tone::Above: return QColor(255, 82, 82);
+      case kline::Tone::Below: return QColor(82, 255, 82);
+      case kline::Tone::Level: return QColor(Qt::yellow);
+      case kline::Tone::Plain: break;
+    }
+    return kDown;
+  };
+  g.setPen(colour(cells[0].tone));
+  g.drawText(QPoint(4, 30 + 12), FromGbk(cells[0].text));
+  for (size_t i = 1; i < cells.size(); ++i) {
+    const int top = 65 + 40 * static_cast<int>(i - 1);
+    const QRect box(2, top, 56, 25);
+    g.fillRect(box, Qt::black);
+    g.setPen(colour(cells[i].tone));
+    g.drawText(box, Qt::AlignRight | Qt::AlignVCenter, FromGbk(cells[i].text));
+  }
+  g.restore();
 }

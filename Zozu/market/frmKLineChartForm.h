@@ -14,6 +14,8 @@
 #include "MarketData.h"
 
 class TKLinePane;
+class TThreadRecvData;
+class QPainter;
 
 class TKLineChartForm : public TKitForm {
   Q_OBJECT
@@ -29,6 +31,8 @@ class TKLineChartForm : public TKitForm {
   bool Cursor = false;  // the keyboard cursor is shown
   QPoint KPoint{-1, -1}, VPoint{-1, -1};
   kline::CandleLayout Layout;
+  int SeriesWidth = 19;  // the candle width the series draw with
+  int MaxOffset = 0;     // free pixels right of the days on both bottom axes
   kline::PriceRange Prices;
   double VolumeTop = 0;
   qint64 LastPageDown = 0, LastPageUp = 0;  // ms since the epoch of the last accepted press
@@ -43,8 +47,15 @@ class TKLineChartForm : public TKitForm {
 
   // The plot of the price pane (its width decides the candles); the day under a pane pixel.
   QRect PricePlot() const;
+  // The bottom axis value at pane pixel x, less the first day's (days sit at 0, 1, ...).
+  double ValueAt(int x) const;
+  // The day the date box picks at pane pixel x (within the shown days; -1 without any).
   int DayAt(int x) const;
   int DayX(int day) const;
+  // The intraday pop-up of the cursor day: downloaded for an earlier day, from the market
+  // window's live deals for today.
+  void FeedMiniChart();
+  void MiniDayDownloaded(TThreadRecvData* sender);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -53,6 +64,8 @@ class TKLineChartForm : public TKitForm {
   friend class TKLinePane;
   void ShowRange(int mode);
   void PlaceCursor(int day);
+  void OpenMiniChart();
+  void CursorKey(bool left, bool fromMini);
   bool Throttled(qint64& last);
 };
 
@@ -69,6 +82,8 @@ class TKLinePane : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent*) override;
 
  private:
+  void DrawValuePanel(QPainter& g);
+  void DrawDayValues(QPainter& g, int day);
   TKLineChartForm* form_;
   bool volume_;
 };

@@ -24,6 +24,7 @@
 #include "frmDealChartForm.h"
 #include "frmKLineChartForm.h"
 #include "ThreadRecvData.h"
+#include "frmMiniChartForm.h"
 #include "frmTrendChartForm.h"
 
 using namespace Qt::StringLiterals;
@@ -531,6 +532,7 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
   }
   // The open charts follow the new deals.
   if (TrendChartForm) FeedTrendChart(TrendChartForm->Code, 1);
+  if (MiniChartForm && MiniChartForm->DayText() == ServerDate) FeedTrendChart(MiniChartForm->Code, 0);
   if (DealChartForm && DealChartForm->isVisible()) OpenDealChart(DealChartForm->Code, false);
   DealXMLGrid->Clear();
   DealXMLGrid->LoadXml(each + "</Root>");
@@ -747,6 +749,7 @@ void TTradeForm::ChartMessage(int message, int wParam, int lParam) {
     if (lParam == 1 && DealChartForm) Guard(this, [this] { OpenKLineChart(DealChartForm->Code); });
     if (lParam == 0 && KLineChartForm) OpenDealChart(KLineChartForm->Code, true);
   } else if (message == 1126 && wParam == 0) {
+    if (lParam == 0 && MiniChartForm) FeedTrendChart(MiniChartForm->Code, 0);
     if (lParam == 1 && TrendChartForm) FeedTrendChart(TrendChartForm->Code, 1);
     if (lParam == 2 && DealChartForm && DealChartForm->isVisible()) OpenDealChart(DealChartForm->Code, false);
   }
@@ -758,5 +761,6 @@ void TTradeForm::FeedTrendChart(const AnsiString& code, int target) {
   std::vector<TStockDeal> deals;
   if (auto d = DealMap.find(code); d != DealMap.end()) deals = d->second;
   const TStockHistory today = market::TodayRecord(q->second, ServerDay());
+  if (target == 0 && MiniChartForm) MiniChartForm->ShowTrend(today, deals);
   if (target == 1 && TrendChartForm) TrendChartForm->ShowTrend(today, deals);
 }

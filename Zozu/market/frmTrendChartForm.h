@@ -11,16 +11,9 @@
 #include "AnsiString.h"
 #include "FormBases.h"
 #include "MarketData.h"
-#include "TrendMath.h"
 
 class QTimer;
-class TTrendChartView;
-namespace QtCharts {}
-class QChart;
-class QLineSeries;
-class QCandlestickSeries;
-class QValueAxis;
-class QCategoryAxis;
+class TIntradayChart;
 
 class TTrendChartForm : public TKitForm {
   Q_OBJECT
@@ -28,32 +21,17 @@ class TTrendChartForm : public TKitForm {
   explicit TTrendChartForm(QWidget* owner = nullptr);
   ~TTrendChartForm() override;
 
-  AnsiString DayText, Code, StockName;
-  trend::Session Times;
-  int PriceSteps = 10, VolumeSteps = 5;
-  std::vector<TStockDeal> MinuteDeals;
-  trend::Plot Shown;  // the points and axes of the last ShowTrend
-
-  TTrendChartView* chrtMiniTrend;
-  QChart* chart;
-  QLineSeries *TrendSeries, *AverageSeries;
-  QCandlestickSeries* VolumeSeries;
-  QValueAxis *LeftAxis, *RightAxis, *VolumeAxis, *VolumeTimeAxis;  // VolumeTimeAxis: the time axis of the bars, hidden
-  QCategoryAxis* BottomAxis;
+  AnsiString Code, StockName;
+  TIntradayChart* chrtMiniTrend;
   QTimer* tmExtendChart;
 
+  // The shown day, "yyyy-mm-dd".
+  const AnsiString& DayText() const;
   void ShowTrend(const TStockHistory& day, const std::vector<TStockDeal>& deals);
   void tmExtendChartTimer();
-  // The time of day the bottom axis shows at an axis position, as "hh:nn".
-  AnsiString TimeLabel(int x) const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
-
- private:
-  void ClearSeries();
-  void SetTimeAxes();
-  void ApplyPlot();
 };
 
 // The one trend window (null while there is none).

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include <memory>
 
@@ -12,11 +15,15 @@
 #include "Messages.h"
 #include "exsim.h"
 #include "frmDealChartForm.h"
+#include "IntradayChart.h"
 #include "frmKLineChartForm.h"
+#include "frmMiniChartForm.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
 #include "wait_until.h"
 #include "window_sim.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,6 +37,11 @@ std::vector<TStockHistory> Days(int n, int first = 20240101) {
     d.High = 101000 + i;
     d.Low = 99000 + i;
     d.Volume = 1000 + i;
+    d.LastAvg = 100000;
+    d.OpenTime = 93000;
+    d.BreakTime = 113000;
+    d.RestoreTime = 130000;
+    d.CloseTime = 150000;
     out.push_back(d);
   }
   return out;
@@ -73,6 +85,52 @@ TEST(KLineMath, CandleLayoutForAPlotOf500Pixels) {
   }
 }
 
+TEST(KLineMath, FreeSpaceRightOfTheDays) {
+  // A plot of 500 pixels: 10 days of W 37, G 13 take 500 + 19; 5 days of W 40, G 20 leave 179.
+  struct Case {
+    int n, mode, oldWidth, current, free;
+  } cases[] = {{10, 0, 19, 0, 0},    {5, 0, 19, 0, 179},  {5, -1, 19, 50, 50}, {5, -1, 19, 300, 179},
+               {5, 1, 19, 50, 179},  {5, 1, 1, 50, 50},   {300, 1, 1, 50, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(kline::FreeRight(500, c.n, kline::FitLayout(500, c.n), c.mode, c.oldWidth, c.current), c.free)
+        << c.n << " mode " << c.mode << " old " << c.oldWidth;
+  }
+}
+
+TEST(KLineMath, ValuePanelOfADay) {
+  TStockHistory d{};
+  d.Date = 20240103;
+  d.Open = 100100;
+  d.High = 100500;
+  d.Low = 99800;
+  d.Close = 100000;
+  d.AvgPrice = 0;
+  d.LastClose = 100000;
+  d.DealCount = 12;
+  d.Volume = 5000.7;
+  d.Amount = 501234.9;
+  using kline::Tone;
+  const struct {
+    const char* text;
+    Tone tone;
+  } want[] = {{"20240103", Tone::Plain}, {"100.100", Tone::Above}, {"100.500", Tone::Above}, {"99.800", Tone::Below},
+              {"100.000", Tone::Level},  {"", Tone::Below},        {"100.000", Tone::Level}, {"12", Tone::Level},
+              {"5000", Tone::Plain},     {"501234", Tone::Plain}};
+  const std::vector<kline::ValueCell> cells = kline::DayValues(d);
+  ASSERT_EQ(cells.size(), std::size(want));
+  for (size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(cells[i].text, want[i].text) << i;
+    EXPECT_EQ(cells[i].tone, want[i].tone) << i;
+  }
+  // The left value box of the price chart gives way to the panel in its upper 430 rows.
+  const struct {
+    bool volume;
+    int y;
+    bool cursor, shown;
+  } boxes[] = {{false, 100, true, false}, {false, 431, true, true}, {false, 100, false, true}, {true, 100, true, true}};
+  for (const auto& b : boxes) EXPECT_EQ(kline::LeftValueBoxShown(b.volume, b.y, b.cursor), b.shown) << b.y;
+}
+
 TEST(KLineMath, CandleClassesPriceRangeAndToday) {
   using kline::Move;
   auto day = [](int open, int close) {
@@ -113,6 +171,11 @@ AnsiString Quote(const AnsiString& code, const AnsiString& latest = "100.1") {
          "~100.3~5000~501234.56~7~2.5~2.40~2.1~2.9~2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00";
 }
 
+// A deal record of 14 fields.
+AnsiString Deal(const AnsiString& time, const AnsiString& code, int no) {
+  return time + "~" + code + "~券~100.12345~101.5~2.34567~1000~100.12~" + std::to_string(no) + "~100~2.5~1.2~1~1";
+}
+
 class KLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +189,7 @@ class KLine : public ::testing::Test {
     w->MarkInfoMsg(Quote("019001") + "^" + Quote("580001"));
   }
   void TearDown() override {
+    delete MiniChartForm.data();
     delete KLineChartForm.data();
     delete DealChartForm.data();
     w.reset();
@@ -135,6 +199,16 @@ class KLine : public ::testing::Test {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
     bool handled = false;
     KLineChartForm->FormShortCut(&e, handled);
+  }
+  // A key pressed in the pop-up.
+  void MiniKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(MiniChartForm.data(), &e);
+  }
+  bool Asked(const AnsiString& msg) {
+    for (const exsim::Request& r : sim->Requests())
+      if (r.msg == msg) return true;
+    return false;
   }
   TKLineChartForm* Chart() {
     if (!KLineChartForm) {
@@ -184,9 +258,9 @@ TEST_F(KLine, HistoryKeysAndPushedQuotes) {
   EXPECT_TRUE(k->Cursor);
   EXPECT_EQ(k->Day, 0);
   Key(Qt::Key_Left);
-  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(89, 98));
+  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(89, 99));  // room for one more day
   Key(Qt::Key_End);
-  EXPECT_EQ(k->Day, 9);
+  EXPECT_EQ(k->Day, 10);
   // Esc first takes the cursor away, then hides the window and empties it.
   Key(Qt::Key_Escape);
   EXPECT_FALSE(k->Cursor);
@@ -194,6 +268,121 @@ TEST_F(KLine, HistoryKeysAndPushedQuotes) {
   Key(Qt::Key_Escape);
   EXPECT_FALSE(k->isVisible());
   EXPECT_TRUE(k->History.empty());
+  for (const auto& b : (*boxes)->Boxes()) ADD_FAILURE() << b.text;
+}
+
+TEST_F(KLine, EdgeKeysScrollByOneDayAsTheFreeSpaceAllows) {
+  TKLineChartForm* k = Chart();
+  // A plot 720 pixels wide: 10 and 11 days (candles of at most 40) leave free space on the
+  // right, 20 days of 26 + 10 fill it.
+  for (TKLinePane* pane : {k->chrtKLine, k->chrtVolume}) {
+    pane->setFixedWidth(782);
+    pane->resize(782, pane->height());
+  }
+  ASSERT_EQ(k->PricePlot().width(), 720);
+  k->ShowHistory(w->QuoteMap.at("019001"), Days(100));
+  const int n = static_cast<int>(k->Shown.size());
+  ASSERT_EQ(k->MaxOffset, 109);
+  // The cursor moves day by day inside the range.
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(k->Day, 1);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(k->Day, 2);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(k->Day, 1);
+  // With free space the range takes the earlier day in front and keeps its last day; at the
+  // last day of the history it gives its first day back, but never below 10 days.
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(89, 99));
+  EXPECT_EQ(k->Day, 0);
+  Key(Qt::Key_End);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(90, 99));
+  Key(Qt::Key_Right);
+  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(90, 99));
+  EXPECT_EQ(k->Day, n - 1);
+  // Without free space both ends move.
+  Key(Qt::Key_Down);
+  ASSERT_EQ(std::make_pair(k->First, k->Last), std::make_pair(80, 99));
+  ASSERT_EQ(k->MaxOffset, 0);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(79, 98));
+  Key(Qt::Key_End);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(80, 99));
+  // The panel of the cursor day is drawn with the chart (kept as an artifact).
+  k->chrtKLine->grab().save(QString::fromStdString(::testing::TempDir()) + u"kline_chart.png"_s);
+}
+
+TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
+  TKLineChartForm* k = Chart();
+  QCoreApplication::processEvents();
+  w->MarkDealMsg(Deal("100215", "019001", 1) + "^" + Deal("100710", "019001", 2));
+  std::vector<TStockHistory> days = Days(3, 20240101);  // the last one is the server's day
+  days[0].Date = 20231226;                              // a day without deals
+  k->ShowHistory(w->QuoteMap.at("019001"), days);
+  Key(Qt::Key_End);
+  Key(Qt::Key_Space);
+  ASSERT_FALSE(MiniChartForm.isNull());
+  TMiniChartForm* mini = MiniChartForm;
+  EXPECT_TRUE(mini->isVisible());
+  EXPECT_EQ(mini->Code, "019001");
+  // Docked in the lower right corner of the K-line window, half its size, 3 pixels inside.
+  const QRect kr = k->frameGeometry();
+  EXPECT_EQ(mini->size(), QSize(kr.width() / 2, kr.height() / 2));
+  EXPECT_EQ(mini->pos(), QPoint(kr.left() + kr.width() - mini->width() - 3, kr.top() + kr.height() - mini->height() - 3));
+  // Today comes from the market window's live deals; its timer runs.
+  ASSERT_TRUE(WaitFor([&] { return mini->DayText() == "2024-01-03"; }));
+  EXPECT_EQ(mini->chrtMiniTrend->MinuteDeals.size(), 2u);
+  EXPECT_TRUE(mini->tmExtendChart->isActive());
+  EXPECT_EQ(ToGbk(mini->lbStockName->text()), "券 2024-01-03");
+  // A deal batch draws today again.
+  w->MarkDealMsg(Deal("133000", "019001", 3));
+  EXPECT_EQ(mini->chrtMiniTrend->MinuteDeals.size(), 3u);
+  mini->grab().save(QString::fromStdString(::testing::TempDir()) + u"mini_chart.png"_s);
+
+  // Left goes on to the K-line chart at most once a second and moves its cursor to the day
+  // before, which is downloaded; Ctrl+Left does nothing.
+  mini->LeftKeyTick -= 2000;
+  MiniKey(Qt::Key_Left);
+  EXPECT_EQ(k->Day, 1);
+  MiniKey(Qt::Key_Left);
+  MiniKey(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(k->Day, 1);
+  ASSERT_TRUE(WaitFor([&] { return mini->DayText() == "2024-01-02"; }));
+  EXPECT_TRUE(Asked("307101900120240102"));
+  EXPECT_FALSE(mini->chrtMiniTrend->MinuteDeals.empty());
+  EXPECT_FALSE(mini->tmExtendChart->isActive());
+  // Home passes without the limit; a day without deals shows the flat scale and no points.
+  MiniKey(Qt::Key_Home);
+  EXPECT_EQ(k->Day, 0);
+  ASSERT_TRUE(WaitFor([&] { return mini->DayText() == "2023-12-26"; }));
+  EXPECT_TRUE(mini->chrtMiniTrend->Shown.price.empty());
+  EXPECT_NEAR(mini->chrtMiniTrend->Shown.priceLow, 94750, 0.01);
+  EXPECT_NEAR(mini->chrtMiniTrend->Shown.priceHigh, 105250, 0.01);
+  // Dragged by its title.
+  const QPoint before = mini->pos();
+  auto mouse = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(local), QPointF(mini->pnTitle->mapToGlobal(local)), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(mini->pnTitle, &e);
+  };
+  mouse(QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPoint(25, 15), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPoint(25, 15), Qt::NoButton);
+  EXPECT_EQ(mini->pos(), before + QPoint(20, 10));
+  // Esc closes and frees it.
+  MiniKey(Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([] { return MiniChartForm.isNull(); }));
+  // Opened again, it ends as soon as it loses the focus.
+  Key(Qt::Key_Space);
+  ASSERT_FALSE(MiniChartForm.isNull());
+  QCoreApplication::processEvents();
+  k->activateWindow();
+  EXPECT_TRUE(WaitFor([] { return MiniChartForm.isNull(); }));
   for (const auto& b : (*boxes)->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -15,6 +15,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "TextFields.h"
+#include "IntradayChart.h"
 #include "TrendMath.h"
 #include "XmlGrid.h"
 #include "WindowManager.h"
@@ -271,19 +272,20 @@ TEST_F(Market, SelectionFeedsTheTrendChart) {
   EXPECT_EQ(w->SelectedCode, "100001");
   EXPECT_EQ(chart.Code, "100001");
   EXPECT_EQ(chart.Caption(), "券A 100001");
-  EXPECT_EQ(chart.DayText, "2024-01-03");
+  EXPECT_EQ(chart.DayText(), "2024-01-03");
   // The open point, the two deals, the flat point before the second, and the line to 14:00.
-  ASSERT_EQ(chart.Shown.price.size(), 5u);
-  EXPECT_EQ(chart.Shown.price[0].x, 9 * 3600 + 30 * 60);
-  EXPECT_EQ(chart.Shown.price[2].x, 10 * 3600 + 6 * 60);
-  EXPECT_EQ(chart.Shown.price[4].x, 12 * 3600 + 30 * 60);  // 14:00 on the compressed axis
-  EXPECT_EQ(chart.TimeLabel(12 * 3600 + 30 * 60), "14:00");
-  EXPECT_EQ(chart.TimeLabel(11 * 3600 + 30 * 60), "11:30");
-  EXPECT_EQ(chart.TrendSeries->count(), 5);
-  EXPECT_EQ(chart.VolumeSeries->count(), 2);
+  ASSERT_EQ(chart.chrtMiniTrend->Shown.price.size(), 5u);
+  EXPECT_EQ(chart.chrtMiniTrend->Shown.price[0].x, 9 * 3600 + 30 * 60);
+  EXPECT_EQ(chart.chrtMiniTrend->Shown.price[2].x, 10 * 3600 + 6 * 60);
+  EXPECT_EQ(chart.chrtMiniTrend->Shown.price[4].x, 12 * 3600 + 30 * 60);  // 14:00 on the compressed axis
+  EXPECT_EQ(chart.chrtMiniTrend->TimeLabel(12 * 3600 + 30 * 60), "14:00");
+  // The break position reads the afternoon open.
+  EXPECT_EQ(chart.chrtMiniTrend->TimeLabel(11 * 3600 + 30 * 60), "13:00");
+  EXPECT_EQ(chart.chrtMiniTrend->TrendSeries->count(), 5);
+  EXPECT_EQ(chart.chrtMiniTrend->VolumeSeries->count(), 2);
   // The next deal batch redraws the shown security.
   w->MarkDealMsg(Deal("133000", "100001", 3));
-  EXPECT_EQ(chart.VolumeSeries->count(), 3);
+  EXPECT_EQ(chart.chrtMiniTrend->VolumeSeries->count(), 3);
 }
 
 // ---- The trend arithmetic.

@@ -149,7 +149,7 @@ TEST_F(Warrants, DealsOfTheOwnParticipantWithCounterpartyTraderAndAccount) {
   EXPECT_EQ(d.Conditions->Combo("ACCOUNTID")->Text(), "请输入查询条件");
   d.QueryButton->click();
   EXPECT_EQ(LastCmd(), "31021~30~0~101~0~~20240103~20240103~~~~");
-  EXPECT_EQ(d.Grid->ShownCount, 1);  // the participant's one deal of the day
+  EXPECT_EQ(d.Grid->ShownCount, 3);  // the participant's deals of the day
   EXPECT_NE(d.Grid->GetRecordsWhere("DIR", "卖出"), "<Record/>");
   EXPECT_NE(d.Grid->GetRecordsWhere("QUOTE_TYPE", "确定报价成交"), "<Record/>");
   d.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
@@ -192,6 +192,35 @@ TEST_F(Warrants, DealsOfTheOwnParticipantWithCounterpartyTraderAndAccount) {
   EXPECT_EQ(sim->Requests().size(), before);
   ASSERT_FALSE(seen->Boxes().empty());
   EXPECT_EQ(seen->Boxes().back().text.substr(0, 24), "结束日期不能早于起始日期");
+}
+
+TEST_F(Warrants, EachParticipantSeesItsOwnSideOfTheDeals) {
+  const struct {
+    const char* user;
+    const char* participant;
+    const char* ownAccount;
+    const char* otherAccount;
+  } cases[] = {{"xuser", "101~东方证券交易商", "A101000001", "B102000001"},
+               {"quser", "102~南山银行", "B102000001", "C103000001"},
+               {"nuser", "102~南山银行", "B102000002", "A101000002"},
+               {"tuser", "103~西湖基金", "C103000001", "A101000001"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    SetHttpParameter(sim->OpenSession(c.user), c.user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    InitData.ParticipantInfo() = c.participant;
+    TETFDealQueryForm d;
+    d.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
+    d.QueryButton->click();
+    EXPECT_EQ(mox::StockString(LastCmd()).Item(4), AnsiString(c.participant).substr(0, 3));
+    EXPECT_GT(d.Grid->ShownCount, 2);
+    EXPECT_NE(d.Grid->GetRecordsWhere("ACCOUNTID", c.ownAccount), "<Record/>");
+    EXPECT_EQ(d.Grid->GetRecordsWhere("ACCOUNTID", c.otherAccount), "<Record/>");
+    // Both directions, and counterparties by their ID.
+    EXPECT_NE(d.Grid->GetRecordsWhere("DIR", "买入"), "<Record/>");
+    EXPECT_NE(d.Grid->GetRecordsWhere("DIR", "卖出"), "<Record/>");
+    EXPECT_EQ(d.Grid->GetRecordsWhere("RIVAL", AnsiString(c.participant).substr(0, 3)), "<Record/>");
+    EXPECT_TRUE(boxes->Boxes().empty());
+  }
 }
 
 }  // namespace
