@@ -11,9 +11,7 @@
 #include "Validators.h"
 #include "XmlDom.h"
 
-namespace {
-
-AnswerSpec LifecycleAnswer(const char* caption, int width, int height, int accept, int refuse, const char* what) {
+AnswerSpec CdxLifecycleAnswer(const char* caption, int width, int height, int accept, int refuse, const char* what) {
   AnswerSpec s;
   s.form.caption = caption;
   s.form.width = width;
@@ -26,8 +24,6 @@ AnswerSpec LifecycleAnswer(const char* caption, int width, int height, int accep
   s.rejectCaption = AnsiString("CDX") + what + "申报拒绝";
   return s;
 }
-
-}  // namespace
 
 TCDXLifecycleConfirm::TCDXLifecycleConfirm(const AnswerSpec& spec, const CDXPanelSpec& panel,
                                            const AnsiString& noUnit, QWidget* owner)
@@ -75,7 +71,7 @@ void TCDXLifecycleConfirm::btn_commitClick(QObject* Sender) {
       TAnswerForm::btn_commitClick(Sender);
       return;
     }
-    if (!CheckShown()) return;
+    if (!CheckShown() || !ConfirmAllowed()) return;
     Succeeded(Submit(""));
   } catch (const std::exception& e) {
     ShowException(e);
@@ -88,7 +84,7 @@ void TCDXLifecycleConfirm::Succeeded(const AnsiString& reply) {
 }
 
 TCDXTerminalConfirm::TCDXTerminalConfirm(QWidget* owner)
-    : TCDXLifecycleConfirm(LifecycleAnswer("CDX合约提前终止申报确认", 682, 573, 1276, 1277, "提前终止"),
+    : TCDXLifecycleConfirm(CdxLifecycleAnswer("CDX合约提前终止申报确认", 682, 573, 1276, 1277, "提前终止"),
                            CDXTerminalConfirmPanel(), "本方交易单元号为空", owner) {
   QWidget* p = Panel;
   edtSettleAmount = new TbsSkinCurrencyEdit(p, "edtSettleAmount");
@@ -120,5 +116,5 @@ void TCDXTerminalConfirm::LoadOwn(const AnsiString& record) {
 }
 
 TCDXSettleConfirm::TCDXSettleConfirm(QWidget* owner)
-    : TCDXLifecycleConfirm(LifecycleAnswer("CDX合约了结确认", 693, 526, 1284, 1285, "合约了结"),
+    : TCDXLifecycleConfirm(CdxLifecycleAnswer("CDX合约了结确认", 693, 526, 1284, 1285, "合约了结"),
                            CDXSettleConfirmPanel(), "本方交易单元为空", owner) {}
