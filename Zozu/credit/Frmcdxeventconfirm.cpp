@@ -21,18 +21,9 @@ int BondRowCounter = 0;
 TCDXEventConfirm::TCDXEventConfirm(QWidget* owner)
     : TCDXLifecycleConfirm(CdxLifecycleAnswer("CDX合约信用事件申报确认", 721, 712, 1280, 1281, "信用事件"),
                            CDXEventConfirmPanel(), "本方交易单元为空", owner) {
-  QWidget* p = Panel;
-  edtSettleAmount = new TbsSkinCurrencyEdit(p, "edtSettleAmount");
-  edtSettleAmount->SetDecimalPlaces(2);
-  edtSettleAmount->SetDisplayFormat(",0.00;-,0.00");
-  edtSettleAmount->SetMaxLength(15);
-  edtSettleAmount->setEnabled(false);
-  Panel->AddOwn("信用事件结算金额(元)", edtSettleAmount);
-  edtPayWay = new TbsSkinEdit(p, "edtPayWay");
-  edtPayWay->SetMaxLength(15);
+  edtSettleAmount = AddShownAmount("信用事件结算金额(元)", "edtSettleAmount", ",0.00;-,0.00", 15);
+  edtPayWay = AddShownText("支付途径", "edtPayWay", 15);
   edtPayWay->SetCharCase(ecUpperCase);
-  edtPayWay->setEnabled(false);
-  Panel->AddOwn("支付途径", edtPayWay);
   EventPanelSpec terms;
   terms.entity = true;
   terms.bondsLabel = "实物结算债券";
@@ -53,10 +44,7 @@ void TCDXEventConfirm::StdSettleModeChange(QObject*) {
 
 void TCDXEventConfirm::LoadOwn(const AnsiString& record) {
   auto a = [&](const char* name) { return Trim(GetRootAttribute(record, name, "")); };
-  const AnsiString amount = a("TERAMOUNT");
-  if (!amount.empty()) CheckFloat(amount, "'" + amount + "' is not a valid floating point value");
-  // the panel's reads come next and may still fail: write nothing of ours until they passed
-  Panel->Check(record);
+  const AnsiString amount = CheckedAmount(record);
   auto caption = [](const char* table, const AnsiString& code) { return BaseData().GetCaption(table, code, ""); };
   TCDSEventPanel& e = *bsSkinPanel3;
   e.edtBackRate->SetText(a("RATE"));

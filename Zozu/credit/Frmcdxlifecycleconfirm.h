@@ -35,6 +35,12 @@ class TCDXLifecycleConfirm : public TAnswerForm {
   // After the own side's checks of a confirmation: false stops it (the window has shown why).
   virtual bool ConfirmAllowed() { return true; }
   void Succeeded(const AnsiString& reply) override;
+  // The window's own read-only rows below the panel.
+  TbsSkinCurrencyEdit* AddShownAmount(const AnsiString& label, const char* name, const AnsiString& format, int max);
+  TbsSkinEdit* AddShownText(const AnsiString& label, const char* name, int max);
+  // The record's TERAMOUNT after every read of the fill that can fail (that one and the
+  // panel's); raises before anything is written.
+  AnsiString CheckedAmount(const AnsiString& record) const;
 
   AnsiString FRequestNo;
 
