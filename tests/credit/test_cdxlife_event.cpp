@@ -3,6 +3,7 @@
 // counterparty's confirmation window, against the simulator.
 #include <QPointer>
 #include <QTabWidget>
+#include <QKeyEvent>
 
 #include "CreditEntries.h"
 #include "Frmcdxeventconfirm.h"
@@ -226,7 +227,17 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
   box(t.GroupBox3, 2)->SetChecked(true);
   box(t.GroupBox3, 8)->SetChecked(true);
   t.edtDebtInterest->SetItemIndex(t.edtDebtInterest->Items.IndexOf("不包含"));
+  // typed past its 100 bytes the entity keeps whole characters and is sent unpadded
   t.settleReferenceEntity->SetText("");
+  t.settleReferenceEntity->setFocus();
+  for (int i = 0; i < 51; ++i) {
+    QKeyEvent typedKey(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x56FD)));
+    QCoreApplication::sendEvent(t.settleReferenceEntity, &typedKey);
+  }
+  const AnsiString typed = t.settleReferenceEntity->Text();
+  EXPECT_EQ(typed.size(), 100u);
+  EXPECT_EQ(FromGbk(typed), QString(50, QChar(0x56FD)));
+  t.memo->SetText("补充");
   (*boxes)->Clear();
   e->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1278").size(), 1u) << LastBox();
@@ -240,7 +251,7 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
   EXPECT_EQ(f[14], "");
   EXPECT_EQ(f[15], "2");
   EXPECT_EQ(f[16], codes[0] + "`10`*" + codes[1] + "`20`*");
-  EXPECT_EQ(f[17], AnsiString(100, ' '));
+  EXPECT_EQ(f[17], typed + "补充");
   EXPECT_EQ(f[18], "");
   EXPECT_EQ(LastBox(), "申报成功！");
 }
