@@ -10,7 +10,8 @@
 //        an open contract of the participant, its own side (DIR), an own account, TRADERID the
 //        contract's counterparty trader (else "!!!"): stored under a new SB_NO, answered "", and
 //        pushed on 2007 to that trader as "W~A~", "Y~A~" or "0~A~" and 68, 63 or 59 fields,
-//        the own-side fields the receiver's.
+//        the own-side fields the receiver's. The credit event's field 18 is the reference entity
+//        in 100 bytes and the supplementary terms after it (SETTLEREFERENCEENTITY, MEMO).
 //   1275, 1279, 1283 SB_NO~: the declarer cancels an open declaration: "" and the "…~D~SB_NO"
 //        removal push to the receiver; else "!!!".
 //   1276, 1280, 1284 (22 fields: unit, account, REQUESTNO, direction, …, the session trader's
@@ -205,9 +206,15 @@ bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<s
     if (!f[14].empty()) v["RATE"] = f[14];
     if (std::atoll(f[15].c_str()) > 10) return failure = "交付债券不能超过10只", false;
     v["REFERENCE"] = f[16];
-    v["SETTLEREFERENCEENTITY"] = f[17];
   }
   return true;
+}
+
+// The credit event's field 18 as typed: the reference entity in its first 100 bytes (padded with
+// blanks), the supplementary terms after it.
+void ReadEntity(const std::string& field, std::map<std::string, AnsiString>& v) {
+  v["SETTLEREFERENCEENTITY"] = Trim(field.substr(0, 100));
+  v["MEMO"] = field.size() > 100 ? Trim(field.substr(100)) : AnsiString();
 }
 
 Reply Declare(const Process& p, Call& c) {
@@ -217,6 +224,7 @@ Reply Declare(const Process& p, Call& c) {
   std::vector<std::string> f = Split(c.request.msg, '~');
   if (f.size() != p.msgFields + 1 || !f[p.msgFields - 1].empty() || !f.back().empty())
     return Reply::AppError(code, "申报数据个数错误");
+  const std::string entity = p.kind == 'Y' ? f[17] : std::string();
   for (auto& v : f) v = Trim(v);
   const Scenario& s = c.server.scenario();
   if (!std::any_of(me->accounts.begin(), me->accounts.end(),
@@ -261,6 +269,7 @@ Reply Declare(const Process& p, Call& c) {
     }
   });
   if (receiver.empty()) return Reply::AppError(code, "合约不存在");
+  if (p.kind == 'Y') ReadEntity(entity, v);
   if (f[2] != receiver) return Reply::AppError(code, "对手方交易员错误");
   const Trader* other = TraderWithId(s, receiver);
   const Participant* theirs = other ? s.FindParticipant(other->participant) : nullptr;

@@ -1,10 +1,17 @@
 #include "CDXLifecycle.h"
 
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 #include <map>
 
+#include "CDXContractPanel.h"
 #include "Controls.h"
+#include "CreditShapes.h"
 #include "Messages.h"
 #include "baseForm.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -154,4 +161,24 @@ bool CdxTypedTextAllowed(TbaseForm* window, TCustomEdit* field) {
   ShowInfoOwned(window, TbaseForm::ReservedCharsMessage);
   field->setFocus();
   return false;
+}
+
+QTabWidget* CdxEventPages(QVBoxLayout* body, CDXContractPanel* panel, QWidget* terms) {
+  auto* pages = new QTabWidget(body->parentWidget());
+  pages->setObjectName(u"bsSkinPageControl1"_s);
+  const int at = body->indexOf(panel);
+  body->removeWidget(panel);
+  pages->addTab(panel, u"基本条款"_s);
+  pages->addTab(terms, u"信用事件"_s);
+  pages->setCurrentIndex(0);
+  body->insertWidget(at < 0 ? 0 : at, pages, 1);
+  return pages;
+}
+
+void CdxReadCurrentDate() {
+  try {
+    CdsTradingDay();
+  } catch (const std::exception&) {
+    // no trading day: the fill that needs the date raises
+  }
 }

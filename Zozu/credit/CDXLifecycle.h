@@ -8,6 +8,10 @@
 #include "AnsiString.h"
 #include "ListForm.h"
 
+class CDXContractPanel;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
 class TbaseForm;
 class TCustomEdit;
 
@@ -37,3 +41,11 @@ std::vector<AnsiString> CdxInboxFields(char process);
 // False, after the reserved-character message owned by the window and the focus on the
 // field, when the typed text holds one of the protocol's reserved characters.
 bool CdxTypedTextAllowed(TbaseForm* window, TCustomEdit* field);
+
+// The two pages of the credit-event windows: "基本条款" with the contract panel (taken from the
+// window's body) and "信用事件" with the settlement terms, in the body's place of the panel.
+QTabWidget* CdxEventPages(QVBoxLayout* body, CDXContractPanel* panel, QWidget* terms);
+
+// The current date taken from the initial data's trading day; without one a later fill fails
+// on the date (and leaves its window's commit disabled).
+void CdxReadCurrentDate();

@@ -12,11 +12,7 @@ TCDXContractEntry::TCDXContractEntry(const EntrySpec& spec, const CDXPanelSpec& 
   Body->insertWidget(0, Panel, 1);
   btn_commit->SetCaption("确定(&O)");
   btn_commit->setEnabled(false);  // until a contract is filled in
-  try {
-    CdsTradingDay();  // the current date of the initial data
-  } catch (const std::exception&) {
-    // no trading day: a fill then fails on the date and leaves the commit disabled
-  }
+  CdxReadCurrentDate();
 }
 
 void TCDXContractEntry::FormShow(QObject* Sender) {

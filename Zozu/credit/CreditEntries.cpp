@@ -3,8 +3,11 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "BaseData.h"
 #include "CreditShapes.h"
+#include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
 #include "Validators.h"
@@ -220,7 +223,8 @@ TbsSkinGroupBox* BoxGroup(QWidget* parent, const char* name, std::initializer_li
 
 }  // namespace
 
-TCDSEventPanel::TCDSEventPanel(QWidget* parent, bool entry) : TbsSkinGroupBox(parent, "bsSkinPanel2") {
+TCDSEventPanel::TCDSEventPanel(QWidget* parent, bool entry, const EventPanelSpec& spec)
+    : TbsSkinGroupBox(parent, "bsSkinPanel2") {
   SetCaption("信用事件");
   auto* grid = new QGridLayout(this);
   int cell = 0;
@@ -234,16 +238,17 @@ TCDSEventPanel::TCDSEventPanel(QWidget* parent, bool entry) : TbsSkinGroupBox(pa
     e->SetMaxLength(max);
     return e;
   };
-  edtBackRate = edit("edtBackRate", 5);
+  edtBackRate = edit("edtBackRate", spec.rateLength);
   edtBackRate->SetText("25");
   place(cash_, "约定回收率(%)", edtBackRate);
-  memo = new TbsSkinMemo(this, "memo");
-  memo->SetMaxLength(500);
-  place(cash_, "补充约定", memo, true);
-  if (!entry) {
-    memo->setEnabled(true);
-    memo->SetReadOnly(true);
-  }
+  auto newMemo = [&](const char* name, int max) {
+    auto* m = new TbsSkinMemo(this, name);
+    m->SetMaxLength(max);
+    return m;
+  };
+  memo = newMemo("memo", spec.memoLength);
+  std::vector<QWidget*> terms;
+  if (!spec.entity) place(cash_, "补充约定", memo, true);
   GroupBox3 = BoxGroup(this, "GroupBox3", {"付款义务", "借贷款项", "债券", "贷款", "公司债", "可转债", "仅为参考债务",
                                            "资产支持证券", "企业债"});
   place(physical_, "可交付债务种类", GroupBox3, true);
@@ -281,8 +286,19 @@ TCDSEventPanel::TCDSEventPanel(QWidget* parent, bool entry) : TbsSkinGroupBox(pa
   XMLGrid2->SetSort(false);
   XMLGrid2->SetFixedRows(1);
   XMLGrid2->LoadDefinition(kBondMeta);
-  place(physical_, "结算债券", XMLGrid2, true);
+  place(physical_, spec.bondsLabel, XMLGrid2, true);
   XMLGrid2->setEnabled(true);
+  if (spec.entity) {
+    place(terms, "补充约定", memo, true);
+    settleReferenceEntity = newMemo("settleReferenceEntity", spec.entityLength);
+    place(terms, "结算参考实体", settleReferenceEntity, true);
+  }
+  if (!entry)
+    for (TbsSkinMemo* m : {memo, settleReferenceEntity})
+      if (m) {
+        m->setEnabled(true);
+        m->SetReadOnly(true);
+      }
 }
 
 void TCDSEventPanel::ApplySettleMode(bool physical) {
@@ -302,6 +318,63 @@ void TCDSEventPanel::LoadBonds(const AnsiString& reference, int& counter) {
   }
   XMLGrid2->Clear();
   XMLGrid2->AppendRecords(rows + "</Root>", false);
+}
+
+void TCDSEventPanel::ShowFlags(QWidget* group, const AnsiString& flags) {
+  const std::vector<TbsSkinCheckRadioBox*> boxes = GroupBoxes(group);
+  for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetChecked(i < flags.size() && flags[i] == '1');
+}
+
+void TCDSEventPanel::LoadBondCodes() {
+  static const char* const kLeftOut[] = {"05", "10", "11", "12", "15", "09", "23", "24"};
+  bondCodes_.clear();
+  BONDID->Items.Clear();
+  std::vector<AnsiString> records;
+  SplitFields(InitData.BondList(), "^", records);
+  for (const AnsiString& r : records) {
+    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
+    if (status != "N" && status != "S") continue;
+    if (std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; })) continue;
+    const AnsiString code = Trim(GetNthField(r, "~", 1));
+    BONDID->Items.Add(code);
+    bondCodes_.push_back(code);
+  }
+}
+
+void TCDSEventPanel::BondCodeChanged() {
+  const AnsiString s = Trim(BONDID->Text());
+  if (s.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+  edtBondName->SetText(CdsSecurityName(s.substr(0, 6)));
+}
+
+bool TCDSEventPanel::CheckBondEntry(int mode) const {
+  CheckInput(BONDID->ItemIndex() >= 0, "请选择证券代码");
+  const AnsiString code = Trim(BONDID->Text());
+  CheckInput(std::find(bondCodes_.begin(), bondCodes_.end(), code) != bondCodes_.end(),
+             "证券代码输入错误,请重新选择！");
+  const AnsiString q = Trim(edtQTY->Text());
+  CheckNotEmpty(q, "请输入证券数量");
+  CheckInteger(q, "证券数量" + q + "不是正确的数值！");
+  const long long n = std::atoll(q.c_str());
+  CheckInput(n >= 1 && n <= 999999999, "证券数量必须是在0-10亿之间！");
+  if (mode == 1) CheckInput(DebtCount(XMLGrid2) < 10, "最多增加10只券");
+  return true;
+}
+
+AnsiString TCDSEventPanel::AddBond(int& counter) {
+  CheckBondEntry(1);
+  const AnsiString code = Trim(BONDID->Text()).substr(0, 6), name = Trim(edtBondName->Text()),
+                   quantity = Trim(edtQTY->Text());
+  counter = XMLGrid2->IsEmpty() ? 1 : counter + 1;
+  const AnsiString record =
+      XMLGrid2->FieldsToRecord(code + "~" + name + "~" + quantity + "~" + std::to_string(counter));
+  XMLGrid2->AppendRecords("<Root>" + record + "</Root>", false);
+  return record;
+}
+
+void TCDSEventPanel::RemoveBond(QWidget* owner, const AnsiString& selected) {
+  if (selected.empty() || selected == "<Record/>") return ShowInfoOwned(owner, "请选择一条数据");
+  XMLGrid2->RemoveRecord(selected);
 }
 
 AnsiString TCDSEventPanel::BondList() const {

@@ -95,10 +95,21 @@ class TCDSLifecycleConfirm : public TCDSContractEntry {
 // terms of a cash settlement, or the deliverable obligations with the bonds to deliver of a
 // physical one, one set shown at a time. The entry offers the bond-row inputs; the answering
 // form shows the terms read-only.
+// What differs between the panel's windows; the default is the CDS one.
+struct EventPanelSpec {
+  int rateLength = 5, memoLength = 500;
+  // The settlement reference entity beside the supplementary terms, both shown in every mode
+  // below the other terms (so after the bond list of a physical settlement); else the terms
+  // belong to the cash set.
+  bool entity = false;
+  int entityLength = 500;
+  AnsiString bondsLabel = "结算债券";
+};
+
 class TCDSEventPanel : public TbsSkinGroupBox {
   Q_OBJECT
  public:
-  TCDSEventPanel(QWidget* parent, bool entry);
+  TCDSEventPanel(QWidget* parent, bool entry, const EventPanelSpec& spec = {});
 
   TbsSkinEdit *edtBackRate, *anyDebt, *edtTotalValue;
   TbsSkinMemo* memo;
@@ -109,6 +120,7 @@ class TCDSEventPanel : public TbsSkinGroupBox {
   TComboBox* BONDID = nullptr;
   TbsSkinEdit *edtQTY = nullptr, *edtBondName = nullptr;
   TbsSkinButton *AddButton2 = nullptr, *CancelButton2 = nullptr;
+  TbsSkinMemo* settleReferenceEntity = nullptr;  // with EventPanelSpec::entity
 
   // Shows the physical set (true) or the cash set.
   void ApplySettleMode(bool physical);
@@ -117,7 +129,27 @@ class TCDSEventPanel : public TbsSkinGroupBox {
   void LoadBonds(const AnsiString& reference, int& counter);
   // "code`amount`*" per row, in the order shown.
   AnsiString BondList() const;
+  // The check boxes of the group from a run of flag characters: a box is checked by a "1" at
+  // its place; characters past the last box are ignored.
+  static void ShowFlags(QWidget* group, const AnsiString& flags);
+
+  // Entry only. The codes that may be delivered: the listed or suspended securities of the
+  // initial data without the CDS, voucher and repo products, in the list's order (also the
+  // items of BONDID).
+  void LoadBondCodes();
+  const std::vector<AnsiString>& BondCodes() const { return bondCodes_; }
+  // The short name of the code typed in BONDID into edtBondName; a short text opens the list.
+  void BondCodeChanged();
+  // The checks of a bond to add (mode 1 also the limit of ten bonds); raises.
+  bool CheckBondEntry(int mode) const;
+  // Checks and appends the bond of BONDID and edtQTY, numbered by counter (1 on an empty grid);
+  // returns its record. Raises, adding nothing.
+  AnsiString AddBond(int& counter);
+  // Removes the selected row's record (matched by BONDNO); without one its message owned by
+  // owner.
+  void RemoveBond(QWidget* owner, const AnsiString& selected);
 
  private:
   std::vector<QWidget*> cash_, physical_;
+  std::vector<AnsiString> bondCodes_;
 };

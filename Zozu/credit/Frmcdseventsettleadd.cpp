@@ -74,18 +74,7 @@ TCDSEventSettleAdd::TCDSEventSettleAdd(QWidget* owner) : TCDSContractEntry(Event
   CancelButton2->OnClick = [this](QObject* s) { CancelButton2Click(s); };
   XMLGrid2->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) { SelectedDebt = record; };
 
-  // the securities offered for delivery: listed or suspended, no CDS, voucher or repo product
-  static const char* const kLeftOut[] = {"05", "10", "11", "12", "15", "09", "23", "24"};
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; })) continue;
-    const AnsiString code = Trim(GetNthField(r, "~", 1));
-    BONDID->Items.Add(code);
-    bondCodes_.push_back(code);
-  }
+  bsSkinPanel2->LoadBondCodes();
 }
 
 void TCDSEventSettleAdd::FormShow(QObject* Sender) {
@@ -109,43 +98,19 @@ void TCDSEventSettleAdd::StdSettleModeChange(QObject*) {
   bsSkinPanel2->ApplySettleMode(physicalSettlement);
 }
 
-void TCDSEventSettleAdd::BONDIDChange(QObject*) {
-  const AnsiString s = Trim(BONDID->Text());
-  if (s.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
-  edtBondName->SetText(CdsSecurityName(s.substr(0, 6)));
-}
+void TCDSEventSettleAdd::BONDIDChange(QObject*) { bsSkinPanel2->BondCodeChanged(); }
 
-bool TCDSEventSettleAdd::CheckDebtEntry(int mode) {
-  CheckInput(BONDID->ItemIndex() >= 0, "请选择证券代码");
-  const AnsiString code = Trim(BONDID->Text());
-  CheckInput(std::find(bondCodes_.begin(), bondCodes_.end(), code) != bondCodes_.end(),
-             "证券代码输入错误,请重新选择！");
-  const AnsiString q = Trim(edtQTY->Text());
-  CheckNotEmpty(q, "请输入证券数量");
-  CheckInteger(q, "证券数量" + q + "不是正确的数值！");
-  const long long n = std::atoll(q.c_str());
-  CheckInput(n >= 1 && n <= 999999999, "证券数量必须是在0-10亿之间！");
-  if (mode == 1) CheckInput(DebtCount(XMLGrid2) < 10, "最多增加10只券");
-  return true;
-}
+bool TCDSEventSettleAdd::CheckDebtEntry(int mode) { return bsSkinPanel2->CheckBondEntry(mode); }
 
 void TCDSEventSettleAdd::AddButton2Click(QObject*) {
   try {
-    CheckDebtEntry(1);
-    const AnsiString code = Trim(BONDID->Text()).substr(0, 6), name = Trim(edtBondName->Text()),
-                     quantity = Trim(edtQTY->Text());
-    BondNoCounter = XMLGrid2->IsEmpty() ? 1 : BondNoCounter + 1;
-    LastDebtRecord = XMLGrid2->FieldsToRecord(code + "~" + name + "~" + quantity + "~" + std::to_string(BondNoCounter));
-    XMLGrid2->AppendRecords("<Root>" + LastDebtRecord + "</Root>", false);
+    LastDebtRecord = bsSkinPanel2->AddBond(BondNoCounter);
   } catch (const std::exception& e) {
     ShowException(e);
   }
 }
 
-void TCDSEventSettleAdd::CancelButton2Click(QObject*) {
-  if (SelectedDebt.empty() || SelectedDebt == "<Record/>") return ShowInfoOwned(this, "请选择一条数据");
-  XMLGrid2->RemoveRecord(SelectedDebt);
-}
+void TCDSEventSettleAdd::CancelButton2Click(QObject*) { bsSkinPanel2->RemoveBond(this, SelectedDebt); }
 
 void TCDSEventSettleAdd::Check() {
   const AnsiString s = Trim(edtSettleAmount->Text());

@@ -33,7 +33,7 @@ class TCDSEventSettleAdd : public TCDSContractEntry {
   bool physicalSettlement = false;
   AnsiString SelectedDebt, LastDebtRecord;
   // The codes offered for the bonds to deliver.
-  const std::vector<AnsiString>& BondCodeList() const { return bondCodes_; }
+  const std::vector<AnsiString>& BondCodeList() const { return bsSkinPanel2->BondCodes(); }
 
   void FormShow(QObject* Sender) override;
   void StdSettleModeChange(QObject* Sender);
@@ -51,6 +51,4 @@ class TCDSEventSettleAdd : public TCDSContractEntry {
   AnsiString Message() override;
   void Succeeded(const AnsiString& reply) override;
 
- private:
-  std::vector<AnsiString> bondCodes_;
 };

@@ -11,9 +11,7 @@
 #include "Validators.h"
 #include "XmlDom.h"
 
-namespace {
-
-AnswerSpec LifecycleAnswer(const char* caption, int width, int height, int accept, int refuse, const char* what) {
+AnswerSpec CdxLifecycleAnswer(const char* caption, int width, int height, int accept, int refuse, const char* what) {
   AnswerSpec s;
   s.form.caption = caption;
   s.form.width = width;
@@ -26,8 +24,6 @@ AnswerSpec LifecycleAnswer(const char* caption, int width, int height, int accep
   s.rejectCaption = AnsiString("CDX") + what + "申报拒绝";
   return s;
 }
-
-}  // namespace
 
 TCDXLifecycleConfirm::TCDXLifecycleConfirm(const AnswerSpec& spec, const CDXPanelSpec& panel,
                                            const AnsiString& noUnit, QWidget* owner)
@@ -75,7 +71,7 @@ void TCDXLifecycleConfirm::btn_commitClick(QObject* Sender) {
       TAnswerForm::btn_commitClick(Sender);
       return;
     }
-    if (!CheckShown()) return;
+    if (!CheckShown() || !ConfirmAllowed()) return;
     Succeeded(Submit(""));
   } catch (const std::exception& e) {
     ShowException(e);
@@ -87,32 +83,43 @@ void TCDXLifecycleConfirm::Succeeded(const AnsiString& reply) {
   close();
 }
 
+TbsSkinCurrencyEdit* TCDXLifecycleConfirm::AddShownAmount(const AnsiString& label, const char* name,
+                                                           const AnsiString& format, int max) {
+  auto* e = new TbsSkinCurrencyEdit(Panel, name);
+  e->SetDecimalPlaces(2);
+  e->SetDisplayFormat(format);
+  e->SetMaxLength(max);
+  e->setEnabled(false);
+  Panel->AddOwn(label, e);
+  return e;
+}
+
+TbsSkinEdit* TCDXLifecycleConfirm::AddShownText(const AnsiString& label, const char* name, int max) {
+  auto* e = new TbsSkinEdit(Panel, name);
+  e->SetMaxLength(max);
+  e->setEnabled(false);
+  Panel->AddOwn(label, e);
+  return e;
+}
+
+AnsiString TCDXLifecycleConfirm::CheckedAmount(const AnsiString& record) const {
+  const AnsiString amount = Trim(GetRootAttribute(record, "TERAMOUNT", ""));
+  if (!amount.empty()) CheckFloat(amount, "'" + amount + "' is not a valid floating point value");
+  Panel->Check(record);
+  return amount;
+}
+
 TCDXTerminalConfirm::TCDXTerminalConfirm(QWidget* owner)
-    : TCDXLifecycleConfirm(LifecycleAnswer("CDX合约提前终止申报确认", 682, 573, 1276, 1277, "提前终止"),
+    : TCDXLifecycleConfirm(CdxLifecycleAnswer("CDX合约提前终止申报确认", 682, 573, 1276, 1277, "提前终止"),
                            CDXTerminalConfirmPanel(), "本方交易单元号为空", owner) {
-  QWidget* p = Panel;
-  edtSettleAmount = new TbsSkinCurrencyEdit(p, "edtSettleAmount");
-  edtSettleAmount->SetDecimalPlaces(2);
-  edtSettleAmount->SetDisplayFormat(",0.00");
-  edtSettleAmount->SetMaxLength(16);
-  edtSettleAmount->setEnabled(false);
-  Panel->AddOwn("提前终止结算金额(万元)", edtSettleAmount);
-  edtPayWay = new TbsSkinEdit(p, "edtPayWay");
-  edtPayWay->SetMaxLength(15);
-  edtPayWay->setEnabled(false);
-  Panel->AddOwn("支付途径", edtPayWay);
-  edtPoint = new TbsSkinEdit(p, "edtPoint");
-  edtPoint->SetMaxLength(15);
-  edtPoint->setEnabled(false);
-  Panel->AddOwn("支付方向", edtPoint);
+  edtSettleAmount = AddShownAmount("提前终止结算金额(万元)", "edtSettleAmount", ",0.00", 16);
+  edtPayWay = AddShownText("支付途径", "edtPayWay", 15);
+  edtPoint = AddShownText("支付方向", "edtPoint", 15);
 }
 
 void TCDXTerminalConfirm::LoadOwn(const AnsiString& record) {
   auto a = [&](const char* name) { return Trim(GetRootAttribute(record, name, "")); };
-  const AnsiString amount = a("TERAMOUNT");
-  if (!amount.empty()) CheckFloat(amount, "'" + amount + "' is not a valid floating point value");
-  // the panel's reads come next and may still fail: write nothing of ours until they passed
-  Panel->Check(record);
+  const AnsiString amount = CheckedAmount(record);
   Dir = a("DIR");
   edtSettleAmount->SetText(amount.empty() ? AnsiString("0") : amount);
   edtPayWay->SetText(BaseData().GetCaption("CDX_FRONTPAY", a("PAYROAD"), ""));
@@ -120,5 +127,5 @@ void TCDXTerminalConfirm::LoadOwn(const AnsiString& record) {
 }
 
 TCDXSettleConfirm::TCDXSettleConfirm(QWidget* owner)
-    : TCDXLifecycleConfirm(LifecycleAnswer("CDX合约了结确认", 693, 526, 1284, 1285, "合约了结"),
+    : TCDXLifecycleConfirm(CdxLifecycleAnswer("CDX合约了结确认", 693, 526, 1284, 1285, "合约了结"),
                            CDXSettleConfirmPanel(), "本方交易单元为空", owner) {}

@@ -7,6 +7,10 @@
 #include "AnswerForm.h"
 #include "CDXContractPanel.h"
 
+// The answer of a process: the window's caption, client size, the confirmation and rejection
+// commands and the process's name in the mode captions ("CDX" name "申报确认" / "申报拒绝").
+AnswerSpec CdxLifecycleAnswer(const char* caption, int width, int height, int accept, int refuse, const char* what);
+
 class TCDXLifecycleConfirm : public TAnswerForm {
   Q_OBJECT
  public:
@@ -28,7 +32,15 @@ class TCDXLifecycleConfirm : public TAnswerForm {
   virtual void LoadOwn(const AnsiString& record) { (void)record; }
   // The direction the confirmation sends.
   virtual AnsiString Direction() const;
+  // After the own side's checks of a confirmation: false stops it (the window has shown why).
+  virtual bool ConfirmAllowed() { return true; }
   void Succeeded(const AnsiString& reply) override;
+  // The window's own read-only rows below the panel.
+  TbsSkinCurrencyEdit* AddShownAmount(const AnsiString& label, const char* name, const AnsiString& format, int max);
+  TbsSkinEdit* AddShownText(const AnsiString& label, const char* name, int max);
+  // The record's TERAMOUNT after every read of the fill that can fail (that one and the
+  // panel's); raises before anything is written.
+  AnsiString CheckedAmount(const AnsiString& record) const;
 
   AnsiString FRequestNo;
 

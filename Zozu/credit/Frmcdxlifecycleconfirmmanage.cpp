@@ -1,6 +1,7 @@
 #include "Frmcdxlifecycleconfirmmanage.h"
 
 #include "CDXLifecycle.h"
+#include "Frmcdxeventconfirm.h"
 #include "Frmcdxlifecycleconfirm.h"
 #include "Messages.h"
 
@@ -48,13 +49,9 @@ const InboxSpec& TCDXTerminalConfirmManage::Spec() {
 }
 
 const InboxSpec& TCDXEventConfirmManage::Spec() {
-  // the answer window of the credit event comes with its entry
-  static const InboxSpec spec = [] {
-    InboxSpec s = LifecycleInbox<TCDXSettleConfirm>("CDX合约信用事件确认", 774, 534, 'E', 'Y', "TCDXEventConfirmManage",
-                                                    "cdxEventPic", "CDXEVENTCONFIRM", "CDXEventConfirm");
-    s.list.buttons.clear();
-    return s;
-  }();
+  static const InboxSpec spec =
+      LifecycleInbox<TCDXEventConfirm>("CDX合约信用事件确认", 774, 534, 'E', 'Y', "TCDXEventConfirmManage",
+                                       "cdxEventPic", "CDXEVENTCONFIRM", TCDXEventConfirm::Key);
   return spec;
 }
 

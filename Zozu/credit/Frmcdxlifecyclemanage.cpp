@@ -2,6 +2,7 @@
 
 #include "CDXLifecycle.h"
 #include "CreditShapes.h"
+#include "Frmcdxeventsettleadd.h"
 #include "Frmcdxsettleadd.h"
 #include "Frmcdxterminalinput.h"
 
@@ -54,10 +55,9 @@ TCDXTerminationManage::TCDXTerminationManage(QWidget* owner)
 
 TCDXEventSettleManage::TCDXEventSettleManage(QWidget* owner)
     : TCDXLifecycleManage(LifecycleSpec({"CDX合约信用事件结算申报", "列表中为信用事件申报", 3216, 1279, 'E',
-                                         "新增CDX信用事件申报", nullptr}),
-                          owner) {
-  Button(Manage().entryButton)->hide();
-}
+                                         TCDXEventSettleAdd::Key,
+                                         [] { return static_cast<QWidget*>(new TCDXEventSettleAdd()); }}),
+                          owner) {}
 
 TCDXSettleManage::TCDXSettleManage(QWidget* owner)
     : TCDXLifecycleManage(LifecycleSpec({"CDX合约了结申报", "列表中为合约了结申报", 3217, 1283, 'S',

@@ -27,10 +27,6 @@ class TCDXEventSettleManage : public TCDXLifecycleManage {
  public:
   static inline const AnsiString Key = "CDXEVENT";
   explicit TCDXEventSettleManage(QWidget* owner = nullptr);
-
- protected:
-  // The credit-event entry is not part of this terminal yet: no declaration is started here.
-  void RowDblClick(const AnsiString&) override {}
 };
 
 class TCDXSettleManage : public TCDXLifecycleManage {

@@ -24,11 +24,6 @@ EntrySpec EventAnswerSpec() {
 // The running number of the delivered bonds' rows: never reset, so the keys of one load differ.
 int BondRowCounter = 0;
 
-void SetFlags(QWidget* group, const AnsiString& flags) {
-  const std::vector<TbsSkinCheckRadioBox*> boxes = GroupBoxes(group);
-  for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetChecked(i < flags.size() && flags[i] == '1');
-}
-
 }  // namespace
 
 TCDSEventConfirm::TCDSEventConfirm(QWidget* owner)
@@ -77,8 +72,8 @@ void TCDSEventConfirm::Fill() {
   edtPayWay->SetText(caption("CDS_FRONTPAY", Attr("PAYROAD")));
   e->memo->SetText(Attr("MEMO"));
   e->LoadBonds(Attr("REFERENCE", true), BondRowCounter);
-  SetFlags(e->GroupBox3, Attr("PAYDEBT", true));
-  SetFlags(e->GroupBox4, Attr("DEBTSPE", true));
+  TCDSEventPanel::ShowFlags(e->GroupBox3, Attr("PAYDEBT", true));
+  TCDSEventPanel::ShowFlags(e->GroupBox4, Attr("DEBTSPE", true));
   StdSettleModeChange(this);
   FRequestNo = Attr("REQUESTNO");
 }

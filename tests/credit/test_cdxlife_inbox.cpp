@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <QKeyEvent>
 
+#include "Frmcdxeventconfirm.h"
 #include "Frmcdxlifecycleconfirm.h"
 #include "Frmcdxlifecycleconfirmmanage.h"
 #include "Frmcdxlifecyclemanage.h"
@@ -32,7 +33,7 @@ class CdxLifecycleInbox : public TerminalTest {
     declarer = sim->OpenSession("zuser");
   }
   void TearDown() override {
-    for (const AnsiString& key : {TCDXTerminalConfirm::Key, TCDXSettleConfirm::Key})
+    for (const AnsiString& key : {TCDXTerminalConfirm::Key, TCDXEventConfirm::Key, TCDXSettleConfirm::Key})
       if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
     TerminalTest::TearDown();
     InboxTable().Reset();
@@ -125,6 +126,9 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
   } cases[] = {
       {"TCDXTerminalConfirmManage", "1274", "20240101~000123~T10201~B~A101000001~11001~20240201~100~1~2~~", "1276",
        "1277", "CDXTerminalConfirm", 'W'},
+      {"TCDXEventConfirmManage", "1278",
+       "20240101~000123~T10201~B~A101000001~11001~000000000~0000000000~~~20240201~100~~1~25~0~~国电集团~~", "1280",
+       "1281", "CDXEventConfirm", 'Y'},
       {"TCDXSettleConfirmManage", "1282", "20240101~000123~T10201~B~A101000001~11001~20240301~~", "1284", "1285",
        "CDXSettleConfirm", '0'},
   };
