@@ -1,5 +1,7 @@
 #include "ChatForms.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -124,11 +126,6 @@ TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   ListView->setMouseTracking(true);
   Memo = new TbsSkinMemo(Splitter2, "Memo");
   Memo->SetReadOnly(true);
-  // The left pane keeps 110 to 200 pixels of width, the notice box 100 to 195 of height.
-  Splitter2->setMinimumWidth(110);
-  Splitter2->setMaximumWidth(200);
-  Memo->setMinimumHeight(100);
-  Memo->setMaximumHeight(195);
   Splitter2->setCollapsible(0, false);
   Splitter2->setCollapsible(1, false);
   Splitter2->setSizes({260, 120});
@@ -157,6 +154,22 @@ TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   Splitter1->setCollapsible(0, false);
   Splitter1->setCollapsible(1, false);
   Splitter1->setSizes({160, 480});
+  // The left pane keeps 110 to 200 pixels of width, the notice box 100 to 195 of height: a
+  // move beyond a limit stops at the limit, and a resized window gives or takes the rest.
+  Splitter1->setStretchFactor(1, 1);
+  Splitter2->setStretchFactor(0, 1);
+  auto keep = [](QSplitter* s, int pane, int low, int high) {
+    connect(s, &QSplitter::splitterMoved, s, [s, pane, low, high] {
+      QList<int> sizes = s->sizes();
+      const int wanted = std::clamp(sizes[pane], low, high);
+      if (wanted == sizes[pane]) return;
+      sizes[1 - pane] += sizes[pane] - wanted;
+      sizes[pane] = wanted;
+      s->setSizes(sizes);
+    });
+  };
+  keep(Splitter1, 0, 110, 200);
+  keep(Splitter2, 1, 100, 195);
   whole->addWidget(Splitter1);
   Body->addWidget(Pnl_InRoom, 1);
   connect(Btn_Send, &QPushButton::clicked, this, [this] { SendText(); });
