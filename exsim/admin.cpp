@@ -111,7 +111,8 @@ Reply ChangeTrader(Call& call) {
   return Reply::Text("OK");
 }
 
-// 3076: every scenario trader as an online user; online while a session of his is open.
+// 3076: every scenario trader as an online user (USER_ID his trader ID, USER_NAME his login
+// user name); online while a session of his is open.
 Reply OnlineUsers(Call& call) {
   const Scenario& s = call.server.scenario();
   const std::vector<Session> sessions = call.server.Sessions();
@@ -120,7 +121,7 @@ Reply OnlineUsers(Call& call) {
     auto open = std::find_if(sessions.begin(), sessions.end(), [&](const Session& x) { return x.user == tr.user; });
     const Participant* firm = s.FindParticipant(tr.participant);
     const bool online = open != sessions.end();
-    records.push_back(Join({tr.id, tr.name, online ? "127.0.0.1" : "", online ? "1" : "0",
+    records.push_back(Join({tr.id, tr.user, online ? "127.0.0.1" : "", online ? "1" : "0",
                             online ? "2024-01-03 09:00:00" : "", tr.type, firm ? firm->name : AnsiString(),
                             online ? open->sid : "OFF" + tr.user},
                            '~'));

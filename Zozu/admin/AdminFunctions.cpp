@@ -5,6 +5,8 @@
 #include "ChatArea.h"
 #include "ChatManager.h"
 #include "ChatCallPoints.h"
+#include "Messages.h"
+#include "OneToOneTalk.h"
 #include "TradingState.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -97,6 +99,14 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   };
   ChatCallPoints()["ChatRegions"] = [] {
     if (ChatArea && Chat && MainForm) ChatArea->InitRegions(GetNthField(MainForm->initReply, "|", 18), Chat);
+  };
+  // The quote board's 洽谈: the talk with a quote's trader.
+  OneToOneTalk() = [](const AnsiString& traderId, const AnsiString& firm) {
+    try {
+      if (Chat) Chat->OpenP2PFormForTrader(traderId, firm);
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
   };
   ChatCallPoints()["ChatManagerFreed"] = [] {
     if (ChatArea) ChatArea->Manager = nullptr;

@@ -1,5 +1,7 @@
 #include "ChatForms.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -108,9 +110,11 @@ TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   Pnl_InRoom = new QWidget(ImagePanel1);
   Pnl_InRoom->setObjectName(u"Pnl_InRoom"_s);
   auto* whole = new QHBoxLayout(Pnl_InRoom);
-  auto* split = new QSplitter(Qt::Horizontal, Pnl_InRoom);
-  auto* left = new QSplitter(Qt::Vertical, split);
-  ListView = new QTreeWidget(left);
+  Splitter1 = new QSplitter(Qt::Horizontal, Pnl_InRoom);
+  Splitter1->setObjectName(u"Splitter1"_s);
+  Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
+  Splitter2->setObjectName(u"Splitter2"_s);
+  ListView = new QTreeWidget(Splitter2);
   ListView->setObjectName(u"ListView"_s);
   ListView->setRootIsDecorated(false);
   ListView->setSortingEnabled(true);
@@ -120,9 +124,12 @@ TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   ListView->setColumnWidth(1, 60);
   ListView->setColumnWidth(2, 120);
   ListView->setMouseTracking(true);
-  Memo = new TbsSkinMemo(left, "Memo");
+  Memo = new TbsSkinMemo(Splitter2, "Memo");
   Memo->SetReadOnly(true);
-  auto* right = new QWidget(split);
+  Splitter2->setCollapsible(0, false);
+  Splitter2->setCollapsible(1, false);
+  Splitter2->setSizes({260, 120});
+  auto* right = new QWidget(Splitter1);
   auto* rl = new QVBoxLayout(right);
   pRich = new QTextEdit(right);
   pRich->setObjectName(u"pRich"_s);
@@ -144,8 +151,26 @@ TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   rl->addLayout(bar);
   Memo_text = new TbsSkinMemo(right, "Memo_text");
   rl->addWidget(Memo_text);
-  split->setSizes({160, 480});
-  whole->addWidget(split);
+  Splitter1->setCollapsible(0, false);
+  Splitter1->setCollapsible(1, false);
+  Splitter1->setSizes({160, 480});
+  // The left pane keeps 110 to 200 pixels of width, the notice box 100 to 195 of height: a
+  // move beyond a limit stops at the limit, and a resized window gives or takes the rest.
+  Splitter1->setStretchFactor(1, 1);
+  Splitter2->setStretchFactor(0, 1);
+  auto keep = [](QSplitter* s, int pane, int low, int high) {
+    connect(s, &QSplitter::splitterMoved, s, [s, pane, low, high] {
+      QList<int> sizes = s->sizes();
+      const int wanted = std::clamp(sizes[pane], low, high);
+      if (wanted == sizes[pane]) return;
+      sizes[1 - pane] += sizes[pane] - wanted;
+      sizes[pane] = wanted;
+      s->setSizes(sizes);
+    });
+  };
+  keep(Splitter1, 0, 110, 200);
+  keep(Splitter2, 1, 100, 195);
+  whole->addWidget(Splitter1);
   Body->addWidget(Pnl_InRoom, 1);
   connect(Btn_Send, &QPushButton::clicked, this, [this] { SendText(); });
   connect(bsbtn_Invitation, &QPushButton::clicked, this, [this] { Guard(this, [this] { bsbtn_InvitationClick(); }); });
@@ -656,7 +681,10 @@ TFormInvitation::TFormInvitation(QWidget* owner) : TOnlineUserListForm(Invitatio
 }
 
 void TFormInvitation::CommandClick(const AnsiString& record) {
+  // The list names a user by his trader ID and his login user name; the room's members and
+  // the answers to an invitation know him by the login name.
   const AnsiString user = GetRootAttribute(record, "USER_ID", "");
+  const AnsiString login = Trim(GetRootAttribute(record, "USER_NAME", ""));
   if (Trim(GetNthField(InitData.TraderInfo(), "~", 1)) == user) {
     ShowInfoOwned(this, "不能邀请自己进入房间！");
     return;
@@ -668,13 +696,15 @@ void TFormInvitation::CommandClick(const AnsiString& record) {
   }
   if (members_)
     for (int i = 0; i < members_->topLevelItemCount(); ++i)
-      if (ToGbk(members_->topLevelItem(i)->text(0)) == user) {
+      if (const AnsiString member = ToGbk(members_->topLevelItem(i)->text(0));
+          member == user || (!login.empty() && member == login)) {
         ShowInfoOwned(this, "该用户已在房间中！");
         return;
       }
   if (m) {
     m->FIsInvitation = true;
     m->FInvitee = user;
+    m->FInviteeUser = login;
   }
   auto* sq = WindowManager ? qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm")) : nullptr;
   if (sq == nullptr) {

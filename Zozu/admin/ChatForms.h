@@ -10,6 +10,7 @@
 #include "OnlineUserList.h"
 
 class QProgressBar;
+class QSplitter;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
@@ -39,6 +40,8 @@ class TCHATForm : public TKitForm {
   TbsSkinMemo* Memo_text;
   TbsSkinButton* Btn_Send;
   TbsSkinButton* bsbtn_Invitation;
+  QSplitter* Splitter1;  // the width of the members and notices
+  QSplitter* Splitter2;  // the height of the notices
 
   void SendText();
   void bsbtn_InvitationClick();

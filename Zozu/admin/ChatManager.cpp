@@ -18,6 +18,7 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "PullThread.h"
+#include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "gbk.h"
@@ -82,6 +83,25 @@ TP2PForm* TChatManager::OpenP2PForm(const AnsiString& sender, const AnsiString& 
   }
   form->show();
   return form;
+}
+
+AnsiString TChatManager::UserOfTrader(const AnsiString& traderId) {
+  THttpClient client;
+  client.SetParameter("cmd", "3076");
+  client.Send("zori/logic/query/QueryServlet.zq", "");
+  AnsiString rest = client.GetResult();
+  while (!rest.empty()) {
+    const size_t end = rest.find('^');
+    const AnsiString record = rest.substr(0, end);
+    rest = end == AnsiString::npos ? AnsiString() : rest.substr(end + 1);
+    const AnsiString user = Trim(GetNthField(record, "~", 2));
+    if (Trim(GetNthField(record, "~", 1)) == traderId && !user.empty()) return user;
+  }
+  return traderId;
+}
+
+TP2PForm* TChatManager::OpenP2PFormForTrader(const AnsiString& traderId, const AnsiString& firm) {
+  return OpenP2PForm(LoginUserName, UserOfTrader(traderId) + "(" + firm + ")");
 }
 
 void TChatManager::AppendMessage(QTextEdit* rich, const AnsiString& sender, const AnsiString& receiver,
@@ -414,7 +434,8 @@ void TChatManager::ControlMessage(const AnsiString& sender, const AnsiString& co
     return;
   }
   if (code == "5" || code == "6") {
-    if (!FRequestPending || !FIsInvitation || sender != FInvitee) return;
+    const bool invitee = sender == FInvitee || (!FInviteeUser.empty() && sender == FInviteeUser);
+    if (!FRequestPending || !FIsInvitation || !invitee) return;
     EndPending();
     ShowPushNotice("用户[" + subject + (code == "5" ? "]接受你的邀请！" : "]拒绝你的邀请！"));
   }

@@ -59,6 +59,9 @@ class TChatManager : public QObject {
   bool FRequestPending = false;
   bool FIsInvitation = false;
   AnsiString FInvitee;
+  // The login user name of the user last invited (the online list's USER_NAME): his answers
+  // come under it, while FInvitee holds his trader ID.
+  AnsiString FInviteeUser;
   AnsiString FRoomRegion, FRoomId, FRoomCreator, FRoomName;
   AnsiString FSelectedRoomId;
   AnsiString FInvitedRoom;
@@ -68,6 +71,11 @@ class TChatManager : public QObject {
   void BindControls(const AnsiString& regionText, QTreeWidget* lv_region, QTreeWidget* lv_room, QTreeWidget* lv_person,
                     QPushButton* btn_Delete, QPushButton* btn_New, QPushButton* btn_Locate, QTimer* timer);
   TP2PForm* OpenP2PForm(const AnsiString& sender, const AnsiString& peerLabel);
+  // The talk with a quote's trader, whom the talks know by his login user name: the online
+  // list (3076) gives it for his trader ID (the trader ID itself when he is not listed). A
+  // failed query raises and opens nothing.
+  TP2PForm* OpenP2PFormForTrader(const AnsiString& traderId, const AnsiString& firm);
+  static AnsiString UserOfTrader(const AnsiString& traderId);
   static void AppendMessage(QTextEdit* rich, const AnsiString& sender, const AnsiString& receiver,
                             const AnsiString& time, const AnsiString& text, const QColor& colour);
   void SetInvitedRoom(const AnsiString& room) { FInvitedRoom = room; }

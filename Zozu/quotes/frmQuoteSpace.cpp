@@ -19,6 +19,7 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "KitCommon.h"
+#include "OneToOneTalk.h"
 #include "TraderInfo.h"
 #include "ListForm.h"
 #include "RecordText.h"
@@ -623,6 +624,11 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
     a->setObjectName(QString::fromLatin1(items[i]));
     *places[i] = a;
   }
+  if (m.trader && (kind == FirmMenu || kind == PendingMenu)) {
+    m.talk = m.menu->addAction(u"洽谈"_s);
+    m.talk->setObjectName(QString::fromLatin1(name) + u"_Talk"_s);
+    connect(m.talk, &QAction::triggered, this, [this, grid] { TalkClick(grid); });
+  }
   if (m.info) connect(m.info, &QAction::triggered, this, [this, grid] { SecurityInfoClick(grid); });
   if (m.trader) connect(m.trader, &QAction::triggered, this, [this, grid] { TraderInfoClick(grid); });
   // 公募REITs and 债券ETF carry the deal items without a command.
@@ -711,6 +717,7 @@ void TfrmQuoteSpace::MenuPopup(TXMLGrid* grid) {
     case CdxMenu: show = col == 1 || col == 2 ? m.trader : nullptr; break;
   }
   if (show) show->setVisible(true);
+  if (show && show == m.trader && m.talk && OneToOneTalk() && type != "B") m.talk->setVisible(true);
 }
 
 void TfrmQuoteSpace::SecurityInfoClick(TXMLGrid* grid) {
@@ -738,6 +745,15 @@ void TfrmQuoteSpace::TraderInfoClick(TXMLGrid* grid) {
   }
   if (attribute.empty()) return;
   ShowTraderInfo(client, GetRootAttribute(s.SelectedRecord, attribute, ""));
+}
+
+void TfrmQuoteSpace::TalkClick(TXMLGrid* grid) {
+  const BoardSelection& s = Selection.at(grid);
+  const AnsiString prefix = Menus.at(grid).kind == PendingMenu ? "IFQ_" : "BOQ_";
+  const AnsiString side = s.HoverCol == 3 ? "BUY" : s.HoverCol == 10 ? "SELL" : "";
+  if (side.empty() || !OneToOneTalk()) return;
+  OneToOneTalk()(Trim(GetRootAttribute(s.SelectedRecord, prefix + side + "_TRADERID", "")),
+                 Trim(GetRootAttribute(s.SelectedRecord, prefix + side + "_COMPANYID", "")));
 }
 
 namespace {

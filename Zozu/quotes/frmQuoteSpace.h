@@ -70,7 +70,7 @@ class TfrmQuoteSpace : public QWidget {
   int Depth() const;
 
   // A board's context menu: at most one item shows, the one that fits the cell under the
-  // pointer. kind: the board family the rules of the items go by.
+  // pointer (and 洽谈 beside 交易员信息). kind: the board family the rules of the items go by.
   enum MenuKind { FirmMenu, PendingMenu, RepoIntentMenu, TriPartyMenu, CdxMenu };
   struct BoardMenu {
     QMenu* menu = nullptr;
@@ -79,6 +79,9 @@ class TfrmQuoteSpace : public QWidget {
     QAction* buy = nullptr;
     QAction* sell = nullptr;
     QAction* trader = nullptr;
+    // 洽谈: the one-to-one talk with the quote's trader, beside 交易员信息 on the firm-quote
+    // and pending-quote boards while a chat runs (not for type B).
+    QAction* talk = nullptr;
   };
   std::map<TXMLGrid*, BoardMenu> Menus;
   // The menu's opening: shows the one item that fits, hides the others.
@@ -86,6 +89,7 @@ class TfrmQuoteSpace : public QWidget {
   // 证券信息 and 交易员信息 of a board (queries 3043 and 3075 on the board's client).
   void SecurityInfoClick(TXMLGrid* grid);
   void TraderInfoClick(TXMLGrid* grid);
+  void TalkClick(TXMLGrid* grid);
   // The buy and sell commands of the boards that trade from their menu (成交确认, 确认成交,
   // 待定回复): the price cell under the pointer, the trader type, then the window of the side
   // filled from the board's selected record.

@@ -112,8 +112,6 @@ void TSFMaturityConfirm::LoadRecord(const AnsiString& record) {
   edtFirmID->SetText(a("SEAT"));
   edtDir->SetText(DirCaptionOf(a("DIR")));
   edtMortgage->SetText(a("MORTGAGE"));
-  edtOppCompany->SetText(a("YHG_SUPPNAME"));
-  edtOppTrader->SetText(a("YHG_TRADERNAME"));
   edtNAME->SetText(a("DSFNAME"));
   INVEST->SetText(a("DSFINVESTER"));
   edtProduct->SetText(a("PRODUCTOR"));
@@ -130,11 +128,8 @@ void TSFMaturityConfirm::LoadRecord(const AnsiString& record) {
   dtEndDate->SetDate(end);
   DEAL_DATE->SetDate(deal);
   yDate->SetDate(deal);
-  edtOrderNo->SetText(a("OEXEC_NO"));
   yCode->SetText(a("OEXEC_NO"));
-  addMemo->SetText(a("CLAUSE"));
-  edtTradeID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
-  TickBaskets(record);
+  LoadPartiesAndBaskets(record);
 }
 
 void TSFMaturityConfirm::ModeChanged() {

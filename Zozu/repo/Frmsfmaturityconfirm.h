@@ -14,7 +14,7 @@ class TSFMaturityConfirm : public TSFPostTradeConfirm {
   explicit TSFMaturityConfirm(QWidget* owner = nullptr);
 
   TbsSkinComboBox *ACCOUNTID, *edtSettle;
-  TbsSkinEdit *NAME, *edtInvest, *edtFirmID, *edtDir, *edtMortgage, *edtNAME, *INVEST, *edtProduct, *edtNRate,
+  TbsSkinEdit *edtInvest, *edtMortgage, *edtNAME, *INVEST, *edtProduct, *edtNRate,
       *edtNHGTerm, *yCode;
   TbsSkinMemo* edtLimit;
   TbsSkinCurrencyEdit *edtNDealAmount, *edtNInterest, *edtMatureAmount, *edtSettleAmount;

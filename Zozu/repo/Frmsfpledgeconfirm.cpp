@@ -26,12 +26,8 @@ AnswerSpec PledgeConfirmSpec() {
 
 TSFPledgeConfirm::TSFPledgeConfirm(QWidget* owner) : TSFPostTradeConfirm(PledgeConfirmSpec(), owner) {
   edtCompany = ShownEdit("edtCompany", "债券交易参与人");
-  edtTradeID = ShownEdit("edtTradeID", "交易员代码");
-  edtTradeName = ShownEdit("edtTradeName", "交易员名称");
-  edtAccountID = ShownEdit("edtAccountID", "证券账户");
-  NAME = ShownEdit("NAME", "账户名称");
-  edtFirmID = AddOwnInput("交易单元", new TbsSkinEdit(ImagePanel1, "edtFirmID"));
-  edtFirmID->SetMaxLength(5);
+  AddOwnAccount();
+  AddOwnUnit();
   edtOppCompany = ShownEdit("edtOppCompany", "对手方债券交易参与人");
   edtOppTrader = ShownEdit("edtOppTrader", "对手方交易员代码");
   edtOppName = ShownEdit("edtOppName", "对手方交易员名称");
@@ -46,13 +42,7 @@ TSFPledgeConfirm::TSFPledgeConfirm(QWidget* owner) : TSFPostTradeConfirm(PledgeC
   edtTakeDate = ShownEdit("edtTakeDate", "实际占款天数(天)");
   DEAL_DATE = ShownDate("DEAL_DATE", "成交日期");
   edtOrderNo = ShownEdit("edtOrderNo", "成交编号");
-  edtDir = ShownEdit("edtDir", "回购方向");
-  addMemo = AddField("补充约定", Shown(new TbsSkinMemo(ImagePanel1, "addMemo")), true);
-  edtDir->setVisible(false);
-  addMemo->setVisible(false);
-  ShowTraderNames(edtOppTrader, edtOppName);
-  ShowTraderNames(edtTradeID, edtTradeName);
-  SFTrimHint(NAME);
+  AddHiddenDirAndClause();
   edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
 }
 
@@ -60,12 +50,7 @@ void TSFPledgeConfirm::LoadRecord(const AnsiString& record) {
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
   const QDate first = ContractDate(a("HG_FIRSTDATE")), maturity = ContractDate(a("HG_MATUREDATE")),
               end = ContractDate(a("HG_ENDDATE")), deal = ContractDate(a("ODEAL_DATE"));
-  edtAccountID->SetText(a("ACCOUNT"));
-  NAME->SetText(a("NAME"));
-  edtFirmID->SetText(a("SEAT"));
-  edtDir->SetText(DirCaptionOf(a("DIR")));
-  edtOppCompany->SetText(a("YHG_SUPPNAME"));
-  edtOppTrader->SetText(a("YHG_TRADERNAME"));
+  LoadOwnAccount(record);
   edtRate->SetText(a("RATE"));
   edtHGTerm->SetText(a("DATELIMIT"));
   edtDealAmount->SetText(a("HG_CHENGJIAO"));
@@ -76,8 +61,5 @@ void TSFPledgeConfirm::LoadRecord(const AnsiString& record) {
   dtEndDate->SetDate(end);
   DEAL_DATE->SetDate(deal);
   edtTakeDate->SetText(a("HG_ACTUAL_DATE"));
-  edtOrderNo->SetText(a("OEXEC_NO"));
-  addMemo->SetText(a("CLAUSE"));
-  edtTradeID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
-  TickBaskets(record);
+  LoadPartiesAndBaskets(record);
 }

@@ -11,12 +11,11 @@ class TSFPledgeConfirm : public TSFPostTradeConfirm {
   static inline const AnsiString Key = "SFPledgeConfirm";
   explicit TSFPledgeConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtCompany, *edtAccountID, *NAME, *edtFirmID, *edtDir, *edtRate, *edtHGTerm, *edtTakeDate;
+  TbsSkinEdit *edtCompany, *edtRate, *edtHGTerm, *edtTakeDate;
   TbsSkinCurrencyEdit *edtDealAmount, *edtInterest, *edtMatureAmount;
   TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate, *DEAL_DATE;
 
  protected:
   void LoadRecord(const AnsiString& record) override;
-  AnsiString OwnAccount() override { return edtAccountID->Text(); }
   AnsiString Pledgee() override { return edtTradeName->Text(); }
 };

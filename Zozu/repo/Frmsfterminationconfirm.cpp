@@ -25,13 +25,9 @@ AnswerSpec TerminationConfirmSpec() {
 }  // namespace
 
 TSFTerminationConfirm::TSFTerminationConfirm(QWidget* owner) : TSFPostTradeConfirm(TerminationConfirmSpec(), owner) {
-  edtTradeID = ShownEdit("edtTradeID", "交易员代码");
-  edtTradeName = ShownEdit("edtTradeName", "交易员名称");
-  edtAccountID = ShownEdit("edtAccountID", "证券账户");
-  NAME = ShownEdit("NAME", "账户名称");
+  AddOwnAccount();
   INVESTOR = ShownEdit("INVESTOR", "投资者名称");
-  edtFirmID = AddOwnInput("交易单元", new TbsSkinEdit(ImagePanel1, "edtFirmID"));
-  edtFirmID->SetMaxLength(5);
+  AddOwnUnit();
   edtOppCompany = ShownEdit("edtOppCompany", "对手方债券交易参与人");
   edtOppTrader = ShownEdit("edtOppTrader", "对手方交易员代码");
   edtOppName = ShownEdit("edtOppName", "对手方交易员名称");
@@ -48,13 +44,8 @@ TSFTerminationConfirm::TSFTerminationConfirm(QWidget* owner) : TSFPostTradeConfi
   edtTakeDate = ShownEdit("edtTakeDate", "终止后实际占款天数(天)");
   DEAL_DATE = ShownDate("DEAL_DATE", "成交日期");
   edtOrderNo = ShownEdit("edtOrderNo", "成交编号");
-  edtDir = ShownEdit("edtDir", "回购方向");
-  addMemo = AddField("补充约定", Shown(new TbsSkinMemo(ImagePanel1, "addMemo")), true);
-  edtDir->setVisible(false);
-  addMemo->setVisible(false);
-  ShowTraderNames(edtOppTrader, edtOppName);
-  ShowTraderNames(edtTradeID, edtTradeName);
-  for (TbsSkinEdit* e : {NAME, INVESTOR, PRODUCTOR}) SFTrimHint(e);
+  AddHiddenDirAndClause();
+  for (TbsSkinEdit* e : {INVESTOR, PRODUCTOR}) SFTrimHint(e);
 }
 
 void TSFTerminationConfirm::LoadRecord(const AnsiString& record) {
@@ -63,13 +54,8 @@ void TSFTerminationConfirm::LoadRecord(const AnsiString& record) {
   const QDate first = ContractDate(a("HG_FIRSTDATE")), maturity = ContractDate(a("HG_MATUREDATE")),
               end = ContractDate(a("HG_ENDDATE")), ahead = ContractDate(a("END_DATE")),
               deal = ContractDate(a("ODEAL_DATE"));
-  edtAccountID->SetText(a("ACCOUNT"));
-  NAME->SetText(a("NAME"));
+  LoadOwnAccount(record);
   INVESTOR->SetText(a("INVESTOR"));
-  edtFirmID->SetText(a("SEAT"));
-  edtDir->SetText(DirCaptionOf(a("DIR")));
-  edtOppCompany->SetText(a("YHG_SUPPNAME"));
-  edtOppTrader->SetText(a("YHG_TRADERNAME"));
   PRODUCTOR->SetText(a("PRODUCTOR"));
   LIMIT->SetText(a("LIMIT"));
   edtRate->SetText(a("RATE"));
@@ -82,8 +68,5 @@ void TSFTerminationConfirm::LoadRecord(const AnsiString& record) {
   dtAheadDate->SetDate(ahead);
   DEAL_DATE->SetDate(deal);
   edtTakeDate->SetText(a("HG_ACTUAL_DATE"));
-  edtOrderNo->SetText(a("OEXEC_NO"));
-  addMemo->SetText(a("CLAUSE"));
-  edtTradeID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
-  TickBaskets(record);
+  LoadPartiesAndBaskets(record);
 }

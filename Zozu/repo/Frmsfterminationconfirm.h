@@ -11,12 +11,10 @@ class TSFTerminationConfirm : public TSFPostTradeConfirm {
   static inline const AnsiString Key = "SFTerminationConfirm";
   explicit TSFTerminationConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtAccountID, *NAME, *INVESTOR, *edtFirmID, *edtDir, *PRODUCTOR, *LIMIT, *edtRate, *edtHGTerm,
-      *edtTakeDate;
+  TbsSkinEdit *INVESTOR, *PRODUCTOR, *LIMIT, *edtRate, *edtHGTerm, *edtTakeDate;
   TbsSkinCurrencyEdit *edtDealAmount, *edtMatureAmount;
   TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate, *dtAheadDate, *DEAL_DATE;
 
  protected:
   void LoadRecord(const AnsiString& record) override;
-  AnsiString OwnAccount() override { return edtAccountID->Text(); }
 };

@@ -47,6 +47,22 @@ void TPostTradeConfirm::Succeeded(const AnsiString& reply) {
   close();
 }
 
+void TPostTradeConfirm::AddOwnAccount() {
+  QWidget* p = ImagePanel1;
+  edtAccountID = AddField("本方证券账户", Shown(new TbsSkinEdit(p, "edtAccountID")));
+  edtFirmID = AddOwnInput("本方交易单元号", new TbsSkinEdit(p, "edtFirmID"));
+  edtFirmID->SetMaxLength(5);
+  edtFirmID->SetCharCase(ecUpperCase);
+  edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
+}
+
+void TPostTradeConfirm::LoadOwnAccount(const AnsiString& record) {
+  const AnsiString opposite = OppositeSide(GetRootAttribute(record, "DIR", ""));
+  edtDir->SetText(opposite.empty() ? AnsiString() : BaseData().GetCaption("BOND_DIR_HG", opposite, ""));
+  edtFirmID->SetText(GetRootAttribute(record, "SEAT", ""));
+  edtAccountID->SetText(GetRootAttribute(record, "ACCOUNT", ""));
+}
+
 void TPostTradeConfirm::AddParties() {
   QWidget* p = ImagePanel1;
   edtTradeID = AddField("交易员代码", Shown(new TbsSkinEdit(p, "edtTradeID")));
@@ -60,8 +76,8 @@ void TPostTradeConfirm::AddParties() {
   ShowTraderNames(edtTradeID, edtTradeName);
 }
 
-void TPostTradeConfirm::LoadParties(const AnsiString& record) {
-  edtOrderNo->SetText(GetRootAttribute(record, "HG_ORDERNO", ""));
+void TPostTradeConfirm::LoadParties(const AnsiString& record, const char* orderField) {
+  edtOrderNo->SetText(GetRootAttribute(record, orderField, ""));
   edtOppTrader->SetText(GetRootAttribute(record, "YHG_TRADERNAME", ""));
   edtOppCompany->SetText(GetRootAttribute(record, "YHG_SUPPNAME", ""));
   addMemo->SetText(GetRootAttribute(record, "CLAUSE", ""));

@@ -27,19 +27,28 @@ class TPostTradeConfirm : public TAnswerForm {
   TbsSkinEdit *edtTradeID = nullptr, *edtTradeName = nullptr, *edtOppTrader = nullptr, *edtOppName = nullptr,
               *edtOppCompany = nullptr, *edtOrderNo = nullptr;
   TbsSkinMemo* addMemo = nullptr;
+  // The own side: the account shown (the members that take it as an input have their own),
+  // the trading unit, the side of the answer.
+  TbsSkinEdit *edtAccountID = nullptr, *edtFirmID = nullptr, *edtDir = nullptr;
 
  protected:
-  // The own securities account and the pledgee name of the confirmation.
-  virtual AnsiString OwnAccount() = 0;
+  // The own securities account (edtAccountID's text by default) and the pledgee name of the
+  // confirmation.
+  virtual AnsiString OwnAccount() { return edtAccountID ? edtAccountID->Text() : AnsiString(); }
   virtual AnsiString Pledgee() { return ""; }
   // The trimmed text of edtFirmID.
   AnsiString OwnUnit() const;
   void Succeeded(const AnsiString& reply) override;
+  // The own account of the agreement answers: 本方证券账户 shown, 本方交易单元号 the input
+  // (five characters, upper case), 回购方向 shown.
+  void AddOwnAccount();
+  // Fills it from the row: the account, the unit and the caption of the side opposite DIR.
+  void LoadOwnAccount(const AnsiString& record);
   // Adds the party controls (after the member's own).
   void AddParties();
-  // Fills them from the row: quote number, counterparty trader and participant, clause, own
-  // trader.
-  void LoadParties(const AnsiString& record);
+  // Fills them from the row: quote number (its field orderField), counterparty trader and
+  // participant, clause, own trader.
+  void LoadParties(const AnsiString& record, const char* orderField = "HG_ORDERNO");
 
  private:
   AnsiString bondField_;

@@ -33,3 +33,37 @@ AnsiString TSFPostTradeConfirm::DirCaptionOf(const AnsiString& dir) {
   const AnsiString d = Trim(dir);
   return d == "B" || d == "S" ? BaseData().GetCaption("BOND_DIR_HG", d, "") : AnsiString();
 }
+
+void TSFPostTradeConfirm::AddOwnAccount() {
+  edtTradeID = ShownEdit("edtTradeID", "交易员代码");
+  edtTradeName = ShownEdit("edtTradeName", "交易员名称");
+  edtAccountID = ShownEdit("edtAccountID", "证券账户");
+  NAME = ShownEdit("NAME", "账户名称");
+  SFTrimHint(NAME);
+}
+
+void TSFPostTradeConfirm::AddOwnUnit() {
+  edtFirmID = AddOwnInput("交易单元", new TbsSkinEdit(ImagePanel1, "edtFirmID"));
+  edtFirmID->SetMaxLength(5);
+}
+
+void TSFPostTradeConfirm::AddHiddenDirAndClause() {
+  edtDir = ShownEdit("edtDir", "回购方向");
+  addMemo = AddField("补充约定", Shown(new TbsSkinMemo(ImagePanel1, "addMemo")), true);
+  edtDir->setVisible(false);
+  addMemo->setVisible(false);
+  ShowTraderNames(edtOppTrader, edtOppName);
+  ShowTraderNames(edtTradeID, edtTradeName);
+}
+
+void TSFPostTradeConfirm::LoadOwnAccount(const AnsiString& record) {
+  edtAccountID->SetText(GetRootAttribute(record, "ACCOUNT", ""));
+  NAME->SetText(GetRootAttribute(record, "NAME", ""));
+  edtFirmID->SetText(GetRootAttribute(record, "SEAT", ""));
+  edtDir->SetText(DirCaptionOf(GetRootAttribute(record, "DIR", "")));
+}
+
+void TSFPostTradeConfirm::LoadPartiesAndBaskets(const AnsiString& record) {
+  LoadParties(record, "OEXEC_NO");
+  TickBaskets(record);
+}

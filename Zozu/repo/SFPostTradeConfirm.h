@@ -15,11 +15,22 @@ class TSFPostTradeConfirm : public TPostTradeConfirm {
 
   AnsiString SentSide(const AnsiString& dir) const override;
   std::unique_ptr<TSFBasketBoxes> Baskets;
+  TbsSkinEdit* NAME = nullptr;  // the own account's name
 
  protected:
   TbsSkinEdit* ShownEdit(const char* name, const AnsiString& label);
   TbsSkinCurrencyEdit* ShownMoney(const char* name, const AnsiString& label);
   TbsSkinDateEdit* ShownDate(const char* name, const AnsiString& label);
+  // The own side of the answers that show the own account: 交易员代码, 交易员名称, 证券账户 and
+  // 账户名称 shown, then (AddOwnUnit) 交易单元 the input of five characters.
+  void AddOwnAccount();
+  void AddOwnUnit();
+  // 回购方向 and 补充约定 kept hidden; the names of both traders follow their codes.
+  void AddHiddenDirAndClause();
+  // The row's account, its name, the unit and the side's caption.
+  void LoadOwnAccount(const AnsiString& record);
+  // The row's counterparty, deal number, clause and baskets, and the own trader.
+  void LoadPartiesAndBaskets(const AnsiString& record);
   // The row's BASKET ticks its boxes; the caption of its DIR ("B" or "S", else empty).
   void TickBaskets(const AnsiString& record);
   static AnsiString DirCaptionOf(const AnsiString& dir);

@@ -1,6 +1,5 @@
 #include "frmExchangeConfirm.h"
 
-#include "BaseData.h"
 #include "PostTradeManage.h"
 #include "ServletPaths.h"
 #include "XmlDom.h"
@@ -26,11 +25,7 @@ AnswerSpec ExchangeConfirmSpec() {
 
 TExchangeConfirm::TExchangeConfirm(QWidget* owner) : TPostTradeConfirm(ExchangeConfirmSpec(), "NBOND_ID", owner) {
   QWidget* p = ImagePanel1;
-  edtAccountID = AddField("本方证券账户", Shown(new TbsSkinEdit(p, "edtAccountID")));
-  edtFirmID = AddOwnInput("本方交易单元号", new TbsSkinEdit(p, "edtFirmID"));
-  edtFirmID->SetMaxLength(5);
-  edtFirmID->SetCharCase(ecUpperCase);
-  edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
+  AddOwnAccount();
   edtNBondID = AddField("新质押券代码", Shown(new TbsSkinEdit(p, "edtNBondID")));
   edtOBondID = AddField("原质押券代码", Shown(new TbsSkinEdit(p, "edtOBondID")));
   edtNQty = AddField("新质押数量", Shown(new TbsSkinEdit(p, "edtNQty")));
@@ -66,10 +61,7 @@ void TExchangeConfirm::LoadRecord(const AnsiString& record) {
   edtHGTerm->SetText(a("DATELIMIT"));
   edtOBondID->SetText(a("OBOND_ID"));
   edtODealAmount->SetText(a("OHG_CHENGJIAO"));
-  const AnsiString opposite = OppositeSide(a("DIR"));
-  edtDir->SetText(opposite.empty() ? AnsiString() : BaseData().GetCaption("BOND_DIR_HG", opposite, ""));
-  edtFirmID->SetText(a("SEAT"));
   edtNBondID->SetText(a("NBOND_ID"));
   LoadParties(record);
-  edtAccountID->SetText(a("ACCOUNT"));
+  LoadOwnAccount(record);
 }

@@ -11,12 +11,11 @@ class TExchangeConfirm : public TPostTradeConfirm {
   static inline const AnsiString Key = "ExchangeConfirm";
   explicit TExchangeConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtAccountID, *edtFirmID, *edtDir, *edtNBondID, *edtOBondID, *edtNQty, *edtNRatio, *edtRate;
+  TbsSkinEdit *edtNBondID, *edtOBondID, *edtNQty, *edtNRatio, *edtRate;
   TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate;
   TbsSkinEdit *edtHGTerm, *edtTakeDate;
   TbsSkinCurrencyEdit *edtNDealAmount, *edtODealAmount, *edtInterest, *edtMatureAmount;
 
  protected:
   void LoadRecord(const AnsiString& record) override;
-  AnsiString OwnAccount() override { return edtAccountID->Text(); }
 };

@@ -14,7 +14,7 @@ class TMaturityConfirm : public TPostTradeConfirm {
   static inline const AnsiString Key = "MaturityConfirm";
   explicit TMaturityConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *ACCOUNTID, *edtFirmID, *edtMortgage, *NAME, *edtDir, *edtBondID, *edtQty, *edtNRatio, *edtNRate;
+  TbsSkinEdit *ACCOUNTID, *edtMortgage, *NAME, *edtBondID, *edtQty, *edtNRatio, *edtNRate;
   TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate;
   TbsSkinEdit *edtNHGTerm, *edtNTakeDate;
   TbsSkinCurrencyEdit *edtNDealAmount, *edtNInterest, *edtMatureAmount;

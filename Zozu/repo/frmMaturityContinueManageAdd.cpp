@@ -36,8 +36,6 @@ EntrySpec ContinueAddSpec() {
   return s;
 }
 
-const AnsiString kBadTerm = "回购期限不正确";
-
 AnsiString Ymd(const QDate& d) { return ToGbk(d.toString(u"yyyyMMdd"_s)); }
 
 // A value to whole 0.0001 units, halves to the even unit.
@@ -94,6 +92,7 @@ TMaturityContinueManageAdd::TMaturityContinueManageAdd(QWidget* owner) : TRecord
   dtODealDate = AddField("原成交日期", Shown(new TbsSkinDateEdit(p, "dtODealDate")));
   edtODealNo = AddField("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNo")));
 
+  Terms = {this, edtDealDate, edtNDeadline, edtNMaturityDate, dtEndDate, edtNTakeDate};
   ShowTraderNames(edtTradeNo, edtTradeName);
   edtOppTrade->OnChange = [this](QObject*) {
     const AnsiString code = Trim(edtOppTrade->Text());
@@ -102,7 +101,7 @@ TMaturityContinueManageAdd::TMaturityContinueManageAdd(QWidget* owner) : TRecord
   };
   edtNDeadline->OnChange = [this](QObject* s) { Guard(this, [&] { edtNDeadlineChange(s); }); };
   edtNMaturityDate->OnExit = [this](QObject* s) { Guard(this, [&] { edtNMaturityDateExit(s); }); };
-  dtEndDate->OnChange = [this](QObject*) { Guard(this, [this] { CalcTakeDays(); }); };
+  dtEndDate->OnChange = [this](QObject*) { Guard(this, [this] { Terms.TakeDays(); }); };
   edtNTakeDate->OnChange = [this](QObject*) { Guard(this, [this] { CalcInterestAndSettlement(); }); };
   edtNConvertRatio->OnExit = [this](QObject* s) { Guard(this, [&] { edtNConvertRatioExit(s); }); };
   edtNFirstSettle->OnExit = [this](QObject* s) { Guard(this, [&] { edtNFirstSettleExit(s); }); };
@@ -146,17 +145,13 @@ void TMaturityContinueManageAdd::Fill() {
   edtNTakeDate->SetText("1");
   edtReferenceInterest->SetText(Attr("INTEREST"));
   edtMaturityAccount->SetText(Attr("SETTLE_AMOUNT"));
-  SetEndDate(edtNMaturityDate->Date());
+  Terms.SetEndDate(edtNMaturityDate->Date());
   CalcInterestAndSettlement();
   edtOppTrade->setFocus();
 }
 
-void TMaturityContinueManageAdd::edtNDeadlineChange(QObject*) {
-  CalcMaturityFromTerm();
-  SetEndDate(edtNMaturityDate->Date());
-}
-
-void TMaturityContinueManageAdd::edtNMaturityDateExit(QObject*) { CalcTermFromMaturity(); }
+void TMaturityContinueManageAdd::edtNDeadlineChange(QObject*) { Terms.TermChanged(); }
+void TMaturityContinueManageAdd::edtNMaturityDateExit(QObject*) { Terms.TermFromMaturity(); }
 void TMaturityContinueManageAdd::edtNRateExit(QObject*) { CalcInterestAndSettlement(); }
 
 void TMaturityContinueManageAdd::edtNConvertRatioExit(QObject*) {
@@ -167,53 +162,6 @@ void TMaturityContinueManageAdd::edtNConvertRatioExit(QObject*) {
 void TMaturityContinueManageAdd::edtNFirstSettleExit(QObject*) {
   CalcRatioFromAmount();
   CalcInterestAndSettlement();
-}
-
-void TMaturityContinueManageAdd::SetEndDate(const QDate& day) {
-  const bool same = dtEndDate->Date() == day;
-  dtEndDate->SetDate(day);
-  if (same) CalcTakeDays();  // the change handler runs only on a new date
-}
-
-void TMaturityContinueManageAdd::CalcMaturityFromTerm() {
-  const AnsiString t = Trim(edtNDeadline->Text());
-  if (t.empty()) {
-    edtNMaturityDate->SetDate(kNoDate);
-    return;
-  }
-  try {
-    CheckInteger(t, kBadTerm);
-    const int days = StrToInt(t);
-    if (days < 1 || days > 365) throw AppException(kBadTerm);
-    edtNMaturityDate->SetDate(edtDealDate->Date().addDays(days));
-  } catch (const std::exception& e) {
-    edtNMaturityDate->SetDate(kNoDate);
-    ShowException(e);
-  }
-}
-
-void TMaturityContinueManageAdd::CalcTermFromMaturity() {
-  const QDate maturity = edtNMaturityDate->Date(), deal = edtDealDate->Date();
-  if (maturity > deal) {
-    SetEndDate(maturity);
-    const AnsiString n = std::to_string(deal.daysTo(maturity));
-    edtNDeadline->SetText(n);
-    edtNTakeDate->SetText(n);
-  } else {
-    edtNDeadline->SetText("");
-    edtNTakeDate->SetText("");
-    ShowInfoOwned(this, "回购到期日必须大于成交日期！");
-  }
-}
-
-void TMaturityContinueManageAdd::CalcTakeDays() {
-  const QDate end = dtEndDate->Date(), deal = edtDealDate->Date();
-  if (end == kNoDate) {
-    edtNTakeDate->SetText("");
-    return;
-  }
-  const qint64 n = deal.daysTo(end);
-  edtNTakeDate->SetText(n <= 0 ? AnsiString() : std::to_string(n));
 }
 
 long double TMaturityContinueManageAdd::FaceTotal() const {

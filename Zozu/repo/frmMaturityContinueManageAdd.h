@@ -7,6 +7,7 @@
 
 #include "QueryTable.h"
 #include "RecordEntryForm.h"
+#include "RolloverTerms.h"
 
 class TMaturityContinueManageAdd : public TRecordEntryForm {
   Q_OBJECT
@@ -28,6 +29,7 @@ class TMaturityContinueManageAdd : public TRecordEntryForm {
   TbsSkinDateEdit* dtODealDate;
   TbsSkinEdit* edtODealNo;
   QueryTable Participants;
+  RolloverTerms Terms;
 
   // The handlers of the term, maturity date, ratio, amount and rate fields.
   void edtNDeadlineChange(QObject* Sender);
@@ -43,10 +45,6 @@ class TMaturityContinueManageAdd : public TRecordEntryForm {
   AnsiString Question() override;
 
  private:
-  void CalcMaturityFromTerm();
-  void CalcTermFromMaturity();
-  void SetEndDate(const QDate& day);
-  void CalcTakeDays();
   void CalcAmountFromRatio();
   void CalcRatioFromAmount();
   void CalcInterestAndSettlement();

@@ -1,6 +1,5 @@
 #include "frmPledgeConfirm.h"
 
-#include "BaseData.h"
 #include "PostTradeManage.h"
 #include "ServletPaths.h"
 #include "XmlDom.h"
@@ -25,11 +24,7 @@ AnswerSpec PledgeConfirmSpec() {
 
 TPledgeConfirm::TPledgeConfirm(QWidget* owner) : TPostTradeConfirm(PledgeConfirmSpec(), "BOND_ID", owner) {
   QWidget* p = ImagePanel1;
-  edtAccountID = AddField("本方证券账户", Shown(new TbsSkinEdit(p, "edtAccountID")));
-  edtFirmID = AddOwnInput("本方交易单元号", new TbsSkinEdit(p, "edtFirmID"));
-  edtFirmID->SetMaxLength(5);
-  edtFirmID->SetCharCase(ecUpperCase);
-  edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
+  AddOwnAccount();
   edtBondID = AddField("质押券代码", Shown(new TbsSkinEdit(p, "edtBondID")));
   edtQty = AddField("质押数量", Shown(new TbsSkinEdit(p, "edtQty")));
   edtRatio = AddField("折算比例", Shown(new TbsSkinEdit(p, "edtRatio")));
@@ -61,10 +56,7 @@ void TPledgeConfirm::LoadRecord(const AnsiString& record) {
   dtMaturityDate->SetDate(maturity);
   dtEndDate->SetDate(end);
   edtHGTerm->SetText(a("DATELIMIT"));
-  const AnsiString opposite = OppositeSide(a("DIR"));
-  edtDir->SetText(opposite.empty() ? AnsiString() : BaseData().GetCaption("BOND_DIR_HG", opposite, ""));
-  edtFirmID->SetText(a("SEAT"));
   edtBondID->SetText(a("BOND_ID"));
   LoadParties(record);
-  edtAccountID->SetText(a("ACCOUNT"));
+  LoadOwnAccount(record);
 }

@@ -10,12 +10,11 @@ class TPledgeConfirm : public TPostTradeConfirm {
   static inline const AnsiString Key = "PledgeConfirm";
   explicit TPledgeConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtAccountID, *edtFirmID, *edtDir, *edtBondID, *edtQty, *edtRatio, *edtRate;
+  TbsSkinEdit *edtBondID, *edtQty, *edtRatio, *edtRate;
   TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate;
   TbsSkinEdit *edtHGTerm, *edtTakeDate;
   TbsSkinCurrencyEdit *edtDealAmount, *edtInterest, *edtMatureAmount;
 
  protected:
   void LoadRecord(const AnsiString& record) override;
-  AnsiString OwnAccount() override { return edtAccountID->Text(); }
 };

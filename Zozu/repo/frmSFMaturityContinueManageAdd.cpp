@@ -34,7 +34,7 @@ EntrySpec ContinueAddSpec() {
   return s;
 }
 
-const AnsiString kBadTerm = "回购期限不正确", kRate = "续做利率";
+const AnsiString kRate = "续做利率";
 
 AnsiString Ymd(const QDate& d) { return d == kNoDate || !d.isValid() ? AnsiString() : ToGbk(d.toString(u"yyyyMMdd"_s)); }
 
@@ -107,6 +107,7 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   edtSettle->Items.Add("是");
   TAKE_DATE = shown("TAKE_DATE", "原实际占款天数(天)");
 
+  Terms = {this, edtDealDate, edtNDeadline, edtNMaturityDate, dtEndDate, edtNTakeDate};
   ShowTraderNames(edtTradeNo, edtTradeName);
   for (TbsSkinEdit* e : {BNAME, edtInvest, edtProduct, edtOppAccount}) SFTrimHint(e);
   edtOppTrade->OnChange = [this](QObject*) {
@@ -114,12 +115,9 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
     edtOppTradeName->SetText(TraderNameOf(code));
     edtNOppCompany->SetText(code.size() >= 4 ? Participants.GetParticipantName(code.substr(1, 3)) : AnsiString());
   };
-  edtNDeadline->OnChange = [this](QObject*) {
-    CalcMaturityFromTerm();
-    SetEndDate(edtNMaturityDate->Date());
-  };
-  edtNMaturityDate->OnExit = [this](QObject*) { CalcTermFromMaturity(); };
-  dtEndDate->OnChange = [this](QObject*) { CalcTakeDays(); };
+  edtNDeadline->OnChange = [this](QObject*) { Terms.TermChanged(); };
+  edtNMaturityDate->OnExit = [this](QObject*) { Terms.TermFromMaturity(); };
+  dtEndDate->OnChange = [this](QObject*) { Terms.TakeDays(); };
   edtNTakeDate->OnChange = [this](QObject*) { CalcInterest(); };
   edtNRate->OnExit = [this](QObject*) { CalcInterest(); };
   edtNFirstSettle->OnExit = [this](QObject*) { CalcInterest(); };
@@ -172,51 +170,8 @@ void TSFMaturityContinueManageAdd::Fill() {
   edtNTakeDate->SetText("1");
   oldInterest->SetText(Attr("INTEREST"));
   edtMaturityAccount->SetText(Attr("SETTLE_AMOUNT"));
-  SetEndDate(edtNMaturityDate->Date());
+  Terms.SetEndDate(edtNMaturityDate->Date());
   edtOppTrade->setFocus();
-}
-
-void TSFMaturityContinueManageAdd::SetEndDate(const QDate& day) {
-  const bool same = dtEndDate->Date() == day;
-  dtEndDate->SetDate(day);
-  if (same) CalcTakeDays();  // the change handler runs only on a new date
-}
-
-void TSFMaturityContinueManageAdd::CalcMaturityFromTerm() {
-  const AnsiString t = Trim(edtNDeadline->Text());
-  if (t.empty()) {
-    edtNMaturityDate->SetDate(kNoDate);
-    return;
-  }
-  try {
-    CheckInteger(t, kBadTerm);
-    const int days = StrToInt(t);
-    if (days < 1 || days > 365) throw AppException(kBadTerm);
-    edtNMaturityDate->SetDate(edtDealDate->Date().addDays(days));
-  } catch (const std::exception& e) {
-    edtNMaturityDate->SetDate(kNoDate);
-    ShowException(e);
-  }
-}
-
-void TSFMaturityContinueManageAdd::CalcTermFromMaturity() {
-  const QDate maturity = edtNMaturityDate->Date(), deal = edtDealDate->Date();
-  if (maturity > deal) {
-    SetEndDate(maturity);
-    const AnsiString n = std::to_string(deal.daysTo(maturity));
-    edtNDeadline->SetText(n);
-    edtNTakeDate->SetText(n);
-  } else {
-    edtNDeadline->SetText("");
-    edtNTakeDate->SetText("");
-    ShowInfoOwned(this, "回购到期日必须大于成交日期！");
-  }
-}
-
-void TSFMaturityContinueManageAdd::CalcTakeDays() {
-  const QDate end = dtEndDate->Date(), deal = edtDealDate->Date();
-  const qint64 n = end == kNoDate ? 0 : deal.daysTo(end);
-  edtNTakeDate->SetText(n > 0 ? std::to_string(n) : AnsiString());
 }
 
 void TSFMaturityContinueManageAdd::CalcInterest() {

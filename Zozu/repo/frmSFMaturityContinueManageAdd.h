@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QueryTable.h"
+#include "RolloverTerms.h"
 #include "SFPostTrade.h"
 
 class TSFMaturityContinueManageAdd : public TSFPostTradeEntry {
@@ -28,10 +29,8 @@ class TSFMaturityContinueManageAdd : public TSFPostTradeEntry {
   TbsSkinDateEdit *dtODealDate, *edtOEndDate, *edtSettleDate;
   TbsSkinComboBox* edtSettle;
   QueryTable Participants;
+  RolloverTerms Terms;
 
-  void CalcMaturityFromTerm();
-  void CalcTermFromMaturity();
-  void CalcTakeDays();
   void CalcInterest();
   void Check() override;
 
@@ -41,6 +40,5 @@ class TSFMaturityContinueManageAdd : public TSFPostTradeEntry {
   AnsiString Question() override;
 
  private:
-  void SetEndDate(const QDate& day);
   AnsiString execNo_, dealDate_;
 };

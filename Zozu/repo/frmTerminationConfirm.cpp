@@ -1,6 +1,5 @@
 #include "frmTerminationConfirm.h"
 
-#include "BaseData.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -31,11 +30,7 @@ AnswerSpec TerminationConfirmSpec() {
 TTerminationConfirm::TTerminationConfirm(QWidget* owner)
     : TPostTradeConfirm(TerminationConfirmSpec(), "BOND_ID", owner) {
   QWidget* p = ImagePanel1;
-  edtAccountID = AddField("本方证券账户", Shown(new TbsSkinEdit(p, "edtAccountID")));
-  edtFirmID = AddOwnInput("本方交易单元号", new TbsSkinEdit(p, "edtFirmID"));
-  edtFirmID->SetMaxLength(5);
-  edtFirmID->SetCharCase(ecUpperCase);
-  edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
+  AddOwnAccount();
   edtBondID = AddField("质押券代码", Shown(new TbsSkinEdit(p, "edtBondID")));
   edtQty = AddField("质押数量", Shown(new TbsSkinEdit(p, "edtQty")));
   edtRatio = AddField("折算比例", Shown(new TbsSkinEdit(p, "edtRatio")));
@@ -53,7 +48,6 @@ TTerminationConfirm::TTerminationConfirm(QWidget* owner)
 
 void TTerminationConfirm::LoadRecord(const AnsiString& record) {
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
-  const AnsiString dir = Trim(a("DIR"));
   // The dates convert, all of them, before anything is shown.
   const QDate first = ContractDate(a("HG_FIRSTDATE")), maturity = ContractDate(a("HG_MATUREDATE")),
               end = ContractDate(a("HG_ENDDATE")), ahead = ContractDate(a("END_DATE"));
@@ -68,10 +62,7 @@ void TTerminationConfirm::LoadRecord(const AnsiString& record) {
   dtEndDate->SetDate(end);
   dtAheadDate->SetDate(ahead);
   edtHGTerm->SetText(a("DATELIMIT"));
-  const AnsiString opposite = OppositeSide(dir);
-  edtDir->SetText(opposite.empty() ? AnsiString() : BaseData().GetCaption("BOND_DIR_HG", opposite, ""));
-  edtFirmID->SetText(a("SEAT"));
   edtBondID->SetText(a("BOND_ID"));
   LoadParties(record);
-  edtAccountID->SetText(a("ACCOUNT"));
+  LoadOwnAccount(record);
 }

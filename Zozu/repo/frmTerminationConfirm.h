@@ -11,12 +11,11 @@ class TTerminationConfirm : public TPostTradeConfirm {
   static inline const AnsiString Key = "TerminationConfirm";
   explicit TTerminationConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtAccountID, *edtFirmID, *edtDir, *edtBondID, *edtQty, *edtRatio, *edtRate;
+  TbsSkinEdit *edtBondID, *edtQty, *edtRatio, *edtRate;
   TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate, *dtAheadDate;
   TbsSkinEdit *edtHGTerm, *edtTakeDate;
   TbsSkinCurrencyEdit *edtDealAmount, *edtMatureAmount;
 
  protected:
   void LoadRecord(const AnsiString& record) override;
-  AnsiString OwnAccount() override { return edtAccountID->Text(); }
 };

@@ -1,14 +1,19 @@
 // The chat rooms through their windows with two traders logged in: the window's user and a
 // peer who posts as his own terminal; both meet in the simulator.
 #include <QFile>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
+#include "OneToOneTalk.h"
+#include "XmlGrid.h"
 #include "chat_fixture.h"
+#include "frmQuoteSpace.h"
 
 using namespace Qt::StringLiterals;
 
@@ -121,17 +126,52 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   EXPECT_EQ(RoomWindow(), nullptr);
 }
 
+// Drags the handle of a splitter so that it starts at the point to of the splitter.
+void Drag(QSplitter* splitter, QPoint to) {
+  QSplitterHandle* handle = splitter->handle(1);
+  const QPoint from = handle->rect().center();
+  auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, handle->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
+  };
+  send(QEvent::MouseButtonPress, handle->mapToGlobal(from), Qt::LeftButton);
+  send(QEvent::MouseMove, splitter->mapToGlobal(to + from), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, splitter->mapToGlobal(to + from), Qt::NoButton);
+}
+
+TEST_F(Chat, RoomWindowPanesKeepTheirLimits) {
+  DoubleClick("信用债交流");
+  TCHATForm* w = RoomWindow();
+  ASSERT_NE(w, nullptr);
+  w->resize(800, 600);
+  Settle();
+  QWidget* left = w->Splitter1->widget(0);
+  // The members and notices: 110 to 200 pixels wide; the notices: 100 to 195 high.
+  struct Case {
+    int to, width;
+  } widths[] = {{150, 150}, {400, 200}, {30, 110}, {199, 199}};
+  for (const Case& c : widths) {
+    SCOPED_TRACE(c.to);
+    Drag(w->Splitter1, {c.to, w->Splitter1->height() / 2});
+    Settle();
+    EXPECT_EQ(left->width(), c.width);
+  }
+  const int all = w->Splitter2->height() - w->Splitter2->handleWidth();
+  struct Height {
+    int to, height;
+  } heights[] = {{all - 150, 150}, {10, 195}, {all - 20, 100}};
+  for (const Height& c : heights) {
+    SCOPED_TRACE(c.to);
+    Drag(w->Splitter2, {left->width() / 2, c.to});
+    Settle();
+    EXPECT_EQ(w->Memo->height(), c.height);
+  }
+}
+
 TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
-  sim->RegisterCommand(
-      "3076",
-      [](exsim::Call& c) {
-        std::vector<std::string> rows;
-        for (const exsim::Trader& t : c.server.scenario().traders)
-          rows.push_back(t.user + "~" + t.name + "~~1~~" + t.type + "~firm~S" + t.user);
-        return exsim::Reply::Text(exsim::Join(rows, '^'));
-      },
-      "QueryServlet");
-  InitData.TraderInfo() = "zuser~张三~Z";  // the chat knows users by their login names
+  // The online list names users by trader ID (USER_ID) and login name (USER_NAME); the room's
+  // members and the answers come under the login names, which differ here.
+  ASSERT_EQ(GetNthField(InitData.TraderInfo(), "~", 1), "T10101");
   DoubleClick("XAB债券洽谈");
   TCHATForm* w = RoomWindow();
   ASSERT_NE(w, nullptr);
@@ -151,7 +191,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
     for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r) {
       inv->qryTable->SelectedRow = r;
       inv->qryTable->RestoreSelection(inv->qryTable->GetCell(inv->qryTable->KeyColumn, r));
-      if (GetRootAttribute(inv->SelectedRecord(), "USER_ID", "") == user) break;
+      if (GetRootAttribute(inv->SelectedRecord(), "USER_NAME", "") == user) break;
     }
     (*boxes)->Clear();
     inv->Command->trigger();
@@ -160,7 +200,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   };
   // Type W is not offered.
   for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r)
-    EXPECT_NE(inv->qryTable->GetCell(1, r), "wuser");
+    EXPECT_NE(inv->qryTable->GetCell(2, r), "wuser");
   EXPECT_EQ(invite("zuser", "满员测试室"), "不能邀请自己进入房间！");
   EXPECT_EQ(invite("xuser", "满员测试室"), "该房间已满!");
   EXPECT_EQ(invite("quser", "XAB债券洽谈"), "该用户已在房间中！");
@@ -169,6 +209,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   ASSERT_NE(sq, nullptr);
   EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
   EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
+  EXPECT_EQ(sq->Edt_Receiver->Text(), "T10102");
   sq->TeEffectButton1->click();
   ChatPeer x(*sim, "xuser");
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>4~XAB债券洽谈|"}));
@@ -189,7 +230,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   ASSERT_NE(sq, nullptr);
   sq->TeEffectButton1->click();
   Settle(150);
-  EXPECT_EQ(Texts().back(), "向用户[q1user]的邀请超时！");
+  EXPECT_EQ(Texts().back(), "向用户[T10104]的邀请超时！");
   EXPECT_FALSE(manager->FRequestPending);
   delete inv;
 }
@@ -295,6 +336,57 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   EXPECT_TRUE(rtf.contains("\\red0\\green0\\blue255"));
   // A label without a firm: the whole label is the peer.
   EXPECT_EQ(manager->OpenP2PForm("zuser", " nuser ")->Receiver, "nuser");
+}
+
+TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
+  OneToOneTalk() = [this](const AnsiString& trader, const AnsiString& firm) {
+    manager->OpenP2PFormForTrader(trader, firm);
+  };
+  TfrmQuoteSpace board;
+  const AnsiString xTrader = sim->scenario().FindTrader("xuser")->id;
+  ASSERT_NE(xTrader, "xuser");  // the talks know him by his login name
+  board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
+                          "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
+  TXMLGrid* g = board.BOQGrid;
+  g->OnRowSelect(g, 1, 1, g->GetCurrentRecord());
+  const AnsiString firm = Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", ""));
+  QAction* talk = board.Menus[g].talk;
+  ASSERT_NE(talk, nullptr);
+  // 洽谈 stands beside 交易员信息 on a named quoting firm, for every type that chats.
+  struct Case {
+    const char* type;
+    int col;
+    bool offered;
+  } cases[] = {{"Z", 3, true}, {"Q", 3, true}, {"B", 3, false}, {"Z", 10, false}, {"Z", 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + std::to_string(c.col));
+    InitData.TraderInfo() = AnsiString("T10101~张三~") + c.type;
+    g->OnMouseMove(g, Qt::NoButton, {}, c.col, 1);
+    board.MenuPopup(g);
+    EXPECT_EQ(talk->isVisible(), c.offered);
+    EXPECT_EQ(board.Menus[g].trader->isVisible(), c.col == 3);
+  }
+  g->OnMouseMove(g, Qt::NoButton, {}, 3, 1);
+  talk->trigger();
+  Settle();
+  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + firm + ")"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(p->Caption(), "交易洽谈－xuser(" + firm + ")");
+  // What is written reaches the trader, and his answer comes into the same window.
+  InitData.ParticipantInfo() = "101~某银行";
+  p->Memo_text->SetText("这只券还能谈吗");
+  p->Btn_Send->click();
+  Settle();
+  ChatPeer x(*sim, "xuser");
+  EXPECT_EQ(x.Received(), std::vector<AnsiString>{"zuser>某银行|这只券还能谈吗"});
+  x.Send("zuser", "0", firm + "|可以");
+  Feed();
+  EXPECT_EQ(WindowManager->GetWindow("zuserxuser(" + firm + ")"), p);
+  EXPECT_NE(Conversation(p->pRich).find("可以"), AnsiString::npos);
+  // A trader the online list does not know is talked to under his trader ID.
+  EXPECT_EQ(manager->OpenP2PFormForTrader("T99999", "某所")->Receiver, "T99999");
+  OneToOneTalk() = {};
 }
 
 TEST_F(Chat, RoomFinderAndRoomCreation) {

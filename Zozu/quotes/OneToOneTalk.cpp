@@ -1,0 +1,6 @@
+#include "OneToOneTalk.h"
+
+TOneToOneTalk& OneToOneTalk() {
+  static TOneToOneTalk talk;
+  return talk;
+}
