@@ -9,6 +9,10 @@
 #include "XmlDom.h"
 #include "gbk.h"
 
+void AddCarried(std::vector<DetailRow>& rows, const std::vector<const char*>& names) {
+  for (const char* name : names) rows.push_back({name, DetailRow::Carried});
+}
+
 TDetailView::TDetailView(const AnsiString& caption, int width, int height)
     : TKitForm(nullptr, caption, width, height) {}
 

@@ -31,6 +31,13 @@ struct DetailRow {
   bool disabled = false;
 };
 
+// The fields of the product code and of a security's entry and review, which every view
+// carries without showing them.
+inline const std::vector<const char*> kReviewFields = {"PRODUCTID", "CHECKTRADER", "CREATDATE",
+                                                       "CHECKID",   "CHECKDATE",   "CREATEID"};
+// Rows appended to rows for fields carried and never shown.
+void AddCarried(std::vector<DetailRow>& rows, const std::vector<const char*>& names);
+
 class TDetailView : public TKitForm {
   Q_OBJECT
  public:

@@ -40,7 +40,7 @@ std::vector<DetailRow> FirstLeft(bool cp) {
 }
 
 std::vector<DetailRow> FirstRight(bool cp) {
-  return {
+  std::vector<DetailRow> rows = {
       {"TOTALLIMIT", R::Upper, cp ? "总做空额度(千元面额)" : "总做空额度(手)", "", 9},
       {"LIMIT", R::Upper, cp ? "债券交易参与人做空额度(千元面额)" : "交易商做空额度(手)", "", 9},
       {"HSCODE", R::Upper, cp ? "回售批次号" : "回售代码", "", cp ? 10 : 9},
@@ -61,14 +61,10 @@ std::vector<DetailRow> FirstRight(bool cp) {
       cp ? DetailRow{"HGCODE", R::Choice, "换股状态", "", 0, "Y,N", true}
          : DetailRow{"HGCODE", R::Upper, "换股代码", "", 6},
       {"HGPRICE", R::Edit, "换股价格", "", 10},
-      {"PRODUCTID", R::Carried},
-      {"CHECKDATE", R::Carried},
-      {"CREATDATE", R::Carried},
-      {"CHECKID", R::Carried},
-      {"CREATEID", R::Carried},
-      {"CHECKTRADER", R::Carried},
-      {"ISCHECK", R::Carried},
   };
+  AddCarried(rows, kReviewFields);
+  AddCarried(rows, {"ISCHECK"});
+  return rows;
 }
 
 const std::vector<DetailRow> kSecond = {

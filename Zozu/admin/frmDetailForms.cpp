@@ -31,17 +31,10 @@ std::vector<DetailRow> ReitsRows(bool productFirst, bool etf) {
       {"PUBLISHER3", R::Combo, "是否非担保", "", 0, "IS_BASE_STOCK", true},
       {"TWOWAY", R::Combo, "是否竞价挂牌", "", 0, "IS_BASE_STOCK", true},
       {"PARVALURE", R::Edit, "净     值", "元", 9},
-      {"MATURITYDATE", R::Carried},
-      {"REPURCHASESTARTDATE", R::Carried},
-      {"INTERESTGENERATEDATE", R::Carried},
-      {"PRODUCTID", R::Carried},
-      {"CHECKTRADER", R::Carried},
-      {"CREATDATE", R::Carried},
-      {"CHECKID", R::Carried},
-      {"CHECKDATE", R::Carried},
-      {"CREATEID", R::Carried},
   };
   rows.insert(rows.end(), rest.begin(), rest.end());
+  AddCarried(rows, {"MATURITYDATE", "REPURCHASESTARTDATE", "INTERESTGENERATEDATE"});
+  AddCarried(rows, kReviewFields);
   return rows;
 }
 
@@ -93,7 +86,7 @@ TETFFormCP::TETFFormCP() : TReitsForm(Kind::Etf) {
 TEtfAddForm::TEtfAddForm() : TDetailView("权证添加", 600, 460) {
   QGridLayout* grid = nullptr;
   ImagePanel2 = FieldPanel(this, "ImagePanel2", grid);
-  const std::vector<DetailRow> rows = {
+  std::vector<DetailRow> rows = {
       {"PRODUCTNAME", R::Edit, "交易产品", "", 0, "", true},
       {"BONDATTR", R::Combo, "证券属性", "", 0, "BOND_ATTR_ETF"},
       {"BONDSTATUS", R::Combo, "证券状态", "", 0, "BOND_STATUS"},
@@ -117,18 +110,9 @@ TEtfAddForm::TEtfAddForm() : TDetailView("权证添加", 600, 460) {
       {"ISBASE", R::CarriedCombo},
       {"ISEMPTY", R::CarriedCombo},
       {"ISSUINGTYPE", R::CarriedCombo},
-      {"LIMIT", R::Carried},
-      {"TOTALLIMIT", R::Carried},
-      {"PRODUCTID", R::Carried},
-      {"CHECKDATE", R::Carried},
-      {"CREATDATE", R::Carried},
-      {"INPUTTRADER", R::Carried},
-      {"CHECKID", R::Carried},
-      {"CREATEID", R::Carried},
-      {"CHECKTRADER", R::Carried},
-      {"ISCHECK", R::Carried},
-      {"OBJECTBONDID", R::Carried},
   };
+  AddCarried(rows, {"LIMIT", "TOTALLIMIT", "INPUTTRADER", "ISCHECK", "OBJECTBONDID"});
+  AddCarried(rows, kReviewFields);
   AddRows(ImagePanel2, grid, 0, rows);
   LabelOf("BONDSTATUS")->setObjectName(QStringLiteral("bsSkinStdLabel2"));
   FillCodeTables(rows);
@@ -148,7 +132,7 @@ TEtfAddForm::TEtfAddForm() : TDetailView("权证添加", 600, 460) {
 TBuyBackModifForm::TBuyBackModifForm() : TDetailView("协议回购添加", 420, 300) {
   auto* grid = new QGridLayout();
   Body->addLayout(grid);
-  const std::vector<DetailRow> rows = {
+  std::vector<DetailRow> rows = {
       {"PRODUCTNAME", R::Edit, "交易产品", "", 0, "", true},
       {"BONDSTATUS", R::Combo, "证券状态", "", 0, "BOND_STATUS"},
       {"BONDID", R::Upper, "证券代码", "", 6},
@@ -157,13 +141,8 @@ TBuyBackModifForm::TBuyBackModifForm() : TDetailView("协议回购添加", 420, 
       {"CLOSETIME", R::Time, "收盘时间"},
       {"BONDNAME", R::Carried, "", "", 48},
       {"TOTALLIMIT", R::Carried, "", "", 3},
-      {"PRODUCTID", R::Carried},
-      {"CHECKTRADER", R::Carried},
-      {"CREATDATE", R::Carried},
-      {"CHECKID", R::Carried},
-      {"CHECKDATE", R::Carried},
-      {"CREATEID", R::Carried},
   };
+  AddCarried(rows, kReviewFields);
   AddRows(ImagePanel1, grid, 0, rows);
   LabelOf("BONDSTATUS")->setObjectName(QStringLiteral("bsSkinStdLabel3"));
   FillCodeTables(rows);
