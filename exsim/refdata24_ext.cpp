@@ -23,6 +23,10 @@
 //        header; the request text (the window's panel) selects nothing.
 //   1031 18 fields: a product added under the first free code from "30" (roles M and S only,
 //        a name, a status of PROD_STATUS, the two ranges with their "%").
+//   3031 + code: the attribute record of a security (table bondattrs), its 34 fields after the
+//        code, no header; empty for a security without one.
+//   3191 code~0~: the detail of a CDS voucher (table vouchers), its 17 fields; an unknown
+//        voucher is an error.
 #include <algorithm>
 #include <cctype>
 
@@ -322,9 +326,40 @@ Reply AddProduct(Call& c) {
   return Reply::Text("");
 }
 
+// The fields after the key column of the row whose key is code; false when none.
+bool RowAfterKey(Call& c, const std::string& table, const std::string& code, std::string& out) {
+  bool found = false;
+  c.server.WithTable(table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (!row.empty() && row[0] == code) {
+        out = Join(std::vector<std::string>(row.begin() + 1, row.end()), '~');
+        found = true;
+        return;
+      }
+  });
+  return found;
+}
+
+Reply Attributes(Call& c) {
+  std::string out;
+  RowAfterKey(c, "bondattrs", c.command.substr(std::min<size_t>(4, c.command.size())), out);
+  return Reply::Text(out);
+}
+
+Reply Voucher(Call& c) {
+  const std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+  if (f.size() < 2 || f[1] != "0") return Reply::AppError("E3191", "请求数据个数错误");
+  std::string out;
+  if (!RowAfterKey(c, "vouchers", f[0], out)) return Reply::AppError("E3191", "凭证不存在");
+  return Reply::Text(f[0] + "~" + out);
+}
+
 }  // namespace
 
 void RegisterRefData24Commands(Server& server) {
+  server.RegisterCommand("3031", Attributes, kQueryServlet);
+  server.RegisterCommand("3191", Voucher, kQueryServlet);
   server.RegisterCommand("3193", [](Call& c) { return WatchList(c, false); }, kQueryServlet);
   server.RegisterCommand("3195", [](Call& c) { return WatchList(c, true); }, kQueryServlet);
   server.RegisterCommand("1050", SaveWatchList, kMaintainServlet);

@@ -56,6 +56,11 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   // Securities reference data.
   table.AddWindow("ZQCX", [] { return new TBondDetailQueryForm(); });
   table.AddWindow("ZQCXCP", [] { return new TBondDetailQueryFormCP(); });
+  // A voucher row opens the CDS voucher view by the key its folder registered it under.
+  TBondDetailQueryForm::VoucherCreator() = [&table]() -> TWindowCreator {
+    const TFunctionTable::Entry* e = table.Find("VOUCHERINFO");
+    return e && e->kind == TFunctionTable::Entry::Window ? e->create : TWindowCreator();
+  };
   table.AddWindow("XGLV", [] { return new TFormStandardInterestQuery(); });
   table.AddWindow(TDealQueryForm::Key, [] { return new TDealQueryForm(); });
   table.AddWindow(TBlackListForm::Key, [] { return new TBlackListForm(); });

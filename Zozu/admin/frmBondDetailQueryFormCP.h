@@ -8,4 +8,7 @@ class TBondDetailQueryFormCP : public TBondDetailQueryForm {
   Q_OBJECT
  public:
   explicit TBondDetailQueryFormCP(QWidget* owner = nullptr);
+
+ protected:
+  bool ProductSide() const override { return true; }
 };

@@ -7,13 +7,13 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "DealQueryShape.h"
 #include "KitCommon.h"
 #include "gbk.h"
 
 namespace {
 
 const AnsiString kZero = "#ZERO", kOwn = "#OWN";
-const AnsiString kAllTraders = "全部交易员";
 
 struct Column {
   const char* field;
@@ -53,65 +53,16 @@ AnsiString Meta() {
   return meta + "</Meta>";
 }
 
-// The settlement speed and date are not shown for the place of code "1".
-bool PlaceShowsSettlement(const ReplyRow& row) { return row.Value("ABSTGPLACE") != "1"; }
-
-ReplyLayout Layout() {
-  return {Kept("DEAL_DATE"),
-          Kept("DEAL_TIME"),
-          Kept("BOND_ID"),
-          Kept("BOND_NAME"),
-          Kept("ACCOUNTID"),
-          Translated("DIR", "QUOTE_DIRECTION"),
-          Kept("RIVAL"),
-          Kept("DEAL_PRICE"),
-          Kept("DEAL_FULLPRICE"),
-          Kept("PROFITRATIO"),
-          Kept("INTEREST"),
-          Kept("DEAL_VOL"),
-          Kept("DEAL_SUM"),
-          Kept("TRADER"),
-          Kept("PRODUCT_TYPE"),
-          Kept("BOND_TYPE"),
-          Translated("QUOTE_TYPE", "DEAL_TYPE"),
-          Kept("ABSBONDID"),
-          Kept("ABSBONDNAME"),
-          Translated("ABSTGPLACE", "ABS_PLACE"),
-          Computed("ABSSPEED",
-                   [](const ReplyRow& row) {
-                     const AnsiString v = row.Value("ABSSPEED");
-                     return PlaceShowsSettlement(row) && !v.empty() ? "T+" + v : AnsiString();
-                   }),
-          Translated("ABSPRICE", "ABS_PRICE_TYPE"),
-          Computed("ABSSETTLEDATE",
-                   [](const ReplyRow& row) {
-                     return PlaceShowsSettlement(row) ? row.Value("ABSSETTLEDATE") : AnsiString();
-                   }),
-          Kept("NO_BUY"),
-          Kept("NO_SELL"),
-          Kept("NO_DEAL"),
-          Kept("B_NAME"),
-          Kept("S_NAME"),
-          Translated("SETTLEMODE", "PAIR_SETTLEMODE"),
-          SequenceNo()};
-}
-
 }  // namespace
 
 QuerySpec TDealQueryForm::Spec() {
   QuerySpec s;
   s.caption = "成交明细查询";
   s.command = 3004;
-  s.conditions = {SecurityCategoryCondition(),
-                  SecurityCodeCondition({"10", "04", "05"}),
-                  ListComboCondition("ACCOUNTID", "成交账户：", [] { return std::vector<AnsiString>{kQueryPrompt}; }),
-                  ListComboCondition("TRADER", "交易员：", {}),
-                  DateFromCondition(),
-                  DateToCondition(),
-                  ParticipantCondition("RIVAL", "对方债券交易参与人：")};
-  s.requestOrder = {kZero, kOwn, "BOND_TYPE", "BOND_ID", "DATE_START", "DATE_END", "ACCOUNTID", "TRADER", "RIVAL"};
+  s.conditions = DealConditions(false);
+  s.requestOrder = DealRequestOrder(kZero, kOwn);
   s.steps = {kThrottleStep, kWindowChecks, "DATE_START", kPageCheck};
-  s.reply = Layout();
+  s.reply = DealReply({Kept("B_NAME"), Kept("S_NAME"), Translated("SETTLEMODE", "PAIR_SETTLEMODE"), SequenceNo()});
   s.gridName = "XMLGridDeal";
   s.meta = Meta();
   s.queryButton = {"BtnQuery", "查询(&Q)"};
@@ -121,10 +72,7 @@ QuerySpec TDealQueryForm::Spec() {
 
 TDealQueryForm::TDealQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   Conditions->Combo("ACCOUNTID")->SetStyle(csDropDown);
-  HttpCompanyQuery->Server = http->Server;
-  HttpCompanyQuery->Port = http->Port;
-  Participants.LoadParticipants(HttpCompanyQuery);
-  Participants.LoadAuctionParticipants(HttpCompanyQuery);
+  LoadDealParticipants(*this);
   created_ = true;
   ResetClick();
   // Enter moves on through the conditions.
@@ -144,17 +92,7 @@ void TDealQueryForm::AfterReset() {
   if (!created_) return;
   Conditions->FillParticipants();
   Conditions->Combo("ACCOUNTID")->SetItemIndex(0);
-  TbsSkinComboBox* traders = Conditions->Combo("TRADER");
-  traders->Items.Clear();
-  traders->Items.Add(kAllTraders);
-  std::vector<AnsiString> ids = Participants.GetAuctionParticipantIds();
-  std::sort(ids.begin(), ids.end());
-  for (const AnsiString& id : ids) {
-    if (Trim(id) == "ALL") continue;
-    traders->Items.Add("[" + id + "]" + Trim(Participants.GetAuctionParticipantName(id)));
-    traders->setItemData(traders->count() - 1, FromGbk(id));
-  }
-  traders->SetItemIndex(0);
+  FillDealTraders(*this);
 }
 
 void TDealQueryForm::CheckWindow(const AnsiString&) {
@@ -182,7 +120,7 @@ AnsiString TDealQueryForm::RequestValue(const AnsiString& name) {
   if (name == "TRADER") {
     // The picked trader's own ID, kept with its item.
     TbsSkinComboBox* traders = Conditions->Combo("TRADER");
-    if (traders->ItemIndex() <= 0 || Trim(traders->Text()) == kAllTraders) return {};
+    if (traders->ItemIndex() <= 0 || Trim(traders->Text()) == kAllDealTraders) return {};
     return ToGbk(traders->itemData(traders->ItemIndex()).toString());
   }
   return TPagedQueryForm::RequestValue(name);

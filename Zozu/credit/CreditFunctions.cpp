@@ -28,6 +28,7 @@
 #include "frmCDXContractQuery.h"
 #include "frmCDXCoreCompanyForm.h"
 #include "frmCDXTradeConfirmManageForm.h"
+#include "frmVoucher.h"
 
 void RegisterCreditFunctions(TFunctionTable& table) {
   // CDS negotiated trades and the counterparty's inbox
@@ -60,6 +61,9 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDSEventConfirmManage(owner)); });
   RegisterInboxWindow(table, TCDSSettleConfirmManage::Spec(),
                       [](QWidget* owner) { return static_cast<QWidget*>(new TCDSSettleConfirmManage(owner)); });
+
+  // The CDS voucher view, opened by the securities query on a voucher row.
+  table.AddWindow(TVoucherForm::Key, [] { return static_cast<QWidget*>(new TVoucherForm()); }, TVoucherForm::Key);
 
   // CDX trading.
   table.AddWindow(TCDXTradeManageForm::Key, [] { return static_cast<QWidget*>(new TCDXTradeManageForm()); },

@@ -6,7 +6,7 @@
 #include "HttpParameter.h"
 #include "KitCommon.h"
 #include "Messages.h"
-#include "SettlementColumns.h"
+#include "DealQueryShape.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ const char kMeta[] =
     "<BOND_TYPE Visible=\"false\">证券类别</BOND_TYPE><PRODUCT_TYPE Visible=\"false\">产品类型</PRODUCT_TYPE>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
 
-const AnsiString kAllTraders = "全部交易员";
 const AnsiString kAllAccounts = "全部账户";
 // Request values that are no condition of the window: the query kind and the own participant.
 const AnsiString kKind = "#KIND", kOwnParticipant = "#OWN";
@@ -45,45 +44,10 @@ QuerySpec TMutualWayQueryForm::Spec() {
   QuerySpec s;
   s.caption = "现券RTGS交收结果查询";
   s.command = 3196;
-  s.conditions = {SecurityCategoryCondition(),
-                  SecurityCodeCondition({"10", "04", "05"}),
-                  ListComboCondition("ACCOUNTID", "成交账户：", [] { return std::vector<AnsiString>{kQueryPrompt}; }),
-                  ListComboCondition("TRADER", "交易员：", {}),
-                  ParticipantCondition("RIVAL", "对方债券交易参与人："),
-                  DateFromCondition(),
-                  DateToCondition()};
-  s.requestOrder = {kKind,        kOwnParticipant, "BOND_TYPE", "BOND_ID", "DATE_START",
-                    "DATE_END",   "ACCOUNTID",     "TRADER",    "RIVAL"};
+  s.conditions = DealConditions(true);
+  s.requestOrder = DealRequestOrder(kKind, kOwnParticipant);
   s.steps = {kThrottleStep, kWindowStep, "DATE_START", kPageCheck};
-  s.reply = {Kept("DEAL_DATE"),
-             Kept("DEAL_TIME"),
-             Kept("BOND_ID"),
-             Kept("BOND_NAME"),
-             Kept("ACCOUNTID"),
-             Translated("DIR", "QUOTE_DIRECTION"),
-             Kept("RIVAL"),
-             Kept("DEAL_PRICE"),
-             Kept("DEAL_FULLPRICE"),
-             Kept("PROFITRATIO"),
-             Kept("INTEREST"),
-             Kept("DEAL_VOL"),
-             Kept("DEAL_SUM"),
-             Kept("TRADER"),
-             Kept("PRODUCT_TYPE"),
-             Kept("BOND_TYPE"),
-             Translated("QUOTE_TYPE", "DEAL_TYPE"),
-             Kept("ABSBONDID"),
-             Kept("ABSBONDNAME"),
-             Translated("ABSTGPLACE", "ABS_PLACE"),
-             Computed("ABSSPEED", SettlementSpeed),
-             Translated("ABSPRICE", "ABS_PRICE_TYPE"),
-             Computed("ABSSETTLEDATE", SettlementDate),
-             Kept("NO_BUY"),
-             Kept("NO_SELL"),
-             Kept("NO_DEAL"),
-             Kept("RESULT"),
-             Kept("CAPTION"),
-             SequenceNo()};
+  s.reply = DealReply({Kept("RESULT"), Kept("CAPTION"), SequenceNo()});
   s.gridName = "XMLGridDeal";
   s.meta = kMeta;
   s.queryButton = {"BtnQuery", "查询(&Q)"};
@@ -94,10 +58,7 @@ QuerySpec TMutualWayQueryForm::Spec() {
 
 TMutualWayQueryForm::TMutualWayQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   // The participants for the counterparty, the second list for the traders.
-  HttpCompanyQuery->Server = http->Server;
-  HttpCompanyQuery->Port = http->Port;
-  Participants.LoadParticipants(HttpCompanyQuery);
-  Participants.LoadAuctionParticipants(HttpCompanyQuery);
+  LoadDealParticipants(*this);
   Conditions->HideCondition("DATE_START");
   Conditions->HideCondition("DATE_END");
   TbsSkinComboBox* account = Conditions->Combo("ACCOUNTID");
@@ -117,14 +78,7 @@ TMutualWayQueryForm::TMutualWayQueryForm(QWidget* owner) : TPagedQueryForm(Spec(
 }
 
 void TMutualWayQueryForm::AfterReset() {
-  TbsSkinComboBox* traders = Conditions->Combo("TRADER");
-  std::vector<AnsiString> ids = Participants.GetAuctionParticipantIds();
-  std::sort(ids.begin(), ids.end());
-  traders->Items.Clear();
-  traders->Items.Add(kAllTraders);
-  for (const AnsiString& id : ids)
-    if (Trim(id) != "ALL") traders->Items.Add("[" + id + "]" + Trim(Participants.GetAuctionParticipantName(id)));
-  traders->SetItemIndex(0);
+  FillDealTraders(*this);
   TbsSkinComboBox* account = Conditions->Combo("ACCOUNTID");
   account->SetItemIndex(0);
   account->SetText(kQueryPrompt);
@@ -159,7 +113,7 @@ AnsiString TMutualWayQueryForm::RequestValue(const AnsiString& name) {
     // The ID in the item's brackets, whatever its length.
     const AnsiString trader = Conditions->Combo("TRADER")->Text();
     const size_t close = trader.find(']');
-    if (Trim(trader) == kAllTraders || trader.empty() || trader[0] != '[' || close == AnsiString::npos) return {};
+    if (Trim(trader) == kAllDealTraders || trader.empty() || trader[0] != '[' || close == AnsiString::npos) return {};
     return Trim(trader.substr(1, close - 1));
   }
   return TPagedQueryForm::RequestValue(name);

@@ -107,7 +107,7 @@ TEST_F(SecuritiesQuery, RequestTextOfTheConditions) {
   ScopedMessageRecorder boxes;
   Click("TeButton1");
   EXPECT_EQ(LastCmd(), "31841~300~~~~~~");
-  EXPECT_EQ(f.TotalRecords, 8);
+  EXPECT_EQ(f.TotalRecords, 13);
   EXPECT_TRUE(boxes->Boxes().empty());
   f.Conditions->Combo("PRODUCTNAME")->SetItemIndex(1);
   f.Conditions->Combo("BONDID")->SetItemIndex(1);
@@ -130,9 +130,9 @@ TEST_F(SecuritiesQuery, RequestTextOfTheConditions) {
 TEST_F(SecuritiesQuery, CellsShowTheDisplayRules) {
   TBondDetailQueryForm& f = Open();
   Click("TeButton1");
-  ASSERT_EQ(f.Grid->ShownCount, 8);
+  ASSERT_EQ(f.Grid->ShownCount, 13);
   EXPECT_EQ(f.Grid->GetCell(ColumnOf("PRODUCTID"), 1), "01");  // sorted by product
-  EXPECT_EQ(f.Grid->GetCell(ColumnOf("PRODUCTID"), 8), "24");
+  EXPECT_EQ(f.Grid->GetCell(ColumnOf("PRODUCTID"), 13), "24");
   EXPECT_EQ(Cell("122001", "SIMPLENAME"), "24电力01");
   EXPECT_EQ(Cell("580001", "SIMPLENAME"), "24认购&权证");
   struct Case {
