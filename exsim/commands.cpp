@@ -10,6 +10,7 @@ namespace exsim {
 // cdx.cpp: CDX negotiated-trade declarations, their answers and the intention quotes.
 void RegisterCdxCommands(Server& server);
 void RegisterCdxLifecycleCommands(Server& server);
+void RegisterCdsVoucherCommands(Server& server);
 
 namespace {
 
@@ -105,6 +106,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterRepo15Commands(server);
   RegisterRepo12Commands(server);
   RegisterCdsCommands(server);
+  RegisterCdsVoucherCommands(server);
   RegisterRepo14Commands(server);
   RegisterRefDataCommands(server);
   RegisterCustodyCommands(server);

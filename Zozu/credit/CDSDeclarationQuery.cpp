@@ -7,7 +7,7 @@ namespace {
 const AnsiString kKind = "#KIND";  // the declaration kind letter
 
 // The <Meta> elements of the 55 fields every kind's record begins with.
-AnsiString CommonMeta(const AnsiString& fee) {
+AnsiString CommonMeta(const AnsiString& fee, bool execNo) {
   return AnsiString() +
     "<SB_NO PK=\"SB_NO\" Type=\"number\" Width=\"80\" Align=\"center\">申报编号</SB_NO>"
     "<SB_DATE Width=\"90\" Align=\"center\">申报日期</SB_DATE>"
@@ -62,8 +62,8 @@ AnsiString CommonMeta(const AnsiString& fee) {
     "<REFERENCEBODY Width=\"110\" Align=\"center\">参考实体</REFERENCEBODY>"
     "<REFERENCELEVEL Width=\"110\" Align=\"center\">参考实体主体评级</REFERENCELEVEL>"
     "<RATEBACK Align=\"center\">约定回收率</RATEBACK>"
-    "<AGREEMENT Align=\"center\">补充约定</AGREEMENT>"
-        "<EXEC_NO Align=\"center\">原成交编号</EXEC_NO>";
+    "<AGREEMENT Align=\"center\">补充约定</AGREEMENT>" +
+    (execNo ? "<EXEC_NO Align=\"center\">原成交编号</EXEC_NO>" : "");
 }
 
 ReplyLayout DeclarationLayout(const CDSDeclarationKind& kind) {
@@ -75,6 +75,7 @@ ReplyLayout DeclarationLayout(const CDSDeclarationKind& kind) {
       "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT", "S_MANAGER", "S_TOUCH",
       "S_TRUST", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTDATE", "REFERENCEBODY", "REFERENCELEVEL", "RATEBACK", "AGREEMENT", "EXEC_NO"};
   std::vector<AnsiString> all(std::begin(names), std::end(names));
+  if (!kind.execNo) all.pop_back();
   all.insert(all.begin() + 48, kind.frontFee);
   for (const auto& [name, meta] : kind.tail) all.push_back(name);
   std::vector<ReplyField> fields;
@@ -113,8 +114,8 @@ QuerySpec TCDSDeclarationQuery::Spec(const CDSDeclarationKind& kind) {
   s.requestOrder = {"bsZHGSupp", "bsYHGSupp", "STATUS", kKind, "DATE_START", "DATE_END"};
   s.steps = {kThrottleStep, "DATE_START", kPageCheck};
   s.reply = DeclarationLayout(kind);
-  s.gridName = "XMLGridCurb";
-  AnsiString meta = "<Meta>" + CommonMeta(kind.frontFee);
+  s.gridName = kind.grid;
+  AnsiString meta = "<Meta>" + CommonMeta(kind.frontFee, kind.execNo);
   for (const auto& [name, element] : kind.tail) meta += element;
   s.meta = meta + "</Meta>";
   s.infoColumns = {};

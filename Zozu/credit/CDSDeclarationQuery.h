@@ -12,6 +12,8 @@ struct CDSDeclarationKind {
   AnsiString frontFee;  // the name of the 49th field
   // The fields after the common 55, each with its <Meta> element.
   std::vector<std::pair<AnsiString, AnsiString>> tail;
+  bool execNo = true;                  // the common fields end with the original deal number
+  AnsiString grid = "XMLGridCurb";     // the result grid's name
 };
 
 class TCDSDeclarationQuery : public TPagedQueryForm {

@@ -29,6 +29,9 @@
 #include "frmCDXCoreCompanyForm.h"
 #include "frmCDXTradeConfirmManageForm.h"
 #include "frmVoucher.h"
+#include "frmCDSOppoQuoteQuery.h"
+#include "frmCDSVoucherQuoteQuery.h"
+#include "frmVoucherTradeManage.h"
 
 void RegisterCreditFunctions(TFunctionTable& table) {
   // CDS negotiated trades and the counterparty's inbox
@@ -47,6 +50,13 @@ void RegisterCreditFunctions(TFunctionTable& table) {
                   TCDSSettleQuery::Key);
   table.AddWindow(TCDSTerminalQuery::Key, [] { return static_cast<QWidget*>(new TCDSTerminalQuery()); },
                   TCDSTerminalQuery::Key);
+  table.AddWindow(TCDSOppoQuoteQuery::Key, [] { return static_cast<QWidget*>(new TCDSOppoQuoteQuery()); },
+                  TCDSOppoQuoteQuery::Key);
+  table.AddWindow(TCDSVoucherQuoteQuery::Key, [] { return static_cast<QWidget*>(new TCDSVoucherQuoteQuery()); },
+                  TCDSVoucherQuoteQuery::Key);
+  // CDS vouchers: the own declarations with a named counterparty.
+  table.AddWindow(TVoucherTradeManageForm::Key, [] { return static_cast<QWidget*>(new TVoucherTradeManageForm()); },
+                  TVoucherTradeManageForm::Key, TFunctionTable::After::RefreshData);
   table.AddWindow(TCDSContractQuery::Key, [] { return static_cast<QWidget*>(new TCDSContractQuery()); },
                   TCDSContractQuery::Key);
   table.AddWindow(TCoreCompanyForm::Key, [] { return static_cast<QWidget*>(new TCoreCompanyForm()); },

@@ -1,0 +1,253 @@
+// The CDS voucher declarations against the simulator: the own list (3189) with its rows and the
+// cancellation after the question (1240), the entry's checks and amounts, the declaration (1239)
+// matched or recorded, and the list brought up afterwards.
+#include "credit_fixture_cds.h"
+#include "frmVoucherTradeInput.h"
+#include "frmVoucherTradeManage.h"
+#include "OpenWindow.h"
+#include "WindowManager.h"
+#include "gbk.h"
+
+namespace {
+
+const AnsiString kVoucher = "159901  24电力CDS凭证01";
+
+class CdsVoucher : public CdsTest {
+ protected:
+  void TearDown() override {
+    CloseAll();
+    CdsTest::TearDown();
+  }
+  static void CloseAll() {
+    for (const AnsiString& key : {TVoucherTradeManageForm::Key, TVoucherTradeInput::Key})
+      if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
+    Flush();
+  }
+  template <class W>
+  W* Open(const AnsiString& key) {
+    return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
+  }
+  TVoucherTradeManageForm* List() {
+    return qobject_cast<TVoucherTradeManageForm*>(WindowManager->GetWindow(TVoucherTradeManageForm::Key));
+  }
+  static std::vector<AnsiString> Orders(TXMLGrid* g) {
+    std::vector<AnsiString> out;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r) out.push_back(RowAttr(g, r, "ORDERNO"));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // An entry that passes every check: the counterparty T10201, 1000 at 100.
+  TVoucherTradeInput* Entry() {
+    auto* w = Open<TVoucherTradeInput>(TVoucherTradeInput::Key);
+    w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf(kVoucher));
+    w->REQUESTNO->SetText("201");
+    w->DIR->SetItemIndex(0);
+    w->ACCOUNT->SetText("A101000001");
+    w->FIRMID->SetText("11001");
+    w->OTHERTRADER->SetText("T10201");
+    w->QTY->SetText("1000");
+    w->QTYExit(w->QTY);
+    w->PRICE->SetText("100");
+    w->PRICEExit(w->PRICE);
+    return w;
+  }
+};
+
+TEST_F(CdsVoucher, TheListShowsTheOwnWaitingDeclarationsAsSent) {
+  sim->WithTable("cdsvouchers", [](exsim::Table* t) {
+    std::vector<AnsiString> odd = t->rows.front(), wide = t->rows.front();
+    odd[static_cast<size_t>(t->Column("ORDERNO"))] = "700101";
+    odd[static_cast<size_t>(t->Column("OTHERTRADE"))] = "T&<>'\"1";
+    wide[static_cast<size_t>(t->Column("ORDERNO"))] = "700102";
+    wide[static_cast<size_t>(t->Column("REQUEST"))] = "1~2";  // a piece of 14 fields
+    t->rows.push_back(odd);
+    t->rows.push_back(wide);
+  });
+  auto* m = Open<TVoucherTradeManageForm>(TVoucherTradeManageForm::Key);
+  ASSERT_NE(m, nullptr);
+  ASSERT_FALSE(Sent("3189").empty());
+  EXPECT_EQ(Orders(m->Grid), (std::vector<AnsiString>{"700001", "700002", "700101"}));
+  SelectGridKey(m->Grid, "700101");
+  EXPECT_EQ(GetRootAttribute(m->SelectedRecord(), "OTHERTRADE", ""), "T&<>'\"1");
+  struct Shown {
+    const char *field, *value, *text;
+  } shown[] = {{"DIR", "B", "买入"}, {"DIR", "S", "卖出"}, {"DIR", "X", "X"}, {"BONDID", "B", "B"}};
+  for (const Shown& s : shown) {
+    AnsiString v = s.value;
+    m->Grid->OnFormat(m->Grid, s.field, v);
+    EXPECT_EQ(v, s.text) << s.field << " " << s.value;
+  }
+  // An empty reply empties the list; a failed one keeps it.
+  sim->WithTable("cdsvouchers", [](exsim::Table* t) { t->rows.clear(); });
+  exsim::Fault f;
+  f.kind = exsim::Fault::AppError;
+  f.path = "QueryServlet";
+  f.text = "E:查询失败";
+  sim->AddFault(f);
+  m->Button("TeButton1")->click();
+  EXPECT_FALSE(m->Grid->IsEmpty());
+  m->Button("TeButton1")->click();
+  EXPECT_TRUE(m->Grid->IsEmpty());
+}
+
+TEST_F(CdsVoucher, CancelActsOnTheSelectedDeclarationAfterTheQuestion) {
+  auto* m = Open<TVoucherTradeManageForm>(TVoucherTradeManageForm::Key);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Refusal([&] { m->Button("CancelButton")->click(); }), "请选择一条报价数据！");
+  ASSERT_TRUE(SelectGridKey(m->Grid, "700002"));
+  (*boxes)->SetAnswer(MessageCancel);
+  m->Button("CancelButton")->click();
+  EXPECT_TRUE(Sent("1240").empty());
+  EXPECT_EQ(LastBox(), "是否要撤销该条数据？");
+  (*boxes)->SetAnswer(MessageOk);
+  m->Button("CancelButton")->click();
+  ASSERT_EQ(Sent("1240").size(), 1u);
+  EXPECT_EQ(Sent("1240")[0].msg, "159902~700002");
+  EXPECT_EQ(LastBox(), "撤销成功！");
+  EXPECT_EQ(Orders(m->Grid), std::vector<AnsiString>{"700001"});
+  // The cancelled declaration has left the list: nothing else is cancelled in its place.
+  EXPECT_EQ(Refusal([&] { m->Button("CancelButton")->click(); }), "请选择一条报价数据！");
+  EXPECT_EQ(Sent("1240").size(), 1u);
+  // A refused cancel keeps the row and says no success.
+  ASSERT_TRUE(SelectGridKey(m->Grid, "700001"));
+  exsim::Fault f;
+  f.kind = exsim::Fault::AppError;
+  f.path = "QuoteServlet";
+  f.text = "E:撤销失败";
+  sim->AddFault(f);
+  (*boxes)->Clear();
+  m->Button("CancelButton")->click();
+  EXPECT_NE(LastBox().find("撤销失败"), AnsiString::npos);
+  EXPECT_EQ(Orders(m->Grid), std::vector<AnsiString>{"700001"});
+}
+
+TEST_F(CdsVoucher, TheEntryOffersTradableVouchersAndComputesTheAmounts) {
+  auto* w = Open<TVoucherTradeInput>(TVoucherTradeInput::Key);
+  ASSERT_NE(w, nullptr);
+  // Product "12" of status N or S only.
+  EXPECT_EQ(w->VoucherItems(), (std::vector<AnsiString>{kVoucher, "159902  24华能CDS凭证01"}));
+  EXPECT_EQ(w->DIR->ItemIndex(), -1);
+  EXPECT_EQ(w->settleMode->Text(), "RTGS");
+  EXPECT_EQ(w->SETTLEDATE->Date(), QDate(2024, 1, 2));
+  w->BONDID->SetItemIndex(0);
+  EXPECT_EQ(w->edtNBondName->Text(), "24电力CDS凭证01");
+  struct Case {
+    const char *qty, *price;
+    TbsSkinEdit* TVoucherTradeInput::*left;
+    const char *capital, *amount;  // after leaving the field
+    const char* box;               // the exit check's box; empty: none
+  } cases[] = {
+      {"5", "", &TVoucherTradeInput::QTY, "0.50", "0.00", ""},
+      {"1000", "100", &TVoucherTradeInput::PRICE, "100.00", "1000000.00", ""},
+      {"abc", "100", &TVoucherTradeInput::QTY, "100.00", "1000000.00", "数量ABC不是正确的数值"},
+      {"3", "9x", &TVoucherTradeInput::PRICE, "100.00", "1000000.00", "价格9x不是正确的数值"},
+      {"0", "", &TVoucherTradeInput::QTY, "0.00", "0.00", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiString(c.qty) + " " + c.price);
+    (*boxes)->Clear();
+    w->QTY->SetText(c.qty);
+    w->PRICE->SetText(c.price);
+    TbsSkinEdit* left = w->*c.left;
+    left->OnExit(left);
+    EXPECT_EQ(w->Capital->Text(), c.capital);
+    EXPECT_EQ(w->expectAmount->Text(), c.amount);
+    EXPECT_EQ(LastBox(), c.box);
+    if (*c.box) {
+      EXPECT_EQ(left->Text(), "");
+    }
+  }
+  // A change of voucher empties the price only.
+  w->PRICE->SetText("99");
+  w->BONDID->SetItemIndex(1);
+  EXPECT_EQ(w->PRICE->Text(), "");
+  EXPECT_EQ(w->Capital->Text(), "0.00");
+}
+
+TEST_F(CdsVoucher, TheEntryRefusesWhatItsChecksRefuse) {
+  struct Case {
+    std::function<void(TVoucherTradeInput&)> change;
+    const char* refusal;  // empty: sent
+  } cases[] = {
+      {[](TVoucherTradeInput& w) { w.BONDID->SetText("159901"); w.BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
+      {[](TVoucherTradeInput& w) {
+         w.BONDID->SetText("159901");
+         w.PRICE->SetText("100");
+       },
+       "证券代码输入错误,请重新选择！"},
+      {[](TVoucherTradeInput& w) { w.REQUESTNO->SetText(""); }, "请输入约定号！"},
+      {[](TVoucherTradeInput& w) { w.ACCOUNT->SetText("A10100000"); }, "证券账户长度必须为10位！"},
+      {[](TVoucherTradeInput& w) { w.ACCOUNT->SetText("1010000001"); }, "证券账户第一位必须是大写字母！"},
+      {[](TVoucherTradeInput& w) { w.FIRMID->SetText("1100"); }, "交易单元号长度必须为5位！"},
+      {[](TVoucherTradeInput& w) { w.OTHERTRADER->SetText(""); }, "请输入对手方交易员！"},
+      {[](TVoucherTradeInput& w) { w.DIR->SetItemIndex(-1); }, "请选择买卖方向！"},
+      {[](TVoucherTradeInput& w) { w.QTY->SetText("0"); }, "数量必须是在0-10亿之间！"},
+      {[](TVoucherTradeInput& w) { w.QTY->SetText("1000000000"); }, "数量必须是在0-10亿之间！"},
+      {[](TVoucherTradeInput& w) { w.QTY->SetText("9999999999"); }, "数量9999999999不是正确的数值！"},
+      {[](TVoucherTradeInput& w) { w.REQUESTNO->SetText("12"); }, "约定号长度必须为3位！"},
+      {[](TVoucherTradeInput& w) { w.REQUESTNO->SetText("1A3"); }, "约定号1A3不是正确的数值！"},
+      {[](TVoucherTradeInput& w) { w.PRICE->SetText("1.2345"); }, "价格大于零,并且小数点后最多为3位小数！"},
+      {[](TVoucherTradeInput& w) { w.PRICE->SetText("1000"); }, "价格必须是在0-1000之间！"},
+      {[](TVoucherTradeInput& w) { w.PRICE->SetText("999.999"); }, ""},
+      {[](TVoucherTradeInput& w) { w.OTHERTRADER->SetText("T1~201"); }, "reserved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    sim->ClearRequests();
+    TVoucherTradeInput* w = Entry();
+    c.change(*w);
+    const AnsiString box = Refusal([&] { w->btn_commit->click(); });
+    if (!*c.refusal) {
+      ASSERT_EQ(Sent("1239").size(), 1u) << box;
+      EXPECT_EQ(Sent("1239")[0].msg, "159901~B~T10201~A101000001~11001~999.999~1000~100.00~9999990.00~201");
+    } else {
+      EXPECT_TRUE(Sent("1239").empty());
+      if (AnsiString(c.refusal) != "reserved") {
+        EXPECT_EQ(box, c.refusal);
+      }
+    }
+    CloseAll();
+  }
+}
+
+TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
+  struct Case {
+    const char *qty, *price, *request, *dir;
+    const char* box;
+    bool listed;  // the declaration waits in the list afterwards
+  } cases[] = {
+      // T10201's waiting sale 700003 of 300 at 100.25 under agreement 103, named this trader.
+      {"300", "100.25", "103", "买入", "匹配成功！", false},
+      {"300", "100.25", "104", "买入", "录入成功！", true},
+      {"300", "100.25", "103", "卖出", "录入成功！", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiString(c.request) + c.dir);
+    CloseAll();
+    Start("zuser");
+    TVoucherTradeInput* w = Entry();
+    w->QTY->SetText(c.qty);
+    w->QTYExit(w->QTY);
+    // The price typed and committed at once, without leaving its field.
+    w->PRICE->SetText(c.price);
+    w->REQUESTNO->SetText(c.request);
+    w->DIR->SetItemIndex(w->DIR->Items.IndexOf(c.dir));
+    (*boxes)->Clear();
+    w->btn_commit->click();
+    ASSERT_EQ(Sent("1239").size(), 1u) << LastBox();
+    const std::vector<AnsiString> f = LastFields("1239");
+    ASSERT_EQ(f.size(), 10u);
+    EXPECT_EQ(f[7], "30.00");
+    EXPECT_EQ(f[8], "300750.00");
+    ASSERT_FALSE((*boxes)->Boxes().empty());
+    EXPECT_EQ((*boxes)->Boxes().front().text, c.box);
+    Flush();
+    EXPECT_EQ(WindowManager->GetWindow(TVoucherTradeInput::Key), nullptr);
+    ASSERT_NE(List(), nullptr);
+    std::vector<AnsiString> waiting = {"700001", "700002"};
+    if (c.listed) waiting.push_back("700007");
+    EXPECT_EQ(Orders(List()->Grid), waiting);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The CDS negotiated-trade declaration query (CDSOPPOQUERY, 3175 kind "d") and the CDS voucher
+// declaration query (VOUCHERTRADEQUERY, 3190) against the simulator: the request by role, the
+// records with their captions, the voucher list, the reset and a failed page.
+#include "QueryConditions.h"
+#include "credit_fixture_cds.h"
+#include "frmCDSOppoQuoteQuery.h"
+#include "frmCDSVoucherQuoteQuery.h"
+#include "gbk.h"
+
+namespace {
+
+class CdsVoucherQuery : public CdsTest {
+ protected:
+  static void Between(TPagedQueryForm& q, const QDate& from, const QDate& to) {
+    q.Conditions->Date("DATE_START")->SetDate(from);
+    q.Conditions->Date("DATE_END")->SetDate(to);
+  }
+  static void Choose(TPagedQueryForm& q, const char* combo, const AnsiString& item) {
+    TbsSkinComboBox* box = q.Conditions->Combo(combo);
+    ASSERT_GE(box->Items.IndexOf(item), 0) << item;
+    box->SetItemIndex(box->Items.IndexOf(item));
+  }
+  static std::vector<AnsiString> Keys(TPagedQueryForm& q, const char* field) {
+    std::vector<AnsiString> out;
+    if (q.Grid->IsEmpty()) return out;
+    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) out.push_back(RowAttr(q.Grid, r, field));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static AnsiString RecordOf(TPagedQueryForm& q, const char* field, const AnsiString& key) {
+    for (int r = q.Grid->FirstDataRow; !q.Grid->IsEmpty() && r < q.Grid->RowCount(); ++r)
+      if (RowAttr(q.Grid, r, field) == key) return q.Grid->GetCurrentRecord();
+    return "";
+  }
+};
+
+TEST_F(CdsVoucherQuery, TradeDeclarationsGoOutByRoleWithKindD) {
+  struct Case {
+    const char* user;
+    std::vector<std::pair<const char*, const char*>> choices;
+    const char* request;  // after "3175"
+    std::vector<AnsiString> shown;
+  } cases[] = {
+      {"zuser", {}, "1~30~~~0~d~20240101~20240131~", {"910001", "910006"}},
+      // A counterparty goes out as both sides.
+      {"zuser", {{"NAME_COMPANY", "[103]西湖基金"}, {"STATUS", "已拒绝"}}, "1~30~103~103~2~d~20240101~20240131~",
+       {"910003"}},
+      {"muser", {{"bsZHGSupp", "[103]西湖基金"}, {"bsYHGSupp", "[102]南山银行"}}, "1~30~103~102~0~d~20240101~20240131~",
+       {"910004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    Start(c.user);
+    TCDSOppoQuoteQuery q;
+    q.show();
+    const bool msj = AnsiString(c.user) == "muser";
+    EXPECT_EQ(q.Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
+    EXPECT_EQ(q.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
+    Between(q, {2024, 1, 1}, {2024, 1, 31});
+    for (const auto& [combo, item] : c.choices) Choose(q, combo, item);
+    q.QueryButton->click();
+    ASSERT_FALSE(SentWith("3175").empty());
+    EXPECT_EQ(SentWith("3175").back().cmd, "3175" + AnsiString(c.request));
+    EXPECT_EQ(Keys(q, "SB_NO"), c.shown);
+  }
+  // The record: the 55 fields with their captions, no original deal number.
+  Start("muser");
+  TCDSOppoQuoteQuery q;
+  Between(q, {2024, 1, 1}, {2024, 1, 31});
+  Choose(q, "STATUS", "已拒绝");
+  q.QueryButton->click();
+  const AnsiString r = RecordOf(q, "SB_NO", "910003");
+  ASSERT_FALSE(r.empty());
+  const std::pair<const char*, const char*> fields[] = {
+      {"STATUS", "已拒绝"},         {"PAYWAY", "到期一次性支付"}, {"SETTLE_MODE", "现金结算"}, {"REFERENCELEVEL", "AAA"},
+      {"BPRODUCT_YN", "否"},        {"SPRODUCT_YN", "是"},         {"S_PRODUCT", "西湖稳健1号"}, {"RATEBACK", "35"},
+      {"FRONTDATE", "2024-01-04"},             {"SB_TIME", "14:05:11"}};
+  for (const auto& [field, value] : fields) EXPECT_EQ(GetRootAttribute(r, field, "?"), value) << field;
+  EXPECT_EQ(GetRootAttribute(r, "EXEC_NO", "none"), "none");
+  Choose(q, "STATUS", "已确认");
+  q.QueryButton->click();
+  EXPECT_EQ(GetRootAttribute(RecordOf(q, "SB_NO", "910002"), "AGREEMENT", ""), "补充条款\"甲\"&<乙>");
+}
+
+TEST_F(CdsVoucherQuery, VoucherDeclarationsByRoleAndVoucher) {
+  // The voucher list keeps the order of the security list and takes every status.
+  InitData.BondList() = "159902~24华能CDS凭证01~12~N~S^019001~24国债01~01~Y~N^159901~24电力CDS凭证01~12~N~N^"
+                        "R00007~回购~05~N~N^159903~24铁建CDS凭证01~12~N~P";
+  struct Case {
+    const char* user;
+    const char* participant;  // chosen in the participant list; null: no list
+    const char* request;      // after "3190"
+    std::vector<AnsiString> shown;
+  } cases[] = {
+      // Outside the roles M, S and J: the user's own declarations by its trader ID.
+      {"zuser", nullptr, "1~30~~159901~T10101~20240101~20240131~", {"700001", "700005"}},
+      {"muser", "[103]西湖基金", "1~30~103~159901~~20240101~20240131~", {"700005"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    Start(c.user);
+    InitData.BondList() = "159902~24华能CDS凭证01~12~N~S^019001~24国债01~01~Y~N^159901~24电力CDS凭证01~12~N~N^"
+                          "R00007~回购~05~N~N^159903~24铁建CDS凭证01~12~N~P";
+    TCDSVoucherQuoteQuery q;
+    q.show();
+    EXPECT_EQ(q.Conditions->Combo("BOND_ID")->Items.Strings(),
+              (std::vector<AnsiString>{"全部证券", "159902", "159901", "159903"}));
+    EXPECT_EQ(q.Conditions->Combo("bsZHGSupp")->isHidden(), c.participant == nullptr);
+    EXPECT_TRUE(q.Conditions->Combo("STATUS")->isHidden());
+    EXPECT_TRUE(q.Conditions->Edit("TRADER")->isHidden());
+    Between(q, {2024, 1, 1}, {2024, 1, 31});
+    if (c.participant) Choose(q, "bsZHGSupp", c.participant);
+    Choose(q, "BOND_ID", "159901");
+    q.QueryButton->click();
+    ASSERT_FALSE(SentWith("3190").empty());
+    EXPECT_EQ(SentWith("3190").back().cmd, "3190" + AnsiString(c.request));
+    EXPECT_EQ(Keys(q, "ORDERNO"), c.shown);
+    // "全部证券" goes out empty.
+    Choose(q, "BOND_ID", "全部证券");
+    q.QueryButton->click();
+    AnsiString all = "3190" + AnsiString(c.request);
+    all.erase(all.find("159901"), 6);
+    EXPECT_EQ(SentWith("3190").back().cmd, all);
+  }
+  // Captions of the direction and status; the reset empties the trader but keeps the rows.
+  TCDSVoucherQuoteQuery q;
+  Between(q, {2024, 1, 1}, {2024, 1, 31});
+  q.QueryButton->click();
+  const AnsiString r = RecordOf(q, "ORDERNO", "700005");
+  EXPECT_EQ(GetRootAttribute(r, "DIR", ""), "买入");
+  EXPECT_EQ(GetRootAttribute(r, "STATUS", ""), "已撤销");
+  EXPECT_EQ(GetRootAttribute(r, "CAPITAL", ""), "10.00");
+  q.Conditions->Edit("TRADER")->SetText("T10999");
+  q.ResetButton->click();
+  EXPECT_EQ(q.Conditions->Edit("TRADER")->Text(), "");
+  EXPECT_EQ(q.Conditions->Date("DATE_END")->Date(), ServerDay());
+  EXPECT_FALSE(q.Grid->IsEmpty());
+}
+
+TEST_F(CdsVoucherQuery, AFailedPageLeavesThePageWhereItWas) {
+  sim->WithTable("cdsvouchers", [](exsim::Table* t) {
+    const std::vector<AnsiString> model = t->rows.front();
+    for (int i = 0; i < 30; ++i) {
+      std::vector<AnsiString> row = model;
+      row[static_cast<size_t>(t->Column("ORDERNO"))] = std::to_string(710000 + i);
+      t->rows.push_back(row);
+    }
+  });
+  TCDSVoucherQuoteQuery q;
+  Between(q, {2024, 1, 1}, {2024, 1, 31});
+  q.QueryButton->click();
+  EXPECT_EQ(q.TotalRecords, 34);
+  ASSERT_TRUE(q.Paging->BtnNextPage->isEnabled());
+  exsim::Fault f;
+  f.kind = exsim::Fault::AppError;
+  f.path = "QueryServlet";
+  f.text = "E:查询失败";
+  sim->AddFault(f);
+  q.Paging->BtnNextPage->click();
+  EXPECT_EQ(q.CurrentPage, 1);
+  q.QueryButton->click();
+  q.Paging->BtnNextPage->click();
+  EXPECT_EQ(q.CurrentPage, 2);
+  EXPECT_EQ(q.Grid->ShownCount, 4);
+}
+
+}  // namespace
