@@ -18,6 +18,8 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "IniFile.h"
+#include "BaseData.h"
 #include "KitCommon.h"
 #include "TraderInfo.h"
 #include "ListForm.h"
@@ -196,8 +198,27 @@ TXMLGrid* MakeGrid(const char* name, const AnsiString& meta, const char* hint, c
   grid->SetMeta(meta);
   grid->Loaded();
   if (hint && *hint) grid->setToolTip(FromGbk(hint));
+  TOptionsSet& o = grid->OptionsSet();
+  o.RowDataBack = 0xEBFFFB;
+  o.SetBack(0xEBFFFB);
+  o.RowDataFore = clBtnText;
+  o.RowStatBack = clInfoBk;
+  o.RowStatFore = clYellow;
+  o.RowSelectedBack = 0xFCE0AD;
+  o.RowSelectedFore = clBlue;
+  o.SetTitleBack(0xE2E0E0);
   return grid;
 }
+
+// The texts of the codes that the intention boards show in words.
+AnsiString CodeText(const std::vector<const char*>& texts, const AnsiString& code) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (code == std::to_string(i)) return texts[i];
+  return code;
+}
+const std::vector<const char*> kInvestorTypes = {"证券公司", "信用增进机构", "商业银行",     "期货公司", "保险公司",
+                                                 "信托公司", "财务公司",     "其他金融机构", "其他"};
+const std::vector<const char*> kDeadlines = {"3M", "6M", "1Y", "2Y", "3Y", "4Y", "5Y"};
 
 // The product codes of the firm-quote boards, in the order their rows are built.
 const char* const kBuildOrder[] = {"01", "03", "04", "09", "21", "15", "24", "06"};
@@ -361,9 +382,18 @@ TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
                       HGIntentXMLGrid, XMLGridDQ, SFXMLGrid, TDXMLGrid, JJGrid, PPNGrid, CDXXMLGrid, ETFGrid, IFQGrid})
     Selection[g];
 
+  for (TXMLGrid* g : {BOQGrid, BOQGrid_Com, ABSGrid, TDXMLGrid, JJGrid, PPNGrid, ETFGrid, IFQGrid})
+    g->OptionsSet().HorizontalLine = true;
+  const TIniFile ini(BaseFolder + "/Config.ini");
+  CdxNames[0] = ini.ReadString("SETTINGS", "CdxName0", CdxNames[0]);
+  CdxNames[1] = ini.ReadString("SETTINGS", "CdxName1", CdxNames[1]);
+
   // Hover and selection; a trader of type "N" records no pointer cell, but on 特定债券.
   for (auto& [grid, sel] : Selection) {
     TXMLGrid* g = grid;
+    g->OnFormat = [this](TXMLGrid* board, const AnsiString& field, AnsiString& value) {
+      BoardFormat(board, field, value);
+    };
     g->OnMouseMove = [this, g](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
       BoardMouseMove(g, x, y);
     };
@@ -625,10 +655,8 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
   }
   if (m.info) connect(m.info, &QAction::triggered, this, [this, grid] { SecurityInfoClick(grid); });
   if (m.trader) connect(m.trader, &QAction::triggered, this, [this, grid] { TraderInfoClick(grid); });
-  // 公募REITs and 债券ETF carry the deal items without a command.
-  const bool dealCommands = grid != JJGrid && grid != ETFGrid;
-  if (m.buy && dealCommands) connect(m.buy, &QAction::triggered, this, [this, grid] { DealClick(grid, false); });
-  if (m.sell && dealCommands) connect(m.sell, &QAction::triggered, this, [this, grid] { DealClick(grid, true); });
+  if (m.buy) connect(m.buy, &QAction::triggered, this, [this, grid] { DealClick(grid, false); });
+  if (m.sell) connect(m.sell, &QAction::triggered, this, [this, grid] { DealClick(grid, true); });
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
     MenuPopup(grid);
@@ -640,6 +668,38 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
       }
   });
   Menus[grid] = m;
+}
+
+void TfrmQuoteSpace::BoardFormat(TXMLGrid* g, const AnsiString& field, AnsiString& value) const {
+  auto caption = [&value](const char* table) { value = BaseData().GetCaption(table, value, ""); };
+  auto settlementTerms = [&](const AnsiString& place, const AnsiString& priceType, const AnsiString& speed) {
+    if (field == place) caption("ABS_PLACE");
+    else if (field == priceType) caption("ABS_PRICE_TYPE");
+    else if (field == speed && !Trim(value).empty()) value = "T+" + value;
+  };
+  const bool bond = g == BOQGrid || g == BOQGrid_Com || g == ABSGrid || g == TDXMLGrid || g == JJGrid ||
+                    g == PPNGrid || g == ETFGrid;
+  if (bond || g == IFQGrid) {
+    const AnsiString prefix = bond ? "BOQ_" : "IFQ_";
+    if (field == prefix + "NEW_PRICE") {
+      if (Trim(value) == "0") value.clear();
+    } else if (field == prefix + "BUYSETTLEMODE" || field == prefix + "SELLSETTLEMODE") {
+      if (g != ABSGrid) caption("PAIR_SETTLEMODE");
+    } else if (bond) {
+      for (const char* side : {"BOQ_BUY_", "BOQ_SELL_"})
+        settlementTerms(AnsiString(side) + "ABSTGPLACE", AnsiString(side) + "ABSPRICE", AnsiString(side) + "ABSSPEED");
+    }
+  } else if (g == IntentXMLGrid) {
+    if (field == "DIR") caption("QUOTE_DIRECTION");
+    else settlementTerms("ABSTGPLACE", "ABSPRICE", "ABSSPEED");
+  } else if (g == HGIntentXMLGrid || g == SFXMLGrid) {
+    if (field == "HGFX") caption(g == SFXMLGrid ? "SFHG_DIR" : "BOND_DIR_HG");
+    else if (field == "AMOUNT" && value == "0") value.clear();
+  } else if (g == CDXXMLGrid) {
+    if (field == "CDXNAME" && (value == "0" || value == "1")) value = CdxNames[value == "1"];
+    else if (field == "INVESTORTYPE") value = CodeText(kInvestorTypes, value);
+    else if (field == "DEADLINE") value = CodeText(kDeadlines, value);
+  }
 }
 
 void TfrmQuoteSpace::BoardMouseMove(TXMLGrid* g, int x, int y) {
@@ -698,12 +758,10 @@ void TfrmQuoteSpace::MenuPopup(TXMLGrid* grid) {
     case FirmMenu:
     case PendingMenu: {
       const AnsiString cell = grid->GetCell(col, Selection.at(grid).HoverRow);
-      // On 公募REITs and 债券ETF the second deal item sits on the buy-side yield.
-      const int sellCol = grid == JJGrid || grid == ETFGrid ? 6 : 8;
       if (col == 2) show = m.info;
       else if ((col == 3 || col == 10) && cell != "匿名") show = m.trader;
       else if (col == 5 && trades) show = m.buy;
-      else if (col == sellCol && trades) show = m.sell;
+      else if (col == 8 && trades) show = m.sell;
       break;
     }
     case RepoIntentMenu: show = col == 4 ? m.info : col == 2 ? m.trader : nullptr; break;
@@ -751,6 +809,13 @@ QWidget* OpenSideWindow(const AnsiString& key, const TWindowCreator& creator, co
 }
 
 bool TradingType(const AnsiString& type) { return type == "Z" || type == "X"; }
+
+// An attribute of a board's selected record. No row selected yet is no record: it raises as a
+// text that holds no element does.
+AnsiString SelectedAttribute(const AnsiString& record, const AnsiString& name) {
+  if (Trim(record).empty()) throw AppException("CreateDOM error: error xml: " + record);
+  return GetRootAttribute(record, name, "");
+}
 }  // namespace
 
 void TfrmQuoteSpace::DealClick(TXMLGrid* grid, bool sell) {
@@ -760,15 +825,14 @@ void TfrmQuoteSpace::DealClick(TXMLGrid* grid, bool sell) {
   const AnsiString side = sell ? "SELL" : "BUY";
   const QuoteSide quoteSide = sell ? QuoteSide::Sell : QuoteSide::Buy;
   if (grid == IFQGrid) {
-    const AnsiString orderNo = GetRootAttribute(s.SelectedRecord, "IFQ_" + side + "_ORDERNO", "");
-    (void)GetRootAttribute(s.SelectedRecord, "IFQ_FACE", "");
+    const AnsiString orderNo = SelectedAttribute(s.SelectedRecord, "IFQ_" + side + "_ORDERNO");
     if (s.HoverCol != col || grid->GetCell(col, s.HoverRow).empty() || !TradingType(type)) return;
     QWidget* w = sell ? OpenSideWindow(orderNo, CreateIfqSellResponseForm, "TIfqSellResponseForm")
                       : OpenSideWindow(orderNo, CreateIfqBuyResponseForm, "TIfqBuyResponseForm");
     if (w) FillResponseWindow(w, s.SelectedRecord, quoteSide, s.SelectedRecord, false);
     return;
   }
-  (void)GetRootAttribute(s.SelectedRecord, "BOQ_FACE", "");
+  (void)SelectedAttribute(s.SelectedRecord, "BOQ_FACE");
   if (s.HoverCol != col || grid->GetCell(col, s.HoverRow).empty() || !TradingType(type)) return;
   QWidget* w = sell ? OpenSideWindow("确定报价卖出", BoqSellTradeCreator, "TBoqSellTradeForm")
                     : OpenSideWindow("确定报价买入", CreateBoqBuyTradeForm, "TBoqBuyTradeForm");

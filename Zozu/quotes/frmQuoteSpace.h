@@ -23,8 +23,8 @@ class TXMLGrid;
 // Per board grid: the cell under the mouse at the last move and the record of the last
 // selected row.
 struct BoardSelection {
-  int HoverCol = -1;
-  int HoverRow = -1;
+  int HoverCol = 0;
+  int HoverRow = 0;
   AnsiString SelectedRecord;
 };
 
@@ -93,6 +93,12 @@ class TfrmQuoteSpace : public QWidget {
   // A double-click on a board: column 2 the security information, 5 and 8 the windows of the
   // quote's buy and sell side.
   void GridDblClick(TXMLGrid* grid, int aCol, int aRow, const AnsiString& aRecordXML);
+  // The text a board shows for a field: codes in words, placeholder values blank. The records
+  // keep their values.
+  void BoardFormat(TXMLGrid* grid, const AnsiString& field, AnsiString& value) const;
+  // The names the CDX board shows for the index products "0" and "1" (Config.ini [SETTINGS]
+  // CdxName0 and CdxName1).
+  AnsiString CdxNames[2] = {"大型发行人信用指数", "民营企业信用指数"};
   // The mouse over a board: the hovered cell, the cursor telling what a click (hand) or the
   // context menu (help) does there, and the board's hint on the page control.
   void BoardMouseMove(TXMLGrid* grid, int x, int y);
