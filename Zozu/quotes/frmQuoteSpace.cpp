@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -232,6 +233,16 @@ AnsiString Attr(const AnsiString& prefix, const char* name, std::string_view val
   return out;
 }
 
+// The attributes of a board row, in the order they are written (ORDERNO the row's number).
+constexpr std::array<const char*, 32> kRowFields = {
+    "BONDID",          "BOND_NAME",        "BUY_COMPANYID",     "BUY_VOL",          "BUY_PROFITRATIO",
+    "BUY_PRICE",       "BUY_ORDERNO",      "ORDERNO",           "SELL_PRICE",       "SELL_PROFITRATIO",
+    "SELL_VOL",        "SELL_COMPANYID",   "NEW_PRICE",         "SELL_ORDERNO",     "INTEREST",
+    "FACE",            "BUY_TRADERID",     "SELL_TRADERID",     "BUY_ABSBONDID",    "BUY_ABSBONDNAME",
+    "BUY_ABSTGPLACE",  "BUY_ABSSPEED",     "BUY_ABSPRICE",      "BUY_ABSSETTLEDATE", "SELL_ABSBONDID",
+    "SELL_ABSBONDNAME", "SELL_ABSTGPLACE", "SELL_ABSSPEED",     "SELL_ABSPRICE",    "SELL_ABSSETTLEDATE",
+    "BUYSETTLEMODE",   "SELLSETTLEMODE"};
+
 bool ToNumber(const AnsiString& text, double& value) {
   const AnsiString t = Trim(text);
   if (t.empty()) return false;
@@ -445,10 +456,11 @@ XMLRecordMap* TfrmQuoteSpace::BoardMap(const AnsiString& product) {
 }
 
 void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
-                                    std::vector<AnsiString>& lines) const {
+                                    std::vector<AnsiString>& lines, bool withLines) const {
   const int limit = Depth();
-  const std::map<AnsiString, AnsiString> names = prefix == "BOQ_" && LoggedTraderType() == "I" ? SecurityNames()
-                                                 : std::map<AnsiString, AnsiString>{};
+  const std::map<AnsiString, AnsiString> names = withLines && prefix == "BOQ_" && LoggedTraderType() == "I"
+                                                     ? SecurityNames()
+                                                     : std::map<AnsiString, AnsiString>{};
   std::vector<const NewsortxmlBuy1*> buys;
   std::vector<const NewsortxmlSale1*> sells;
   map.First();
@@ -459,7 +471,9 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
   std::sort(sells.begin(), sells.end(), [](auto* a, auto* b) { return a->Texts[12] < b->Texts[12]; });
   std::sort(buys.begin(), buys.end(), [](auto* a, auto* b) { return a->Texts[13] < b->Texts[13]; });
 
-  rows.clear();
+  // prefix + field + "=\"" of every attribute, made once.
+  std::array<AnsiString, kRowFields.size()> heads;
+  for (size_t i = 0; i < kRowFields.size(); ++i) heads[i] = prefix + kRowFields[i] + "=\"";
   size_t bi = 0, si = 0;
   int rowNo = 0, sameCount = 0;
   AnsiString previous;
@@ -468,7 +482,7 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     const NewsortxmlBuy1* buy = nullptr;
     const NewsortxmlSale1* sell = nullptr;
     if (bi < buys.size() && si < sells.size()) {
-      const AnsiString bc = Trim(buys[bi]->Texts[0]), sc = Trim(sells[si]->Texts[0]);
+      const AnsiString &bc = buys[bi]->Texts[0], &sc = sells[si]->Texts[0];  // trimmed by the record
       if (bc == sc) buy = buys[bi++], sell = sells[si++];
       else if (bc < sc) buy = buys[bi++];
       else sell = sells[si++];
@@ -482,29 +496,7 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     auto b = [&](int i) -> const AnsiString& { return buy ? buy->Texts[static_cast<size_t>(i)] : none; };
     auto s = [&](int i) -> const AnsiString& { return sell ? sell->Texts[static_cast<size_t>(i)] : none; };
     const AnsiString& code = buy ? b(0) : s(0);
-    const AnsiString& name = buy ? b(1) : s(1);
-    // Latest price, interest and trading unit come from the sell side when there is one.
-    const AnsiString& newPrice = sell ? s(7) : b(8);
-    const AnsiString& interest = sell ? s(8) : b(9);
-    const AnsiString& face = sell ? s(9) : b(10);
-    AnsiString record = " <Record ";
-    record += Attr(prefix, "BONDID", code) + Attr(prefix, "BOND_NAME", name);
-    record += Attr(prefix, "BUY_COMPANYID", b(2)) + Attr(prefix, "BUY_VOL", b(3)) +
-              Attr(prefix, "BUY_PROFITRATIO", b(4)) + Attr(prefix, "BUY_PRICE", b(5)) +
-              Attr(prefix, "BUY_ORDERNO", b(6)) + Attr(prefix, "ORDERNO", std::to_string(rowNo));
-    record += Attr(prefix, "SELL_PRICE", s(5)) + Attr(prefix, "SELL_PROFITRATIO", s(4)) +
-              Attr(prefix, "SELL_VOL", s(3)) + Attr(prefix, "SELL_COMPANYID", s(2));
-    record += Attr(prefix, "NEW_PRICE", newPrice) + Attr(prefix, "SELL_ORDERNO", s(6)) +
-              Attr(prefix, "INTEREST", interest) + Attr(prefix, "FACE", face);
-    record += Attr(prefix, "BUY_TRADERID", b(12)) + Attr(prefix, "SELL_TRADERID", s(11));
-    record += Attr(prefix, "BUY_ABSBONDID", b(14)) + Attr(prefix, "BUY_ABSBONDNAME", b(15)) +
-              Attr(prefix, "BUY_ABSTGPLACE", b(16)) + Attr(prefix, "BUY_ABSSPEED", b(17)) +
-              Attr(prefix, "BUY_ABSPRICE", b(18)) + Attr(prefix, "BUY_ABSSETTLEDATE", b(19));
-    record += Attr(prefix, "SELL_ABSBONDID", s(13)) + Attr(prefix, "SELL_ABSBONDNAME", s(14)) +
-              Attr(prefix, "SELL_ABSTGPLACE", s(15)) + Attr(prefix, "SELL_ABSSPEED", s(16)) +
-              Attr(prefix, "SELL_ABSPRICE", s(17)) + Attr(prefix, "SELL_ABSSETTLEDATE", s(18));
-    record += Attr(prefix, "BUYSETTLEMODE", b(20)) + Attr(prefix, "SELLSETTLEMODE", s(19)) + "/>";
-    lines.push_back(SnapshotLine(names, code, buy, sell));
+    if (withLines) lines.push_back(SnapshotLine(names, code, buy, sell));
     if (!first && code == previous) {
       if (++sameCount >= limit) continue;
     } else {
@@ -512,7 +504,22 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     }
     first = false;
     previous = code;
-    rows += record;
+    // Latest price, interest and trading unit come from the sell side when there is one.
+    const AnsiString& newPrice = sell ? s(7) : b(8);
+    const AnsiString& interest = sell ? s(8) : b(9);
+    const AnsiString& face = sell ? s(9) : b(10);
+    const AnsiString* values[kRowFields.size()] = {
+        &code,  buy ? &b(1) : &s(1), &b(2),  &b(3),     &b(4),  &b(5),     &b(6),  nullptr, &s(5),  &s(4),  &s(3),
+        &s(2),  &newPrice,           &s(6),  &interest, &face,  &b(12),    &s(11), &b(14),  &b(15), &b(16), &b(17),
+        &b(18), &b(19),              &s(13), &s(14),    &s(15), &s(16),    &s(17), &s(18),  &b(20), &s(19)};
+    const std::string number = std::to_string(rowNo);
+    rows += " <Record ";
+    for (size_t i = 0; i < kRowFields.size(); ++i) {
+      rows += heads[i];
+      rec::AppendEscaped(rows, values[i] ? std::string_view(*values[i]) : std::string_view(number));
+      rows += "\" ";
+    }
+    rows += "/>";
   }
 }
 
@@ -582,23 +589,30 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   }
   // Built without letting other events run, so no push changes a map under a walk.
   std::vector<AnsiString> lines;
-  std::map<AnsiString, AnsiString> rows;
-  for (const char* product : kBuildOrder) BuildBoardRows("BOQ_", boards_[product], rows[product], lines);
-  if (LoggedTraderType() == "I") WriteSnapshot(lines);
+  const bool snapshot = LoggedTraderType() == "I";
+  for (const char* product : kBuildOrder) {
+    AnsiString& document = documents_[product];
+    document.assign("<Root>");
+    BuildBoardRows("BOQ_", boards_[product], document, lines, snapshot);
+    document += "</Root>";
+  }
+  if (snapshot) WriteSnapshot(lines);
   const std::pair<TXMLGrid*, const char*> reload[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
                                                       {ETFGrid, "24"},     {PPNGrid, "06"},     {BOQGrid_Com, "03"},
                                                       {BOQGrid_ETF, "04"}, {ABSGrid, "09"}};
-  for (const auto& [grid, product] : reload) ReloadBoard(grid, rows[product], false);
-  AnsiString pendingRows;
+  for (const auto& [grid, product] : reload) ReloadBoard(grid, documents_[product], false);
+  AnsiString& pendingDocument = documents_["IFQ"];
+  pendingDocument.assign("<Root>");
   std::vector<AnsiString> unused;
-  BuildBoardRows("IFQ_", pending_, pendingRows, unused);
-  ReloadBoard(IFQGrid, pendingRows, true);
+  BuildBoardRows("IFQ_", pending_, pendingDocument, unused, false);
+  pendingDocument += "</Root>";
+  ReloadBoard(IFQGrid, pendingDocument, true);
 }
 
-void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending) {
+void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending) {
   const int top = grid->GetTopRow();
   grid->Clear();
-  grid->LoadXml("<Root>" + rows + "</Root>");
+  grid->LoadXml(document);
   const int count = RecordCount(grid);
   if (top <= 0 || count <= 1) return;
   int row = std::min(top, count - 1);

@@ -108,10 +108,11 @@ class TfrmQuoteSpace : public QWidget {
 
   // Kind 1005: firm quotes ("B") and pending quotes ("I"), records joined by "^".
   void ApplyQuoteRecords(const AnsiString& text);
-  // The rows of one board from its order map: rows gets the record texts the board shows, lines
-  // one snapshot line for every row built, hidden rows included.
-  void BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
-                      std::vector<AnsiString>& lines) const;
+  // The rows of one board from its order map: the record texts the board shows are appended to
+  // rows, lines gets (when withLines) one snapshot line for every row built, hidden rows
+  // included.
+  void BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows, std::vector<AnsiString>& lines,
+                      bool withLines = true) const;
   // The order map of a firm-quote product code ("01", ...), or null.
   XMLRecordMap* BoardMap(const AnsiString& product);
   XMLRecordMap& PendingMap() { return pending_; }
@@ -129,11 +130,14 @@ class TfrmQuoteSpace : public QWidget {
   void MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, std::vector<const char*> items);
   bool UsableCell(TXMLGrid* grid) const;
   void UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text);
-  void ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending);
+  void ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending);
   void WriteSnapshot(const std::vector<AnsiString>& lines) const;
   void ClosePendingResponse(const AnsiString& orderNo, const char* windowClass);
   std::map<AnsiString, XMLRecordMap> boards_;  // by product code
   XMLRecordMap pending_;
+  // The documents the boards were last loaded from, by product code ("IFQ" the pending quotes):
+  // kept so that the next push writes into storage of the size it needs.
+  std::map<AnsiString, AnsiString> documents_;
 };
 
 // Frees what the maps no longer hold: XMLRecordMap leaves a replaced or removed record alive.
