@@ -105,7 +105,8 @@ TEST_F(BoardTrade, CellsShowCodesInWordsBoardByBoard) {
   } cells[] = {
       {board->BOQGrid, 11, 1, "上海清算"},      {board->BOQGrid, 13, 1, "RTGS"},
       {board->BOQGrid, 14, 2, "净额结算"},      {board->ABSGrid, 12, 1, "均可"},
-      {board->IFQGrid, 11, 1, "RTGS"},          {board->CDXXMLGrid, 4, 1, "民营企业信用指数"},
+      {board->IFQGrid, 11, 1, "RTGS"},          {board->IFQGrid, 2, 1, "24国债01"},
+      {board->CDXXMLGrid, 4, 1, "民营企业信用指数"},
       {board->CDXXMLGrid, 5, 1, "1Y"},          {board->CDXXMLGrid, 10, 1, "9"},
       {board->HGIntentXMLGrid, 5, 1, "逆回购"}, {board->HGIntentXMLGrid, 10, 1, ""},
   };
