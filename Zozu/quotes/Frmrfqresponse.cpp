@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "FloatFormat.h"
 #include "OpenWindow.h"
+#include "QuoteDealWindow.h"
 #include "ServletPaths.h"
 #include "SettlementBlock.h"
 #include "Validators.h"
@@ -35,13 +36,7 @@ TRfqResponseForm::TRfqResponseForm(QWidget* owner) : TKitForm(owner, "报价", 4
   DIR->setEnabled(false);
 
   QWidget* panel = ImagePanel1;
-  FIRMID = new TbsSkinEdit(panel, "FIRMID");
-  FIRMID->SetCharCase(ecUpperCase);
-  FIRMID->SetMaxLength(5);
-  FIRMIDLabel = CaptionLabel(panel, u"交易单元号");
-  TSettlementBlock::TOptions o;
-  o.speedName = "ABSSPEED";
-  Settlement = new TSettlementBlock(panel, FIRMID, FIRMIDLabel, o);
+  TQuoteDealWindow::MakeTradingUnit(panel, "ABSSPEED", FIRMID, FIRMIDLabel, Settlement);
   TSettlementBlock& s = *Settlement;
   s.ABSPRICE->setObjectName(u"absPRICE"_s);
   s.ABSSPEED->SetSorted(true);

@@ -13,18 +13,23 @@
 
 const AnsiString& TQuoteDealWindow::PlaceCode() const { return Settlement->PlaceCode; }
 
+void TQuoteDealWindow::MakeTradingUnit(QWidget* panel, const AnsiString& speedName, TbsSkinEdit*& firmId,
+                                       TLabel*& firmIdLabel, TSettlementBlock*& settlement) {
+  firmId = new TbsSkinEdit(panel, "FIRMID");
+  firmId->SetCharCase(ecUpperCase);
+  firmId->SetMaxLength(5);
+  firmIdLabel = CaptionLabel(panel, u"交易单元号");
+  TSettlementBlock::TOptions o;
+  o.speedName = speedName;
+  // Place "2" writes the depository unit into the hidden trading unit, so that such quotes can
+  // be dealt.
+  settlement = new TSettlementBlock(panel, firmId, firmIdLabel, o);
+}
+
 void TQuoteDealWindow::BuildSettlementPart(TbsSkinEdit* bondId, TbsSkinEdit* bondName, TbsSkinEdit* account,
                                            TbsSkinEdit* counterparty) {
   QWidget* panel = ImagePanel1;
-  FIRMID = new TbsSkinEdit(panel, "FIRMID");
-  FIRMID->SetCharCase(ecUpperCase);
-  FIRMID->SetMaxLength(5);
-  FIRMIDLabel = CaptionLabel(panel, u"交易单元号");
-  TSettlementBlock::TOptions o;
-  o.speedName = "BOQ_ABSSPEED";
-  // Place "2" writes the depository unit into the hidden trading unit, so that such quotes can
-  // be dealt.
-  Settlement = new TSettlementBlock(panel, FIRMID, FIRMIDLabel, o);
+  MakeTradingUnit(panel, "BOQ_ABSSPEED", FIRMID, FIRMIDLabel, Settlement);
   TSettlementBlock& s = *Settlement;
 
   auto* top = new QGridLayout();

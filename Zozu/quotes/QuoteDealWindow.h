@@ -24,6 +24,11 @@ class TQuoteDealWindow : public TKitForm {
   bool ConfirmDeal(const AnsiString& text);
   void FormClose(QObject* Sender, TCloseAction& Action) override;
 
+  // The trading unit (five characters, upper case) with its caption and the settlement block
+  // that shows, hides or fills it, on panel; speedName names the speed list.
+  static void MakeTradingUnit(QWidget* panel, const AnsiString& speedName, TbsSkinEdit*& firmId, TLabel*& firmIdLabel,
+                              TSettlementBlock*& settlement);
+
  protected:
   // Makes the trading unit and the settlement block and lays out the upper part of the window:
   // code and unit, name and account, the settlement rows beside the counterparty, then a line.

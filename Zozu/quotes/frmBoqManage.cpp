@@ -89,11 +89,6 @@ const char* const kSpecialSell =
     "您正在参与特定债券匿名报价的卖出交易。请确认拟转让债券份额与该只债券的其他份额不存在权利义务差异事项。如不能确认的，请采取其他交易方式。";
 }  // namespace
 
-std::map<AnsiString, AnsiString>& TBoqManageForm::ParticipantNames() {
-  static std::map<AnsiString, AnsiString> names;
-  return names;
-}
-
 TBoqManageForm::TBoqManageForm(QWidget* owner) : TKitForm(owner, "新增报价", 805, 283) {
   setFixedSize(805, 283);
   btn_commit->SetCaption("确定(&N)");
@@ -250,15 +245,10 @@ void TBoqManageForm::FormShow(QObject*) {
   FormCreate();
   Settlement->FillPlaces();
   Settlement->FillModes();
-  ParticipantNames().clear();
+  RefillParticipantNames();
   const AnsiString& dealers = InitData.DealerList();
   const int n = dealers.empty() ? 0 : CountFields(dealers, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString rec = GetNthField(dealers, "^", i);
-    const AnsiString name = Trim(GetNthField(rec, "~", 2));
-    LabelOption1->Items.Add(name);
-    ParticipantNames()[Trim(GetNthField(rec, "~", 1))] = name;
-  }
+  for (int i = 1; i <= n; ++i) LabelOption1->Items.Add(Trim(GetNthField(GetNthField(dealers, "^", i), "~", 2)));
 }
 
 void TBoqManageForm::PrepareModify() {

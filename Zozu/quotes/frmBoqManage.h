@@ -12,6 +12,7 @@
 
 #include "Controls.h"
 #include "FormBases.h"
+#include "ParticipantNames.h"
 
 class QListWidget;
 class THttpClient;
@@ -55,8 +56,8 @@ class TBoqManageForm : public TKitForm {
   std::vector<AnsiString> SecurityItems;
   AnsiString LoadedVolumes;
   int ModifyRow = 0;
-  // Participant code -> name, shared by the windows of this class.
-  static std::map<AnsiString, AnsiString>& ParticipantNames();
+  // Participant code -> name: the process-wide table, refilled when the window shows.
+  static std::map<AnsiString, AnsiString>& ParticipantNames() { return ::ParticipantNames(); }
 
   // The modify hand-over of the own-quote list, in its order: PrepareModify, SetRecordXml,
   // SetModifyRow, the flags, LoadCounterparties, LockForModify.

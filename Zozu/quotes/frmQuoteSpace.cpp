@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,8 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "IniFile.h"
+#include "BaseData.h"
 #include "KitCommon.h"
 #include "OneToOneTalk.h"
 #include "TraderInfo.h"
@@ -197,8 +200,27 @@ TXMLGrid* MakeGrid(const char* name, const AnsiString& meta, const char* hint, c
   grid->SetMeta(meta);
   grid->Loaded();
   if (hint && *hint) grid->setToolTip(FromGbk(hint));
+  TOptionsSet& o = grid->OptionsSet();
+  o.RowDataBack = 0xEBFFFB;
+  o.SetBack(0xEBFFFB);
+  o.RowDataFore = clBtnText;
+  o.RowStatBack = clInfoBk;
+  o.RowStatFore = clYellow;
+  o.RowSelectedBack = 0xFCE0AD;
+  o.RowSelectedFore = clBlue;
+  o.SetTitleBack(0xE2E0E0);
   return grid;
 }
+
+// The texts of the codes that the intention boards show in words.
+AnsiString CodeText(const std::vector<const char*>& texts, const AnsiString& code) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (code == std::to_string(i)) return texts[i];
+  return code;
+}
+const std::vector<const char*> kInvestorTypes = {"证券公司", "信用增进机构", "商业银行",     "期货公司", "保险公司",
+                                                 "信托公司", "财务公司",     "其他金融机构", "其他"};
+const std::vector<const char*> kDeadlines = {"3M", "6M", "1Y", "2Y", "3Y", "4Y", "5Y"};
 
 // The product codes of the firm-quote boards, in the order their rows are built.
 const char* const kBuildOrder[] = {"01", "03", "04", "09", "21", "15", "24", "06"};
@@ -211,6 +233,16 @@ AnsiString Attr(const AnsiString& prefix, const char* name, std::string_view val
   out += "\" ";
   return out;
 }
+
+// The attributes of a board row, in the order they are written (ORDERNO the row's number).
+constexpr std::array<const char*, 32> kRowFields = {
+    "BONDID",          "BOND_NAME",        "BUY_COMPANYID",     "BUY_VOL",          "BUY_PROFITRATIO",
+    "BUY_PRICE",       "BUY_ORDERNO",      "ORDERNO",           "SELL_PRICE",       "SELL_PROFITRATIO",
+    "SELL_VOL",        "SELL_COMPANYID",   "NEW_PRICE",         "SELL_ORDERNO",     "INTEREST",
+    "FACE",            "BUY_TRADERID",     "SELL_TRADERID",     "BUY_ABSBONDID",    "BUY_ABSBONDNAME",
+    "BUY_ABSTGPLACE",  "BUY_ABSSPEED",     "BUY_ABSPRICE",      "BUY_ABSSETTLEDATE", "SELL_ABSBONDID",
+    "SELL_ABSBONDNAME", "SELL_ABSTGPLACE", "SELL_ABSSPEED",     "SELL_ABSPRICE",    "SELL_ABSSETTLEDATE",
+    "BUYSETTLEMODE",   "SELLSETTLEMODE"};
 
 bool ToNumber(const AnsiString& text, double& value) {
   const AnsiString t = Trim(text);
@@ -362,9 +394,18 @@ TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
                       HGIntentXMLGrid, XMLGridDQ, SFXMLGrid, TDXMLGrid, JJGrid, PPNGrid, CDXXMLGrid, ETFGrid, IFQGrid})
     Selection[g];
 
+  for (TXMLGrid* g : {BOQGrid, BOQGrid_Com, ABSGrid, TDXMLGrid, JJGrid, PPNGrid, ETFGrid, IFQGrid})
+    g->OptionsSet().HorizontalLine = true;
+  const TIniFile ini(BaseFolder + "/Config.ini");
+  CdxNames[0] = ini.ReadString("SETTINGS", "CdxName0", CdxNames[0]);
+  CdxNames[1] = ini.ReadString("SETTINGS", "CdxName1", CdxNames[1]);
+
   // Hover and selection; a trader of type "N" records no pointer cell, but on 特定债券.
   for (auto& [grid, sel] : Selection) {
     TXMLGrid* g = grid;
+    g->OnFormat = [this](TXMLGrid* board, const AnsiString& field, AnsiString& value) {
+      BoardFormat(board, field, value);
+    };
     g->OnMouseMove = [this, g](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
       BoardMouseMove(g, x, y);
     };
@@ -416,10 +457,11 @@ XMLRecordMap* TfrmQuoteSpace::BoardMap(const AnsiString& product) {
 }
 
 void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
-                                    std::vector<AnsiString>& lines) const {
+                                    std::vector<AnsiString>& lines, bool withLines) const {
   const int limit = Depth();
-  const std::map<AnsiString, AnsiString> names = prefix == "BOQ_" && LoggedTraderType() == "I" ? SecurityNames()
-                                                 : std::map<AnsiString, AnsiString>{};
+  const std::map<AnsiString, AnsiString> names = withLines && prefix == "BOQ_" && LoggedTraderType() == "I"
+                                                     ? SecurityNames()
+                                                     : std::map<AnsiString, AnsiString>{};
   std::vector<const NewsortxmlBuy1*> buys;
   std::vector<const NewsortxmlSale1*> sells;
   map.First();
@@ -430,7 +472,9 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
   std::sort(sells.begin(), sells.end(), [](auto* a, auto* b) { return a->Texts[12] < b->Texts[12]; });
   std::sort(buys.begin(), buys.end(), [](auto* a, auto* b) { return a->Texts[13] < b->Texts[13]; });
 
-  rows.clear();
+  // prefix + field + "=\"" of every attribute, made once.
+  std::array<AnsiString, kRowFields.size()> heads;
+  for (size_t i = 0; i < kRowFields.size(); ++i) heads[i] = prefix + kRowFields[i] + "=\"";
   size_t bi = 0, si = 0;
   int rowNo = 0, sameCount = 0;
   AnsiString previous;
@@ -439,7 +483,7 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     const NewsortxmlBuy1* buy = nullptr;
     const NewsortxmlSale1* sell = nullptr;
     if (bi < buys.size() && si < sells.size()) {
-      const AnsiString bc = Trim(buys[bi]->Texts[0]), sc = Trim(sells[si]->Texts[0]);
+      const AnsiString &bc = buys[bi]->Texts[0], &sc = sells[si]->Texts[0];  // trimmed by the record
       if (bc == sc) buy = buys[bi++], sell = sells[si++];
       else if (bc < sc) buy = buys[bi++];
       else sell = sells[si++];
@@ -453,29 +497,7 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     auto b = [&](int i) -> const AnsiString& { return buy ? buy->Texts[static_cast<size_t>(i)] : none; };
     auto s = [&](int i) -> const AnsiString& { return sell ? sell->Texts[static_cast<size_t>(i)] : none; };
     const AnsiString& code = buy ? b(0) : s(0);
-    const AnsiString& name = buy ? b(1) : s(1);
-    // Latest price, interest and trading unit come from the sell side when there is one.
-    const AnsiString& newPrice = sell ? s(7) : b(8);
-    const AnsiString& interest = sell ? s(8) : b(9);
-    const AnsiString& face = sell ? s(9) : b(10);
-    AnsiString record = " <Record ";
-    record += Attr(prefix, "BONDID", code) + Attr(prefix, "BOND_NAME", name);
-    record += Attr(prefix, "BUY_COMPANYID", b(2)) + Attr(prefix, "BUY_VOL", b(3)) +
-              Attr(prefix, "BUY_PROFITRATIO", b(4)) + Attr(prefix, "BUY_PRICE", b(5)) +
-              Attr(prefix, "BUY_ORDERNO", b(6)) + Attr(prefix, "ORDERNO", std::to_string(rowNo));
-    record += Attr(prefix, "SELL_PRICE", s(5)) + Attr(prefix, "SELL_PROFITRATIO", s(4)) +
-              Attr(prefix, "SELL_VOL", s(3)) + Attr(prefix, "SELL_COMPANYID", s(2));
-    record += Attr(prefix, "NEW_PRICE", newPrice) + Attr(prefix, "SELL_ORDERNO", s(6)) +
-              Attr(prefix, "INTEREST", interest) + Attr(prefix, "FACE", face);
-    record += Attr(prefix, "BUY_TRADERID", b(12)) + Attr(prefix, "SELL_TRADERID", s(11));
-    record += Attr(prefix, "BUY_ABSBONDID", b(14)) + Attr(prefix, "BUY_ABSBONDNAME", b(15)) +
-              Attr(prefix, "BUY_ABSTGPLACE", b(16)) + Attr(prefix, "BUY_ABSSPEED", b(17)) +
-              Attr(prefix, "BUY_ABSPRICE", b(18)) + Attr(prefix, "BUY_ABSSETTLEDATE", b(19));
-    record += Attr(prefix, "SELL_ABSBONDID", s(13)) + Attr(prefix, "SELL_ABSBONDNAME", s(14)) +
-              Attr(prefix, "SELL_ABSTGPLACE", s(15)) + Attr(prefix, "SELL_ABSSPEED", s(16)) +
-              Attr(prefix, "SELL_ABSPRICE", s(17)) + Attr(prefix, "SELL_ABSSETTLEDATE", s(18));
-    record += Attr(prefix, "BUYSETTLEMODE", b(20)) + Attr(prefix, "SELLSETTLEMODE", s(19)) + "/>";
-    lines.push_back(SnapshotLine(names, code, buy, sell));
+    if (withLines) lines.push_back(SnapshotLine(names, code, buy, sell));
     if (!first && code == previous) {
       if (++sameCount >= limit) continue;
     } else {
@@ -483,7 +505,22 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     }
     first = false;
     previous = code;
-    rows += record;
+    // Latest price, interest and trading unit come from the sell side when there is one.
+    const AnsiString& newPrice = sell ? s(7) : b(8);
+    const AnsiString& interest = sell ? s(8) : b(9);
+    const AnsiString& face = sell ? s(9) : b(10);
+    const AnsiString* values[kRowFields.size()] = {
+        &code,  buy ? &b(1) : &s(1), &b(2),  &b(3),     &b(4),  &b(5),     &b(6),  nullptr, &s(5),  &s(4),  &s(3),
+        &s(2),  &newPrice,           &s(6),  &interest, &face,  &b(12),    &s(11), &b(14),  &b(15), &b(16), &b(17),
+        &b(18), &b(19),              &s(13), &s(14),    &s(15), &s(16),    &s(17), &s(18),  &b(20), &s(19)};
+    const std::string number = std::to_string(rowNo);
+    rows += " <Record ";
+    for (size_t i = 0; i < kRowFields.size(); ++i) {
+      rows += heads[i];
+      rec::AppendEscaped(rows, values[i] ? std::string_view(*values[i]) : std::string_view(number));
+      rows += "\" ";
+    }
+    rows += "/>";
   }
 }
 
@@ -553,23 +590,30 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   }
   // Built without letting other events run, so no push changes a map under a walk.
   std::vector<AnsiString> lines;
-  std::map<AnsiString, AnsiString> rows;
-  for (const char* product : kBuildOrder) BuildBoardRows("BOQ_", boards_[product], rows[product], lines);
-  if (LoggedTraderType() == "I") WriteSnapshot(lines);
+  const bool snapshot = LoggedTraderType() == "I";
+  for (const char* product : kBuildOrder) {
+    AnsiString& document = documents_[product];
+    document.assign("<Root>");
+    BuildBoardRows("BOQ_", boards_[product], document, lines, snapshot);
+    document += "</Root>";
+  }
+  if (snapshot) WriteSnapshot(lines);
   const std::pair<TXMLGrid*, const char*> reload[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
                                                       {ETFGrid, "24"},     {PPNGrid, "06"},     {BOQGrid_Com, "03"},
                                                       {BOQGrid_ETF, "04"}, {ABSGrid, "09"}};
-  for (const auto& [grid, product] : reload) ReloadBoard(grid, rows[product], false);
-  AnsiString pendingRows;
+  for (const auto& [grid, product] : reload) ReloadBoard(grid, documents_[product], false);
+  AnsiString& pendingDocument = documents_["IFQ"];
+  pendingDocument.assign("<Root>");
   std::vector<AnsiString> unused;
-  BuildBoardRows("IFQ_", pending_, pendingRows, unused);
-  ReloadBoard(IFQGrid, pendingRows, true);
+  BuildBoardRows("IFQ_", pending_, pendingDocument, unused, false);
+  pendingDocument += "</Root>";
+  ReloadBoard(IFQGrid, pendingDocument, true);
 }
 
-void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending) {
+void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending) {
   const int top = grid->GetTopRow();
   grid->Clear();
-  grid->LoadXml("<Root>" + rows + "</Root>");
+  grid->LoadXml(document);
   const int count = RecordCount(grid);
   if (top <= 0 || count <= 1) return;
   int row = std::min(top, count - 1);
@@ -631,10 +675,8 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
   }
   if (m.info) connect(m.info, &QAction::triggered, this, [this, grid] { SecurityInfoClick(grid); });
   if (m.trader) connect(m.trader, &QAction::triggered, this, [this, grid] { TraderInfoClick(grid); });
-  // 公募REITs and 债券ETF carry the deal items without a command.
-  const bool dealCommands = grid != JJGrid && grid != ETFGrid;
-  if (m.buy && dealCommands) connect(m.buy, &QAction::triggered, this, [this, grid] { DealClick(grid, false); });
-  if (m.sell && dealCommands) connect(m.sell, &QAction::triggered, this, [this, grid] { DealClick(grid, true); });
+  if (m.buy) connect(m.buy, &QAction::triggered, this, [this, grid] { DealClick(grid, false); });
+  if (m.sell) connect(m.sell, &QAction::triggered, this, [this, grid] { DealClick(grid, true); });
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
     MenuPopup(grid);
@@ -646,6 +688,38 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
       }
   });
   Menus[grid] = m;
+}
+
+void TfrmQuoteSpace::BoardFormat(TXMLGrid* g, const AnsiString& field, AnsiString& value) const {
+  auto caption = [&value](const char* table) { value = BaseData().GetCaption(table, value, ""); };
+  auto settlementTerms = [&](const AnsiString& place, const AnsiString& priceType, const AnsiString& speed) {
+    if (field == place) caption("ABS_PLACE");
+    else if (field == priceType) caption("ABS_PRICE_TYPE");
+    else if (field == speed && !Trim(value).empty()) value = "T+" + value;
+  };
+  const bool bond = g == BOQGrid || g == BOQGrid_Com || g == ABSGrid || g == TDXMLGrid || g == JJGrid ||
+                    g == PPNGrid || g == ETFGrid;
+  if (bond || g == IFQGrid) {
+    const AnsiString prefix = bond ? "BOQ_" : "IFQ_";
+    if (field == prefix + "NEW_PRICE") {
+      if (Trim(value) == "0") value.clear();
+    } else if (field == prefix + "BUYSETTLEMODE" || field == prefix + "SELLSETTLEMODE") {
+      if (g != ABSGrid) caption("PAIR_SETTLEMODE");
+    } else if (bond) {
+      for (const char* side : {"BOQ_BUY_", "BOQ_SELL_"})
+        settlementTerms(AnsiString(side) + "ABSTGPLACE", AnsiString(side) + "ABSPRICE", AnsiString(side) + "ABSSPEED");
+    }
+  } else if (g == IntentXMLGrid) {
+    if (field == "DIR") caption("QUOTE_DIRECTION");
+    else settlementTerms("ABSTGPLACE", "ABSPRICE", "ABSSPEED");
+  } else if (g == HGIntentXMLGrid || g == SFXMLGrid) {
+    if (field == "HGFX") caption(g == SFXMLGrid ? "SFHG_DIR" : "BOND_DIR_HG");
+    else if (field == "AMOUNT" && value == "0") value.clear();
+  } else if (g == CDXXMLGrid) {
+    if (field == "CDXNAME" && (value == "0" || value == "1")) value = CdxNames[value == "1"];
+    else if (field == "INVESTORTYPE") value = CodeText(kInvestorTypes, value);
+    else if (field == "DEADLINE") value = CodeText(kDeadlines, value);
+  }
 }
 
 void TfrmQuoteSpace::BoardMouseMove(TXMLGrid* g, int x, int y) {
@@ -704,12 +778,10 @@ void TfrmQuoteSpace::MenuPopup(TXMLGrid* grid) {
     case FirmMenu:
     case PendingMenu: {
       const AnsiString cell = grid->GetCell(col, Selection.at(grid).HoverRow);
-      // On 公募REITs and 债券ETF the second deal item sits on the buy-side yield.
-      const int sellCol = grid == JJGrid || grid == ETFGrid ? 6 : 8;
       if (col == 2) show = m.info;
       else if ((col == 3 || col == 10) && cell != "匿名") show = m.trader;
       else if (col == 5 && trades) show = m.buy;
-      else if (col == sellCol && trades) show = m.sell;
+      else if (col == 8 && trades) show = m.sell;
       break;
     }
     case RepoIntentMenu: show = col == 4 ? m.info : col == 2 ? m.trader : nullptr; break;
@@ -767,6 +839,13 @@ QWidget* OpenSideWindow(const AnsiString& key, const TWindowCreator& creator, co
 }
 
 bool TradingType(const AnsiString& type) { return type == "Z" || type == "X"; }
+
+// An attribute of a board's selected record. No row selected yet is no record: it raises as a
+// text that holds no element does.
+AnsiString SelectedAttribute(const AnsiString& record, const AnsiString& name) {
+  if (Trim(record).empty()) throw AppException("CreateDOM error: error xml: " + record);
+  return GetRootAttribute(record, name, "");
+}
 }  // namespace
 
 void TfrmQuoteSpace::DealClick(TXMLGrid* grid, bool sell) {
@@ -776,15 +855,14 @@ void TfrmQuoteSpace::DealClick(TXMLGrid* grid, bool sell) {
   const AnsiString side = sell ? "SELL" : "BUY";
   const QuoteSide quoteSide = sell ? QuoteSide::Sell : QuoteSide::Buy;
   if (grid == IFQGrid) {
-    const AnsiString orderNo = GetRootAttribute(s.SelectedRecord, "IFQ_" + side + "_ORDERNO", "");
-    (void)GetRootAttribute(s.SelectedRecord, "IFQ_FACE", "");
+    const AnsiString orderNo = SelectedAttribute(s.SelectedRecord, "IFQ_" + side + "_ORDERNO");
     if (s.HoverCol != col || grid->GetCell(col, s.HoverRow).empty() || !TradingType(type)) return;
     QWidget* w = sell ? OpenSideWindow(orderNo, CreateIfqSellResponseForm, "TIfqSellResponseForm")
                       : OpenSideWindow(orderNo, CreateIfqBuyResponseForm, "TIfqBuyResponseForm");
     if (w) FillResponseWindow(w, s.SelectedRecord, quoteSide, s.SelectedRecord, false);
     return;
   }
-  (void)GetRootAttribute(s.SelectedRecord, "BOQ_FACE", "");
+  (void)SelectedAttribute(s.SelectedRecord, "BOQ_FACE");
   if (s.HoverCol != col || grid->GetCell(col, s.HoverRow).empty() || !TradingType(type)) return;
   QWidget* w = sell ? OpenSideWindow("确定报价卖出", BoqSellTradeCreator, "TBoqSellTradeForm")
                     : OpenSideWindow("确定报价买入", CreateBoqBuyTradeForm, "TBoqBuyTradeForm");

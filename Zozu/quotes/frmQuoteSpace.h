@@ -23,8 +23,8 @@ class TXMLGrid;
 // Per board grid: the cell under the mouse at the last move and the record of the last
 // selected row.
 struct BoardSelection {
-  int HoverCol = -1;
-  int HoverRow = -1;
+  int HoverCol = 0;
+  int HoverRow = 0;
   AnsiString SelectedRecord;
 };
 
@@ -97,6 +97,12 @@ class TfrmQuoteSpace : public QWidget {
   // A double-click on a board: column 2 the security information, 5 and 8 the windows of the
   // quote's buy and sell side.
   void GridDblClick(TXMLGrid* grid, int aCol, int aRow, const AnsiString& aRecordXML);
+  // The text a board shows for a field: codes in words, placeholder values blank. The records
+  // keep their values.
+  void BoardFormat(TXMLGrid* grid, const AnsiString& field, AnsiString& value) const;
+  // The names the CDX board shows for the index products "0" and "1" (Config.ini [SETTINGS]
+  // CdxName0 and CdxName1).
+  AnsiString CdxNames[2] = {"大型发行人信用指数", "民营企业信用指数"};
   // The mouse over a board: the hovered cell, the cursor telling what a click (hand) or the
   // context menu (help) does there, and the board's hint on the page control.
   void BoardMouseMove(TXMLGrid* grid, int x, int y);
@@ -106,10 +112,11 @@ class TfrmQuoteSpace : public QWidget {
 
   // Kind 1005: firm quotes ("B") and pending quotes ("I"), records joined by "^".
   void ApplyQuoteRecords(const AnsiString& text);
-  // The rows of one board from its order map: rows gets the record texts the board shows, lines
-  // one snapshot line for every row built, hidden rows included.
-  void BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
-                      std::vector<AnsiString>& lines) const;
+  // The rows of one board from its order map: the record texts the board shows are appended to
+  // rows, lines gets (when withLines) one snapshot line for every row built, hidden rows
+  // included.
+  void BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows, std::vector<AnsiString>& lines,
+                      bool withLines = true) const;
   // The order map of a firm-quote product code ("01", ...), or null.
   XMLRecordMap* BoardMap(const AnsiString& product);
   XMLRecordMap& PendingMap() { return pending_; }
@@ -127,11 +134,14 @@ class TfrmQuoteSpace : public QWidget {
   void MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, std::vector<const char*> items);
   bool UsableCell(TXMLGrid* grid) const;
   void UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text);
-  void ReloadBoard(TXMLGrid* grid, const AnsiString& rows, bool pending);
+  void ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending);
   void WriteSnapshot(const std::vector<AnsiString>& lines) const;
   void ClosePendingResponse(const AnsiString& orderNo, const char* windowClass);
   std::map<AnsiString, XMLRecordMap> boards_;  // by product code
   XMLRecordMap pending_;
+  // The documents the boards were last loaded from, by product code ("IFQ" the pending quotes):
+  // kept so that the next push writes into storage of the size it needs.
+  std::map<AnsiString, AnsiString> documents_;
 };
 
 // Frees what the maps no longer hold: XMLRecordMap leaves a replaced or removed record alive.

@@ -350,7 +350,7 @@ TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
   board->BOQ_AREA->setToolTip(QString());
   board->BoardMouseMove(board->IntentXMLGrid, 4, 1);
   EXPECT_TRUE(board->BOQ_AREA->toolTip().isEmpty());
-  EXPECT_EQ(board->Selection[board->IntentXMLGrid].HoverCol, -1);
+  EXPECT_EQ(board->Selection[board->IntentXMLGrid].HoverCol, 0);  // as the board started
 }
 
 }  // namespace

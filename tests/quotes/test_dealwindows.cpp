@@ -16,18 +16,10 @@
 #include "frmIfqSellResponseForm.h"
 #include "frmQuoteSpace.h"
 #include "XmlGrid.h"
+#include "scenario_bonds.h"
 #include "window_sim.h"
 
 namespace {
-
-AnsiString BondList(const exsim::Scenario& s) {
-  AnsiString out;
-  for (const auto& items : s.securities) {
-    if (!out.empty()) out += "^";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "~" : "") + items[i];
-  }
-  return out;
-}
 
 // A firm quote's record as the board holds it; attrs replace or add attributes.
 AnsiString QuoteRecord(std::vector<std::pair<AnsiString, AnsiString>> attrs) {
@@ -51,7 +43,7 @@ class DealWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     sim = StartWindowSim("zuser", quiet);
-    InitData.BondList() = BondList(sim->scenario());
+    InitData.BondList() = ScenarioBondList(sim->scenario());
     InitData.SystemStatus() = "O~5~5~5~~0";
     InitData.InitPart14() = "2024-01-02~2024-01-03";
   }

@@ -23,18 +23,10 @@
 #include "frmBoqSellTradeForm_ETF.h"
 #include "frmSelfBoqQueryForm.h"
 #include "menu_windows.h"
+#include "scenario_bonds.h"
 #include "window_sim.h"
 
 namespace {
-
-AnsiString BondList(const exsim::Scenario& s) {
-  AnsiString out;
-  for (const auto& items : s.securities) {
-    if (!out.empty()) out += "^";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "~" : "") + items[i];
-  }
-  return out;
-}
 
 AnsiString Record(const std::vector<std::pair<AnsiString, AnsiString>>& attrs) {
   AnsiString out = "<Record";
@@ -74,7 +66,7 @@ class Quotes2 : public ::testing::Test {
         InitData.TraderInfo() = t.id + "~" + t.name + "~" + t.type + "~";
         InitData.ParticipantInfo() = t.participant + "~";
       }
-    InitData.BondList() = BondList(sim->scenario()) +
+    InitData.BondList() = ScenarioBondList(sim->scenario()) +
                           // 019901 settles at place "2" with the price type "全价", 210001 a special bond.
                           "^019901~24国债91~01~Y~N~2029-01-02~3.25~100~019901A~24国债91A~2~2~~~~~N~~~~~~"
                           "^210001~特定01~21~N~N~2029-01-02~3.25~100~~~1~1~~~~~N~~~~~~";

@@ -17,6 +17,8 @@
 #include "CDXTerms.h"
 #include "Frmcdstradeinput.h"
 #include "Frmcdxtradeinput.h"
+#include "XmlGrid.h"
+#include "frmQuoteSpace.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -109,6 +111,28 @@ TEST_F(Screens, TradeDeclarationPages) {
     }
     f.window->hide();
   }
+}
+
+// The quote board of a trader of type Z, filled by the scenario's firm and pending quotes as
+// the exchange pushes them.
+TEST_F(Screens, FilledQuoteBoard) {
+  ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+  const QString folder = ArtifactsFolder();
+  LogIn("zuser", "zpass");
+  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(board, nullptr);
+  for (const exsim::PushSource& source : sim->scenario().pushes)
+    if (source.channel == 2006)
+      for (const AnsiString& record : source.records) sim->Push(2006, record);
+  ASSERT_TRUE(Until([&] { return !board->BOQGrid->IsEmpty() && !board->IFQGrid->IsEmpty(); }));
+  board->showNormal();
+  board->resize(1100, 600);
+  board->raise();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(board));
+  QCoreApplication::processEvents();
+  const QImage shot = Shot(board);
+  EXPECT_TRUE(shot.save(folder + u"/quote_board.png"_s));
+  EXPECT_GT(Colours(shot), 8);
 }
 
 }  // namespace
