@@ -513,7 +513,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     ASSERT_TRUE(Until([&] { return q->Grid->ShownCount > 0; }));
     const int col = GridColumnOfField(q->Grid, "BONDID");
     for (int row = 1; row <= q->Grid->ShownCount; ++row)
-      if (q->Grid->GetCell(col, row) == "V00001") {
+      if (q->Grid->GetCell(col, row) == "159901") {
         q->Grid->SelectedRow = row;
         q->Grid->RestoreSelection("");
       }
@@ -524,7 +524,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
       seen = true;
       EXPECT_EQ(AnsiString(v->metaObject()->className()), "TVoucherForm");
       EXPECT_EQ(v->Caption(), "CDS凭证详情");
-      EXPECT_EQ(ToGbk(v->findChild<QLineEdit*>(QStringLiteral("VOUCHERID"))->text()), "V00001");
+      EXPECT_EQ(ToGbk(v->findChild<QLineEdit*>(QStringLiteral("VOUCHERID"))->text()), "159901");
       EXPECT_EQ(ToGbk(v->findChild<QLineEdit*>(QStringLiteral("ORGAN"))->text()), "A00001");
       for (const char* name : {"VOUCHERID", "BONDNAME", "ORGAN", "edtBody", "DELOSTINGDATE", "SettleMode", "XMLGrid2"})
         EXPECT_FALSE(v->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
@@ -536,7 +536,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(seen);
     const auto sent = sim->Requests();
-    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const exsim::Request& r) { return r.cmd == "3191V00001~0~"; }));
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const exsim::Request& r) { return r.cmd == "3191159901~0~"; }));
     EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), nullptr);
   }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

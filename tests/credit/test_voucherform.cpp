@@ -23,7 +23,7 @@ class VoucherForm : public ::testing::Test {
 
 // A reply of 17 fields with some replaced (n from 1).
 AnsiString Reply(const std::vector<std::pair<int, AnsiString>>& changes, int count = 17) {
-  std::vector<AnsiString> f = {"V00001", "24电力CDS凭证01", "电力CDS01", "N", "1", "T10101", "国电电力", "A00001",
+  std::vector<AnsiString> f = {"159901", "24电力CDS凭证01", "电力CDS01", "N", "1", "T10101", "国电电力", "A00001",
                                "20240201", "20250201", "20240205", "20250125", "20250124", "1.20", "1",
                                "10000", "122001`24电力01*130001`24浙江债01*"};
   for (const auto& [n, value] : changes) f[n - 1] = value;
@@ -85,7 +85,7 @@ TEST_F(VoucherForm, LoadRecordByFieldPosition) {
     EXPECT_FALSE(v.btn_commit->isVisibleTo(&v));
     v.LoadRecord(c.reply);
     EXPECT_EQ((*quiet)->Boxes().size(), c.messages);
-    EXPECT_EQ(v.VOUCHERID->Text(), "V00001");
+    EXPECT_EQ(v.VOUCHERID->Text(), "159901");
     EXPECT_EQ(v.BONDNAME->Text(), "24电力CDS凭证01");
     EXPECT_EQ(v.SIMPLENAME->Text(), "电力CDS01");
     EXPECT_EQ(v.rbLeft->Checked(), c.normal);
