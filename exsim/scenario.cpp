@@ -19,8 +19,25 @@ bool ReadFile(const fs::path& path, std::string& bytes) {
   return true;
 }
 
+[[noreturn]] void Bad(const fs::path& file, int line, const std::string& what) {
+  throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + what);
+}
+
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || (n == 2 && c < 0xC2) || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
 // The data lines of a UTF-8 text file, converted to GBK: blank lines and lines starting with
-// "#" are skipped, CR is dropped. A missing file gives no lines.
+// "#" are skipped, CR is dropped. A missing file gives no lines; a line that is not UTF-8 (a
+// GBK line pasted into the file) is refused, or it would reach the terminal as "?".
 std::vector<std::pair<int, AnsiString>> Lines(const fs::path& path) {
   std::vector<std::pair<int, AnsiString>> lines;
   std::string bytes;
@@ -30,13 +47,10 @@ std::vector<std::pair<int, AnsiString>> Lines(const fs::path& path) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (Trim(line).empty() || line[0] == '#') continue;
+    if (!IsUtf8(line)) Bad(path, number, "not UTF-8");
     lines.emplace_back(number, Utf8ToGbk(line));
   }
   return lines;
-}
-
-[[noreturn]] void Bad(const fs::path& file, int line, const std::string& what) {
-  throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + what);
 }
 
 int ToInt(const std::string& text, const fs::path& file, int line) {

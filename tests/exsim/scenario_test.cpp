@@ -141,7 +141,8 @@ TEST(Scenario, BadDataNamesTheFileAndLine) {
   struct Case { const char* file; const char* text; const char* expect; };
   for (const Case& c : {Case{"traders.txt", "u~p~T1~n~Z~P01\nshort~line\n", "traders.txt:2"},
                         Case{"bulletins.txt", "x~G~t~2024-01-02 00:00:00~P\n", "bulletins.txt:1"},
-                        Case{"initdata.txt", "5=a|b\n", "initdata.txt:5"}}) {
+                        Case{"initdata.txt", "5=a|b\n", "initdata.txt:5"},
+                        Case{"quotes.txt", "B~A~019001\nI~A~019002~24\xb9\xfa\n", "quotes.txt:2"}}) {
     std::string dir = testcerts::TempDir("exsim-scenario");
     { std::ofstream(dir + "/traders.txt") << "u~p~T1~n~Z~P01\n"; }
     { std::ofstream(dir + "/participants.txt") << "P01~firm~M\n"; }
