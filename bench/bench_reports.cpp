@@ -1,4 +1,4 @@
-// A statement day of 50,000 own deals: the reply made records, filtered, converted (direction
+// A statement day of 50,000 own deals: the reply's records filtered, converted (direction
 // and settlement columns), numbered and shown, against the grid loading the same reply
 // directly. The statement's time is reported as a ratio of the plain load.
 #include <QApplication>
@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BaseData.h"
-#include "QueryKit.h"
 #include "XmlGrid.h"
 #include "frmReports.h"
 
@@ -50,10 +49,9 @@ void BM_StatementDay50k(benchmark::State& state) {
       "</Root>");
   TDealReportForm form;
   form.BtnResetClick();
-  const ReplyLayout layout = ReplyLayout::Of(TDealReportForm::Spec().fields);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    form.StoredRecords = layout.Records(DayReply());
+    form.StoredReply = DayReply();
     form.ShowStoredRecords();
     benchmark::DoNotOptimize(form.XMLGridReport->ShownCount);
   }

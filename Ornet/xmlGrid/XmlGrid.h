@@ -470,6 +470,7 @@ class TXMLGrid : public QWidget {
   };
   // The slot of key (UTF-8): the record indexed under it, or the empty slot it would take.
   IndexEntry& IndexSlot(const char* key);
+  IndexEntry& IndexSlot(const char* key, size_t hash);  // hash: HashText(key)
   // The key field of a record (UTF-8), read where the key was last found first.
   const char* IndexKey(pugi::xml_node record);
   // Sets an existing attribute of a stored record and notes what the change touches.

@@ -44,9 +44,10 @@ void TXMLGrid::EnsureIndex() {
   for (pugi::xml_node r = root_.PugiNode().child("Record"); r; r = r.next_sibling("Record")) IndexInsert(r);
 }
 
-TXMLGrid::IndexEntry& TXMLGrid::IndexSlot(const char* key) {
+TXMLGrid::IndexEntry& TXMLGrid::IndexSlot(const char* key) { return IndexSlot(key, HashText(key)); }
+
+TXMLGrid::IndexEntry& TXMLGrid::IndexSlot(const char* key, size_t hash) {
   const size_t mask = index_.size() - 1;
-  const size_t hash = HashText(key);
   size_t i = hash & mask;
   // The stored hashes spare most probes a look at another record.
   while (index_[i].node &&

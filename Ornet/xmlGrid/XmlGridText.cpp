@@ -54,21 +54,14 @@ AnsiString TXMLGrid::FieldsToRecord(const AnsiString& line) {
 void TXMLGrid::AppendFieldRecords(const AnsiString& reply, bool allowDuplicates) {
   std::vector<std::string> names;
   const bool fields = metaFieldsValid_ || (!Trim(JoinLines(meta_)).empty() && MetaFields(names));
-  AnsiString text;
+  // The records are written where the document takes them over: an ASCII text is parsed in place.
+  XmlBuffer text;
   bool ascii = true;
+  text.Append(fields ? "<Root>" : "<Root/>");
   if (fields) {
-    // An ASCII text becomes the document's own buffer, so it should be just its size: the size
-    // the records take when no value is trimmed or escaped, made to fit afterwards otherwise.
-    const size_t lines = static_cast<size_t>(std::count(reply.begin(), reply.end(), '^')) + 1;
-    size_t perLine = 13;  // " <Record ", "/> ", and one more value byte than separators
-    for (const std::string& name : metaFields_) perLine += name.size() + 3;  // name="" and the blank
-    text.reserve(6 + lines * perLine + reply.size() + 1 - lines + 7);
-    text += "<Root>";
     ascii = rec::AppendRecordLines(text, reply, metaFields_);
-    text += "</Root>";
-    if (text.capacity() > text.size() + text.size() / 32) text.shrink_to_fit();
-  } else {
-    text = "<Root/>";
+    text.Append("</Root>");
+    text.Fit();
   }
   try {
     AppendDocument(ParseXml(std::move(text), ascii), allowDuplicates);

@@ -55,23 +55,43 @@ void TXMLGrid::AppendDocument(const ::XmlNode& doc, bool allowDuplicates) {
   const bool drop = !allowDuplicates && !key.empty();
   if (mark || drop) {
     // The key index, sized once for all the records and probed once per record: a record whose
-    // key is held already is dropped unless duplicates are allowed.
+    // key is held already is dropped unless duplicates are allowed. Each record's slot is
+    // fetched from memory a few records ahead of its probe, so that the probes do not wait on
+    // memory one after the other; the records are still taken in document order.
     indexField_ = key;
     ResetIndex(records);
-    for (pugi::xml_node r = newRoot.first_child(); r;) {
-      pugi::xml_node next = r.next_sibling();
-      if (mark) MarkFalse(r);
-      IndexEntry& slot = IndexSlot(IndexKey(r));
+    constexpr size_t kAhead = 8;
+    struct Pending {
+      pugi::xml_node_struct* node;
+      const char* key;
+      size_t hash;
+    };
+    std::array<Pending, kAhead> ahead{};
+    const size_t mask = index_.size() - 1;
+    auto take = [&](const Pending& p) {
+      pugi::xml_node r(p.node);
+      IndexEntry& slot = IndexSlot(p.key, p.hash);
       if (!slot.node) {
-        slot.node = r.internal_object();
+        slot.node = p.node;
         ++indexCount_;
       } else if (drop) {
         newRoot.remove_child(r);
       } else {
         indexDuplicates_ = true;  // the first in document order stays
       }
+    };
+    size_t n = 0;
+    for (pugi::xml_node r = newRoot.first_child(); r; ++n) {
+      pugi::xml_node next = r.next_sibling();
+      if (mark) MarkFalse(r);
+      Pending& p = ahead[n % kAhead];
+      if (n >= kAhead) take(p);
+      const char* k = IndexKey(r);
+      p = {r.internal_object(), k, HashText(k)};
+      __builtin_prefetch(&index_[p.hash & mask]);
       r = next;
     }
+    for (size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) take(ahead[i % kAhead]);
   }
   NoteStructureChanged();
   Refresh();

@@ -1,5 +1,6 @@
 #include "RecordText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -59,52 +60,83 @@ size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, 
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   cuts.clear();
-  size_t i = start;
-  for (; i < n; ++i) {
+  for (size_t i = start;; ++i) {
+    while (i < n && t.cls[p[i]] == kPlain) ++i;
+    if (i >= n) break;
     switch (t.cls[p[i]]) {
-      case kPlain: continue;
-      case kHigh: high = true; continue;
+      case kPlain: break;
+      case kHigh: high = true; break;
       case kLead:
         high = true;
         if (i + 1 < n) extra += t.extra[p[++i]];  // the trail byte is no separator, yet escaped as any
-        continue;
-      case kEscaped: extra += t.extra[p[i]]; continue;
-      case kField: cuts.push_back(i - start); continue;
+        break;
+      case kEscaped: extra += t.extra[p[i]]; break;
+      case kField: cuts.push_back(i - start); break;
       case kLine:
         if constexpr (StopAtLine) {
           cuts.push_back(i - start);
           return i;
         }
-        continue;
+        break;
     }
   }
   cuts.push_back(n - start);
   return n;
 }
 
-// Writes the record of line by its cuts at w (room enough) and returns the end written.
-char* WriteRecord(char* w, std::string_view line, const std::vector<AnsiString>& names,
-                  const std::vector<size_t>& cuts) {
+// Copies a short text: whole words, then the bytes left.
+inline char* Put(char* w, const char* s, size_t n) {
+  for (; n >= 8; n -= 8, s += 8, w += 8) std::memcpy(w, s, 8);
+  for (; n; --n) *w++ = *s++;
+  return w;
+}
+
+// Writes value escaped at w; plain: it holds no byte written as a reference.
+inline char* PutValue(char* w, std::string_view value, bool plain) {
+  if (plain) return Put(w, value.data(), value.size());
   const Tables& t = GetTables();
+  for (unsigned char c : value) {
+    if (t.cls[c] != kEscaped) {
+      *w++ = static_cast<char>(c);
+      continue;
+    }
+    const size_t length = t.extra[c] + 1u;
+    std::memcpy(w, Entity(c), length);
+    w += length;
+  }
+  return w;
+}
+
+// The fixed text of a record of names, in the pieces between its values: " <Record NAME1=\"",
+// "\" NAME2=\"", ..., and its end "\" /> ".
+struct RecordShape {
+  std::vector<std::string> pieces;
+  std::string end;
+  explicit RecordShape(const std::vector<AnsiString>& names) {
+    for (size_t f = 0; f < names.size(); ++f) pieces.push_back((f ? "\" " : " <Record ") + names[f] + "=\"");
+    end = names.empty() ? " <Record /> " : "\" /> ";
+  }
+  // The record of line by its cuts, at w (room enough); returns the end written.
+  char* Write(char* w, std::string_view line, const std::vector<size_t>& cuts, bool plain) const {
+    for (size_t f = 0; f < pieces.size(); ++f) {
+      w = Put(w, pieces[f].data(), pieces[f].size());
+      w = PutValue(w, TrimBlanks(FieldAt(line, cuts, f)), plain);
+    }
+    return Put(w, end.data(), end.size());
+  }
+};
+
+// Writes the record of line by its cuts at w (room enough) and returns the end written. plain:
+// the line holds no byte written as a reference.
+char* WriteRecord(char* w, std::string_view line, const std::vector<AnsiString>& names,
+                  const std::vector<size_t>& cuts, bool plain) {
   std::memcpy(w, " <Record ", 9);
   w += 9;
   for (size_t f = 0; f < names.size(); ++f) {
-    const AnsiString& name = names[f];
-    std::memcpy(w, name.data(), name.size());
-    w += name.size();
+    w = Put(w, names[f].data(), names[f].size());
     *w++ = '=';
     *w++ = '"';
-    std::string_view value = TrimBlanks(FieldAt(line, cuts, f));
-    for (unsigned char c : value) {
-      if (t.cls[c] != kEscaped) {
-        *w++ = static_cast<char>(c);
-        continue;
-      }
-      const char* e = Entity(c);
-      const size_t length = t.extra[c] + 1u;
-      std::memcpy(w, e, length);
-      w += length;
-    }
+    w = PutValue(w, TrimBlanks(FieldAt(line, cuts, f)), plain);
     *w++ = '"';
     *w++ = ' ';
   }
@@ -126,7 +158,7 @@ void AppendCut(AnsiString& out, std::string_view line, const std::vector<AnsiStr
                const std::vector<size_t>& cuts, size_t fixed, size_t extra) {
   const size_t old = out.size();
   out.resize(old + fixed + (line.size() - (cuts.size() - 1)) + extra);
-  char* end = WriteRecord(out.data() + old, line, names, cuts);
+  char* end = WriteRecord(out.data() + old, line, names, cuts, extra == 0);
   out.resize(static_cast<size_t>(end - out.data()));
 }
 }  // namespace
@@ -179,12 +211,23 @@ bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<
   return true;
 }
 
-bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names) {
+bool AppendRecordLines(XmlBuffer& out, std::string_view reply, const std::vector<AnsiString>& names) {
   bool namesAscii = true, ascii = true, appended = false;
   for (const AnsiString& name : names)
     for (unsigned char c : name)
       if (c >= 0x80) namesAscii = false;
   const size_t fixed = FixedSize(names);
+  // The room of every record when no value is escaped, taken at once: a line of the right width
+  // holds one "~" less than names, and each line but the last ends at a "^" (the count of "^"
+  // may take in trail bytes: then the room is only larger). Eight bytes more leave the caller
+  // room for a closing tag.
+  size_t lines = 1;
+  for (const char* p = reply.data(); (p = static_cast<const char*>(std::memchr(p, '^', reply.data() + reply.size() - p)));
+       ++p)
+    ++lines;
+  const size_t perLine = fixed + 1 - std::min(fixed + 1, names.size());
+  char* w = out.Room(lines * perLine + reply.size() + 8);
+  const RecordShape shape(names);
   std::vector<size_t> cuts;
   cuts.reserve(names.size() + 1);
   size_t start = 0;
@@ -193,14 +236,25 @@ bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vecto
     size_t extra = 0;
     const size_t end = ScanLine<true>(reply, start, cuts, high, extra);
     if (cuts.size() == names.size()) {
-      AppendCut(out, reply.substr(start, end - start), names, cuts, fixed, extra);
+      const std::string_view line = reply.substr(start, end - start);
+      const size_t need = fixed + (line.size() - (cuts.size() - 1)) + extra;
+      out.Commit(w);
+      w = shape.Write(out.Room(need), line, cuts, extra == 0);
       if (high) ascii = false;
       appended = true;
     }
     if (end == reply.size()) break;
     start = end + 1;
   }
+  out.Commit(w);
   return ascii && (namesAscii || !appended);
+}
+
+bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names) {
+  XmlBuffer text;
+  const bool ascii = AppendRecordLines(text, reply, names);
+  out.append(text.data(), text.size());
+  return ascii;
 }
 
 }  // namespace rec

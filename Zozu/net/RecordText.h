@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "XmlBuffer.h"
 
 namespace rec {
 
@@ -67,5 +68,7 @@ bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<
 // The records of every line of a reply, as ForEachLine with AppendRecordText appends them, in
 // one pass over the reply. True when all the text appended is ASCII.
 bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names);
+// The same into a buffer a document can take over.
+bool AppendRecordLines(XmlBuffer& out, std::string_view reply, const std::vector<AnsiString>& names);
 
 }  // namespace rec

@@ -1,6 +1,9 @@
 #include "XmlDom.h"
+#include "XmlBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 
@@ -423,6 +426,68 @@ XmlNode ParseXml(AnsiString&& text, bool ascii) {
   if (!ascii) return ParseXml(static_cast<const AnsiString&>(text));
   XmlNode doc = XmlDocumentAccess::Make(LoadAsciiDocument(std::move(text)));
   return doc.HasChildNodes() ? doc : XmlNode();
+}
+
+XmlBuffer::XmlBuffer(XmlBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+XmlBuffer& XmlBuffer::operator=(XmlBuffer&& other) noexcept {
+  if (this != &other) {
+    if (data_) pugi::get_memory_deallocation_function()(data_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+XmlBuffer::~XmlBuffer() {
+  if (data_) pugi::get_memory_deallocation_function()(data_);
+}
+
+char* XmlBuffer::Room(size_t n) {
+  if (capacity_ - size_ < n) {
+    const size_t capacity = std::max(size_ + n, capacity_ + capacity_ / 2);
+    char* grown = static_cast<char*>(pugi::get_memory_allocation_function()(capacity ? capacity : 1));
+    if (!grown) throw std::bad_alloc();
+    if (size_) std::memcpy(grown, data_, size_);
+    if (data_) pugi::get_memory_deallocation_function()(data_);
+    data_ = grown;
+    capacity_ = capacity;
+  }
+  return data_ + size_;
+}
+
+void XmlBuffer::Append(std::string_view text) {
+  char* w = Room(text.size());
+  if (!text.empty()) std::memcpy(w, text.data(), text.size());
+  size_ += text.size();
+}
+
+void XmlBuffer::Fit() {
+  if (capacity_ - size_ <= size_ / 32) return;
+  XmlBuffer fitted;
+  fitted.Append(std::string_view(data_, size_));
+  *this = std::move(fitted);
+}
+
+char* XmlBuffer::Release() {
+  capacity_ = size_ = 0;
+  return std::exchange(data_, nullptr);
+}
+
+XmlNode ParseXml(XmlBuffer&& text, bool utf8) {
+  std::shared_ptr<pugi::xml_document> doc;
+  if (!utf8) {
+    doc = LoadDocument(std::string_view(text.data(), text.size()));
+  } else {
+    doc = std::make_shared<pugi::xml_document>();
+    const size_t size = text.size();
+    if (size) CheckLoaded(*doc, doc->load_buffer_inplace_own(text.Release(), size, kParseOptions, pugi::encoding_utf8));
+  }
+  XmlNode node = XmlDocumentAccess::Make(std::move(doc));
+  return node.HasChildNodes() ? node : XmlNode();
 }
 
 XmlNode CreateDOM(const AnsiString& xml) {

@@ -13,12 +13,16 @@
 #include "Messages.h"
 #include "PagedQueryForm.h"
 #include "SecurityInfo.h"
+#include "RecordText.h"
+#include "XmlBuffer.h"
 #include "XmlDom.h"
+#include "XmlGbk.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
 #include "gbk.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 
 AnsiString CaptionOfCode(const AnsiString& table, const AnsiString& code) {
   return BaseData().GetCaption(table, Trim(code), "");
@@ -127,7 +131,13 @@ void TStatementForm::BtnQueryClick() {
 
 void TStatementForm::RunQuery() {
   queryDate_ = Conditions->Date("TeDateTimePicker1")->Date();
-  StoredRecords = QueryList(http, {spec_.command, RequestText()}, ReplyLayout::Of(spec_.fields)).records;
+  StoredReply.clear();
+  try {
+    StoredReply = QueryText(http, {spec_.command, RequestText()});
+  } catch (const std::exception& e) {
+    ShowErrorOwned(ApplicationWindow(), ExceptionMessage(e));
+  }
+  if (Trim(StoredReply).empty()) StoredReply.clear();
   ShowStoredRecords();
 }
 
@@ -184,62 +194,138 @@ std::vector<AnsiString> TStatementForm::FilterRecords(const AnsiString& kind, co
   return kept;
 }
 
+namespace {
+
+// The captions of one code table by trimmed code, each looked up once.
+class CaptionCache {
+ public:
+  explicit CaptionCache(AnsiString table) : table_(std::move(table)) {}
+  const AnsiString& operator()(std::string_view code) {
+    AnsiString key = Trim(code);
+    auto it = captions_.find(key);
+    if (it == captions_.end()) it = captions_.emplace(key, CaptionOfCode(table_, key)).first;
+    return it->second;
+  }
+
+ private:
+  AnsiString table_;
+  std::unordered_map<AnsiString, AnsiString> captions_;
+};
+
+}  // namespace
+
+// The conditions of one filter pass and the captions it reads.
+struct TStatementForm::Filter {
+  AnsiString kind, account, direction, code;
+  AnsiString allDirections, allKinds;  // the captions of "0"
+  int codeAt, directionAt, buyAt, sellAt, kindAt, accountAt;
+  mutable CaptionCache directions = CaptionCache("REPORT_DIRECTION");
+  mutable CaptionCache kinds = CaptionCache("REPORT_BOND_TYPE");
+};
+
 XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& account, const AnsiString& direction,
                                     const AnsiString& code, bool numbered) const {
-  // The day's records are read as one document, and each code's caption once.
-  std::map<std::pair<AnsiString, AnsiString>, AnsiString> captions;
-  const Captions caption = [&captions](const AnsiString& table, const AnsiString& value) {
-    auto key = std::make_pair(table, Trim(value));
-    auto it = captions.find(key);
-    if (it == captions.end()) it = captions.emplace(key, CaptionOfCode(table, key.second)).first;
-    return it->second;
+  // The records are tested and converted on the reply's fields, and only the records kept are
+  // written, once, into the text the document is parsed from (in UTF-8, where it stands).
+  const std::vector<AnsiString>& fields = spec_.fields;
+  auto at = [&fields](const AnsiString& name) {
+    auto it = std::find(fields.begin(), fields.end(), name);
+    return it == fields.end() ? -1 : static_cast<int>(it - fields.begin());
   };
-  size_t size = 16;
-  for (const AnsiString& record : StoredRecords) size += record.size();
-  AnsiString text;
-  text.reserve(size);
-  text += "<Root>";
-  for (const AnsiString& record : StoredRecords) text += record;
-  text += "</Root>";
-  XmlNode doc = CreateDOM(text);
-  XmlNode root = doc.DocumentElement();
+  Filter filter{kind, account, direction, code, {}, {}, at(spec_.codeField), at("DIRECTION"), at("PRICE_BUY"),
+                at("PRICE_SELL"), at("BOND_TYPE"), at("ACCOUNT")};
+  filter.allDirections = Trim(filter.directions("0"));
+  filter.allKinds = Trim(filter.kinds("0"));
+  CaptionCache places("ABS_PLACE"), prices("ABS_PRICE_TYPE");
+  const int placeAt = at("ABSTGPLACE"), speedAt = at("ABSSPEED"), settleAt = at("ABSSETTLEDATE"),
+            priceAt = at("ABSPRICE"), sequenceAt = at("SEQUENCENO");
+  // A converted field the reply lacks is added after the reply's fields, as setting it would.
+  std::vector<AnsiString> names = fields;
+  auto slot = [&names, &fields](int position, const AnsiString& name) {
+    if (position >= 0) return position;
+    auto it = std::find(names.begin() + static_cast<std::ptrdiff_t>(fields.size()), names.end(), name);
+    if (it != names.end()) return static_cast<int>(it - names.begin());
+    names.push_back(name);
+    return static_cast<int>(names.size() - 1);
+  };
+  const int directionSlot = spec_.convertDirection ? slot(filter.directionAt, "DIRECTION") : -1;
+  int placeSlot = -1, priceSlot = -1, speedSlot = -1, settleSlot = -1;
+  if (spec_.convertSettlement) {
+    placeSlot = slot(placeAt, "ABSTGPLACE");
+    priceSlot = slot(priceAt, "ABSPRICE");
+    speedSlot = slot(speedAt, "ABSSPEED");
+    settleSlot = slot(settleAt, "ABSSETTLEDATE");
+  }
+  // The running number goes into the text unless a window's own adjustment comes first.
+  const bool numberInText = numbered && !spec_.adjust;
+  const int sequenceSlot = numberInText ? slot(sequenceAt, "SEQUENCENO") : -1;
+
+  std::vector<std::string_view> values(names.size());
+  std::vector<AnsiString> converted(names.size());
+  std::vector<size_t> cuts;
+  AnsiString record;
+  XmlBuffer text;
+  text.Append("<Root>");
   int number = 0;
-  for (const XmlNode& r : root.ChildElements("Record")) {
-    if (!Kept(r, kind, account, direction, code, caption)) {
-      root.RemoveChild(r);
-      continue;
-    }
-    if (spec_.convertDirection) r.SetAttribute("DIRECTION", caption("REPORT_DIRECTION", r.GetAttribute("DIRECTION")));
+  auto value = [&values](int position) { return position >= 0 ? values[static_cast<size_t>(position)] : std::string_view(); };
+  auto set = [&values, &converted](int position, AnsiString v) {
+    converted[static_cast<size_t>(position)] = std::move(v);
+    values[static_cast<size_t>(position)] = converted[static_cast<size_t>(position)];
+  };
+  if (!StoredReply.empty()) rec::ForEachLine(StoredReply, [&](std::string_view line) {
+    rec::CutFields(line, cuts);
+    for (size_t f = 0; f < values.size(); ++f)
+      values[f] = f < fields.size() && f < cuts.size() ? rec::FieldAt(line, cuts, f) : std::string_view();
+    if (!Kept(values, filter)) return;
+    if (directionSlot >= 0) set(directionSlot, filter.directions(value(directionSlot)));
     if (spec_.convertSettlement) {
-      const AnsiString place = Trim(r.GetAttribute("ABSTGPLACE"));
-      const AnsiString speed = Trim(r.GetAttribute("ABSSPEED"));
-      const AnsiString date = Trim(r.GetAttribute("ABSSETTLEDATE"));
-      r.SetAttribute("ABSTGPLACE", caption("ABS_PLACE", place));
-      r.SetAttribute("ABSPRICE", caption("ABS_PRICE_TYPE", r.GetAttribute("ABSPRICE")));
-      r.SetAttribute("ABSSPEED", place == "1" || speed.empty() ? AnsiString() : "T+" + speed);
-      r.SetAttribute("ABSSETTLEDATE", place == "1" ? AnsiString() : date);
+      const AnsiString place = Trim(value(placeSlot));
+      const AnsiString speed = Trim(value(speedSlot));
+      const AnsiString date = Trim(value(settleSlot));
+      set(placeSlot, places(place));
+      set(priceSlot, prices(value(priceSlot)));
+      set(speedSlot, place == "1" || speed.empty() ? AnsiString() : "T+" + speed);
+      set(settleSlot, place == "1" ? AnsiString() : date);
     }
-    if (spec_.adjust) spec_.adjust(r);
-    if (numbered) r.SetAttribute("SEQUENCENO", std::to_string(number++));
+    if (sequenceSlot >= 0) set(sequenceSlot, std::to_string(number++));
+    record.clear();
+    rec::RecordWriter writer(record);
+    for (size_t f = 0; f < names.size(); ++f) writer.Field(names[f], values[f]);
+    writer.Close();
+    if (IsAscii(record)) {
+      text.Append(record);
+    } else {
+      char* w = text.Room(record.size() * 3);
+      text.Commit(w + AppendGbkAsUtf8(record, w));
+    }
+  });
+  text.Append("</Root>");
+  XmlNode doc = ParseXml(std::move(text), true);
+  if (doc.IsNull()) doc = CreateDOM("<Root/>");
+  if (spec_.adjust || (numbered && !numberInText)) {
+    for (const XmlNode& r : doc.DocumentElement().ChildElements("Record")) {
+      if (spec_.adjust) spec_.adjust(r);
+      if (numbered && !numberInText) r.SetAttribute("SEQUENCENO", std::to_string(number++));
+    }
   }
   return doc;
 }
 
-bool TStatementForm::Kept(const XmlNode& r, const AnsiString& kind, const AnsiString& account,
-                          const AnsiString& direction, const AnsiString& code, const Captions& caption) const {
-  if (!(spec_.typedCode && code.empty()) && code != kAllSecurities && Trim(r.GetAttribute(spec_.codeField)) != code)
+bool TStatementForm::Kept(const std::vector<std::string_view>& values, const Filter& filter) const {
+  auto value = [&values](int position) { return position >= 0 ? values[static_cast<size_t>(position)] : std::string_view(); };
+  if (!(spec_.typedCode && filter.code.empty()) && filter.code != kAllSecurities &&
+      Trim(value(filter.codeAt)) != filter.code)
     return false;
-  if (spec_.direction != StatementSpec::NoDirection && direction != Trim(caption("REPORT_DIRECTION", "0")) &&
-      !(spec_.direction == StatementSpec::OneSideOnly && direction == kDoubleDirection)) {
-    const AnsiString shown =
-        DirectionCaption(r.GetAttribute("DIRECTION"), r.GetAttribute("PRICE_BUY"), r.GetAttribute("PRICE_SELL"),
-                         [&caption](const AnsiString& c) { return caption("REPORT_DIRECTION", c); });
-    if (Trim(shown) != direction) return false;
+  if (spec_.direction != StatementSpec::NoDirection && filter.direction != filter.allDirections &&
+      !(spec_.direction == StatementSpec::OneSideOnly && filter.direction == kDoubleDirection)) {
+    const AnsiString shown = DirectionCaption(AnsiString(value(filter.directionAt)), AnsiString(value(filter.buyAt)),
+                                              AnsiString(value(filter.sellAt)),
+                                              [&filter](const AnsiString& c) { return filter.directions(c); });
+    if (Trim(shown) != filter.direction) return false;
   }
-  if (kind != Trim(caption("REPORT_BOND_TYPE", "0")) && Trim(caption("REPORT_BOND_TYPE", r.GetAttribute("BOND_TYPE"))) != kind)
-    return false;
-  return !((spec_.directionAndAccount || spec_.accountOnly) && !account.empty() && account != kQueryPrompt &&
-           Trim(r.GetAttribute("ACCOUNT")) != account);
+  if (filter.kind != filter.allKinds && Trim(filter.kinds(value(filter.kindAt))) != filter.kind) return false;
+  return !((spec_.directionAndAccount || spec_.accountOnly) && !filter.account.empty() &&
+           filter.account != kQueryPrompt && Trim(value(filter.accountAt)) != filter.account);
 }
 
 TReportPrintForm* TStatementForm::Form() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
@@ -84,7 +85,8 @@ class TStatementForm : public TbaseForm {
   QueryThrottle Throttle;
   AnsiString SelectedRecord;
   AnsiString PrintDateText;
-  std::vector<AnsiString> StoredRecords;
+  // The day's records as the reply gave them: "^" between records, "~" between the fields.
+  AnsiString StoredReply;
 
   void BtnQueryClick();
   void BtnResetClick();
@@ -116,12 +118,12 @@ class TStatementForm : public TbaseForm {
   void RunQuery();
 
  private:
-  using Captions = std::function<AnsiString(const AnsiString& table, const AnsiString& code)>;
   // The stored records as one document of the records kept, converted, numbered when asked.
   XmlNode KeptRecords(const AnsiString& kind, const AnsiString& account, const AnsiString& direction,
                       const AnsiString& code, bool numbered) const;
-  bool Kept(const XmlNode& record, const AnsiString& kind, const AnsiString& account, const AnsiString& direction,
-            const AnsiString& code, const Captions& caption) const;
+  struct Filter;
+  // Whether the record of a reply's fields (by their positions in the spec's fields) passes.
+  bool Kept(const std::vector<std::string_view>& values, const Filter& filter) const;
   TReportPrintForm* Form();
   StatementSpec spec_;
   bool popupOffered_ = false;

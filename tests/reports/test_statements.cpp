@@ -134,10 +134,19 @@ TEST_P(Statements, Filters) {
   }
   // Direction rules of the quote statements.
   f.BtnResetClick();
-  f.StoredRecords = {"<Record PRICE_BUY=\"1\" PRICE_SELL=\"\"/>", "<Record PRICE_BUY=\"\" PRICE_SELL=\"2\"/>",
-                     "<Record PRICE_BUY=\"1\" PRICE_SELL=\"2\"/>", "<Record PRICE_BUY=\"\" PRICE_SELL=\"\"/>"};
+  const std::vector<std::pair<const char*, const char*>> prices = {{"1", ""}, {"", "2"}, {"1", "2"}, {"", ""}};
   std::vector<AnsiString> directions;
-  for (const AnsiString& r : f.StoredRecords) directions.push_back(f.DirectionCaptionOfRecord(r));
+  f.StoredReply.clear();
+  for (const auto& [buy, sell] : prices) {
+    directions.push_back(f.DirectionCaptionOfRecord(AnsiString("<Record PRICE_BUY=\"") + buy + "\" PRICE_SELL=\"" +
+                                                    sell + "\"/>"));
+    // The same record as the reply gives it.
+    if (!f.StoredReply.empty()) f.StoredReply += '^';
+    for (size_t i = 0; i < f.Spec().fields.size(); ++i) {
+      const AnsiString& field = f.Spec().fields[i];
+      f.StoredReply += AnsiString(i ? "~" : "") + (field == "PRICE_BUY" ? buy : field == "PRICE_SELL" ? sell : "");
+    }
+  }
   if (Is("Ifq")) EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", "买入", "卖出"}));
   if (Is("Boq")) {
     EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", kDoubleDirection, kDoubleDirection}));
