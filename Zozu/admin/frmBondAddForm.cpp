@@ -380,7 +380,8 @@ void TBondAddForm::ShowRules() {
       if (code == "X") {
         HideRateGroup();
         As<TbsSkinEdit>("FLOATINTERESTDIFF")->SetText("");
-      } else if (code == "F") {
+      } else if (code == "F" && Index("BONDATTR") != 1) {
+        // A floating bond with a floor keeps its floor rate in sight.
         SetRate(false);
       }
     }

@@ -235,6 +235,8 @@ TEST_F(BondDetail, BondViewRules) {
       {"floating with a floor", false, {{"ISSUINGTYPE", "A"}, {"BONDATTR", "2"}}, {{"INTERESTTYPE", "F"}},
        [](TBondAddForm* v) {
          EXPECT_EQ(v->LabelOf("INTEREST")->Caption(), "保底利率");
+         EXPECT_TRUE(Shown(v, "INTEREST"));
+         EXPECT_FALSE(v->LabelOf("INTEREST")->isHidden());
          EXPECT_TRUE(Shown(v, "FLOATINTERESTRATE"));
          EXPECT_TRUE(Shown(v, "FLOATINTERESTDIFF"));
          EXPECT_EQ(Text(v, "FLOATINTERESTRATE"), "一年期定期存款利率");
