@@ -377,8 +377,17 @@ void TKLinePane::paintEvent(QPaintEvent*) {
                Qt::AlignRight | Qt::AlignVCenter, text);
   }
   if (volume_) {
+    // One date under a day every so many days, as many as fit side by side without overlapping.
     g.setPen(Qt::white);
-    g.drawText(QRect(p.left(), p.bottom() + 2, 90, 18), Qt::AlignLeft, FromGbk(kline::SlashDate(days.front().Date)));
+    const int pitch = std::max(1, form_->Layout.width + form_->Layout.gap);
+    const int every = (90 + pitch - 1) / pitch;
+    for (size_t i = 0; i < days.size(); i += static_cast<size_t>(every)) {
+      const int x = form_->DayX(static_cast<int>(i));
+      if (x + 45 > p.right() && i != 0) break;
+      g.drawLine(x, p.bottom(), x, p.bottom() + 2);
+      g.drawText(QRect(std::max(p.left(), x - 45), p.bottom() + 2, 90, 18), i == 0 ? Qt::AlignLeft : Qt::AlignHCenter,
+                 FromGbk(kline::SlashDate(days[i].Date)));
+    }
   }
   // The cursor: the day's value panel, cross-hair and value boxes.
   const QPoint at = volume_ ? form_->VPoint : form_->KPoint;

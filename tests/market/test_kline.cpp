@@ -315,6 +315,7 @@ TEST_F(KLine, EdgeKeysScrollByOneDayAsTheFreeSpaceAllows) {
   EXPECT_EQ(std::make_pair(k->First, k->Last), std::make_pair(80, 99));
   // The panel of the cursor day is drawn with the chart (kept as an artifact).
   k->chrtKLine->grab().save(QString::fromStdString(::testing::TempDir()) + u"kline_chart.png"_s);
+  k->grab().save(QString::fromStdString(::testing::TempDir()) + u"kline_window.png"_s);
 }
 
 TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
