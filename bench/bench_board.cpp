@@ -4,7 +4,6 @@
 // reported as a ratio of the plain load.
 #include <QApplication>
 
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include "BenchApp.h"
 
 #include "HttpParameter.h"
 #include "XmlGrid.h"
@@ -97,13 +97,10 @@ void BM_Push500Onto20000(benchmark::State& state) {
     pushes.push_back(text);
   }
   size_t n = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  pushMs = TimedMs(state, [&] {
     board.ApplyQuoteRecords(pushes[n++ % pushes.size()]);
     benchmark::DoNotOptimize(board.BOQGrid->ShownCount);
-  }
-  pushMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(state.iterations());
+  });
   if (board.BOQGrid->ShownCount == 0) state.SkipWithError("the board shows nothing");
 }
 BENCHMARK(BM_Push500Onto20000)->Unit(benchmark::kMillisecond);
@@ -124,16 +121,13 @@ void BM_LoadXmlOfTheSameRows(benchmark::State& state) {
   AnsiString pending;
   board.BuildBoardRows("IFQ_", board.PendingMap(), pending, lines);
   loads.emplace_back(board.IFQGrid, "<Root>" + pending + "</Root>");
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  loadMs = TimedMs(state, [&] {
     for (const auto& [grid, text] : loads) {
       grid->Clear();
       grid->LoadXml(text);
     }
     benchmark::DoNotOptimize(board.BOQGrid->ShownCount);
-  }
-  loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(state.iterations());
+  });
   if (loadMs > 0) state.counters["push_x_load"] = pushMs / loadMs;
 }
 BENCHMARK(BM_LoadXmlOfTheSameRows)->Unit(benchmark::kMillisecond);
@@ -141,14 +135,8 @@ BENCHMARK(BM_LoadXmlOfTheSameRows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Both sides on a heap that keeps its pages (see bench_grid).
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  BenchApp app(argc, argv);
+  app.Run(argc, argv);
   if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows: %.2f (at most 2)\n", pushMs / loadMs);
   return 0;
 }

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include "BenchApp.h"
 
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -59,14 +59,6 @@ void Setup() {
   InitData.BondList() = list;
   ServerDate = "2024-01-03";
   ServerDateTime = "2024-01-03 14:00:00";
-}
-
-template <class F>
-double TimedMs(benchmark::State& state, F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-         static_cast<double>(state.iterations());
 }
 
 void BM_MarketBatch2000(benchmark::State& state) {
@@ -184,16 +176,10 @@ BENCHMARK(BM_PainterCandles1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every side on a heap that keeps its pages (see bench_grid).
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
+  BenchApp app(argc, argv);
   ScopedMessageRecorder quiet;
   Setup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  app.Run(argc, argv);
   if (gridUpdateMs > 0)
     std::printf("market batch of %d / grid update of the same rows: %.2f (at most 2)\n", kSecurities,
                 batchMs / gridUpdateMs);
