@@ -23,14 +23,7 @@ ListSpec ListOf(const IntentionListSpec& p) {
   s.query.request.wait = false;
   s.query.fieldRows = true;
   s.buttonsOnTop = true;
-  auto own = [](TListForm& f) -> TIntentionListForm& { return static_cast<TIntentionListForm&>(f); };
-  s.buttons = {
-      {"TeThemeButton1", "新增(&N)", "", false, "",
-       [own](TListForm& f, const AnsiString&) { own(f).TeThemeButton1Click(nullptr); }},
-      {"TeThemeButton3", "撤销(&D)", "", false, "",
-       [own](TListForm& f, const AnsiString&) { own(f).TeThemeButton3Click(nullptr); }},
-      {"TeButton1", "刷新(&R)", "", false, "", [](TListForm& f, const AnsiString&) { f.Refresh(); }},
-  };
+  s.buttons = DeclarationListButtons<TIntentionListForm>();
   return s;
 }
 

@@ -5,9 +5,24 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ListForm.h"
 #include "OpenWindow.h"
+
+// The buttons 新增(&N) and 撤销(&D), calling the form's TeThemeButton1Click and
+// TeThemeButton3Click, and 刷新(&R) reloading the list, of a declaration list of type F.
+template <class F>
+std::vector<ListButton> DeclarationListButtons() {
+  auto own = [](TListForm& f) -> F& { return static_cast<F&>(f); };
+  return {
+      {"TeThemeButton1", "新增(&N)", "", false, "",
+       [own](TListForm& f, const AnsiString&) { own(f).TeThemeButton1Click(nullptr); }},
+      {"TeThemeButton3", "撤销(&D)", "", false, "",
+       [own](TListForm& f, const AnsiString&) { own(f).TeThemeButton3Click(nullptr); }},
+      {"TeButton1", "刷新(&R)", "", false, "", [](TListForm& f, const AnsiString&) { f.Refresh(); }},
+  };
+}
 
 struct IntentionListSpec {
   AnsiString caption;
