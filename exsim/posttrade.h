@@ -2,10 +2,13 @@
 // the tri-party commands.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "tables.h"
 
 namespace exsim {
 
@@ -22,5 +25,71 @@ struct DeclarationQuery {
 };
 
 Reply QueryDeclarations(Call& c, const DeclarationQuery& q);
+
+// What the agreement and the tri-party declarations share.
+namespace post {
+
+inline constexpr int kNotifications = 2007;
+
+inline int Number(const AnsiString& text, int fallback) {
+  try {
+    return std::stoi(text);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+// The items of a command after its code, split at "~".
+inline std::vector<std::string> Items(const AnsiString& command) {
+  return Split(command.size() > 4 ? command.substr(4) : "", '~');
+}
+
+inline AnsiString Item(const std::vector<std::string>& items, size_t i) {
+  return i < items.size() ? items[i] : AnsiString();
+}
+
+// "yyyymmdd" as "yyyy-MM-dd"; other texts as they stand.
+inline AnsiString DashedDate(const AnsiString& d) {
+  return d.size() == 8 ? d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) : d;
+}
+
+inline const Trader* TraderById(const Scenario& s, const AnsiString& id) {
+  for (const Trader& t : s.traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+inline AnsiString ParticipantName(const Scenario& s, const AnsiString& id) {
+  const Participant* p = s.FindParticipant(id);
+  return p ? p->name : AnsiString();
+}
+
+// A notification to the user of a trader; none for an unknown trader.
+inline void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
+  if (const Trader* t = TraderById(server.scenario(), traderId)) server.Push(kNotifications, payload, t->user);
+}
+
+// Sets a row's column; a column the table lacks is left.
+inline void Set(Table& t, std::vector<AnsiString>& row, const std::string& column, const AnsiString& value) {
+  const int at = t.Column(column);
+  if (at >= 0) row[static_cast<size_t>(at)] = value;
+}
+
+// The count header and the page of lines (pages from 1).
+inline Reply Page(const std::vector<std::string>& lines, long long page, long long rows) {
+  const size_t from = std::min(lines.size(), static_cast<size_t>((page - 1) * rows));
+  const size_t to = std::min(lines.size(), from + static_cast<size_t>(rows));
+  return Reply::Text(Pad10(static_cast<long long>(lines.size())) +
+                     Join(std::vector<std::string>(lines.begin() + from, lines.begin() + to), '^'));
+}
+
+// The open contracts of the session's participant in a table asked for with
+// page~rows~participant~...: those the filter keeps, the named participant (when another)
+// being the counterparty; a count header, then the page of the reply fields, DIR the
+// session's side ("B" the repo party B_COMPANYID). Unknown session: the command's error.
+Reply ContractPage(Call& c, const std::string& table, const std::vector<std::string>& reply,
+                   const std::function<bool(const Table&, const std::vector<AnsiString>&)>& keep);
+
+}  // namespace post
 
 }  // namespace exsim

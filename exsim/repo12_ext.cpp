@@ -43,7 +43,7 @@
 namespace exsim {
 namespace {
 
-constexpr int kNotifications = 2007;
+using namespace post;
 
 const std::vector<std::string> kContractReply = {
     "EXEC_DATE",    "EXEC_NO",      "DIR",          "HG_RATE",     "MATURITY_DATE", "END_DATE",    "HG_TERM",
@@ -59,68 +59,17 @@ const std::vector<std::string> kTerminationReply = {
     "S_COMPANY",   "S_TRADER",    "S_ACCOUNTID", "S_FIRMID",  "SB_STATUS",   "OEXEC_DATE",    "OEXEC_NO",
     "COMMENT"};
 
-std::vector<std::string> Items(const AnsiString& command) { return Split(command.size() > 4 ? command.substr(4) : "", '~'); }
-
-AnsiString Item(const std::vector<std::string>& items, size_t i) { return i < items.size() ? items[i] : AnsiString(); }
-
-int Number(const AnsiString& text, int fallback) {
-  try {
-    return std::stoi(text);
-  } catch (...) {
-    return fallback;
-  }
-}
-
-// "yyyymmdd" as "yyyy-MM-dd"; other texts as they stand.
-AnsiString DashedDate(const AnsiString& d) {
-  return d.size() == 8 ? d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) : d;
-}
-
 bool OwnsAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
   return std::any_of(t.accounts.begin(), t.accounts.end(),
                      [&](const auto& a) { return a.first == account && a.second == unit; });
 }
 
-const Trader* TraderById(const Scenario& s, const AnsiString& id) {
-  for (const Trader& t : s.traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
-  if (const Trader* t = TraderById(server.scenario(), traderId)) server.Push(kNotifications, payload, t->user);
-}
-
-// The declaring side's view of a contract row: its DIR and the 29 reply fields.
-AnsiString ContractLine(const Table& t, const std::vector<AnsiString>& row, const AnsiString& own) {
-  std::vector<std::string> out;
-  for (const std::string& c : kContractReply)
-    out.push_back(c == "DIR" ? AnsiString(t.Value(row, "B_COMPANYID") == own ? "B" : "S") : t.Value(row, c));
-  return Join(out, '~');
-}
-
 Reply Contracts(Call& c) {
-  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E3121", "未登录");
   const auto f = Items(c.command);
-  const int page = std::max(1, Number(Item(f, 0), 1)), rows = std::clamp(Number(Item(f, 1), 200), 1, kMaxRows);
-  const AnsiString own = c.session->trader->participant, named = Item(f, 2), bond = Item(f, 4), state = Item(f, 6);
-  std::vector<AnsiString> lines;
-  c.server.WithTable("repocontracts", [&](Table* t) {
-    if (t == nullptr) return;
-    for (const auto& row : t->rows) {
-      const AnsiString& b = t->Value(row, "B_COMPANYID");
-      const AnsiString& s = t->Value(row, "S_COMPANYID");
-      if (b != own && s != own) continue;
-      if (!named.empty() && named != own && (b == own ? s : b) != named) continue;
-      if (!bond.empty() && t->Value(row, "BOND_ID") != bond) continue;
-      if (!state.empty() && t->Value(row, "MATURE_STATUS") != state) continue;
-      lines.push_back(ContractLine(*t, row, own));
-    }
+  const AnsiString bond = Item(f, 4), state = Item(f, 6);
+  return ContractPage(c, "repocontracts", kContractReply, [&](const Table& t, const std::vector<AnsiString>& row) {
+    return (bond.empty() || t.Value(row, "BOND_ID") == bond) && (state.empty() || t.Value(row, "MATURE_STATUS") == state);
   });
-  const size_t from = std::min(lines.size(), static_cast<size_t>(page - 1) * static_cast<size_t>(rows));
-  const size_t to = std::min(lines.size(), from + static_cast<size_t>(rows));
-  return Reply::Text(Pad10(static_cast<long long>(lines.size())) +
-                     Join(std::vector<std::string>(lines.begin() + from, lines.begin() + to), '^'));
 }
 
 std::mutex numbersLock;
@@ -153,11 +102,6 @@ AnsiString TerminationPush(const Table& t, const std::vector<AnsiString>& r, con
                                 cpUnit,                      t.Value(r, "SB_NO"),
                                 t.Value(r, "SB_NO")};
   return "Z~A~" + Join(f, '~');
-}
-
-void Set(Table& t, std::vector<AnsiString>& row, const std::string& column, const AnsiString& value) {
-  const int at = t.Column(column);
-  if (at >= 0) row[static_cast<size_t>(at)] = value;
 }
 
 // The contract row a declaration names, checked against the session: the declaring side's
@@ -416,11 +360,6 @@ Reply StoreDeclaration(Call& c, const std::string& tableName, const DeclaredCont
   return Reply::Text("");
 }
 
-AnsiString ParticipantName(const Scenario& s, const AnsiString& id) {
-  const Participant* p = s.FindParticipant(id);
-  return p ? p->name : AnsiString();
-}
-
 // Collateral exchange (15 fields): the new bond for the whole collateral of the contract.
 Reply DeclareExchange(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1155", "未登录");
@@ -600,10 +539,29 @@ Reply QueryDeclarations(Call& c, const DeclarationQuery& q) {
       out.push_back(Join(fields, '~'));
     }
   });
-  const size_t start = std::min(out.size(), static_cast<size_t>((page - 1) * rows));
-  const size_t end = std::min(out.size(), start + static_cast<size_t>(rows));
-  return Reply::Text(Pad10(static_cast<long long>(out.size())) +
-                     Join(std::vector<std::string>(out.begin() + start, out.begin() + end), '^'));
+  return post::Page(out, page, rows);
+}
+
+Reply post::ContractPage(Call& c, const std::string& table, const std::vector<std::string>& reply,
+                         const std::function<bool(const Table&, const std::vector<AnsiString>&)>& keep) {
+  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E" + c.command.substr(0, 4), "未登录");
+  const auto f = Items(c.command);
+  const int page = std::max(1, Number(Item(f, 0), 1)), rows = std::clamp(Number(Item(f, 1), 200), 1, kMaxRows);
+  const AnsiString own = c.session->trader->participant, named = Item(f, 2);
+  std::vector<std::string> lines;
+  c.server.WithTable(table, [&](Table* t) {
+    if (t == nullptr) return;
+    for (const auto& row : t->rows) {
+      const AnsiString &b = t->Value(row, "B_COMPANYID"), &s = t->Value(row, "S_COMPANYID");
+      if (b != own && s != own) continue;
+      if (!named.empty() && named != own && (b == own ? s : b) != named) continue;
+      if (!keep(*t, row)) continue;
+      std::vector<std::string> out;
+      for (const std::string& col : reply) out.push_back(col == "DIR" ? AnsiString(b == own ? "B" : "S") : t->Value(row, col));
+      lines.push_back(Join(out, '~'));
+    }
+  });
+  return Page(lines, page, rows);
 }
 
 void RegisterRepo12Commands(Server& server) {

@@ -39,7 +39,8 @@
 namespace exsim {
 namespace {
 
-constexpr int kNotifications = 2007;
+using namespace post;
+
 const char* const kContracts = "sfcontracts";
 
 const DeclarationQuery kDeclarations = {
@@ -106,68 +107,16 @@ const Kind kRelease = {"sfreleases", 'G', "3", &kReleaseReply, &kReleasePush};
 
 using Values = std::vector<std::pair<std::string, AnsiString>>;
 
-int Number(const AnsiString& text, int fallback) {
-  try {
-    return std::stoi(text);
-  } catch (...) {
-    return fallback;
-  }
-}
-
-AnsiString Item(const std::vector<std::string>& items, size_t i) { return i < items.size() ? items[i] : AnsiString(); }
-
-// "yyyymmdd" as "yyyy-MM-dd"; other texts as they stand.
-AnsiString DashedDate(const AnsiString& d) {
-  return d.size() == 8 ? d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) : d;
-}
-
-const Trader* TraderById(const Scenario& s, const AnsiString& id) {
-  for (const Trader& t : s.traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-AnsiString ParticipantName(const Scenario& s, const AnsiString& id) {
-  const Participant* p = s.FindParticipant(id);
-  return p ? p->name : AnsiString();
-}
-
-void Push(Server& server, const AnsiString& traderId, const AnsiString& payload) {
-  if (const Trader* t = TraderById(server.scenario(), traderId)) server.Push(kNotifications, payload, t->user);
-}
-
-void Set(Table& t, std::vector<AnsiString>& row, const std::string& column, const AnsiString& value) {
-  const int at = t.Column(column);
-  if (at >= 0) row[static_cast<size_t>(at)] = value;
-}
-
 bool LoggedIn(const Call& c) { return c.session != nullptr && c.session->trader != nullptr; }
 
 Reply Contracts(Call& c) {
-  if (!LoggedIn(c)) return Reply::AppError("E3147", "未登录");
-  const auto f = Split(c.command.substr(4), '~');
-  const int page = std::max(1, Number(Item(f, 0), 1)), rows = std::clamp(Number(Item(f, 1), 200), 1, kMaxRows);
-  const AnsiString own = c.session->trader->participant, named = Item(f, 2), kind = Item(f, 5),
-                   status = Item(f, 6);
+  const auto f = Items(c.command);
+  const AnsiString kind = Item(f, 5), status = Item(f, 6);
   std::vector<std::string> reply = kContractReply;
   if (kind == "2") reply.insert(reply.end() - 1, "OLDMEMO");
-  std::vector<std::string> lines;
-  c.server.WithTable(kContracts, [&](Table* t) {
-    if (t == nullptr) return;
-    for (const auto& row : t->rows) {
-      const AnsiString &b = t->Value(row, "B_COMPANYID"), &s = t->Value(row, "S_COMPANYID");
-      if (b != own && s != own) continue;
-      if (!named.empty() && named != own && (b == own ? s : b) != named) continue;
-      if (!status.empty() && t->Value(row, "MATURE_STATUS") != status) continue;
-      std::vector<std::string> out;
-      for (const std::string& col : reply) out.push_back(col == "DIR" ? AnsiString(b == own ? "B" : "S") : t->Value(row, col));
-      lines.push_back(Join(out, '~'));
-    }
+  return ContractPage(c, kContracts, reply, [&](const Table& t, const std::vector<AnsiString>& row) {
+    return status.empty() || t.Value(row, "MATURE_STATUS") == status;
   });
-  const size_t from = std::min(lines.size(), static_cast<size_t>(page - 1) * static_cast<size_t>(rows));
-  const size_t to = std::min(lines.size(), from + static_cast<size_t>(rows));
-  return Reply::Text(Pad10(static_cast<long long>(lines.size())) +
-                     Join(std::vector<std::string>(lines.begin() + from, lines.begin() + to), '^'));
 }
 
 Reply OwnRows(Call& c, const Kind& k) {
@@ -280,7 +229,7 @@ Reply Store(Call& c, const Kind& k, const Declared& d, const AnsiString& side, c
     payload = std::string(1, k.push) + "~A~" + Join(fields, '~');
   });
   if (payload.empty()) return Reply::AppError(code, "申报不可用");
-  Push(c.server, d.trader->id, payload);
+  PushToTrader(c.server, d.trader->id, payload);
   return Reply::Text("");
 }
 
@@ -438,7 +387,7 @@ Reply Answer(Call& c, const Kind& k, const AnsiString& number, bool declaring, c
   if (failure.empty() && answered.empty()) failure = "申报不存在";
   if (!failure.empty()) return Reply::AppError(code, failure);
   if (status == "1") Apply(c.server, k, columns, answered);
-  Push(c.server, inboxTrader, std::string(1, k.push) + "~D~" + number);
+  PushToTrader(c.server, inboxTrader, std::string(1, k.push) + "~D~" + number);
   return Reply::Text("");
 }
 

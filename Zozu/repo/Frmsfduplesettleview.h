@@ -2,13 +2,13 @@
 // items "code,quantity" each closed by "*").
 #pragma once
 
-#include "FormBases.h"
+#include "SFRecordView.h"
 
 class TXMLGrid;
 class TbsSkinDateEdit;
 class TbsSkinEdit;
 
-class TSFDupleSettleView : public TKitForm {
+class TSFDupleSettleView : public TSFRecordView {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "SFDupleSettleView";
@@ -16,13 +16,8 @@ class TSFDupleSettleView : public TKitForm {
 
   TbsSkinEdit *Name, *COMPANY, *edtTRADERID, *TRADERID, *ACCOUNTID, *CODE, *FIRMID, *dlNO, *DATELIMIT, *RATIO,
       *edtFirstAmount, *edtInterest, *zhgsum, *ENDAMOUNT, *SettleNo, *yhgsum, *SettleFirst, *SettleEnd;
-  TbsSkinDateEdit *DEAL_DATE, *edtHGEndDate, *LIMIT_DATE;
-  TXMLGrid* XMLGrid1;
 
   // Fills the view from one settlement result, wholly: a date that does not convert leaves it
   // empty and raises.
   void LoadRecord(const AnsiString& record);
-
- private:
-  std::vector<std::pair<TbsSkinEdit*, AnsiString>> fields_;
 };

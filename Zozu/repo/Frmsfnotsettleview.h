@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "FormBases.h"
+#include "SFRecordView.h"
 
 class TXMLGrid;
 class TSFBasketBoxes;
 class TbsSkinDateEdit;
 class TbsSkinEdit;
 
-class TSFNotSettleView : public TKitForm {
+class TSFNotSettleView : public TSFRecordView {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "SFNotSettleView";
@@ -24,14 +24,9 @@ class TSFNotSettleView : public TKitForm {
       *TRADERID, *SACCOUNTID, *SACCOUNTNAME, *SFIRMID, *SedtInvest, *SedtProduct, *SedtLimit, *DATELIMIT, *TAKE_DATE,
       *RATIO, *edtFirstAmount, *edtInterest, *ENDAMOUNT, *edtSettle, *edtSettleAmount, *TYPE, *STATUS, *dlNO, *USER,
       *CODE, *edtMemo;
-  TbsSkinDateEdit *DEAL_DATE, *edtHGEndDate, *LIMIT_DATE;
   std::unique_ptr<TSFBasketBoxes> Baskets;
-  TXMLGrid* XMLGrid1;
 
   // Fills the view from one hub row, wholly: it is emptied first, and a date that does not
   // convert leaves it empty and raises.
   void LoadRecord(const AnsiString& record);
-
- private:
-  std::vector<std::pair<TbsSkinEdit*, AnsiString>> fields_;
 };

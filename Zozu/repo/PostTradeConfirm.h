@@ -54,6 +54,24 @@ class TPostTradeConfirm : public TAnswerForm {
   AnsiString bondField_;
 };
 
+// An answer showing the agreement's terms: the rate, the three settlement dates, the term and
+// the days held (AddTerms), the interest and the settlement amount (AddSettlement), filled
+// from the row by LoadTerms, which converts every date before it shows anything.
+class TAgreementConfirm : public TPostTradeConfirm {
+  Q_OBJECT
+ public:
+  using TPostTradeConfirm::TPostTradeConfirm;
+
+  TbsSkinEdit *edtRate = nullptr, *edtHGTerm = nullptr, *edtTakeDate = nullptr;
+  TbsSkinDateEdit *dtFirstDate = nullptr, *dtMaturityDate = nullptr, *dtEndDate = nullptr;
+  TbsSkinCurrencyEdit *edtInterest = nullptr, *edtMatureAmount = nullptr;
+
+ protected:
+  void AddTerms();
+  void AddSettlement();
+  void LoadTerms(const AnsiString& record);
+};
+
 #include "InboxForm.h"
 #include "PostTradeManage.h"
 
@@ -68,6 +86,19 @@ struct PostTradeInboxSpec {
   AnsiString window, lamp, functionCode, noSelection = "请选择一条申报数据！";
   AnsiString confirmCaption = "确认(&N)";
 };
+
+// The grid of an agreement's inbox: its direction, rate, term, counterparty and dates, the
+// member's own columns, the original deal with the own account and unit, the member's last
+// columns, the order and the offer numbers. The rate, term and days captions and whether
+// the offer number shows are the member's.
+struct AgreementInboxColumns {
+  std::vector<PostTradeColumn> own, last;
+  AnsiString rate = "回购利率(%)", term = "回购期限(天)", days = "实际占款天数";
+  bool offerShown = true;
+};
+std::vector<PostTradeColumn> InboxColumns(const AgreementInboxColumns& c);
+// The pledged bond's columns (code, quantity, ratio, amount, interest), then the rest.
+std::vector<PostTradeColumn> PledgedColumns(const std::vector<PostTradeColumn>& rest);
 
 template <class W>
 InboxSpec PostTradeInbox(const PostTradeInboxSpec& p) {

@@ -2,8 +2,10 @@
 
 #include "Controls.h"
 #include "Exceptions.h"
+#include "HttpClient.h"
 #include "Messages.h"
 #include "Numbers.h"
+#include "PostTradeManage.h"
 #include "TextFields.h"
 #include "TradeDeclearPledges.h"
 #include "Validators.h"
@@ -58,4 +60,23 @@ void RolloverTerms::TakeDays() {
   const QDate end = endDate->Date(), deal = dealDate->Date();
   const qint64 n = end == kNoDate ? 0 : deal.daysTo(end);
   takeDays->SetText(n > 0 ? std::to_string(n) : AnsiString());
+}
+
+void RolloverParticipants::FollowTrader(TbsSkinEdit* trader, TbsSkinEdit* traderName, TbsSkinEdit* participant) {
+  trader->OnChange = [this, trader, traderName, participant](QObject*) {
+    const AnsiString code = Trim(trader->Text());
+    traderName->SetText(TraderNameOf(code));
+    participant->SetText(code.size() >= 4 ? table.GetParticipantName(code.substr(1, 3)) : AnsiString());
+  };
+}
+
+void RolloverParticipants::Load(QWidget* owner, const THttpClient& server) {
+  try {
+    auto* company = new THttpClient(owner);
+    company->Server = server.Server;
+    company->Port = server.Port;
+    table.LoadParticipants(company);
+  } catch (const std::exception& e) {
+    ShowException(e);  // the window opens without participant names
+  }
 }

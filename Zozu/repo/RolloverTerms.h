@@ -6,7 +6,10 @@
 
 #include <QDate>
 
+#include "QueryTable.h"
+
 class QWidget;
+class THttpClient;
 class TbsSkinDateEdit;
 class TbsSkinEdit;
 
@@ -30,4 +33,14 @@ struct RolloverTerms {
   // The days from the deal date to the settlement date; empty when there is none or it is not
   // after the deal date.
   void TakeDays();
+};
+
+// The counterparty of a rollover entry: the trader code typed shows the trader's name and the
+// participant named by its second to fourth characters. The participants load when the entry
+// opens, over a client of the entry's server; a failure is shown and the entry opens without
+// their names.
+struct RolloverParticipants {
+  QueryTable table;
+  void FollowTrader(TbsSkinEdit* trader, TbsSkinEdit* traderName, TbsSkinEdit* participant);
+  void Load(QWidget* owner, const THttpClient& server);
 };

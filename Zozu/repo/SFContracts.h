@@ -7,10 +7,6 @@
 
 AnsiString SFContractMeta(bool topUp = false);
 ReplyLayout SFContractLayout();
-inline const std::vector<CodeCaption> kSFContractCaptions = {{"DIR", "BOND_DIR_HG"},
-                                                              {"ZHGSETTLE", "IS_BASE_STOCK"},
-                                                              {"MATURE_STATUS", "HG_SETTLE_TYPE"},
-                                                              {"OPERATE_TYPE", "HG_OPERATION_TYPE"}};
 // A collateral manager's spec: the contract grid of 3147 under "列表中为未到期三方回购", the
 // entry button opening the entry under its key; no declarations unless the caller adds them.
 ManageSpec SFContractSpec(const AnsiString& caption, const AnsiString& entryCaption, const AnsiString& entryKey,

@@ -126,14 +126,15 @@ AnsiString SFSecurityField(const AnsiString& code, int field) {
   return "";
 }
 
-std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values) {
+std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values,
+                                          const char* separator) {
   std::vector<AnsiString> out;
   AnsiString rest = combination;
   for (size_t star = rest.find('*'); star != AnsiString::npos; star = rest.find('*')) {
     const AnsiString item = rest.substr(0, star);
     rest.erase(0, star + 1);
     AnsiString line;
-    for (int v = 1; v <= values; ++v) line += Trim(GetNthField(item, "`", v)) + "~";
+    for (int v = 1; v <= values; ++v) line += Trim(GetNthField(item, separator, v)) + "~";
     out.push_back(line + std::to_string(++counter));
   }
   return out;

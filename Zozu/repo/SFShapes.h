@@ -68,11 +68,12 @@ AnsiString GuaranteeValueText(const AnsiString& haircut, const AnsiString& valua
 AnsiString SFTraderName(const AnsiString& traderId);
 AnsiString SFSecurityField(const AnsiString& code, int field);
 
-// The pledged bonds of a declaration's COMBINATION (items closed by "*", values by "`"): per
-// item its first `values` values trimmed and the next value of counter, joined by "~". Text
-// after the last "*" is no item. The counter is the caller's and never reset, so keys never
-// repeat.
-std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values = 5);
+// The pledged bonds of a declaration's COMBINATION (items closed by "*", values by separator,
+// "`" by default): per item its first `values` values trimmed and the next value of counter,
+// joined by "~". Text after the last "*" is no item. The counter is the caller's and never
+// reset, so keys never repeat.
+std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values = 5,
+                                          const char* separator = "`");
 // The sum of a grid column's cells of all data rows, "0.00"; empty for an empty grid. A cell
 // that is no number raises.
 class TXMLGrid;

@@ -23,42 +23,26 @@ AnswerSpec ExchangeConfirmSpec() {
 
 }  // namespace
 
-TExchangeConfirm::TExchangeConfirm(QWidget* owner) : TPostTradeConfirm(ExchangeConfirmSpec(), "NBOND_ID", owner) {
+TExchangeConfirm::TExchangeConfirm(QWidget* owner) : TAgreementConfirm(ExchangeConfirmSpec(), "NBOND_ID", owner) {
   QWidget* p = ImagePanel1;
   AddOwnAccount();
   edtNBondID = AddField("新质押券代码", Shown(new TbsSkinEdit(p, "edtNBondID")));
   edtOBondID = AddField("原质押券代码", Shown(new TbsSkinEdit(p, "edtOBondID")));
   edtNQty = AddField("新质押数量", Shown(new TbsSkinEdit(p, "edtNQty")));
   edtNRatio = AddField("新折算比例", Shown(new TbsSkinEdit(p, "edtNRatio")));
-  edtRate = AddField("回购利率", Shown(new TbsSkinEdit(p, "edtRate")));
-  dtFirstDate = AddField("首次结算日", Shown(new TbsSkinDateEdit(p, "dtFirstDate")));
-  dtMaturityDate = AddField("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturityDate")));
-  dtEndDate = AddField("到期结算日", Shown(new TbsSkinDateEdit(p, "dtEndDate")));
-  edtHGTerm = AddField("回购期限", Shown(new TbsSkinEdit(p, "edtHGTerm")));
-  edtTakeDate = AddField("实际占款天数", Shown(new TbsSkinEdit(p, "edtTakeDate")));
+  AddTerms();
   edtNDealAmount = AddField("新成交金额", Shown(new TbsSkinCurrencyEdit(p, "edtNDealAmount")));
   edtODealAmount = AddField("原成交金额", Shown(new TbsSkinCurrencyEdit(p, "edtODealAmount")));
-  edtInterest = AddField("回购利息", Shown(new TbsSkinCurrencyEdit(p, "edtInterest")));
-  edtMatureAmount = AddField("到期结算金额", Shown(new TbsSkinCurrencyEdit(p, "edtMatureAmount")));
+  AddSettlement();
   AddParties();
 }
 
 void TExchangeConfirm::LoadRecord(const AnsiString& record) {
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
-  // The dates convert, all of them, before anything is shown.
-  const QDate first = ContractDate(a("HG_FIRSTDATE")), maturity = ContractDate(a("HG_MATUREDATE")),
-              end = ContractDate(a("HG_ENDDATE"));
+  LoadTerms(record);
   edtNQty->SetText(a("NBOND_NUM"));
   edtNRatio->SetText(a("NHG_RATIO"));
-  edtRate->SetText(a("RATE"));
-  edtTakeDate->SetText(a("HG_ACTUAL_DATE"));
   edtNDealAmount->SetText(a("NHG_CHENGJIAO"));
-  edtInterest->SetText(a("INTEREST"));
-  edtMatureAmount->SetText(a("SETTLE_AMOUNT"));
-  dtFirstDate->SetDate(first);
-  dtMaturityDate->SetDate(maturity);
-  dtEndDate->SetDate(end);
-  edtHGTerm->SetText(a("DATELIMIT"));
   edtOBondID->SetText(a("OBOND_ID"));
   edtODealAmount->SetText(a("OHG_CHENGJIAO"));
   edtNBondID->SetText(a("NBOND_ID"));

@@ -5,16 +5,14 @@
 
 #include "PostTradeConfirm.h"
 
-class TExchangeConfirm : public TPostTradeConfirm {
+class TExchangeConfirm : public TAgreementConfirm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "ExchangeConfirm";
   explicit TExchangeConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtNBondID, *edtOBondID, *edtNQty, *edtNRatio, *edtRate;
-  TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate;
-  TbsSkinEdit *edtHGTerm, *edtTakeDate;
-  TbsSkinCurrencyEdit *edtNDealAmount, *edtODealAmount, *edtInterest, *edtMatureAmount;
+  TbsSkinEdit *edtNBondID, *edtOBondID, *edtNQty, *edtNRatio;
+  TbsSkinCurrencyEdit *edtNDealAmount, *edtODealAmount;
 
  protected:
   void LoadRecord(const AnsiString& record) override;

@@ -94,11 +94,7 @@ TMaturityContinueManageAdd::TMaturityContinueManageAdd(QWidget* owner) : TRecord
 
   Terms = {this, edtDealDate, edtNDeadline, edtNMaturityDate, dtEndDate, edtNTakeDate};
   ShowTraderNames(edtTradeNo, edtTradeName);
-  edtOppTrade->OnChange = [this](QObject*) {
-    const AnsiString code = Trim(edtOppTrade->Text());
-    edtOppTradeName->SetText(TraderNameOf(code));
-    edtNOppCompany->SetText(code.size() >= 4 ? Participants.GetParticipantName(code.substr(1, 3)) : AnsiString());
-  };
+  Participants.FollowTrader(edtOppTrade, edtOppTradeName, edtNOppCompany);
   edtNDeadline->OnChange = [this](QObject* s) { Guard(this, [&] { edtNDeadlineChange(s); }); };
   edtNMaturityDate->OnExit = [this](QObject* s) { Guard(this, [&] { edtNMaturityDateExit(s); }); };
   dtEndDate->OnChange = [this](QObject*) { Guard(this, [this] { Terms.TakeDays(); }); };
@@ -111,14 +107,7 @@ TMaturityContinueManageAdd::TMaturityContinueManageAdd(QWidget* owner) : TRecord
   cbType->SetSorted(true);
   cbType->SetItemIndex(cbType->count() > 1 ? 1 : cbType->count() - 1);
   RepoTradingDate();
-  try {
-    auto* company = new THttpClient(this);
-    company->Server = http->Server;
-    company->Port = http->Port;
-    Participants.LoadParticipants(company);
-  } catch (const std::exception& e) {
-    ShowException(e);  // the window opens without participant names
-  }
+  Participants.Load(this, *http);
 }
 
 void TMaturityContinueManageAdd::Fill() {

@@ -28,7 +28,7 @@ class TMaturityContinueManageAdd : public TRecordEntryForm {
   TbsSkinEdit *edtDir, *edtAccountID;
   TbsSkinDateEdit* dtODealDate;
   TbsSkinEdit* edtODealNo;
-  QueryTable Participants;
+  RolloverParticipants Participants;
   RolloverTerms Terms;
 
   // The handlers of the term, maturity date, ratio, amount and rate fields.

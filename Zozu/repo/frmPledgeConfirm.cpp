@@ -22,40 +22,24 @@ AnswerSpec PledgeConfirmSpec() {
 
 }  // namespace
 
-TPledgeConfirm::TPledgeConfirm(QWidget* owner) : TPostTradeConfirm(PledgeConfirmSpec(), "BOND_ID", owner) {
+TPledgeConfirm::TPledgeConfirm(QWidget* owner) : TAgreementConfirm(PledgeConfirmSpec(), "BOND_ID", owner) {
   QWidget* p = ImagePanel1;
   AddOwnAccount();
   edtBondID = AddField("质押券代码", Shown(new TbsSkinEdit(p, "edtBondID")));
   edtQty = AddField("质押数量", Shown(new TbsSkinEdit(p, "edtQty")));
   edtRatio = AddField("折算比例", Shown(new TbsSkinEdit(p, "edtRatio")));
-  edtRate = AddField("回购利率", Shown(new TbsSkinEdit(p, "edtRate")));
-  dtFirstDate = AddField("首次结算日", Shown(new TbsSkinDateEdit(p, "dtFirstDate")));
-  dtMaturityDate = AddField("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturityDate")));
-  dtEndDate = AddField("到期结算日", Shown(new TbsSkinDateEdit(p, "dtEndDate")));
-  edtHGTerm = AddField("回购期限", Shown(new TbsSkinEdit(p, "edtHGTerm")));
-  edtTakeDate = AddField("实际占款天数", Shown(new TbsSkinEdit(p, "edtTakeDate")));
+  AddTerms();
   edtDealAmount = AddField("成交金额", Shown(new TbsSkinCurrencyEdit(p, "edtDealAmount")));
-  edtInterest = AddField("回购利息", Shown(new TbsSkinCurrencyEdit(p, "edtInterest")));
-  edtMatureAmount = AddField("到期结算金额", Shown(new TbsSkinCurrencyEdit(p, "edtMatureAmount")));
+  AddSettlement();
   AddParties();
 }
 
 void TPledgeConfirm::LoadRecord(const AnsiString& record) {
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
-  // The dates convert, all of them, before anything is shown.
-  const QDate first = ContractDate(a("HG_FIRSTDATE")), maturity = ContractDate(a("HG_MATUREDATE")),
-              end = ContractDate(a("HG_ENDDATE"));
+  LoadTerms(record);
   edtQty->SetText(a("BOND_NUM"));
   edtRatio->SetText(a("HG_RATIO"));
-  edtRate->SetText(a("RATE"));
-  edtTakeDate->SetText(a("HG_ACTUAL_DATE"));
   edtDealAmount->SetText(a("HG_CHENGJIAO"));
-  edtInterest->SetText(a("INTEREST"));
-  edtMatureAmount->SetText(a("SETTLE_AMOUNT"));
-  dtFirstDate->SetDate(first);
-  dtMaturityDate->SetDate(maturity);
-  dtEndDate->SetDate(end);
-  edtHGTerm->SetText(a("DATELIMIT"));
   edtBondID->SetText(a("BOND_ID"));
   LoadParties(record);
   LoadOwnAccount(record);

@@ -4,16 +4,14 @@
 
 #include "PostTradeConfirm.h"
 
-class TPledgeConfirm : public TPostTradeConfirm {
+class TPledgeConfirm : public TAgreementConfirm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "PledgeConfirm";
   explicit TPledgeConfirm(QWidget* owner = nullptr);
 
-  TbsSkinEdit *edtBondID, *edtQty, *edtRatio, *edtRate;
-  TbsSkinDateEdit *dtFirstDate, *dtMaturityDate, *dtEndDate;
-  TbsSkinEdit *edtHGTerm, *edtTakeDate;
-  TbsSkinCurrencyEdit *edtDealAmount, *edtInterest, *edtMatureAmount;
+  TbsSkinEdit *edtBondID, *edtQty, *edtRatio;
+  TbsSkinCurrencyEdit *edtDealAmount;
 
  protected:
   void LoadRecord(const AnsiString& record) override;

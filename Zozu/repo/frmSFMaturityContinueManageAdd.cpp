@@ -110,11 +110,7 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   Terms = {this, edtDealDate, edtNDeadline, edtNMaturityDate, dtEndDate, edtNTakeDate};
   ShowTraderNames(edtTradeNo, edtTradeName);
   for (TbsSkinEdit* e : {BNAME, edtInvest, edtProduct, edtOppAccount}) SFTrimHint(e);
-  edtOppTrade->OnChange = [this](QObject*) {
-    const AnsiString code = Trim(edtOppTrade->Text());
-    edtOppTradeName->SetText(TraderNameOf(code));
-    edtNOppCompany->SetText(code.size() >= 4 ? Participants.GetParticipantName(code.substr(1, 3)) : AnsiString());
-  };
+  Participants.FollowTrader(edtOppTrade, edtOppTradeName, edtNOppCompany);
   edtNDeadline->OnChange = [this](QObject*) { Terms.TermChanged(); };
   edtNMaturityDate->OnExit = [this](QObject*) { Terms.TermFromMaturity(); };
   dtEndDate->OnChange = [this](QObject*) { Terms.TakeDays(); };
@@ -126,14 +122,7 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   BaseData().InitCtrl(cbType, "HG_CONTINUE_TYPE");
   cbType->SetItemIndex(cbType->count() > 1 ? 1 : -1);  // always the second type
   SFEntryDate();
-  try {
-    auto* company = new THttpClient(this);
-    company->Server = http->Server;
-    company->Port = http->Port;
-    Participants.LoadParticipants(company);
-  } catch (const std::exception& e) {
-    ShowException(e);  // the window opens without participant names
-  }
+  Participants.Load(this, *http);
 }
 
 void TSFMaturityContinueManageAdd::Fill() {

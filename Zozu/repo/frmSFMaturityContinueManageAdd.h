@@ -28,7 +28,7 @@ class TSFMaturityContinueManageAdd : public TSFPostTradeEntry {
   TbsSkinEdit *TERM, *edtODealNo, *TAKE_DATE;
   TbsSkinDateEdit *dtODealDate, *edtOEndDate, *edtSettleDate;
   TbsSkinComboBox* edtSettle;
-  QueryTable Participants;
+  RolloverParticipants Participants;
   RolloverTerms Terms;
 
   void CalcInterest();

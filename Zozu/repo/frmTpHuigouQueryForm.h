@@ -3,22 +3,11 @@
 // with 1141, 刷新 reloads the list.
 #pragma once
 
-#include "ListForm.h"
+#include "IntentionList.h"
 
-class TTpHuigouQueryForm : public TListForm {
+class TTpHuigouQueryForm : public TIntentionListForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "TpHuigouQuery";
   explicit TTpHuigouQueryForm(QWidget* owner = nullptr);
-  void TeButton1Click(QObject* Sender);
-  void TeThemeButton1Click(QObject* Sender);
-  // Asks, sends 1141 with the selected declaration's bond and number and removes its row.
-  void TeThemeButton3Click(QObject* Sender);
-  // Shows a 3117 reply as the list's own refresh does (the entry's reload after a declaration).
-  void ShowReply(const AnsiString& reply);
-
- protected:
-  AnsiString RequestText() override { return "~"; }
-  AnsiString FetchText() override;
-  void RowSelected(const AnsiString& record) override;
 };

@@ -1,5 +1,6 @@
 #include "frmTradeManage_HGForm.h"
 
+#include "IntentionList.h"
 #include "Messages.h"
 #include "frmTradeDeclearForm.h"
 #include "frmTradeDeclearView.h"
@@ -28,14 +29,7 @@ ListSpec TradeManageSpec(const AnsiString& caption, const AnsiString& meta, int 
   s.query.request.wait = false;  // a plain synchronous send
   s.query.fieldRows = true;
   s.captions = {{"DIR", "BOND_DIR_HG"}, {"HG_STATUS", "HG_ORDER_STATUS"}};
-  auto own = [](TListForm& f) -> TTradeManage_HGForm& { return static_cast<TTradeManage_HGForm&>(f); };
-  s.buttons = {
-      {"TeThemeButton1", "新增(&N)", "", false, "",
-       [own](TListForm& f, const AnsiString&) { own(f).TeThemeButton1Click(nullptr); }},
-      {"TeThemeButton3", "撤销(&D)", "", false, "",
-       [own](TListForm& f, const AnsiString&) { own(f).TeThemeButton3Click(nullptr); }},
-      {"TeButton1", "刷新(&R)", "", false, "", [](TListForm& f, const AnsiString&) { f.Refresh(); }},
-  };
+  s.buttons = DeclarationListButtons<TTradeManage_HGForm>();
   return s;
 }
 

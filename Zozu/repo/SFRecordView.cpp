@@ -1,0 +1,71 @@
+#include "SFRecordView.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include "Controls.h"
+#include "SFShapes.h"
+#include "TextFields.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDate kEmptyDate(1900, 1, 1);
+}  // namespace
+
+TSFRecordView::TSFRecordView(QWidget* owner, const AnsiString& caption, int width, int height)
+    : TKitForm(owner, caption, width, height) {
+  btn_commit->hide();
+  btn_close->hide();
+  grid_ = FieldGrid(Body);
+}
+
+TbsSkinEdit* TSFRecordView::Edit(const char* name, const char* label, const char* field) {
+  auto* e = new TbsSkinEdit(ImagePanel1, name);
+  e->setEnabled(false);
+  PlaceField(grid_, 2, cell_, label, e);
+  fields_.push_back({e, field});
+  return e;
+}
+
+TbsSkinDateEdit* TSFRecordView::Date(const char* name, const char* label) {
+  auto* d = new TbsSkinDateEdit(ImagePanel1, name);
+  d->setDisplayFormat(u"yyyy-MM-dd"_s);
+  d->SetDate(kEmptyDate);
+  d->setEnabled(false);
+  PlaceField(grid_, 2, cell_, label, d);
+  return d;
+}
+
+void TSFRecordView::AddGrid(const char* meta) {
+  XMLGrid1 = new TXMLGrid(ImagePanel1);
+  XMLGrid1->setObjectName(u"XMLGrid1"_s);
+  XMLGrid1->SetFixedRows(1);
+  XMLGrid1->SetSort(true);
+  XMLGrid1->LoadDefinition(meta);
+  Body->addWidget(XMLGrid1, 1);
+}
+
+void TSFRecordView::Clear() {
+  for (auto& [e, field] : fields_) e->SetText("");
+  for (TbsSkinDateEdit* d : {DEAL_DATE, edtHGEndDate, LIMIT_DATE}) d->SetDate(kEmptyDate);
+  XMLGrid1->Clear();
+}
+
+void TSFRecordView::Fill(const AnsiString& r, const char* deal, const char* maturity, const char* end) {
+  auto date = [&](const char* name) { return SFDate(GetNthField(Trim(GetRootAttribute(r, name, "")), " ", 1)); };
+  const QDate dealDate = date(deal), maturityDate = date(maturity), endDate = date(end);
+  for (auto& [e, field] : fields_) e->SetText(Trim(GetRootAttribute(r, field, "")));
+  DEAL_DATE->SetDate(dealDate);
+  edtHGEndDate->SetDate(maturityDate);
+  LIMIT_DATE->SetDate(endDate);
+}
+
+void TSFRecordView::ShowBonds(const std::vector<AnsiString>& lines) {
+  AnsiString rows;
+  for (const AnsiString& line : lines) rows += XMLGrid1->FieldsToRecord(line);
+  XMLGrid1->AppendRecords("<Root>" + rows + "</Root>", false);
+}
