@@ -56,64 +56,12 @@ TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner) : TR
   bBANKACCOUNT = AddField("银行账户", ShownEdit(p, "bBANKACCOUNT", 20));
 
   bsSkinGroupBox4 = new TbsSkinGroupBox(p, "bsSkinGroupBox4");
-  QWidget* g = bsSkinGroupBox4;
-  auto* grid = new QGridLayout(g);
-  int cell = 0;
-  auto term = [&](const AnsiString& label, QWidget* field) {
-    field->setEnabled(false);
-    TLabel* l = PlaceField(grid, 3, cell, label, field);
-    terms_.emplace_back(l, field);
-    return l;
-  };
-  StartDate = new TbsSkinDateEdit(g, "StartDate");
-  term("起始日", StartDate);
-  edtEndDate = new TbsSkinDateEdit(g, "edtEndDate");
-  term("到期日", edtEndDate);
-  edtDateLimit = ShownEdit(g, "edtDateLimit", 5);
-  term("保护期限(年)", edtDateLimit);
-  edtCapital = new TbsSkinCurrencyEdit(g, "edtCapital");
-  edtCapital->SetDecimalPlaces(0);
-  edtCapital->SetDisplayFormat(",0");
-  edtCapital->SetMaxLength(16);
-  term("名义本金(万元)", edtCapital);
-  edtPayMode = ShownEdit(g, "edtPayMode", 15);
-  term("保护费支付方式", edtPayMode);
-  StdSettleMode = ShownEdit(g, "StdSettleMode", 15);
-  term("结算方式", StdSettleMode);
-  edtRate = ShownEdit(g, "edtRate", 7);
-  RateLabel = term("年化保护费率(bps)", edtRate);
-  edtRateNorm = ShownEdit(g, "edtRateNorm", 15);
-  term("计息基准", edtRateNorm);
-  edtAdjust = ShownEdit(g, "edtAdjust", 13);
-  term("计息天数调整", edtAdjust);
-  edtBody = ShownEdit(g, "edtBody", 15);
-  term("参考实体", edtBody);
-  edtRank = ShownEdit(g, "edtRank", 15);
-  term("参考实体主体评级", edtRank);
-  edtStdRate = ShownEdit(g, "edtStdRate", 15);
-  term("标准保护费率", edtStdRate);
-  edtProtectFee = ShownEdit(g, "edtProtectFee", 16);
-  term("保护费(元)", edtProtectFee);
-  edtBackAmount = ShownEdit(g, "edtBackAmount", 16);
-  term("期初返还金额(元)", edtBackAmount);
-  amountDate = new TbsSkinDateEdit(g, "amountDate");
-  term("期初交付金额支付日", amountDate);
-  edtFrontPayDate = new TbsSkinDateEdit(g, "edtFrontPayDate");
-  PayDateLabel = term("保护费支付日", edtFrontPayDate);
-  edtInitAmount = ShownEdit(g, "edtInitAmount", 16);
-  term("期初交付金额(元)", edtInitAmount);
-  edtFrontRate = ShownEdit(g, "edtFrontRate", 7);
-  term("前端费率(bps)", edtFrontRate);
-  edtFrontFee = new TbsSkinCurrencyEdit(g, "edtFrontFee");
-  edtFrontFee->SetDisplayFormat(",0.00");
-  edtFrontFee->SetMaxLength(16);
-  term("前端费用(元)", edtFrontFee);
+  CreditTermsSpec terms;
+  terms.payModeOf = CdsPayModeOf;
+  BuildTerms(bsSkinGroupBox4, terms);
   Body->insertWidget(1, bsSkinGroupBox4);
   declaration_ = new QGridLayout();
   Body->insertLayout(2, declaration_);
-  for (QWidget* w : std::initializer_list<QWidget*>{edtStdRate, edtProtectFee, edtBackAmount, amountDate,
-                                                    edtInitAmount, edtFrontRate})
-    Show(w, false);
   oldDate = new TbsSkinDateEdit(p, "oldDate");
   oldDate->hide();
   TRADERID->OnChange = [this](QObject* s) { TRADERIDChange(s); };
@@ -125,14 +73,6 @@ TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner) : TR
   }
 }
 
-void TCDSContractEntry::Show(QWidget* field, bool shown) {
-  for (auto& [label, f] : terms_)
-    if (f == field) {
-      label->setVisible(shown);
-      f->setVisible(shown);
-    }
-}
-
 void TCDSContractEntry::FormShow(QObject*) {
   edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   edtUserName->SetText(CdsTraderName(edtTRADERID->Text()));
@@ -141,17 +81,7 @@ void TCDSContractEntry::FormShow(QObject*) {
 
 void TCDSContractEntry::TRADERIDChange(QObject*) { edtOppUserName->SetText(CdsTraderName(TRADERID->Text())); }
 
-void TCDSContractEntry::edtPayModeChange(QObject*) {
-  const int mode = CdsPayModeOf(edtPayMode->Text());
-  RateLabel->SetCaption(mode == 3 ? "保护费率(bps)" : longRateCaption_);
-  PayDateLabel->SetCaption(mode == 2 ? "首次保护费支付日" : "保护费支付日");
-  for (QWidget* w : std::initializer_list<QWidget*>{edtStdRate, edtBackAmount, edtInitAmount, amountDate, edtFrontRate,
-                                                    edtFrontFee})
-    Show(w, mode == 1);
-  Show(edtAdjust, mode != 3);
-  Show(edtRateNorm, mode != 3);
-  Show(edtProtectFee, mode == 3);
-}
+void TCDSContractEntry::edtPayModeChange(QObject*) { ApplyPayMode(); }
 
 void TCDSContractEntry::FillContract(bool ownTrader) {
   auto a = [&](const char* name) { return Attr(name); };
