@@ -155,6 +155,9 @@ CDXContractPanel::CDXContractPanel(QWidget* parent, const CDXPanelSpec& spec) : 
   body->addWidget(bsSkinGroupBox4);
   CreditTermsSpec terms;
   terms.payModeOf = CDXPayModeKind;
+  terms.dateOf = CDXRecordDate;
+  terms.codeTables = "CDX_";
+  terms.zeroAmounts = true;
   terms.upperCase = true;
   terms.wideBody = true;
   terms.rankAfterBody = false;
@@ -228,11 +231,7 @@ void CDXContractPanel::Check(const AnsiString& record) const {
 void CDXContractPanel::Fill(const AnsiString& record) {
   Check(record);  // what can fail first
   auto a = [&](const char* name) { return Trim(GetRootAttribute(record, name, "")); };
-  auto caption = [](const char* table, const AnsiString& code) { return BaseData().GetCaption(table, code, ""); };
-  auto optionalDate = [](const AnsiString& text) { return text.empty() ? QDate() : CDXRecordDate(text); };
-  const QDate dealt = CDXRecordDate(a("EXEC_DATE")), start = CDXRecordDate(a("STARTDATE")),
-              end = CDXRecordDate(a("DEADLINE"));
-  const QDate frontDate = optionalDate(a("FRONTDATE")), settleDate = optionalDate(a("SETTLEDATE"));
+  const QDate dealt = CDXRecordDate(a("EXEC_DATE"));
   const QDate payDate = spec_.payDateFromRecord ? CDXRecordDate(a("TERDATE")) : CdsDate(ServerDate);
 
   edtPayDate->SetDate(payDate);
@@ -267,23 +266,5 @@ void CDXContractPanel::Fill(const AnsiString& record) {
   }
   hgDir->SetText(spec_.keepsDir ? GetRootAttribute(record, "DIR", "") : AnsiString());
   edtContract->SetText(spec_.contractNo ? a("EXEC_NO") : AnsiString());
-  StartDate->SetDate(start);
-  edtEndDate->SetDate(end);
-  edtDateLimit->SetText(a("LIMIT"));
-  edtCapital->SetText(a("CAPITAL").empty() ? AnsiString("0") : a("CAPITAL"));
-  edtPayMode->SetText(caption("CDX_PAYMODE", a("PAYWAY")));
-  StdSettleMode->SetText(caption("CDX_SETTLEWAY", a("SETTLE_MODE")));
-  edtRate->SetText(a("PROTECTRATE"));
-  edtRateNorm->SetText(caption("CDX_INTEREST", a("INTERESTLEVEL")));
-  edtAdjust->SetText(caption("CDX_ADJUST", GetRootAttribute(record, "ADJUST", "")));
-  edtBody->SetText(a("REFERENCEBODY"));
-  edtStdRate->SetText(caption("CDX_STDRATE", a("STDRATE")));
-  edtProtectFee->SetText(a("PROTECTFEE"));
-  edtBackAmount->SetText(a("BACKAMOUNT"));
-  if (settleDate.isValid()) amountDate->SetDate(settleDate);
-  if (frontDate.isValid()) edtFrontPayDate->SetDate(frontDate);
-  edtInitAmount->SetText(a("INITAMOUNT"));
-  edtFrontRate->SetText(a("FRONTRATE"));
-  edtFrontFee->SetText(a("FRONTFEE").empty() ? AnsiString("0") : a("FRONTFEE"));
-  edtRank->SetText(caption("CDX_RANK", a("REFERENCELEVEL")));
+  FillTerms(a, GetRootAttribute(record, "ADJUST", ""));
 }

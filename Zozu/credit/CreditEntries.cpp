@@ -30,11 +30,6 @@ TbsSkinEdit* ShownEdit(QWidget* parent, const char* name, int max) {
   return e;
 }
 
-// A date of the record; an empty text leaves the field as it is.
-void SetDateIfGiven(TbsSkinDateEdit* field, const AnsiString& text) {
-  if (!Trim(text).empty()) field->SetDate(CdsDate(text));
-}
-
 }  // namespace
 
 TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner) : TRecordEntryForm(spec, owner) {
@@ -58,6 +53,7 @@ TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner) : TR
   bsSkinGroupBox4 = new TbsSkinGroupBox(p, "bsSkinGroupBox4");
   CreditTermsSpec terms;
   terms.payModeOf = CdsPayModeOf;
+  terms.dateOf = CdsDate;
   BuildTerms(bsSkinGroupBox4, terms);
   Body->insertWidget(1, bsSkinGroupBox4);
   declaration_ = new QGridLayout();
@@ -85,9 +81,10 @@ void TCDSContractEntry::edtPayModeChange(QObject*) { ApplyPayMode(); }
 
 void TCDSContractEntry::FillContract(bool ownTrader) {
   auto a = [&](const char* name) { return Attr(name); };
-  auto caption = [&](const char* table, const AnsiString& code) { return BaseData().GetCaption(table, code, ""); };
   // what can fail first
-  const QDate dealt = CdsDate(a("EXEC_DATE")), start = CdsDate(a("STARTDATE")), end = CdsDate(a("DEADLINE"));
+  const QDate dealt = CdsDate(a("EXEC_DATE"));
+  CdsDate(a("STARTDATE"));
+  CdsDate(a("DEADLINE"));
   if (!a("FRONTDATE").empty()) CdsDate(a("FRONTDATE"));
   if (!a("SETTLEDATE").empty()) CdsDate(a("SETTLEDATE"));
   for (const char* number : {"CAPITAL", "FRONTFEE"})
@@ -109,25 +106,7 @@ void TCDSContractEntry::FillContract(bool ownTrader) {
   }
   edtAccount->SetText(own("B_ACCOUNTNAME", "S_ACCOUNTNAME"));
   edtLarge->SetText(own("B_LARGER", "S_LARGER"));
-  edtBody->SetText(a("REFERENCEBODY"));
-  StartDate->SetDate(start);
-  edtEndDate->SetDate(end);
-  SetDateIfGiven(edtFrontPayDate, a("FRONTDATE"));
-  edtDateLimit->SetText(a("LIMIT"));
-  edtFrontRate->SetText(a("FRONTRATE"));
-  edtProtectFee->SetText(a("PROTECTFEE"));
-  edtBackAmount->SetText(a("BACKAMOUNT"));
-  edtInitAmount->SetText(a("INITAMOUNT"));
-  SetDateIfGiven(amountDate, a("SETTLEDATE"));
-  edtAdjust->SetText(caption("CDS_ADJUST", Attr("ADJUST", true)));
-  edtCapital->SetText(a("CAPITAL"));
-  edtRate->SetText(a("PROTECTRATE"));
-  edtFrontFee->SetText(a("FRONTFEE"));
-  edtPayMode->SetText(caption("CDS_PAYMODE", a("PAYWAY")));
-  StdSettleMode->SetText(caption("CDS_SETTLEWAY", a("SETTLE_MODE")));
-  edtStdRate->SetText(caption("CDS_STDRATE", a("STDRATE")));
-  edtRateNorm->SetText(caption("CDS_INTEREST", a("INTERESTLEVEL")));
-  edtRank->SetText(caption("CDS_RANK", a("REFERENCELEVEL")));
+  FillTerms(a, Attr("ADJUST", true));
 }
 
 namespace {
@@ -337,11 +316,12 @@ void TCDSLifecycleConfirm::Answer(const AnsiString& mode, const AnsiString& reco
 
 void TCDSLifecycleConfirm::FillRow() {
   auto a = [&](const char* name) { return Attr(name); };
-  auto caption = [&](const char* table, const AnsiString& code) { return BaseData().GetCaption(table, code, ""); };
-  const QDate dealt = CdsDate(a("EXEC_DATE")), start = CdsDate(a("STARTDATE")), end = CdsDate(a("DEADLINE"));
-  const bool front = texts_.frontDateRequired || !a("FRONTDATE").empty();
-  const QDate frontDate = front ? CdsDate(a("FRONTDATE")) : QDate();
-  const QDate settle = a("SETTLEDATE").empty() ? QDate() : CdsDate(a("SETTLEDATE"));
+  // what can fail first
+  const QDate dealt = CdsDate(a("EXEC_DATE"));
+  CdsDate(a("STARTDATE"));
+  CdsDate(a("DEADLINE"));
+  if (texts_.frontDateRequired || !a("FRONTDATE").empty()) CdsDate(a("FRONTDATE"));
+  if (!a("SETTLEDATE").empty()) CdsDate(a("SETTLEDATE"));
   oldDate->SetDate(dealt);
   oldNO->SetText(a("EXEC_NO"));
   hgDir->SetText(a("DIR"));
@@ -352,27 +332,9 @@ void TCDSLifecycleConfirm::FillRow() {
   bBANK->SetText(a("BANK"));
   TRADERID->SetText(a("BTRADER"));
   COMPANY->SetText(a("BCOMPANY"));
-  edtFrontRate->SetText(a("FRONTRATE"));
-  edtProtectFee->SetText(a("PROTECTFEE"));
-  edtBackAmount->SetText(a("BACKAMOUNT"));
-  edtInitAmount->SetText(a("INITAMOUNT"));
   edtLarge->SetText(a("LARGER"));
   edtAccount->SetText(a("ACCOUNTNAME"));
-  if (settle.isValid()) amountDate->SetDate(settle);
-  edtAdjust->SetText(caption("CDS_ADJUST", Attr("ADJUST", true)));
-  edtBody->SetText(a("REFERENCEBODY"));
-  StartDate->SetDate(start);
-  edtEndDate->SetDate(end);
-  if (front) edtFrontPayDate->SetDate(frontDate);
-  edtDateLimit->SetText(a("LIMIT"));
-  edtCapital->SetText(a("CAPITAL"));
-  edtRate->SetText(a("PROTECTRATE"));
-  edtFrontFee->SetText(a("FRONTFEE"));
-  edtPayMode->SetText(caption("CDS_PAYMODE", a("PAYWAY")));
-  StdSettleMode->SetText(caption("CDS_SETTLEWAY", a("SETTLE_MODE")));
-  edtStdRate->SetText(caption("CDS_STDRATE", a("STDRATE")));
-  edtRateNorm->SetText(caption("CDS_INTEREST", a("INTERESTLEVEL")));
-  edtRank->SetText(caption("CDS_RANK", a("REFERENCELEVEL")));
+  FillTerms(a, Attr("ADJUST", true));
 }
 
 void TCDSLifecycleConfirm::Check() {

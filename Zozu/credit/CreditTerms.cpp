@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 
+#include "BaseData.h"
 #include "FormBases.h"
 
 namespace {
@@ -123,4 +124,34 @@ void TCreditTerms::ApplyPayMode() {
   for (QWidget* w : std::initializer_list<QWidget*>{edtStdRate, edtBackAmount, amountDate, edtInitAmount, edtFrontRate,
                                                     edtFrontFee})
     Show(w, combined);
+}
+
+void TCreditTerms::FillTerms(const std::function<AnsiString(const char*)>& a, const AnsiString& adjust) {
+  const CreditTermsSpec& s = termsSpec_;
+  auto caption = [&](const char* table, const AnsiString& code) {
+    return BaseData().GetCaption(AnsiString(s.codeTables) + table, code, "");
+  };
+  auto amount = [&](const char* name) { return s.zeroAmounts && a(name).empty() ? AnsiString("0") : a(name); };
+  auto dateIfGiven = [&](TbsSkinDateEdit* field, const char* name) {
+    if (!a(name).empty()) field->SetDate(s.dateOf(a(name)));
+  };
+  StartDate->SetDate(s.dateOf(a("STARTDATE")));
+  edtEndDate->SetDate(s.dateOf(a("DEADLINE")));
+  edtDateLimit->SetText(a("LIMIT"));
+  edtCapital->SetText(amount("CAPITAL"));
+  edtPayMode->SetText(caption("PAYMODE", a("PAYWAY")));
+  StdSettleMode->SetText(caption("SETTLEWAY", a("SETTLE_MODE")));
+  edtRate->SetText(a("PROTECTRATE"));
+  edtRateNorm->SetText(caption("INTEREST", a("INTERESTLEVEL")));
+  edtAdjust->SetText(caption("ADJUST", adjust));
+  edtBody->SetText(a("REFERENCEBODY"));
+  edtStdRate->SetText(caption("STDRATE", a("STDRATE")));
+  edtProtectFee->SetText(a("PROTECTFEE"));
+  edtBackAmount->SetText(a("BACKAMOUNT"));
+  dateIfGiven(amountDate, "SETTLEDATE");
+  dateIfGiven(edtFrontPayDate, "FRONTDATE");
+  edtInitAmount->SetText(a("INITAMOUNT"));
+  edtFrontRate->SetText(a("FRONTRATE"));
+  edtFrontFee->SetText(amount("FRONTFEE"));
+  edtRank->SetText(caption("RANK", a("REFERENCELEVEL")));
 }

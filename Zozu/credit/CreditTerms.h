@@ -4,8 +4,11 @@
 // differs between the products and windows is a CreditTermsSpec.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
+
+#include <QDate>
 
 #include "AnsiString.h"
 #include "Controls.h"
@@ -28,6 +31,11 @@ struct CreditTermsSpec {
   AnsiString firstDate = "首次保护费支付日";
   int firstDateMode = 2;
   AnsiString stdRateCaption;  // given at a pay-mode change; empty keeps "标准保护费率"
+  // The record's dates and code tables (the prefix of PAYMODE, SETTLEWAY, ...); zeroAmounts
+  // shows an absent amount or front fee as "0".
+  QDate (*dateOf)(const AnsiString& text) = nullptr;
+  const char* codeTables = "CDS_";
+  bool zeroAmounts = false;
 };
 
 class TCreditTerms {
@@ -46,6 +54,9 @@ class TCreditTerms {
  protected:
   // Builds the terms into the group box g.
   void BuildTerms(QWidget* g, const CreditTermsSpec& spec);
+  // Fills the terms from a record: attr its attribute trimmed, adjust ADJUST as stored. The
+  // caller has read the dates that can fail.
+  void FillTerms(const std::function<AnsiString(const char*)>& attr, const AnsiString& adjust);
   // Shows or hides a term with its label.
   void Show(QWidget* field, bool shown);
   CreditTermsSpec termsSpec_;
