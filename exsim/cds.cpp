@@ -198,18 +198,7 @@ Reply Answer(Call& c, const std::string& command) {
 //         securities, as many as it counts.
 //   1219, 1223, 1227 (SB_NO~): the declarer cancels: "" and the "L~D~"/"M~D~"/"N~D~" removal push.
 
-const std::vector<std::string> kContractColumns = {
-    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
-    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
-    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
-    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
-    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
-    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
-    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
-    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
-    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
-    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
-    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+const std::vector<std::string>& kContractColumns = ContractColumns();
 
 struct Lifecycle {
   char kind;

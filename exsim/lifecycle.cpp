@@ -17,6 +17,22 @@ AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& traderId) {
   return t ? t->participant : AnsiString();
 }
 
+const std::vector<std::string>& ContractColumns() {
+  static const std::vector<std::string> columns = {
+    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
+    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
+    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
+    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
+    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
+    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
+    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
+    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
+    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
+    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
+    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+  return columns;
+}
+
 void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
   for (const Trader& t : server.scenario().traders)
     if (t.id == traderId) server.Push(2007, payload, t.user);

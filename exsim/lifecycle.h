@@ -13,6 +13,8 @@ namespace exsim::lifecycle {
 const Trader* TraderById(const Scenario& s, const AnsiString& id);
 // The participant of the trader (the ID trimmed); empty for an unknown trader.
 AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& traderId);
+// The 86 fields of an open contract as the contract lists carry them.
+const std::vector<std::string>& ContractColumns();
 // The payload on 2007 to the user of the trader.
 void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload);
 // YYYYMMDD as YYYY-MM-DD; empty for anything else.
