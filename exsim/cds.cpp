@@ -21,10 +21,13 @@
 
 #include "commands.h"
 #include "internal.h"
+#include "lifecycle.h"
 
 namespace exsim {
 
 namespace {
+
+using namespace lifecycle;
 
 const char kTable[] = "cdsdeclarations";
 const std::vector<std::string> kListColumns = {
@@ -61,26 +64,10 @@ const std::map<std::string, std::string> kInboxFrom = {
     {"BTRADER", "DECLARER"}, {"BACCOUNTID", "ACCOUNTID"},     {"BFIRMID", "FIRMID"},   {"LARGE", "LARGER"},
     {"BACCOUNTNAME", "ACCOUNTNAME"}, {"PRODUCT_YN", "YN_PRODUCT"}, {"ORDERNO", "EXEC_NO"}, {"REQUESTNO", "EXEC_NO"}};
 
-const Trader* TraderOfId(const Scenario& s, const AnsiString& id) {
-  for (const Trader& t : s.traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-AnsiString IsoDay(const AnsiString& day) {
-  return day.size() == 8 ? day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) : AnsiString();
-}
-
 AnsiString ShortName(const Scenario& s, const AnsiString& code) {
   for (const auto& sec : s.securities)
     if (!sec.empty() && sec[0] == code) return sec.size() > 1 ? sec[1] : AnsiString();
   return "";
-}
-
-AnsiString ListRecord(const Table& t, const std::vector<AnsiString>& row) {
-  std::vector<std::string> f;
-  for (const std::string& c : kListColumns) f.push_back(t.Value(row, c));
-  return Join(f, '~');
 }
 
 AnsiString InboxRecord(const Scenario& s, const Table& t, const std::vector<AnsiString>& row) {
@@ -89,30 +76,14 @@ AnsiString InboxRecord(const Scenario& s, const Table& t, const std::vector<Ansi
     auto from = kInboxFrom.find(c);
     f.push_back(t.Value(row, from == kInboxFrom.end() ? c : from->second));
   }
-  const Trader* declarer = TraderOfId(s, Trim(t.Value(row, "DECLARER")));
+  const Trader* declarer = TraderById(s, Trim(t.Value(row, "DECLARER")));
   const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
   f[1] = theirs ? theirs->name : AnsiString();
   f[14] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
   return Join(f, '~');
 }
 
-void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
-  for (const Trader& t : server.scenario().traders)
-    if (t.id == traderId) server.Push(2007, payload, t.user);
-}
-
-Reply OwnDeclarations(Call& c) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError("E3170", "无此交易员");
-  std::vector<std::string> records;
-  c.server.WithTable(kTable, [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows)
-      if (Trim(t->Value(row, "DECLARER")) == me->id && Trim(t->Value(row, "STATUS")) == "0")
-        records.push_back(ListRecord(*t, row));
-  });
-  return Reply::Text(Join(records, '^'));
-}
+Reply OwnDeclarations(Call& c) { return OwnOpenDeclarations(c, "E3170", kTable, kListColumns); }
 
 Reply Declare1214(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
@@ -123,7 +94,7 @@ Reply Declare1214(Call& c) {
   f.resize(kDeclarationColumns.size());
   for (auto& v : f) v = Trim(v);
   const Scenario& s = c.server.scenario();
-  const Trader* other = TraderOfId(s, f[1]);
+  const Trader* other = TraderById(s, f[1]);
   if (!other) return Reply::AppError("E1214", "对手方交易员不存在");
   if (other->participant == me->participant) return Reply::AppError("E1214", "不能和本方成交");
   if (!std::any_of(me->accounts.begin(), me->accounts.end(),
@@ -172,31 +143,7 @@ Reply Declare1214(Call& c) {
   return Reply::Text("");
 }
 
-Reply Cancel1215(Call& c) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError("E1215", "无此交易员");
-  const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (f.size() != 2 || !f[1].empty() || Trim(f[0]).empty()) return Reply::AppError("E1215", "申报数据个数错误");
-  const AnsiString number = Trim(f[0]);
-  AnsiString failure = "申报不存在", counterparty;
-  c.server.WithTable(kTable, [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "EXEC_NO")) != number || Trim(t->Value(row, "DECLARER")) != me->id) continue;
-      if (Trim(t->Value(row, "STATUS")) != "0") {
-        failure = "申报状态不允许撤销";
-        return;
-      }
-      row[static_cast<size_t>(t->Column("STATUS"))] = "3";
-      counterparty = Trim(t->Value(row, "BTRADER"));
-      failure.clear();
-      return;
-    }
-  });
-  if (!failure.empty()) return Reply::AppError("E1215", failure);
-  PushToTrader(c.server, counterparty, "K~D~" + number);
-  return Reply::Text("");
-}
+Reply Cancel1215(Call& c) { return CancelOwnDeclaration(c, "E1215", kTable, "EXEC_NO", "K~D~", true); }
 
 // 1216 and 1217: the session trader answers a declaration awaiting it.
 Reply Answer(Call& c, const std::string& command) {
@@ -251,18 +198,7 @@ Reply Answer(Call& c, const std::string& command) {
 //         securities, as many as it counts.
 //   1219, 1223, 1227 (SB_NO~): the declarer cancels: "" and the "L~D~"/"M~D~"/"N~D~" removal push.
 
-const std::vector<std::string> kContractColumns = {
-    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
-    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
-    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
-    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
-    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
-    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
-    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
-    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
-    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
-    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
-    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+const std::vector<std::string>& kContractColumns = ContractColumns();
 
 struct Lifecycle {
   char kind;
@@ -358,11 +294,6 @@ const std::map<std::string, std::string> kLifecycleFrom = {
     {"PAYROAD", "PAYMODE"},          {"FRONTFEE", "FRONDFEE"},        {"ORDERNO", "SB_NO"},
     {"REQUESTNO", "SB_NO"}};
 
-AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& trader) {
-  const Trader* t = TraderOfId(s, Trim(trader));
-  return t ? t->participant : AnsiString();
-}
-
 Reply Contracts(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E3171", "无此交易员");
@@ -407,7 +338,7 @@ AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Tab
                              : from == kLifecycleFrom.end() ? c
                                                             : from->second));
   }
-  const Trader* declarer = TraderOfId(s, Trim(t.Value(row, "DECLARER")));
+  const Trader* declarer = TraderById(s, Trim(t.Value(row, "DECLARER")));
   const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
   f[1] = theirs ? theirs->name : AnsiString();
   const auto dir = std::find(l.inbox.begin(), l.inbox.end(), "DIR") - l.inbox.begin();
@@ -416,19 +347,7 @@ AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Tab
 }
 
 Reply OwnLifecycle(const Lifecycle& l, Call& c) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError("E" + l.query, "无此交易员");
-  std::vector<std::string> records;
-  c.server.WithTable(l.table, [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      if (Trim(t->Value(row, "DECLARER")) != me->id || Trim(t->Value(row, "STATUS")) != "0") continue;
-      std::vector<std::string> v;
-      for (const std::string& col : l.columns) v.push_back(t->Value(row, col));
-      records.push_back(Join(v, '~'));
-    }
-  });
-  return Reply::Text(Join(records, '^'));
+  return OwnOpenDeclarations(c, "E" + l.query, l.table, l.columns);
 }
 
 Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
@@ -440,7 +359,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     return Reply::AppError(code, "申报数据个数错误");
   for (auto& v : f) v = Trim(v);
   const Scenario& s = c.server.scenario();
-  const Trader* other = TraderOfId(s, f[2]);
+  const Trader* other = TraderById(s, f[2]);
   if (!other || other->participant == me->participant) return Reply::AppError(code, "对手方交易员错误");
   if (!std::any_of(me->accounts.begin(), me->accounts.end(),
                    [&](const auto& a) { return a.first == f[4] && (f[5].empty() || a.second == f[5]); }))
@@ -542,30 +461,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
 }
 
 Reply CancelLifecycle(const Lifecycle& l, Call& c) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  const AnsiString code = "E" + l.cancel;
-  if (!me) return Reply::AppError(code, "无此交易员");
-  const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (f.size() != 2 || !f[1].empty()) return Reply::AppError(code, "申报数据个数错误");
-  const AnsiString number = Trim(f[0]);
-  AnsiString failure = "申报不存在", counterparty;
-  c.server.WithTable(l.table, [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "SB_NO")) != number || Trim(t->Value(row, "DECLARER")) != me->id) continue;
-      if (Trim(t->Value(row, "STATUS")) != "0") {
-        failure = "申报状态不允许撤销";
-        return;
-      }
-      row[static_cast<size_t>(t->Column("STATUS"))] = "3";
-      counterparty = Trim(t->Value(row, "BTRADER"));
-      failure.clear();
-      return;
-    }
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  PushToTrader(c.server, counterparty, std::string(1, l.kind) + "~D~" + number);
-  return Reply::Text("");
+  return CancelOwnDeclaration(c, "E" + l.cancel, l.table, "SB_NO", std::string(1, l.kind) + "~D~", false);
 }
 
 // 1220/1221, 1224/1225, 1228/1229: the counterparty of a lifecycle declaration confirms (22

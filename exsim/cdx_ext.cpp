@@ -28,6 +28,7 @@
 
 #include "commands.h"
 #include "internal.h"
+#include "lifecycle.h"
 #include "tables.h"
 
 namespace exsim {
@@ -38,18 +39,9 @@ namespace exsim {
 
 namespace {
 
-const std::vector<std::string> kContractFields = {
-    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
-    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
-    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
-    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
-    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
-    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
-    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
-    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
-    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
-    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
-    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+using namespace lifecycle;
+
+const std::vector<std::string>& kContractFields = ContractColumns();
 
 std::vector<std::string> Words(const char* text) {
   std::vector<std::string> out;
@@ -120,22 +112,6 @@ const Process kSettle{
           "REFERENCE TERDATE DIR ORDERNO REQUESTNO"),
     "2"};
 
-const Trader* TraderWithId(const Scenario& s, const AnsiString& id) {
-  for (const Trader& t : s.traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-AnsiString ParticipantOf(const Scenario& s, const AnsiString& traderId) {
-  const Trader* t = TraderWithId(s, Trim(traderId));
-  return t ? t->participant : AnsiString();
-}
-
-AnsiString Iso(const AnsiString& day) {
-  if (day.size() != 8 || !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
-  return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
-}
-
 bool Open(const Table& t, const std::vector<AnsiString>& row) {
   const AnsiString s = Trim(t.Value(row, "STATUS"));
   return s != "1" && s != "2";
@@ -154,8 +130,8 @@ Reply Contracts(Call& c) {
   c.server.WithTable("cdxlifecontracts", [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      const AnsiString buyer = ParticipantOf(s, t->Value(row, "BTRADER")),
-                       seller = ParticipantOf(s, t->Value(row, "STRADER"));
+      const AnsiString buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")),
+                       seller = ParticipantOfTrader(s, t->Value(row, "STRADER"));
       if ((buyer != me->participant && seller != me->participant) || !Open(*t, row)) continue;
       std::vector<std::string> v;
       for (const std::string& col : kContractFields)
@@ -169,26 +145,12 @@ Reply Contracts(Call& c) {
   return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
 }
 
-Reply OwnDeclarations(const Process& p, Call& c) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError("E" + p.query, "无此交易员");
-  std::vector<std::string> records;
-  c.server.WithTable(p.table, [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      if (Trim(t->Value(row, "DECLARER")) != me->id || Trim(t->Value(row, "STATUS")) != "0") continue;
-      std::vector<std::string> v;
-      for (const std::string& col : p.own) v.push_back(t->Value(row, col));
-      records.push_back(Join(v, '~'));
-    }
-  });
-  return Reply::Text(Join(records, '^'));
-}
+Reply OwnDeclarations(const Process& p, Call& c) { return OwnOpenDeclarations(c, "E" + p.query, p.table, p.own); }
 
 // The declared values of a request, by the own declaration's and the push's names.
 bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<std::string, AnsiString>& v,
                  AnsiString& failure) {
-  const AnsiString day = Iso(f[p.kind == 'Y' ? 10 : 6]);
+  const AnsiString day = IsoDay(f[p.kind == 'Y' ? 10 : 6]);
   if (day.empty()) return failure = "日期格式错误", false;
   v["TER_DATE"] = v["TERDATE"] = day;
   if (p.kind == 'W') {
@@ -240,7 +202,7 @@ Reply Declare(const Process& p, Call& c) {
     if (!t) return;
     for (const auto& row : t->rows) {
       if (f[1].empty() || std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) != std::atoll(f[1].c_str())) continue;
-      if (!Open(*t, row) || ParticipantOf(s, t->Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
+      if (!Open(*t, row) || ParticipantOfTrader(s, t->Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
         continue;
       receiver = Trim(t->Value(row, buyer ? "STRADER" : "BTRADER"));
       for (const std::string& col : kContractFields) v.emplace(col, t->Value(row, col));
@@ -271,13 +233,13 @@ Reply Declare(const Process& p, Call& c) {
   if (receiver.empty()) return Reply::AppError(code, "合约不存在");
   if (p.kind == 'Y') ReadEntity(entity, v);
   if (f[2] != receiver) return Reply::AppError(code, "对手方交易员错误");
-  const Trader* other = TraderWithId(s, receiver);
+  const Trader* other = TraderById(s, receiver);
   const Participant* theirs = other ? s.FindParticipant(other->participant) : nullptr;
   const Participant* mine = s.FindParticipant(me->participant);
   v["DIR"] = f[3];
   v["BTRADER"] = receiver;
   v["BCOMPANY"] = theirs ? theirs->name : AnsiString();
-  v["SB_DATE"] = Iso(ClockNow14().substr(0, 8));
+  v["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
   v["DECLARER"] = me->id;
   v["RECEIVER"] = receiver;
   v["STATUS"] = "0";
@@ -339,7 +301,7 @@ Reply Cancel(const Process& p, Call& c) {
   const AnsiString key = Trim(Split(c.request.msg, '~')[0]);
   const AnsiString receiver = TakeOut(p, c, key, "DECLARER", "RECEIVER", false, "3");
   if (receiver.empty()) return Reply::AppError("E" + p.cancel, "申报不存在或不允许撤销");
-  if (const Trader* to = TraderWithId(c.server.scenario(), receiver))
+  if (const Trader* to = TraderById(c.server.scenario(), receiver))
     c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, to->user);
   return Reply::Text("");
 }
@@ -413,7 +375,7 @@ Reply PartyDeclarations(const Process& p, char code, Call& c) {
       const auto k = contracts.find(std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()));
       if (k == contracts.end()) continue;
       const auto& m = k->second;
-      const AnsiString buyer = ParticipantOf(s, m.at("BTRADER")), seller = ParticipantOf(s, m.at("STRADER"));
+      const AnsiString buyer = ParticipantOfTrader(s, m.at("BTRADER")), seller = ParticipantOfTrader(s, m.at("STRADER"));
       const AnsiString day = Digits(t->Value(row, "SB_DATE"));
       bool ok = (f[4].empty() || Trim(t->Value(row, "STATUS")) == f[4]) && day >= f[6] && day <= f[7];
       if (named) ok = ok && (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);

@@ -97,9 +97,6 @@ TbsSkinCurrencyEdit* Amount(QWidget* parent, const char* name, int decimals, con
   return e;
 }
 
-const AnsiString kDebtNote =
-    "参考实体在中国境内发行的、在沪深证券交易所上市或挂牌转让的人民币计价的公司债券和可转换公司债券";
-
 // "0"-less plain digits of a deal number; zero reads back empty.
 AnsiString PlainNumber(const AnsiString& text) {
   const long double v = text.empty() ? 0 : StrToFloat(text);
@@ -156,71 +153,25 @@ CDXContractPanel::CDXContractPanel(QWidget* parent, const CDXPanelSpec& spec) : 
   // The terms, three pairs a row.
   bsSkinGroupBox4 = new TbsSkinGroupBox(this, "bsSkinGroupBox4");
   body->addWidget(bsSkinGroupBox4);
-  QWidget* g = bsSkinGroupBox4;
-  auto* grid = new QGridLayout(g);
-  int t = 0;
-  auto term = [&](const AnsiString& label, QWidget* field, bool wide = false) {
-    TLabel* l = TKitForm::PlaceField(grid, 3, t, label, field, wide);
-    terms_.emplace_back(l, field);
-    return l;
-  };
-  StartDate = DateField(g, "StartDate");
-  term("起始日", StartDate);
-  edtEndDate = DateField(g, "edtEndDate");
-  term("到期日", edtEndDate);
-  edtDateLimit = ReadOnlyEdit(g, "edtDateLimit", 5, true);
-  term("保护期限(年)", edtDateLimit);
-  edtCapital = Amount(g, "edtCapital", 0, ",0;-,0");
-  term("名义本金(万元)", edtCapital);
-  edtPayMode = ReadOnlyEdit(g, "edtPayMode", 15, true);
-  term("保护费支付方式", edtPayMode);
-  StdSettleMode = ReadOnlyEdit(g, "StdSettleMode", 15, true);
-  term("结算方式", StdSettleMode);
-  edtRate = ReadOnlyEdit(g, "edtRate", 7);
-  RateLabel = term(spec_.rateDesign, edtRate);
-  edtRateNorm = ReadOnlyEdit(g, "edtRateNorm", 15, true);
-  term("计息基准", edtRateNorm);
-  edtAdjust = ReadOnlyEdit(g, "edtAdjust", 13);
-  term("计息天数调整", edtAdjust);
-  edtBody = ReadOnlyEdit(g, "edtBody", 15);
-  term("参考实体", edtBody, true);
-  edtStdRate = ReadOnlyEdit(g, "edtStdRate", 15, true);
-  StdRatelabel = term("标准保护费率", edtStdRate);
-  if (spec_.debtNote) {
-    t = (t + 2) / 3 * 3;
-    auto* caption = new TLabel(g, "bsSkinStdLabel40");
-    caption->SetCaption("受保护债务范围：");
-    auto* note = new TLabel(g, "bsSkinStdLabel41");
-    note->SetCaption(kDebtNote);
-    note->setWordWrap(true);
-    note->setAutoFillBackground(true);
-    note->setBackgroundRole(QPalette::Midlight);
-    const int row = t / 3;
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(note, row, 1, 1, 5);
-    t += 3;
-  }
-  edtProtectFee = ReadOnlyEdit(g, "edtProtectFee", 16);
-  term("保护费(元)", edtProtectFee);
-  edtBackAmount = ReadOnlyEdit(g, "edtBackAmount", 16);
-  term("期初返还金额(元)", edtBackAmount);
-  amountDate = DateField(g, "amountDate");
-  AmountDateLabel = term(spec_.amountDateCaption, amountDate);
-  edtFrontPayDate = DateField(g, "edtFrontPayDate");
-  FrontPayDateLabel = term("保护费支付日", edtFrontPayDate);
-  edtInitAmount = ReadOnlyEdit(g, "edtInitAmount", 16);
-  term("期初交付金额(元)", edtInitAmount);
-  edtRank = ReadOnlyEdit(g, "edtRank", 15, true);
-  term("参考实体主体评级", edtRank);
-  edtFrontRate = ReadOnlyEdit(g, "edtFrontRate", 7);
-  term("前端费率(bps)", edtFrontRate);
-  edtFrontFee = Amount(g, "edtFrontFee", 2, ",0.00;-,0.00");
-  term("前端费用(元)", edtFrontFee);
-  edtContract = ReadOnlyEdit(g, "edtContract", 15, true);
-  term("合约编号", edtContract);
-  for (QWidget* w : std::initializer_list<QWidget*>{edtStdRate, edtProtectFee, edtBackAmount, amountDate,
-                                                    edtInitAmount, edtFrontRate, edtRank, edtContract})
-    Show(w, false);
+  CreditTermsSpec terms;
+  terms.payModeOf = CDXPayModeKind;
+  terms.dateOf = CDXRecordDate;
+  terms.codeTables = "CDX_";
+  terms.zeroAmounts = true;
+  terms.upperCase = true;
+  terms.wideBody = true;
+  terms.rankAfterBody = false;
+  terms.debtNote = spec_.debtNote;
+  terms.contractNo = true;
+  terms.capitalFormat = ",0;-,0";
+  terms.frontFeeFormat = ",0.00;-,0.00";
+  terms.rateCaption = spec_.rateDesign;
+  terms.rateYearly = spec_.rateYearly;
+  terms.amountDateCaption = spec_.amountDateCaption;
+  terms.firstDate = "首期保护费支付日";
+  terms.firstDateMode = 0;
+  terms.stdRateCaption = "标准保护费率(bps)";
+  BuildTerms(bsSkinGroupBox4, terms);
 
   // The window's own rows, the process date first.
   Own = new QGridLayout();
@@ -250,29 +201,7 @@ TLabel* CDXContractPanel::AddOwn(const AnsiString& label, QWidget* field) {
   return TKitForm::PlaceField(Own, 2, OwnCell, label, field);
 }
 
-void CDXContractPanel::Show(QWidget* field, bool shown) {
-  for (auto& [label, f] : terms_)
-    if (f == field) {
-      label->setVisible(shown);
-      f->setVisible(shown);
-    }
-}
-
 bool CDXContractPanel::Shown(QWidget* field) const { return !field->isHidden(); }
-
-void CDXContractPanel::ApplyPayMode() {
-  const int mode = CDXPayModeKind(Trim(edtPayMode->Text()));
-  const bool combined = mode == 1, plain = mode == 3;
-  RateLabel->SetCaption(plain ? AnsiString("保护费率(bps)") : spec_.rateYearly);
-  FrontPayDateLabel->SetCaption(plain ? "保护费支付日" : "首期保护费支付日");
-  StdRatelabel->SetCaption("标准保护费率(bps)");
-  Show(edtRateNorm, !plain);
-  Show(edtAdjust, !plain);
-  Show(edtProtectFee, plain);
-  Show(edtFrontFee, combined);
-  for (QWidget* w : std::initializer_list<QWidget*>{edtStdRate, edtBackAmount, amountDate, edtInitAmount, edtFrontRate})
-    Show(w, combined);
-}
 
 void CDXContractPanel::ShowOwnTrader() {
   edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
@@ -302,11 +231,7 @@ void CDXContractPanel::Check(const AnsiString& record) const {
 void CDXContractPanel::Fill(const AnsiString& record) {
   Check(record);  // what can fail first
   auto a = [&](const char* name) { return Trim(GetRootAttribute(record, name, "")); };
-  auto caption = [](const char* table, const AnsiString& code) { return BaseData().GetCaption(table, code, ""); };
-  auto optionalDate = [](const AnsiString& text) { return text.empty() ? QDate() : CDXRecordDate(text); };
-  const QDate dealt = CDXRecordDate(a("EXEC_DATE")), start = CDXRecordDate(a("STARTDATE")),
-              end = CDXRecordDate(a("DEADLINE"));
-  const QDate frontDate = optionalDate(a("FRONTDATE")), settleDate = optionalDate(a("SETTLEDATE"));
+  const QDate dealt = CDXRecordDate(a("EXEC_DATE"));
   const QDate payDate = spec_.payDateFromRecord ? CDXRecordDate(a("TERDATE")) : CdsDate(ServerDate);
 
   edtPayDate->SetDate(payDate);
@@ -341,23 +266,5 @@ void CDXContractPanel::Fill(const AnsiString& record) {
   }
   hgDir->SetText(spec_.keepsDir ? GetRootAttribute(record, "DIR", "") : AnsiString());
   edtContract->SetText(spec_.contractNo ? a("EXEC_NO") : AnsiString());
-  StartDate->SetDate(start);
-  edtEndDate->SetDate(end);
-  edtDateLimit->SetText(a("LIMIT"));
-  edtCapital->SetText(a("CAPITAL").empty() ? AnsiString("0") : a("CAPITAL"));
-  edtPayMode->SetText(caption("CDX_PAYMODE", a("PAYWAY")));
-  StdSettleMode->SetText(caption("CDX_SETTLEWAY", a("SETTLE_MODE")));
-  edtRate->SetText(a("PROTECTRATE"));
-  edtRateNorm->SetText(caption("CDX_INTEREST", a("INTERESTLEVEL")));
-  edtAdjust->SetText(caption("CDX_ADJUST", GetRootAttribute(record, "ADJUST", "")));
-  edtBody->SetText(a("REFERENCEBODY"));
-  edtStdRate->SetText(caption("CDX_STDRATE", a("STDRATE")));
-  edtProtectFee->SetText(a("PROTECTFEE"));
-  edtBackAmount->SetText(a("BACKAMOUNT"));
-  if (settleDate.isValid()) amountDate->SetDate(settleDate);
-  if (frontDate.isValid()) edtFrontPayDate->SetDate(frontDate);
-  edtInitAmount->SetText(a("INITAMOUNT"));
-  edtFrontRate->SetText(a("FRONTRATE"));
-  edtFrontFee->SetText(a("FRONTFEE").empty() ? AnsiString("0") : a("FRONTFEE"));
-  edtRank->SetText(caption("CDX_RANK", a("REFERENCELEVEL")));
+  FillTerms(a, GetRootAttribute(record, "ADJUST", ""));
 }

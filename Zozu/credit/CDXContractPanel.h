@@ -14,6 +14,7 @@
 
 #include "AnsiString.h"
 #include "Controls.h"
+#include "CreditTerms.h"
 
 class QGridLayout;
 
@@ -43,7 +44,7 @@ CDXPanelSpec CDXEventConfirmPanel();
 CDXPanelSpec CDXSettleAddPanel();
 CDXPanelSpec CDXSettleConfirmPanel();
 
-class CDXContractPanel : public QWidget {
+class CDXContractPanel : public QWidget, public TCreditTerms {
   Q_OBJECT
  public:
   CDXContractPanel(QWidget* parent, const CDXPanelSpec& spec);
@@ -52,11 +53,7 @@ class CDXContractPanel : public QWidget {
   TbsSkinEdit *edtCompany, *edtTRADERID, *edtUserName, *COMPANY, *TRADERID, *edtOppUserName;
   TbsSkinEdit *ACCOUNTID, *FIRMID, *edtAccount, *bBANK, *bBANKNAME, *edtLarge, *bBANKACCOUNT;
   TbsSkinGroupBox* bsSkinGroupBox4;
-  TbsSkinDateEdit *StartDate, *edtEndDate, *amountDate, *edtFrontPayDate;
-  TbsSkinEdit *edtDateLimit, *edtPayMode, *StdSettleMode, *edtRate, *edtRateNorm, *edtAdjust, *edtBody, *edtStdRate,
-      *edtProtectFee, *edtBackAmount, *edtInitAmount, *edtRank, *edtFrontRate, *edtContract;
-  TbsSkinCurrencyEdit *edtCapital, *edtFrontFee;
-  TLabel *RateLabel, *StdRatelabel, *FrontPayDateLabel, *AmountDateLabel, *PayDateLabel;
+  TLabel* PayDateLabel;
   TbsSkinDateEdit* edtPayDate;
   // The hidden carriers; oldNO is a TbsSkinCurrencyEdit in the close-out entry.
   TbsSkinEdit* hgDir;
@@ -75,15 +72,11 @@ class CDXContractPanel : public QWidget {
   void Check(const AnsiString& record) const;
   // The logged-in trader, his name and the own participant's name.
   void ShowOwnTrader();
-  // The layout of the pay mode's caption in edtPayMode.
-  void ApplyPayMode();
   // The deal number as the requests carry it.
   AnsiString OldNo() const;
   // The pay mode's rows shown or hidden with their labels.
   bool Shown(QWidget* field) const;
 
  private:
-  void Show(QWidget* field, bool shown);
   CDXPanelSpec spec_;
-  std::vector<std::pair<TLabel*, QWidget*>> terms_;
 };

@@ -6,13 +6,14 @@
 
 #include <QDate>
 
+#include "CreditTerms.h"
 #include "RecordEntryForm.h"
 
 class QGridLayout;
 class TComboBox;
 class TXMLGrid;
 
-class TCDSContractEntry : public TRecordEntryForm {
+class TCDSContractEntry : public TRecordEntryForm, public TCreditTerms {
   Q_OBJECT
  public:
   TCDSContractEntry(const EntrySpec& spec, QWidget* owner = nullptr);
@@ -20,12 +21,7 @@ class TCDSContractEntry : public TRecordEntryForm {
   TbsSkinEdit *edtCompany, *COMPANY, *edtTRADERID, *TRADERID, *edtUserName, *edtOppUserName;
   TbsSkinEdit *ACCOUNTID, *FIRMID, *edtAccount, *bBANK, *bBANKNAME, *edtLarge, *bBANKACCOUNT;
   TbsSkinGroupBox* bsSkinGroupBox4;
-  TbsSkinDateEdit *StartDate, *edtEndDate;
-  TbsSkinEdit *edtDateLimit, *edtPayMode, *StdSettleMode, *edtRate, *edtRateNorm, *edtAdjust, *edtBody, *edtRank,
-      *edtStdRate, *edtProtectFee, *edtBackAmount, *edtInitAmount, *edtFrontRate;
-  TbsSkinCurrencyEdit *edtCapital, *edtFrontFee;
-  TbsSkinDateEdit *amountDate, *edtFrontPayDate, *oldDate;
-  TLabel *RateLabel, *PayDateLabel;
+  TbsSkinDateEdit* oldDate;
 
   void FormShow(QObject* Sender) override;
   void TRADERIDChange(QObject* Sender);
@@ -39,13 +35,6 @@ class TCDSContractEntry : public TRecordEntryForm {
   // ownTrader also takes the own participant and trader from the record. Everything that can
   // fail is read before anything is written.
   void FillContract(bool ownTrader);
-  // The rate label of the two pay modes with a yearly rate.
-  AnsiString longRateCaption_ = "年化保护费率(bps)";
-  // Shows or hides a term with its label.
-  void Show(QWidget* field, bool shown);
-
- private:
-  std::vector<std::pair<TLabel*, QWidget*>> terms_;
 };
 
 // The counterparty's answer to a lifecycle declaration of its inbox (early termination, credit

@@ -1026,9 +1026,8 @@ bool TCDSContractPages::ApplySettleMode() {
   return physical;
 }
 
-void TCDSContractPages::ApplyProduct() {
-  const bool product = Trim(Product_YN->Text()) == "是";
-  if (mode_ == Confirm) {
+void TCDSContractPages::ShowProductRows(bool opposite, bool product) {
+  if (opposite) {
     ShowPair(oppProductLabel, oppProduct, product);
     ShowPair(oppManagerLabel, oppManager, product);
     ShowPair(oppTouchLabel, oppTouch, product);
@@ -1041,20 +1040,10 @@ void TCDSContractPages::ApplyProduct() {
   ShowPair(bsSkinStdLabel30, edtOrgan, product);
 }
 
+void TCDSContractPages::ApplyProduct() { ShowProductRows(mode_ == Confirm, Trim(Product_YN->Text()) == "是"); }
+
 void TCDSContractPages::ApplyOppProduct() {
-  if (!oppProduct_YN) return;
-  const bool product = Trim(oppProduct_YN->Text()) == "是";
-  if (mode_ == LongForm) {
-    ShowPair(oppProductLabel, oppProduct, product);
-    ShowPair(oppManagerLabel, oppManager, product);
-    ShowPair(oppTouchLabel, oppTouch, product);
-    ShowPair(oppTrustLabel, oppTrust, product);
-    return;
-  }
-  ShowPair(bsSkinStdLabel28, edtProduct, product);
-  ShowPair(bsSkinStdLabel31, edtManager, product);
-  ShowPair(bsSkinStdLabel29, edtTouch, product);
-  ShowPair(bsSkinStdLabel30, edtOrgan, product);
+  if (oppProduct_YN) ShowProductRows(mode_ == LongForm, Trim(oppProduct_YN->Text()) == "是");
 }
 
 std::vector<QWidget*> TCDSContractPages::OwnInputs() const {

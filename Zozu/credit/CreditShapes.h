@@ -200,6 +200,8 @@ class TCDSContractPages : public QTabWidget {
   static void ShowCaption(TbsSkinStdComboBox* box, const AnsiString& table, const AnsiString& code);
 
  private:
+  // The product rows of the counterparty block (opposite) or the own block.
+  void ShowProductRows(bool opposite, bool product);
   bool TwoSided() const { return mode_ == Confirm || mode_ == LongForm; }
   Mode mode_;
 };

@@ -30,7 +30,7 @@ TbsSkinEdit* Shown(QWidget* parent, const char* name) {
 TCDSTerminalConfirm::TCDSTerminalConfirm(QWidget* owner)
     : TCDSLifecycleConfirm(AnswerSpec("CDS提前终止申报确认", ConfirmNo),
                            {"CDS提前终止申报确认", "CDS提前终止申报拒绝", RejectNo, "本方交易单元号为空"}, owner) {
-  longRateCaption_ = "年度保护费率(bps)";
+  termsSpec_.rateYearly = "年度保护费率(bps)";
   QWidget* p = ImagePanel1;
   edtPayDate = new TbsSkinDateEdit(p, "edtPayDate");
   edtPayDate->setEnabled(false);

@@ -3,6 +3,8 @@
 // simulator.
 #include <QPointer>
 
+#include <algorithm>
+
 #include "Frmcdseventsettleadd.h"
 #include "Frmcdseventsettlemanage.h"
 #include "XmlGrid.h"
@@ -194,6 +196,34 @@ TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
   EXPECT_EQ(broken.edtTRADERID->Text(), "");
   broken.btn_commitClick(nullptr);
   EXPECT_EQ(Sent("1226").size(), 1u);
+}
+
+TEST_F(CdsLifecycle, TheTermsShowTheRowsOfThePayMode) {
+  TCDSSettleAddForm e;
+  struct Layout {
+    const char* payMode;
+    AnsiString rate, frontDate;
+    std::vector<QWidget*> shown;
+  };
+  const std::vector<Layout> layouts = {
+      {"季度标准保护费率和部分前端费用结合", "年化保护费率(bps)", "保护费支付日",
+       {e.edtRateNorm, e.edtAdjust, e.edtStdRate, e.edtBackAmount, e.amountDate, e.edtInitAmount, e.edtFrontRate,
+        e.edtFrontFee}},
+      {"按季支付", "年化保护费率(bps)", "首次保护费支付日", {e.edtRateNorm, e.edtAdjust}},
+      {"到期一次性支付", "保护费率(bps)", "保护费支付日", {e.edtProtectFee}},
+  };
+  const std::vector<QWidget*> nine = {e.edtRateNorm,  e.edtAdjust,     e.edtStdRate,   e.edtProtectFee, e.edtBackAmount,
+                                      e.amountDate,   e.edtInitAmount, e.edtFrontRate, e.edtFrontFee};
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.payMode);
+    e.edtPayMode->SetText(l.payMode);
+    for (QWidget* f : nine)
+      EXPECT_EQ(!f->isHidden(), std::find(l.shown.begin(), l.shown.end(), f) != l.shown.end())
+          << f->objectName().toStdString();
+    EXPECT_EQ(e.RateLabel->Caption(), l.rate);
+    EXPECT_EQ(e.FrontPayDateLabel->Caption(), l.frontDate);
+    EXPECT_FALSE(e.edtRank->isHidden());
+  }
 }
 
 }  // namespace

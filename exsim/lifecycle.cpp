@@ -1,0 +1,91 @@
+#include "lifecycle.h"
+
+#include <algorithm>
+
+#include "tables.h"
+
+namespace exsim::lifecycle {
+
+const Trader* TraderById(const Scenario& s, const AnsiString& id) {
+  for (const Trader& t : s.traders)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& traderId) {
+  const Trader* t = TraderById(s, Trim(traderId));
+  return t ? t->participant : AnsiString();
+}
+
+const std::vector<std::string>& ContractColumns() {
+  static const std::vector<std::string> columns = {
+    "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",
+    "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX",
+    "B_RECIPIENTS", "STRADER", "S_TRADERNAME", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT",
+    "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS",
+    "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE",
+    "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL", "CONTRACT",
+    "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STATUS",
+    "MARK", "DIR", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "BONDKIND",
+    "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO",
+    "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY",
+    "BACK_RATE", "DEBTREFERENCE", "BPRODUCT_YN", "SPRODUCT_YN"};
+  return columns;
+}
+
+void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
+  for (const Trader& t : server.scenario().traders)
+    if (t.id == traderId) server.Push(2007, payload, t.user);
+}
+
+AnsiString IsoDay(const AnsiString& day) {
+  if (day.size() != 8 || !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+  return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+}
+
+Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& table,
+                          const std::vector<std::string>& columns) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> records;
+  c.server.WithTable(table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (Trim(t->Value(row, "DECLARER")) != me->id || Trim(t->Value(row, "STATUS")) != "0") continue;
+      std::vector<std::string> v;
+      for (const std::string& col : columns) v.push_back(t->Value(row, col));
+      records.push_back(Join(v, '~'));
+    }
+  });
+  return Reply::Text(Join(records, '^'));
+}
+
+Reply CancelOwnDeclaration(Call& c, const AnsiString& code, const std::string& table, const char* keyColumn,
+                           const AnsiString& pushPrefix, bool keyRequired) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 2 || !f[1].empty() || (keyRequired && Trim(f[0]).empty()))
+    return Reply::AppError(code, "申报数据个数错误");
+  const AnsiString number = Trim(f[0]);
+  AnsiString failure = "申报不存在", counterparty;
+  c.server.WithTable(table, [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, keyColumn)) != number || Trim(t->Value(row, "DECLARER")) != me->id) continue;
+      if (Trim(t->Value(row, "STATUS")) != "0") {
+        failure = "申报状态不允许撤销";
+        return;
+      }
+      row[static_cast<size_t>(t->Column("STATUS"))] = "3";
+      counterparty = Trim(t->Value(row, "BTRADER"));
+      failure.clear();
+      return;
+    }
+  });
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  PushToTrader(c.server, counterparty, pushPrefix + number);
+  return Reply::Text("");
+}
+
+}  // namespace exsim::lifecycle

@@ -1,0 +1,34 @@
+// The pieces the negotiated declarations of the credit products share (CDS trades, the CDS and
+// CDX contract lifecycle): traders by ID, the 2007 pushes to a trader, the declarer's own open
+// declarations and his cancelling of one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "internal.h"
+
+namespace exsim::lifecycle {
+
+const Trader* TraderById(const Scenario& s, const AnsiString& id);
+// The participant of the trader (the ID trimmed); empty for an unknown trader.
+AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& traderId);
+// The 86 fields of an open contract as the contract lists carry them.
+const std::vector<std::string>& ContractColumns();
+// The payload on 2007 to the user of the trader.
+void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload);
+// YYYYMMDD as YYYY-MM-DD; empty for anything else.
+AnsiString IsoDay(const AnsiString& day);
+
+// The session trader's declarations of the table still awaiting their answer (DECLARER him,
+// STATUS "0"): the columns "~"-joined, records "^"-joined, no count header.
+Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& table,
+                          const std::vector<std::string>& columns);
+
+// "key~": the declarer cancels his declaration awaiting its answer (STATUS "0" to "3"), found by
+// the key column: "" and the push of pushPrefix + the key to the counterparty (BTRADER);
+// else the error of code. keyRequired refuses an empty key as a malformed request.
+Reply CancelOwnDeclaration(Call& c, const AnsiString& code, const std::string& table, const char* keyColumn,
+                           const AnsiString& pushPrefix, bool keyRequired);
+
+}  // namespace exsim::lifecycle
