@@ -478,6 +478,13 @@ class TXMLGrid : public QWidget {
   // Sets an existing attribute of a stored record and notes what the change touches.
   bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
   bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, const char* fieldUtf8, const char* valueUtf8);
+  // What a change of a field touches besides its record: the key index, the order of the rows.
+  // It stays the same while records are updated (neither the key nor the view changes then).
+  struct FieldRole {
+    bool key = false, ordersView = false;
+  };
+  FieldRole RoleOf(const char* fieldUtf8) const;
+  bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, FieldRole role, const char* valueUtf8);
   void NoteStructureChanged();
   void CheckAlarmsOf(const std::vector<pugi::xml_node>& records);
   bool MetaFields(std::vector<std::string>& names);

@@ -272,6 +272,8 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     std::vector<pugi::xml_node> records;
     for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
     RecordPrefetch ahead(*this, records, key.c_str());
+    std::vector<FieldRole> roles;
+    for (const std::string& n : utf8) roles.push_back(RoleOf(n.c_str()));
     for (size_t i = 0; i < records.size(); ++i) {
       ahead.Fetch(i);
       pugi::xml_node r = records[i];
@@ -281,7 +283,7 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
         for (size_t f = 0; f < utf8.size(); ++f) {
           const char* n = utf8[f].c_str();
           pugi::xml_attribute a = FindField(stored, n, at[f][0], at[f][1]);
-          if (a) SetRecordField(stored, a, n, ReadField(r, n, at[f][2], at[f][3]));
+          if (a) SetRecordField(stored, a, roles[f], ReadField(r, n, at[f][2], at[f][3]));
         }
       } else {
         IndexInsert(target.append_copy(r));
