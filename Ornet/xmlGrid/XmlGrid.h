@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -464,6 +465,7 @@ class TXMLGrid : public QWidget {
   // An empty valid index with room for records.
   void ResetIndex(size_t records);
   // A record of the key index with the hash of its key.
+  class RecordPrefetch;
   struct IndexEntry {
     pugi::xml_node_struct* node = nullptr;
     size_t hash = 0;
@@ -476,6 +478,13 @@ class TXMLGrid : public QWidget {
   // Sets an existing attribute of a stored record and notes what the change touches.
   bool SetRecordField(pugi::xml_node record, const char* fieldUtf8, const char* valueUtf8);
   bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, const char* fieldUtf8, const char* valueUtf8);
+  // What a change of a field touches besides its record: the key index, the order of the rows.
+  // It stays the same while records are updated (neither the key nor the view changes then).
+  struct FieldRole {
+    bool key = false, ordersView = false;
+  };
+  FieldRole RoleOf(const char* fieldUtf8) const;
+  bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, FieldRole role, const char* valueUtf8);
   void NoteStructureChanged();
   void CheckAlarmsOf(const std::vector<pugi::xml_node>& records);
   bool MetaFields(std::vector<std::string>& names);
@@ -531,7 +540,52 @@ class TXMLGrid : public QWidget {
   std::vector<SortKey> viewKeys_;
   std::vector<std::string> viewKeyFields_;  // their field names in UTF-8
   AnsiString viewFilter_;
-  std::unordered_set<pugi::xml_node_struct*> dirty_;
+  // Records changed since their rows were last drawn. A change only appends its record; the
+  // list is sorted and made unique when it is read, or when repeated changes have doubled it.
+  class RecordSet {
+   public:
+    void insert(pugi::xml_node_struct* n) {
+      if (sorted_ && !items_.empty() && !Less()(items_.back(), n)) sorted_ = false;
+      items_.push_back(n);
+      if (items_.size() >= limit_) {
+        Normalize();
+        limit_ = std::max<size_t>(kMinLimit, items_.size() * 2);
+      }
+    }
+    size_t count(pugi::xml_node_struct* n) {
+      Normalize();
+      return std::binary_search(items_.begin(), items_.end(), n, Less()) ? 1 : 0;
+    }
+    void erase(pugi::xml_node_struct* n) {
+      Normalize();
+      auto it = std::lower_bound(items_.begin(), items_.end(), n, Less());
+      if (it != items_.end() && *it == n) items_.erase(it);
+    }
+    size_t size() {
+      Normalize();
+      return items_.size();
+    }
+    bool empty() const { return items_.empty(); }
+    void clear() {
+      items_.clear();
+      sorted_ = true;
+      limit_ = kMinLimit;
+    }
+
+   private:
+    using Less = std::less<pugi::xml_node_struct*>;
+    static constexpr size_t kMinLimit = 64;
+    void Normalize() {
+      if (sorted_) return;
+      std::sort(items_.begin(), items_.end(), Less());
+      items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
+      sorted_ = true;
+    }
+    std::vector<pugi::xml_node_struct*> items_;
+    bool sorted_ = true;
+    size_t limit_ = kMinLimit;
+  };
+  RecordSet dirty_;
 
   // Key index: open addressing over record nodes, linear probing.
   std::vector<IndexEntry> index_;

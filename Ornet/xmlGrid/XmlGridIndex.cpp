@@ -126,16 +126,26 @@ bool TXMLGrid::SetRecordField(pugi::xml_node record, const char* fieldUtf8, cons
 
 bool TXMLGrid::SetRecordField(pugi::xml_node record, pugi::xml_attribute a, const char* fieldUtf8,
                               const char* valueUtf8) {
+  return SetRecordField(record, a, RoleOf(fieldUtf8), valueUtf8);
+}
+
+TXMLGrid::FieldRole TXMLGrid::RoleOf(const char* fieldUtf8) const {
+  FieldRole role;
+  role.key = indexValid_ && indexField_ == fieldUtf8;
+  role.ordersView = !filter_.empty() || Groups();
+  for (const std::string& field : viewKeyFields_)
+    if (field == fieldUtf8) role.ordersView = true;
+  return role;
+}
+
+bool TXMLGrid::SetRecordField(pugi::xml_node record, pugi::xml_attribute a, FieldRole role, const char* valueUtf8) {
   if (!a || std::strcmp(a.value(), valueUtf8) == 0) return false;
   EnsureOrder();  // the order asked for is the one of the values before the change
-  const bool isKey = indexValid_ && indexField_ == fieldUtf8;
-  if (isKey) IndexErase(record);
+  if (role.key) IndexErase(record);
   a.set_value(valueUtf8);
-  if (isKey) IndexInsert(record);
+  if (role.key) IndexInsert(record);
   dirty_.insert(record.internal_object());
-  if (!filter_.empty() || Groups()) orderDirty_ = true;
-  for (const std::string& field : viewKeyFields_)
-    if (field == fieldUtf8) orderDirty_ = true;
+  if (role.ordersView) orderDirty_ = true;
   return true;
 }
 

@@ -179,6 +179,65 @@ void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, c
   }
 }
 
+// Fetches from memory, a few records ahead of their update, each record's index slot, the stored
+// record it finds there, that record's attributes and its text, so that the updates do not wait
+// on memory one after the other. What it finds is only a hint for the cache: every record is
+// looked up again when it is updated, and no stored record is removed while the updates run.
+class TXMLGrid::RecordPrefetch {
+ public:
+  RecordPrefetch(TXMLGrid& grid, const std::vector<pugi::xml_node>& records, const char* key)
+      : grid_(grid), records_(records), key_(key) {}
+
+  // Called before record i is updated.
+  void Fetch(size_t i) {
+    const std::vector<IndexEntry>& index = grid_.index_;
+    const size_t mask = index.size() - 1;
+    if (Has(i, kSlot)) {
+      const size_t h = HashText(ReadField(records_[i + kSlot], key_, start_, end_));
+      At(i, kSlot).hash = h;
+      __builtin_prefetch(&index[h & mask]);
+    }
+    if (Has(i, kNode)) {
+      Stage& s = At(i, kNode);
+      size_t slot = s.hash & mask;
+      for (int probes = 0; index[slot].node && index[slot].hash != s.hash && probes < 4; ++probes) slot = (slot + 1) & mask;
+      s.node = index[slot].hash == s.hash ? index[slot].node : nullptr;
+      if (s.node) __builtin_prefetch(s.node);
+    }
+    if (Has(i, kAttributes)) {
+      Stage& s = At(i, kAttributes);
+      s.first = s.node ? pugi::xml_node(s.node).first_attribute().internal_object() : nullptr;
+      if (s.first) {
+        const char* a = reinterpret_cast<const char*>(s.first);
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(a + 64 * line);
+      }
+    }
+    if (Has(i, kText)) {
+      Stage& s = At(i, kText);
+      if (s.first) {
+        const char* text = pugi::xml_attribute(s.first).name();
+        for (int line = 0; line < 5; ++line) __builtin_prefetch(text + 64 * line);
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 32;
+  struct Stage {
+    size_t hash = 0;
+    pugi::xml_node_struct* node = nullptr;
+    pugi::xml_attribute_struct* first = nullptr;
+  };
+  bool Has(size_t i, size_t ahead) const { return i + ahead < records_.size(); }
+  Stage& At(size_t i, size_t ahead) { return ring_[(i + ahead) % kRing]; }
+
+  TXMLGrid& grid_;
+  const std::vector<pugi::xml_node>& records_;
+  const char* key_;
+  int start_ = -1, end_ = -1;
+  std::array<Stage, kRing> ring_{};
+};
+
 void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
   try {
     std::vector<AnsiString> names;
@@ -210,14 +269,21 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     // Where each field stood in the last record, in the stored records and in the new ones.
     std::vector<std::array<int, 4>> at(utf8.size(), {-1, -1, -1, -1});
     int keyStart = -1, keyEnd = -1;
-    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) {
+    std::vector<pugi::xml_node> records;
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
+    RecordPrefetch ahead(*this, records, key.c_str());
+    std::vector<FieldRole> roles;
+    for (const std::string& n : utf8) roles.push_back(RoleOf(n.c_str()));
+    for (size_t i = 0; i < records.size(); ++i) {
+      ahead.Fetch(i);
+      pugi::xml_node r = records[i];
       if (mark) MarkFalse(r);
       pugi::xml_node stored(IndexSlot(ReadField(r, key.c_str(), keyStart, keyEnd)).node);
       if (stored) {
         for (size_t f = 0; f < utf8.size(); ++f) {
           const char* n = utf8[f].c_str();
           pugi::xml_attribute a = FindField(stored, n, at[f][0], at[f][1]);
-          if (a) SetRecordField(stored, a, n, ReadField(r, n, at[f][2], at[f][3]));
+          if (a) SetRecordField(stored, a, roles[f], ReadField(r, n, at[f][2], at[f][3]));
         }
       } else {
         IndexInsert(target.append_copy(r));

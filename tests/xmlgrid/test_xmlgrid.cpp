@@ -245,6 +245,40 @@ TEST_F(GridTest, UpdateByKeyChangesFieldsAndRepaintsOnlyChangedRows) {
   EXPECT_EQ(Column(1), (std::vector<AnsiString>{"B", "C", "N"}));
 }
 
+// Updates of many records in one text, in another order than the stored one: every record
+// finds its own, a record named twice keeps its last values, and each changed record is
+// repainted once.
+TEST_F(GridTest, LongUpdateChangesEachRecordByItsKey) {
+  AnsiString text = "<Root>";
+  for (int no = 0; no < 60; ++no) text += Rec(std::to_string(no).c_str(), "B", std::to_string(no).c_str());
+  grid->AppendRecords(text + "</Root>", false);
+  grid->SortByColumn(5, false);
+  std::vector<AnsiString> expected;
+  for (int no = 0; no < 60; ++no) expected.push_back(std::to_string(no));
+  text = "<Root>";
+  for (int no = 58; no >= 0; no -= 2) {
+    text += "<Record NO=\"" + std::to_string(no) + "\" PRICE=\"" + std::to_string(1000 + no) + "\"/>";
+    expected[static_cast<size_t>(no)] = std::to_string(1000 + no);
+  }
+  text += "<Record NO=\"7\" PRICE=\"5007\"/><Record NO=\"1\" PRICE=\"1\"/><Record NO=\"7\" PRICE=\"6007\"/>";
+  expected[7] = "6007";
+  grid->ResetRepaintedRows();
+  grid->UpdateRecords(text + "</Root>", "PRICE", "");
+  EXPECT_EQ(Column(3), expected);
+  EXPECT_EQ(grid->RepaintedRows(), 31);
+  // New keys among stored ones are appended in their order.
+  text = "<Root>";
+  for (int no = 0; no < 40; ++no) {
+    const int key = no % 2 ? 100 + no : no;
+    text += Rec(std::to_string(key).c_str(), "N", "9");
+    if (key < 60) expected[static_cast<size_t>(key)] = "9";
+    else expected.push_back("9");
+  }
+  grid->UpdateRecords(text + "</Root>", "PRICE", "");
+  EXPECT_EQ(Column(3), expected);
+  EXPECT_EQ(grid->ShownCount, 80);
+}
+
 TEST_F(GridTest, AppendSkipsStoredKeysUnlessDuplicatesAllowed) {
   Load({Rec("5", "A", "1")});
   grid->AppendRecords("<Root>" + Rec("5", "B", "1") + Rec("5", "C", "1") + "</Root>", false);
