@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include "BenchApp.h"
 
 #include "XmlGrid.h"
 
@@ -254,15 +255,7 @@ BENCHMARK(BM_GridMemory100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process and large blocks come from the heap as well: left to
-  // itself the allocator returns the pages of one side's large frees and not another's, and the
-  // side that frees many small blocks at once pays for every page again at each iteration.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  BenchApp app(argc, argv);
+  app.Run(argc, argv);
   return 0;
 }
