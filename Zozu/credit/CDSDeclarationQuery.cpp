@@ -138,16 +138,7 @@ TCDSDeclarationQuery::TCDSDeclarationQuery(const CDSDeclarationKind& kind, QWidg
 
 void TCDSDeclarationQuery::AfterReset() {
   // The buyer's and seller's lists hold the counterparty list's entries, each with its ID.
-  TbsSkinComboBox* all = Conditions->Combo("NAME_COMPANY");
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) {
-    TbsSkinComboBox* box = Conditions->Combo(name);
-    box->Items.Clear();
-    for (int i = 0; i < all->count(); ++i) {
-      box->Items.Add(all->Items[i]);
-      box->setItemData(i, all->itemData(i));
-    }
-    box->SetItemIndex(0);
-  }
+  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) Conditions->CopyChoices("NAME_COMPANY", name);
 }
 
 AnsiString TCDSDeclarationQuery::RequestValue(const AnsiString& name) {

@@ -44,16 +44,7 @@ TCDXOppoQuoteQuery::TCDXOppoQuoteQuery(QWidget* owner) : TPagedQueryForm(Spec(),
 }
 
 void TCDXOppoQuoteQuery::AfterReset() {
-  TbsSkinComboBox* from = Conditions->Combo("bsZHGSupp");
-  for (const char* name : {"bsYHGSupp", "NAME_COMPANY"}) {
-    TbsSkinComboBox* to = Conditions->Combo(name);
-    to->Items.Clear();
-    for (int i = 0; i < from->count(); ++i) {
-      to->Items.Add(from->Items[i]);
-      to->setItemData(i, from->itemData(i));
-    }
-    to->SetItemIndex(0);
-  }
+  for (const char* name : {"bsYHGSupp", "NAME_COMPANY"}) Conditions->CopyChoices("bsZHGSupp", name);
 }
 
 AnsiString TCDXOppoQuoteQuery::RequestValue(const AnsiString& name) {

@@ -73,16 +73,7 @@ void THGFirstBuyQuoteQuery::AfterReset() { CopyParticipantChoices(*Conditions); 
 
 void CopyParticipantChoices(TConditionBox& conditions) {
   // The two sides' lists hold the counterparty list's entries, each with its participant ID.
-  TbsSkinComboBox* all = conditions.Combo("NAME_COMPANY");
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) {
-    TbsSkinComboBox* box = conditions.Combo(name);
-    box->Items.Clear();
-    for (int i = 0; i < all->count(); ++i) {
-      box->Items.Add(all->Items[i]);
-      box->setItemData(i, all->itemData(i));
-    }
-    box->SetItemIndex(0);
-  }
+  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) conditions.CopyChoices("NAME_COMPANY", name);
 }
 
 AnsiString THGFirstBuyQuoteQuery::RequestValue(const AnsiString& name) {

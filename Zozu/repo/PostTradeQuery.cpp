@@ -65,16 +65,7 @@ TPostTradeQuery::TPostTradeQuery(QuerySpec spec, QWidget* owner) : TPagedQueryFo
 
 void TPostTradeQuery::AfterReset() {
   // The two sides' lists hold the counterparty list's entries, each with its participant ID.
-  TbsSkinComboBox* all = Conditions->Combo("NAME_COMPANY");
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) {
-    TbsSkinComboBox* box = Conditions->Combo(name);
-    box->Items.Clear();
-    for (int i = 0; i < all->count(); ++i) {
-      box->Items.Add(all->Items[i]);
-      box->setItemData(i, all->itemData(i));
-    }
-    box->SetItemIndex(0);
-  }
+  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) Conditions->CopyChoices("NAME_COMPANY", name);
   // Further security lists offer the codes of the first.
   const std::vector<QueryCondition>& conditions = Conditions->Conditions();
   TbsSkinComboBox* first = nullptr;
