@@ -156,4 +156,30 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_EQ(Sent(TDemoAnswerForm::AcceptNo).size(), 1u);
 }
 
+TEST_F(Inbox, ARefusalAfterAFailedAcceptanceInTheSameFormWaitsForItsReply) {
+  sim->RegisterCommand(TDemoAnswerForm::AcceptNo, [](exsim::Call&) { return exsim::Reply::AppError("E1", "申报已过期"); });
+  sim->RegisterCommand(TDemoAnswerForm::RefuseNo, [](exsim::Call&) { return exsim::Reply::AppError("E2", "申报已撤销"); });
+  sim->Push(2007, "U~I~R1~600001~A~100");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  ASSERT_TRUE(inbox->SelectKey("R1"));
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TDemoAnswerForm> answer = Answer();
+  ASSERT_TRUE(answer);
+  answer->ACCOUNTID->SetText("A123456789");
+  answer->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "申报已过期");  // the form stays
+  EXPECT_TRUE(answer->isVisible());
+
+  inbox->Button("TeThemeButton3")->click();
+  ASSERT_EQ(Answer(), answer.data());
+  EXPECT_EQ(answer->Mode(), "REJECT");
+  boxes->Clear();
+  answer->btn_commit->click();
+  EXPECT_EQ(Sent(TDemoAnswerForm::RefuseNo).size(), 1u);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "申报已撤销");  // not "拒绝成功！" before the reply
+  EXPECT_TRUE(answer->isVisible());
+}
+
 }  // namespace
