@@ -1,11 +1,15 @@
 #include "ThreadRecvData.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "HttpClient.h"
 #include "MarketDownload.h"
 #include "Messages.h"
+#include "ThreadAlive.h"
 
 namespace {
 
@@ -64,18 +68,44 @@ void AppendDeal(const DBTRADEDETAIL_TAG& r, std::vector<TStockDeal>& deals) {
   deals.push_back(d);
 }
 
+namespace {
+// The downloads not yet freed; made and freed on the main thread only.
+std::set<TThreadRecvData*>& Downloads() {
+  static std::set<TThreadRecvData*> live;
+  return live;
+}
+}  // namespace
+
 TThreadRecvData::TThreadRecvData(const TStockQuote& quote) : Quote(quote) {
   Code = Text(quote.Code, sizeof quote.Code);
   connect(this, &QThread::finished, this, &TThreadRecvData::Ended);
+  Downloads().insert(this);
 }
 
 TThreadRecvData::TThreadRecvData(const AnsiString& code, const AnsiString& day) : Intraday(true), Day(day), Code(code) {
   connect(this, &QThread::finished, this, &TThreadRecvData::Ended);
+  Downloads().insert(this);
 }
 
 TThreadRecvData::TThreadRecvData(const AnsiString& code, const TStockHistory& day)
     : Intraday(true), Day(std::to_string(day.Date)), Code(code), History(day) {
   connect(this, &QThread::finished, this, &TThreadRecvData::Ended);
+  Downloads().insert(this);
+}
+
+TThreadRecvData::~TThreadRecvData() {
+  wait();
+  Downloads().erase(this);
+}
+
+void TThreadRecvData::WaitForDownloads() {
+  while (!Downloads().empty()) {
+    TThreadRecvData* t = *Downloads().begin();
+    JoinWorkerThread(*t);  // the calls it hands to the main thread meanwhile still run
+    if (!Downloads().count(t)) continue;  // its end ran and freed it meanwhile
+    QCoreApplication::sendPostedEvents(t, QEvent::MetaCall);  // its end: the handler
+    if (Downloads().count(t)) delete t;  // also one that was never started
+  }
 }
 
 void TThreadRecvData::SetOnTerminate(QObject* window, EndHandler handler) {

@@ -3,7 +3,8 @@
 // One object serves one request: create it, set its end handler, Resume. The download runs on
 // a worker thread with a client of its own; when it ends, the main thread shows the failure
 // box of a failed download and then runs the end handler, while the handler's window still
-// exists, and the object frees itself after that.
+// exists, and the object frees itself after that. Before the program ends, WaitForDownloads
+// lets the downloads still under way finish, so that none runs on while the process goes down.
 #pragma once
 
 #include <QPointer>
@@ -26,6 +27,11 @@ class TThreadRecvData : public QThread {
   TThreadRecvData(const AnsiString& code, const AnsiString& day);
   // Intraday mode for one chosen day, whose record goes along with the deals.
   TThreadRecvData(const AnsiString& code, const TStockHistory& day);
+  ~TThreadRecvData() override;
+
+  // On the main thread: waits for every download under way, runs their end handlers and frees
+  // them.
+  static void WaitForDownloads();
 
   bool Finished = false;
   bool Intraday = false;

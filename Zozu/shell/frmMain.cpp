@@ -35,6 +35,7 @@
 #include "Login.h"
 #include "Messages.h"
 #include "TextFields.h"
+#include "ThreadRecvData.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "baseForm.h"
@@ -648,6 +649,8 @@ void TMainForm::exit_sys() {
     }
   } catch (...) {
   }
+  // The chart downloads under way end before the windows and the session go.
+  TThreadRecvData::WaitForDownloads();
   for (int i = 0; i < 50; ++i) {
     QThread::msleep(1);
     QCoreApplication::processEvents();

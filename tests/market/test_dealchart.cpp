@@ -48,6 +48,7 @@ class DealChart : public ::testing::Test {
   }
   void TearDown() override {
     w.reset();
+    TThreadRecvData::WaitForDownloads();  // none runs on into the next test
     StopWindowSim(sim, boxes);
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -247,6 +247,23 @@ TEST_F(Download, ThreadDeliversToItsWindowOnTheMainThread) {
   gone.reset();
   ASSERT_TRUE(WaitFor([&] { return orphanWatch.isNull(); }));
   EXPECT_FALSE(ran);
+
+  // At the end of the program a slow download is waited for: its handler runs, it is freed,
+  // and one never started is freed too.
+  exsim::Fault slow;
+  slow.kind = exsim::Fault::Delay;
+  slow.path = "ExportTransfer";
+  slow.delayMs = 300;
+  sim->AddFault(slow);
+  got.clear();
+  auto* late = new TThreadRecvData("019001", "-1");
+  late->SetOnTerminate(&window, [&](TThreadRecvData* t) { got.push_back(t->Deals.size()); });
+  QPointer<TThreadRecvData> lateWatch = late, idle = new TThreadRecvData("019001", "-2");
+  late->Resume();
+  TThreadRecvData::WaitForDownloads();
+  EXPECT_EQ(got, (std::vector<size_t>{7}));
+  EXPECT_TRUE(lateWatch.isNull());
+  EXPECT_TRUE(idle.isNull());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "HttpParameter.h"
 #include "KLineMath.h"
+#include "ThreadRecvData.h"
 #include "Messages.h"
 #include "exsim.h"
 #include "frmDealChartForm.h"
@@ -193,6 +194,7 @@ class KLine : public ::testing::Test {
     delete KLineChartForm.data();
     delete DealChartForm.data();
     w.reset();
+    TThreadRecvData::WaitForDownloads();  // none runs on into the next test
     StopWindowSim(sim, boxes);
   }
   void Key(int key) {
