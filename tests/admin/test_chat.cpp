@@ -434,8 +434,19 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   add->Edt_max->SetText("99");
   add->CheckBox1->SetChecked(false);
   TRoomWaitForm::TimeoutMs() = 5000;
-  QTimer::singleShot(50, [this] { Feed(); });
+  // The pull thread's polls while the creation waits for the room's push: the first may come
+  // before the server has the room.
+  QTimer poll;
+  bool polling = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (polling) return;
+    polling = true;
+    Feed();
+    polling = false;
+  });
+  poll.start(50);
   add->Btn_Create->click();
+  poll.stop();
   Settle();
   const AnsiString record = Field(LastTo("ChatRoomAdd"), "newroom");
   EXPECT_NE(record.find("ROOM_NAME=\"新洽谈室\""), AnsiString::npos);
