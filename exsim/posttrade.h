@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,49 @@ inline Reply Page(const std::vector<std::string>& lines, long long page, long lo
 // session's side ("B" the repo party B_COMPANYID). Unknown session: the command's error.
 Reply ContractPage(Call& c, const std::string& table, const std::vector<std::string>& reply,
                    const std::function<bool(const Table&, const std::vector<AnsiString>&)>& keep);
+
+// The session participant's own declarations in a table (PARTICIPANT its participant), the
+// reply fields of each, no header. Unknown session: the command's error.
+Reply OwnRows(Call& c, const std::string& table, const std::vector<std::string>& reply);
+
+// The declaration numbers of one family of tables: above the floor, the last number given and
+// the table's highest SB_NO.
+class DeclarationNumbers {
+ public:
+  explicit DeclarationNumbers(int floor) : next_(floor) {}
+  int Next(const Table& t);
+
+ private:
+  std::mutex lock_;
+  int next_;
+};
+
+// The contract row a declaration names by deal number in a table of contracts, checked against
+// the session: the side ("B" the repo party B_COMPANYID) the session's participant, the
+// account refusal (empty when the declared account and unit are the trader's), the
+// counterparty trader on the other side; keep narrows the rows further.
+struct DeclaredContract {
+  std::vector<AnsiString> row;
+  Table columns;
+  const Trader* trader = nullptr;
+  AnsiString counterparty;  // participant
+  AnsiString failure;
+  AnsiString V(const std::string& col) const { return columns.Value(row, col); }
+};
+
+using RowFilter = std::function<bool(const Table&, const std::vector<AnsiString>&)>;
+
+DeclaredContract FindDeclaredContract(Call& c, const std::string& table, const AnsiString& execNo,
+                                      const AnsiString& side, const AnsiString& accountRefusal, const AnsiString& opp,
+                                      const RowFilter& keep);
+
+// Sets the waiting declaration number of the session's side (declaring: PARTICIPANT,
+// answering: CP_PARTICIPANT) to status; a confirmation ("1") hands the declaration to
+// confirmed, and the counterparty's inbox loses its row (push letter "~D~" number).
+using Confirmed = std::function<void(const Table& declarations, const std::vector<AnsiString>& row)>;
+
+Reply Answer(Call& c, const std::string& table, char push, const AnsiString& number, bool declaring,
+             const AnsiString& status, const std::string& code, const Confirmed& confirmed);
 
 }  // namespace post
 

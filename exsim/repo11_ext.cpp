@@ -67,6 +67,22 @@ const Trader* TraderById(const Scenario& s, const AnsiString& id) {
   return nullptr;
 }
 
+// Adds a row of the values (those of columns the table has) under the next order number
+// HG_ORDERNO, one above the table's highest, from 1; the row added.
+const std::vector<AnsiString>& AddOrder(Table& t, std::map<std::string, AnsiString> values) {
+  long long next = 1;
+  for (const auto& row : t.rows) next = std::max(next, std::atoll(t.Value(row, "HG_ORDERNO").c_str()) + 1);
+  values["HG_ORDERNO"] = std::to_string(next);
+  std::vector<AnsiString> row(t.columns.size());
+  for (const auto& [column, value] : values)
+    if (t.Column(column) >= 0) row[t.Column(column)] = value;
+  t.rows.push_back(row);
+  return t.rows.back();
+}
+
+// "hh:mm:ss" of a clock text yyyymmddhhmmss.
+std::string ClockTime(const std::string& now) { return now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2); }
+
 std::vector<std::string> Items(const AnsiString& combination) {
   std::vector<std::string> items = Split(combination, '*');
   items.pop_back();  // text after the last "*" is no item
@@ -161,12 +177,9 @@ Reply Declare(Call& c, const Kind& kind) {
       failure = "无数据表";
       return;
     }
-    long long next = 1;
-    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "HG_ORDERNO").c_str()) + 1);
     const std::string now = ClockNow14();
-    const std::map<std::string, AnsiString> values = {
-        {"HG_ORDERNO", std::to_string(next)},
-        {"HG_DATE", IsoDate(now.substr(0, 8)) + " " + now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+    const std::vector<AnsiString>& row = AddOrder(*t, {
+        {"HG_DATE", IsoDate(now.substr(0, 8)) + " " + ClockTime(now)},
         {"DIR", f[1]},
         {"DATELIMIT", f[3]},
         {"RATIO", f[2]},
@@ -185,11 +198,7 @@ Reply Declare(Call& c, const Kind& kind) {
         {"NAME", f[17]},
         {"COMBINATION", pledges},
         {"TIME_LIMIT", kind.reits ? f[18] : AnsiString()},
-        {"ZHG_TRADERID", me->id}};
-    std::vector<AnsiString> row(t->columns.size());
-    for (const auto& [column, value] : values)
-      if (t->Column(column) >= 0) row[t->Column(column)] = value;
-    t->rows.push_back(row);
+        {"ZHG_TRADERID", me->id}});
     pushed = std::string(1, kind.letter) + "~A~" + InboxRecord(*t, row, kind.reits);
   });
   if (!failure.empty()) return Reply::AppError(code, failure);
@@ -321,13 +330,10 @@ Reply Intend(Call& c) {
       failure = "无数据表";
       return;
     }
-    long long next = 1;
-    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "HG_ORDERNO").c_str()) + 1);
     const std::string now = ClockNow14();
-    const std::map<std::string, AnsiString> values = {
-        {"HG_ORDERNO", std::to_string(next)},
+    AddOrder(*t, {
         {"HG_DAY", IsoDate(now.substr(0, 8))},
-        {"HG_TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+        {"HG_TIME", ClockTime(now)},
         {"DIR", f[1]},
         {"HG_TERM", f[5]},
         {"HG_BOND", f[0]},
@@ -345,11 +351,7 @@ Reply Intend(Call& c) {
         {"HG_STATUS", "0"},
         {"HG_MEMO", f[14]},
         {"PARTICIPANT", me->participant},
-        {"DAY", now.substr(0, 8)}};
-    std::vector<AnsiString> row(t->columns.size());
-    for (const auto& [column, value] : values)
-      if (t->Column(column) >= 0) row[t->Column(column)] = value;
-    t->rows.push_back(row);
+        {"DAY", now.substr(0, 8)}});
   });
   if (!failure.empty()) return Reply::AppError("E1140", failure);
   return Reply::Text("");

@@ -72,16 +72,7 @@ Reply Contracts(Call& c) {
   });
 }
 
-std::mutex numbersLock;
-int nextNumber = 0;
-
-int NextDeclarationNumber(const Table& t) {
-  std::lock_guard<std::mutex> g(numbersLock);
-  int top = 900000;
-  for (const auto& row : t.rows) top = std::max(top, Number(t.Value(row, "SB_NO"), 0));
-  nextNumber = std::max(nextNumber, top) + 1;
-  return nextNumber;
-}
+DeclarationNumbers numbers(900000);
 
 // The counterparty's inbox record of a declaration row (23 fields).
 AnsiString TerminationPush(const Table& t, const std::vector<AnsiString>& r, const Scenario& s) {
@@ -104,43 +95,14 @@ AnsiString TerminationPush(const Table& t, const std::vector<AnsiString>& r, con
   return "Z~A~" + Join(f, '~');
 }
 
-// The contract row a declaration names, checked against the session: the declaring side's
-// participant, account and unit, and the counterparty trader on the other side.
-struct DeclaredContract {
-  std::vector<AnsiString> row;
-  AnsiString counterparty;  // participant
-  const Trader* trader = nullptr;
-  AnsiString failure;
-};
-
-DeclaredContract FindDeclaredContract(Call& c, const AnsiString& bond, const AnsiString& execNo, const AnsiString& side,
-                                      const AnsiString& account, const AnsiString& unit, const AnsiString& opp) {
-  DeclaredContract d;
-  const Trader& me = *c.session->trader;
-  if (side != "B" && side != "S") {
-    d.failure = "回购方向不正确";
-    return d;
-  }
-  if (!OwnsAccount(me, account, unit)) {
-    d.failure = "证券账户或交易单元不属于本交易员";
-    return d;
-  }
-  d.trader = TraderById(c.server.scenario(), opp);
-  c.server.WithTable("repocontracts", [&](Table* ct) {
-    if (ct == nullptr) return;
-    for (const auto& r : ct->rows)
-      if (ct->Value(r, "EXEC_NO") == execNo && (bond.empty() || ct->Value(r, "BOND_ID") == bond) &&
-          ct->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant) {
-        d.row = r;
-        d.counterparty = ct->Value(r, side == "B" ? "S_COMPANYID" : "B_COMPANYID");
-        return;
-      }
+// The contract row a declaration names, the declared account and unit the trader's own.
+DeclaredContract FindContract(Call& c, const AnsiString& bond, const AnsiString& execNo, const AnsiString& side,
+                              const AnsiString& account, const AnsiString& unit, const AnsiString& opp) {
+  const AnsiString refusal =
+      OwnsAccount(*c.session->trader, account, unit) ? AnsiString() : AnsiString("证券账户或交易单元不属于本交易员");
+  return FindDeclaredContract(c, "repocontracts", execNo, side, refusal, opp, [&](const Table& t, const auto& r) {
+    return bond.empty() || t.Value(r, "BOND_ID") == bond;
   });
-  if (d.row.empty())
-    d.failure = "合约不存在";
-  else if (d.trader == nullptr || d.trader->participant != d.counterparty)
-    d.failure = "对手方交易员不存在";
-  return d;
 }
 
 Reply DeclareTermination(Call& c) {
@@ -149,7 +111,7 @@ Reply DeclareTermination(Call& c) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 16) return Reply::AppError("E1159", "申报字段数不正确");
   const AnsiString side = f[5], account = f[6], unit = f[7];
-  const DeclaredContract d = FindDeclaredContract(c, f[0], f[2], side, account, unit, f[4]);
+  const DeclaredContract d = FindContract(c, f[0], f[2], side, account, unit, f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1159", d.failure);
   AnsiString push;
   c.server.WithTable("repoterminations", [&](Table* t) {
@@ -161,7 +123,7 @@ Reply DeclareTermination(Call& c) {
       Set(*t, row, col, ct.Value(d.row, col));
     Set(*t, row, side == "B" ? "B_ACCOUNTID" : "S_ACCOUNTID", account);
     Set(*t, row, side == "B" ? "B_FIRMID" : "S_FIRMID", unit);
-    Set(*t, row, "SB_NO", std::to_string(NextDeclarationNumber(*t)));
+    Set(*t, row, "SB_NO", std::to_string(numbers.Next(*t)));
     Set(*t, row, "SB_DATE", "2024-01-02 10:00:00");
     Set(*t, row, "DIR", side);
     Set(*t, row, "HG_RATIO", ct.Value(d.row, "ACTUAL_RATIO"));
@@ -199,7 +161,7 @@ Reply DeclareSettlement(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1146", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 11) return Reply::AppError("E1146", "申报字段数不正确");
-  const DeclaredContract d = FindDeclaredContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
+  const DeclaredContract d = FindContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1146", d.failure);
   c.server.WithTable("repocontracts", [&](Table* ct) {
     if (ct == nullptr) return;
@@ -222,7 +184,7 @@ Reply DeclareRelease(Call& c) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 11) return Reply::AppError("E1151", "申报字段数不正确");
   const AnsiString side = f[5];
-  const DeclaredContract d = FindDeclaredContract(c, f[0], f[2], side, f[6], f[7], f[4]);
+  const DeclaredContract d = FindContract(c, f[0], f[2], side, f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1151", d.failure);
   const Table& ct = c.server.scenario().tables.at("repocontracts");  // the column names
   auto v = [&](const char* col) { return ct.Value(d.row, col); };
@@ -231,7 +193,7 @@ Reply DeclareRelease(Call& c) {
   c.server.WithTable("reporeleases", [&](Table* t) {
     if (t == nullptr) return;
     std::vector<AnsiString> row(t->columns.size());
-    const AnsiString number = std::to_string(NextDeclarationNumber(*t));
+    const AnsiString number = std::to_string(numbers.Next(*t));
     const std::pair<const char*, AnsiString> values[] = {
         {"SB_NO", number}, {"SB_DATE", "2024-01-02 10:00:00"}, {"DIR", side}, {"BOND_ID", v("BOND_ID")},
         {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")}, {"SETTLE_RATIO", v("ACTUAL_RATIO")},
@@ -261,24 +223,7 @@ Reply DeclareRelease(Call& c) {
   return Reply::Text("");
 }
 
-Reply OwnRows(Call& c, const std::string& tableName, const std::vector<std::string>& reply) {
-  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E" + c.command.substr(0, 4), "未登录");
-  std::vector<std::string> lines;
-  c.server.WithTable(tableName, [&](Table* t) {
-    if (t == nullptr) return;
-    for (const auto& row : t->rows) {
-      if (t->Value(row, "PARTICIPANT") != c.session->trader->participant) continue;
-      std::vector<std::string> out;
-      for (const std::string& col : reply) out.push_back(t->Value(row, col));
-      lines.push_back(Join(out, '~'));
-    }
-  });
-  return Reply::Text(Join(lines, '^'));
-}
-
-// Changes the waiting declaration number of the session's side (declaring: PARTICIPANT,
-// answering: CP_PARTICIPANT) to status; the counterparty's inbox loses its row.
-using Confirmed = std::function<void(Table& contracts, const Table& declarations, const std::vector<AnsiString>& row)>;
+using ContractChange = std::function<void(Table& contracts, const Table& declarations, const std::vector<AnsiString>& row)>;
 
 // A confirmed termination or release closes the contract.
 void CloseContract(Table& ct, const Table& t, const std::vector<AnsiString>& row) {
@@ -288,36 +233,16 @@ void CloseContract(Table& ct, const Table& t, const std::vector<AnsiString>& row
                 ct.rows.end());
 }
 
-Reply Answer(Call& c, const std::string& tableName, char kind, const AnsiString& number, const std::string& sideColumn,
-             const AnsiString& status, const std::string& code, const Confirmed& confirmed = CloseContract) {
-  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError(code, "未登录");
-  AnsiString failure, cpTrader;
-  std::vector<AnsiString> answered;
-  Table columns;
-  c.server.WithTable(tableName, [&](Table* t) {
-    auto it = t ? std::find_if(t->rows.begin(), t->rows.end(),
-                               [&](const auto& r) { return t->Value(r, "SB_NO") == number; })
-                : std::vector<std::vector<AnsiString>>::iterator();
-    if (t == nullptr || it == t->rows.end() || t->Value(*it, sideColumn) != c.session->trader->participant) {
-      failure = "申报不存在";
-      return;
-    }
-    if (t->Value(*it, "SB_STATUS") != "0") {
-      failure = "申报已处理";
-      return;
-    }
-    Set(*t, *it, "SB_STATUS", status);
-    cpTrader = t->Value(*it, "CP_TRADER");
-    answered = *it;
-    columns.columns = t->columns;
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  if (status == "1")
-    c.server.WithTable("repocontracts", [&](Table* ct) {
-      if (ct) confirmed(*ct, columns, answered);
-    });
-  PushToTrader(c.server, cpTrader, std::string(1, kind) + "~D~" + number);
-  return Reply::Text("");
+// Answers a declaration; a confirmed one changes its contract in repocontracts.
+Reply AnswerOnContracts(Call& c, const std::string& tableName, char kind, const AnsiString& number, bool declaring,
+                        const AnsiString& status, const std::string& code,
+                        const ContractChange& confirmed = CloseContract) {
+  return Answer(c, tableName, kind, number, declaring, status, code,
+                      [&](const Table& declarations, const std::vector<AnsiString>& row) {
+                        c.server.WithTable("repocontracts", [&](Table* ct) {
+                          if (ct) confirmed(*ct, declarations, row);
+                        });
+                      });
 }
 
 const std::vector<std::string> kExchangeReply = {
@@ -344,7 +269,7 @@ Reply StoreDeclaration(Call& c, const std::string& tableName, const DeclaredCont
   c.server.WithTable(tableName, [&](Table* t) {
     if (t == nullptr) return;
     std::vector<AnsiString> row(t->columns.size());
-    Set(*t, row, "SB_NO", std::to_string(NextDeclarationNumber(*t)));
+    Set(*t, row, "SB_NO", std::to_string(numbers.Next(*t)));
     Set(*t, row, "SB_DATE", "2024-01-02 10:00:00");
     Set(*t, row, "SB_STATUS", "0");
     Set(*t, row, "PARTICIPANT", c.session->trader->participant);
@@ -365,7 +290,7 @@ Reply DeclareExchange(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1155", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 15) return Reply::AppError("E1155", "申报字段数不正确");
-  const DeclaredContract d = FindDeclaredContract(c, "", f[2], f[5], f[6], f[7], f[4]);
+  const DeclaredContract d = FindContract(c, "", f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1155", d.failure);
   const Scenario& s = c.server.scenario();
   const Table& ct = s.tables.at("repocontracts");
@@ -420,7 +345,7 @@ Reply DeclareContinue(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1147", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 23) return Reply::AppError("E1147", "申报字段数不正确");
-  const DeclaredContract d = FindDeclaredContract(c, f[0], f[2], f[3], f[7], f[8], f[6]);
+  const DeclaredContract d = FindContract(c, f[0], f[2], f[3], f[7], f[8], f[6]);
   if (!d.failure.empty()) return Reply::AppError("E1147", d.failure);
   const Scenario& s = c.server.scenario();
   const Table& ct = s.tables.at("repocontracts");
@@ -471,19 +396,19 @@ void RenewContract(Table& ct, const Table& t, const std::vector<AnsiString>& row
 
 // The confirmation of an answer command: 9 fields closed by "~", the account and unit the
 // answering trader's own; the offer number is field 4.
-Reply Confirm(Call& c, const std::string& tableName, char kind, const std::string& code, const Confirmed& confirmed) {
+Reply Confirm(Call& c, const std::string& tableName, char kind, const std::string& code, const ContractChange& confirmed) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 10) return Reply::AppError(code, "申报字段数不正确");
   if (c.session && c.session->trader && !OwnsAccount(*c.session->trader, f[2], f[1]))
     return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
-  return Answer(c, tableName, kind, f[3], "CP_PARTICIPANT", "1", code, confirmed);
+  return AnswerOnContracts(c, tableName, kind, f[3], false, "1", code, confirmed);
 }
 
 // bond~number: a cancel by the declaring side (status 3) or a rejection by the other (2).
 Reply Withdraw(Call& c, const std::string& tableName, char kind, bool cancel, const std::string& code) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 2) return Reply::AppError(code, "申报字段数不正确");
-  return Answer(c, tableName, kind, f[1], cancel ? "PARTICIPANT" : "CP_PARTICIPANT", cancel ? "3" : "2", code);
+  return AnswerOnContracts(c, tableName, kind, f[1], cancel, cancel ? "3" : "2", code);
 }
 
 const DeclarationQuery kExchangeQuery = {
@@ -562,6 +487,89 @@ Reply post::ContractPage(Call& c, const std::string& table, const std::vector<st
     }
   });
   return Page(lines, page, rows);
+}
+
+Reply post::OwnRows(Call& c, const std::string& table, const std::vector<std::string>& reply) {
+  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E" + c.command.substr(0, 4), "未登录");
+  std::vector<std::string> lines;
+  c.server.WithTable(table, [&](Table* t) {
+    if (t == nullptr) return;
+    for (const auto& row : t->rows) {
+      if (t->Value(row, "PARTICIPANT") != c.session->trader->participant) continue;
+      std::vector<std::string> out;
+      for (const std::string& col : reply) out.push_back(t->Value(row, col));
+      lines.push_back(Join(out, '~'));
+    }
+  });
+  return Reply::Text(Join(lines, '^'));
+}
+
+int post::DeclarationNumbers::Next(const Table& t) {
+  std::lock_guard<std::mutex> g(lock_);
+  for (const auto& row : t.rows) next_ = std::max(next_, Number(t.Value(row, "SB_NO"), 0));
+  return ++next_;
+}
+
+post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& table, const AnsiString& execNo,
+                                                  const AnsiString& side, const AnsiString& accountRefusal,
+                                                  const AnsiString& opp, const RowFilter& keep) {
+  DeclaredContract d;
+  const Trader& me = *c.session->trader;
+  if (side != "B" && side != "S") {
+    d.failure = "回购方向不正确";
+    return d;
+  }
+  if (!accountRefusal.empty()) {
+    d.failure = accountRefusal;
+    return d;
+  }
+  c.server.WithTable(table, [&](Table* t) {
+    if (t == nullptr) return;
+    d.columns.columns = t->columns;
+    for (const auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == execNo && t->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant &&
+          keep(*t, r)) {
+        d.row = r;
+        d.counterparty = t->Value(r, side == "B" ? "S_COMPANYID" : "B_COMPANYID");
+        return;
+      }
+  });
+  d.trader = TraderById(c.server.scenario(), opp);
+  if (d.row.empty())
+    d.failure = "合约不存在";
+  else if (d.trader == nullptr || d.trader->participant != d.counterparty)
+    d.failure = "对手方交易员不存在";
+  return d;
+}
+
+Reply post::Answer(Call& c, const std::string& table, char push, const AnsiString& number, bool declaring,
+                   const AnsiString& status, const std::string& code, const Confirmed& confirmed) {
+  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError(code, "未登录");
+  AnsiString failure, inboxTrader;
+  std::vector<AnsiString> answered;
+  Table columns;
+  c.server.WithTable(table, [&](Table* t) {
+    if (t == nullptr) return;
+    auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const auto& r) { return t->Value(r, "SB_NO") == number; });
+    if (it == t->rows.end() ||
+        t->Value(*it, declaring ? "PARTICIPANT" : "CP_PARTICIPANT") != c.session->trader->participant) {
+      failure = "申报不存在";
+      return;
+    }
+    if (t->Value(*it, "SB_STATUS") != "0") {
+      failure = "申报已处理";
+      return;
+    }
+    Set(*t, *it, "SB_STATUS", status);
+    inboxTrader = t->Value(*it, "CP_TRADER");
+    answered = *it;
+    columns.columns = t->columns;
+  });
+  if (failure.empty() && answered.empty()) failure = "申报不存在";
+  if (!failure.empty()) return Reply::AppError(code, failure);
+  if (status == "1") confirmed(columns, answered);
+  PushToTrader(c.server, inboxTrader, std::string(1, push) + "~D~" + number);
+  return Reply::Text("");
 }
 
 void RegisterRepo12Commands(Server& server) {

@@ -30,7 +30,6 @@
 //   3149 + page~rows~repo side~reverse side~bond~status~kind~from~to~: the declarations of
 //        the kind page by page (count header, 26 fields).
 #include <algorithm>
-#include <mutex>
 
 #include "commands.h"
 #include "posttrade.h"
@@ -119,21 +118,6 @@ Reply Contracts(Call& c) {
   });
 }
 
-Reply OwnRows(Call& c, const Kind& k) {
-  if (!LoggedIn(c)) return Reply::AppError("E" + c.command.substr(0, 4), "未登录");
-  std::vector<std::string> lines;
-  c.server.WithTable(k.table, [&](Table* t) {
-    if (t == nullptr) return;
-    for (const auto& row : t->rows) {
-      if (t->Value(row, "PARTICIPANT") != c.session->trader->participant) continue;
-      std::vector<std::string> out;
-      for (const std::string& col : *k.own) out.push_back(t->Value(row, col));
-      lines.push_back(Join(out, '~'));
-    }
-  });
-  return Reply::Text(Join(lines, '^'));
-}
-
 bool DedicatedAccount(Server& server, const AnsiString& participant, const AnsiString& account, const AnsiString& unit) {
   bool found = false;
   server.WithTable("sfdedicated", [&](Table* t) {
@@ -145,52 +129,20 @@ bool DedicatedAccount(Server& server, const AnsiString& participant, const AnsiS
   return found;
 }
 
-// The contract a declaration names by deal number, checked against the session: the side,
-// the dedicated account and unit of the session's firm, the counterparty trader of the other
-// side.
-struct Declared {
-  std::vector<AnsiString> row;
-  Table columns;
-  const Trader* trader = nullptr;
-  AnsiString counterparty, failure;
-  AnsiString V(const std::string& col) const { return columns.Value(row, col); }
-};
-
-Declared FindContract(Call& c, const AnsiString& execNo, const AnsiString& side, const AnsiString& account,
-                      const AnsiString& unit, const AnsiString& opp) {
-  Declared d;
-  const Trader& me = *c.session->trader;
-  if (side != "B" && side != "S") {
-    d.failure = "回购方向不正确";
-    return d;
-  }
-  if (!DedicatedAccount(c.server, me.participant, account, unit)) {
-    d.failure = "三方回购专用账户或交易单元不属于本机构";
-    return d;
-  }
-  c.server.WithTable(kContracts, [&](Table* t) {
-    if (t == nullptr) return;
-    d.columns.columns = t->columns;
-    for (const auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == execNo && t->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant) {
-        d.row = r;
-        d.counterparty = t->Value(r, side == "B" ? "S_COMPANYID" : "B_COMPANYID");
-        return;
-      }
-  });
-  d.trader = TraderById(c.server.scenario(), opp);
-  if (d.row.empty())
-    d.failure = "合约不存在";
-  else if (d.trader == nullptr || d.trader->participant != d.counterparty)
-    d.failure = "对手方交易员不存在";
-  return d;
+// The contract a declaration names by deal number, the account and unit a dedicated account
+// of the session's firm.
+DeclaredContract FindContract(Call& c, const AnsiString& execNo, const AnsiString& side, const AnsiString& account,
+                              const AnsiString& unit, const AnsiString& opp) {
+  const AnsiString refusal = DedicatedAccount(c.server, c.session->trader->participant, account, unit)
+                                 ? AnsiString()
+                                 : AnsiString("三方回购专用账户或交易单元不属于本机构");
+  return FindDeclaredContract(c, kContracts, execNo, side, refusal, opp, [](const Table&, const auto&) { return true; });
 }
 
-std::mutex numbersLock;
-int nextNumber = 0;
+DeclarationNumbers numbers(700000);
 
 // A new declaration row of the kind; its inbox record pushed to the counterparty trader.
-Reply Store(Call& c, const Kind& k, const Declared& d, const AnsiString& side, const Values& values,
+Reply Store(Call& c, const Kind& k, const DeclaredContract& d, const AnsiString& side, const Values& values,
             const std::string& code) {
   const Scenario& s = c.server.scenario();
   const Trader& me = *c.session->trader;
@@ -200,14 +152,7 @@ Reply Store(Call& c, const Kind& k, const Declared& d, const AnsiString& side, c
   c.server.WithTable(k.table, [&](Table* t) {
     if (t == nullptr) return;
     std::vector<AnsiString> row(t->columns.size());
-    AnsiString number;
-    {
-      std::lock_guard<std::mutex> g(numbersLock);
-      int top = 700000;
-      for (const auto& r : t->rows) top = std::max(top, Number(t->Value(r, "SB_NO"), 0));
-      nextNumber = std::max(nextNumber, top) + 1;
-      number = std::to_string(nextNumber);
-    }
+    const AnsiString number = std::to_string(numbers.Next(*t));
     auto v = [&](const std::string& col) { return d.V(col); };
     const Values common = {
         {"SB_NO", number}, {"HG_ORDERNO", number}, {"REQUESTNO", number}, {"SB_DATE", "2024-01-02 10:00:00"},
@@ -237,7 +182,7 @@ Reply DeclareTermination(Call& c) {
   if (!LoggedIn(c)) return Reply::AppError("E1185", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 17) return Reply::AppError("E1185", "申报字段数不正确");
-  const Declared d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
+  const DeclaredContract d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
   if (!d.failure.empty()) return Reply::AppError("E1185", d.failure);
   const bool repo = f[4] == "B";
   const Values values = {
@@ -257,7 +202,7 @@ Reply DeclareContinue(Call& c) {
   if (!LoggedIn(c)) return Reply::AppError("E1177", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 22) return Reply::AppError("E1177", "申报字段数不正确");
-  const Declared d = FindContract(c, f[1], f[2], f[6], f[7], f[5]);
+  const DeclaredContract d = FindContract(c, f[1], f[2], f[6], f[7], f[5]);
   if (!d.failure.empty()) return Reply::AppError("E1177", d.failure);
   try {
     if (std::stold(f[12]) > std::stold(d.V("HG_CHENGJIAO")) + 1e-9L)
@@ -288,7 +233,7 @@ Reply DeclareRelease(Call& c) {
   if (!LoggedIn(c)) return Reply::AppError("E1181", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 12) return Reply::AppError("E1181", "申报字段数不正确");
-  const Declared d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
+  const DeclaredContract d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
   if (!d.failure.empty()) return Reply::AppError("E1181", d.failure);
   const bool repo = f[4] == "B";
   const Values values = {
@@ -359,36 +304,12 @@ void Apply(Server& server, const Kind& k, const Table& columns, const std::vecto
   });
 }
 
-// Sets a waiting declaration of the session's side (declaring: PARTICIPANT, answering:
-// CP_PARTICIPANT) to status and removes it from the counterparty's inbox.
 Reply Answer(Call& c, const Kind& k, const AnsiString& number, bool declaring, const AnsiString& status,
              const std::string& code) {
-  if (!LoggedIn(c)) return Reply::AppError(code, "未登录");
-  AnsiString failure, inboxTrader;
-  std::vector<AnsiString> answered;
-  Table columns;
-  c.server.WithTable(k.table, [&](Table* t) {
-    if (t == nullptr) return;
-    auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const auto& r) { return t->Value(r, "SB_NO") == number; });
-    if (it == t->rows.end() ||
-        t->Value(*it, declaring ? "PARTICIPANT" : "CP_PARTICIPANT") != c.session->trader->participant) {
-      failure = "申报不存在";
-      return;
-    }
-    if (t->Value(*it, "SB_STATUS") != "0") {
-      failure = "申报已处理";
-      return;
-    }
-    Set(*t, *it, "SB_STATUS", status);
-    inboxTrader = t->Value(*it, "CP_TRADER");
-    answered = *it;
-    columns.columns = t->columns;
-  });
-  if (failure.empty() && answered.empty()) failure = "申报不存在";
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  if (status == "1") Apply(c.server, k, columns, answered);
-  PushToTrader(c.server, inboxTrader, std::string(1, k.push) + "~D~" + number);
-  return Reply::Text("");
+  return post::Answer(c, k.table, k.push, number, declaring, status, code,
+                      [&](const Table& declarations, const std::vector<AnsiString>& row) {
+                        Apply(c.server, k, declarations, row);
+                      });
 }
 
 Reply Cancel(Call& c, const Kind& k, const std::string& code) {
@@ -430,9 +351,9 @@ void RegisterRepo14Commands(Server& server) {
         return Contracts(c);
       },
       q);
-  server.RegisterCommand("3152", [](Call& c) { return OwnRows(c, kTermination); }, q);
-  server.RegisterCommand("3148", [](Call& c) { return OwnRows(c, kContinue); }, q);
-  server.RegisterCommand("3151", [](Call& c) { return OwnRows(c, kRelease); }, q);
+  server.RegisterCommand("3152", [](Call& c) { return OwnRows(c, kTermination.table, *kTermination.own); }, q);
+  server.RegisterCommand("3148", [](Call& c) { return OwnRows(c, kContinue.table, *kContinue.own); }, q);
+  server.RegisterCommand("3151", [](Call& c) { return OwnRows(c, kRelease.table, *kRelease.own); }, q);
   server.RegisterCommand("1176", DeclareRepurchase, d);
   server.RegisterCommand("1185", DeclareTermination, d);
   server.RegisterCommand("1177", DeclareContinue, d);

@@ -23,10 +23,7 @@ int BondRowCounter = 0;  // for the life of the program: the keys never repeat
 TSFPPForm::TSFPPForm(QWidget* owner) : TKitForm(owner, "质押券信息", 513, 241) {
   btn_commit->hide();
   btn_close->hide();
-  XMLGrid1 = new TXMLGrid(ImagePanel1);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->LoadDefinition(kMeta);
+  XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", kMeta);
   Body->addWidget(XMLGrid1, 1);
   // Nothing in the view takes input.
   ImagePanel1->setEnabled(false);

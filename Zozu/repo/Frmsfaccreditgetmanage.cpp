@@ -8,6 +8,7 @@
 #include "HttpClient.h"
 #include "Messages.h"
 #include "SFCredit.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
@@ -45,11 +46,7 @@ ListSpec ObtainedSpec() {
 }  // namespace
 
 TSFAccreditGetManage::TSFAccreditGetManage(QWidget* owner) : TListForm(ObtainedSpec(), owner) {
-  XMLGrid11 = new TXMLGrid(ImagePanel1);
-  XMLGrid11->setObjectName(u"XMLGrid11"_s);
-  XMLGrid11->SetFixedRows(1);
-  XMLGrid11->SetSort(true);
-  XMLGrid11->LoadDefinition(SFCreditLineMeta(false));
+  XMLGrid11 = SFGrid(ImagePanel1, "XMLGrid11", SFCreditLineMeta(false), true);
   auto bar = [this](const char* label, std::initializer_list<const char*> buttons) {
     auto* row = new QHBoxLayout;
     auto* title = new TLabel(ImagePanel1);

@@ -12,6 +12,7 @@
 #include "Messages.h"
 #include "RecordText.h"
 #include "SFCredit.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -66,11 +67,7 @@ QHBoxLayout* TitleBar(TListForm& form, const char* label, std::initializer_list<
 }  // namespace
 
 TSFAccreditManage::TSFAccreditManage(QWidget* owner) : TListForm(CreditListSpec(), owner) {
-  XMLGrid1 = new TXMLGrid(ImagePanel1);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->SetSort(true);
-  XMLGrid1->LoadDefinition(SFCreditRequestMeta(true));
+  XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", SFCreditRequestMeta(true), true);
   XMLGrid1->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) { application_ = record; };
   Grid->setMinimumHeight(280);
   Body->addLayout(TitleBar(*this, "授信名单表", {"btQuery", "btnNew", "btDel"}));

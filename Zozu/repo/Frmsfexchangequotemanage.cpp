@@ -9,11 +9,7 @@ ManageSpec ExchangeSpec() {
   ManageSpec m = SFContractSpec("三方回购换券申报", "换券(&N)", TSFExchangeQuoteManageAdd::Key,
                                 [] { return static_cast<QWidget*>(new TSFExchangeQuoteManageAdd()); }, false);
   m.declarations = true;
-  m.own.label = "列表中为换券申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为换券申报", {
       {"NBOND_ID", "换入质押券代码"},
       {"NBOND_NAME", "换入质押券简称"},
       {"NBOND_NUM", "换入质押券数量（千元面额）", true},

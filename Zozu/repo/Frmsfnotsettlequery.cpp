@@ -19,15 +19,7 @@ namespace {
 const AnsiString kOperation = "#OPERATION", kEmpty = "#EMPTY";
 
 std::vector<PostTradeColumn> Columns() {
-  return {
-      {"EXEC_DATE", "成交日期"},
-      {"EXEC_NO", "成交编号", true},
-      {"DIR", "回购方向"},
-      {"HG_RATE", "回购利率（%）", true, true},
-      {"MATURITY_DATE", "回购到期日"},
-      {"END_DATE", "到期结算日"},
-      {"HG_TERM", "回购期限（天）", true, true},
-      {"TAKE_DATE", "实际占款天数(天)", true},
+  return DealColumns("实际占款天数(天)", {
       {"HG_CHENGJIAO", "回购金额（元）"},
       {"SETTLE_AMOUNT", "到期结算金额(天)（元）"},
       {"INTEREST", "参考回购利息（元）"},
@@ -59,7 +51,7 @@ std::vector<PostTradeColumn> Columns() {
       {"OLDMEMO", "原补充约定"},
       {"OPERATE_TYPE", "已操作类型"},
       {"NUME", "获取记录编号", false, false, false},
-  };
+  });
 }
 
 void OpenRegistered(const AnsiString& code) {

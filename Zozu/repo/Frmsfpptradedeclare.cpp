@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "OpenWindow.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -155,10 +156,7 @@ TSFTradeDeclareForm::TSFTradeDeclareForm(QWidget* owner) : TEntryForm(DeclareSpe
   btnAdd = AddButton("btnAdd", "增加", [this] { btnAddClick(); });
   btnMod = AddButton("btnMod", "修改", [this] { btnModClick(); });
   btnDel = AddButton("btnDel", "删除", [this] { btnDelClick(); });
-  XMLGrid1 = new TXMLGrid(ImagePanel1);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->LoadDefinition(kBondMeta);
+  XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", kBondMeta);
   XMLGrid1->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& r) { Guard(this, [&] { XMLGrid1RowSelect(r); }); };
   Body->addWidget(XMLGrid1, 1);
   btn_commit->SetCaption("确定(&N)");

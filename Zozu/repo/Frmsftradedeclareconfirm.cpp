@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -92,10 +93,7 @@ TSFTradeDeclareConfirmForm::TSFTradeDeclareConfirmForm(QWidget* owner) : TAnswer
   Baskets = std::make_unique<TSFBasketBoxes>(ImagePanel1, SFBaskets());
   Baskets->SetEnabled(false);
   Body->addWidget(Baskets->Group);
-  XMLGrid1 = new TXMLGrid(ImagePanel1);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->LoadDefinition(kCollateralMeta);
+  XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", kCollateralMeta);
   Body->addWidget(XMLGrid1, 1);
   btn_commit->SetCaption("确认(&O)");
   // The firm's own accounts; the first one preselected.

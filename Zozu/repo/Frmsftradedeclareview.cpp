@@ -10,6 +10,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "OpenWindow.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -76,10 +77,7 @@ TSFTradeDeclareViewForm::TSFTradeDeclareViewForm(QWidget* owner)
   Baskets = std::make_unique<TSFBasketBoxes>(ImagePanel1, SFBaskets());
   Baskets->SetEnabled(false);
   Body->addWidget(Baskets->Group);
-  XMLGrid1 = new TXMLGrid(ImagePanel1);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->LoadDefinition(kCollateralMeta);
+  XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", kCollateralMeta);
   Body->addWidget(XMLGrid1, 1);
   btn_commit->SetCaption("确定(&N)");
   accounts_ = SFDedicatedAccounts();

@@ -24,6 +24,18 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
   return meta + "</Meta>";
 }
 
+std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest) {
+  rest.insert(rest.begin(), {{"EXEC_DATE", "成交日期"},
+                             {"EXEC_NO", "成交编号", true},
+                             {"DIR", "回购方向"},
+                             {"HG_RATE", "回购利率（%）", true, true},
+                             {"MATURITY_DATE", "回购到期日"},
+                             {"END_DATE", "到期结算日"},
+                             {"HG_TERM", "回购期限（天）", true, true},
+                             {"TAKE_DATE", takeDays, true}});
+  return rest;
+}
+
 ReplyLayout QueryReplyOf(const std::vector<PostTradeColumn>& columns, const std::vector<CodeCaption>& coded) {
   std::vector<ReplyField> fields;
   for (const PostTradeColumn& c : columns) {
@@ -35,15 +47,7 @@ ReplyLayout QueryReplyOf(const std::vector<PostTradeColumn>& columns, const std:
 
 namespace {
 std::vector<PostTradeColumn> ContractColumns(bool hideReverseSide, const AnsiString& bondNumCaption) {
-  return {
-      {"EXEC_DATE", "成交日期"},
-      {"EXEC_NO", "成交编号", true},
-      {"DIR", "回购方向"},
-      {"HG_RATE", "回购利率（%）", true, true},
-      {"MATURITY_DATE", "回购到期日"},
-      {"END_DATE", "到期结算日"},
-      {"HG_TERM", "回购期限（天）", true, true},
-      {"TAKE_DATE", "实际占款天数", true},
+  return DealColumns("实际占款天数", {
       {"BOND_ID", "质押券代码"},
       {"BOND_NAME", "质押券简称"},
       {"BOND_NUM", bondNumCaption, true},
@@ -66,7 +70,7 @@ std::vector<PostTradeColumn> ContractColumns(bool hideReverseSide, const AnsiStr
       {"OPERATE_TYPE", "已操作类型"},
       {"USER_NAME", "质权人名称"},
       {"KEY", "pk", false, false, false},
-  };
+  });
 }
 }  // namespace
 
@@ -99,6 +103,12 @@ ManageSpec PostTradeSpec(const AnsiString& caption, const AnsiString& contractLa
   m.own.cancelQuestion = "是否要撤销该条数据？";
   m.own.captions = kDeclarationCaptions;
   return m;
+}
+
+void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns) {
+  columns.insert(columns.begin(), {{"SB_NO", "申报编号", true}, {"SB_DATE", "申报时间"}, {"DIR", "本方回购方向"}});
+  m.own.label = label;
+  m.own.meta = MetaOfColumns(columns);
 }
 
 TPostTradeManage::TPostTradeManage(const ManageSpec& spec, const AnsiString& operation, const AnsiString& state,

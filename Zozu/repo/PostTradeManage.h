@@ -18,6 +18,9 @@ struct PostTradeColumn {
   bool visible = true;
 };
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key = "");
+// A contract grid's columns: the deal's date, number, side, rate, maturity and settlement
+// dates, term and days of use (captioned takeDays), then the rest.
+std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest);
 // The reply fields of a query in column order, the coded ones turned into their captions.
 ReplyLayout QueryReplyOf(const std::vector<PostTradeColumn>& columns, const std::vector<CodeCaption>& coded);
 
@@ -34,6 +37,10 @@ inline const std::vector<CodeCaption> kDeclarationCaptions = {{"DIR", "BOND_DIR_
 // the declaration grid shown as captions and the usual cancel question.
 ManageSpec PostTradeSpec(const AnsiString& caption, const AnsiString& contractLabel, const AnsiString& entryCaption,
                          const AnsiString& noSelection, const AnsiString& entryKey, TWindowCreator entryCreator);
+
+// The own-declaration grid of a manager under its label: the declaration number, its time and
+// the own side, then the columns.
+void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns);
 
 // A manager of one operation: the contracts of the logged-in participant in its operation
 // code and state.

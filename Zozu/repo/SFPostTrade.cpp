@@ -16,15 +16,7 @@ namespace {
 
 // The contract record's fields in reply order (OLDMEMO only in the rollover's rows).
 std::vector<PostTradeColumn> ContractColumns(bool oldMemo) {
-  std::vector<PostTradeColumn> c = {
-      {"EXEC_DATE", "成交日期"},
-      {"EXEC_NO", "成交编号", true},
-      {"DIR", "回购方向"},
-      {"HG_RATE", "回购利率（%）", true, true},
-      {"MATURITY_DATE", "回购到期日"},
-      {"END_DATE", "到期结算日"},
-      {"HG_TERM", "回购期限（天）", true, true},
-      {"TAKE_DATE", "实际占款天数(天)", true},
+  std::vector<PostTradeColumn> c = DealColumns("实际占款天数(天)", {
       {"HG_CHENGJIAO", "回购金额（元）"},
       {"SETTLE_AMOUNT", "到期结算金额（元）"},
       {"INTEREST", "回购利息（元）"},
@@ -53,7 +45,7 @@ std::vector<PostTradeColumn> ContractColumns(bool oldMemo) {
       {"ALLVALUE", "质押券合计担保价值"},
       {"INFO", "质押券代码+质押数量+专户账号+估值", false, false, false},
       {"MATURE_STATUS", "到期状态"},
-  };
+  });
   if (oldMemo) c.push_back({"OLDMEMO", "原补充约定"});
   c.push_back({"OPERATE_TYPE", "已操作类型"});
   return c;

@@ -41,11 +41,7 @@ TbsSkinDateEdit* TSFRecordView::Date(const char* name, const char* label) {
 }
 
 void TSFRecordView::AddGrid(const char* meta) {
-  XMLGrid1 = new TXMLGrid(ImagePanel1);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->SetSort(true);
-  XMLGrid1->LoadDefinition(meta);
+  XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", meta, true);
   Body->addWidget(XMLGrid1, 1);
 }
 

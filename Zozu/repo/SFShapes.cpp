@@ -140,6 +140,15 @@ std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& co
   return out;
 }
 
+TXMLGrid* SFGrid(QWidget* parent, const char* name, const AnsiString& meta, bool sorted) {
+  auto* grid = new TXMLGrid(parent);
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->SetFixedRows(1);
+  if (sorted) grid->SetSort(true);
+  grid->LoadDefinition(meta);
+  return grid;
+}
+
 AnsiString SFColumnTotal(TXMLGrid* grid, int column) {
   if (grid->IsEmpty()) return "";
   long double sum = 0;

@@ -78,6 +78,9 @@ std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& co
 // that is no number raises.
 class TXMLGrid;
 AnsiString SFColumnTotal(TXMLGrid* grid, int column);
+// A grid of the window under its object name: one fixed row, the columns of meta, sorting
+// by its column heads when sorted.
+TXMLGrid* SFGrid(QWidget* parent, const char* name, const AnsiString& meta, bool sorted = false);
 // A date text "yyyy-MM-dd" (or "yyyymmdd") as a date; raises when it is none.
 class QDate;
 QDate SFDate(const AnsiString& text);

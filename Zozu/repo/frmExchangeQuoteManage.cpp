@@ -8,11 +8,7 @@ ManageSpec ExchangeSpec() {
   ManageSpec m = PostTradeSpec("换券申报", "列表中为未到期质押式协议回购", "换券(&N)", "请选择一条合约记录！", TExchangeQuoteManageAdd::Key,
                                [] { return static_cast<QWidget*>(new TExchangeQuoteManageAdd()); });
   m.list.meta = ContractMeta(true);
-  m.own.label = "列表中为换券申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为换券申报", {
       {"NBOND_ID", "新质押券代码"},
       {"NBOND_NAME", "新质押券简称"},
       {"NBOND_NUM", "新质押券数量（千元面额/份）", true},

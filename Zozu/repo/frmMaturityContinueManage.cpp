@@ -7,11 +7,7 @@ namespace {
 ManageSpec ContinueSpec() {
   ManageSpec m = PostTradeSpec("到期续做", "列表中为当日到期协议回购", "续做(&N)", "请选择一条合约记录！", TMaturityContinueManageAdd::Key,
                                [] { return static_cast<QWidget*>(new TMaturityContinueManageAdd()); });
-  m.own.label = "列表中为到期续做申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为到期续做申报", {
       {"BOND_ID", "质押券代码"},
       {"BOND_NAME", "质押券简称"},
       {"BOND_NUM", "质押券数量（千元面额/份）"},

@@ -7,11 +7,7 @@ namespace {
 ManageSpec RelievePledgeSpec() {
   ManageSpec m = PostTradeSpec("解除质押申报", "列表中为已违约质押式协议回购", "解除(&N)", "请选择一条合约记录！", TRelievePledgeManageAdd::Key,
                                [] { return static_cast<QWidget*>(new TRelievePledgeManageAdd()); });
-  m.own.label = "列表中为解除质押申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为解除质押申报", {
       {"BOND_ID", "质押券代码"},
       {"BOND_NAME", "质押券简称"},
       {"BOND_NUM", "质押券数量（千元面额/份）", true},

@@ -15,11 +15,7 @@ ManageSpec ContinueSpec() {
                                 {"S_NAME", "逆回购方证券账户名称"},
                                 {"ALLVALUE", "质押券担保价值合计"}});
   m.contractLayout = SFContractLayout(true);
-  m.own.label = "列表中为到期续做申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为到期续做申报", {
       {"SETTLE_INTEREST", "本期结算利息（元）"},
       {"OHG_TERM", "原回购期限（天）", true, true},
       {"NHG_TERM", "续做期限（天）", true, true},

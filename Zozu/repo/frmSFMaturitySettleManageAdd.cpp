@@ -3,6 +3,7 @@
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "Messages.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
@@ -77,10 +78,7 @@ TSFMaturitySettleManageAdd::TSFMaturitySettleManageAdd(QWidget* owner)
   addMemo = AddField("补充约定", new TbsSkinMemo(p, "addMemo"), true);
   edtHuiGou->setVisible(false);
   addMemo->setVisible(false);
-  XMLGrid1 = new TXMLGrid(p);
-  XMLGrid1->setObjectName(u"XMLGrid1"_s);
-  XMLGrid1->SetFixedRows(1);
-  XMLGrid1->LoadDefinition(kCollateralMeta);
+  XMLGrid1 = SFGrid(p, "XMLGrid1", kCollateralMeta);
   Body->insertWidget(Body->count() - 1, XMLGrid1, 1);
   ShowTraderNames(edtOppTrader, edtOppTradeName);
   ShowTraderNames(edtBTrader, edtBTraderName);

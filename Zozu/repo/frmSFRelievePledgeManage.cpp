@@ -8,11 +8,7 @@ ManageSpec RelieveSpec() {
   ManageSpec m = SFPostTradeSpec("三方回购解除质押申报", "列表中为已违约三方回购", "解除质押券质押(&N)", "请选择一条合约记录！",
                                  TSFRelievePledgeManageAdd::Key,
                                  [] { return static_cast<QWidget*>(new TSFRelievePledgeManageAdd()); });
-  m.own.label = "列表中为解除质押申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为解除质押申报", {
       {"HG_TERM", "回购期限（天）", true, true},
       {"HG_RATE", "回购利率（%）", true, true},
       {"MATURITY_DATE", "回购到期日"},

@@ -8,11 +8,7 @@ ManageSpec TerminationSpec() {
   ManageSpec m = SFPostTradeSpec("三方回购提前终止申报", "列表中为未到期三方回购", "提前终止(&N)", "请选择一条到期合约记录！",
                                  TSFTerminationManageAdd::Key,
                                  [] { return static_cast<QWidget*>(new TSFTerminationManageAdd()); });
-  m.own.label = "列表中为提前终止申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为提前终止申报", {
       {"OHG_TERM", "原回购期限（天）", true, true},
       {"OHG_RATE", "原回购利率（%）", true, true, false},
       {"OMATURITY_DATE", "原回购到期日"},

@@ -7,11 +7,7 @@ namespace {
 ManageSpec TerminationSpec() {
   ManageSpec m = PostTradeSpec("提前终止申报", "列表中为未到期质押式协议回购", "申报(&N)", "请选择一条到期合约记录！", TTerminationManageAdd::Key,
                                [] { return static_cast<QWidget*>(new TTerminationManageAdd()); });
-  m.own.label = "列表中为提前终止申报";
-  m.own.meta = MetaOfColumns({
-      {"SB_NO", "申报编号", true},
-      {"SB_DATE", "申报时间"},
-      {"DIR", "本方回购方向"},
+  SetOwnDeclarations(m, "列表中为提前终止申报", {
       {"BOND_ID", "质押券代码"},
       {"BOND_NAME", "质押券简称"},
       {"BOND_NUM", "质押券数量（千元面额/份）", true},
