@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "commands.h"
@@ -70,17 +71,27 @@ AnsiString ShortName(const Scenario& s, const AnsiString& code) {
   return "";
 }
 
-AnsiString InboxRecord(const Scenario& s, const Table& t, const std::vector<AnsiString>& row) {
+// The counterparty's inbox record of a declaration row: each of the columns read from the
+// declaration column source names, the second the declarer's participant name and DIR the
+// other side.
+AnsiString InboxLine(const Scenario& s, const Table& t, const std::vector<AnsiString>& row,
+                     const std::vector<std::string>& columns,
+                     const std::function<std::string(const std::string&)>& source) {
   std::vector<std::string> f;
-  for (const std::string& c : kInboxColumns) {
-    auto from = kInboxFrom.find(c);
-    f.push_back(t.Value(row, from == kInboxFrom.end() ? c : from->second));
-  }
+  for (const std::string& c : columns) f.push_back(t.Value(row, source(c)));
   const Trader* declarer = TraderById(s, Trim(t.Value(row, "DECLARER")));
   const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
   f[1] = theirs ? theirs->name : AnsiString();
-  f[14] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
+  const auto dir = std::find(columns.begin(), columns.end(), "DIR") - columns.begin();
+  f[static_cast<size_t>(dir)] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
   return Join(f, '~');
+}
+
+AnsiString InboxRecord(const Scenario& s, const Table& t, const std::vector<AnsiString>& row) {
+  return InboxLine(s, t, row, kInboxColumns, [](const std::string& c) {
+    auto from = kInboxFrom.find(c);
+    return from == kInboxFrom.end() ? c : from->second;
+  });
 }
 
 Reply OwnDeclarations(Call& c) { return OwnOpenDeclarations(c, "E3170", kTable, kListColumns); }
@@ -145,42 +156,63 @@ Reply Declare1214(Call& c) {
 
 Reply Cancel1215(Call& c) { return CancelOwnDeclaration(c, "E1215", kTable, "EXEC_NO", "K~D~", true); }
 
-// 1216 and 1217: the session trader answers a declaration awaiting it.
-Reply Answer(Call& c, const std::string& command) {
+// What a counterparty's answer differs in between the declarations.
+struct AnswerRule {
+  std::string table;
+  const char* key;         // the column of the declaration's number
+  bool unitOptional;       // a confirmation may leave the trading unit empty
+  bool sameContract;       // a confirmation names the declaration's contract (EXEC_NO, field 21)
+  const char* mismatch;    // the failure of a confirmation that does not fit the declaration
+  std::string pushPrefix;  // the removal push before the number
+};
+
+// The counterparty confirms (22 "~"-closed fields: unit~account~number~direction~…, its own
+// account and unit) or rejects (number~) a declaration awaiting its answer: answered, where
+// given, learns the declaration's contract (EXEC_NO), then "" and the removal push to the session
+// trader. Else the error of code.
+Reply AnswerDeclaration(Call& c, const AnsiString& code, const AnswerRule& rule, bool confirm,
+                        const std::function<void(const AnsiString& execNo)>& answered = {}) {
   const Trader* me = c.session ? c.session->trader : nullptr;
-  const AnsiString code = "E" + command;
   if (!me) return Reply::AppError(code, "无此交易员");
   std::vector<std::string> f = Split(c.request.msg, '~');
   for (auto& v : f) v = Trim(v);
-  const bool confirm = command == "1216";
   if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
     return Reply::AppError(code, "申报数据个数错误");
   const AnsiString number = confirm ? f[2] : f[0];
   if (confirm && !std::any_of(me->accounts.begin(), me->accounts.end(), [&](const auto& a) {
-        return a.first == f[1] && (f[0].empty() || a.second == f[0]);
+        return a.first == f[1] && ((rule.unitOptional && f[0].empty()) || a.second == f[0]);
       }))
     return Reply::AppError(code, "证券账户或交易单元不符");
-  AnsiString failure = "申报不存在";
-  c.server.WithTable(kTable, [&](Table* t) {
+  AnsiString failure = "申报不存在", execNo;
+  c.server.WithTable(rule.table, [&](Table* t) {
     if (!t) return;
     for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "EXEC_NO")) != number || Trim(t->Value(row, "BTRADER")) != me->id) continue;
+      if (Trim(t->Value(row, rule.key)) != number || Trim(t->Value(row, "BTRADER")) != me->id) continue;
       if (Trim(t->Value(row, "STATUS")) != "0") {
         failure = "申报状态不允许此操作";
         return;
       }
-      if (confirm && f[3] == Trim(t->Value(row, "DIR"))) {
-        failure = "买卖方向不符";
+      if (confirm && (f[3] == Trim(t->Value(row, "DIR")) ||
+                      (rule.sameContract && f[20] != Trim(t->Value(row, "EXEC_NO"))))) {
+        failure = rule.mismatch;
         return;
       }
       row[static_cast<size_t>(t->Column("STATUS"))] = confirm ? "1" : "2";
+      execNo = Trim(t->Value(row, "EXEC_NO"));
       failure.clear();
       return;
     }
   });
   if (!failure.empty()) return Reply::AppError(code, failure);
-  PushToTrader(c.server, me->id, "K~D~" + number);
+  if (answered) answered(execNo);
+  PushToTrader(c.server, me->id, rule.pushPrefix + number);
   return Reply::Text("");
+}
+
+// 1216 and 1217: the session trader answers a declaration awaiting it.
+Reply Answer(Call& c, const std::string& command) {
+  return AnswerDeclaration(c, "E" + command, {kTable, "EXEC_NO", true, false, "买卖方向不符", "K~D~"},
+                           command == "1216");
 }
 
 // ---- The open contracts and their lifecycle declarations.
@@ -296,54 +328,23 @@ const std::map<std::string, std::string> kLifecycleFrom = {
 
 Reply Contracts(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError("E3171", "无此交易员");
-  std::vector<std::string> f = Split(c.command.substr(4), '~');
-  f.resize(6);
-  for (auto& v : f) v = Trim(v);
-  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
-  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
-  const Scenario& s = c.server.scenario();
-  std::vector<std::string> out;
-  c.server.WithTable("cdscontracts", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const AnsiString buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")),
-                       seller = ParticipantOfTrader(s, t->Value(row, "STRADER"));
-      if (buyer != me->participant && seller != me->participant) continue;
-      const AnsiString other = buyer == me->participant ? seller : buyer;
-      bool narrowed = false;
-      for (int i : {2, 3})
-        narrowed |= !f[static_cast<size_t>(i)].empty() && f[static_cast<size_t>(i)] != me->participant &&
-                    f[static_cast<size_t>(i)] != other;
-      if (narrowed) continue;
-      std::vector<std::string> v;
-      for (const std::string& col : kContractColumns)
-        v.push_back(col == "DIR" ? (buyer == me->participant ? "B" : "S") : t->Value(row, col));
-      out.push_back(Join(v, '~'));
-    }
-  });
-  std::vector<std::string> shown;
-  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
-    shown.push_back(out[static_cast<size_t>(i)] + "~" + std::to_string(i + 1));
-  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+  return OwnContractsPage(
+      c, "E3171", "cdscontracts",
+      [&](const std::vector<std::string>& f, const Table&, const std::vector<AnsiString>&, const AnsiString& other) {
+        for (size_t i : {2, 3})
+          if (!f[i].empty() && f[i] != me->participant && f[i] != other) return false;
+        return true;
+      },
+      true);
 }
 
 AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Table& t,
                                 const std::vector<AnsiString>& row) {
-  std::vector<std::string> f;
-  for (const std::string& c : l.inbox) {
+  return InboxLine(s, t, row, l.inbox, [&](const std::string& c) {
     auto own = l.inboxFrom.find(c);
     auto from = kLifecycleFrom.find(c);
-    f.push_back(t.Value(row, own != l.inboxFrom.end()     ? own->second
-                             : from == kLifecycleFrom.end() ? c
-                                                            : from->second));
-  }
-  const Trader* declarer = TraderById(s, Trim(t.Value(row, "DECLARER")));
-  const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
-  f[1] = theirs ? theirs->name : AnsiString();
-  const auto dir = std::find(l.inbox.begin(), l.inbox.end(), "DIR") - l.inbox.begin();
-  f[static_cast<size_t>(dir)] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
-  return Join(f, '~');
+    return own != l.inboxFrom.end() ? own->second : from == kLifecycleFrom.end() ? c : from->second;
+  });
 }
 
 Reply OwnLifecycle(const Lifecycle& l, Call& c) {
@@ -470,46 +471,17 @@ Reply CancelLifecycle(const Lifecycle& l, Call& c) {
 // confirmation marks the contract. Else "!!!".
 Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
   const Lifecycle& l = *a.kind;
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  const AnsiString code = "E" + (confirm ? a.confirm : a.reject);
-  if (!me) return Reply::AppError(code, "无此交易员");
-  std::vector<std::string> f = Split(c.request.msg, '~');
-  for (auto& v : f) v = Trim(v);
-  if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
-    return Reply::AppError(code, "申报数据个数错误");
-  const AnsiString number = confirm ? f[2] : f[0];
-  if (confirm && !std::any_of(me->accounts.begin(), me->accounts.end(), [&](const auto& acc) {
-        return acc.first == f[1] && acc.second == f[0];
-      }))
-    return Reply::AppError(code, "证券账户或交易单元不符");
-  AnsiString failure = "申报不存在", execNo;
-  c.server.WithTable(l.table, [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "SB_NO")) != number || Trim(t->Value(row, "BTRADER")) != me->id) continue;
-      if (Trim(t->Value(row, "STATUS")) != "0") {
-        failure = "申报状态不允许此操作";
-        return;
-      }
-      if (confirm && (f[3] == Trim(t->Value(row, "DIR")) || f[20] != Trim(t->Value(row, "EXEC_NO")))) {
-        failure = "申报要素不符";
-        return;
-      }
-      row[static_cast<size_t>(t->Column("STATUS"))] = confirm ? "1" : "2";
-      execNo = Trim(t->Value(row, "EXEC_NO"));
-      failure.clear();
-      return;
-    }
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  if (confirm)
-    c.server.WithTable("cdscontracts", [&](Table* t) {
-      if (!t || t->Column("MARK") < 0) return;
-      for (auto& row : t->rows)
-        if (Trim(t->Value(row, "EXEC_NO")) == execNo) row[static_cast<size_t>(t->Column("MARK"))] = a.mark;
-    });
-  PushToTrader(c.server, me->id, std::string(1, l.kind) + "~D~" + number);
-  return Reply::Text("");
+  return AnswerDeclaration(
+      c, "E" + (confirm ? a.confirm : a.reject),
+      {l.table, "SB_NO", false, true, "申报要素不符", std::string(1, l.kind) + "~D~"}, confirm,
+      [&](const AnsiString& execNo) {
+        if (!confirm) return;
+        c.server.WithTable("cdscontracts", [&](Table* t) {
+          if (!t || t->Column("MARK") < 0) return;
+          for (auto& row : t->rows)
+            if (Trim(t->Value(row, "EXEC_NO")) == execNo) row[static_cast<size_t>(t->Column("MARK"))] = a.mark;
+        });
+      });
 }
 
 const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1"},

@@ -118,31 +118,12 @@ bool Open(const Table& t, const std::vector<AnsiString>& row) {
 }
 
 Reply Contracts(Call& c) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError("E3218", "无此交易员");
-  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
-  f.resize(6);
-  for (auto& v : f) v = Trim(v);
-  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
-  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
-  const Scenario& s = c.server.scenario();
-  std::vector<std::string> out;
-  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const AnsiString buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")),
-                       seller = ParticipantOfTrader(s, t->Value(row, "STRADER"));
-      if ((buyer != me->participant && seller != me->participant) || !Open(*t, row)) continue;
-      std::vector<std::string> v;
-      for (const std::string& col : kContractFields)
-        v.push_back(col == "DIR" ? (buyer == me->participant ? "B" : "S") : t->Value(row, col));
-      out.push_back(Join(v, '~'));
-    }
-  });
-  std::vector<std::string> shown;
-  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
-    shown.push_back(out[static_cast<size_t>(i)]);
-  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
+  return OwnContractsPage(
+      c, "E3218", "cdxlifecontracts",
+      [](const std::vector<std::string>&, const Table& t, const std::vector<AnsiString>& row, const AnsiString&) {
+        return Open(t, row);
+      },
+      false);
 }
 
 Reply OwnDeclarations(const Process& p, Call& c) { return OwnOpenDeclarations(c, "E" + p.query, p.table, p.own); }

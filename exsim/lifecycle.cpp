@@ -1,6 +1,7 @@
 #include "lifecycle.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tables.h"
 
@@ -86,6 +87,36 @@ Reply CancelOwnDeclaration(Call& c, const AnsiString& code, const std::string& t
   if (!failure.empty()) return Reply::AppError(code, failure);
   PushToTrader(c.server, counterparty, pushPrefix + number);
   return Reply::Text("");
+}
+
+Reply OwnContractsPage(Call& c, const AnsiString& code, const std::string& table, const ContractFilter& keep,
+                       bool numbered) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
+  f.resize(6);
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
+  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
+  const Scenario& s = c.server.scenario();
+  std::vector<std::string> out;
+  c.server.WithTable(table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const AnsiString buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")),
+                       seller = ParticipantOfTrader(s, t->Value(row, "STRADER"));
+      if (buyer != me->participant && seller != me->participant) continue;
+      if (!keep(f, *t, row, buyer == me->participant ? seller : buyer)) continue;
+      std::vector<std::string> v;
+      for (const std::string& col : ContractColumns())
+        v.push_back(col == "DIR" ? (buyer == me->participant ? "B" : "S") : t->Value(row, col));
+      out.push_back(Join(v, '~'));
+    }
+  });
+  std::vector<std::string> shown;
+  for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
+    shown.push_back(out[static_cast<size_t>(i)] + (numbered ? "~" + std::to_string(i + 1) : std::string()));
+  return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
 }
 
 }  // namespace exsim::lifecycle

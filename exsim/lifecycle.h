@@ -3,10 +3,12 @@
 // declarations and his cancelling of one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "internal.h"
+#include "tables.h"
 
 namespace exsim::lifecycle {
 
@@ -30,5 +32,15 @@ Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& ta
 // else the error of code. keyRequired refuses an empty key as a malformed request.
 Reply CancelOwnDeclaration(Call& c, const AnsiString& code, const std::string& table, const char* keyColumn,
                            const AnsiString& pushPrefix, bool keyRequired);
+
+// "page~rows~…": a page of the contracts of table (the contract columns) with the session's
+// participant as buyer or seller, DIR its side ("B" or "S"), those that keep allows (given the
+// request's fields, trimmed and at least six, the row and the other side's participant);
+// numbered closes each with "~" and its running number from 1. Count header; no trader: the
+// error of code.
+using ContractFilter = std::function<bool(const std::vector<std::string>& fields, const Table& t,
+                                          const std::vector<AnsiString>& row, const AnsiString& other)>;
+Reply OwnContractsPage(Call& c, const AnsiString& code, const std::string& table, const ContractFilter& keep,
+                       bool numbered);
 
 }  // namespace exsim::lifecycle

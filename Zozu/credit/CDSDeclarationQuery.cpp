@@ -127,24 +127,11 @@ QuerySpec TCDSDeclarationQuery::Spec(const CDSDeclarationKind& kind) {
 TCDSDeclarationQuery::TCDSDeclarationQuery(const CDSDeclarationKind& kind, QWidget* owner)
     : TPagedQueryForm(Spec(kind), owner), letter_(kind.letter) {
   for (const char* name : {"BOND_TYPE", "BOND_ID", "TYPE_COMPANY", "bsSBTYPE"}) Conditions->HideCondition(name);
-  if (IsNotUserRoleMSJ()) {
-    Conditions->HideCondition("bsZHGSupp");
-    Conditions->HideCondition("bsYHGSupp");
-  } else {
-    Conditions->HideCondition("NAME_COMPANY");
-  }
-  AfterReset();
-}
-
-void TCDSDeclarationQuery::AfterReset() {
-  // The buyer's and seller's lists hold the counterparty list's entries, each with its ID.
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) Conditions->CopyChoices("NAME_COMPANY", name);
+  Conditions->UseSideLists();
 }
 
 AnsiString TCDSDeclarationQuery::RequestValue(const AnsiString& name) {
   if (name == kKind) return letter_;
-  if ((name == "bsZHGSupp" || name == "bsYHGSupp") && IsNotUserRoleMSJ())
-    return TPagedQueryForm::RequestValue("NAME_COMPANY");
   return TPagedQueryForm::RequestValue(name);
 }
 

@@ -24,7 +24,6 @@ class TCDSDeclarationQuery : public TPagedQueryForm {
 
  protected:
   AnsiString RequestValue(const AnsiString& name) override;
-  void AfterReset() override;
 
  private:
   AnsiString letter_;

@@ -1,9 +1,11 @@
 #include "CDXListQuery.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "PagedQueryForm.h"
 #include "XmlGrid.h"
 
 TCDXListQuery::TCDXListQuery(const AnsiString& caption, const AnsiString& meta, ReplyLayout layout, int command,
@@ -35,4 +37,20 @@ std::vector<AnsiString> TCDXListQuery::Query(const AnsiString& request) {
 void TCDXListQuery::Show(const std::vector<AnsiString>& records) {
   FRecords = records;
   FillGrid(XMLGrid1, FRecords);
+}
+
+std::pair<TbsSkinDateEdit*, TbsSkinDateEdit*> TCDXListQuery::AddDateRange() {
+  auto* dates = new QGridLayout();
+  int cell = 0;
+  auto* from = new TbsSkinDateEdit(ImagePanel1, "DATE_START");
+  auto* to = new TbsSkinDateEdit(ImagePanel1, "DATE_END");
+  for (TbsSkinDateEdit* d : {from, to}) {
+    d->setDisplayFormat(QStringLiteral(u"yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->SetDate(ServerDay());
+  }
+  PlaceField(dates, 2, cell, "开始日期：", from);
+  PlaceField(dates, 2, cell, "结束日期：", to);
+  Body->insertLayout(0, dates);
+  return {from, to};
 }

@@ -3,6 +3,8 @@
 // in SEQUENCENO and shown ascending by the first column.
 #pragma once
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "FormBases.h"
@@ -10,6 +12,7 @@
 
 class TXMLGrid;
 class TLabel;
+class TbsSkinDateEdit;
 
 class TCDXListQuery : public TKitForm {
   Q_OBJECT
@@ -29,6 +32,9 @@ class TCDXListQuery : public TKitForm {
  protected:
   // 查询(&Q).
   virtual void QueryClick() {}
+  // The start and end dates (DATE_START, DATE_END) in a row above the grid, both on the server
+  // day with a calendar.
+  std::pair<TbsSkinDateEdit*, TbsSkinDateEdit*> AddDateRange();
 
  private:
   ReplyLayout layout_;

@@ -79,6 +79,33 @@ void TCDSContractEntry::TRADERIDChange(QObject*) { edtOppUserName->SetText(CdsTr
 
 void TCDSContractEntry::edtPayModeChange(QObject*) { ApplyPayMode(); }
 
+std::tuple<TbsSkinDateEdit*, TbsSkinEdit*, TbsSkinStdComboBox*, TbsSkinEdit*, TbsSkinEdit*>
+TCDSContractEntry::AddSettlementRows(const AnsiString& dateCaption, const AnsiString& amountCaption, bool routeFirst) {
+  QWidget* p = ImagePanel1;
+  auto* date = new TbsSkinDateEdit(p, "edtPayDate");
+  date->setEnabled(false);
+  PlaceField(declaration_, 2, declarationCell_, dateCaption, date);
+  TbsSkinEdit* amount = nullptr;
+  TbsSkinStdComboBox* route = nullptr;
+  auto addAmount = [&] {
+    amount = new TbsSkinEdit(p, "edtSettleAmount");
+    amount->SetMaxLength(16);
+    PlaceField(declaration_, 2, declarationCell_, amountCaption, amount);
+  };
+  auto addRoute = [&] {
+    route = new TbsSkinStdComboBox(p, "edtPayWay");
+    PlaceField(declaration_, 2, declarationCell_, "支付途径", route);
+  };
+  if (!routeFirst) addAmount();
+  addRoute();
+  if (routeFirst) addAmount();
+  auto* number = new TbsSkinEdit(p, "oldNO");
+  number->hide();
+  auto* dir = new TbsSkinEdit(p, "hgDir");
+  dir->hide();
+  return {date, amount, route, number, dir};
+}
+
 void TCDSContractEntry::FillContract(bool ownTrader) {
   auto a = [&](const char* name) { return Attr(name); };
   // what can fail first

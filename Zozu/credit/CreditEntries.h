@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <tuple>
+
 #include "CreditTerms.h"
 #include "RecordEntryForm.h"
 
@@ -35,6 +37,11 @@ class TCDSContractEntry : public TRecordEntryForm, public TCreditTerms {
   // ownTrader also takes the own participant and trader from the record. Everything that can
   // fail is read before anything is written.
   void FillContract(bool ownTrader);
+  // The settlement rows of a declaration on the contract: the pay date (disabled), the settlement
+  // amount (16 characters at most) and the payment route, the route first where asked; then the
+  // hidden original deal number and direction. Gives pay date, amount, route, number, direction.
+  std::tuple<TbsSkinDateEdit*, TbsSkinEdit*, TbsSkinStdComboBox*, TbsSkinEdit*, TbsSkinEdit*> AddSettlementRows(
+      const AnsiString& dateCaption, const AnsiString& amountCaption, bool routeFirst);
 };
 
 // The counterparty's answer to a lifecycle declaration of its inbox (early termination, credit

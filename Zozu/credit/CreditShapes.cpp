@@ -76,6 +76,10 @@ struct Cells {
     ++cell;
     return label;
   }
+  // An edit of the name (at most max characters where not 0, upper case where asked) under its
+  // label.
+  TbsSkinEdit* AddEdit(QWidget* parent, const AnsiString& labelName, const AnsiString& caption, const char* name,
+                       int max = 0, bool upper = false);
   void Wide(QWidget* w) {
     if (cell % columns) cell += columns - cell % columns;
     grid->addWidget(w, cell / columns, 0, 1, columns * 2);
@@ -87,6 +91,13 @@ TbsSkinEdit* Edit(QWidget* parent, const char* name, int max = 0, bool upper = f
   auto* e = new TbsSkinEdit(parent, name);
   if (max) e->SetMaxLength(max);
   if (upper) e->SetCharCase(ecUpperCase);
+  return e;
+}
+
+TbsSkinEdit* Cells::AddEdit(QWidget* parent, const AnsiString& labelName, const AnsiString& caption, const char* name,
+                            int max, bool upper) {
+  TbsSkinEdit* e = Edit(parent, name, max, upper);
+  Add(parent, labelName, caption, e);
   return e;
 }
 
@@ -612,14 +623,10 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
   {
     QWidget* p = bsSkinPanel1;
     Cells c{new QGridLayout(p), 2};
-    edtSelf = Edit(p, "edtSelf", 30);
-    c.Add(p, "lblSelf", "本方", edtSelf);
-    edtPhone = Edit(p, "edtPhone", 40);
-    c.Add(p, "lblPhone", "电话", edtPhone);
-    edtFax = Edit(p, "edtFax", 40);
-    c.Add(p, "lblFax", "传真", edtFax);
-    edtRecipients = Edit(p, "edtRecipients", 30);
-    c.Add(p, "lblRecipients", "收件人", edtRecipients);
+    edtSelf = c.AddEdit(p, "lblSelf", "本方", "edtSelf", 30);
+    edtPhone = c.AddEdit(p, "lblPhone", "电话", "edtPhone", 40);
+    edtFax = c.AddEdit(p, "lblFax", "传真", "edtFax", 40);
+    edtRecipients = c.AddEdit(p, "lblRecipients", "收件人", "edtRecipients", 30);
     edtAddress = new TbsSkinMemo(p, "edtAddress");
     edtAddress->setMaximumHeight(60);
     c.Add(p, "lblAddress", "地址", edtAddress);
@@ -653,14 +660,10 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
       oppTouchLabel = c.Add(p, "lbloppTouch", "联系方式", oppTouch);
       oppTrust = Edit(p, "oppTrust", 40);
       oppTrustLabel = c.Add(p, "lbloppTrust", "托管机构", oppTrust);
-      edtOppo = Edit(p, "edtOppo");
-      c.Add(p, "lblOppo", "发起方", edtOppo);
-      oppPhone = Edit(p, "oppPhone");
-      c.Add(p, "lbloppPhone", "发起方电话", oppPhone);
-      oppFax = Edit(p, "oppFax");
-      c.Add(p, "lbloppFax", "发起方传真", oppFax);
-      oppRecipients = Edit(p, "oppRecipients");
-      c.Add(p, "lbloppRecipients", "发起方收件人", oppRecipients);
+      edtOppo = c.AddEdit(p, "lblOppo", "发起方", "edtOppo");
+      oppPhone = c.AddEdit(p, "lbloppPhone", "发起方电话", "oppPhone");
+      oppFax = c.AddEdit(p, "lbloppFax", "发起方传真", "oppFax");
+      oppRecipients = c.AddEdit(p, "lbloppRecipients", "发起方收件人", "oppRecipients");
       oppAddress = new TbsSkinMemo(p, "oppAddress");
       oppAddress->setMaximumHeight(60);
       c.Add(p, "lbloppAddress", "发起方地址", oppAddress);
@@ -701,8 +704,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     edtTRADERID = Edit(p, "edtTRADERID", 6, true);
     edtTRADERID->setEnabled(false);
     c.Add(p, "lblTRADERID", "交易员代码", edtTRADERID);
-    TRADERID = Edit(p, "TRADERID", 6, true);
-    c.Add(p, "lblOppTRADERID", "对手方交易员代码", TRADERID);
+    TRADERID = c.AddEdit(p, "lblOppTRADERID", "对手方交易员代码", "TRADERID", 6, true);
     edtUserName = Edit(p, "edtUserName");
     edtUserName->setEnabled(false);
     c.Add(p, "lblUserName", "交易员名称", edtUserName);
@@ -713,24 +715,16 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     auto* bevel = new TbsSkinGroupBox(p, "bsSkinBevel1");
     v->addWidget(bevel);
     Cells b{new QGridLayout(bevel), 2};
-    ACCOUNTID = Edit(bevel, "ACCOUNTID", 10);
-    b.Add(bevel, "lblACCOUNTID", "证券账户", ACCOUNTID);
-    edtAccount = Edit(bevel, "edtAccount", 30);
-    b.Add(bevel, "lblAccount", "证券账户名称", edtAccount);
-    FIRMID = Edit(bevel, "FIRMID", 5);
-    b.Add(bevel, "lblFIRMID", "交易单元", FIRMID);
-    bBANK = Edit(bevel, "bBANK", 30);
-    b.Add(bevel, "lblbBANK", "开户行", bBANK);
-    bBANKNAME = Edit(bevel, "bBANKNAME", 30);
-    b.Add(bevel, "lblbBANKNAME", "银行账户名称", bBANKNAME);
-    edtLarge = Edit(bevel, "edtLarge", 12);
-    b.Add(bevel, "lblLarge", "大额支付系统行号", edtLarge);
-    bBANKACCOUNT = Edit(bevel, "bBANKACCOUNT", 20);
-    b.Add(bevel, "lblbBANKACCOUNT", "银行账户", bBANKACCOUNT);
+    ACCOUNTID = b.AddEdit(bevel, "lblACCOUNTID", "证券账户", "ACCOUNTID", 10);
+    edtAccount = b.AddEdit(bevel, "lblAccount", "证券账户名称", "edtAccount", 30);
+    FIRMID = b.AddEdit(bevel, "lblFIRMID", "交易单元", "FIRMID", 5);
+    bBANK = b.AddEdit(bevel, "lblbBANK", "开户行", "bBANK", 30);
+    bBANKNAME = b.AddEdit(bevel, "lblbBANKNAME", "银行账户名称", "bBANKNAME", 30);
+    edtLarge = b.AddEdit(bevel, "lblLarge", "大额支付系统行号", "edtLarge", 12);
+    bBANKACCOUNT = b.AddEdit(bevel, "lblbBANKACCOUNT", "银行账户", "bBANKACCOUNT", 20);
     if (TwoSided()) {
       auto opp = [&](TbsSkinEdit*& e, const char* name, const AnsiString& label) {
-        e = Edit(bevel, name);
-        b.Add(bevel, AnsiString("lbl") + name, label, e);
+        e = b.AddEdit(bevel, AnsiString("lbl") + name, label, name);
       };
       opp(oppACCOUNTID, "oppACCOUNTID", "对手方证券账户");
       opp(oppFIRMID, "oppFIRMID", "对手方交易单元");
@@ -753,10 +747,8 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     t.Add(g, "bsSkinStdLabel5", "起始日", StartDate);
     edtEndDate = new TbsSkinDateEdit(g, "edtEndDate");
     t.Add(g, "bsSkinStdLabel6", "到期日", edtEndDate);
-    edtDateLimit = Edit(g, "edtDateLimit", 4, true);
-    t.Add(g, "bsSkinStdLabel7", "保护期限(年)", edtDateLimit);
-    edtCapital = Edit(g, "edtCapital", 13);
-    t.Add(g, "bsSkinStdLabel9", "名义本金(万元)", edtCapital);
+    edtDateLimit = t.AddEdit(g, "bsSkinStdLabel7", "保护期限(年)", "edtDateLimit", 4, true);
+    edtCapital = t.AddEdit(g, "bsSkinStdLabel9", "名义本金(万元)", "edtCapital", 13);
     edtPayMode = Combo(g, "edtPayMode");
     t.Add(g, "bsSkinStdLabel10", "保护费支付方式", edtPayMode);
     edtFrontPayWay = Combo(g, "edtFrontPayWay");
@@ -803,8 +795,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     QWidget* p = bsSkinPanel3;
     auto* grid = new QGridLayout(p);
     Cells c{grid, 2};
-    edtReferenceBody = Edit(p, "edtReferenceBody", 15);
-    c.Add(p, "lblReferenceBody", "参考实体", edtReferenceBody);
+    edtReferenceBody = c.AddEdit(p, "lblReferenceBody", "参考实体", "edtReferenceBody", 15);
     edtReferenceRank = Combo(p, "edtReferenceRank");
     c.Add(p, "lblReferenceRank", "参考实体主体评级", edtReferenceRank);
     GroupBox1 = Boxes(p, "GroupBox1", "受保护债务种类", DebtKinds(1));
@@ -844,15 +835,12 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     kindBox3 = Box(GroupBox5, "kindBox3");
     auto* ev = new QGridLayout();
     Cells e{ev, 2};
-    edtPenalty = Edit(p, "edtPenalty", 16);
-    e.Add(p, "lblPenalty", "起点金额(万元)", edtPenalty);
-    edtLimit = Edit(p, "edtLimit", 4, true);
-    e.Add(p, "lblLimit", "宽限期(天)", edtLimit);
+    edtPenalty = e.AddEdit(p, "lblPenalty", "起点金额(万元)", "edtPenalty", 16);
+    edtLimit = e.AddEdit(p, "lblLimit", "宽限期(天)", "edtLimit", 4, true);
     RadioButton2 = new TbsSkinCheckRadioBox(p, "RadioButton2");
     RadioButton2->SetCaption("宽限顺延");
     e.Wide(RadioButton2);
-    edtRecom = Edit(p, "edtRecom", 16);
-    e.Add(p, "lblRecom", "起点金额(万元)", edtRecom);
+    edtRecom = e.AddEdit(p, "lblRecom", "起点金额(万元)", "edtRecom", 16);
     edtCount = new TbsSkinCurrencyEdit(p, "edtCount");
     edtCount->SetDecimalPlaces(0);
     edtCount->SetDisplayFormat(",0;-,0");
@@ -899,8 +887,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
                        {"bsSkinCheckRadioBox35", "其他"}});
     StdLabel49 = c.Add(p, "StdLabel49", "可交付债务种类", GroupBox3);
     StdLabel48 = c.Add(p, "StdLabel48", "可交付债务特征", GroupBox4);
-    anyDebt = Edit(p, "anyDebt", 30);
-    c.Add(p, "lblanyDebt", "", anyDebt);
+    anyDebt = c.AddEdit(p, "lblanyDebt", "", "anyDebt", 30);
     edtDebtInterest = Combo(p, "edtDebtInterest");
     StdLabel50 = c.Add(p, "StdLabel50", "可交付债务的应计未计利息", edtDebtInterest);
     edtCede = Edit(p, "edtCede", 5, true);
@@ -962,6 +949,12 @@ void TCDSContractPages::FillCodeCombos() {
 
 std::vector<QWidget*> TCDSContractPages::CheckedPanels() const {
   return {SkinPanel1, bsSkinPanel2, bsSkinPanel3, SkinPanel2, bsSkinPanel1};
+}
+
+std::vector<AnsiString> TCDSContractPages::OwnBankAndContact() const {
+  auto t = [](const auto* c) { return Trim(c->Text()); };
+  return {t(bBANKNAME), t(bBANKACCOUNT), t(bBANK),     t(edtLarge), t(edtAccount),
+          t(edtSelf),   t(edtAddress),   t(edtPhone),  t(edtFax),   t(edtRecipients)};
 }
 
 void TCDSContractPages::ShowOwnTrader() {

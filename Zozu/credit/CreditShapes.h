@@ -189,6 +189,10 @@ class TCDSContractPages : public QTabWidget {
   void FillCodeCombos();
   // The tab panels whose direct edits the reserved-character check looks at, in its order.
   std::vector<QWidget*> CheckedPanels() const;
+  // The own side's bank, account name and contact data as the declaration and the confirmation
+  // send them, each trimmed: bank account name, bank account, bank, large-payment number,
+  // account name, own name, address, phone, fax, recipients.
+  std::vector<AnsiString> OwnBankAndContact() const;
   // The own trader, its name and the own participant's name from the initial data.
   void ShowOwnTrader();
   // The coded terms of a record (value: an attribute by name) shown as their captions, with the

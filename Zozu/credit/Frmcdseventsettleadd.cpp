@@ -36,18 +36,8 @@ int BondNoCounter = 0;
 
 TCDSEventSettleAdd::TCDSEventSettleAdd(QWidget* owner) : TCDSContractEntry(EventSettleSpec(), owner) {
   QWidget* p = ImagePanel1;
-  edtPayDate = new TbsSkinDateEdit(p, "edtPayDate");
-  edtPayDate->setEnabled(false);
-  PlaceField(declaration_, 2, declarationCell_, "信用事件支付日", edtPayDate);
-  edtSettleAmount = new TbsSkinEdit(p, "edtSettleAmount");
-  edtSettleAmount->SetMaxLength(16);
-  PlaceField(declaration_, 2, declarationCell_, "信用事件结算金额(元)", edtSettleAmount);
-  edtPayWay = new TbsSkinStdComboBox(p, "edtPayWay");
-  PlaceField(declaration_, 2, declarationCell_, "支付途径", edtPayWay);
-  oldNO = new TbsSkinEdit(p, "oldNO");
-  oldNO->hide();
-  hgDir = new TbsSkinEdit(p, "hgDir");
-  hgDir->hide();
+  std::tie(edtPayDate, edtSettleAmount, edtPayWay, oldNO, hgDir) =
+      AddSettlementRows("信用事件支付日", "信用事件结算金额(元)", false);
 
   bsSkinPanel2 = new TCDSEventPanel(p, true);
   TCDSEventPanel* e = bsSkinPanel2;

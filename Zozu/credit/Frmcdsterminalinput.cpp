@@ -31,21 +31,10 @@ EntrySpec TerminalInputSpec() {
 }  // namespace
 
 TCDSTerminalInputForm::TCDSTerminalInputForm(QWidget* owner) : TCDSContractEntry(TerminalInputSpec(), owner) {
-  QWidget* p = ImagePanel1;
-  edtPayDate = new TbsSkinDateEdit(p, "edtPayDate");
-  edtPayDate->setEnabled(false);
-  PlaceField(declaration_, 2, declarationCell_, "提前终止支付日", edtPayDate);
-  edtPayWay = new TbsSkinStdComboBox(p, "edtPayWay");
-  PlaceField(declaration_, 2, declarationCell_, "支付途径", edtPayWay);
-  edtSettleAmount = new TbsSkinEdit(p, "edtSettleAmount");
-  edtSettleAmount->SetMaxLength(16);
-  PlaceField(declaration_, 2, declarationCell_, "提前终止结算金额(万元)", edtSettleAmount);
-  edtPoint = new TbsSkinStdComboBox(p, "edtPoint");
+  std::tie(edtPayDate, edtSettleAmount, edtPayWay, oldNO, hgDir) =
+      AddSettlementRows("提前终止支付日", "提前终止结算金额(万元)", true);
+  edtPoint = new TbsSkinStdComboBox(ImagePanel1, "edtPoint");
   PlaceField(declaration_, 2, declarationCell_, "支付方向", edtPoint);
-  oldNO = new TbsSkinEdit(p, "oldNO");
-  oldNO->hide();
-  hgDir = new TbsSkinEdit(p, "hgDir");
-  hgDir->hide();
 }
 
 void TCDSTerminalInputForm::FormShow(QObject* Sender) {

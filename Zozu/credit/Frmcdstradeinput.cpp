@@ -262,21 +262,10 @@ AnsiString TCDSTradeForm::DeclarationText() {
   const bool physical = physicalSettlement;
   AnsiString terms = Trim(p->memo->Text());
   for (size_t i = terms.find("\r\n"); i != AnsiString::npos; i = terms.find("\r\n", i)) terms.erase(i, 2);
-  const std::vector<AnsiString> fields = {
-      p->rbRight->Checked() ? "B" : p->rbLeft->Checked() ? "S" : "",
-      t(p->TRADERID),
-      t(p->ACCOUNTID),
-      t(p->FIRMID),
-      t(p->bBANKNAME),
-      t(p->bBANKACCOUNT),
-      t(p->bBANK),
-      t(p->edtLarge),
-      t(p->edtAccount),
-      t(p->edtSelf),
-      t(p->edtAddress),
-      t(p->edtPhone),
-      t(p->edtFax),
-      t(p->edtRecipients),
+  std::vector<AnsiString> fields = {p->rbRight->Checked() ? "B" : p->rbLeft->Checked() ? "S" : "", t(p->TRADERID),
+                                    t(p->ACCOUNTID), t(p->FIRMID)};
+  for (const AnsiString& text : p->OwnBankAndContact()) fields.push_back(text);
+  fields.insert(fields.end(), {
       CdsDay(p->StartDate->Date()),
       CdsDay(p->edtEndDate->Date()),
       t(p->edtDateLimit),
@@ -323,7 +312,7 @@ AnsiString TCDSTradeForm::DeclarationText() {
       std::to_string(DebtCount(p->XMLGrid2)),
       DebtList(p->XMLGrid2),
       product ? "Y" : "N",
-      terms};
+      terms});
   return CdsRequestText(fields, true);
 }
 

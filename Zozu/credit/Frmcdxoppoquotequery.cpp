@@ -6,7 +6,7 @@
 
 namespace {
 
-const AnsiString kBuyer = "#BUYER", kSeller = "#SELLER", kKind = "#KIND";
+const AnsiString kKind = "#KIND";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ QuerySpec TCDXOppoQuoteQuery::Spec() {
                   ParticipantCondition("NAME_COMPANY", "对手方交易商代码："),
                   from,
                   DateToCondition("DATE_END", "结束日期：")};
-  s.requestOrder = {kBuyer, kSeller, "STATUS", kKind, "DATE_START", "DATE_END"};
+  s.requestOrder = {"bsZHGSupp", "bsYHGSupp", "STATUS", kKind, "DATE_START", "DATE_END"};
   s.steps = {kThrottleStep, "DATE_START", kPageCheck};
   s.reply = CDXOppoLayout();
   s.gridName = "XMLGridBoq";
@@ -34,23 +34,10 @@ QuerySpec TCDXOppoQuoteQuery::Spec() {
 }
 
 TCDXOppoQuoteQuery::TCDXOppoQuoteQuery(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
-  if (IsNotUserRoleMSJ()) {
-    Conditions->HideCondition("bsZHGSupp");
-    Conditions->HideCondition("bsYHGSupp");
-  } else {
-    Conditions->HideCondition("NAME_COMPANY");
-  }
-  AfterReset();
-}
-
-void TCDXOppoQuoteQuery::AfterReset() {
-  for (const char* name : {"bsYHGSupp", "NAME_COMPANY"}) Conditions->CopyChoices("bsZHGSupp", name);
+  Conditions->UseSideLists();
 }
 
 AnsiString TCDXOppoQuoteQuery::RequestValue(const AnsiString& name) {
-  const bool own = IsNotUserRoleMSJ();
-  if (name == kBuyer) return TPagedQueryForm::RequestValue(own ? "NAME_COMPANY" : "bsZHGSupp");
-  if (name == kSeller) return TPagedQueryForm::RequestValue(own ? "NAME_COMPANY" : "bsYHGSupp");
   if (name == kKind) return "d";
   return TPagedQueryForm::RequestValue(name);
 }

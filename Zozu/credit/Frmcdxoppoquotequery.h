@@ -14,6 +14,4 @@ class TCDXOppoQuoteQuery : public TPagedQueryForm {
 
  protected:
   AnsiString RequestValue(const AnsiString& name) override;
-  // The seller and counterparty lists take the buyer list's items, each with its ID.
-  void AfterReset() override;
 };

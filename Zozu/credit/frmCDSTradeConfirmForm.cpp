@@ -181,28 +181,12 @@ AnsiString TCDSTradeConfirmForm::ConfirmText() {
   TCDSContractPages* p = PageControl2;
   auto t = [](const auto* c) { return Trim(c->Text()); };
   const bool product = Trim(p->Product_YN->Text()) == "是";
-  const std::vector<AnsiString> fields = {t(p->FIRMID),
-                                          t(p->ACCOUNTID),
-                                          FRequestNo,
-                                          p->rbRight->Checked() ? "B" : p->rbLeft->Checked() ? "S" : "",
-                                          t(p->bBANKNAME),
-                                          t(p->bBANKACCOUNT),
-                                          t(p->bBANK),
-                                          t(p->edtLarge),
-                                          t(p->edtAccount),
-                                          t(p->edtSelf),
-                                          t(p->edtAddress),
-                                          t(p->edtPhone),
-                                          t(p->edtFax),
-                                          t(p->edtRecipients),
-                                          product ? t(p->oppProduct) : "",
-                                          product ? t(p->oppManager) : "",
-                                          product ? t(p->oppTouch) : "",
-                                          product ? t(p->oppTrust) : "",
-                                          product ? "Y" : "N",
-                                          CdsDay(p->edtOldDate->Date()),
-                                          t(p->OldNo),
-                                          ""};
+  std::vector<AnsiString> fields = {t(p->FIRMID), t(p->ACCOUNTID), FRequestNo,
+                                    p->rbRight->Checked() ? "B" : p->rbLeft->Checked() ? "S" : ""};
+  for (const AnsiString& text : p->OwnBankAndContact()) fields.push_back(text);
+  fields.insert(fields.end(), {product ? t(p->oppProduct) : "", product ? t(p->oppManager) : "",
+                               product ? t(p->oppTouch) : "", product ? t(p->oppTrust) : "", product ? "Y" : "N",
+                               CdsDay(p->edtOldDate->Date()), t(p->OldNo), ""});
   return CdsRequestText(fields, false);
 }
 

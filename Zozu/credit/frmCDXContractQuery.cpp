@@ -33,18 +33,7 @@ AnsiString Day(const TbsSkinDateEdit* d) { return ToGbk(d->Date().toString(QStri
 }  // namespace
 
 TCDXContractQuery::TCDXContractQuery(QWidget* owner) : TCDXListQuery("合约汇总行情", kMeta, Layout(), 3220, owner) {
-  auto* dates = new QGridLayout();
-  int cell = 0;
-  DATE_START = new TbsSkinDateEdit(ImagePanel1, "DATE_START");
-  DATE_END = new TbsSkinDateEdit(ImagePanel1, "DATE_END");
-  for (TbsSkinDateEdit* d : {DATE_START, DATE_END}) {
-    d->setDisplayFormat(QStringLiteral(u"yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->SetDate(ServerDay());
-  }
-  PlaceField(dates, 2, cell, "开始日期：", DATE_START);
-  PlaceField(dates, 2, cell, "结束日期：", DATE_END);
-  Body->insertLayout(0, dates);
+  std::tie(DATE_START, DATE_END) = AddDateRange();
 }
 
 bool TCDXContractQuery::QuerySummary(std::vector<AnsiString>& records) {

@@ -8,6 +8,7 @@
 #include "Conditions.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
+#include "KitCommon.h"
 #include "Messages.h"
 #include "QueryTable.h"
 #include "StockString.h"
@@ -229,6 +230,7 @@ void TConditionBox::Reset(const QDate& day) {
   if (!FirstOf(QueryCondition::ParticipantType)) FillParticipants();  // participants of every type
   if (const Entry* e = FirstOf(QueryCondition::SecurityCategory); !e || static_cast<TbsSkinComboBox*>(e->control)->ItemIndex() < 0)
     FillSecurityCodes();
+  if (sides_) CopySideChoices();
 }
 
 void TConditionBox::FillSecurityCodes() {
@@ -309,6 +311,27 @@ void TConditionBox::HideCondition(const AnsiString& name) {
   }
 }
 
+void TConditionBox::UseSideLists(const AnsiString& counterparty, const AnsiString& buyer, const AnsiString& seller) {
+  sides_ = SideLists{counterparty, buyer, seller, IsNotUserRoleMSJ()};
+  if (sides_->counterpartyOnly) {
+    HideCondition(buyer);
+    HideCondition(seller);
+  } else {
+    HideCondition(counterparty);
+  }
+  CopySideChoices();
+}
+
+void TConditionBox::CopySideChoices() {
+  const std::vector<AnsiString> names = {sides_->counterparty, sides_->buyer, sides_->seller};
+  auto first = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return std::find(names.begin(), names.end(), e.condition.name) != names.end();
+  });
+  if (first == entries_.end()) return;
+  for (const AnsiString& name : names)
+    if (name != first->condition.name) CopyChoices(first->condition.name, name);
+}
+
 bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
   const Entry* e = EntryOf(name);
   if (!e) return true;
@@ -330,6 +353,8 @@ bool TConditionBox::Check(const AnsiString& name, QWidget* owner) const {
 }
 
 AnsiString TConditionBox::RequestValue(const AnsiString& name) const {
+  if (sides_ && sides_->counterpartyOnly && (name == sides_->buyer || name == sides_->seller))
+    return RequestValue(sides_->counterparty);
   const Entry* e = EntryOf(name);
   if (!e) return {};
   const QueryCondition& c = e->condition;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -123,6 +124,12 @@ class TConditionBox {
   void HideParticipantChoice();
   // Disables and hides one condition with its label; it still sends its value.
   void HideCondition(const AnsiString& name);
+  // The counterparty and the two sides' participant lists. Outside the roles M, S and J the user
+  // chooses only the counterparty, whom the request carries for either side; in them the user
+  // chooses each side and the counterparty list is hidden. After every reset the two lists after
+  // the first of the three offer its items, each with its participant ID.
+  void UseSideLists(const AnsiString& counterparty = "NAME_COMPANY", const AnsiString& buyer = "bsZHGSupp",
+                    const AnsiString& seller = "bsYHGSupp");
 
   // The check of one condition: false, after its message, when it refuses without raising
   // (the date order); raises AppException for the others.
@@ -142,4 +149,10 @@ class TConditionBox {
   std::vector<QueryCondition> conditions_;
   std::vector<Entry> entries_;
   const QueryTable* participants_;
+  struct SideLists {
+    AnsiString counterparty, buyer, seller;
+    bool counterpartyOnly = false;
+  };
+  std::optional<SideLists> sides_;
+  void CopySideChoices();
 };

@@ -60,26 +60,12 @@ QuerySpec THGFirstBuyQuoteQuery::Spec() {
 
 THGFirstBuyQuoteQuery::THGFirstBuyQuoteQuery(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   for (const char* name : {"BOND_TYPE", "TYPE_COMPANY"}) Conditions->HideCondition(name);
-  if (IsNotUserRoleMSJ()) {
-    Conditions->HideCondition("bsZHGSupp");
-    Conditions->HideCondition("bsYHGSupp");
-  } else {
-    Conditions->HideCondition("NAME_COMPANY");
-  }
-  AfterReset();
+  Conditions->UseSideLists();
 }
-
-void THGFirstBuyQuoteQuery::AfterReset() { CopyParticipantChoices(*Conditions); }
 
 void CopyParticipantChoices(TConditionBox& conditions) {
   // The two sides' lists hold the counterparty list's entries, each with its participant ID.
   for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) conditions.CopyChoices("NAME_COMPANY", name);
-}
-
-AnsiString THGFirstBuyQuoteQuery::RequestValue(const AnsiString& name) {
-  if ((name == "bsZHGSupp" || name == "bsYHGSupp") && IsNotUserRoleMSJ())
-    return TPagedQueryForm::RequestValue("NAME_COMPANY");
-  return TPagedQueryForm::RequestValue(name);
 }
 
 ReplyLayout RepoQueryReply(const std::vector<AnsiString>& fields, const std::map<AnsiString, AnsiString>& tables) {

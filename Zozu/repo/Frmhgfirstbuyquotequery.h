@@ -13,10 +13,6 @@ class THGFirstBuyQuoteQuery : public TPagedQueryForm {
   static inline const AnsiString Key = "FIRSTQUERY";
   explicit THGFirstBuyQuoteQuery(QWidget* owner = nullptr);
   static QuerySpec Spec();
-
- protected:
-  AnsiString RequestValue(const AnsiString& name) override;
-  void AfterReset() override;
 };
 
 // Fills the repo-side and the reverse-repo-side lists (bsZHGSupp, bsYHGSupp) with the entries

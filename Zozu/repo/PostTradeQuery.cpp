@@ -52,20 +52,15 @@ QuerySpec PostTradeQuerySpec(const AnsiString& caption, int command, std::vector
 
 TPostTradeQuery::TPostTradeQuery(QuerySpec spec, QWidget* owner) : TPagedQueryForm(std::move(spec), owner) {
   for (const char* name : {"BOND_TYPE", "TYPE_COMPANY"}) Conditions->HideCondition(name);
+  Conditions->UseSideLists();
   if (IsNotUserRoleMSJ()) {
-    Conditions->HideCondition("bsZHGSupp");
-    Conditions->HideCondition("bsYHGSupp");
     MoveInto(Conditions, "DATE_START", "bsZHGSupp");
     MoveInto(Conditions, "DATE_END", "bsYHGSupp");
-  } else {
-    Conditions->HideCondition("NAME_COMPANY");
   }
   AfterReset();
 }
 
 void TPostTradeQuery::AfterReset() {
-  // The two sides' lists hold the counterparty list's entries, each with its participant ID.
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) Conditions->CopyChoices("NAME_COMPANY", name);
   // Further security lists offer the codes of the first.
   const std::vector<QueryCondition>& conditions = Conditions->Conditions();
   TbsSkinComboBox* first = nullptr;
@@ -80,10 +75,4 @@ void TPostTradeQuery::AfterReset() {
     for (int i = 0; i < first->count(); ++i) box->Items.Add(first->Items[i]);
     box->SetItemIndex(0);
   }
-}
-
-AnsiString TPostTradeQuery::RequestValue(const AnsiString& name) {
-  if ((name == "bsZHGSupp" || name == "bsYHGSupp") && IsNotUserRoleMSJ())
-    return TPagedQueryForm::RequestValue("NAME_COMPANY");
-  return TPagedQueryForm::RequestValue(name);
 }

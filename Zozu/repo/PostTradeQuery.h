@@ -11,7 +11,6 @@ class TPostTradeQuery : public TPagedQueryForm {
   explicit TPostTradeQuery(QuerySpec spec, QWidget* owner = nullptr);
 
  protected:
-  AnsiString RequestValue(const AnsiString& name) override;
   void AfterReset() override;
 };
 

@@ -3,26 +3,13 @@
 #include "KitCommon.h"
 
 TSFSidesQuery::TSFSidesQuery(QuerySpec spec, QWidget* owner) : TPagedQueryForm(std::move(spec), owner) {
-  if (IsNotUserRoleMSJ()) {
-    Conditions->HideCondition("bsZHGSupp");
-    Conditions->HideCondition("bsYHGSupp");
-  } else {
-    Conditions->HideCondition("NAME_COMPANY");
-  }
+  Conditions->UseSideLists();
   AfterReset();
 }
 
 void TSFSidesQuery::AfterReset() {
-  // The two sides' lists hold the counterparty list's entries, each with its participant ID.
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) Conditions->CopyChoices("NAME_COMPANY", name);
   // A second bond list holds the first one's codes.
   if (Conditions->Find("NewBondID")) Conditions->CopyChoices("BOND_ID", "NewBondID");
-}
-
-AnsiString TSFSidesQuery::RequestValue(const AnsiString& name) {
-  if ((name == "bsZHGSupp" || name == "bsYHGSupp") && IsNotUserRoleMSJ())
-    return TPagedQueryForm::RequestValue("NAME_COMPANY");
-  return TPagedQueryForm::RequestValue(name);
 }
 
 QueryCondition SFTypeCondition() {

@@ -11,7 +11,6 @@ class TSFSidesQuery : public TPagedQueryForm {
   explicit TSFSidesQuery(QuerySpec spec, QWidget* owner = nullptr);
 
  protected:
-  AnsiString RequestValue(const AnsiString& name) override;
   void AfterReset() override;
 };
 

@@ -18,6 +18,7 @@
 #include "KitCommon.h"
 #include "PagedQueryForm.h"
 #include "Messages.h"
+#include "QueryConditions.h"
 #include "QueryKit.h"
 #include "QueryTable.h"
 #include "Submit.h"
@@ -227,6 +228,64 @@ TEST_F(Kit, ConditionTextsReplacedOrRefused) {
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[0].text, kIllegalCondition);
   EXPECT_EQ(boxes->Boxes()[1].text, kIllegalCondition);
+}
+
+// The counterparty and two sides' lists of a query window, whichever of them comes first.
+class TKitSidesForm : public TPagedQueryForm {
+ public:
+  explicit TKitSidesForm(bool counterpartyFirst) : TPagedQueryForm(Spec(counterpartyFirst)) {
+    Conditions->UseSideLists();
+  }
+  static QuerySpec Spec(bool counterpartyFirst) {
+    QuerySpec s = TKitQueryForm::Spec();
+    std::vector<QueryCondition> lists = {ParticipantCondition("bsZHGSupp", "买方："),
+                                         ParticipantCondition("bsYHGSupp", "卖方：")};
+    lists.insert(counterpartyFirst ? lists.begin() : lists.end(), ParticipantCondition("NAME_COMPANY", "对手方："));
+    s.conditions = lists;
+    s.requestOrder = {"bsZHGSupp", "bsYHGSupp"};
+    return s;
+  }
+};
+
+TEST_F(Kit, SideListsByRole) {
+  // Two participants share a name: the request carries the picked item's own ID.
+  data->participants = "A001~甲~M^B002~甲~^C003~丙~";
+  struct Case {
+    const char* role;
+    bool counterpartyFirst;
+    int buyer, seller, counterparty;  // the picked items; 0 all
+    AnsiString request;
+  } cases[] = {
+      {"", true, 0, 0, 2, "39011~30~B002~B002~"},  {"", false, 0, 0, 1, "39011~30~A001~A001~"},
+      {"", true, 0, 0, 0, "39011~30~~~"},          {"M", true, 2, 3, 0, "39011~30~B002~C003~"},
+      {"J", false, 1, 0, 3, "39011~30~A001~~"},
+  };
+  const std::vector<AnsiString> shown = {kAllParticipants, "[A001]甲", "[B002]甲", "[C003]丙"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request + (c.counterpartyFirst ? " counterparty first" : " counterparty last"));
+    InitData.UserRole() = c.role;
+    TKitSidesForm w(c.counterpartyFirst);
+    const bool msj = *c.role != 0;
+    EXPECT_EQ(w.Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
+    EXPECT_EQ(w.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
+    EXPECT_EQ(w.Conditions->Combo("bsYHGSupp")->isHidden(), !msj);
+    for (int round = 0; round < 2; ++round) {  // as built and after a reset
+      for (const char* name : {"NAME_COMPANY", "bsZHGSupp", "bsYHGSupp"}) {
+        TbsSkinComboBox* box = w.Conditions->Combo(name);
+        std::vector<AnsiString> items;
+        for (int i = 0; i < box->Items.Count(); ++i) items.push_back(box->Items[i]);
+        EXPECT_EQ(items, shown) << name;
+        EXPECT_EQ(box->ItemIndex(), 0) << name;
+      }
+      w.Conditions->Combo("bsZHGSupp")->SetItemIndex(c.buyer);
+      w.Conditions->Combo("bsYHGSupp")->SetItemIndex(c.seller);
+      w.Conditions->Combo("NAME_COMPANY")->SetItemIndex(c.counterparty);
+      w.QueryButton->click();
+      EXPECT_EQ(LastCmd(), c.request);
+      w.ResetClick();
+    }
+  }
+  InitData.UserRole() = "";
 }
 
 TEST(Throttle, CountsAttemptsWithinTheGap) {
