@@ -63,11 +63,6 @@ THGFirstBuyQuoteQuery::THGFirstBuyQuoteQuery(QWidget* owner) : TPagedQueryForm(S
   Conditions->UseSideLists();
 }
 
-void CopyParticipantChoices(TConditionBox& conditions) {
-  // The two sides' lists hold the counterparty list's entries, each with its participant ID.
-  for (const char* name : {"bsZHGSupp", "bsYHGSupp"}) conditions.CopyChoices("NAME_COMPANY", name);
-}
-
 ReplyLayout RepoQueryReply(const std::vector<AnsiString>& fields, const std::map<AnsiString, AnsiString>& tables) {
   std::vector<ReplyField> reply;
   for (const AnsiString& name : fields) {

@@ -15,9 +15,6 @@ class THGFirstBuyQuoteQuery : public TPagedQueryForm {
   static QuerySpec Spec();
 };
 
-// Fills the repo-side and the reverse-repo-side lists (bsZHGSupp, bsYHGSupp) with the entries
-// of the counterparty list NAME_COMPANY, each keeping its participant ID.
-void CopyParticipantChoices(TConditionBox& conditions);
 // The reply layout of a repo query: the fields in order, those named in tables shown through
 // their code table, the others as they stand.
 ReplyLayout RepoQueryReply(const std::vector<AnsiString>& fields, const std::map<AnsiString, AnsiString>& tables);

@@ -67,21 +67,7 @@ QuerySpec TNegoHGQueryForm::Spec() {
 
 TNegoHGQueryForm::TNegoHGQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   for (const char* name : {"BOND_TYPE", "TYPE_COMPANY", "TRADER"}) Conditions->HideCondition(name);
-  if (IsNotUserRoleMSJ()) {
-    Conditions->HideCondition("bsZHGSupp");
-    Conditions->HideCondition("bsYHGSupp");
-  } else {
-    Conditions->HideCondition("NAME_COMPANY");
-    Conditions->HideCondition("edtExceNo");
-  }
+  Conditions->UseSideLists();
+  if (!IsNotUserRoleMSJ()) Conditions->HideCondition("edtExceNo");
   Conditions->Edit("edtExceNo")->SetCharCase(ecUpperCase);
-  AfterReset();
-}
-
-void TNegoHGQueryForm::AfterReset() { CopyParticipantChoices(*Conditions); }
-
-AnsiString TNegoHGQueryForm::RequestValue(const AnsiString& name) {
-  if ((name == "bsZHGSupp" || name == "bsYHGSupp") && IsNotUserRoleMSJ())
-    return TPagedQueryForm::RequestValue("NAME_COMPANY");
-  return TPagedQueryForm::RequestValue(name);
 }

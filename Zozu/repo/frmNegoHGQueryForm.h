@@ -12,8 +12,4 @@ class TNegoHGQueryForm : public TPagedQueryForm {
   static inline const AnsiString DealKey = "EXCEQUERY";
   explicit TNegoHGQueryForm(QWidget* owner = nullptr);
   static QuerySpec Spec();
-
- protected:
-  AnsiString RequestValue(const AnsiString& name) override;
-  void AfterReset() override;
 };
