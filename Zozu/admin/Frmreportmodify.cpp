@@ -12,6 +12,7 @@
 #include "HttpParameter.h"
 #include "TradingState.h"
 #include "Messages.h"
+#include "ReportFields.h"
 #include "Numbers.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -31,23 +32,7 @@ TReportModifyForm::TReportModifyForm(QWidget* owner)
   http1 = new THttpClient(this);
   QGridLayout* fields = FieldGrid(Body);
   int cell = 0;
-  auto edit = [&](const char* name, const char* label, int bytes) {
-    auto* e = new TbsSkinEdit(ImagePanel1, name);
-    e->SetMaxLength(bytes);
-    PlaceField(fields, 2, cell, label, e);
-    return e;
-  };
-  file_Title = edit("file_Title", "标题：", 98);
-  edt_Author = edit("edt_Author", "作者：", 28);
-  dt_Documentdate = new TbsSkinDateEdit(ImagePanel1, "dt_Documentdate");
-  dt_Documentdate->setCalendarPopup(true);
-  PlaceField(fields, 2, cell, "文档日期：", dt_Documentdate);
-  edt_Keyword1 = edit("edt_Keyword1", "关键字1：", 38);
-  edt_Keyword2 = edit("edt_Keyword2", "关键字2：", 38);
-  edt_Keyword3 = edit("edt_Keyword3", "关键字3：", 38);
-  file_Content = new TbsSkinMemo(ImagePanel1, "file_Content");
-  file_Content->SetMaxLength(798);
-  PlaceField(fields, 2, cell, "正文：", file_Content, true);
+  PlaceReportFields(*this, fields, cell, "：");
   XMLGrid_Attachment = new TXMLGrid(ImagePanel1);
   XMLGrid_Attachment->setObjectName(u"XMLGrid_Attachment"_s);
   XMLGrid_Attachment->setToolTip(u"双击下载文件"_s);

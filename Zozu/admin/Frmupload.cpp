@@ -9,6 +9,7 @@
 #include "HttpParameter.h"
 #include "TradingState.h"
 #include "Messages.h"
+#include "ReportFields.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
@@ -22,25 +23,9 @@ TUploadForm::TUploadForm(QWidget* owner)
   btn_close->hide();
   QGridLayout* fields = FieldGrid(Body);
   int cell = 0;
-  auto edit = [&](const char* name, const char* label, int bytes) {
-    auto* e = new TbsSkinEdit(ImagePanel1, name);
-    e->SetMaxLength(bytes);
-    PlaceField(fields, 2, cell, label, e);
-    return e;
-  };
-  file_Title = edit("file_Title", "标题:", 98);
-  edt_Author = edit("edt_Author", "作者:", 28);
-  dt_Documentdate = new TbsSkinDateEdit(ImagePanel1, "dt_Documentdate");
-  dt_Documentdate->setCalendarPopup(true);
+  PlaceReportFields(*this, fields, cell, ":");
   dt_Documentdate->setDate(QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s).date());
   if (!dt_Documentdate->date().isValid()) dt_Documentdate->setDate(QDate::currentDate());
-  PlaceField(fields, 2, cell, "文档日期:", dt_Documentdate);
-  edt_Keyword1 = edit("edt_Keyword1", "关键字1:", 38);
-  edt_Keyword2 = edit("edt_Keyword2", "关键字2:", 38);
-  edt_Keyword3 = edit("edt_Keyword3", "关键字3:", 38);
-  file_Content = new TbsSkinMemo(ImagePanel1, "file_Content");
-  file_Content->SetMaxLength(798);
-  PlaceField(fields, 2, cell, "正文:", file_Content, true);
   attachment_Name = new QListWidget(ImagePanel1);
   attachment_Name->setObjectName(u"attachment_Name"_s);
   PlaceField(fields, 2, cell, "附件列表:", attachment_Name, true);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "BondLists.h"
+#include "EntryChecks.h"
 #include "FloatFormat.h"
 #include "Validators.h"
 #include "Messages.h"
@@ -99,6 +100,15 @@ void CheckPriceOnExit(const AnsiString& price) {
     CheckInput(single > 0 && price.size() - dot - 1 <= 3, "价格必须大于零,并且小数点后最多为3位");
   else
     CheckInput(single > 0, "价格必须大于零!");
+}
+
+void CheckBidFields(const AnsiString& qty, const AnsiString& price, const AnsiString& account, const AnsiString& unit) {
+  CheckNotEmpty(qty, "请输入数量！");
+  CheckNotEmpty(price, "请输入价格！");
+  CheckNotEmpty(account, "请输入证券账户！");
+  CheckNotEmpty(unit, "交易单元号不能为空！");
+  CheckAccountId(account);
+  CheckTradingUnit(unit);
 }
 
 void CheckBidPrice(const AnsiString& price, const AnsiString& floor) {

@@ -48,3 +48,6 @@ void CheckPriceOnExit(const AnsiString& price);
 // The price of a bid at commit: a number, not below the floor, in (0, 1000) as single
 // precision, at most three decimals.
 void CheckBidPrice(const AnsiString& price, const AnsiString& floor);
+// The fields every bid needs (trimmed): quantity, price, account and trading unit filled in,
+// the account and the unit in their forms.
+void CheckBidFields(const AnsiString& qty, const AnsiString& price, const AnsiString& account, const AnsiString& unit);

@@ -77,6 +77,18 @@ AnsiString JoinFields(const std::vector<AnsiString>& fields) {
   return text;
 }
 
+AnsiString TildeEndedFields(const std::vector<AnsiString>& fields) {
+  AnsiString text;
+  for (const AnsiString& f : fields) text += f + "~";
+  return text;
+}
+
+bool CloseSaved(QWidget* window, bool modify, const AnsiString& reply) {
+  ShowInfoOwned(window, modify ? "修改成功！" : "新增成功！");
+  window->close();
+  return reply.empty();
+}
+
 AnsiString SendDeclaration(THttpClient* client, int command, const AnsiString& msg) {
   client->SetParameter("msg", msg);
   client->SetParameter("cmd", std::to_string(command));

@@ -46,9 +46,14 @@ void LoadRows(THttpClient* client, TXMLGrid* grid, const AnsiString& cmd);
 AnsiString CompactDay(const AnsiString& day);
 // Fields joined with "~".
 AnsiString JoinFields(const std::vector<AnsiString>& fields);
+// Fields each followed by "~".
+AnsiString TildeEndedFields(const std::vector<AnsiString>& fields);
 // A declaration: msg and the command number set on client, sent behind its wait window; the
 // reply text.
 AnsiString SendDeclaration(THttpClient* client, int command, const AnsiString& msg);
+// A saved declaration: "修改成功！" (modify) or "新增成功！" shown owned by window, which then
+// closes; true when the reply is empty and the list of the declarations is to be brought up.
+bool CloseSaved(QWidget* window, bool modify, const AnsiString& reply);
 // An edit that turns typed letters into capitals, at most maxLength bytes (0: no limit).
 class QWidget;
 class TbsSkinEdit;

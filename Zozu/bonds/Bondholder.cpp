@@ -35,24 +35,24 @@ BondholderVariant Variant(BondholderKind kind, bool cp) {
   const AnsiString unit = cp ? "千元面额" : "手";
   BondholderVariant v{kind, cp, "", "", "", "", 0, 0, 0, "", "HSCODE", 15, 16, "回售", "", "", unit, unit,
                       cp, 472};
+  // A put-back and its cancellation differ only in their names, numbers and quantity heading.
+  struct Numbers {
+    int query, declaration, cancel;
+  };
+  auto putBack = [&](const AnsiString& key, const AnsiString& word, Numbers n, const AnsiString& qtyHeading,
+                     const AnsiString& qtyLabel) {
+    v.listKey = "HS" + key + "StockManage" + s, v.inputKey = "HS" + key + "StockInput" + s;
+    v.listCaption = "债券回售" + word + "申报", v.inputCaption = "债券回售" + word + "录入";
+    v.query = n.query, v.declaration = n.declaration, v.cancel = n.cancel;
+    v.meta = Meta({"HSCODE", cp ? "回售批次号" : "回售代码", qtyHeading, "回售价格(元)", cp, !word.empty(), false}, cp);
+    v.codeLabel = cp ? "回售批次号" : "回售代码", v.qtyLabel = qtyLabel;
+  };
   switch (kind) {
     case BondholderKind::PutBack:
-      v.listKey = "HSStockManage" + s, v.inputKey = "HSStockInput" + s;
-      v.listCaption = "债券回售申报", v.inputCaption = "债券回售录入";
-      v.query = 3135, v.declaration = 1168, v.cancel = 1169;
-      v.meta = Meta({"HSCODE", cp ? "回售批次号" : "回售代码", cp ? "回售数量(千元面额)" : "回售数量(手)",
-                     "回售价格(元)", cp, false, false},
-                    cp);
-      v.codeLabel = cp ? "回售批次号" : "回售代码", v.qtyLabel = "回售数量    ";
+      putBack("", "", {3135, 1168, 1169}, cp ? "回售数量(千元面额)" : "回售数量(手)", "回售数量    ");
       break;
     case BondholderKind::PutBackCancel:
-      v.listKey = "HSCancelStockManage" + s, v.inputKey = "HSCancelStockInput" + s;
-      v.listCaption = "债券回售撤销申报", v.inputCaption = "债券回售撤销录入";
-      v.query = 3166, v.declaration = 1212, v.cancel = 1213;
-      v.meta = Meta({"HSCODE", cp ? "回售批次号" : "回售代码", cp ? "回售撤销数量" : "回售撤销数量(手)",
-                     "回售价格(元)", cp, true, false},
-                    cp);
-      v.codeLabel = cp ? "回售批次号" : "回售代码", v.qtyLabel = "回售撤销数量";
+      putBack("Cancel", "撤销", {3166, 1212, 1213}, cp ? "回售撤销数量" : "回售撤销数量(手)", "回售撤销数量");
       break;
     case BondholderKind::Conversion:
       v.listKey = "ToStockManage" + s, v.inputKey = "ToStockInput" + s;

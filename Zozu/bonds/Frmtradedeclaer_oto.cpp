@@ -180,9 +180,7 @@ AnsiString TTradeDeclear_OTOForm::DeclarationText() const {
                                           Trim(TRADERID->Text()), Trim(FIRMID->Text()), Trim(ACCOUNTID->Text()),
                                           Trim(PRICE->Text()), Trim(VOLUME->Text()), FModify ? FOrderNo : AnsiString(),
                                           std::to_string(TYPE->ItemIndex() + 1)};
-  AnsiString text;
-  for (const AnsiString& f : fields) text += f + "~";
-  return text;
+  return TildeEndedFields(fields);
 }
 
 AnsiString TTradeDeclear_OTOForm::Submit(const AnsiString&) {
@@ -192,9 +190,7 @@ AnsiString TTradeDeclear_OTOForm::Submit(const AnsiString&) {
 
 // The success box and closing; an empty reply brings up the list, loaded again.
 void TTradeDeclear_OTOForm::Succeeded(const AnsiString& reply) {
-  ShowInfoOwned(this, FModify ? "修改成功！" : "新增成功！");
-  close();
-  if (!reply.empty()) return;
+  if (!CloseSaved(this, FModify, reply)) return;
   QWidget* w = OpenOrActivateWindow(TTradeManage_OTOForm::Key,
                                     [] { return static_cast<QWidget*>(new TTradeManage_OTOForm()); }, true, false);
   if (auto* list = qobject_cast<TTradeManage_OTOForm*>(w)) list->TeButton1Click(nullptr);

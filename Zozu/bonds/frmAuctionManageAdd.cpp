@@ -162,12 +162,7 @@ void TAuctionManageAddForm::bsSkinButton1Click(QObject*) {
 void TAuctionManageAddForm::ValidateInput() {
   const AnsiString qty = Trim(QTY->Text()), price = Trim(PRICE->Text()), account = Trim(ACCOUNT->Text());
   const AnsiString unit = Trim(FIRMID->Text());
-  CheckNotEmpty(qty, "请输入数量！");
-  CheckNotEmpty(price, "请输入价格！");
-  CheckNotEmpty(account, "请输入证券账户！");
-  CheckNotEmpty(unit, "交易单元号不能为空！");
-  CheckAccountId(account);
-  CheckTradingUnit(unit);
+  CheckBidFields(qty, price, account, unit);
   CheckIntegerRange(qty, 1, 999999999, "数量" + qty + "不是正确的数值！", "数量必须是在0-10亿之间！");
   CheckBidPrice(price, endPrice->Text());
 }

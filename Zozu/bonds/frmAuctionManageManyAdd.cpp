@@ -136,12 +136,7 @@ void TAuctionManageManyAddForm::PRICEExit(QObject*) {
 void TAuctionManageManyAddForm::ValidateInput() {
   const AnsiString qty = Trim(QTY->Text()), price = Trim(PRICE->Text()), account = Trim(ACCOUNT->Text());
   const AnsiString unit = Trim(FIRMID->Text());
-  CheckNotEmpty(qty, "请输入数量！");
-  CheckNotEmpty(price, "请输入价格！");
-  CheckNotEmpty(account, "请输入证券账户！");
-  CheckNotEmpty(unit, "交易单元号不能为空！");
-  CheckAccountId(account);
-  CheckTradingUnit(unit);
+  CheckBidFields(qty, price, account, unit);
   CheckInteger(qty, "数量" + qty + "不是正确的数值！");
   long double most = 0;
   TryStrToFloat(Trim(maxQTY->Text()), most);

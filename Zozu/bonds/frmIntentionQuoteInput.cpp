@@ -21,33 +21,17 @@
 
 namespace {
 
-EntrySpec IntentionSpec() {
-  EntrySpec s;
-  s.caption = "意向申报录入";
-  s.width = 640;
-  s.height = 360;
-  s.path = servlet::kQuote;
-  s.command = 1137;
-  return s;
-}
-
 const AnsiString kWholeMarket = "全市场";
 
 }  // namespace
 
-TIntentionQuoteInput::TIntentionQuoteInput(QWidget* owner) : TEntryForm(IntentionSpec(), owner) {
+TIntentionQuoteInput::TIntentionQuoteInput(QWidget* owner)
+    : TEntryForm(NegotiatedEntrySpec("意向申报录入", 360, 1137), owner) {
   QWidget* p = ImagePanel1;
-  BONDID = new TbsSkinComboBox(p, "BONDID");
-  BONDID->SetStyle(csDropDown);
-  BONDID->SetCharCase(ecUpperCase);
-  BONDID->NeedConvert = false;
+  BONDID = QuoteSecurityList(p);
   edtBondName = FieldEdit(p, "edtBondName");
   edtBondName->SetMaxLength(15);
-  DIR = new TbsSkinComboBox(p, "DIR");
-  DIR->SetStyle(csDropDownList);
-  DIR->Items.Add("买入");
-  DIR->Items.Add("卖出");
-  DIR->SetItemIndex(-1);
+  DIR = QuoteDirectionList(p);
   PRICE = UpperEdit(p, "PRICE", 10);
   QTY = UpperEdit(p, "QTY", 10);
   ACCOUNT = UpperEdit(p, "ACCOUNT", 15);
@@ -68,11 +52,7 @@ TIntentionQuoteInput::TIntentionQuoteInput(QWidget* owner) : TEntryForm(Intentio
   IsNicked = new TbsSkinCheckRadioBox(p, "IsNicked");
   IsNicked->SetCaption("是否匿名");
   TLabel* firmLabel = CaptionLabel(p, u"交易单元号");
-  TSettlementBlock::TOptions o;
-  o.style = TSettlementBlock::Entry;
-  o.speedName = "ABSSPEED";
-  Settlement = new TSettlementBlock(p, FIRM, firmLabel, o);
-  Settlement->ABSSETTLEDATE->SetDate(QDate(1900, 1, 1));
+  Settlement = TSettlementBlock::NewEntryBlock(p, FIRM, firmLabel);
   // No settlement mode here: its controls stay in a hidden holder.
   auto* unused = new QWidget(p);
   unused->hide();

@@ -120,9 +120,7 @@ AnsiString TOneToOneManageForm::DeclarationText() const {
       BaseData().GetCodeOfCaption("QUOTE_DIRECTION", OneToOne_ComboBox->Text(), ""), Trim(OneToOne_Num->Text()),
       Trim(OneToOne_Price->Text()), Trim(Qingsuan_EDIT->Text()), std::to_string(JSFSComboBox->ItemIndex())};
   fields.insert(fields.end(), rest.begin(), rest.end());
-  AnsiString text;
-  for (const AnsiString& f : fields) text += f + "~";
-  return text;
+  return TildeEndedFields(fields);
 }
 
 AnsiString TOneToOneManageForm::Submit(const AnsiString&) {
@@ -133,9 +131,7 @@ AnsiString TOneToOneManageForm::Submit(const AnsiString&) {
 // The success box and closing; an empty reply brings up the list, loaded for the scope handed
 // over through this window's client.
 void TOneToOneManageForm::Succeeded(const AnsiString& reply) {
-  ShowInfoOwned(this, FModify ? "修改成功！" : "新增成功！");
-  close();
-  if (!reply.empty()) return;
+  if (!CloseSaved(this, Modifying(), reply)) return;
   auto* list = qobject_cast<TOneToOneQueryForm*>(OpenOrActivateWindow(
       TOneToOneQueryForm::Key, [] { return static_cast<QWidget*>(new TOneToOneQueryForm()); }, true, false));
   HttpQuery->SetParameter("cmd", TOneToOneQueryForm::QueryCmd(New_Order_Silder->Text()));

@@ -21,16 +21,6 @@
 
 namespace {
 
-EntrySpec QuoteSpec() {
-  EntrySpec s;
-  s.caption = "协商成交报价录入";
-  s.width = 640;
-  s.height = 330;
-  s.path = servlet::kQuote;
-  s.command = 1135;
-  return s;
-}
-
 TbsSkinEdit* HiddenEdit(QWidget* parent, const char* name) {
   TbsSkinEdit* e = FieldEdit(parent, name);
   e->hide();
@@ -81,12 +71,37 @@ AnsiString CutInterest(const AnsiString& interest) {
   return dot == AnsiString::npos ? interest : interest.substr(0, dot + 4);
 }
 
-TPrivatePlaceBondInput::TPrivatePlaceBondInput(QWidget* owner) : TEntryForm(QuoteSpec(), owner) {
+EntrySpec NegotiatedEntrySpec(const char* caption, int height, int command) {
+  EntrySpec s;
+  s.caption = caption;
+  s.width = 640;
+  s.height = height;
+  s.path = servlet::kQuote;
+  s.command = command;
+  return s;
+}
+
+TbsSkinComboBox* QuoteSecurityList(QWidget* parent) {
+  auto* list = new TbsSkinComboBox(parent, "BONDID");
+  list->SetStyle(csDropDown);
+  list->SetCharCase(ecUpperCase);
+  list->NeedConvert = false;
+  return list;
+}
+
+TbsSkinComboBox* QuoteDirectionList(QWidget* parent) {
+  auto* list = new TbsSkinComboBox(parent, "DIR");
+  list->SetStyle(csDropDownList);
+  list->Items.Add("买入");
+  list->Items.Add("卖出");
+  list->SetItemIndex(-1);
+  return list;
+}
+
+TPrivatePlaceBondInput::TPrivatePlaceBondInput(QWidget* owner)
+    : TEntryForm(NegotiatedEntrySpec("协商成交报价录入", 330, 1135), owner) {
   QWidget* p = ImagePanel1;
-  BONDID = new TbsSkinComboBox(p, "BONDID");
-  BONDID->SetStyle(csDropDown);
-  BONDID->SetCharCase(ecUpperCase);
-  BONDID->NeedConvert = false;
+  BONDID = QuoteSecurityList(p);
   edtNBondName = FieldEdit(p, "edtNBondName");
   edtNBondName->SetMaxLength(15);
   QTY = UpperEdit(p, "QTY", 10);
@@ -95,11 +110,7 @@ TPrivatePlaceBondInput::TPrivatePlaceBondInput(QWidget* owner) : TEntryForm(Quot
   REQUESTNO = UpperEdit(p, "REQUESTNO", 3);
   ACCOUNT = UpperEdit(p, "ACCOUNT", 11);
   FIRMID = UpperEdit(p, "FIRMID", 5);
-  DIR = new TbsSkinComboBox(p, "DIR");
-  DIR->SetStyle(csDropDownList);
-  DIR->Items.Add("买入");
-  DIR->Items.Add("卖出");
-  DIR->SetItemIndex(-1);
+  DIR = QuoteDirectionList(p);
   OTHERTRADER = UpperEdit(p, "OTHERTRADER", 6);
   expectAmount = FieldEdit(p, "expectAmount");
   INTEREST0 = HiddenEdit(p, "INTEREST0");
@@ -109,11 +120,7 @@ TPrivatePlaceBondInput::TPrivatePlaceBondInput(QWidget* owner) : TEntryForm(Quot
   bsSkinButton1 = NewAccountNameButton(*this, [this] { bsSkinButton1Click(); });
   accountHttp = new THttpClient(this);
   TLabel* firmLabel = CaptionLabel(p, u"交易单元号");
-  TSettlementBlock::TOptions o;
-  o.style = TSettlementBlock::Entry;
-  o.speedName = "ABSSPEED";
-  Settlement = new TSettlementBlock(p, FIRMID, firmLabel, o);
-  Settlement->ABSSETTLEDATE->SetDate(QDate(1900, 1, 1));
+  Settlement = TSettlementBlock::NewEntryBlock(p, FIRMID, firmLabel);
   PriceLabel = CaptionLabel(p, u"成交净价");
   FullPriceLabel = CaptionLabel(p, u"成交全价");
   btn_commit->SetCaption("确定(&O)");

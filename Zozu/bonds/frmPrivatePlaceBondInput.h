@@ -21,6 +21,12 @@ void CheckQuotePrice(const AnsiString& price, const AnsiString& what);
 void CheckQuoteQuantity(const AnsiString& qty, const AnsiString& what);
 // An interest text up to the third decimal (cut, not rounded).
 AnsiString CutInterest(const AnsiString& interest);
+// The frame of the negotiated quote entries: 640 wide, sent to the quote servlet.
+EntrySpec NegotiatedEntrySpec(const char* caption, int height, int command);
+// The typed security code list of the negotiated quote entries (upper case, sent as typed).
+TbsSkinComboBox* QuoteSecurityList(QWidget* parent);
+// The direction list "买入" / "卖出" with nothing chosen.
+TbsSkinComboBox* QuoteDirectionList(QWidget* parent);
 
 class TPrivatePlaceBondInput : public TEntryForm {
   Q_OBJECT

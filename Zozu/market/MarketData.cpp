@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "RecordText.h"
 #include "TextFields.h"
@@ -106,18 +107,15 @@ bool ParseQuote(const AnsiString& record, TStockQuote& quote) {
   const AnsiString code = f[0].substr(0, 6), name = CutGbk(f[1], 16);
   std::memcpy(q.Code, code.data(), code.size());
   std::memcpy(q.Name, name.data(), name.size());
-  q.Latest = Scaled1000(f[8]);
-  q.AvgPrice = Scaled1000(f[9]);
-  q.BestBuy = Scaled1000(f[2]);
-  q.BestSell = Scaled1000(f[3]);
-  q.Open = Scaled1000(f[5]);
-  q.High = Scaled1000(f[6]);
-  q.Low = Scaled1000(f[7]);
+  // The prices, in thousandths, and the fields they stand in.
+  const std::pair<int32_t TStockQuote::*, size_t> prices[] = {
+      {&TStockQuote::Latest, 8}, {&TStockQuote::AvgPrice, 9}, {&TStockQuote::BestBuy, 2},
+      {&TStockQuote::BestSell, 3}, {&TStockQuote::Open, 5},   {&TStockQuote::High, 6},
+      {&TStockQuote::Low, 7},    {&TStockQuote::LastAvg, 4},  {&TStockQuote::LastClose, 20}};
+  for (const auto& [price, i] : prices) q.*price = Scaled1000(f[i]);
   q.Volume = IntegerPrefix(f[10]);
   q.Amount = Rounded(f[11]);
   q.DealCount = IntegerPrefix(f[12]);
-  q.LastAvg = Scaled1000(f[4]);
-  q.LastClose = Scaled1000(f[20]);
   quote = q;
   return true;
 }

@@ -166,6 +166,15 @@ AnsiString ReferenceAmount(const AnsiString& fullPrice, long double quantity, co
 
 // ---- The block.
 
+TSettlementBlock* TSettlementBlock::NewEntryBlock(QWidget* parent, TCustomEdit* firmId, QWidget* firmIdLabel) {
+  TOptions o;
+  o.style = Entry;
+  o.speedName = "ABSSPEED";
+  auto* block = new TSettlementBlock(parent, firmId, firmIdLabel, o);
+  block->ABSSETTLEDATE->SetDate(QDate(1900, 1, 1));
+  return block;
+}
+
 TSettlementBlock::TSettlementBlock(QWidget* parent, TCustomEdit* firmId, QWidget* firmIdLabel, const TOptions& options)
     : QObject(parent), options_(options), firmId_(firmId), firmIdLabel_(firmIdLabel) {
   auto label = [parent](const char16_t* text) { return CaptionLabel(parent, text); };

@@ -113,6 +113,9 @@ class TSettlementBlock : public QObject {
   // window's trading-unit field that place "1" shows and place "2" hides and sets to "20002"
   // (either may be null).
   TSettlementBlock(QWidget* parent, TCustomEdit* firmId, QWidget* firmIdLabel, const TOptions& options);
+  // The quote entry windows' block: Entry style, the speed list named "ABSSPEED" and the date
+  // at 1900-01-01 until a speed sets it.
+  static TSettlementBlock* NewEntryBlock(QWidget* parent, TCustomEdit* firmId, QWidget* firmIdLabel);
 
   // Controls (named as the protocol names them) and their labels.
   TbsSkinComboBox* ABSTGPLACE;

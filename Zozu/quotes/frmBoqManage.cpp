@@ -127,13 +127,9 @@ TBoqManageForm::TBoqManageForm(QWidget* owner) : TKitForm(owner, "新增报价",
   ICEUnitLabel = CaptionLabel(panel, u"千元面额");
   edtNBondName = FieldEdit(panel, "edtNBondName");
   edtNBondName->SetMaxLength(15);
-  TSettlementBlock::TOptions o;
-  o.style = TSettlementBlock::Entry;
-  o.speedName = "ABSSPEED";
-  Settlement = new TSettlementBlock(panel, FIRMID, FIRMIDLabel, o);
+  Settlement = TSettlementBlock::NewEntryBlock(panel, FIRMID, FIRMIDLabel);
   ABSTGPLACE = Settlement->ABSTGPLACE;
   ABSSPEED = Settlement->ABSSPEED;
-  Settlement->ABSSETTLEDATE->SetDate(QDate(1900, 1, 1));
   Isallin = new TbsSkinCheckRadioBox(panel, "Isallin");
   Isallin->SetCaption("全额成交");
   LabelOption1 = FixedList(panel, "LabelOption1", {});

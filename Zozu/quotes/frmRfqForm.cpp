@@ -56,13 +56,9 @@ TRfqForm::TRfqForm(QWidget* owner) : TKitForm(owner, "询价请求", 640, 420) {
   TLabel* firmLabel = CaptionLabel(panel, u"交易单元号");
   edtNBondName = FieldEdit(panel, "edtNBondName");
   edtNBondName->SetMaxLength(15);
-  TSettlementBlock::TOptions o;
-  o.style = TSettlementBlock::Entry;
-  o.speedName = "ABSSPEED";
-  Settlement = new TSettlementBlock(panel, FIRMID, firmLabel, o);
+  Settlement = TSettlementBlock::NewEntryBlock(panel, FIRMID, firmLabel);
   ABSTGPLACE = Settlement->ABSTGPLACE;
   ABSSPEED = Settlement->ABSSPEED;
-  Settlement->ABSSETTLEDATE->SetDate(QDate(1900, 1, 1));
   GroupBox1 = new QGroupBox(u"选择一级债券交易参与人"_s, panel);
   GroupBox1->setObjectName(u"GroupBox1"_s);
   auto* boxes = new QGridLayout(GroupBox1);

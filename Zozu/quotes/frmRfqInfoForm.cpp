@@ -37,16 +37,7 @@ const char* const kRfqMeta =
     "<LAST Align=\"center\" Color=\"clRed\" Visible=\"false\">剩余时间</LAST>"
     "<REQUESTNO Align=\"center\" Type=\"number\" PK=\"REQUESTNO\">要约编号</REQUESTNO>"
     "<STATUS Align=\"center\">状态</STATUS>"
-    "<TRADERID Visible=\"false\">交易员代码</TRADERID>"
-    "<ABSBONDID Align=\"center\">中债代码</ABSBONDID>"
-    "<ABSBONDNAME Align=\"center\">中债简称</ABSBONDNAME>"
-    "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE>"
-    "<ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
-    "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
-    "<SBVOLUME Align=\"center\" Type=\"number\">申报数量</SBVOLUME>"
-    "<SETTLEMODE Align=\"center\" Width=\"90\">结算方式</SETTLEMODE>"
-    "</Meta>";
+    "<TRADERID Visible=\"false\">交易员代码</TRADERID>";
 }  // namespace
 
 std::function<QWidget*()>& TRfqInfoForm::RfqWindowCreator() {
@@ -59,13 +50,7 @@ std::function<void()>& TRfqInfoForm::OnShown() {
   return hook;
 }
 
-TRfqInfoForm::TRfqInfoForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
-  setObjectName(u"RfqInfoForm"_s);
-  setWindowTitle(u"询价"_s);
-  resize(600, 260);
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  layout->addLayout(top);
+TRfqInfoForm::TRfqInfoForm(QWidget* owner) : TRfqListForm(owner, u"RfqInfoForm"_s, u"询价"_s) {
   TeSpeedButton2 = new TbsSkinButton(this, "TeSpeedButton2");
   TeSpeedButton2->SetCaption("询价(&R)");
   TeThemeButton2 = new TbsSkinButton(this, "TeThemeButton2");
@@ -80,9 +65,7 @@ TRfqInfoForm::TRfqInfoForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Win
   TYPE->NeedConvert = false;
   TYPE->Items.Add("本债券交易参与人");
   TYPE->Items.Add("本交易员");
-  for (QWidget* w : std::initializer_list<QWidget*>{TeSpeedButton2, TeThemeButton2, TeSpeedButton3, label, TYPE})
-    top->addWidget(w);
-  top->addStretch(1);
+  AddToTop({TeSpeedButton2, TeThemeButton2, TeSpeedButton3, label, TYPE});
   auto* box = new QGroupBox(u"询价请求列表"_s, this);
   layout->addWidget(box, 1);
   auto* inner = new QVBoxLayout(box);
@@ -91,7 +74,7 @@ TRfqInfoForm::TRfqInfoForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Win
   RfqGrid->SetShowTitle(true);
   RfqGrid->SetSort(true);
   RfqGrid->SetGroupField("ORDERNO");
-  RfqGrid->SetMeta(AnsiString(kRfqMeta));
+  RfqGrid->SetMeta(AnsiString(kRfqMeta) + AnsiString(kRfqSettlementColumns));
   RfqGrid->Loaded();
   inner->addWidget(RfqGrid);
   WireRfqGrid(this, RfqGrid, &TRfqInfoForm::RfqGridFormat, &TRfqInfoForm::RfqGridMouseMove);
@@ -134,70 +117,19 @@ void TRfqInfoForm::TYPEChange() {
   RfqGrid->Refresh();
 }
 
-void TRfqInfoForm::FormatRfqCell(const AnsiString& aFieldName, AnsiString& aVal, AnsiString& LastPlaceCode) {
-  if (aFieldName == "DIR") {
-    if (aVal == "B") aVal = "买入";
-    else if (aVal == "S") aVal = "卖出";
-  } else if (aFieldName == "RFQ_TIME") {
-    aVal = ShownTime(aVal);
-  } else if (aFieldName == "STATUS") {
-    if (aVal == "S") aVal = "已发送";
-    else if (aVal == "C") aVal = "待确定";
-  } else if (aFieldName == "ABSTGPLACE") {
-    LastPlaceCode = aVal;
-    aVal = BaseData().GetCaption("ABS_PLACE", aVal, "");
-  } else if (aFieldName == "ABSPRICE") {
-    aVal = BaseData().GetCaption("ABS_PRICE_TYPE", aVal, "");
-  } else if (aFieldName == "ABSSPEED") {
-    if (LastPlaceCode == "1") aVal.clear();
-    else if (!Trim(aVal).empty()) aVal = "T+" + aVal;
-  } else if (aFieldName == "ABSSETTLEDATE") {
-    if (LastPlaceCode == "1") aVal.clear();
-  } else if (aFieldName == "SETTLEMODE") {
-    aVal = BaseData().GetCaption("PAIR_SETTLEMODE", aVal, "");
-  }
-}
-
 void TRfqInfoForm::RfqGridFormat(const AnsiString& aFieldName, AnsiString& aVal) {
   FormatRfqCell(aFieldName, aVal, LastPlaceCode);
 }
 
-bool TRfqInfoForm::OverSecurityCode(TXMLGrid* grid, int codeColumn, int x, int y) {
-  return x == codeColumn && y > 0 && !grid->GetCell(x, y).empty();
-}
+void TRfqInfoForm::RfqGridMouseMove(int x, int y) { HoverOver(RfqGrid, 2, x, y); }
 
-void TRfqInfoForm::RfqGridMouseMove(int x, int y) {
-  HoverCol = x;
-  HoverRow = y;
-  const bool help = OverSecurityCode(RfqGrid, 2, x, y);
-  RfqGrid->SetActCur(help ? Qt::WhatsThisCursor : Qt::ArrowCursor);
-}
+void TRfqInfoForm::PopupMenu1Popup() { OfferBondInfo(RfqGrid, 2); }
 
-void TRfqInfoForm::PopupMenu1Popup() {
-  BondInfo->setVisible(OverSecurityCode(RfqGrid, 2, HoverCol, HoverRow));
-}
-
-void TRfqInfoForm::BondInfoClick() {
-  const AnsiString code = GetRootAttribute(SelectedRecord.empty() ? "<Record/>" : SelectedRecord, "BONDID", "");
-  if (HoverCol == 2) ShowSecurityInfo(http, code);
-}
+void TRfqInfoForm::BondInfoClick() { ShowBondInfo(2); }
 
 void TRfqInfoForm::Timer1Timer() { RfqGrid->TickCountdown("LAST", false); }
 
 void TRfqInfoForm::FormShow() {
   if (OnShown()) OnShown()();
   TYPE->SetItemIndex(0);
-}
-
-void TRfqInfoForm::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  Guard(this, [this] { FormShow(); });
-}
-
-void TRfqInfoForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(e);
 }

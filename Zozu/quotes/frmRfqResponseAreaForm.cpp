@@ -19,7 +19,6 @@
 #include "XmlGrid.h"
 #include "baseForm.h"
 #include "Frmrfqresponse.h"
-#include "frmRfqInfoForm.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
@@ -38,16 +37,7 @@ const char* const kResponseMeta =
     "<SELFACCOUNTID Visible=\"false\">本方股东账户</SELFACCOUNTID>"
     "<SELFFIRMID Visible=\"false\">本方席位代码</SELFFIRMID>"
     "<REQUESTNO Visible=\"false\" PK=\"REQUESTNO\">要约编号</REQUESTNO>"
-    "<TRADERID Visible=\"false\">交易员代码</TRADERID>"
-    "<ABSBONDID Align=\"center\">中债代码</ABSBONDID>"
-    "<ABSBONDNAME Align=\"center\">中债简称</ABSBONDNAME>"
-    "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE>"
-    "<ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
-    "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
-    "<SBVOLUME Align=\"center\" Type=\"number\">申报数量</SBVOLUME>"
-    "<SETTLEMODE Align=\"center\" Width=\"90\">结算方式</SETTLEMODE>"
-    "</Meta>";
+    "<TRADERID Visible=\"false\">交易员代码</TRADERID>";
 const int kCodeColumn = 3;
 }  // namespace
 
@@ -57,13 +47,7 @@ std::function<void()>& TRfqResponseAreaForm::OnShown() {
 }
 
 TRfqResponseAreaForm::TRfqResponseAreaForm(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
-  setObjectName(u"RfqResponseAreaForm"_s);
-  setWindowTitle(u"被询价"_s);
-  resize(600, 260);
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  layout->addLayout(top);
+    : TRfqListForm(owner, u"RfqResponseAreaForm"_s, u"被询价"_s) {
   TeButton1 = new TbsSkinButton(this, "TeButton1");
   TeButton1->SetCaption("报价(&S)");
   TeButton2 = new TbsSkinButton(this, "TeButton2");
@@ -74,14 +58,12 @@ TRfqResponseAreaForm::TRfqResponseAreaForm(QWidget* owner)
   TeSpeedButton3 = new TbsSkinButton(this, "TeSpeedButton3");
   TeSpeedButton3->SetCaption("不报价");
   TeSpeedButton3->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{TeButton1, TeButton2, TeThemeButton2, TeSpeedButton3})
-    top->addWidget(w);
-  top->addStretch(1);
+  AddToTop({TeButton1, TeButton2, TeThemeButton2, TeSpeedButton3});
   RfqResponseGrid = new TXMLGrid(this);
   RfqResponseGrid->setObjectName(u"RfqResponseGrid"_s);
   RfqResponseGrid->SetShowTitle(true);
   RfqResponseGrid->SetSort(true);
-  RfqResponseGrid->SetMeta(AnsiString(kResponseMeta));
+  RfqResponseGrid->SetMeta(AnsiString(kResponseMeta) + AnsiString(kRfqSettlementColumns));
   RfqResponseGrid->Loaded();
   layout->addWidget(RfqResponseGrid, 1);
   WireRfqGrid(this, RfqResponseGrid, &TRfqResponseAreaForm::RfqResponseGridFormat,
@@ -118,40 +100,17 @@ void TRfqResponseAreaForm::TeSpeedButton1Click() {
 }
 
 void TRfqResponseAreaForm::RfqResponseGridFormat(const AnsiString& aFieldName, AnsiString& aVal) {
-  TRfqInfoForm::FormatRfqCell(aFieldName, aVal, LastPlaceCode);
+  FormatRfqCell(aFieldName, aVal, LastPlaceCode);
 }
 
-void TRfqResponseAreaForm::RfqResponseGridMouseMove(int x, int y) {
-  HoverCol = x;
-  HoverRow = y;
-  const bool help = TRfqInfoForm::OverSecurityCode(RfqResponseGrid, kCodeColumn, x, y);
-  RfqResponseGrid->SetActCur(help ? Qt::WhatsThisCursor : Qt::ArrowCursor);
-}
+void TRfqResponseAreaForm::RfqResponseGridMouseMove(int x, int y) { HoverOver(RfqResponseGrid, kCodeColumn, x, y); }
 
-void TRfqResponseAreaForm::PopupMenu1Popup() {
-  BondInfo->setVisible(TRfqInfoForm::OverSecurityCode(RfqResponseGrid, kCodeColumn, HoverCol, HoverRow));
-}
+void TRfqResponseAreaForm::PopupMenu1Popup() { OfferBondInfo(RfqResponseGrid, kCodeColumn); }
 
-void TRfqResponseAreaForm::BondInfoClick() {
-  const AnsiString code = GetRootAttribute(SelectedRecord.empty() ? "<Record/>" : SelectedRecord, "BONDID", "");
-  if (HoverCol == kCodeColumn) ShowSecurityInfo(http, code);
-}
+void TRfqResponseAreaForm::BondInfoClick() { ShowBondInfo(kCodeColumn); }
 
 void TRfqResponseAreaForm::Timer1Timer() { RfqResponseGrid->TickCountdown("LAST", false); }
 
 void TRfqResponseAreaForm::FormShow() {
   if (OnShown()) OnShown()();
-}
-
-void TRfqResponseAreaForm::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  Guard(this, [this] { FormShow(); });
-}
-
-void TRfqResponseAreaForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(e);
 }

@@ -9,29 +9,17 @@
 
 #include "AnsiString.h"
 #include "Controls.h"
+#include "RfqWindows.h"
 
-class QAction;
-class QMenu;
-class QTimer;
-class THttpClient;
 class TXMLGrid;
 
-class TRfqResponseAreaForm : public QWidget {
+class TRfqResponseAreaForm : public TRfqListForm {
   Q_OBJECT
  public:
   explicit TRfqResponseAreaForm(QWidget* owner = nullptr);
 
   TbsSkinButton *TeButton1, *TeButton2, *TeThemeButton2, *TeSpeedButton3;
   TXMLGrid* RfqResponseGrid;
-  QMenu* PopupMenu1;
-  QAction* BondInfo;
-  QTimer* Timer1;
-  THttpClient* http;
-
-  AnsiString SelectedRecord;
-  int HoverCol = 0;
-  int HoverRow = 0;
-  AnsiString LastPlaceCode;
 
   // What showing the window does beside: the registration stops the lamp.
   static std::function<void()>& OnShown();
@@ -44,11 +32,7 @@ class TRfqResponseAreaForm : public QWidget {
   void PopupMenu1Popup();
   void BondInfoClick();
   void Timer1Timer();
-  void FormShow();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
 
  private:
   bool HasSelection();

@@ -43,6 +43,28 @@ AnsiString MarketMeta(bool widths) {
          "<VOL_DEAL_SELL Type=\"number\" Align=\"right\"" + volume + ">卖出成交数量</VOL_DEAL_SELL>";
 }
 
+// A quote statement: the reply fields, then the settlement fields where settled, then the
+// security type; the columns likewise, then the hidden tail; code and name offer the security
+// information.
+StatementSpec QuoteStatement(const char* caption, int command, const std::vector<AnsiString>& fields,
+                             const AnsiString& columns, bool settled, StatementSpec::DirectionRule direction,
+                             PrintFormKind print) {
+  StatementSpec s;
+  s.caption = caption;
+  s.command = command;
+  s.fields = fields;
+  if (settled)
+    for (const char* f : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"})
+      s.fields.push_back(f);
+  s.fields.push_back("BOND_TYPE");
+  s.meta = "<Meta>" + columns + (settled ? kSettlementMeta : "") + kHiddenTail;
+  s.direction = direction;
+  s.convertSettlement = settled;
+  s.infoColumns = {"BOND_ID", "BOND_NAME"};
+  s.print = print;
+  return s;
+}
+
 }  // namespace
 
 StatementSpec TDealReportForm::Spec() {
@@ -74,32 +96,15 @@ StatementSpec TDealReportForm::Spec() {
 }
 
 StatementSpec TIFQReportForm::Spec() {
-  StatementSpec s;
-  s.caption = "本方待定报价明细表";
-  s.command = 3061;
-  s.fields = kQuoteFields;
-  s.fields.push_back("BOND_TYPE");
-  s.meta = "<Meta>" + QuoteMeta("") + kHiddenTail;
-  s.direction = StatementSpec::BuySideSet;
-  s.infoColumns = {"BOND_ID", "BOND_NAME"};
+  StatementSpec s = QuoteStatement("本方待定报价明细表", 3061, kQuoteFields, QuoteMeta(""), false,
+                                   StatementSpec::BuySideSet, PrintFormKind::Ifq);
   s.infoCaption = "证券信息";
-  s.print = PrintFormKind::Ifq;
   return s;
 }
 
 StatementSpec TBOQReportForm::Spec() {
-  StatementSpec s;
-  s.caption = "本方确定报价明细表";
-  s.command = 3060;
-  s.fields = kQuoteFields;
-  for (const char* f : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE"})
-    s.fields.push_back(f);
-  s.meta = "<Meta>" + QuoteMeta("100") + kSettlementMeta + kHiddenTail;
-  s.direction = StatementSpec::OneSideOnly;
-  s.convertSettlement = true;
-  s.infoColumns = {"BOND_ID", "BOND_NAME"};
-  s.print = PrintFormKind::Boq;
-  return s;
+  return QuoteStatement("本方确定报价明细表", 3060, kQuoteFields, QuoteMeta("100"), true, StatementSpec::OneSideOnly,
+                        PrintFormKind::Boq);
 }
 
 StatementSpec TCurbReportForm::Spec() {
@@ -125,29 +130,11 @@ StatementSpec TCurbReportForm::Spec() {
 }
 
 StatementSpec TMarketBOQReportForm::Spec() {
-  StatementSpec s;
-  s.caption = "市场确定报价明细表";
-  s.command = 3065;
-  s.fields = kMarketFields;
-  for (const char* f : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE"})
-    s.fields.push_back(f);
-  s.meta = "<Meta>" + MarketMeta(true) + kSettlementMeta + kHiddenTail;
-  s.direction = StatementSpec::NoDirection;
-  s.convertSettlement = true;
-  s.infoColumns = {"BOND_ID", "BOND_NAME"};
-  s.print = PrintFormKind::MarketBoq;
-  return s;
+  return QuoteStatement("市场确定报价明细表", 3065, kMarketFields, MarketMeta(true), true, StatementSpec::NoDirection,
+                        PrintFormKind::MarketBoq);
 }
 
 StatementSpec TMarketIFQReportForm::Spec() {
-  StatementSpec s;
-  s.caption = "市场待定报价明细表";
-  s.command = 3066;
-  s.fields = kMarketFields;
-  s.fields.push_back("BOND_TYPE");
-  s.meta = "<Meta>" + MarketMeta(false) + kHiddenTail;
-  s.direction = StatementSpec::NoDirection;
-  s.infoColumns = {"BOND_ID", "BOND_NAME"};
-  s.print = PrintFormKind::MarketIfq;
-  return s;
+  return QuoteStatement("市场待定报价明细表", 3066, kMarketFields, MarketMeta(false), false,
+                        StatementSpec::NoDirection, PrintFormKind::MarketIfq);
 }

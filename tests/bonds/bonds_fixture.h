@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "BaseData.h"
 #include "HttpClient.h"
@@ -70,6 +73,42 @@ class BondWindowTest : public ::testing::Test {
     std::vector<AnsiString> out;
     for (const auto& b : boxes->Boxes()) out.push_back(b.text);
     return out;
+  }
+
+  // An auction bid window loaded from the auction's record, with a valid account and unit.
+  template <class Bid>
+  static void LoadBid(Bid* bid, const AnsiString& record) {
+    bid->LoadRecord(record);
+    bid->ACCOUNT->SetText("A101000001");
+    bid->FIRMID->SetText("11001");
+  }
+  // A refused commit of form: the one box is message and nothing is sent.
+  template <class Form>
+  void ExpectRefused(Form* form, const AnsiString& message) {
+    ScopedMessageRecorder boxes;
+    const size_t before = sim->Requests().size();
+    form->btn_commit->click();
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{message});
+    EXPECT_EQ(sim->Requests().size(), before);
+  }
+  // A check of an entry: what spoils a valid entry, and the message that refuses it then.
+  template <class Form>
+  struct Refusal {
+    std::function<void(Form*)> spoil;
+    const char* message;
+  };
+  // Each case, in turn, spoils form after fill made it valid; its commit is refused with the
+  // case's message (and, with staysOpen, form stays open).
+  template <class Form>
+  void ExpectRefusals(Form* form, const std::type_identity_t<std::function<void(Form*)>>& fill,
+                      const std::vector<Refusal<Form>>& cases, bool staysOpen) {
+    for (const Refusal<Form>& c : cases) {
+      SCOPED_TRACE(c.message);
+      fill(form);
+      c.spoil(form);
+      ExpectRefused(form, c.message);
+      if (staysOpen) EXPECT_TRUE(form->isVisible());
+    }
   }
 
   std::unique_ptr<exsim::Server> sim;

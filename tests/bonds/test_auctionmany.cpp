@@ -83,10 +83,7 @@ TEST_F(AuctionMany, BidChecksAndDeclaration) {
   EXPECT_EQ(bid->ACCOUNT->Text(), "A101000001");
   EXPECT_EQ(bid->FIRMID->Text(), "11001");
   EXPECT_FALSE(bid->IsNicked->isVisibleTo(bid));
-  struct Case {
-    std::function<void(TAuctionManageManyAddForm*)> spoil;
-    const char* message;
-  } cases[] = {
+  const std::vector<Refusal<TAuctionManageManyAddForm>> cases = {
       {[](TAuctionManageManyAddForm* f) { f->QTY->SetText(""); }, "请输入数量！"},
       {[](TAuctionManageManyAddForm* f) { f->PRICE->SetText(""); }, "请输入价格！"},
       {[](TAuctionManageManyAddForm* f) {
@@ -102,18 +99,7 @@ TEST_F(AuctionMany, BidChecksAndDeclaration) {
       {[](TAuctionManageManyAddForm* f) { f->PRICE->SetText("99.5001"); }, "价格大于零,并且小数点后最多为3位小数！"},
   };
   const AnsiString record = w->Grid->GetCurrentRecord();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    bid->LoadRecord(record);
-    bid->ACCOUNT->SetText("A101000001");
-    bid->FIRMID->SetText("11001");
-    c.spoil(bid);
-    ScopedMessageRecorder boxes;
-    const size_t before = sim->Requests().size();
-    bid->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(sim->Requests().size(), before);
-  }
+  ExpectRefusals(bid, [&record](TAuctionManageManyAddForm* f) { LoadBid(f, record); }, cases, false);
   bid->LoadRecord(record);
   bid->ACCOUNT->SetItemIndex(1);
   EXPECT_EQ(bid->FIRMID->Text(), "11002");

@@ -78,10 +78,7 @@ TEST_F(AuctionQuote, BidChecksAndDeclaration) {
   TAuctionQuoteManage* w = Open();
   TAuctionManageAddForm* bid = BidOn(w);
   ASSERT_NE(bid, nullptr);
-  struct Case {
-    std::function<void(TAuctionManageAddForm*)> spoil;
-    const char* message;
-  } cases[] = {
+  const std::vector<Refusal<TAuctionManageAddForm>> cases = {
       {[](TAuctionManageAddForm* f) { f->QTY->SetText(""); }, "请输入数量！"},
       {[](TAuctionManageAddForm* f) { f->ACCOUNT->SetText(""); }, "请输入证券账户！"},
       {[](TAuctionManageAddForm* f) { f->ACCOUNT->SetText("1101000001"); }, "证券账户第一位必须是大写字母！"},
@@ -90,21 +87,8 @@ TEST_F(AuctionQuote, BidChecksAndDeclaration) {
       {[](TAuctionManageAddForm* f) { f->PRICE->SetText("100.1234"); }, "价格大于零,并且小数点后最多为3位小数！"},
   };
   const AnsiString record = w->Grid->GetCurrentRecord();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    bid->LoadRecord(record);
-    bid->ACCOUNT->SetText("A101000001");
-    bid->FIRMID->SetText("11001");
-    c.spoil(bid);
-    ScopedMessageRecorder boxes;
-    const size_t before = sim->Requests().size();
-    bid->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(sim->Requests().size(), before);
-  }
-  bid->LoadRecord(record);
-  bid->ACCOUNT->SetText("A101000001");
-  bid->FIRMID->SetText("11001");
+  ExpectRefusals(bid, [&record](TAuctionManageAddForm* f) { LoadBid(f, record); }, cases, false);
+  LoadBid(bid, record);
   bid->PRICE->SetText("100.00");  // the floor itself
   bid->IsNicked->SetChecked(true);
   ScopedMessageRecorder boxes;

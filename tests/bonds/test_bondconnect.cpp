@@ -76,10 +76,7 @@ TEST_F(BondConnect, EntryOffersAccountsSecuritiesAndCounterparties) {
 // The checks in their order; nothing is sent on a refusal.
 TEST_F(BondConnect, ChecksRefuseInTheirOrder) {
   using E = TTradeDeclear_OTOForm;
-  struct Case {
-    std::function<void(E*)> spoil;
-    const char* message;
-  } cases[] = {
+  const std::vector<Refusal<E>> cases = {
       {[](E* e) { e->ACCOUNTID->SetItemIndex(-1); }, "请选择账户！"},
       {[](E* e) { e->TRADERID->SetText(""); }, "请输入对手方交易员"},
       {[](E* e) { e->TRADERID->SetText("T1020"); }, "对手方交易员必须为6位"},
@@ -106,17 +103,7 @@ TEST_F(BondConnect, ChecksRefuseInTheirOrder) {
       {[](E* e) { e->TYPE->SetItemIndex(-1); }, "请选择结算方式！"},
   };
   TTradeDeclear_OTOForm* e = Entry();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    FillValid(e);
-    c.spoil(e);
-    ScopedMessageRecorder boxes;
-    const size_t before = Sent();
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(Sent(), before);
-    EXPECT_TRUE(e->isVisible());
-  }
+  ExpectRefusals(e, FillValid, cases, true);
 }
 
 // A new declaration: ten fields each closed by "~", the ninth empty, the method by position;

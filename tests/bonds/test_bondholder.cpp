@@ -248,11 +248,7 @@ TEST_F(Bondholder, ChecksRefuseInTheirOrder) {
     ASSERT_NE(e, nullptr);
     FillValid(e);
     c.spoil(e);
-    ScopedMessageRecorder boxes;
-    const size_t before = Sent();
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(Sent(), before);
+    ExpectRefused(e, c.message);
     EXPECT_TRUE(e->isVisible());
   }
   // The CP put-back twins neither show nor check the put-back code.

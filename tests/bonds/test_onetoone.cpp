@@ -73,10 +73,7 @@ TEST_F(OneToOne, ListShowsTheOwnIntentions) {
 // The entry's checks in their order; nothing is sent on a refusal.
 TEST_F(OneToOne, EntryChecks) {
   using E = TOneToOneManageForm;
-  struct Case {
-    std::function<void(E*)> spoil;
-    const char* message;
-  } cases[] = {
+  const std::vector<Refusal<E>> cases = {
       {[](E* e) { e->BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
       {[](E* e) { e->OneToOne_ComboBox->SetItemIndex(-1); }, "请选择买卖方向！"},
       {[](E* e) { e->Qingsuan_EDIT->SetText("2"); }, "结算速度只能0或1或空"},
@@ -94,20 +91,14 @@ TEST_F(OneToOne, EntryChecks) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Caption(), "新增债市互联意向申报");
   EXPECT_EQ(e->BONDID->Items.Strings(), (std::vector<AnsiString>{"019001", "122001"}));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+  auto fill = [](E* e) {
     e->BONDID->SetItemIndex(0);
     e->OneToOne_ComboBox->SetItemIndex(0);
     e->OneToOne_Num->SetText("");
     e->OneToOne_Price->SetText("123456.789");
     e->Qingsuan_EDIT->SetText("");
-    c.spoil(e);
-    ScopedMessageRecorder boxes;
-    const size_t before = Sent();
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(Sent(), before);
-  }
+  };
+  ExpectRefusals(e, fill, cases, false);
 }
 
 // A new intention with only security and direction: "code~B~~~~0~"; the empty reply brings up

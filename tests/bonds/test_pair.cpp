@@ -80,10 +80,7 @@ TEST_F(Pair, EntryShowsPartiesAndSecurity) {
 
 // The checks in their order; nothing is sent on a refusal.
 TEST_F(Pair, ChecksRefuseInTheirOrder) {
-  struct Case {
-    std::function<void(TPairInput*)> spoil;
-    const char* message;
-  } cases[] = {
+  const std::vector<Refusal<TPairInput>> cases = {
       {[](TPairInput* e) { e->BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
       {[](TPairInput* e) { e->ACCOUNTID->SetText(" "); }, "请输入证券账户！"},
       {[](TPairInput* e) { e->FIRMID->SetText(""); }, "请输入交易单元号！"},
@@ -115,17 +112,7 @@ TEST_F(Pair, ChecksRefuseInTheirOrder) {
   };
   TPairInput* e = Entry();
   ASSERT_NE(e, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    FillValid(e);
-    c.spoil(e);
-    ScopedMessageRecorder boxes;
-    const size_t before = Sent();
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(Sent(), before);
-    EXPECT_TRUE(e->isVisible());
-  }
+  ExpectRefusals(e, FillValid, cases, true);
 }
 
 // A looked-up account name holding a reserved character blocks the declaration; a 9-character
