@@ -21,16 +21,6 @@ namespace {
 
 class CdsLifecycle : public CdsTest {
  protected:
-  // Selects the contract whose EXEC_NO is execNo.
-  static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {
-    for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
-      if (RowAttr(w.Grid, r, "EXEC_NO") == execNo) {
-        EXPECT_TRUE(w.SelectKey(RowAttr(w.Grid, r, "KEY")));
-        return w.SelectedRecord();
-      }
-    ADD_FAILURE() << "no contract " << execNo;
-    return "";
-  }
   static std::vector<AnsiString> Declarations(TContractManageForm& w) {
     std::vector<AnsiString> out;
     if (w.Grid2->IsEmpty()) return out;

@@ -28,15 +28,6 @@ class CdxLifecycle : public CdsTest {
   static W* Open(const AnsiString& key) {
     return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
   }
-  static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {
-    for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
-      if (RowAttr(w.Grid, r, "EXEC_NO") == execNo) {
-        EXPECT_TRUE(w.SelectKey(RowAttr(w.Grid, r, "KEY")));
-        return w.SelectedRecord();
-      }
-    ADD_FAILURE() << "no contract " << execNo;
-    return "";
-  }
   static std::vector<AnsiString> Attrs(TXMLGrid* g, const AnsiString& name) {
     std::vector<AnsiString> out;
     if (g->IsEmpty()) return out;
