@@ -15,6 +15,7 @@
 #include "ExcelPrint.h"
 #include "HttpParameter.h"
 #include "PagedQueryForm.h"
+#include "QueryConditions.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -74,6 +75,13 @@ class CreditTest : public RepoTest {
       }
     }
     ADD_FAILURE() << "no contract " << execNo;
+  }
+  // Picks the participant id in the condition box name as the trader chooses it; nothing for "".
+  void PickParticipant(const TConditionBox& conditions, const char* name, const char* id) {
+    if (!*id) return;
+    TbsSkinComboBox* box = conditions.Combo(name);
+    box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
+    ASSERT_GT(box->ItemIndex(), 0) << name;
   }
   // A double click before any query refuses and opens no long form; after the query the
   // contract's double click opens it, read-only. The long form, null where none opened.
