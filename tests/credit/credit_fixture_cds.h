@@ -50,6 +50,17 @@ class CdsTest : public CreditTest {
     ADD_FAILURE() << "no contract " << execNo;
     return "";
   }
+  // With no contract left in the table the manager's refresh empties its grid without a message,
+  // and its entry opens nothing.
+  void ExpectNoContractOpensNothing(TContractManageForm& w, const char* table) {
+    sim->SetTable(table, "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
+    (*boxes)->Clear();
+    w.RefreshData();
+    EXPECT_TRUE(w.Grid->IsEmpty());
+    EXPECT_TRUE((*boxes)->Boxes().empty());
+    w.OpenEntry();
+    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
+  }
   AnsiString Status(const AnsiString& execNo) const {
     const exsim::Table t = sim->GetTable("cdsdeclarations");
     for (const auto& row : t.rows)

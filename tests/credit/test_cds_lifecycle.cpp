@@ -85,13 +85,7 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     EXPECT_TRUE(w->SelectDeclaration(c.own[0]));
 
     // A reply of the count header alone empties the contracts without a message.
-    sim->SetTable("cdscontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
-    (*boxes)->Clear();
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    EXPECT_TRUE((*boxes)->Boxes().empty());
-    w->OpenEntry();
-    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
+    ExpectNoContractOpensNothing(*w, "cdscontracts");
     w.reset();
     Start("zuser");  // the scenario's tables again
   }

@@ -118,13 +118,7 @@ TEST_F(CdxLifecycle, TheManagersListContractsAndOwnDeclarationsAndCancelThem) {
     EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_DATE", ""), "A&<'\">");
 
     // No contract: 申报 opens nothing.
-    sim->SetTable("cdxlifecontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
-    (*boxes)->Clear();
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    EXPECT_TRUE((*boxes)->Boxes().empty());
-    w->OpenEntry();
-    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
+    ExpectNoContractOpensNothing(*w, "cdxlifecontracts");
     w.reset();
     Start("zuser");
   }
