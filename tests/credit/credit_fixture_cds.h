@@ -4,25 +4,16 @@
 
 #include <QCoreApplication>
 
-#include "../repo/repo_fixture.h"
+#include "credit_fixture.h"
+#include "ContractManageForm.h"
 #include "CreditShapes.h"
 #include "commands.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
 
-class CdsTest : public RepoTest {
+class CdsTest : public CreditTest {
  protected:
-  // Selects the grid's row whose first column is key, as a click does.
-  static void Click(TXMLGrid* g, const AnsiString& key) {
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-      if (g->GetCell(1, r) == key) {
-        g->SelectedRow = r;
-        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
-        return;
-      }
-    ADD_FAILURE() << "no row " << key;
-  }
   // The rows of a grid's column col, top to bottom.
   static std::vector<AnsiString> Column(TXMLGrid* g, int col) {
     std::vector<AnsiString> out;
@@ -48,6 +39,27 @@ class CdsTest : public RepoTest {
   static AnsiString RowAttr(TXMLGrid* g, int row, const AnsiString& name) {
     g->SelectedRow = row;
     return GetRootAttribute(g->GetCurrentRecord(), name, "");
+  }
+  // Selects the contract whose EXEC_NO is execNo in a lifecycle manager; its record.
+  static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {
+    for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
+      if (RowAttr(w.Grid, r, "EXEC_NO") == execNo) {
+        EXPECT_TRUE(w.SelectKey(RowAttr(w.Grid, r, "KEY")));
+        return w.SelectedRecord();
+      }
+    ADD_FAILURE() << "no contract " << execNo;
+    return "";
+  }
+  // With no contract left in the table the manager's refresh empties its grid without a message,
+  // and its entry opens nothing.
+  void ExpectNoContractOpensNothing(TContractManageForm& w, const char* table) {
+    sim->SetTable(table, "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
+    (*boxes)->Clear();
+    w.RefreshData();
+    EXPECT_TRUE(w.Grid->IsEmpty());
+    EXPECT_TRUE((*boxes)->Boxes().empty());
+    w.OpenEntry();
+    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
   }
   AnsiString Status(const AnsiString& execNo) const {
     const exsim::Table t = sim->GetTable("cdsdeclarations");

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "../repo/repo_fixture.h"
+#include "credit_fixture.h"
 #include "CDXTerms.h"
 #include "Frmcdxtradeinput.h"
 #include "Frmcdxtrademanage.h"
@@ -17,14 +17,14 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 
-class CdxTest : public RepoTest {
+class CdxTest : public CreditTest {
  protected:
   void TearDown() override {
     for (const char* key : {"CDXZDDS", "CDX合约协商成交申报", "TCDXTradeView", "CDXTradeDeclearConfirm", "CDXYXSB",
                             "CDXYXSBINPUT", "CDXCONTRACTQUERY", "CDXCORECOMPANYQUERY", "CDXYXSBQUERY",
                             "CDXOPPOQUERY", "CDXTODAYDEALQUERY", "CDXNOTSETTLEQUERY", "CDXDEALQUERY", "CDXConfirmation"})
       if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
-    RepoTest::TearDown();
+    CreditTest::TearDown();
   }
   // Runs the deletions of the windows that closed.
   static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -129,13 +129,9 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
 namespace {
 
 TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
-  excel::RecordingApplication::Log log;
-  ExcelStarter previous = SetExcelStarter(
-      [&log]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const AnsiString base = BaseFolder;
-  BaseFolder = ToGbk(dir.path());
+  RecordedPrint print;
+  ASSERT_TRUE(print.dir.isValid());
+  excel::RecordingApplication::Log& log = print.log;
   TCDSDealQuery q;
   q.show();
   // Nothing selected yet; then a missing template.
@@ -151,11 +147,7 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   q.PrintButton->click();
   EXPECT_EQ(LastBox(), "报表模板文件不存在,无法打开！");
   EXPECT_TRUE(log.calls.empty());
-  QDir(dir.path()).mkdir(QStringLiteral("pattern"));
-  QFile t(dir.filePath(QStringLiteral("pattern/cds.xls")));
-  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-  t.write("template");
-  t.close();
+  ASSERT_TRUE(print.WriteTemplate(QStringLiteral("cds.xls")));
   q.PrintButton->click();
   const std::vector<AnsiString> v = TCDSDealQuery::PrintValues(q.SelectedRecord);
   ASSERT_EQ(v.size(), 74u);
@@ -178,8 +170,6 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
     EXPECT_EQ(ToGbk(log.cells[cell]), e.text) << e.cell;
   }
   EXPECT_EQ(log.calls.back(), "Quit");
-  BaseFolder = base;
-  SetExcelStarter(previous);
 }
 
 }  // namespace

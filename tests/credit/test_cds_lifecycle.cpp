@@ -21,16 +21,6 @@ namespace {
 
 class CdsLifecycle : public CdsTest {
  protected:
-  // Selects the contract whose EXEC_NO is execNo.
-  static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {
-    for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
-      if (RowAttr(w.Grid, r, "EXEC_NO") == execNo) {
-        EXPECT_TRUE(w.SelectKey(RowAttr(w.Grid, r, "KEY")));
-        return w.SelectedRecord();
-      }
-    ADD_FAILURE() << "no contract " << execNo;
-    return "";
-  }
   static std::vector<AnsiString> Declarations(TContractManageForm& w) {
     std::vector<AnsiString> out;
     if (w.Grid2->IsEmpty()) return out;
@@ -95,13 +85,7 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     EXPECT_TRUE(w->SelectDeclaration(c.own[0]));
 
     // A reply of the count header alone empties the contracts without a message.
-    sim->SetTable("cdscontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
-    (*boxes)->Clear();
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    EXPECT_TRUE((*boxes)->Boxes().empty());
-    w->OpenEntry();
-    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
+    ExpectNoContractOpensNothing(*w, "cdscontracts");
     w.reset();
     Start("zuser");  // the scenario's tables again
   }

@@ -35,13 +35,6 @@ class CdsQuery : public CdsTest {
       if (RowAttr(grid, r, "EXEC_NO") == execNo) return grid->GetCurrentRecord();
     return "";
   }
-  // Double-clicks the contract's row as the trader would: selected, then the click.
-  static void DoubleClick(TPagedQueryForm& q, const AnsiString& execNo) {
-    const AnsiString record = RowOf(q.Grid, execNo);
-    ASSERT_FALSE(record.empty()) << execNo;
-    q.Grid->OnRowSelect(q.Grid, 1, q.Grid->SelectedRow, record);
-    q.Grid->OnDblClick(q.Grid, 1, q.Grid->SelectedRow, q.Grid->GetCurrentRecord());
-  }
   // Sets columns of the contract in the simulator's table.
   void SetContract(const AnsiString& execNo, const std::vector<std::pair<const char*, AnsiString>>& values) {
     sim->WithTable("cdscontracts", [&](exsim::Table* t) {
@@ -106,15 +99,8 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   SetContract("200001", {{"SETTLEDATE", "2024-01-05"}});
   TCDSDealQuery today;
   today.show();
-  today.Grid->OnDblClick(today.Grid, 1, 1, "");
-  EXPECT_EQ(LastBox(), "请选择一条申报数据！");
-  EXPECT_EQ(LongForm(), nullptr);
-  today.QueryButton->click();
-  DoubleClick(today, "200006");
-  TCDSConfirmViewForm* w = LongForm();
+  TCDSConfirmViewForm* w = OpenLongForm<TCDSConfirmViewForm>(today, "200006");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Caption(), "长格式交易确认书");
-  EXPECT_FALSE(w->btn_commit->isVisible());
   TCDSContractPages& p = *w->PageControl2;
   EXPECT_EQ(ToGbk(p.tabText(5)), "申明承诺定义文件");
   const std::pair<QWidget*, AnsiString> texts[] = {
@@ -202,15 +188,9 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
     EXPECT_EQ(w.Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
     EXPECT_EQ(w.Conditions->Edit("edtExceNo")->isHidden(), msj);
     EXPECT_TRUE(w.PrintButton->isHidden());
-    auto pick = [&](const char* name, const char* id) {
-      if (!*id) return;
-      TbsSkinComboBox* box = w.Conditions->Combo(name);
-      box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
-      ASSERT_GT(box->ItemIndex(), 0) << name;
-    };
-    pick("bsZHGSupp", c.buyer);
-    pick("bsYHGSupp", c.seller);
-    pick("NAME_COMPANY", c.counterparty);
+    PickParticipant(*w.Conditions, "bsZHGSupp", c.buyer);
+    PickParticipant(*w.Conditions, "bsYHGSupp", c.seller);
+    PickParticipant(*w.Conditions, "NAME_COMPANY", c.counterparty);
     w.Conditions->Edit("edtExceNo")->SetText(c.dealNo);
     w.Conditions->Combo("bsType")->SetItemIndex(c.dealType);
     if (c.request.find("20240131") != AnsiString::npos) {

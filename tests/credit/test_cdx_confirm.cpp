@@ -2,8 +2,6 @@
 // terminal gets the pushed declaration in its resident inbox with the lamp cdxTradePic, and
 // confirms or rejects it in the confirmation window; the removal push empties the inbox. The
 // menu codes open their windows.
-#include <httplib.h>
-
 #include <type_traits>
 
 #include <QCoreApplication>
@@ -30,23 +28,19 @@
 #include "frmCDXTradeConfirmForm.h"
 #include "frmCDXTradeConfirmManageForm.h"
 #include "menu_windows.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 
 namespace {
 
-class CdxConfirm : public TerminalTest {
+class CdxConfirm : public InboxTest<TCDXTradeConfirmManageForm, TCDXTradeConfirmForm> {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    LogIn("quser", "qpass");
-    inbox = qobject_cast<TCDXTradeConfirmManageForm*>(form->ResidentWindow("TCDXTradeConfirmManageForm"));
-    declarer = sim->OpenSession("zuser");
+    Open("quser", "qpass", "TCDXTradeConfirmManageForm", "zuser");
   }
   void TearDown() override {
     if (QWidget* w = WindowManager ? WindowManager->GetWindow(TCDXTradeConfirmForm::Key) : nullptr) delete w;
-    TerminalTest::TearDown();
-    InboxTable().Reset();
-    InboxLamp() = nullptr;
+    InboxTest::TearDown();
   }
   // A 1270 declaration of zuser to quser, as that trader's terminal sends it.
   AnsiString Declare(const AnsiString& capital, const AnsiString& memo) {
@@ -61,14 +55,7 @@ class CdxConfirm : public TerminalTest {
     AnsiString msg;
     for (const AnsiString& v : f) msg += v + "~";
     msg += "~";
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields fields = {{"cmd", "1270"},       {"msg", encoded},  {"sid", declarer},
-                            {"request_id", "1"},   {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)},
-                            {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(fields), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(r);
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+    return Post("1270", msg);
   }
   // A pushed inbox record of 63 fields.
   static AnsiString InboxRow(const AnsiString& requestNo, const AnsiString& capital, const AnsiString& start = "2024-01-03") {
@@ -79,40 +66,6 @@ class CdxConfirm : public TerminalTest {
     for (const AnsiString& v : f) out += "~" + v;
     return out;
   }
-  std::vector<AnsiString> Keys() {
-    std::vector<AnsiString> out;
-    TXMLGrid* g = inbox->Grid;
-    if (g->IsEmpty()) return out;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
-    return out;
-  }
-  AnsiString RecordOf(const AnsiString& key) {
-    TXMLGrid* g = inbox->Grid;
-    if (g->IsEmpty()) return "";
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-      if (GetRootAttribute(RecordAt(r), "REQUESTNO", "") == key) return RecordAt(r);
-    return "";
-  }
-  AnsiString RecordAt(int row) {
-    inbox->Grid->SelectedRow = row;
-    return inbox->Grid->GetCurrentRecord();
-  }
-  void PickFirst() {
-    TXMLGrid* g = inbox->Grid;
-    g->OnRowSelect(g, 1, g->FirstDataRow, RecordAt(g->FirstDataRow));
-  }
-  std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
-  }
-  TCDXTradeConfirmForm* Confirm() {
-    return qobject_cast<TCDXTradeConfirmForm*>(WindowManager->GetWindow(TCDXTradeConfirmForm::Key));
-  }
-  TCDXTradeConfirmManageForm* inbox = nullptr;
-  std::string declarer;
-  ScopedMessageRecorder boxes;
 };
 
 TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
@@ -134,7 +87,7 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "2");
 
   // Confirm: the declared terms read-only, the own side typed in and checked.
-  PickFirst();
+  SelectFirst();
   inbox->Button("TeThemeButton1")->click();
   QPointer<TCDXTradeConfirmForm> confirm = Confirm();
   ASSERT_TRUE(confirm);
@@ -205,7 +158,7 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(Keys()[0], second);
 
   // Reject: the own side disabled, only the request number sent, synchronously.
-  PickFirst();
+  SelectFirst();
   inbox->Button("TeThemeButton3")->click();
   TCDXTradeConfirmForm* reject = Confirm();
   ASSERT_NE(reject, nullptr);

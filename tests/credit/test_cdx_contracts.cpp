@@ -37,11 +37,6 @@ class CdxContracts : public CdxTest {
   TCDXConfirmViewForm* LongForm() {
     return qobject_cast<TCDXConfirmViewForm*>(WindowManager->GetWindow(TCDXConfirmViewForm::Key));
   }
-  // Double-clicks the row of the contract as the trader would: selected, then the click.
-  static void DoubleClick(TPagedQueryForm& q, const AnsiString& execNo) {
-    Pick(q.Grid, "EXEC_NO", execNo);
-    q.Grid->OnDblClick(q.Grid, 1, q.Grid->SelectedRow, q.Grid->GetCurrentRecord());
-  }
 };
 
 TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
@@ -145,15 +140,8 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
 TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
   TCDXDealQuery q;
   q.show();
-  q.Grid->OnDblClick(q.Grid, 1, 1, "");
-  EXPECT_EQ(LastBox(), "请选择一条申报数据！");
-  EXPECT_EQ(LongForm(), nullptr);
-  q.QueryButton->click();
-  DoubleClick(q, "200004");
-  TCDXConfirmViewForm* w = LongForm();
+  TCDXConfirmViewForm* w = OpenLongForm<TCDXConfirmViewForm>(q, "200004");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Caption(), "长格式交易确认书");
-  EXPECT_FALSE(w->btn_commit->isVisible());
   const TCDXTerms& t = *w->Terms;
   EXPECT_EQ(ToGbk(t.tabText(1)), "交易双方基本信息");
   const std::pair<QWidget*, AnsiString> texts[] = {
@@ -239,13 +227,9 @@ TEST_F(CdxContracts, TheSlipValuesDecodeFlagsAndYesNo) {
 }
 
 TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
-  excel::RecordingApplication::Log log;
-  ExcelStarter previous = SetExcelStarter(
-      [&log]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const AnsiString base = BaseFolder;
-  BaseFolder = ToGbk(dir.path());
+  RecordedPrint print;
+  ASSERT_TRUE(print.dir.isValid());
+  excel::RecordingApplication::Log& log = print.log;
   TCDXDealQuery q;
   q.show();
   q.PrintButton->click();
@@ -256,11 +240,7 @@ TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
   q.PrintButton->click();
   EXPECT_EQ(LastBox(), "报表模板文件不存在,无法打开！");
   EXPECT_TRUE(log.calls.empty());
-  QDir(dir.path()).mkdir(QStringLiteral("pattern"));
-  QFile t(dir.filePath(QStringLiteral("pattern/cdx.xls")));
-  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-  t.write("template");
-  t.close();
+  ASSERT_TRUE(print.WriteTemplate(QStringLiteral("cdx.xls")));
   q.PrintButton->click();
   struct Cell {
     const char* cell;
@@ -277,8 +257,6 @@ TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
   }
   EXPECT_EQ(log.cells.size(), 70u);  // the four places an index contract has no field for stay empty
   EXPECT_EQ(log.calls.back(), "Quit");
-  BaseFolder = base;
-  SetExcelStarter(previous);
 }
 
 TEST_F(CdxContracts, ThePopupOpensTheLifecycleManagersByTheirCodes) {
@@ -317,15 +295,9 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
     const bool msj = AnsiString(c.user) == "muser";
     EXPECT_EQ(w.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
     EXPECT_EQ(w.Conditions->Edit("edtExceNo")->isHidden(), msj);
-    auto pick = [&](const char* name, const char* id) {
-      if (!*id) return;
-      TbsSkinComboBox* box = w.Conditions->Combo(name);
-      box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
-      ASSERT_GT(box->ItemIndex(), 0) << name;
-    };
-    pick("bsZHGSupp", c.buyer);
-    pick("bsYHGSupp", c.seller);
-    pick("NAME_COMPANY", c.counterparty);
+    PickParticipant(*w.Conditions, "bsZHGSupp", c.buyer);
+    PickParticipant(*w.Conditions, "bsYHGSupp", c.seller);
+    PickParticipant(*w.Conditions, "NAME_COMPANY", c.counterparty);
     w.Conditions->Edit("edtExceNo")->SetText(c.tradeNo);
     w.Conditions->Combo("bsType")->SetItemIndex(c.dealType);
     sim->ClearRequests();

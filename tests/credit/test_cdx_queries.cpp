@@ -150,15 +150,9 @@ TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {
     const bool msj = AnsiString(c.user) == "muser";
     EXPECT_EQ(w->Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
     EXPECT_EQ(w->Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
-    auto pick = [&](const char* name, const char* id) {
-      if (!*id) return;
-      TbsSkinComboBox* box = w->Conditions->Combo(name);
-      box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
-      ASSERT_GT(box->ItemIndex(), 0) << name;
-    };
-    pick("bsZHGSupp", c.buyer);
-    pick("bsYHGSupp", c.seller);
-    pick("NAME_COMPANY", c.counterparty);
+    PickParticipant(*w->Conditions, "bsZHGSupp", c.buyer);
+    PickParticipant(*w->Conditions, "bsYHGSupp", c.seller);
+    PickParticipant(*w->Conditions, "NAME_COMPANY", c.counterparty);
     sim->ClearRequests();
     w->QueryButton->click();
     EXPECT_EQ(Sent(("3219" + c.request).c_str()).size(), 1u) << LastBox();

@@ -28,15 +28,6 @@ class CdxLifecycle : public CdsTest {
   static W* Open(const AnsiString& key) {
     return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
   }
-  static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {
-    for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
-      if (RowAttr(w.Grid, r, "EXEC_NO") == execNo) {
-        EXPECT_TRUE(w.SelectKey(RowAttr(w.Grid, r, "KEY")));
-        return w.SelectedRecord();
-      }
-    ADD_FAILURE() << "no contract " << execNo;
-    return "";
-  }
   static std::vector<AnsiString> Attrs(TXMLGrid* g, const AnsiString& name) {
     std::vector<AnsiString> out;
     if (g->IsEmpty()) return out;
@@ -127,13 +118,7 @@ TEST_F(CdxLifecycle, TheManagersListContractsAndOwnDeclarationsAndCancelThem) {
     EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_DATE", ""), "A&<'\">");
 
     // No contract: 申报 opens nothing.
-    sim->SetTable("cdxlifecontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
-    (*boxes)->Clear();
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    EXPECT_TRUE((*boxes)->Boxes().empty());
-    w->OpenEntry();
-    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
+    ExpectNoContractOpensNothing(*w, "cdxlifecontracts");
     w.reset();
     Start("zuser");
   }

@@ -1,8 +1,6 @@
 // The counterparty's side of the CDX lifecycle: zuser declares on an open contract, quser's
 // logged-in terminal gets the pushed line in the inbox of its process with the lamp, confirms
 // or rejects it, and the removal push takes the row away.
-#include <httplib.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -21,33 +19,20 @@
 #include "XmlGrid.h"
 #include "codec.h"
 #include "menu_windows.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 
 namespace {
 
-class CdxLifecycleInbox : public TerminalTest {
+class CdxLifecycleInbox : public TwoTraderTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    LogIn("quser", "qpass");
-    declarer = sim->OpenSession("zuser");
+    LogInWith("quser", "qpass", "zuser");
   }
   void TearDown() override {
     for (const AnsiString& key : {TCDXTerminalConfirm::Key, TCDXEventConfirm::Key, TCDXSettleConfirm::Key})
       if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
-    TerminalTest::TearDown();
-    InboxTable().Reset();
-    InboxLamp() = nullptr;
-  }
-  // A declaration of zuser's terminal.
-  AnsiString Post(const char* cmd, const AnsiString& msg) {
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields fields = {{"cmd", cmd},          {"msg", encoded},  {"sid", declarer},
-                            {"request_id", "1"},   {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)},
-                            {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(fields), "application/x-www-form-urlencoded");
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+    TwoTraderTest::TearDown();
   }
   static std::vector<AnsiString> Keys(TInboxForm* inbox) {
     std::vector<AnsiString> out;
@@ -67,14 +52,6 @@ class CdxLifecycleInbox : public TerminalTest {
     for (const AnsiString& v : f) out += "~" + v;
     return out;
   }
-  std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
-  }
-  std::string declarer;
-  ScopedMessageRecorder boxes;
 };
 
 TEST_F(CdxLifecycleInbox, PushedLinesFillTheInboxOfTheirKind) {

@@ -54,15 +54,9 @@ TEST_F(CdxLifecycleQueries, TheRequestCarriesRoleSidesAndTheProcessCode) {
     EXPECT_EQ(w->Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
     EXPECT_EQ(w->Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
     EXPECT_EQ(w->Conditions->Combo("bsYHGSupp")->isHidden(), !msj || c.code == 'i');
-    auto pick = [&](const char* name, const char* id) {
-      if (!*id) return;
-      TbsSkinComboBox* box = w->Conditions->Combo(name);
-      box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
-      ASSERT_GT(box->ItemIndex(), 0) << name;
-    };
-    pick("bsZHGSupp", c.buyer);
-    pick("bsYHGSupp", c.seller);
-    pick("NAME_COMPANY", c.counterparty);
+    PickParticipant(*w->Conditions, "bsZHGSupp", c.buyer);
+    PickParticipant(*w->Conditions, "bsYHGSupp", c.seller);
+    PickParticipant(*w->Conditions, "NAME_COMPANY", c.counterparty);
     if (*c.status) w->Conditions->Combo("STATUS")->SetText(c.status);
     w->Conditions->Date("DATE_END")->SetDate(c.to);
     sim->ClearRequests();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -29,6 +28,7 @@
 #include "frmRelievePledgeManageAdd.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
+#include "inbox_fixture.h"
 #include "window_sim.h"
 
 inline void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -57,18 +57,6 @@ inline void SetLoggedIn(const exsim::Server& sim, const char* user) {
 inline AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
   g->SelectedRow = row;
   return GetRootAttribute(g->GetCurrentRecord(), name, "?");
-}
-
-// A declaration of another trader's session posted to the quote servlet as the terminal
-// posts it; the reply text.
-inline AnsiString PostAs(exsim::Server& sim, const std::string& sid, const char* command, const std::string& text) {
-  httplib::Client http("127.0.0.1", sim.Port());
-  const std::string msg = exsim::EncodeMsg(text);
-  exsim::Fields f = {{"cmd", command}, {"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
-                     {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
-  auto r = http.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-  if (!r) return "no reply";
-  return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
 }
 
 inline int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }

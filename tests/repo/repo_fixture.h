@@ -7,11 +7,16 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "Controls.h"
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "TradeDeclearPledges.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
 #include "exsim.h"
+#include "frmMain.h"
 #include "window_sim.h"
 
 inline void RepoInitData(exsim::Server& sim, const char* user) {
@@ -38,6 +43,42 @@ inline void RepoInitData(exsim::Server& sim, const char* user) {
 
 inline int PledgeCount(TXMLGrid* grid) { return static_cast<int>(PledgeCells(grid).size()); }
 
+// Shows an entry filled with its term, rate and counterparty: 7 days at 3 % with the account
+// A101000001 (账户1) of unit 11001, to the trader T10201.
+template <class Entry>
+void FillTerms(Entry& w) {
+  w.show();
+  w.DATELIMIT->SetText("7");
+  w.RATIO->SetText("3");
+  w.NAME->SetText("账户1");
+  w.ACCOUNTID->SetText("A101000001");
+  w.FIRMID->SetText("11001");
+  w.TRADERID->SetText("T10201");
+}
+
+// A function code of the logged-in terminal and the window it opens: the one under key, or where
+// key is empty the resident window of that class.
+struct CodeWindow {
+  const char* code;
+  const char* key;
+  const char* window;
+};
+
+// Dispatches each code twice: the first shows a window of its class, the second brings forward
+// that same window, which is then closed.
+inline void ExpectEachCodeOpensItsWindowOnce(TMainForm& form, const std::vector<CodeWindow>& codes) {
+  for (const CodeWindow& c : codes) {
+    form.DispatchFunctionCode(c.code);
+    QWidget* w = *c.key ? WindowManager->GetWindow(c.key) : form.ResidentWindow(c.window);
+    ASSERT_NE(w, nullptr) << c.code;
+    EXPECT_TRUE(w->isVisible()) << c.code;
+    EXPECT_STREQ(w->metaObject()->className(), c.window);
+    form.DispatchFunctionCode(c.code);
+    EXPECT_EQ(*c.key ? WindowManager->GetWindow(c.key) : form.ResidentWindow(c.window), w) << c.code;
+    w->close();
+  }
+}
+
 class RepoTest : public ::testing::Test {
  protected:
   void SetUp() override { Start("zuser"); }
@@ -54,6 +95,28 @@ class RepoTest : public ::testing::Test {
       if (r.cmd == cmd) out.push_back(r);
     return out;
   }
+  // Selects the grid's row whose first column is key, as a click does.
+  static void Click(TXMLGrid* g, const AnsiString& key) {
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (g->GetCell(1, r) == key) {
+        g->SelectedRow = r;
+        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
+        return;
+      }
+    ADD_FAILURE() << "no row " << key;
+  }
+  // Selects the row of a list window whose declaration number is number.
+  template <class List>
+  static void Click(List& w, const AnsiString& number) {
+    Click(w.Grid, number);
+  }
+  // The status of declaration number in the simulator's table of declarations.
+  AnsiString Status(const char* table, const AnsiString& number) const {
+    const exsim::Table t = sim->GetTable(table);
+    for (const auto& row : t.rows)
+      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
+    return "";
+  }
   AnsiString LastBox() const { return (*boxes)->Boxes().empty() ? AnsiString() : (*boxes)->Boxes().back().text; }
   // The message a step refuses with: what it raises, else the last box it showed.
   AnsiString Refusal(const std::function<void()>& step) {
@@ -64,6 +127,22 @@ class RepoTest : public ::testing::Test {
       return ExceptionMessage(e);
     }
     return LastBox();
+  }
+
+  // Each field given a wrong value in turn refuses the step with its message; the field then
+  // gets its text back.
+  struct FieldRefusal {
+    TbsSkinEdit* field;
+    const char* value;
+    const char* refusal;
+  };
+  void ExpectRefusals(const std::vector<FieldRefusal>& cases, const std::function<void()>& step) {
+    for (const FieldRefusal& c : cases) {
+      const AnsiString before = c.field->Text();
+      c.field->SetText(c.value);
+      EXPECT_EQ(Refusal(step), c.refusal) << c.value;
+      c.field->SetText(before);
+    }
   }
 
   std::unique_ptr<exsim::Server> sim;

@@ -2,8 +2,6 @@
 // the reverse-repo party's logged-in terminal gets the pushed row in its resident inbox with
 // the lamp hgpic, confirms or rejects it in the confirm form, and the removal push empties
 // the inbox and stops the lamp. The menu codes open their windows once.
-#include <httplib.h>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
@@ -19,59 +17,22 @@
 #include "codec.h"
 #include "frmTradeConfirmManage_HGForm.h"
 #include "frmTradeManage_HGForm.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 
 namespace {
 
-class RepoConfirm : public TerminalTest {
+class RepoConfirm : public InboxTest<TTradeConfirmManage_HGForm, TTradeDeclearConfirmForm> {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    LogIn("quser", "qpass");
+    Open("quser", "qpass", "TTradeConfirmManage_HGForm", "zuser");
     boxes->Clear();  // the login's reminder of the firm's contracts due today
-    inbox = qobject_cast<TTradeConfirmManage_HGForm*>(form->ResidentWindow("TTradeConfirmManage_HGForm"));
-    declarer = sim->OpenSession("zuser");
-  }
-  void TearDown() override {
-    TerminalTest::TearDown();
-    InboxTable().Reset();
-    InboxLamp() = nullptr;
   }
   // A 1142 declaration of the trader zuser to quser, sent as that trader's terminal would.
   AnsiString Declare(const AnsiString& terms) {
-    const AnsiString msg = "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
-                           "019001`100`80`80000`46.03`80046.03`100000*~" + terms + "~~账户1~~";
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields f = {{"cmd", "1142"}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
-                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(r);
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+    return Post("1142", "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
+                        "019001`100`80`80000`46.03`80046.03`100000*~" + terms + "~~账户1~~");
   }
-  std::vector<AnsiString> Keys() {
-    std::vector<AnsiString> out;
-    TXMLGrid* g = inbox->Grid;
-    if (g->IsEmpty()) return out;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
-    return out;
-  }
-  AnsiString RecordAt(int row) {
-    inbox->Grid->SelectedRow = row;
-    return inbox->Grid->GetCurrentRecord();
-  }
-  std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
-  }
-  TTradeDeclearConfirmForm* Confirm() {
-    return qobject_cast<TTradeDeclearConfirmForm*>(WindowManager->GetWindow(TTradeDeclearConfirmForm::Key));
-  }
-  TTradeConfirmManage_HGForm* inbox = nullptr;
-  std::string declarer;
-  ScopedMessageRecorder boxes;
 };
 
 TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {

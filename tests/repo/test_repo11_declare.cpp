@@ -19,13 +19,7 @@ class RepoEntry : public RepoTest {
   // A window filled with one pledged row of 019001: 100 units at 80 % for 7 days at 3 %.
   std::unique_ptr<TTradeDeclearForm> Filled() {
     auto w = std::make_unique<TTradeDeclearForm>();
-    w->show();
-    w->DATELIMIT->SetText("7");
-    w->RATIO->SetText("3");
-    w->NAME->SetText("账户1");
-    w->ACCOUNTID->SetText("A101000001");
-    w->FIRMID->SetText("11001");
-    w->TRADERID->SetText("T10201");
+    FillTerms(*w);
     AddRow(*w, "019001", "100", "80");
     return w;
   }
@@ -150,11 +144,7 @@ TEST_F(RepoEntry, ThePledgedRowsAddModifyAndDelete) {
 
 TEST_F(RepoEntry, TheChecksBeforeSending) {
   auto w = Filled();
-  struct Case {
-    TbsSkinEdit* field;
-    const char* value;
-    const char* refusal;
-  } cases[] = {
+  const std::vector<FieldRefusal> cases = {
       {w->RATIO, "0", "回购利率不正确, 不能小于0"},
       {w->RATIO, "100.5", "回购利率不允许大于100%"},
       {w->RATIO, "0012", "回购利率最大支持3位整数和3位小数"},
@@ -168,12 +158,7 @@ TEST_F(RepoEntry, TheChecksBeforeSending) {
       {w->TRADERID, "110201", "对手方交易员第一位必须为大写字母"},
       {w->DATELIMIT, "", "回购期限不正确"},
   };
-  for (const Case& c : cases) {
-    const AnsiString before = c.field->Text();
-    c.field->SetText(c.value);
-    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), c.refusal) << c.value;
-    c.field->SetText(before);
-  }
+  ExpectRefusals(cases, [&] { w->btn_commitClick(nullptr); });
   // The terms: 170 GBK bytes pass, 171 are refused.
   AnsiString terms;
   for (int i = 0; i < 85; ++i) terms += "条";

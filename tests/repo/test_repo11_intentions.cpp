@@ -41,16 +41,6 @@ class RepoIntentions : public RepoTest {
     for (const auto& row : t.rows) n += Trim(t.Value(row, "HG_TRADER_CODE")) == me->id;
     return n;
   }
-  void Click(TTpHuigouQueryForm& w, const AnsiString& number) {
-    TXMLGrid* g = w.Grid;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-      if (g->GetCell(1, r) == number) {
-        g->SelectedRow = r;
-        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
-        return;
-      }
-    ADD_FAILURE() << "no row " << number;
-  }
 };
 
 TEST_F(RepoIntentions, TheEntryDerivesItsValuesWhileTheTraderTypes) {
@@ -111,11 +101,7 @@ TEST_F(RepoIntentions, TheEntryDerivesItsValuesWhileTheTraderTypes) {
 
 TEST_F(RepoIntentions, TheChecksBeforeSending) {
   auto w = Filled();
-  struct Case {
-    TbsSkinEdit* field;
-    const char* value;
-    const char* refusal;
-  } cases[] = {
+  const std::vector<FieldRefusal> cases = {
       {w->Huigou_Rate, "0", "回购利率可以为空但不能为0"},
       {w->Huigou_Rate, "100.5", "回购利率不允许大于100%"},
       {w->Huigou_Rate, "0012", "回购利率最大支持3位整数和3位小数"},
@@ -126,12 +112,7 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
       {w->Huigou_Ratio, "80.123", "折算比例最大支持3位整数和2位小数"},
       {w->edtQTY, "1000000000", "质押数量必须是在0-10亿之间！"},
   };
-  for (const Case& c : cases) {
-    const AnsiString before = c.field->Text();
-    c.field->SetText(c.value);
-    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), c.refusal) << c.value;
-    c.field->SetText(before);
-  }
+  ExpectRefusals(cases, [&] { w->btn_commitClick(nullptr); });
   // The amount above ratio × face total by more than 0.0005 is refused in a box.
   w->edtFirstAmount->SetText("80000.01");
   EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "成交金额不能大于质押券面值总额与折算比例的乘积！");

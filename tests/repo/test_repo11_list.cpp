@@ -11,26 +11,7 @@
 
 namespace {
 
-class RepoList : public RepoTest {
- protected:
-  // Selects the list's row whose declaration number is number, as a click does.
-  void Click(TTradeManage_HGForm& w, const AnsiString& number) {
-    TXMLGrid* g = w.Grid;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-      if (g->GetCell(1, r) == number) {
-        g->SelectedRow = r;
-        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
-        return;
-      }
-    ADD_FAILURE() << "no row " << number;
-  }
-  AnsiString Status(const AnsiString& number) {
-    const exsim::Table t = sim->GetTable("repodeclarations");
-    for (const auto& row : t.rows)
-      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
-    return "";
-  }
-};
+class RepoList : public RepoTest {};
 
 TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   TTradeManage_HGForm list;
@@ -74,7 +55,7 @@ TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "019001~90001");
   EXPECT_EQ(LastBox(), "撤销成功！");
-  EXPECT_EQ(Status("90001"), "3");
+  EXPECT_EQ(Status("repodeclarations", "90001"), "3");
   EXPECT_GT(Sent("3119").size(), reloads);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(cancel);

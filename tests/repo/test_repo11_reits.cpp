@@ -2,8 +2,6 @@
 // cancel windows, the entry with its lock-up period and exact 1246 request, and two traders:
 // the declarer's declaration reaches the counterparty's resident inbox, which confirms (1248)
 // or rejects (1249) it, and the removal push empties the inbox and stops its lamp.
-#include <httplib.h>
-
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -19,28 +17,12 @@
 #include "frmTradeConfirmManage_REITsForm.h"
 #include "frmTradeDeclearREITsView.h"
 #include "repo_fixture.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 
 namespace {
 
 class RepoReits : public RepoTest {
  protected:
-  void Click(TTradeManage_REITsForm& w, const AnsiString& number) {
-    TXMLGrid* g = w.Grid;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-      if (g->GetCell(1, r) == number) {
-        g->SelectedRow = r;
-        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
-        return;
-      }
-    ADD_FAILURE() << "no row " << number;
-  }
-  AnsiString Status(const AnsiString& number) {
-    const exsim::Table t = sim->GetTable("reitsdeclarations");
-    for (const auto& row : t.rows)
-      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
-    return "";
-  }
   int OwnRows() {
     const exsim::Table t = sim->GetTable("reitsdeclarations");
     int n = 0;
@@ -50,13 +32,7 @@ class RepoReits : public RepoTest {
   // An entry with one pledged row: 123 units of 149001 at 80 % for 7 days at 3 %.
   std::unique_ptr<TTradeDeclearREITsForm> Filled() {
     auto w = std::make_unique<TTradeDeclearREITsForm>();
-    w->show();
-    w->DATELIMIT->SetText("7");
-    w->RATIO->SetText("3");
-    w->NAME->SetText("账户1");
-    w->ACCOUNTID->SetText("A101000001");
-    w->FIRMID->SetText("11001");
-    w->TRADERID->SetText("T10201");
+    FillTerms(*w);
     AddRow(*w);
     return w;
   }
@@ -113,7 +89,7 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
     EXPECT_EQ(!cancel, c.sent) << c.number;  // a refusal keeps the window
     if (cancel) delete cancel.data();
   }
-  EXPECT_EQ(Status("95002"), "3");
+  EXPECT_EQ(Status("reitsdeclarations", "95002"), "3");
   // An unknown mode sends nothing.
   Click(list, "95001");
   list.TeThemeButton3Click(nullptr);
@@ -189,55 +165,17 @@ TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {
   }
 }
 
-class ReitsTwoTraders : public TerminalTest {
+class ReitsTwoTraders : public InboxTest<TTradeConfirmManage_REITsForm, TTradeDeclearREITsConfirmForm> {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    LogIn("quser", "qpass");
-    inbox = qobject_cast<TTradeConfirmManage_REITsForm*>(form->ResidentWindow("TTradeConfirmManage_REITsForm"));
-    declarer = sim->OpenSession("zuser");
-  }
-  void TearDown() override {
-    TerminalTest::TearDown();
-    InboxTable().Reset();
-    InboxLamp() = nullptr;
+    Open("quser", "qpass", "TTradeConfirmManage_REITsForm", "zuser");
   }
   // A 1246 declaration of the trader zuser to quser, sent as that trader's terminal would.
   AnsiString Declare(const AnsiString& clause) {
-    const AnsiString msg = "149001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
-                           "149001`100`80`8000`4.6`8004.6`10000*~" + clause + "~Y~账户1~12~~";
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields f = {{"cmd", "1246"}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
-                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(r);
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+    return Post("1246", "149001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
+                        "149001`100`80`8000`4.6`8004.6`10000*~" + clause + "~Y~账户1~12~~");
   }
-  std::vector<AnsiString> Keys() {
-    std::vector<AnsiString> out;
-    TXMLGrid* g = inbox->Grid;
-    if (g->IsEmpty()) return out;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
-    return out;
-  }
-  AnsiString RecordAt(int row) {
-    inbox->Grid->SelectedRow = row;
-    return inbox->Grid->GetCurrentRecord();
-  }
-  void Select(int row) { inbox->Grid->OnRowSelect(inbox->Grid, 1, row, RecordAt(row)); }
-  std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
-  }
-  TTradeDeclearREITsConfirmForm* Confirm() {
-    return qobject_cast<TTradeDeclearREITsConfirmForm*>(WindowManager->GetWindow(TTradeDeclearREITsConfirmForm::Key));
-  }
-  TTradeConfirmManage_REITsForm* inbox = nullptr;
-  std::string declarer;
-  ScopedMessageRecorder boxes;
 };
 
 TEST_F(ReitsTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {

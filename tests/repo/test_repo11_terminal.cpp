@@ -4,6 +4,7 @@
 
 #include "Messages.h"
 #include "WindowManager.h"
+#include "repo_fixture.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -13,26 +14,17 @@ class RepoTerminal : public TerminalTest {};
 TEST_F(RepoTerminal, EachCodeOpensItsWindowOnceThenActivatesIt) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  struct Code {
-    const char *code, *key, *window;
-  } codes[] = {{"YXSB", "TpHuigouQuery", "TTpHuigouQueryForm"},
-               {"XYHGINTENTQUERY", "XYHGINTENTQUERY", "THGIntentionQuoteQuery"},
-               {"TPSHGCJJLCX", "TPSHGCJJLCX", "TNegoHGQueryForm"},
-               {"EXCEQUERY", "EXCEQUERY", "TNegoHGQueryForm"},
-               {"FIRSTQUERY", "FIRSTQUERY", "THGFirstBuyQuoteQuery"},
-               {"CJSBGL", "HGCJSB", "TTradeManage_HGForm"},
-               {"CJSBGLRS", "HGCJSBRS", "TTradeManage_REITsForm"},
-               {"CJSBGLCONFIRMRS", "", "TTradeConfirmManage_REITsForm"}};
-  for (const Code& c : codes) {
-    form->DispatchFunctionCode(c.code);
-    QWidget* w = *c.key ? WindowManager->GetWindow(c.key) : form->ResidentWindow(c.window);
-    ASSERT_NE(w, nullptr) << c.code;
-    EXPECT_TRUE(w->isVisible()) << c.code;
-    EXPECT_STREQ(w->metaObject()->className(), c.window);
-    form->DispatchFunctionCode(c.code);
-    EXPECT_EQ(*c.key ? WindowManager->GetWindow(c.key) : form->ResidentWindow(c.window), w) << c.code;
-    w->close();
-  }
+  // An empty key: a resident window.
+  const std::vector<CodeWindow> codes = {
+      {"YXSB", "TpHuigouQuery", "TTpHuigouQueryForm"},
+      {"XYHGINTENTQUERY", "XYHGINTENTQUERY", "THGIntentionQuoteQuery"},
+      {"TPSHGCJJLCX", "TPSHGCJJLCX", "TNegoHGQueryForm"},
+      {"EXCEQUERY", "EXCEQUERY", "TNegoHGQueryForm"},
+      {"FIRSTQUERY", "FIRSTQUERY", "THGFirstBuyQuoteQuery"},
+      {"CJSBGL", "HGCJSB", "TTradeManage_HGForm"},
+      {"CJSBGLRS", "HGCJSBRS", "TTradeManage_REITsForm"},
+      {"CJSBGLCONFIRMRS", "", "TTradeConfirmManage_REITsForm"}};
+  ExpectEachCodeOpensItsWindowOnce(*form, codes);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

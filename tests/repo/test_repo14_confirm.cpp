@@ -2,8 +2,6 @@
 // rollover or a pledge release under its own session; the logged-in terminal of quser (102)
 // gets the pushed row in the resident inbox of its kind with its lamp, confirms or rejects it
 // in the answer form, and the removal push empties the inbox and stops the lamp.
-#include <httplib.h>
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -24,44 +22,17 @@
 #include "frmSFMaturityConfirmManage.h"
 #include "frmSFRelievePledgeConfirmManage.h"
 #include "frmSFTerminationConfirmManage.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 
 namespace {
 
-class Repo14Confirm : public TerminalTest {
+class Repo14Confirm : public TwoTraderTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    LogIn("quser", "qpass");
+    LogInWith("quser", "qpass", "zuser");
     boxes->Clear();  // the reminder of the firm's contracts due today
-    declarer = sim->OpenSession("zuser");
   }
-  void TearDown() override {
-    TerminalTest::TearDown();
-    InboxTable().Reset();
-    InboxLamp() = nullptr;
-  }
-  AnsiString Post(const char* cmd, const AnsiString& msg) {
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields f = {{"cmd", cmd}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
-                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(r);
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
-  }
-  std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
-  }
-  static AnsiString RecordAt(TXMLGrid* g, int row) {
-    g->SelectedRow = row;
-    return g->GetCurrentRecord();
-  }
-  std::string declarer;
-  ScopedMessageRecorder boxes;
 };
 
 struct Member {

@@ -2,8 +2,6 @@
 // pop-up, the collateral exchange and top-up managers with their entries (bond lists,
 // guarantee values, checks, declarations), and the counterparty's inbox answering an
 // exchange of another trader's session.
-#include <httplib.h>
-
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -25,7 +23,7 @@
 #include "SFShapes.h"
 #include "codec.h"
 #include "gbk.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 #include "test_triparty_fixture.h"
 
 namespace {
@@ -329,51 +327,18 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
 }
 
 // Two traders: quser declares an exchange of a contract against the logged-in zuser's firm.
-class CollateralInbox : public TerminalTest {
+class CollateralInbox : public InboxTest<TSFExchangeQuoteConfirmManage, TSFExchangeConfirm> {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    LogIn("zuser", "zpass");
+    Open("zuser", "zpass", "TSFExchangeQuoteConfirmManage", "quser");
     boxes->Clear();
-    inbox = qobject_cast<TSFExchangeQuoteConfirmManage*>(form->ResidentWindow("TSFExchangeQuoteConfirmManage"));
-    declarer = sim->OpenSession("quser");
-  }
-  void TearDown() override {
-    TerminalTest::TearDown();
-    InboxTable().Reset();
-    InboxLamp() = nullptr;
-  }
-  AnsiString Send(const char* cmd, const AnsiString& msg) {
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields f = {{"cmd", cmd}, {"msg", encoded}, {"sid", declarer}, {"request_id", "1"},
-                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(r);
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
   }
   // quser (repo side of 81025, baskets 01 and 03) exchanges 800 of 102101 for 019101.
   AnsiString Declare(const char* quantity) {
-    return Send("1189", AnsiString("019101~20240102~81025~1021968.49~T10101~B~B102000001~12001~2~01,03,~~") +
+    return Post("1189", AnsiString("019101~20240102~81025~1021968.49~T10101~B~B102000001~12001~2~01,03,~~") +
                             quantity + "~1025000~102101~800~~");
   }
-  std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
-  }
-  TSFExchangeConfirm* Confirm() {
-    return qobject_cast<TSFExchangeConfirm*>(WindowManager->GetWindow(TSFExchangeConfirm::Key));
-  }
-  void SelectFirst() {
-    TXMLGrid* g = inbox->Grid;
-    g->SelectedRow = g->FirstDataRow;
-    g->OnRowSelect(g, 1, g->FirstDataRow, g->GetCurrentRecord());
-  }
-  TSFExchangeQuoteConfirmManage* inbox = nullptr;
-  std::string declarer;
-  ScopedMessageRecorder boxes;
 };
 
 TEST_F(CollateralInbox, TheCounterpartyConfirmsOrRejectsAnExchange) {
@@ -381,9 +346,9 @@ TEST_F(CollateralInbox, TheCounterpartyConfirmsOrRejectsAnExchange) {
   inbox->Button("TeThemeButton2")->click();
   EXPECT_EQ(boxes->Boxes().back().text, "请选择一条申报数据！");
   // A bond outside the contract's baskets and an unknown trader are refused by the server.
-  EXPECT_EQ(Send("1189", "102101~20240102~81025~1~T10101~B~B102000001~12001~2~01,03,~~1~1~019101~1~~").substr(0, 3),
+  EXPECT_EQ(Post("1189", "102101~20240102~81025~1~T10101~B~B102000001~12001~2~01,03,~~1~1~019101~1~~").substr(0, 3),
             "!!!");
-  EXPECT_EQ(Send("1189", "019101~20240102~81025~1~T99999~B~B102000001~12001~2~01,03,~~1~1~102101~1~~").substr(0, 3),
+  EXPECT_EQ(Post("1189", "019101~20240102~81025~1~T99999~B~B102000001~12001~2~01,03,~~1~1~102101~1~~").substr(0, 3),
             "!!!");
   EXPECT_EQ(Declare("100"), "");
   ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
@@ -428,7 +393,7 @@ TEST_F(CollateralInbox, TheCounterpartyConfirmsOrRejectsAnExchange) {
   EXPECT_EQ(Declare("300"), "");
   ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
   SelectFirst();
-  EXPECT_EQ(Send("1190", GetRootAttribute(inbox->Grid->GetCurrentRecord(), "REQUESTNO", "") + "~"), "");
+  EXPECT_EQ(Post("1190", GetRootAttribute(inbox->Grid->GetCurrentRecord(), "REQUESTNO", "") + "~"), "");
   ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
 }
 

@@ -3,8 +3,6 @@
 // inbox, and B confirms (1174) or rejects (1175) it from there.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -17,9 +15,10 @@
 #include "Frmsftradedeclareconfirm.h"
 #include "Messages.h"
 #include "WindowManager.h"
+#include "repo_fixture.h"
 #include "XmlGrid.h"
 #include "codec.h"
-#include "terminal_fixture.h"
+#include "inbox_fixture.h"
 
 namespace {
 
@@ -27,14 +26,7 @@ class TriPartyTwoTraders : public TerminalTest {
  protected:
   // A request of trader user sent to the simulator as his own terminal would send it.
   exsim::AnsiString SendAs(const char* user, const char* cmd, const exsim::AnsiString& text) {
-    const std::string sid = sim->OpenSession(user);
-    httplib::Client client("127.0.0.1", sim->Port());
-    const std::string msg = exsim::EncodeMsg(text);
-    exsim::Fields f = {{"cmd", cmd}, {"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
-                       {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
-    auto r = client.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-    if (!r) return "no reply";
-    return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
+    return PostAs(*sim, sim->OpenSession(user), cmd, text);
   }
   std::vector<AnsiString> Keys() {
     std::vector<AnsiString> out;
@@ -170,35 +162,24 @@ TEST_F(TriPartyTwoTraders, TraderTypeBHasNoCreditPush) {
 TEST_F(TriPartyTwoTraders, EachCodeOpensItsWindowOnceThenActivatesIt) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  struct Code {
-    const char* code;
-    const char* key;  // empty: a resident window
-    const char* window;
-  } codes[] = {{"SFPPBOND", "PPBONDSF", "TTradeManage_SFForm"},
-               {"SFYXSB", "SFYXSB", "TSfHuigouQueryForm"},
-               {"SFCJSBGLCONFIRM", "", "TTradeConfirmManage_SFForm"},
-               {"SFSXCONFRIM", "", "TSFAccreditManage"},
-               {"SFSX", "SFSX", "TSFAccreditGetManage"},
-               {"SFINTENTQUERY", "SFINTENTQUERY", "TSFIntentionQuoteQuery"},
-               {"SFPPBQUERY", "SFPPBQUERY", "TSFFirstBuyQuoteQuery"},
-               {"SFEXCEQUERY", "SFEXCEQUERY", "TSFNegoHGQueryForm"},
-               {"INSTOCKQUOTE", "INSTOCKQUOTE", "TInStockManage"},
-               {"OUTSTOCKQUOTE", "OUTSTOCKQUOTE", "TOutStockManage"},
-               {"SFACCREG", "SFACCREG", "TSFAccRegQuery"},
-               {"SFEXCHANGEQUERY", "SFEXCHANGEQUERY", "TSFExchangeQuoteQuery"},
-               {"SFPATCHQUERY", "SFPATCHQUERY", "TSFPatchQuoteQuery"},
-               {"SFDUPLESETTLEQUERY", "SFDUPLESETTLEQUERY", "TSFDupleSettleQueryForm"},
-               {"SFACCHLD", "SFACCHLD", "TSFAccHldQuery"}};
-  for (const Code& c : codes) {
-    form->DispatchFunctionCode(c.code);
-    QWidget* w = *c.key ? WindowManager->GetWindow(c.key) : form->ResidentWindow(c.window);
-    ASSERT_NE(w, nullptr) << c.code;
-    EXPECT_TRUE(w->isVisible()) << c.code;
-    EXPECT_STREQ(w->metaObject()->className(), c.window);
-    form->DispatchFunctionCode(c.code);
-    EXPECT_EQ(*c.key ? WindowManager->GetWindow(c.key) : form->ResidentWindow(c.window), w) << c.code;
-    w->close();
-  }
+  // An empty key: a resident window.
+  const std::vector<CodeWindow> codes = {
+      {"SFPPBOND", "PPBONDSF", "TTradeManage_SFForm"},
+      {"SFYXSB", "SFYXSB", "TSfHuigouQueryForm"},
+      {"SFCJSBGLCONFIRM", "", "TTradeConfirmManage_SFForm"},
+      {"SFSXCONFRIM", "", "TSFAccreditManage"},
+      {"SFSX", "SFSX", "TSFAccreditGetManage"},
+      {"SFINTENTQUERY", "SFINTENTQUERY", "TSFIntentionQuoteQuery"},
+      {"SFPPBQUERY", "SFPPBQUERY", "TSFFirstBuyQuoteQuery"},
+      {"SFEXCEQUERY", "SFEXCEQUERY", "TSFNegoHGQueryForm"},
+      {"INSTOCKQUOTE", "INSTOCKQUOTE", "TInStockManage"},
+      {"OUTSTOCKQUOTE", "OUTSTOCKQUOTE", "TOutStockManage"},
+      {"SFACCREG", "SFACCREG", "TSFAccRegQuery"},
+      {"SFEXCHANGEQUERY", "SFEXCHANGEQUERY", "TSFExchangeQuoteQuery"},
+      {"SFPATCHQUERY", "SFPATCHQUERY", "TSFPatchQuoteQuery"},
+      {"SFDUPLESETTLEQUERY", "SFDUPLESETTLEQUERY", "TSFDupleSettleQueryForm"},
+      {"SFACCHLD", "SFACCHLD", "TSFAccHldQuery"}};
+  ExpectEachCodeOpensItsWindowOnce(*form, codes);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -1,0 +1,103 @@
+// What the CDS and CDX window tests share: the menu's windows by class and caption, the contract
+// queries' long-form confirmation opened by double-click, and a print against the recording
+// spreadsheet.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "../repo/repo_fixture.h"
+#include "ExcelPrint.h"
+#include "HttpParameter.h"
+#include "PagedQueryForm.h"
+#include "QueryConditions.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "baseForm.h"
+#include "fake.h"
+#include "gbk.h"
+#include "menu_windows.h"
+
+// The window a menu code opens under the code: of class className, captioned caption, and
+// passing also where given.
+inline MenuWindow CaptionedWindow(const char* code, const char* className, const AnsiString& caption,
+                                  std::function<bool(QWidget*)> also = {}) {
+  return {code, [=](QWidget* w) {
+            auto* f = qobject_cast<TbaseForm*>(w);
+            return f && AnsiString(w->metaObject()->className()) == className && f->Caption() == caption &&
+                   (!also || also(w));
+          }};
+}
+
+// A print against the recording spreadsheet from a fresh base folder; both are put back after.
+struct RecordedPrint {
+  RecordedPrint()
+      : previous(SetExcelStarter(
+            [this]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); })),
+        base(BaseFolder) {
+    BaseFolder = ToGbk(dir.path());
+  }
+  ~RecordedPrint() {
+    BaseFolder = base;
+    SetExcelStarter(previous);
+  }
+  // Writes the report template pattern/name into the base folder; whether it could.
+  bool WriteTemplate(const QString& name) {
+    QDir(dir.path()).mkdir(QStringLiteral("pattern"));
+    QFile t(dir.filePath(QStringLiteral("pattern/") + name));
+    return t.open(QIODevice::WriteOnly) && t.write("template") > 0;
+  }
+
+  excel::RecordingApplication::Log log;
+  QTemporaryDir dir;
+  ExcelStarter previous;
+  AnsiString base;
+};
+
+class CreditTest : public RepoTest {
+ protected:
+  // Double-clicks the row of the contract as the trader would: selected, then the click.
+  static void DoubleClick(TPagedQueryForm& q, const AnsiString& execNo) {
+    TXMLGrid* g = q.Grid;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r) {
+      g->SelectedRow = r;
+      const AnsiString record = g->GetCurrentRecord();
+      if (GetRootAttribute(record, "EXEC_NO", "") == execNo) {
+        g->OnRowSelect(g, 1, r, record);
+        g->OnDblClick(g, 1, g->SelectedRow, g->GetCurrentRecord());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no contract " << execNo;
+  }
+  // Picks the participant id in the condition box name as the trader chooses it; nothing for "".
+  void PickParticipant(const TConditionBox& conditions, const char* name, const char* id) {
+    if (!*id) return;
+    TbsSkinComboBox* box = conditions.Combo(name);
+    box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
+    ASSERT_GT(box->ItemIndex(), 0) << name;
+  }
+  // A double click before any query refuses and opens no long form; after the query the
+  // contract's double click opens it, read-only. The long form, null where none opened.
+  template <class LongForm>
+  LongForm* OpenLongForm(TPagedQueryForm& q, const AnsiString& execNo) {
+    const auto shown = [] { return qobject_cast<LongForm*>(WindowManager->GetWindow(LongForm::Key)); };
+    q.Grid->OnDblClick(q.Grid, 1, 1, "");
+    EXPECT_EQ(LastBox(), "请选择一条申报数据！");
+    EXPECT_EQ(shown(), nullptr);
+    q.QueryButton->click();
+    DoubleClick(q, execNo);
+    LongForm* w = shown();
+    EXPECT_NE(w, nullptr) << execNo;
+    if (!w) return nullptr;
+    EXPECT_EQ(w->Caption(), "长格式交易确认书");
+    EXPECT_FALSE(w->btn_commit->isVisible());
+    return w;
+  }
+};

@@ -1,0 +1,100 @@
+// Two traders against one simulator: a terminal logged in for one of them, and a session of the
+// other who declares to it as that trader's terminal would. The pushed declarations reach a
+// resident inbox of the terminal; the inbox table and its lamp are reset after each test.
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+#include <vector>
+
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "exsim.h"
+#include "terminal_fixture.h"
+
+// A request of another trader's session posted to the quote servlet as the terminal posts it;
+// the reply text.
+inline AnsiString PostAs(exsim::Server& sim, const std::string& sid, const char* command, const std::string& text) {
+  httplib::Client http("127.0.0.1", sim.Port());
+  const std::string msg = exsim::EncodeMsg(text);
+  exsim::Fields f = {{"cmd", command}, {"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
+                     {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
+  auto r = http.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+  if (!r) return "no reply";
+  return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
+}
+
+class TwoTraderTest : public TerminalTest {
+ protected:
+  // Logs user in at the terminal and opens the session of the trader who declares to it.
+  void LogInWith(const char* user, const char* pwd, const char* declaringUser) {
+    LogIn(user, pwd);
+    declarer = sim->OpenSession(declaringUser);
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  // A request of the declarer; the reply text.
+  AnsiString Post(const char* cmd, const AnsiString& msg) {
+    const AnsiString reply = PostAs(*sim, declarer, cmd, msg);
+    EXPECT_NE(reply, "no reply") << cmd;
+    return reply;
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) const {
+    std::vector<exsim::Request> out;
+    for (const auto& r : sim->Requests())
+      if (r.cmd == cmd) out.push_back(r);
+    return out;
+  }
+  // The record of a grid's row, which it selects.
+  static AnsiString RecordAt(TXMLGrid* g, int row) {
+    g->SelectedRow = row;
+    return g->GetCurrentRecord();
+  }
+
+  std::string declarer;
+  ScopedMessageRecorder boxes;
+};
+
+// The resident inbox of class Inbox, whose row opens a ConfirmForm under its key.
+template <class Inbox, class ConfirmForm>
+class InboxTest : public TwoTraderTest {
+ protected:
+  // Logs user in, takes the resident inbox registered as name and opens the declarer's session.
+  void Open(const char* user, const char* pwd, const char* name, const char* declaringUser) {
+    LogInWith(user, pwd, declaringUser);
+    inbox = qobject_cast<Inbox*>(form->ResidentWindow(name));
+  }
+  // The request numbers of the inbox's rows, in grid order.
+  std::vector<AnsiString> Keys() {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(GetRootAttribute(RecordAt(r), "REQUESTNO", ""));
+    return out;
+  }
+  // The record whose request number is key; empty when there is none.
+  AnsiString RecordOf(const AnsiString& key) {
+    TXMLGrid* g = inbox->Grid;
+    if (g->IsEmpty()) return "";
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (GetRootAttribute(RecordAt(r), "REQUESTNO", "") == key) return RecordAt(r);
+    return "";
+  }
+  using TwoTraderTest::RecordAt;
+  AnsiString RecordAt(int row) { return RecordAt(inbox->Grid, row); }
+  // Selects the row as a click does.
+  void Select(int row) { inbox->Grid->OnRowSelect(inbox->Grid, 1, row, RecordAt(row)); }
+  void SelectFirst() { Select(inbox->Grid->FirstDataRow); }
+  ConfirmForm* Confirm() { return qobject_cast<ConfirmForm*>(WindowManager->GetWindow(ConfirmForm::Key)); }
+
+  Inbox* inbox = nullptr;
+};
