@@ -9,7 +9,7 @@
 #include "HttpClient.h"
 #include "MarketDownload.h"
 #include "Messages.h"
-#include "ThreadAlive.h"
+#include "Synchronizer.h"
 
 namespace {
 
@@ -100,11 +100,13 @@ TThreadRecvData::~TThreadRecvData() {
 
 void TThreadRecvData::WaitForDownloads() {
   while (!Downloads().empty()) {
-    TThreadRecvData* t = *Downloads().begin();
-    JoinWorkerThread(*t);  // the calls it hands to the main thread meanwhile still run
-    if (!Downloads().count(t)) continue;  // its end ran and freed it meanwhile
+    QPointer<TThreadRecvData> t = *Downloads().begin();
+    // The calls it hands to the main thread meanwhile still run; so may its end, which frees it.
+    while (t && !t->wait(QDeadlineTimer(10)))
+      if (!TSynchronizer::Terminating()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!t) continue;
     QCoreApplication::sendPostedEvents(t, QEvent::MetaCall);  // its end: the handler
-    if (Downloads().count(t)) delete t;  // also one that was never started
+    delete t.data();  // also one that was never started
   }
 }
 

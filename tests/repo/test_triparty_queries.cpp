@@ -133,7 +133,9 @@ TEST_P(TriPartyQueries, RequestsByRolePagesAndGoTo) {
     const bool msj = AnsiString(user) == "muser";
     auto w = Open();
     EXPECT_EQ(w->Conditions->Control("NAME_COMPANY")->isHidden(), GetParam().counterparty ? msj : !msj);
-    if (GetParam().counterparty) EXPECT_EQ(w->Conditions->Control("bsZHGSupp")->isHidden(), !msj);
+    if (GetParam().counterparty) {
+      EXPECT_EQ(w->Conditions->Control("bsZHGSupp")->isHidden(), !msj);
+    }
     struct Step {
       int rows;
       const char *button, *page, *count, *label;
