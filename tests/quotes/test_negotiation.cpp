@@ -1,7 +1,6 @@
 // The negotiation window of an own pending quote: the countdown of its offers, the display, the
 // first-row rule, and, with the exchange simulator playing the offering trader, the window the
 // shell makes from the pushed offer, the lamp, the deal and the window freed with the last offer.
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -11,8 +10,8 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
-#include "codec.h"
 #include "frmIfqTradeForm.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
 #include "window_sim.h"
 
@@ -127,13 +126,9 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
 class NegotiationTerminal : public TerminalTest {
  protected:
   AnsiString Declare(const char* user, const char* cmd, const AnsiString& msg) {
-    httplib::Client c("127.0.0.1", sim->Port());
-    const std::string encoded = exsim::EncodeMsg(msg);
-    exsim::Fields f = {{"cmd", cmd}, {"msg", encoded}, {"sid", sim->OpenSession(user)}, {"request_id", "1"},
-                       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(encoded)}, {"_uid", ""}};
-    auto r = c.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(r);
-    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("?") : "?";
+    const AnsiString reply = PostAs(*sim, sim->OpenSession(user), cmd, msg);
+    EXPECT_NE(reply, "no reply") << cmd;
+    return reply;
   }
 };
 

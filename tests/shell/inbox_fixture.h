@@ -3,8 +3,6 @@
 // resident inbox of the terminal; the inbox table and its lamp are reset after each test.
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
 #include <vector>
 
@@ -16,19 +14,8 @@
 #include "XmlGrid.h"
 #include "codec.h"
 #include "exsim.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
-
-// A request of another trader's session posted to the quote servlet as the terminal posts it;
-// the reply text.
-inline AnsiString PostAs(exsim::Server& sim, const std::string& sid, const char* command, const std::string& text) {
-  httplib::Client http("127.0.0.1", sim.Port());
-  const std::string msg = exsim::EncodeMsg(text);
-  exsim::Fields f = {{"cmd", command}, {"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
-                     {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
-  auto r = http.Post("/zori/logic/quote/QuoteServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
-  if (!r) return "no reply";
-  return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
-}
 
 class TwoTraderTest : public TerminalTest {
  protected:
