@@ -155,6 +155,8 @@ class Server {
 
   // Every request received, in order.
   std::vector<Request> Requests() const;
+  // Those of the command cmd (its whole number and letters), in order.
+  std::vector<Request> RequestsOf(const std::string& cmd) const;
   void ClearRequests();
   // Waits until at least n requests (optionally on a path containing `path`) were answered.
   bool WaitForRequests(size_t n, std::chrono::milliseconds timeout, const std::string& path = "");

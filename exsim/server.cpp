@@ -799,6 +799,14 @@ std::vector<Request> Server::Requests() const {
   return impl_->requests;
 }
 
+std::vector<Request> Server::RequestsOf(const std::string& cmd) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.cmd == cmd) out.push_back(r);
+  return out;
+}
+
 void Server::ClearRequests() {
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->requests.clear();

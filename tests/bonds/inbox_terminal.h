@@ -17,10 +17,7 @@ class InboxTerminalTest : public TerminalTest {
     return out;
   }
   std::vector<exsim::Request> Sent(const char* cmd) const {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   static std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
     std::vector<AnsiString> out;

@@ -90,10 +90,7 @@ class RepoTest : public ::testing::Test {
     me = sim->scenario().FindTrader(user);
   }
   std::vector<exsim::Request> Sent(const char* cmd) const {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   // Selects the grid's row whose first column is key, as a click does.
   static void Click(TXMLGrid* g, const AnsiString& key) {

@@ -43,10 +43,7 @@ void LoadInitData() {
 }
 
 std::vector<exsim::Request> Sent(exsim::Server& sim, const char* cmd) {
-  std::vector<exsim::Request> out;
-  for (const auto& r : sim.Requests())
-    if (r.cmd == cmd) out.push_back(r);
-  return out;
+  return sim.RequestsOf(cmd);
 }
 
 TEST(SFShapes, GuaranteeValues) {

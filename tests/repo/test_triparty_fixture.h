@@ -53,10 +53,7 @@ class TriPartyWindowTest : public ::testing::Test {
     return out;
   }
   std::vector<exsim::Request> Sent(const char* cmd) const {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   std::vector<AnsiString> Texts() const {
     std::vector<AnsiString> out;

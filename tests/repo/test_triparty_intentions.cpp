@@ -40,10 +40,7 @@ class TriPartyIntentions : public ::testing::Test {
     StopWindowSim(sim, quiet);
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   AnsiString LastBox() { return (*quiet)->Boxes().empty() ? AnsiString() : (*quiet)->Boxes().back().text; }
   TSfHuigouQueryForm* List() {

@@ -35,10 +35,7 @@ class TriPartyTwoTraders : public TerminalTest {
     return out;
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   TTradeConfirmManage_SFForm* inbox = nullptr;
 };

@@ -36,10 +36,7 @@ class TwoTraderTest : public TerminalTest {
     return reply;
   }
   std::vector<exsim::Request> Sent(const char* cmd) const {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   // The record of a grid's row, which it selects.
   static AnsiString RecordAt(TXMLGrid* g, int row) {

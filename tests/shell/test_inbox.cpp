@@ -40,10 +40,7 @@ class Inbox : public TerminalTest {
     return out;
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   TDemoAnswerForm* Answer() { return qobject_cast<TDemoAnswerForm*>(WindowManager->GetWindow(TDemoAnswerForm::Key)); }
   TDemoInboxForm* inbox = nullptr;

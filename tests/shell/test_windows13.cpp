@@ -46,10 +46,7 @@ class Windows13 : public TerminalTest {
     boxes->Clear();
   }
   std::vector<exsim::Request> Commands(const std::string& cmd) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd == cmd) out.push_back(r);
-    return out;
+    return sim->RequestsOf(cmd);
   }
   TSettingForm* OpenSettings() {
     form->DispatchFunctionCode("XTDZ");
