@@ -78,17 +78,19 @@ std::set<TThreadRecvData*>& Downloads() {
 
 TThreadRecvData::TThreadRecvData(const TStockQuote& quote) : Quote(quote) {
   Code = Text(quote.Code, sizeof quote.Code);
-  connect(this, &QThread::finished, this, &TThreadRecvData::Ended);
-  Downloads().insert(this);
+  Track();
 }
 
 TThreadRecvData::TThreadRecvData(const AnsiString& code, const AnsiString& day) : Intraday(true), Day(day), Code(code) {
-  connect(this, &QThread::finished, this, &TThreadRecvData::Ended);
-  Downloads().insert(this);
+  Track();
 }
 
 TThreadRecvData::TThreadRecvData(const AnsiString& code, const TStockHistory& day)
     : Intraday(true), Day(std::to_string(day.Date)), Code(code), History(day) {
+  Track();
+}
+
+void TThreadRecvData::Track() {
   connect(this, &QThread::finished, this, &TThreadRecvData::Ended);
   Downloads().insert(this);
 }

@@ -60,6 +60,8 @@ class TThreadRecvData : public QThread {
   void run() override;
 
  private:
+  // Ends through Ended and counts among the downloads under way until it is freed.
+  void Track();
   void Ended();
   THttpClient* Client = nullptr;
   QPointer<QObject> window_;
