@@ -43,24 +43,29 @@ void PullLoop(HttpSession* s, std::string path) {
 }  // namespace
 
 void StartSendThread(HttpSession& s, const std::string& path) {
-  std::lock_guard g(s.threadLock);
-  // Reap the sends that have ended.
-  for (auto it = s.sendThreads.begin(); it != s.sendThreads.end();) {
-    if (*it->done && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
-      it->thread.join();
-      it = s.sendThreads.erase(it);
-    } else {
-      ++it;
+  std::vector<std::thread> ended;
+  {
+    std::lock_guard g(s.threadLock);
+    // Take out the sends that have ended.
+    for (auto it = s.sendThreads.begin(); it != s.sendThreads.end();) {
+      if (*it->done && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
+        ended.push_back(std::move(it->thread));
+        it = s.sendThreads.erase(it);
+      } else {
+        ++it;
+      }
     }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    HttpSession* session = &s;
+    s.sendThreads.push_back({std::thread([session, path, done] {
+                               GuardedSend(*session, path, SendRoom(*session));
+                               *done = true;
+                               FinishWorker(*session);
+                             }),
+                             done});
   }
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  HttpSession* session = &s;
-  s.sendThreads.push_back({std::thread([session, path, done] {
-                             GuardedSend(*session, path, SendRoom(*session));
-                             *done = true;
-                             FinishWorker(*session);
-                           }),
-                           done});
+  // Joined without the lock: an ended send still takes it on its way out (FinishWorker).
+  for (std::thread& t : ended) t.join();
 }
 
 void FinishWorker(HttpSession& s) {

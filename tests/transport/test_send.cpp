@@ -225,6 +225,18 @@ TEST_F(Send, AsynchronousSendReportsOnItsWorkerThread) {
   EXPECT_EQ(seen.Events()[1], "ex:500");
 }
 
+// Each send is started as soon as the one before has answered, so that the ended sends are
+// often reaped while their threads are still on their way out.
+TEST_F(Send, AsynchronousSendsInARowAllEnd) {
+  HttpSetArg(h, "isAsync", 1);
+  HttpSetParameter(h, "text", "again");
+  for (size_t i = 1; i <= 1500; ++i) {
+    ASSERT_EQ(HttpSend(h, "/echo"), 0);
+    ASSERT_TRUE(seen.WaitFor(2 * i)) << i;
+  }
+  EXPECT_EQ(seen.Events().back(), "in:again");
+}
+
 TEST_F(Send, FreeingDuringAnAsynchronousSendWaitsForIt) {
   HttpSetArg(h, "isAsync", 1);
   HttpSetArg(h, "timeoutSecs", 5000);
