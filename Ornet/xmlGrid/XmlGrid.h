@@ -20,6 +20,7 @@
 
 #include "AnsiString.h"
 #include "Colors.h"
+#include "RecordSet.h"
 #include "XmlDom.h"
 
 class QLineEdit;
@@ -540,52 +541,8 @@ class TXMLGrid : public QWidget {
   std::vector<SortKey> viewKeys_;
   std::vector<std::string> viewKeyFields_;  // their field names in UTF-8
   AnsiString viewFilter_;
-  // Records changed since their rows were last drawn. A change only appends its record; the
-  // list is sorted and made unique when it is read, or when repeated changes have doubled it.
-  class RecordSet {
-   public:
-    void insert(pugi::xml_node_struct* n) {
-      if (sorted_ && !items_.empty() && !Less()(items_.back(), n)) sorted_ = false;
-      items_.push_back(n);
-      if (items_.size() >= limit_) {
-        Normalize();
-        limit_ = std::max<size_t>(kMinLimit, items_.size() * 2);
-      }
-    }
-    size_t count(pugi::xml_node_struct* n) {
-      Normalize();
-      return std::binary_search(items_.begin(), items_.end(), n, Less()) ? 1 : 0;
-    }
-    void erase(pugi::xml_node_struct* n) {
-      Normalize();
-      auto it = std::lower_bound(items_.begin(), items_.end(), n, Less());
-      if (it != items_.end() && *it == n) items_.erase(it);
-    }
-    size_t size() {
-      Normalize();
-      return items_.size();
-    }
-    bool empty() const { return items_.empty(); }
-    void clear() {
-      items_.clear();
-      sorted_ = true;
-      limit_ = kMinLimit;
-    }
-
-   private:
-    using Less = std::less<pugi::xml_node_struct*>;
-    static constexpr size_t kMinLimit = 64;
-    void Normalize() {
-      if (sorted_) return;
-      std::sort(items_.begin(), items_.end(), Less());
-      items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
-      sorted_ = true;
-    }
-    std::vector<pugi::xml_node_struct*> items_;
-    bool sorted_ = true;
-    size_t limit_ = kMinLimit;
-  };
-  RecordSet dirty_;
+  // Records changed since their rows were last drawn.
+  xmlgrid::RecordSet dirty_;
 
   // Key index: open addressing over record nodes, linear probing.
   std::vector<IndexEntry> index_;

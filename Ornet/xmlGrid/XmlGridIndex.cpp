@@ -109,9 +109,7 @@ void TXMLGrid::IndexErase(pugi::xml_node record) {
   // Backward-shift deletion keeps every probe chain whole.
   size_t hole = i;
   for (size_t j = (hole + 1) & mask; index_[j].node; j = (j + 1) & mask) {
-    size_t home = index_[j].hash & mask;
-    const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-    if (!between) {
+    if (!HomeBetween(index_[j].hash & mask, hole, j)) {
       index_[hole] = index_[j];
       hole = j;
     }

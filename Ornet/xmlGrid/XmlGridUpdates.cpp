@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -193,9 +194,11 @@ class TXMLGrid::RecordPrefetch {
     const std::vector<IndexEntry>& index = grid_.index_;
     const size_t mask = index.size() - 1;
     if (Has(i, kSlot)) {
-      const size_t h = HashText(ReadField(records_[i + kSlot], key_, start_, end_));
-      At(i, kSlot).hash = h;
-      __builtin_prefetch(&index[h & mask]);
+      Stage& s = At(i, kSlot);
+      s.record = i + kSlot;
+      s.key = ReadField(records_[i + kSlot], key_, start_, end_);
+      s.hash = HashText(s.key);
+      __builtin_prefetch(&index[s.hash & mask]);
     }
     if (Has(i, kNode)) {
       Stage& s = At(i, kNode);
@@ -221,9 +224,23 @@ class TXMLGrid::RecordPrefetch {
     }
   }
 
+  // The key of record i and its hash, as read when its slot was fetched.
+  const char* KeyOf(size_t i, size_t& hash) {
+    Stage& s = ring_[i % kRing];
+    if (s.record != i) {
+      s.record = i;
+      s.key = ReadField(records_[i], key_, start_, end_);
+      s.hash = HashText(s.key);
+    }
+    hash = s.hash;
+    return s.key;
+  }
+
  private:
   static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 32;
   struct Stage {
+    size_t record = SIZE_MAX;
+    const char* key = nullptr;
     size_t hash = 0;
     pugi::xml_node_struct* node = nullptr;
     pugi::xml_attribute_struct* first = nullptr;
@@ -268,7 +285,6 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     EnsureIndex();
     // Where each field stood in the last record, in the stored records and in the new ones.
     std::vector<std::array<int, 4>> at(utf8.size(), {-1, -1, -1, -1});
-    int keyStart = -1, keyEnd = -1;
     std::vector<pugi::xml_node> records;
     for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
     RecordPrefetch ahead(*this, records, key.c_str());
@@ -278,7 +294,9 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
       ahead.Fetch(i);
       pugi::xml_node r = records[i];
       if (mark) MarkFalse(r);
-      pugi::xml_node stored(IndexSlot(ReadField(r, key.c_str(), keyStart, keyEnd)).node);
+      size_t hash = 0;
+      const char* k = ahead.KeyOf(i, hash);
+      pugi::xml_node stored(IndexSlot(k, hash).node);
       if (stored) {
         for (size_t f = 0; f < utf8.size(); ++f) {
           const char* n = utf8[f].c_str();
