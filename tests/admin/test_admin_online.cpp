@@ -51,8 +51,9 @@ TEST_F(OnlineUsers, ShowsTypesXZQWWithTheirStateSortedById) {
   EXPECT_EQ(type, "交易查询员");
   for (int c = 0; c < f.qryTable->Columns().Count(); ++c) {
     const TXMLGridColumn* col = f.qryTable->Columns()[c];
-    if (col->FieldName == "IP" || col->FieldName == "SESSIONID" || col->FieldName == "TYPE_CODE")
+    if (col->FieldName == "IP" || col->FieldName == "SESSIONID" || col->FieldName == "TYPE_CODE") {
       EXPECT_LE(col->Width(), 0) << col->FieldName;  // hidden: no width
+    }
   }
   EXPECT_TRUE(Texts().empty());
 }

@@ -161,7 +161,7 @@ TEST_F(BondDetail, RoutingByProductCode) {
     EXPECT_EQ(className, c.className);
     EXPECT_EQ(caption, c.caption);
     EXPECT_EQ(Requests() - before, *c.request ? 1u : 0u);
-    if (*c.request) EXPECT_EQ(LastCmd(), c.request);
+    if (*c.request) { EXPECT_EQ(LastCmd(), c.request); }
     EXPECT_TRUE(Texts().empty()) << Texts().front();
   }
 }
@@ -347,7 +347,7 @@ TEST_F(BondDetail, FailuresLeaveNoHalfFilledView) {
     Select(c.bond);
     EXPECT_FALSE(DblClick());
     EXPECT_EQ(Texts().size(), 1u);
-    if (TBondAddForm* v = BondView(false)) EXPECT_FALSE(v->isVisible());
+    if (TBondAddForm* v = BondView(false)) { EXPECT_FALSE(v->isVisible()); }
   }
   sim->RegisterCommand("3031", normal);
 

@@ -123,7 +123,7 @@ class Bulletins : public ::testing::Test {
   // The last request's text; a bulletin servlet request carries no cmd.
   AnsiString LastMsg() {
     const exsim::Request r = sim->Requests().back();
-    if (r.path.find("BulletinServlet") != std::string::npos) EXPECT_EQ(r.cmd, "") << r.msg;
+    if (r.path.find("BulletinServlet") != std::string::npos) { EXPECT_EQ(r.cmd, "") << r.msg; }
     return r.msg;
   }
   TAttachmentDownloadForm* Viewer() {
@@ -332,7 +332,7 @@ TEST_F(Bulletins, NoAttachmentsAndAFailedLoad) {
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_NE((*quiet)->Boxes()[0].text.find("公告不存在"), AnsiString::npos);
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* other = qobject_cast<TAttachmentDownloadForm*>(top)) EXPECT_TRUE(other == v || !other->isVisible());
+    if (auto* other = qobject_cast<TAttachmentDownloadForm*>(top)) { EXPECT_TRUE(other == v || !other->isVisible()); }
 }
 
 TEST(BulletinRequests, NumbersAndDetail) {

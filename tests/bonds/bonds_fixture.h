@@ -107,7 +107,7 @@ class BondWindowTest : public ::testing::Test {
       fill(form);
       c.spoil(form);
       ExpectRefused(form, c.message);
-      if (staysOpen) EXPECT_TRUE(form->isVisible());
+      if (staysOpen) { EXPECT_TRUE(form->isVisible()); }
     }
   }
 

@@ -143,7 +143,7 @@ TEST_P(AuctionQuery, CodesShownByCaption) {
   EXPECT_EQ(cell("WAY"), "单一主体中标");
   EXPECT_EQ(cell("SETTLE"), "RTGS");
   const AnsiString command = AnsiString(M().command).substr(0, 4);
-  if (command == "3205") EXPECT_EQ(cell("STATUS"), "已成交");
+  if (command == "3205") { EXPECT_EQ(cell("STATUS"), "已成交"); }
   if (command == "3206") {
     EXPECT_EQ(cell("STATUS"), "未中标&待定<复核>");
     EXPECT_EQ(cell("ISNICKED"), "否");

@@ -271,7 +271,7 @@ TEST_F(Negotiated, QuoteEntryChecks) {
     const size_t n = sim->Requests().size();
     e->btn_commit->click();
     ASSERT_EQ(boxes->Boxes().size(), 1u);
-    if (c.message) EXPECT_EQ(boxes->Boxes()[0].text, c.message);
+    if (c.message) { EXPECT_EQ(boxes->Boxes()[0].text, c.message); }
     EXPECT_EQ(sim->Requests().size(), n);
     delete e;
   }

@@ -86,7 +86,7 @@ TEST_P(BondholderQuery, RequestTextsByRole) {
   EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~T10101~20240103~20240103~");
   ASSERT_GT(f.Grid->ShownCount, 0);
   EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "101");
-  if (M().status) EXPECT_EQ(GridCell(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "0", ""));
+  if (M().status) { EXPECT_EQ(GridCell(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "0", "")); }
   type->SetItemIndex(type->Items.IndexOf("匿名"));
   EXPECT_EQ(party->Items.Strings(), std::vector<AnsiString>{"全部债券交易参与人"});
   f.Conditions->Edit("TRADER")->SetText("");
@@ -131,7 +131,7 @@ TEST_P(BondholderQuery, PagesExportAndFailedPage) {
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const AnsiString text = csv.readAll().toStdString();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
-  if (M().status) EXPECT_NE(text.find(BaseData().GetCaption("ORDER_STATUS", "0", "")), AnsiString::npos);
+  if (M().status) { EXPECT_NE(text.find(BaseData().GetCaption("ORDER_STATUS", "0", "")), AnsiString::npos); }
   sim->RegisterCommand(AnsiString(M().command) + "2", [](exsim::Call&) { return exsim::Reply::AppError("E1", "down"); });
   ScopedMessageRecorder boxes;
   Click("BtnNextPage");

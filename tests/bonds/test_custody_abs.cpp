@@ -104,7 +104,7 @@ TEST_P(AbsQuery, PagesAndFailedPage) {
     Query();
     EXPECT_EQ(w->PageCount, n == 31 ? 2 : n == 30 ? 1 : 0) << n;
     EXPECT_EQ(w->Paging->BtnNextPage->isEnabled(), n == 31) << n;
-    if (n == 0) EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到0条记录");
+    if (n == 0) { EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到0条记录"); }
   }
   ClickButton(w.get(), "BtnNextPage");
   EXPECT_EQ(LastCmd(), AnsiString(GetParam().ownRequest).replace(4, 1, "2"));
@@ -227,7 +227,9 @@ TEST_F(AbsTrades, PrintsTheSelectedTrade) {
                 {25, "东方证券交易商", 0, 0}, {24, "西湖基金管理&托管户", 0, 0}, {33, "021-50001002", 20, 5}};
   for (const Value& e : values) {
     EXPECT_EQ(v[static_cast<size_t>(e.n - 1)], e.text) << e.n;
-    if (e.row > 0) EXPECT_EQ(ToGbk(log.cells[{e.row, e.column}]), e.text) << e.n;
+    if (e.row > 0) {
+      EXPECT_EQ(ToGbk(log.cells[{e.row, e.column}]), e.text) << e.n;
+    }
   }
   EXPECT_EQ(log.calls.back(), "Quit");
   BaseFolder = base;

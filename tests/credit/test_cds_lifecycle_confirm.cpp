@@ -93,7 +93,7 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     EXPECT_EQ(w->FMode, "OK");
     EXPECT_EQ(w->RequestNo(), k.confirmed);
     EXPECT_TRUE(w->btn_commit->isEnabled());
-    if (k.letter != 'M') EXPECT_EQ(w->btn_commit->Caption(), "确认");
+    if (k.letter != 'M') { EXPECT_EQ(w->btn_commit->Caption(), "确认"); }
     // the declarer is the counterparty; the own account and unit are the row's
     EXPECT_EQ(w->TRADERID->Text(), "T10101");
     EXPECT_EQ(w->edtOppUserName->Text(), "张三");

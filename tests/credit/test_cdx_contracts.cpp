@@ -304,7 +304,7 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
     w.QueryButton->click();
     EXPECT_EQ(Sent(("3221" + c.request).c_str()).size(), 1u) << LastBox();
     EXPECT_EQ(w.TotalRecords, c.total);
-    if (!c.numbers.empty()) EXPECT_EQ(Keys(w.Grid, "EXEC_NO"), c.numbers);
+    if (!c.numbers.empty()) { EXPECT_EQ(Keys(w.Grid, "EXEC_NO"), c.numbers); }
   }
   // The captions of the coded terms; the trade number's exit check.
   TCDXNegoQueryForm w;

@@ -89,7 +89,7 @@ TEST_F(CdxLifecycleQueries, EachProcessShowsItsOwnFieldsWithCaptions) {
     const AnsiString r = RowOf(w->Grid, "SB_NO", c.key);
     ASSERT_FALSE(r.empty()) << LastBox();
     for (const auto& [field, value] : c.values) EXPECT_EQ(GetRootAttribute(r, field, "?"), value) << field;
-    if (c.code == 'f') EXPECT_EQ(GetRootAttribute(r, "FRONTFEE", "?"), "?");
+    if (c.code == 'f') { EXPECT_EQ(GetRootAttribute(r, "FRONTFEE", "?"), "?"); }
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), c.code == 'f' ? "查询到3条记录" : "查询到2条记录");
     EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共1页");
     delete w;

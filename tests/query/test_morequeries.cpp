@@ -227,7 +227,7 @@ TEST_P(MoreQueries, RecordsTranslated) {
     EXPECT_EQ(Cell("DIR", 3), "入库");
     EXPECT_EQ(Cell("DIR", 1), "X");
   }
-  if (!Is("Store")) EXPECT_EQ(Cell("SEQUENCENO", 4), "3");
+  if (!Is("Store")) { EXPECT_EQ(Cell("SEQUENCENO", 4), "3"); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MoreQueries, ::testing::ValuesIn(kMembers),

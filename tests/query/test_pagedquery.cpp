@@ -280,7 +280,7 @@ TEST_P(PagedQuery, ExportOfEveryPage) {
   EXPECT_EQ(f.Grid->ShownCount, 30);
   AnsiString csv = ReadWholeFile(dir.filePath(QStringLiteral("all.csv")).toStdString());
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5002);
-  if (M().command == AnsiString("3001")) EXPECT_NE(csv.find("有效\t,"), AnsiString::npos);
+  if (M().command == AnsiString("3001")) { EXPECT_NE(csv.find("有效\t,"), AnsiString::npos); }
 }
 
 // "证券信息": offered over a non-empty security cell of a data row only; opens the window

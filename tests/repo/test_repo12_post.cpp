@@ -98,7 +98,7 @@ TEST_F(Repo12Windows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
       EXPECT_EQ(Sent(m.query).size(), 2u);
       const exsim::Table t = sim->GetTable(m.table);
       for (const auto& r : t.rows)
-        if (t.Value(r, "SB_NO") == "990001") EXPECT_EQ(t.Value(r, "SB_STATUS"), "3");
+        if (t.Value(r, "SB_NO") == "990001") { EXPECT_EQ(t.Value(r, "SB_STATUS"), "3"); }
     } else {
       EXPECT_EQ(w->Grid2, nullptr);
     }
@@ -242,8 +242,8 @@ TEST_F(Repo12Windows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {
     }
     EXPECT_EQ(w.edtNFirstSettle->Text(), c.wantAmount);
     EXPECT_EQ(w.edtNConvertRatio->Text(), c.wantRatio);
-    if (c.wantInterest) EXPECT_EQ(w.edtNInterest->Text(), c.wantInterest);
-    if (c.wantSettle) EXPECT_EQ(w.edtNMaturitySettle->Text(), c.wantSettle);
+    if (c.wantInterest) { EXPECT_EQ(w.edtNInterest->Text(), c.wantInterest); }
+    if (c.wantSettle) { EXPECT_EQ(w.edtNMaturitySettle->Text(), c.wantSettle); }
   }
   // The term moves the maturity and settlement dates and the day count; none, or one out of
   // range, leaves no date.

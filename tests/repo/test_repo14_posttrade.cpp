@@ -154,7 +154,7 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
         EXPECT_EQ(Queried("3147").size(), 2u);  // both grids reloaded
         const exsim::Table t = sim->GetTable(m.table);
         for (const auto& r : t.rows)
-          if (t.Value(r, "SB_NO") == number) EXPECT_EQ(t.Value(r, "SB_STATUS"), "3");
+          if (t.Value(r, "SB_NO") == number) { EXPECT_EQ(t.Value(r, "SB_STATUS"), "3"); }
       }
       // An empty own-declaration reply empties the lower grid.
       const exsim::Table kept = sim->GetTable(m.table);

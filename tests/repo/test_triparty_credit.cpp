@@ -120,7 +120,7 @@ TEST_F(TriPartyCredit, PushedApplicationsFillAndLeaveTheRequestGrid) {
     w->SFAccreditMsg(s.push);
     EXPECT_EQ(Keys(w->XMLGrid1), s.keys);
     EXPECT_EQ(lamps.count("sfsxpic") ? lamps["sfsxpic"] : false, s.lamp);
-    if (s.keys == std::vector<AnsiString>{"5001"}) EXPECT_EQ(Cell(w->XMLGrid1, "COMPANYNAME", "5001"), "西&湖");
+    if (s.keys == std::vector<AnsiString>{"5001"}) { EXPECT_EQ(Cell(w->XMLGrid1, "COMPANYNAME", "5001"), "西&湖"); }
   }
   // Showing the window puts the lamp out.
   lamps.clear();

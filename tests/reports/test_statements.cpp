@@ -147,7 +147,9 @@ TEST_P(Statements, Filters) {
       f.StoredReply += AnsiString(i ? "~" : "") + (field == "PRICE_BUY" ? buy : field == "PRICE_SELL" ? sell : "");
     }
   }
-  if (Is("Ifq")) EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", "买入", "卖出"}));
+  if (Is("Ifq")) {
+    EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", "买入", "卖出"}));
+  }
   if (Is("Boq")) {
     EXPECT_EQ(directions, (std::vector<AnsiString>{"买入", "卖出", kDoubleDirection, kDoubleDirection}));
     EXPECT_EQ(f.FilterRecords("全部", "", kDoubleDirection, kAllSecurities).size(), 4u);

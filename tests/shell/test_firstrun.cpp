@@ -53,7 +53,7 @@ TEST_F(FirstRun, LoginSettingsGroupsShowOnlyWhenExpanded) {
     EXPECT_EQ(f.btnMore->text(), caption);
     // Everything that shows lies inside the window.
     for (QWidget* w : {static_cast<QWidget*>(f.btnLogin), static_cast<QWidget*>(f.ProxySet)})
-      if (w->isVisible()) EXPECT_LE(w->mapTo(&f, QPoint(0, w->height())).y(), f.height());
+      if (w->isVisible()) { EXPECT_LE(w->mapTo(&f, QPoint(0, w->height())).y(), f.height()); }
   };
   {
     SCOPED_TRACE("shown: collapsed");
