@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -70,46 +71,72 @@ const AnsiString& Reply50k() {
 }
 
 // The plain load: every line of the reply cut into its fields, each field a text of its own.
+void SplitOnce(const AnsiString& reply) {
+  std::vector<std::vector<std::string>> rows;
+  size_t start = 0;
+  while (start <= reply.size()) {
+    size_t end = reply.find('^', start);
+    std::string_view line(reply.data() + start, (end == AnsiString::npos ? reply.size() : end) - start);
+    std::vector<std::string> fields;
+    size_t p = 0;
+    while (true) {
+      size_t q = line.find('~', p);
+      fields.emplace_back(line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
+      if (q == std::string_view::npos) break;
+      p = q + 1;
+    }
+    rows.push_back(std::move(fields));
+    if (end == AnsiString::npos) break;
+    start = end + 1;
+  }
+  benchmark::DoNotOptimize(rows.data());
+}
+
+// The grid's load of the same reply, shown.
+void GridLoadOnce(const AnsiString& reply) {
+  TXMLGrid grid;
+  grid.LoadDefinition(MetaText());
+  grid.resize(800, 600);
+  grid.show();
+  Fill(grid, reply);
+  QApplication::processEvents();
+  benchmark::DoNotOptimize(grid.ShownCount);
+}
+
+template <class F>
+double Seconds(F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_SplitReplyIntoFields(benchmark::State& state) {
   const AnsiString& reply = Reply50k();
   FaultCounter faults(state);
-  for (auto _ : state) {
-    std::vector<std::vector<std::string>> rows;
-    size_t start = 0;
-    while (start <= reply.size()) {
-      size_t end = reply.find('^', start);
-      std::string_view line(reply.data() + start, (end == AnsiString::npos ? reply.size() : end) - start);
-      std::vector<std::string> fields;
-      size_t p = 0;
-      while (true) {
-        size_t q = line.find('~', p);
-        fields.emplace_back(line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
-        if (q == std::string_view::npos) break;
-        p = q + 1;
-      }
-      rows.push_back(std::move(fields));
-      if (end == AnsiString::npos) break;
-      start = end + 1;
-    }
-    benchmark::DoNotOptimize(rows.data());
-  }
+  for (auto _ : state) SplitOnce(reply);
 }
 BENCHMARK(BM_SplitReplyIntoFields)->Unit(benchmark::kMillisecond);
 
 void BM_GridLoad50k(benchmark::State& state) {
   const AnsiString& reply = Reply50k();
   FaultCounter faults(state);
-  for (auto _ : state) {
-    TXMLGrid grid;
-    grid.LoadDefinition(MetaText());
-    grid.resize(800, 600);
-    grid.show();
-    Fill(grid, reply);
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(grid.ShownCount);
-  }
+  for (auto _ : state) GridLoadOnce(reply);
 }
 BENCHMARK(BM_GridLoad50k)->Unit(benchmark::kMillisecond);
+
+// The two loads in turn, so that both meet the same load of the machine: the ratio of their times.
+void BM_GridLoadOverSplit(benchmark::State& state) {
+  const AnsiString& reply = Reply50k();
+  double grid = 0, split = 0;
+  for (auto _ : state) {
+    split += Seconds([&] { SplitOnce(reply); });
+    grid += Seconds([&] { GridLoadOnce(reply); });
+  }
+  if (split > 0) state.counters["grid_x_split"] = grid / split;
+  state.counters["grid_ms"] = benchmark::Counter(grid * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["split_ms"] = benchmark::Counter(split * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GridLoadOverSplit)->Unit(benchmark::kMillisecond);
 
 void BM_QTableWidgetLoad50k(benchmark::State& state) {
   const AnsiString& reply = Reply50k();
@@ -170,7 +197,9 @@ void BM_GridUpdate1000Of50k(benchmark::State& state) {
 BENCHMARK(BM_GridUpdate1000Of50k)->Unit(benchmark::kMillisecond);
 
 // The same updates the plain way: the same text parsed into a document, and each record's fields
-// written into its row of a hash map by key.
+// written into its row of a hash map by key. (Not timed in turn with the grid's, as the loads
+// are: the grid's pass would drive the map's rows out of the caches, and the plain side alone
+// would pay for it, about half its time again.)
 void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
   std::unordered_map<std::string, std::vector<std::string>> rows;
   for (int r = 0; r < 50000; ++r) rows[std::to_string(r)] = std::vector<std::string>(kFields, "100000");
