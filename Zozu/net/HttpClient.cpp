@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -240,13 +241,22 @@ void THttpClient::FreeSession() {
   }
   HttpStop(h);
   if (TSynchronizer::OnMainThread()) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::lock_guard g(reaperLock);
-    Reapers().push_back({std::thread([h, done] {
+    std::vector<Reaper> ended;
+    {
+      std::lock_guard g(reaperLock);
+      // The reapers that are done are joined, so that their threads' memory does not stay behind.
+      std::vector<Reaper>& reapers = Reapers();
+      auto firstDone = std::partition(reapers.begin(), reapers.end(), [](const Reaper& r) { return !*r.done; });
+      std::move(firstDone, reapers.end(), std::back_inserter(ended));
+      reapers.erase(firstDone, reapers.end());
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      reapers.push_back({std::thread([h, done] {
                            FreeHttp(h);
                            *done = true;
                          }),
                          done});
+    }
+    for (Reaper& r : ended) r.thread.join();
   } else {
     FreeHttp(h);
   }

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "wait.h"
@@ -388,6 +390,29 @@ TEST_F(Client, FreedClientsRepliesAreIgnored) {
   doomed.reset();
   WaitUntil([] { return false; }, 400);
   EXPECT_FALSE(received);
+}
+
+size_t VirtualBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Clients freed on the main thread free their sessions on threads of their own; those threads
+// are joined once done, or each left its stack behind (8 MB of address space) until the exit.
+TEST_F(Client, FreedSessionsLeaveNoThreadsBehind) {
+  THttpClient::WaitForStoppedSessions();
+  const size_t before = VirtualBytes();
+  for (int i = 0; i < 64; ++i) {
+    auto c = std::make_unique<THttpClient>();
+    c->GetClient();
+    c.reset();
+    WaitUntil([] { return false; }, 5);
+  }
+  EXPECT_LT(VirtualBytes(), before + (128u << 20));
+  THttpClient::WaitForStoppedSessions();
 }
 
 TEST(Synchronizer, WorkersCallIntoTheMainThreadAndAreReleasedAtShutdown) {
