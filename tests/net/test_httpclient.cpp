@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <pthread.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -392,26 +395,44 @@ TEST_F(Client, FreedClientsRepliesAreIgnored) {
   EXPECT_FALSE(received);
 }
 
-size_t VirtualBytes() {
-  std::ifstream status("/proc/self/status");
+// Thread stacks the process holds: its writable mappings of the size a new thread's stack has,
+// whether the thread runs, has ended unjoined, or its stack waits in the C library's cache for
+// the next thread.
+int ThreadStacks() {
+  pthread_attr_t attr;
+  size_t stack = 0;
+  pthread_getattr_default_np(&attr);
+  pthread_attr_getstacksize(&attr, &stack);
+  pthread_attr_destroy(&attr);
+  std::ifstream maps("/proc/self/maps");
   std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  return 0;
+  int n = 0;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) == 3 && std::string(perms, 2) == "rw" &&
+        to - from == stack)
+      ++n;
+  }
+  return n;
 }
 
 // Clients freed on the main thread free their sessions on threads of their own; those threads
-// are joined once done, or each left its stack behind (8 MB of address space) until the exit.
+// are joined once done, or each kept its stack until the exit. A thread still running when the
+// next client is freed is joined later, so the stacks come back down as clients go on being
+// freed; left unjoined, they only grow.
 TEST_F(Client, FreedSessionsLeaveNoThreadsBehind) {
   THttpClient::WaitForStoppedSessions();
-  const size_t before = VirtualBytes();
-  for (int i = 0; i < 64; ++i) {
+  const int before = ThreadStacks();
+  auto freeOne = [] {
     auto c = std::make_unique<THttpClient>();
     c->GetClient();
-    c.reset();
-    WaitUntil([] { return false; }, 5);
-  }
-  EXPECT_LT(VirtualBytes(), before + (128u << 20));
+  };
+  for (int i = 0; i < 64; ++i) freeOne();
+  EXPECT_TRUE(WaitUntil([&] {
+    freeOne();
+    return ThreadStacks() < before + 16;
+  })) << ThreadStacks() - before << " stacks more";
   THttpClient::WaitForStoppedSessions();
 }
 
