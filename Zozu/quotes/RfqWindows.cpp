@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "BaseData.h"
 #include "SecurityInfo.h"
+#include "SettlementBlock.h"
 #include "TextFields.h"
 #include "WindowFields.h"
 #include "XmlDom.h"
@@ -35,18 +35,8 @@ void TRfqListForm::FormatRfqCell(const AnsiString& aFieldName, AnsiString& aVal,
   } else if (aFieldName == "STATUS") {
     if (aVal == "S") aVal = "已发送";
     else if (aVal == "C") aVal = "待确定";
-  } else if (aFieldName == "ABSTGPLACE") {
-    LastPlaceCode = aVal;
-    aVal = BaseData().GetCaption("ABS_PLACE", aVal, "");
-  } else if (aFieldName == "ABSPRICE") {
-    aVal = BaseData().GetCaption("ABS_PRICE_TYPE", aVal, "");
-  } else if (aFieldName == "ABSSPEED") {
-    if (LastPlaceCode == "1") aVal.clear();
-    else if (!Trim(aVal).empty()) aVal = "T+" + aVal;
-  } else if (aFieldName == "ABSSETTLEDATE") {
-    if (LastPlaceCode == "1") aVal.clear();
-  } else if (aFieldName == "SETTLEMODE") {
-    aVal = BaseData().GetCaption("PAIR_SETTLEMODE", aVal, "");
+  } else {
+    ShowSettlementCell(aFieldName, aVal, LastPlaceCode);
   }
 }
 

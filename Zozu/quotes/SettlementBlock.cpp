@@ -101,6 +101,22 @@ AnsiString SettlementTypeCaption(const AnsiString& settlementType) {
   return BaseData().GetCaption("TRADE_SETTLEMENT_TYPE", code, "");
 }
 
+void ShowSettlementCell(const AnsiString& field, AnsiString& value, AnsiString& placeCode) {
+  if (field == "ABSTGPLACE") {
+    placeCode = value;
+    value = BaseData().GetCaption("ABS_PLACE", value, "");
+  } else if (field == "ABSPRICE") {
+    value = BaseData().GetCaption("ABS_PRICE_TYPE", value, "");
+  } else if (field == "ABSSPEED") {
+    if (placeCode == "1") value.clear();
+    else if (!Trim(value).empty()) value = "T+" + value;
+  } else if (field == "ABSSETTLEDATE") {
+    if (placeCode == "1") value.clear();
+  } else if (field == "SETTLEMODE") {
+    value = BaseData().GetCaption("PAIR_SETTLEMODE", value, "");
+  }
+}
+
 QDate ReadDateText(const AnsiString& text) {
   AnsiString t = Trim(text);
   const size_t blank = t.find(' ');

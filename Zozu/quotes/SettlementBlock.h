@@ -55,6 +55,13 @@ bool IsQuotableSecurity(const AnsiString& status, const AnsiString& product);
 // text is "Y" is looked up as the untrimmed type with "1" appended; empty when not in the table.
 AnsiString SettlementTypeCaption(const AnsiString& settlementType);
 
+// A settlement cell of a quote or RFQ list shown: the place ("ABSTGPLACE"), price type
+// ("ABSPRICE") and settlement mode ("SETTLEMODE") by their code tables, the speed ("ABSSPEED")
+// as "T+" and the speed; neither speed nor date ("ABSSETTLEDATE") at the exchange. placeCode
+// keeps the row's place code from its place column, which comes before the others; any other
+// field is left as it is.
+void ShowSettlementCell(const AnsiString& field, AnsiString& value, AnsiString& placeCode);
+
 // The settlement date of speed "0" (field 1) or "1" (field 2) of the first record of part 14;
 // an invalid date when the speed is neither, the field is empty or does not read as a date.
 QDate SettleDateOfSpeed(const AnsiString& speed);

@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "SettlementBlock.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -165,19 +166,7 @@ void TSelfBoqQueryForm::TYPEChange() {
 }
 
 void TSelfBoqQueryForm::XMLGrid1Format(const AnsiString& aFieldName, AnsiString& aVal) {
-  if (aFieldName == "ABSTGPLACE") {
-    RowPlaceCode = aVal;
-    aVal = BaseData().GetCaption("ABS_PLACE", aVal, "");
-  } else if (aFieldName == "ABSPRICE") {
-    aVal = BaseData().GetCaption("ABS_PRICE_TYPE", aVal, "");
-  } else if (aFieldName == "ABSSPEED") {
-    if (RowPlaceCode == "1") aVal.clear();
-    else if (!Trim(aVal).empty()) aVal = "T+" + aVal;
-  } else if (aFieldName == "SETTLEMODE") {
-    aVal = BaseData().GetCaption("PAIR_SETTLEMODE", aVal, "");
-  } else if (aFieldName == "ABSSETTLEDATE") {
-    if (RowPlaceCode == "1") aVal.clear();
-  }
+  ShowSettlementCell(aFieldName, aVal, RowPlaceCode);
 }
 
 QWidget* CreateSelfBoqQueryForm() { return new TSelfBoqQueryForm(); }
