@@ -32,11 +32,19 @@ class BenchApp {
   QApplication app_;
 };
 
+// Seconds that one call of work takes.
+template <class F>
+double Seconds(F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Milliseconds per iteration of the benchmark loop over work.
 template <class F>
 double TimedMs(benchmark::State& state, F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-         static_cast<double>(state.iterations());
+  const double seconds = Seconds([&] {
+    for (auto _ : state) work();
+  });
+  return seconds * 1e3 / static_cast<double>(state.iterations());
 }

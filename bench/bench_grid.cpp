@@ -7,7 +7,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -101,13 +100,6 @@ void GridLoadOnce(const AnsiString& reply) {
   Fill(grid, reply);
   QApplication::processEvents();
   benchmark::DoNotOptimize(grid.ShownCount);
-}
-
-template <class F>
-double Seconds(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_SplitReplyIntoFields(benchmark::State& state) {
