@@ -193,13 +193,7 @@ class TXMLGrid::RecordPrefetch {
   void Fetch(size_t i) {
     const std::vector<IndexEntry>& index = grid_.index_;
     const size_t mask = index.size() - 1;
-    if (Has(i, kSlot)) {
-      Stage& s = At(i, kSlot);
-      s.record = i + kSlot;
-      s.key = ReadField(records_[i + kSlot], key_, start_, end_);
-      s.hash = HashText(s.key);
-      __builtin_prefetch(&index[s.hash & mask]);
-    }
+    if (Has(i, kSlot)) __builtin_prefetch(&index[ReadKey(i + kSlot).hash & mask]);
     if (Has(i, kNode)) {
       Stage& s = At(i, kNode);
       size_t slot = s.hash & mask;
@@ -226,12 +220,7 @@ class TXMLGrid::RecordPrefetch {
 
   // The key of record i and its hash, as read when its slot was fetched.
   const char* KeyOf(size_t i, size_t& hash) {
-    Stage& s = ring_[i % kRing];
-    if (s.record != i) {
-      s.record = i;
-      s.key = ReadField(records_[i], key_, start_, end_);
-      s.hash = HashText(s.key);
-    }
+    Stage& s = ring_[i % kRing].record == i ? ring_[i % kRing] : ReadKey(i);
     hash = s.hash;
     return s.key;
   }
@@ -246,6 +235,14 @@ class TXMLGrid::RecordPrefetch {
     pugi::xml_attribute_struct* first = nullptr;
   };
   bool Has(size_t i, size_t ahead) const { return i + ahead < records_.size(); }
+  // Reads record i's key and its hash into its stage.
+  Stage& ReadKey(size_t i) {
+    Stage& s = ring_[i % kRing];
+    s.record = i;
+    s.key = ReadField(records_[i], key_, start_, end_);
+    s.hash = HashText(s.key);
+    return s;
+  }
   Stage& At(size_t i, size_t ahead) { return ring_[(i + ahead) % kRing]; }
 
   TXMLGrid& grid_;
