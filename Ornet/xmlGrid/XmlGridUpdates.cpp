@@ -280,8 +280,6 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     pugi::xml_node target = root_.PugiNode();
     // The index is made for the key once; nothing below makes it invalid or changes its field.
     EnsureIndex();
-    // Where each field stood in the last record, in the stored records and in the new ones.
-    std::vector<std::array<int, 4>> at(utf8.size(), {-1, -1, -1, -1});
     std::vector<pugi::xml_node> records;
     for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
     RecordPrefetch ahead(*this, records, key.c_str());
@@ -295,10 +293,13 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
       const char* k = ahead.KeyOf(i, hash);
       pugi::xml_node stored(IndexSlot(k, hash).node);
       if (stored) {
+        // Each field is searched for from the attribute after the one found before it, so fields
+        // listed in the records' own order are found in one walk over each record.
+        pugi::xml_attribute storedFrom, newFrom;
         for (size_t f = 0; f < utf8.size(); ++f) {
           const char* n = utf8[f].c_str();
-          pugi::xml_attribute a = FindField(stored, n, at[f][0], at[f][1]);
-          if (a) SetRecordField(stored, a, roles[f], ReadField(r, n, at[f][2], at[f][3]));
+          pugi::xml_attribute a = stored.attribute(n, storedFrom);
+          if (a) SetRecordField(stored, a, roles[f], r.attribute(n, newFrom).value());
         }
       } else {
         IndexInsert(target.append_copy(r));

@@ -7,6 +7,7 @@
 #include "GlobalRes.h"
 #include "RecordSort.h"
 #include "XmlDom.h"
+#include "XmlGbk.h"
 #include "XslPatterns.h"
 
 namespace {
@@ -70,6 +71,27 @@ TEST(XmlParse, HostileValuesRoundTrip) {
 TEST(XmlParse, AValueHoldingTheDeclarationEndDoesNotCutTheText) {
   XmlNode node = GetNode("<Root><Record NAME=\"a?>b\"/></Root>", "Record");
   EXPECT_EQ(GetNodeValue(node, "@NAME", ""), "a?>b");
+}
+
+// A byte with its high bit set is seen wherever it stands: in a whole word, in the bytes after the
+// last one, at either end.
+TEST(XmlParse, TextIsAsciiUntilOneByteHasItsHighBitSet) {
+  for (size_t length = 0; length <= 20; ++length) {
+    std::string text(length, 'a');
+    EXPECT_TRUE(IsAscii(text)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (unsigned char high : {0x80, 0xD6, 0xFF}) {
+        std::string marked = text;
+        marked[at] = static_cast<char>(high);
+        EXPECT_FALSE(IsAscii(marked)) << length << " " << at << " " << int(high);
+      }
+    }
+  }
+  // Through a parse: a GBK value that starts anywhere in the text comes back unchanged.
+  for (size_t pad = 0; pad <= 16; ++pad) {
+    const AnsiString value = AnsiString(pad, 'x') + "中";
+    EXPECT_EQ(CreateDOM("<R A=\"" + value + "\"/>").DocumentElement().GetAttribute("A"), value) << pad;
+  }
 }
 
 TEST(XmlParse, CharacterReferencesBecomeGbk) {
