@@ -231,6 +231,10 @@ TEST_F(GridTest, UpdateByKeyChangesFieldsAndRepaintsOnlyChangedRows) {
   EXPECT_EQ(Column(2)[1], "nB");     // not in the field list
   EXPECT_EQ(Column(4)[1], "");       // in the list, missing in the new record
   EXPECT_EQ(grid->RepaintedRows(), 1);
+  // Fields listed in another order than the records hold them.
+  grid->UpdateRecords("<Root><Record VOL=\"6\" PRICE=\"4\" NO=\"1\"/></Root>", "VOL,PRICE", "");
+  EXPECT_EQ(Column(3)[0], "4");
+  EXPECT_EQ(Column(4)[0], "6");
   // "*" with an exception; a new key is appended.
   grid->UpdateRecords("<Root><Record NO=\"3\" BOND=\"Z\" NAME=\"z\" PRICE=\"8\" VOL=\"4\"/>" + Rec("9", "N", "5") + "</Root>",
                       "*", "bond");
