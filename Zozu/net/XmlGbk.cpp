@@ -60,19 +60,6 @@ char* PutUtf8(char32_t c, char* o) {
   return o;
 }
 
-// The length of the run of ASCII bytes at p, eight at a time.
-size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
-  const unsigned char* q = p;
-  while (end - q >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, q, 8);
-    if (word & 0x8080808080808080ull) break;
-    q += 8;
-  }
-  while (q < end && *q < 0x80) ++q;
-  return static_cast<size_t>(q - p);
-}
-
 // The UTF-8 form of gbk, written to out when Write, else only measured; its length.
 template <bool Write>
 size_t ConvertGbk(std::string_view gbk, char* out) {

@@ -15,17 +15,20 @@ size_t AppendGbkAsUtf8(std::string_view gbk, char* out);
 size_t GbkAsUtf8Length(std::string_view gbk);
 std::string GbkToUtf8(std::string_view gbk);
 AnsiString Utf8ToGbk(std::string_view utf8);
-// Whether no byte of the text has its high bit set. The whole text is read, eight bytes at a
-// time: a loop without an early way out is one the compiler can widen further.
-inline bool IsAscii(std::string_view text) {
-  const char* p = text.data();
-  size_t n = text.size();
-  std::uint64_t bits = 0;
-  for (; n >= 8; p += 8, n -= 8) {
+// The length of the run of ASCII bytes at p, eight at a time.
+inline size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  while (end - q >= 8) {
     std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    bits |= word;
+    std::memcpy(&word, q, 8);
+    if (word & 0x8080808080808080ull) break;
+    q += 8;
   }
-  for (; n; ++p, --n) bits |= static_cast<unsigned char>(*p);
-  return (bits & 0x8080808080808080ull) == 0;
+  while (q < end && *q < 0x80) ++q;
+  return static_cast<size_t>(q - p);
+}
+// Whether no byte of the text has its high bit set.
+inline bool IsAscii(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  return AsciiRun(p, p + text.size()) == text.size();
 }
