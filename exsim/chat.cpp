@@ -1,4 +1,4 @@
-// The chat rooms and the one-to-one messages. Rooms come from the table chat27 (ROOM_ID,
+// The chat rooms and the one-to-one messages. Rooms come from the table chatrooms (ROOM_ID,
 // ROOM_NAME, CREATOR, CONDITION "true" when entry needs the creator's consent, MAX,
 // REGION_NAME, MEMBERS the login names joined by "|"). The requests go to the chat servlets by
 // path; each poll's chat document is made per session: the CHAT part (the whole room list, and
@@ -54,7 +54,7 @@ struct ChatState {
   void Load(Server& server) {
     if (loaded) return;
     loaded = true;
-    const Table t = server.GetTable("chat27");
+    const Table t = server.GetTable("chatrooms");
     for (const auto& row : t.rows) {
       Room r;
       r.id = std::atol(t.Value(row, "ROOM_ID").c_str());

@@ -40,7 +40,7 @@ void RegisterReportCommands(Server& server);
 void RegisterDayStatement(Server& server, const std::string& command, const std::string& table,
                           const std::vector<std::string>& reply);
 
-// bonds_ext.cpp: bond actions and auctions (the auction queries 3204, 3205, 3206).
+// bonds.cpp: bond actions and auctions (the auction queries 3204, 3205, 3206).
 void RegisterBondCommands(Server& server);
 // bondconnect.cpp: the bond-market-connect trade declarations (3096, 1128, 1131, 1132) and
 // their answers (1129, 1130), table otodeclarations.
@@ -66,7 +66,7 @@ void RegisterShellAccountCommands(Server& server);
 void RegisterAdminCommands(Server& server);
 
 // live.cpp: the live terminal's transfer-data export and due tri-party repo query (the due
-// agreement repos are the open contracts of repo12_ext.cpp).
+// agreement repos are the open contracts of repo_posttrade.cpp).
 struct LiveData {
   std::vector<AnsiString> transfers;      // records of the transfer-data export ("3058")
   std::vector<AnsiString> dueTriParty;    // ("3147" with status D)
@@ -95,7 +95,7 @@ std::string KitBondRecord(int i);
 //   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
 //   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
 void RegisterQuoteCommands(Server& server);
-// quotes19_ext.cpp: the own quotes and declarations and the answers to RFQs.
+// quotes.cpp: the own quotes and declarations and the answers to RFQs.
 //   3000 + participant: the own two-way quotes (table ownquotes, 30 fields); 1001 code~order
 //        withdraws one (the quote leaves the boards: a "D" on channel 2006).
 //   3042 + participant: the own agreement-trade declarations (table curbdeclarations, 12
@@ -109,18 +109,18 @@ void RegisterQuotes19Commands(Server& server);
 // market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
 // query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);
-// repo11_ext.cpp: agreement repo trade declarations.
+// repo.cpp: agreement repo trade declarations.
 void RegisterRepo11Commands(Server& server);
-// repo13_ext.cpp: tri-party repo negotiated-trade declarations and their answers.
+// triparty.cpp: tri-party repo negotiated-trade declarations and their answers.
 void RegisterRepo13Commands(Server& server);
 void RegisterRepo15Commands(Server& server);
-// repo12_ext.cpp: the agreement repo post-trade declarations (see the file).
+// repo_posttrade.cpp: the agreement repo post-trade declarations (see the file).
 void RegisterRepo12Commands(Server& server);
-// repo14_ext.cpp: the tri-party repo post-trade declarations (see the file).
+// triparty_posttrade.cpp: the tri-party repo post-trade declarations (see the file).
 void RegisterRepo14Commands(Server& server);
 // custody.cpp: the custody-transfer query 3077 (table custodytransfers).
 void RegisterCustodyCommands(Server& server);
-// custody23_ext.cpp: the custody-transfer list and declarations (3079, 1078, 1080), the pledge
+// custody.cpp: the custody-transfer list and declarations (3079, 1078, 1080), the pledge
 // storage declarations (1018, 1079), the trading units (3036) and the day statements of custody
 // transfers (3078, table stmttrusteeships), pledge storage (3064, stmtstore) and client pledge
 // storage (3080, stmtclientstore).

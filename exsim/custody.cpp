@@ -3,7 +3,32 @@
 //   3077 custody transfers (table custodytransfers): page~rows~participant type~participant~
 //        security category~security code~trader~start date~end date~. Roles other than M, S
 //        and J query their own participant only.
+//
+// exsim: custody-transfer and pledge-storage declarations of the quote servlet and their
+// lists, from the session's side (participant, trader and accounts are the session's own
+// whatever a request names).
+//
+//   3079 + participant: the participant's custody transfers (table trusteeships), 10 fields
+//        DATE~PRODUCTID~BONDID~BOND_NAME~VOLUMN~ACCOUNTID~FIRMID~ORDERNO~MEMO~TREADERID, no
+//        count header; roles other than M, S and J get their own participant's only.
+//   1078 code~quantity~account~unit~S~interbank account: the account one of the trader's, the
+//        security listed, the quantity 1 to 999999999, the unit empty or the account's, the
+//        interbank account 11 letters and digits; a new transfer of the day.
+//   1080 code~ORDERNO: the participant's transfer removed.
+//   1018 code~quantity~account~seat~B|S: own pledge storage, the account the trader's with
+//        that seat; 1079 code~quantity~client account~unit~B|S: a client account of a
+//        capital letter and nine digits on a unit of the own participant. A new row of the
+//        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp).
+//   3078, 3064, 3080 + participant + yyyymmdd: the day statements of custody transfers (9
+//        fields), pledge storage (8) and client pledge storage (9, with DEAL_TYPE).
+//   3132 page~rows~participant~: the bond-custody trades (abstrades, 33 fields) of which the
+//        participant is buyer or seller; 3131 page~rows~account~participant~: the bond-custody
+//        accounts (absaccounts, 7 fields). Roles other than M, S and J get their own
+//        participant's only.
+#include <algorithm>
 #include "commands.h"
+#include "exsim.h"
+#include "internal.h"
 
 namespace exsim {
 
@@ -20,6 +45,183 @@ void RegisterCustodyCommands(Server& server) {
                                {RequestField::Equal, "TRADER"},
                                {RequestField::DateFrom, "DATE"},
                                {RequestField::DateTo, "DATE"}}});
+}
+
+}  // namespace exsim
+
+namespace exsim {
+namespace {
+
+const char kQuoteServlet[] = "QuoteServlet";
+const char kQueryServlet[] = "QueryServlet";
+
+const std::vector<AnsiString>* FindSecurity(Server& server, const AnsiString& code) {
+  for (const auto& s : server.scenario().securities)
+    if (!s.empty() && s[0] == code) return &s;
+  return nullptr;
+}
+
+bool AllDigits(const std::string& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsQuantity(const std::string& t) { return AllDigits(t) && t.size() <= 9 && std::stoll(t) >= 1; }
+
+bool IsClientAccount(const std::string& t) {
+  return t.size() == 10 && t[0] >= 'A' && t[0] <= 'Z' && AllDigits(t.substr(1));
+}
+
+long long NextNumber(const Table& table, const std::string& column, long long first) {
+  long long next = first;
+  for (const auto& row : table.rows) next = std::max(next, std::atoll(table.Value(row, column).c_str()) + 1);
+  return next;
+}
+
+void AddRow(Table& table, const std::vector<std::pair<std::string, AnsiString>>& values) {
+  std::vector<AnsiString> row(table.columns.size());
+  for (const auto& [column, value] : values)
+    if (table.Column(column) >= 0) row[table.Column(column)] = value;
+  table.rows.push_back(std::move(row));
+}
+
+Reply Transfer(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> items = Split(c.request.msg, '~');
+  if (!t || items.size() != 6) return Reply::AppError("E1078", "申报数据个数错误");
+  const std::vector<AnsiString>* security = FindSecurity(c.server, Trim(items[0]));
+  if (!security || security->size() < 3) return Reply::AppError("E1078", "证券代码不存在");
+  if (!IsQuantity(Trim(items[1]))) return Reply::AppError("E1078", "托管数量不正确");
+  const AnsiString account = Trim(items[2]), unit = Trim(items[3]);
+  auto it = std::find_if(t->accounts.begin(), t->accounts.end(), [&](const auto& a) { return a.first == account; });
+  if (it == t->accounts.end()) return Reply::AppError("E1078", "账户不存在");
+  if (!unit.empty() && unit != it->second) return Reply::AppError("E1078", "交易单元不符");
+  if (Trim(items[4]) != "S") return Reply::AppError("E1078", "托管方向不正确");
+  const std::string bank = items[5];
+  if (bank.size() != 11 || !std::all_of(bank.begin(), bank.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); }))
+    return Reply::AppError("E1078", "银行间托管账号不正确");
+  c.server.WithTable("trusteeships", [&](Table* table) {
+    if (!table) return;
+    AddRow(*table, {{"DATE", ClockNow14().substr(0, 8)},
+                    {"PRODUCTID", (*security)[2]},
+                    {"BONDID", (*security)[0]},
+                    {"BOND_NAME", (*security)[1]},
+                    {"VOLUMN", Trim(items[1])},
+                    {"ACCOUNTID", account},
+                    {"FIRMID", unit.empty() ? it->second : unit},
+                    {"ORDERNO", std::to_string(NextNumber(*table, "ORDERNO", 700001))},
+                    {"MEMO", bank},
+                    {"TREADERID", t->id},
+                    {"PARTICIPANT", t->participant}});
+  });
+  return Reply::Text("");
+}
+
+Reply CancelTransfer(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> items = Split(c.request.msg, '~');
+  if (!t || items.size() != 2) return Reply::AppError("E1080", "申报数据个数错误");
+  bool removed = false;
+  c.server.WithTable("trusteeships", [&](Table* table) {
+    if (!table) return;
+    auto& rows = table->rows;
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const std::vector<AnsiString>& row) {
+      return table->Value(row, "BONDID") == Trim(items[0]) && table->Value(row, "ORDERNO") == Trim(items[1]) &&
+             table->Value(row, "PARTICIPANT") == t->participant;
+    });
+    if (it == rows.end()) return;
+    rows.erase(it);
+    removed = true;
+  });
+  return removed ? Reply::Text("") : Reply::AppError("E1080", "记录不存在");
+}
+
+Reply Store(Call& c, bool client) {
+  const std::string code = client ? "E1079" : "E1018";
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  const std::vector<std::string> items = Split(c.request.msg, '~');
+  if (!t || items.size() != 5) return Reply::AppError(code, "申报数据个数错误");
+  const std::vector<AnsiString>* security = FindSecurity(c.server, Trim(items[0]));
+  if (!security || security->size() < 3) return Reply::AppError(code, "证券代码不存在");
+  if (!IsQuantity(Trim(items[1]))) return Reply::AppError(code, "申报数量不正确");
+  const AnsiString account = Trim(items[2]), unit = Trim(items[3]), dir = Trim(items[4]);
+  if (client) {
+    if (!IsClientAccount(account)) return Reply::AppError(code, "账户不正确");
+    const std::vector<std::string> units = FirmUnits(c.server, t->participant);
+    if (std::find(units.begin(), units.end(), unit) == units.end()) return Reply::AppError(code, "交易单元不存在");
+  } else {
+    const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
+                                 [&](const auto& a) { return a.first == account && a.second == unit; });
+    if (!own) return Reply::AppError(code, "账户或席位不可用");
+  }
+  if (dir != "B" && dir != "S") return Reply::AppError(code, "出入库方向不正确");
+  const std::string now = ClockNow14();
+  const Participant* party = c.server.scenario().FindParticipant(t->participant);
+  c.server.WithTable(client ? "clientstore" : "pledgestore", [&](Table* table) {
+    if (!table) return;
+    const long long number = NextNumber(*table, "ORDERNO", 800001);
+    AddRow(*table, {{"ORDERNO", std::to_string(number)},
+                    {"DEAL_NO", std::to_string(number + 100000)},
+                    {"DATE", now.substr(0, 8)},
+                    {"TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+                    {"COMPANY_NAME", party ? party->name : AnsiString()},
+                    {"BONDID", (*security)[0]},
+                    {"BOND_NAME", (*security)[1]},
+                    {"DIR", dir},
+                    {"FIRMID", unit},
+                    {"ACCOUNTID", account},
+                    {"QTY", Trim(items[1])},
+                    {"DEAL_TYPE", "1"},
+                    {"PARTICIPANT", t->participant},
+                    {"TYPE_COMPANY", party && party->type == "M" ? "1" : "2"},
+                    {"BOND_TYPE", security->size() > 3 ? (*security)[3] : AnsiString()}});
+  });
+  return Reply::Text("");
+}
+
+}  // namespace
+
+void RegisterCustody23Commands(Server& server) {
+  const QuerySpec transfers{"3079", kQueryServlet, "trusteeships",
+                            {"DATE", "PRODUCTID", "BONDID", "BOND_NAME", "VOLUMN", "ACCOUNTID", "FIRMID", "ORDERNO",
+                             "MEMO", "TREADERID"},
+                            {{RequestField::Participant, "PARTICIPANT"}}};
+  // The participant follows the number without a "~" after it.
+  server.RegisterCommand(
+      "3079",
+      [transfers](Call& c) {
+        Call named{c.server, c.request, c.session, c.command + "~"};
+        return ListReply(transfers, named);
+      },
+      kQueryServlet);
+  server.RegisterCommand("1078", Transfer, kQuoteServlet);
+  server.RegisterCommand("1080", CancelTransfer, kQuoteServlet);
+  server.RegisterCommand("1018", [](Call& c) { return Store(c, false); }, kQuoteServlet);
+  server.RegisterCommand("1079", [](Call& c) { return Store(c, true); }, kQuoteServlet);
+  RegisterDayStatement(server, "3078", "stmttrusteeships",
+                       {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "ACCOUNT_BANK", "VOL", "TRADER", "BOND_TYPE", "PRODUCT"});
+  const std::vector<std::string> store = {"BONDID", "BOND_NAME", "DIR", "FIRMID", "ACCOUNTID", "QTY", "ORDERNO", "BOND_TYPE"};
+  RegisterDayStatement(server, "3064", "stmtstore", store);
+  std::vector<std::string> clientStore = store;
+  clientStore.push_back("DEAL_TYPE");
+  RegisterDayStatement(server, "3080", "stmtclientstore", clientStore);
+  RegisterPagedQuery(server, {"3132", kQueryServlet, "abstrades",
+                              {"ABSCJDATE",   "ABSCJNO",         "ABSALLNAME",  "BONDID",       "BONDNAME",
+                               "ABSBONDID",   "ABSBONDNAME",     "ABSNETPRICE", "ABSCJNUMBER",  "ABSDQYIELD",
+                               "ABSFULLPRICE", "ABSINTEREST",    "ABSINTERESTZE", "ABSJYAMOUNT", "ABSQMAMOUNT",
+                               "ABSSETTLEAMOUNT", "ABSSPEED",    "ABSPAYTYPE",  "ABSPAYDATE",   "ABSBSUPNAME",
+                               "ABSBACCOUNT", "ABSBACCOUNTNAME", "ABSBBANK",    "ABSBACCOUNO",  "ABSBTRADE",
+                               "ABSBTELE",    "ABSSSUPNAME",     "ABSSACCOUNT", "ABSSACCOUNTNAME", "ABSSBANK",
+                               "ABSSACCOUNO", "ABSSTRADE",       "ABSSTELE"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Participant, "BCOMPANYID,SCOMPANYID"}}});
+  RegisterPagedQuery(server, {"3131", kQueryServlet, "absaccounts",
+                              {"ABSACCOUNTNO", "ABSACCOUNTNAME", "INVESTORTYPE", "MANAGERNAME", "BANKNAME",
+                               "COMPANYCODE", "COMPANYNAME"},
+                              {{RequestField::Page, ""},
+                               {RequestField::Rows, ""},
+                               {RequestField::Equal, "ABSACCOUNTNO"},
+                               {RequestField::Participant, "PARTICIPANT"}}});
 }
 
 }  // namespace exsim

@@ -35,7 +35,7 @@
 #include "frmTerminationConfirmManage.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
-#include "repo12_fixture.h"
+#include "repo_posttrade_fixture.h"
 #include "terminal_fixture.h"
 #include "window_sim.h"
 

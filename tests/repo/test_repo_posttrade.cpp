@@ -20,7 +20,7 @@
 #include "frmMaturityConfirm.h"
 #include "frmNotSettleQuery.h"
 #include "gbk.h"
-#include "repo12_fixture.h"
+#include "repo_posttrade_fixture.h"
 
 namespace {
 
