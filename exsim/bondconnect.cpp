@@ -301,13 +301,18 @@ AnsiString NextOrder(const Table& t, long long first) {
   return std::to_string(next);
 }
 
+// The settlement date of a speed: "0" today, "1" the next day.
+AnsiString SettlementDay(Server& server, const AnsiString& speed) {
+  return server.Clock().DayIso(speed == "1" ? 1 : 0);
+}
+
 // The columns a new quote or intention takes from the session, the security and the place.
 void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader& trader,
             const std::vector<AnsiString>& security, const AnsiString& place, const AnsiString& speed) {
   const std::pair<const char*, AnsiString> values[] = {
       {"PARTICIPANT", trader.participant}, {"TRADER_LOCAL", trader.id},
       {"COMPANY_NAME", NameOf(server, trader.participant)},
-      {"DAY", "20240103"},                 {"DATE", "2024-01-03"},
+      {"DAY", server.Clock().Today()},       {"DATE", server.Clock().TodayIso()},
       {"TIME", "10:30:00"},                {"BOND_ID", security[0]},
       {"BONDID", security[0]},             {"BOND_NAME", Item(security, 2)},
       {"BONDNAME", Item(security, 2)},     {"PRODUCTID", Item(security, 3)},
@@ -315,7 +320,7 @@ void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader
       {"ABSTGPLACE", place},               {"ABSSPEED", speed},
       {"ABSPRICE", Item(security, 12)},    {"QSTATUS", "O"},
       {"STATUS", "1"},
-      {"ABSSETTLEDATE", place == "2" ? (speed == "1" ? "2024-01-04" : "2024-01-03") : ""}};
+      {"ABSSETTLEDATE", place == "2" ? SettlementDay(server, speed) : AnsiString()}};
   for (const auto& [column, value] : values) Set(t, row, column, value);
 }
 

@@ -487,7 +487,7 @@ Reply Combine(Call& c) {
     }
     std::vector<AnsiString> row(table->columns.size());
     const std::pair<const char*, AnsiString> values[] = {
-        {"PARTICIPANT", t->participant}, {"ORDERNO", std::to_string(next)}, {"DATE", "2024-01-03 10:00:00"},
+        {"PARTICIPANT", t->participant}, {"ORDERNO", std::to_string(next)}, {"DATE", c.server.Clock().NowIso()},
         {"BONDID", f[0]}, {"NAME", security->size() > 1 ? (*security)[1] : AnsiString()}, {"VOLUMN", f[3]},
         {"BCOMPANY", ParticipantName(c.server, buyer->participant)}, {"BTRADER", f[8]}, {"BPRICE", f[5]},
         {"SCOMPANY", ParticipantName(c.server, seller->participant)}, {"STRADER", f[9]}, {"SPRICE", f[4]},
@@ -647,7 +647,7 @@ Reply HolderDeclare(Call& c, const HolderKind& k) {
     const Participant* party = c.server.scenario().FindParticipant(t->participant);
     const std::pair<const char*, AnsiString> values[] = {
         {"COMPANY_CODE", t->participant}, {"COMPANY_NAME", party ? party->name : AnsiString()},
-        {"STATUS", "0"},         {"PARTICIPANT", t->participant}, {"DATE", "20240103"},
+        {"STATUS", "0"},         {"PARTICIPANT", t->participant}, {"DATE", c.server.Clock().Today()},
         {"TIME", "10:00:00"},    {"BOND_ID", items[0]},           {"BOND_NAME", Trim((*security)[1])},
         {"CODE", code},          {"VOLUMN", items[2]},            {"PRICE", items[3]},
         {"ACCOUNTID", items[4]}, {"FIRM", items[5]},              {"TRADER", t->id},

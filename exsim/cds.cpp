@@ -139,7 +139,7 @@ Reply Declare1214(Call& c) {
     for (const char* date : {"STARTDATE", "DEADLINE", "FRONTDATE", "SETTLEDATE"}) values[date] = IsoDay(values[date]);
     values["REFERENCE"] = reference;
     values["EXEC_NO"] = std::to_string(next);
-    values["EXEC_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+    values["EXEC_DATE"] = c.server.Clock().TodayIso();
     values["BCOMPANY"] = theirs ? theirs->name : AnsiString();
     values["DECLARER"] = me->id;
     values["STATUS"] = "0";
@@ -438,7 +438,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     values["REFERENCE"] = reference;
     values["MEMO"] = f[17];
   }
-  values["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+  values["SB_DATE"] = c.server.Clock().TodayIso();
   values["DECLARER"] = me->id;
   values["STATUS"] = "0";
   AnsiString pushed, failure;

@@ -151,7 +151,7 @@ Reply DeclareVoucher(Call& c) {
         break;
       }
     }
-    const std::string now = ClockNow14();
+    const std::string now = c.server.Clock().Now14();
     const std::map<std::string, std::string> values = {
         {"DATE", now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2)},
         {"TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},

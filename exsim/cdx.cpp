@@ -187,7 +187,7 @@ Reply Declare(Call& c) {
     set("EXEC_NO", std::to_string(Next(*t, "EXEC_NO")));
     set("REQUESTNO", std::to_string(Next(*t, "REQUESTNO")));
     set("ORDERNO", std::to_string(Next(*t, "ORDERNO")));
-    set("EXEC_DATE", "20240103100000");
+    set("EXEC_DATE", c.server.Clock().Now14());
     set("BCOMPANY", theirs ? theirs->name : "");
     set("COMPANYNAME", mine ? mine->name : "");
     set("TRADER", trader->id);
@@ -278,8 +278,8 @@ void Conclude(Call& c, const Trader& confirmer, const std::vector<std::string>& 
   v["MARK"] = "0";
   v["TYPE"] = "1";
   v["TIME"] = "10:30:00";
-  v["EXEC_DATE"] = "2024-01-02";
-  v["DAY"] = "20240102";
+  v["EXEC_DATE"] = c.server.Clock().TodayIso();
+  v["DAY"] = c.server.Clock().Today();
   v["TODAY"] = "1";
   c.server.WithTable("cdxcontracts", [&](Table* t) {
     if (!t) return;
@@ -361,14 +361,14 @@ Reply Intend(Call& c) {
     set("SELLINGSPREAD", f[5]);
     set("OURPARTIC", f[6]);
     set("INVESTORTYPE", f[7]);
-    set("SBDATE", "2024-01-02");
+    set("SBDATE", c.server.Clock().TodayIso());
     set("SBTIME", "10:00:00");
     set("PARTICIPANT", trader->participant);
     set("TRADERNAME", f[6]);
     set("DEALERID", trader->id);
     set("ORDERNO", t->Value(row, "SBNUM"));
     set("STATUS", "O");
-    set("SBDAY", "20240102");
+    set("SBDAY", c.server.Clock().Today());
     t->rows.push_back(row);
   });
   return Reply::Text("");
@@ -788,7 +788,7 @@ Reply Declare(const Process& p, Call& c) {
   v["DIR"] = f[3];
   v["BTRADER"] = receiver;
   v["BCOMPANY"] = theirs ? theirs->name : AnsiString();
-  v["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+  v["SB_DATE"] = c.server.Clock().TodayIso();
   v["DECLARER"] = me->id;
   v["RECEIVER"] = receiver;
   v["STATUS"] = "0";

@@ -101,7 +101,7 @@ Reply Transfer(Call& c) {
     return Reply::AppError("E1078", "银行间托管账号不正确");
   c.server.WithTable("trusteeships", [&](Table* table) {
     if (!table) return;
-    AddRow(*table, {{"DATE", ClockNow14().substr(0, 8)},
+    AddRow(*table, {{"DATE", c.server.Clock().Now14().substr(0, 8)},
                     {"PRODUCTID", (*security)[2]},
                     {"BONDID", (*security)[0]},
                     {"BOND_NAME", (*security)[1]},
@@ -154,7 +154,7 @@ Reply Store(Call& c, bool client) {
     if (!own) return Reply::AppError(code, "账户或席位不可用");
   }
   if (dir != "B" && dir != "S") return Reply::AppError(code, "出入库方向不正确");
-  const std::string now = ClockNow14();
+  const std::string now = c.server.Clock().Now14();
   const Participant* party = c.server.scenario().FindParticipant(t->participant);
   c.server.WithTable(client ? "clientstore" : "pledgestore", [&](Table* table) {
     if (!table) return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "codec.h"
 #include "scenario.h"
 
@@ -28,6 +29,9 @@ struct Options {
                                   // internet logins refused, private-network ones read plain
   std::string scenarioDir;        // empty: the scenario given below (or an empty one)
   std::optional<Scenario> scenario;
+  // The run's trading day: yyyymmdd, or "scenario" for the day the scenario is written for (its
+  // dates as they stand); empty: the machine's today. The scenario's dates move to it.
+  std::string date;
   bool startPushGenerator = true;  // run the scenario's push schedule
   std::ostream* log = nullptr;     // one line per request (UTF-8), when set
 };
@@ -181,8 +185,10 @@ class Server {
   // Push schedule: change a source's interval (0 stops it); clock interval likewise.
   void SetPushInterval(int channel, int intervalMs);
   void SetClockInterval(int intervalMs);
-  // The server clock as pushed (yyyyMMddhhmmss); empty: the real clock.
+  // The server clock as pushed (yyyyMMddhhmmss); empty: the scenario clock runs.
   void SetClock(const AnsiString& clock14);
+  // The scenario clock: the run's day and time, for the replies and every record a run makes.
+  const ScenarioClock& Clock() const;
 
   std::vector<Session> Sessions() const;
   // Drops every session (the next request of a terminal meets an invalid session).

@@ -23,7 +23,7 @@ Reply SecurityInfo(Call& c) {
   const AnsiString code = c.command.substr(4);
   for (const std::vector<AnsiString>& s : c.server.scenario().securities) {
     if (Item(s, 1) != code || code.empty()) continue;
-    return Reply::Text("2024-01-02~" + Item(s, 6) + "~100~" + Item(s, 7) + "~" + Item(s, 21) + "~" + code + "~" +
+    return Reply::Text(c.server.Clock().TodayIso() + "~" + Item(s, 6) + "~100~" + Item(s, 7) + "~" + Item(s, 21) + "~" + code + "~" +
                        Item(s, 2));
   }
   return Reply::AppError("E", "证券代码不存在");
@@ -390,7 +390,7 @@ Reply CurbEntry(Call& c) {
     }
     std::vector<AnsiString> row(tab->columns.size());
     const std::map<std::string, std::string> values = {
-        {"DATE", "20240102"}, {"REQUESTNO", f[7]}, {"PRODUCTID", Item(*security, 3)}, {"BONDID", f[0]},
+        {"DATE", c.server.Clock().Today()}, {"REQUESTNO", f[7]}, {"PRODUCTID", Item(*security, 3)}, {"BONDID", f[0]},
         {"VOLUMN", f[4]}, {"PRICE", f[3]}, {"ACCOUNTID", own ? f[1] : f[2]}, {"FIRMID", own ? f[5] : f[6]},
         {"DIR", dir}, {"COMPANYTYPE", own ? "S" : "C"}, {"ORDERNO", std::to_string(next)}, {"MEMO", f[10]},
         {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}};

@@ -177,7 +177,7 @@ Reply Declare(Call& c, const Kind& kind) {
       failure = "无数据表";
       return;
     }
-    const std::string now = ClockNow14();
+    const std::string now = c.server.Clock().Now14();
     const std::vector<AnsiString>& row = AddOrder(*t, {
         {"HG_DATE", IsoDate(now.substr(0, 8)) + " " + ClockTime(now)},
         {"DIR", f[1]},
@@ -330,7 +330,7 @@ Reply Intend(Call& c) {
       failure = "无数据表";
       return;
     }
-    const std::string now = ClockNow14();
+    const std::string now = c.server.Clock().Now14();
     AddOrder(*t, {
         {"HG_DAY", IsoDate(now.substr(0, 8))},
         {"HG_TIME", ClockTime(now)},

@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "clock.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,30 @@ void AddDerivedTables(Scenario& s) {
     t.columns = {"TRADER", "ACCOUNT"};
     for (const Trader& tr : s.traders) t.rows.push_back({tr.id, tr.defaultAccount});
   }
+}
+
+void ShiftScenarioDates(Scenario& s, long days) {
+  if (days == 0) return;
+  auto shift = [days](std::string& text) { text = ShiftDates(text, days); };
+  for (auto& [name, table] : s.tables)
+    for (auto& row : table.rows)
+      for (auto& value : row) shift(value);
+  for (auto& [part, text] : s.initParts) shift(text);
+  for (auto& sec : s.securities)
+    for (auto& item : sec) shift(item);
+  for (auto& record : s.bondInfo)
+    for (auto& item : record) shift(item);
+  for (Bulletin& b : s.bulletins) {
+    shift(b.published);
+    for (auto& d : b.details) shift(d);
+    shift(b.lastLine);
+  }
+  for (PushSource& p : s.pushes)
+    for (auto& record : p.records) shift(record);
+  // the bond information's stamp: the day and a two-digit number of the day's version
+  long day = 0;
+  if (s.bondInfoStamp.size() == 10 && DayNumber(s.bondInfoStamp.substr(0, 8), day))
+    s.bondInfoStamp = DayText(day + days) + s.bondInfoStamp.substr(8);
 }
 
 Scenario LoadScenario(const std::string& folder) {
@@ -250,6 +276,11 @@ Scenario LoadScenario(const std::string& folder) {
   s.bondInfoPageRows = setting("bondinfo_rows", 50);
   if (settings.count("bondinfo_stamp")) s.bondInfoStamp = settings["bondinfo_stamp"];
   if (settings.count("state")) s.tradingState = settings["state"];
+  if (settings.count("trading_day")) {
+    long day = 0;
+    s.tradingDay = settings["trading_day"];
+    if (!DayNumber(s.tradingDay, day)) Bad(f, 0, "trading_day is no date (yyyymmdd): " + s.tradingDay);
+  }
   struct Src { int channel; const char* file; const char* key; };
   for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2002, "deals.txt", "deals_ms"},
                   Src{2004, "owndeals.txt", "owndeals_ms"},

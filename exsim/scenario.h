@@ -49,6 +49,9 @@ struct PushSource {
 
 struct Scenario {
   std::string folder;  // empty for a scenario built in code
+  // The trading day the scenario's dates are written for (yyyymmdd, settings.txt
+  // `trading_day`); empty: none, its dates are taken as they stand on any day.
+  std::string tradingDay;
   std::vector<Trader> traders;
   std::vector<Participant> participants;
   std::vector<std::vector<AnsiString>> securities;   // at least 23 items each, item 1 the code
@@ -81,6 +84,10 @@ struct Scenario {
 // Adds the tables made from the other data, each only where the scenario has no table of
 // that name: participants (ID~NAME~MARKETMAKER) and defaultaccounts (TRADER~ACCOUNT).
 void AddDerivedTables(Scenario& scenario);
+
+// Moves every date of the scenario's data by days (ShiftDates, clock.h): tables, initial-data
+// parts, securities, bond information, bulletins and push records.
+void ShiftScenarioDates(Scenario& scenario, long days);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);

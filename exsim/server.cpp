@@ -29,15 +29,6 @@ const std::string* Request::Field(const std::string& name) const {
   return nullptr;
 }
 
-std::string ClockNow14() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
-  return buf;
-}
-
 std::string XmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -183,7 +174,7 @@ struct Server::Impl {
     std::chrono::steady_clock::time_point due;
   };
   std::vector<Source> sources;  // channel 2000 is the clock
-  AnsiString fixedClock;
+  ScenarioClock clock;
 
   void InstallRoutes(httplib::Server& server, bool tls);
   void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
@@ -513,7 +504,7 @@ Reply Server::Impl::Login(Request& r) {
   state.info.trader = trader;
   std::string sid = state.info.sid;
   sessions[sid] = state;
-  std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
+  std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
   return Reply::Text("<Root SessionID=\"" + XmlEscape(sid) + "\" DesKey=\"" + RandomHex(4) +
@@ -562,7 +553,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   for (const Trader& other : scenario.traders) records.push_back(other.id + "~" + other.name);
   parts[11] = Join(records, '^');
   parts[12] = part(13, Join(accountIds, '^'));
-  std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
+  std::string now = clock.Now14();
   parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
   parts[14] = part(15, "");
   parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
@@ -660,7 +651,7 @@ void Server::Impl::PushLoop() {
       if (src.intervalMs <= 0) continue;
       if (src.due <= now) {
         if (src.channel == 2000) {
-          PushLocked(2000, fixedClock.empty() ? ClockNow14() : std::string(fixedClock), "");
+          PushLocked(2000, clock.Now14(), "");
         } else if (!src.records.empty()) {
           PushLocked(src.channel, src.records[src.next % src.records.size()], "");
           ++src.next;
@@ -695,6 +686,8 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = LoadScenario(impl_->options.scenarioDir);
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
+  impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
+  ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
   AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
 }
@@ -875,10 +868,9 @@ void Server::SetPushInterval(int channel, int intervalMs) {
 
 void Server::SetClockInterval(int intervalMs) { SetPushInterval(2000, intervalMs); }
 
-void Server::SetClock(const AnsiString& clock14) {
-  std::lock_guard<std::mutex> lock(impl_->mu);
-  impl_->fixedClock = clock14;
-}
+void Server::SetClock(const AnsiString& clock14) { impl_->clock.Fix(clock14); }
+
+const ScenarioClock& Server::Clock() const { return impl_->clock; }
 
 std::vector<Session> Server::Sessions() const {
   std::lock_guard<std::mutex> lock(impl_->mu);

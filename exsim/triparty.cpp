@@ -152,7 +152,7 @@ Reply Declare(Call& c) {
     };
     set("HG_ORDERNO", std::to_string(NextNumber(*t, "HG_ORDERNO")));
     set("REQUESTNO", std::to_string(NextNumber(*t, "REQUESTNO")));
-    set("HG_DATE", "2024-01-03 10:00:00");
+    set("HG_DATE", c.server.Clock().NowIso());
     set("DIR", f[0]);
     set("RATIO", f[1]);
     set("DATELIMIT", f[2]);
@@ -248,7 +248,7 @@ Reply Intend(Call& c) {
       if (i >= 0) row[i] = v;
     };
     set("HG_ORDERNO", std::to_string(NextNumber(*t, "HG_ORDERNO")));
-    set("HG_DATE", "2024-01-03");
+    set("HG_DATE", c.server.Clock().TodayIso());
     set("HG_TIME", "10:00:00");
     set("DIR", f[0]);
     set("HG_RATE", f[1]);
@@ -293,7 +293,6 @@ const std::vector<std::string> kCreditRequestFields = {"TRADERID", "TRADER",   "
                                                        "DATE",     "ORDERNO"};
 const char kCreditLines[] = "sfcreditlines";
 const char kCreditRequests[] = "sfcreditrequests";
-const char kCreditDay[] = "2024-01-03";
 
 std::vector<std::string> MsgFields(const Call& c, size_t n) {
   std::vector<std::string> f = Split(c.request.msg, '~');
@@ -364,7 +363,7 @@ Reply Apply(Call& c) {
       AddNumbered(c, kCreditRequests,
                   {{"TRADERID", me->id}, {"TRADER", me->name}, {"COMPANY", me->participant},
                    {"COMPANYNAME", mine ? mine->name : ""}, {"PPCOMPANY", granting->id},
-                   {"PPCOMPANYNAME", granting->name}, {"DATE", kCreditDay}},
+                   {"PPCOMPANYNAME", granting->name}, {"DATE", c.server.Clock().TodayIso()}},
                   kCreditRequestFields);
   if (record.empty()) return Refuse("1202", "无数据表sfcreditrequests");
   PushToFirm(c.server, 2022, granting->id, "E~A~" + record);
@@ -386,7 +385,7 @@ Reply Answer(Call& c, const char* command) {
     AddNumbered(c, kCreditLines,
                 {{"TRADERID", v("TRADERID")}, {"TRADER", v("TRADER")}, {"COMPANYID", v("COMPANY")},
                  {"COMPANY", v("COMPANYNAME")}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
-                 {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")}, {"DATE", kCreditDay},
+                 {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")}, {"DATE", c.server.Clock().TodayIso()},
                  {"STATUS", "1"}},
                 kCreditLineFields);
   PushToFirm(c.server, 2022, v("PPCOMPANY"), "E~D~" + no);
@@ -404,7 +403,7 @@ Reply Grant(Call& c) {
   const std::string line = AddNumbered(
       c, kCreditLines,
       {{"COMPANYID", credited->id}, {"COMPANY", credited->name}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
-       {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", mine ? mine->name : ""}, {"DATE", kCreditDay},
+       {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", mine ? mine->name : ""}, {"DATE", c.server.Clock().TodayIso()},
        {"STATUS", "1"}},
       kCreditLineFields);
   return line.empty() ? Refuse("1206", "无数据表sfcreditlines") : Reply::Text("");

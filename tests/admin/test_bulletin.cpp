@@ -73,6 +73,7 @@ class Bulletins : public ::testing::Test {
     ResetClientSettings();
     quiet = std::make_unique<ScopedMessageRecorder>(MessageYes);
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     exsim::Scenario s = exsim::LoadScenario(EXSIM_DEFAULT_SCENARIO);
     if (vary) vary(s);
     o.scenario = s;

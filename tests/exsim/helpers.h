@@ -14,6 +14,7 @@ class ExsimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     exsim::Options o;
+    o.date = RunDay();
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     server = std::make_unique<exsim::Server>(o);
@@ -24,6 +25,8 @@ class ExsimTest : public ::testing::Test {
   }
   void TearDown() override { server->Stop(); }
   virtual void Configure(exsim::Server&) {}
+  // The run's day: by default the day the scenario is written for, its dates as they stand.
+  virtual std::string RunDay() const { return "scenario"; }
 
   // A POST of the standard fields; msg is the request text, encoded unless raw.
   httplib::Result Post(const std::string& path, const exsim::AnsiString& text,

@@ -48,6 +48,7 @@ class TerminalTest : public ::testing::Test {
     scenario = dir.path().toStdString() + "/scenario";
     std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = scenario;
     o.startPushGenerator = false;
     o.loginKeyFile = net.login.keyPem;
