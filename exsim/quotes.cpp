@@ -142,7 +142,7 @@ QuoteSide* NamedSide(QuoteBook& book, Call& c, const std::vector<std::string>& f
 }
 
 // 1003: code~buy order~unit~account~S~quantity against a firm quote's buy side.
-Reply Deal(QuoteBook& book, Call& c) {
+Reply DealOnBuySide(QuoteBook& book, Call& c) {
   std::vector<std::string> f;
   Reply refusal;
   const Trader* t = Dealer(c, 6, f, refusal);
@@ -490,7 +490,7 @@ void RegisterQuoteCommands(Server& server) {
   server.RegisterCommand("1000", [book](Call& c) { return EnterQuote(*book, c, false); }, "QuoteServlet");
   server.RegisterCommand("1002", [book](Call& c) { return EnterQuote(*book, c, true); }, "QuoteServlet");
   server.RegisterCommand("3000", [book](Call& c) { return OwnQuotes(*book, c); });
-  server.RegisterCommand("1003", [book](Call& c) { return Deal(*book, c); }, "QuoteServlet");
+  server.RegisterCommand("1003", [book](Call& c) { return DealOnBuySide(*book, c); }, "QuoteServlet");
   server.RegisterCommand("1006", [book](Call& c) { return AnswerOffer(*book, c, true); }, "QuoteServlet");
   server.RegisterCommand("1007", [book](Call& c) { return AnswerOffer(*book, c, false); }, "QuoteServlet");
   server.RegisterCommand("1012", [](Call& c) { return RfqClose(c, true); }, "QuoteServlet");

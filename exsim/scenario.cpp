@@ -168,6 +168,7 @@ Scenario LoadScenario(const std::string& folder) {
     }
     if (items.size() > 7) t.defaultAccount = Trim(items[7]);
     t.role = items.size() > 8 && !Trim(items[8]).empty() ? Trim(items[8]) : t.type;
+    t.answers = items.size() > 9 && Trim(items[9]) == "A";
     s.traders.push_back(std::move(t));
   }
   if (s.traders.empty()) Bad(f, 0, "no traders");

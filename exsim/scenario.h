@@ -21,6 +21,7 @@ struct Trader {
   std::vector<std::pair<AnsiString, AnsiString>> accounts;  // account, trading unit
   AnsiString defaultAccount;
   AnsiString role;          // the login reply's UserRole; the type letter when not given
+  bool answers = false;     // a scenario counterparty: answers what is declared to it by itself
 };
 
 struct Participant {

@@ -175,6 +175,7 @@ struct Server::Impl {
   };
   std::vector<Source> sources;  // channel 2000 is the clock
   ScenarioClock clock;
+  std::unique_ptr<BusinessState> state;
 
   void InstallRoutes(httplib::Server& server, bool tls);
   void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
@@ -444,6 +445,9 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
 
   std::unique_lock<std::mutex> lock(mu);
   auto it = sessions.find(r.sid);
+  if (it != sessions.end() && it->second.info.tls &&
+      (!r.tls || r.clientCertSubject != it->second.info.certSubject))
+    it = sessions.end();  // the sid alone, from elsewhere, opens no session bound to a certificate
   if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
   session = &it->second.info;
   if (path == "zqbjsecurity/logout.lg") {
@@ -494,16 +498,22 @@ Reply Server::Impl::Login(Request& r) {
   // user, MD5 of the password, MAC, 1, random, 1, reserved
   auto items = Split(r.msg, ',');
   if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");
-  std::lock_guard<std::mutex> lock(mu);
+  std::unique_lock<std::mutex> lock(mu);
   const Trader* trader = scenario.FindTrader(Trim(items[0]));
-  if (!trader || !IEquals(Trim(items[1]), Md5Hex(trader->password)))
+  if (!trader || trader->answers || !IEquals(Trim(items[1]), Md5Hex(trader->password)))
     return Reply::AppError("E", "用户名或口令错误!");
-  SessionState state;
-  state.info.sid = "S" + RandomHex(12);
-  state.info.user = trader->user;
-  state.info.trader = trader;
-  std::string sid = state.info.sid;
-  sessions[sid] = state;
+  SessionState session;
+  session.info.sid = "S" + RandomHex(12);
+  session.info.user = trader->user;
+  session.info.trader = trader;
+  session.info.loginTime = clock.NowIso();
+  session.info.tls = r.tls && !r.clientCertSubject.empty();
+  session.info.certSubject = r.clientCertSubject;
+  std::string sid = session.info.sid;
+  sessions[sid] = session;
+  lock.unlock();
+  // what waits for the trader reaches his inboxes on the first polls
+  if (options.pushWaitingAtLogin) state->PushWaiting(*trader);
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
@@ -688,6 +698,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = *impl_->options.scenario;
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
+  impl_->state = std::make_unique<BusinessState>(*this);
   AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
 }
@@ -728,6 +739,7 @@ void Server::Start() {
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });
+  m.state->Start();
   for (int i = 0; i < 5000 && (!m.http.is_running() || (m.https && !m.https->is_running())); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m.running = true;
@@ -737,6 +749,7 @@ void Server::Stop() {
   Impl& m = *impl_;
   if (!m.running) return;
   m.running = false;
+  m.state->Stop();
   m.http.stop();
   if (m.https) m.https->stop();
   {
@@ -752,6 +765,7 @@ void Server::Stop() {
 int Server::Port() const { return impl_->httpPort; }
 int Server::HttpsPort() const { return impl_->https ? impl_->httpsPort : -1; }
 Scenario& Server::scenario() { return impl_->scenario; }
+BusinessState& Server::State() { return *impl_->state; }
 
 void Server::SetTable(const std::string& name, const AnsiString& text) {
   Table table = ParseTable(text);
@@ -892,6 +906,7 @@ std::string Server::OpenSession(const AnsiString& user) {
   state.info.sid = "S" + RandomHex(12);
   state.info.user = trader->user;
   state.info.trader = trader;
+  state.info.loginTime = impl_->clock.NowIso();
   impl_->sessions[state.info.sid] = state;
   return state.info.sid;
 }
