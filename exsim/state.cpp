@@ -144,7 +144,7 @@ namespace {
 // Pushes a family's inbox record, or its removal, to the answering side.
 void ToAnswerer(BusinessState& state, const DeclarationFamily& f, const Record& d, const AnsiString& payload) {
   if (!f.inbox) return;
-  if (f.answererFirm) {
+  if (f.firmWide) {
     const Trader* answerer = state.TraderById(d.Get(f.answerer));
     if (answerer) state.ToFirm(answerer->participant, 2007, payload);
   } else {
@@ -195,7 +195,7 @@ AnsiString BusinessState::Answer(const std::string& name, const AnsiString& key,
     for (Row& row : t.rows) {
       if (Trim(row[keyAt]) != Trim(key)) continue;
       const Trader* addressed = TraderById(row[answererAt]);
-      const bool mine = addressed && (f->answererFirm ? addressed->participant == answering.participant
+      const bool mine = addressed && (f->firmWide ? addressed->participant == answering.participant
                                                       : addressed->id == answering.id);
       if (!mine) continue;
       if (Trim(row[statusAt]) != status::Waiting) {
@@ -217,16 +217,18 @@ AnsiString BusinessState::Answer(const std::string& name, const AnsiString& key,
   return "";
 }
 
-AnsiString BusinessState::Withdraw(const std::string& name, const AnsiString& key, const Trader& declarer) {
+AnsiString BusinessState::Withdraw(const std::string& name, const AnsiString& number, const Trader& declarer) {
   const auto f = Family(name);
   if (!f) return "申报不存在";
   AnsiString failure = "申报不存在";
   Record withdrawn;
   WithTable(f->table, [&](Table& t) {
-    const int keyAt = t.Column(f->Key()), statusAt = t.Column(f->status), declarerAt = t.Column(f->declarer);
-    if (keyAt < 0 || statusAt < 0 || declarerAt < 0) return;
+    const int numberAt = t.Column(f->number), statusAt = t.Column(f->status), declarerAt = t.Column(f->declarer);
+    if (numberAt < 0 || statusAt < 0 || declarerAt < 0) return;
     for (Row& row : t.rows) {
-      if (Trim(row[keyAt]) != Trim(key) || Trim(row[declarerAt]) != declarer.id) continue;
+      if (Trim(row[numberAt]) != Trim(number)) continue;
+      const Trader* by = TraderById(row[declarerAt]);
+      if (!by || (f->firmWide ? by->participant != declarer.participant : by->id != declarer.id)) continue;
       if (Trim(row[statusAt]) != status::Waiting) {
         failure = "申报状态不允许此操作";
         return;
@@ -259,7 +261,7 @@ void BusinessState::PushWaiting(const Trader& trader) {
         if (d.Get(f.status) != status::Waiting) continue;
         const Trader* addressed = TraderById(d.Get(f.answerer));
         if (!addressed) continue;
-        if (f.answererFirm ? addressed->participant == trader.participant : addressed->id == trader.id)
+        if (f.firmWide ? addressed->participant == trader.participant : addressed->id == trader.id)
           waiting.push_back(std::move(d));
       }
     });

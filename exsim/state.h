@@ -83,7 +83,9 @@ struct DeclarationFamily {
   std::string status = "STATUS";
   std::string declarer;         // the column of the declaring trader's ID
   std::string answerer;         // the column of the answering trader's ID
-  bool answererFirm = false;    // the inbox goes to every trader of the answerer's participant
+  // Both sides act as firms: every trader of the answering participant gets the inbox and may
+  // answer, every trader of the declaring one may withdraw.
+  bool firmWide = false;
   char inbox = 0;               // the answering side's inbox kind on 2007; 0: none
   long long firstNumber = 1;    // the numbers start above the table's highest, from this
   // The answering side's inbox record of a declaration (the fields after "K~A~").
@@ -163,9 +165,9 @@ class BusinessState {
   // answering side's account and unit, ...).
   AnsiString Answer(const std::string& family, const AnsiString& key, const Trader& answering, bool confirm,
                     const Record& values = {});
-  // The declaring side withdraws a waiting declaration (found by its key): empty, or the
-  // refusal.
-  AnsiString Withdraw(const std::string& family, const AnsiString& key, const Trader& declarer);
+  // The declaring side withdraws a waiting declaration (found by its number, the family's
+  // number column): empty, or the refusal.
+  AnsiString Withdraw(const std::string& family, const AnsiString& number, const Trader& declarer);
   // The waiting declarations of every family addressed to the trader, pushed to him again.
   void PushWaiting(const Trader& trader);
   // The inbox record of a stored declaration (its family's letter, "~A~", the record).
