@@ -1,4 +1,4 @@
-// The CDS negotiated-trade declarations by party (3175 kind "d", table cdsoppodeclarations) and
+// The CDS negotiated-trade declarations by party (3175 kind "d", a view of cdsdeclarations) and
 // the CDS voucher trades with a named counterparty trader (table cdsvouchers): the declaration
 // (1239) that matches the counterparty's opposite declaration or waits for it, its cancellation
 // (1240), the declaring trader's waiting declarations (3189) and the declarations page by page
@@ -44,40 +44,85 @@ QuerySpec VoucherQuery() {
   return q;
 }
 
-// 3175 kind "d": the negotiated-trade declarations. A role that may name other participants
-// filters by buyer and seller; any other user sees its own participant's declarations, by
-// counterparty (the same ID twice) or by side.
+// 3175 kind "d" shows the negotiated-trade declarations (table cdsdeclarations) by party, in the
+// query's own fields: the buyer's and the seller's side (the declarer's as declared, the
+// answering side's as it confirmed), the terms, the status.
+const std::vector<std::string> kPartyFields = {
+    "SB_NO",       "SB_DATE",     "SB_TIME",     "BTRADER",     "BCOMPANY",    "BACCOUNT",    "BFIRM",
+    "BBANK_NAME",  "BBANKACCOUNT", "B_BANK",     "B_LARGER",    "B_ACCOUNTNAME", "B_SELF",    "B_ADDRESS",
+    "B_PHONE",     "B_FAX",       "B_RECIPIENTS", "BPRODUCT_YN", "B_PRODUCT",   "B_MANAGER",   "B_TOUCH",
+    "B_TRUST",     "STRADER",     "SCOMPANY",    "SACCOUNT",    "SFIRM",       "SBANK_NAME",  "SBANKACCOUNT",
+    "S_BANK",      "S_LARGER",    "S_ACCOUNTNAME", "S_SELF",     "S_ADDRESS",   "S_PHONE",     "S_FAX",
+    "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT",  "S_MANAGER",   "S_TOUCH",     "S_TRUST",     "STARTDATE",
+    "DEADLINE",    "LIMIT",       "CAPITAL",     "PAYWAY",      "SETTLE_MODE", "PROTECTRATE", "FRONTFEE",
+    "FRONTDATE",   "REFERENCEBODY", "REFERENCELEVEL", "RATEBACK", "AGREEMENT",  "STATUS"};
+
+Record DeclarationByParty(BusinessState& s, const Record& d) {
+  Record q;
+  const bool declarerBuys = d.Get("DIR") != "S";
+  const Trader* declarer = s.TraderById(d.Get("DECLARER"));
+  const Trader* answerer = s.TraderById(d.Get("BTRADER"));
+  for (const bool buyer : {true, false}) {
+    const bool declaring = buyer == declarerBuys;
+    const std::string x = buyer ? "B" : "S";
+    const char* cp = declaring ? "" : "CP_";
+    const Trader* t = declaring ? declarer : answerer;
+    q[x + "TRADER"] = t ? t->id : AnsiString();
+    q[x + "COMPANY"] = t ? t->participant : AnsiString();
+    q[x + "ACCOUNT"] = d[declaring ? "ACCOUNTID" : "CP_ACCOUNTID"];
+    q[x + "FIRM"] = d[declaring ? "FIRMID" : "CP_FIRMID"];
+    q[x + "BANK_NAME"] = d[declaring ? "BBANK_NAME" : "CP_BANK_NAME"];
+    q[x + "BANKACCOUNT"] = d[declaring ? "BBANKACCOUNT" : "CP_BANKACCOUNT"];
+    q[x + "_BANK"] = d[declaring ? "BBANK" : "CP_BANK"];
+    for (const char* c : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT", "MANAGER",
+                          "TOUCH", "TRUST"})
+      q[x + "_" + c] = d[std::string(cp) + c];
+    q[x + "PRODUCT_YN"] = d[declaring ? "YN_PRODUCT" : "CP_PRODUCT_YN"];
+  }
+  q["SB_NO"] = d["EXEC_NO"];
+  q["SB_DATE"] = d["EXEC_DATE"];
+  q["SB_TIME"] = d["EXEC_TIME"];
+  for (const char* c : {"STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTDATE",
+                        "REFERENCEBODY", "REFERENCELEVEL", "STATUS"})
+    q[c] = d[c];
+  q["FRONTFEE"] = d["FRONDFEE"];
+  q["RATEBACK"] = d["RATE"];
+  q["AGREEMENT"] = d["MEMO"];
+  return q;
+}
+
+// A role that may name other participants filters by buyer and seller; any other user sees its
+// own participant's declarations, by counterparty (the same ID twice) or by side.
 Reply OppoDeclarations(Call& c, std::vector<std::string> f) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E3175", "无此交易员");
   const long long page = std::max(1LL, std::atoll(f[0].c_str()));
   const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
-  std::vector<std::string> hits;
-  c.server.WithTable("cdsoppodeclarations", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
-      const std::string buyer = v("BCOMPANY"), seller = v("SCOMPANY");
-      bool ok = true;
-      if (any) {
-        ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
-      } else if (buyer != me->participant && seller != me->participant) {
-        ok = false;
-      } else if (!f[2].empty() && f[2] == f[3]) {
-        ok = (buyer == me->participant ? seller : buyer) == f[2];
-      } else {
-        ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
-      }
-      std::string day = v("SB_DATE");
-      day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
-      ok = ok && (f[4].empty() || v("STATUS") == f[4]) && (f[6].empty() || day >= f[6]) && (f[7].empty() || day <= f[7]);
-      if (!ok) continue;
-      std::vector<std::string> values;
-      for (const std::string& col : t->columns) values.push_back(t->Value(row, col));
-      hits.push_back(Join(values, '~'));
-    }
+  std::vector<Record> declarations;
+  c.server.WithTable("cdsdeclarations", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) declarations.push_back(RecordOf(*t, row));
   });
+  std::vector<std::string> hits;
+  for (const Record& d : declarations) {
+    const Record q = DeclarationByParty(c.server.State(), d);
+    const std::string buyer = q.Get("BCOMPANY"), seller = q.Get("SCOMPANY");
+    bool ok = true;
+    if (any) {
+      ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+    } else if (buyer != me->participant && seller != me->participant) {
+      ok = false;
+    } else if (!f[2].empty() && f[2] == f[3]) {
+      ok = (buyer == me->participant ? seller : buyer) == f[2];
+    } else {
+      ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+    }
+    std::string day = q.Get("SB_DATE");
+    day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+    ok = ok && (f[4].empty() || q.Get("STATUS") == f[4]) && (f[6].empty() || day >= f[6]) && (f[7].empty() || day <= f[7]);
+    if (ok) hits.push_back(RecordText(q, kPartyFields));
+  }
   std::vector<std::string> shown;
   for (long long i = (page - 1) * rows; i < static_cast<long long>(hits.size()) && i < page * rows; ++i)
     shown.push_back(hits[static_cast<size_t>(i)]);

@@ -230,7 +230,7 @@ AnsiString BusinessState::Withdraw(const std::string& name, const AnsiString& nu
       const Trader* by = TraderById(row[declarerAt]);
       if (!by || (f->firmWide ? by->participant != declarer.participant : by->id != declarer.id)) continue;
       if (Trim(row[statusAt]) != status::Waiting) {
-        failure = "申报状态不允许此操作";
+        failure = f->withdrawRefusal;
         return;
       }
       row[statusAt] = status::Withdrawn;

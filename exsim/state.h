@@ -88,6 +88,8 @@ struct DeclarationFamily {
   bool firmWide = false;
   char inbox = 0;               // the answering side's inbox kind on 2007; 0: none
   long long firstNumber = 1;    // the numbers start above the table's highest, from this
+  // The refusal of a withdrawal of a declaration that no longer waits.
+  AnsiString withdrawRefusal = "申报状态不允许此操作";
   // The answering side's inbox record of a declaration (the fields after "K~A~").
   std::function<AnsiString(BusinessState&, const Record&)> inboxRecord;
   // What a confirmation makes (contracts, deals, statements, boards); the declaration with its
