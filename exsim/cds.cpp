@@ -204,12 +204,6 @@ Reply AnswerDeclaration(Call& c, const AnsiString& code, const AnswerRule& rule,
   return Reply::Text("");
 }
 
-// The answering side's fields of a 1216 confirmation (after unit, account, number and
-// direction), kept with the declaration under the prefix CP_.
-const std::vector<std::string> kAnswerColumns = {"BANK_NAME", "BANKACCOUNT", "BANK",    "LARGER", "ACCOUNTNAME",
-                                                 "SELF",      "ADDRESS",     "PHONE",   "FAX",    "RECIPIENTS",
-                                                 "PRODUCT",   "MANAGER",     "TOUCH",   "TRUST",  "PRODUCT_YN"};
-
 // 1216 (22 "~"-closed fields: unit~account~REQUESTNO~direction~bank name~bank account~bank~
 // large-value number~account name~self~address~phone~fax~recipients~product~manager~contact~
 // custodian~product flag~...) confirms, 1217 (REQUESTNO~) rejects a declaration awaiting the
@@ -235,7 +229,7 @@ Reply Answer(Call& c, const std::string& command) {
       return Reply::AppError(code, "买卖方向不符");
     values["CP_ACCOUNTID"] = f[1];
     values["CP_FIRMID"] = f[0];
-    for (size_t i = 0; i < kAnswerColumns.size(); ++i) values["CP_" + kAnswerColumns[i]] = f[4 + i];
+    for (size_t i = 0; i < AnswerColumns().size(); ++i) values["CP_" + AnswerColumns()[i]] = f[4 + i];
   }
   const AnsiString failure = s.Answer(kFamily, number, *me, confirm, values);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
@@ -244,53 +238,15 @@ Reply Answer(Call& c, const std::string& command) {
 // A confirmed declaration becomes the open contract (cdscontracts) and the deal of the deal
 // query (cdsdeals), under a new contract number. The buyer of protection is the declarer of a
 // "B" declaration, the answering side of an "S" one.
-void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
-  const Trader* declarer = s.TraderById(d.Get("DECLARER"));
-  if (!declarer) return;
-  const bool declarerBuys = d.Get("DIR") == "B";
-  // one side's fields: the declarer's as declared, the answering side's as it confirmed
-  auto party = [&](bool buyer) {
-    const bool declaring = buyer == declarerBuys;
-    const Trader& t = declaring ? *declarer : answering;
-    Record p;
-    p["TRADER"] = t.id;
-    p["TRADERNAME"] = t.name;
-    p["COMPANY"] = t.participant;
-    const char* pre = declaring ? "" : "CP_";
-    p["ACCOUNT"] = d[declaring ? "ACCOUNTID" : "CP_ACCOUNTID"];
-    p["FIRM"] = d[declaring ? "FIRMID" : "CP_FIRMID"];
-    p["BANK_NAME"] = d[declaring ? "BBANK_NAME" : "CP_BANK_NAME"];
-    p["BANKACCOUNT"] = d[declaring ? "BBANKACCOUNT" : "CP_BANKACCOUNT"];
-    p["BANK"] = d[declaring ? "BBANK" : "CP_BANK"];
-    for (const char* c : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT",
-                          "MANAGER", "TOUCH", "TRUST"})
-      p[c] = d[std::string(pre) + c];
-    p["PRODUCT_YN"] = d[declaring ? "YN_PRODUCT" : "CP_PRODUCT_YN"];
-    return p;
-  };
-  const Record b = party(true), sl = party(false);
+void Conclude(BusinessState& s, const Record& d, const Trader&) {
   long long number = 0;
   s.WithTable("cdsdeals", [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", 300001); });
   const std::string now = s.Clock().Now14();
-  const AnsiString execNo = std::to_string(number), today = s.Clock().TodayIso();
-  Record k = d;  // the terms as declared
-  k["EXEC_DATE"] = today;
+  const AnsiString execNo = std::to_string(number);
+  Record k = d;  // the terms as declared, both sides as the declaration query shows them
+  for (const auto& [column, value] : Sides(s, d, "DECLARER").values) k[column] = value;
+  k["EXEC_DATE"] = s.Clock().TodayIso();
   k["EXEC_NO"] = execNo;
-  for (const auto& [side, p] : {std::pair<const char*, const Record*>{"B", &b}, {"S", &sl}}) {
-    const std::string x = side;
-    k[x + "TRADER"] = p->Get("TRADER");
-    k[x + "_TRADERNAME"] = p->Get("TRADERNAME");
-    k[x + "COMPANY"] = p->Get("COMPANY");
-    k[x + "ACCOUNT"] = p->Get("ACCOUNT");
-    k[x + "FIRM"] = p->Get("FIRM");
-    k[x + "BANK_NAME"] = p->Get("BANK_NAME");
-    k[x + "BANKACCOUNT"] = p->Get("BANKACCOUNT");
-    k[x + "_BANK"] = p->Get("BANK");
-    for (const char* c : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT", "MANAGER",
-                          "TOUCH", "TRUST"})
-      k[x + "_" + c] = p->Get(c);
-    k[x + "PRODUCT_YN"] = p->Get("PRODUCT_YN");
-  }
   k["FRONTFEE"] = d["FRONDFEE"];
   k["CONTRACT"] = d["MEMO"];
   k["DEBTREFERENCE"] = d["REFERENCE"];
@@ -303,8 +259,6 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
   deal["TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
   deal["B_NO"] = "B" + execNo;
   deal["S_NO"] = "S" + execNo;
-  deal["B_BANK"] = b["BANK"];
-  deal["S_BANK"] = sl["BANK"];
   s.Add("cdsdeals", deal);
 }
 
@@ -802,17 +756,7 @@ void RegisterCdsCommands(Server& server) {
   family.withdrawRefusal = "申报状态不允许撤销";
   family.inboxRecord = [](BusinessState& s, const Record& d) { return InboxRecord(s.server().scenario(), d); };
   family.concluded = Conclude;
-  family.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
-    Record v;
-    v["CP_ACCOUNTID"] = t.defaultAccount;
-    for (const auto& [account, unit] : t.accounts)
-      if (account == t.defaultAccount) v["CP_FIRMID"] = unit;
-    v["CP_BANK_NAME"] = s.ParticipantName(t.participant);
-    v["CP_ACCOUNTNAME"] = s.ParticipantName(t.participant);
-    v["CP_RECIPIENTS"] = t.name;
-    v["CP_PRODUCT_YN"] = "N";
-    return v;
-  };
+  family.counterpartyValues = CounterpartyAnswer;
   server.State().AddFamily(std::move(family));
   for (const LifecycleAnswer& a : kAnswers) {
     const LifecycleAnswer* p = &a;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "internal.h"
+#include "lifecycle.h"
 #include "tables.h"
 
 namespace exsim {
@@ -44,53 +45,8 @@ QuerySpec VoucherQuery() {
   return q;
 }
 
-// 3175 kind "d" shows the negotiated-trade declarations (table cdsdeclarations) by party, in the
-// query's own fields: the buyer's and the seller's side (the declarer's as declared, the
-// answering side's as it confirmed), the terms, the status.
-const std::vector<std::string> kPartyFields = {
-    "SB_NO",       "SB_DATE",     "SB_TIME",     "BTRADER",     "BCOMPANY",    "BACCOUNT",    "BFIRM",
-    "BBANK_NAME",  "BBANKACCOUNT", "B_BANK",     "B_LARGER",    "B_ACCOUNTNAME", "B_SELF",    "B_ADDRESS",
-    "B_PHONE",     "B_FAX",       "B_RECIPIENTS", "BPRODUCT_YN", "B_PRODUCT",   "B_MANAGER",   "B_TOUCH",
-    "B_TRUST",     "STRADER",     "SCOMPANY",    "SACCOUNT",    "SFIRM",       "SBANK_NAME",  "SBANKACCOUNT",
-    "S_BANK",      "S_LARGER",    "S_ACCOUNTNAME", "S_SELF",     "S_ADDRESS",   "S_PHONE",     "S_FAX",
-    "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT",  "S_MANAGER",   "S_TOUCH",     "S_TRUST",     "STARTDATE",
-    "DEADLINE",    "LIMIT",       "CAPITAL",     "PAYWAY",      "SETTLE_MODE", "PROTECTRATE", "FRONTFEE",
-    "FRONTDATE",   "REFERENCEBODY", "REFERENCELEVEL", "RATEBACK", "AGREEMENT",  "STATUS"};
-
-Record DeclarationByParty(BusinessState& s, const Record& d) {
-  Record q;
-  const bool declarerBuys = d.Get("DIR") != "S";
-  const Trader* declarer = s.TraderById(d.Get("DECLARER"));
-  const Trader* answerer = s.TraderById(d.Get("BTRADER"));
-  for (const bool buyer : {true, false}) {
-    const bool declaring = buyer == declarerBuys;
-    const std::string x = buyer ? "B" : "S";
-    const char* cp = declaring ? "" : "CP_";
-    const Trader* t = declaring ? declarer : answerer;
-    q[x + "TRADER"] = t ? t->id : AnsiString();
-    q[x + "COMPANY"] = t ? t->participant : AnsiString();
-    q[x + "ACCOUNT"] = d[declaring ? "ACCOUNTID" : "CP_ACCOUNTID"];
-    q[x + "FIRM"] = d[declaring ? "FIRMID" : "CP_FIRMID"];
-    q[x + "BANK_NAME"] = d[declaring ? "BBANK_NAME" : "CP_BANK_NAME"];
-    q[x + "BANKACCOUNT"] = d[declaring ? "BBANKACCOUNT" : "CP_BANKACCOUNT"];
-    q[x + "_BANK"] = d[declaring ? "BBANK" : "CP_BANK"];
-    for (const char* c : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT", "MANAGER",
-                          "TOUCH", "TRUST"})
-      q[x + "_" + c] = d[std::string(cp) + c];
-    q[x + "PRODUCT_YN"] = d[declaring ? "YN_PRODUCT" : "CP_PRODUCT_YN"];
-  }
-  q["SB_NO"] = d["EXEC_NO"];
-  q["SB_DATE"] = d["EXEC_DATE"];
-  q["SB_TIME"] = d["EXEC_TIME"];
-  for (const char* c : {"STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTDATE",
-                        "REFERENCEBODY", "REFERENCELEVEL", "STATUS"})
-    q[c] = d[c];
-  q["FRONTFEE"] = d["FRONDFEE"];
-  q["RATEBACK"] = d["RATE"];
-  q["AGREEMENT"] = d["MEMO"];
-  return q;
-}
-
+// 3175 kind "d" shows the negotiated-trade declarations (table cdsdeclarations) by party
+// (lifecycle::DeclarationByParty).
 // A role that may name other participants filters by buyer and seller; any other user sees its
 // own participant's declarations, by counterparty (the same ID twice) or by side.
 Reply OppoDeclarations(Call& c, std::vector<std::string> f) {
@@ -106,7 +62,7 @@ Reply OppoDeclarations(Call& c, std::vector<std::string> f) {
   });
   std::vector<std::string> hits;
   for (const Record& d : declarations) {
-    const Record q = DeclarationByParty(c.server.State(), d);
+    const Record q = lifecycle::DeclarationByParty(c.server.State(), d, "DECLARER");
     const std::string buyer = q.Get("BCOMPANY"), seller = q.Get("SCOMPANY");
     bool ok = true;
     if (any) {
@@ -121,7 +77,7 @@ Reply OppoDeclarations(Call& c, std::vector<std::string> f) {
     std::string day = q.Get("SB_DATE");
     day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
     ok = ok && (f[4].empty() || q.Get("STATUS") == f[4]) && (f[6].empty() || day >= f[6]) && (f[7].empty() || day <= f[7]);
-    if (ok) hits.push_back(RecordText(q, kPartyFields));
+    if (ok) hits.push_back(RecordText(q, lifecycle::PartyFields(true)));
   }
   std::vector<std::string> shown;
   for (long long i = (page - 1) * rows; i < static_cast<long long>(hits.size()) && i < page * rows; ++i)
