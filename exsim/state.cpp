@@ -177,10 +177,16 @@ Record BusinessState::Declare(const std::string& name, Record values) {
     t.rows.push_back(RowOf(t, values));
     values = RecordOf(t, t.rows.back());
   });
-  if (f->inbox && f->inboxRecord) ToAnswerer(*this, *f, values, InboxPush(*f, values));
-  const Trader* answerer = TraderById(values.Get(f->answerer));
-  if (answerer && Answers(*answerer)) AnswerLater(name, values.Get(f->Key()), answerer->id);
+  Announce(name, values);
   return values;
+}
+
+void BusinessState::Announce(const std::string& name, const Record& d) {
+  const auto f = Family(name);
+  if (!f) return;
+  if (f->inbox && f->inboxRecord) ToAnswerer(*this, *f, d, InboxPush(*f, d));
+  const Trader* answerer = TraderById(d.Get(f->answerer));
+  if (answerer && Answers(*answerer)) AnswerLater(name, d.Get(f->Key()), answerer->id);
 }
 
 AnsiString BusinessState::Answer(const std::string& name, const AnsiString& key, const Trader& answering, bool confirm,

@@ -156,6 +156,10 @@ class BusinessState {
   // ---- Two-sided declarations (see the header comment).
   void AddFamily(DeclarationFamily family);
   std::shared_ptr<const DeclarationFamily> Family(const std::string& name) const;
+  // Pushes a stored declaration to the answering side of a family and lets a scenario
+  // counterparty there answer it: the second half of Declare, for a declaration that waits for
+  // two answering sides (a family each, one table).
+  void Announce(const std::string& family, const Record& declaration);
   // The declaration of that key, as stored; nullopt when there is none.
   std::optional<Record> Find(const std::string& family, const AnsiString& key);
   // Stores a declaration with its number and the status Waiting and pushes it to the answering
