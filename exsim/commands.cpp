@@ -97,7 +97,6 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterBondConnectCommands(server);
   RegisterKitCommands(server);
   RegisterQuoteCommands(server);
-  RegisterQuotes19Commands(server);
   RegisterMarketCommands(server);
   RegisterRepo11Commands(server);
   RegisterRepo13Commands(server);

@@ -33,7 +33,21 @@ AnsiString RecordText(const Record& record, const std::vector<std::string>& colu
   return Join(f, '~');
 }
 
-BusinessState::BusinessState(Server& server) : server_(server) {}
+BusinessState::BusinessState(Server& server) : server_(server) {
+  // the scenario's quotes on the boards (its firm and pending quote records, in order)
+  for (const PushSource& src : server.scenario().pushes) {
+    if (src.channel != 2006) continue;
+    for (const AnsiString& record : src.records) {
+      std::vector<std::string> f = Split(record, '~');
+      if (f.size() != 29 || (f[0] != "B" && f[0] != "I") || f[1].size() != 1) continue;
+      BoardQuote q{f[0][0], std::vector<AnsiString>(f.begin() + 2, f.end())};
+      if (f[1] == "D")
+        board_.erase({q.kind, q.Order()});
+      else
+        board_[{q.kind, q.Order()}] = q;
+    }
+  }
+}
 
 BusinessState::~BusinessState() { Stop(); }
 
@@ -339,6 +353,79 @@ AnsiString BusinessState::LastPrice(const AnsiString& code) const {
   std::lock_guard<std::mutex> g(lock_);
   auto it = lastPrice_.find(code);
   return it == lastPrice_.end() ? AnsiString() : it->second;
+}
+
+// ---- The boards.
+
+namespace {
+AnsiString QuotePush(const BoardQuote& q, char action) { return std::string{q.kind, '~', action, '~'} + Join(q.fields, '~'); }
+}  // namespace
+
+void BusinessState::PutQuote(const BoardQuote& quote, bool quietly) {
+  if (quote.fields.size() != 27) return;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    board_[{quote.kind, quote.Order()}] = quote;
+  }
+  if (!quietly) ToAll(2006, QuotePush(quote, 'A'));
+}
+
+std::optional<BoardQuote> BusinessState::QuoteOfSide(const AnsiString& sideOrder, bool& buySide) const {
+  std::lock_guard<std::mutex> g(lock_);
+  for (const auto& [key, q] : board_) {
+    if (sideOrder.empty()) break;
+    if (q.fields[13] == sideOrder || q.fields[14] == sideOrder) {
+      buySide = q.fields[13] == sideOrder;
+      return q;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<BoardQuote> BusinessState::Quotes() const {
+  std::lock_guard<std::mutex> g(lock_);
+  std::vector<BoardQuote> out;
+  for (const auto& [key, q] : board_) out.push_back(q);
+  return out;
+}
+
+std::optional<BoardQuote> BusinessState::TakeFromSide(const AnsiString& sideOrder, long long volume) {
+  std::optional<BoardQuote> before;
+  AnsiString push;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (auto it = board_.begin(); it != board_.end() && !sideOrder.empty(); ++it) {
+      BoardQuote& q = it->second;
+      const bool buy = q.fields[13] == sideOrder;
+      if (!buy && q.fields[14] != sideOrder) continue;
+      AnsiString& have = q.fields[buy ? 3 : 10];
+      const long long left = std::atoll(have.c_str()) - volume;
+      if (volume <= 0 || left < 0) return std::nullopt;
+      before = q;
+      have = std::to_string(left);
+      if (left == 0) {
+        push = QuotePush(q, 'D');
+        board_.erase(it);
+      } else {
+        push = QuotePush(q, 'A');
+      }
+      break;
+    }
+  }
+  if (!push.empty()) ToAll(2006, push);
+  return before;
+}
+
+void BusinessState::RemoveQuote(char kind, const AnsiString& order) {
+  AnsiString push;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = board_.find({kind, order});
+    if (it == board_.end()) return;
+    push = QuotePush(it->second, 'D');
+    board_.erase(it);
+  }
+  ToAll(2006, push);
 }
 
 // ---- Timed events.

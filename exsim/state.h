@@ -102,6 +102,16 @@ struct DeclarationFamily {
   const std::string& Key() const { return key.empty() ? number : key; }
 };
 
+// A quote on the boards: firm ("B") or pending ("I"), its 27 fields as pushed on 2006 (0 the
+// code, 2 the buying participant, 3 its volume, 5 its price, 8 the selling price, 10 its volume,
+// 11 the selling participant, 13 and 14 the two sides' order numbers, 15 the quote's order
+// number, 16 the accrued interest, 18 the trader, 19 the product).
+struct BoardQuote {
+  char kind = 'B';
+  std::vector<AnsiString> fields;
+  const AnsiString& Order() const { return fields[15]; }
+};
+
 // One deal between two participants, as the market and both sides see it.
 struct Deal {
   AnsiString code;            // security
@@ -185,6 +195,20 @@ class BusinessState {
   // The market's latest price of a security (the last deal's, else empty).
   AnsiString LastPrice(const AnsiString& code) const;
 
+  // ---- The boards (the quotes every terminal sees on 2006).
+  // Puts a quote on the boards, replacing the one of its kind and order number; pushed to all
+  // unless quietly (the scenario's quotes at the start).
+  void PutQuote(const BoardQuote& quote, bool quietly = false);
+  // The quote one of whose sides has that order number; buySide tells which.
+  std::optional<BoardQuote> QuoteOfSide(const AnsiString& sideOrder, bool& buySide) const;
+  std::vector<BoardQuote> Quotes() const;
+  // Takes volume from a quote's side: the quote as it stood; the side shrinks and the quote is
+  // pushed again, or leaves the boards when nothing is left. nullopt when the side has no
+  // such quote or less volume.
+  std::optional<BoardQuote> TakeFromSide(const AnsiString& sideOrder, long long volume);
+  // The quote of that kind and order number leaves the boards ("kind~D~" + its fields).
+  void RemoveQuote(char kind, const AnsiString& order);
+
   // ---- Timed events of the run (the counterparties' answers, the market timeline): fn runs
   // on the state's own thread after the delay. Started and stopped with the server.
   void After(std::chrono::milliseconds delay, std::function<void()> fn);
@@ -204,6 +228,7 @@ class BusinessState {
   std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;
   mutable std::mutex lock_;  // families_, the deal book, the timed events
   std::map<AnsiString, AnsiString> lastPrice_;
+  std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
   long long nextDeal_ = 900000;  // above the scenario's deal numbers
   int answered_ = 0;
   struct Timed {
