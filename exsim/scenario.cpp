@@ -133,7 +133,7 @@ void ShiftScenarioDates(Scenario& s, long days) {
   for (Bulletin& b : s.bulletins) {
     shift(b.published);
     for (auto& d : b.details) shift(d);
-    shift(b.lastLine);
+    shift(b.content);
   }
   for (PushSource& p : s.pushes)
     for (auto& record : p.records) shift(record);
@@ -211,9 +211,11 @@ Scenario LoadScenario(const std::string& folder) {
     b.title = items[2];
     b.published = Trim(items[3]);
     b.state = Trim(items[4]);
-    if (items.size() > 5) b.details = Split(items[5], '|');
+    b.details = {b.title};
+    if (items.size() > 5)
+      for (const auto& d : Split(items[5], '|')) b.details.push_back(d);
     b.details.resize(5);
-    if (items.size() > 6) b.lastLine = items[6];
+    if (items.size() > 6) b.content = items[6];
     if (items.size() > 7 && !items[7].empty()) b.attachments = Split(items[7], '|');
     s.bulletins.push_back(std::move(b));
   }

@@ -36,8 +36,8 @@ struct Bulletin {
   AnsiString title;
   AnsiString published;  // yyyy-mm-dd hh:mm:ss
   AnsiString state;      // "P" published
-  std::vector<AnsiString> details;  // fields 1 to 5 of the details reply
-  AnsiString lastLine;              // field 7
+  std::vector<AnsiString> details;  // fields 1 to 5 of the details reply: title, author, keywords 1 to 3
+  AnsiString content;               // field 7, the text
   std::vector<AnsiString> attachments;  // attachment names
 };
 

@@ -252,7 +252,8 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(LastMsg(), "40013~");
   EXPECT_EQ(v->Caption(), "公告信息:3");
-  EXPECT_EQ(v->file_Title->Text(), Trim(sim->scenario().FindBulletin(3)->details[0]));
+  EXPECT_EQ(v->file_Title->Text(), "测试附件名称");  // the title is the first field of the details
+  EXPECT_EQ(v->file_Content->Text(), "附件名称检验。完");  // the text the seventh
   EXPECT_EQ(Field(v->XMLGrid_Attachment, "No"), (std::vector<AnsiString>{"1", "2", "3"}));
   EXPECT_TRUE(v->BTN_OPEN->isEnabled());
   EXPECT_TRUE(v->BTN_DOWNLOAD->isEnabled());
