@@ -562,7 +562,19 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   records.clear();
   for (const Trader& other : scenario.traders) records.push_back(other.id + "~" + other.name);
   parts[11] = Join(records, '^');
-  parts[12] = part(13, Join(accountIds, '^'));
+  // Item 13: the firm's bond-custody accounts (11 characters) with their names, for the
+  // custody account query.
+  if (scenario.initParts.count(13)) {
+    parts[12] = scenario.initParts.at(13);
+  } else {
+    std::lock_guard<std::mutex> lock(tablesMu);
+    std::vector<std::string> custody;
+    if (auto it = scenario.tables.find("absaccounts"); it != scenario.tables.end())
+      for (const auto& row : it->second.rows)
+        if (it->second.Value(row, "PARTICIPANT") == t.participant)
+          custody.push_back(it->second.Value(row, "ABSACCOUNTNO") + "~" + it->second.Value(row, "ABSACCOUNTNAME"));
+    parts[12] = Join(custody, '^');
+  }
   std::string now = clock.Now14();
   parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
   parts[14] = part(15, "");
