@@ -93,6 +93,11 @@ std::string KitBondRecord(int i);
 
 // quotes.cpp: the queries of the quote board and the quote trading declarations (see the file).
 void RegisterQuoteCommands(Server& server);
+// The firm's own firm quotes pushed to its traders (2011).
+void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
+// An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.
+AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiString& code, const AnsiString& dir,
+                           long long volume, const AnsiString& to);
 // market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
 // query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);

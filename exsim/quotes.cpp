@@ -332,6 +332,7 @@ Reply EnterQuote(Call& c, bool modify) {
     else if (before)
       s.RemoveQuote(kind, q["ORDERNO"]);
   }
+  PushOwnFirmQuotes(s, t->participant);
   return Reply::Text("");
 }
 
@@ -365,6 +366,7 @@ Reply WithdrawQuote(Call& c) {
       s.ToAll(2006, std::string{kind} + "~D~" + Join(part->fields, '~'));
     }
   }
+  PushOwnFirmQuotes(s, t->participant);
   return Reply::Text("");
 }
 
@@ -377,7 +379,7 @@ struct Rfqs {
   std::mutex lock;
   std::map<std::string, RfqAnswer> answers;  // answer number -> answer
   std::set<std::pair<std::string, std::string>> answered;  // participant, RFQ number
-  long next = 600000, nextAnswer = 800000;
+  long nextAnswer = 800000;
 };
 
 const std::vector<AnsiString>* RfqSecurity(BusinessState& s, const Record& rfq) { return s.Security(rfq.Get("BOND_ID")); }
@@ -444,6 +446,51 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
   return Reply::Text("");
 }
 
+// An RFQ of a trader to participants: an "S" row to the sender's firm, a row of rfqs and an "R"
+// row to each receiver; its number.
+std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiString>& security, const AnsiString& dir,
+                     const AnsiString& volume, const AnsiString& place, const AnsiString& speed, bool anonymous,
+                     const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named) {
+  std::string order;
+  s.WithTable("rfqs", [&](Table& table) { order = std::to_string(BusinessState::NextNumber(table, "NO_RFQ", 600000)); });
+  const std::string now = s.Clock().Now14(), time = now.substr(8, 6);
+  const AnsiString code = Item(security, 1), depo = Item(security, 9), depoName = Item(security, 10),
+                   priceType = Item(security, 12);
+  s.ToFirm(t.participant, 2007,
+           "S~A~" + order + "~" + code + "~" + dir + "~" + volume + "~~" + named + "~" + time + "~~" + order + "~S~" +
+               t.id + "~" + depo + "~" + depoName + "~" + place + "~" + speed + "~" + priceType + "~~" + volume + "~" +
+               settleMode);
+  for (const std::string& p : receivers) {
+    Record r;
+    r["RFQ_DATE"] = now.substr(0, 8);
+    r["RFQ_TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+    r["BOND_ID"] = code;
+    r["BOND_NAME"] = Item(security, 2);
+    r["IFQ_SENDER"] = t.participant;
+    r["IFQ_RECEIVER"] = p;
+    r["VOLUMN"] = volume;
+    r["DIRECTION"] = dir;
+    r["STATUS"] = "1";
+    r["ABSBONDID"] = depo;
+    r["ABSBONDNAME"] = depoName;
+    r["ABSTGPLACE"] = place;
+    r["ABSSPEED"] = speed;
+    r["ABSPRICE"] = priceType;
+    r["PRODUCT_TYPE"] = Item(security, 3);
+    r["NO_RFQ"] = order;
+    r["PARTICIPANT"] = t.participant;
+    r["BOND_TYPE"] = Item(security, 4);
+    r["TRADER"] = t.id;
+    r["SETTLEMODE"] = settleMode;
+    s.Add("rfqs", r);
+    s.ToFirm(p, 2007,
+             "R~A~" + (anonymous ? AnsiString("匿名") : t.participant) + "~" + time + "~" + code + "~" + dir + "~~" +
+                 volume + "~~S~~~" + order + "~" + t.id + "~" + depo + "~" + depoName + "~" + place + "~" + speed + "~" +
+                 priceType + "~~" + volume + "~" + settleMode);
+  }
+  return order;
+}
+
 // 1008, twelve fields: code, account, unit, quantity, direction, receivers (participant ids or
 // investor codes joined without separator), one ordinary participant, place, speed, to
 // investors, anonymous, settlement mode.
@@ -463,50 +510,17 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
   if (!investors)
     for (const Participant& p : c.server.scenario().participants)
       if (p.id != t->participant && (f[6] == p.id || f[5].find(p.id) != std::string::npos)) receivers.push_back(p.id);
-  std::string order;
-  {
-    std::lock_guard<std::mutex> g(rfqs.lock);
-    order = std::to_string(rfqs.next++);
-  }
-  const std::string now = s.Clock().Now14(), time = now.substr(8, 6);
-  const std::string depo = Item(*security, 9), depoName = Item(*security, 10), priceType = Item(*security, 12);
   std::string named;
   for (const std::string& p : receivers) named += (named.empty() ? "" : ",") + p;
-  s.ToFirm(t->participant, 2007,
-           "S~A~" + order + "~" + f[0] + "~" + f[4] + "~" + f[3] + "~~" + (investors ? "潜在投资者" : named) + "~" + time +
-               "~~" + order + "~S~" + t->id + "~" + depo + "~" + depoName + "~" + f[7] + "~" + f[8] + "~" + priceType +
-               "~~" + f[3] + "~" + f[11]);
-  for (const std::string& p : receivers) {
-    Record r;
-    r["RFQ_DATE"] = now.substr(0, 8);
-    r["RFQ_TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
-    r["BOND_ID"] = f[0];
-    r["BOND_NAME"] = Item(*security, 2);
-    r["IFQ_SENDER"] = t->participant;
-    r["IFQ_RECEIVER"] = p;
-    r["VOLUMN"] = f[3];
-    r["DIRECTION"] = f[4];
-    r["STATUS"] = "1";
-    r["ABSBONDID"] = depo;
-    r["ABSBONDNAME"] = depoName;
-    r["ABSTGPLACE"] = f[7];
-    r["ABSSPEED"] = f[8];
-    r["ABSPRICE"] = priceType;
-    r["PRODUCT_TYPE"] = Item(*security, 3);
-    r["NO_RFQ"] = order;
-    r["PARTICIPANT"] = t->participant;
-    r["BOND_TYPE"] = Item(*security, 4);
-    r["TRADER"] = t->id;
-    r["SETTLEMODE"] = f[11];
-    s.Add("rfqs", r);
-    s.ToFirm(p, 2007,
-             "R~A~" + std::string(f[10] == "Y" ? "匿名" : t->participant) + "~" + time + "~" + f[0] + "~" + f[4] + "~~" +
-                 f[3] + "~~S~~~" + order + "~" + t->id + "~" + depo + "~" + depoName + "~" + f[7] + "~" + f[8] + "~" +
-                 priceType + "~~" + f[3] + "~" + f[11]);
-    // a scenario counterparty of the receiving firm answers at the last deal's price or par
+  const std::string order =
+      IssueRfq(s, *t, *security, f[4], f[3], f[7], f[8], f[10] == "Y", f[11], receivers, investors ? "潜在投资者" : named);
+  // a scenario counterparty of a receiving firm answers at the last deal's price or par
+  for (const std::string& p : receivers)
     for (const Trader* bot : s.TradersOf(p)) {
       if (!BusinessState::Answers(*bot)) continue;
-      s.After(s.answerDelay, [&rfqs, &s, r, id = bot->id] {
+      const std::optional<Record> rfq = AddressedRfq(c.server, order, f[0], p);
+      if (!rfq) break;
+      s.After(s.answerDelay, [&rfqs, &s, r = *rfq, id = bot->id] {
         const Trader* answering = s.TraderById(id);
         if (!answering) return;
         const AnsiString last = s.LastPrice(r.Get("BOND_ID"));
@@ -515,7 +529,6 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
       });
       break;
     }
-  }
   return Reply::Text("");
 }
 
@@ -685,7 +698,31 @@ Reply WithdrawCurb(Call& c) {
   return found ? Reply::Text("") : Reply::AppError("E1017", "报价不存在或已撤销");
 }
 
+// 2011: the firm's own firm quotes, the whole list (code, buy volume and price, sell price and
+// volume, quote number, settlement place).
 }  // namespace
+
+void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
+  std::vector<std::string> records;
+  s.server().WithTable("ownquotes", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const Record q = RecordOf(*t, row);
+      if (q.Get("PARTICIPANT") != firm || (q.Get("BOQ_BUY_VOL").empty() && q.Get("BOQ_SELL_VOL").empty())) continue;
+      records.push_back(Join({q.Get("BONDID"), q.Get("BOQ_BUY_VOL"), q.Get("BOQ_BUY_PRICE"), q.Get("BOQ_SELL_PRICE"),
+                              q.Get("BOQ_SELL_VOL"), q.Get("ORDERNO"), q.Get("ABSTGPLACE")},
+                             '~'));
+    }
+  });
+  s.ToFirm(firm, 2011, Join(records, '^'));
+}
+
+AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiString& code, const AnsiString& dir,
+                           long long volume, const AnsiString& to) {
+  const std::vector<AnsiString>* security = s.Security(code);
+  if (!security) return "";
+  return IssueRfq(s, from, *security, dir, std::to_string(volume), Item(*security, 11), "0", false, "1", {to}, to);
+}
 
 // 3194 + code: the potential investors of the security, their codes joined by "~" in the
 // table's order (repeats kept).

@@ -276,6 +276,11 @@ Scenario LoadScenario(const std::string& folder) {
     return it == settings.end() ? dflt : ToInt(it->second, f, 0);
   };
   s.clockIntervalMs = setting("clock_ms", 0);
+  s.answerMs = setting("answer_ms", s.answerMs);
+  s.rejectEvery = setting("reject_every", s.rejectEvery);
+  s.timelineMs = setting("timeline_ms", 0);
+  s.timelineSteps = setting("timeline_steps", 0);
+  s.timelineSeed = static_cast<unsigned>(setting("timeline_seed", 1));
   s.bondInfoPageRows = setting("bondinfo_rows", 50);
   if (settings.count("bondinfo_stamp")) s.bondInfoStamp = settings["bondinfo_stamp"];
   if (settings.count("state")) s.tradingState = settings["state"];

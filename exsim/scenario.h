@@ -70,6 +70,15 @@ struct Scenario {
   // 2009 bulletins (made from the bulletins), 2010 trading state; 0 ms = off
   std::vector<PushSource> pushes;
   int clockIntervalMs = 0;  // server clock on channel 2000; 0 = off
+  // The scenario counterparties: how long they take to answer, every how many answers is a
+  // rejection (0: none).
+  int answerMs = 3000;
+  int rejectEvery = 4;
+  // The market timeline (timeline.h): a step every timelineMs (0: none), at most timelineSteps
+  // steps, drawn from timelineSeed.
+  int timelineMs = 0;
+  int timelineSteps = 0;
+  unsigned timelineSeed = 1;
   // tables/<name>.txt (GBK): the data of the table-driven commands, by name
   std::map<std::string, Table> tables;
 

@@ -20,6 +20,7 @@
 #include "control.h"
 #include "exsim.h"
 #include "internal.h"
+#include "timeline.h"
 
 namespace exsim {
 
@@ -711,6 +712,8 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
   impl_->state = std::make_unique<BusinessState>(*this);
+  impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
+  impl_->state->rejectEvery = impl_->scenario.rejectEvery;
   AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
 }
@@ -752,6 +755,7 @@ void Server::Start() {
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });
   m.state->Start();
+  if (m.options.startPushGenerator) StartMarket(*this);
   for (int i = 0; i < 5000 && (!m.http.is_running() || (m.https && !m.https->is_running())); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m.running = true;

@@ -296,7 +296,15 @@ AnsiString BusinessState::AddDeal(Deal d) {
   {
     std::lock_guard<std::mutex> g(lock_);
     if (d.number.empty()) d.number = std::to_string(++nextDeal_);
-    lastPrice_[d.code] = d.price;
+    SecurityDay& day = day_[d.code];
+    const double price = std::atof(d.price.c_str());
+    if (day.deals == 0) day.open = day.high = day.low = price;
+    day.high = std::max(day.high, price);
+    day.low = std::min(day.low, price);
+    day.last = price;
+    day.volume += d.volume;
+    day.amount += price * static_cast<double>(d.volume) * 100.0;
+    ++day.deals;
   }
   const std::vector<AnsiString>* sec = Security(d.code);
   auto item = [&](size_t n) { return sec && sec->size() >= n ? (*sec)[n - 1] : AnsiString(); };
@@ -346,13 +354,60 @@ AnsiString BusinessState::AddDeal(Deal d) {
   };
   statement(d.buyer, "B", d.seller, d.buyTrader, d.buyAccount);
   statement(d.seller, "S", d.buyer, d.sellTrader, d.sellAccount);
+  ToAll(2001, MarketInfo(d.code));
   return d.number;
 }
 
+namespace {
+std::string Price(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  return text;
+}
+}  // namespace
+
 AnsiString BusinessState::LastPrice(const AnsiString& code) const {
   std::lock_guard<std::mutex> g(lock_);
-  auto it = lastPrice_.find(code);
-  return it == lastPrice_.end() ? AnsiString() : it->second;
+  auto it = day_.find(code);
+  return it == day_.end() || it->second.deals == 0 ? AnsiString() : Price(it->second.last);
+}
+
+double BusinessState::PreviousClose(const AnsiString& code) const {
+  double close = 0;
+  server_.WithTable("marketdays", [&](Table* t) {
+    if (!t) return;
+    for (const Row& row : t->rows)
+      if (Trim(t->Value(row, "BOND_ID")) == code) close = std::atof(t->Value(row, "CLOSE").c_str());
+  });
+  return close > 0 ? close : 100.0;
+}
+
+AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
+  const double close = PreviousClose(code);
+  SecurityDay day;
+  double bestBuy = 0, bestSell = 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    if (auto it = day_.find(code); it != day_.end()) day = it->second;
+    for (const auto& [key, q] : board_) {
+      if (q.kind != 'B' || q.fields[0] != code) continue;
+      const double buy = std::atof(q.fields[5].c_str()), sell = std::atof(q.fields[8].c_str());
+      if (buy > 0) bestBuy = std::max(bestBuy, buy);
+      if (sell > 0 && (bestSell == 0 || sell < bestSell)) bestSell = sell;
+    }
+  }
+  const bool traded = day.deals > 0;
+  const std::string now = Clock().Now14();
+  auto p = [&](double v) { return traded ? Price(v) : std::string(); };
+  char amount[32];
+  std::snprintf(amount, sizeof amount, "%.2f", day.amount);
+  return Join({code, SecurityName(code), bestBuy > 0 ? Price(bestBuy) : "", bestSell > 0 ? Price(bestSell) : "",
+               Price(close), p(day.open), p(day.high), p(day.low), p(day.last),
+               traded ? Price(day.amount / (static_cast<double>(day.volume) * 100.0)) : "", std::to_string(day.volume),
+               amount, std::to_string(day.deals), "", "", "", "", "", "",
+               now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2), Price(close), "", "09:00:00",
+               "12:00:00", "13:30:00", "16:30:00"},
+              '~');
 }
 
 // ---- The boards.

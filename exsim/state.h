@@ -194,6 +194,13 @@ class BusinessState {
   AnsiString AddDeal(Deal deal);
   // The market's latest price of a security (the last deal's, else empty).
   AnsiString LastPrice(const AnsiString& code) const;
+  // The security's market information of the day as channel 2001 carries it (26 fields: code,
+  // name, best bid and offer on the boards, previous average, open, high, low, latest,
+  // average, volume, amount, deals, six yields, time, previous close, its yield, the session
+  // times). Every deal pushes it again.
+  AnsiString MarketInfo(const AnsiString& code) const;
+  // The previous close of a security: its last day of the market days, else 100.
+  double PreviousClose(const AnsiString& code) const;
 
   // ---- The boards (the quotes every terminal sees on 2006).
   // Puts a quote on the boards, replacing the one of its kind and order number; pushed to all
@@ -227,7 +234,13 @@ class BusinessState {
   Server& server_;
   std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;
   mutable std::mutex lock_;  // families_, the deal book, the timed events
-  std::map<AnsiString, AnsiString> lastPrice_;
+  struct SecurityDay {
+    double open = 0, high = 0, low = 0, last = 0, amount = 0;
+    long long volume = 0;
+    int deals = 0;
+  };
+  std::map<AnsiString, SecurityDay> day_;  // the securities' deals of the day
+
   std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
   long long nextDeal_ = 900000;  // above the scenario's deal numbers
   int answered_ = 0;

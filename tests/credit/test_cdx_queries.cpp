@@ -135,11 +135,14 @@ TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {
     AnsiString request;
     std::vector<AnsiString> numbers;
   } cases[] = {
-      // the declarations of 1270 (90001 to 90003) are among them
+      // the declarations of 1270 (90001 to 90003) are among them, and those of the scenario's
+      // counterparty (104, the buyer) to the traders of 101 and 102 from 89101
       {"zuser", "", "", "102", "1~30~102~102~0~d~20240102~20240102~", {"5001", "90001", "90002"}},
-      {"zuser", "", "", "", "1~30~~~0~d~20240102~20240102~", {"5001", "90001", "90002", "90003"}},
+      {"zuser", "", "", "", "1~30~~~0~d~20240102~20240102~",
+       {"5001", "89101", "89103", "89105", "90001", "90002", "90003"}},
       {"muser", "101", "", "", "1~30~101~~0~d~20240102~20240102~", {"5001", "90001", "90003"}},
-      {"muser", "", "", "", "1~30~~~0~d~20240102~20240102~", {"5001", "5004", "90001", "90002", "90003"}},
+      {"muser", "", "", "", "1~30~~~0~d~20240102~20240102~",
+       {"5001", "5004", "89101", "89102", "89103", "89104", "89105", "90001", "90002", "90003"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
