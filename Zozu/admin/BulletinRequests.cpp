@@ -14,6 +14,7 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "ServletPaths.h"
+#include "SysServices.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "TextFields.h"
@@ -63,6 +64,11 @@ AnsiString BulletinStateCaption(const AnsiString& code) {
 
 BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
   auto field = [&](int n) { return Trim(GetNthField(reply, "~", n)); };
+  // No field of a detail holds a NUL (every place that reads it would cut it there); in an
+  // attachment entry only that entry is refused.
+  const size_t nul = reply.find('\0');
+  if (nul != AnsiString::npos && CountFields(reply.substr(0, nul), "~") <= 8)
+    throw AppException("公告数据格式错误");
   BulletinDetail d;
   d.title = field(1);
   d.author = field(2);
@@ -75,6 +81,10 @@ BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
   if (!TryStrToInt(field(8), n) || n < 0) throw AppException("'" + field(8) + "' is not a valid integer value");
   for (int i = 0; i < n; ++i) {
     const AnsiString entry = field(9 + i);
+    if (entry.find('\0') != AnsiString::npos) {
+      WriteLogLine("attachment entry refused, it holds a NUL: " + entry.substr(0, 200));
+      continue;
+    }
     BulletinDetail::Attachment a;
     const AnsiString index = Trim(GetNthField(entry, ",", 1));
     if (!TryStrToInt(index, a.index)) throw AppException("'" + index + "' is not a valid integer value");

@@ -168,14 +168,10 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
     }
   };
 
-  size_t from = 0;
-  for (size_t bar = batch.find('^'); bar != AnsiString::npos; bar = batch.find('^', from)) {
+  rec::ForEachLine(batch, [&](std::string_view record) {
     QCoreApplication::processEvents();
-    handle(batch.substr(from, bar - from));
-    from = bar + 1;
-  }
-  QCoreApplication::processEvents();
-  handle(batch.substr(from));
+    handle(AnsiString(record));
+  });
   QCoreApplication::processEvents();
 
   for (const auto& [kind, op] : kApplyOrder) {

@@ -28,6 +28,7 @@
 #include <strings.h>
 
 #include "Functions.h"
+#include "GbkText.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
@@ -91,12 +92,12 @@ QKeySequence ParseShortCut(const AnsiString& text) {
 
 // Splits "text|shortcut|..." into the caption and its shortcut.
 void ReadCaption(const AnsiString& caption, AnsiString& text, QKeySequence& shortcut) {
-  size_t bar = caption.find('|');
+  size_t bar = gbk::Find(caption, "|");
   text = caption.substr(0, bar);
   shortcut = QKeySequence();
   if (bar == AnsiString::npos) return;
   AnsiString sc = caption.substr(bar + 1);
-  sc = sc.substr(0, sc.find('|'));
+  sc = sc.substr(0, gbk::Find(sc, "|"));
   shortcut = ParseShortCut(Trim(sc));
 }
 
