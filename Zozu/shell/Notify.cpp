@@ -158,10 +158,14 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
       }
       Inbox* in = inboxOf(kind);
       if (in == nullptr) return;
-      if (action == 'D')
+      if (action == 'D') {
         in->removals += RemovalRecord("REQUESTNO", payload);
-      else
-        in->additions += in->grid->FieldsToRecord(payload);
+      } else {
+        // A record of another width than its inbox's columns, or one with a NUL, is none.
+        const AnsiString row = in->grid->FieldsToRecord(payload);
+        if (row.empty() || row == "0") throw std::runtime_error("not a record of its inbox");
+        in->additions += row;
+      }
       if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);
     } catch (const std::exception& e) {
       WriteLogLine("notification record skipped: " + AnsiString(e.what()) + ": " + record.substr(0, 200));

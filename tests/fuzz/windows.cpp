@@ -304,8 +304,11 @@ void RunBulletin(const std::string& input) {
       viewer->ShowDayBulletins(text);
       viewer->Btn_QueryKeyClick();
       break;
-    default:  // the bulletin push
-      pushed->UpdateBulletins(text);
+    default:  // the bulletin push: a failure ends it as the pull thread ends it
+      try {
+        pushed->UpdateBulletins(text);
+      } catch (const std::exception&) {
+      }
       break;
   }
   Settle();
