@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
-#include <cctype>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,12 +33,10 @@
 #include "RecordText.h"
 #include "Synchronizer.h"
 #include "TextFields.h"
-#include "Vesk.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "codec.h"
-#include "exsim.h"
 #include "frmAttachmentDownloadForm.h"
 #include "frmBulletinForm.h"
 #include "frmBulletinViewer.h"
@@ -420,48 +418,55 @@ void RunInitData(const std::string& input) {
   Settle();
 }
 
-// The scenario's initial-data replies of a few traders, as the simulator sends them.
-std::vector<std::string> InitDataSeeds() {
-  World();
-  exsim::Options o;
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-  o.startPushGenerator = false;
-  exsim::Server sim(o);
-  sim.Start();
-  std::vector<std::string> out;
-  auto md5 = [](const std::string& text) {
-    char out[64] = {};
-    int length = sizeof out;
-    ToMD5(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), out, &length);
-    std::string hex(out, 32);
-    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return hex;
-  };
-  for (const char* user : {"zuser", "iuser", "buser"}) {
-    THttpClient client;
-    client.Server = "127.0.0.1";
-    client.Port = sim.Port();
-    try {
-      const int sessionPort = HttpParameter.Port;
-      HttpParameterSet = false;
-      client.SetParameter("caflag", "N");
-      SendRawOnce = true;
-      const std::string password = std::string(1, user[0]) + "pass";
-      client.Send("/zqbjsecurity/login.lg", AnsiString(user) + "," + md5(password) + ",NO MAC!,1,1,1,sreserve");
-      const AnsiString sid = GetRootAttribute(client.GetResult(), "SessionID", "");
-      HttpParameter.Sid = CurrentSid = sid;
-      LoginUserName = HttpParameter.UserName = user;
-      HttpParameterSet = true;
-      HttpParameter.Port = sim.Port();
-      client.Send(servlet::kInitData, "");
-      out.push_back(client.GetResult());
-      HttpParameter.Port = sessionPort;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "seed %s: %s\n", user, e.what());
-    }
+// A scenario file whole, in the server's text.
+std::string ScenarioFile(const char* file) {
+  std::ifstream f(std::filesystem::path(EXSIM_DEFAULT_SCENARIO) / file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << f.rdbuf();
+  return exsim::Utf8ToGbk(bytes.str());
+}
+
+// The first fields of every record of a scenario file, records joined by "^".
+std::string ScenarioRecords(const char* file, std::initializer_list<size_t> fields) {
+  std::string out;
+  for (const std::string& line : ScenarioFileLines(file, 2000)) {
+    std::vector<AnsiString> f;
+    SplitFields(line, "~", f);
+    std::string record;
+    for (size_t i : fields) record += (record.empty() ? "" : "~") + (i < f.size() ? f[i] : AnsiString());
+    out += (out.empty() ? "" : "^") + record;
   }
-  sim.Stop();
-  SetHttpParameter("fuzz", "zuser", "127.0.0.1", World().server->Port(), 0, "12345678", 1, "");
+  return out;
+}
+
+// The scenario's initial data as the simulator makes it of its files, for the trader types the
+// terminal tells apart: the trader and his firm, the parts of initdata.txt, the product,
+// participant, security and trader lists, the chat regions, the code tables, then the menu.
+std::vector<std::string> InitDataSeeds() {
+  std::map<int, std::string> given;
+  for (const std::string& line : ScenarioFileLines("initdata.txt", 100)) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) given[std::atoi(line.substr(0, eq).c_str())] = line.substr(eq + 1);
+  }
+  std::vector<std::string> parts(19);
+  parts[1] = "101~" + ScenarioRecords("participants.txt", {1}).substr(0, 20) + "~M~16777215";
+  for (int part = 3; part <= 18; ++part) parts[static_cast<size_t>(part - 1)] = given.count(part) ? given[part] : "";
+  parts[7] = ScenarioRecords("products.txt", {0, 1});
+  parts[8] = ScenarioRecords("participants.txt", {0, 1, 2});
+  for (const std::string& line : ScenarioFileLines("securities.txt", 2000)) parts[9] += (parts[9].empty() ? "" : "^") + line;
+  parts[11] = ScenarioRecords("traders.txt", {2, 3});
+  parts[18] = ScenarioFile("codetables.xml");
+  std::vector<std::string> out;
+  std::vector<AnsiString> traders;
+  SplitFields(ScenarioRecords("traders.txt", {2, 3, 4}), "^", traders);
+  for (const AnsiString& trader : traders) {
+    const AnsiString type = GetNthField(trader, "~", 3);
+    if (type != "Z" && type != "I" && type != "B") continue;
+    parts[0] = trader;
+    std::string reply;
+    for (size_t i = 0; i < parts.size(); ++i) reply += (i ? "|" : "") + parts[i];
+    out.push_back(reply + "|" + ScenarioFile("menu.xml"));
+  }
   return out;
 }
 
