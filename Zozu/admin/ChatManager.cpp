@@ -19,7 +19,6 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "PullThread.h"
-#include "RecordText.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -91,13 +90,13 @@ AnsiString TChatManager::UserOfTrader(const AnsiString& traderId) {
   THttpClient client;
   client.SetParameter("cmd", "3076");
   client.Send("zori/logic/query/QueryServlet.zq", "");
-  AnsiString found = traderId;
-  bool done = false;
-  rec::ForEachLine(client.GetResult(), [&](std::string_view line) {
-    const AnsiString record(line), user = Trim(GetNthField(record, "~", 2));
-    if (!done && Trim(GetNthField(record, "~", 1)) == traderId && !user.empty()) found = user, done = true;
-  });
-  return found;
+  std::vector<AnsiString> records;
+  SplitFields(client.GetResult(), "^", records);
+  for (const AnsiString& record : records) {
+    const AnsiString user = Trim(GetNthField(record, "~", 2));
+    if (Trim(GetNthField(record, "~", 1)) == traderId && !user.empty()) return user;
+  }
+  return traderId;
 }
 
 TP2PForm* TChatManager::OpenP2PFormForTrader(const AnsiString& traderId, const AnsiString& firm) {

@@ -9,7 +9,6 @@
 namespace rec {
 
 namespace {
-bool IsLeadByte(unsigned char c) { return gbk::IsLead(c); }
 
 // What the record scan does with each byte.
 enum ByteClass : unsigned char {
@@ -43,7 +42,7 @@ struct Tables {
     for (int c = 0; c < 256; ++c) {
       const char* e = Entity(static_cast<unsigned char>(c));
       extra[c] = e ? static_cast<unsigned char>(std::strlen(e) - 1) : 0;
-      cls[c] = e ? kEscaped : c == '~' ? kField : c == '^' ? kLine : IsLeadByte(static_cast<unsigned char>(c)) ? kLead
+      cls[c] = e ? kEscaped : c == '~' ? kField : c == '^' ? kLine : gbk::IsLead(static_cast<unsigned char>(c)) ? kLead
                : c >= 0x80 ? kHigh : c == 0 ? kNul : kPlain;
     }
   }
@@ -99,13 +98,12 @@ size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, 
 // A field that ends in a lone lead byte must not take the "~" after it for its second byte,
 // yet lead byte and "~" are also a character (葉). So a record read by character that falls
 // short of its width by exactly the strays ("~" taken as second bytes) is cut at every "~":
-// each such lead byte ends its field and stays in it. True when cuts was changed.
-bool CutAtStrayLeads(std::string_view line, std::vector<size_t>& cuts, size_t width, size_t strays) {
-  if (strays == 0 || cuts.empty() || cuts.size() + strays != width) return false;
+// each such lead byte ends its field and stays in it.
+void CutAtStrayLeads(std::string_view line, std::vector<size_t>& cuts, size_t width, size_t strays) {
+  if (strays == 0 || cuts.empty() || cuts.size() + strays != width) return;
   cuts.clear();
   for (size_t p = line.find('~'); p != std::string_view::npos; p = line.find('~', p + 1)) cuts.push_back(p);
   cuts.push_back(line.size());
-  return true;
 }
 
 // Copies a short text: whole words, then the bytes left.
@@ -202,7 +200,6 @@ void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width) {
     CutAtStrayLeads(line, cuts, width, tildes - (cuts.size() - 1));
   }
 }
-
 
 std::string_view TrimBlanks(std::string_view value) {
   size_t b = 0, e = value.size();

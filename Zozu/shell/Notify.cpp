@@ -161,9 +161,10 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
       if (action == 'D') {
         in->removals += RemovalRecord("REQUESTNO", payload);
       } else {
-        // A record of another width than its inbox's columns, or one with a NUL, is none.
+        // A record of another width than its inbox's columns, or one with a NUL, adds nothing.
         const AnsiString row = in->grid->FieldsToRecord(payload);
-        if (row.empty() || row == "0") throw std::runtime_error("not a record of its inbox");
+        if (row.empty() || row == "0")
+          WriteLogLine("notification record skipped: not a record of its inbox: " + record.substr(0, 200));
         in->additions += row;
       }
       if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);
