@@ -214,12 +214,15 @@ TLoginForm::~TLoginForm() {
   IniFile->WriteString(kSection, "UseProxy", ProxySet->isChecked() ? "true" : "false");
   IniFile->UpdateFile();
   DesDone();
-  if (ThreadAlive != nullptr) {
-    ThreadAlive->Quit();
-    delete ThreadAlive;
-    ThreadAlive = nullptr;
-  }
+  StopKeepAlive();
   if (LoginForm == this) LoginForm = nullptr;
+}
+
+void StopKeepAlive() {
+  if (ThreadAlive == nullptr) return;
+  ThreadAlive->Quit();
+  delete ThreadAlive;
+  ThreadAlive = nullptr;
 }
 
 void TLoginForm::ReadCAIssuers() {

@@ -602,6 +602,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
   }
   ExitSystem();
   e->accept();
+  // Every window of the terminal goes with the main window: the main window is then the last
+  // one, and the program ends as it closes.
+  if (loginOk)
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != this && w->isVisible()) w->hide();
 }
 
 namespace {
@@ -662,6 +667,8 @@ void TMainForm::exit_sys() {
   } catch (...) {
   }
   WindowManager = nullptr;
+  // The keep-alive ends before the session does: after the logout its requests could only fail.
+  StopKeepAlive();
   // After the countdown the session is over: a logout the server refuses is no news to show.
   if (!Logout() && !endedByCountdown_) {
     inModalBox = true;
