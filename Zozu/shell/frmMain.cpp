@@ -190,9 +190,11 @@ void TMainForm::LoginHandOff(bool ok) {
     EndProgram();
     return;
   }
-  // The whole screen, also where no window manager maximises windows.
+  // The whole screen, also where no window manager maximises windows. Maximised before it is
+  // first shown, so that the window manager maps it maximised: a maximise that crosses the
+  // window's mapping is lost.
   if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
-  setWindowState(windowState() | Qt::WindowMaximized);
+  showMaximized();
   WindowManager = new CWindowManager();
   ResetWindowList();
   SetWindowListHost(this);
@@ -290,6 +292,7 @@ void TMainForm::CreateResidentWindows() {
     QWidget* w = r.create(this);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
+    PlaceOnFirstShow(w);
   }
   residentWindowsMade = true;
   ApplyDefaultLayout();
