@@ -3,15 +3,24 @@
 // system delivers them to the window that has the keyboard.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "Messages.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -100,6 +109,99 @@ TEST_F(Desktop, RequestForQuoteWindowsOpenInTheFreeArea) {
                                   << "x" << f.height();
     w->hide();
   }
+}
+
+// The place of w's top-level X window (the window manager's frame around it) in the stacking
+// order of the screen, from the bottom; -1 when it is not there.
+int StackPlace(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || !w->isVisible()) return -1;
+  xcb_connection_t* c = x11->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto tree = [c](xcb_window_t id) {
+    return std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)>(
+        xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr), &free);
+  };
+  xcb_window_t top = static_cast<xcb_window_t>(w->winId());
+  for (;;) {
+    auto t = tree(top);
+    if (!t) return -1;
+    if (t->parent == root || t->parent == XCB_WINDOW_NONE) break;
+    top = t->parent;
+  }
+  auto all = tree(root);
+  if (!all) return -1;
+  const xcb_window_t* children = xcb_query_tree_children(all.get());
+  for (int i = 0; i < xcb_query_tree_children_length(all.get()); ++i)
+    if (children[i] == top) return i;
+  return -1;
+}
+
+// Whether the window manager is told to keep w above the others (_NET_WM_STATE_ABOVE).
+bool KeptAbove(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return false;
+  xcb_connection_t* c = x11->connection();
+  auto atom = [c](const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr), &free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  };
+  const xcb_atom_t state = atom("_NET_WM_STATE"), above = atom("_NET_WM_STATE_ABOVE");
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> p(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), state, XCB_ATOM_ATOM, 0, 64),
+                             nullptr),
+      &free);
+  if (!p) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(p.get()));
+  for (int i = 0; i < xcb_get_property_value_length(p.get()) / 4; ++i)
+    if (atoms[i] == above) return true;
+  return false;
+}
+
+// 关闭 on the main window with the business windows up, which stay on top: the question comes
+// above them, where the trader sees it, and holds the keyboard; 取消 keeps the terminal.
+TEST_F(Desktop, TheExitQuestionComesAboveTheWindowsThatStayOnTop) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  std::vector<QWidget*> onTop;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w != form.get() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) onTop.push_back(w);
+  ASSERT_GE(onTop.size(), 4u);
+  ASSERT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), KeptAbove); }));
+  ASSERT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), [](QWidget* w) { return StackPlace(w) >= 0; }); }));
+  QString seen;
+  bool above = false, hasKeys = false, backed = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    if (box == nullptr) return;
+    seen = box->text();
+    const int place = StackPlace(box);
+    above = place >= 0 && std::all_of(onTop.begin(), onTop.end(), [&](QWidget* w) { return StackPlace(w) < place; });
+    hasKeys = QApplication::activeWindow() == box;
+    // The windows that stay on top stand back while it is up, whatever the window manager does.
+    backed = std::none_of(onTop.begin(), onTop.end(), KeptAbove);
+    if ((above && hasKeys && backed) || clock.elapsed() > 10000) {
+      probe.stop();
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);  // 取消
+    }
+  });
+  probe.start(20);
+  form->close();
+  probe.stop();
+  EXPECT_EQ(seen, u"您是否真的退出系统？"_s);
+  EXPECT_TRUE(above) << "the question lies beneath a window that stays on top";
+  EXPECT_TRUE(hasKeys);
+  EXPECT_TRUE(backed);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->ExitRoutineRan());
+  // After the question the windows stay on top again.
+  EXPECT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), KeptAbove); }));
 }
 
 }  // namespace
