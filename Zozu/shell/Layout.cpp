@@ -4,8 +4,8 @@
 // tenths; trader type "I" gets the quote board and the market window at full width, trader type
 // "B" no window at all. Places are frames, title bars included, as the window system draws
 // them: a window framed later than it was placed, or a main window that the window system
-// maximises later, gets its place again, until the trader first clicks or types. A resident
-// window that the layout does not place is centred in the free area when it is first shown.
+// maximises later, gets its place again. A resident window that the layout does not place is
+// centred in the free area when it is first shown.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -25,25 +25,33 @@
 
 namespace {
 
+// Whether the window system has framed the top-level window (a window manager draws frames).
+bool HasFrame(const QWidget* w) {
+  const QRect frame = w->frameGeometry(), client = w->geometry();
+  return w->isVisible() && frame != client && frame.contains(client);
+}
+
 // The frame around a top-level window's client area: its own once the window system has framed
 // it, else that of the last framed window seen (the best guess until its own is known).
 QMargins FrameMarginsOf(const QWidget* w) {
   static QMargins guess;
-  const QRect frame = w->frameGeometry(), client = w->geometry();
-  if (w->isVisible() && frame != client && frame.contains(client)) {
+  if (HasFrame(w)) {
+    const QRect frame = w->frameGeometry(), client = w->geometry();
     guess = QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                      frame.bottom() - client.bottom());
-    return guess;
   }
   return guess;
 }
 
 }  // namespace
 
+// Keeps windows on their frames in the free area until the window system has framed them and the
+// main window: each event that may change a frame or the free area places them again. Where no
+// window manager frames windows, they are kept until the trader first clicks or types.
 class TLayoutKeeper : public QObject {
  public:
-  // Sees every event of the application (the trader's first click or key, the moves and frames
-  // of the main window and of the windows kept).
+  // Sees every event of the application: the trader's input, and the moves and frames of the
+  // main window and of the windows kept.
   explicit TLayoutKeeper(TMainForm* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
   ~TLayoutKeeper() override {
     if (qApp) qApp->removeEventFilter(this);
@@ -51,37 +59,29 @@ class TLayoutKeeper : public QObject {
 
   // frame: the window's frame in the free area given (screen coordinates).
   void Keep(QWidget* w, std::function<QRect(const QRect&)> frame) {
-    for (Place& p : places_)
-      if (p.window == w) {
-        p.frame = std::move(frame);
-        p.applied = false;
-        Apply(p);
-        return;
-      }
-    places_.push_back({w, std::move(frame), {}, {}, false});
-    Apply(places_.back());
+    Place* p = Find(w);
+    if (p == nullptr) p = &places_.emplace_back();
+    *p = Place{w, std::move(frame), {}, {}, false};
+    Apply(*p);
+    ReleaseSettled();
   }
-  bool Keeps(const QWidget* w) const {
-    for (const Place& p : places_)
-      if (p.window == w) return true;
-    return false;
-  }
-  // The trader has taken over: places stay as they are.
-  void Release() { places_.clear(); }
+  bool Keeps(const QWidget* w) const { return const_cast<TLayoutKeeper*>(this)->Find(w) != nullptr; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (places_.empty()) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::KeyPress:
-        if (!places_.empty() && watched->isWidgetType()) Release();
+        // Without frames there is nothing to wait for; the trader has taken over.
+        if (watched->isWidgetType() && !HasFrame(form_)) places_.clear();
         break;
       case QEvent::Move:
       case QEvent::Resize:
       case QEvent::Show:
       case QEvent::Expose:
       case QEvent::WindowStateChange:
-        if (!places_.empty() && Concerns(watched)) Schedule();
+        if (Concerns(watched)) Schedule();
         break;
       default:
         break;
@@ -90,6 +90,18 @@ class TLayoutKeeper : public QObject {
   }
 
  private:
+  struct Place {
+    QPointer<QWidget> window;
+    std::function<QRect(const QRect&)> frame;
+    QRect target;
+    QMargins margins;
+    bool applied = false;
+  };
+  Place* Find(const QWidget* w) {
+    for (Place& p : places_)
+      if (p.window == w) return &p;
+    return nullptr;
+  }
   // The main window, a window kept, or the platform window of either.
   bool Concerns(QObject* o) const {
     if (auto* handle = qobject_cast<QWindow*>(o)) {
@@ -103,13 +115,6 @@ class TLayoutKeeper : public QObject {
       if (p.window == o) return true;
     return false;
   }
-  struct Place {
-    QPointer<QWidget> window;
-    std::function<QRect(const QRect&)> frame;
-    QRect target;
-    QMargins margins;
-    bool applied;
-  };
   // Once the events of the moment have been handled: the window system answers a placement
   // with several of them.
   void Schedule() {
@@ -118,6 +123,7 @@ class TLayoutKeeper : public QObject {
     QTimer::singleShot(0, this, [this] {
       scheduled_ = false;
       for (Place& p : places_) Apply(p);
+      ReleaseSettled();
     });
   }
   void Apply(Place& p) {
@@ -131,6 +137,14 @@ class TLayoutKeeper : public QObject {
     p.margins = margins;
     const QRect client = target.marginsRemoved(margins);
     if (p.window->geometry() != client) p.window->setGeometry(client);
+  }
+  // A window is settled once it was placed with its own frame in the free area of the framed
+  // main window; a window gone needs nothing.
+  void ReleaseSettled() {
+    if (!HasFrame(form_)) return;
+    std::erase_if(places_, [](const Place& p) {
+      return !p.window || (p.applied && HasFrame(p.window) && p.window->frameGeometry() == p.target);
+    });
   }
   TMainForm* form_;
   std::vector<Place> places_;

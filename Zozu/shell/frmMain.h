@@ -195,8 +195,7 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   // The main window's free area on the screen: below the tool bar, above the status bar.
   QRect FreeArea() const;
   // Gives a window its frame (title bar included) in the free area, as frame computes it from
-  // the free area; the place is kept while the window system frames and places the windows,
-  // until the trader first clicks or types.
+  // the free area; the place is kept while the window system frames and places the windows.
   void PlaceWindowFrame(QWidget* w, std::function<QRect(const QRect&)> frame);
   // A resident window that the layout does not place: centred in the free area when first shown.
   void PlaceOnFirstShow(QWidget* w);

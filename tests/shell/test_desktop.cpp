@@ -21,6 +21,11 @@
 #include <QToolButton>
 
 #include "Messages.h"
+#include "OpenWindow.h"
+#include "frmBoqManage.h"
+#include "frmTradeDeclearForm.h"
+#include <QStyleOptionComboBox>
+#include <QAbstractItemView>
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -84,7 +89,9 @@ TEST_F(Desktop, DefaultLayoutPlacesFramesInTheFreeArea) {
   auto settled = [&] {
     return std::all_of(windows.begin(), windows.end(), Framed) && bool(FramesTile(*form, windows));
   };
-  // At the first show, while the window manager maximises the main window and frames the others.
+  // At the first show, while the window manager maximises the main window and frames the others,
+  // and the trader already clicks.
+  QTest::mouseClick(form->welcome, Qt::LeftButton);
   EXPECT_TRUE(Until(settled)) << FramesTile(*form, windows).message();
   Shoot(u"default_layout"_s);
 
@@ -202,6 +209,69 @@ TEST_F(Desktop, TheExitQuestionComesAboveTheWindowsThatStayOnTop) {
   EXPECT_FALSE(form->ExitRoutineRan());
   // After the question the windows stay on top again.
   EXPECT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), KeptAbove); }));
+}
+
+// Keys as the window system delivers them: to the window that has the keyboard, and there to
+// its focus widget or to a pop-up that has taken the keyboard.
+void Type(const QString& text) {
+  for (QChar ch : text) {
+    QWindow* target = QGuiApplication::focusWindow();
+    if (QWidget* popup = QApplication::activePopupWidget()) target = popup->windowHandle();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, ch.toLatin1());
+  }
+}
+
+// 新增报价: a code typed at full speed stays in the code box while its list drops down, filters
+// and follows; Enter takes the entry of that code (never another bond of the list's own search).
+TEST_F(Desktop, ASecurityCodeTypedAtFullSpeedStaysInTheCodeBox) {
+  Start("zuser", "zpass");
+  auto* entry = qobject_cast<TBoqManageForm*>(::OpenOrActivateWindow("新增报价", CreateBoqManageForm, true, false));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(entry));
+  QTest::mouseClick(entry->BONDID->lineEdit(), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return entry->BONDID->lineEdit()->hasFocus() && QGuiApplication::focusWindow(); }));
+  const struct {
+    const char *code, *entry, *name;
+  } cases[] = {{"019101", "019101  24国债11", "24国债11"}, {"102101", "102101  24企业债01", "24企业债01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    entry->BONDID->lineEdit()->clear();
+    Type(QString::fromLatin1(c.code));
+    EXPECT_EQ(entry->BONDID->currentText(), QString::fromLatin1(c.code));
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr) << "the list did not drop down";
+    Shoot(u"code_"_s + QString::fromLatin1(c.code));
+    QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(Until([&] { return entry->BONDID->Text() == c.entry; })) << entry->BONDID->Text();
+    EXPECT_EQ(entry->BONDID->Text(), c.entry);
+    EXPECT_GE(entry->BONDID->ItemIndex(), 0);
+    EXPECT_EQ(entry->edtNBondName->Text(), c.name);
+  }
+}
+
+// 新增协议回购成交申报: the pledge-bond list, dropped with the mouse, shows its entries whole,
+// however narrow the box.
+TEST_F(Desktop, DroppedListsAreWideEnoughForTheirEntries) {
+  Start("zuser", "zpass");
+  auto* w = qobject_cast<TTradeDeclearForm*>(::OpenOrActivateWindow(
+      TTradeDeclearForm::Key, [] { return static_cast<QWidget*>(new TTradeDeclearForm()); }, true, false));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_GT(w->BONDID->count(), 1);
+  QStyleOptionComboBox opt;
+  opt.initFrom(w->BONDID);
+  const QRect arrow = w->BONDID->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, w->BONDID);
+  QTest::mouseClick(w->BONDID, Qt::LeftButton, {}, arrow.center());
+  QAbstractItemView* list = w->BONDID->view();
+  ASSERT_TRUE(Until([&] { return list->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  Shoot(u"pledge_list"_s);
+  int widest = 0;
+  for (int i = 0; i < w->BONDID->count(); ++i) widest = std::max(widest, list->sizeHintForIndex(list->model()->index(i, 0)).width());
+  EXPECT_GE(list->viewport()->width(), widest) << "entries are cut";
+  EXPECT_GT(widest, w->BONDID->width() - 20);  // the entries are wider than the box leaves them
+  QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
 }
 
 }  // namespace
