@@ -505,6 +505,8 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
       WriteLogLine("成交记录无法解析，已跳过：" + pushed.substr(0, 200));
       continue;
     }
+    const AnsiString number = Trim(GetNthField(record, "~", 9));
+    if (!number.empty() && !DealNumbers.insert(number).second) continue;
     const AnsiString type = GetNthField(record, "~", 13);
     if (type == "4") CurbDeals.push_back(record);
     if (ProductCodes()[GetNthField(record, "~", 2)] != "06") FileDeals.push_back(record);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "AnsiString.h"
@@ -52,6 +53,9 @@ class TTradeForm : public TKitForm {
   std::map<AnsiString, AnsiString> DefaultCodes;
   std::map<AnsiString, AnsiString> BondNames;  // code -> short name, from the security list
   std::vector<AnsiString> AllDeals, CurbDeals, FileDeals, SFDeals;
+  // The numbers (TRADENO) of the deals received: a deal pushed again under its number is one
+  // deal, kept once in the lists, the charts and the day file.
+  std::set<AnsiString> DealNumbers;
   bool ShowYield = false;
   bool FirstBatch = true;
   AnsiString SelectedCode;

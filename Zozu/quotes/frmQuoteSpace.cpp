@@ -17,6 +17,7 @@
 
 #include "BoardFill.h"
 #include "Exceptions.h"
+#include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
@@ -498,6 +499,35 @@ XMLRecordMap* TfrmQuoteSpace::BoardMap(const AnsiString& product) {
   return it == boards_.end() ? nullptr : &it->second;
 }
 
+namespace {
+// The sort keys (code, price, time) order the prices of one width only: 99.5315 came before
+// 102.7593 among the buys. So a security's sides go by their prices (text 5) as numbers, buys
+// highest and sells lowest first; equal prices, and a price that is no number, go by the key
+// (text keyText), which puts the earlier time first.
+template <class Part>
+void BoardSidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, bool highestFirst) {
+  struct Priced {
+    const Part* part;
+    long double price;
+    bool number;
+  };
+  std::vector<Priced> sides;
+  sides.reserve(parts.size());
+  for (const Part* p : parts) {
+    long double price = 0;
+    const bool number = TryStrToFloat(p->Texts[5], price);
+    sides.push_back({p, price, number});
+  }
+  std::sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
+    const AnsiString &codeA = a.part->Texts[0], &codeB = b.part->Texts[0];
+    if (codeA != codeB) return codeA < codeB;
+    if (a.number && b.number && a.price != b.price) return highestFirst ? a.price > b.price : a.price < b.price;
+    return a.part->Texts[keyText] < b.part->Texts[keyText];
+  });
+  for (size_t i = 0; i < sides.size(); ++i) parts[i] = sides[i].part;
+}
+}  // namespace
+
 void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
                                     std::vector<AnsiString>& lines, bool withLines) const {
   const int limit = Depth();
@@ -511,8 +541,8 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
     if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
   }
-  std::sort(sells.begin(), sells.end(), [](auto* a, auto* b) { return a->Texts[12] < b->Texts[12]; });
-  std::sort(buys.begin(), buys.end(), [](auto* a, auto* b) { return a->Texts[13] < b->Texts[13]; });
+  BoardSidesInPriceOrder(sells, 12, false);
+  BoardSidesInPriceOrder(buys, 13, true);
 
   // prefix + field + "=\"" of every attribute, made once.
   std::array<AnsiString, kRowFields.size()> heads;

@@ -191,9 +191,11 @@ void TMainForm::LoginHandOff(bool ok) {
     EndProgram();
     return;
   }
-  // The whole screen, also where no window manager maximises windows.
+  // The whole screen, also where no window manager maximises windows. Maximised before it is
+  // first shown, so that the window manager maps it maximised: a maximise that crosses the
+  // window's mapping is lost.
   if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
-  setWindowState(windowState() | Qt::WindowMaximized);
+  showMaximized();
   WindowManager = new CWindowManager();
   ResetWindowList();
   SetWindowListHost(this);
@@ -291,6 +293,7 @@ void TMainForm::CreateResidentWindows() {
     QWidget* w = r.create(this);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
+    PlaceOnFirstShow(w);
   }
   residentWindowsMade = true;
   ApplyDefaultLayout();
@@ -603,6 +606,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
   }
   ExitSystem();
   e->accept();
+  // Every window of the terminal goes with the main window: the main window is then the last
+  // one, and the program ends as it closes.
+  if (loginOk)
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != this && w->isVisible()) w->hide();
 }
 
 namespace {
@@ -663,6 +671,8 @@ void TMainForm::exit_sys() {
   } catch (...) {
   }
   WindowManager = nullptr;
+  // The keep-alive ends before the session does: after the logout its requests could only fail.
+  StopKeepAlive();
   // After the countdown the session is over: a logout the server refuses is no news to show.
   if (!Logout() && !endedByCountdown_) {
     inModalBox = true;

@@ -415,4 +415,27 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
+// The exchange pushes a deal it pushed before: the tick list keeps one row per deal number, and
+// the chart counts the deal once.
+TEST_F(MarketTerminal, ADealPushedAgainIsListedOnce) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  ASSERT_NE(market, nullptr);
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  const AnsiString batch = MarketDeal("093015", code, 71) + "^" + MarketDeal("093016", code, 72) + "^" + MarketDeal("093017", code, 73);
+  sim->Push(2002, batch);
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 3; }));
+  sim->Push(2002, batch);
+  sim->Push(2002, MarketDeal("093016", code, 72) + "^" + MarketDeal("093018", code, 74));
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount >= 4; }));
+  EXPECT_EQ(market->DealXMLGrid->ShownCount, 4);
+  std::vector<AnsiString> numbers;
+  for (const XmlNode& r : market->DealXMLGrid->DataNode().ChildElements()) numbers.push_back(r.GetAttribute("TRADENO"));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<AnsiString>{"71", "72", "73", "74"}));
+  EXPECT_EQ(market->DealMap[std::string(code)].size(), 4u);
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
 }  // namespace
