@@ -1,17 +1,16 @@
 #include "BulletinRequests.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <memory>
 
 #include "Base64.h"
 #include "Exceptions.h"
+#include "Export.h"
 #include "HttpClient.h"
 #include "ServletPaths.h"
 #include "SysServices.h"
@@ -131,7 +130,10 @@ AttachmentServices& Attachments() {
       .browseFolder = [](QWidget* owner, const AnsiString& title, const AnsiString& folder) {
         return ToGbk(QFileDialog::getExistingDirectory(owner, FromGbk(title), FromGbk(folder)));
       },
-      .openFile = [](const AnsiString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FromGbk(path))); },
+      .openFile = [](const AnsiString& path) {
+        OpenWithDesktop(path);
+        return true;
+      },
       .chooseFile = [](QWidget* owner, bool mustExist) {
         QFileDialog d(owner, QString(), QString(), QStringLiteral("*.txt;*.pdf"));
         d.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -505,17 +505,10 @@ void TMainForm::RegisterShellFunctions() {
   t.AddSpecial("MRBJ", [this] { ApplyDefaultLayout(); });
   t.AddSpecial("SJCFLJ", [this] { ChooseDataFolder(); });
   t.AddSpecial("XTBZ", [this] { OpenHelp(); });
-  // No window of this system keeps the trade log.
-  t.AddSpecial("JYRZ", [] {});
-  // F5 and F6 go to the market window's key handling.
-  auto key = [this](int k) {
-    if (QWidget* w = ResidentWindow("TTradeForm")) {
-      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &press);
-    }
-  };
-  t.AddSpecial("JSHQ", [key] { key(Qt::Key_F5); });
-  t.AddSpecial("KCHART", [key] { key(Qt::Key_F6); });
+  // No window of this system keeps the trade log or lists the market-making quotes: the entries
+  // say so. (即时行情 and K线图 are the market window's, MarketFunctions.cpp.)
+  t.AddSpecial("JYRZ", [this] { ShowInfoOwned(this, "本终端没有交易日志窗口。"); });
+  t.AddSpecial("ZSBJCX", [this] { ShowInfoOwned(this, "本终端没有做市报价查询窗口。"); });
   // GHSJXZ (the manual transfer-data download) and KLXG (the own password) belong to the
   // reports and the administration windows, which register them (FunctionCodes.cpp).
   t.AddSpecial("BFZX", [this] {

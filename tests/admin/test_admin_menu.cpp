@@ -2,6 +2,9 @@
 // menu, then brings it forward.
 #include <QAction>
 
+#include <algorithm>
+
+#include "Frmcompanylimit.h"
 #include "Frmdbpwmodify.h"
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
@@ -9,6 +12,7 @@
 #include "Messages.h"
 #include "TextFields.h"
 #include "WindowManager.h"
+#include "XmlDom.h"
 #include "frmOnlineUserQueryForm.h"
 #include "terminal_fixture.h"
 
@@ -104,6 +108,25 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
   regist->TeButton1->click();
   EXPECT_TRUE(sent("1043", exsim::Md5Hex("abcdef")));
   EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功!"});
+}
+
+// 债券交易参与人限额查询 for a trader of firm 102: the window opens on the firm's limits and
+// 查询 lists them, each product by its name.
+TEST_F(AdminMenu, TheParticipantLimitsOfFirm102) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  form->GetMenuByKey("MXECX")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("MXECX"); }));
+  auto* w = qobject_cast<TCompanyLimitForm*>(WindowManager->GetWindow("MXECX"));
+  ASSERT_NE(w, nullptr);
+  w->Button("BtnQueryAll")->click();
+  EXPECT_EQ(w->RecordsCount->Caption(), "共查询到2条记录");
+  std::vector<AnsiString> products;
+  for (const AnsiString& r : w->Records()) products.push_back(GetRootAttribute(r, "PRODUCT", ""));
+  std::sort(products.begin(), products.end());
+  EXPECT_EQ(products, (std::vector<AnsiString>{"地方政府债", "国债"}));  // GBK order
+  // The firm's repos due today are its only news.
+  for (const auto& b : boxes->Boxes()) EXPECT_NE(b.text.find("当日到期"), AnsiString::npos) << b.text;
 }
 
 }  // namespace

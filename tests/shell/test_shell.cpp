@@ -346,6 +346,24 @@ TEST_F(Shell, ExitClosesEveryWindowAndNothingFollowsTheLogout) {
   EXPECT_EQ(On("zqbjsecurity/logout.lg").size(), 1u);
 }
 
+// 交易日志 and 做市报价查询 (a market maker's trader has it) name windows that this system does
+// not have: each entry says so rather than doing nothing.
+TEST_F(Shell, EntriesWithoutAWindowSaySo) {
+  auto form = LoggedIn(sim->Port(), "zuser", "zpass");
+  ASSERT_TRUE(form->loginOk);
+  for (const auto& [code, text] : {std::pair{"JYRZ", "本终端没有交易日志窗口。"},
+                                   std::pair{"ZSBJCX", "本终端没有做市报价查询窗口。"}}) {
+    SCOPED_TRACE(code);
+    boxes->Clear();
+    QAction* entry = form->GetMenuByKey(code);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, text);
+  }
+  form->askBeforeClose = false;
+}
+
 TEST_F(Shell, CancelledCloseKeepsTerminalRunning) {
   auto form = LoggedIn(sim->Port(), "zuser", "zpass");
   boxes->SetAnswer(MessageCancel);

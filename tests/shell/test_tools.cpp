@@ -313,7 +313,7 @@ TEST_F(Tools, LocalDataFolderIsChosenAndKept) {
   EXPECT_EQ(ConfigValue("SPONSOR", "PATH"), answer);
 }
 
-TEST_F(Tools, HelpOpensTheManualAndMarketKeysReachTheMarketWindow) {
+TEST_F(Tools, HelpOpensTheManual) {
   LogIn("zuser", "zpass");
   QFile manual(FromGbk(BaseFolder) + u"/用户手册.chm"_s);  // a missing manual is said so instead
   ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
@@ -324,13 +324,6 @@ TEST_F(Tools, HelpOpensTheManualAndMarketKeysReachTheMarketWindow) {
   QDesktopServices::unsetUrlHandler(u"file"_s);
   ASSERT_EQ(urls.opened.size(), 1u);
   EXPECT_EQ(urls.opened[0].toLocalFile(), FromGbk(BaseFolder) + u"/用户手册.chm"_s);
-
-  StandIn* market = Resident("TTradeForm");
-  ASSERT_NE(market, nullptr);
-  form->DispatchFunctionCode("JSHQ");
-  form->DispatchFunctionCode("KCHART");
-  form->DispatchFunctionCode("JYRZ");
-  EXPECT_EQ(market->keys, (std::vector<int>{Qt::Key_F5, Qt::Key_F6}));
   EXPECT_TRUE(boxes->Boxes().empty());
   Out();
 }
