@@ -58,6 +58,10 @@ struct ListSpec {
   bool showOnLoad = true;  // FormShow refreshes the list
   bool buttonsOnTop = false;
   std::vector<CodeCaption> captions{};  // columns shown through code tables (OnFormat)
+  // A record that leaves the grid (a push, a reload, a withdrawal) stays the selection until
+  // another row is chosen, for the windows that act on it then; in every other list a record
+  // that has left leaves nothing selected.
+  bool keepsLeftRecord = false;
 };
 
 class TListForm : public TKitForm {
@@ -69,11 +73,13 @@ class TListForm : public TKitForm {
   const ListSpec& Spec() const { return spec_; }
   TbsSkinButton* Button(const AnsiString& name) const;
 
-  // The selected record (the last one selected, also after it left the grid) and its key.
+  // The selected record and its key: the record chosen, found again by its key after every
+  // rebuild; empty when it has left the grid (unless the list keeps it, keepsLeftRecord).
   const AnsiString& SelectedRecord() const { return selected_; }
   const AnsiString& SelectedKey() const { return selectedKey_; }
   // Selects the row whose key is key; false when no row has it.
   bool SelectKey(const AnsiString& key);
+  // A record is selected and the grid shows records.
   bool HasSelection() const;
   // Forgets the selection (its record has left the list for good).
   void ForgetSelection() {
@@ -81,9 +87,9 @@ class TListForm : public TKitForm {
     selectedKey_.clear();
   }
 
-  // Loads the records again and selects the row of the selected key.
+  // Loads the records again; the selection stays on its record.
   void Refresh();
-  // Shows records (each a Record element), keeping the selection by key.
+  // Shows records (each a Record element); the selection stays on its record.
   void ShowRecords(const std::vector<AnsiString>& records);
   // The total of the last query (the records' count for a list without a count header).
   int Total() const { return total_; }
@@ -130,7 +136,9 @@ class TListForm : public TKitForm {
 // The logged-in trader's type letter (item 3 of the trader text).
 AnsiString LoggedTraderType();
 
-// Selects the grid's row whose key cell is key (raising its row selection); false when none.
+// Selects the grid's record of key (raising its row selection); false, nothing selected, when none.
 bool SelectGridKey(TXMLGrid* grid, const AnsiString& key);
+// A record text that names a record: neither empty nor "<Record/>".
+bool IsRecord(const AnsiString& record);
 // Shows the listed columns of the grid through their code tables (the records keep the codes).
 void ShowCodeCaptions(TXMLGrid* grid, const std::vector<CodeCaption>& captions);

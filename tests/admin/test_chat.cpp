@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "grid_input.h"
 #include "OneToOneTalk.h"
 #include "XmlGrid.h"
 #include "chat_fixture.h"
@@ -348,7 +349,7 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
                           "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
   TXMLGrid* g = board.BOQGrid;
-  g->OnRowSelect(g, 1, 1, g->GetCurrentRecord());
+  gridinput::ClickRow(g, 1);
   const AnsiString firm = Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", ""));
   QAction* talk = board.Menus[g].talk;
   ASSERT_NE(talk, nullptr);

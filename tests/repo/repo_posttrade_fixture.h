@@ -55,8 +55,7 @@ inline void SetLoggedIn(const exsim::Server& sim, const char* user) {
 }
 
 inline AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
-  g->SelectedRow = row;
-  return GetRootAttribute(g->GetCurrentRecord(), name, "?");
+  return GetRootAttribute(g->RowRecord(row), name, "?");
 }
 
 inline int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }

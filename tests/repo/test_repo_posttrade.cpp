@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "Export.h"
 #include "PresetDialog.h"
@@ -71,7 +72,7 @@ TEST_F(Repo12Windows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
     const int row = RowOf(w->Grid, "HGK" + m.key, "019001");  // a copy of HGC001
     ASSERT_GT(row, 0);
     ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
-    w->Grid->OnDblClick(w->Grid, 1, row, w->SelectedRecord());
+    gridinput::DoubleClickCell(w->Grid, 1, row);
     auto* entry = qobject_cast<TRecordEntryForm*>(WindowManager->GetWindow(m.entryKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Attr("EXEC_NO"), "HGK" + m.key);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "grid_input.h"
 #include "OpenWindow.h"
 #include "XmlDom.h"
 #include "frmSFMaturityContinueManage.h"
@@ -22,8 +23,7 @@ namespace {
 void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
-  g->SelectedRow = row;
-  return GetRootAttribute(g->GetCurrentRecord(), name, "?");
+  return GetRootAttribute(g->RowRecord(row), name, "?");
 }
 
 int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }
@@ -120,7 +120,7 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
 
     // A double click on a contract opens the entry under its key with that contract.
     ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
-    w->Grid->OnDblClick(w->Grid, 1, row, w->SelectedRecord());
+    gridinput::DoubleClickCell(w->Grid, 1, row);
     auto* entry = qobject_cast<TSFPostTradeEntry*>(WindowManager->GetWindow(m.entryKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Attr("EXEC_NO"), RowAttr(w->Grid, row, "EXEC_NO"));
