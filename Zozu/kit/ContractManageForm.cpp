@@ -129,7 +129,8 @@ void TContractManageForm::LoadContracts() {
 bool SameContract(const AnsiString& a, const AnsiString& b) {
   if (!IsRecord(a) || !IsRecord(b)) return false;
   try {
-    const pugi::xml_node x = CreateDOM(a).DocumentElement().PugiNode(), y = CreateDOM(b).DocumentElement().PugiNode();
+    const XmlNode da = CreateDOM(a).DocumentElement(), db = CreateDOM(b).DocumentElement();  // kept while read
+    const pugi::xml_node x = da.PugiNode(), y = db.PugiNode();
     auto count = [](pugi::xml_node n) {
       size_t k = 0;
       for (pugi::xml_attribute f = n.first_attribute(); f; f = f.next_attribute()) k += std::strcmp(f.name(), "KEY") != 0;
