@@ -22,14 +22,6 @@ namespace {
 
 TFileOpener fileOpener;
 
-void ReplaceAll(AnsiString& text, const AnsiString& from, const AnsiString& to) {
-  size_t at = 0;
-  while ((at = text.find(from, at)) != AnsiString::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 // Case-blind replacement of an ASCII entity.
 void ReplaceNoCase(AnsiString& text, const AnsiString& from, const AnsiString& to) {
   auto lower = [](AnsiString s) {

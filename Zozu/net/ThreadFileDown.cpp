@@ -25,7 +25,7 @@ namespace {
 
 const char* const kBulletinPath = servlet::kBulletin;
 constexpr auto kBulletinRunEvent = static_cast<QEvent::Type>(QEvent::User + 200);
-constexpr auto kQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52);
+constexpr auto kDownloadQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52);
 
 std::vector<AnsiString> SplitAt(const AnsiString& text, char sep) {
   std::vector<AnsiString> out;
@@ -95,7 +95,7 @@ class FileDownPump : public QObject {
  public:
   explicit FileDownPump(TThreadFileDown* owner) : owner_(owner) {}
   bool event(QEvent* e) override {
-    if (e->type() == kQuitEvent) {
+    if (e->type() == kDownloadQuitEvent) {
       QThread::currentThread()->exit(0);
       return true;
     }
@@ -137,7 +137,7 @@ void TThreadFileDown::Terminate() {
   }
   wake_.notify_all();
   if (isRunning()) {
-    QCoreApplication::postEvent(pump_, new QEvent(kQuitEvent), Qt::HighEventPriority);
+    QCoreApplication::postEvent(pump_, new QEvent(kDownloadQuitEvent), Qt::HighEventPriority);
     JoinWorkerThread(*this);
   }
 }

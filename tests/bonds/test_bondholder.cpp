@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kSecurities[] =
+const char kBondholderSecurities[] =
     "127001~24回售债01~03~N~N~2029-01-02~3.25~100~127001A~A~1~1~~~182001~100.000~N~3.10~3.20~~100.00~~^"
     "128001~24转债01~03~N~N~2029-01-02~1.50~100~128001A~A~1~1~~~~~N~3.10~3.20~~100.00~191001~12.345^"
     "132001~24可交换01~03~N~S~2029-01-02~1.20~100~132001A~A~1~1~137001~15.5~~~N~3.10~3.20~~100.00~~^"
@@ -25,7 +25,7 @@ class Bondholder : public BondWindowTest {
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kBondholderSecurities;
     InitData.AccountList() = "A101000002~11002^A101000001~11001";
     InitData.DefaultAccount() = "A101000001";
   }

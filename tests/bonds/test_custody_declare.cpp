@@ -17,7 +17,7 @@
 namespace {
 
 // code~name~product~category~status: the statuses N and S admitted, product 12 only for clients.
-const char kSecurities[] =
+const char kCustodySecurities[] =
     "019001~24国债01~01~Y~N^122001~24电力01~03~N~S^R00007~回购~05~N~N^100001~三方~10~N~N^"
     "110001~CDS~11~N~N^120001~凭证~12~N~N^230001~CDX~23~N~N^130001~停牌~02~N~P";
 
@@ -25,7 +25,7 @@ class CustodyDeclare : public BondWindowTest {
  protected:
   void SetUp() override {
     BondWindowTest::SetUp();
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kCustodySecurities;
   }
   void Close() override {
     for (const AnsiString& key : {TTrusteeshipManageForm::Key, TTrusteeshipForm::Key, TStoreForm::Key,

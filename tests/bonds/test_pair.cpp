@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kSecurities[] =
+const char kPairSecurities[] =
     "019001~24国债01~01~Y~N~~~~~~~1~~~~~Y^122001~24电力01~03~N~S~~~~~~~2^033001~短融~04~N~N^060001~企业~06~N~P";
 
 class Pair : public BondWindowTest {
@@ -24,7 +24,7 @@ class Pair : public BondWindowTest {
   void SetUp() override {
     BondWindowTest::SetUp();
     kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~ ^ALL~全部~";
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kPairSecurities;
   }
   void Close() override {
     if (!WindowManager) return;

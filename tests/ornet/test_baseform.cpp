@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* kTables =
+const char* kBaseFormTables =
     "<T><Record FieldName=\"QUOTE_DIRECTION\"><Item Code=\"1\" Caption=\"买入\" Default=\"true\"/>"
     "<Item Code=\"2\" Caption=\"卖出\"/></Record></T>";
 
@@ -53,7 +53,7 @@ class TTestForm : public TbaseForm {
 class BaseFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BaseData().Load(kTables);
+    BaseData().Load(kBaseFormTables);
     form = new TTestForm;
   }
   void TearDown() override {

@@ -32,7 +32,7 @@
 namespace {
 
 // One member of the family: its table, command and the way a test opens it.
-struct Member {
+struct PagedMember {
   const char* name;
   const char* table;
   const char* command;
@@ -40,14 +40,14 @@ struct Member {
   std::function<TPagedQueryForm*()> create;
 };
 
-const Member kMembers[] = {
+const PagedMember kPagedMembers[] = {
     {"BOQ", "firmquotes", "3001", "BtnQueryMarket", [] { return new TBOQQueryForm(); }},
     {"Curb", "curbtrades", "3005", "BtnQuery", [] { return new TCurbQueryForm(); }},
 };
 
-class PagedQuery : public QueryFixture<::testing::TestWithParam<Member>> {
+class PagedQuery : public QueryFixture<::testing::TestWithParam<PagedMember>> {
  protected:
-  const Member& M() const { return GetParam(); }
+  const PagedMember& M() const { return GetParam(); }
   TPagedQueryForm& Open() {
     w.reset(M().create());
     return *w;
@@ -314,7 +314,7 @@ TEST_P(PagedQuery, SecurityInformation) {
   RegisterSecurityInfoWindow({}, {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, PagedQuery, ::testing::ValuesIn(kMembers),
+INSTANTIATE_TEST_SUITE_P(Members, PagedQuery, ::testing::ValuesIn(kPagedMembers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The security codes each member offers: the firm-quote query leaves out product 04 as well.

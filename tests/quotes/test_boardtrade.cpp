@@ -35,13 +35,13 @@
 namespace {
 
 // A pushed quote: both sides unless a price is empty.
-struct Quote {
+struct BoardQuote {
   AnsiString prod = "01", code = "019001", order = "1";
   AnsiString buyPrice = "100.5", sellPrice = "100.9", buyer = "101", seller = "102";
   AnsiString face = "100", interest = "1.2", place, speed, mode = "2";
 };
 
-AnsiString Push(char kind, const Quote& q) {
+AnsiString Push(char kind, const BoardQuote& q) {
   const AnsiString f[27] = {q.code,      "24国债01", q.buyer,   q.buyPrice.empty() ? "" : "1000",
                             "2.1",       q.buyPrice, "09:00:00", "09:00:00",
                             q.sellPrice, "2.3",      q.sellPrice.empty() ? "" : "2000",
@@ -90,7 +90,7 @@ class BoardTrade : public ::testing::Test {
 
 // What the cells show for codes, on the boards that convert them; the records keep the codes.
 TEST_F(BoardTrade, CellsShowCodesInWordsBoardByBoard) {
-  Quote rtgs, other, abs;
+  BoardQuote rtgs, other, abs;
   rtgs.place = "2";
   other.code = "019002", other.order = "2", other.mode = "7";  // not in the table: its default
   abs.prod = "09", abs.place = "3";
@@ -178,7 +178,7 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
                 {board->TDXMLGrid, "21"}, {board->JJGrid, "15"},    {board->ETFGrid, "24"}};
   AnsiString push;
   for (const auto& b : boards) {
-    Quote q;
+    BoardQuote q;
     q.prod = b.prod, q.order = b.prod;
     push += (push.empty() ? "" : "^") + Push('B', q);
   }
@@ -221,7 +221,7 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
 // The quantity box: unit × 199999 at most, clamped to the 32-bit range, stepping by the unit;
 // the pointer's row and the selected row may differ, and the window shows the selected one.
 TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
-  Quote small, large;
+  BoardQuote small, large;
   small.face = "5000";
   large.code = "019002", large.order = "2", large.face = "20000", large.sellPrice = "";
   board->ApplyQuoteRecords(Push('B', small) + "^" + Push('B', large));
@@ -257,7 +257,7 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
 
 // The pending-quote commands and double-clicks: one response window per order number.
 TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
-  Quote q;
+  BoardQuote q;
   q.order = "12", q.seller = "C002", q.face = "5000";
   board->ApplyQuoteRecords(Push('I', q));
   TXMLGrid* g = board->IFQGrid;
@@ -290,7 +290,7 @@ TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
 // deal is told so on a price.
 TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
   ScopedMessageRecorder boxes;
-  Quote bond, ppn, td;
+  BoardQuote bond, ppn, td;
   ppn.prod = "06", ppn.order = "2", ppn.sellPrice = "101.1";
   td.prod = "21", td.order = "3";
   board->ApplyQuoteRecords(Push('B', bond) + "^" + Push('B', ppn) + "^" + Push('B', td));

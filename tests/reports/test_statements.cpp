@@ -14,7 +14,7 @@
 #include <QAction>
 #include "frmReports.h"
 
-inline TXMLGrid* GridOf(TStatementForm& f) { return f.XMLGridReport; }
+inline TXMLGrid* StatementGridOf(TStatementForm& f) { return f.XMLGridReport; }
 
 #include "../query/query_fixture.h"
 

@@ -27,8 +27,8 @@ namespace {
 // The records a test gives a window: every field holds the record's key, so that whatever field
 // an action sends names its record (keys far apart: a window may send a number one less). The
 // trader clicks the second of the four.
-const AnsiString kFirst = "900010", kChosen = "900030";
-const std::vector<AnsiString> kLoaded = {"900020", "900030", "900040", "900050"};
+const AnsiString kTableFirst = "900010", kTableChosen = "900030";
+const std::vector<AnsiString> kTableLoaded = {"900020", "900030", "900040", "900050"};
 
 class SelectionTable : public TerminalTest {
  protected:
@@ -107,7 +107,7 @@ class SelectionTable : public TerminalTest {
     std::set<AnsiString> out;
     const std::vector<exsim::Request> all = sim->Requests();
     for (size_t i = from; i < all.size(); ++i)
-      for (const AnsiString& k : {kFirst, kLoaded[0], kLoaded[1], kLoaded[2], kLoaded[3]})
+      for (const AnsiString& k : {kTableFirst, kTableLoaded[0], kTableLoaded[1], kTableLoaded[2], kTableLoaded[3]})
         if ((all[i].cmd + all[i].msg).find(k) != AnsiString::npos) out.insert(k);
     return out;
   }
@@ -134,41 +134,41 @@ class SelectionTable : public TerminalTest {
   // The table's steps over one list.
   void Run(TListForm* list) {
     TXMLGrid* g = list->Grid;
-    Show(list, kLoaded, {});
+    Show(list, kTableLoaded, {});
     ASSERT_EQ(g->ShownCount, 4);
-    if (!gridinput::ClickKey(g, kChosen)) {  // a contract's key is its place: found by a field
-      const int row = gridinput::RowOfField(g, Fields(g)[0], kChosen);
+    if (!gridinput::ClickKey(g, kTableChosen)) {  // a contract's key is its place: found by a field
+      const int row = gridinput::RowOfField(g, Fields(g)[0], kTableChosen);
       ASSERT_GE(row, 0);
       gridinput::ClickRow(g, row);
     }
-    ASSERT_EQ(KeyOf(list->SelectedRecord()), kChosen);
+    ASSERT_EQ(KeyOf(list->SelectedRecord()), kTableChosen);
     auto stillChosen = [&](const char* step) {
       SCOPED_TRACE(step);
-      EXPECT_EQ(KeyOf(list->SelectedRecord()), kChosen);
-      EXPECT_EQ(KeyOf(g->GetCurrentRecord()), kChosen);
+      EXPECT_EQ(KeyOf(list->SelectedRecord()), kTableChosen);
+      EXPECT_EQ(KeyOf(g->GetCurrentRecord()), kTableChosen);
     };
     ClickTitle(g);
     ClickTitle(g);  // descending
     stillChosen("re-sorted");
     ClickTitle(g);
-    std::vector<AnsiString> now = {kFirst, "900020", kChosen, "900040", "900050"};
-    Show(list, now, kLoaded);
+    std::vector<AnsiString> now = {kTableFirst, "900020", kTableChosen, "900040", "900050"};
+    Show(list, now, kTableLoaded);
     stillChosen("a record before it");
-    const std::vector<AnsiString> fewer = {kFirst, kChosen, "900040", "900050"};
+    const std::vector<AnsiString> fewer = {kTableFirst, kTableChosen, "900040", "900050"};
     Show(list, fewer, now);
     stillChosen("another removed");
     size_t from = sim->Requests().size();
     boxes->Clear();
     if (Act(list)) {
       const std::set<AnsiString> sent = KeysSent(from);
-      EXPECT_TRUE(sent.empty() || sent == std::set<AnsiString>{kChosen}) << "sent for another record";
+      EXPECT_TRUE(sent.empty() || sent == std::set<AnsiString>{kTableChosen}) << "sent for another record";
     }
     CloseOthers();
     // Gone: nothing selected, nothing sent for another record.
-    const std::vector<AnsiString> left = {kFirst, "900040", "900050"};
+    const std::vector<AnsiString> left = {kTableFirst, "900040", "900050"};
     Show(list, left, fewer);
     if (list->Spec().keepsLeftRecord) {
-      EXPECT_EQ(KeyOf(list->SelectedRecord()), kChosen);
+      EXPECT_EQ(KeyOf(list->SelectedRecord()), kTableChosen);
     } else {
       EXPECT_FALSE(list->HasSelection());
       EXPECT_EQ(g->GetCurrentRecord(), "<Record/>");
@@ -178,7 +178,7 @@ class SelectionTable : public TerminalTest {
     if (Act(list)) {
       const std::set<AnsiString> sent = KeysSent(from);
       if (list->Spec().keepsLeftRecord)
-        EXPECT_TRUE(sent.empty() || sent == std::set<AnsiString>{kChosen});
+        EXPECT_TRUE(sent.empty() || sent == std::set<AnsiString>{kTableChosen});
       else
         EXPECT_TRUE(sent.empty()) << "a withdrawn or removed record acted on";
     }
@@ -196,21 +196,21 @@ class SelectionTable : public TerminalTest {
       g->Clear();
       g->AppendFieldRecords(reply, false);
     };
-    load(kLoaded);
-    ASSERT_TRUE(gridinput::ClickKey(g, kChosen));
+    load(kTableLoaded);
+    ASSERT_TRUE(gridinput::ClickKey(g, kTableChosen));
     ClickTitle(g);
     ClickTitle(g);
-    load({kFirst, "900020", kChosen, "900040"});
-    load({kFirst, kChosen, "900040"});
-    EXPECT_EQ(KeyOf(manager->SelectedDeclaration()), kChosen);
+    load({kTableFirst, "900020", kTableChosen, "900040"});
+    load({kTableFirst, kTableChosen, "900040"});
+    EXPECT_EQ(KeyOf(manager->SelectedDeclaration()), kTableChosen);
     size_t from = sim->Requests().size();
     boxes->SetAnswer(MessageCancel);  // asked, not sent: the question names the record's fields
     manager->CancelDeclaration();
     boxes->SetAnswer(MessageOk);
     Guard([&] { manager->CancelDeclaration(); });
     const std::set<AnsiString> sent = KeysSent(from);
-    EXPECT_TRUE(sent == std::set<AnsiString>{kChosen}) << "the cancel of another declaration";
-    load({kFirst, "900040"});
+    EXPECT_TRUE(sent == std::set<AnsiString>{kTableChosen}) << "the cancel of another declaration";
+    load({kTableFirst, "900040"});
     from = sim->Requests().size();
     boxes->Clear();
     manager->CancelDeclaration();

@@ -197,7 +197,7 @@ TEST_F(GridTest, HeaderClickSortsAndReportsTheSelectedRow) {
 }
 
 // A point on the cells' surface (the viewport) in the middle of a data cell.
-QPoint CellPoint(TXMLGrid* grid, int col, int row) {
+QPoint GridCellPoint(TXMLGrid* grid, int col, int row) {
   THackerGrid* g = grid->InnerGrid;
   return QPoint(g->columnViewportPosition(col - 1) + g->columnWidth(col - 1) / 2,
                 g->rowViewportPosition(row - grid->FirstDataRow) + g->rowHeight(row - grid->FirstDataRow) / 2);
@@ -212,7 +212,7 @@ TEST_F(GridTest, TheSelectionFollowsTheClickedRecordUntilItLeaves) {
   std::vector<std::pair<int, AnsiString>> reports;
   grid->OnRowSelect = [&](TXMLGrid*, int, int row, const AnsiString& xml) { reports.emplace_back(row, xml); };
   grid->SortByColumn(5, false);
-  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid.get(), 1, grid->FirstDataRow + 1));
+  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, GridCellPoint(grid.get(), 1, grid->FirstDataRow + 1));
   ASSERT_EQ(grid->GetCell(1, grid->SelectedRow), "C");
   EXPECT_EQ(grid->SelectedKey(), "3");
   auto expectC = [&](const char* step) {
@@ -261,7 +261,7 @@ TEST_F(GridTest, TheSelectionFollowsTheClickedRecordUntilItLeaves) {
 TEST_F(GridTest, OfRecordsOfOneKeyTheClickedOneStaysSelected) {
   grid->AppendRecords("<Root>" + Rec("1", "A", "1") + Rec("1", "B", "2") + Rec("1", "C", "3") + "</Root>", true);
   grid->OnRowSelect = [](TXMLGrid*, int, int, const AnsiString&) {};
-  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid.get(), 1, grid->FirstDataRow + 1));
+  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, GridCellPoint(grid.get(), 1, grid->FirstDataRow + 1));
   grid->SortByColumn(1, true);
   EXPECT_EQ(grid->GetCell(1, grid->SelectedRow), "B");
   EXPECT_EQ(grid->SelectedRow, grid->FirstDataRow + 1);
@@ -277,7 +277,7 @@ TEST_F(GridTest, AClickMakesTheCurrentCellThatADoubleClickReports) {
     dblCol = col, dblRow = row, dblRecord = xml;
   };
   QWidget* view = grid->InnerGrid->viewport();
-  const QPoint price = CellPoint(grid.get(), 3, grid->FirstDataRow + 1);
+  const QPoint price = GridCellPoint(grid.get(), 3, grid->FirstDataRow + 1);
   const QImage before = view->grab().toImage();
   QTest::mouseClick(view, Qt::LeftButton, {}, price);
   QCoreApplication::processEvents();
@@ -298,7 +298,7 @@ TEST_F(GridTest, AClickMakesTheCurrentCellThatADoubleClickReports) {
   EXPECT_EQ(dblRow, grid->FirstDataRow + 1);
   EXPECT_EQ(dblRecord, Rec("2", "B", "2"));
   // A plain click on another cell, then the double click there.
-  const QPoint code = CellPoint(grid.get(), 1, grid->FirstDataRow);
+  const QPoint code = GridCellPoint(grid.get(), 1, grid->FirstDataRow);
   QTest::mouseClick(view, Qt::LeftButton, {}, code);
   QTest::mouseDClick(view, Qt::LeftButton, {}, code);
   EXPECT_EQ(dblCol, 1);
@@ -311,7 +311,7 @@ TEST_F(GridTest, TheRecordUnderAPoint) {
   grid->SortByColumn(5, false);
   QWidget* view = grid->InnerGrid->viewport();
   QPoint cell;
-  EXPECT_EQ(grid->RecordAtPoint(view->mapTo(grid.get(), CellPoint(grid.get(), 2, grid->FirstDataRow + 1)), &cell),
+  EXPECT_EQ(grid->RecordAtPoint(view->mapTo(grid.get(), GridCellPoint(grid.get(), 2, grid->FirstDataRow + 1)), &cell),
             Rec("2", "B", "2"));
   EXPECT_EQ(cell, QPoint(2, grid->FirstDataRow + 1));
   EXPECT_EQ(grid->RecordAtPoint(QPoint(30, 5)), "<Record/>");  // the title row
