@@ -187,15 +187,16 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   inv->SetMemberList(w->ListView);
   inv->show();
   Settle();
+  // The pop-up over the user's row, and its invitation.
   auto invite = [&](const char* user, const AnsiString& room) {
     inv->RoomName = room;
-    for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r) {
-      inv->qryTable->SelectedRow = r;
-      inv->qryTable->RestoreSelection(inv->qryTable->GetCell(inv->qryTable->KeyColumn, r));
-      if (GetRootAttribute(inv->SelectedRecord(), "USER_NAME", "") == user) break;
-    }
+    const int row = gridinput::RowOfField(inv->qryTable, "USER_NAME", user);
+    EXPECT_GE(row, 0) << user;
+    gridinput::ContextMenuAt(inv->qryTable, 1, row);
+    EXPECT_TRUE(inv->Command->isVisible());
     (*boxes)->Clear();
     inv->Command->trigger();
+    inv->kickPopupMenu->hide();
     Settle();
     return Texts().empty() ? AnsiString() : Texts().back();
   };

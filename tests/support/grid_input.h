@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 
 #include <algorithm>
@@ -62,16 +64,36 @@ inline bool ClickKey(TXMLGrid* grid, const AnsiString& key) {
   return true;
 }
 
-// The pointer moved over a cell, then the context menu asked for where it stands.
-inline void PointAt(TXMLGrid* grid, int col, int row) {
-  QTest::mouseMove(grid->InnerGrid->viewport(), CellPoint(grid, col, row));
+// The pointer moved to a point of a widget (the event itself: a hidden window has no pointer of
+// its own to move).
+inline void MoveTo(QWidget* view, const QPoint& at) {
+  QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &event);
 }
-inline void ContextMenuAt(TXMLGrid* grid, int col, int row) {
-  QWidget* view = grid->InnerGrid->viewport();
-  const QPoint at = CellPoint(grid, col, row);
-  QTest::mouseMove(view, at);
+inline void AskMenuAt(QWidget* view, const QPoint& at) {
+  MoveTo(view, at);
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
   QApplication::sendEvent(view, &event);
+}
+
+// The pointer moved over a cell, then the context menu asked for where it stands.
+inline void PointAt(TXMLGrid* grid, int col, int row) { MoveTo(grid->InnerGrid->viewport(), CellPoint(grid, col, row)); }
+inline void ContextMenuAt(TXMLGrid* grid, int col, int row) {
+  AskMenuAt(grid->InnerGrid->viewport(), CellPoint(grid, col, row));
+}
+
+// The pointer over the title of inner-grid column col, then the context menu asked for there.
+inline QPoint TitlePoint(TXMLGrid* grid, int col) {
+  QHeaderView* header = grid->InnerGrid->horizontalHeader();
+  const int c = std::max(col, 1) - 1;
+  return QPoint(header->sectionViewportPosition(c) + std::max(header->sectionSize(c), 2) / 2, 5);
+}
+inline void PointAtTitle(TXMLGrid* grid, int col) {
+  MoveTo(grid->InnerGrid->horizontalHeader()->viewport(), TitlePoint(grid, col));
+}
+inline void ContextMenuAtTitle(TXMLGrid* grid, int col) {
+  AskMenuAt(grid->InnerGrid->horizontalHeader()->viewport(), TitlePoint(grid, col));
 }
 
 }  // namespace gridinput
