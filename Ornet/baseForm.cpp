@@ -248,12 +248,13 @@ bool TypedText(const QWidget* c, AnsiString& text) {
   return false;
 }
 
-// Whether the trader can type into a field: a read-only or disabled one shows what the window
-// or the server put there.
+// Whether the trader typed a field's text: a read-only or disabled field shows what the window
+// or the server put there; a box's text that is one of its items was chosen from its list.
 bool TypedByUser(const QWidget* c) {
   if (!c->isEnabled()) return false;
   if (auto* e = dynamic_cast<const TCustomEdit*>(c)) return !e->ReadOnly();
   if (auto* m = dynamic_cast<const TCustomMemo*>(c)) return !m->ReadOnly();
+  if (auto* box = dynamic_cast<const TCustomComboBox*>(c)) return box->findText(box->currentText()) < 0;
   return true;
 }
 

@@ -32,6 +32,7 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
       } else {
         ForgetSelection();
       }
+      EnableRecordButtons();
       RowSelected(record);
     });
   };
@@ -99,7 +100,13 @@ void TListForm::ShowRecords(const std::vector<AnsiString>& records) {
   text += "</Root>";
   // The grid finds the selected record again by its key.
   Grid->Clear();
-  Grid->AppendRecords(text, true);
+  Grid->AppendRecords(text, !spec_.query.keysOnce);
+}
+
+void TListForm::EnableRecordButtons() {
+  for (const ListButton& b : spec_.buttons)
+    if (b.withRecordsOnly)
+      if (TbsSkinButton* button = Button(b.name)) button->setEnabled(!Grid->IsEmpty());
 }
 
 AnsiString TListForm::FetchText() {
@@ -129,6 +136,7 @@ void TListForm::Refresh() {
     RefreshFieldRows();
   else
     ShowRecords(Fetch());
+  EnableRecordButtons();
   Loaded();
 }
 

@@ -24,6 +24,9 @@ struct ListButton {
   AnsiString noSelection;      // shown when it needs one and there is none; empty: nothing happens
   std::function<void(TListForm& form, const AnsiString& record)> click;
   bool inButtonRow = true;  // false: the window places it itself (Button(name))
+  // Enabled while the list shows records (after each load and each row selection), disabled on
+  // an empty list.
+  bool withRecordsOnly = false;
 };
 
 // The list's query: the request (number 0: the list has none; the request text comes from
@@ -38,6 +41,8 @@ struct ListQuery {
   bool fieldRows = false;
   // A fieldRows list keeps rows of a repeated key (a list without a key column of its own).
   bool duplicates = false;
+  // The records of ShowRecords are shown once per key (ShowRecords keeps repeated keys else).
+  bool keysOnce = false;
 };
 
 // A column shown through a code table: the record keeps the code, the grid shows its caption.
@@ -127,6 +132,8 @@ class TListForm : public TKitForm {
 
  private:
   void Click(const ListButton& button);
+  // The buttons that act on records follow whether the list shows any.
+  void EnableRecordButtons();
   void RefreshFieldRows();
   ListSpec spec_;
   AnsiString selected_, selectedKey_;

@@ -116,7 +116,7 @@ TEST_F(BaseFormTest, RecordFillsTheWindowAndClearAllEmptiesItsEdits) {
 // ---- The reserved-character check.
 
 enum class Kind { Edit, SkinEdit, Memo, SkinMemo, EditableCombo, NestedEdit, FixedCombo, CheckBox, ReadOnlyEdit,
-                  DisabledEdit, ReadOnlyMemo };
+                  DisabledEdit, ReadOnlyMemo, ComboItemChosen };
 struct ReservedCase {
   Kind kind;
   AnsiString text;
@@ -160,6 +160,14 @@ TEST_P(ReservedChars, RefusedWithTheMessageAndFocus) {
       field = edit;
       break;
     }
+    case Kind::ComboItemChosen: {  // an item of the server's list, picked in an editable box
+      auto* box = new TbsSkinComboBox(form->ImagePanel1, "F");
+      box->SetStyle(csDropDown);
+      box->Items.Add(c.text);
+      box->SetItemIndex(0);
+      field = box;
+      break;
+    }
     case Kind::ReadOnlyMemo: field = new TbsSkinMemo(form->ImagePanel1, "F"); static_cast<TbsSkinMemo*>(field)->SetText(c.text); static_cast<TbsSkinMemo*>(field)->SetReadOnly(true); break;
   }
   auto* clean = new TbsSkinEdit(form->ImagePanel1, "CLEAN");
@@ -192,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReservedCase{Kind::CheckBox, ">", false},
                       // a bond short name or a bank name with "&" from the server
                       ReservedCase{Kind::ReadOnlyEdit, "A&B", false}, ReservedCase{Kind::DisabledEdit, "C&D", false},
-                      ReservedCase{Kind::ReadOnlyMemo, "x<y", false}));
+                      ReservedCase{Kind::ReadOnlyMemo, "x<y", false},
+                      ReservedCase{Kind::ComboItemChosen, "132001  24可&交换", false}));
 
 // ---- Keyboard.
 
