@@ -141,8 +141,9 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
     if (IsCombo(c.kind)) {
       control = new TbsSkinComboBox(group_, c.name);
     } else if (IsDate(c.kind)) {
+      // The trader types a day or picks it from the calendar.
       auto* date = new TbsSkinDateEdit(group_, c.name);
-      date->setReadOnly(true);
+      date->setCalendarPopup(true);
       control = date;
     } else {
       auto* edit = new TbsSkinEdit(group_, c.name);

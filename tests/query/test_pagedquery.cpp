@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -97,6 +100,33 @@ TEST_P(PagedQuery, RequestTextPerSenderConditionsAndRole) {
                              "Y~019001~T10101~20240102~20240103~");
     EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
   }
+}
+
+// The period picked in the calendars of the two dates, each opened by a click on its box's arrow:
+// the day before the server's in the first, two days after it in the second.
+TEST_P(PagedQuery, APeriodPickedFromTheCalendarsReachesTheRequest) {
+  Rows(1);
+  ScopedMessageRecorder boxes;
+  TPagedQueryForm& f = Open();
+  f.show();
+  auto pick = [](TbsSkinDateEdit* date, Qt::Key key, int times) {
+    ASSERT_TRUE(date->calendarPopup());
+    EXPECT_FALSE(date->isReadOnly());
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+    QCalendarWidget* calendar = date->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    QWidget* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    for (int i = 0; i < times; ++i) QTest::keyClick(days, key);
+    QTest::keyClick(days, Qt::Key_Return);
+  };
+  pick(f.Conditions->Date("DATE_START"), Qt::Key_Left, 1);
+  pick(f.Conditions->Date("DATE_END"), Qt::Key_Right, 2);
+  EXPECT_EQ(f.Conditions->Date("DATE_START")->Date(), QDate(2024, 1, 2));
+  EXPECT_EQ(f.Conditions->Date("DATE_END")->Date(), QDate(2024, 1, 5));
+  Click(M().queryButton);
+  const AnsiString cmd = LastCmd();
+  EXPECT_NE(cmd.find("~20240102~20240105~"), AnsiString::npos) << cmd;
 }
 
 // Two participants of one name: each item sends its own ID.
