@@ -172,4 +172,18 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   EXPECT_EQ(log.calls.back(), "Quit");
 }
 
+// The repeat-query lock runs before the go-to page's checks: a locked window says so, whatever
+// the page number holds.
+TEST_F(CdsDealQuery, TheLockComesBeforeThePageNumber) {
+  TCDSDealQuery q;
+  q.show();
+  while (!q.Throttle.IsLocked()) q.Throttle.Tick();
+  q.Paging->EdPageNumber->SetText("x");
+  const size_t sent = SentWith("3171").size();
+  (*boxes)->Clear();
+  Click(q, "BtnGoto");
+  EXPECT_EQ(LastBox(), kQueryTooFast);
+  EXPECT_EQ(SentWith("3171").size(), sent);
+}
+
 }  // namespace

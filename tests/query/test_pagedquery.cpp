@@ -348,11 +348,21 @@ INSTANTIATE_TEST_SUITE_P(Members, PagedQuery, ::testing::ValuesIn(kPagedMembers)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The security codes each member offers: the firm-quote query leaves out product 04 as well.
+// A category is the caption of the record's category code in the code table, whatever the
+// table calls it; the caption of code "0" takes every category.
 TEST(SecurityCodes, LeftOutProductsAndCategory) {
-  const AnsiString list = "019001~a~01~Y^122001~b~03~N^033001~c~04~N^100001~d~10~N^099001~e~05~Y";
-  EXPECT_EQ(SecurityCodesOf(list, "全部", {"10", "04", "05"}), (std::vector<AnsiString>{"019001", "122001"}));
-  EXPECT_EQ(SecurityCodesOf(list, " 全部 ", {"05", "10"}), (std::vector<AnsiString>{"019001", "033001", "122001"}));
-  EXPECT_EQ(SecurityCodesOf(list, "非基准证券", {"05", "10"}), (std::vector<AnsiString>{"033001", "122001"}));
+  BaseData().Load("<Root><Record FieldName=\"REPORT_BOND_TYPE\"><Item Code=\"0\" Caption=\"所有类别\" Default=\"true\"/>"
+                  "<Item Code=\"Y\" Caption=\"基准\"/><Item Code=\"N\" Caption=\"其他\"/></Record></Root>");
+  const AnsiString list = "122001~b~03~N^019001~a~01~Y^033001~c~04~N^100001~d~10~N^099001~e~05~Y^019001~a~01~Y";
+  EXPECT_EQ(SecurityCodesOf(list, "所有类别", {"10", "04", "05"}), (std::vector<AnsiString>{"019001", "019001", "122001"}));
+  EXPECT_EQ(SecurityCodesOf(list, " 所有类别 ", {"05", "10"}), (std::vector<AnsiString>{"019001", "019001", "033001", "122001"}));
+  EXPECT_EQ(SecurityCodesOf(list, "其他", {"05", "10"}), (std::vector<AnsiString>{"033001", "122001"}));
+  EXPECT_EQ(SecurityCodesOf(list, "基准", {"05"}), (std::vector<AnsiString>{"019001", "019001"}));
+  EXPECT_TRUE(SecurityCodesOf(list, "全部", {}).empty());  // no longer a fixed caption
+  // The list's order, for the windows that keep it.
+  EXPECT_EQ(SecurityCodesOf(list, "所有类别", {"05", "10", "11", "12"}, "REPORT_BOND_TYPE", false),
+            (std::vector<AnsiString>{"122001", "019001", "033001", "019001"}));
+  BaseData().Load("<Root/>");
 }
 
 }  // namespace

@@ -492,4 +492,28 @@ TEST_F(Repo12Queries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAn
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
 }
 
+// The export holds the 29 columns of the query, not the rows' own key; the repeat-query lock runs
+// before the go-to page's checks.
+TEST_F(Repo12Queries, TheOpenContractQueryExportsItsColumnsAndLocksBeforeItChecksThePage) {
+  TNotSettleQuery q;
+  q.show();
+  QTemporaryDir dir;
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/open";
+  q.SaveDialog1.reset(dialog);
+  q.QueryClick(q.BtnExport);
+  SetFileOpener(old);
+  QFile csv(dir.filePath(QStringLiteral("open.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const AnsiString head = csv.readLine().toStdString();
+  EXPECT_EQ(std::count(head.begin(), head.end(), ','), 29) << head;
+  EXPECT_EQ(head.find("序号"), AnsiString::npos);
+  while (!q.Throttle.IsLocked()) q.Throttle.Tick();
+  q.Paging->EdPageNumber->SetText("x");
+  const size_t sent = Sent("3121").size();
+  EXPECT_EQ(Refusal([&] { q.QueryClick(q.Paging->BtnGoto); }), kQueryTooFast);
+  EXPECT_EQ(Sent("3121").size(), sent);
+}
+
 }  // namespace
