@@ -476,11 +476,13 @@ void TXMLGrid::CheckAlarmsOf(const std::vector<pugi::xml_node>& records) {
 // The record the selected row shows; a row that shows none by the key cell. (The key column
 // may be hidden or its text formatted, so its cell is not always the record's key.)
 AnsiString TXMLGrid::GetCurrentRecord() {
+  if (SelectedRow < 0) return RecordXml(pugi::xml_node());  // nothing selected
   if (pugi::xml_node shown = RecordAt(SelectedRow)) return RecordXml(shown);
   return RecordXml(FindByKey(CellUtf8(KeyColumn, SelectedRow)));
 }
 
 AnsiString TXMLGrid::GetCurrentRecordInGroup() {
+  if (SelectedRow < 0) return RecordXml(pugi::xml_node());
   if (pugi::xml_node shown = RecordAt(SelectedRow)) return RecordXml(shown);
   return RecordXml(FindByKey(GbkToUtf8(GetGroupedCellValue(KeyColumn, SelectedRow))));
 }

@@ -23,6 +23,7 @@
 #include "IniFile.h"
 #include "BaseData.h"
 #include "KitCommon.h"
+#include "Messages.h"
 #include "OneToOneTalk.h"
 #include "TraderInfo.h"
 #include "ListForm.h"
@@ -962,7 +963,8 @@ void TfrmQuoteSpace::DealClick(TXMLGrid* grid, bool sell) {
 
 void TfrmQuoteSpace::GridDblClick(TXMLGrid* grid, int aCol, int aRow, const AnsiString& aRecordXML) {
   const AnsiString type = LoggedTraderType();
-  if (grid != TDXMLGrid && (aRecordXML.empty() || type == "N")) return;
+  const bool price = aCol == 5 || aCol == 8;
+  if (grid != TDXMLGrid && (aRecordXML.empty() || (type == "N" && !price))) return;
   const bool pending = grid == IFQGrid;
   const AnsiString prefix = pending ? "IFQ_" : "BOQ_";
   const AnsiString code = GetRootAttribute(aRecordXML, prefix + "BONDID", "");
@@ -970,20 +972,26 @@ void TfrmQuoteSpace::GridDblClick(TXMLGrid* grid, int aCol, int aRow, const Ansi
     ShowSecurityInfo(client, code);
     return;
   }
-  if (aCol != 5 && aCol != 8) return;
+  if (!price) return;
   const bool sell = aCol == 8;
   const AnsiString side = sell ? "SELL" : "BUY";
   const QuoteSide quoteSide = sell ? QuoteSide::Sell : QuoteSide::Buy;
   const AnsiString& selected = Selection.at(grid).SelectedRecord;
+  // A quote on the price a trader who may not deal double-clicked: said, not ignored.
+  auto mayDeal = [&] {
+    if (TradingType(type)) return true;
+    ShowInfoOwned(this, kMayNotDealOnBoard);
+    return false;
+  };
   if (pending) {
     const AnsiString orderNo = GetRootAttribute(aRecordXML, "IFQ_" + side + "_ORDERNO", "");
-    if (orderNo.empty() || grid->GetCell(aCol, aRow).empty() || !TradingType(type)) return;
+    if (orderNo.empty() || grid->GetCell(aCol, aRow).empty() || !mayDeal()) return;
     QWidget* w = sell ? OpenSideWindow(orderNo, CreateIfqSellResponseForm, "TIfqSellResponseForm")
                       : OpenSideWindow(orderNo, CreateIfqBuyResponseForm, "TIfqBuyResponseForm");
     if (w) FillResponseWindow(w, aRecordXML, quoteSide, selected, true);
     return;
   }
-  if (GetRootAttribute(aRecordXML, "BOQ_" + side + "_PRICE", "").empty() || !TradingType(type)) return;
+  if (GetRootAttribute(aRecordXML, "BOQ_" + side + "_PRICE", "").empty() || !mayDeal()) return;
   const AnsiString key = (sell ? "确定报价卖出-对手方[" : "确定报价买入-对手方[") +
                          GetRootAttribute(aRecordXML, "BOQ_" + side + "_COMPANYID", "") + "]";
   QWidget* w = sell ? OpenSideWindow(key, BoqSellTradeCreator, "TBoqSellTradeForm")

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "grid_input.h"
 #include "OneToOneTalk.h"
 #include "XmlGrid.h"
 #include "chat_fixture.h"
@@ -186,15 +187,16 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   inv->SetMemberList(w->ListView);
   inv->show();
   Settle();
+  // The pop-up over the user's row, and its invitation.
   auto invite = [&](const char* user, const AnsiString& room) {
     inv->RoomName = room;
-    for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r) {
-      inv->qryTable->SelectedRow = r;
-      inv->qryTable->RestoreSelection(inv->qryTable->GetCell(inv->qryTable->KeyColumn, r));
-      if (GetRootAttribute(inv->SelectedRecord(), "USER_NAME", "") == user) break;
-    }
+    const int row = gridinput::RowOfField(inv->qryTable, "USER_NAME", user);
+    EXPECT_GE(row, 0) << user;
+    gridinput::ContextMenuAt(inv->qryTable, 1, row);
+    EXPECT_TRUE(inv->Command->isVisible());
     (*boxes)->Clear();
     inv->Command->trigger();
+    inv->kickPopupMenu->hide();
     Settle();
     return Texts().empty() ? AnsiString() : Texts().back();
   };
@@ -348,7 +350,7 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
                           "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
   TXMLGrid* g = board.BOQGrid;
-  g->OnRowSelect(g, 1, 1, g->GetCurrentRecord());
+  gridinput::ClickRow(g, 1);
   const AnsiString firm = Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", ""));
   QAction* talk = board.Menus[g].talk;
   ASSERT_NE(talk, nullptr);

@@ -292,6 +292,24 @@ TEST_F(Bondholder, RefusedDeclarationKeepsTheEntry) {
 }
 
 // Choosing a security fills its name, its kind's code and price; an unknown code empties them.
+// A security's short name from the server, shown in its disabled field, may hold a reserved
+// character: the declaration still goes out.
+TEST_F(Bondholder, AReservedCharacterInTheServersNameDoesNotBlockTheDeclaration) {
+  AnsiString& bonds = InitData.BondList();
+  const size_t at = bonds.find("24可交换01");
+  ASSERT_NE(at, AnsiString::npos);
+  bonds.replace(at, AnsiString("24可交换01").size(), "24可&交换");
+  TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
+  FillValid(e);
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("132001  24可&交换"));
+  ASSERT_EQ(e->edtNBondName->Text(), "24可&交换");
+  ScopedMessageRecorder boxes;
+  const size_t before = Sent();
+  e->btn_commit->click();
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
+  EXPECT_GT(Sent(), before);
+}
+
 TEST_F(Bondholder, SecurityChoiceFillsItsData) {
   TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
   e->BONDID->SetText("132001  24可交换01");

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "grid_input.h"
 #include "ExcelPrint.h"
 #include "PresetDialog.h"
 #include "XmlDom.h"
@@ -158,9 +159,8 @@ class AbsTrades : public BondWindowTest {
   void Open() { w = std::make_unique<TABSTradeQuery>(); }
   void Select(const AnsiString& number) {
     for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r) {
-      w->Grid->SelectedRow = r;
-      const AnsiString record = w->Grid->GetCurrentRecord();
-      if (GetRootAttribute(record, "ABSCJNO", "") == number) w->Grid->OnRowSelect(w->Grid, 1, r, record);
+      const AnsiString record = w->Grid->RowRecord(r);
+      if (GetRootAttribute(record, "ABSCJNO", "") == number) gridinput::ClickRow(w->Grid, r);
     }
   }
   std::unique_ptr<TABSTradeQuery> w;

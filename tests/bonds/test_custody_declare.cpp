@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "OpenWindow.h"
+#include "SecurityInfo.h"
 #include "bonds_fixture.h"
 #include "frmCustomerStoreForm.h"
 #include "frmStoreForm.h"
@@ -107,9 +108,20 @@ TEST_F(CustodyDeclare, SecurityInformationOverTheNameOnly) {
     bool offered;
   } cases[] = {{name, 1, true}, {name, 0, false}, {GridColumnOfField(list->Grid, "BONDID"), 1, false}, {name, 3, false}};
   for (const Case& c : cases) {
-    list->XMLGrid1MouseMove(c.col, c.row);
+    if (c.row == 0) gridinput::PointAtTitle(list->Grid, c.col);
+    else if (c.row < list->Grid->RowCount()) gridinput::PointAt(list->Grid, c.col, c.row);
+    else list->XMLGrid1MouseMove(c.col, c.row);  // below the rows
     EXPECT_EQ(list->BondInfoOffered(), c.offered) << c.col << "," << c.row;
   }
+  // The pop-up names the security of the row under the pointer, not the selected one.
+  RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
+  ASSERT_TRUE(list->SelectKey(GetRootAttribute(list->Grid->RowRecord(2), "ORDERNO", "")));
+  gridinput::ContextMenuAt(list->Grid, name, 1);
+  ASSERT_TRUE(list->BondInfoOffered());
+  sim->ClearRequests();
+  list->BondInfo->trigger();
+  list->PopupMenu1->hide();
+  EXPECT_EQ(sim->RequestsOf("3043" + GetRootAttribute(list->Grid->RowRecord(1), "BONDID", "")).size(), 1u);
 }
 
 // The entry's pick list and checks in their order; nothing is sent on a refusal.

@@ -117,7 +117,9 @@ TEST_F(Pair, ChecksRefuseInTheirOrder) {
 
 // A looked-up account name holding a reserved character blocks the declaration; a 9-character
 // account asks nothing.
-TEST_F(Pair, AccountNameTakesPartInTheReservedCharacters) {
+// The account name the server looked up is shown read-only: a reserved character in it is no
+// input of the trader's and does not stop the declaration.
+TEST_F(Pair, TheLookedUpAccountNameDoesNotBlockTheDeclaration) {
   TPairInput* e = Entry();
   FillValid(e);
   e->ACCOUNTID->SetText("A10100000");
@@ -131,9 +133,8 @@ TEST_F(Pair, AccountNameTakesPartInTheReservedCharacters) {
   ScopedMessageRecorder boxes;
   before = Sent();
   e->btn_commit->click();
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("为系统保留字符"), AnsiString::npos);
-  EXPECT_EQ(Sent(), before);
+  for (const auto& b : boxes->Boxes()) EXPECT_EQ(b.text.find("为系统保留字符"), AnsiString::npos) << b.text;
+  EXPECT_GT(Sent(), before);
 }
 
 // The declaration: the selling price before the buying one, speed "0", the mode's code, the

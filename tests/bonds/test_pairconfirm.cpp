@@ -75,7 +75,6 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
       {"B10200000", "12001", "", "证券账户长度必须为10位！"},
       {"1102000001", "12001", "", "证券账户第一位必须为大写字母"},
       {"B10200000X", "12001", "", "证券账户后9位必须是数字！"},
-      {"B102000001", "12001", "南山&银行", TbaseForm::ReservedCharsMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -87,6 +86,7 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
     EXPECT_EQ(Texts(refused), std::vector<AnsiString>{c.message});
     EXPECT_TRUE(Sent("1252").empty());
   }
+  confirm->ACCOUNTID->SetText("B102000001");
   confirm->memo->SetText("");
   confirm->bsSkinButton1->click();
   EXPECT_EQ(confirm->memo->Text(), "南山银行自营");

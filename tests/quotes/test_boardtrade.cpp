@@ -12,6 +12,7 @@
 
 #include <climits>
 
+#include "grid_input.h"
 #include "BoardFill.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -78,8 +79,7 @@ class BoardTrade : public ::testing::Test {
   static void SetType(const char* type) { InitData.TraderInfo() = AnsiString("zuser~张三~") + type + "~"; }
   // Selects row of grid and moves the pointer onto (col, hoverRow), as the mouse does.
   static void Point(TXMLGrid* g, int row, int col, int hoverRow) {
-    g->SelectedRow = row;
-    g->OnRowSelect(g, col, row, g->GetCurrentRecord());
+    gridinput::ClickRow(g, row);
     g->OnMouseMove(g, Qt::NoButton, {}, col, hoverRow);
   }
   static QWidget* Window(const AnsiString& key) { return WindowManager->GetWindow(key); }
@@ -270,32 +270,34 @@ TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
   EXPECT_EQ(sell->settleMode->Text(), "RTGS");
   EXPECT_EQ(sell->FACE->MaxValue(), 999995000);
   // The double-click refills the same window and names the counterparty in its title.
-  g->OnDblClick(g, 8, 1, g->GetCurrentRecord());
+  gridinput::DoubleClickCell(g, 8, 1);
   EXPECT_EQ(Window("122"), sell);
   EXPECT_EQ(sell->Caption(), "待定报价(报价编号-122 对手方-C002)");
   // The buy side has a window of its own; a trader of type N gets none.
   SetType("N");
-  g->OnDblClick(g, 5, 1, g->GetCurrentRecord());
+  gridinput::DoubleClickCell(g, 5, 1);
   EXPECT_EQ(Window("121"), nullptr);
   SetType("X");
-  g->OnDblClick(g, 5, 1, g->GetCurrentRecord());
+  gridinput::DoubleClickCell(g, 5, 1);
   auto* buy = qobject_cast<TIfqBuyResponseForm*>(Window("121"));
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(buy->IFQ_DIR->Text(), "卖出");
 }
 
-// Double-clicks on the firm-quote boards: one deal window per side and counterparty, whichever
-// board; the security information on the name; nothing for a trader of type N but on 特定债券.
+// Double-clicks on the firm-quote boards, with the mouse on the board's cells (a plain click, then
+// the double click): one deal window per side and counterparty, whichever board; the security
+// information on the name; nothing for a trader of type N but on 特定债券; a type that may not
+// deal is told so on a price.
 TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
+  ScopedMessageRecorder boxes;
   BoardQuote bond, ppn, td;
   ppn.prod = "06", ppn.order = "2", ppn.sellPrice = "101.1";
   td.prod = "21", td.order = "3";
   board->ApplyQuoteRecords(Push('B', bond) + "^" + Push('B', ppn) + "^" + Push('B', td));
   const AnsiString sellKey = "确定报价卖出-对手方[102]";
   auto click = [](TXMLGrid* g, int col) {
-    g->SelectedRow = 1;
-    g->OnRowSelect(g, col, 1, g->GetCurrentRecord());
-    g->OnDblClick(g, col, 1, g->GetCurrentRecord());
+    gridinput::ClickRow(g, 1);
+    gridinput::DoubleClickCell(g, col, 1);
   };
   click(board->BOQGrid, 8);
   auto* w = qobject_cast<TBoqSellTradeForm*>(Window(sellKey));
@@ -306,11 +308,19 @@ TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
   EXPECT_EQ(w->BOQ_SELL_PRICE->Text(), "101.1");
   EXPECT_EQ(w->BOQ_DIR->Text(), "买入");
 
-  SetType("N");
+  for (const char* type : {"B", "N"}) {
+    SCOPED_TRACE(type);
+    SetType(type);
+    boxes->Clear();
+    click(board->TDXMLGrid, 5);
+    EXPECT_EQ(Window("确定报价买入-对手方[101]"), nullptr);
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, kMayNotDealOnBoard);
+  }
+  boxes->Clear();
   click(board->BOQGrid, 2);
   EXPECT_EQ(Window("ZQXX"), nullptr);
-  click(board->TDXMLGrid, 5);
-  EXPECT_EQ(Window("确定报价买入-对手方[101]"), nullptr);
+  EXPECT_TRUE(boxes->Boxes().empty());
   click(board->TDXMLGrid, 2);
   auto* info = qobject_cast<TZQXXForm*>(Window("ZQXX"));
   ASSERT_NE(info, nullptr);

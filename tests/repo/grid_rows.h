@@ -6,8 +6,7 @@
 #include "XmlGrid.h"
 
 inline AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
-  g->SelectedRow = row;
-  return GetRootAttribute(g->GetCurrentRecord(), name, "?");
+  return GetRootAttribute(g->RowRecord(row), name, "?");
 }
 
 inline int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }

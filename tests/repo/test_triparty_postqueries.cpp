@@ -126,8 +126,7 @@ TEST_F(Repo14Query, RolesMSJChooseBothSidesAndSeeTheCodesAsCaptions) {
   w.QueryClick(w.QueryButton);
   EXPECT_EQ(LastQuery(), "31491~30~~102~~0~j~20240101~20240131~");
   EXPECT_EQ(w.Paging->RecordsCount->Caption(), "查询到3条记录");
-  w.Grid->SelectedRow = w.Grid->FirstDataRow;
-  const AnsiString record = w.Grid->GetCurrentRecord();
+  const AnsiString record = w.Grid->RowRecord(w.Grid->FirstDataRow);
   EXPECT_EQ(FromGbk(GetRootAttribute(record, "SBTYPE", "")), u"提前终止");
   EXPECT_EQ(FromGbk(GetRootAttribute(record, "STATUS", "")), u"待确认");
 }

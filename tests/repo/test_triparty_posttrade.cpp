@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "grid_input.h"
 #include "OpenWindow.h"
 #include "XmlDom.h"
 #include "frmSFMaturityContinueManage.h"
@@ -114,7 +115,7 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
 
     // A double click on a contract opens the entry under its key with that contract.
     ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
-    w->Grid->OnDblClick(w->Grid, 1, row, w->SelectedRecord());
+    gridinput::DoubleClickCell(w->Grid, 1, row);
     auto* entry = qobject_cast<TSFPostTradeEntry*>(WindowManager->GetWindow(m.entryKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Attr("EXEC_NO"), RowAttr(w->Grid, row, "EXEC_NO"));
