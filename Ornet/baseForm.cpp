@@ -248,12 +248,23 @@ bool TypedText(const QWidget* c, AnsiString& text) {
   return false;
 }
 
-// The first control inside parent, at any depth in child order, that holds a reserved byte.
+// Whether the trader typed a field's text: a read-only or disabled field shows what the window
+// or the server put there; a box's text that is one of its items was chosen from its list.
+bool TypedByUser(const QWidget* c) {
+  if (!c->isEnabled()) return false;
+  if (auto* e = dynamic_cast<const TCustomEdit*>(c)) return !e->ReadOnly();
+  if (auto* m = dynamic_cast<const TCustomMemo*>(c)) return !m->ReadOnly();
+  if (auto* box = dynamic_cast<const TCustomComboBox*>(c)) return box->findText(box->currentText()) < 0;
+  return true;
+}
+
+// The first control inside parent, at any depth in child order, whose typed text holds a
+// reserved byte.
 QWidget* FindReserved(const QWidget* parent) {
   for (QWidget* c : ChildControls(parent)) {
     AnsiString text;
     if (TypedText(c, text)) {
-      if (text.find_first_of("~^|#&\"<>") != AnsiString::npos) return c;
+      if (TypedByUser(c) && text.find_first_of("~^|#&\"<>") != AnsiString::npos) return c;
       continue;  // a control's own parts are not fields
     }
     if (QWidget* found = FindReserved(c)) return found;

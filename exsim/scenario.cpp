@@ -25,6 +25,23 @@ bool ReadFile(const fs::path& path, std::string& bytes) {
   throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + what);
 }
 
+// Whether a GBK text holds the separator as a character of its own (the second byte of a
+// double-byte character, as in 東, is none): the terminal cuts its texts by character.
+bool HoldsSeparator(const AnsiString& gbk, char separator) {
+  for (size_t i = 0; i < gbk.size(); ++i) {
+    const auto c = static_cast<unsigned char>(gbk[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) {
+      const auto next = static_cast<unsigned char>(gbk[i + 1]);
+      if (next >= 0x40 && next <= 0xFE && next != 0x7F) {
+        ++i;
+        continue;
+      }
+    }
+    if (gbk[i] == separator) return true;
+  }
+  return false;
+}
+
 bool IsUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -259,9 +276,9 @@ Scenario LoadScenario(const std::string& folder) {
   if (ReadFile(dir / "jyapp.ver", bytes)) s.versionText = bytes;
 
   // every part but the menu is cut at "|" by the terminal
-  if (s.codeTables.find('|') != std::string::npos) Bad(dir / "codetables.xml", 0, "holds a \"|\"");
+  if (HoldsSeparator(s.codeTables, '|')) Bad(dir / "codetables.xml", 0, "holds a \"|\"");
   for (const auto& [part, text] : s.initParts)
-    if (text.find('|') != std::string::npos) Bad(dir / "initdata.txt", part, "part holds a \"|\"");
+    if (HoldsSeparator(text, '|')) Bad(dir / "initdata.txt", part, "part holds a \"|\"");
 
   // push sources and settings
   std::map<std::string, std::string> settings;

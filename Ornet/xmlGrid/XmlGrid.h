@@ -343,6 +343,12 @@ class TXMLGrid : public QWidget {
   void SetSortColumn(int column, bool descending);
   void Refresh();
   AnsiString GetKeyCell() const;
+  // The selection is the record chosen, held by its key: after every rebuild (sort, reload,
+  // insert, remove, a push's batch) the record is found again and SelectedRow follows it; when
+  // it has left the grid nothing is selected (SelectedRow -1) and OnRowSelect says so with
+  // "<Record/>". Until a record is chosen the selection is the row the grid starts on. With a
+  // key, the record of that key becomes the selection; a row put into SelectedRow from outside
+  // is taken as the choice of that row's record.
   void RestoreSelection(const AnsiString& keyCell);
 
   // ---- Record updates and alarms.
@@ -366,6 +372,20 @@ class TXMLGrid : public QWidget {
   void CheckAlarms(const ::XmlNode& node);
 
   // ---- Selection and input.
+  // A record is selected; the key of the selected record (its key field, as stored).
+  bool HasSelectedRecord() const { return chosen_ == Chosen::Key && SelectedRow >= FirstDataRow; }
+  AnsiString SelectedKey() const;
+  // Selects the record of key and raises OnRowSelect; false, with nothing selected, when no
+  // record has it.
+  bool SelectKey(const AnsiString& key);
+  // The record of key is the selection from the next rebuild on (nothing is raised now); an
+  // empty key leaves nothing selected.
+  void ChooseKey(const AnsiString& key);
+  // The record a data row shows, "<Record/>" for any other row.
+  AnsiString RowRecord(int row);
+  // The record under a point of the grid widget (where a mouse or context-menu event happened),
+  // "<Record/>" where no record is shown there; cell receives the inner-grid cell.
+  AnsiString RecordAtPoint(const QPoint& at, QPoint* cell = nullptr);
   virtual AnsiString GetCurrentRecord();
   virtual AnsiString GetCurrentRecordInGroup();
   void MoveSelection(bool down);
@@ -398,6 +418,7 @@ class TXMLGrid : public QWidget {
   friend class TXMLGridColumnTitle;
   friend class TOptionsSet;
   friend class TGridHeader;
+  friend class THackerGrid;
 
   // The sum columns of a display and their running totals.
   struct SumState {
@@ -456,6 +477,18 @@ class TXMLGrid : public QWidget {
   int LastDataRow() const;
   int FirstSelectableRow() const;
   void RaiseRowSelect(int col, int row);
+  // The selection by its record (see RestoreSelection). Row: nothing chosen yet, the row stands;
+  // Key: the record of chosenKey_ (its node, only compared, tells duplicates apart); None: the
+  // chosen record has left the grid.
+  enum class Chosen : unsigned char { Row, Key, None };
+  // The record shown in row becomes the chosen one; SelectedRow is row.
+  void ChooseRow(int row);
+  // After a rebuild: SelectedRow becomes the row of the chosen record, or -1 when it is gone.
+  void PlaceChosen();
+  // The row of the chosen record; -1 when none shows it.
+  int ChosenRowNow();
+  // The record of a row as the selection reads it (grouped rows through their group's cell).
+  pugi::xml_node SelectableRecord(int row);
   void StoreEditedCell();
   // Key index over the document: the first record (document order) of each key value.
   pugi::xml_node FindByKey(const std::string& keyUtf8);
@@ -527,6 +560,11 @@ class TXMLGrid : public QWidget {
   std::set<int> clearedRows_;
   pugi::xml_node current_;                    // CurrentRecordNode
   QPoint pressedTitle_{-1, -1};               // the title cell held down by the mouse
+  int currentCol_ = -1;                       // the current cell's column; its row is SelectedRow
+  Chosen chosen_ = Chosen::Row;
+  std::string chosenKey_;                     // UTF-8
+  pugi::xml_node_struct* chosenNode_ = nullptr;
+  int chosenRow_ = 1;                         // where the grid put SelectedRow last
   std::string editKey_;                       // key (UTF-8) of the record the editor was opened on
   int repaintedRows_ = 0;
 

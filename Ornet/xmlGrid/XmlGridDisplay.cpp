@@ -161,8 +161,6 @@ void TXMLGrid::ShowRecords(const std::vector<pugi::xml_node>* list) {
       shown.push_back(record.internal_object());
     }
     const int k = static_cast<int>(shown.size());
-    if (n == 0) SelectedRow = FirstDataRow;
-    else SelectedRow = std::min(SelectedRow, FirstDataRow + n - 1);
     int rows = FirstDataRow + k;
     const bool sumRow = PlaceSumRow(rows, sumWanted, head) && k > 0;
     std::vector<std::string> sumTexts = TotalTexts(sums, count, sumRow);
@@ -232,8 +230,6 @@ void TXMLGrid::ShowGroupedRecords(const std::vector<pugi::xml_node>* list) {
     const bool sumRow = PlaceSumRow(total, sumWanted, head) && k > 0;
     std::vector<std::string> sumTexts = TotalTexts(sums, count, sumRow);
     if (total < FirstDataRow + 1) total = FirstDataRow + 1;
-    if (n == 0) SelectedRow = FirstDataRow;
-    else SelectedRow = std::min(SelectedRow, total - 1);
     recordRow0_ = FirstDataRow + (head ? 1 : 0);
     grouped_ = true;
     GroupRows = std::move(groupRows);
@@ -322,4 +318,5 @@ void TXMLGrid::ShowGroup(const AnsiString& recordXml) {
     else if (viewShow_[p] == 0) viewShow_[p] = 1;
   }
   ShowGroupedRecords(&view_);
+  PlaceChosen();  // the selection stays on its record, which may now stand in another row
 }

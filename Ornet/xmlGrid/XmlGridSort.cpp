@@ -81,13 +81,14 @@ uint64_t TextPrefix(std::string_view text) {
 }
 
 // One sort key's values of all the records. Texts compare in GBK order: an ASCII value is read
-// where it stands in the document, any other is converted once into store.
+// where it stands in the document, any other is converted once into the sort's text store,
+// which outlives every comparison of the sort (the keys themselves may be moved or copied while
+// they are gathered).
 struct KeyValues {
   bool numeric = false;
   bool descending = false;
   std::vector<double> numbers;
   std::vector<std::string_view> texts;
-  std::deque<std::string> store;
 };
 
 // Stable: records of equal keys keep their order.
@@ -137,7 +138,9 @@ void OrderByKeys(std::vector<Node>& records, std::vector<KeyValues>& keys) {
 template <class Node>
 void TXMLGrid::OrderRecords(std::vector<Node>& records, const std::vector<SortKey>& keys) const {
   if (keys.empty() || !keys.back().Enabled || records.size() < 2) return;
+  std::deque<std::string> store;  // the converted texts; a deque never moves what it holds
   std::vector<KeyValues> values;
+  values.reserve(keys.size());
   for (const SortKey& key : keys) {
     if (key.FieldName.empty()) continue;
     KeyValues& k = values.emplace_back();
@@ -152,7 +155,7 @@ void TXMLGrid::OrderRecords(std::vector<Node>& records, const std::vector<SortKe
       k.texts.reserve(records.size());
       for (const Node& r : records) {
         const char* v = ReadField(AsNode(r), field.c_str(), fromStart, fromEnd);
-        k.texts.push_back(IsAscii(v) ? std::string_view(v) : std::string_view(k.store.emplace_back(Utf8ToGbk(v))));
+        k.texts.push_back(IsAscii(v) ? std::string_view(v) : std::string_view(store.emplace_back(Utf8ToGbk(v))));
       }
     }
   }
@@ -291,9 +294,121 @@ void TXMLGrid::Refresh() {
 
 AnsiString TXMLGrid::GetKeyCell() const { return GetCell(KeyColumn, SelectedRow); }
 
+// ---------------------------------------------------------------------------------------------
+// The selection by its record
+
+pugi::xml_node TXMLGrid::SelectableRecord(int row) {
+  if (row < FirstDataRow || row >= rowCount_ || row == SumRow) return pugi::xml_node();
+  if (pugi::xml_node shown = RecordAt(row)) return shown;
+  if (!grouped_) return pugi::xml_node();
+  // A caption or member row of a group reads its key where the group shows it.
+  const std::string key = GbkToUtf8(GetGroupedCellValue(KeyColumn, row));
+  return key.empty() ? pugi::xml_node() : FindByKey(key);
+}
+
+void TXMLGrid::ChooseRow(int row) {
+  SelectedRow = chosenRow_ = row;
+  if (pugi::xml_node record = SelectableRecord(row)) {
+    chosen_ = Chosen::Key;
+    chosenKey_ = Attr(record, GbkToUtf8(KeyField()).c_str());
+    chosenNode_ = record.internal_object();
+  } else {
+    chosen_ = Chosen::Row;  // a row without a record chooses nothing
+    chosenKey_.clear();
+    chosenNode_ = nullptr;
+  }
+}
+
+int TXMLGrid::ChosenRowNow() {
+  const std::string field = GbkToUtf8(KeyField());
+  auto same = [&](pugi::xml_node record) { return record && chosenKey_ == Attr(record, field.c_str()); };
+  // Mostly it stands where it stood, or it moved with its node; duplicates of a key stay apart.
+  if (chosenNode_) {
+    pugi::xml_node there = RecordAt(chosenRow_);
+    if (there.internal_object() == chosenNode_ && same(there)) return chosenRow_;
+    for (int r = FirstDataRow; r < rowCount_; ++r) {
+      pugi::xml_node record = RecordAt(r);
+      if (record.internal_object() == chosenNode_ && same(record)) return r;
+    }
+  }
+  for (int r = FirstDataRow; r < rowCount_; ++r)
+    if (same(RecordAt(r))) return r;
+  if (!chosenNode_) {
+    // A key given from outside may be the key cell's text as shown.
+    for (int r = FirstDataRow; r < rowCount_; ++r)
+      if (r != SumRow && RecordAt(r) && CellUtf8(KeyColumn, r) == chosenKey_) return r;
+  }
+  return -1;
+}
+
+void TXMLGrid::PlaceChosen() {
+  if (SelectedRow != chosenRow_) {
+    // A row set from outside chooses its record.
+    ChooseRow(SelectedRow);
+    if (chosen_ == Chosen::Key) return;
+  }
+  switch (chosen_) {
+    case Chosen::Row:
+      SelectedRow = chosenRow_ = std::min(SelectedRow, LastDataRow());
+      // The row reported to the window is the one it holds from now on.
+      if (OnRowSelect)
+        if (SelectableRecord(SelectedRow)) ChooseRow(SelectedRow);
+      break;
+    case Chosen::Key: {
+      const int row = ChosenRowNow();
+      if (row >= 0) {
+        SelectedRow = chosenRow_ = row;
+        chosenNode_ = RecordAt(row).internal_object();
+        chosenKey_ = Attr(RecordAt(row), GbkToUtf8(KeyField()).c_str());
+      } else {
+        chosen_ = Chosen::None;
+        chosenKey_.clear();
+        chosenNode_ = nullptr;
+        SelectedRow = chosenRow_ = -1;
+      }
+      break;
+    }
+    case Chosen::None: SelectedRow = chosenRow_ = -1; break;
+  }
+}
+
 void TXMLGrid::RestoreSelection(const AnsiString& keyCell) {
-  (void)keyCell;  // the selection keeps its row number
+  if (!keyCell.empty()) {
+    chosen_ = Chosen::Key;
+    chosenKey_ = GbkToUtf8(keyCell);
+    chosenNode_ = nullptr;
+    chosenRow_ = SelectedRow;
+  }
+  const int before = SelectedRow;
+  PlaceChosen();
   PreviousRow = SelectedRow;
-  if (SelectedRow > 1) RepaintAll();
-  if (OnRowSelect) OnRowSelect(this, KeyColumn, SelectedRow, GetCurrentRecord());
+  if (SelectedRow > 1 || SelectedRow != before) RepaintAll();
+  if (OnRowSelect) OnRowSelect(this, KeyColumn, SelectedRow, RowRecord(SelectedRow));
+}
+
+AnsiString TXMLGrid::SelectedKey() const { return chosen_ == Chosen::Key ? Utf8ToGbk(chosenKey_) : AnsiString(); }
+
+void TXMLGrid::ChooseKey(const AnsiString& key) {
+  chosen_ = key.empty() ? Chosen::None : Chosen::Key;
+  chosenKey_ = GbkToUtf8(key);
+  chosenNode_ = nullptr;
+  if (key.empty()) {
+    SelectedRow = -1;
+    RepaintAll();
+  }
+  chosenRow_ = SelectedRow;
+}
+
+bool TXMLGrid::SelectKey(const AnsiString& key) {
+  if (key.empty()) return false;
+  RestoreSelection(key);
+  return HasSelectedRecord();
+}
+
+AnsiString TXMLGrid::RowRecord(int row) { return RecordXml(SelectableRecord(row)); }
+
+AnsiString TXMLGrid::RecordAtPoint(const QPoint& at, QPoint* cell) {
+  const QPoint c = CellAt(at.x(), at.y());
+  if (cell) *cell = c;
+  return c.x() < 0 ? RecordXml(pugi::xml_node()) : RowRecord(c.y());
 }

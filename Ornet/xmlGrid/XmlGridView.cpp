@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "XmlGbk.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -84,13 +86,20 @@ int Flags(TAlignment a) {
   return Qt::AlignTop | (a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
 }
 
-// Whole characters removed from the end until the text and "..." fit.
+// The text when it fits, else as many whole characters as fit before "...". No character is
+// narrower than a pixel, so only as much of a long text as the room can show is measured, and
+// the font's own elision makes the cut in one pass: its ellipsis, appended so that the part
+// always ends in one, gives way to the dots.
 QString Fit(const QFontMetrics& fm, const QString& text, int room) {
-  if (fm.horizontalAdvance(text) <= room - 2) return text;
-  QString t = text;
-  const int dots = fm.horizontalAdvance(QStringLiteral("..."));
-  while (!t.isEmpty() && fm.horizontalAdvance(t) + dots > room - 2) t.chop(1);
-  return t + QStringLiteral("...");
+  const qsizetype most = std::max(room, 0) + 1;
+  const bool longer = text.size() > most;
+  if (!longer && fm.horizontalAdvance(text) <= room - 2) return text;
+  static const QString dots = QStringLiteral("...");
+  static const QChar ellipsis(0x2026);
+  const int width = room - 2 - fm.horizontalAdvance(dots) + fm.horizontalAdvance(ellipsis);
+  QString cut = fm.elidedText((longer ? text.left(most) : text) + ellipsis, Qt::ElideRight, width);
+  if (cut.endsWith(ellipsis)) cut.chop(1);
+  return cut + dots;
 }
 
 // Virtual-key numbers of the keys the grid and the windows look at.
@@ -194,6 +203,11 @@ void THackerGrid::keyPressEvent(QKeyEvent* event) {
   int key = KeyCode(event->key());
   grid_->GridKeyDown(key, event->modifiers());
   QTableView::keyPressEvent(event);
+  // Left and Right move the current cell along the selected row.
+  if ((key == 37 || key == 39) && currentIndex().isValid()) {
+    grid_->currentCol_ = currentIndex().column() + 1;
+    viewport()->update();
+  }
 }
 
 void THackerGrid::mousePressEvent(QMouseEvent* event) {
@@ -587,6 +601,12 @@ void TXMLGrid::DrawCell(QPainter& painter, const QRect& rect, int col, int row) 
       DrawIndicatorCell(painter, rect, row);
     } else {
       DrawDataCell(painter, rect, col, row);
+      if (col == currentCol_ && row == SelectedRow && !Empty) {
+        // The current cell carries a dotted frame.
+        painter.setPen(QPen(C(clBtnText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+      }
     }
     if (options_->HorizontalLine && row >= FirstDataRow) {
       painter.setPen(C(clBtnFace));
@@ -627,7 +647,13 @@ void TXMLGrid::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
   }
   if (c < 0 || r < FirstDataRow || r == SumRow) return;
   PreviousRow = SelectedRow;
-  SelectedRow = r;
+  ChooseRow(r);
+  // The pressed cell becomes the current cell (the one a double click and the keys act on).
+  if (c > 0) {
+    currentCol_ = c;
+    if (model_) InnerGrid->selectionModel()->setCurrentIndex(model_->index(r - FirstDataRow, c - 1),
+                                                              QItemSelectionModel::NoUpdate);
+  }
   RepaintAll();
   RaiseRowSelect(c, r);
   TXMLGridColumn* column = c > 0 ? ColumnAtInner(c) : nullptr;
@@ -711,10 +737,16 @@ void TXMLGrid::GridMouseWheelDown() { MoveSelection(true); }
 void TXMLGrid::GridMouseWheelUp() { MoveSelection(false); }
 
 void TXMLGrid::MoveSelection(bool down) {
-  const bool possible = down ? SelectedRow < LastDataRow() : SelectedRow > FirstSelectableRow();
-  if (possible) {
+  int target = SelectedRow;
+  if (SelectedRow < 0) {
+    // Nothing selected: the move starts at the first row.
+    if (!IsEmpty()) target = FirstSelectableRow();
+  } else if (down ? SelectedRow < LastDataRow() : SelectedRow > FirstSelectableRow()) {
+    target += down ? 1 : -1;
+  }
+  if (target != SelectedRow) {
     PreviousRow = SelectedRow;
-    SelectedRow += down ? 1 : -1;
+    ChooseRow(target);
     RepaintAll();
     if (model_) InnerGrid->scrollTo(model_->index(SelectedRow - FirstDataRow, 0));
   }
@@ -731,28 +763,28 @@ void TXMLGrid::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
     case 33:
       if (SelectedRow > FirstSelectableRow()) {
         PreviousRow = SelectedRow;
-        SelectedRow = std::max(FirstSelectableRow(), SelectedRow - (visibleRows - 1));
+        ChooseRow(std::max(FirstSelectableRow(), SelectedRow - (visibleRows - 1)));
         RepaintAll();
       }
       break;
     case 36:
       if (ctrlOnly) {
         PreviousRow = SelectedRow;
-        SelectedRow = FirstSelectableRow();
+        ChooseRow(FirstSelectableRow());
         RepaintAll();
       }
       break;
     case 35:
       if (ctrlOnly) {
         PreviousRow = SelectedRow;
-        SelectedRow = LastDataRow();
+        ChooseRow(LastDataRow());
         RepaintAll();
       }
       break;
     case 34:
       if (SelectedRow < LastDataRow()) {
         PreviousRow = SelectedRow;
-        SelectedRow = std::min(LastDataRow(), SelectedRow + (visibleRows - 1));
+        ChooseRow(std::max(FirstSelectableRow(), std::min(LastDataRow(), SelectedRow + (visibleRows - 1))));
         RepaintAll();
       }
       return;
@@ -772,9 +804,8 @@ void TXMLGrid::GridDblClick() {
     ShowGroup(record);
     return;
   }
-  const QModelIndex current = InnerGrid->currentIndex();
-  OnDblClick(this, current.isValid() ? current.column() + 1 : 0,
-             current.isValid() ? current.row() + FirstDataRow : SelectedRow, record);
+  // The current cell: the column last pressed or moved to with the keys, in the selected row.
+  OnDblClick(this, std::max(currentCol_, 0), SelectedRow, record);
 }
 
 void TXMLGrid::MemoButtonClick() {

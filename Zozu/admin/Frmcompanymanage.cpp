@@ -151,9 +151,9 @@ TCompanyManageForm::TCompanyManageForm(QWidget* owner) : TKitForm(owner, "债券
   XMLGridStock->LoadDefinition(kBondMeta);
   (new QVBoxLayout(stockBox))->addWidget(XMLGridStock);
   XMLGridStock->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) { bond_ = record; };
-  XMLGridStock->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    const QPoint at = XMLGridStock->CellAt(x, y);
-    XMLGridStockMouseMove(at.x(), at.y());
+  // The grid gives the cell under the pointer.
+  XMLGridStock->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int col, int row) {
+    XMLGridStockMouseMove(col, row);
   };
   HttpStock = new THttpClient(this);
   HttpStock->TimeoutSec = 90;
@@ -161,8 +161,10 @@ TCompanyManageForm::TCompanyManageForm(QWidget* owner) : TKitForm(owner, "债券
   I1 = PopupMenu1->addAction(u"证券信息(&I)"_s);
   I1->setObjectName("I1");
   connect(I1, &QAction::triggered, this, [this] { Guard(this, [this] { I1Click(); }); });
-  connect(XMLGridStock, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(XMLGridStock->mapToGlobal(at)); });
+  connect(XMLGridStock, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    pointed_ = XMLGridStock->RecordAtPoint(at);
+    PopupMenu1->popup(XMLGridStock->mapToGlobal(at));
+  });
   XMLGridStock->setContextMenuPolicy(Qt::NoContextMenu);
 
   try {
@@ -295,6 +297,6 @@ void TCompanyManageForm::XMLGridStockMouseMove(int col, int row) {
 
 bool TCompanyManageForm::PopupAttached() const { return SecurityPopupAttached(XMLGridStock); }
 
-void TCompanyManageForm::I1Click() { ShowSecurityInfoVia(HttpStock, http, GetRootAttribute(bond_, "BONDID", "")); }
+void TCompanyManageForm::I1Click() { ShowSecurityInfoVia(HttpStock, http, GetRootAttribute(pointed_, "BONDID", "")); }
 
 QWidget* CreateCompanyManageForm() { return new TCompanyManageForm(); }

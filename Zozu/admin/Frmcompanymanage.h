@@ -54,6 +54,7 @@ class TCompanyManageForm : public TKitForm {
   void ShowMarketAccount();
   std::vector<AnsiString> participants_;
   AnsiString bond_;
+  AnsiString pointed_;  // the record under the pointer when the pop-up was asked for
 };
 
 QWidget* CreateCompanyManageForm();

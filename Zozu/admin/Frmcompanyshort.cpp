@@ -45,11 +45,13 @@ TfrmCompanyShorts::TfrmCompanyShorts(QWidget* owner) : TListForm(CompanyShortsSp
   I1 = PopupMenu1->addAction(u"证券信息(&I)"_s);
   I1->setObjectName("I1");
   connect(I1, &QAction::triggered, this, [this] { Guard(this, [this] { I1Click(); }); });
-  connect(Grid, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(Grid->mapToGlobal(at)); });
-  Grid->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    const QPoint cell = Grid->CellAt(x, y);
-    XMLGrid1MouseMove(cell.x(), cell.y());
+  connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    pointed_ = Grid->RecordAtPoint(at);
+    PopupMenu1->popup(Grid->mapToGlobal(at));
+  });
+  // The grid gives the cell under the pointer.
+  Grid->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int col, int row) {
+    XMLGrid1MouseMove(col, row);
   };
   records_ = QueryShorts();
   BtnQueryAllClick();
@@ -71,7 +73,7 @@ bool TfrmCompanyShorts::PopupAttached() const { return SecurityPopupAttached(Gri
 
 // Not guarded beyond the item's own guard: a failed request opens no window.
 void TfrmCompanyShorts::I1Click() {
-  ShowSecurityInfoVia(HttpStock, http, GetRootAttribute(SelectedRecord(), "BONDID", ""));
+  ShowSecurityInfoVia(HttpStock, http, GetRootAttribute(pointed_, "BONDID", ""));
 }
 
 QWidget* CreateCompanyShortsForm() { return new TfrmCompanyShorts(); }

@@ -28,6 +28,7 @@ class TfrmCompanyShorts : public TListForm {
 
  private:
   std::vector<AnsiString> records_;
+  AnsiString pointed_;  // the record under the pointer when the pop-up was asked for
 };
 
 QWidget* CreateCompanyShortsForm();

@@ -40,16 +40,17 @@ const ListSpec kReports{
             "<TRADER>所属债券交易参与人</TRADER><TIME Width=\"120\">时间</TIME>"
             "<SENDER Visible=\"false\">公告发布人</SENDER><No PK=\"No\" Visible=\"false\">编号</No></Meta>",
     .query = {.request = {.number = 3038},
-              .layout = ReplyLayout::Of({"TYPE", "TITLE", "STATE", "AUTHOR", "TRADER", "TIME", "SENDER", "No"})},
+              .layout = ReplyLayout::Of({"TYPE", "TITLE", "STATE", "AUTHOR", "TRADER", "TIME", "SENDER", "No"}),
+              .keysOnce = true},  // a report whose No is listed already is not added again
     .buttons = {{.name = "btn_New", .caption = "新增(&N)", .needsSelection = false,
                  .click = [](TListForm&, const AnsiString&) { OpenOrActivateWindow("XXSZ1", CreateUploadForm); }},
-                {.name = "btn_Modify", .caption = "修改(&M)", .click = Modify},
-                {.name = "btn_Delete", .caption = "删除(&D)", .click = Delete},
+                {.name = "btn_Modify", .caption = "修改(&M)", .click = Modify, .withRecordsOnly = true},
+                {.name = "btn_Delete", .caption = "删除(&D)", .click = Delete, .withRecordsOnly = true},
                 {.name = "TeBut_Search", .caption = "查询(&Q)", .needsSelection = false,
                  .click = [](TListForm& f, const AnsiString&) { f.Refresh(); }},
                 {.name = "TeButton2", .caption = "关闭(&C)", .needsSelection = false,
                  .click = [](TListForm& f, const AnsiString&) { f.close(); }},
-                {.name = "TeButton1", .caption = "审核(&P)", .click = Approve}},
+                {.name = "TeButton1", .caption = "审核(&P)", .click = Approve, .withRecordsOnly = true}},
     .placeGrid = false,
     .buttonsOnTop = true,
 };

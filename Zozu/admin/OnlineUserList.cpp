@@ -63,16 +63,19 @@ TOnlineUserListForm::TOnlineUserListForm(const OnlineUserSpec& spec, QWidget* ow
   intendchat = kickPopupMenu->addAction(u"转洽谈"_s);
   intendchat->setObjectName("intendchat");
   intendchat->setVisible(false);
-  connect(Command, &QAction::triggered, this, [this] { Guard(this, [this] { CommandClick(selected_); }); });
+  connect(Command, &QAction::triggered, this, [this] { Guard(this, [this] { CommandClick(pointed_); }); });
   connect(kickPopupMenu, &QMenu::aboutToShow, this, [this] { kickPopupMenuPopup(); });
   qryTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(qryTable, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { kickPopupMenu->popup(qryTable->mapToGlobal(at)); });
+  connect(qryTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QPoint cell;
+    pointed_ = qryTable->RecordAtPoint(at, &cell);
+    MouseRow = cell.y();
+    kickPopupMenu->popup(qryTable->mapToGlobal(at));
+  });
 
   qryTable->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) { selected_ = record; };
-  qryTable->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    MouseRow = qryTable->CellAt(x, y).y();
-  };
+  // The grid gives the cell under the pointer.
+  qryTable->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int, int row) { MouseRow = row; };
   qryTable->OnFormat = [](TXMLGrid*, const AnsiString& field, AnsiString& value) {
     if (field == "TYPE_CODE") value = BaseData().GetCaption("ROLE", value, "");
     else if (field == "USER_STATE") value = value == "1" ? "在线" : "离线";

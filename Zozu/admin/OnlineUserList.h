@@ -43,8 +43,10 @@ class TOnlineUserListForm : public TKitForm {
   void TeButton1Click();
   // Before the pop-up opens: the command is offered on a data row only.
   void kickPopupMenuPopup();
-  // The record of the row last selected.
+  // The record of the row last selected; the record under the pointer when the pop-up was asked
+  // for, which its command acts on.
   const AnsiString& SelectedRecord() const { return selected_; }
+  const AnsiString& PointedRecord() const { return pointed_; }
   // The grid row under the mouse at its last move (0 the title row, -1 outside the cells).
   int MouseRow = -1;
 
@@ -55,6 +57,6 @@ class TOnlineUserListForm : public TKitForm {
 
  private:
   OnlineUserSpec spec_;
-  AnsiString selected_;
+  AnsiString selected_, pointed_;
   bool shown_ = false;
 };

@@ -32,7 +32,9 @@ bool WithdrawSelected(TListForm& list, int command, const AnsiString& msg) {
 }
 
 void SelectCurrentRow(TListForm& list) {
-  if (!list.HasSelection() && !list.Grid->IsEmpty()) list.SelectKey(list.Grid->GetKeyCell());
+  if (list.HasSelection() || list.Grid->IsEmpty()) return;
+  list.Grid->SelectedRow = list.Grid->FirstDataRow;  // the record in the first row
+  list.Grid->RestoreSelection("");
 }
 
 AnsiString CurrentRecordOf(TXMLGrid* grid) {

@@ -19,6 +19,7 @@ TOneToOneQueryForm& Self(TListForm& f) { return static_cast<TOneToOneQueryForm&>
 ListSpec IntentionListSpec() {
   ListSpec s;
   s.caption = "债市互联意向申报";
+  s.keepsLeftRecord = true;  // a second 撤销 repeats the intention just withdrawn
   s.width = 700;
   s.height = 360;
   s.meta =

@@ -55,11 +55,14 @@ TTrusteeshipManageForm::TTrusteeshipManageForm(QWidget* owner) : TListForm(Trust
   connect(BondInfo, &QAction::triggered, this, [this] { Guard(this, [this] { BondInfoClick(); }); });
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QPoint cell;
+    pointed_ = Grid->RecordAtPoint(at, &cell);
+    XMLGrid1MouseMove(cell.x(), cell.y());
     if (offered_) PopupMenu1->popup(Grid->mapToGlobal(at));
   });
-  Grid->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    const QPoint cell = Grid->CellAt(x, y);
-    XMLGrid1MouseMove(cell.x(), cell.y());
+  // The grid gives the cell under the pointer.
+  Grid->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int col, int row) {
+    XMLGrid1MouseMove(col, row);
   };
   btQueryClick();
 }
@@ -90,5 +93,5 @@ void TTrusteeshipManageForm::XMLGrid1MouseMove(int col, int row) {
 
 void TTrusteeshipManageForm::BondInfoClick() {
   if (mouseCol_ != kNameColumn) return;
-  ShowSecurityInfo(http, GetRootAttribute(SelectedRecord(), "BONDID", ""));
+  ShowSecurityInfo(http, GetRootAttribute(pointed_, "BONDID", ""));
 }

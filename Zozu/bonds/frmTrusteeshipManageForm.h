@@ -32,4 +32,5 @@ class TTrusteeshipManageForm : public TListForm {
  private:
   int mouseCol_ = -1;
   bool offered_ = false;
+  AnsiString pointed_;  // the record under the pointer when the pop-up was asked for
 };

@@ -86,7 +86,7 @@ QuerySpec TCDSDealQueryForm::Spec() {
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   CodeComboCondition("cbSettleType", "未结算类型：", "HG_SETTLE_TYPE")};
   s.requestOrder = {"NAME_COMPANY", "NAME_COMPANY", kZero, kScope};
-  s.steps = {kPageCheck, kThrottleStep};
+  s.steps = {kThrottleStep, kPageCheck};  // the lock first, then the go-to page
   s.reply = DealLayout();
   s.gridName = "XMLGridCurb";
   s.meta = CdsContractMeta('Q');

@@ -31,6 +31,7 @@ AnsiString CodeOf(const std::vector<AnsiString>& table, const AnsiString& text) 
 ListSpec ManageSpec() {
   ListSpec s;
   s.caption = "CDX合约意向申报";
+  s.keepsLeftRecord = true;  // a second 撤销 sends the quote just withdrawn again
   s.width = 860;
   s.height = 400;
   s.meta =

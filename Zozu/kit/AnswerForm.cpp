@@ -27,12 +27,13 @@ void TAnswerForm::Answer(const AnsiString& mode, const AnsiString& record) {
   for (QWidget* c : own_) c->setEnabled(ok);
   ModeChanged();
   if (ok && !own_.empty()) own_.front()->setFocus();
-  btn_commit->setEnabled(true);
+  // A mode that is neither answer sends nothing.
+  btn_commit->setEnabled(ok || Refusing());
 }
 
 void TAnswerForm::LoadRecord(const AnsiString& record) {
   XmlNode r = CreateDOM(record).DocumentElement();
-  if (r.IsNull()) throw AppException("XmlToCtrls: root is null!");
+  if (r.IsNull()) throw AppException(kBadAnswerRecord);
   for (const AnswerField& f : answer_.shown)
     if (auto* edit = qobject_cast<TbsSkinEdit*>(Field(f.name))) edit->SetText(r.GetAttribute(f.name));
 }
@@ -57,6 +58,7 @@ void TAnswerForm::btn_commitClick(QObject* Sender) {
     TEntryForm::btn_commitClick(Sender);  // the own side's checks, then Submit
     return;
   }
+  if (!Refusing()) return;
   const AnsiString text = RequestText(false);
   http->SetParameter("msg", text);
   http->SetParameter("cmd", std::to_string(answer_.refuse));

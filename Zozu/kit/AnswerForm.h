@@ -1,7 +1,7 @@
 // The answer form: one record of an inbox shown read-only, the own side's inputs, and the
 // answer in one of two modes: "OK" checks the own side and sends the acceptance behind the
-// wait window, any other mode ("REJECT") sends the refusal at once with the own side's inputs
-// disabled. Success shows its box and closes the form; the inbox row goes when the server
+// wait window, "REJECT" sends the refusal at once with the own side's inputs disabled; any
+// other mode sends nothing. Success shows its box and closes the form; the inbox row goes when the server
 // pushes its removal. A window on it is its AnswerSpec, its own inputs and the hooks where it
 // differs.
 #pragma once
@@ -10,6 +10,9 @@
 
 #include "AnsiString.h"
 #include "EntryForm.h"
+
+// A handed-over record that is no record element.
+inline const AnsiString kBadAnswerRecord = "数据格式不正确！";
 
 struct AnswerField {
   AnsiString name, label;  // a field of the record, shown read-only under its name
@@ -35,6 +38,7 @@ class TAnswerForm : public TEntryForm {
   const AnsiString& Mode() const { return mode_; }
   const AnsiString& Record() const { return record_; }
   bool Accepting() const { return mode_ == "OK"; }
+  bool Refusing() const { return mode_ == "REJECT"; }
 
   // The inbox's hand-over: fills the form from record (wholly, or the commit stays disabled),
   // then sets the mode, the captions and the own side's inputs.

@@ -10,14 +10,6 @@
 
 namespace {
 
-void ReplaceAll(AnsiString& text, const AnsiString& from, const AnsiString& to) {
-  size_t at = 0;
-  while ((at = text.find(from, at)) != AnsiString::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 template <class Edit>
 AnsiString EditValue(Edit* edit) {
   static const std::pair<AnsiString, AnsiString> kReplacements[] = {

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "Controls.h"
 #include "HttpClient.h"
 #include "Messages.h"
@@ -60,8 +62,7 @@ std::vector<AnsiString> ContractRecords(const AnsiString& reply, const ReplyLayo
     const int n = number++;
     if (line.empty()) return;  // the piece after a trailing "^"
     AnsiString r;
-    layout.AppendRecord(r, line, n, cuts);
-    out.push_back(std::move(r));
+    if (layout.AppendRecord(r, line, n, cuts)) out.push_back(std::move(r));
   });
   return out;
 }
@@ -124,11 +125,44 @@ void TContractManageForm::LoadContracts() {
   Loaded();
 }
 
+bool SameContract(const AnsiString& a, const AnsiString& b) {
+  if (!IsRecord(a) || !IsRecord(b)) return false;
+  try {
+    const XmlNode da = CreateDOM(a).DocumentElement(), db = CreateDOM(b).DocumentElement();  // kept while read
+    const pugi::xml_node x = da.PugiNode(), y = db.PugiNode();
+    auto count = [](pugi::xml_node n) {
+      size_t k = 0;
+      for (pugi::xml_attribute f = n.first_attribute(); f; f = f.next_attribute()) k += std::strcmp(f.name(), "KEY") != 0;
+      return k;
+    };
+    if (count(x) != count(y)) return false;
+    for (pugi::xml_attribute f = x.first_attribute(); f; f = f.next_attribute()) {
+      if (std::strcmp(f.name(), "KEY") == 0) continue;
+      const pugi::xml_attribute g = y.attribute(f.name());
+      if (!g || std::strcmp(f.value(), g.value()) != 0) return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void TContractManageForm::FillContracts(const AnsiString& reply) {
+  const std::vector<AnsiString> records = ContractRecords(reply, manage_.contractLayout);
   AnsiString xml = "<Root>";
-  for (const AnsiString& r : ContractRecords(reply, manage_.contractLayout)) xml += r;
+  for (const AnsiString& r : records) xml += r;
   xml += "</Root>";
-  // The selected contract stays what it was, also when it left the grid.
+  // A contract's key is its place in the reply: the selected contract is found again by its
+  // fields, and nothing is selected when it is no longer listed.
+  if (IsRecord(SelectedRecord())) {
+    AnsiString key;
+    for (const AnsiString& r : records)
+      if (SameContract(r, SelectedRecord())) {
+        key = GetRootAttribute(r, "KEY", "");
+        break;
+      }
+    Grid->ChooseKey(key);
+  }
   Grid->Clear();
   Grid->AppendRecords(xml, true);
 }

@@ -81,3 +81,5 @@ class TContractManageForm : public TListForm {
 
 // The contract records of a reply text (see FillContracts), numbered from 0 in reply order.
 std::vector<AnsiString> ContractRecords(const AnsiString& reply, const ReplyLayout& layout);
+// Two contract records of the same contract: the same fields but for their place, KEY.
+bool SameContract(const AnsiString& a, const AnsiString& b);

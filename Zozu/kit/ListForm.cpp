@@ -24,8 +24,15 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
   if (spec_.placeGrid) Body->addWidget(Grid, 1);
   Grid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) {
     Guard(this, [&] {
-      selected_ = record;
-      selectedKey_ = Grid->GetKeyCell();
+      if (IsRecord(record)) {
+        selected_ = record;
+        selectedKey_ = Grid->SelectedKey();
+      } else if (spec_.keepsLeftRecord) {
+        return;  // the record that left stays the selection
+      } else {
+        ForgetSelection();
+      }
+      EnableRecordButtons();
       RowSelected(record);
     });
   };
@@ -49,7 +56,9 @@ TbsSkinButton* TListForm::Button(const AnsiString& name) const {
   return ImagePanel1->findChild<TbsSkinButton*>(FromGbk(name));
 }
 
-bool TListForm::HasSelection() const { return !selected_.empty() && selected_ != "<Record/>" && !Grid->IsEmpty(); }
+bool IsRecord(const AnsiString& record) { return !record.empty() && record != "<Record/>"; }
+
+bool TListForm::HasSelection() const { return IsRecord(selected_) && !Grid->IsEmpty(); }
 
 void TListForm::Click(const ListButton& b) {
   if (b.needsSelection && !HasSelection()) {
@@ -61,15 +70,7 @@ void TListForm::Click(const ListButton& b) {
 
 bool TListForm::SelectKey(const AnsiString& key) { return SelectGridKey(Grid, key); }
 
-bool SelectGridKey(TXMLGrid* grid, const AnsiString& key) {
-  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
-    if (grid->GetCell(grid->KeyColumn, r) == key) {
-      grid->SelectedRow = r;
-      grid->RestoreSelection(key);  // raises the row selection
-      return true;
-    }
-  return false;
-}
+bool SelectGridKey(TXMLGrid* grid, const AnsiString& key) { return grid->SelectKey(key); }
 
 void ShowCodeCaptions(TXMLGrid* grid, const std::vector<CodeCaption>& captions) {
   if (captions.empty()) return;
@@ -97,13 +98,15 @@ void TListForm::ShowRecords(const std::vector<AnsiString>& records) {
   AnsiString text = "<Root>";
   for (const AnsiString& r : records) text += r;
   text += "</Root>";
-  // The selection stays on its key; a record that left the list stays selected.
-  const AnsiString record = selected_, key = selectedKey_;
+  // The grid finds the selected record again by its key.
   Grid->Clear();
-  Grid->AppendRecords(text, true);
-  if (key.empty() || SelectKey(key)) return;
-  selected_ = record;
-  selectedKey_ = key;
+  Grid->AppendRecords(text, !spec_.query.keysOnce);
+}
+
+void TListForm::EnableRecordButtons() {
+  for (const ListButton& b : spec_.buttons)
+    if (b.withRecordsOnly)
+      if (TbsSkinButton* button = Button(b.name)) button->setEnabled(!Grid->IsEmpty());
 }
 
 AnsiString TListForm::FetchText() {
@@ -120,13 +123,12 @@ void TListForm::RefreshFieldRows() {
     ShowException(e);
     return;
   }
-  const AnsiString record = selected_, key = selectedKey_;
+  // The load selects no record when none was selected before it.
+  const bool chosen = IsRecord(selected_);
   Grid->Clear();
+  if (!chosen) Grid->ChooseKey("");
   if (!Trim(reply).empty()) Grid->AppendFieldRecords(reply, spec_.query.duplicates);
   total_ = Grid->IsEmpty() ? 0 : Grid->ShownCount;
-  if (!key.empty() && SelectKey(key)) return;
-  selected_ = record;
-  selectedKey_ = key;
 }
 
 void TListForm::Refresh() {
@@ -134,6 +136,7 @@ void TListForm::Refresh() {
     RefreshFieldRows();
   else
     ShowRecords(Fetch());
+  EnableRecordButtons();
   Loaded();
 }
 

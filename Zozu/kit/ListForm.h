@@ -24,6 +24,9 @@ struct ListButton {
   AnsiString noSelection;      // shown when it needs one and there is none; empty: nothing happens
   std::function<void(TListForm& form, const AnsiString& record)> click;
   bool inButtonRow = true;  // false: the window places it itself (Button(name))
+  // Enabled while the list shows records (after each load and each row selection), disabled on
+  // an empty list.
+  bool withRecordsOnly = false;
 };
 
 // The list's query: the request (number 0: the list has none; the request text comes from
@@ -38,6 +41,8 @@ struct ListQuery {
   bool fieldRows = false;
   // A fieldRows list keeps rows of a repeated key (a list without a key column of its own).
   bool duplicates = false;
+  // The records of ShowRecords are shown once per key (ShowRecords keeps repeated keys else).
+  bool keysOnce = false;
 };
 
 // A column shown through a code table: the record keeps the code, the grid shows its caption.
@@ -58,6 +63,10 @@ struct ListSpec {
   bool showOnLoad = true;  // FormShow refreshes the list
   bool buttonsOnTop = false;
   std::vector<CodeCaption> captions{};  // columns shown through code tables (OnFormat)
+  // A record that leaves the grid (a push, a reload, a withdrawal) stays the selection until
+  // another row is chosen, for the windows that act on it then; in every other list a record
+  // that has left leaves nothing selected.
+  bool keepsLeftRecord = false;
 };
 
 class TListForm : public TKitForm {
@@ -69,11 +78,13 @@ class TListForm : public TKitForm {
   const ListSpec& Spec() const { return spec_; }
   TbsSkinButton* Button(const AnsiString& name) const;
 
-  // The selected record (the last one selected, also after it left the grid) and its key.
+  // The selected record and its key: the record chosen, found again by its key after every
+  // rebuild; empty when it has left the grid (unless the list keeps it, keepsLeftRecord).
   const AnsiString& SelectedRecord() const { return selected_; }
   const AnsiString& SelectedKey() const { return selectedKey_; }
   // Selects the row whose key is key; false when no row has it.
   bool SelectKey(const AnsiString& key);
+  // A record is selected and the grid shows records.
   bool HasSelection() const;
   // Forgets the selection (its record has left the list for good).
   void ForgetSelection() {
@@ -81,9 +92,9 @@ class TListForm : public TKitForm {
     selectedKey_.clear();
   }
 
-  // Loads the records again and selects the row of the selected key.
+  // Loads the records again; the selection stays on its record.
   void Refresh();
-  // Shows records (each a Record element), keeping the selection by key.
+  // Shows records (each a Record element); the selection stays on its record.
   void ShowRecords(const std::vector<AnsiString>& records);
   // The total of the last query (the records' count for a list without a count header).
   int Total() const { return total_; }
@@ -121,6 +132,8 @@ class TListForm : public TKitForm {
 
  private:
   void Click(const ListButton& button);
+  // The buttons that act on records follow whether the list shows any.
+  void EnableRecordButtons();
   void RefreshFieldRows();
   ListSpec spec_;
   AnsiString selected_, selectedKey_;
@@ -130,7 +143,9 @@ class TListForm : public TKitForm {
 // The logged-in trader's type letter (item 3 of the trader text).
 AnsiString LoggedTraderType();
 
-// Selects the grid's row whose key cell is key (raising its row selection); false when none.
+// Selects the grid's record of key (raising its row selection); false, nothing selected, when none.
 bool SelectGridKey(TXMLGrid* grid, const AnsiString& key);
+// A record text that names a record: neither empty nor "<Record/>".
+bool IsRecord(const AnsiString& record);
 // Shows the listed columns of the grid through their code tables (the records keep the codes).
 void ShowCodeCaptions(TXMLGrid* grid, const std::vector<CodeCaption>& captions);

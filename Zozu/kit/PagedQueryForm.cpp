@@ -113,7 +113,7 @@ bool TPagedQueryForm::RunSteps(const AnsiString& sender) {
     } catch (const std::exception& e) {
       const AnsiString message = ExceptionMessage(e);
       ShowInfoOwned(this, message);
-      if (TPagingBar::IsPageMessage(message)) Paging->FocusPageNumber();
+      if (Paging->IsPageMessage(message)) Paging->FocusPageNumber();
       return false;
     }
   }

@@ -9,6 +9,7 @@
 TPagingBar::TPagingBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PagingBar"));
   RecordsCount = new TLabel(this, "RecordsCount");
+  RecordsCount->SetCaption("共查询到0条记录。");
   LabelPage = new TLabel(this, "LabelPage");
   auto* perPage = new TLabel(this);
   perPage->SetCaption("每页");
@@ -39,17 +40,17 @@ TPagingBar::TPagingBar(QWidget* parent) : QWidget(parent) {
 
 int TPagingBar::GotoPage(int& pageCount) const {
   const AnsiString text = EdPageNumber->Text();
-  if (Trim(text).empty()) throw AppException(kBadPageNumber);
-  CheckIntegerInput(text, kBadPageNumber);
-  const int page = StrToInt(text);
+  if (Trim(text).empty() || text[0] < '0' || text[0] > '9') throw AppException(kBadPageNumber);
+  int page = 0;
+  if (!TryStrToInt(text, page)) throw AppException(NotIntegerMessage);
   if (pageCount < 1) pageCount = 1;
   if (page > pageCount || page < 1)
     throw AppException("页码范围在1--" + std::to_string(pageCount) + "之间，请重新输入！");
   return page;
 }
 
-bool TPagingBar::IsPageMessage(const AnsiString& message) {
-  return message == kBadPageNumber || message.find("页码范围") != AnsiString::npos;
+bool TPagingBar::IsPageMessage(const AnsiString& message) const {
+  return message == NotIntegerMessage || message.find("页码范围") != AnsiString::npos;
 }
 
 void TPagingBar::FocusPageNumber() {

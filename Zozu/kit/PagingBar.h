@@ -21,10 +21,13 @@ class TPagingBar : public QWidget {
   TbsSkinButton* BtnNextPage;
 
   // The page of the go-to edit, checked against the page count (raised to 1 first when below
-  // 1); raises AppException with the page messages.
+  // 1); raises AppException with the page messages: an empty text or one that does not begin
+  // with a digit kBadPageNumber, one that is no whole number NotIntegerMessage.
   int GotoPage(int& pageCount) const;
-  // The page messages put the focus into the go-to edit with its text selected.
-  static bool IsPageMessage(const AnsiString& message);
+  // The page messages that put the focus into the go-to edit with its text selected: the range,
+  // and the whole-number message (kBadPageNumber itself where that is the window's one message).
+  bool IsPageMessage(const AnsiString& message) const;
+  AnsiString NotIntegerMessage = kBadPageNumber;
   void FocusPageNumber();
 
   void ShowTotal(int total);

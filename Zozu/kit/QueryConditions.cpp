@@ -79,18 +79,21 @@ QueryCondition ListComboCondition(AnsiString name, AnsiString label, std::functi
 }
 
 std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
-                                        const std::vector<AnsiString>& leftOutProducts) {
+                                        const std::vector<AnsiString>& leftOutProducts, const AnsiString& table,
+                                        bool sorted) {
+  // A record's category is the caption of its category code (field 4) in the table, the
+  // table's default caption for a code it lacks; the caption of code "0" takes every record.
   const AnsiString wanted = Trim(category);
+  const bool whole = wanted == Trim(BaseData().GetCaption(table, "0", ""));
   std::vector<AnsiString> codes;
   mox::StockString records(securityList);
   for (const AnsiString& record : records.Split("^")) {
     mox::StockString fields(record);
-    const AnsiString own = Trim(fields.Item(4)) == "Y" ? "基准证券" : "非基准证券";
-    if (own != wanted && wanted != "全部") continue;
+    if (!whole && Trim(BaseData().GetCaption(table, Trim(fields.Item(4)), "")) != wanted) continue;
     if (ContainsText(leftOutProducts, Trim(fields.Item(3)))) continue;
     codes.push_back(fields.Item(1));
   }
-  std::sort(codes.begin(), codes.end());
+  if (sorted) std::sort(codes.begin(), codes.end());
   return codes;
 }
 
@@ -141,8 +144,9 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
     if (IsCombo(c.kind)) {
       control = new TbsSkinComboBox(group_, c.name);
     } else if (IsDate(c.kind)) {
+      // The trader types a day or picks it from the calendar.
       auto* date = new TbsSkinDateEdit(group_, c.name);
-      date->setReadOnly(true);
+      date->setCalendarPopup(true);
       control = date;
     } else {
       auto* edit = new TbsSkinEdit(group_, c.name);
@@ -150,11 +154,15 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
       control = edit;
     }
     label->setBuddy(control);
+    // A period's start and end stand on one row.
+    if (c.kind == QueryCondition::DateFrom && at % 4 == 3) ++at;
     grid->addWidget(label, at / 4, (at % 4) * 2, Qt::AlignRight);
     grid->addWidget(control, at / 4, (at % 4) * 2 + 1);
     ++at;
     entries_.push_back({c, label, control});
   }
+  // The fields share the width alike: one wide edit does not squeeze the lists beside it.
+  for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
   // The category refills the codes and the type the participants, also when set from code.
   if (const Entry* e = FirstOf(QueryCondition::SecurityCategory))
     static_cast<TbsSkinComboBox*>(e->control)->OnChange = [this](QObject*) { FillSecurityCodes(); };
@@ -208,7 +216,7 @@ void TConditionBox::Reset(const QDate& day) {
       case QueryCondition::ParticipantType:
         FillComboFromDictionary(box, c.table);
         box->SetItemIndex(0);
-        if (c.anonymous) box->Items.Add(kAnonymous);
+        if (c.anonymous && !ComboContains(box, kAnonymous)) box->Items.Add(kAnonymous);  // where the table lacks it
         if (box->ItemIndex() < 0) FillParticipants();  // an empty table selects nothing
         break;
       case QueryCondition::DateFrom:
@@ -237,7 +245,11 @@ void TConditionBox::FillSecurityCodes() {
   const Entry* codes = FirstOf(QueryCondition::SecurityCode);
   if (!codes) return;
   const Entry* category = FirstOf(QueryCondition::SecurityCategory);
-  const AnsiString chosen = category ? static_cast<TbsSkinComboBox*>(category->control)->Text() : "全部";
+  const AnsiString table = category ? category->condition.table : AnsiString("REPORT_BOND_TYPE");
+  // Without a category every security is a candidate.
+  const AnsiString chosen = category && !codes->condition.anyCategory
+                                ? static_cast<TbsSkinComboBox*>(category->control)->Text()
+                                : BaseData().GetCaption(table, "0", "");
   auto* box = static_cast<TbsSkinComboBox*>(codes->control);
   box->Items.Clear();
   box->Items.Add(kAllSecurities);
@@ -247,7 +259,8 @@ void TConditionBox::FillSecurityCodes() {
   const std::vector<AnsiString>& only = codes->condition.onlyProducts;
   const std::vector<AnsiString> list = codes->condition.warrantList ? WarrantCodesOf(securities)
                                        : !only.empty() ? SecurityCodesOfProducts(securities, only)
-                                       : SecurityCodesOf(securities, chosen, codes->condition.leftOutProducts);
+                                       : SecurityCodesOf(securities, chosen, codes->condition.leftOutProducts, table,
+                                                         !codes->condition.listOrder);
   for (const AnsiString& code : list) box->Items.Add(code);
   box->SetItemIndex(0);
 }

@@ -53,6 +53,9 @@ struct QueryCondition {
   bool anonymous = true;
   // SecurityCode: the candidates are the second security list followed by the first.
   bool withSecondList = false;
+  // SecurityCode: every category's securities whatever category is chosen, in the list's order
+  // (not sorted, not made unique).
+  bool anyCategory = false, listOrder = false;
   // The refusal's message where it differs from the kind's (the date order).
   AnsiString message;
   // ListCombo: the items, read at every reset; sorted when asked.
@@ -81,15 +84,16 @@ inline const AnsiString kBadTrader = "交易员代码不合法，请重新输入
 inline const AnsiString kBadDateOrder = "结束日期不能早于起始日期";
 
 // The security codes of a security list ("^" records, "~" fields: 1 the code, 3 the product,
-// 4 "Y" for a benchmark security) for a category caption: every category for "全部", else the
-// records whose category ("基准证券" or "非基准证券") is the caption; without the left-out
-// products; sorted ascending.
+// 4 the category's code in table) for a category caption: every record for the caption of code
+// "0", else the records whose category code has that caption; without the left-out products;
+// sorted ascending unless the list's order is asked for.
 // The warrant list of the security list: agreement repo (product "05") never, warrants
 // ("04") always, another security when its category has no caption in REPORT_BOND_TYPE; the
 // codes sorted.
 std::vector<AnsiString> WarrantCodesOf(const AnsiString& securityList);
 std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const AnsiString& category,
-                                        const std::vector<AnsiString>& leftOutProducts);
+                                        const std::vector<AnsiString>& leftOutProducts,
+                                        const AnsiString& table = "REPORT_BOND_TYPE", bool sorted = true);
 
 // The security codes of a security list whose product (field 3, trimmed) is one of products,
 // sorted ascending.

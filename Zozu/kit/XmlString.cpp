@@ -8,15 +8,6 @@ namespace mox {
 
 namespace {
 
-void ReplaceAll(AnsiString& text, const AnsiString& from, const AnsiString& to) {
-  if (from.empty()) return;
-  size_t at = 0;
-  while ((at = text.find(from, at)) != AnsiString::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 void FillChildren(QWidget* container, const XmlString& record, bool groupBox) {
   for (QWidget* child : ChildControls(container)) {
     if (IsExactly<TbsSkinEdit>(child)) {

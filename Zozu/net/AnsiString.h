@@ -15,3 +15,13 @@ inline AnsiString Trim(std::string_view s) {
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return AnsiString(s.substr(b, e - b));
 }
+
+// Every occurrence of from in text replaced by to, left to right; an empty from changes nothing.
+inline void ReplaceAll(AnsiString& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  size_t at = 0;
+  while ((at = text.find(from, at)) != AnsiString::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}

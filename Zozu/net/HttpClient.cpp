@@ -56,7 +56,7 @@ std::vector<Reaper>& Reapers() {
   return reapers;
 }
 
-AnsiString TickCount() {
+AnsiString TickCountText() {
   timespec ts{};
   clock_gettime(CLOCK_BOOTTIME, &ts);
   auto ms = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
@@ -336,7 +336,7 @@ void THttpClient::Send(const AnsiString& url, const AnsiString& msg) {
     if (!async_) throw SysException(errMsg_);
     return;
   }
-  HttpSetParameter(h, "request_id", TickCount().c_str());
+  HttpSetParameter(h, "request_id", TickCountText().c_str());
   HttpSetArg(h, "errorCode", 0);
   int rc = HttpSend(h, url.c_str());
   if (async_) return;

@@ -12,10 +12,6 @@
 
 namespace {
 
-void ReplaceAll(AnsiString& s, const AnsiString& from, const AnsiString& to) {
-  for (size_t at = 0; (at = s.find(from, at)) != AnsiString::npos; at += to.size()) s.replace(at, from.size(), to);
-}
-
 // One key of an order-by text.
 struct OrderKey {
   bool descending = false;

@@ -16,13 +16,13 @@
 namespace {
 
 const char* const kKeepAlivePath = servlet::kInfoSession;
-constexpr auto kQuitEvent = static_cast<QEvent::Type>(QEvent::User + 51);
+constexpr auto kAliveQuitEvent = static_cast<QEvent::Type>(QEvent::User + 51);
 
 // Ends the event loop of the thread it lives on when it receives its event.
 class QuitPump : public QObject {
  public:
   bool event(QEvent* e) override {
-    if (e->type() != kQuitEvent) return QObject::event(e);
+    if (e->type() != kAliveQuitEvent) return QObject::event(e);
     QThread::currentThread()->exit(0);
     return true;
   }
@@ -47,7 +47,7 @@ TThreadAlive::~TThreadAlive() {
 void TThreadAlive::Quit() {
   if (isRunning()) {
     // Queued before the loop starts as well: the loop then ends at once.
-    QCoreApplication::postEvent(pump_, new QEvent(kQuitEvent));
+    QCoreApplication::postEvent(pump_, new QEvent(kAliveQuitEvent));
     JoinWorkerThread(*this);
   }
 }
@@ -69,6 +69,7 @@ void TThreadAlive::KeepAliveTimer() {
   try {
     client_->Send(kKeepAlivePath, "4023");
     ++sent_;
+    outage_ = false;
   } catch (const std::exception& e) {
     ++sent_;
     ShowFailure(ExceptionMessage(e));
@@ -79,7 +80,10 @@ void TThreadAlive::KeepAliveTimer() {
 }
 
 void TThreadAlive::ShowFailure(const AnsiString& reason) {
-  // One box at a time; the thread goes on ticking while it is up.
+  // One box for an outage, however long it lasts (the network lamp and the status bar tell the
+  // rest); the thread goes on ticking, and a keep-alive that gets through ends the outage.
+  if (outage_) return;
+  outage_ = true;
   if (boxUp_->exchange(true)) return;
   auto up = boxUp_;
   TSynchronizer::Synchronize(

@@ -59,6 +59,7 @@ QuerySpec TStoreQueryForm::Spec() {
 }
 
 TStoreQueryForm::TStoreQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
+  Paging->NotIntegerMessage = "页码输入不合法，请重新输入!";
   I1->setObjectName(QStringLiteral("BondInfo"));
   I1->setText(QStringLiteral(u"证券信息"));
 }

@@ -25,11 +25,15 @@ TOwnQuoteList::TOwnQuoteList(const ListSpec& spec, int infoColumn, int withdraw,
   connect(BondInfo, &QAction::triggered, this, [this] { BondInfoClick(); });
   connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Grid, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(Grid->mapToGlobal(at)); });
-  Grid->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    const QPoint cell = Grid->CellAt(x, y);
+  connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QPoint cell;
+    PointedRecord = Grid->RecordAtPoint(at, &cell);
     XMLGrid1MouseMove(cell.x(), cell.y());
+    PopupMenu1->popup(Grid->mapToGlobal(at));
+  });
+  // The grid gives the cell under the pointer.
+  Grid->OnMouseMove = [this](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int col, int row) {
+    XMLGrid1MouseMove(col, row);
   };
 }
 
@@ -51,7 +55,7 @@ void TOwnQuoteList::BondInfoClick() {
   // A failure leaves the handler and is shown by the general handling; no window opens then.
   Guard(this, [this] {
     if (HoverCol != infoColumn_) return;
-    ShowSecurityInfo(http, GetRootAttribute(SelectedRecord(), "BONDID", ""));
+    ShowSecurityInfo(http, GetRootAttribute(PointedRecord, "BONDID", ""));
   });
 }
 

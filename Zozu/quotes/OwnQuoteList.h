@@ -17,8 +17,10 @@ class TOwnQuoteList : public TListForm {
 
   QMenu* PopupMenu1;
   QAction* BondInfo;
-  // The grid cell under the pointer at the last mouse move.
+  // The grid cell under the pointer at the last mouse move, and the record under it when the
+  // pop-up was asked for.
   int HoverCol = -1, HoverRow = -1;
+  AnsiString PointedRecord;
 
   // The pointer over grid cell (col, row): the help cursor over a filled security-code cell of
   // a data row, the default cursor elsewhere.
@@ -26,7 +28,7 @@ class TOwnQuoteList : public TListForm {
   // Whether the pop-up shows "证券信息" (the condition of the last mouse move).
   bool BondInfoOffered() const;
   void PopupMenu1Popup();
-  // 3043 for the selected record's security; the window "ZQXX" shows the reply.
+  // 3043 for the security of the record under the pointer; the window "ZQXX" shows the reply.
   void BondInfoClick();
   // Asks, sends the withdrawal of the selected record, takes it off the list and forgets the
   // selection, so that a second withdrawal asks for a record again.

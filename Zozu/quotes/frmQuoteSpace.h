@@ -28,6 +28,9 @@ struct BoardSelection {
   AnsiString SelectedRecord;
 };
 
+// The answer to a double click on a quote's price by a trader whose type may not deal there.
+inline const AnsiString kMayNotDealOnBoard = "该类型交易员不能成交！";
+
 class TfrmQuoteSpace : public QWidget {
   Q_OBJECT
  public:

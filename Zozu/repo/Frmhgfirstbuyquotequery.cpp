@@ -36,8 +36,11 @@ QuerySpec THGFirstBuyQuoteQuery::Spec() {
   type.anonymous = false;
   QueryCondition from = DateFromCondition("DATE_START", "开始日期：");
   from.message = "结束日期不能早于开始日期";
+  // The pledge bonds in the security list's order, whatever the category.
+  QueryCondition bonds = SecurityCodeCondition({"05", "10", "11", "12"}, "BOND_ID", "质押券代码：");
+  bonds.anyCategory = bonds.listOrder = true;
   s.conditions = {SecurityCategoryCondition(),
-                  SecurityCodeCondition({"05", "10", "11", "12"}, "BOND_ID", "质押券代码："),
+                  bonds,
                   type,
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   ParticipantCondition("bsZHGSupp", "正回购方债券交易参与人代码："),

@@ -29,6 +29,7 @@ ListSpec ObtainedSpec() {
   s.showOnLoad = false;
   s.query.request = {3150, "~", kQueryServlet, false};
   s.query.fieldRows = true;
+  s.keepsLeftRecord = true;  // a withdrawn application stays remembered
   auto self = [](TListForm& f) -> TSFAccreditGetManage& { return static_cast<TSFAccreditGetManage&>(f); };
   s.buttons = {
       {"btQuery", "刷新(&R)", "", false, "", [self](TListForm& f, const AnsiString&) { self(f).btQueryClick(nullptr); },

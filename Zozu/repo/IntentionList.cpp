@@ -24,6 +24,7 @@ ListSpec ListOf(const IntentionListSpec& p) {
   s.query.fieldRows = true;
   s.buttonsOnTop = true;
   s.buttons = DeclarationListButtons<TIntentionListForm>();
+  s.keepsLeftRecord = p.keepsLeftRecord;
   return s;
 }
 

@@ -35,6 +35,7 @@ struct IntentionListSpec {
   AnsiString withdrawCommand;
   // The withdrawal's text for the selected record.
   std::function<AnsiString(const AnsiString& record)> withdrawText;
+  bool keepsLeftRecord = false;  // a withdrawn declaration stays selected (see ListSpec)
 };
 
 class TIntentionListForm : public TListForm {

@@ -87,6 +87,13 @@ struct PostTradeInboxSpec {
   AnsiString confirmCaption = "确认(&N)";
 };
 
+// An inbox whose selected declaration stays selected after a push removed it, until another
+// row is chosen (the confirm form then opens on it and the server refuses what it must).
+inline InboxSpec KeepingLeftRecord(InboxSpec s) {
+  s.list.keepsLeftRecord = true;
+  return s;
+}
+
 // The grid of an agreement's inbox: its direction, rate, term, counterparty and dates, the
 // member's own columns, the original deal with the own account and unit, the member's last
 // columns, the order and the offer numbers. The rate, term and days captions and whether

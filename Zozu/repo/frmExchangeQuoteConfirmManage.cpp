@@ -3,7 +3,7 @@
 #include "frmExchangeConfirm.h"
 
 const InboxSpec& TExchangeQuoteConfirmManage::Spec() {
-  static const InboxSpec spec = PostTradeInbox<TExchangeConfirm>({
+  static const InboxSpec spec = KeepingLeftRecord(PostTradeInbox<TExchangeConfirm>({
       "换券申报确认",
       1110,
       633,
@@ -28,7 +28,7 @@ const InboxSpec& TExchangeQuoteConfirmManage::Spec() {
       "TExchangeQuoteConfirmManage",
       "hgExchangePic",
       "HGEXCHANGECONFIRM",
-  });
+  }));
   return spec;
 }
 

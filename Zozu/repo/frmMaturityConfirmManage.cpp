@@ -3,7 +3,7 @@
 #include "frmMaturityConfirm.h"
 
 const InboxSpec& TMaturityConfirmManage::Spec() {
-  static const InboxSpec spec = PostTradeInbox<TMaturityConfirm>({
+  static const InboxSpec spec = KeepingLeftRecord(PostTradeInbox<TMaturityConfirm>({
       "到期续做确认",
       1076,
       572,
@@ -39,7 +39,7 @@ const InboxSpec& TMaturityConfirmManage::Spec() {
       "hgContinuePic",
       "HGCONTINUECONFIRM",
       "请选择一条续作合约数据！",
-  });
+  }));
   return spec;
 }
 

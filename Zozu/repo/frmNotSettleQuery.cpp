@@ -45,7 +45,8 @@ const char kMeta[] =
     "<YHGPBU Align=\"center\" Width=\"110\">逆回购交易单元</YHGPBU>"
     "<SETTLE Align=\"center\" Width=\"80\">到期状态</SETTLE><TYPE Align=\"center\" Width=\"90\">已操作类型</TYPE>"
     "<ZQRNAME Align=\"center\" Width=\"90\">质权人名称</ZQRNAME>"
-    "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\">序号</SEQUENCENO></Meta>";
+    // The rows' own key, no column of the query's: without a title it is not exported.
+    "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
 
 template <class W>
 void OpenManager(const AnsiString& key) {
@@ -63,7 +64,7 @@ QuerySpec TNotSettleQuery::Spec() {
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   CodeComboCondition("cbSettleType", "未结算类型：", "HG_SETTLE_TYPE")};
   s.requestOrder = {"NAME_COMPANY", "NAME_COMPANY", "BOND_ID", kOperation, "cbSettleType"};
-  s.steps = {kPageCheck, kThrottleStep};
+  s.steps = {kThrottleStep, kPageCheck};  // the lock first, then the go-to page
   s.reply = {Kept("DATE"),        Kept("EXCENO"),      Translated("DIR", "BOND_DIR_HG"),
              Kept("RATE"),        Kept("HGEND_DATE"),  Kept("HGJS_DATE"),
              Kept("DATE_LIMIT"),  Kept("TAKE_DATE"),   Kept("BOND"),

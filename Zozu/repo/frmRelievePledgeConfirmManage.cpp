@@ -3,7 +3,7 @@
 #include "frmPledgeConfirm.h"
 
 const InboxSpec& TRelievePledgeConfirmManage::Spec() {
-  static const InboxSpec spec = PostTradeInbox<TPledgeConfirm>({
+  static const InboxSpec spec = KeepingLeftRecord(PostTradeInbox<TPledgeConfirm>({
       "解除质押确认",
       1070,
       629,
@@ -18,7 +18,7 @@ const InboxSpec& TRelievePledgeConfirmManage::Spec() {
       "TRelievePledgeConfirmManage",
       "hgRelePic",
       "HGRELIEVECONFIRM",
-  });
+  }));
   return spec;
 }
 

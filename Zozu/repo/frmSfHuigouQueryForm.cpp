@@ -24,6 +24,7 @@ IntentionListSpec IntentionSpec() {
       "新增三方回购意向申报",
       "1171",
       [](const AnsiString& record) { return GetRootAttribute(record, "HG_ORDERNO", "") + "~"; },
+      true,  // after a withdrawal 撤销 offers the same declaration again while rows remain
   };
 }
 

@@ -3,7 +3,7 @@
 #include "frmTerminationConfirm.h"
 
 const InboxSpec& TTerminationConfirmManage::Spec() {
-  static const InboxSpec spec = PostTradeInbox<TTerminationConfirm>({
+  static const InboxSpec spec = KeepingLeftRecord(PostTradeInbox<TTerminationConfirm>({
       "提前终止确认",
       1001,
       642,
@@ -22,7 +22,7 @@ const InboxSpec& TTerminationConfirmManage::Spec() {
       "TTerminationConfirmManage",
       "hgTermPic",
       "HGTERMINATIONCONFIRM",
-  });
+  }));
   return spec;
 }
 

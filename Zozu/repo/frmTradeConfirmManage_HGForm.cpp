@@ -156,6 +156,7 @@ const InboxSpec& TTradeConfirmManage_HGForm::Spec() {
         "<HG_ORDERNO Type=\"number\" Width=\"80\">订单编号</HG_ORDERNO>"
         "<REQUESTNO Type=\"number\" Width=\"80\" PK=\"REQUESTNO\">要约号</REQUESTNO></Meta>";
     s.list.buttonsOnTop = true;
+    s.list.keepsLeftRecord = true;  // the last clicked record, even after a push removed it
     s.list.query.request.number = 2007;
     s.list.query.request.wait = false;
     s.list.query.fieldRows = true;

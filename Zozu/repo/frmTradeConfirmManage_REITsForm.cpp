@@ -19,6 +19,7 @@ const InboxSpec& TTradeConfirmManage_REITsForm::Spec() {
         "<TIME_LIMIT Visible=\"false\">限售期</TIME_LIMIT><HG_ORDERNO Type=\"number\" Width=\"80\">订单编号</HG_ORDERNO>"
         "<REQUESTNO Type=\"number\" Width=\"80\" PK=\"REQUESTNO\">要约号</REQUESTNO></Meta>";
     s.list.buttonsOnTop = true;
+    s.list.keepsLeftRecord = true;  // the selected record is not cleared when rows are removed
     s.list.captions = {{"DIR", "BOND_DIR_HG"}};
     auto answer = [](const char* mode) {
       return [mode](TListForm& f, const AnsiString& record) {

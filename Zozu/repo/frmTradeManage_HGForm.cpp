@@ -30,6 +30,7 @@ ListSpec TradeManageSpec(const AnsiString& caption, const AnsiString& meta, int 
   s.query.fieldRows = true;
   s.captions = {{"DIR", "BOND_DIR_HG"}, {"HG_STATUS", "HG_ORDER_STATUS"}};
   s.buttons = DeclarationListButtons<TTradeManage_HGForm>();
+  s.keepsLeftRecord = true;  // the selection survives reloads until the next click on a row
   return s;
 }
 

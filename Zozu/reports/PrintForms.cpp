@@ -183,7 +183,8 @@ void TReportPrintForm::PrintReport() {
   if (Printing) return;
   QPrinter printer(QPrinter::HighResolution);
   SetUp(printer, spec_);
-  if (QPrinterInfo::availablePrinters().isEmpty()) {
+  const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+  if (noPrinter) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(FromGbk(PdfPath.empty() ? DataFolder + "/" + spec_.title + ".pdf" : PdfPath));
   }
@@ -206,6 +207,9 @@ void TReportPrintForm::PrintReport() {
   }
   PendingPrints = 1;
   Printing = false;
+  // Without a printer the report went into a PDF file: the user is told where it is.
+  if (noPrinter)
+    ShowInfo("没有可用的打印机，报表已保存为PDF文件：" + ToGbk(printer.outputFileName()));
 }
 
 PrintFormSpec PrintFormSpecOf(PrintFormKind kind) {

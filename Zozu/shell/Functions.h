@@ -40,6 +40,7 @@ class TFunctionTable {
                          bool hide = false);
 
   const Entry* Find(const AnsiString& code) const;
+  const std::map<AnsiString, Entry>& Entries() const { return entries_; }
   const std::vector<ResidentWindow>& ResidentWindows() const { return residents_; }
   void Clear();
 

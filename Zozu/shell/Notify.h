@@ -26,6 +26,7 @@ class TInboxTable {
   TInboxTable();
   void Add(char kind, const AnsiString& window, const AnsiString& grid, const AnsiString& lamp);
   const TInbox* Find(char kind) const;
+  const std::map<char, TInbox>& Entries() const { return inboxes_; }
   void Reset();  // back to the terminal's kinds
 
  private:

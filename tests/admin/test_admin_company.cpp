@@ -3,6 +3,8 @@
 // and the 1030 text with the short name fitted to 10 bytes.
 #include <QTabWidget>
 
+#include "grid_input.h"
+#include "SecurityInfo.h"
 #include "Controls.h"
 #include "Frmcompanymanage.h"
 #include "TextFields.h"
@@ -48,15 +50,25 @@ TEST_F(CompanyManage, TheOwnParticipantItsMarketAccountAndBonds) {
   for (int r = 0; r < 3; ++r) EXPECT_EQ(f.XMLGridStock->GetCell(1, f.XMLGridStock->FirstDataRow + r), std::to_string(r));
   EXPECT_EQ(f.XMLGridStock->GetCell(3, f.XMLGridStock->FirstDataRow + 1), "122001");
   EXPECT_EQ(f.XMLGridStock->GetCell(6, f.XMLGridStock->FirstDataRow + 1), "暂停做市");
-  // 证券信息 only over a filled security code.
-  const int code = f.XMLGridStock->GridColumnOf(3);
-  const std::pair<int, int> cells[] = {{code, 1}, {code + 1, 1}, {code, 0}, {code - 1, 2}};
+  // 证券信息 only with the pointer over a filled security code, for the bond under the pointer.
+  TXMLGrid* g = f.XMLGridStock;
+  const int code = g->GridColumnOf(3);
+  const std::pair<int, int> cells[] = {{code, 1}, {code + 1, 1}, {code, 0}, {1, 2}};
   const bool attached[] = {true, false, false, false};
   for (int i = 0; i < 4; ++i) {
-    f.XMLGridStockMouseMove(cells[i].first, cells[i].second);
+    if (cells[i].second == 0) gridinput::PointAtTitle(g, cells[i].first);
+    else gridinput::PointAt(g, cells[i].first, cells[i].second);
     EXPECT_EQ(f.PopupAttached(), attached[i]) << i;
   }
   EXPECT_TRUE(Texts().empty());
+  RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
+  gridinput::ClickRow(g, 3);
+  gridinput::ContextMenuAt(g, code, 2);
+  ASSERT_TRUE(f.PopupAttached());
+  sim->ClearRequests();
+  f.I1->trigger();
+  f.PopupMenu1->hide();
+  EXPECT_EQ(Sent("3043122001"), 1u);
 }
 
 TEST_F(CompanyManage, OtherRolesOnlyLookButTheQueriesGoOut) {

@@ -3,6 +3,7 @@
 // 证券信息 of the selected row.
 #include <QAction>
 
+#include "grid_input.h"
 #include "Frmcompanyshort.h"
 #include "SecurityInfo.h"
 #include "admin_fixture.h"
@@ -41,20 +42,26 @@ TEST_F(CompanyShorts, FetchedOnceShownInReplyOrderWithThePopUpOverQuotas) {
   } cells[] = {{3, 1, true}, {4, 1, true}, {4, 2, false}, {2, 1, false}, {1, 1, false}, {3, 0, false}};
   for (const Cell& c : cells) {
     SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
-    w.XMLGrid1MouseMove(c.col, c.row);
+    if (c.row == 0) gridinput::PointAtTitle(w.Grid, c.col);
+    else gridinput::PointAt(w.Grid, c.col, c.row);
     EXPECT_EQ(w.PopupAttached(), c.popup);
   }
 }
 
-TEST_F(CompanyShorts, SecurityInfoOfTheSelectedRow) {
+// The pop-up asked for over a quota names the security of the row under the pointer, whichever
+// row is selected.
+TEST_F(CompanyShorts, SecurityInfoOfTheRowUnderThePointer) {
   sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("BOND:" + c.command.substr(4)); },
                        "QueryServlet");
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget(); },
                              [&](QWidget*, const AnsiString& reply) { shown = reply; });
   TfrmCompanyShorts w;
-  ASSERT_TRUE(w.SelectKey("1"));
+  ASSERT_TRUE(w.SelectKey("0"));
+  gridinput::ContextMenuAt(w.Grid, 3, gridinput::RowOfKey(w.Grid, "1"));
+  ASSERT_TRUE(w.PopupAttached());
   w.I1->trigger();
+  w.PopupMenu1->hide();
   EXPECT_EQ(LastCmd(), "3043019001");
   EXPECT_EQ(shown, "BOND:019001");
   if (QWidget* info = WindowManager->GetWindow(kSecurityInfoKey)) delete info;

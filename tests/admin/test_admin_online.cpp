@@ -2,6 +2,7 @@
 // wrong length, the pop-up on data rows only and 交易员信息 of the clicked row.
 #include <QAction>
 
+#include "grid_input.h"
 #include "admin_fixture.h"
 #include "TraderInfo.h"
 #include "frmOnlineUserQueryForm.h"
@@ -78,25 +79,28 @@ TEST_F(OnlineUsers, RecordsOfAWrongLengthAndOtherTypesAreDroppedAndTheListIsKept
   EXPECT_EQ(Texts().size(), 1u);
 }
 
-TEST_F(OnlineUsers, TraderInfoOfTheClickedRowOnlyOnDataRows) {
+// With the mouse: the pop-up over the title offers nothing; over a data row it offers 交易员信息
+// for the trader of the row under the pointer, whichever row is selected.
+TEST_F(OnlineUsers, TraderInfoOfTheRowUnderThePointerOnlyOnDataRows) {
   sim->RegisterCommand("3075", [](exsim::Call& c) { return exsim::Reply::Text("INFO:" + c.command.substr(4)); },
                        "QueryServlet");
   AnsiString shown;
   RegisterTraderInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& info) { shown = info; });
   TOnlineUserQueryForm& f = Open();
-  f.MouseRow = 0;
-  f.kickPopupMenuPopup();
+  TXMLGrid* g = f.qryTable;
+  gridinput::ContextMenuAtTitle(g, 1);
   EXPECT_FALSE(f.Command->isVisible());
   EXPECT_FALSE(f.intendchat->isVisible());
-  f.MouseRow = 2;
-  f.kickPopupMenuPopup();
+  f.kickPopupMenu->hide();
+  gridinput::ClickRow(g, 1);
+  gridinput::ContextMenuAt(g, 1, 2);
   EXPECT_TRUE(f.Command->isVisible());
   EXPECT_EQ(f.Command->objectName(), u"TRADERINFO");
-  f.qryTable->SelectedRow = 2;
-  f.qryTable->RestoreSelection(f.qryTable->GetCell(f.qryTable->KeyColumn, 2));
-  const AnsiString user = GetRootAttribute(f.SelectedRecord(), "USER_ID", "");
+  const AnsiString user = GetRootAttribute(g->RowRecord(2), "USER_ID", "");
   ASSERT_FALSE(user.empty());
+  ASSERT_NE(user, GetRootAttribute(f.SelectedRecord(), "USER_ID", ""));
   f.Command->trigger();
+  f.kickPopupMenu->hide();
   EXPECT_EQ(LastCmd(), "3075" + user);
   EXPECT_EQ(shown, "INFO:" + user);
 }

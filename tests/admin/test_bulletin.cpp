@@ -41,8 +41,7 @@ std::vector<AnsiString> Records(TXMLGrid* grid) {
   std::vector<AnsiString> out;
   const int selected = grid->SelectedRow;
   for (int r = grid->FirstDataRow; r < grid->RowCount() && !grid->IsEmpty(); ++r) {
-    grid->SelectedRow = r;
-    out.push_back(grid->GetCurrentRecord());
+    out.push_back(grid->RowRecord(r));
   }
   grid->SelectedRow = selected;
   return out;

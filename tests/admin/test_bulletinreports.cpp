@@ -127,4 +127,19 @@ TEST_F(Reports, DetailDeleteAndApproveNameTheBulletinNumber) {
   EXPECT_EQ(reqs[reqs.size() - 2].msg, "40142~" + trader + "~");
 }
 
+// A report listed twice in a reply is shown once; 修改, 删除 and 审核 are enabled while the list
+// holds reports and disabled on an empty one.
+TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
+  ScopedMessageRecorder boxes;
+  AnsiString reply = "Y~t1~N~a~T~2024-01-02 10:00:00~S~7^Y~t1 again~N~a~T~2024-01-02 11:00:00~S~7^Y~t2~N~a~T~2024-01-02 09:00:00~S~8";
+  sim->RegisterCommand("3038", [&reply](exsim::Call&) { return exsim::Reply::Text(reply); }, "QueryServlet");
+  Open("muser", "M");
+  EXPECT_EQ(Nos(), (std::vector<AnsiString>{"7", "8"}));
+  for (const char* b : {"btn_Modify", "btn_Delete", "TeButton1"}) EXPECT_TRUE(w->Button(b)->isEnabled()) << b;
+  reply = "0";
+  w->Refresh();
+  EXPECT_TRUE(w->Grid->IsEmpty());
+  for (const char* b : {"btn_Modify", "btn_Delete", "TeButton1"}) EXPECT_FALSE(w->Button(b)->isEnabled()) << b;
+}
+
 }  // namespace

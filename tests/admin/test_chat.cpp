@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "grid_input.h"
 #include "OneToOneTalk.h"
 #include "XmlGrid.h"
 #include "chat_fixture.h"
@@ -186,15 +187,16 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   inv->SetMemberList(w->ListView);
   inv->show();
   Settle();
+  // The pop-up over the user's row, and its invitation.
   auto invite = [&](const char* user, const AnsiString& room) {
     inv->RoomName = room;
-    for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r) {
-      inv->qryTable->SelectedRow = r;
-      inv->qryTable->RestoreSelection(inv->qryTable->GetCell(inv->qryTable->KeyColumn, r));
-      if (GetRootAttribute(inv->SelectedRecord(), "USER_NAME", "") == user) break;
-    }
+    const int row = gridinput::RowOfField(inv->qryTable, "USER_NAME", user);
+    EXPECT_GE(row, 0) << user;
+    gridinput::ContextMenuAt(inv->qryTable, 1, row);
+    EXPECT_TRUE(inv->Command->isVisible());
     (*boxes)->Clear();
     inv->Command->trigger();
+    inv->kickPopupMenu->hide();
     Settle();
     return Texts().empty() ? AnsiString() : Texts().back();
   };
@@ -348,7 +350,7 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
                           "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
   TXMLGrid* g = board.BOQGrid;
-  g->OnRowSelect(g, 1, 1, g->GetCurrentRecord());
+  gridinput::ClickRow(g, 1);
   const AnsiString firm = Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", ""));
   QAction* talk = board.Menus[g].talk;
   ASSERT_NE(talk, nullptr);
@@ -464,6 +466,37 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
   EXPECT_TRUE(again->isVisible());
   delete again;
+}
+
+}  // namespace
+
+namespace {
+
+// Pushes that come before any chat window exists reach windows made for them, with all their
+// state; a firm label whose characters end in "|" stays whole.
+TEST_F(Chat, PushesBeforeAnyChatWindowOpenTheirWindowsWhole) {
+  pull.OnChatMsg = [this](TPullThread*, int, void* node) { manager->OnChatMsg(*static_cast<XmlNode*>(node)); };
+  pull.OnP2PMsg = [this](TPullThread*, int, void* node) { manager->OnP2PMsg(*static_cast<XmlNode*>(node)); };
+  ASSERT_EQ(RoomWindow(), nullptr);
+  pull.State().ParseReply("#<Root><P2PMSG><R SENDER=\"xuser\" MSG_TYPE=\"0\" CONTENT=\"東區|你好\" "
+                          "SEND_TIME=\"20240103093002\" CHAT_NO=\"1\"/></P2PMSG></Root>");
+  Settle();
+  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(東區)"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Caption(), "交易洽谈－xuser(東區)");
+  EXPECT_EQ(p->Receiver, "xuser");
+  EXPECT_FALSE(p->FlashFlag);
+  EXPECT_NE(Conversation(p->pRich).find("你好"), AnsiString::npos);
+  EXPECT_EQ(Conversation(p->pRich).find("東區|"), AnsiString::npos);
+  pull.State().ParseReply("#<Root><CHAT><MSG><R SENDER=\"xuser\" RECEIVER=\"A\" CONTENT=\"億區東\" "
+                          "SEND_TIME=\"20240103093000\" I=\"1\"/></MSG></CHAT></Root>");
+  Settle();
+  TCHATForm* w = RoomWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(Conversation(w->pRich).find("xuser对所有人说(09:30:00)："), AnsiString::npos);
+  EXPECT_NE(Conversation(w->pRich).find("億區東"), AnsiString::npos);
+  EXPECT_EQ(pull.State().chatMsgNo, 2);
+  EXPECT_EQ(pull.State().p2pMsgNo, 2);
 }
 
 }  // namespace

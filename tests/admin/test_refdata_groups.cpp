@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "grid_input.h"
 #include "admin_fixture.h"
 #include "frmGroupManageForm.h"
 #include "tables.h"
@@ -30,16 +31,14 @@ class Groups : public AdminTest {
     std::vector<AnsiString> out;
     if (grid->IsEmpty()) return out;
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) {
-      grid->SelectedRow = r;
-      const AnsiString rec = grid->GetCurrentRecord();
+      const AnsiString rec = grid->RowRecord(r);
       out.push_back(GetRootAttribute(rec, a, "") + ":" + GetRootAttribute(rec, b, ""));
     }
     return out;
   }
   static void Select(TXMLGrid* grid, int row) {
-    grid->SelectedRow = row;
-    const AnsiString rec = grid->GetCurrentRecord();
-    grid->OnRowSelect(grid, 1, row, rec);
+    const AnsiString rec = grid->RowRecord(row);
+    gridinput::ClickRow(grid, row);
   }
   template <class W>
   W* Member(const char* key) {

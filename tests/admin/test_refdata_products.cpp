@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "grid_input.h"
 #include "admin_fixture.h"
 #include "frmProductQueryForm.h"
 #include "tables.h"
@@ -29,18 +30,16 @@ class Products : public AdminTest {
   std::vector<AnsiString> Codes() {
     std::vector<AnsiString> out;
     for (int r = w->XMLGrid1->FirstDataRow; r < w->XMLGrid1->RowCount(); ++r) {
-      w->XMLGrid1->SelectedRow = r;
-      out.push_back(GetRootAttribute(w->XMLGrid1->GetCurrentRecord(), "PRODUCTID", ""));
+      out.push_back(GetRootAttribute(w->XMLGrid1->RowRecord(r), "PRODUCTID", ""));
     }
     return out;
   }
   void Pick(const AnsiString& code) {
     TXMLGrid* g = w->XMLGrid1;
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-      g->SelectedRow = r;
-      const AnsiString rec = g->GetCurrentRecord();
+      const AnsiString rec = g->RowRecord(r);
       if (GetRootAttribute(rec, "PRODUCTID", "") != code) continue;
-      g->OnRowSelect(g, 1, r, rec);
+      gridinput::ClickRow(g, r);
       return;
     }
     FAIL() << "no product " << code;

@@ -23,8 +23,7 @@ class BankUnits : public AdminTest {
   std::vector<AnsiString> Units() {
     std::vector<AnsiString> out;
     for (int r = w->XMLGrid1->FirstDataRow; r < w->XMLGrid1->RowCount(); ++r) {
-      w->XMLGrid1->SelectedRow = r;
-      const AnsiString rec = w->XMLGrid1->GetCurrentRecord();
+      const AnsiString rec = w->XMLGrid1->RowRecord(r);
       out.push_back(GetRootAttribute(rec, "XUHAO", "") + ":" + GetRootAttribute(rec, "XIWEIHAO", ""));
     }
     return out;

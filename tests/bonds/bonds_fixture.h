@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -59,16 +60,8 @@ class BondWindowTest : public ::testing::Test {
     const int c = static_cast<int>(std::find(names.begin(), names.end(), field) - names.begin()) + 1;
     return grid->GetCell(grid->GridColumnOf(c), row);
   }
-  // Selects the row of a key as a click does; false when no row has it.
-  static bool SelectRow(TXMLGrid* grid, const AnsiString& key) {
-    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
-      if (grid->GetCell(grid->KeyColumn, r) == key) {
-        grid->SelectedRow = r;
-        grid->RestoreSelection(key);
-        return true;
-      }
-    return false;
-  }
+  // Clicks the row of a key; false when no row has it.
+  static bool SelectRow(TXMLGrid* grid, const AnsiString& key) { return gridinput::ClickKey(grid, key); }
   static std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
     std::vector<AnsiString> out;
     for (const auto& b : boxes->Boxes()) out.push_back(b.text);

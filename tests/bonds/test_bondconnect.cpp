@@ -16,14 +16,14 @@
 
 namespace {
 
-const char kSecurities[] = "019001~24国债01~01~Y~N^122001~24电力01~03~N~S^033001~短融~04~N~N^019009~停牌债~01~Y~P";
+const char kConnectSecurities[] = "019001~24国债01~01~Y~N^122001~24电力01~03~N~S^033001~短融~04~N~N^019009~停牌债~01~Y~P";
 
 class BondConnect : public BondWindowTest {
  protected:
   void SetUp() override {
     BondWindowTest::SetUp();
     kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~南山银行~ ^ALL~全部~";
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kConnectSecurities;
     InitData.AccountList() = "A101000002~11002^A101000001~11001";
     InitData.DefaultAccount() = "A101000001";
   }

@@ -108,7 +108,7 @@ TEST_F(BondConnectTwoTraders, PushedBatchesAndTheDeclarersCancellation) {
   EXPECT_TRUE(Keys().empty());
   ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
-  const AnsiString order = GetRootAttribute(inbox->Grid->GetCurrentRecord(), "ORDERNO", "");
+  const AnsiString order = GetRootAttribute(inbox->Grid->RowRecord(inbox->Grid->FirstDataRow), "ORDERNO", "");
   ASSERT_EQ(SendAs(*sim, "zuser", "1132", "019001~" + order), "");
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
 }

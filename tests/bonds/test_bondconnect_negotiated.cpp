@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "grid_input.h"
 #include "ExcelPrint.h"
 #include "NegotiatedLists.h"
 #include "NegotiatedQueries.h"
@@ -616,18 +617,16 @@ TEST_F(Negotiated, DealTicket) {
     SCOPED_TRACE(c.no);
     std::vector<AnsiString> records;
     for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
-      q.Grid->SelectedRow = r;
-      const AnsiString record = q.Grid->GetCurrentRecord();
-      if (GetRootAttribute(record, "NO", "") == c.no) q.Grid->OnRowSelect(q.Grid, 1, r, record);
+      const AnsiString record = q.Grid->RowRecord(r);
+      if (GetRootAttribute(record, "NO", "") == c.no) gridinput::ClickRow(q.Grid, r);
     }
     EXPECT_EQ(TOTOQueryForm::TicketValues(q.SelectedRecord), c.values);
   }
   // A deal selected before a later query that no longer lists it is still printed: 15 手 → 1.50.
   auto select = [&](const char* no) {
     for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
-      q.Grid->SelectedRow = r;
-      const AnsiString record = q.Grid->GetCurrentRecord();
-      if (GetRootAttribute(record, "NO", "") == no) q.Grid->OnRowSelect(q.Grid, 1, r, record);
+      const AnsiString record = q.Grid->RowRecord(r);
+      if (GetRootAttribute(record, "NO", "") == no) gridinput::ClickRow(q.Grid, r);
     }
   };
   select("700003");
@@ -648,8 +647,7 @@ TEST_F(Negotiated, DealTicket) {
   ClickButton(&pending, "BtnQueryMarket");
   EXPECT_EQ(LastCmd(), "30971~30~101~~20240103~20240103~~1~");
   ASSERT_EQ(pending.Grid->ShownCount, 1);
-  pending.Grid->SelectedRow = pending.Grid->FirstDataRow;
-  pending.Grid->OnRowSelect(pending.Grid, 1, pending.Grid->FirstDataRow, pending.Grid->GetCurrentRecord());
+  gridinput::ClickRow(pending.Grid, pending.Grid->FirstDataRow);
   boxes->Clear();
   pending.PrintButton->click();
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"查询并选择一条成交记录"});

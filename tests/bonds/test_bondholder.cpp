@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kSecurities[] =
+const char kBondholderSecurities[] =
     "127001~24回售债01~03~N~N~2029-01-02~3.25~100~127001A~A~1~1~~~182001~100.000~N~3.10~3.20~~100.00~~^"
     "128001~24转债01~03~N~N~2029-01-02~1.50~100~128001A~A~1~1~~~~~N~3.10~3.20~~100.00~191001~12.345^"
     "132001~24可交换01~03~N~S~2029-01-02~1.20~100~132001A~A~1~1~137001~15.5~~~N~3.10~3.20~~100.00~~^"
@@ -25,7 +25,7 @@ class Bondholder : public BondWindowTest {
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kBondholderSecurities;
     InitData.AccountList() = "A101000002~11002^A101000001~11001";
     InitData.DefaultAccount() = "A101000001";
   }
@@ -292,6 +292,24 @@ TEST_F(Bondholder, RefusedDeclarationKeepsTheEntry) {
 }
 
 // Choosing a security fills its name, its kind's code and price; an unknown code empties them.
+// A security's short name from the server, shown in its disabled field, may hold a reserved
+// character: the declaration still goes out.
+TEST_F(Bondholder, AReservedCharacterInTheServersNameDoesNotBlockTheDeclaration) {
+  AnsiString& bonds = InitData.BondList();
+  const size_t at = bonds.find("24可交换01");
+  ASSERT_NE(at, AnsiString::npos);
+  bonds.replace(at, AnsiString("24可交换01").size(), "24可&交换");
+  TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
+  FillValid(e);
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("132001  24可&交换"));
+  ASSERT_EQ(e->edtNBondName->Text(), "24可&交换");
+  ScopedMessageRecorder boxes;
+  const size_t before = Sent();
+  e->btn_commit->click();
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
+  EXPECT_GT(Sent(), before);
+}
+
 TEST_F(Bondholder, SecurityChoiceFillsItsData) {
   TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
   e->BONDID->SetText("132001  24可交换01");

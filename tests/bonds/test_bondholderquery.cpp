@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Member {
+struct BondholderQueryMember {
   const char* key;
   const char* className;
   const char* caption;
@@ -27,7 +27,7 @@ struct Member {
   bool status;
 };
 
-const Member kMembers[] = {
+const BondholderQueryMember kBondholderQueryMembers[] = {
     {"HSSTOCKQUERY", "THSStockQuery", "回售申报查询", "3136", "putbacks", true},
     {"HSSTOCKQUERYCP", "THSStockQueryCP", "回售申报查询", "3136", "putbacks", true},
     {"HSCANCELSTOCKQUERY", "THSCancelStockQuery", "回售撤销申报查询", "3167", "putbackcancels", true},
@@ -38,14 +38,14 @@ const Member kMembers[] = {
     {"EXCHANGESTOCKQUERYCP", "TExchangeStockQueryCP", "换股申报查询", "3134", "exchanges", false},
 };
 
-class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterface<Member> {
+class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterface<BondholderQueryMember> {
  protected:
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.BondList() = "127001~回售~03~N~N^019001~国债~01~Y~N^055001~协议~05~N~N^100001~三方~10~Y~N";
   }
   void Close() override { w.reset(); }
-  const Member& M() const { return GetParam(); }
+  const BondholderQueryMember& M() const { return GetParam(); }
   TPagedQueryForm& Open() {
     w.reset(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(M().key)));
     return *w;
@@ -140,7 +140,7 @@ TEST_P(BondholderQuery, PagesExportAndFailedPage) {
   EXPECT_TRUE(f.Grid->IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, BondholderQuery, ::testing::ValuesIn(kMembers),
+INSTANTIATE_TEST_SUITE_P(Members, BondholderQuery, ::testing::ValuesIn(kBondholderQueryMembers),
                          [](const auto& info) { return std::string(info.param.key); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "grid_input.h"
 #include "ExcelPrint.h"
 #include "PresetDialog.h"
 #include "XmlDom.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-struct Member {
+struct AbsQueryMember {
   const char* name;
   const char* table;
   const char* key;  // the column that tells the rows apart
@@ -32,7 +33,7 @@ struct Member {
   const char* namedRequest;  // role M, "[105]同名证券" chosen
 };
 
-const Member kMembers[] = {
+const AbsQueryMember kAbsQueryMembers[] = {
     {"Trades", "abstrades", "ABSCJNO", "BtnQueryMarket", [] { return new TABSTradeQuery(); }, "31321~30~101~", 2,
      "31321~30~~", 3, "31321~30~105~"},
     {"Accounts", "absaccounts", "ABSACCOUNTNO", "BtnQuery", [] { return new TDepositAccountQuery(); },
@@ -44,7 +45,7 @@ AnsiString ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? AnsiString(f.readAll().toStdString()) : AnsiString();
 }
 
-class AbsQuery : public BondWindowTest, public ::testing::WithParamInterface<Member> {
+class AbsQuery : public BondWindowTest, public ::testing::WithParamInterface<AbsQueryMember> {
  protected:
   void Close() override { w.reset(); }
   TPagedQueryForm& Open() {
@@ -149,7 +150,7 @@ TEST_P(AbsQuery, ExportsEveryRecord) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 32);
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, AbsQuery, ::testing::ValuesIn(kMembers),
+INSTANTIATE_TEST_SUITE_P(Members, AbsQuery, ::testing::ValuesIn(kAbsQueryMembers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class AbsTrades : public BondWindowTest {
@@ -158,9 +159,8 @@ class AbsTrades : public BondWindowTest {
   void Open() { w = std::make_unique<TABSTradeQuery>(); }
   void Select(const AnsiString& number) {
     for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r) {
-      w->Grid->SelectedRow = r;
-      const AnsiString record = w->Grid->GetCurrentRecord();
-      if (GetRootAttribute(record, "ABSCJNO", "") == number) w->Grid->OnRowSelect(w->Grid, 1, r, record);
+      const AnsiString record = w->Grid->RowRecord(r);
+      if (GetRootAttribute(record, "ABSCJNO", "") == number) gridinput::ClickRow(w->Grid, r);
     }
   }
   std::unique_ptr<TABSTradeQuery> w;

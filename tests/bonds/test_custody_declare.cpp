@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "OpenWindow.h"
+#include "SecurityInfo.h"
 #include "bonds_fixture.h"
 #include "frmCustomerStoreForm.h"
 #include "frmStoreForm.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // code~name~product~category~status: the statuses N and S admitted, product 12 only for clients.
-const char kSecurities[] =
+const char kCustodySecurities[] =
     "019001~24国债01~01~Y~N^122001~24电力01~03~N~S^R00007~回购~05~N~N^100001~三方~10~N~N^"
     "110001~CDS~11~N~N^120001~凭证~12~N~N^230001~CDX~23~N~N^130001~停牌~02~N~P";
 
@@ -25,7 +26,7 @@ class CustodyDeclare : public BondWindowTest {
  protected:
   void SetUp() override {
     BondWindowTest::SetUp();
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kCustodySecurities;
   }
   void Close() override {
     for (const AnsiString& key : {TTrusteeshipManageForm::Key, TTrusteeshipForm::Key, TStoreForm::Key,
@@ -107,9 +108,20 @@ TEST_F(CustodyDeclare, SecurityInformationOverTheNameOnly) {
     bool offered;
   } cases[] = {{name, 1, true}, {name, 0, false}, {GridColumnOfField(list->Grid, "BONDID"), 1, false}, {name, 3, false}};
   for (const Case& c : cases) {
-    list->XMLGrid1MouseMove(c.col, c.row);
+    if (c.row == 0) gridinput::PointAtTitle(list->Grid, c.col);
+    else if (c.row < list->Grid->RowCount()) gridinput::PointAt(list->Grid, c.col, c.row);
+    else list->XMLGrid1MouseMove(c.col, c.row);  // below the rows
     EXPECT_EQ(list->BondInfoOffered(), c.offered) << c.col << "," << c.row;
   }
+  // The pop-up names the security of the row under the pointer, not the selected one.
+  RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
+  ASSERT_TRUE(list->SelectKey(GetRootAttribute(list->Grid->RowRecord(2), "ORDERNO", "")));
+  gridinput::ContextMenuAt(list->Grid, name, 1);
+  ASSERT_TRUE(list->BondInfoOffered());
+  sim->ClearRequests();
+  list->BondInfo->trigger();
+  list->PopupMenu1->hide();
+  EXPECT_EQ(sim->RequestsOf("3043" + GetRootAttribute(list->Grid->RowRecord(1), "BONDID", "")).size(), 1u);
 }
 
 // The entry's pick list and checks in their order; nothing is sent on a refusal.

@@ -143,6 +143,7 @@ TEST_F(OneToOne, ModifyHandsOverTheIntention) {
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"修改成功！"});
   }
   list->ShowReply("999999~n~S~1~1~1~1~777");
+  ASSERT_TRUE(SelectRow(list->Grid, "777"));
   TOneToOneManageForm* unknown = Modify(list);
   ASSERT_NE(unknown, nullptr);
   EXPECT_FALSE(unknown->btn_commit->isEnabled());

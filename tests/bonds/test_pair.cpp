@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kSecurities[] =
+const char kPairSecurities[] =
     "019001~24国债01~01~Y~N~~~~~~~1~~~~~Y^122001~24电力01~03~N~S~~~~~~~2^033001~短融~04~N~N^060001~企业~06~N~P";
 
 class Pair : public BondWindowTest {
@@ -24,7 +24,7 @@ class Pair : public BondWindowTest {
   void SetUp() override {
     BondWindowTest::SetUp();
     kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~ ^ALL~全部~";
-    InitData.BondList() = kSecurities;
+    InitData.BondList() = kPairSecurities;
   }
   void Close() override {
     if (!WindowManager) return;
@@ -117,7 +117,9 @@ TEST_F(Pair, ChecksRefuseInTheirOrder) {
 
 // A looked-up account name holding a reserved character blocks the declaration; a 9-character
 // account asks nothing.
-TEST_F(Pair, AccountNameTakesPartInTheReservedCharacters) {
+// The account name the server looked up is shown read-only: a reserved character in it is no
+// input of the trader's and does not stop the declaration.
+TEST_F(Pair, TheLookedUpAccountNameDoesNotBlockTheDeclaration) {
   TPairInput* e = Entry();
   FillValid(e);
   e->ACCOUNTID->SetText("A10100000");
@@ -131,9 +133,8 @@ TEST_F(Pair, AccountNameTakesPartInTheReservedCharacters) {
   ScopedMessageRecorder boxes;
   before = Sent();
   e->btn_commit->click();
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("为系统保留字符"), AnsiString::npos);
-  EXPECT_EQ(Sent(), before);
+  for (const auto& b : boxes->Boxes()) EXPECT_EQ(b.text.find("为系统保留字符"), AnsiString::npos) << b.text;
+  EXPECT_GT(Sent(), before);
 }
 
 // The declaration: the selling price before the buying one, speed "0", the mode's code, the

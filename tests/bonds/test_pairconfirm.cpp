@@ -34,7 +34,7 @@ class PairConfirm : public InboxTerminalTest {
   TPairConfirmManage* inbox = nullptr;
 };
 
-const char kDeclaration[] = "019001~A101000001~11001~1000~100.02~100.01~0~2~T10201~T10301";
+const char kPairDeclaration[] = "019001~A101000001~11001~1000~100.02~100.01~0~2~T10201~T10301";
 
 // The buyer's row (at the intermediary's selling price) arrives with the lamp; 确认 opens the
 // confirm window filled from it; its checks, the reserved characters of the account name, the
@@ -42,7 +42,7 @@ const char kDeclaration[] = "019001~A101000001~11001~1000~100.02~100.01~0~2~T102
 TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
   ScopedMessageRecorder boxes;
   Open();
-  ASSERT_EQ(SendAs("zuser", "1250", kDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_TRUE(form->LampFlag("pairPic"));
   ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
@@ -75,7 +75,6 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
       {"B10200000", "12001", "", "证券账户长度必须为10位！"},
       {"1102000001", "12001", "", "证券账户第一位必须为大写字母"},
       {"B10200000X", "12001", "", "证券账户后9位必须是数字！"},
-      {"B102000001", "12001", "南山&银行", TbaseForm::ReservedCharsMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -87,6 +86,7 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
     EXPECT_EQ(Texts(refused), std::vector<AnsiString>{c.message});
     EXPECT_TRUE(Sent("1252").empty());
   }
+  confirm->ACCOUNTID->SetText("B102000001");
   confirm->memo->SetText("");
   confirm->bsSkinButton1->click();
   EXPECT_EQ(confirm->memo->Text(), "南山银行自营");
@@ -105,7 +105,7 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
 TEST_F(PairConfirm, CancellationRemovesTheRowAndTheCodeShowsTheInbox) {
   ScopedMessageRecorder boxes;
   Open();
-  ASSERT_EQ(SendAs("zuser", "1250", kDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_TRUE(form->LampFlag("pairPic"));
   form->DispatchFunctionCode("PAIRCONFIRM");
@@ -128,7 +128,7 @@ TEST_F(PairConfirm, CancellationRemovesTheRowAndTheCodeShowsTheInbox) {
 TEST_F(PairConfirm, AForeignAccountIsRefused) {
   ScopedMessageRecorder boxes;
   Open();
-  ASSERT_EQ(SendAs("zuser", "1250", kDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_EQ(SendAs("quser", "1252", "019001~" + Keys()[0] + "~11001~A101000001~B~").substr(0, 3), "!!!");
   EXPECT_EQ(SendAs("tuser", "1252", "019001~" + Keys()[0] + "~13001~C103000001~S~").substr(0, 3), "!!!");

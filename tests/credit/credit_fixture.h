@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "grid_input.h"
 #include "../repo/repo_fixture.h"
 #include "ExcelPrint.h"
 #include "HttpParameter.h"
@@ -66,11 +67,10 @@ class CreditTest : public RepoTest {
   static void DoubleClick(TPagedQueryForm& q, const AnsiString& execNo) {
     TXMLGrid* g = q.Grid;
     for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r) {
-      g->SelectedRow = r;
-      const AnsiString record = g->GetCurrentRecord();
+      const AnsiString record = g->RowRecord(r);
       if (GetRootAttribute(record, "EXEC_NO", "") == execNo) {
-        g->OnRowSelect(g, 1, r, record);
-        g->OnDblClick(g, 1, g->SelectedRow, g->GetCurrentRecord());
+        gridinput::ClickRow(g, r);
+        gridinput::DoubleClickCell(g, 1, g->SelectedRow);
         return;
       }
     }
@@ -83,13 +83,12 @@ class CreditTest : public RepoTest {
     box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
     ASSERT_GT(box->ItemIndex(), 0) << name;
   }
-  // A double click before any query refuses and opens no long form; after the query the
+  // A double click before any query (on the empty grid) opens no long form; after the query the
   // contract's double click opens it, read-only. The long form, null where none opened.
   template <class LongForm>
   LongForm* OpenLongForm(TPagedQueryForm& q, const AnsiString& execNo) {
     const auto shown = [] { return qobject_cast<LongForm*>(WindowManager->GetWindow(LongForm::Key)); };
-    q.Grid->OnDblClick(q.Grid, 1, 1, "");
-    EXPECT_EQ(LastBox(), "请选择一条申报数据！");
+    gridinput::DoubleClickCell(q.Grid, 1, 1);
     EXPECT_EQ(shown(), nullptr);
     q.QueryButton->click();
     DoubleClick(q, execNo);

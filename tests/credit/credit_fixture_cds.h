@@ -37,8 +37,7 @@ class CdsTest : public CreditTest {
   }
   // The attribute of the grid's row row (from FirstDataRow).
   static AnsiString RowAttr(TXMLGrid* g, int row, const AnsiString& name) {
-    g->SelectedRow = row;
-    return GetRootAttribute(g->GetCurrentRecord(), name, "");
+    return GetRootAttribute(g->RowRecord(row), name, "");
   }
   // Selects the contract whose EXEC_NO is execNo in a lifecycle manager; its record.
   static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "grid_input.h"
 #include "credit_fixture.h"
 #include "CDXTerms.h"
 #include "Frmcdxtradeinput.h"
@@ -76,8 +77,7 @@ class CdxTest : public CreditTest {
   static AnsiString RowOf(TXMLGrid* grid, const AnsiString& field, const AnsiString& key) {
     if (grid->IsEmpty()) return "";
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) {
-      grid->SelectedRow = r;
-      const AnsiString record = grid->GetCurrentRecord();
+      const AnsiString record = grid->RowRecord(r);
       if (GetRootAttribute(record, field, "") == key) return record;
     }
     return "";
@@ -86,15 +86,14 @@ class CdxTest : public CreditTest {
     std::vector<AnsiString> out;
     if (grid->IsEmpty()) return out;
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) {
-      grid->SelectedRow = r;
-      out.push_back(GetRootAttribute(grid->GetCurrentRecord(), field, ""));
+      out.push_back(GetRootAttribute(grid->RowRecord(r), field, ""));
     }
     return out;
   }
   // Selects the row of the key as a click would.
   static void Pick(TXMLGrid* grid, const AnsiString& field, const AnsiString& key) {
-    const AnsiString record = RowOf(grid, field, key);
-    ASSERT_FALSE(record.empty()) << key;
-    grid->OnRowSelect(grid, 1, grid->SelectedRow, record);
+    const int row = gridinput::RowOfField(grid, field, key);
+    ASSERT_GE(row, 0) << key;
+    gridinput::ClickRow(grid, row);
   }
 };

@@ -3,6 +3,7 @@
 // simulator.
 #include <QPointer>
 
+#include "grid_input.h"
 #include "Frmcdstrademanage.h"
 #include "WindowManager.h"
 #include "commands.h"
@@ -36,10 +37,9 @@ class CdsConfirm : public CdsTest {
   void Select(TCDSTradeConfirmManageForm& inbox, const AnsiString& requestNo) {
     TXMLGrid* g = inbox.Grid;
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-      g->SelectedRow = r;
-      const AnsiString record = g->GetCurrentRecord();
+      const AnsiString record = g->RowRecord(r);
       if (GetRootAttribute(record, "REQUESTNO", "") == requestNo) {
-        g->OnRowSelect(g, 1, r, record);
+        gridinput::ClickRow(g, r);
         return;
       }
     }

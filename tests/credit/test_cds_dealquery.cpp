@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "grid_input.h"
 #include "ExcelPrint.h"
 #include "Frmcdsdealquery.h"
 #include "Frmcdsterminationmanage.h"
@@ -44,7 +45,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   EXPECT_EQ(Label(q), "第1页/共1页");
   bool captions = false;
   for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
-    const AnsiString record = (q.Grid->SelectedRow = r, q.Grid->GetCurrentRecord());
+    const AnsiString record = q.Grid->RowRecord(r);
     if (GetRootAttribute(record, "EXEC_NO", "") != "000123") continue;
     EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "季度标准保护费率和部分前端费用结合");
     EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
@@ -139,9 +140,8 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   EXPECT_EQ(LastBox(), "点击查询并选择一条合约记录");
   q.findChild<TbsSkinButton*>(QStringLiteral("BtnQueryMarket"))->click();
   for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
-    q.Grid->SelectedRow = r;
-    const AnsiString record = q.Grid->GetCurrentRecord();
-    if (GetRootAttribute(record, "EXEC_NO", "") == "000123") q.Grid->OnRowSelect(q.Grid, 1, r, record);
+    const AnsiString record = q.Grid->RowRecord(r);
+    if (GetRootAttribute(record, "EXEC_NO", "") == "000123") gridinput::ClickRow(q.Grid, r);
   }
   (*boxes)->Clear();
   q.PrintButton->click();
@@ -170,6 +170,20 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
     EXPECT_EQ(ToGbk(log.cells[cell]), e.text) << e.cell;
   }
   EXPECT_EQ(log.calls.back(), "Quit");
+}
+
+// The repeat-query lock runs before the go-to page's checks: a locked window says so, whatever
+// the page number holds.
+TEST_F(CdsDealQuery, TheLockComesBeforeThePageNumber) {
+  TCDSDealQuery q;
+  q.show();
+  while (!q.Throttle.IsLocked()) q.Throttle.Tick();
+  q.Paging->EdPageNumber->SetText("x");
+  const size_t sent = SentWith("3171").size();
+  (*boxes)->Clear();
+  Click(q, "BtnGoto");
+  EXPECT_EQ(LastBox(), kQueryTooFast);
+  EXPECT_EQ(SentWith("3171").size(), sent);
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   q->QueryButton->click();
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~102~102~0~" + letter + "~20240101~20240131~");
   ASSERT_EQ(Numbers(*q), (std::vector<AnsiString>{prefix + "0001", prefix + "0006"}));
-  q->Grid->SelectedRow = q->Grid->FirstDataRow;
-  const AnsiString record = q->Grid->GetCurrentRecord();
+  const AnsiString record = q->Grid->RowRecord(q->Grid->FirstDataRow);
   EXPECT_EQ(GetRootAttribute(record, "SB_NO", ""), k.firstNumber);
   EXPECT_EQ(GetRootAttribute(record, k.tailField, ""), k.tailValue);
   EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "待确认");

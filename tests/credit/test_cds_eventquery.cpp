@@ -43,7 +43,7 @@ TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
   Query(q);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~103~103~1~i~20240101~20240131~");
   ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"700007"});
-  const AnsiString record = (q.Grid->SelectedRow = q.Grid->FirstDataRow, q.Grid->GetCurrentRecord());
+  const AnsiString record = q.Grid->RowRecord(q.Grid->FirstDataRow);
   EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
   EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "按季支付");
   // An end date before the start date sends nothing.
@@ -71,7 +71,7 @@ TEST_F(CdsEventQuery, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
   Choose(q, "STATUS", "待确认");
   Query(q);
   ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"700001"});
-  EXPECT_EQ(GetRootAttribute((q.Grid->SelectedRow = q.Grid->FirstDataRow, q.Grid->GetCurrentRecord()), "AGREEMENT", ""),
+  EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(q.Grid->FirstDataRow), "AGREEMENT", ""),
             "事件&说明<1>\"甲\"");
 }
 

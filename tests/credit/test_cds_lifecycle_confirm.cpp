@@ -2,6 +2,7 @@
 // and close-out inboxes with their answering forms, and the answers against the simulator.
 #include <QPointer>
 
+#include "grid_input.h"
 #include "WindowManager.h"
 #include "commands.h"
 #include "credit_fixture_cds.h"
@@ -29,10 +30,9 @@ class CdsLifecycleConfirm : public CdsTest {
   static void Select(TInboxForm& inbox, const AnsiString& requestNo) {
     TXMLGrid* g = inbox.Grid;
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-      g->SelectedRow = r;
-      const AnsiString record = g->GetCurrentRecord();
+      const AnsiString record = g->RowRecord(r);
       if (GetRootAttribute(record, "REQUESTNO", "") == requestNo) {
-        g->OnRowSelect(g, 1, r, record);
+        gridinput::ClickRow(g, r);
         return;
       }
     }
@@ -179,7 +179,7 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   EXPECT_TRUE(Sent("1220").empty());
   EXPECT_TRUE(Sent("1221").empty());
 
-  // "&" in the counterparty's name blocks the confirmation, not the rejection
+  // "&" in the counterparty's name, shown read-only as the server sent it, blocks neither answer
   Select(inbox, "500002");
   AnsiString record = inbox.Grid->GetCurrentRecord();
   const size_t at = record.find("BCOMPANY=\"") + 10;
@@ -188,8 +188,7 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   EXPECT_EQ(w->COMPANY->Text().substr(0, 3), "A&B");
   (*boxes)->Clear();
   w->btn_commitClick(nullptr);
-  EXPECT_TRUE(Sent("1220").empty());
-  EXPECT_FALSE((*boxes)->Boxes().empty());
+  EXPECT_EQ(Sent("1220").size(), 1u);
   w->Answer("REJECT", record);
   w->btn_commitClick(nullptr);
   EXPECT_EQ(Sent("1221").size(), 1u);
@@ -218,12 +217,11 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   EXPECT_EQ(w->edtPayDate->Date(), CdsDate(ServerDate));
   EXPECT_EQ(Column(e->XMLGrid2, 1), std::vector<AnsiString>{"019001"});
   EXPECT_EQ(Column(e->XMLGrid2, 3), std::vector<AnsiString>{"500"});
-  // "&" of the second page blocks the confirmation
+  // "&" of the second page, the server's text, does not block the confirmation
   w->FMode = "OK";
   (*boxes)->Clear();
   w->btn_commitClick(nullptr);
-  EXPECT_TRUE(Sent("1224").empty());
-  EXPECT_FALSE((*boxes)->Boxes().empty());
+  EXPECT_EQ(Sent("1224").size(), 1u);
 
   // the cash row replaces it wholly: no bonds, no flags, the recovery rate
   Select(inbox, "700002");

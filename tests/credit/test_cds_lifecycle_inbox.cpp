@@ -23,8 +23,7 @@ class CdsLifecycleInbox : public TerminalTest {
     TXMLGrid* g = inbox->Grid;
     if (g->IsEmpty()) return out;
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-      g->SelectedRow = r;
-      out.push_back(GetRootAttribute(g->GetCurrentRecord(), "REQUESTNO", ""));
+      out.push_back(GetRootAttribute(g->RowRecord(r), "REQUESTNO", ""));
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -32,7 +32,7 @@ class CdsQuery : public CdsTest {
   // The record of the grid row whose EXEC_NO is execNo (then the selected row); empty when none.
   static AnsiString RowOf(TXMLGrid* grid, const AnsiString& execNo) {
     for (int r = grid->FirstDataRow; !grid->IsEmpty() && r < grid->RowCount(); ++r)
-      if (RowAttr(grid, r, "EXEC_NO") == execNo) return grid->GetCurrentRecord();
+      if (RowAttr(grid, r, "EXEC_NO") == execNo) return grid->RowRecord(r);
     return "";
   }
   // Sets columns of the contract in the simulator's table.

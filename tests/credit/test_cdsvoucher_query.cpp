@@ -29,7 +29,7 @@ class CdsVoucherQuery : public CdsTest {
   }
   static AnsiString RecordOf(TPagedQueryForm& q, const char* field, const AnsiString& key) {
     for (int r = q.Grid->FirstDataRow; !q.Grid->IsEmpty() && r < q.Grid->RowCount(); ++r)
-      if (RowAttr(q.Grid, r, field) == key) return q.Grid->GetCurrentRecord();
+      if (RowAttr(q.Grid, r, field) == key) return q.Grid->RowRecord(r);
     return "";
   }
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "grid_input.h"
 #include "CDXTerms.h"
 #include "Frmcdxdealquery.h"
 #include "Frmcdxintentionquery.h"
@@ -182,8 +183,7 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   deals.QueryButton->click();
   std::vector<AnsiString> concluded;
   for (int r = deals.Grid->FirstDataRow; !deals.Grid->IsEmpty() && r < deals.Grid->RowCount(); ++r) {
-    deals.Grid->SelectedRow = r;
-    const AnsiString c = deals.Grid->GetCurrentRecord();
+    const AnsiString c = deals.Grid->RowRecord(r);
     if (GetRootAttribute(c, "CONTRACT", "") != "A&B<1>" && GetRootAttribute(c, "CONTRACT", "") != "C") continue;
     concluded.push_back(GetRootAttribute(c, "CONTRACT", ""));
     const std::pair<const char*, AnsiString> sides[] = {
@@ -221,11 +221,11 @@ TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
   // A reused confirmation window: a record whose date does not convert leaves OK disabled, and
   // the rejection then chosen sends and waits for its reply.
   form->DispatchNotifications(InboxRow("21", "100") + "^" + InboxRow("22", "100", "bad"));
-  inbox->Grid->OnRowSelect(inbox->Grid, 1, 0, RecordOf("21"));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, "21"));
   inbox->Button("TeThemeButton1")->click();
   ASSERT_NE(Confirm(), nullptr);
   EXPECT_TRUE(Confirm()->btn_commit->isEnabled());
-  inbox->Grid->OnRowSelect(inbox->Grid, 1, 0, RecordOf("22"));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, "22"));
   boxes->Clear();
   inbox->Button("TeThemeButton3")->click();
   ASSERT_FALSE(boxes->Boxes().empty());

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QKeyEvent>
 
+#include "grid_input.h"
 #include "CreditEntries.h"
 #include "Frmcdxeventconfirm.h"
 #include "Frmcdxeventsettleadd.h"
@@ -173,8 +174,7 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
   AddBond(e, codes[1], "20");
   AddBond(e, codes[0], "30");
   EXPECT_EQ(Column(t.XMLGrid2, 4), (std::vector<AnsiString>{"1", "2", "3"}));
-  t.XMLGrid2->SelectedRow = t.XMLGrid2->FirstDataRow + 1;
-  t.XMLGrid2->OnRowSelect(t.XMLGrid2, 1, t.XMLGrid2->SelectedRow, t.XMLGrid2->GetCurrentRecord());
+  gridinput::ClickRow(t.XMLGrid2, t.XMLGrid2->FirstDataRow + 1);
   e->CancelButton2Click(nullptr);
   EXPECT_EQ(Column(t.XMLGrid2, 4), (std::vector<AnsiString>{"1", "3"}));
   t.XMLGrid2->Clear();
@@ -331,7 +331,8 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   EXPECT_EQ(w->Panel->edtContract->Text(), "000123");
   EXPECT_EQ(w->Caption(), "CDX信用事件申报确认");
 
-  // the own side's checks, then the reserved characters of the first page
+  // the own side's checks; the counterparty's name as the server sent it is no input of the
+  // trader's and passes the reserved characters' check
   EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "证券账户为空！");
   set("ACCOUNT", "A101000001");
   set("FIRM", "");
@@ -340,7 +341,9 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   set("FIRM", "11001");
   set("BCOMPANY", "南山&amp;银行");
   w->Answer("OK", Record(attrs));
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), TbaseForm::ReservedCharsMessage);
+  (*boxes)->Clear();
+  EXPECT_TRUE(w->CheckReservedChars(w->ImagePanel1));
+  EXPECT_TRUE((*boxes)->Boxes().empty());
   EXPECT_TRUE(Sent("1280").empty());
 
   // a record that does not convert leaves OK disabled; a refill of another mode and flags

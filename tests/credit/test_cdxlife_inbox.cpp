@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <QKeyEvent>
 
+#include "grid_input.h"
 #include "Frmcdxeventconfirm.h"
 #include "Frmcdxlifecycleconfirm.h"
 #include "Frmcdxlifecycleconfirmmanage.h"
@@ -39,8 +40,7 @@ class CdxLifecycleInbox : public TwoTraderTest {
     TXMLGrid* g = inbox->Grid;
     if (g->IsEmpty()) return out;
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-      g->SelectedRow = r;
-      out.push_back(GetRootAttribute(g->GetCurrentRecord(), "REQUESTNO", ""));
+      out.push_back(GetRootAttribute(g->RowRecord(r), "REQUESTNO", ""));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -119,14 +119,13 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     const std::vector<AnsiString> keys = Keys(inbox);
     TXMLGrid* g = inbox->Grid;
     // the own side is the receiver's: quser is the contract's seller
-    g->SelectedRow = g->FirstDataRow;
-    const AnsiString row = g->GetCurrentRecord();
+    const AnsiString row = g->RowRecord(g->FirstDataRow);
     EXPECT_EQ(GetRootAttribute(row, "ACCOUNT", ""), "B102000001");
     EXPECT_EQ(GetRootAttribute(row, "BTRADER", ""), "T10101");
     EXPECT_EQ(GetRootAttribute(row, "DIR", ""), "S");
 
     // 确认 on the selected row, found by its key
-    g->OnRowSelect(g, 1, g->FirstDataRow, row);
+    gridinput::ClickRow(g, g->FirstDataRow);
     const AnsiString chosen = GetRootAttribute(row, "REQUESTNO", "");
     inbox->Button("TeThemeButton2")->click();
     auto* w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
@@ -142,8 +141,7 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
 
     // 拒绝 the other one
     const AnsiString other = Keys(inbox)[0];
-    g->SelectedRow = g->FirstDataRow;
-    g->OnRowSelect(g, 1, g->FirstDataRow, g->GetCurrentRecord());
+    gridinput::ClickRow(g, g->FirstDataRow);
     inbox->Button("TeThemeButton3")->click();
     w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
     ASSERT_NE(w, nullptr);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "ContractManageForm.h"
 #include "Controls.h"
@@ -142,8 +143,7 @@ class ContractManage : public ::testing::Test {
         OpenOrActivateWindow(kManageKey, [] { return static_cast<QWidget*>(new TDemoManage); }, true, false));
   }
   static AnsiString Attr(TXMLGrid* g, int row, const char* name) {
-    g->SelectedRow = row;
-    return GetRootAttribute(g->GetCurrentRecord(), name, "?");
+    return GetRootAttribute(g->RowRecord(row), name, "?");
   }
   std::unique_ptr<exsim::Server> sim;
   std::mutex lock;
@@ -200,7 +200,7 @@ TEST_F(ContractManage, CancelAsksAndSendsTheSelectedDeclaration) {
   boxes->Clear();
   boxes->SetAnswer(MessageOk);
   Set(own, "7~019001~1^9~019004~1");
-  w->Grid2->OnDblClick(w->Grid2, 1, 1, "");  // a double click cancels as the button does
+  gridinput::DoubleClickCell(w->Grid2, 1, gridinput::RowOfKey(w->Grid2, "8"));  // as the button does
   auto sent = Sent("1904");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "019002~8");

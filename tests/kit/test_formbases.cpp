@@ -27,7 +27,7 @@ const char* kTables =
     "<T><Record FieldName=\"QUOTE_DIRECTION\"><Item Code=\"1\" Caption=\"买入\" Default=\"true\"/>"
     "<Item Code=\"2\" Caption=\"卖出\"/></Record></T>";
 
-void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class FormBases : public ::testing::Test {
  protected:
@@ -99,7 +99,7 @@ TEST_F(FormBases, ListLoadsItsQueryWithButtonsByTraderType) {
     EXPECT_EQ(list->Button("TeButton2")->isVisible(), GetNthField(trader, "~", 3) == "X") << trader;
     EXPECT_FALSE(list->btn_commit->isVisible());
     list->Button("TeButton8")->click();
-    DeleteClosed();
+    DeleteClosedWindows();
     EXPECT_EQ(WindowManager->GetWindow(TDemoListForm::Key), nullptr);
   }
   EXPECT_EQ(Sent(TDemoListForm::CommandNo).size(), 2u);
@@ -183,7 +183,7 @@ TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {
   EXPECT_EQ(sent[0].path, "zori/logic/quote/QuoteServlet.zq");
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[1].text, "申报成功！");
-  DeleteClosed();
+  DeleteClosedWindows();
   EXPECT_EQ(Entry(), nullptr);
   // The list asked again; its selection stayed on its key though its row moved down.
   EXPECT_EQ(Sent(TDemoListForm::CommandNo).size(), 2u);

@@ -378,4 +378,22 @@ TEST_F(Kit, RecordExportOverwriteQuestionAndCommas) {
   EXPECT_EQ(opened.size(), 2u);
 }
 
+// "匿名" follows the participant types of the code table, once: where the server's table holds
+// it already it is not added again.
+TEST(ConditionBox, AnonymousFollowsTheParticipantTypesOnce) {
+  for (const bool listed : {false, true}) {
+    SCOPED_TRACE(listed);
+    BaseData().Load(AnsiString("<T><Record FieldName=\"TYPE_COMPANY\"><Item Code=\"0\" Caption=\"全部\"/>"
+                               "<Item Code=\"1\" Caption=\"做市商\"/>") +
+                    (listed ? "<Item Code=\"K\" Caption=\"匿名\"/>" : "") + "</Record></T>");
+    QWidget parent;
+    TConditionBox box(&parent, "TeGroupBox1", {ParticipantTypeCondition()}, nullptr);
+    box.Reset(QDate(2024, 1, 3));
+    const std::vector<AnsiString> items = box.Combo("TYPE_COMPANY")->Items.Strings();
+    EXPECT_EQ(std::count(items.begin(), items.end(), kAnonymous), 1);
+    EXPECT_EQ(items.back(), kAnonymous);
+  }
+  BaseData().Load("<T/>");
+}
+
 }  // namespace

@@ -24,11 +24,11 @@
 
 namespace {
 
-AnsiString Quote(const AnsiString& code) {
+AnsiString ChartQuote(const AnsiString& code) {
   return code + "~券~99.5~100.5~100.0000~100.2~101~99~100.1~100.3~5000~501234.56~7~2.5~2.40~2.1~2.9~2.6~2.55~09:31:00~"
                 "99.9~2.45~9:30~11:30~13:00~15:00";
 }
-AnsiString Deal(const AnsiString& time, const AnsiString& code, int no, const AnsiString& price = "100.2") {
+AnsiString ChartDeal(const AnsiString& time, const AnsiString& code, int no, const AnsiString& price = "100.2") {
   return time + "~" + code + "~券~" + price + "~101.5~2.3~1000~100.2~" + std::to_string(no) + "~100~2.5~1.2~1~1";
 }
 
@@ -42,9 +42,9 @@ class DealChart : public ::testing::Test {
     ServerDateTime = "2024-01-03 14:00:00";
     w = std::make_unique<TTradeForm>();
     TradeForm = w.get();
-    w->MarkInfoMsg(Quote("019001") + "^" + Quote("100001") + "^" + Quote("100002"));
-    w->MarkDealMsg(Deal("093505", "019001", 1) + "^" + Deal("093550", "019001", 2, "100.3") + "^" +
-                   Deal("140000", "019001", 3, "100.4"));
+    w->MarkInfoMsg(ChartQuote("019001") + "^" + ChartQuote("100001") + "^" + ChartQuote("100002"));
+    w->MarkDealMsg(ChartDeal("093505", "019001", 1) + "^" + ChartDeal("093550", "019001", 2, "100.3") + "^" +
+                   ChartDeal("140000", "019001", 3, "100.4"));
   }
   void TearDown() override {
     w.reset();
@@ -127,7 +127,7 @@ TEST_F(DealChart, F5OpensTheSelectedSecurityAndKeysChangeDaysAndSecurity) {
   Key(Qt::Key_Escape);
   EXPECT_FALSE(DealChartForm->isVisible());
   // A hidden chart is not refreshed by a deal batch; the timer asks the market window.
-  w->MarkDealMsg(Deal("141000", "019001", 9));
+  w->MarkDealMsg(ChartDeal("141000", "019001", 9));
   EXPECT_EQ(DealChartForm->Days[0].size(), 2u);
   w->OpenDealChart("019001", true);
   EXPECT_EQ(DealChartForm->Days[0].size(), 3u);

@@ -167,13 +167,13 @@ TEST(KLineMath, CandleClassesPriceRangeAndToday) {
 }
 
 // A market-information record whose latest price (field 9) is latest.
-AnsiString Quote(const AnsiString& code, const AnsiString& latest = "100.1") {
+AnsiString KLineQuote(const AnsiString& code, const AnsiString& latest = "100.1") {
   return code + "~券~99.5~100.5~100.0000~100.2~101~99~" + latest +
          "~100.3~5000~501234.56~7~2.5~2.40~2.1~2.9~2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00";
 }
 
 // A deal record of 14 fields.
-AnsiString Deal(const AnsiString& time, const AnsiString& code, int no) {
+AnsiString KLineDeal(const AnsiString& time, const AnsiString& code, int no) {
   return time + "~" + code + "~券~100.12345~101.5~2.34567~1000~100.12~" + std::to_string(no) + "~100~2.5~1.2~1~1";
 }
 
@@ -187,7 +187,7 @@ class KLine : public ::testing::Test {
     ServerDateTime = "2024-01-03 14:00:00";
     w = std::make_unique<TTradeForm>();
     TradeForm = w.get();
-    w->MarkInfoMsg(Quote("019001") + "^" + Quote("580001"));
+    w->MarkInfoMsg(KLineQuote("019001") + "^" + KLineQuote("580001"));
   }
   void TearDown() override {
     delete MiniChartForm.data();
@@ -231,17 +231,17 @@ TEST_F(KLine, HistoryKeysAndPushedQuotes) {
   EXPECT_TRUE(k->Shown.empty());
   EXPECT_EQ(ToGbk(k->windowTitle()), "券  技术分析图(019001)");
   // A pushed quote of the security shows today's single candle, the next one updates it.
-  w->MarkInfoMsg(Quote("019001", "100.3"));
+  w->MarkInfoMsg(KLineQuote("019001", "100.3"));
   ASSERT_EQ(k->Shown.size(), 1u);
   EXPECT_EQ(k->Shown[0].Date, 20240103);
   EXPECT_EQ(k->Shown[0].Close, 100300);
-  w->MarkInfoMsg(Quote("019001", "100.4") + "^" + Quote("580001", "90"));
+  w->MarkInfoMsg(KLineQuote("019001", "100.4") + "^" + KLineQuote("580001", "90"));
   ASSERT_EQ(k->Shown.size(), 1u);
   EXPECT_EQ(k->Shown[0].Close, 100400);
   // A history ending before today gets today after it.
   k->ShowHistory(q, Days(9, 20231220));
   EXPECT_EQ(k->Shown.size(), 9u);
-  w->MarkInfoMsg(Quote("019001", "100.5"));
+  w->MarkInfoMsg(KLineQuote("019001", "100.5"));
   ASSERT_EQ(k->History.size(), 10u);
   EXPECT_EQ(k->Shown.back().Date, 20240103);
   // 12 days show the last 10; Up changes nothing on 10, Down then shows them all.
@@ -323,7 +323,7 @@ TEST_F(KLine, EdgeKeysScrollByOneDayAsTheFreeSpaceAllows) {
 TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
   TKLineChartForm* k = Chart();
   QCoreApplication::processEvents();
-  w->MarkDealMsg(Deal("100215", "019001", 1) + "^" + Deal("100710", "019001", 2));
+  w->MarkDealMsg(KLineDeal("100215", "019001", 1) + "^" + KLineDeal("100710", "019001", 2));
   std::vector<TStockHistory> days = Days(3, 20240101);  // the last one is the server's day
   days[0].Date = 20231226;                              // a day without deals
   k->ShowHistory(w->QuoteMap.at("019001"), days);
@@ -343,7 +343,7 @@ TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
   EXPECT_TRUE(mini->tmExtendChart->isActive());
   EXPECT_EQ(ToGbk(mini->lbStockName->text()), "券 2024-01-03");
   // A deal batch draws today again.
-  w->MarkDealMsg(Deal("133000", "019001", 3));
+  w->MarkDealMsg(KLineDeal("133000", "019001", 3));
   EXPECT_EQ(mini->chrtMiniTrend->MinuteDeals.size(), 3u);
   mini->grab().save(QString::fromStdString(::testing::TempDir()) + u"mini_chart.png"_s);
 

@@ -23,6 +23,7 @@
 #include "frmETFDealQueryForm.h"
 #include "frmETFHoldingForm.h"
 #include "frmDealChartForm.h"
+#include "frmKLineChartForm.h"
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "gbk.h"
@@ -38,13 +39,13 @@ AnsiString ReadFile(const std::string& path) {
 }
 
 // A market-information record of 26 fields.
-AnsiString Quote(const AnsiString& code, const AnsiString& name = "券", const AnsiString& price = "100.1234",
+AnsiString MarketQuote(const AnsiString& code, const AnsiString& name = "券", const AnsiString& price = "100.1234",
                  const AnsiString& openYield = "2.5") {
   return code + "~" + name + "~99.5~100.5~100.0000~100.2~101~99~" + price + "~100.3~5000~501234.56~7~" + openYield +
          "~2.40~2.1~2.9~2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00";
 }
 // A deal record of 14 fields, time as pushed.
-AnsiString Deal(const AnsiString& time, const AnsiString& code, int no, const AnsiString& type = "1",
+AnsiString MarketDeal(const AnsiString& time, const AnsiString& code, int no, const AnsiString& type = "1",
                 const AnsiString& name = "券") {
   return time + "~" + code + "~" + name + "~100.12345~101.5~2.34567~1000~100123.6~" + std::to_string(no) +
          "~100~2.5~1.2~" + type + "~1";
@@ -84,7 +85,7 @@ class Market : public ::testing::Test {
   }
   AnsiString Batch(int from, int count) {
     AnsiString t;
-    for (int i = 0; i < count; ++i) t += (i ? "^" : "") + Quote(std::to_string(100001 + from + i));
+    for (int i = 0; i < count; ++i) t += (i ? "^" : "") + MarketQuote(std::to_string(100001 + from + i));
     return t;
   }
   ScopedMessageRecorder quiet;
@@ -104,7 +105,7 @@ TEST_F(Market, SecurityListFillsFilterAndProducts) {
 }
 
 TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
-  w->MarkInfoMsg(Batch(0, 40) + "^" + Quote("200001") + "^" + Quote("300001") + "^" + Quote("999999"));
+  w->MarkInfoMsg(Batch(0, 40) + "^" + MarketQuote("200001") + "^" + MarketQuote("300001") + "^" + MarketQuote("999999"));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(w->DefaultCodes.size(), 30u);
   EXPECT_EQ(w->DefaultCodes.count("100030"), 1u);
@@ -114,7 +115,7 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
   EXPECT_EQ(w->SFHGXMLGrid->ShownCount, 1);
   EXPECT_EQ(Col(w->SFHGXMLGrid, "STOCK_CODE", 1), "300001");
   // A later batch updates only the default securities; new ones show only when chosen.
-  w->MarkInfoMsg(Quote("100035") + "^" + Quote("100002", "券", "101.5") + "^" + Quote("888888"));
+  w->MarkInfoMsg(MarketQuote("100035") + "^" + MarketQuote("100002", "券", "101.5") + "^" + MarketQuote("888888"));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(GetRootAttribute(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100002"), "CURRENT_PRICE", ""), "101.5");
   EXPECT_TRUE(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "888888") == "<Record/>");
@@ -124,7 +125,7 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
   // The filter shows only the chosen security, also in the next batch; the repo grids keep theirs.
   w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("100035  券34"));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
-  w->MarkInfoMsg(Quote("100035", "券", "99.9") + "^" + Quote("100001") + "^" + Quote("200001", "券", "98"));
+  w->MarkInfoMsg(MarketQuote("100035", "券", "99.9") + "^" + MarketQuote("100001") + "^" + MarketQuote("200001", "券", "98"));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
   EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "99.9");
   EXPECT_EQ(Col(w->HQHGXMLGrid, "CURRENT_PRICE", 1), "98");
@@ -137,7 +138,7 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
 TEST_F(Market, QuoteConversionsAndNameCut) {
   // "中文名称很长的债券名字" is 22 GBK bytes: the name keeps 8 whole characters.
   const AnsiString name = ToGbk(u"中文名称很长的债券名字"_s);
-  w->MarkInfoMsg(Quote("100001", "A" + name, "100.1235"));
+  w->MarkInfoMsg(MarketQuote("100001", "A" + name, "100.1235"));
   const TStockQuote& q = w->QuoteMap.at("100001");
   EXPECT_STREQ(q.Code, "100001");
   EXPECT_EQ(AnsiString(q.Name), "A" + name.substr(0, 14));
@@ -154,24 +155,24 @@ TEST_F(Market, QuoteConversionsAndNameCut) {
 }
 
 TEST_F(Market, BadRecordsAreSkippedAndTheRestShown) {
-  AnsiString badTime = Quote("100002");
+  AnsiString badTime = MarketQuote("100002");
   badTime.replace(badTime.rfind("15:00"), 5, "xx");
-  w->MarkInfoMsg(Quote("100001") + "^" + badTime + "^100003~short^" + Quote("100004") + "^");
+  w->MarkInfoMsg(MarketQuote("100001") + "^" + badTime + "^100003~short^" + MarketQuote("100004") + "^");
   EXPECT_EQ(w->SkippedRecords, 2);  // the trailing empty piece is nothing to log
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 2);
   EXPECT_EQ(w->QuoteRecords.count("100002"), 0u);
-  w->MarkDealMsg(Deal("093015", "100001", 1) + "^0930~100001~x^" + Deal("093016", "100001", 2) + "^" +
-                 Deal("093017", "100001", 0).replace(0, 6, "0930aa"));
+  w->MarkDealMsg(MarketDeal("093015", "100001", 1) + "^0930~100001~x^" + MarketDeal("093016", "100001", 2) + "^" +
+                 MarketDeal("093017", "100001", 0).replace(0, 6, "0930aa"));
   EXPECT_EQ(w->DealXMLGrid->ShownCount, 2);
   EXPECT_EQ(w->AllDeals.size(), 2u);
 }
 
 TEST_F(Market, ServerTextsStayValues) {
   const AnsiString hostile = "a\"b<c>&d";
-  w->MarkInfoMsg(Quote("100001", hostile));
+  w->MarkInfoMsg(MarketQuote("100001", hostile));
   ASSERT_EQ(w->HQXMLGrid->ShownCount, 1);
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_NAME", 1), hostile);
-  w->MarkDealMsg(Deal("093015", "100001", 1, "4", hostile));
+  w->MarkDealMsg(MarketDeal("093015", "100001", 1, "4", hostile));
   EXPECT_EQ(Col(w->DealXMLGrid, "STOCK_NAME", 1), hostile);
   EXPECT_EQ(Col(w->CurbXMLGrid, "STOCK_NAME", 1), hostile);
   w->SFDealMsg("093015~300001~" + hostile + "~2.1~7~1000~9~1");
@@ -179,7 +180,7 @@ TEST_F(Market, ServerTextsStayValues) {
 }
 
 TEST_F(Market, YieldSwitchAndValueDisplay) {
-  AnsiString r = Quote("100001", "券", " 100. 5 ", "2.75");
+  AnsiString r = MarketQuote("100001", "券", " 100. 5 ", "2.75");
   w->MarkInfoMsg(r);
   EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "100.5");  // shown without blanks
   w->ShowType->trigger();
@@ -208,8 +209,8 @@ TEST_F(Market, YieldSwitchAndValueDisplay) {
 TEST_F(Market, DealsRouteAndCapAndForceCancel) {
   ProductCodes()["600001"] = "06";
   AnsiString batch;
-  for (int i = 1; i <= 120; ++i) batch += (i > 1 ? "^" : "") + Deal("10" + std::to_string(1000 + i).substr(1, 4), "100001", i);
-  batch += "^" + Deal("143000", "100001", 500, "4") + "^" + Deal("143100", "600001", 501, "5");
+  for (int i = 1; i <= 120; ++i) batch += (i > 1 ? "^" : "") + MarketDeal("10" + std::to_string(1000 + i).substr(1, 4), "100001", i);
+  batch += "^" + MarketDeal("143000", "100001", 500, "4") + "^" + MarketDeal("143100", "600001", 501, "5");
   w->MarkDealMsg(batch);
   EXPECT_EQ(w->DealXMLGrid->ShownCount, 100);
   EXPECT_EQ(w->CurbXMLGrid->ShownCount, 1);
@@ -228,7 +229,7 @@ TEST_F(Market, DealsRouteAndCapAndForceCancel) {
   // A force-cancelled deal leaves the each-deal grid at the next batch; older deals fill up.
   cancelled[501] = "501";
   cancelled[500] = "0";  // "0" cancels nothing
-  w->MarkDealMsg(Deal("143200", "100001", 502, "3"));
+  w->MarkDealMsg(MarketDeal("143200", "100001", 502, "3"));
   EXPECT_EQ(w->DealXMLGrid->ShownCount, 100);
   EXPECT_TRUE(w->DealXMLGrid->GetRecordsWhere("TRADENO", "501") == "<Record/>");
   EXPECT_FALSE(w->DealXMLGrid->GetRecordsWhere("TRADENO", "500") == "<Record/>");
@@ -251,7 +252,7 @@ TEST_F(Market, TriPartyDealsKeepTheNewestHundred) {
 
 TEST_F(Market, SecurityInfoItemFollowsThePointer) {
   EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));  // an empty grid
-  w->MarkInfoMsg(Quote("100001"));
+  w->MarkInfoMsg(MarketQuote("100001"));
   w->GridMouseMove(w->HQXMLGrid, 2, 1);
   EXPECT_TRUE(w->SecurityInfoOffered(w->HQXMLGrid));
   EXPECT_EQ(w->HQXMLGrid->cursor().shape(), Qt::WhatsThisCursor);
@@ -259,15 +260,15 @@ TEST_F(Market, SecurityInfoItemFollowsThePointer) {
   EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
   w->GridMouseMove(w->HQXMLGrid, 2, 0);
   EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
-  w->MarkDealMsg(Deal("093015", "100001", 1));
+  w->MarkDealMsg(MarketDeal("093015", "100001", 1));
   w->GridMouseMove(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
   EXPECT_TRUE(w->SecurityInfoOffered(w->DealXMLGrid));
 }
 
 TEST_F(Market, SelectionFeedsTheTrendChart) {
   TTrendChartForm chart;
-  w->MarkInfoMsg(Quote("100001", "券A"));
-  w->MarkDealMsg(Deal("100215", "100001", 1) + "^" + Deal("100710", "100001", 2));
+  w->MarkInfoMsg(MarketQuote("100001", "券A"));
+  w->MarkDealMsg(MarketDeal("100215", "100001", 1) + "^" + MarketDeal("100710", "100001", 2));
   w->QuoteGridRowSelect(w->HQXMLGrid, w->HQRecord, w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100001"));
   EXPECT_EQ(w->SelectedCode, "100001");
   EXPECT_EQ(chart.Code, "100001");
@@ -284,7 +285,7 @@ TEST_F(Market, SelectionFeedsTheTrendChart) {
   EXPECT_EQ(chart.chrtMiniTrend->TrendSeries->count(), 5);
   EXPECT_EQ(chart.chrtMiniTrend->VolumeSeries->count(), 2);
   // The next deal batch redraws the shown security.
-  w->MarkDealMsg(Deal("133000", "100001", 3));
+  w->MarkDealMsg(MarketDeal("133000", "100001", 3));
   EXPECT_EQ(chart.chrtMiniTrend->VolumeSeries->count(), 3);
 }
 
@@ -401,18 +402,66 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
     opened->close();
   }
   const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
-  sim->Push(2001, Quote(code));
+  sim->Push(2001, MarketQuote(code));
   EXPECT_TRUE(Until([market] { return market->QuoteMap.size() == 1; }));
   // 即时行情 opens the multi-day chart of the selected security.
   market->SelectedCode = code;
   form->GetMenuByKey("JSHQ")->trigger();
   EXPECT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
   if (DealChartForm) DealChartForm->hide();
-  sim->Push(2002, Deal("093015", code, 77));
+  market->SelectedCode.clear();
+  sim->Push(2002, MarketDeal("093015", code, 77));
   EXPECT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1; }));
   sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
   EXPECT_TRUE(Until([market] { return market->SFDealXMLGrid->ShownCount == 1; }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// The exchange pushes a deal it pushed before: the tick list keeps one row per deal number, and
+// the chart counts the deal once.
+TEST_F(MarketTerminal, ADealPushedAgainIsListedOnce) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  ASSERT_NE(market, nullptr);
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  const AnsiString batch = MarketDeal("093015", code, 71) + "^" + MarketDeal("093016", code, 72) + "^" + MarketDeal("093017", code, 73);
+  sim->Push(2002, batch);
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 3; }));
+  sim->Push(2002, batch);
+  sim->Push(2002, MarketDeal("093016", code, 72) + "^" + MarketDeal("093018", code, 74));
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount >= 4; }));
+  EXPECT_EQ(market->DealXMLGrid->ShownCount, 4);
+  std::vector<AnsiString> numbers;
+  for (const XmlNode& r : market->DealXMLGrid->DataNode().ChildElements()) numbers.push_back(r.GetAttribute("TRADENO"));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<AnsiString>{"71", "72", "73", "74"}));
+  EXPECT_EQ(market->DealMap[std::string(code)].size(), 4u);
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// 即时行情 and K线图 from the menu before a security was selected in 成交行情: the charts of the
+// first security it shows; before any quote, the trader is told why nothing opens.
+TEST_F(MarketTerminal, ChartEntriesOpenWithoutASelectedSecurity) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  ASSERT_NE(market, nullptr);
+  form->GetMenuByKey("JSHQ")->trigger();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "暂无证券行情，无法显示图表。");
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  sim->Push(2001, MarketQuote(code));
+  ASSERT_TRUE(Until([market] { return market->HQXMLGrid->ShownCount == 1; }));
+  ASSERT_TRUE(market->SelectedCode.empty());
+  form->GetMenuByKey("JSHQ")->trigger();
+  ASSERT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
+  EXPECT_EQ(DealChartForm->Code, code);
+  DealChartForm->hide();
+  form->GetMenuByKey("KCHART")->trigger();
+  ASSERT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible(); }));
+  EXPECT_EQ(KLineChartForm->Code, code);
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ TEST(ImagePanel, TilesThePictureFromTheTopLeftCorner) {
   QImage img = Paint(panel);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
-      if (c * 40 < 100 && r * 20 < 50) EXPECT_EQ(img.pixelColor(c * 40, r * 20), QColor(Qt::blue)) << r << c;
+      if (c * 40 < 100 && r * 20 < 50) {
+        EXPECT_EQ(img.pixelColor(c * 40, r * 20), QColor(Qt::blue)) << r << c;
+      }
   EXPECT_EQ(img.pixelColor(99, 49), QColor(Qt::red));
 }
 

@@ -10,17 +10,17 @@ namespace {
 
 using Check = std::function<void(const AnsiString&, const AnsiString&)>;
 
-struct Case {
+struct ValidatorCase {
   const char* name;
   Check check;
   AnsiString text;
   bool passes;
 };
 
-class ValidatorTable : public ::testing::TestWithParam<Case> {};
+class ValidatorTable : public ::testing::TestWithParam<ValidatorCase> {};
 
 TEST_P(ValidatorTable, PassesOrRaisesTheGivenMessage) {
-  const Case& c = GetParam();
+  const ValidatorCase& c = GetParam();
   if (c.passes) {
     EXPECT_NO_THROW(c.check(c.text, "msg")) << c.name << " [" << c.text << "]";
     return;
@@ -41,23 +41,23 @@ const Check kFloat = CheckFloat;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidatorTable,
     ::testing::Values(
-        Case{"NotEmpty", kNotEmpty, "   ", true}, Case{"NotEmpty", kNotEmpty, "", false},
-        Case{"AlphaNum", kAlphaNum, "", true}, Case{"AlphaNum", kAlphaNum, "AB12cd", true},
-        Case{"AlphaNum", kAlphaNum, "AB-12", false}, Case{"AlphaNum", kAlphaNum, "AB 12", false},
-        Case{"AlphaNum", kAlphaNum, "中国", false},
-        Case{"Integer", kInteger, " 123", true}, Case{"Integer", kInteger, "-45", true},
-        Case{"Integer", kInteger, "+7", true}, Case{"Integer", kInteger, "2147483647", true},
-        Case{"Integer", kInteger, "-2147483648", true}, Case{"Integer", kInteger, "$7FFFFFFF", true},
-        Case{"Integer", kInteger, "$ff", true}, Case{"Integer", kInteger, "123 ", false},
-        Case{"Integer", kInteger, "", false}, Case{"Integer", kInteger, "1.5", false},
-        Case{"Integer", kInteger, "2147483648", false}, Case{"Integer", kInteger, "-2147483649", false},
-        Case{"Integer", kInteger, "-", false}, Case{"Integer", kInteger, "$", false},
-        Case{"Integer", kInteger, "$1G", false}, Case{"Integer", kInteger, "1,000", false},
-        Case{"Float", kFloat, "12.5 ", true}, Case{"Float", kFloat, "-1.5e-3", true},
-        Case{"Float", kFloat, " 3E+2 ", true}, Case{"Float", kFloat, ".5", true}, Case{"Float", kFloat, "7", true},
-        Case{"Float", kFloat, "1,000.5", false}, Case{"Float", kFloat, "", false},
-        Case{"Float", kFloat, "   ", false}, Case{"Float", kFloat, "1e", false}, Case{"Float", kFloat, ".", false},
-        Case{"Float", kFloat, "1.2.3", false}, Case{"Float", kFloat, "abc", false}));
+        ValidatorCase{"NotEmpty", kNotEmpty, "   ", true}, ValidatorCase{"NotEmpty", kNotEmpty, "", false},
+        ValidatorCase{"AlphaNum", kAlphaNum, "", true}, ValidatorCase{"AlphaNum", kAlphaNum, "AB12cd", true},
+        ValidatorCase{"AlphaNum", kAlphaNum, "AB-12", false}, ValidatorCase{"AlphaNum", kAlphaNum, "AB 12", false},
+        ValidatorCase{"AlphaNum", kAlphaNum, "中国", false},
+        ValidatorCase{"Integer", kInteger, " 123", true}, ValidatorCase{"Integer", kInteger, "-45", true},
+        ValidatorCase{"Integer", kInteger, "+7", true}, ValidatorCase{"Integer", kInteger, "2147483647", true},
+        ValidatorCase{"Integer", kInteger, "-2147483648", true}, ValidatorCase{"Integer", kInteger, "$7FFFFFFF", true},
+        ValidatorCase{"Integer", kInteger, "$ff", true}, ValidatorCase{"Integer", kInteger, "123 ", false},
+        ValidatorCase{"Integer", kInteger, "", false}, ValidatorCase{"Integer", kInteger, "1.5", false},
+        ValidatorCase{"Integer", kInteger, "2147483648", false}, ValidatorCase{"Integer", kInteger, "-2147483649", false},
+        ValidatorCase{"Integer", kInteger, "-", false}, ValidatorCase{"Integer", kInteger, "$", false},
+        ValidatorCase{"Integer", kInteger, "$1G", false}, ValidatorCase{"Integer", kInteger, "1,000", false},
+        ValidatorCase{"Float", kFloat, "12.5 ", true}, ValidatorCase{"Float", kFloat, "-1.5e-3", true},
+        ValidatorCase{"Float", kFloat, " 3E+2 ", true}, ValidatorCase{"Float", kFloat, ".5", true}, ValidatorCase{"Float", kFloat, "7", true},
+        ValidatorCase{"Float", kFloat, "1,000.5", false}, ValidatorCase{"Float", kFloat, "", false},
+        ValidatorCase{"Float", kFloat, "   ", false}, ValidatorCase{"Float", kFloat, "1e", false}, ValidatorCase{"Float", kFloat, ".", false},
+        ValidatorCase{"Float", kFloat, "1.2.3", false}, ValidatorCase{"Float", kFloat, "abc", false}));
 
 TEST(Validators, ConditionChecksRaiseOnlyOnFalse) {
   for (auto check : {ThrowIfFalse, CheckInput, CheckValue}) {

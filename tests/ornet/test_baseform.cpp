@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* kTables =
+const char* kBaseFormTables =
     "<T><Record FieldName=\"QUOTE_DIRECTION\"><Item Code=\"1\" Caption=\"买入\" Default=\"true\"/>"
     "<Item Code=\"2\" Caption=\"卖出\"/></Record></T>";
 
@@ -53,7 +53,7 @@ class TTestForm : public TbaseForm {
 class BaseFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BaseData().Load(kTables);
+    BaseData().Load(kBaseFormTables);
     form = new TTestForm;
   }
   void TearDown() override {
@@ -115,7 +115,8 @@ TEST_F(BaseFormTest, RecordFillsTheWindowAndClearAllEmptiesItsEdits) {
 
 // ---- The reserved-character check.
 
-enum class Kind { Edit, SkinEdit, Memo, SkinMemo, EditableCombo, NestedEdit, FixedCombo, CheckBox };
+enum class Kind { Edit, SkinEdit, Memo, SkinMemo, EditableCombo, NestedEdit, FixedCombo, CheckBox, ReadOnlyEdit,
+                  DisabledEdit, ReadOnlyMemo, ComboItemChosen };
 struct ReservedCase {
   Kind kind;
   AnsiString text;
@@ -149,6 +150,25 @@ TEST_P(ReservedChars, RefusedWithTheMessageAndFocus) {
       break;
     }
     case Kind::CheckBox: field = new TbsSkinCheckRadioBox(form->ImagePanel1, "F"); static_cast<TbsSkinCheckRadioBox*>(field)->SetCaption(c.text); break;
+    // Texts the window or the server put into a field the trader cannot type into.
+    case Kind::ReadOnlyEdit:
+    case Kind::DisabledEdit: {
+      auto* edit = new TbsSkinEdit(new TbsSkinGroupBox(inner, "G"), "F");
+      edit->SetText(c.text);
+      if (c.kind == Kind::ReadOnlyEdit) edit->SetReadOnly(true);
+      else edit->setEnabled(false);
+      field = edit;
+      break;
+    }
+    case Kind::ComboItemChosen: {  // an item of the server's list, picked in an editable box
+      auto* box = new TbsSkinComboBox(form->ImagePanel1, "F");
+      box->SetStyle(csDropDown);
+      box->Items.Add(c.text);
+      box->SetItemIndex(0);
+      field = box;
+      break;
+    }
+    case Kind::ReadOnlyMemo: field = new TbsSkinMemo(form->ImagePanel1, "F"); static_cast<TbsSkinMemo*>(field)->SetText(c.text); static_cast<TbsSkinMemo*>(field)->SetReadOnly(true); break;
   }
   auto* clean = new TbsSkinEdit(form->ImagePanel1, "CLEAN");
   clean->SetText("中文 ok");
@@ -177,7 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReservedCase{Kind::EditableCombo, "12^3", true},
                       ReservedCase{Kind::NestedEdit, "a|b", true}, ReservedCase{Kind::NestedEdit, "ab", false},
                       ReservedCase{Kind::FixedCombo, "~", false},  // not typed, chosen from a list
-                      ReservedCase{Kind::CheckBox, ">", false}));
+                      ReservedCase{Kind::CheckBox, ">", false},
+                      // a bond short name or a bank name with "&" from the server
+                      ReservedCase{Kind::ReadOnlyEdit, "A&B", false}, ReservedCase{Kind::DisabledEdit, "C&D", false},
+                      ReservedCase{Kind::ReadOnlyMemo, "x<y", false},
+                      ReservedCase{Kind::ComboItemChosen, "132001  24可&交换", false}));
 
 // ---- Keyboard.
 

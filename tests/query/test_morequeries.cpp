@@ -105,17 +105,24 @@ TEST_P(MoreQueries, RequestsAndPages) {
   }
 }
 
-// The go-to checks of the family, and the page count raised to 1 after an empty reply.
+// The go-to checks of the family, and the page count raised to 1 after an empty reply. The
+// pledge-storage query gives a page that is no whole number its own message, and only that and
+// the range put the focus into the page number.
 TEST_P(MoreQueries, GotoMessagesAndFocus) {
   Rows(0);
   TPagedQueryForm& f = Open();
   f.show();
   QApplication::setActiveWindow(&f);
+  EXPECT_EQ(Caption(f.Paging->RecordsCount), "共查询到0条记录。");
   Click(M().queryButton);
+  const bool store = Is("Store");
+  const AnsiString noInteger = store ? "页码输入不合法，请重新输入!" : kBadPageNumber;
   struct Case {
     const char* page;
     AnsiString message;
-  } cases[] = {{"x", kBadPageNumber}, {"", kBadPageNumber}, {"2", "页码范围在1--1之间，请重新输入！"}};
+    bool focus;
+  } cases[] = {{"x", kBadPageNumber, !store}, {"", kBadPageNumber, !store}, {"12a", noInteger, true},
+               {"2", "页码范围在1--1之间，请重新输入！", true}};
   for (const Case& c : cases) {
     ScopedMessageRecorder boxes;
     f.QueryButton->setFocus();
@@ -124,7 +131,7 @@ TEST_P(MoreQueries, GotoMessagesAndFocus) {
     Click("BtnGoto");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message}) << c.page;
     EXPECT_EQ(sim->Requests().size(), sent);
-    EXPECT_EQ(f.focusWidget(), f.Paging->EdPageNumber) << c.page;
+    EXPECT_EQ(f.focusWidget() == f.Paging->EdPageNumber, c.focus) << c.page;
   }
   // The RFQ query refuses a page number that is no number for the query button too.
   f.Paging->EdPageNumber->SetText("x");

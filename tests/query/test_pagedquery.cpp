@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,7 +35,7 @@
 namespace {
 
 // One member of the family: its table, command and the way a test opens it.
-struct Member {
+struct PagedMember {
   const char* name;
   const char* table;
   const char* command;
@@ -40,14 +43,14 @@ struct Member {
   std::function<TPagedQueryForm*()> create;
 };
 
-const Member kMembers[] = {
+const PagedMember kPagedMembers[] = {
     {"BOQ", "firmquotes", "3001", "BtnQueryMarket", [] { return new TBOQQueryForm(); }},
     {"Curb", "curbtrades", "3005", "BtnQuery", [] { return new TCurbQueryForm(); }},
 };
 
-class PagedQuery : public QueryFixture<::testing::TestWithParam<Member>> {
+class PagedQuery : public QueryFixture<::testing::TestWithParam<PagedMember>> {
  protected:
-  const Member& M() const { return GetParam(); }
+  const PagedMember& M() const { return GetParam(); }
   TPagedQueryForm& Open() {
     w.reset(M().create());
     return *w;
@@ -97,6 +100,33 @@ TEST_P(PagedQuery, RequestTextPerSenderConditionsAndRole) {
                              "Y~019001~T10101~20240102~20240103~");
     EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
   }
+}
+
+// The period picked in the calendars of the two dates, each opened by a click on its box's arrow:
+// the day before the server's in the first, two days after it in the second.
+TEST_P(PagedQuery, APeriodPickedFromTheCalendarsReachesTheRequest) {
+  Rows(1);
+  ScopedMessageRecorder boxes;
+  TPagedQueryForm& f = Open();
+  f.show();
+  auto pick = [](TbsSkinDateEdit* date, Qt::Key key, int times) {
+    ASSERT_TRUE(date->calendarPopup());
+    EXPECT_FALSE(date->isReadOnly());
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+    QCalendarWidget* calendar = date->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    QWidget* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    for (int i = 0; i < times; ++i) QTest::keyClick(days, key);
+    QTest::keyClick(days, Qt::Key_Return);
+  };
+  pick(f.Conditions->Date("DATE_START"), Qt::Key_Left, 1);
+  pick(f.Conditions->Date("DATE_END"), Qt::Key_Right, 2);
+  EXPECT_EQ(f.Conditions->Date("DATE_START")->Date(), QDate(2024, 1, 2));
+  EXPECT_EQ(f.Conditions->Date("DATE_END")->Date(), QDate(2024, 1, 5));
+  Click(M().queryButton);
+  const AnsiString cmd = LastCmd();
+  EXPECT_NE(cmd.find("~20240102~20240105~"), AnsiString::npos) << cmd;
 }
 
 // Two participants of one name: each item sends its own ID.
@@ -314,15 +344,25 @@ TEST_P(PagedQuery, SecurityInformation) {
   RegisterSecurityInfoWindow({}, {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, PagedQuery, ::testing::ValuesIn(kMembers),
+INSTANTIATE_TEST_SUITE_P(Members, PagedQuery, ::testing::ValuesIn(kPagedMembers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The security codes each member offers: the firm-quote query leaves out product 04 as well.
+// A category is the caption of the record's category code in the code table, whatever the
+// table calls it; the caption of code "0" takes every category.
 TEST(SecurityCodes, LeftOutProductsAndCategory) {
-  const AnsiString list = "019001~a~01~Y^122001~b~03~N^033001~c~04~N^100001~d~10~N^099001~e~05~Y";
-  EXPECT_EQ(SecurityCodesOf(list, "全部", {"10", "04", "05"}), (std::vector<AnsiString>{"019001", "122001"}));
-  EXPECT_EQ(SecurityCodesOf(list, " 全部 ", {"05", "10"}), (std::vector<AnsiString>{"019001", "033001", "122001"}));
-  EXPECT_EQ(SecurityCodesOf(list, "非基准证券", {"05", "10"}), (std::vector<AnsiString>{"033001", "122001"}));
+  BaseData().Load("<Root><Record FieldName=\"REPORT_BOND_TYPE\"><Item Code=\"0\" Caption=\"所有类别\" Default=\"true\"/>"
+                  "<Item Code=\"Y\" Caption=\"基准\"/><Item Code=\"N\" Caption=\"其他\"/></Record></Root>");
+  const AnsiString list = "122001~b~03~N^019001~a~01~Y^033001~c~04~N^100001~d~10~N^099001~e~05~Y^019001~a~01~Y";
+  EXPECT_EQ(SecurityCodesOf(list, "所有类别", {"10", "04", "05"}), (std::vector<AnsiString>{"019001", "019001", "122001"}));
+  EXPECT_EQ(SecurityCodesOf(list, " 所有类别 ", {"05", "10"}), (std::vector<AnsiString>{"019001", "019001", "033001", "122001"}));
+  EXPECT_EQ(SecurityCodesOf(list, "其他", {"05", "10"}), (std::vector<AnsiString>{"033001", "122001"}));
+  EXPECT_EQ(SecurityCodesOf(list, "基准", {"05"}), (std::vector<AnsiString>{"019001", "019001"}));
+  EXPECT_TRUE(SecurityCodesOf(list, "全部", {}).empty());  // no longer a fixed caption
+  // The list's order, for the windows that keep it.
+  EXPECT_EQ(SecurityCodesOf(list, "所有类别", {"05", "10", "11", "12"}, "REPORT_BOND_TYPE", false),
+            (std::vector<AnsiString>{"122001", "019001", "033001", "019001"}));
+  BaseData().Load("<Root/>");
 }
 
 }  // namespace

@@ -282,6 +282,20 @@ TEST_F(Board, IncrementalBoardsApplyInsertsBeforeRemovalsAndCheckKindAndFieldCou
   }
 }
 
+// A pushed record with a double-byte security name and empty fields, which the boards' grids
+// sort by several keys: every board takes it and shows it (the texts the sort converts live as
+// long as the sort).
+TEST_F(Board, APushedRecordWithADoubleByteNameIsSortedOnEveryBoard) {
+  const AnsiString text("B~\xba\xfa\xd5\x32~~2~~~01~~2~~~2~~~~~~~~1~01~~2~~~2~~", 42);
+  board->ApplyQuoteRecords(text);
+  for (auto update : {&TfrmQuoteSpace::UpdateHgBoard, &TfrmQuoteSpace::UpdateIntentBoard,
+                      &TfrmQuoteSpace::UpdateHgIntentBoard, &TfrmQuoteSpace::UpdateSfIntentBoard,
+                      &TfrmQuoteSpace::UpdateCdxIntentBoard})
+    ((*board).*update)(text);
+  board->ApplyQuoteRecords(Record('B', 'A', Buy("7", "99.10", "09:10:00")) + "^" + text);
+  EXPECT_GE(Count(board->BOQGrid), 1u);
+}
+
 TEST_F(Board, FirstTabByTraderTypeHiddenTabsAndHints) {
   EXPECT_EQ(board->BOQ_AREA->currentIndex(), 0);
   for (int hidden : {3, 4, 6, 8}) EXPECT_FALSE(board->BOQ_AREA->isTabVisible(hidden));

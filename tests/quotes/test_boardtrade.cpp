@@ -12,6 +12,7 @@
 
 #include <climits>
 
+#include "grid_input.h"
 #include "BoardFill.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -34,13 +35,13 @@
 namespace {
 
 // A pushed quote: both sides unless a price is empty.
-struct Quote {
+struct BoardQuote {
   AnsiString prod = "01", code = "019001", order = "1";
   AnsiString buyPrice = "100.5", sellPrice = "100.9", buyer = "101", seller = "102";
   AnsiString face = "100", interest = "1.2", place, speed, mode = "2";
 };
 
-AnsiString Push(char kind, const Quote& q) {
+AnsiString Push(char kind, const BoardQuote& q) {
   const AnsiString f[27] = {q.code,      "24国债01", q.buyer,   q.buyPrice.empty() ? "" : "1000",
                             "2.1",       q.buyPrice, "09:00:00", "09:00:00",
                             q.sellPrice, "2.3",      q.sellPrice.empty() ? "" : "2000",
@@ -78,8 +79,7 @@ class BoardTrade : public ::testing::Test {
   static void SetType(const char* type) { InitData.TraderInfo() = AnsiString("zuser~张三~") + type + "~"; }
   // Selects row of grid and moves the pointer onto (col, hoverRow), as the mouse does.
   static void Point(TXMLGrid* g, int row, int col, int hoverRow) {
-    g->SelectedRow = row;
-    g->OnRowSelect(g, col, row, g->GetCurrentRecord());
+    gridinput::ClickRow(g, row);
     g->OnMouseMove(g, Qt::NoButton, {}, col, hoverRow);
   }
   static QWidget* Window(const AnsiString& key) { return WindowManager->GetWindow(key); }
@@ -90,7 +90,7 @@ class BoardTrade : public ::testing::Test {
 
 // What the cells show for codes, on the boards that convert them; the records keep the codes.
 TEST_F(BoardTrade, CellsShowCodesInWordsBoardByBoard) {
-  Quote rtgs, other, abs;
+  BoardQuote rtgs, other, abs;
   rtgs.place = "2";
   other.code = "019002", other.order = "2", other.mode = "7";  // not in the table: its default
   abs.prod = "09", abs.place = "3";
@@ -178,7 +178,7 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
                 {board->TDXMLGrid, "21"}, {board->JJGrid, "15"},    {board->ETFGrid, "24"}};
   AnsiString push;
   for (const auto& b : boards) {
-    Quote q;
+    BoardQuote q;
     q.prod = b.prod, q.order = b.prod;
     push += (push.empty() ? "" : "^") + Push('B', q);
   }
@@ -221,7 +221,7 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
 // The quantity box: unit × 199999 at most, clamped to the 32-bit range, stepping by the unit;
 // the pointer's row and the selected row may differ, and the window shows the selected one.
 TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
-  Quote small, large;
+  BoardQuote small, large;
   small.face = "5000";
   large.code = "019002", large.order = "2", large.face = "20000", large.sellPrice = "";
   board->ApplyQuoteRecords(Push('B', small) + "^" + Push('B', large));
@@ -257,7 +257,7 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
 
 // The pending-quote commands and double-clicks: one response window per order number.
 TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
-  Quote q;
+  BoardQuote q;
   q.order = "12", q.seller = "C002", q.face = "5000";
   board->ApplyQuoteRecords(Push('I', q));
   TXMLGrid* g = board->IFQGrid;
@@ -270,32 +270,34 @@ TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
   EXPECT_EQ(sell->settleMode->Text(), "RTGS");
   EXPECT_EQ(sell->FACE->MaxValue(), 999995000);
   // The double-click refills the same window and names the counterparty in its title.
-  g->OnDblClick(g, 8, 1, g->GetCurrentRecord());
+  gridinput::DoubleClickCell(g, 8, 1);
   EXPECT_EQ(Window("122"), sell);
   EXPECT_EQ(sell->Caption(), "待定报价(报价编号-122 对手方-C002)");
   // The buy side has a window of its own; a trader of type N gets none.
   SetType("N");
-  g->OnDblClick(g, 5, 1, g->GetCurrentRecord());
+  gridinput::DoubleClickCell(g, 5, 1);
   EXPECT_EQ(Window("121"), nullptr);
   SetType("X");
-  g->OnDblClick(g, 5, 1, g->GetCurrentRecord());
+  gridinput::DoubleClickCell(g, 5, 1);
   auto* buy = qobject_cast<TIfqBuyResponseForm*>(Window("121"));
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(buy->IFQ_DIR->Text(), "卖出");
 }
 
-// Double-clicks on the firm-quote boards: one deal window per side and counterparty, whichever
-// board; the security information on the name; nothing for a trader of type N but on 特定债券.
+// Double-clicks on the firm-quote boards, with the mouse on the board's cells (a plain click, then
+// the double click): one deal window per side and counterparty, whichever board; the security
+// information on the name; nothing for a trader of type N but on 特定债券; a type that may not
+// deal is told so on a price.
 TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
-  Quote bond, ppn, td;
+  ScopedMessageRecorder boxes;
+  BoardQuote bond, ppn, td;
   ppn.prod = "06", ppn.order = "2", ppn.sellPrice = "101.1";
   td.prod = "21", td.order = "3";
   board->ApplyQuoteRecords(Push('B', bond) + "^" + Push('B', ppn) + "^" + Push('B', td));
   const AnsiString sellKey = "确定报价卖出-对手方[102]";
   auto click = [](TXMLGrid* g, int col) {
-    g->SelectedRow = 1;
-    g->OnRowSelect(g, col, 1, g->GetCurrentRecord());
-    g->OnDblClick(g, col, 1, g->GetCurrentRecord());
+    gridinput::ClickRow(g, 1);
+    gridinput::DoubleClickCell(g, col, 1);
   };
   click(board->BOQGrid, 8);
   auto* w = qobject_cast<TBoqSellTradeForm*>(Window(sellKey));
@@ -306,11 +308,19 @@ TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
   EXPECT_EQ(w->BOQ_SELL_PRICE->Text(), "101.1");
   EXPECT_EQ(w->BOQ_DIR->Text(), "买入");
 
-  SetType("N");
+  for (const char* type : {"B", "N"}) {
+    SCOPED_TRACE(type);
+    SetType(type);
+    boxes->Clear();
+    click(board->TDXMLGrid, 5);
+    EXPECT_EQ(Window("确定报价买入-对手方[101]"), nullptr);
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, kMayNotDealOnBoard);
+  }
+  boxes->Clear();
   click(board->BOQGrid, 2);
   EXPECT_EQ(Window("ZQXX"), nullptr);
-  click(board->TDXMLGrid, 5);
-  EXPECT_EQ(Window("确定报价买入-对手方[101]"), nullptr);
+  EXPECT_TRUE(boxes->Boxes().empty());
   click(board->TDXMLGrid, 2);
   auto* info = qobject_cast<TZQXXForm*>(Window("ZQXX"));
   ASSERT_NE(info, nullptr);

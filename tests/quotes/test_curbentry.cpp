@@ -13,12 +13,11 @@
 #include "frmCurbTradeInput.h"
 #include "gbk.h"
 #include "window_sim.h"
+#include "grid_records.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
 
 class CurbEntry : public ::testing::Test {
  protected:

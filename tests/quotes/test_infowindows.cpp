@@ -2,6 +2,7 @@
 // the exchange simulator: one window per key, shown and refilled, fields trimmed and emptied.
 #include <gtest/gtest.h>
 
+#include "grid_input.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -147,7 +148,7 @@ TEST_F(BoardMenus, OneItemFitsTheCellAndTheTraderType) {
 
 TEST_F(BoardMenus, InformationCommandsAskForTheSelectedRow) {
   TXMLGrid* g = board->BOQGrid;
-  g->OnRowSelect(g, 1, 1, g->GetCurrentRecord());
+  gridinput::ClickRow(g, 1);
   g->OnMouseMove(g, Qt::NoButton, {}, 2, 1);
   board->SecurityInfoClick(g);
   QWidget* info = WindowManager->GetWindow("ZQXX");

@@ -14,12 +14,11 @@
 #include "post_as.h"
 #include "terminal_fixture.h"
 #include "window_sim.h"
+#include "grid_records.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
 
 AnsiString Offer(const char* seq, const char* onTime, const char* nicked = "N", const char* time = "093015") {
   return AnsiString("<Record SEQNO=\"") + seq + "\" TIME=\"" + time + "\" OBJECT=\"101\" TRADER=\"T10101\" ONTIME=\"" +

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "grid_input.h"
 #include "BoardFill.h"
 #include "Controls.h"
 #include "EtfTradeForm.h"
@@ -639,14 +640,24 @@ TEST_F(CurbDeclarations, HostileAndMalformedRowsAndTheSecurityInformationItem) {
   EXPECT_EQ(g->GetCell(12, g->SelectedRow), "A&B<\"'>x");
   ASSERT_TRUE(w->SelectKey("4"));
   const int empty = g->SelectedRow, filled = empty == 1 ? 2 : 1;
+  // The pointer over a cell, then the pop-up there: "证券信息" over a filled code cell only,
+  // and for the record under the pointer, not the selected one (whose code is empty).
+  RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
   struct Case {
     int col, row;
     bool offered;
-  } cases[] = {{4, filled, true}, {4, 0, false}, {3, filled, false}, {4, empty, false}};
+  } cases[] = {{4, filled, true}, {3, filled, false}, {4, empty, false}};
   for (const Case& c : cases) {
-    w->XMLGrid1MouseMove(c.col, c.row);
-    w->PopupMenu1Popup();
+    gridinput::PointAt(g, c.col, c.row);
+    EXPECT_EQ(g->ActCur(), c.offered ? Qt::WhatsThisCursor : Qt::ArrowCursor) << c.col << "," << c.row;
+    gridinput::ContextMenuAt(g, c.col, c.row);
     EXPECT_EQ(w->BondInfo->isVisible(), c.offered) << c.col << "," << c.row;
+    if (c.offered) {
+      sim->ClearRequests();
+      w->BondInfo->trigger();
+      EXPECT_EQ(Sent("3043019001").size(), 1u);
+    }
+    w->PopupMenu1->hide();
   }
   // An empty reply empties the grid.
   reply = "";

@@ -16,12 +16,11 @@
 #include "frmBoqManage.h"
 #include "gbk.h"
 #include "window_sim.h"
+#include "grid_records.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
 
 // A security of the scenario's list with fields replaced (1-based field -> text).
 std::vector<AnsiString> SecurityLike(const std::vector<AnsiString>& base, std::map<size_t, AnsiString> fields) {

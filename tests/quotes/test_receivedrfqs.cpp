@@ -14,10 +14,9 @@
 #include "SettlementBlock.h"
 #include "frmRfqResponseAreaForm.h"
 #include "terminal_fixture.h"
+#include "grid_records.h"
 
 namespace {
-
-int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
 
 class ReceivedRfqs : public TerminalTest {
  protected:

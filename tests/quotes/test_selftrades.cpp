@@ -9,12 +9,11 @@
 #include "XmlGrid.h"
 #include "frmSelfTradeForm.h"
 #include "terminal_fixture.h"
+#include "grid_records.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
 
 class SelfTrades : public TerminalTest {
  protected:

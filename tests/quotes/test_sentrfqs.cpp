@@ -10,10 +10,9 @@
 #include "frmRfqForm.h"
 #include "frmRfqInfoForm.h"
 #include "terminal_fixture.h"
+#include "grid_records.h"
 
 namespace {
-
-int RecordsOf(TXMLGrid* g) { return static_cast<int>(g->DataNode().ChildElements().size()); }
 
 class SentRfqs : public TerminalTest {
  protected:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid_input.h"
 #include "Controls.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -96,8 +97,7 @@ class RepoTest : public ::testing::Test {
   static void Click(TXMLGrid* g, const AnsiString& key) {
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
       if (g->GetCell(1, r) == key) {
-        g->SelectedRow = r;
-        g->OnRowSelect(g, 1, r, g->GetCurrentRecord());
+        gridinput::ClickRow(g, r);
         return;
       }
     ADD_FAILURE() << "no row " << key;

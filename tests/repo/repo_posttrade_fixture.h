@@ -28,6 +28,7 @@
 #include "frmRelievePledgeManageAdd.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
+#include "grid_rows.h"
 #include "inbox_fixture.h"
 #include "window_sim.h"
 
@@ -53,13 +54,6 @@ inline void SetLoggedIn(const exsim::Server& sim, const char* user) {
   InitData.BondList() = bonds;
   ServerDate.clear();
 }
-
-inline AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
-  g->SelectedRow = row;
-  return GetRootAttribute(g->GetCurrentRecord(), name, "?");
-}
-
-inline int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }
 
 class Repo12Windows : public ::testing::Test {
  protected:

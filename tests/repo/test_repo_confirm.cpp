@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "grid_input.h"
 #include "Frmhgfirstbuyquotequery.h"
 #include "InboxForm.h"
 #include "Messages.h"
@@ -53,7 +54,7 @@ TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(GetRootAttribute(record, "ZHG_TRADERNAME", ""), "T10101");
 
   // Confirm: the declaration's DIR "B" is answered "S" with the own account, unit and pledgee.
-  g->OnRowSelect(g, 1, g->FirstDataRow, record);
+  gridinput::ClickRow(g, g->FirstDataRow);
   inbox->Button("TeThemeButton1")->click();
   QPointer<TTradeDeclearConfirmForm> confirm = Confirm();
   ASSERT_TRUE(confirm);
@@ -96,7 +97,7 @@ TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(Keys()[0], second);
 
   // Reject: the inputs disabled, only the bond and the offer number sent.
-  g->OnRowSelect(g, 1, g->FirstDataRow, RecordAt(g->FirstDataRow));
+  gridinput::ClickRow(g, g->FirstDataRow);
   inbox->Button("TeThemeButton3")->click();
   TTradeDeclearConfirmForm* reject = Confirm();
   ASSERT_NE(reject, nullptr);
@@ -117,7 +118,7 @@ TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   // A record whose date does not convert leaves the commit disabled.
   form->DispatchNotifications("F~A~B~3~7~T10101~x~bad~2024-01-10~2024-01-10~7~1~019001`1`80`8`0`8`10*~~n~8~8");
   ASSERT_EQ(Keys().size(), 1u);
-  g->OnRowSelect(g, 1, g->FirstDataRow, RecordAt(g->FirstDataRow));
+  gridinput::ClickRow(g, g->FirstDataRow);
   inbox->Button("TeThemeButton1")->click();
   ASSERT_NE(Confirm(), nullptr);
   EXPECT_FALSE(Confirm()->btn_commit->isEnabled());

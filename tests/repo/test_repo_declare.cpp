@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "grid_input.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -117,8 +118,7 @@ TEST_F(RepoEntry, ThePledgedRowsAddModifyAndDelete) {
   EXPECT_TRUE(w->CheckPledgeRow(2));
   // Selecting the first row fills the panel; modify replaces that row by its number.
   TXMLGrid* g = w->XMLGrid1;
-  g->SelectedRow = g->FirstDataRow;
-  g->OnRowSelect(g, 1, g->FirstDataRow, g->GetCurrentRecord());
+  gridinput::ClickRow(g, g->FirstDataRow);
   EXPECT_EQ(w->edtQTY->Text(), "100");
   EXPECT_EQ(w->edtFirstAmount->Text(), "80000");
   w->edtQTY->SetText("50");
@@ -131,8 +131,7 @@ TEST_F(RepoEntry, ThePledgedRowsAddModifyAndDelete) {
   EXPECT_EQ(g->GetCell(4, g->FirstDataRow), "40000");
   // Deleting every row empties the totals and amounts, keeps quantity and ratio.
   while (!g->IsEmpty()) {
-    g->SelectedRow = g->FirstDataRow;
-    g->OnRowSelect(g, 1, g->FirstDataRow, g->GetCurrentRecord());
+    gridinput::ClickRow(g, g->FirstDataRow);
     w->btnDelClick(nullptr);
   }
   EXPECT_EQ(w->DEAL_SUM->Text(), "");

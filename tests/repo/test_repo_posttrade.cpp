@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "Export.h"
 #include "PresetDialog.h"
@@ -71,7 +72,7 @@ TEST_F(Repo12Windows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
     const int row = RowOf(w->Grid, "HGK" + m.key, "019001");  // a copy of HGC001
     ASSERT_GT(row, 0);
     ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
-    w->Grid->OnDblClick(w->Grid, 1, row, w->SelectedRecord());
+    gridinput::DoubleClickCell(w->Grid, 1, row);
     auto* entry = qobject_cast<TRecordEntryForm*>(WindowManager->GetWindow(m.entryKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Attr("EXEC_NO"), "HGK" + m.key);
@@ -489,6 +490,30 @@ TEST_F(Repo12Queries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAn
   q.QueryButton->click();
   q.pmBoqPMenu_ComPopup();
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+}
+
+// The export holds the 29 columns of the query, not the rows' own key; the repeat-query lock runs
+// before the go-to page's checks.
+TEST_F(Repo12Queries, TheOpenContractQueryExportsItsColumnsAndLocksBeforeItChecksThePage) {
+  TNotSettleQuery q;
+  q.show();
+  QTemporaryDir dir;
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/open";
+  q.SaveDialog1.reset(dialog);
+  q.QueryClick(q.BtnExport);
+  SetFileOpener(old);
+  QFile csv(dir.filePath(QStringLiteral("open.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const AnsiString head = csv.readLine().toStdString();
+  EXPECT_EQ(std::count(head.begin(), head.end(), ','), 29) << head;
+  EXPECT_EQ(head.find("序号"), AnsiString::npos);
+  while (!q.Throttle.IsLocked()) q.Throttle.Tick();
+  q.Paging->EdPageNumber->SetText("x");
+  const size_t sent = Sent("3121").size();
+  EXPECT_EQ(Refusal([&] { q.QueryClick(q.Paging->BtnGoto); }), kQueryTooFast);
+  EXPECT_EQ(Sent("3121").size(), sent);
 }
 
 }  // namespace

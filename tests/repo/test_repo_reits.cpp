@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "grid_input.h"
 #include "Frmtradedeclearreits.h"
 #include "Frmtradedeclearreitsconfirm.h"
 #include "Frmtrademanage_reits.h"
@@ -115,8 +116,7 @@ TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {
   EXPECT_EQ(Refusal([&] { w->btnAddClick(nullptr); }), "最多增加10条证券代码");
   while (PledgeCount(w->XMLGrid1) > 1) {
     TXMLGrid* g = w->XMLGrid1;
-    g->SelectedRow = g->RowCount() - 1;
-    g->OnRowSelect(g, 1, g->SelectedRow, g->GetCurrentRecord());
+    gridinput::ClickRow(g, g->RowCount() - 1);
     w->btnDelClick(nullptr);
   }
   // A lock-up without its period is refused after every other rule, and nothing is sent.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "grid_input.h"
 #include "Controls.h"
 #include "Frmpatchmanage.h"
 #include "Frmsfexchangeconfirm.h"
@@ -51,14 +52,13 @@ class Collateral : public TriPartyWindowTest {
   }
 };
 
-// The contract grid row of a deal number, selected.
+// The contract grid row of a deal number, clicked.
 AnsiString SelectContract(TContractManageForm* w, const AnsiString& execNo) {
   TXMLGrid* g = w->Grid;
   for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-    g->SelectedRow = r;
-    const AnsiString record = g->GetCurrentRecord();
+    const AnsiString record = g->RowRecord(r);
     if (GetRootAttribute(record, "EXEC_NO", "") == execNo) {
-      g->OnRowSelect(g, 1, r, record);
+      gridinput::ClickRow(g, r);
       return record;
     }
   }
@@ -286,6 +286,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   }
   EXPECT_EQ(LastQuery("3147"), "31473~30~102~102~~0~W~");
   EXPECT_FALSE(w->Paging->BtnNextPage->isEnabled());
+  gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
   EXPECT_EQ(GetRootAttribute(w->Grid->GetCurrentRecord(), "DIR", ""), "正回购");
   EXPECT_EQ(visible().size(), 6u);
   w->popExchange->trigger();
@@ -297,8 +298,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
 
   // The view: baskets 1 and 3, the pledged bonds numbered on across fills; a bad date leaves
   // no mixed contract.
-  w->SelectedRecord = w->Grid->GetCurrentRecord();
-  w->XMLGridCurbDblClick();
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
   auto* v = qobject_cast<TSFNotSettleView*>(WindowManager->GetWindow(TSFNotSettleView::Key));
   ASSERT_NE(v, nullptr);
   made.push_back(v);
@@ -316,7 +316,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   EXPECT_NE(first, second);
   sim->SetTable("sfcollateral", HubRows(1, "2024-13-45"));
   w->QueryClick(w->QueryButton);
-  w->SelectedRecord = w->Grid->GetCurrentRecord();
+  gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
   EXPECT_NE(Refusal([&] { w->XMLGridCurbDblClick(); }), "");
   EXPECT_EQ(v->Name->Text(), "");
   EXPECT_TRUE(v->XMLGrid1->IsEmpty());

@@ -190,15 +190,17 @@ TEST_F(TriPartyCredit, TheAnswerIsFilledWhollyAndRefusesReservedCharacters) {
   EXPECT_EQ(f->OrderNo, "");
   f->btn_commitClick(nullptr);
   EXPECT_TRUE(Sent("1204").empty() && Sent("1205").empty());
-  // A name holding a reserved character stops both answers.
+  // The applicant's name, shown read-only as the server gave it, is no input of the trader's:
+  // a reserved character in it stops neither answer.
   for (const char* mode : {"OK", "REJECT"}) {
     SCOPED_TRACE(mode);
     f->Answer(mode, "<Record COMPANY=\"103\" COMPANYNAME=\"西湖~基金\" DATE=\"2024-01-02\" ORDERNO=\"5001\"/>");
     (*quiet)->Clear();
     f->btn_commit->click();
-    EXPECT_EQ(Texts(), std::vector<AnsiString>{TbaseForm::ReservedCharsMessage});
+    EXPECT_NE(Texts(), std::vector<AnsiString>{TbaseForm::ReservedCharsMessage});
   }
-  EXPECT_TRUE(Sent("1204").empty() && Sent("1205").empty());
+  EXPECT_EQ(Sent("1204").size(), 1u);
+  EXPECT_EQ(Sent("1205").size(), 1u);
 }
 
 TEST_F(TriPartyCredit, GrantAndApplicationEntries) {

@@ -104,12 +104,12 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
   EXPECT_TRUE(w->DroppedDown());
   w->BONDID->hidePopup();
   EXPECT_TRUE(Sent("1200").empty());
-  // A display box holding a reserved character stops the declaration.
+  // A reserved character in the display box, which shows the server's account name, does not
+  // stop the declaration.
   w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
   w->QTY->SetText("999999999");
   w->edSfTrader->SetText("资管#户");
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), TbaseForm::ReservedCharsMessage);
-  EXPECT_TRUE(Sent("1200").empty());
+  EXPECT_NE(Refusal([&] { w->btn_commitClick(nullptr); }), TbaseForm::ReservedCharsMessage);
 }
 
 TEST_F(DedicatedAccounts, ATransferIsDeclaredListedAndHeld) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "grid_input.h"
 #include "Frmsfmaturityconfirm.h"
 #include "Frmsfpledgeconfirm.h"
 #include "Frmsfterminationconfirm.h"
@@ -71,7 +72,7 @@ TEST_F(Repo14Confirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     EXPECT_EQ(GetRootAttribute(record, "YHG_TRADERNAME", ""), "T10101");
 
     // Reject first: only the request number and "~"; the row stays until the server removes it.
-    g->OnRowSelect(g, 1, g->FirstDataRow, record);
+    gridinput::ClickRow(g, g->FirstDataRow);
     inbox->Button("TeThemeButton3")->click();
     QPointer<TPostTradeConfirm> answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(m.key));
     ASSERT_TRUE(answer);
@@ -104,7 +105,7 @@ TEST_F(Repo14Confirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     ASSERT_EQ(Post(m.declare, m.msg), "");
     ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
     const AnsiString again = RecordAt(g, g->FirstDataRow), second = GetRootAttribute(again, "REQUESTNO", "");
-    g->OnRowSelect(g, 1, g->FirstDataRow, again);
+    gridinput::ClickRow(g, g->FirstDataRow);
     inbox->Button("TeThemeButton2")->click();
     answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(m.key));
     ASSERT_TRUE(answer);
@@ -138,7 +139,7 @@ TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff
   TXMLGrid* g = inbox->Grid;
   ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
   const AnsiString record = RecordAt(g, g->FirstDataRow);
-  g->OnRowSelect(g, 1, g->FirstDataRow, record);
+  gridinput::ClickRow(g, g->FirstDataRow);
   inbox->Button("TeThemeButton2")->click();
   auto* f = qobject_cast<TSFMaturityConfirm*>(WindowManager->GetWindow(TSFMaturityConfirm::Key));
   ASSERT_NE(f, nullptr);

@@ -46,13 +46,13 @@ class Repo14Query : public RepoTest {
   AnsiString LastQuery() const { return Queries().empty() ? AnsiString() : Queries().back(); }
 };
 
-struct Member {
+struct PostQueryMember {
   std::function<TSFPostTradeQuery*()> create;
   const char* kind;
   std::vector<const char*> shown, hidden;
 };
 
-const Member kMembers[] = {
+const PostQueryMember kPostQueryMembers[] = {
     {[] { return new TSFTerminationQuery; }, "j", {"HG_TQ_DATE", "TAKE_DATE"}, {"DQJSLX", "NEW_RATE", "MEMO"}},
     {[] { return new TSFMaturitySettleQuery; }, "d", {"DQJSLX", "TAKE_DATE"}, {"HG_TQ_DATE", "NEW_RATE"}},
     {[] { return new TSFRelievePledgeQuery; }, "i", {"OLD_RATE"}, {"DQJSLX", "TAKE_DATE", "HG_TQ_DATE"}},
@@ -70,7 +70,7 @@ bool ColumnShown(TXMLGrid* grid, const char* field) {
 
 TEST_F(Repo14Query, EachKindPagesByThirtyWithItsLetter) {
   Declarations(31);
-  for (const Member& m : kMembers) {
+  for (const PostQueryMember& m : kPostQueryMembers) {
     SCOPED_TRACE(m.kind);
     std::unique_ptr<TSFPostTradeQuery> w(m.create());
     EXPECT_FALSE(w->BtnExport->isVisible());
@@ -126,8 +126,7 @@ TEST_F(Repo14Query, RolesMSJChooseBothSidesAndSeeTheCodesAsCaptions) {
   w.QueryClick(w.QueryButton);
   EXPECT_EQ(LastQuery(), "31491~30~~102~~0~j~20240101~20240131~");
   EXPECT_EQ(w.Paging->RecordsCount->Caption(), "查询到3条记录");
-  w.Grid->SelectedRow = w.Grid->FirstDataRow;
-  const AnsiString record = w.Grid->GetCurrentRecord();
+  const AnsiString record = w.Grid->RowRecord(w.Grid->FirstDataRow);
   EXPECT_EQ(FromGbk(GetRootAttribute(record, "SBTYPE", "")), u"提前终止");
   EXPECT_EQ(FromGbk(GetRootAttribute(record, "STATUS", "")), u"待确认");
 }

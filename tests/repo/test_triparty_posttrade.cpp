@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "grid_input.h"
 #include "OpenWindow.h"
 #include "XmlDom.h"
 #include "frmSFMaturityContinueManage.h"
@@ -15,18 +16,12 @@
 #include "frmSFTerminationManage.h"
 #include "frmSFTerminationManageAdd.h"
 #include "gbk.h"
+#include "grid_rows.h"
 #include "test_triparty_fixture.h"
 
 namespace {
 
-void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
-  g->SelectedRow = row;
-  return GetRootAttribute(g->GetCurrentRecord(), name, "?");
-}
-
-int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }
+void DeleteClosedForms() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 int RowOf(TXMLGrid* g, const AnsiString& execNo) {
   for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
@@ -120,13 +115,13 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
 
     // A double click on a contract opens the entry under its key with that contract.
     ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
-    w->Grid->OnDblClick(w->Grid, 1, row, w->SelectedRecord());
+    gridinput::DoubleClickCell(w->Grid, 1, row);
     auto* entry = qobject_cast<TSFPostTradeEntry*>(WindowManager->GetWindow(m.entryKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Attr("EXEC_NO"), RowAttr(w->Grid, row, "EXEC_NO"));
     EXPECT_TRUE(entry->btn_commit->isEnabled());
     entry->close();
-    DeleteClosed();
+    DeleteClosedForms();
 
     if (m.table) {
       EXPECT_EQ(Sent(m.query)[0].cmd, m.query);
@@ -172,7 +167,7 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
     EXPECT_TRUE(w->Grid->IsEmpty());
     sim->WithTable("sfcontracts", [&](exsim::Table* t) { *t = kept; });
     w->close();
-    DeleteClosed();
+    DeleteClosedForms();
   }
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-struct Window {
+struct TripartyQueryWindow {
   const char* name;
   std::function<TPagedQueryForm*()> make;
   const char* cmd;
@@ -55,7 +55,7 @@ struct Window {
   "26~{N}~2024-01-03~11:00:00~2.500~7~2024-01-10~2024-01-03~2024-01-10~1000000.00~479.45~1000479.45~东方证券交易商~" \
   "T10101~A101000001~11001~南山银行~T10201~B102000001~12001~1000479.45~1000479.45~7"
 
-const Window kWindows[] = {
+const TripartyQueryWindow kTripartyQueryWindows[] = {
     {"intentions", [] { return static_cast<TPagedQueryForm*>(new TSFIntentionQuoteQuery()); }, "3142", "sfintentquery",
      "NO~DATE~TIME~DIR~LIMIT_HUIGOU~RATE~FIRST_SUM~ACCOUNT~FIRMID~LANZI~SUPPNAME~TRADERNAME~STATUS~PARTICIPANT~DAY",
      "{N}~2024-01-03~10:00:00~B~7~2.500~1000000.00~A101000001~11001~01,~东方证券交易商~T10101~0~101~20240103",
@@ -88,7 +88,7 @@ const Window kWindows[] = {
      "1~30~~~~~20240101~20240131~0~", "1~30~~~~~20240101~20240131~0~", true},
 };
 
-class TriPartyQueries : public RepoTest, public ::testing::WithParamInterface<Window> {
+class TriPartyQueries : public RepoTest, public ::testing::WithParamInterface<TripartyQueryWindow> {
  protected:
   void TearDown() override {
     delete WindowManager;
@@ -234,8 +234,8 @@ TEST_P(TriPartyQueries, ExportWritesEveryRowWithCaptions) {
   EXPECT_EQ(text.find("~"), AnsiString::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TriPartyQueries, ::testing::ValuesIn(kWindows),
-                         [](const ::testing::TestParamInfo<Window>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, TriPartyQueries, ::testing::ValuesIn(kTripartyQueryWindows),
+                         [](const ::testing::TestParamInfo<TripartyQueryWindow>& i) { return std::string(i.param.name); });
 
 class TriPartyQueryWindows : public RepoTest {
  protected:

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,7 +15,7 @@
 #include <QAction>
 #include "frmReports.h"
 
-inline TXMLGrid* GridOf(TStatementForm& f) { return f.XMLGridReport; }
+inline TXMLGrid* StatementGridOf(TStatementForm& f) { return f.XMLGridReport; }
 
 #include "../query/query_fixture.h"
 
@@ -272,7 +273,13 @@ TEST_F(Statement, PrintIntoPdf) {
   TStatementForm& f = *w;
   f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 3));
   f.BtnQuery->click();
-  f.btnPrint->click();
+  {
+    // Without a printer (as here) the report goes into its PDF file, and the user is told where.
+    ScopedMessageRecorder told;
+    f.btnPrint->click();
+    if (QPrinterInfo::availablePrinters().isEmpty())
+      EXPECT_EQ(Texts(told), std::vector<AnsiString>{"没有可用的打印机，报表已保存为PDF文件：" + ToGbk(pdf)});
+  }
   TReportPrintForm* form = ExistingPrintForm(PrintFormKind::Deal);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Heading(), "东方证券交易商─本方成交明细表");

@@ -14,6 +14,7 @@
 #include "XmlGrid.h"
 #include "codec.h"
 #include "exsim.h"
+#include "grid_input.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
 
@@ -38,11 +39,8 @@ class TwoTraderTest : public TerminalTest {
   std::vector<exsim::Request> Sent(const char* cmd) const {
     return sim->RequestsOf(cmd);
   }
-  // The record of a grid's row, which it selects.
-  static AnsiString RecordAt(TXMLGrid* g, int row) {
-    g->SelectedRow = row;
-    return g->GetCurrentRecord();
-  }
+  // The record a grid's row shows.
+  static AnsiString RecordAt(TXMLGrid* g, int row) { return g->RowRecord(row); }
 
   std::string declarer;
   ScopedMessageRecorder boxes;
@@ -75,8 +73,8 @@ class InboxTest : public TwoTraderTest {
   }
   using TwoTraderTest::RecordAt;
   AnsiString RecordAt(int row) { return RecordAt(inbox->Grid, row); }
-  // Selects the row as a click does.
-  void Select(int row) { inbox->Grid->OnRowSelect(inbox->Grid, 1, row, RecordAt(row)); }
+  // Clicks the row.
+  void Select(int row) { gridinput::ClickRow(inbox->Grid, row); }
   void SelectFirst() { Select(inbox->Grid->FirstDataRow); }
   ConfirmForm* Confirm() { return qobject_cast<ConfirmForm*>(WindowManager->GetWindow(ConfirmForm::Key)); }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "AnswerForm.h"
 #include "InboxForm.h"
 #include "Messages.h"
 #include "Notify.h"
@@ -177,6 +178,31 @@ TEST_F(Inbox, ARefusalAfterAFailedAcceptanceInTheSameFormWaitsForItsReply) {
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "申报已撤销");  // not "拒绝成功！" before the reply
   EXPECT_TRUE(answer->isVisible());
+}
+
+// A mode that is neither answer, or none, sends nothing; a record that is no record element is
+// refused in the system's words and leaves the commit off.
+TEST_F(Inbox, TheAnswerFormSendsNothingInAnUnknownModeOrForNoRecord) {
+  sim->Push(2007, "U~I~R1~600001~A~100");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  ASSERT_TRUE(inbox->SelectKey("R1"));
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TDemoAnswerForm> answer = Answer();
+  ASSERT_TRUE(answer);
+  answer->ACCOUNTID->SetText("A123456789");
+  for (const char* mode : {"", "CANCEL", "ok"}) {
+    SCOPED_TRACE(mode);
+    answer->Answer(mode, inbox->SelectedRecord());
+    EXPECT_FALSE(answer->btn_commit->isEnabled());
+    answer->btn_commitClick(nullptr);
+  }
+  EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
+  EXPECT_TRUE(Sent(TDemoAnswerForm::RefuseNo).empty());
+  boxes->Clear();
+  Guard(answer.data(), [&] { answer->Answer("OK", "<!-- no record -->"); });
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, kBadAnswerRecord);
+  EXPECT_FALSE(answer->btn_commit->isEnabled());
 }
 
 }  // namespace

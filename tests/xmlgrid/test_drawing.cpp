@@ -18,7 +18,7 @@
 
 namespace {
 
-AnsiString Rec(const char* no, const char* a, const char* b) {
+AnsiString DrawnRec(const char* no, const char* a, const char* b) {
   return AnsiString("<Record A=\"") + a + "\" B=\"" + b + "\" NO=\"" + no + "\"/>";
 }
 
@@ -111,9 +111,28 @@ TEST_F(DrawTest, CellColoursAndTheDrawingEvent) {
   }
 }
 
+// A text far wider than its cell is cut where its head stops fitting, followed by dots: a value
+// of 10,000 characters looks like its first few hundred, and the dots close the cell.
+TEST_F(DrawTest, ALongTextIsCutToItsCellWithDots) {
+  Make("<Meta><A Width=\"120\">a</A><B Width=\"80\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  AnsiString head, whole;
+  for (int i = 0; i < 300; ++i) head += "\x96\x7C";  // 東
+  for (int i = 0; i < 10000; ++i) whole += "\x96\x7C";
+  Load({"<Record A=\"x\" B=\"W\" NO=\"1\"/>", "<Record A=\"" + whole + "\" B=\"W\" NO=\"2\"/>",
+        "<Record A=\"" + head + "\" B=\"W\" NO=\"3\"/>"});
+  const QImage image = Shot();
+  const QRect longCell = grid->CellRect(1, grid->FirstDataRow + 1), headCell = grid->CellRect(1, grid->FirstDataRow + 2);
+  ASSERT_EQ(longCell.size(), headCell.size());
+  EXPECT_EQ(image.copy(longCell), image.copy(headCell));
+  // The dots stand at the right end of the cell, the neighbour cell keeps its own text.
+  const QRect end(longCell.right() - 16, longCell.top(), 14, longCell.height());
+  EXPECT_TRUE(Has(image, end, QColor(0, 0, 0), 200));
+  EXPECT_TRUE(Has(image, grid->CellRect(2, grid->FirstDataRow + 1), QColor(0, 0, 0), 200));
+}
+
 TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
   Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" EditType=\"2\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
-  Load({Rec("1", "x", "go"), Rec("2", "y", "go")});
+  Load({DrawnRec("1", "x", "go"), DrawnRec("2", "y", "go")});
   const int row = grid->FirstDataRow + 1;
   const QRect link = grid->CellRect(2, row);
   const QImage image = Shot();
@@ -130,7 +149,7 @@ TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
   EXPECT_EQ(moves.back(), QPoint(2, row));  // the cell, not pixels: the window sets its hand cursor
   ClickCell(2, row);
   ASSERT_EQ(selects.size(), 1u);
-  EXPECT_EQ(selects[0], std::make_tuple(2, row, Rec("2", "y", "go")));
+  EXPECT_EQ(selects[0], std::make_tuple(2, row, DrawnRec("2", "y", "go")));
 }
 
 TEST_F(DrawTest, PictureCellsShowTheirImageOnly) {
@@ -265,7 +284,7 @@ TEST_F(DrawTest, InPlaceEditorWritesWhatWasTypedIntoItsRecord) {
   grid->OnFormat = [](TXMLGrid*, const AnsiString& field, AnsiString& value) {
     if (field == "B" && value == "1") value = "买";
   };
-  Load({Rec("1", "x", "1"), Rec("2", "y", "2"), Rec("3", "z", "3")});
+  Load({DrawnRec("1", "x", "1"), DrawnRec("2", "y", "2"), DrawnRec("3", "z", "3")});
   const int r0 = grid->FirstDataRow;
   Shot();
   // The first editable cell drawn takes the editor.
@@ -280,33 +299,33 @@ TEST_F(DrawTest, InPlaceEditorWritesWhatWasTypedIntoItsRecord) {
   EXPECT_EQ(selects, 1);
   EXPECT_EQ(grid->EditCell, QPoint(2, r0 + 2));
   EXPECT_EQ(grid->Editor->text(), u"3");
-  EXPECT_EQ(grid->GetRecordsWhere("NO", "1"), Rec("1", "x", "1"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "1"), DrawnRec("1", "x", "1"));
 
   // Typed text goes into the record at the next press on an editable cell.
   grid->Editor->selectAll();
   QTest::keyClicks(grid->Editor, "42");
   ClickCell(2, r0 + 1);
-  EXPECT_EQ(grid->GetRecordsWhere("NO", "3"), Rec("3", "z", "42"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "3"), DrawnRec("3", "z", "42"));
   EXPECT_EQ(grid->GetCell(2, r0 + 2), "42");
   EXPECT_EQ(grid->EditCell, QPoint(2, r0 + 1));
   EXPECT_EQ(grid->Editor->text(), u"2");
   // A press on a read-only cell stores nothing and keeps the editor.
   QTest::keyClicks(grid->Editor, "5");
   ClickCell(1, r0);
-  EXPECT_EQ(grid->GetRecordsWhere("NO", "2"), Rec("2", "y", "2"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "2"), DrawnRec("2", "y", "2"));
   EXPECT_EQ(grid->EditCell, QPoint(2, r0 + 1));
 
   // The row may show another record by the time the text is stored: it goes to the record the
   // editor was opened on.
   ClickCell(2, r0);  // stores "25" into key 2 and opens the editor on key 1
-  EXPECT_EQ(grid->GetRecordsWhere("NO", "2"), Rec("2", "y", "25"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "2"), DrawnRec("2", "y", "25"));
   grid->Editor->selectAll();
   QTest::keyClicks(grid->Editor, "7");
   grid->SortByColumn(3, true);  // row r0 now shows key 3
   ASSERT_EQ(grid->GetCell(3, r0), "3");
   ClickCell(2, r0 + 1);
-  EXPECT_EQ(grid->GetRecordsWhere("NO", "1"), Rec("1", "x", "7"));
-  EXPECT_EQ(grid->GetRecordsWhere("NO", "3"), Rec("3", "z", "42"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "1"), DrawnRec("1", "x", "7"));
+  EXPECT_EQ(grid->GetRecordsWhere("NO", "3"), DrawnRec("3", "z", "42"));
 }
 
 TEST_F(DrawTest, SpanTitlesOverTwoTitleRows) {
@@ -359,7 +378,7 @@ TEST_F(DrawTest, SpanTitlesOverTwoTitleRows) {
 TEST_F(DrawTest, TitleLooksPressedWhileHeld) {
   Make("<Meta><A Width=\"80\">a</A><B Width=\"80\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
   grid->OptionsSet().SetTitleBack(0x00FF00);
-  Load({Rec("1", "x", "1")});
+  Load({DrawnRec("1", "x", "1")});
   QHeaderView* header = grid->InnerGrid->horizontalHeader();
   QWidget* hv = header->viewport();
   const QRect title = grid->CellRect(2, 0);

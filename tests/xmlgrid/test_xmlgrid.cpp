@@ -4,12 +4,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "HttpParameter.h"
 #include "XmlGbk.h"
 #include "XmlGrid.h"
 
@@ -187,10 +189,154 @@ TEST_F(GridTest, HeaderClickSortsAndReportsTheSelectedRow) {
   EXPECT_EQ(Column(3), (std::vector<AnsiString>{"9", "10", "100"}));
   EXPECT_TRUE(grid->Columns()[1]->SortDescending);
   EXPECT_EQ(heads, (std::vector<AnsiString>{"代码", "代码", "价格"}));
-  // The record reported is the one the selected row shows.
+  // The record reported is the one the selected row shows: the first row as the first sort
+  // left it, A, kept by its key through the later sorts.
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.back(), grid->GetCurrentRecord());
-  EXPECT_EQ(grid->GetCurrentRecord(), Rec("2", "C", "9"));
+  EXPECT_EQ(grid->GetCurrentRecord(), Rec("3", "A", "100"));
+  EXPECT_EQ(grid->GetCell(1, grid->SelectedRow), "A");
+}
+
+// A point on the cells' surface (the viewport) in the middle of a data cell.
+QPoint GridCellPoint(TXMLGrid* grid, int col, int row) {
+  THackerGrid* g = grid->InnerGrid;
+  return QPoint(g->columnViewportPosition(col - 1) + g->columnWidth(col - 1) / 2,
+                g->rowViewportPosition(row - grid->FirstDataRow) + g->rowHeight(row - grid->FirstDataRow) / 2);
+}
+
+// The selection is the record clicked: every rebuild (a sort, an insert before it, the removal
+// of another row, a reload) finds it by its key and its row follows; when it leaves the grid
+// nothing is selected and the row selection says so.
+TEST_F(GridTest, TheSelectionFollowsTheClickedRecordUntilItLeaves) {
+  grid->SetSort(true);
+  Load({Rec("2", "B", "10"), Rec("3", "C", "9"), Rec("4", "D", "100")});
+  std::vector<std::pair<int, AnsiString>> reports;
+  grid->OnRowSelect = [&](TXMLGrid*, int, int row, const AnsiString& xml) { reports.emplace_back(row, xml); };
+  grid->SortByColumn(5, false);
+  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, GridCellPoint(grid.get(), 1, grid->FirstDataRow + 1));
+  ASSERT_EQ(grid->GetCell(1, grid->SelectedRow), "C");
+  EXPECT_EQ(grid->SelectedKey(), "3");
+  auto expectC = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_TRUE(grid->HasSelectedRecord());
+    EXPECT_EQ(grid->GetCell(1, grid->SelectedRow), "C");
+    EXPECT_EQ(grid->GetCurrentRecord(), Rec("3", "C", "9"));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().second, Rec("3", "C", "9"));
+    EXPECT_EQ(reports.back().first, grid->SelectedRow);
+  };
+  grid->SortByColumn(3, true);  // 100, 10, 9: C moves to the last row
+  expectC("sorted");
+  grid->SortByColumn(5, false);
+  grid->AppendRecords("<Root>" + Rec("1", "A", "1") + "</Root>", false);  // before it
+  expectC("inserted before");
+  EXPECT_EQ(grid->SelectedRow, grid->FirstDataRow + 2);
+  grid->RemoveRecord(Rec("2", "", ""));  // another row
+  expectC("another removed");
+  EXPECT_EQ(grid->SelectedRow, grid->FirstDataRow + 1);
+  grid->Clear();
+  Load({Rec("9", "Z", "1"), Rec("3", "C", "9")});  // a reload
+  expectC("reloaded");
+  // Gone: nothing is selected, the row selection reports no record, and keys start afresh.
+  grid->RemoveRecord(Rec("3", "", ""));
+  EXPECT_FALSE(grid->HasSelectedRecord());
+  EXPECT_EQ(grid->SelectedRow, -1);
+  EXPECT_EQ(reports.back(), std::make_pair(-1, AnsiString("<Record/>")));
+  EXPECT_EQ(grid->GetCurrentRecord(), "<Record/>");
+  grid->AppendRecords("<Root>" + Rec("3", "C", "9") + "</Root>", false);  // it does not come back selected
+  EXPECT_EQ(reports.back().second, "<Record/>");
+  QTest::keyClick(grid->InnerGrid, Qt::Key_Down);
+  EXPECT_EQ(grid->SelectedRow, grid->FirstDataRow);
+  EXPECT_TRUE(grid->HasSelectedRecord());
+  // A key chosen from outside, and a row put into SelectedRow from outside.
+  EXPECT_TRUE(grid->SelectKey("3"));
+  EXPECT_EQ(reports.back().second, Rec("3", "C", "9"));
+  EXPECT_FALSE(grid->SelectKey("77"));
+  EXPECT_EQ(grid->SelectedRow, -1);
+  grid->SelectedRow = grid->FirstDataRow + 1;
+  grid->RestoreSelection("");
+  EXPECT_EQ(grid->SelectedKey(), "9");
+}
+
+// Records of one key: the one clicked stays selected, not the first of its key.
+TEST_F(GridTest, OfRecordsOfOneKeyTheClickedOneStaysSelected) {
+  grid->AppendRecords("<Root>" + Rec("1", "A", "1") + Rec("1", "B", "2") + Rec("1", "C", "3") + "</Root>", true);
+  grid->OnRowSelect = [](TXMLGrid*, int, int, const AnsiString&) {};
+  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, GridCellPoint(grid.get(), 1, grid->FirstDataRow + 1));
+  grid->SortByColumn(1, true);
+  EXPECT_EQ(grid->GetCell(1, grid->SelectedRow), "B");
+  EXPECT_EQ(grid->SelectedRow, grid->FirstDataRow + 1);
+}
+
+// A click makes its cell the current one, which the grid frames and a double click reports.
+TEST_F(GridTest, AClickMakesTheCurrentCellThatADoubleClickReports) {
+  Load({Rec("1", "A", "1"), Rec("2", "B", "2")});
+  grid->SortByColumn(5, false);
+  int dblCol = -1, dblRow = -1;
+  AnsiString dblRecord;
+  grid->OnDblClick = [&](TXMLGrid*, int col, int row, const AnsiString& xml) {
+    dblCol = col, dblRow = row, dblRecord = xml;
+  };
+  QWidget* view = grid->InnerGrid->viewport();
+  const QPoint price = GridCellPoint(grid.get(), 3, grid->FirstDataRow + 1);
+  const QImage before = view->grab().toImage();
+  QTest::mouseClick(view, Qt::LeftButton, {}, price);
+  QCoreApplication::processEvents();
+  const QImage after = view->grab().toImage();
+  // The frame: the cell's top edge changes, the same edge of another column does not.
+  const QRect cell(grid->InnerGrid->columnViewportPosition(2), grid->InnerGrid->rowViewportPosition(1),
+                   grid->InnerGrid->columnWidth(2), grid->InnerGrid->rowHeight(1));
+  auto edgeDiffers = [&](int left, int width) {
+    for (int x = left + 2; x < left + width - 2; ++x)
+      if (before.pixel(x, cell.top()) != after.pixel(x, cell.top()) && after.pixelColor(x, cell.top()) == Qt::black)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(edgeDiffers(cell.left(), cell.width()));
+  EXPECT_FALSE(edgeDiffers(grid->InnerGrid->columnViewportPosition(0), grid->InnerGrid->columnWidth(0)));
+  QTest::mouseDClick(view, Qt::LeftButton, {}, price);
+  EXPECT_EQ(dblCol, 3);
+  EXPECT_EQ(dblRow, grid->FirstDataRow + 1);
+  EXPECT_EQ(dblRecord, Rec("2", "B", "2"));
+  // A plain click on another cell, then the double click there.
+  const QPoint code = GridCellPoint(grid.get(), 1, grid->FirstDataRow);
+  QTest::mouseClick(view, Qt::LeftButton, {}, code);
+  QTest::mouseDClick(view, Qt::LeftButton, {}, code);
+  EXPECT_EQ(dblCol, 1);
+  EXPECT_EQ(dblRecord, Rec("1", "A", "1"));
+}
+
+// The record under a point of the grid, as mouse and context-menu events give it.
+TEST_F(GridTest, TheRecordUnderAPoint) {
+  Load({Rec("1", "A", "1"), Rec("2", "B", "2")});
+  grid->SortByColumn(5, false);
+  QWidget* view = grid->InnerGrid->viewport();
+  QPoint cell;
+  EXPECT_EQ(grid->RecordAtPoint(view->mapTo(grid.get(), GridCellPoint(grid.get(), 2, grid->FirstDataRow + 1)), &cell),
+            Rec("2", "B", "2"));
+  EXPECT_EQ(cell, QPoint(2, grid->FirstDataRow + 1));
+  EXPECT_EQ(grid->RecordAtPoint(QPoint(30, 5)), "<Record/>");  // the title row
+  EXPECT_EQ(grid->RecordAtPoint(view->mapTo(grid.get(), QPoint(5, view->height() - 3))), "<Record/>");
+}
+
+// A sort by several keys whose texts are converted: the converted texts live as long as the
+// sort that compares them (grouped rows, GBK group and column values).
+TEST_F(GridTest, AGroupedSortOfConvertedTextsOrdersEveryRecord) {
+  grid->SetGroupField("NAME");
+  AnsiString text = "<Root>";
+  const char* names[] = {"乙", "甲", "丙"};
+  for (int i = 0; i < 60; ++i)
+    text += "<Record BOND=\"债" + std::to_string(59 - i) + "\" NAME=\"n" + AnsiString(names[i % 3]) + "\" PRICE=\"1\" VOL=\"1\" NO=\"" +
+            std::to_string(i) + "\"/>";
+  grid->AppendRecords(text + "</Root>", false);
+  grid->SortByColumn(1, false);
+  // Groups in GBK order of their names (丙, 甲, 乙), the codes ascending inside each.
+  std::vector<std::pair<AnsiString, AnsiString>> rows;
+  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) rows.emplace_back(grid->GetCell(2, r), grid->GetCell(1, r));
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+  EXPECT_EQ(rows.front().first, "n丙");
+  EXPECT_EQ(rows.back().first, "n乙");
 }
 
 TEST_F(GridTest, ClickOnRowRaisesRowSelectOnce) {
@@ -478,4 +624,27 @@ TEST(GridColors, NamesNumbersAndSystemColours) {
   EXPECT_EQ(ColorToString(clYellow), "clYellow");
 }
 
+// A load or a removal whose text is no XML because of one record refuses that record alone, and
+// says so in the log; the other records are loaded or removed.
+TEST_F(GridTest, ARecordThatIsNoXmlIsRefusedAloneAndLogged) {
+  QTemporaryDir dir;
+  const AnsiString folder = BaseFolder;
+  BaseFolder = dir.path().toStdString();
+  const AnsiString withNul = AnsiString("<Record BOND=\"X") + '\0' + "Y\" NO=\"9\"/>";
+  grid->LoadXml("<Root>" + Rec("1", "A", "1") + withNul + Rec("2", "B", "2") + "<Record BOND=\"&#x110000;\" NO=\"8\"/>" +
+                Rec("3", "C", "3") + "</Root>");
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B", "C"}));
+  grid->RemoveRecords("<Root><Record NO=\"2\"/><Record NO=\"1\" BOND=\"&#0;\"/><Record NO=\"3\"/></Root>");
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A"}));
+  std::ifstream log(BaseFolder + "/log.txt");
+  std::stringstream lines;
+  lines << log.rdbuf();
+  BaseFolder = folder;
+  const std::string text = lines.str();
+  EXPECT_NE(text.find("LoadXml: record refused, it is no XML: <Record BOND=\"X"), std::string::npos) << text;
+  EXPECT_NE(text.find("LoadXml: record refused, it is no XML: <Record BOND=\"&#x110000;"), std::string::npos);
+  EXPECT_NE(text.find("RemoveRecords: record refused, it is no XML: <Record NO=\"1\" BOND=\"&#0;\"/>"), std::string::npos);
+}
+
 }  // namespace
+

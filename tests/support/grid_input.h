@@ -1,0 +1,99 @@
+// A grid driven as a trader drives it: the left button pressed and released (or double-clicked)
+// on the cells' surface over a data row, a pointer moved over a cell, the context menu asked
+// for there. A hidden grid takes the clicks as well (its rows keep their places).
+#pragma once
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+
+#include "XmlDom.h"
+#include "XmlGrid.h"
+
+namespace gridinput {
+
+// The middle of inner-grid cell (col, row) on the grid's viewport, scrolled into view.
+inline QPoint CellPoint(TXMLGrid* grid, int col, int row) {
+  THackerGrid* g = grid->InnerGrid;
+  const int r = row - grid->FirstDataRow, c = std::max(col, 1) - 1;
+  g->scrollTo(g->model()->index(r, c));
+  return QPoint(g->columnViewportPosition(c) + std::max(g->columnWidth(c), 2) / 2,
+                g->rowViewportPosition(r) + g->rowHeight(r) / 2);
+}
+
+// The first visible data column (a click on a hidden, zero-width column would miss).
+inline int FirstShownColumn(TXMLGrid* grid) {
+  for (int c = 1; c < grid->ColCount(); ++c)
+    if (grid->InnerGrid->columnWidth(c - 1) > 2) return c;
+  return 1;
+}
+
+inline void ClickCell(TXMLGrid* grid, int col, int row) {
+  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, col, row));
+}
+inline void ClickRow(TXMLGrid* grid, int row) { ClickCell(grid, FirstShownColumn(grid), row); }
+// A plain click, then the double click, as a trader's double click on a cell comes.
+inline void DoubleClickCell(TXMLGrid* grid, int col, int row) {
+  const QPoint at = CellPoint(grid, col, row);
+  QTest::mouseClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid->InnerGrid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The row whose record holds value in field; -1 when none.
+inline int RowOfField(TXMLGrid* grid, const AnsiString& field, const AnsiString& value) {
+  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) {
+    const AnsiString record = grid->RowRecord(r);
+    if (record != "<Record/>" && GetRootAttribute(record, field, "") == value) return r;
+  }
+  return -1;
+}
+// The row whose record has key in the grid's key field; -1 when none.
+inline int RowOfKey(TXMLGrid* grid, const AnsiString& key) {
+  const TXMLGridColumn* column = grid->Columns().GetItem(grid->KeyColumn);
+  return column ? RowOfField(grid, column->FieldName, key) : -1;
+}
+// Clicks the row of key; false when no row has it.
+inline bool ClickKey(TXMLGrid* grid, const AnsiString& key) {
+  const int row = RowOfKey(grid, key);
+  if (row < 0) return false;
+  ClickRow(grid, row);
+  return true;
+}
+
+// The pointer moved to a point of a widget (the event itself: a hidden window has no pointer of
+// its own to move).
+inline void MoveTo(QWidget* view, const QPoint& at) {
+  QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &event);
+}
+inline void AskMenuAt(QWidget* view, const QPoint& at) {
+  MoveTo(view, at);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+  QApplication::sendEvent(view, &event);
+}
+
+// The pointer moved over a cell, then the context menu asked for where it stands.
+inline void PointAt(TXMLGrid* grid, int col, int row) { MoveTo(grid->InnerGrid->viewport(), CellPoint(grid, col, row)); }
+inline void ContextMenuAt(TXMLGrid* grid, int col, int row) {
+  AskMenuAt(grid->InnerGrid->viewport(), CellPoint(grid, col, row));
+}
+
+// The pointer over the title of inner-grid column col, then the context menu asked for there.
+inline QPoint TitlePoint(TXMLGrid* grid, int col) {
+  QHeaderView* header = grid->InnerGrid->horizontalHeader();
+  const int c = std::max(col, 1) - 1;
+  return QPoint(header->sectionViewportPosition(c) + std::max(header->sectionSize(c), 2) / 2, 5);
+}
+inline void PointAtTitle(TXMLGrid* grid, int col) {
+  MoveTo(grid->InnerGrid->horizontalHeader()->viewport(), TitlePoint(grid, col));
+}
+inline void ContextMenuAtTitle(TXMLGrid* grid, int col) {
+  AskMenuAt(grid->InnerGrid->horizontalHeader()->viewport(), TitlePoint(grid, col));
+}
+
+}  // namespace gridinput
