@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "codec.h"
 #include "exsim.h"
 
 class ExsimTest : public ::testing::Test {
@@ -68,3 +69,8 @@ class ExsimTest : public ::testing::Test {
 
 // MD5 (lower-case hex) of the scenario's password "zpass" of trader zuser.
 inline const char* kZpassMd5 = "dd2e8281191d777770898e9e34ac2ce1";
+
+// The records of a channel's poll item (after its 14 digits).
+inline std::vector<std::string> PollRecords(const std::string& item) {
+  return item.size() > 14 ? exsim::Split(item.substr(14), '^') : std::vector<std::string>();
+}

@@ -14,10 +14,6 @@ using namespace exsim;
 
 namespace {
 
-std::vector<std::string> Records(const std::string& item) {
-  return item.size() > 14 ? Split(item.substr(14), '^') : std::vector<std::string>();
-}
-
 // Polls until done() holds for the records gathered per channel (a guard against a hang, not a
 // timing assertion).
 bool PollUntil(Server& server, const std::string& sid, std::map<int, std::vector<std::string>>& seen,
@@ -26,7 +22,7 @@ bool PollUntil(Server& server, const std::string& sid, std::map<int, std::vector
   for (int i = 0; i < 400 && !done(); ++i) {
     const std::vector<std::string> items = PollAs(server, sid, &last);
     for (size_t c = 0; c < items.size(); ++c)
-      for (const std::string& r : Records(items[c])) seen[2000 + static_cast<int>(c)].push_back(r);
+      for (const std::string& r : PollRecords(items[c])) seen[2000 + static_cast<int>(c)].push_back(r);
     if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return done();

@@ -11,11 +11,6 @@ using namespace exsim;
 
 namespace {
 
-// The records of a channel's poll item (after its 14 digits).
-std::vector<std::string> Records(const std::string& item) {
-  return item.size() > 14 ? Split(item.substr(14), '^') : std::vector<std::string>();
-}
-
 // The count header of a paged reply.
 long Count(const AnsiString& reply) { return reply.size() >= 10 ? std::stol(reply.substr(0, 10)) : -1; }
 
@@ -35,7 +30,7 @@ class StateTest : public ExsimTest {
   // B's inbox records of kind F waiting on 2007.
   std::vector<std::string> Inbox(const std::string& kind) {
     std::vector<std::string> out;
-    for (const std::string& r : Records(PollAs(*server, b)[7]))
+    for (const std::string& r : PollRecords(PollAs(*server, b)[7]))
       if (r.rfind(kind, 0) == 0) out.push_back(r);
     return out;
   }
@@ -95,7 +90,7 @@ TEST_F(StateTest, TheWaitingDeclarationsArePushedAtLogin) {
   Login("quser", Md5Hex("qpass"));
   auto poll = [&] { return PollAs(*server, session); };
   std::vector<std::string> waiting;
-  for (const std::string& r : Records(poll()[7]))
+  for (const std::string& r : PollRecords(poll()[7]))
     if (r.rfind("F~A~", 0) == 0) waiting.push_back(Split(r, '~').back());
   const Table t = server->GetTable("repodeclarations");
   std::vector<std::string> expected;
