@@ -13,10 +13,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +30,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "gbk.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -182,5 +185,49 @@ TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX", 
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX", "KHZYQCRKCX", "KHZYQCRKMXB", "LSGGCX", "TGYHXWSZ", "ZTGCX", "ZTGMXB", "ZYQCRKMXB"}); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{"LSGGCX"}); }
 TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "EXCHANGEQUERY", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "LSGGCX", "MATURITYQUERY", "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM", "SFINTENTQUERY", "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION", "YDYCJSB", "YDYYXSB", "YXSB"}); }
+
+// The clock: the scenario loaded on another day answers every query of the walk, sent with that
+// day's default conditions, with the same rows, dated that day.
+TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
+  Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX", "CJMXB", "CJMXCX", "CWCJMXB", "DDBJMXB", "LSGGCX", "MXECX",
+                                                   "MZKEDCX", "QDBJMXB", "RQMXCX", "SCDDBJMXB", "SCQDBJMXB",
+                                                   "STOCKSETTLEQUERY", "YJJYSCX", "ZSBJMXB"});
+  long today = 0;
+  ASSERT_TRUE(exsim::DayNumber(sim->Clock().Today(), today));
+  const long later = 37;
+  exsim::Options o;
+  o.date = exsim::DayText(today + later);
+  o.scenarioDir = scenario;
+  o.startPushGenerator = false;
+  o.pushWaitingAtLogin = false;
+  exsim::Server other(o);
+  other.Start();
+  const std::string sid = other.OpenSession("tuser");
+  // A reply with its dates moved by days and without its times of day, which differ between the
+  // two runs. A reply's 10-digit head (a paged reply's count, the bond list's stamp: its day and
+  // a number) stands apart from its first record.
+  auto dated = [](const std::string& text, long days) {
+    size_t n = 0;
+    while (n < text.size() && n < 10 && std::isdigit(static_cast<unsigned char>(text[n]))) ++n;
+    std::string head = n == 10 ? text.substr(0, 10) : "";
+    long day = 0;
+    if (!head.empty() && exsim::DayNumber(head.substr(0, 8), day)) head = exsim::DayText(day + days) + head.substr(8);
+    static const std::regex time("([0-9]{2}:[0-9]{2}:[0-9]{2})|((^|[^0-9])[0-9]{8})[0-9]{6}([^0-9]|$)");
+    return head + std::regex_replace(exsim::ShiftDates(text.substr(head.size()), days), time, "$2$4");
+  };
+  size_t compared = 0, withRows = 0;
+  for (const exsim::Request& r : sim->Requests()) {
+    if (r.path.find("QueryServlet") == std::string::npos || r.status != 200) continue;
+    SCOPED_TRACE(r.cmd + " " + r.msg);
+    const std::string cmd = exsim::ShiftDates(r.cmd, later);
+    const exsim::AnsiString reply =
+        PostAs(other, sid, cmd.c_str(), exsim::ShiftDates(r.msg, later), ("/" + r.path).c_str());
+    EXPECT_EQ(dated(reply, 0), dated(r.replyText, later));
+    ++compared;
+    if (!r.replyText.empty() && r.replyText != "0000000000") ++withRows;
+  }
+  EXPECT_GT(withRows, 10u) << compared;
+  other.Stop();
+}
 
 }  // namespace
