@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "KitCommon.h"
 #include "BaseData.h"
 #include "Exceptions.h"
 #include "FormBases.h"
@@ -114,11 +115,7 @@ AnsiString CDXClosedFields(const std::vector<AnsiString>& fields) {
   return out;
 }
 
-QDate CDXRecordDate(const AnsiString& text) {
-  const QDate d = QDate::fromString(QString::fromLatin1(Trim(text)), u"yyyy-MM-dd");
-  if (!d.isValid()) throw AppException("'" + Trim(text) + "' is not a valid date");
-  return d;
-}
+QDate CDXRecordDate(const AnsiString& text) { return DateOfText(text); }
 
 QGridLayout* TCDXTerms::Page(TbsSkinPanel*& panel, const char* name, const AnsiString& caption) {
   panel = new TbsSkinPanel(this, name);
