@@ -620,6 +620,15 @@ void TCDXTerms::LoadDeclaration(const AnsiString& record) {
   auto attr = [&](const char* name) { return Trim(raw(name)); };
   auto caption = [&](const char* table, const char* name) { return BaseData().GetCaption(table, attr(name), ""); };
   CreateDOM(record);  // a record that does not parse stops here
+  // Its dates are read before anything is shown: one that does not convert leaves the form blank.
+  try {
+    for (const char* date : {"STARTDATE", "DEADLINE", "SETTLEDATE", "FRONTDATE"})
+      if (!attr(date).empty()) CDXRecordDate(attr(date));
+  } catch (const std::exception&) {
+    ResetDeclared();
+    BlankFields(this);
+    throw;
+  }
   ResetDeclared();
   for (const char* name : {"NUM", "NOLIMIT"}) {
     const AnsiString v = raw(name);
