@@ -99,7 +99,7 @@ QAbstractButton* QueryButtonOf(QWidget* w) {
   for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
     QString c = b->text();
     c.remove(u' ').remove(u'&').remove(u'(').remove(u')').remove(u'Q');
-    if (c == u"查询"_s && b->isVisible() && b->isEnabled()) return b;
+    if (c == QStringView(u"查询") && b->isVisible() && b->isEnabled()) return b;
   }
   return nullptr;
 }
