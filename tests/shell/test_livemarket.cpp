@@ -1,6 +1,6 @@
 // The market as a trader finds it on the live exchange that scripts/run starts: within 15
 // seconds of his login the market window, every tab of the quote boards and the K-line of a
-// security show data, and a request for quote he sends to the scenario's primary dealer comes
+// security show data, and a request for quote he sends to a scenario counterparty firm comes
 // back answered.
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
-TEST_F(LiveMarket, AnRfqIsAnsweredByTheScenariosDealer) {
+TEST_F(LiveMarket, AnRfqIsAnsweredByAScenarioTrader) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
   loggedIn = std::chrono::steady_clock::now();
@@ -91,13 +91,10 @@ TEST_F(LiveMarket, AnRfqIsAnsweredByTheScenariosDealer) {
   rfq->ACCOUNTID->SetText("A101000001");
   rfq->FIRMID->SetText("11001");
   rfq->NUMBER->SetText("1000");
-  bool dealer = false;
-  for (TbsSkinCheckRadioBox* box : rfq->CheckBoxes)
-    if (box && box->Caption() == "北辰证券") {
-      box->SetChecked(true);
-      dealer = true;
-    }
-  ASSERT_TRUE(dealer) << "the scenario's dealer is not offered";
+  // The scenario's counterparty firm among the ordinary participants the window offers.
+  const int dealer = rfq->LabelOption1->Items.IndexOf("北辰证券");
+  ASSERT_GE(dealer, 0) << "the scenario's counterparty firm is not offered";
+  rfq->LabelOption1->SetItemIndex(dealer);
   rfq->btn_commit->click();
   auto answered = [&] {
     TXMLGrid* g = sent->RfqGrid;

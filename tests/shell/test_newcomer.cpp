@@ -15,7 +15,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -215,13 +214,29 @@ TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
     static const std::regex time("([0-9]{2}:[0-9]{2}:[0-9]{2})|((^|[^0-9])[0-9]{8})[0-9]{6}([^0-9]|$)");
     return head + std::regex_replace(exsim::ShiftDates(text.substr(head.size()), days), time, "$2$4");
   };
+  // A request's conditions on the other day: its dates, and the bond list's stamp (the day and a
+  // number) the terminal sends back to ask whether the list changed.
+  auto moved = [](const std::string& text, long days) {
+    static const std::regex stamp("(^|~)([0-9]{8})([0-9]{2})(~|$)");
+    std::string out;
+    auto from = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), stamp), end; it != end; ++it) {
+      const std::smatch& m = *it;
+      long day = 0;
+      out.append(from, m[0].first);
+      out += m[1].str() + (exsim::DayNumber(m[2].str(), day) ? exsim::DayText(day + days) : m[2].str()) + m[3].str() +
+             m[4].str();
+      from = m[0].second;
+    }
+    out.append(from, text.cend());
+    return exsim::ShiftDates(out, days);
+  };
   size_t compared = 0, withRows = 0;
   for (const exsim::Request& r : sim->Requests()) {
     if (r.path.find("QueryServlet") == std::string::npos || r.status != 200) continue;
     SCOPED_TRACE(r.cmd + " " + r.msg);
-    const std::string cmd = exsim::ShiftDates(r.cmd, later);
-    const exsim::AnsiString reply =
-        PostAs(other, sid, cmd.c_str(), exsim::ShiftDates(r.msg, later), ("/" + r.path).c_str());
+    const std::string cmd = moved(r.cmd, later);
+    const exsim::AnsiString reply = PostAs(other, sid, cmd.c_str(), moved(r.msg, later), ("/" + r.path).c_str());
     EXPECT_EQ(dated(reply, 0), dated(r.replyText, later));
     ++compared;
     if (!r.replyText.empty() && r.replyText != "0000000000") ++withRows;
