@@ -20,7 +20,7 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
     if (c.number) meta += " Type=\"number\"";
     meta += c.right ? " Align=\"right\"" : " Align=\"center\"";
     if (!c.visible) meta += " Visible=\"false\"";
-    meta += " Width=\"90\">" + c.caption + "</" + c.field + ">";
+    meta += " Width=\"" + std::to_string(c.width ? c.width : CaptionWidth(c.caption)) + "\">" + c.caption + "</" + c.field + ">";
   }
   return meta + "</Meta>";
 }

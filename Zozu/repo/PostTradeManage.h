@@ -16,6 +16,7 @@ struct PostTradeColumn {
   bool number = false;
   bool right = false;
   bool visible = true;
+  int width = 0;  // the window's width of the column; 0: one that shows the whole caption
 };
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key = "");
 // A contract grid's columns: the deal's date, number, side, rate, maturity and settlement
