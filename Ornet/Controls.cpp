@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
@@ -395,6 +397,12 @@ void TCustomComboBox::Edited() {
   const QValidator* old = lineEdit()->validator();
   lineEdit()->setValidator(new TEditValidator(lineEdit(), charCase_, 0, false));
   delete old;
+}
+void TCustomComboBox::showPopup() {
+  QAbstractItemView* list = view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->verticalScrollBar()->sizeHint().width());
+  QComboBox::showPopup();
 }
 void TCustomComboBox::focusInEvent(QFocusEvent* e) {
   QComboBox::focusInEvent(e);

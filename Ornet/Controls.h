@@ -272,6 +272,8 @@ class TCustomComboBox : public QComboBox {
   TNotifyEvent OnChange, OnEnter, OnExit;
   // Key-down of the box, before the box handles the key; Handled true drops it.
   std::function<void(QObject* Sender, QKeyEvent* Key, bool& Handled)> OnKeyDown;
+  // The dropped list is as wide as its widest entry, however narrow the box.
+  void showPopup() override;
 
  protected:
   void focusInEvent(QFocusEvent* e) override;

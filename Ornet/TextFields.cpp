@@ -1,27 +1,13 @@
 #include "TextFields.h"
 
-namespace {
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// The separator's first position from start, stepping over whole GBK characters.
-size_t FindByCharacter(const AnsiString& text, const AnsiString& separator) {
-  const size_t n = text.size();
-  for (size_t i = 0; i + separator.size() <= n;) {
-    if (text.compare(i, separator.size(), separator) == 0) return i;
-    i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < n ? 2 : 1;
-  }
-  return AnsiString::npos;
-}
-
-}  // namespace
+#include "GbkText.h"
 
 void SplitFields(const AnsiString& text, const AnsiString& separator, std::vector<AnsiString>& list) {
   list.clear();
   if (separator.empty() || text.empty()) return;
   size_t start = 0;
   for (;;) {
-    size_t found = text.find(separator, start);
+    size_t found = gbk::Find(text, separator, start);
     if (found == AnsiString::npos) {
       list.push_back(text.substr(start));
       return;
@@ -35,7 +21,7 @@ AnsiString GetNthField(const AnsiString& text, const AnsiString& separator, int 
   if (separator.empty() || n < 1 || text.empty()) return AnsiString();
   size_t start = 0;
   for (int field = 1;; ++field) {
-    size_t found = text.find(separator, start);
+    size_t found = gbk::Find(text, separator, start);
     if (field == n) return text.substr(start, found == AnsiString::npos ? AnsiString::npos : found - start);
     if (found == AnsiString::npos) return AnsiString();
     start = found + separator.size();
@@ -51,7 +37,7 @@ AnsiString CutFirstField(AnsiString& text, const AnsiString& separator) {
 void CutFirstFieldTo(AnsiString& text, AnsiString& field, const AnsiString& separator) {
   field.clear();
   if (text.empty() || separator.empty()) return;
-  size_t found = FindByCharacter(text, separator);
+  size_t found = gbk::Find(text, separator);
   if (found == AnsiString::npos) {
     field.swap(text);
     text.clear();
@@ -64,8 +50,8 @@ void CutFirstFieldTo(AnsiString& text, AnsiString& field, const AnsiString& sepa
 int CountFields(const AnsiString& text, const AnsiString& separator) {
   if (text.empty() || text == "0" || separator.empty()) return 0;
   int count = 1;
-  for (size_t found = text.find(separator); found != AnsiString::npos;
-       found = text.find(separator, found + separator.size()))
+  for (size_t found = gbk::Find(text, separator); found != AnsiString::npos;
+       found = gbk::Find(text, separator, found + separator.size()))
     ++count;
   return count;
 }

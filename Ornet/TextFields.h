@@ -1,7 +1,7 @@
 // Taking flat request and reply texts apart: fields joined by a separator of any length ("~",
-// "^", "|", ...). SplitFields, GetNthField and CountFields search the separator byte by byte;
-// CutFirstField and CutFirstFieldTo character by character, so that the second byte of a
-// double-byte GBK character never counts as a separator there.
+// "^", "|", ...). Every routine searches the separator character by character in the GBK
+// text, so that the second byte of a double-byte character (東 ends in "|", 區 in "^") never
+// counts as a separator.
 #pragma once
 
 #include <vector>

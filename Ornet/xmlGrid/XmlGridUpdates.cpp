@@ -26,6 +26,52 @@ using namespace xmlgrid;
 // ---------------------------------------------------------------------------------------------
 // Record updates and alarms
 
+namespace {
+
+// The records of a text that does not parse as a whole, each parsed on its own: the ones that
+// parse make the document, every other one is logged and left out. The pieces are cut before
+// every "<Record"; the root's end tag is cut off the last one.
+::XmlNode GridRecordsOneByOne(const AnsiString& text, const char* operation) {
+  std::vector<std::string_view> pieces;
+  const std::string_view all(text);
+  size_t at = all.find("<Record");
+  if (at == std::string_view::npos) {
+    WriteLogLine(AnsiString(operation) + ": no record in the text refused: " + text.substr(0, 200));
+    return ::XmlNode();
+  }
+  while (at != std::string_view::npos) {
+    const size_t next = all.find("<Record", at + 1);
+    std::string_view piece = all.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    if (next == std::string_view::npos) piece = piece.substr(0, std::min(piece.size(), piece.rfind("</")));
+    pieces.push_back(piece);
+    at = next;
+  }
+  AnsiString kept = "<Root>";
+  for (std::string_view piece : pieces) {
+    const AnsiString record(piece);
+    try {
+      if (!CreateDOM(record).DocumentElement().IsNull()) {
+        kept += record;
+        continue;
+      }
+    } catch (const AppException&) {
+    }
+    WriteLogLine(AnsiString(operation) + ": record refused, it is no XML: " + record.substr(0, 200));
+  }
+  return CreateDOM(kept + "</Root>").DocumentElement();
+}
+
+// The root element of a grid's text; a text that is no XML gives the records that are.
+::XmlNode GridRecordsOf(const AnsiString& text, const char* operation) {
+  try {
+    return CreateDOM(text).DocumentElement();
+  } catch (const AppException&) {
+    return GridRecordsOneByOne(text, operation);
+  }
+}
+
+}  // namespace
+
 void TXMLGrid::AppendRecords(const AnsiString& text, bool allowDuplicates) {
   if (text.empty()) return;
   try {
@@ -120,7 +166,7 @@ void TXMLGrid::AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates) {
 void TXMLGrid::LoadXml(const AnsiString& text) {
   if (text.empty() || text == "0") return;
   try {
-    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ::XmlNode root = GridRecordsOf(text, "LoadXml");
     ThrowIfFalse(!root.IsNull(), "LoadXml: root is null!");
     root_ = root;
     InvalidateIndex();
@@ -128,17 +174,19 @@ void TXMLGrid::LoadXml(const AnsiString& text) {
     if (!groupField_.empty())
       for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) MarkFalse(r);
     Refresh();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    WriteLogLine("LoadXml: " + AnsiString(e.what()));
   }
 }
 
 void TXMLGrid::RemoveRecords(const AnsiString& text) {
   if (text.empty()) return;
   try {
-    ::XmlNode root = CreateDOM(text).DocumentElement();
+    ::XmlNode root = GridRecordsOf(text, "RemoveRecords");
     ThrowIfFalse(!root.IsNull(), "RemoveRecords: rcd is null!");
     RemoveRecordsFrom(root);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    WriteLogLine("RemoveRecords: " + AnsiString(e.what()));
   }
 }
 

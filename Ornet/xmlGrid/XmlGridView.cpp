@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "XmlGbk.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -84,13 +86,20 @@ int Flags(TAlignment a) {
   return Qt::AlignTop | (a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
 }
 
-// Whole characters removed from the end until the text and "..." fit.
+// The text when it fits, else as many whole characters as fit before "...". No character is
+// narrower than a pixel, so only as much of a long text as the room can show is measured, and
+// the font's own elision makes the cut in one pass: its ellipsis, appended so that the part
+// always ends in one, gives way to the dots.
 QString Fit(const QFontMetrics& fm, const QString& text, int room) {
-  if (fm.horizontalAdvance(text) <= room - 2) return text;
-  QString t = text;
-  const int dots = fm.horizontalAdvance(QStringLiteral("..."));
-  while (!t.isEmpty() && fm.horizontalAdvance(t) + dots > room - 2) t.chop(1);
-  return t + QStringLiteral("...");
+  const qsizetype most = std::max(room, 0) + 1;
+  const bool longer = text.size() > most;
+  if (!longer && fm.horizontalAdvance(text) <= room - 2) return text;
+  static const QString dots = QStringLiteral("...");
+  static const QChar ellipsis(0x2026);
+  const int width = room - 2 - fm.horizontalAdvance(dots) + fm.horizontalAdvance(ellipsis);
+  QString cut = fm.elidedText((longer ? text.left(most) : text) + ellipsis, Qt::ElideRight, width);
+  if (cut.endsWith(ellipsis)) cut.chop(1);
+  return cut + dots;
 }
 
 // Virtual-key numbers of the keys the grid and the windows look at.

@@ -7,11 +7,17 @@
 #include "HttpParameter.h"
 #include "KitCommon.h"
 #include "KitText.h"
+#include "Numbers.h"
 #include "QueryKit.h"
 #include "TextFields.h"
 #include "Vesk.h"
 
 AnsiString OwnTraderId() { return Trim(GetNthField(InitData.TraderInfo(), "~", 1)); }
+
+int MinimumPasswordLength() {
+  const AnsiString item = GetNthField(InitData.SystemStatus(), "~", 6);
+  return Trim(item).empty() ? 0 : StrToInt(item);
+}
 
 AnsiString PasswordDigest(const AnsiString& text) {
   char out[64] = {};

@@ -16,6 +16,10 @@ AnsiString OwnTraderId();
 AnsiString PasswordDigest(const AnsiString& text);
 // Overwrites the bytes of a password buffer before it is emptied.
 void ClearPassword(AnsiString& text);
+// The minimum password length: item 6 of the trading-state text of the initial data, read at
+// every confirmation. A server that leaves it out sets no minimum; any other text that is no
+// integer raises the conversion failure.
+int MinimumPasswordLength();
 
 // The records of the direct query number + the own participant; the label shows
 // "共查询到" + their count + "条记录" once they are all laid out. A failed request is shown and

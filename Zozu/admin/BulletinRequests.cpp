@@ -1,19 +1,19 @@
 #include "BulletinRequests.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <memory>
 
 #include "Base64.h"
 #include "Exceptions.h"
+#include "Export.h"
 #include "HttpClient.h"
 #include "ServletPaths.h"
+#include "SysServices.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "TextFields.h"
@@ -63,6 +63,11 @@ AnsiString BulletinStateCaption(const AnsiString& code) {
 
 BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
   auto field = [&](int n) { return Trim(GetNthField(reply, "~", n)); };
+  // No field of a detail holds a NUL (every place that reads it would cut it there); in an
+  // attachment entry only that entry is refused.
+  const size_t nul = reply.find('\0');
+  if (nul != AnsiString::npos && CountFields(reply.substr(0, nul), "~") <= 8)
+    throw AppException("公告数据格式错误");
   BulletinDetail d;
   d.title = field(1);
   d.author = field(2);
@@ -75,6 +80,10 @@ BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
   if (!TryStrToInt(field(8), n) || n < 0) throw AppException("'" + field(8) + "' is not a valid integer value");
   for (int i = 0; i < n; ++i) {
     const AnsiString entry = field(9 + i);
+    if (entry.find('\0') != AnsiString::npos) {
+      WriteLogLine("attachment entry refused, it holds a NUL: " + entry.substr(0, 200));
+      continue;
+    }
     BulletinDetail::Attachment a;
     const AnsiString index = Trim(GetNthField(entry, ",", 1));
     if (!TryStrToInt(index, a.index)) throw AppException("'" + index + "' is not a valid integer value");
@@ -121,7 +130,10 @@ AttachmentServices& Attachments() {
       .browseFolder = [](QWidget* owner, const AnsiString& title, const AnsiString& folder) {
         return ToGbk(QFileDialog::getExistingDirectory(owner, FromGbk(title), FromGbk(folder)));
       },
-      .openFile = [](const AnsiString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FromGbk(path))); },
+      .openFile = [](const AnsiString& path) {
+        OpenWithDesktop(path);
+        return true;
+      },
       .chooseFile = [](QWidget* owner, bool mustExist) {
         QFileDialog d(owner, QString(), QString(), QStringLiteral("*.txt;*.pdf"));
         d.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -17,14 +17,14 @@ class TChatArea : public QWidget {
   explicit TChatArea(QWidget* owner = nullptr);
   ~TChatArea() override;
 
-  QTreeWidget* lv_room;
-  QTreeWidget* lv_region;
-  QTreeWidget* lv_person;
-  QPushButton* btn_New;
-  QPushButton* btn_Locate;
-  QPushButton* btn_Delete;
-  QPushButton* TeButton1;
-  QTimer* Timer1;
+  QTreeWidget* lv_room = nullptr;
+  QTreeWidget* lv_region = nullptr;
+  QTreeWidget* lv_person = nullptr;
+  QPushButton* btn_New = nullptr;
+  QPushButton* btn_Locate = nullptr;
+  QPushButton* btn_Delete = nullptr;
+  QPushButton* TeButton1 = nullptr;
+  QTimer* Timer1 = nullptr;
   AnsiString RegionText;
   TChatManager* Manager = nullptr;
 

@@ -32,16 +32,16 @@ class TCHATForm : public TKitForm {
   explicit TCHATForm(QWidget* owner = nullptr);
 
   AnsiString RoomId, OwnUserId, RoomName, RoomOwner, RegionName;
-  QWidget* Pnl_InRoom;
-  QTreeWidget* ListView;
-  TbsSkinMemo* Memo;
-  QTextEdit* pRich;
-  TbsSkinComboBox* ComboBox_receiver;
-  TbsSkinMemo* Memo_text;
-  TbsSkinButton* Btn_Send;
-  TbsSkinButton* bsbtn_Invitation;
-  QSplitter* Splitter1;  // the width of the members and notices
-  QSplitter* Splitter2;  // the height of the notices
+  QWidget* Pnl_InRoom = nullptr;
+  QTreeWidget* ListView = nullptr;
+  TbsSkinMemo* Memo = nullptr;
+  QTextEdit* pRich = nullptr;
+  TbsSkinComboBox* ComboBox_receiver = nullptr;
+  TbsSkinMemo* Memo_text = nullptr;
+  TbsSkinButton* Btn_Send = nullptr;
+  TbsSkinButton* bsbtn_Invitation = nullptr;
+  QSplitter* Splitter1 = nullptr;  // the width of the members and notices
+  QSplitter* Splitter2 = nullptr;  // the height of the notices
 
   void SendText();
   void bsbtn_InvitationClick();
@@ -60,8 +60,8 @@ class TRoomWaitForm : public QDialog {
  public:
   explicit TRoomWaitForm(QWidget* owner);
   static int& TimeoutMs();  // 30 s
-  QTimer* timeoutTimer;
-  TLabel* lblInfo;
+  QTimer* timeoutTimer = nullptr;
+  TLabel* lblInfo = nullptr;
   Q_INVOKABLE void CloseWait() { done(QDialog::Accepted); }
 
  protected:
@@ -73,12 +73,12 @@ class TADDROOMForm : public QDialog {
   Q_OBJECT
  public:
   explicit TADDROOMForm(QWidget* owner = nullptr);
-  TbsSkinEdit* Edt_RoomName;
-  TbsSkinEdit* Edt_max;
-  TbsSkinCheckRadioBox* CheckBox1;
-  TbsSkinButton* Btn_Create;
-  TbsSkinButton* TeEffectButton2;
-  TRoomWaitForm* Wait;
+  TbsSkinEdit* Edt_RoomName = nullptr;
+  TbsSkinEdit* Edt_max = nullptr;
+  TbsSkinCheckRadioBox* CheckBox1 = nullptr;
+  TbsSkinButton* Btn_Create = nullptr;
+  TbsSkinButton* TeEffectButton2 = nullptr;
+  TRoomWaitForm* Wait = nullptr;
   AnsiString CreatingName;  // the room being created, once the server took it
 
   void Btn_CreateClick();
@@ -92,12 +92,12 @@ class TSQForm : public TKitForm {
  public:
   explicit TSQForm(QWidget* owner = nullptr);
   int Flag = 0;
-  TbsSkinEdit* Edt_RoomName;
-  TbsSkinEdit* Edt_Receiver;
-  TbsSkinEdit* Edt_fuyan;
-  TLabel* Lbl_Receiver;
-  TbsSkinButton* TeEffectButton1;
-  TbsSkinButton* TeEffectButton2;
+  TbsSkinEdit* Edt_RoomName = nullptr;
+  TbsSkinEdit* Edt_Receiver = nullptr;
+  TbsSkinEdit* Edt_fuyan = nullptr;
+  TLabel* Lbl_Receiver = nullptr;
+  TbsSkinButton* TeEffectButton1 = nullptr;
+  TbsSkinButton* TeEffectButton2 = nullptr;
 
   void SetMode(int flag, const AnsiString& room, const AnsiString& receiver, const AnsiString& caption,
                const AnsiString& receiverLabel);
@@ -110,15 +110,15 @@ class TJSQQForm : public TKitForm {
  public:
   explicit TJSQQForm(int flag, QWidget* owner = nullptr);
   static int& TickMs();  // 1 s
-  int Flag;
-  TbsSkinEdit* Edt_Sender;
-  TbsSkinEdit* Edt_RoomName;
-  TbsSkinEdit* Edt_fuyan;
-  TLabel* lb_time;
-  QProgressBar* ProgressBar1;
-  TbsSkinButton* Btn_Ok;
-  TbsSkinButton* Btn_Cancel;
-  QTimer* Timer1;
+  int Flag = 0;
+  TbsSkinEdit* Edt_Sender = nullptr;
+  TbsSkinEdit* Edt_RoomName = nullptr;
+  TbsSkinEdit* Edt_fuyan = nullptr;
+  TLabel* lb_time = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  TbsSkinButton* Btn_Ok = nullptr;
+  TbsSkinButton* Btn_Cancel = nullptr;
+  QTimer* Timer1 = nullptr;
 
   void Timer1Timer();
   void Btn_OkClick();
@@ -141,13 +141,13 @@ class TP2PForm : public TKitForm {
   void Init(const AnsiString& sender, const AnsiString& peerLabel);
   AnsiString Sender, Receiver;
   bool FlashFlag = false;
-  QTextEdit* pRich;
-  TbsSkinMemo* Memo_text;
-  TbsSkinButton* Btn_Send;
-  TbsSkinButton* Btn_Save;
-  TbsSkinButton* Btn_Clear;
-  TbsSkinButton* Btn_CloseWin;
-  QTimer* tm_MsgFlash;
+  QTextEdit* pRich = nullptr;
+  TbsSkinMemo* Memo_text = nullptr;
+  TbsSkinButton* Btn_Send = nullptr;
+  TbsSkinButton* Btn_Save = nullptr;
+  TbsSkinButton* Btn_Clear = nullptr;
+  TbsSkinButton* Btn_CloseWin = nullptr;
+  QTimer* tm_MsgFlash = nullptr;
 
   void SendText();
   void Btn_Save1Click();
@@ -166,13 +166,13 @@ class TDWFJForm : public QDialog {
   Q_OBJECT
  public:
   explicit TDWFJForm(TChatManager* manager, QWidget* owner = nullptr);
-  TbsSkinEdit* Edt_name;
-  TbsSkinButton* TeEffectButton1;
-  TbsSkinButton* TeEffectButton2;
+  TbsSkinEdit* Edt_name = nullptr;
+  TbsSkinButton* TeEffectButton1 = nullptr;
+  TbsSkinButton* TeEffectButton2 = nullptr;
   void Btn_QueryClick();
 
  private:
-  TChatManager* manager_;
+  TChatManager* manager_ = nullptr;
 };
 
 // The room owner's list of online users to invite ("Invitation").

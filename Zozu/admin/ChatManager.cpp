@@ -14,6 +14,7 @@
 #include "ChatForms.h"
 #include "Controls.h"
 #include "Exceptions.h"
+#include "GbkText.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -86,11 +87,9 @@ AnsiString TChatManager::UserOfTrader(const AnsiString& traderId) {
   THttpClient client;
   client.SetParameter("cmd", "3076");
   client.Send("zori/logic/query/QueryServlet.zq", "");
-  AnsiString rest = client.GetResult();
-  while (!rest.empty()) {
-    const size_t end = rest.find('^');
-    const AnsiString record = rest.substr(0, end);
-    rest = end == AnsiString::npos ? AnsiString() : rest.substr(end + 1);
+  std::vector<AnsiString> records;
+  SplitFields(client.GetResult(), "^", records);
+  for (const AnsiString& record : records) {
     const AnsiString user = Trim(GetNthField(record, "~", 2));
     if (Trim(GetNthField(record, "~", 1)) == traderId && !user.empty()) return user;
   }
@@ -389,10 +388,10 @@ void TChatManager::EndPending() {
 }
 
 void TChatManager::ControlMessage(const AnsiString& sender, const AnsiString& content) {
-  const size_t tilde = content.find('~');
+  const size_t tilde = gbk::Find(content, "~");
   const AnsiString code = content.substr(0, tilde);
   const AnsiString rest = tilde == AnsiString::npos ? AnsiString() : content.substr(tilde + 1);
-  const size_t bar = rest.find('|');
+  const size_t bar = gbk::Find(rest, "|");
   const AnsiString subject = rest.substr(0, bar);
   const AnsiString remark = bar == AnsiString::npos ? AnsiString() : rest.substr(bar + 1);
   if (code == "1" || code == "4") {
@@ -446,7 +445,7 @@ void TChatManager::OnP2PMsg(const XmlNode& p2p) {
       if (Integer(attr("CHAT_NO", "0")) < 0) continue;
       const AnsiString sender = attr("SENDER", "0"), content = attr("CONTENT", "0"), type = attr("MSG_TYPE", "-1");
       if (type == "0") {
-        const size_t bar = content.find('|');
+        const size_t bar = gbk::Find(content, "|");
         const AnsiString label = bar == AnsiString::npos ? AnsiString() : content.substr(0, bar);
         const AnsiString text = bar == AnsiString::npos ? content : content.substr(bar + 1);
         TP2PForm* w = OpenP2PForm(LoginUserName, sender + "(" + label + ")");

@@ -49,7 +49,7 @@ void TDBPassModifyForm::ClearEntries() {
 }
 
 void TDBPassModifyForm::btn_confirmClick() {
-  const int minimum = StrToInt(GetNthField(InitData[6], "~", 6));
+  const int minimum = MinimumPasswordLength();
   AnsiString oldPw = Typed(edt_originalPW), newPw = Typed(edt_newPW), confirm = Typed(edt_newPWConfirm);
   auto refuse = [&](const AnsiString& text) {
     ClearPassword(oldPw);

@@ -14,12 +14,15 @@
 
 namespace {
 
+// Columns wide enough for their titles (the Part gives the width of LASTSETTIME alone).
 const char kMeta[] =
-    "<Meta><MEMBERID Align=\"center\">债券交易参与人ID</MEMBERID><TRADERID PK=\"TRADERID\" Align=\"center\">交易员代码</TRADERID>"
-    "<NAME Align=\"center\">交易员名称</NAME><QLROLE>交易员类型</QLROLE>"
+    "<Meta><MEMBERID Align=\"center\" Width=\"110\">债券交易参与人ID</MEMBERID>"
+    "<TRADERID PK=\"TRADERID\" Align=\"center\" Width=\"80\">交易员代码</TRADERID>"
+    "<NAME Align=\"center\" Width=\"80\">交易员名称</NAME><QLROLE Width=\"85\">交易员类型</QLROLE>"
     "<LBCBTRADERSTATUS Align=\"center\">状态</LBCBTRADERSTATUS><LASTSETTIME Width=\"85\">上次设置时间</LASTSETTIME>"
-    "<CERTID Align=\"center\">证书ID</CERTID><MEMBER Align=\"center\">债券交易参与人</MEMBER>"
-    "<CREATETIME>开通时间</CREATETIME><ADDRESS>地址</ADDRESS><TELEPHONE>联系电话</TELEPHONE><EMAIL>电子邮件</EMAIL>"
+    "<CERTID Align=\"center\" Width=\"90\">证书ID</CERTID><MEMBER Align=\"center\" Width=\"110\">债券交易参与人</MEMBER>"
+    "<CREATETIME Width=\"80\">开通时间</CREATETIME><ADDRESS Width=\"120\">地址</ADDRESS>"
+    "<TELEPHONE Width=\"100\">联系电话</TELEPHONE><EMAIL Width=\"130\">电子邮件</EMAIL>"
     "<FAX>传真</FAX><CODE Visible=\"false\">CODE</CODE><PCRIGHTS Visible=\"false\">PCRIGHTS</PCRIGHTS>"
     "<RIGHTS Visible=\"false\">RIGHTS</RIGHTS><BUYRIGHTS Visible=\"false\">BUYRIGHTS</BUYRIGHTS>"
     "<SELLRIGHTS Visible=\"false\">SELLRIGHTS</SELLRIGHTS></Meta>";

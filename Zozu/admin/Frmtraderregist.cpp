@@ -217,7 +217,7 @@ void TTraderRegistForm::TeButton1Click() {
   if (Trim(EMAIL->Text()).find('~') != AnsiString::npos) return ShowInfoOwned(this, "电子邮件存在非法字符!");
   if (Trim(ADDRESS->Text()).find('~') != AnsiString::npos) return ShowInfoOwned(this, "地址存在非法字符!");
   if (!CheckReservedChars(ImagePanel1)) return;
-  const int minimum = StrToInt(GetNthField(InitData[6], "~", 6));
+  const int minimum = MinimumPasswordLength();
   AnsiString digest = Carried("CODE");
   if (PasswordShown()) {
     AnsiString pw = TEditPwd->Text(), repeat = TEditPwdRepeat->Text();

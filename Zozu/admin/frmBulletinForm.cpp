@@ -13,6 +13,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "SysServices.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -107,6 +108,11 @@ void TBulletinForm::UpdateBulletins(const AnsiString& block) {
   AnsiString added;
   int addedCount = 0;
   for (const AnsiString& record : records) {
+    // No bulletin field holds a NUL: such a record is refused alone.
+    if (record.find('\0') != AnsiString::npos) {
+      WriteLogLine("bulletin record refused, it holds a NUL: " + record.substr(0, 200));
+      continue;
+    }
     const AnsiString state = Trim(GetNthField(record, "~", 5));
     if (state != "P") {
       // Removals act at once, on the rows listed before the block.

@@ -5,6 +5,7 @@
 #include "BondConnect.h"
 #include "BondLists.h"
 
+#include "CodeBox.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "HttpClient.h"
@@ -160,7 +161,7 @@ void TBondholderInput::ACCOUNTIDChange(QObject*) {
 
 void TBondholderInput::BONDIDChange(QObject*) {
   const AnsiString t = Trim(BONDID->Text());
-  if (t.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+  if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = t.substr(0, 6);
   edtNBondName->SetText(SecurityItem(code, 2));
   PRICE->SetText(variant_.kind == BondholderKind::PutBackCancel ? SecurityItem(code, 16) : SecurityItem(code, variant_.priceItem));

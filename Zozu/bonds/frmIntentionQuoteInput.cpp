@@ -5,6 +5,7 @@
 
 #include "BaseData.h"
 #include "BondLists.h"
+#include "CodeBox.h"
 #include "Controls.h"
 #include "HttpParameter.h"
 #include "KitCommon.h"
@@ -120,7 +121,7 @@ AnsiString TIntentionQuoteInput::PlaceCode() const {
 
 void TIntentionQuoteInput::BONDIDChange() {
   const AnsiString text = Trim(BONDID->Text());
-  if (text.size() < 6 && isVisible()) BONDID->showPopup();
+  if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = text.substr(0, 6);
   edtBondName->SetText(SecurityTermsOf(code).shortName);
   Settlement->ApplySecurity(code);

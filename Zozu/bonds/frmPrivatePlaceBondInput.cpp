@@ -4,6 +4,7 @@
 
 #include "BaseData.h"
 #include "BondLists.h"
+#include "CodeBox.h"
 #include "Controls.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
@@ -198,7 +199,7 @@ void TPrivatePlaceBondInput::InterestBySpeed() {
 void TPrivatePlaceBondInput::BONDIDChange() {
   EmptyPrices();
   const AnsiString text = Trim(BONDID->Text());
-  if (text.size() < 6 && isVisible()) BONDID->showPopup();
+  if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = text.substr(0, 6);
   const SecurityTerms t = SecurityTermsOf(code);
   edtNBondName->SetText(t.shortName);

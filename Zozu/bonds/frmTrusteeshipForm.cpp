@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CodeBox.h"
 #include "CustodyCommon.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -85,7 +86,7 @@ void TTrusteeshipForm::FormShow(QObject* Sender) {
 }
 
 void TTrusteeshipForm::BONDIDChange() {
-  if (Trim(BONDID->Text()).size() < 6 && isVisible() && BONDID->count() > 0) BONDID->showPopup();
+  if (Trim(BONDID->Text()).size() < 6 && isVisible() && BONDID->count() > 0) DropDownCodeList(BONDID);
 }
 
 bool TTrusteeshipForm::IsAlphaNumeric(const AnsiString& text) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "BaseData.h"
+#include "CodeBox.h"
 #include "CreditShapes.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -279,7 +280,7 @@ void TCDSEventPanel::LoadBondCodes() {
 
 void TCDSEventPanel::BondCodeChanged() {
   const AnsiString s = Trim(BONDID->Text());
-  if (s.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+  if (s.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   edtBondName->SetText(CdsSecurityName(s.substr(0, 6)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "CodeBox.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -122,7 +123,7 @@ void TCDSTradeForm::TRADERIDChange(QObject*) {
 void TCDSTradeForm::BONDIDChange(QObject*) {
   TCDSContractPages* p = PageControl2;
   const AnsiString s = Trim(p->BONDID->Text());
-  if (s.size() < 6 && p->BONDID->isVisible()) p->BONDID->showPopup();
+  if (s.size() < 6 && p->BONDID->isVisible()) DropDownCodeList(p->BONDID);
   p->edtBondName->SetText(CdsSecurityName(s.substr(0, 6)));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CodeBox.h"
 #include "CreditShapes.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -132,7 +133,7 @@ void TVoucherTradeInput::LoadVoucherList() {
 void TVoucherTradeInput::BONDIDChange(QObject*) {
   PRICE->SetText("");
   const AnsiString text = Trim(BONDID->Text());
-  if (text.size() < 6 && BONDID->hasFocus()) BONDID->showPopup();
+  if (text.size() < 6 && BONDID->hasFocus()) DropDownCodeList(BONDID);
   edtNBondName->SetText(CdsSecurityName(text.substr(0, 6)));
 }
 

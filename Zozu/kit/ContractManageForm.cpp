@@ -62,8 +62,7 @@ std::vector<AnsiString> ContractRecords(const AnsiString& reply, const ReplyLayo
     const int n = number++;
     if (line.empty()) return;  // the piece after a trailing "^"
     AnsiString r;
-    layout.AppendRecord(r, line, n, cuts);
-    out.push_back(std::move(r));
+    if (layout.AppendRecord(r, line, n, cuts)) out.push_back(std::move(r));
   });
   return out;
 }

@@ -4,7 +4,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -18,9 +20,13 @@
 #include "XmlString.h"
 #include "gbk.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TFileOpener fileOpener;
+
+void SayNotOpened(const AnsiString& file) { ShowInfo("无法打开文件：" + file + "\n请检查本机是否有可以打开它的程序。"); }
 
 // Case-blind replacement of an ASCII entity.
 void ReplaceNoCase(AnsiString& text, const AnsiString& from, const AnsiString& to) {
@@ -78,10 +84,27 @@ TFileOpener SetFileOpener(TFileOpener opener) {
 }
 
 void OpenWithDesktop(const AnsiString& file) {
-  if (fileOpener)
-    fileOpener(file);
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(FromGbk(file)));
+  if (fileOpener) return fileOpener(file);
+  // The desktop's opener, whose exit status says whether a program took the file (it may run as
+  // long as that program does); without one, the desktop services' own answer.
+  const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+  if (opener.isEmpty()) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromGbk(file)))) SayNotOpened(file);
+    return;
+  }
+  // Not owned: the program the file opens in outlives the terminal.
+  auto* process = new QProcess();
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  QObject::connect(process, &QProcess::finished, process, [process, file](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) SayNotOpened(file);
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, file](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    SayNotOpened(file);
+    process->deleteLater();
+  });
+  process->start(opener, {FromGbk(file)});
 }
 
 AnsiString EnsureCsvExtension(const AnsiString& name) {

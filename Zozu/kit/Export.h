@@ -41,4 +41,6 @@ void ExportRecordsToCsv(QWidget* owner, TSaveDialog* dialog, const TXMLGrid* gri
 // How a written file is opened (the desktop's default program); tests replace it.
 using TFileOpener = std::function<void(const AnsiString& file)>;
 TFileOpener SetFileOpener(TFileOpener opener);
+// Opens the file in the desktop's program for it. A file that no program opens (no opener, or
+// the opener reports a failure) is said in the warning box, once the opener has ended.
 void OpenWithDesktop(const AnsiString& file);

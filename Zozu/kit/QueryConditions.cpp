@@ -154,11 +154,15 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
       control = edit;
     }
     label->setBuddy(control);
+    // A period's start and end stand on one row.
+    if (c.kind == QueryCondition::DateFrom && at % 4 == 3) ++at;
     grid->addWidget(label, at / 4, (at % 4) * 2, Qt::AlignRight);
     grid->addWidget(control, at / 4, (at % 4) * 2 + 1);
     ++at;
     entries_.push_back({c, label, control});
   }
+  // The fields share the width alike: one wide edit does not squeeze the lists beside it.
+  for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
   // The category refills the codes and the type the participants, also when set from code.
   if (const Entry* e = FirstOf(QueryCondition::SecurityCategory))
     static_cast<TbsSkinComboBox*>(e->control)->OnChange = [this](QObject*) { FillSecurityCodes(); };

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "RecordText.h"
+#include "SysServices.h"
 
 namespace {
 
@@ -72,7 +73,13 @@ int ReplyLayout::PositionOf(const AnsiString& name) const {
   return -1;
 }
 
-void ReplyLayout::AppendRecord(AnsiString& out, std::string_view line, int number, std::vector<size_t>& cuts) const {
+bool ReplyLayout::AppendRecord(AnsiString& out, std::string_view line, int number, std::vector<size_t>& cuts) const {
+  if (line.find('\0') != std::string_view::npos) {
+    WriteLogLine("reply record refused, it holds a NUL: " + AnsiString(line.substr(0, 200)));
+    return false;
+  }
+  // No width: a record may be shorter or longer than its layout, so a "~" after a lead byte
+  // stays the character it makes.
   rec::CutFields(line, cuts);
   ReplyRow row(*this, line, cuts, number);
   rec::RecordWriter w(out);
@@ -94,6 +101,7 @@ void ReplyLayout::AppendRecord(AnsiString& out, std::string_view line, int numbe
     }
   }
   w.Close();
+  return true;
 }
 
 AnsiString ReplyLayout::Record(std::string_view line, int number) const {
@@ -110,8 +118,7 @@ std::vector<AnsiString> ReplyLayout::Records(std::string_view text, int first) c
   int number = first;
   rec::ForEachLine(text, [&](std::string_view line) {
     AnsiString r;
-    AppendRecord(r, line, number++, cuts);
-    out.push_back(std::move(r));
+    if (AppendRecord(r, line, number++, cuts)) out.push_back(std::move(r));
   });
   return out;
 }

@@ -81,11 +81,12 @@ class ReplyLayout {
   // The reply position (from 0) of a field name; -1 for none or for a sequence field.
   int PositionOf(const AnsiString& name) const;
 
-  // Appends the record of one reply line.
-  void AppendRecord(AnsiString& out, std::string_view line, int number, std::vector<size_t>& cuts) const;
+  // Appends the record of one reply line. A line that holds a NUL, which no record can hold,
+  // is refused: false, nothing appended, and a line in the log.
+  bool AppendRecord(AnsiString& out, std::string_view line, int number, std::vector<size_t>& cuts) const;
   AnsiString Record(std::string_view line, int number) const;
-  // The records of a records text ("^" between them); none for an empty text. Numbers run
-  // from first.
+  // The records of a records text ("^" between them); none for an empty text, a refused line
+  // left out. Numbers run from first.
   std::vector<AnsiString> Records(std::string_view text, int first = 0) const;
 
  private:

@@ -26,10 +26,8 @@ int main(int argc, char** argv) {
     {
       TMainForm form;
       SetApplicationWindow(&form);
-      if (form.loginOk) {
-        form.show();
-        rc = QApplication::exec();
-      }
+      // The login hand-off shows the main window, maximised (as the loop's first event).
+      if (form.loginOk) rc = QApplication::exec();
       SetApplicationWindow(nullptr);
     }
   } catch (const std::exception& e) {

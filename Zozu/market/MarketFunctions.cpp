@@ -15,6 +15,15 @@ void RegisterMarketFunctions(TFunctionTable& table) {
   table.AddResidentWindow("TTrendChartForm", [](QWidget* owner) { return new TTrendChartForm(owner); });
   table.AddResident("CJHQ", "TTradeForm", true);
   table.AddResident("FSZS", "TTrendChartForm", true);
+  // 即时行情 and K线图: the multi-day and the K-line chart of the market window's security.
+  auto chart = [](bool kline) {
+    return [kline] {
+      if (MainForm)
+        if (auto* w = qobject_cast<TTradeForm*>(MainForm->ResidentWindow("TTradeForm"))) w->OpenMenuChart(kline);
+    };
+  };
+  table.AddSpecial("JSHQ", chart(false));
+  table.AddSpecial("KCHART", chart(true));
   auto market = [](void (TTradeForm::*handler)(const AnsiString&)) {
     return [handler](const AnsiString& text) {
       if (MainForm)

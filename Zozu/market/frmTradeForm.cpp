@@ -505,6 +505,8 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
       WriteLogLine("成交记录无法解析，已跳过：" + pushed.substr(0, 200));
       continue;
     }
+    const AnsiString number = Trim(GetNthField(record, "~", 9));
+    if (!number.empty() && !DealNumbers.insert(number).second) continue;
     const AnsiString type = GetNthField(record, "~", 13);
     if (type == "4") CurbDeals.push_back(record);
     if (ProductCodes()[GetNthField(record, "~", 2)] != "06") FileDeals.push_back(record);
@@ -656,7 +658,7 @@ void TTradeForm::FormShortCut(QKeyEvent* Msg, bool& Handled) {
     OpenDealChart(SelectedCode, true);
     return;
   }
-  // F6 (the menu's K线图): the K-line chart of the selected security.
+  // F6: the K-line chart of the selected security.
   if (Msg->key() == Qt::Key_F6 && !(Msg->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
     Handled = true;
     Guard(this, [this] { OpenKLineChart(SelectedCode); });
@@ -669,6 +671,18 @@ void TTradeForm::keyPressEvent(QKeyEvent* e) {
   bool handled = false;
   if (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6) FormShortCut(e, handled);
   if (!handled) TKitForm::keyPressEvent(e);
+}
+
+void TTradeForm::OpenMenuChart(bool kline) {
+  AnsiString code = SelectedCode;
+  if (!QuoteMap.count(code) && !HQXMLGrid->IsEmpty())
+    code = Trim(HQXMLGrid->GetCell(HQXMLGrid->GridColumnOf(1), HQXMLGrid->FirstDataRow));  // STOCK_CODE
+  if (!QuoteMap.count(code) && !QuoteMap.empty()) code = QuoteMap.begin()->first;
+  if (!QuoteMap.count(code)) return ShowInfoOwned(this, "暂无证券行情，无法显示图表。");
+  if (kline)
+    OpenKLineChart(code);
+  else
+    OpenDealChart(code, true);
 }
 
 void TTradeForm::OpenDealChart(const AnsiString& code, bool restore) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "AnsiString.h"
@@ -52,6 +53,9 @@ class TTradeForm : public TKitForm {
   std::map<AnsiString, AnsiString> DefaultCodes;
   std::map<AnsiString, AnsiString> BondNames;  // code -> short name, from the security list
   std::vector<AnsiString> AllDeals, CurbDeals, FileDeals, SFDeals;
+  // The numbers (TRADENO) of the deals received: a deal pushed again under its number is one
+  // deal, kept once in the lists, the charts and the day file.
+  std::set<AnsiString> DealNumbers;
   bool ShowYield = false;
   bool FirstBatch = true;
   AnsiString SelectedCode;
@@ -94,6 +98,9 @@ class TTradeForm : public TKitForm {
   void FeedTrendChart(const AnsiString& code, int target);
   // Shows the multi-day chart for a security of QuoteMap (made on first use).
   void OpenDealChart(const AnsiString& code, bool restore);
+  // The menu's 即时行情 (the multi-day chart) or K线图: of the security selected in 成交行情, else
+  // of the first one it shows; without any quote the trader is told so.
+  void OpenMenuChart(bool kline);
   void StepDealChartSecurity(bool next);
   // Shows the K-line chart for a security of QuoteMap (made on first use) and downloads its days.
   void OpenKLineChart(const AnsiString& code);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "GbkText.h"
 #include "HttpClient.h"
 #include "Messages.h"
 #include "SysServices.h"
@@ -167,10 +168,10 @@ void MainThread::HandleReply(THttpClient* Sender) {
 
 void MainThread::HandleFailure(THttpClient* Sender) {
   if (stopped) return;
-  if (Sender->GetErrCode() < -10000) {
-    static char broken[] = "异常";
-    owner->DispatchMsg(5, 5, static_cast<void*>(broken));
-  }
+  // Every failed poll shows: a server that answers with an HTTP error, a proxy that asks for
+  // its password and an error reply bring no push either, as a broken connection does.
+  static char broken[] = "异常";
+  owner->DispatchMsg(5, 5, static_cast<void*>(broken));
   if (Sender->GetErrMsg().compare(0, 4, "9999") == 0) {
     static char empty[] = "";
     owner->DispatchMsg(9, 0, static_cast<void*>(empty));
@@ -198,7 +199,7 @@ void MainThread::ParseReply(const AnsiString& reply) {
       size_t from = 0;
       int count = 0;
       while (count < 25) {
-        size_t bar = leftPart.find('|', from);
+        size_t bar = gbk::Find(leftPart, "|", from);
         size_t end = bar == AnsiString::npos ? leftPart.size() : bar;
         items[static_cast<size_t>(count++)] = {from, end - from};
         if (bar == AnsiString::npos) break;
@@ -265,10 +266,10 @@ void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
         raiseRecord(payload, payloadLength);
         return;
       }
+      const std::string_view records(payload, payloadLength);
       size_t from = 0;
       while (from < payloadLength) {
-        const void* hit = std::memchr(payload + from, '^', payloadLength - from);
-        size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - payload) : payloadLength;
+        size_t end = std::min(gbk::Find(records, "^", from), payloadLength);
         if (end > from) raiseRecord(payload + from, end - from);
         from = end + 1;
       }

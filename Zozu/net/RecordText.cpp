@@ -4,10 +4,11 @@
 #include <array>
 #include <cstring>
 
+#include "GbkText.h"
+
 namespace rec {
 
 namespace {
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // What the record scan does with each byte.
 enum ByteClass : unsigned char {
@@ -17,6 +18,7 @@ enum ByteClass : unsigned char {
   kEscaped,  // written as a reference
   kField,    // "~"
   kLine,     // "^"
+  kNul,      // a NUL, which no record can hold
 };
 
 // The reference of every byte AppendEscaped writes as one.
@@ -40,8 +42,8 @@ struct Tables {
     for (int c = 0; c < 256; ++c) {
       const char* e = Entity(static_cast<unsigned char>(c));
       extra[c] = e ? static_cast<unsigned char>(std::strlen(e) - 1) : 0;
-      cls[c] = e ? kEscaped : c == '~' ? kField : c == '^' ? kLine : IsLeadByte(static_cast<unsigned char>(c)) ? kLead
-               : c >= 0x80 ? kHigh : kPlain;
+      cls[c] = e ? kEscaped : c == '~' ? kField : c == '^' ? kLine : gbk::IsLead(static_cast<unsigned char>(c)) ? kLead
+               : c >= 0x80 ? kHigh : c == 0 ? kNul : kPlain;
     }
   }
 };
@@ -53,13 +55,16 @@ const Tables& GetTables() {
 // Cuts the fields of the line that starts at text[start]: the end of every "~" field into cuts
 // (relative to start), the line's end (the next "^" when lines end there, else the text's end)
 // returned. high is set when the line holds a byte over 0x7F; extra grows by what escaping
-// the line's bytes adds.
+// the line's bytes adds; strays counts the "~" taken as the second byte of a character. A line
+// that holds a NUL gets no cuts at all: it is refused whatever its width.
 template <bool StopAtLine>
-size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, bool& high, size_t& extra) {
+size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, bool& high, size_t& extra,
+                size_t& strays) {
   const Tables& t = GetTables();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   cuts.clear();
+  bool nul = false;
   for (size_t i = start;; ++i) {
     while (i < n && t.cls[p[i]] == kPlain) ++i;
     if (i >= n) break;
@@ -68,20 +73,37 @@ size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, 
       case kHigh: high = true; break;
       case kLead:
         high = true;
-        if (i + 1 < n) extra += t.extra[p[++i]];  // the trail byte is no separator, yet escaped as any
+        if (i + 1 < n && gbk::IsTrail(p[i + 1])) {
+          strays += p[i + 1] == '~';
+          extra += t.extra[p[++i]];  // the trail byte is no separator, yet escaped as any
+        }
         break;
       case kEscaped: extra += t.extra[p[i]]; break;
       case kField: cuts.push_back(i - start); break;
       case kLine:
         if constexpr (StopAtLine) {
-          cuts.push_back(i - start);
+          if (nul) cuts.clear();
+          else cuts.push_back(i - start);
           return i;
         }
         break;
+      case kNul: nul = true; break;
     }
   }
-  cuts.push_back(n - start);
+  if (nul) cuts.clear();
+  else cuts.push_back(n - start);
   return n;
+}
+
+// A field that ends in a lone lead byte must not take the "~" after it for its second byte,
+// yet lead byte and "~" are also a character (葉). So a record read by character that falls
+// short of its width by exactly the strays ("~" taken as second bytes) is cut at every "~":
+// each such lead byte ends its field and stays in it.
+void CutAtStrayLeads(std::string_view line, std::vector<size_t>& cuts, size_t width, size_t strays) {
+  if (strays == 0 || cuts.empty() || cuts.size() + strays != width) return;
+  cuts.clear();
+  for (size_t p = line.find('~'); p != std::string_view::npos; p = line.find('~', p + 1)) cuts.push_back(p);
+  cuts.push_back(line.size());
 }
 
 // Copies a short text: whole words, then the bytes left.
@@ -164,22 +186,19 @@ void AppendCut(AnsiString& out, std::string_view line, const std::vector<AnsiStr
 }  // namespace
 
 size_t FindSeparator(std::string_view text, size_t pos, char separator) {
-  for (size_t i = pos; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
-      ++i;
-      continue;
-    }
-    if (c == static_cast<unsigned char>(separator)) return i;
-  }
-  return std::string_view::npos;
+  return gbk::Find(text, std::string_view(&separator, 1), pos);
 }
 
-void CutFields(std::string_view line, std::vector<size_t>& cuts) {
+void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width) {
   cuts.clear();
   for (size_t p = FindSeparator(line, 0, '~'); p != std::string_view::npos; p = FindSeparator(line, p + 1, '~'))
     cuts.push_back(p);
   cuts.push_back(line.size());
+  if (width > cuts.size()) {
+    size_t tildes = 0;
+    for (char c : line) tildes += c == '~';
+    CutAtStrayLeads(line, cuts, width, tildes - (cuts.size() - 1));
+  }
 }
 
 std::string_view TrimBlanks(std::string_view value) {
@@ -204,9 +223,10 @@ void AppendEscaped(AnsiString& out, std::string_view value) {
 bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
                       std::vector<size_t>& cuts) {
   bool high = false;
-  size_t extra = 0;
-  ScanLine<false>(line, 0, cuts, high, extra);
-  if (cuts.size() != names.size()) return false;
+  size_t extra = 0, strays = 0;
+  ScanLine<false>(line, 0, cuts, high, extra, strays);
+  CutAtStrayLeads(line, cuts, names.size(), strays);
+  if (cuts.empty() || cuts.size() != names.size()) return false;
   AppendCut(out, line, names, cuts, FixedSize(names), extra);
   return true;
 }
@@ -233,10 +253,11 @@ bool AppendRecordLines(XmlBuffer& out, std::string_view reply, const std::vector
   size_t start = 0;
   while (true) {
     bool high = false;
-    size_t extra = 0;
-    const size_t end = ScanLine<true>(reply, start, cuts, high, extra);
-    if (cuts.size() == names.size()) {
-      const std::string_view line = reply.substr(start, end - start);
+    size_t extra = 0, strays = 0;
+    const size_t end = ScanLine<true>(reply, start, cuts, high, extra, strays);
+    const std::string_view line = reply.substr(start, end - start);
+    CutAtStrayLeads(line, cuts, names.size(), strays);
+    if (!cuts.empty() && cuts.size() == names.size()) {
       const size_t need = fixed + (line.size() - (cuts.size() - 1)) + extra;
       out.Commit(w);
       w = shape.Write(out.Room(need), line, cuts, extra == 0);

@@ -11,12 +11,16 @@
 
 namespace rec {
 
-// The next separator ("~", "^") in a GBK text from pos, skipping double-byte characters (a
-// trail byte that equals a separator is part of its character); npos when there is none.
+// The next separator ("~", "^") in a GBK text from pos (where a character begins), skipping
+// double-byte characters (a second byte that equals a separator is part of its character);
+// npos when there is none.
 size_t FindSeparator(std::string_view text, size_t pos, char separator);
 
-// Fills cuts with the end of every "~" field of line: n separators give n + 1 ends.
-void CutFields(std::string_view line, std::vector<size_t>& cuts);
+// Fills cuts with the end of every "~" field of line: n separators give n + 1 ends. With the
+// record's width: a line that reads short of it because a field ends in a lone lead byte,
+// which took the "~" after it for its second byte, is cut at that "~" as well (the lead byte
+// stays at the end of its field).
+void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width = 0);
 
 // The field f (from 0) of line by its cuts.
 inline std::string_view FieldAt(std::string_view line, const std::vector<size_t>& cuts, size_t f) {
@@ -61,12 +65,14 @@ class RecordWriter {
 
 // The grid's record of one line: the i-th name takes the i-th field, trimmed; appended to out
 // as " <Record ... /> ". False, and nothing appended, when the line has another number of
-// fields than names. cuts is scratch room.
+// fields than names (read as CutFields does with that width), or holds a NUL, which no record
+// can hold. cuts is scratch room.
 bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
                       std::vector<size_t>& cuts);
 
-// The records of every line of a reply, as ForEachLine with AppendRecordText appends them, in
-// one pass over the reply. True when all the text appended is ASCII.
+// The records of every line of a reply, as ForEachLine with AppendRecordText appends them (a
+// refused line is left out), in one pass over the reply. True when all the text appended is
+// ASCII.
 bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names);
 // The same into a buffer a document can take over.
 bool AppendRecordLines(XmlBuffer& out, std::string_view reply, const std::vector<AnsiString>& names);

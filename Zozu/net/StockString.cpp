@@ -1,5 +1,7 @@
 #include "StockString.h"
 
+#include "GbkText.h"
+
 namespace mox {
 
 std::vector<AnsiString> StockString::Split(const AnsiString& sep) {
@@ -7,7 +9,7 @@ std::vector<AnsiString> StockString::Split(const AnsiString& sep) {
   if (!sep.empty() && !text_.empty()) {
     size_t from = 0;
     for (;;) {
-      size_t at = text_.find(sep, from);
+      size_t at = gbk::Find(text_, sep, from);
       if (at == AnsiString::npos) {
         items_.push_back(text_.substr(from));
         break;
@@ -21,7 +23,7 @@ std::vector<AnsiString> StockString::Split(const AnsiString& sep) {
 }
 
 AnsiString StockString::Item(unsigned n) {
-  if (items_.empty() || !split_ || items_.front().find('~') != AnsiString::npos) Split("~");
+  if (items_.empty() || !split_ || gbk::Find(items_.front(), "~") != AnsiString::npos) Split("~");
   if (n >= 1 && n <= items_.size()) return items_[n - 1];
   return {};
 }

@@ -69,6 +69,7 @@ void TThreadAlive::KeepAliveTimer() {
   try {
     client_->Send(kKeepAlivePath, "4023");
     ++sent_;
+    outage_ = false;
   } catch (const std::exception& e) {
     ++sent_;
     ShowFailure(ExceptionMessage(e));
@@ -79,7 +80,10 @@ void TThreadAlive::KeepAliveTimer() {
 }
 
 void TThreadAlive::ShowFailure(const AnsiString& reason) {
-  // One box at a time; the thread goes on ticking while it is up.
+  // One box for an outage, however long it lasts (the network lamp and the status bar tell the
+  // rest); the thread goes on ticking, and a keep-alive that gets through ends the outage.
+  if (outage_) return;
+  outage_ = true;
   if (boxUp_->exchange(true)) return;
   auto up = boxUp_;
   TSynchronizer::Synchronize(

@@ -11,6 +11,7 @@
 
 #include "Base64.h"
 #include "Exceptions.h"
+#include "GbkText.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -30,7 +31,8 @@ constexpr auto kDownloadQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52)
 std::vector<AnsiString> SplitAt(const AnsiString& text, char sep) {
   std::vector<AnsiString> out;
   size_t from = 0;
-  for (size_t at; (at = text.find(sep, from)) != AnsiString::npos; from = at + 1) out.push_back(text.substr(from, at - from));
+  for (size_t at; (at = gbk::Find(text, std::string_view(&sep, 1), from)) != AnsiString::npos; from = at + 1)
+    out.push_back(text.substr(from, at - from));
   out.push_back(text.substr(from));
   return out;
 }
@@ -231,11 +233,17 @@ void TThreadFileDown::DownloadBulletins() {
 }
 
 AnsiString TThreadFileDown::AttachmentBaseName(const AnsiString& name) {
+  // A name with a NUL is no file name: every place would cut it elsewhere.
+  if (name.find('\0') != AnsiString::npos) return {};
   // The part after the last separator; a "\" inside a double-byte character is no separator.
+  auto pair = [&](size_t i) {
+    return gbk::IsLead(static_cast<unsigned char>(name[i])) && i + 1 < name.size() &&
+           gbk::IsTrail(static_cast<unsigned char>(name[i + 1]));
+  };
   size_t start = 0;
   for (size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
+    if (pair(i)) {
       ++i;
       continue;
     }
@@ -244,7 +252,7 @@ AnsiString TThreadFileDown::AttachmentBaseName(const AnsiString& name) {
   AnsiString out;
   for (size_t i = start; i < name.size(); ++i) {
     auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
+    if (pair(i)) {
       out += name[i];
       out += name[++i];
       continue;

@@ -43,7 +43,7 @@ class TThreadFileDown : public QThread {
 
   // A name from the server reduced to a plain file name: the part after the last "/" or "\",
   // without control characters and with every run of dots shortened to one; empty when
-  // nothing usable is left.
+  // nothing usable is left or the name holds a NUL.
   static AnsiString AttachmentBaseName(const AnsiString& name);
   // <data folder>/info/attach/<number>_<index>_<plain name>; empty when the name has nothing
   // usable or the path would not lie directly in that folder.

@@ -108,9 +108,47 @@ void CheckLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result) 
   doc.reset();
 }
 
+// Whether the text at `at` lies inside a comment, a CDATA section or a processing instruction,
+// where "&#" starts no reference.
+bool InLiteralSection(std::string_view text, size_t at) {
+  static const std::pair<std::string_view, std::string_view> kSections[] = {
+      {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+  for (const auto& [open, close] : kSections) {
+    const size_t start = text.rfind(open, at);
+    if (start == std::string_view::npos) continue;
+    const size_t end = text.find(close, start + open.size());
+    if (end == std::string_view::npos || end > at) return true;
+  }
+  return false;
+}
+
+// Whether the text holds a character reference to no character a document can hold: 0 (which
+// would cut every text at it), a surrogate, or a number above U+10FFFF. The parser would write
+// such a reference as bytes that are no UTF-8; the document is refused as malformed instead.
+bool HasBadCharacterReference(std::string_view text) {
+  for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    size_t i = at + 2;
+    const bool hex = i < text.size() && text[i] == 'x';
+    if (hex) ++i;
+    unsigned long value = 0;
+    size_t digits = 0;
+    for (; i < text.size(); ++i, ++digits) {
+      const char c = text[i];
+      int d = c >= '0' && c <= '9' ? c - '0' : -1;
+      if (hex && d < 0) d = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) break;
+      value = std::min(value * (hex ? 16 : 10) + static_cast<unsigned long>(d), 0x110000ul);
+    }
+    if (digits == 0 || i >= text.size() || text[i] != ';') continue;  // no reference: the text as it stands
+    const bool bad = value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
+    if (bad && !InLiteralSection(text, at)) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<pugi::xml_document> LoadDocument(std::string_view gbk) {
   auto doc = std::make_shared<pugi::xml_document>();
-  if (gbk.empty()) return doc;
+  if (gbk.empty() || HasBadCharacterReference(gbk)) return doc;
   // The document keeps its buffer for life: just the size of the UTF-8 text.
   const bool ascii = IsAscii(gbk);
   const size_t length = ascii ? gbk.size() : GbkAsUtf8Length(gbk);
@@ -132,7 +170,7 @@ std::shared_ptr<pugi::xml_document> LoadAsciiDocument(AnsiString&& text) {
   auto holder = std::make_shared<TextDocument>();
   holder->text = std::move(text);
   std::shared_ptr<pugi::xml_document> doc(holder, &holder->doc);
-  if (holder->text.empty()) return doc;
+  if (holder->text.empty() || HasBadCharacterReference(holder->text)) return doc;
   CheckLoaded(*doc, doc->load_buffer_inplace(holder->text.data(), holder->text.size(), kParseOptions,
                                              pugi::encoding_utf8));
   return doc;
@@ -484,7 +522,8 @@ XmlNode ParseXml(XmlBuffer&& text, bool utf8) {
   } else {
     doc = std::make_shared<pugi::xml_document>();
     const size_t size = text.size();
-    if (size) CheckLoaded(*doc, doc->load_buffer_inplace_own(text.Release(), size, kParseOptions, pugi::encoding_utf8));
+    if (size && !HasBadCharacterReference(std::string_view(text.data(), size)))
+      CheckLoaded(*doc, doc->load_buffer_inplace_own(text.Release(), size, kParseOptions, pugi::encoding_utf8));
   }
   XmlNode node = XmlDocumentAccess::Make(std::move(doc));
   return node.HasChildNodes() ? node : XmlNode();

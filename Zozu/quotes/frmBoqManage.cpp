@@ -5,6 +5,7 @@
 #include <QListWidget>
 
 #include "BaseData.h"
+#include "CodeBox.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
@@ -318,7 +319,7 @@ void TBoqManageForm::TeButton2Click() {
 void TBoqManageForm::BONDIDChange() {
   for (TLabel* l : {BoqBuyYield, BoqSellYield, IfqBuyYield, IfqSellYield}) l->setText(QString());
   const AnsiString text = Trim(BONDID->Text());
-  if (text.size() < 6 && isVisible()) BONDID->showPopup();
+  if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = text.substr(0, 6);
   edtNBondName->SetText(SecurityTermsOf(code).shortName);
   Settlement->ModifyMode = ModifyRow != 0;

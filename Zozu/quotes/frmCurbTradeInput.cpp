@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "CodeBox.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -118,7 +119,7 @@ void TCurbTradeInputForm::FormShow(QObject*) { FormCreate(); }
 
 void TCurbTradeInputForm::BONDIDChange() {
   const AnsiString text = Trim(BONDID->Text());
-  if (text.size() < 6 && isVisible()) BONDID->showPopup();
+  if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   edtNBondName->SetText(SecurityTermsOf(text.substr(0, 6)).shortName);
 }
 

@@ -17,6 +17,7 @@
 
 #include "BoardFill.h"
 #include "Exceptions.h"
+#include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
@@ -27,6 +28,7 @@
 #include "TraderInfo.h"
 #include "ListForm.h"
 #include "RecordText.h"
+#include "SysServices.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -45,6 +47,47 @@ struct Col {
   const char* title;
   const char* attrs = "";  // further Meta attributes
 };
+
+// The fields of a pushed quote record: its text from the fifth character on, cut at "~" with
+// the record's width (a field that ends in a lone lead byte ends at the "~" after it).
+void CutPushedFields(const AnsiString& record, size_t width, std::vector<AnsiString>& fields) {
+  const std::string_view body = std::string_view(record).substr(4);
+  std::vector<size_t> cuts;
+  rec::CutFields(body, cuts, width);
+  fields.clear();
+  for (size_t f = 0; f < cuts.size(); ++f) fields.emplace_back(rec::FieldAt(body, cuts, f));
+}
+
+void LogSkippedQuote(const char* why, const AnsiString& record) {
+  WriteLogLine(AnsiString("quote record skipped, ") + why + ": " + record.substr(0, 200));
+}
+
+// A price, volume or yield as the board can show it: a plain decimal number of at most ten
+// digits before the point, not below zero unless signed values are allowed; or empty.
+bool IsBoardNumber(const AnsiString& value, bool signedValue) {
+  const AnsiString v = Trim(value);
+  if (v.empty()) return true;
+  size_t i = signedValue && v[0] == '-' ? 1 : 0;
+  size_t whole = 0, fraction = 0;
+  while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, ++whole;
+  if (i < v.size() && v[i] == '.')
+    for (++i; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) ++fraction;
+  return i == v.size() && whole + fraction > 0 && whole <= 10;
+}
+
+// The prices, volumes and yields of a firm or pending quote's fields (the yields may be
+// negative): a value the board cannot show as a number is shown blank, and the record logged.
+void BlankBadQuoteNumbers(std::vector<AnsiString>& fields, const AnsiString& record) {
+  static const std::pair<size_t, bool> kNumbers[] = {{3, false}, {4, true},  {5, false}, {8, false},
+                                                     {9, true},  {10, false}, {12, false}};
+  bool logged = false;
+  for (const auto& [at, signedValue] : kNumbers) {
+    if (at >= fields.size() || IsBoardNumber(fields[at], signedValue)) continue;
+    if (!logged) LogSkippedQuote("a value out of range shown blank", record);
+    logged = true;
+    fields[at].clear();
+  }
+}
 
 AnsiString MetaOf(const AnsiString& prefix, const std::vector<Col>& cols) {
   AnsiString meta = "<Meta>";
@@ -457,6 +500,35 @@ XMLRecordMap* TfrmQuoteSpace::BoardMap(const AnsiString& product) {
   return it == boards_.end() ? nullptr : &it->second;
 }
 
+namespace {
+// The sort keys (code, price, time) order the prices of one width only: 99.5315 came before
+// 102.7593 among the buys. So a security's sides go by their prices (text 5) as numbers, buys
+// highest and sells lowest first; equal prices, and a price that is no number, go by the key
+// (text keyText), which puts the earlier time first.
+template <class Part>
+void BoardSidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, bool highestFirst) {
+  struct Priced {
+    const Part* part;
+    long double price;
+    bool number;
+  };
+  std::vector<Priced> sides;
+  sides.reserve(parts.size());
+  for (const Part* p : parts) {
+    long double price = 0;
+    const bool number = TryStrToFloat(p->Texts[5], price);
+    sides.push_back({p, price, number});
+  }
+  std::sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
+    const AnsiString &codeA = a.part->Texts[0], &codeB = b.part->Texts[0];
+    if (codeA != codeB) return codeA < codeB;
+    if (a.number && b.number && a.price != b.price) return highestFirst ? a.price > b.price : a.price < b.price;
+    return a.part->Texts[keyText] < b.part->Texts[keyText];
+  });
+  for (size_t i = 0; i < sides.size(); ++i) parts[i] = sides[i].part;
+}
+}  // namespace
+
 void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
                                     std::vector<AnsiString>& lines, bool withLines) const {
   const int limit = Depth();
@@ -470,8 +542,8 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
     if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
     if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
   }
-  std::sort(sells.begin(), sells.end(), [](auto* a, auto* b) { return a->Texts[12] < b->Texts[12]; });
-  std::sort(buys.begin(), buys.end(), [](auto* a, auto* b) { return a->Texts[13] < b->Texts[13]; });
+  BoardSidesInPriceOrder(sells, 12, false);
+  BoardSidesInPriceOrder(buys, 13, true);
 
   // prefix + field + "=\"" of every attribute, made once.
   std::array<AnsiString, kRowFields.size()> heads;
@@ -567,10 +639,18 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
     if (record.size() < 4) continue;
     const char kind = record[0], action = record[2];
     if (kind != 'B' && kind != 'I') continue;
-    SplitFields(record.substr(4), "~", fields);
+    if (record.find('\0') != AnsiString::npos) {
+      LogSkippedQuote("it holds a NUL", record);
+      continue;
+    }
+    CutPushedFields(record, 27, fields);
     const bool remove = action == 'D';
     const size_t needed = !remove ? 27 : kind == 'B' ? 20 : 16;
-    if (fields.size() < needed) continue;
+    if (fields.size() < needed) {
+      LogSkippedQuote("too few fields", record);
+      continue;
+    }
+    if (!remove) BlankBadQuoteNumbers(fields, record);
     if (kind == 'B') {
       XMLRecordMap* map = BoardMap(fields[19]);
       if (map == nullptr) continue;
@@ -628,19 +708,30 @@ void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, boo
 
 void TfrmQuoteSpace::UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text) {
   if (text.empty()) return;
-  std::vector<AnsiString> records, fields;
+  std::vector<AnsiString> records, fields, names;
+  int key = 0;
+  grid->GetFieldNames(names, key);
   SplitFields(text, "^", records);
   AnsiString updates, removals;
   for (const AnsiString& record : records) {
     if (record.size() < 4 || record[0] != kind) continue;
+    if (record.find('\0') != AnsiString::npos) {
+      LogSkippedQuote("it holds a NUL", record);
+      continue;
+    }
     const AnsiString body = record.substr(4);
     if (record[2] == 'D') {
-      SplitFields(body, "~", fields);
-      if (fields.size() <= orderNoPos) continue;
+      CutPushedFields(record, names.size(), fields);
+      if (fields.size() <= orderNoPos) {
+        LogSkippedQuote("too few fields", record);
+        continue;
+      }
       removals += " <Record ";
       removals += Attr("", "ORDERNO", Trim(fields[orderNoPos])) + "/>";
     } else {
-      updates += grid->FieldsToRecord(body);
+      const AnsiString row = grid->FieldsToRecord(body);
+      if (row.empty()) LogSkippedQuote("not a record of its board (width, NUL)", record);
+      updates += row;
     }
   }
   // Every insertion and change first, then the removals.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "BaseData.h"
+#include "CodeBox.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -175,7 +176,7 @@ void TRfqForm::FormShow(QObject*) {
 
 void TRfqForm::BONDIDChange() {
   const AnsiString text = Trim(BONDID->Text());
-  if (text.size() < 6 && isVisible()) BONDID->showPopup();
+  if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   BONDIDExit();
   const AnsiString code = text.substr(0, 6);
   edtNBondName->SetText(SecurityTermsOf(code).shortName);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CodeBox.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -266,7 +267,7 @@ void TSFTradeDeclareForm::TRADERIDChange() {
 void TSFTradeDeclareForm::BONDIDChange() {
   AnsiString code = Trim(BONDID->Text());
   if (code.size() < 6) {
-    if (BONDID->isVisible() && !code.empty()) BONDID->showPopup();
+    if (BONDID->isVisible() && !code.empty()) DropDownCodeList(BONDID);
   }
   code = code.substr(0, 6);
   edtBondName->SetText(SFSecurityField(code, 2));

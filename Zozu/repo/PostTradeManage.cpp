@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
+#include "RecordText.h"
 #include "TextFields.h"
 #include "gbk.h"
 
@@ -133,7 +134,7 @@ AnsiString TraderNameOf(const AnsiString& code) {
   const AnsiString& list = InitData.TraderList();
   size_t start = 0;
   while (start <= list.size()) {
-    size_t end = list.find('^', start);
+    size_t end = rec::FindSeparator(list, start, '^');
     const AnsiString record = list.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
     if (Trim(GetNthField(record, "~", 1)) == wanted) return Trim(GetNthField(record, "~", 2));
     if (end == AnsiString::npos) break;

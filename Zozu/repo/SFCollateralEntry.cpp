@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CodeBox.h"
 #include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
@@ -116,7 +117,7 @@ bool TSFCollateralEntry::IsBondItem(const AnsiString& text) const {
 AnsiString TSFCollateralEntry::ShowBond(TbsSkinComboBox* list, TbsSkinEdit* name, TbsSkinEdit* basket,
                                         TbsSkinEdit* discount, TbsSkinCurrencyEdit* valuation) {
   const AnsiString t = Trim(list->Text());
-  if (t.size() < 6 && list->isVisible()) list->showPopup();
+  if (t.size() < 6 && list->isVisible()) DropDownCodeList(list);
   const AnsiString code = t.substr(0, 6);
   name->SetText(SFSecurityField(code, 2));
   const AnsiString b = Trim(SFSecurityField(code, 20));

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "CodeBox.h"
 #include "Conditions.h"
 #include "Controls.h"
 #include "Exceptions.h"
@@ -170,7 +171,7 @@ void TSFTransferInput::UNIQUEACCOUNTChange() {
 void TSFTransferInput::BONDIDChange() {
   const AnsiString text = Trim(BONDID->Text());
   dropped_ = text.size() < 6;
-  if (dropped_ && isVisible()) BONDID->showPopup();
+  if (dropped_ && isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = text.substr(0, 6);
   edtNBondName->SetText(SFSecurityField(code, 2));
   edtBASKET->SetText(SFSecurityField(code, 20));

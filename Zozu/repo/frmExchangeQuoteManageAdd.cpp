@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BaseData.h"
+#include "CodeBox.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -86,7 +87,7 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
   ShowTraderNames(edtSTraderID, edtSTraderName);
   BONDID->OnChange = [this](QObject*) {
     const AnsiString t = Trim(BONDID->Text());
-    if (t.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+    if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
     edtNBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
   };
   edtOBondID->OnChange = [this](QObject*) { edtOBondName->SetText(RepoSecurityField(edtOBondID->Text(), 2)); };

@@ -1,6 +1,7 @@
 #include "frmTpHuigouManageForm.h"
 
 #include "BaseData.h"
+#include "CodeBox.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -163,7 +164,7 @@ AnsiString TTpHuigouManageForm::PickedEntry() {
 
 void TTpHuigouManageForm::BONDIDChange(QObject*) {
   const AnsiString t = Trim(BONDID->Text());
-  if (t.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+  if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   edtBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
   CalcFaceTotal();
 }

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "CodeBox.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -280,7 +281,7 @@ void TTradeDeclearForm::RATIOChange(QObject*) {
 
 void TTradeDeclearForm::BONDIDChange(QObject*) {
   const AnsiString t = Trim(BONDID->Text());
-  if (t.size() < 6 && BONDID->isVisible()) BONDID->showPopup();
+  if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   edtBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
   FaceTotalFromQuantity();
   InterestAndSettlement();

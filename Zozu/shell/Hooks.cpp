@@ -1,10 +1,15 @@
 // The application-wide hooks of the main window: the shortcut Ctrl+Alt+Z for the market
-// window, the dropping of repeated mouse moves and the stay-on-top windows brought forward again
-// when the application becomes active. One event filter on the application object sees every
-// event before its receiver does.
+// window, the dropping of repeated mouse moves, the stay-on-top windows brought forward again
+// when the application becomes active, and the message boxes above those windows. One event
+// filter on the application object sees every event before its receiver does.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include <vector>
 
 #include "frmMain.h"
 
@@ -36,14 +41,46 @@ class TAppHooks : public QObject {
       case QEvent::ApplicationActivate:
         if (watched == qApp) form_->WMActivateApp(true);
         return false;
+      case QEvent::Show:
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow()) BoxUp(box);
+        return false;
+      case QEvent::Hide:
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow()) BoxDown(box);
+        return false;
       default:
         return false;
     }
   }
 
  private:
+  // While a message box is up, the windows that stay on top stand back (as the class library's
+  // message box had them stand), so that the box is above them whatever the window manager does
+  // with dialogs; the box comes forward with the keyboard. They stay on top again after the
+  // last box.
+  void BoxUp(QMessageBox* box) {
+    boxes_.push_back(box);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      QWindow* handle = w->windowHandle();
+      if (w == box || !w->isVisible() || handle == nullptr || !(handle->flags() & Qt::WindowStaysOnTopHint) ||
+          qobject_cast<QMessageBox*>(w))
+        continue;
+      handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+      backed_.push_back(w);
+    }
+    box->raise();
+    box->activateWindow();
+  }
+  void BoxDown(QMessageBox* box) {
+    std::erase_if(boxes_, [box](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
+    if (!boxes_.empty()) return;
+    for (const QPointer<QWidget>& w : backed_)
+      if (w && w->windowHandle()) w->windowHandle()->setFlags(w->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
+    backed_.clear();
+  }
   TMainForm* form_;
   quint64 lastMove_ = 0;
+  std::vector<QPointer<QMessageBox>> boxes_;
+  std::vector<QPointer<QWidget>> backed_;
 };
 
 void TMainForm::InstallAppHooks() {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CASecurity.h"
+#include "DLLLoader.h"
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -112,7 +113,9 @@ void TLogin::ParseReply(const AnsiString& reply) {
 bool TLogin::Login(const LoginParam& param) {
   try {
     http_ = std::make_unique<THttpClient>();
-    LoadErrorFile((param.AppPath + "/errorlist.dz").c_str());
+    // The base folder's table, else the one shipped beside the program.
+    if (!LoadErrorFile((param.AppPath + "/errorlist.dz").c_str()))
+      LoadErrorFile((ProgramFolder() + "/errorlist.dz").c_str());
     CopyParam(param);
     CheckParam();
     UpdateContext("");

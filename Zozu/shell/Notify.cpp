@@ -158,24 +158,25 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
       }
       Inbox* in = inboxOf(kind);
       if (in == nullptr) return;
-      if (action == 'D')
+      if (action == 'D') {
         in->removals += RemovalRecord("REQUESTNO", payload);
-      else
-        in->additions += in->grid->FieldsToRecord(payload);
+      } else {
+        // A record of another width than its inbox's columns, or one with a NUL, adds nothing.
+        const AnsiString row = in->grid->FieldsToRecord(payload);
+        if (row.empty() || row == "0")
+          WriteLogLine("notification record skipped: not a record of its inbox: " + record.substr(0, 200));
+        in->additions += row;
+      }
       if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);
     } catch (const std::exception& e) {
       WriteLogLine("notification record skipped: " + AnsiString(e.what()) + ": " + record.substr(0, 200));
     }
   };
 
-  size_t from = 0;
-  for (size_t bar = batch.find('^'); bar != AnsiString::npos; bar = batch.find('^', from)) {
+  rec::ForEachLine(batch, [&](std::string_view record) {
     QCoreApplication::processEvents();
-    handle(batch.substr(from, bar - from));
-    from = bar + 1;
-  }
-  QCoreApplication::processEvents();
-  handle(batch.substr(from));
+    handle(AnsiString(record));
+  });
   QCoreApplication::processEvents();
 
   for (const auto& [kind, op] : kApplyOrder) {

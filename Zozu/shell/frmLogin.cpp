@@ -214,12 +214,15 @@ TLoginForm::~TLoginForm() {
   IniFile->WriteString(kSection, "UseProxy", ProxySet->isChecked() ? "true" : "false");
   IniFile->UpdateFile();
   DesDone();
-  if (ThreadAlive != nullptr) {
-    ThreadAlive->Quit();
-    delete ThreadAlive;
-    ThreadAlive = nullptr;
-  }
+  StopKeepAlive();
   if (LoginForm == this) LoginForm = nullptr;
+}
+
+void StopKeepAlive() {
+  if (ThreadAlive == nullptr) return;
+  ThreadAlive->Quit();
+  delete ThreadAlive;
+  ThreadAlive = nullptr;
 }
 
 void TLoginForm::ReadCAIssuers() {
@@ -380,7 +383,8 @@ void TLoginForm::btnLoginClick() {
     XmlNode root = CreateDOM(tagContext.LoginReply).DocumentElement();
     XmlNode record = root ? root.SelectSingleNode("//Record") : XmlNode();
     AnsiString role = record ? record.GetAttribute("UserRole") : AnsiString();
-    static const char* const kRoles[] = {"Z", "X", "Q", "I", "T", "B", "W", "N"};
+    // The trader types, and the roles that the access predicates grant more to (M, S, J).
+    static const char* const kRoles[] = {"Z", "X", "Q", "I", "T", "B", "W", "N", "M", "S", "J"};
     bool known = std::any_of(std::begin(kRoles), std::end(kRoles), [&](const char* r) { return role == r; });
     if (!known) {
       ShowInfoOwned(this, "错误的用户角色！");

@@ -88,3 +88,5 @@ AnsiString DecryptProxyPassword(const AnsiString& key, const AnsiString& stored)
 
 extern TLoginForm* LoginForm;
 extern TThreadAlive* ThreadAlive;
+// Ends the keep-alive thread, when it runs, and waits for it.
+void StopKeepAlive();

@@ -28,6 +28,7 @@
 #include <strings.h>
 
 #include "Functions.h"
+#include "GbkText.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "IniFile.h"
@@ -91,12 +92,12 @@ QKeySequence ParseShortCut(const AnsiString& text) {
 
 // Splits "text|shortcut|..." into the caption and its shortcut.
 void ReadCaption(const AnsiString& caption, AnsiString& text, QKeySequence& shortcut) {
-  size_t bar = caption.find('|');
+  size_t bar = gbk::Find(caption, "|");
   text = caption.substr(0, bar);
   shortcut = QKeySequence();
   if (bar == AnsiString::npos) return;
   AnsiString sc = caption.substr(bar + 1);
-  sc = sc.substr(0, sc.find('|'));
+  sc = sc.substr(0, gbk::Find(sc, "|"));
   shortcut = ParseShortCut(Trim(sc));
 }
 
@@ -190,9 +191,11 @@ void TMainForm::LoginHandOff(bool ok) {
     EndProgram();
     return;
   }
-  // The whole screen, also where no window manager maximises windows.
+  // The whole screen, also where no window manager maximises windows. Maximised before it is
+  // first shown, so that the window manager maps it maximised: a maximise that crosses the
+  // window's mapping is lost.
   if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
-  setWindowState(windowState() | Qt::WindowMaximized);
+  showMaximized();
   WindowManager = new CWindowManager();
   ResetWindowList();
   SetWindowListHost(this);
@@ -290,6 +293,7 @@ void TMainForm::CreateResidentWindows() {
     QWidget* w = r.create(this);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
+    PlaceOnFirstShow(w);
   }
   residentWindowsMade = true;
   ApplyDefaultLayout();
@@ -501,17 +505,10 @@ void TMainForm::RegisterShellFunctions() {
   t.AddSpecial("MRBJ", [this] { ApplyDefaultLayout(); });
   t.AddSpecial("SJCFLJ", [this] { ChooseDataFolder(); });
   t.AddSpecial("XTBZ", [this] { OpenHelp(); });
-  // No window of this system keeps the trade log.
-  t.AddSpecial("JYRZ", [] {});
-  // F5 and F6 go to the market window's key handling.
-  auto key = [this](int k) {
-    if (QWidget* w = ResidentWindow("TTradeForm")) {
-      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &press);
-    }
-  };
-  t.AddSpecial("JSHQ", [key] { key(Qt::Key_F5); });
-  t.AddSpecial("KCHART", [key] { key(Qt::Key_F6); });
+  // No window of this system keeps the trade log or lists the market-making quotes: the entries
+  // say so. (即时行情 and K线图 are the market window's, MarketFunctions.cpp.)
+  t.AddSpecial("JYRZ", [this] { ShowInfoOwned(this, "本终端没有交易日志窗口。"); });
+  t.AddSpecial("ZSBJCX", [this] { ShowInfoOwned(this, "本终端没有做市报价查询窗口。"); });
   // GHSJXZ (the manual transfer-data download) and KLXG (the own password) belong to the
   // reports and the administration windows, which register them (FunctionCodes.cpp).
   t.AddSpecial("BFZX", [this] {
@@ -602,6 +599,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
   }
   ExitSystem();
   e->accept();
+  // Every window of the terminal goes with the main window: the main window is then the last
+  // one, and the program ends as it closes.
+  if (loginOk)
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != this && w->isVisible()) w->hide();
 }
 
 namespace {
@@ -662,6 +664,8 @@ void TMainForm::exit_sys() {
   } catch (...) {
   }
   WindowManager = nullptr;
+  // The keep-alive ends before the session does: after the logout its requests could only fail.
+  StopKeepAlive();
   // After the countdown the session is over: a logout the server refuses is no news to show.
   if (!Logout() && !endedByCountdown_) {
     inModalBox = true;

@@ -4,6 +4,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -191,6 +192,15 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   // The tool button EnableFunction shows and DisableFunction hides ("BJ", "XJ", "BXJ", "BJCWCJ").
   QToolButton* FunctionButton(const AnsiString& functionCode) const;
   void ApplyDefaultLayout();
+  // The main window's free area on the screen: below the tool bar, above the status bar.
+  QRect FreeArea() const;
+  // Gives a window its frame (title bar included) in the free area, as frame computes it from
+  // the free area; the place is kept while the window system frames and places the windows.
+  void PlaceWindowFrame(QWidget* w, std::function<QRect(const QRect&)> frame);
+  // A resident window that the layout does not place: centred in the free area when first shown.
+  void PlaceOnFirstShow(QWidget* w);
+  bool KeepsPlaceOf(const QWidget* w) const;
+  void CentreInFreeArea(QWidget* w);
   // Ctrl+Alt+Z: the market window forward, maximised and normal in turn; true when handled.
   bool HandleShortCut(int key, Qt::KeyboardModifiers modifiers);
   // The application is activated: the stay-on-top windows come forward again.
@@ -209,6 +219,7 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void ShowResident(const AnsiString& name);
   void OpenToolWindow(const AnsiString& code);
   TAppHooks* hooks_ = nullptr;
+  class TLayoutKeeper* layoutKeeper_ = nullptr;
   // ---- End of the tool bar block.
 
  protected:

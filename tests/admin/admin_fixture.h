@@ -36,7 +36,7 @@ class AdminTest : public ::testing::Test {
     const exsim::Participant* firm = sim->scenario().FindParticipant(me->participant);
     InitData.ParticipantInfo() = me->participant + "~" + (firm ? firm->name : AnsiString());
     InitData.UserRole() = me->role.empty() ? me->type : me->role;
-    InitData[6] = "O~5~5~5~~6";
+    InitData.SystemStatus() = "O~5~5~5~~6";
   }
   void Stop() { StopWindowSim(sim, boxes); }
   std::vector<AnsiString> Texts() const {

@@ -2,10 +2,17 @@
 // menu, then brings it forward.
 #include <QAction>
 
+#include <algorithm>
+
+#include "Frmcompanylimit.h"
 #include "Frmdbpwmodify.h"
 #include "Frmtradermanage.h"
+#include "Frmtraderregist.h"
+#include "codec.h"
 #include "Messages.h"
+#include "TextFields.h"
 #include "WindowManager.h"
+#include "XmlDom.h"
 #include "frmOnlineUserQueryForm.h"
 #include "terminal_fixture.h"
 
@@ -39,6 +46,87 @@ TEST_F(AdminMenu, EachCodeOpensItsWindowOnce) {
     QCoreApplication::processEvents();
   }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// Both password changes of a logged-in trader read the minimum length that the initial data
+// gives (the scenario's is 6), and a server that leaves it out blocks neither.
+TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
+  ScopedMessageRecorder boxes;
+  LogIn("xuser", "xpass");
+  ASSERT_EQ(GetNthField(InitData.SystemStatus(), "~", 6), "6");
+  auto texts = [&] {
+    std::vector<AnsiString> out;
+    for (const auto& b : boxes->Boxes()) out.push_back(b.text);
+    boxes->Clear();
+    return out;
+  };
+  // The own password (KLXG).
+  form->GetMenuByKey("KLXG")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("KLXG"); }));
+  auto* own = qobject_cast<TDBPassModifyForm*>(WindowManager->GetWindow("KLXG"));
+  ASSERT_NE(own, nullptr);
+  auto change = [&](const char* newPw) {
+    own->edt_originalPW->SetText("xpass");
+    own->edt_newPW->SetText(newPw);
+    own->edt_newPWConfirm->SetText(newPw);
+    own->btn_confirm->click();
+  };
+  // Whether a request of cmd whose text holds part reached the exchange.
+  auto sent = [&](const char* cmd, const AnsiString& part) {
+    for (const exsim::Request& r : sim->Requests())
+      if (r.cmd == cmd && r.msg.find(part) != AnsiString::npos) return true;
+    return false;
+  };
+  change("abcde");
+  EXPECT_EQ(texts(), std::vector<AnsiString>{"密码长度必须超过6位！"});
+  EXPECT_FALSE(sent("1054", exsim::Md5Hex("abcde")));
+  InitData.SystemStatus() = "O~5~5~5";  // no minimum from this server
+  change("abc");
+  EXPECT_TRUE(sent("1054", exsim::Md5Hex("abc")));
+  EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功！"});
+
+  // A trader's password in the trader modification (JYYGL, then 修改).
+  InitData.SystemStatus() = "O~5~5~5~~6";
+  form->GetMenuByKey("JYYGL")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow(TTraderManageForm::Key); }));
+  auto* list = qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Until([&] { return list->SelectKey("T10101"); }));
+  list->ModifyClick();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow(TTraderRegistForm::Key); }));
+  auto* regist = qobject_cast<TTraderRegistForm*>(WindowManager->GetWindow(TTraderRegistForm::Key));
+  ASSERT_NE(regist, nullptr);
+  regist->ADDRESS->SetText("上海市东方路1号");  // the row's address holds reserved double quotes
+  regist->BtPwd->click();
+  regist->TEditPwd->SetText("abcde");
+  regist->TEditPwdRepeat->SetText("abcde");
+  regist->TeButton1->click();
+  EXPECT_EQ(texts(), std::vector<AnsiString>{"密码长度必须不小于6位！"});
+  EXPECT_FALSE(sent("1043", ""));
+  regist->TEditPwd->SetText("abcdef");
+  regist->TEditPwdRepeat->SetText("abcdef");
+  regist->TeButton1->click();
+  EXPECT_TRUE(sent("1043", exsim::Md5Hex("abcdef")));
+  EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功!"});
+}
+
+// 债券交易参与人限额查询 for a trader of firm 102: the window opens on the firm's limits and
+// 查询 lists them, each product by its name.
+TEST_F(AdminMenu, TheParticipantLimitsOfFirm102) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  form->GetMenuByKey("MXECX")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("MXECX"); }));
+  auto* w = qobject_cast<TCompanyLimitForm*>(WindowManager->GetWindow("MXECX"));
+  ASSERT_NE(w, nullptr);
+  w->Button("BtnQueryAll")->click();
+  EXPECT_EQ(w->RecordsCount->Caption(), "共查询到2条记录");
+  std::vector<AnsiString> products;
+  for (const AnsiString& r : w->Records()) products.push_back(GetRootAttribute(r, "PRODUCT", ""));
+  std::sort(products.begin(), products.end());
+  EXPECT_EQ(products, (std::vector<AnsiString>{"地方政府债", "国债"}));  // GBK order
+  // The firm's repos due today are its only news.
+  for (const auto& b : boxes->Boxes()) EXPECT_NE(b.text.find("当日到期"), AnsiString::npos) << b.text;
 }
 
 }  // namespace

@@ -469,3 +469,34 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pushes that come before any chat window exists reach windows made for them, with all their
+// state; a firm label whose characters end in "|" stays whole.
+TEST_F(Chat, PushesBeforeAnyChatWindowOpenTheirWindowsWhole) {
+  pull.OnChatMsg = [this](TPullThread*, int, void* node) { manager->OnChatMsg(*static_cast<XmlNode*>(node)); };
+  pull.OnP2PMsg = [this](TPullThread*, int, void* node) { manager->OnP2PMsg(*static_cast<XmlNode*>(node)); };
+  ASSERT_EQ(RoomWindow(), nullptr);
+  pull.State().ParseReply("#<Root><P2PMSG><R SENDER=\"xuser\" MSG_TYPE=\"0\" CONTENT=\"東區|你好\" "
+                          "SEND_TIME=\"20240103093002\" CHAT_NO=\"1\"/></P2PMSG></Root>");
+  Settle();
+  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(東區)"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Caption(), "交易洽谈－xuser(東區)");
+  EXPECT_EQ(p->Receiver, "xuser");
+  EXPECT_FALSE(p->FlashFlag);
+  EXPECT_NE(Conversation(p->pRich).find("你好"), AnsiString::npos);
+  EXPECT_EQ(Conversation(p->pRich).find("東區|"), AnsiString::npos);
+  pull.State().ParseReply("#<Root><CHAT><MSG><R SENDER=\"xuser\" RECEIVER=\"A\" CONTENT=\"億區東\" "
+                          "SEND_TIME=\"20240103093000\" I=\"1\"/></MSG></CHAT></Root>");
+  Settle();
+  TCHATForm* w = RoomWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(Conversation(w->pRich).find("xuser对所有人说(09:30:00)："), AnsiString::npos);
+  EXPECT_NE(Conversation(w->pRich).find("億區東"), AnsiString::npos);
+  EXPECT_EQ(pull.State().chatMsgNo, 2);
+  EXPECT_EQ(pull.State().p2pMsgNo, 2);
+}
+
+}  // namespace

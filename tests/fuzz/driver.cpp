@@ -16,6 +16,9 @@
 
 #include "fuzz.h"
 
+// The font library of the windows' targets keeps its caches to the end of the program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 const fuzz::Target* current = nullptr;

@@ -16,6 +16,8 @@ struct Target {
 };
 
 const std::vector<Target>& Targets();
+// The targets of the business windows (windows.cpp).
+std::vector<Target> WindowTargets();
 
 // A check of a target: on failure the input is kept and the program ends.
 void Check(bool ok, const char* what);

@@ -410,7 +410,12 @@ const std::vector<Target>& Targets() {
       {"ini", RunIni, IniSeeds, {"[", "]", "=", "\r\n", "\n", "[SKINLIST]", "DEFAULT="}, 8192},
       {"toolkit", RunToolkit, ToolkitSeeds, {"=\"", "\"", "&amp;", "&quot;", "&lt;", "~", "/>", "<Record "}, 4096},
   };
-  return targets;
+  static const std::vector<Target> all = [] {
+    std::vector<Target> out = targets;
+    for (Target& t : WindowTargets()) out.push_back(std::move(t));
+    return out;
+  }();
+  return all;
 }
 
 }  // namespace fuzz

@@ -20,6 +20,11 @@ TEST(RecordText, GridRecordsTrimEscapeAndKeepDoubleByteCharacters) {
       {"a\tb~c\r\nd", true, " <Record A=\"a&#9;b\" B=\"c&#13;&#10;d\" /> "},
       // 0x7E as the trail byte of a double-byte character is no separator.
       {"\x81\x7E~y", true, " <Record A=\"\x81\x7E\" B=\"y\" /> "},
+      // A lead byte that ends its field keeps it and the "~" after it: the record has its width.
+      {"x\xC8~y", true, " <Record A=\"x\xC8\" B=\"y\" /> "},
+      {"\xC8\x7E~y~z", false, ""},
+      // No record holds a NUL: the value would be cut at it wherever the record is read.
+      {AnsiString("a\0b~c", 5), false, ""},
       {"only", false, ""},
       {"a~b~c", false, ""},
   };
@@ -36,7 +41,7 @@ TEST(RecordText, GridRecordsTrimEscapeAndKeepDoubleByteCharacters) {
 // The record of a line made from the separate routines, one field at a time.
 bool ReferenceRecord(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names) {
   std::vector<size_t> cuts;
-  rec::CutFields(line, cuts);
+  rec::CutFields(line, cuts, names.size());
   if (cuts.size() != names.size()) return false;
   out += " <Record ";
   for (size_t f = 0; f < names.size(); ++f) {

@@ -23,6 +23,7 @@
 #include "frmETFDealQueryForm.h"
 #include "frmETFHoldingForm.h"
 #include "frmDealChartForm.h"
+#include "frmKLineChartForm.h"
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "gbk.h"
@@ -408,11 +409,59 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   form->GetMenuByKey("JSHQ")->trigger();
   EXPECT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
   if (DealChartForm) DealChartForm->hide();
+  market->SelectedCode.clear();
   sim->Push(2002, MarketDeal("093015", code, 77));
   EXPECT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1; }));
   sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
   EXPECT_TRUE(Until([market] { return market->SFDealXMLGrid->ShownCount == 1; }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// The exchange pushes a deal it pushed before: the tick list keeps one row per deal number, and
+// the chart counts the deal once.
+TEST_F(MarketTerminal, ADealPushedAgainIsListedOnce) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  ASSERT_NE(market, nullptr);
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  const AnsiString batch = MarketDeal("093015", code, 71) + "^" + MarketDeal("093016", code, 72) + "^" + MarketDeal("093017", code, 73);
+  sim->Push(2002, batch);
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 3; }));
+  sim->Push(2002, batch);
+  sim->Push(2002, MarketDeal("093016", code, 72) + "^" + MarketDeal("093018", code, 74));
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount >= 4; }));
+  EXPECT_EQ(market->DealXMLGrid->ShownCount, 4);
+  std::vector<AnsiString> numbers;
+  for (const XmlNode& r : market->DealXMLGrid->DataNode().ChildElements()) numbers.push_back(r.GetAttribute("TRADENO"));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<AnsiString>{"71", "72", "73", "74"}));
+  EXPECT_EQ(market->DealMap[std::string(code)].size(), 4u);
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// 即时行情 and K线图 from the menu before a security was selected in 成交行情: the charts of the
+// first security it shows; before any quote, the trader is told why nothing opens.
+TEST_F(MarketTerminal, ChartEntriesOpenWithoutASelectedSecurity) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  ASSERT_NE(market, nullptr);
+  form->GetMenuByKey("JSHQ")->trigger();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "暂无证券行情，无法显示图表。");
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  sim->Push(2001, MarketQuote(code));
+  ASSERT_TRUE(Until([market] { return market->HQXMLGrid->ShownCount == 1; }));
+  ASSERT_TRUE(market->SelectedCode.empty());
+  form->GetMenuByKey("JSHQ")->trigger();
+  ASSERT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
+  EXPECT_EQ(DealChartForm->Code, code);
+  DealChartForm->hide();
+  form->GetMenuByKey("KCHART")->trigger();
+  ASSERT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible(); }));
+  EXPECT_EQ(KLineChartForm->Code, code);
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
 }
 
 }  // namespace

@@ -266,11 +266,34 @@ TEST_F(PullLive, ScriptedPushesReachTheirEventsInOrderAndNumbersAdvance) {
 TEST_F(PullLive, InvalidSessionRaisesItsEvent) {
   ASSERT_TRUE(pull->Init());
   ASSERT_TRUE(WaitUntil([&] { return !rec->net.empty(); }));
-  size_t net = rec->net.size();
   sim->DropSessions();
   ASSERT_TRUE(WaitUntil([&] { return !Of(rec->events, {9}).empty(); }));
   EXPECT_EQ(Of(rec->events, {9}).front(), (Event{9, 0, "", true}));
-  EXPECT_EQ(rec->net.size(), net);  // an application error is no network failure
+  EXPECT_EQ(rec->net.back(), (Event{5, 5, "异常", true}));  // no push came: the lamp says so
+}
+
+// A poll that brings no push shows as failed, whatever failed: an HTTP error of the server, a
+// proxy that wants its password, an error reply; the next poll that brings something shows the
+// link again.
+TEST_F(PullLive, EveryFailedPollTurnsTheLampAndAGoodOneTurnsItBack) {
+  ASSERT_TRUE(pull->Init());
+  ASSERT_TRUE(WaitUntil([&] { return !rec->net.empty(); }));
+  const exsim::Fault faults[] = {
+      {.kind = exsim::Fault::Status, .path = "InfoRequest", .times = 1, .delayMs = 0, .status = 500, .contentType = {}, .text = {}},
+      // (a proxy is asked five times in one poll)
+      {.kind = exsim::Fault::Status, .path = "InfoRequest", .times = 5, .delayMs = 0, .status = 407, .contentType = {}, .text = {}},
+      {.kind = exsim::Fault::AppError, .path = "InfoRequest", .times = 1, .delayMs = 0, .status = 0,
+       .contentType = {}, .text = "E:系统忙"},
+  };
+  for (const exsim::Fault& f : faults) {
+    sim->Push(2008, "status");  // a reply that is not "0"
+    ASSERT_TRUE(WaitUntil([&] { return rec->net.back().text == "连通"; })) << f.status;
+    sim->AddFault(f);
+    ASSERT_TRUE(WaitUntil([&] { return rec->net.back().text == "异常"; })) << f.status;
+    EXPECT_EQ(rec->net.back().type, 5);
+  }
+  sim->Push(2008, "status");
+  ASSERT_TRUE(WaitUntil([&] { return rec->net.back().text == "连通"; }));
 }
 
 TEST_F(PullLive, ReplyAfterStopRaisesNothing) {

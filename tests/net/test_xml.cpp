@@ -9,6 +9,7 @@
 #include "XmlDom.h"
 #include "XmlGbk.h"
 #include "XslPatterns.h"
+#include "gbk.h"
 
 namespace {
 
@@ -45,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadXml{"<?xml version=\"1.0\"?>", "CreateDOM error: error xml: "},
                       BadXml{"<Root><Record></Root>", "CreateDOM error: error xml: <Root><Record></Root>"},
                       BadXml{"<a/><b/>", "CreateDOM error: error xml: <a/><b/>"},
-                      BadXml{"!!!1001:会话无效", "CreateDOM error: error xml: !!!1001:会话无效"}));
+                      BadXml{"!!!1001:会话无效", "CreateDOM error: error xml: !!!1001:会话无效"},
+                      // references to no character a text can hold
+                      BadXml{"<a b=\"&#x110000;\"/>", "CreateDOM error: error xml: <a b=\"&#x110000;\"/>"},
+                      BadXml{"<a>&#1114112;</a>", "CreateDOM error: error xml: <a>&#1114112;</a>"},
+                      BadXml{"<a b=\"x&#0;y\"/>", "CreateDOM error: error xml: <a b=\"x&#0;y\"/>"},
+                      BadXml{"<a>&#xD800;</a>", "CreateDOM error: error xml: <a>&#xD800;</a>"},
+                      BadXml{"<a>&#x100000000000010;</a>", "CreateDOM error: error xml: <a>&#x100000000000010;</a>"}));
 
 TEST(XmlParse, WritesAsTheSystemAlwaysHas) {
   XmlNode doc = CreateDOM("<Root>\r\n  <Record  Z=\"2\" A='1' M=\"x\"></Record>\r\n  <Record/>\r\n</Root>");
@@ -98,6 +105,10 @@ TEST(XmlParse, CharacterReferencesBecomeGbk) {
   XmlNode root = CreateDOM("<Root A=\"&#20013;&#x6587;\" B=\"&lt;&amp;&quot;\"/>").DocumentElement();
   EXPECT_EQ(root.GetAttribute("A"), "中文");
   EXPECT_EQ(root.GetAttribute("B"), "<&\"");
+  // The last character there is, and references where none are read, stay.
+  root = CreateDOM("<Root A=\"&#x10FFFF;\"><!-- &#0; --><![CDATA[&#x110000;]]></Root>").DocumentElement();
+  EXPECT_EQ(FromGbk(root.GetAttribute("A")), QString::fromUcs4(U"\U0010FFFF"));
+  EXPECT_EQ(root.Text(), "&#x110000;");
 }
 
 TEST(XmlParse, NoDtdOrExternalEntityIsEverRead) {

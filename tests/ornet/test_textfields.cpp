@@ -30,7 +30,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitFieldsTest,
                                            SplitCase{"a~b", "", {}},
                                            SplitCase{"abc", "~", {"abc"}},
                                            SplitCase{"a<>b<><>c", "<>", {"a", "b", "", "c"}},
-                                           SplitCase{"x" + kPipeTrail + "y", "|", {"x\x81", "y"}}));
+                                           // the second byte of a double-byte character is no separator
+                                           SplitCase{"x" + kPipeTrail + "y|z", "|", {"x" + kPipeTrail + "y", "z"}},
+                                           SplitCase{"\x96|\x85^|\x83|", "|", {"\x96|\x85^", "\x83|"}},
+                                           // a lead byte before a byte that is no second byte stands alone
+                                           SplitCase{"a\x81,b", ",", {"a\x81", "b"}}));
 
 struct NthCase {
   AnsiString text, separator;
@@ -50,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetNthFieldTest,
                                            NthCase{"a~b~c", "~", -1, ""}, NthCase{"a~~c", "~", 2, ""},
                                            NthCase{"a~b~c", "", 1, ""}, NthCase{"", "~", 1, ""},
                                            NthCase{"a^^b^^c", "^^", 2, "b"},
-                                           NthCase{"x" + kPipeTrail + "y", "|", 2, "y"}));
+                                           NthCase{"x" + kPipeTrail + "y|z", "|", 2, "z"},
+                                           NthCase{"\x96|~\x85^^b", "^", 2, "b"}));
 
 struct CutCase {
   AnsiString text, separator, field, rest;
@@ -91,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountFieldsTest,
                          ::testing::Values(CountCase{"a^b^c", "^", 3}, CountCase{"0", "^", 0}, CountCase{"1", "^", 1},
                                            CountCase{"", "^", 0}, CountCase{"a^b", "", 0}, CountCase{"a^", "^", 2},
                                            CountCase{"a^^b", "^^", 2},
-                                           CountCase{"x" + kPipeTrail + "y", "|", 2}));
+                                           CountCase{"x" + kPipeTrail + "y", "|", 1},
+                                           CountCase{"\x96|\x96||\x96|", "|", 2}));
 
 }  // namespace

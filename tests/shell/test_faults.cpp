@@ -112,20 +112,21 @@ TEST_F(Faults, ControlPathSetsAndClearsFaults) {
   EXPECT_EQ(f->TeSEdit1->Text(), DefaultAccount());
 }
 
-// Each fault on the window's request: a box with the failure, nothing shown as a result, and
-// the same window works once the fault is gone.
+// Each fault on the window's request: a box with the failure, its code and the text of the
+// error table shipped beside the program, nothing shown as a result, and the same window works
+// once the fault is gone.
 TEST_F(Faults, BrokenRepliesShowTheFailureAndLeaveTheTerminalUsable) {
   struct Case {
     std::string spec;
-    AnsiString box;  // the start of the box's text
+    AnsiString box;  // the box's text
   } cases[] = {
-      {"drop", "-12030"},
-      {"cutbody", "-12030"},
-      {"truncated", "-10003"},
-      {"garbage", "-10003"},
-      {"raw::1:200,gz0,ICAgICAgIHh5eg==", "-10099"},  // a header of blanks
-      {"status::1:500,boom", "-500"},
-      {"oversize::1:1048577", "-1011"},  // beyond the receive buffer: refused, not cut
+      {"drop", "-12030:与服务器的连接已中断,请稍后重试!\n"},
+      {"cutbody", "-12030:与服务器的连接已中断,请稍后重试!\n"},
+      {"truncated", "-10003:应答数据已损坏,解压失败!\n"},
+      {"garbage", "-10003:应答数据已损坏,解压失败!\n"},
+      {"raw::1:200,gz0,ICAgICAgIHh5eg==", "-10099:应答数据长度错误,解压失败!\n"},  // a header of blanks
+      {"status::1:500,boom", "-500:应用服务器内部错误(HTTP 500)!\n"},
+      {"oversize::1:1048577", "-1011:接收数据的缓冲区不足!\n"},  // beyond the receive buffer: refused, not cut
       {"oversize::1:1000", ""},          // a reply that is no account: nothing found
   };
   LogIn("zuser", "zpass");
@@ -143,7 +144,7 @@ TEST_F(Faults, BrokenRepliesShowTheFailureAndLeaveTheTerminalUsable) {
       EXPECT_EQ(f->TeSEdit1->Text(), "没有设置默认账户");
     } else {
       ASSERT_EQ(boxes->Boxes().size(), 1u) ;
-      EXPECT_EQ(boxes->Boxes()[0].text.compare(0, c.box.size(), c.box), 0) << boxes->Boxes()[0].text;
+      EXPECT_EQ(boxes->Boxes()[0].text, c.box);
     }
     CloseSettings(f);
     boxes->Clear();
@@ -164,7 +165,7 @@ TEST_F(Faults, ProxyThatKeepsAskingFailsWith407AfterFiveTries) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(On(kQuery), before + 5);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text.compare(0, 4, "-407"), 0) << boxes->Boxes()[0].text;
+  EXPECT_EQ(boxes->Boxes()[0].text, "-407:代理服务器需要身份验证,请检查代理服务器帐户设置!\n");
   CloseSettings(f);
   ASSERT_EQ(Control("/exsim/clear", ""), 200);
   boxes->Clear();

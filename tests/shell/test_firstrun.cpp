@@ -193,7 +193,8 @@ TEST_F(FirstRun, SkinChoiceReachesTheMainWindowAnOpenWindowAndItsGrid) {
   emit form->bsSkinSelect->activated(6);
   ASSERT_EQ(bsSkinData1->SkinName(), "Exclusive");
   QCoreApplication::processEvents();
-  const QColor face(u"#2e3238"_s), rows(u"#1f2226"_s);
+  // The rows on the skin's light face for the grids, whose text is dark (Exclusive.qss).
+  const QColor face(u"#2e3238"_s), rows(u"#f2efdc"_s);
 
   const QImage shot = window->grab().toImage();
   EXPECT_EQ(shot.pixelColor(window->width() - 5, window->height() / 2 + 100), face);

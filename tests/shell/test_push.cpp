@@ -399,6 +399,25 @@ TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
   EXPECT_EQ(WindowManager->GetWindow("0000000099"), nullptr);  // not opened
 }
 
+// The scenario's own offer on a pending quote carries its time as the records do (hhnnss): it
+// reaches its window with the time left to answer, and nothing is skipped.
+TEST_F(Push, TheScenariosPendingQuoteOfferShowsTheTimeLeft) {
+  LogIn("zuser", "zpass");
+  form->sysTime->stop();
+  SetClock("20240102093100", "2024-01-02");
+  for (const exsim::PushSource& source : sim->scenario().pushes)
+    if (source.channel == 2007)
+      for (const AnsiString& record : source.records)
+        if (record.rfind("Q~A~", 0) == 0) sim->Push(2007, record);
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("0000000123"); }));
+  TXMLGrid* g = GridOf(WindowManager->GetWindow("0000000123"), "XMLGrid1");
+  ASSERT_NE(g, nullptr);
+  auto left = [g] { return GetRootAttribute(g->GetRecordsWhere("SEQNO", "0000000001"), "ONTIME", ""); };
+  ASSERT_TRUE(Until([&] { return !left().empty(); }));
+  EXPECT_EQ(left(), "04:00");  // five minutes to answer, one gone
+  EXPECT_EQ(Log().find("skipped"), std::string::npos) << Log();
+}
+
 TEST_F(Push, AnswerTimeCountdowns) {
   LogIn("zuser", "zpass");
   form->sysTime->stop();  // countdowns are read against a clock that must not tick meanwhile

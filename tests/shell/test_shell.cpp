@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@
 #include "Messages.h"
 #include "ShellSettings.h"
 #include "Synchronizer.h"
+#include "ThreadAlive.h"
 #include "TextFields.h"
 #include "Update.h"
 #include "WindowManager.h"
@@ -299,25 +302,66 @@ TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
   form->close();
 }
 
-TEST_F(Shell, ExitSendsLogoutAndNothingAfterIt) {
+// 确定 on the exit question: the keep-alive and the pushes end before the logout, every window
+// of the terminal goes with the main window, and the session the trader has
+// just ended is no news: nothing is sent after the logout and no box follows the question. With
+// every other window gone, the main window's close is the last one, which ends the program.
+TEST_F(Shell, ExitClosesEveryWindowAndNothingFollowsTheLogout) {
   auto form = LoggedIn(sim->Port(), "zuser", "zpass");
   ASSERT_TRUE(form->loginOk);
+  // A keep-alive that ticks while the test runs.
+  StopKeepAlive();
+  ThreadAlive = new TThreadAlive();
+  ThreadAlive->IntervalMs = 20;
+  ThreadAlive->start();
+  ASSERT_TRUE(Until([] { return ThreadAlive->Sent() > 0; }));
+  std::vector<QWidget*> residents;
+  for (const char* name : {"TfrmQuoteSpace", "TTradeForm", "TSelfTradeForm", "TTrendChartForm", "TFormSelfBoq"}) {
+    QWidget* w = form->ResidentWindow(name);
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_TRUE(w->isVisible()) << name;  // shown by the default layout
+    residents.push_back(w);
+  }
+  form->DispatchFunctionCode("GYXT");  // a business window open as well
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("GYXT"); }));
+  QPointer<QWidget> about = WindowManager->GetWindow("GYXT");
   boxes->SetAnswer(MessageOk);
   form->DispatchFunctionCode("XTTC");  // queued: nothing closes inside the dispatch
   EXPECT_FALSE(form->ExitRoutineRan());
   QCoreApplication::processEvents();
   ASSERT_TRUE(form->ExitRoutineRan());
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "您是否真的退出系统？");
+  EXPECT_EQ(ThreadAlive, nullptr);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+  EXPECT_TRUE(about.isNull() || !about->isVisible());
   EXPECT_FALSE(form->sysTime->isActive());
   EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_FALSE(form->tmdownload->isActive());
+  QCoreApplication::processEvents();
   form.reset();
   QCoreApplication::processEvents();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "您是否真的退出系统？");
   auto all = sim->Requests();
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back().path, "zqbjsecurity/logout.lg");
   EXPECT_EQ(On("zqbjsecurity/logout.lg").size(), 1u);
+}
+
+// 交易日志 and 做市报价查询 (a market maker's trader has it) name windows that this system does
+// not have: each entry says so rather than doing nothing.
+TEST_F(Shell, EntriesWithoutAWindowSaySo) {
+  auto form = LoggedIn(sim->Port(), "zuser", "zpass");
+  ASSERT_TRUE(form->loginOk);
+  for (const auto& [code, text] : {std::pair{"JYRZ", "本终端没有交易日志窗口。"},
+                                   std::pair{"ZSBJCX", "本终端没有做市报价查询窗口。"}}) {
+    SCOPED_TRACE(code);
+    boxes->Clear();
+    QAction* entry = form->GetMenuByKey(code);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, text);
+  }
+  form->askBeforeClose = false;
 }
 
 TEST_F(Shell, CancelledCloseKeepsTerminalRunning) {

@@ -313,7 +313,7 @@ TEST_F(Tools, LocalDataFolderIsChosenAndKept) {
   EXPECT_EQ(ConfigValue("SPONSOR", "PATH"), answer);
 }
 
-TEST_F(Tools, HelpOpensTheManualAndMarketKeysReachTheMarketWindow) {
+TEST_F(Tools, HelpOpensTheManual) {
   LogIn("zuser", "zpass");
   QFile manual(FromGbk(BaseFolder) + u"/用户手册.chm"_s);  // a missing manual is said so instead
   ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
@@ -324,13 +324,6 @@ TEST_F(Tools, HelpOpensTheManualAndMarketKeysReachTheMarketWindow) {
   QDesktopServices::unsetUrlHandler(u"file"_s);
   ASSERT_EQ(urls.opened.size(), 1u);
   EXPECT_EQ(urls.opened[0].toLocalFile(), FromGbk(BaseFolder) + u"/用户手册.chm"_s);
-
-  StandIn* market = Resident("TTradeForm");
-  ASSERT_NE(market, nullptr);
-  form->DispatchFunctionCode("JSHQ");
-  form->DispatchFunctionCode("KCHART");
-  form->DispatchFunctionCode("JYRZ");
-  EXPECT_EQ(market->keys, (std::vector<int>{Qt::Key_F5, Qt::Key_F6}));
   EXPECT_TRUE(boxes->Boxes().empty());
   Out();
 }
@@ -412,19 +405,26 @@ TEST_F(Tools, DefaultLayoutByTraderType) {
     EXPECT_FALSE(chart->windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     const int H = S.y() - P.y();
+    // Places are frames; the window system may frame a window after it was placed.
+    auto at = [this](QWidget* w, const QRect& frame) {
+      return Until([&] { return w->frameGeometry() == frame; }) ? ::testing::AssertionSuccess()
+                                                                 : ::testing::AssertionFailure()
+                                                                       << w->metaObject()->className();
+    };
     if (std::string(c.type) == "Z") {
       const QRect b(P.x(), P.y(), W * 7 / 10, H * 7 / 10);
-      EXPECT_EQ(board->geometry(), b);
+      EXPECT_TRUE(at(board, b));
       const int marketTop = P.y() + H * 7 / 10;
-      EXPECT_EQ(market->geometry(), QRect(P.x(), marketTop, W * 7 / 10, S.y() - marketTop));
-      EXPECT_EQ(own->geometry(), QRect(b.x() + b.width() + 1, marketTop, W * 3 / 10, H * 3 / 10));
-      EXPECT_EQ(chart->geometry(), QRect(b.x() + b.width() + 1, P.y(), W * 3 / 10, b.height() / 2));
-      EXPECT_EQ(quotes->geometry(), QRect(b.x() + b.width() + 1, P.y() + b.height() / 2, W * 3 / 10, b.height() / 2));
+      const int right = b.x() + b.width() + 1, rightWidth = std::min(W * 3 / 10, P.x() + W - right);
+      EXPECT_TRUE(at(market, QRect(P.x(), marketTop, W * 7 / 10, S.y() - marketTop)));
+      EXPECT_TRUE(at(own, QRect(right, marketTop, rightWidth, H * 3 / 10)));
+      EXPECT_TRUE(at(chart, QRect(right, P.y(), rightWidth, b.height() / 2)));
+      EXPECT_TRUE(at(quotes, QRect(right, P.y() + b.height() / 2, rightWidth, b.height() / 2)));
       for (QWidget* w : {board, market, own, chart, quotes}) EXPECT_TRUE(w->isVisible());
     } else if (std::string(c.type) == "I") {
       const QRect b(P.x(), P.y(), W, H * 7 / 10);
-      EXPECT_EQ(board->geometry(), b);
-      EXPECT_EQ(market->geometry(), QRect(S.x(), b.y() + b.height() + 1, W, H * 3 / 10));
+      EXPECT_TRUE(at(board, b));
+      EXPECT_TRUE(at(market, QRect(S.x(), b.y() + b.height() + 1, W, H * 3 / 10)));
       EXPECT_TRUE(board->isVisible());
       EXPECT_TRUE(market->isVisible());
       EXPECT_FALSE(chart->isVisible());

@@ -111,6 +111,25 @@ TEST_F(DrawTest, CellColoursAndTheDrawingEvent) {
   }
 }
 
+// A text far wider than its cell is cut where its head stops fitting, followed by dots: a value
+// of 10,000 characters looks like its first few hundred, and the dots close the cell.
+TEST_F(DrawTest, ALongTextIsCutToItsCellWithDots) {
+  Make("<Meta><A Width=\"120\">a</A><B Width=\"80\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  AnsiString head, whole;
+  for (int i = 0; i < 300; ++i) head += "\x96\x7C";  // 東
+  for (int i = 0; i < 10000; ++i) whole += "\x96\x7C";
+  Load({"<Record A=\"x\" B=\"W\" NO=\"1\"/>", "<Record A=\"" + whole + "\" B=\"W\" NO=\"2\"/>",
+        "<Record A=\"" + head + "\" B=\"W\" NO=\"3\"/>"});
+  const QImage image = Shot();
+  const QRect longCell = grid->CellRect(1, grid->FirstDataRow + 1), headCell = grid->CellRect(1, grid->FirstDataRow + 2);
+  ASSERT_EQ(longCell.size(), headCell.size());
+  EXPECT_EQ(image.copy(longCell), image.copy(headCell));
+  // The dots stand at the right end of the cell, the neighbour cell keeps its own text.
+  const QRect end(longCell.right() - 16, longCell.top(), 14, longCell.height());
+  EXPECT_TRUE(Has(image, end, QColor(0, 0, 0), 200));
+  EXPECT_TRUE(Has(image, grid->CellRect(2, grid->FirstDataRow + 1), QColor(0, 0, 0), 200));
+}
+
 TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
   Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" EditType=\"2\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
   Load({DrawnRec("1", "x", "go"), DrawnRec("2", "y", "go")});

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "HttpParameter.h"
 #include "XmlGbk.h"
 #include "XmlGrid.h"
 
@@ -621,6 +622,28 @@ TEST(GridColors, NamesNumbersAndSystemColours) {
   EXPECT_EQ(ColorFromTColor(0x0000FF), QColor(255, 0, 0));
   EXPECT_EQ(ColorFromTColor(clBtnFace), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(ColorToString(clYellow), "clYellow");
+}
+
+// A load or a removal whose text is no XML because of one record refuses that record alone, and
+// says so in the log; the other records are loaded or removed.
+TEST_F(GridTest, ARecordThatIsNoXmlIsRefusedAloneAndLogged) {
+  QTemporaryDir dir;
+  const AnsiString folder = BaseFolder;
+  BaseFolder = dir.path().toStdString();
+  const AnsiString withNul = AnsiString("<Record BOND=\"X") + '\0' + "Y\" NO=\"9\"/>";
+  grid->LoadXml("<Root>" + Rec("1", "A", "1") + withNul + Rec("2", "B", "2") + "<Record BOND=\"&#x110000;\" NO=\"8\"/>" +
+                Rec("3", "C", "3") + "</Root>");
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A", "B", "C"}));
+  grid->RemoveRecords("<Root><Record NO=\"2\"/><Record NO=\"1\" BOND=\"&#0;\"/><Record NO=\"3\"/></Root>");
+  EXPECT_EQ(Column(1), (std::vector<AnsiString>{"A"}));
+  std::ifstream log(BaseFolder + "/log.txt");
+  std::stringstream lines;
+  lines << log.rdbuf();
+  BaseFolder = folder;
+  const std::string text = lines.str();
+  EXPECT_NE(text.find("LoadXml: record refused, it is no XML: <Record BOND=\"X"), std::string::npos) << text;
+  EXPECT_NE(text.find("LoadXml: record refused, it is no XML: <Record BOND=\"&#x110000;"), std::string::npos);
+  EXPECT_NE(text.find("RemoveRecords: record refused, it is no XML: <Record NO=\"1\" BOND=\"&#0;\"/>"), std::string::npos);
 }
 
 }  // namespace

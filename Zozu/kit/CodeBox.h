@@ -1,0 +1,11 @@
+// The drop-down list of a code box (an editable list of entries such as "019001  24国债01")
+// while the trader types a code: the keys go on into the box's edit, the list shows the entries
+// that begin with the text typed and follows it, Enter taking its first entry unless the trader
+// moved to another; an entry taken from it (Enter, a click) becomes the box's chosen entry.
+#pragma once
+
+class QComboBox;
+
+// Drops the list down for the text as it stands (a box without an edit drops its own list down).
+// The first call makes the list of the box.
+void DropDownCodeList(QComboBox* box);
