@@ -1,6 +1,7 @@
 #include "PostTradeManage.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "KitCommon.h"
 #include "BaseData.h"
@@ -21,9 +22,16 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
     if (c.number) meta += " Type=\"number\"";
     meta += c.right ? " Align=\"right\"" : " Align=\"center\"";
     if (!c.visible) meta += " Visible=\"false\"";
-    meta += " Width=\"" + std::to_string(c.width ? c.width : CaptionWidth(c.caption)) + "\">" + c.caption + "</" + c.field + ">";
+    const int width = c.width ? c.width : CaptionWidth(c.caption);
+    meta += " Width=\"" + std::to_string(width) + "\">" + c.caption + "</" + c.field + ">";
   }
   return meta + "</Meta>";
+}
+
+std::vector<PostTradeColumn> Widths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths) {
+  if (widths.size() != columns.size()) throw std::logic_error("a width for every column");
+  for (size_t i = 0; i < columns.size(); ++i) columns[i].width = widths[i];
+  return columns;
 }
 
 std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest) {

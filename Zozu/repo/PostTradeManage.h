@@ -19,6 +19,8 @@ struct PostTradeColumn {
   int width = 0;  // the window's width of the column; 0: one that shows the whole caption
 };
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key = "");
+// The columns with the widths their window gives them, one a column in column order.
+std::vector<PostTradeColumn> Widths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths);
 // A contract grid's columns: the deal's date, number, side, rate, maturity and settlement
 // dates, term and days of use (captioned takeDays), then the rest.
 std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest);
