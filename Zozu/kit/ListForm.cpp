@@ -1,9 +1,9 @@
 #include "ListForm.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <QVBoxLayout>
 
 #include "HttpParameter.h"
 #include "Messages.h"

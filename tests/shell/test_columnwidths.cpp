@@ -46,6 +46,8 @@ TEST_F(ColumnWidths, AColumnIsAsWideAsItsWindowSays) {
       {"TSFTerminationConfirmManage", true, "END_DATE", 120},   {"TSFRelievePledgeConfirmManage", true, "INTEREST", 110},
       {"MATURITYQUERY", false, "DQJSLX", 150},                  {"MATURITYQUERY", false, "STATUS", 80},
       {"EXCHANGEQUERY", false, "NEW_STOCK_NUM", 130},           {"EXCHANGEQUERY", false, "DEAL_SUM", 100},
+      {"SFTERMINATION", false, "TAKE_DATE", 120},               {"SFMATURITYQUERY", false, "NEW_RATE", 100},
+      {"SFNOSETTLEQUERY", false, "EXEC_NO", 60},                {"SFNOSETTLEQUERY", false, "ZHGSETTLE", 170},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + " " + c.field);
