@@ -115,10 +115,11 @@ ManageSpec PostTradeSpec(const AnsiString& caption, const AnsiString& contractLa
   return m;
 }
 
-void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns) {
+void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns,
+                        const std::vector<int>& widths) {
   columns.insert(columns.begin(), {{"SB_NO", "申报编号", true}, {"SB_DATE", "申报时间"}, {"DIR", "本方回购方向"}});
   m.own.label = label;
-  m.own.meta = MetaOfColumns(columns);
+  m.own.meta = MetaOfColumns(widths.empty() ? columns : Widths(columns, widths));
 }
 
 TPostTradeManage::TPostTradeManage(const ManageSpec& spec, const AnsiString& operation, const AnsiString& state,

@@ -42,8 +42,9 @@ ManageSpec PostTradeSpec(const AnsiString& caption, const AnsiString& contractLa
                          const AnsiString& noSelection, const AnsiString& entryKey, TWindowCreator entryCreator);
 
 // The own-declaration grid of a manager under its label: the declaration number, its time and
-// the own side, then the columns.
-void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns);
+// the own side, then the columns; the window's widths of them all, when it gives them.
+void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns,
+                        const std::vector<int>& widths = {});
 
 // A manager of one operation: the contracts of the logged-in participant in its operation
 // code and state.

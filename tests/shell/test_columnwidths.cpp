@@ -11,8 +11,9 @@ namespace {
 
 class ColumnWidths : public TerminalTest {
  protected:
-  // The grid of a resident inbox, or of the window a function code opens.
-  TXMLGrid* GridOf(const char* window, bool resident) {
+  // The grid of a resident inbox, or of the window a function code opens (its first grid, or
+  // the one of that name).
+  TXMLGrid* GridOf(const char* window, bool resident, const char* name = nullptr) {
     QWidget* w = nullptr;
     if (resident) {
       w = form->ResidentWindow(window);
@@ -21,7 +22,8 @@ class ColumnWidths : public TerminalTest {
       EXPECT_TRUE(Until([window] { return WindowManager && WindowManager->GetWindow(window); })) << window;
       w = WindowManager ? WindowManager->GetWindow(window) : nullptr;
     }
-    return w ? w->findChild<TXMLGrid*>() : nullptr;
+    if (!w) return nullptr;
+    return name ? w->findChild<TXMLGrid*>(QString::fromLatin1(name)) : w->findChild<TXMLGrid*>();
   }
   static const TXMLGridColumn* Column(TXMLGrid* grid, const char* field) {
     const TXMLGridColumns& columns = grid->Columns();
@@ -39,6 +41,7 @@ TEST_F(ColumnWidths, AColumnIsAsWideAsItsWindowSays) {
     bool resident;
     const char* field;
     int width;
+    const char* grid = nullptr;
   } cases[] = {
       {"TTerminationConfirmManage", true, "DIR", 60},           {"TTerminationConfirmManage", true, "RATE", 110},
       {"TTerminationConfirmManage", true, "BOND_ID", 90},       {"TTerminationConfirmManage", true, "CLAUSE", 110},
@@ -48,10 +51,17 @@ TEST_F(ColumnWidths, AColumnIsAsWideAsItsWindowSays) {
       {"EXCHANGEQUERY", false, "NEW_STOCK_NUM", 130},           {"EXCHANGEQUERY", false, "DEAL_SUM", 100},
       {"SFTERMINATION", false, "TAKE_DATE", 120},               {"SFMATURITYQUERY", false, "NEW_RATE", 100},
       {"SFNOSETTLEQUERY", false, "EXEC_NO", 60},                {"SFNOSETTLEQUERY", false, "ZHGSETTLE", 170},
+      {"TSFMaturityConfirmManage", true, "ZHGSETTLE", 180},     {"TSFMaturityConfirmManage", true, "BASKET", 60},
+      // The tri-party managers' contracts and own declarations.
+      {"SFHGTERMINATION", false, "EXEC_NO", 60, "XMLGrid1"},    {"SFHGTERMINATION", false, "INTEREST", 110, "XMLGrid1"},
+      {"SFHGTERMINATION", false, "OFIRST_SETTLE", 120, "XMLGrid2"},
+      {"SFHGCONTINUE", false, "MATURITY_DATE", 75, "XMLGrid1"}, {"SFHGCONTINUE", false, "OPERATE_TYPE", 72, "XMLGrid1"},
+      {"SFHGCONTINUE", false, "NSETTLE_AMOUNT", 170, "XMLGrid2"},
+      {"SFHGMATURITY", false, "EXEC_DATE", 140, "XMLGrid1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + " " + c.field);
-    TXMLGrid* grid = GridOf(c.window, c.resident);
+    TXMLGrid* grid = GridOf(c.window, c.resident, c.grid);
     ASSERT_NE(grid, nullptr);
     const TXMLGridColumn* column = Column(grid, c.field);
     ASSERT_NE(column, nullptr);
