@@ -58,6 +58,7 @@ TEST_F(ColumnWidths, AColumnIsAsWideAsItsWindowSays) {
       {"SFHGCONTINUE", false, "MATURITY_DATE", 75, "XMLGrid1"}, {"SFHGCONTINUE", false, "OPERATE_TYPE", 72, "XMLGrid1"},
       {"SFHGCONTINUE", false, "NSETTLE_AMOUNT", 170, "XMLGrid2"},
       {"SFHGMATURITY", false, "EXEC_DATE", 140, "XMLGrid1"},
+      {"SFHGEXCHANGE", false, "OBOND_NUM", 140, "XMLGrid2"},    {"TSFExchangeQuoteConfirmManage", true, "OBOND_ID", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + " " + c.field);
