@@ -59,7 +59,7 @@ class TTradeForm : public TKitForm {
   bool ShowYield = false;
   bool FirstBatch = true;
   AnsiString SelectedCode;
-  AnsiString HQRecord, DealRecord, HGRecord, SFRecord;
+  AnsiString HQRecord, DealRecord, HGRecord, SFRecord, SFDealRecord;
   int MouseCol = -1, MouseRow = -1;
   // Records of a batch that could not be read (short, or a time or number that does not
   // convert): skipped and logged, the rest of the batch goes on.
@@ -89,9 +89,11 @@ class TTradeForm : public TKitForm {
   void GridMouseMove(TXMLGrid* grid, int col, int row);
   // Whether the "证券信息" item of grid's menu is offered at the pointer cell.
   bool SecurityInfoOffered(TXMLGrid* grid) const;
-  // The item's click: the security of the remembered record, when the pointer is still on the
-  // short-name column.
-  void SecurityInfoClick(TXMLGrid* grid, const AnsiString& record);
+  // The item's click: the security of the grid's remembered record, when the pointer is still
+  // on the short-name column.
+  void SecurityInfoClick(TXMLGrid* grid);
+  // The record last selected in grid (the each-deal and agreement grids share one).
+  const AnsiString& RememberedRecord(TXMLGrid* grid) const;
   void FormShortCut(QKeyEvent* Msg, bool& Handled) override;
 
   // ---- The chart link.
