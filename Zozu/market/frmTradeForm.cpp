@@ -720,32 +720,41 @@ void TTradeForm::StepDealChartSecurity(bool next) {
   DealChartForm->ShowSecurity(at->second, d == DealMap.end() ? kNone : d->second, true);
 }
 
-void TTradeForm::OpenKLineChart(const AnsiString& code) {
+void TTradeForm::OpenKLineChart(const AnsiString& code, bool forceToday) {
   auto q = QuoteMap.find(code);
   if (q == QuoteMap.end()) return;
   if (!KLineChartForm) new TKLineChartForm(this);
   KLineChartForm->show();
   KLineChartForm->raise();
-  // Today at first; the downloaded days (with today when the security dealt today) follow.
-  std::vector<TStockHistory> today;
-  const bool dealt = DealMap.count(code) && !DealMap[code].empty();
-  if (dealt) today.push_back(market::TodayRecord(q->second, ServerDay()));
-  KLineChartForm->ShowHistory(q->second, today);
+  // The days downloaded for it before, then today when it dealt today (or when stepped to); the
+  // fresh download follows.
+  std::vector<TStockHistory> days;
+  if (auto k = KLineDays.find(std::string(code)); k != KLineDays.end()) days = k->second;
+  if (forceToday || q->second.DealCount > 0) days.push_back(market::TodayRecord(q->second, ServerDay()));
+  KLineChartForm->ShowHistory(q->second, days);
   auto* thread = new TThreadRecvData(q->second);
-  thread->SetOnTerminate(KLineChartForm, [this, dealt](TThreadRecvData* t) {
-    if (!KLineChartForm || !t->Finished || t->Intraday || KLineChartForm->Code != AnsiString(t->Quote.Code)) return;
-    std::vector<TStockHistory> days = t->Days;
-    auto latest = QuoteMap.find(std::string(t->Quote.Code));
-    if (dealt && latest != QuoteMap.end()) days.push_back(market::TodayRecord(latest->second, ServerDay()));
-    Guard(KLineChartForm, [&] { KLineChartForm->ShowHistory(latest != QuoteMap.end() ? latest->second : t->Quote, days); });
-  });
+  thread->SetOnTerminate(KLineChartForm, [this](TThreadRecvData* t) { KLineDownloadDone(t); });
   thread->Resume();
+}
+
+void TTradeForm::KLineDownloadDone(TThreadRecvData* t) {
+  if (!KLineChartForm || !t->Finished || t->Intraday) return;
+  // Kept for its security: the chart shows it when it comes back to it.
+  const std::string code(t->Quote.Code);
+  KLineDays[code] = t->Days;
+  if (!KLineChartForm->isVisible() || KLineChartForm->Code != AnsiString(code)) return;
+  std::vector<TStockHistory> days = t->Days;
+  auto latest = QuoteMap.find(code);
+  if (latest != QuoteMap.end() && latest->second.DealCount > 0)
+    days.push_back(market::TodayRecord(latest->second, ServerDay()));
+  if (KLineChartForm->isMinimized()) KLineChartForm->showNormal();
+  Guard(KLineChartForm, [&] { KLineChartForm->ShowHistory(latest != QuoteMap.end() ? latest->second : t->Quote, days); });
 }
 
 void TTradeForm::StepKLineSecurity(bool next) {
   if (!KLineChartForm) return;
   auto at = StepQuote(KLineChartForm->Code, next);
-  if (at != QuoteMap.end()) OpenKLineChart(at->first);
+  if (at != QuoteMap.end()) OpenKLineChart(at->first, true);
 }
 
 void TTradeForm::PostChartMessage(int message, int wParam, int lParam) {

@@ -19,6 +19,7 @@ class QAction;
 class QTabWidget;
 class TXMLGrid;
 class TbsSkinComboBox;
+class TThreadRecvData;
 class TTrendChartForm;
 
 // Security code -> two-digit product code, filled from the security list when the market
@@ -59,6 +60,8 @@ class TTradeForm : public TKitForm {
   bool ShowYield = false;
   bool FirstBatch = true;
   AnsiString SelectedCode;
+  // The K-line days downloaded per security in this session.
+  std::map<std::string, std::vector<TStockHistory>> KLineDays;
   AnsiString HQRecord, DealRecord, HGRecord, SFRecord, SFDealRecord;
   int MouseCol = -1, MouseRow = -1;
   // Records of a batch that could not be read (short, or a time or number that does not
@@ -104,8 +107,12 @@ class TTradeForm : public TKitForm {
   // of the first one it shows; without any quote the trader is told so.
   void OpenMenuChart(bool kline);
   void StepDealChartSecurity(bool next);
-  // Shows the K-line chart for a security of QuoteMap (made on first use) and downloads its days.
-  void OpenKLineChart(const AnsiString& code);
+  // Shows the K-line chart for a security of QuoteMap (made on first use) and downloads its days;
+  // today's candle is shown when the quote has deals, or always when forceToday (a step).
+  void OpenKLineChart(const AnsiString& code, bool forceToday = false);
+  // A finished download: its days are kept for its security, and shown (with today's candle
+  // when the current quote has deals) while the chart shows that security.
+  void KLineDownloadDone(TThreadRecvData* t);
   void StepKLineSecurity(bool next);
   // The security after (before) code in QuoteMap, the last following the first; end() when
   // code is not there.
