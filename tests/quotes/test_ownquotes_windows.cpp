@@ -168,7 +168,7 @@ TEST_F(SellDeal, ChecksStopBeforeSending) {
 TEST_F(SellDeal, DepositoryPlaceSuppliesItsTradingUnit) {
   // Place "2" hides the trading unit; the window writes the depository unit so the quote can
   // be dealt.
-  TBoqSellTradeForm* w = Open({{"BOQ_BONDID", "019901"}});
+  TBoqSellTradeForm* w = Open({{"BOQ_BONDID", "019901"}, {"BOQ_SELL_ABSTGPLACE", "2"}});
   EXPECT_EQ(w->PlaceCode(), "2");
   EXPECT_TRUE(w->FIRMID->isHidden());
   EXPECT_EQ(w->FIRMID->Text(), "20002");
@@ -335,8 +335,11 @@ TEST_F(RfqAnswer, OpenerFillsTheWindowFromTheRfq) {
   EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
   EXPECT_EQ(w->FPlaceCode(), "1");
   EXPECT_FALSE(w->Settlement->ABSTGPLACE->isEnabled());
-  // A security of place "2": the switch writes "20002", the opener's own unit comes last.
-  TRfqResponseForm* again = Open({{"BONDID", "019901"}, {"SELFFIRMID", ""}, {"ABSSPEED", "1"}});
+  // An RFQ of a security of place "2" without its own place code: the table's default place.
+  EXPECT_EQ(Open({{"BONDID", "019901"}}), w);
+  EXPECT_EQ(w->FPlaceCode(), "1");
+  // Place "2": the switch writes "20002", the opener's own unit comes last.
+  TRfqResponseForm* again = Open({{"BONDID", "019901"}, {"ABSTGPLACE", "2"}, {"SELFFIRMID", ""}, {"ABSSPEED", "1"}});
   EXPECT_EQ(again, w);
   EXPECT_EQ(w->FPlaceCode(), "2");
   EXPECT_EQ(w->FIRMID->Text(), "");
@@ -383,7 +386,7 @@ TEST_F(RfqAnswer, ChecksInTheirOrderWithTheirMessages) {
   EXPECT_FALSE(w->CheckAnswer());
   EXPECT_EQ(LastBox(), "请输入价格！");
   // Under place "2" the only account rule is its length of 11.
-  Open({{"BONDID", "019901"}});
+  Open({{"BONDID", "019901"}, {"ABSTGPLACE", "2"}});
   w->PRICE->SetText("101");
   w->ACCOUNTID->SetText("B102000001");
   EXPECT_EQ(Raised([&] { w->CheckAnswer(); }), "证券账户长度必须为11位！");
