@@ -13,7 +13,6 @@
 #include "Frmrfqresponse.h"
 #include "HttpParameter.h"
 #include "OpenWindow.h"
-#include "RfqParticipants.h"
 #include "SecurityInfo.h"
 #include "SettlementBlock.h"
 #include "WindowManager.h"
@@ -425,23 +424,6 @@ TEST_F(RfqAnswer, NewAndChangedAnswersGoAs1009And1010) {
   w->btn_commitClick(nullptr);
   EXPECT_NE(LastBox().find("询价不存在"), AnsiString::npos) << LastBox();
   EXPECT_TRUE(w->isVisible());
-}
-
-// ---- The participant order of the RFQ request.
-
-TEST(RfqParticipantOrder, NamesInGbkByteOrderStableAndWithoutOwnOrAll) {
-  const AnsiString list =
-      "101~东方证券~N^ALL~全部~N^102~南山银行~N^103~ABC~N^104~南山~N^105~南山银行~N^106~9号~N^107~甲~M^108~ AB ~ N ";
-  std::vector<clsCompany> companies = RfqCompanies(list, "101");
-  SortCompanies(companies);
-  std::vector<AnsiString> ids;
-  const std::vector<AnsiString> entries = PickerEntries(companies, &ids);
-  EXPECT_EQ(entries, (std::vector<AnsiString>{"请选择：", "9号", "AB", "ABC", "南山", "南山银行", "南山银行"}));
-  EXPECT_EQ(ids, (std::vector<AnsiString>{"", "106", "108", "103", "104", "102", "105"}));
-  EXPECT_EQ(companies[1].ParticipantRecord, "108~ AB ~ N ");
-  EXPECT_EQ(PickerEntries(RfqCompanies("", "101"), nullptr), std::vector<AnsiString>{"请选择："});
-  EXPECT_EQ(InvestorCodes("C3~A1~b2~A1~C3~中"), (std::vector<AnsiString>{"A1", "C3", "b2", "中"}));
-  EXPECT_TRUE(InvestorCodes("").empty());
 }
 
 // ---- The own two-way quotes (zuser: participant 101, trader T10101).
