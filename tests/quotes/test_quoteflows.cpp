@@ -17,6 +17,7 @@
 #include "frmSelfBoqQueryForm.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
+#include "Messages.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -121,6 +122,143 @@ TEST_F(QuoteFlows, TheOtherFirmsQuoteIsDealtFromTheBoardOnBothSides) {
       << volume("99.123", "BUY") << " " << volume("101.987", "SELL");
   for (const auto& b : boxes->Boxes())
     if (b.text != "交易成功！" && b.text.find("成交该条") == AnsiString::npos) ADD_FAILURE() << b.text;
+}
+
+// The fields of the other side's pushed board records of a security on 2006 ("B~A~" and the 27
+// fields, or "B~D~" and the fields of a removal).
+std::vector<std::vector<std::string>> BoardRecords(const std::vector<std::string>& records, const std::string& action,
+                                                   const std::string& code) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& r : records) {
+    std::vector<std::string> f = exsim::Split(r, '~');
+    if (f.size() > 3 && f[0] == "B" && f[1] == action && f[2] == code) out.emplace_back(f.begin() + 2, f.end());
+  }
+  return out;
+}
+
+class OwnQuoteFlows : public QuoteFlows {
+ protected:
+  void SetUp() override {
+    QuoteFlows::SetUp();
+    boxes->SetAnswer(MessageOk);
+    form->GetMenuByKey("BJ")->trigger();
+    ASSERT_TRUE(Until([&] { return (list = qobject_cast<TSelfBoqQueryForm*>(WindowManager->GetWindow(TSelfBoqQueryForm::Key))); }));
+  }
+  // 修改 on the listed quote of order number: the real entry window, filled from the list.
+  TBoqManageForm* Modify(const AnsiString& order) {
+    EXPECT_TRUE(gridinput::ClickKey(list->Grid, order)) << order;
+    list->Button("TeThemeButton2")->click();
+    return qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
+  }
+  // The entry window's OK; true when the exchange took the quote.
+  bool Commit(TBoqManageForm* w) {
+    boxes->Clear();
+    w->btn_commit->click();
+    for (const auto& b : boxes->Boxes())
+      if (b.text.find("成功") != AnsiString::npos) return true;
+    for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+    return false;
+  }
+  // The other side's latest board record of the quote of that order number; empty when none.
+  std::vector<std::string> OnTheirBoard(const std::string& code, const std::string& order) {
+    std::vector<std::string> found;
+    for (const auto& f : BoardRecords(OtherSide(2006), "A", code))
+      if (f.size() > 15 && f[15] == order) found = f;
+    return found;
+  }
+  bool GoneFromTheirBoard(const std::string& code, const std::string& order) {
+    for (const auto& f : BoardRecords(OtherSide(2006), "D", code))
+      if (f.size() > 15 && f[15] == order) return true;
+    return false;
+  }
+  AnsiString Listed(const AnsiString& order, const char* field) {
+    return GetRootAttribute(list->Grid->GetRecordsWhere("ORDERNO", order), field, "");
+  }
+
+  TSelfBoqQueryForm* list = nullptr;
+};
+
+// A quote entered in the run: on the other firm's board, dealt there on both sides (both own
+// deal lists), then modified and withdrawn through the list.
+TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn) {
+  list->Button("TeThemeButton1")->click();
+  auto* entry = qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("新增报价"));
+  ASSERT_NE(entry, nullptr);
+  for (int i = 0; i < entry->BONDID->count(); ++i)
+    if (entry->BONDID->Items[i].rfind("019101", 0) == 0) entry->BONDID->SetItemIndex(i);
+  entry->ACCOUNTID->SetText("A101000001");
+  entry->FIRMID->SetText("11001");
+  entry->BOQ_BUY_VOL->SetText("2000");
+  entry->BOQ_BUY_PRICE->SetText("98.765");
+  entry->BOQ_SELL_PRICE->SetText("102.345");
+  entry->BOQ_SELL_VOL->SetText("2000");
+  ASSERT_TRUE(Commit(entry));
+  // The list reloads with it; the other firm's board shows it.
+  AnsiString order;
+  ASSERT_TRUE(Until([&] {
+    const int row = gridinput::RowOfField(list->Grid, "BOQ_BUY_PRICE", "98.765");
+    if (row >= 0) order = GetRootAttribute(list->Grid->RowRecord(row), "ORDERNO", "");
+    return !order.empty();
+  }));
+  std::vector<std::string> quote;
+  ASSERT_TRUE(Until([&] { return !(quote = OnTheirBoard("019101", order)).empty(); }));
+  EXPECT_EQ(quote[5], "98.765");
+  EXPECT_EQ(quote[8], "102.345");
+
+  // The other firm sells to its buy side and buys from its sell side.
+  const std::pair<std::string, const char*> deals[] = {{quote[13] + "~12001~B102000001~S~100", "B"},
+                                                       {quote[14] + "~12001~B102000001~B~100", "S"}};
+  for (const auto& [what, mine] : deals) {
+    EXPECT_EQ(Post("1003", "019101~" + what), "") << what;
+    AnsiString number;
+    ASSERT_TRUE(Until([&] { return !(number = DealNumber(OtherSide(2004), "019101", mine[0] == 'B' ? "S" : "B")).empty(); }));
+    EXPECT_TRUE(Until([&] { return OwnDealListed("019101", number); })) << number;
+    EXPECT_EQ(GetRootAttribute(own->GRDealXMLGrid->GetRecordsWhere("TRADENO", number), "QUOTEDIR", "?"), mine);
+  }
+
+  // Modified: the list and the other firm's board show the new price.
+  TBoqManageForm* w = Modify(order);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->BOQ_BUY_PRICE->Text(), "98.765");
+  w->BOQ_BUY_PRICE->SetText("98.700");
+  ASSERT_TRUE(Commit(w));
+  EXPECT_TRUE(Until([&] { return Listed(order, "BOQ_BUY_PRICE") == "98.700"; }));
+  EXPECT_TRUE(Until([&] {
+    const std::vector<std::string> q = OnTheirBoard("019101", order);
+    return !q.empty() && q[5] == "98.700";
+  }));
+
+  // Withdrawn: gone from the list and from both boards.
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, order));
+  boxes->Clear();
+  list->Button("TeThemeButton3")->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
+  EXPECT_LT(gridinput::RowOfKey(list->Grid, order), 0);
+  EXPECT_TRUE(Until([&] { return GoneFromTheirBoard("019101", order); }));
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfField(board->BOQGrid, "BOQ_ORDERNO", order) < 0; }));
+}
+
+// A quote the list holds from the start of the day: modified, then withdrawn.
+TEST_F(OwnQuoteFlows, AListedQuoteIsModifiedAndWithdrawn) {
+  TBoqManageForm* w = Modify("600001");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->BOQ_BUY_PRICE->Text(), "102.080");
+  w->BOQ_BUY_VOL->SetText("3000");
+  ASSERT_TRUE(Commit(w));
+  EXPECT_TRUE(Until([&] { return Listed("600001", "BOQ_BUY_VOL") == "3000"; }));
+  std::vector<std::string> quote;
+  ASSERT_TRUE(Until([&] { return !(quote = OnTheirBoard("019001", "600001")).empty(); }));
+  EXPECT_EQ(quote[3], "3000");
+  EXPECT_EQ(quote[5], "102.080");
+
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "600001"));
+  boxes->Clear();
+  list->Button("TeThemeButton3")->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
+  EXPECT_LT(gridinput::RowOfKey(list->Grid, "600001"), 0);
+  EXPECT_TRUE(Until([&] { return GoneFromTheirBoard("019001", "600001"); }));
 }
 
 }  // namespace
