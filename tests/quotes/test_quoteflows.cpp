@@ -13,7 +13,11 @@
 #include "frmBoqBuyTradeForm.h"
 #include "frmBoqManage.h"
 #include "frmBoqSellTradeForm.h"
+#include "Frmrfqresponse.h"
 #include "frmQuoteSpace.h"
+#include "frmRfqForm.h"
+#include "frmRfqInfoForm.h"
+#include "frmRfqResponseAreaForm.h"
 #include "frmSelfBoqQueryForm.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
@@ -259,6 +263,138 @@ TEST_F(OwnQuoteFlows, AListedQuoteIsModifiedAndWithdrawn) {
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
   EXPECT_LT(gridinput::RowOfKey(list->Grid, "600001"), 0);
   EXPECT_TRUE(Until([&] { return GoneFromTheirBoard("019001", "600001"); }));
+}
+
+// ---- Requests for quote, both ways.
+
+// The other side's pushed rows of kind ("S" sent, "R" received) and action on 2007, split.
+std::vector<std::vector<std::string>> RfqRows(const std::vector<std::string>& records, const char* kind,
+                                              const char* action) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& r : records) {
+    const std::vector<std::string> f = exsim::Split(r, '~');
+    if (f.size() > 2 && f[0] == kind && f[1] == action) out.emplace_back(f.begin() + 2, f.end());
+  }
+  return out;
+}
+
+class RfqFlows : public QuoteFlows {
+ protected:
+  void SetUp() override {
+    QuoteFlows::SetUp();
+    boxes->SetAnswer(MessageOk);
+  }
+  // The other side's latest answer row ("S~A~" fields) of an RFQ number; empty when none.
+  std::vector<std::string> TheirAnswer(const std::string& rfq) {
+    std::vector<std::string> found;
+    for (const auto& f : RfqRows(OtherSide(2007), "S", "A"))
+      if (f.size() > 9 && f[0] == rfq && f[9] == "A") found = f;
+    return found;
+  }
+  // The row of grid whose record holds value in field, clicked; false when there is none.
+  static bool ClickRowWith(TXMLGrid* grid, const char* field, const AnsiString& value) {
+    const int row = gridinput::RowOfField(grid, field, value);
+    if (row >= 0) gridinput::ClickRow(grid, row);
+    return row >= 0;
+  }
+  AnsiString LastBox() const { return boxes->Boxes().empty() ? "" : boxes->Boxes().back().text; }
+};
+
+// The terminal's trader asks the other firm through the RFQ window; its answer and its changed
+// answer reach the sent-RFQ window, where the trader takes it: a deal of both firms.
+TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
+  form->GetMenuByKey("XJ")->trigger();
+  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
+  ASSERT_NE(sent, nullptr);
+  ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
+  sent->TeSpeedButton2->click();
+  auto* rfq = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
+  ASSERT_NE(rfq, nullptr);
+  for (int i = 0; i < rfq->BONDID->count(); ++i)
+    if (rfq->BONDID->Items[i].rfind("019101", 0) == 0) rfq->BONDID->SetItemIndex(i);
+  rfq->ACCOUNTID->SetText("A101000001");
+  rfq->FIRMID->SetText("11001");
+  rfq->NUMBER->SetText("1000");
+  rfq->LabelOption1->SetItemIndex(rfq->LabelOption1->Items.IndexOf("南山银行"));
+  ASSERT_GT(rfq->LabelOption1->ItemIndex(), 0);
+  rfq->btn_commit->click();
+  ASSERT_TRUE(Sent("1008").size() == 1u) << LastBox();
+
+  // The other firm receives it and answers; then changes its answer.
+  std::string number;
+  ASSERT_TRUE(Until([&] {
+    for (const auto& f : RfqRows(OtherSide(2007), "R", "A"))
+      if (f.size() > 10 && f[2] == "019101") number = f[10];
+    return !number.empty();
+  }));
+  EXPECT_EQ(Post("1009", "019101~" + number + "~B102000001~12001~100.25~S~1000"), "");
+  // The answering firm's own received row holds its answer (which it may then change).
+  EXPECT_TRUE(Until([&] {
+    for (const auto& f : RfqRows(OtherSide(2007), "R", "A"))
+      if (f.size() > 10 && f[10] == number && f[4] == "100.25") return true;
+    return false;
+  }));
+  TXMLGrid* g = sent->RfqGrid;
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(g, "PRICE", "100.25") >= 0; }));
+  const AnsiString answerNo = GetRootAttribute(g->RowRecord(gridinput::RowOfField(g, "PRICE", "100.25")), "REQUESTNO", "");
+  EXPECT_EQ(Post("1010", "019101~" + number + "~B102000001~12001~100.20~S~1000"), "");
+  ASSERT_TRUE(Until([&] { return GetRootAttribute(g->GetRecordsWhere("REQUESTNO", answerNo), "PRICE", "") == "100.20"; }));
+  EXPECT_LT(gridinput::RowOfField(g, "PRICE", "100.25"), 0);  // the changed answer replaced it
+
+  // Taken: a deal of both firms; the answer leaves both lists.
+  ASSERT_TRUE(ClickRowWith(g, "REQUESTNO", answerNo));
+  boxes->Clear();
+  sent->TeThemeButton2->click();
+  EXPECT_EQ(LastBox(), "交易成功！");
+  AnsiString deal;
+  ASSERT_TRUE(Until([&] { return !(deal = DealNumber(OtherSide(2004), "019101", "S")).empty(); }));
+  EXPECT_TRUE(Until([&] { return OwnDealListed("019101", deal); }));
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfKey(g, answerNo) < 0; }));
+  EXPECT_TRUE(Until([&] {
+    for (const auto& f : RfqRows(OtherSide(2007), "R", "D"))
+      if (!f.empty() && f[0] == number) return true;
+    return false;
+  }));
+}
+
+// The other firm asks the terminal's firm: the RFQ arrives in 被询价, the trader answers it
+// through the answer window, and opens and sends the changed answer; the other side sees both.
+TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
+  // 12 fields: code, account, unit, quantity, direction, receivers, one ordinary participant,
+  // place, speed, to investors, anonymous, settlement mode.
+  EXPECT_EQ(Post("1008", "019101~B102000001~12001~2000~B~101~~1~~N~N~1"), "");
+  form->GetMenuByKey("BXJ")->trigger();
+  auto* received = qobject_cast<TRfqResponseAreaForm*>(form->ResidentWindow("TRfqResponseAreaForm"));
+  ASSERT_NE(received, nullptr);
+  TXMLGrid* g = received->RfqResponseGrid;
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(g, "BONDID", "019101") >= 0; }));
+  const AnsiString number = GetRootAttribute(g->RowRecord(gridinput::RowOfField(g, "BONDID", "019101")), "REQUESTNO", "");
+
+  struct Step {
+    const char* price;
+    bool changed;  // the window opens on a row that holds the firm's answer
+    const char* command;
+  } steps[] = {{"100.500", false, "1009"}, {"100.400", true, "1010"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.command);
+    ASSERT_TRUE(ClickRowWith(g, "REQUESTNO", number));
+    received->TeButton1->click();
+    auto* w = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow(TRfqResponseForm::Key));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->FModifyMode, s.changed);
+    EXPECT_EQ(w->DIR->Text(), "卖出");  // the other way from the request
+    w->ACCOUNTID->SetText("A101000001");
+    w->FIRMID->SetText("11001");
+    w->PRICE->SetText(s.price);
+    const size_t before = Sent(s.command).size();
+    w->btn_commit->click();
+    ASSERT_EQ(Sent(s.command).size(), before + 1) << LastBox();
+    std::vector<std::string> answer;
+    ASSERT_TRUE(Until([&] { return !(answer = TheirAnswer(number)).empty() && answer[4] == s.price; }));
+    EXPECT_EQ(answer[5], "101");
+    // The firm's row shows its answer.
+    EXPECT_TRUE(Until([&] { return GetRootAttribute(g->GetRecordsWhere("REQUESTNO", number), "PRICE", "") == s.price; }));
+  }
 }
 
 }  // namespace
