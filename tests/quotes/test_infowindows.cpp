@@ -12,6 +12,7 @@
 #include "exsim.h"
 #include "frmFormTraderInfo.h"
 #include "frmZQXXForm.h"
+#include "OneToOneTalk.h"
 #include "frmQuoteSpace.h"
 #include "XmlGrid.h"
 #include <QAction>
@@ -100,6 +101,7 @@ class BoardMenus : public InfoWindows {
  protected:
   void SetUp() override {
     InfoWindows::SetUp();
+    OneToOneTalk() = {};  // no chat: a terminal of an earlier test may have left its own
     InitData.TraderInfo() = "zuser~张三~Z~";
     board = std::make_unique<TfrmQuoteSpace>();
     delete board->client;
