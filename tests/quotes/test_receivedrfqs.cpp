@@ -61,12 +61,12 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   EXPECT_EQ(g->GetCell(1, 1), "102");
   EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
   // The security information is offered over the code, the third column.
-  w->RfqResponseGridMouseMove(3, 1);
-  w->PopupMenu1Popup();
-  EXPECT_TRUE(w->BondInfo->isVisible());
-  w->RfqResponseGridMouseMove(2, 1);
-  w->PopupMenu1Popup();
-  EXPECT_FALSE(w->BondInfo->isVisible());
+  w->show();
+  for (const auto& [col, offered] : {std::pair{3, true}, std::pair{2, false}}) {
+    gridinput::ContextMenuAt(g, col, 1);
+    EXPECT_EQ(w->BondInfo->isVisible(), offered) << col;
+    w->PopupMenu1->hide();
+  }
 
   // Nothing selected: no answer window.
   w->SelectedRecord.clear();
