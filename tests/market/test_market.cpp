@@ -252,25 +252,37 @@ TEST_F(Market, TriPartyDealsKeepTheNewestHundred) {
 }
 
 TEST_F(Market, SecurityInfoItemFollowsThePointer) {
-  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));  // an empty grid
+  w->show();
+  auto ask = [this](TXMLGrid* g, int col, int row) {
+    for (int i = 0; i < w->tc_market->count(); ++i)
+      if (w->tc_market->widget(i)->isAncestorOf(g)) w->tc_market->setCurrentIndex(i);
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));  // each move from the corner
+    if (row == 0)
+      gridinput::ContextMenuAtTitle(g, col);
+    else
+      gridinput::ContextMenuAt(g, col, row);
+    for (QMenu* m : w->findChildren<QMenu*>()) m->hide();
+  };
+  ask(w->HQXMLGrid, 2, 1);  // an empty grid
+  EXPECT_FALSE(w->BoqInfo->isVisible());
   w->MarkInfoMsg(MarketQuote("100001"));
-  w->GridMouseMove(w->HQXMLGrid, 2, 1);
-  EXPECT_TRUE(w->SecurityInfoOffered(w->HQXMLGrid));
+  ask(w->HQXMLGrid, 2, 1);
+  EXPECT_TRUE(w->BoqInfo->isVisible());
   EXPECT_EQ(w->HQXMLGrid->cursor().shape(), Qt::WhatsThisCursor);
-  w->GridMouseMove(w->HQXMLGrid, 3, 1);
-  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
-  w->GridMouseMove(w->HQXMLGrid, 2, 0);
-  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
+  ask(w->HQXMLGrid, 3, 1);
+  EXPECT_FALSE(w->BoqInfo->isVisible());
+  ask(w->HQXMLGrid, 2, 0);
+  EXPECT_FALSE(w->BoqInfo->isVisible());
   w->MarkDealMsg(MarketDeal("093015", "100001", 1));
-  w->GridMouseMove(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
-  EXPECT_TRUE(w->SecurityInfoOffered(w->DealXMLGrid));
+  ask(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
+  EXPECT_TRUE(w->BoqInfo_eachdeal->isVisible());
 }
 
 TEST_F(Market, SelectionFeedsTheTrendChart) {
   TTrendChartForm chart;
   w->MarkInfoMsg(MarketQuote("100001", "券A"));
   w->MarkDealMsg(MarketDeal("100215", "100001", 1) + "^" + MarketDeal("100710", "100001", 2));
-  w->QuoteGridRowSelect(w->HQXMLGrid, w->HQRecord, w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100001"));
+  ASSERT_TRUE(gridinput::ClickKey(w->HQXMLGrid, "100001"));
   EXPECT_EQ(w->SelectedCode, "100001");
   EXPECT_EQ(chart.Code, "100001");
   EXPECT_EQ(chart.Caption(), "券A 100001");
