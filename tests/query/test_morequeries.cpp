@@ -16,7 +16,6 @@
 #include "frmRfqQueryForm.h"
 #include "frmStockLeaseForm.h"
 #include "frmStoreQueryForm.h"
-#include "grid_input.h"
 #include "query_fixture.h"
 
 namespace {
@@ -260,7 +259,7 @@ TEST_F(SingleQuery, HoldingsConditions) {
   f.Conditions->Edit("ACCOUNT")->SetText(" A101000001 ");
   Click("BtnQueryMarket");
   EXPECT_EQ(LastCmd(), "30061~30~0~101~0~122001~A101000001~20240103~");
-  f.GridMouseMove(1, 1);
+  PointAt("BOND_ID", 1);  // the holdings offer no security information
   EXPECT_FALSE(f.PopupOffered());
   StartAsMarketMaker();
   w.reset(new THoldingForm());
