@@ -163,19 +163,10 @@ void TSFCollateralEntry::Fill() {
               today = ContractDate(ServerDate);
   execDate_ = Attr("EXEC_DATE");
   basket_ = Attr("BASKET");
+  // The boxes ticked are the baskets counted and tested: one reading of the codes.
   Baskets->Tick(basket_);
-  selectedBaskets_.clear();
-  basketCount_ = 0;
-  AnsiString rest = basket_;
-  for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
-    const AnsiString code = rest.substr(0, comma);
-    rest.erase(0, comma + 1);
-    for (int n = 1; n <= 8; ++n)
-      if (!Baskets->CodeOf(n).empty() && Baskets->CodeOf(n) == code) {
-        ++basketCount_;
-        selectedBaskets_[n] = code;
-      }
-  }
+  selectedBaskets_ = Baskets->TickedCodes();
+  basketCount_ = static_cast<int>(selectedBaskets_.size());
   if (Dir() == "B" || Dir() == "S") ownAccount_ = Own("ACCOUNTID");
   OALLVALUE->SetText(Attr("ALLVALUE"));
   edtInterest->SetText(Attr("INTEREST"));

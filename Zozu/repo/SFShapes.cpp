@@ -1,11 +1,13 @@
 #include "SFShapes.h"
 
 #include <QDate>
+#include <QBoxLayout>
 #include <QGridLayout>
 
 #include "Controls.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
+#include "FormBases.h"
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "TextFields.h"
@@ -51,7 +53,7 @@ void TSFBasketBoxes::Tick(const AnsiString& text) {
   for (auto* box : Boxes) box->SetChecked(false);
   AnsiString rest = Trim(text);
   for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
-    const AnsiString code = Trim(rest.substr(0, comma));
+    const AnsiString code = rest.substr(0, comma);
     rest.erase(0, comma + 1);
     for (int n = 1; n <= 8; ++n)
       if (!code.empty() && CodeOf(n) == code) Boxes[n - 1]->SetChecked(true);
@@ -70,7 +72,41 @@ AnsiString TSFBasketBoxes::Ticked(int* count) const {
   return list;
 }
 
+std::map<int, AnsiString> TSFBasketBoxes::TickedCodes() const {
+  std::map<int, AnsiString> codes;
+  for (int n = 1; n <= 8; ++n)
+    if (Boxes[n - 1]->Checked() && !CodeOf(n).empty()) codes[n] = CodeOf(n);
+  return codes;
+}
+
 void TSFBasketBoxes::SetEnabled(bool enabled) { Group->setEnabled(enabled); }
+
+TSFSection::TSFSection(QWidget* parent, QBoxLayout* body, const AnsiString& name, const AnsiString& caption,
+                       int columns)
+    : columns_(columns) {
+  grid_ = new QGridLayout();
+  // Before the body's closing stretch, when it has one.
+  int at = body->count();
+  if (at > 0 && body->itemAt(at - 1)->spacerItem() != nullptr) --at;
+  if (caption.empty()) {
+    body->insertLayout(at, grid_);
+    return;
+  }
+  Group = new TbsSkinGroupBox(parent, name);
+  Group->SetCaption(caption);
+  Group->setLayout(grid_);
+  body->insertWidget(at, Group);
+}
+
+TLabel* TSFSection::Place(const AnsiString& label, QWidget* control, bool wide) {
+  return TKitForm::PlaceField(grid_, columns_, cell_, label, control, wide);
+}
+
+void TSFSection::AddRow(QWidget* widget) {
+  if (cell_ % columns_ != 0) cell_ += columns_ - cell_ % columns_;
+  grid_->addWidget(widget, cell_ / columns_, 0, 1, columns_ * 2);
+  cell_ += columns_;
+}
 
 std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16) {
   std::map<AnsiString, SFOwnAccount> out;
