@@ -21,6 +21,18 @@ std::vector<AnsiString> Records(const AnsiString& text) {
   return out;
 }
 AnsiString Field(const AnsiString& record, int n) { return Trim(GetNthField(record, "~", n)); }
+// Takes the widget's item out of the layout or one of its inner layouts; false when none holds it.
+bool SFTakeFromLayout(QLayout* layout, QWidget* widget) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == widget) {
+      delete layout->takeAt(i);
+      return true;
+    }
+    if (item->layout() && SFTakeFromLayout(item->layout(), widget)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList) {
@@ -86,16 +98,16 @@ TSFSection::TSFSection(QWidget* parent, QBoxLayout* body, const AnsiString& name
     : columns_(columns) {
   grid_ = new QGridLayout();
   // Before the body's closing stretch, when it has one.
-  int at = body->count();
+  int at = body ? body->count() : 0;
   if (at > 0 && body->itemAt(at - 1)->spacerItem() != nullptr) --at;
   if (caption.empty()) {
-    body->insertLayout(at, grid_);
+    if (body) body->insertLayout(at, grid_);
     return;
   }
   Group = new TbsSkinGroupBox(parent, name);
   Group->SetCaption(caption);
   Group->setLayout(grid_);
-  body->insertWidget(at, Group);
+  if (body) body->insertWidget(at, Group);
 }
 
 TLabel* TSFSection::Place(const AnsiString& label, QWidget* control, bool wide) {
@@ -103,6 +115,8 @@ TLabel* TSFSection::Place(const AnsiString& label, QWidget* control, bool wide) 
 }
 
 void TSFSection::AddRow(QWidget* widget) {
+  if (QWidget* owner = widget->parentWidget())
+    if (QLayout* from = owner->layout()) SFTakeFromLayout(from, widget);
   if (cell_ % columns_ != 0) cell_ += columns_ - cell_ % columns_;
   grid_->addWidget(widget, cell_ / columns_, 0, 1, columns_ * 2);
   cell_ += columns_;

@@ -51,8 +51,9 @@ class TSFBasketBoxes {
 };
 
 // A section of a form: label and field columns in a group box captioned caption (a bare grid
-// when caption is empty), added to the window's body before its closing stretch. Fields go in
-// row by row; a wide field takes a row of its own.
+// when caption is empty), added to the window's body before its closing stretch (or, without a
+// body, left for the caller to place: a group inside another section). Fields go in row by
+// row; a wide field takes a row of its own.
 class TSFSection {
  public:
   TSFSection(QWidget* parent, QBoxLayout* body, const AnsiString& name, const AnsiString& caption, int columns);
@@ -63,7 +64,7 @@ class TSFSection {
     Place(label, control, wide);
     return control;
   }
-  // Adds a widget (a group of its own) across a whole row.
+  // Adds a widget (a group of its own) across a whole row; it leaves the layout it stood in.
   void AddRow(QWidget* widget);
   QGridLayout* Grid() const { return grid_; }
 
