@@ -122,6 +122,14 @@ void TSFSection::AddRow(QWidget* widget) {
   cell_ += columns_;
 }
 
+void TSFSection::AddColumns(TSFSection& left, TSFSection& right) {
+  if (cell_ % columns_ != 0) cell_ += columns_ - cell_ % columns_;
+  const int row = cell_ / columns_;
+  grid_->addLayout(left.grid_, row, 0, 1, columns_);
+  grid_->addLayout(right.grid_, row, columns_, 1, columns_);
+  cell_ += columns_;
+}
+
 std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16) {
   std::map<AnsiString, SFOwnAccount> out;
   for (const AnsiString& r : Records(part16)) {

@@ -66,6 +66,8 @@ class TSFSection {
   }
   // Adds a widget (a group of its own) across a whole row; it leaves the layout it stood in.
   void AddRow(QWidget* widget);
+  // Adds two sections built without a body side by side across a whole row.
+  void AddColumns(TSFSection& left, TSFSection& right);
   QGridLayout* Grid() const { return grid_; }
 
  private:
