@@ -1,13 +1,9 @@
 #include "Frmsfstockaccredit.h"
 
 #include "Frmsfaccreditgetmanage.h"
-#include "HttpClient.h"
 #include "HttpParameter.h"
-#include "Messages.h"
 #include "OpenWindow.h"
-#include "ServletPaths.h"
-#include "TextFields.h"
-#include "XmlGrid.h"
+#include "SFShapes.h"
 
 namespace {
 std::map<AnsiString, AnsiString> ParticipantNames;  // kept for every window of the class
@@ -23,16 +19,6 @@ TStockAccredit::TStockAccredit(QWidget* owner)
 void TStockAccredit::RefreshApplications() {
   auto* w = qobject_cast<TSFAccreditGetManage*>(OpenOrActivateWindow(
       TSFAccreditGetManage::Key, [] { return static_cast<QWidget*>(new TSFAccreditGetManage()); }));
-  if (w == nullptr) return;
   // The applications asked on the entry's own client, every row of a repeated number kept.
-  try {
-    THttpClient query;
-    query.SetParameter("cmd", "3150~");
-    query.Send(servlet::kQuery, "");
-    const AnsiString reply = query.GetResult();
-    w->Grid->Clear();
-    if (!Trim(reply).empty()) w->Grid->AppendFieldRecords(reply, true);
-  } catch (const std::exception& e) {
-    ShowException(e);
-  }
+  if (w) SFReloadKeepingRepeats(w->Grid, 3150, "~");
 }

@@ -8,8 +8,10 @@
 #include "Exceptions.h"
 #include "FloatFormat.h"
 #include "FormBases.h"
+#include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "QueryKit.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 
@@ -242,6 +244,17 @@ void SFShowCollateral(TXMLGrid* grid, const std::vector<AnsiString>& lines, TCus
     total->SetText(SFColumnTotal(grid, 5));
   } catch (const std::exception& e) {
     total->SetText("");
+    ShowException(e);
+  }
+}
+
+void SFReloadKeepingRepeats(TXMLGrid* grid, int query, const AnsiString& request) {
+  try {
+    THttpClient client;
+    const AnsiString reply = QueryText(&client, {query, request, kQueryServlet, false});
+    grid->Clear();
+    if (!Trim(reply).empty()) grid->AppendFieldRecords(reply, true);
+  } catch (const std::exception& e) {
     ShowException(e);
   }
 }

@@ -111,6 +111,10 @@ std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& co
 // that is no number raises.
 class TXMLGrid;
 AnsiString SFColumnTotal(TXMLGrid* grid, int column);
+// Reloads a list window's grid as its own refresh asks (query number and request text), on a
+// client of the caller's own, every record of the reply a row, also when its key repeats; a
+// failure is shown and leaves the grid.
+void SFReloadKeepingRepeats(TXMLGrid* grid, int query, const AnsiString& request);
 // A grid of the window under its object name: one fixed row, the columns of meta, sorting
 // by its column heads when sorted.
 TXMLGrid* SFGrid(QWidget* parent, const char* name, const AnsiString& meta, bool sorted = false);
