@@ -200,6 +200,41 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
   EXPECT_EQ(e->NewQTY->Text(), "100");
 }
 
+// The contract's basket codes read one way in both entries: the boxes ticked are the baskets
+// counted, sent and tested. A code stands between its commas as it is: a blank after a comma
+// makes it no basket's code, text after the last comma is no code.
+TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
+  struct Case {
+    const char* basket;
+    std::vector<int> ticked;
+    const char* sent;
+  } cases[] = {{"01,02,", {1, 2}, "01,02,"},   {" 01,02, ", {1, 2}, "01,02,"}, {"01, 02,", {1}, "01,"},
+               {"01,02", {1}, "01,"},          {"02,02,", {2}, "02,"},         {"", {}, ""}};
+  auto* exchange = Make<TSFExchangeQuoteManage>();
+  exchange->RefreshData();
+  const AnsiString record = SelectContract(exchange, "81002");
+  ASSERT_FALSE(record.empty());
+  auto* x = Make<TSFExchangeQuoteManageAdd>();
+  auto* t = Make<TSFPatchManageAdd>();
+  for (TSFCollateralEntry* e : {static_cast<TSFCollateralEntry*>(x), static_cast<TSFCollateralEntry*>(t)}) {
+    e->show();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(e->metaObject()->className()) + " [" + c.basket + "]");
+      AnsiString r = record;
+      const size_t at = r.find("BASKET=\"");
+      ASSERT_NE(at, AnsiString::npos);
+      r.replace(at, r.find('"', at + 8) - at + 1, AnsiString("BASKET=\"") + c.basket + "\"");
+      e->LoadRecord(r);
+      std::vector<int> ticked;
+      for (int n = 1; n <= 8; ++n)
+        if (e->Baskets->Boxes[n - 1]->Checked()) ticked.push_back(n);
+      EXPECT_EQ(ticked, c.ticked);
+      EXPECT_EQ(e->BasketCount(), static_cast<int>(c.ticked.size()));
+      EXPECT_EQ(e->Baskets->Ticked(), c.sent);
+    }
+  }
+}
+
 TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   auto* w = Make<TPatchManage>();
   w->RefreshData();
