@@ -532,33 +532,37 @@ Reply SidesPage(Call& c, const SidesQuery& q) {
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
   std::vector<std::string> out;
   long long total = 0;
-  c.server.WithTable(q.table, [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const Record r = q.view ? q.view(RecordOf(*t, row)) : RecordOf(*t, row);
-      auto v = [&](const std::string& col) { return r.Get(col); };
-      const std::string repo = v("ZHG_FIRM"), reverse = v("YHG_FIRM");
-      if (any) {
-        if (!f[2].empty() && repo != f[2]) continue;
-        if (!f[3].empty() && reverse != f[3]) continue;
-      } else {
-        if (repo != me->participant && reverse != me->participant) continue;
-        const std::string other = repo == me->participant ? reverse : repo;
-        if (!f[2].empty() && other != f[2]) continue;
+  auto list = [&](const char* table, const std::function<Record(const Record&)>& view) {
+    c.server.WithTable(table, [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        const Record r = view ? view(RecordOf(*t, row)) : RecordOf(*t, row);
+        auto v = [&](const std::string& col) { return r.Get(col); };
+        const std::string repo = v("ZHG_FIRM"), reverse = v("YHG_FIRM");
+        if (any) {
+          if (!f[2].empty() && repo != f[2]) continue;
+          if (!f[3].empty() && reverse != f[3]) continue;
+        } else {
+          if (repo != me->participant && reverse != me->participant) continue;
+          const std::string other = repo == me->participant ? reverse : repo;
+          if (!f[2].empty() && other != f[2]) continue;
+        }
+        bool ok = true;
+        for (const SidesEqual& e : q.equal) {
+          const std::string& value = f[e.item + 2];
+          ok = ok && (value.empty() || (!e.any.empty() && value == e.any) || v(e.column) == value);
+        }
+        const std::string day = v("DAY");
+        if (!day.empty() && !f[q.from + 2].empty() && day < f[q.from + 2]) ok = false;
+        if (!day.empty() && !f[q.to + 2].empty() && day > f[q.to + 2]) ok = false;
+        if (!ok) continue;
+        if (total >= (page - 1) * rows && total < page * rows) out.push_back(RecordText(r, q.reply));
+        ++total;
       }
-      bool ok = true;
-      for (const SidesEqual& e : q.equal) {
-        const std::string& value = f[e.item + 2];
-        ok = ok && (value.empty() || (!e.any.empty() && value == e.any) || v(e.column) == value);
-      }
-      const std::string day = v("DAY");
-      if (!day.empty() && !f[q.from + 2].empty() && day < f[q.from + 2]) ok = false;
-      if (!day.empty() && !f[q.to + 2].empty() && day > f[q.to + 2]) ok = false;
-      if (!ok) continue;
-      if (total >= (page - 1) * rows && total < page * rows) out.push_back(RecordText(r, q.reply));
-      ++total;
-    }
-  });
+    });
+  };
+  list(q.table, q.view);
+  if (q.liveTable) list(q.liveTable, q.liveView);
   return Reply::Text(Pad10(total) + Join(out, '^'));
 }
 

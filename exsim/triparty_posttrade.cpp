@@ -3,7 +3,7 @@
 //   reverse-repo party's S_..., B_COMPANYID and S_COMPANYID their participants, MATURE_STATUS
 //   "W" not due, "D" due today, "Y" defaulted, OPERATE_TYPE the operation done on it ("0"
 //   none), OLDMEMO the prior supplementary terms, INFO the pledged bonds (items closed by "*",
-//   values by "`").
+//   values by "`"), OPS the operations it is open for (every one when empty).
 //   3147 + page~rows~participant~participant~~kind~status: the session participant's contracts
 //        in the status (the named participant, when another, the counterparty): a count
 //        header and 37 fields, DIR the session's side; kind "2" answers 38 with OLDMEMO before
@@ -37,6 +37,7 @@
 
 #include "commands.h"
 #include "posttrade.h"
+#include "sfqueries.h"
 #include "state.h"
 #include "tables.h"
 
@@ -124,8 +125,9 @@ Reply Contracts(Call& c) {
   const AnsiString kind = Item(f, 5), status = Item(f, 6);
   std::vector<std::string> reply = kContractReply;
   if (kind == "2") reply.insert(reply.end() - 1, "OLDMEMO");
+  // A contract open for the operation (an empty operation list: for every one) in the status.
   return ContractPage(c, kContracts, reply, [&](const Table& t, const std::vector<AnsiString>& row) {
-    return status.empty() || t.Value(row, "MATURE_STATUS") == status;
+    return ContractOpenFor(t.Value(row, "OPS"), kind) && (status.empty() || t.Value(row, "MATURE_STATUS") == status);
   });
 }
 
