@@ -34,6 +34,7 @@
 #include <map>
 
 #include "commands.h"
+#include "posttrade.h"
 #include "sfqueries.h"
 
 namespace exsim {
@@ -114,7 +115,9 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   };
   const std::string now = s.Clock().Now14();
   long long deal = 0;
+  // A deal number no deal and no open contract has yet.
   s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
+  s.WithTable("sfcontracts", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXEC_NO", deal); });
   std::vector<std::string> bonds;
   AnsiString info;
   for (const std::string& item : Split(d["COMBINATION"], '*')) {
@@ -256,9 +259,10 @@ Reply Declare(Call& c) {
   d["YHG_TRADERNAME"] = f[3];
   d["ZHG_ACCOUNT"] = f[4];
   d["ZHG_PBU"] = f[5];
-  d["HG_FIRSTDATE"] = f[6];
-  d["HG_ENDDATE"] = f[7];
-  d["HG_BEGINDATE"] = f[8];
+  // The dates as every tri-party table keeps them, yyyy-mm-dd.
+  d["HG_FIRSTDATE"] = post::DashedDate(f[6]);
+  d["HG_ENDDATE"] = post::DashedDate(f[7]);
+  d["HG_BEGINDATE"] = post::DashedDate(f[8]);
   d["DEAL"] = f[9];
   d["MATURITY"] = f[10];
   d["INTEREST"] = f[11];
