@@ -622,13 +622,26 @@ TEST_F(Negotiated, DealTicket) {
     }
     EXPECT_EQ(TOTOQueryForm::TicketValues(q.SelectedRecord), c.values);
   }
-  // A deal selected before a later query that no longer lists it is still printed: 15 手 → 1.50.
   auto select = [&](const char* no) {
     for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
       const AnsiString record = q.Grid->RowRecord(r);
       if (GetRootAttribute(record, "NO", "") == no) gridinput::ClickRow(q.Grid, r);
     }
   };
+  // The deal clicked stays chosen through a later query that lists other deals in its place:
+  // the ticket is the clicked deal's (700001, 122001), not the one the grid now shows first.
+  select("700001");
+  SelectCaption(q.Conditions->Combo("BOND_ID"), "019001");
+  ClickButton(&q, "BtnQueryMarket");
+  ASSERT_FALSE(q.Grid->IsEmpty());
+  EXPECT_EQ(gridinput::RowOfField(q.Grid, "NO", "700001"), -1);
+  EXPECT_EQ(TOTOQueryForm::TicketValues(q.SelectedRecord), cases[0].values);
+  boxes->Clear();
+  q.PrintButton->click();
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
+  EXPECT_EQ(ToGbk(log.cells[{10, 3}]), "1.00");  // 10 手 of 700001
+  SelectCaption(q.Conditions->Combo("BOND_ID"), "全部证券");
+  // A deal selected before a later query that no longer lists it is still printed: 15 手 → 1.50.
   select("700003");
   const exsim::Table all = sim->GetTable("otodealdetails");
   KeepRows("otodealdetails", 0);

@@ -75,4 +75,21 @@ TEST_F(BondMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
+// 指定交易 loads its list once when the menu opens it (its making loads it; nothing runs after
+// the opening), and a second menu click only brings it forward.
+TEST_F(BondMenu, AppointedTradesLoadOnceWhenOpened) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  QAction* item = form->GetMenuByKey("ZDJY");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("ZDJY") && WindowManager->GetWindow("ZDJY")->isVisible(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);
+  item->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);
+  WindowManager->GetWindow("ZDJY")->close();
+}
+
 }  // namespace
