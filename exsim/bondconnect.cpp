@@ -171,7 +171,7 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
     r["PRICE"] = d["PRICE"];
     r["VELOCITY"] = d["SPEED"];
     r["METHOD"] = d["TYPE"];
-    r["STATUS"] = "1";
+    r["STATUS"] = "3";  // 成交: the deal confirmed (OTO_TRADE_STATUS_CHG)
     r["RIVALID"] = other.participant;
     r["RIVAL"] = s.ParticipantName(other.participant);
     r["TRADER"] = other.id;
