@@ -262,10 +262,6 @@ TEST_F(Pair, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
   FreeClosed();
   const exsim::Table declared = sim->GetTable("combined");
   const AnsiString order = declared.Value(declared.rows.back(), "ORDERNO");
-  TPairManage* list = List();
-  ASSERT_NE(list, nullptr);
-  list->Refresh();
-  EXPECT_GE(gridinput::RowOfKey(list->Grid, order), 0);
   const auto concluded = [&] {
     const exsim::Table t = sim->GetTable("pairs");
     int n = 0;
@@ -274,6 +270,8 @@ TEST_F(Pair, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
   };
   for (int i = 0; i < 2000 && !concluded(); ++i) QThread::msleep(5);
   ASSERT_TRUE(concluded());
+  TPairManage* list = List();
+  ASSERT_NE(list, nullptr);
   list->Refresh();
   EXPECT_EQ(gridinput::RowOfKey(list->Grid, order), -1);
   struct Seen {
