@@ -573,19 +573,23 @@ Reply MarketAuctions(Call& c) {
   return Reply::Text(Join(records, '^'));
 }
 
-// 1259 bond~B~account~unit~price~qty~auction number~yyyymmdd: a bid of the session's
-// participant on a running auction of today, the price not below its floor; "".
-Reply Bid(Call& c) {
+// A bid of the session's participant on a running auction of today, the price not below its
+// floor; "". 1259 (multi-winner) bond~B~account~unit~price~qty~auction number~yyyymmdd; 1258
+// (single-winner, for the auction's whole quantity) bond~B~account~unit~anonymous~price~
+// auction number~yyyymmdd.
+Reply PlaceBid(Call& c, bool single) {
   CloseDueAuctions(c.server);
+  const char* code = single ? "1258" : "1259";
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (!t || f.size() != 8) return Reply::AppError("1259", "申报数据个数错误");
-  if (!BusinessState::OwnAccount(*t, f[2], f[3])) return Reply::AppError("1259", "账户或交易单元不可用");
+  if (!t || f.size() != 8) return Reply::AppError(code, "申报数据个数错误");
+  if (!BusinessState::OwnAccount(*t, f[2], f[3])) return Reply::AppError(code, "账户或交易单元不可用");
   AnsiString refusal;
-  const std::optional<Record> a = RunningAuction(c.server, f[6], f[7], f[0], refusal);
-  if (!a) return Reply::AppError("1259", refusal);
-  if (a->Get("KIND") != "2") return Reply::AppError("1259", "竞买不存在");
-  if (std::atof(f[4].c_str()) < std::atof(a->Get("PRICE").c_str())) return Reply::AppError("1259", "价格低于底价");
+  const std::optional<Record> a = RunningAuction(c.server, f[6], f[7], single ? "" : f[0], refusal);
+  if (!a) return Reply::AppError(code, refusal);
+  if (a->Get("KIND") != (single ? "1" : "2")) return Reply::AppError(code, "竞买不存在");
+  const AnsiString price = single ? f[5] : f[4], qty = single ? a->Get("QTY") : AnsiString(f[5]);
+  if (std::atof(price.c_str()) < std::atof(a->Get("PRICE").c_str())) return Reply::AppError(code, "价格低于底价");
   BusinessState& s = c.server.State();
   Record bid;
   bid["PARTICIPANT"] = t->participant;
@@ -595,13 +599,13 @@ Reply Bid(Call& c) {
   bid["SB_TIME"] = s.Clock().NowIso().substr(11);
   bid["BONDID"] = f[0];
   bid["BONDNAME"] = a->Get("BOND_NAME");
-  bid["PRICE"] = f[4];
-  bid["QTY"] = f[5];
+  bid["PRICE"] = price;
+  bid["QTY"] = qty;
   bid["ACCOUNTID"] = f[2];
   bid["FIRMID"] = f[3];
-  bid["ITEMNO"] = a->Get("NO");
-  bid = s.Add("ownbids", bid, "SB_NO", 600001);
-  RecordBid(s, *t, *a, bid["SB_NO"], f[4], f[5], f[2], f[3], "N");
+  if (!single) bid["ITEMNO"] = a->Get("NO");
+  bid = single ? s.Add("singlebids", bid, "SB_NO", 610001) : s.Add("ownbids", bid, "SB_NO", 600001);
+  RecordBid(s, *t, *a, bid["SB_NO"], price, qty, f[2], f[3], single ? AnsiString(f[4]) : AnsiString("N"));
   return Reply::Text("");
 }
 
@@ -630,37 +634,6 @@ Reply Unbid(Call& c) {
 
 const char* const kSingleBidFields[] = {"DATE", "ORDERNO", "SB_TIME", "BONDID", "BONDNAME",
                                         "PRICE", "QTY", "ACCOUNTID", "FIRMID", "SB_NO"};
-
-// 1258 bond~B~account~unit~anonymous~price~auction number~yyyymmdd: a bid of the session's
-// participant on a running single-winner auction of today, the price not below its floor; "".
-Reply SingleBid(Call& c) {
-  CloseDueAuctions(c.server);
-  const Trader* t = c.session ? c.session->trader : nullptr;
-  const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (!t || f.size() != 8) return Reply::AppError("1258", "申报数据个数错误");
-  if (!BusinessState::OwnAccount(*t, f[2], f[3])) return Reply::AppError("1258", "账户或交易单元不可用");
-  AnsiString refusal;
-  const std::optional<Record> a = RunningAuction(c.server, f[6], f[7], "", refusal);
-  if (!a) return Reply::AppError("1258", refusal);
-  if (a->Get("KIND") != "1") return Reply::AppError("1258", "竞买不存在");
-  if (std::atof(f[5].c_str()) < std::atof(a->Get("PRICE").c_str())) return Reply::AppError("1258", "价格低于底价");
-  BusinessState& s = c.server.State();
-  Record bid;
-  bid["PARTICIPANT"] = t->participant;
-  bid["TRADER"] = t->id;
-  bid["DATE"] = a->Get("DATE");
-  bid["ORDERNO"] = f[6];
-  bid["SB_TIME"] = s.Clock().NowIso().substr(11);
-  bid["BONDID"] = f[0];
-  bid["BONDNAME"] = a->Get("BOND_NAME");
-  bid["PRICE"] = f[5];
-  bid["QTY"] = a->Get("QTY");
-  bid["ACCOUNTID"] = f[2];
-  bid["FIRMID"] = f[3];
-  bid = s.Add("singlebids", bid, "SB_NO", 610001);
-  RecordBid(s, *t, *a, bid["SB_NO"], f[5], a->Get("QTY"), f[2], f[3], f[4]);
-  return Reply::Text("");
-}
 
 // 3203 ORDERNO~yyyymmdd~: the live state of a single-winner auction: bids~best bidder~best
 // price~time; empty before the first bid.
@@ -1077,12 +1050,12 @@ void RegisterBondCommands(Server& server) {
   server.RegisterCommand("1254", Reserve, "QuoteServlet");
   RegisterAuctionQuery(server, "3201", MarketAuctions);
   RegisterAuctionQuery(server, "3211", [](Call& c) { return OwnRows(c, "ownbids", kOwnBidFields); });
-  server.RegisterCommand("1259", Bid, "QuoteServlet");
+  server.RegisterCommand("1259", [](Call& c) { return PlaceBid(c, false); }, "QuoteServlet");
   server.RegisterCommand("1260", Unbid, "QuoteServlet");
   server.RegisterCommand("3068", Yield, kQueryServlet);
   RegisterAuctionQuery(server, "3202", [](Call& c) { return OwnRows(c, "singlebids", kSingleBidFields); });
   RegisterAuctionQuery(server, "3203", LiveState);
-  server.RegisterCommand("1258", SingleBid, "QuoteServlet");
+  server.RegisterCommand("1258", [](Call& c) { return PlaceBid(c, true); }, "QuoteServlet");
   server.RegisterCommand("3192", AccountName, kQueryServlet);
   // The auctions also close while nobody asks.
   server.State().Every(std::chrono::seconds(1), [&server] { CloseDueAuctions(server); });

@@ -154,17 +154,11 @@ TEST_F(Appoint, DeclaredByOneFirmAndFoundByAnother) {
   };
   const int before = listed();
   BecomeTrader("zuser");
-  auto entry = std::make_unique<TAppointForm>();
+  auto* entry = new TAppointForm();  // freed when a declaration closes it
   entry->ACCOUNT->SetText("A101000002");
   entry->FIRMID->SetText("11002");
-  {
-    ScopedMessageRecorder boxes;
-    entry->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
-  }
-  entry.reset();
-  const exsim::Table table = sim->GetTable("appointed");
-  const AnsiString number = table.Value(table.rows.back(), "ORDERNO");
+  Commit(entry, "录入成功！");
+  const AnsiString number = LastStored("appointed", "ORDERNO");
   EXPECT_EQ(listed(), before + 1);
   BecomeTrader("zuser");
   TAppointManageForm* list = OpenList();

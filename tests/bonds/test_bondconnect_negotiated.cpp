@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <QThread>
 
 #include "grid_input.h"
 #include "ExcelPrint.h"
@@ -695,14 +694,8 @@ TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
   intention->QTY->SetText("500");
   intention->ACCOUNT->SetText("A101000001");
   intention->FIRM->SetText("11001");
-  {
-    ScopedMessageRecorder boxes;
-    intention->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
-  }
-  FreeClosed();
-  const exsim::Table intents = sim->GetTable("bondintentions");
-  const AnsiString intent = intents.Value(intents.rows.back(), "ORDERNO");
+  Commit(intention, "录入成功！");
+  const AnsiString intent = LastStored("bondintentions", "ORDERNO");
   const std::vector<std::string> pushed = PollAs(*sim, otherFirm);
   EXPECT_NE(pushed[19].find("K~A~东方证券交易商~T10101~019001~24国债01~S~100.5~500~" + intent), std::string::npos)
       << pushed[19];
@@ -724,10 +717,7 @@ TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
     e->ACCOUNT->SetText(q.account);
     e->FIRMID->SetText(q.unit);
     e->OTHERTRADER->SetText(q.counterparty);
-    ScopedMessageRecorder boxes;
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{q.shown});
-    FreeClosed();
+    Commit(e, q.shown);
   }
   for (const char* user : {"quser", "zuser"}) {
     SCOPED_TRACE(user);
@@ -771,22 +761,15 @@ TEST_F(Negotiated, AConnectTradeConfirmedByTheCounterpartyIsQueriedAndItsTicketP
   e->PRICE->SetText("100.4");
   e->SPEED->SetText("1");
   e->TYPE->SetItemIndex(0);
-  {
-    ScopedMessageRecorder boxes;
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-  }
-  FreeClosed();
-  const exsim::Table declared = sim->GetTable("otodeclarations");
-  const AnsiString request = declared.Value(declared.rows.back(), "REQUESTNO");
+  Commit(e, "新增成功！");
+  const AnsiString request = LastStored("otodeclarations", "REQUESTNO");
   const auto confirmed = [&] {
     const exsim::Table t = sim->GetTable("otodeclarations");
     for (const auto& row : t.rows)
       if (t.Value(row, "REQUESTNO") == request) return t.Value(row, "STATUS") == exsim::status::Confirmed;
     return false;
   };
-  for (int i = 0; i < 2000 && !confirmed(); ++i) QThread::msleep(5);
-  ASSERT_TRUE(confirmed());
+  ASSERT_TRUE(WaitFor(confirmed));
   if (WindowManager) delete WindowManager->GetWindow("TradeManage_OTO");
 
   TicketPrinter printer;

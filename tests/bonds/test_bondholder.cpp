@@ -345,13 +345,8 @@ TEST_F(Bondholder, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
     TBondholderInput* e = Entry(*FindBondholderVariant(c.input));
     ASSERT_NE(e, nullptr);
     FillValid(e);
-    {
-      ScopedMessageRecorder boxes;
-      e->btn_commit->click();
-      EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
-    }
-    const exsim::Table table = sim->GetTable(c.table);
-    const AnsiString number = table.Value(table.rows.back(), "ORDERNO");
+    Commit(e, "录入成功！");
+    const AnsiString number = LastStored(c.table, "ORDERNO");
     for (const char* user : {"zuser", "muser"}) {
       SCOPED_TRACE(user);
       BecomeTrader(user);

@@ -56,10 +56,7 @@ class AuctionFlow : public BondWindowTest {
     ClickButton(manager, "TeThemeButton1");
     auto* entry = qobject_cast<TAuctionInputModify*>(WindowManager->GetWindow(TAuctionInputModify::Key));
     ASSERT_NE(entry, nullptr);
-    ScopedMessageRecorder boxes;
-    entry->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-    FreeClosed();
+    Commit(entry, "新增成功！");
   }
   // The rows of a query window after its query button.
   TXMLGrid* Query(TPagedQueryForm* w) {
@@ -100,12 +97,7 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
   single->ACCOUNT->SetText("B102000001");
   single->FIRMID->SetText("12001");
   single->PRICE->SetText("100.20");
-  {
-    ScopedMessageRecorder boxes;
-    single->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-    FreeClosed();
-  }
+  Commit(single, "新增成功！");
   EXPECT_EQ(sim->RequestsOf("1258").back().msg, "019001~B~B102000001~12001~N~100.20~510001~20240103");
   EXPECT_EQ(desk->XMLGrid2->ShownCount, 2);  // the scenario's bid and this one
 
@@ -120,10 +112,7 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
     EXPECT_EQ(bid->lowPrice->Text(), "99.90");
     bid->QTY->SetText(qty);
     bid->PRICE->SetText(price);
-    ScopedMessageRecorder boxes;
-    bid->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-    FreeClosed();
+    Commit(bid, "新增成功！");
   }
   EXPECT_EQ(many->XMLGrid2->ShownCount, 3);
   many->RefreshData();

@@ -3,8 +3,6 @@
 // list (3198, cancel 1251).
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <algorithm>
 #include <chrono>
 
@@ -254,22 +252,15 @@ TEST_F(Pair, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
   FillValid(e);
   e->BTRADER->SetText("T10401");
   e->STRADER->SetText("T10501");
-  {
-    ScopedMessageRecorder boxes;
-    e->btn_commit->click();
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-  }
-  FreeClosed();
-  const exsim::Table declared = sim->GetTable("combined");
-  const AnsiString order = declared.Value(declared.rows.back(), "ORDERNO");
+  Commit(e, "新增成功！");
+  const AnsiString order = LastStored("combined", "ORDERNO");
   const auto concluded = [&] {
     const exsim::Table t = sim->GetTable("pairs");
     int n = 0;
     for (const auto& row : t.rows) n += t.Value(row, "ORDERNO") == order;
     return n == 4;
   };
-  for (int i = 0; i < 2000 && !concluded(); ++i) QThread::msleep(5);
-  ASSERT_TRUE(concluded());
+  ASSERT_TRUE(WaitFor(concluded));
   TPairManage* list = List();
   ASSERT_NE(list, nullptr);
   list->Refresh();
