@@ -202,7 +202,7 @@ void OpenAuction(BusinessState& s, const Trader& t, const Record& d) {
   const AnsiString company = s.ParticipantName(t.participant);
   Record m;
   m["KIND"] = d.Get("WAY") == "1" ? "1" : "2";
-  m["DATE"] = s.Clock().TodayIso();
+  m["DATE"] = d["DATE"];  // the day of the reservation declared, today
   m["ORDERNO"] = d["ORDERNO"];
   m["AUCTIONWAY"] = d["WAY"];
   m["DIR"] = "S";
@@ -588,6 +588,7 @@ Reply PlaceBid(Call& c, bool single) {
   const std::optional<Record> a = RunningAuction(c.server, f[6], f[7], single ? "" : f[0], refusal);
   if (!a) return Reply::AppError(code, refusal);
   if (a->Get("KIND") != (single ? "1" : "2")) return Reply::AppError(code, "竞买不存在");
+  if (a->Get("PARTICIPANT") == t->participant) return Reply::AppError(code, "不能对本方的竞买应价");
   const AnsiString price = single ? f[5] : f[4], qty = single ? a->Get("QTY") : AnsiString(f[5]);
   if (std::atof(price.c_str()) < std::atof(a->Get("PRICE").c_str())) return Reply::AppError(code, "价格低于底价");
   BusinessState& s = c.server.State();

@@ -58,6 +58,19 @@ class AuctionFlow : public BondWindowTest {
     ASSERT_NE(entry, nullptr);
     Commit(entry, "新增成功！");
   }
+  // The multi-winner bid window on the auction of that number, from the desk.
+  TAuctionManageManyAddForm* BidOn(const char* number) {
+    auto* desk = OpenList<TAuctionQuoteManageMany>(TAuctionQuoteManageMany::Key);
+    if (!desk || !ClickWhere(desk->Grid, "ORDERNO", number)) return nullptr;
+    ClickButton(desk, "TeThemeButton1");
+    return qobject_cast<TAuctionManageManyAddForm*>(WindowManager->GetWindow(TAuctionManageManyAddForm::Key));
+  }
+  // The one box a refused bid shows.
+  static AnsiString RefusalOf(TAuctionManageManyAddForm* bid) {
+    ScopedMessageRecorder boxes;
+    bid->btn_commit->click();
+    return boxes->Boxes().size() == 1 ? boxes->Boxes()[0].text : AnsiString("(no single box)");
+  }
   // The rows of a query window after its query button.
   TXMLGrid* Query(TPagedQueryForm* w) {
     query.reset(w);
@@ -128,6 +141,12 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
   ASSERT_GE(declared, 0);
   EXPECT_EQ(Field(manager->XMLGrid2, declared, "AMOUNT"), "2");
   EXPECT_EQ(Field(manager->XMLGrid2, declared, "BESTPRICE"), "99.95");
+  // Its own auction is not for it to bid on.
+  TAuctionManageManyAddForm* own = BidOn("510002");
+  ASSERT_NE(own, nullptr);
+  own->QTY->SetText("100");
+  own->PRICE->SetText("99.99");
+  EXPECT_NE(RefusalOf(own).find("本方"), AnsiString::npos);
   sim->SetClock("20240103103000");
   TXMLGrid* awards = Query(new TAuctionNegoQuery());
   ASSERT_EQ(awards->ShownCount, 4);  // the scenario's award of the day and these three
@@ -143,19 +162,11 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
   }
   // A bid after the close is refused.
   BecomeTrader("quser");
-  many = OpenList<TAuctionQuoteManageMany>(TAuctionQuoteManageMany::Key);
-  ASSERT_TRUE(ClickWhere(many->Grid, "ORDERNO", "510002"));
-  ClickButton(many, "TeThemeButton1");
-  auto* late = qobject_cast<TAuctionManageManyAddForm*>(WindowManager->GetWindow(TAuctionManageManyAddForm::Key));
+  TAuctionManageManyAddForm* late = BidOn("510002");
   ASSERT_NE(late, nullptr);
   late->QTY->SetText("100");
   late->PRICE->SetText("99.99");
-  {
-    ScopedMessageRecorder boxes;
-    late->btn_commit->click();
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_NE(boxes->Boxes()[0].text.find("竞买已结束"), AnsiString::npos);
-  }
+  EXPECT_NE(RefusalOf(late).find("竞买已结束"), AnsiString::npos);
   // The bidder's award and bid queries: the three bids awarded, the scenario's others not.
   awards = Query(new TAuctionNegoQuery());
   EXPECT_EQ(awards->ShownCount, 3);
