@@ -32,6 +32,8 @@
 #include "post_as.h"
 #include "terminal_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The menu entries of the scenario's menu for a trader type (its function codes).
