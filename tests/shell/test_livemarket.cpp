@@ -22,6 +22,7 @@
 #include "frmRfqInfoForm.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -66,10 +67,16 @@ TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
       QWidget* page = tabs->widget(i);
       EXPECT_TRUE(WithinFifteenSeconds([&] { return AnyFilled(page); }));
     }
+  // The K-line of a security with a history: chosen in the market window, then from the menu.
+  form->GetMenuByKey("CJHQ")->trigger();
+  ASSERT_TRUE(WithinFifteenSeconds([&] { return market->isVisible() && gridinput::RowOfField(market->HQXMLGrid, "STOCK_CODE", "019001") >= 0; }));
+  gridinput::ClickRow(market->HQXMLGrid, gridinput::RowOfField(market->HQXMLGrid, "STOCK_CODE", "019001"));
+  EXPECT_EQ(market->SelectedCode, "019001");
   QAction* kline = form->GetMenuByKey("KCHART");
   ASSERT_NE(kline, nullptr);
   kline->trigger();
-  EXPECT_TRUE(WithinFifteenSeconds([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
+  // the history is a download of the window's own: waited for, not timed
+  EXPECT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
