@@ -294,6 +294,8 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
     return out;
   };
   EXPECT_EQ(visible(), std::vector<AnsiString>{"补券申报"});
+  EXPECT_EQ(w->QueryButton->Caption(), "查询(&Q)");
+  EXPECT_EQ(w->QueryButton->objectName(), QStringLiteral("BtnQuery"));
   struct Case {
     int rows;
     const char *count, *page;
