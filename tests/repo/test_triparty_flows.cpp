@@ -12,6 +12,7 @@
 
 #include "BaseData.h"
 #include "Controls.h"
+#include "Frmsfaccreditgetmanage.h"
 #include "Frmsfexchangeconfirm.h"
 #include "Frmsfexchangequotequery.h"
 #include "Frmsffirstbuyquotequery.h"
@@ -238,7 +239,8 @@ TEST_F(TriPartyFlows, TheNewContractsCollateralIsExchangedToppedUpAndTheContract
 
 // With a scenario counterparty (T10401 of firm 104, who answers by itself): zuser's declaration
 // is confirmed, the contract is in zuser's hub, and its exchange and early termination are
-// answered in turn; zuser's own lists show each answer.
+// answered in turn, and so is a credit application to its firm; zuser's own lists show each
+// answer.
 class TriPartyCounterparty : public TriPartyFlows {
  protected:
   void SetUp() override {
@@ -288,6 +290,15 @@ TEST_F(TriPartyCounterparty, AnswersTheDeclarationTheExchangeAndTheTermination) 
   const exsim::Table terminations = sim->GetTable("sfterminations");
   EXPECT_EQ(Answered("3152", terminations.Value(terminations.rows.back(), "SB_NO"), 25), "1");
   EXPECT_LT(Find(*hub, "EXEC_NO", deal), 0);
+
+  // A credit application to the counterparty's firm: granted, the line is among those zuser's
+  // firm obtained.
+  ASSERT_EQ(Post("1202", "A~104~" + sim->scenario().FindParticipant("104")->name + "~"), "");
+  TSFAccreditGetManage obtained;
+  EXPECT_TRUE(Until([&] {
+    obtained.Button("btQuery")->click();
+    return gridinput::RowOfField(obtained.XMLGrid11, "PPCOMPANY", "104") >= 0;
+  }));
 }
 
 }  // namespace
