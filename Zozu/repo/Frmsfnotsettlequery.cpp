@@ -69,6 +69,8 @@ QuerySpec TSFNotSettleQuery::Spec() {
   QuerySpec s;
   s.caption = "未结算三方回购查询";
   s.command = 3147;
+  s.queryButton = {"BtnQuery", "查询(&Q)"};
+  s.resetButton = {"BtnClear", "重置(&R)"};
   s.conditions = {SecurityCategoryCondition(), ParticipantTypeCondition("TYPE_COMPANY", "交易商类型："),
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   CodeComboCondition("cbSettleType", "未结算类型：", "HG_SETTLE_TYPE")};
