@@ -18,9 +18,6 @@ namespace {
 // The reference-obligation rows of every view window are numbered by one counter, never reset.
 int referenceRowCounter = 0;
 
-// An empty date leaves the field blank; any other text must be a date.
-QDate DateOrBlank(const AnsiString& text) { return Trim(text).empty() ? kCdsNoDate : CdsDate(text); }
-
 }  // namespace
 
 TCDSTradeViewForm::TCDSTradeViewForm(QWidget* owner) : TKitForm(owner, "CDS协商成交申报撤销", 679, 588) {
@@ -69,8 +66,8 @@ void TCDSTradeViewForm::LoadRecord(const AnsiString& record) {
   TCDSContractPages* p = PageControl2;
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
   // the dates first: a record whose dates do not convert fills nothing
-  const QDate start = DateOrBlank(a("STARTDATE")), end = DateOrBlank(a("DEADLINE")),
-              settle = DateOrBlank(a("SETTLEDATE")), front = DateOrBlank(a("FRONTDATE"));
+  const QDate start = CdsDateOrBlank(a("STARTDATE")), end = CdsDateOrBlank(a("DEADLINE")),
+              settle = CdsDateOrBlank(a("SETTLEDATE")), front = CdsDateOrBlank(a("FRONTDATE"));
   if (a("NUM") != "0" && !a("NUM").empty()) p->edtCount->SetText(a("NUM"));
   if (a("NOLIMIT") != "0" && !a("NOLIMIT").empty()) p->edtLimit->SetText(a("NOLIMIT"));
   const AnsiString dir = Trim(a("DIR"));

@@ -18,10 +18,12 @@ class CdsConfirm : public CdsTest {
   void SetUp() override {
     Start("quser");
     delete Form();  // a form another test left open
-    // 100001 with a delivery date as well, so that it loads
-    sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
+  }
+  // Writes a value into the declaration's row of the simulator's table.
+  void SetDeclared(const AnsiString& execNo, const char* field, const AnsiString& value) {
+    sim->WithTable("cdsdeclarations", [&](exsim::Table* t) {
       for (auto& row : t->rows)
-        if (t->Value(row, "EXEC_NO") == "100001") row[static_cast<size_t>(t->Column("SETTLEDATE"))] = "2024-01-05";
+        if (t->Value(row, "EXEC_NO") == execNo) row[static_cast<size_t>(t->Column(field))] = value;
     });
   }
   // The declaration's push to its counterparty, applied to the inbox's grid as the shell does.
@@ -115,6 +117,9 @@ TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
   EXPECT_EQ(p->edtLimit->Text(), "3");
   EXPECT_EQ(Column(p->XMLGrid2, 1), std::vector<AnsiString>{"019001"});
   EXPECT_TRUE(p->edtFrontFee->isHidden());  // pay mode 2
+  EXPECT_EQ(p->amountDate->Date(), kCdsNoDate);  // declared without SETTLEDATE: left blank
+  EXPECT_EQ(w->RequestNo(), "100001");
+  EXPECT_TRUE(w->btn_commit->isEnabled());
 
   // Rejection needs no input: the number alone, the status, and the form closes.
   w->btn_commitClick(nullptr);
@@ -196,7 +201,8 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
 
 TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
   TCDSTradeConfirmManageForm inbox;
-  Arrive(inbox, "100003");  // SETTLEDATE empty: the row does not load
+  SetDeclared("100003", "STARTDATE", "2024-13-01");  // the row does not load
+  Arrive(inbox, "100003");
   Select(inbox, "100003");
   inbox.Button("TeThemeButton3")->click();
   QPointer<TCDSTradeConfirmForm> w = Form();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "Frmcdsdealquery.h"
 #include "Frmcdseventsettlemanage.h"
@@ -19,6 +20,8 @@
 #include "frmCDSConfirmView.h"
 #include "frmCDSNegoQuery.h"
 #include "frmCDSNotSettleQuery.h"
+#include "Frmcdsterminationmanage.h"
+#include "Frmcdxlifecyclemanage.h"
 #include "gbk.h"
 
 namespace {
@@ -91,6 +94,43 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
   QWidget* manager = WindowManager->GetWindow(TCDSEventSettleManage::Key);
   ASSERT_NE(qobject_cast<TCDSEventSettleManage*>(manager), nullptr);
   delete manager;
+}
+
+// How the contract grids show a column: width (-1 hidden) and whether it is numbered.
+TEST_F(CdsQuery, TheContractGridsShowTheProductFlagsRatingAndDealNumberAsEachWindowHasThem) {
+  auto column = [](TXMLGrid* g, const char* field) {
+    for (int c = 0; c < g->Columns().Count(); ++c)
+      if (TXMLGridColumn* col = g->Columns().GetItem(c); col->FieldName == field)
+        return std::make_pair(col->Width(), col->ValueType() == vtNumeric);
+    ADD_FAILURE() << field;
+    return std::make_pair(0, false);
+  };
+  TCDSDealQuery today;
+  TCDSNotSettleQuery history;
+  TCDSTerminationManage cds;
+  TCDXTerminationManage cdx;
+  struct Case {
+    const char* window;
+    TXMLGrid* grid;
+    const char* field;
+    int width;
+    bool number;
+  } cases[] = {
+      {"today", today.Grid, "BPRODUCT_YN", 64, false},  // shown, the grid's own width
+      {"today", today.Grid, "SPRODUCT_YN", 64, false},
+      {"today", today.Grid, "EXEC_NO", 90, false},
+      {"history", history.Grid, "BPRODUCT_YN", 90, false},
+      {"history", history.Grid, "SPRODUCT_YN", 90, false},
+      {"history", history.Grid, "EXEC_NO", 90, true},
+      {"CDS manager", cds.Grid, "BPRODUCT_YN", 90, false},
+      {"CDS manager", cds.Grid, "REFERENCELEVEL", 110, false},
+      {"CDS manager", cds.Grid, "INTERESTLEVEL", -1, false},
+      {"CDX manager", cdx.Grid, "SPRODUCT_YN", 90, false},
+      {"CDX manager", cdx.Grid, "REFERENCELEVEL", -1, false},
+      {"CDX manager", cdx.Grid, "EXEC_NO", 90, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(column(c.grid, c.field), std::make_pair(c.width, c.number)) << c.window << " " << c.field;
 }
 
 TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
@@ -260,6 +300,11 @@ TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
     EXPECT_EQ(e->Text(), c.kept);
     EXPECT_EQ(LastBox(), c.message);
   }
+  // typed in upper case
+  TbsSkinEdit* dealNo = w.Conditions->Edit("edtExceNo");
+  dealNo->SetText("");
+  QTest::keyClicks(dealNo, QStringLiteral("1a"));
+  EXPECT_EQ(dealNo->Text(), "1A");
   // A start after the end refuses the query and the export before anything is sent; equal
   // dates pass.
   sim->ClearRequests();

@@ -101,6 +101,9 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
     sim->ClearRequests();
     auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
     ASSERT_NE(w, nullptr);
+    // the participant list is asked once, as the window is made
+    const auto& requests = sim->Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const exsim::Request& r) { return r.cmd.rfind("3029", 0) == 0; }), 1);
     w->Conditions->Combo("STATUS")->SetItemIndex(c.status);
     w->Conditions->Combo("CDXNAME")->SetItemIndex(c.index);
     w->Conditions->Combo("DEADLINE")->SetItemIndex(c.tenor);

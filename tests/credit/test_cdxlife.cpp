@@ -327,6 +327,7 @@ TEST_F(CdxLifecycle, TheCloseOutTakesTheContractsOwnSideAndADateNotBeforeToday) 
   manager->OpenEntry();
   auto* e = qobject_cast<TCDXSettleAddForm*>(WindowManager->GetWindow(TCDXSettleAddForm::Key));
   ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->size(), QSize(693, 549));
   CDXContractPanel& p = *e->Panel;
   EXPECT_EQ(p.edtTRADERID->Text(), "T10102");
   EXPECT_EQ(p.edtUserName->Text(), "李四");
