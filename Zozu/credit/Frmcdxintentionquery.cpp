@@ -45,7 +45,7 @@ QuerySpec TfrmCDXIntentionQuery1::Spec() {
   s.reply = {Kept("TRADERNAME"),  Kept("DEALERID"),      Kept("ORDERNO"),
              Translated("CDXNAME", "CDXNAME"), Translated("DEADLINE", "DEADLINE"), Kept("BUYINGSPREAD"),
              Kept("SELLINGSPREAD"), Translated("INVESTORTYPE", "INVESTORTYPE"), Kept("SBDATE"),
-             Kept("SBTIME"),      Kept("STATUS"),        SequenceNo()};
+             Kept("SBTIME"),      Translated("STATUS", "ORDER_STATUS"), SequenceNo()};
   s.gridName = "XMLGridCurb";
   s.meta = kMeta;
   s.infoColumns = {};

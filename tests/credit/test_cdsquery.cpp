@@ -98,13 +98,6 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
 
 // How the contract grids show a column: width (-1 hidden) and whether it is numbered.
 TEST_F(CdsQuery, TheContractGridsShowTheProductFlagsRatingAndDealNumberAsEachWindowHasThem) {
-  auto column = [](TXMLGrid* g, const char* field) {
-    for (int c = 0; c < g->Columns().Count(); ++c)
-      if (TXMLGridColumn* col = g->Columns().GetItem(c); col->FieldName == field)
-        return std::make_pair(col->Width(), col->ValueType() == vtNumeric);
-    ADD_FAILURE() << field;
-    return std::make_pair(0, false);
-  };
   TCDSDealQuery today;
   TCDSNotSettleQuery history;
   TCDSTerminationManage cds;
@@ -130,7 +123,7 @@ TEST_F(CdsQuery, TheContractGridsShowTheProductFlagsRatingAndDealNumberAsEachWin
       {"CDX manager", cdx.Grid, "EXEC_NO", 90, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(column(c.grid, c.field), std::make_pair(c.width, c.number)) << c.window << " " << c.field;
+    EXPECT_EQ(ColumnShape(c.grid, c.field), std::make_pair(c.width, c.number)) << c.window << " " << c.field;
 }
 
 TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {

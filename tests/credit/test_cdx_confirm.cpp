@@ -104,6 +104,12 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(t.payModeKind, 2);
   EXPECT_EQ(t.memo->Text(), "A&B<1>");
   EXPECT_EQ(CDXFlags(t.GroupBox5).substr(0, 2), "11");
+  // kept hidden: the start date and original number, the schedule and the obligations
+  EXPECT_TRUE(confirm->edtOldDate->isHidden() && confirm->OldNo->isHidden());
+  EXPECT_EQ(confirm->edtOldDate->Date(), QDate(2024, 1, 2));
+  EXPECT_EQ(confirm->OldNo->Text(), "");  // the inbox record carries no original number
+  EXPECT_TRUE(t.XMLGrid1->isHidden() && t.XMLGrid1->IsEmpty());
+  EXPECT_TRUE(t.XMLGrid2->isHidden() && t.XMLGrid2->IsEmpty());
   EXPECT_TRUE(t.ACCOUNTID->isEnabled() && t.bBANK->isEnabled());
   struct Own {
     TbsSkinEdit* edit;
