@@ -225,12 +225,21 @@ void SendSequence(HttpSession& s, const std::string& path, size_t room) {
   if (s.onDataOut) s.onDataOut(&s);
   if (s.veto) return;
   std::string reply = Post(s, path, room);
-  s.reply = reply.c_str();
-  s.replyLength = static_cast<int>(reply.size());
-  struct Clear {
+  {
+    std::lock_guard g(s.replyLock);
+    s.reply = reply.c_str();
+    s.replyLength = static_cast<int>(reply.size());
+  }
+  struct Clear {  // only this send's own reply
     HttpSession& s;
-    ~Clear() { s.reply = nullptr; s.replyLength = 0; }
-  } clear{s};
+    const char* own;
+    ~Clear() {
+      std::lock_guard g(s.replyLock);
+      if (s.reply != own) return;
+      s.reply = nullptr;
+      s.replyLength = 0;
+    }
+  } clear{s, reply.c_str()};
   if (s.onDataIn) s.onDataIn(&s);
 }
 

@@ -249,10 +249,16 @@ const char* HttpGetVarParameter(HTTPHANDLE handle, const char* name, int* length
 }
 
 const char* HttpGetResult(HTTPHANDLE handle) {
-  return handle && S(handle)->reply ? S(handle)->reply : "";
+  if (!handle) return "";
+  std::lock_guard g(S(handle)->replyLock);
+  return S(handle)->reply ? S(handle)->reply : "";
 }
 
-int HttpGetResultLen(HTTPHANDLE handle) { return handle ? S(handle)->replyLength : 0; }
+int HttpGetResultLen(HTTPHANDLE handle) {
+  if (!handle) return 0;
+  std::lock_guard g(S(handle)->replyLock);
+  return S(handle)->replyLength;
+}
 
 void URLEncode(const char* input, char* output, int* length) {
   std::string out;

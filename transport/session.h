@@ -54,6 +54,9 @@ struct HttpSession {
   unsigned int requestFlags = 0x8400C000u;
   std::vector<TextParameter> parameters;  // the most recently added name first
   std::vector<VarParameter> varParameters;
+  // The reply of the send being reported, set and cleared under replyLock: a send that has
+  // reported may still be ending while the next send reports its own.
+  std::mutex replyLock;
   const char* reply = nullptr;
   int replyLength = 0;
   bool veto = false;

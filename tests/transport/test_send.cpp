@@ -237,6 +237,42 @@ TEST_F(Send, AsynchronousSendsInARowAllEnd) {
   EXPECT_EQ(seen.Events().back(), "in:again");
 }
 
+// The first reply's callback starts the next send and returns only once the next reply is being
+// read: the first send ends while the next reply is read, and must leave that reply alone.
+struct Overlap {
+  HTTPHANDLE h = nullptr;
+  std::mutex lock;
+  std::condition_variable changed;
+  bool secondIn = false;
+} overlap;
+
+void OnInOverlapping(HTTPHANDLE h) {
+  const std::string reply(HttpGetResult(h), HttpGetResultLen(h));
+  if (reply == "first") {
+    HttpSetParameter(h, "text", "second");
+    HttpSend(h, "/echo");
+    std::unique_lock l(overlap.lock);
+    overlap.changed.wait_for(l, 5s, [] { return overlap.secondIn; });
+    return;
+  }
+  {
+    std::lock_guard g(overlap.lock);
+    overlap.secondIn = true;
+  }
+  overlap.changed.notify_all();
+  std::this_thread::sleep_for(100ms);  // the first send ends meanwhile
+  seen.Add("in:" + std::string(HttpGetResult(h), HttpGetResultLen(h)));
+}
+
+TEST_F(Send, AnEndingSendLeavesTheNextRepliesAlone) {
+  HttpSetArg(h, "OnDataIn", reinterpret_cast<intptr_t>(&OnInOverlapping));
+  HttpSetArg(h, "isAsync", 1);
+  HttpSetParameter(h, "text", "first");
+  ASSERT_EQ(HttpSend(h, "/echo"), 0);
+  ASSERT_TRUE(seen.WaitFor(3));
+  EXPECT_EQ(seen.Events().back(), "in:second");
+}
+
 TEST_F(Send, FreeingDuringAnAsynchronousSendWaitsForIt) {
   HttpSetArg(h, "isAsync", 1);
   HttpSetArg(h, "timeoutSecs", 5000);
