@@ -1,0 +1,222 @@
+// A CDS trade from declaration to contract between two traders of two firms: zuser (东方证券)
+// declares to quser (南山银行), whose logged-in terminal gets the declaration pushed into its
+// trade inbox, opens it in the confirmation form and confirms or rejects it there. A confirmed
+// trade is the open contract and the deal that both sides' queries show.
+#include <QPointer>
+
+#include <algorithm>
+#include <set>
+
+#include "Frmcdsdealquery.h"
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "PagedQueryForm.h"
+#include "PagingBar.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmCDSConfirmView.h"
+#include "frmCDSNegoQuery.h"
+#include "frmCDSTradeConfirmForm.h"
+#include "frmCDSTradeConfirmManageForm.h"
+#include "inbox_fixture.h"
+
+namespace {
+
+class CdsRoundTrip : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfirmForm> {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    Open("quser", "qpass", "TCDSTradeConfirmManageForm", "zuser");
+    ASSERT_NE(inbox, nullptr);
+    // the terminal's day from the exchange's clock pushes: the scenario's trading day
+    sim->SetClockInterval(20);
+    ASSERT_TRUE(Until([] { return ServerDateTime.rfind(ToGbk(QStringLiteral("2024-01-02")), 0) == 0; }))
+        << ServerDateTime;
+  }
+  void TearDown() override {
+    for (const AnsiString& key : {TCDSTradeConfirmForm::Key, TCDSConfirmViewForm::Key})
+      if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
+    InboxTest::TearDown();
+  }
+  // zuser's declaration to quser as the entry sends it: buying protection, the fields of the
+  // pay mode and settlement given by number (from 1).
+  AnsiString Declare(const std::vector<std::pair<int, AnsiString>>& mode) {
+    std::vector<AnsiString> f(61);
+    const std::vector<std::pair<int, AnsiString>> common = {
+        {1, "B"},           {2, "T10201"},      {3, "A101000001"}, {4, "11001"},     {5, "东方证券"},
+        {6, "6222020000001"}, {7, "东方银行"},   {8, "102290000011"}, {9, "东方证券自营"}, {10, "东方证券"},
+        {11, "上海市浦东新区"}, {12, "021-1"},   {13, "021-2"},     {14, "张三"},     {15, "20240102"},
+        {16, "20250102"},   {17, "1"},          {18, "1000"},      {21, "100"},      {28, "20240102"},
+        {29, "1"},          {33, "国电集团"},    {34, "1"},         {35, "100000001"}, {36, "100000"},
+        {38, "100"},        {42, "0"},          {44, "3"},         {45, "1"},        {46, "N"},
+        {49, "001000000"},  {50, "1000000000"}, {58, "0"},         {60, "N"},        {61, "补充条款"}};
+    for (const auto& [n, v] : common) f[static_cast<size_t>(n - 1)] = v;
+    for (const auto& [n, v] : mode) f[static_cast<size_t>(n - 1)] = v;
+    AnsiString msg;
+    for (const AnsiString& v : f) msg += v + "~";
+    return Post("1214", msg + "~");
+  }
+  // The key of the inbox row that was not there before.
+  AnsiString Arrived(const std::vector<AnsiString>& before) {
+    AnsiString key;
+    EXPECT_TRUE(Until([&] {
+      for (const AnsiString& k : Keys())
+        if (std::find(before.begin(), before.end(), k) == before.end()) key = k;
+      return !key.empty();
+    }));
+    return key;
+  }
+  bool Has(const AnsiString& key) {
+    const std::vector<AnsiString> keys = Keys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  }
+  void SelectKey(const AnsiString& key) {
+    const int row = gridinput::RowOfField(inbox->Grid, "REQUESTNO", key);
+    ASSERT_GE(row, 0) << key;
+    gridinput::ClickRow(inbox->Grid, row);
+  }
+  std::set<AnsiString> Numbers(const char* table) const {
+    std::set<AnsiString> out;
+    const exsim::Table t = sim->GetTable(table);
+    for (const auto& row : t.rows) out.insert(Trim(t.Value(row, "EXEC_NO")));
+    return out;
+  }
+  AnsiString Status(const AnsiString& execNo) const {
+    const exsim::Table t = sim->GetTable("cdsdeclarations");
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, "EXEC_NO")) == execNo) return Trim(t.Value(row, "STATUS"));
+    return "";
+  }
+  static void FillOwn(TCDSContractPages* p) {
+    p->ACCOUNTID->SetText("B102000001");
+    p->FIRMID->SetText("12001");
+    p->edtAccount->SetText("南山银行自营");
+    p->bBANKNAME->SetText("南山银行");
+    p->bBANKACCOUNT->SetText("6222000033334444");
+    p->bBANK->SetText("南山银行总行");
+    p->edtLarge->SetText("102290000022");
+    p->edtSelf->SetText("南山银行");
+    p->edtPhone->SetText("010-1");
+    p->edtFax->SetText("010-2");
+    p->edtRecipients->SetText("王五");
+    p->edtAddress->SetText("北京市西城区");
+  }
+  static AnsiString RowWith(TXMLGrid* g, const char* field, const AnsiString& value) {
+    if (g->IsEmpty()) return "";
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (Trim(GetRootAttribute(g->RowRecord(r), field, "")) == value) return g->RowRecord(r);
+    return "";
+  }
+};
+
+// Each pay mode with a settlement: the declaration loads in the confirmation form, whatever
+// dates its mode leaves empty, and its confirmation is the contract and the deal of both sides.
+TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSides) {
+  struct Case {
+    const char *pay, *settle;
+    std::vector<std::pair<int, AnsiString>> fields;
+  } cases[] = {
+      {"季度标准保护费率和部分前端费用结合", "实物结算",
+       {{19, "1"}, {20, "1"}, {23, "100"}, {24, "1"}, {25, "1"}, {26, "5000"}, {27, "50"}, {30, "1000"},
+        {31, "2000"}, {32, "20240103"}, {48, "10"}, {52, "1"}}},
+      {"按季支付", "现金结算", {{19, "2"}, {20, "2"}, {24, "1"}, {25, "1"}, {53, "25"}}},
+      {"到期一次性支付", "现金结算", {{19, "3"}, {20, "2"}, {22, "12000"}, {53, "25"}}},
+      {"到期一次性支付", "实物结算", {{19, "3"}, {20, "1"}, {22, "12000"}, {48, "10"}, {52, "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pay + AnsiString(" / ") + c.settle);
+    const std::set<AnsiString> contracts = Numbers("cdscontracts"), deals = Numbers("cdsdeals");
+    const std::vector<AnsiString> before = Keys();
+    ASSERT_EQ(Declare(c.fields), "");
+    const AnsiString key = Arrived(before);
+    ASSERT_FALSE(key.empty());
+    EXPECT_TRUE(form->LampFlag("cdsTradePic"));
+
+    SelectKey(key);
+    inbox->Button("TeThemeButton1")->click();
+    QPointer<TCDSTradeConfirmForm> w = Confirm();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RequestNo(), key) << boxes->Boxes().size();
+    ASSERT_TRUE(w->btn_commit->isEnabled());
+    TCDSContractPages* p = w->PageControl2;
+    EXPECT_EQ(p->edtPayMode->Text(), c.pay);
+    EXPECT_EQ(p->StdSettleMode->Text(), c.settle);
+    EXPECT_EQ(p->TRADERID->Text(), "T10101");
+    FillOwn(p);
+    boxes->Clear();
+    w->btn_commit->click();
+    ASSERT_FALSE(Sent("1216").empty());
+    EXPECT_EQ(Sent("1216").back().msg.rfind("12001~B102000001~" + key + "~", 0), 0u);
+    ASSERT_TRUE(Until([&] { return !Has(key); }));
+    ASSERT_FALSE(boxes->Boxes().empty());
+    EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+    EXPECT_EQ(Status(key), "1");
+
+    // One contract and one deal more, of both sides.
+    std::vector<AnsiString> made;
+    for (const AnsiString& n : Numbers("cdscontracts"))
+      if (!contracts.count(n)) made.push_back(n);
+    ASSERT_EQ(made.size(), 1u);
+    const AnsiString execNo = made[0];
+    EXPECT_EQ(Numbers("cdsdeals").size(), deals.size() + 1);
+    EXPECT_NE(QueryAs(*sim, declarer, "31711~200~~~0~W~").find(execNo), AnsiString::npos);
+    EXPECT_NE(QueryAs(*sim, declarer, "31781~30~~~~" + execNo + "~20240102~20240102~~").find(execNo),
+              AnsiString::npos);
+
+    // The counterparty's day's contracts show it with its pay mode, and its long form opens.
+    TCDSDealQuery q;
+    q.show();
+    q.QueryButton->click();
+    while (RowWith(q.Grid, "EXEC_NO", execNo).empty() && q.Paging->BtnNextPage->isEnabled())
+      q.Paging->BtnNextPage->click();
+    const AnsiString row = RowWith(q.Grid, "EXEC_NO", execNo);
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(GetRootAttribute(row, "PAYWAY", ""), c.pay);
+    EXPECT_EQ(GetRootAttribute(row, "DIR", ""), "S");  // the counterparty sells protection
+    gridinput::ClickRow(q.Grid, gridinput::RowOfField(q.Grid, "EXEC_NO", execNo));
+    gridinput::DoubleClickCell(q.Grid, 1, q.Grid->SelectedRow);
+    auto* view = qobject_cast<TCDSConfirmViewForm*>(WindowManager->GetWindow(TCDSConfirmViewForm::Key));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Caption(), "长格式交易确认书");
+    delete view;
+
+    // Its deal query lists the deal under the contract's number.
+    TCDSNegoQueryForm dealQuery;
+    dealQuery.show();
+    dealQuery.QueryButton->click();
+    EXPECT_FALSE(RowWith(dealQuery.Grid, "EXEC_NO", execNo).empty()) << [&] {
+      AnsiString all;
+      for (const auto& r : sim->Requests())
+        if (r.cmd.rfind("3178", 0) == 0) all += r.cmd + "\n";
+      return all;
+    }();
+  }
+}
+
+TEST_F(CdsRoundTrip, ARejectionLeavesNoContractAndTheDeclarerSeesItsStatus) {
+  const std::set<AnsiString> contracts = Numbers("cdscontracts");
+  const std::vector<AnsiString> before = Keys();
+  ASSERT_EQ(Declare({{19, "2"}, {20, "2"}, {24, "1"}, {25, "1"}, {53, "25"}}), "");
+  const AnsiString key = Arrived(before);
+  ASSERT_FALSE(key.empty());
+  SelectKey(key);
+  inbox->Button("TeThemeButton3")->click();
+  QPointer<TCDSTradeConfirmForm> w = Confirm();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Caption(), "CDS协商成交申报拒绝");
+  w->btn_commit->click();
+  ASSERT_FALSE(Sent("1217").empty());
+  EXPECT_EQ(Sent("1217").back().msg, key + "~");
+  ASSERT_TRUE(Until([&] { return !Has(key); }));
+  EXPECT_EQ(Status(key), "2");
+  EXPECT_EQ(Numbers("cdscontracts"), contracts);
+  // the declarer no longer has it waiting; his declaration query shows it rejected
+  EXPECT_EQ(QueryAs(*sim, declarer, "3170").find(key), AnsiString::npos);
+  const AnsiString declared = QueryAs(*sim, declarer, "31751~30~~~2~d~20240101~20240131~");
+  EXPECT_NE(declared.find(key + "~"), AnsiString::npos);
+}
+
+}  // namespace
