@@ -130,6 +130,7 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   // The buyer of 200006 acts for a product; 200001 pays quarterly.
   SetContract("200006", {{"BPRODUCT_YN", "Y"}, {"B_PRODUCT", "东方稳健1号"}, {"NUM", "5"}});
   SetContract("200001", {{"SETTLEDATE", "2024-01-05"}});
+  SetContract("200002", {{"STARTDATE", "2024-13-01"}});
   TCDSDealQuery today;
   today.show();
   TCDSConfirmViewForm* w = OpenLongForm<TCDSConfirmViewForm>(today, "200006");
@@ -177,8 +178,8 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   EXPECT_TRUE(p.GroupBox3->isHidden());  // cash settlement
   EXPECT_FALSE(p.edtBackRate->isHidden());
 
-  // A contract without its payment date is refused and nothing of it, nor of the one before,
-  // stays shown.
+  // A contract whose start date does not convert is refused and nothing of it, nor of the one
+  // before, stays shown.
   (*boxes)->Clear();
   DoubleClick(history, "200002");
   ASSERT_EQ(LongForm(), w);
