@@ -18,6 +18,9 @@
 #include "XmlGrid.h"
 #include "codec.h"
 #include "frmCDSConfirmView.h"
+#include "frmCDSEventConfirm.h"
+#include "frmCDSLifecycleConfirmManage.h"
+#include "frmCDSTerminalConfirm.h"
 #include "frmCDSNegoQuery.h"
 #include "frmCDSTradeConfirmForm.h"
 #include "frmCDSTradeConfirmManageForm.h"
@@ -104,6 +107,49 @@ class CdsRoundTrip : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfi
     p->edtRecipients->SetText("王五");
     p->edtAddress->SetText("北京市西城区");
   }
+  // zuser declares with the mode's fields, quser confirms in the form opened from the inbox:
+  // the new contract's number (empty after a failure).
+  AnsiString Conclude(const std::vector<std::pair<int, AnsiString>>& mode, const AnsiString& pay = "",
+                      const AnsiString& settle = "") {
+    const std::set<AnsiString> contracts = Numbers("cdscontracts"), deals = Numbers("cdsdeals");
+    const std::vector<AnsiString> before = Keys();
+    EXPECT_EQ(Declare(mode), "");
+    const AnsiString key = Arrived(before);
+    if (key.empty()) return "";
+    EXPECT_TRUE(form->LampFlag("cdsTradePic"));
+    SelectKey(key);
+    inbox->Button("TeThemeButton1")->click();
+    QPointer<TCDSTradeConfirmForm> w = Confirm();
+    if (!w) return ADD_FAILURE() << "no confirmation form", "";
+    EXPECT_EQ(w->RequestNo(), key);
+    EXPECT_TRUE(w->btn_commit->isEnabled());
+    TCDSContractPages* p = w->PageControl2;
+    if (!pay.empty()) EXPECT_EQ(p->edtPayMode->Text(), pay);
+    if (!settle.empty()) EXPECT_EQ(p->StdSettleMode->Text(), settle);
+    EXPECT_EQ(p->TRADERID->Text(), "T10101");
+    FillOwn(p);
+    boxes->Clear();
+    w->btn_commit->click();
+    EXPECT_FALSE(Sent("1216").empty());
+    if (!Sent("1216").empty()) EXPECT_EQ(Sent("1216").back().msg.rfind("12001~B102000001~" + key + "~", 0), 0u);
+    EXPECT_TRUE(Until([&] { return !Has(key); }));
+    EXPECT_FALSE(boxes->Boxes().empty());
+    if (!boxes->Boxes().empty()) EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+    EXPECT_EQ(Status(key), "1");
+    // one contract and one deal more
+    std::vector<AnsiString> made;
+    for (const AnsiString& n : Numbers("cdscontracts"))
+      if (!contracts.count(n)) made.push_back(n);
+    EXPECT_EQ(Numbers("cdsdeals").size(), deals.size() + 1);
+    if (made.size() != 1u) return ADD_FAILURE() << made.size() << " contracts made", "";
+    return made[0];
+  }
+  AnsiString Mark(const AnsiString& execNo) const {
+    const exsim::Table t = sim->GetTable("cdscontracts");
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, "EXEC_NO")) == execNo) return Trim(t.Value(row, "MARK"));
+    return "";
+  }
   static AnsiString RowWith(TXMLGrid* g, const char* field, const AnsiString& value) {
     if (g->IsEmpty()) return "";
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
@@ -128,40 +174,9 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pay + AnsiString(" / ") + c.settle);
-    const std::set<AnsiString> contracts = Numbers("cdscontracts"), deals = Numbers("cdsdeals");
-    const std::vector<AnsiString> before = Keys();
-    ASSERT_EQ(Declare(c.fields), "");
-    const AnsiString key = Arrived(before);
-    ASSERT_FALSE(key.empty());
-    EXPECT_TRUE(form->LampFlag("cdsTradePic"));
-
-    SelectKey(key);
-    inbox->Button("TeThemeButton1")->click();
-    QPointer<TCDSTradeConfirmForm> w = Confirm();
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->RequestNo(), key) << boxes->Boxes().size();
-    ASSERT_TRUE(w->btn_commit->isEnabled());
-    TCDSContractPages* p = w->PageControl2;
-    EXPECT_EQ(p->edtPayMode->Text(), c.pay);
-    EXPECT_EQ(p->StdSettleMode->Text(), c.settle);
-    EXPECT_EQ(p->TRADERID->Text(), "T10101");
-    FillOwn(p);
-    boxes->Clear();
-    w->btn_commit->click();
-    ASSERT_FALSE(Sent("1216").empty());
-    EXPECT_EQ(Sent("1216").back().msg.rfind("12001~B102000001~" + key + "~", 0), 0u);
-    ASSERT_TRUE(Until([&] { return !Has(key); }));
-    ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
-    EXPECT_EQ(Status(key), "1");
-
-    // One contract and one deal more, of both sides.
-    std::vector<AnsiString> made;
-    for (const AnsiString& n : Numbers("cdscontracts"))
-      if (!contracts.count(n)) made.push_back(n);
-    ASSERT_EQ(made.size(), 1u);
-    const AnsiString execNo = made[0];
-    EXPECT_EQ(Numbers("cdsdeals").size(), deals.size() + 1);
+    const AnsiString execNo = Conclude(c.fields, c.pay, c.settle);
+    ASSERT_FALSE(execNo.empty());
+    // both sides' contract and deal queries show it
     EXPECT_NE(QueryAs(*sim, declarer, "31711~200~~~0~W~").find(execNo), AnsiString::npos);
     EXPECT_NE(QueryAs(*sim, declarer, "31781~30~~~~" + execNo + "~20240102~20240102~~").find(execNo),
               AnsiString::npos);
@@ -217,6 +232,89 @@ TEST_F(CdsRoundTrip, ARejectionLeavesNoContractAndTheDeclarerSeesItsStatus) {
   EXPECT_EQ(QueryAs(*sim, declarer, "3170").find(key), AnsiString::npos);
   const AnsiString declared = QueryAs(*sim, declarer, "31751~30~~~2~d~20240101~20240131~");
   EXPECT_NE(declared.find(key + "~"), AnsiString::npos);
+}
+
+// The concluded contract's lifecycle: zuser declares an early termination, a close-out and a
+// credit-event settlement on it; each reaches quser's inbox of its kind, whose form answers it;
+// the answered declarations leave the declarer's open list and the confirmed one marks the
+// contract.
+TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxes) {
+  const AnsiString execNo = Conclude({{19, "2"}, {20, "2"}, {24, "1"}, {25, "1"}, {53, "25"}});
+  ASSERT_FALSE(execNo.empty());
+  const AnsiString head = "20240102~" + execNo + "~T10201~B~A101000001~11001~";
+  struct Step {
+    const char *declare, *window, *key, *own, *answer;
+    AnsiString msg;
+    bool confirm;
+    const char* mark;  // the contract's mark after the answer
+  } steps[] = {
+      {"1218", "TCDSTerminalConfirmManage", "CDSTerminalConfirm", "3172", "1221", head + "20240105~1000~1~2~~", false,
+       "0"},
+      {"1226", "TCDSSettleConfirmManage", "CDSSettleConfirm", "3174", "1229", head + "20240105~~", false, "0"},
+      {"1222", "TCDSEventConfirmManage", "CDSEventConfirm", "3173", "1224",
+       head + "000000000~0000000000~~1~20240105~500~~1~25~0~~补充条款~~", true, "3"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.declare);
+    auto* lifecycleInbox = qobject_cast<TInboxForm*>(form->ResidentWindow(st.window));
+    ASSERT_NE(lifecycleInbox, nullptr);
+    ASSERT_EQ(Post(st.declare, st.msg), "");
+    AnsiString number;
+    ASSERT_TRUE(Until([&] {
+      TXMLGrid* g = lifecycleInbox->Grid;
+      for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
+        if (Trim(GetRootAttribute(g->RowRecord(r), "EXEC_NO", "")) == execNo)
+          number = GetRootAttribute(g->RowRecord(r), "REQUESTNO", "");
+      return !number.empty();
+    }));
+    EXPECT_NE(QueryAs(*sim, declarer, st.own).find(number + "~"), AnsiString::npos);
+    gridinput::ClickRow(lifecycleInbox->Grid, gridinput::RowOfField(lifecycleInbox->Grid, "REQUESTNO", number));
+    lifecycleInbox->Button(st.confirm ? "TeThemeButton2" : "TeThemeButton3")->click();
+    QPointer<TCDSLifecycleConfirm> w = qobject_cast<TCDSLifecycleConfirm*>(WindowManager->GetWindow(st.key));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RequestNo(), number);
+    ASSERT_TRUE(w->btn_commit->isEnabled());
+    w->btn_commit->click();
+    ASSERT_FALSE(Sent(st.answer).empty()) << (boxes->Boxes().empty() ? AnsiString() : boxes->Boxes().back().text);
+    ASSERT_TRUE(Until([&] { return gridinput::RowOfField(lifecycleInbox->Grid, "REQUESTNO", number) < 0; }));
+    EXPECT_EQ(QueryAs(*sim, declarer, st.own).find(number + "~"), AnsiString::npos);
+    EXPECT_EQ(Mark(execNo), st.mark);
+    delete w;
+  }
+}
+
+// Logged in to the live exchange, quser finds in his four CDS inboxes what waits for him.
+class CdsAtLogin : public CdsRoundTrip {
+ protected:
+  void Configure(exsim::Options& o) override { o.pushWaitingAtLogin = true; }
+};
+
+TEST_F(CdsAtLogin, TheInboxesHoldWhatWaitsForTheTrader) {
+  const struct {
+    const char *window, *table, *number;
+  } kinds[] = {{"TCDSTradeConfirmManageForm", "cdsdeclarations", "EXEC_NO"},
+               {"TCDSTerminalConfirmManage", "cdsterminations", "SB_NO"},
+               {"TCDSEventConfirmManage", "cdseventsettles", "SB_NO"},
+               {"TCDSSettleConfirmManage", "cdssettlements", "SB_NO"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.window);
+    std::set<AnsiString> waiting;
+    const exsim::Table t = sim->GetTable(k.table);
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, "STATUS")) == "0" && Trim(t.Value(row, "BTRADER")) == "T10201")
+        waiting.insert(Trim(t.Value(row, k.number)));
+    ASSERT_FALSE(waiting.empty());
+    auto* box = qobject_cast<TInboxForm*>(form->ResidentWindow(k.window));
+    ASSERT_NE(box, nullptr);
+    std::set<AnsiString> shown;
+    EXPECT_TRUE(Until([&] {
+      shown.clear();
+      for (int r = box->Grid->FirstDataRow; !box->Grid->IsEmpty() && r < box->Grid->RowCount(); ++r)
+        shown.insert(GetRootAttribute(box->Grid->RowRecord(r), "REQUESTNO", ""));
+      return shown == waiting;
+    }));
+    EXPECT_EQ(shown, waiting);
+  }
 }
 
 }  // namespace
