@@ -426,7 +426,7 @@ TEST_F(CdxLifecycle, TheCounterpartyConfirmsOrRejectsADeclaration) {
     w->btn_commitClick(nullptr);
     ASSERT_EQ(Sent(c.reject).size(), 1u);
     EXPECT_EQ(Sent(c.reject)[0].msg, AnsiString(c.requestNo) + "~");
-    EXPECT_NE(LastBox().find("申报不存在"), AnsiString::npos);  // answered already
+    EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
   }
   // the confirmed declarations ended their contracts
   TCDXTerminationManage m;
