@@ -32,7 +32,7 @@
 //
 // exsim: the lifecycle of the open CDX contracts, from the table cdxlifecontracts (the 86
 // contract fields by name, the buyer and seller traders BTRADER and STRADER; STATUS "2" ended,
-// "1" settled, as CDX_STATUS names them) and one declaration table per process (cdxterminations, cdxeventsettles,
+// "1" settled, as CDX_STATUS names them; a confirmed trade adds its contract) and one declaration table per process (cdxterminations, cdxeventsettles,
 // cdxsettlements: the own-declaration fields, DECLARER, RECEIVER and STATUS "0" open).
 //   3218 page~rows~party~party~1~W: the open contracts of the session's participant, DIR its
 //        side; count header and 86 fields.
@@ -69,6 +69,9 @@ void RegisterCdxCommands(Server& server);
 namespace exsim {
 
 namespace {
+
+// The open contracts whose lifecycle is declared.
+const char kLifeTable[] = "cdxlifecontracts";
 
 const char* const kTable = "cdxdeclarations";
 const AnsiString kServlet = "QuoteServlet";
@@ -226,6 +229,10 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
     v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(t, "EXEC_NO")));
     t.rows.push_back(RowOf(t, v));
   });
+  // the open contract whose lifecycle the two sides declare
+  v["REFERENCELEVEL"] = d["REFERENCELEVEL"];
+  for (const char* term : {"BONDKIND", "DEBTPOINT", "POINTELSE"}) v[term] = d[term];
+  s.Add(kLifeTable, v);
 }
 
 // 1271 EXEC_NO~: the declaring participant withdraws; 1272 (22 fields: unit, account,
@@ -576,6 +583,15 @@ namespace {
 using namespace lifecycle;
 
 const std::vector<std::string>& kLifeContractFields = ContractColumns();
+// Runs fn on the row of the open contract of that number.
+void WithLifeContract(BusinessState& s, const AnsiString& execNo, const std::function<void(Table&, Row&)>& fn) {
+  const long long number = std::atoll(Trim(execNo).c_str());
+  if (Trim(execNo).empty()) return;
+  s.WithTable(kLifeTable, [&](Table& t) {
+    for (auto& row : t.rows)
+      if (std::atoll(Trim(t.Value(row, "EXEC_NO")).c_str()) == number) fn(t, row);
+  });
+}
 
 std::vector<std::string> Words(const char* text) {
   std::vector<std::string> out;
@@ -653,7 +669,7 @@ bool Open(const Table& t, const std::vector<AnsiString>& row) {
 
 Reply LifeContracts(Call& c) {
   return OwnContractsPage(
-      c, "E3218", "cdxlifecontracts",
+      c, "E3218", kLifeTable,
       [](const std::vector<std::string>&, const Table& t, const std::vector<AnsiString>& row, const AnsiString&) {
         return Open(t, row);
       },
@@ -669,11 +685,7 @@ std::string ProcessFamily(const Process& p) { return std::string("cdx-") + p.kin
 // the declarer as the counterparty, the declaration's terms.
 AnsiString ProcessPush(BusinessState& s, const Process& p, const Record& d) {
   Record contract;
-  s.WithTable("cdxlifecontracts", [&](Table& t) {
-    for (const auto& row : t.rows)
-      if (std::atoll(Trim(t.Value(row, "EXEC_NO")).c_str()) == std::atoll(d.Get("EXEC_NO").c_str()))
-        contract = RecordOf(t, row);
-  });
+  WithLifeContract(s, d.Get("EXEC_NO"), [&](Table& t, Row& row) { contract = RecordOf(t, row); });
   // the receiver's side of the contract (a close-out keeps no direction)
   const std::string theirs = Trim(contract["BTRADER"]) == d.Get("RECEIVER") ? "B" : "S";
   auto receiverSide = [&](const std::string& col) -> std::optional<AnsiString> {
@@ -755,37 +767,23 @@ Reply Declare(const Process& p, Call& c) {
   // the open contract of the participant on the declared side; TRADERID its counterparty
   AnsiString receiver;
   const bool buyer = f[3] == "B";
-  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      if (f[1].empty() || std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) != std::atoll(f[1].c_str())) continue;
-      if (!Open(*t, row) || ParticipantOfTrader(s, t->Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
-        continue;
-      receiver = Trim(t->Value(row, buyer ? "STRADER" : "BTRADER"));
-      for (const std::string& col : kLifeContractFields) v.emplace(col, t->Value(row, col));
-      const std::string mine = buyer ? "B" : "S", theirs = buyer ? "S" : "B";
-      v["BBANK_NAME"] = t->Value(row, mine + "BANK_NAME");
-      v["BBANKACCOUNT"] = t->Value(row, mine + "BANKACCOUNT");
-      v["BBANK"] = t->Value(row, mine + "_BANK");
-      v["LARGER"] = t->Value(row, mine + "_LARGER");
-      for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
-        v[col] = t->Value(row, mine + "_" + col);
-      // the receiver's own side, as the push carries it
-      v["P_ACCOUNT"] = t->Value(row, theirs + "ACCOUNT");
-      v["P_FIRM"] = t->Value(row, theirs + "FIRM");
-      v["P_BANK_NAME"] = t->Value(row, theirs + "BANK_NAME");
-      v["P_BANKACCOUNT"] = t->Value(row, theirs + "BANKACCOUNT");
-      v["P_BANK"] = t->Value(row, theirs + "_BANK");
-      for (const char* col : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT",
-                              "MANAGER", "TOUCH", "TRUST"})
-        v[std::string("P_") + col] = t->Value(row, theirs + "_" + col);
-      v["P_DIR"] = theirs;
-      v["FRONDFEE"] = t->Value(row, "FRONTFEE");
-      v["MEMO"] = t->Value(row, "CONTRACT");
-      v.emplace("RATE", t->Value(row, "BACK_RATE"));
-      v.emplace("REFERENCE", t->Value(row, "DEBTREFERENCE"));
+  WithLifeContract(c.server.State(), f[1], [&](Table& t, Row& row) {
+    if (!receiver.empty() || !Open(t, row) ||
+        ParticipantOfTrader(s, t.Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
       return;
-    }
+    receiver = Trim(t.Value(row, buyer ? "STRADER" : "BTRADER"));
+    for (const std::string& col : kLifeContractFields) v.emplace(col, t.Value(row, col));
+    const std::string mine = buyer ? "B" : "S";
+    v["BBANK_NAME"] = t.Value(row, mine + "BANK_NAME");
+    v["BBANKACCOUNT"] = t.Value(row, mine + "BANKACCOUNT");
+    v["BBANK"] = t.Value(row, mine + "_BANK");
+    v["LARGER"] = t.Value(row, mine + "_LARGER");
+    for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
+      v[col] = t.Value(row, mine + "_" + col);
+    v["FRONDFEE"] = t.Value(row, "FRONTFEE");
+    v["MEMO"] = t.Value(row, "CONTRACT");
+    v.emplace("RATE", t.Value(row, "BACK_RATE"));
+    v.emplace("REFERENCE", t.Value(row, "DEBTREFERENCE"));
   });
   if (receiver.empty()) return Reply::AppError(code, "合约不存在");
   if (p.kind == 'Y') ReadEntity(entity, v);
@@ -867,7 +865,7 @@ Reply PartyDeclarations(const Process& p, char code, Call& c) {
   const bool named = MayNameOtherParticipants(me->role);
   const Scenario& s = c.server.scenario();
   std::map<long long, std::map<std::string, AnsiString>> contracts;
-  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
+  c.server.WithTable(kLifeTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       auto& m = contracts[std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str())];
@@ -955,12 +953,8 @@ void RegisterCdxLifecycleCommands(Server& server) {
     family.inboxRecord = [p](BusinessState& s, const Record& d) { return ProcessPush(s, *p, d); };
     // a confirmation ends the contract
     family.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
-      s.WithTable("cdxlifecontracts", [&](Table& t) {
-        const int at = t.Column("STATUS");
-        if (at < 0) return;
-        for (auto& row : t.rows)
-          if (std::atoll(Trim(t.Value(row, "EXEC_NO")).c_str()) == std::atoll(d.Get("EXEC_NO").c_str()))
-            row[static_cast<size_t>(at)] = p->ended;
+      WithLifeContract(s, d.Get("EXEC_NO"), [&](Table& t, Row& row) {
+        if (const int at = t.Column("STATUS"); at >= 0) row[static_cast<size_t>(at)] = p->ended;
       });
     };
     server.State().AddFamily(std::move(family));
