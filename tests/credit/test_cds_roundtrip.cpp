@@ -24,6 +24,10 @@
 #include "frmCDSNegoQuery.h"
 #include "frmCDSTradeConfirmForm.h"
 #include "frmCDSTradeConfirmManageForm.h"
+#include "Frmcdxintentionquery.h"
+#include "Frmcdxintentionquoteinput.h"
+#include "Frmcdxintentionquotemanage.h"
+#include "OpenWindow.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -34,10 +38,10 @@ class CdsRoundTrip : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfi
     TerminalTest::SetUp();
     Open("quser", "qpass", "TCDSTradeConfirmManageForm", "zuser");
     ASSERT_NE(inbox, nullptr);
-    // the terminal's day from the exchange's clock pushes: the scenario's trading day
+    // the terminal's day from the exchange's clock pushes: the run's trading day
     sim->SetClockInterval(20);
-    ASSERT_TRUE(Until([] { return ServerDateTime.rfind(ToGbk(QStringLiteral("2024-01-02")), 0) == 0; }))
-        << ServerDateTime;
+    const AnsiString day = sim->Clock().TodayIso();
+    ASSERT_TRUE(Until([&] { return ServerDateTime.rfind(day, 0) == 0; })) << ServerDateTime;
   }
   void TearDown() override {
     for (const AnsiString& key : {TCDSTradeConfirmForm::Key, TCDSConfirmViewForm::Key})
@@ -315,6 +319,47 @@ TEST_F(CdsAtLogin, TheInboxesHoldWhatWaitsForTheTrader) {
     }));
     EXPECT_EQ(shown, waiting);
   }
+}
+
+// A run on a day of its own: the intention quote quser enters is listed by the intention
+// query, whose hidden dates are the run's day as the exchange's clock gives it.
+class CdxIntentionOnTheRunsDay : public CdsRoundTrip {
+ protected:
+  void Configure(exsim::Options& o) override { o.date = "20250310"; }
+};
+
+TEST_F(CdxIntentionOnTheRunsDay, TheQueryListsTheQuoteEnteredThatDay) {
+  ASSERT_EQ(ServerDateTime.substr(0, 10), "2025-03-10");
+  auto* w = qobject_cast<TCDXIntentionQuoteInput*>(OpenOrActivateWindow(
+      TCDXIntentionQuoteInput::Key, [] { return static_cast<QWidget*>(new TCDXIntentionQuoteInput()); }, true, false));
+  ASSERT_NE(w, nullptr);
+  w->DEADLINE->SetItemIndex(2);
+  w->INVESTORTYPE->SetItemIndex(2);
+  w->CDXNAME->SetItemIndex(1);
+  w->BUYINGSPREAD->SetText("88.5");
+  w->SELLINGSPREAD->SetText("96");
+  boxes->Clear();
+  w->btn_commit->click();
+  ASSERT_FALSE(Sent("1268").empty());
+  EXPECT_EQ(Sent("1268").back().msg.rfind("1~2~20250310~20250310~88.5000~96~", 0), 0u) << Sent("1268").back().msg;
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().front().text, "录入成功！");
+  for (const AnsiString& key : {TCDXIntentionQuoteInput::Key, TCDXIntentionQuoteManageForm::Key})
+    if (QWidget* open = WindowManager->GetWindow(key)) delete open;
+
+  TfrmCDXIntentionQuery1 q;
+  q.show();
+  q.QueryButton->click();
+  bool listed = false;
+  for (int r = q.Grid->FirstDataRow; !q.Grid->IsEmpty() && r < q.Grid->RowCount(); ++r) {
+    const AnsiString row = q.Grid->RowRecord(r);
+    listed |= GetRootAttribute(row, "BUYINGSPREAD", "") == "88.5000" && GetRootAttribute(row, "SBDATE", "") == "2025-03-10" &&
+              GetRootAttribute(row, "STATUS", "") == "报价";
+  }
+  EXPECT_TRUE(listed);
+  bool today = false;
+  for (const auto& r : sim->Requests()) today |= r.cmd.rfind("3213", 0) == 0 && r.cmd.find("~20250310~20250310~") != AnsiString::npos;
+  EXPECT_TRUE(today);
 }
 
 }  // namespace
