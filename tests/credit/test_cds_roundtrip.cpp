@@ -28,6 +28,7 @@
 #include "Frmcdxintentionquoteinput.h"
 #include "Frmcdxintentionquotemanage.h"
 #include "OpenWindow.h"
+#include "credit_fixture.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -196,6 +197,15 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
     EXPECT_EQ(GetRootAttribute(row, "PAYWAY", ""), c.pay);
     EXPECT_EQ(GetRootAttribute(row, "DIR", ""), "S");  // the counterparty sells protection
     gridinput::ClickRow(q.Grid, gridinput::RowOfField(q.Grid, "EXEC_NO", execNo));
+    {
+      // its deal slip prints with the contract's terms
+      RecordedPrint print;
+      ASSERT_TRUE(print.WriteTemplate(QStringLiteral("cds.xls")));
+      q.PrintButton->click();
+      EXPECT_EQ(ToGbk(print.log.cells[{41, 3}]), c.pay);  // C41
+      ASSERT_FALSE(print.log.calls.empty());
+      EXPECT_EQ(print.log.calls.back(), "Quit");
+    }
     gridinput::DoubleClickCell(q.Grid, 1, q.Grid->SelectedRow);
     auto* view = qobject_cast<TCDSConfirmViewForm*>(WindowManager->GetWindow(TCDSConfirmViewForm::Key));
     ASSERT_NE(view, nullptr);
