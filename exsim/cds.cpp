@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "commands.h"
 #include "internal.h"
@@ -155,15 +156,23 @@ Reply Cancel1215(Call& c) {
 // large-value number~account name~self~address~phone~fax~recipients~product~manager~contact~
 // custodian~product flag~...) confirms, 1217 (REQUESTNO~) rejects a declaration awaiting the
 // session trader.
-Reply Answer(Call& c, const std::string& command) {
-  const AnsiString code = "E" + command;
-  const bool confirm = command == "1216";
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError(code, "无此交易员");
-  std::vector<std::string> f = Split(c.request.msg, '~');
+// The fields of an answer, trimmed: 22 "~"-closed ones of a confirmation, the number of a
+// rejection. The error of code when the session has no trader or the count is wrong.
+std::optional<Reply> AnswerFields(Call& c, const AnsiString& code, bool confirm, std::vector<std::string>& f) {
+  if (!c.session || !c.session->trader) return Reply::AppError(code, "无此交易员");
+  f = Split(c.request.msg, '~');
   for (auto& v : f) v = Trim(v);
   if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
     return Reply::AppError(code, "申报数据个数错误");
+  return std::nullopt;
+}
+
+Reply Answer(Call& c, const std::string& command) {
+  const AnsiString code = "E" + command;
+  const bool confirm = command == "1216";
+  std::vector<std::string> f;
+  if (std::optional<Reply> refused = AnswerFields(c, code, confirm, f)) return *refused;
+  const Trader* me = c.session->trader;
   BusinessState& s = c.server.State();
   const AnsiString number = confirm ? f[2] : f[0];
   Record values;
@@ -476,12 +485,9 @@ Reply CancelLifecycle(const Lifecycle& l, Call& c) {
 // confirmation marks the contract (the family's concluded hook). Else "!!!".
 Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
   const AnsiString code = "E" + (confirm ? a.confirm : a.reject);
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError(code, "无此交易员");
-  std::vector<std::string> f = Split(c.request.msg, '~');
-  for (auto& v : f) v = Trim(v);
-  if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
-    return Reply::AppError(code, "申报数据个数错误");
+  std::vector<std::string> f;
+  if (std::optional<Reply> refused = AnswerFields(c, code, confirm, f)) return *refused;
+  const Trader* me = c.session->trader;
   const AnsiString number = confirm ? f[2] : f[0];
   BusinessState& s = c.server.State();
   const std::string family = LifecycleFamily(*a.kind);

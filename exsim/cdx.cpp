@@ -32,8 +32,11 @@
 //
 // exsim: the lifecycle of the open CDX contracts, from the table cdxlifecontracts (the 86
 // contract fields by name, the buyer and seller traders BTRADER and STRADER; STATUS "2" ended,
-// "1" settled, as CDX_STATUS names them; a confirmed trade adds its contract) and one declaration table per process (cdxterminations, cdxeventsettles,
-// cdxsettlements: the own-declaration fields, DECLARER, RECEIVER and STATUS "0" open).
+// "1" settled, as CDX_STATUS names them; a confirmed trade adds its contract) and one
+// declaration table per process (cdxterminations, cdxeventsettles, cdxsettlements: the
+// own-declaration fields, DECLARER, RECEIVER and STATUS "0" open), each a declaration family of
+// the business state ("cdx-W", "cdx-Y", "cdx-0"): pushed again at login, withdrawn and answered
+// through it.
 //   3218 page~rows~party~party~1~W: the open contracts of the session's participant, DIR its
 //        side; count header and 86 fields.
 //   3215, 3216, 3217: the session trader's open declarations of the process, no header, 53,
@@ -706,10 +709,9 @@ AnsiString ProcessPush(BusinessState& s, const Process& p, const Record& d) {
     else if (col == "TERDATE") out.push_back(d["TER_DATE"]);
     else if (col == "TERAMOUNT") out.push_back(p.kind == 'Y' ? d["AMOUNT"] : d["TERAMOUNT"]);
     else if (col == "PAYROAD") out.push_back(d["PAYMODE"]);
-    else if (col == "EXEC_DATE" || col == "PROTECTFEE" || col == "ADJUST" || col == "FRONTRATE" ||
+    else if (col == "EXEC_DATE" || col == "PROTECTFEE" || col == "ADJUST" || col == "FRONTRATE" || col == "FRONTFEE" ||
              col == "BACKAMOUNT" || col == "INITAMOUNT" || col == "SETTLEDATE" || col == "INFORSIDE" || col == "CEDE")
-      out.push_back(contract[col]);
-    else if (col == "FRONTFEE") out.push_back(contract["FRONTFEE"]);
+      out.push_back(contract[col]);  // the contract's terms the declaration does not keep
     else if (auto v = receiverSide(col)) out.push_back(*v);
     else out.push_back(d[col]);
   }

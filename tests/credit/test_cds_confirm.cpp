@@ -48,21 +48,6 @@ class CdsConfirm : public CdsTest {
     }
     ADD_FAILURE() << "no row " << requestNo;
   }
-  // Fills the own side so that every check passes.
-  static void FillOwn(TCDSContractPages* p) {
-    p->ACCOUNTID->SetText("B102000001");
-    p->FIRMID->SetText("12001");
-    p->edtAccount->SetText("南山银行自营");
-    p->bBANKNAME->SetText("南山银行");
-    p->bBANKACCOUNT->SetText("6222000033334444");
-    p->bBANK->SetText("南山银行总行");
-    p->edtLarge->SetText("102290000022");
-    p->edtSelf->SetText("南山银行");
-    p->edtPhone->SetText("010-1");
-    p->edtFax->SetText("010-2");
-    p->edtRecipients->SetText("王五");
-    p->edtAddress->SetText("北京市\r\n西城区");
-  }
 };
 
 TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
@@ -159,7 +144,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FillOwn(p);
+    FillOwnCdsSide(p);
     c.change(p);
     (*boxes)->Clear();
     w->btn_commitClick(nullptr);
@@ -170,7 +155,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
     EXPECT_FALSE((*boxes)->Boxes().empty());
   }
   // The server refuses an account of another trader; the form stays.
-  FillOwn(p);
+  FillOwnCdsSide(p);
   p->ACCOUNTID->SetText("A101000001");
   p->FIRMID->SetText("");
   w->btn_commitClick(nullptr);
@@ -179,7 +164,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
   Flush();
   ASSERT_TRUE(w);
   // Confirmed with the own side, a product and a two-line address.
-  FillOwn(p);
+  FillOwnCdsSide(p);
   p->Product_YN->SetItemIndex(1);
   EXPECT_FALSE(p->oppProduct->isHidden());
   p->oppProduct->SetText("南山一号");
@@ -247,7 +232,7 @@ TEST_F(CdsConfirm, ARejectionAfterAFailedConfirmationWaitsForItsReply) {
   inbox.Button("TeThemeButton1")->click();
   QPointer<TCDSTradeConfirmForm> w = Form();
   ASSERT_TRUE(w);
-  FillOwn(w->PageControl2);
+  FillOwnCdsSide(w->PageControl2);
   w->PageControl2->ACCOUNTID->SetText("A101000001");  // refused by the server
   w->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1216").size(), 1u);

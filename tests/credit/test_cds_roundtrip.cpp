@@ -28,7 +28,7 @@
 #include "Frmcdxintentionquoteinput.h"
 #include "Frmcdxintentionquotemanage.h"
 #include "OpenWindow.h"
-#include "credit_fixture.h"
+#include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -98,20 +98,6 @@ class CdsRoundTrip : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfi
       if (Trim(t.Value(row, "EXEC_NO")) == execNo) return Trim(t.Value(row, "STATUS"));
     return "";
   }
-  static void FillOwn(TCDSContractPages* p) {
-    p->ACCOUNTID->SetText("B102000001");
-    p->FIRMID->SetText("12001");
-    p->edtAccount->SetText("南山银行自营");
-    p->bBANKNAME->SetText("南山银行");
-    p->bBANKACCOUNT->SetText("6222000033334444");
-    p->bBANK->SetText("南山银行总行");
-    p->edtLarge->SetText("102290000022");
-    p->edtSelf->SetText("南山银行");
-    p->edtPhone->SetText("010-1");
-    p->edtFax->SetText("010-2");
-    p->edtRecipients->SetText("王五");
-    p->edtAddress->SetText("北京市西城区");
-  }
   // zuser declares with the mode's fields, quser confirms in the form opened from the inbox:
   // the new contract's number (empty after a failure).
   AnsiString Conclude(const std::vector<std::pair<int, AnsiString>>& mode, const AnsiString& pay = "",
@@ -132,7 +118,7 @@ class CdsRoundTrip : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfi
     if (!pay.empty()) EXPECT_EQ(p->edtPayMode->Text(), pay);
     if (!settle.empty()) EXPECT_EQ(p->StdSettleMode->Text(), settle);
     EXPECT_EQ(p->TRADERID->Text(), "T10101");
-    FillOwn(p);
+    FillOwnCdsSide(p);
     boxes->Clear();
     w->btn_commit->click();
     EXPECT_FALSE(Sent("1216").empty());
