@@ -283,25 +283,28 @@ TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxe
   }
 }
 
-// Logged in to the live exchange, quser finds in his four CDS inboxes what waits for him.
+// Logged in to the live exchange, quser finds in his CDS and CDX inboxes what waits for him.
 class CdsAtLogin : public CdsRoundTrip {
  protected:
   void Configure(exsim::Options& o) override { o.pushWaitingAtLogin = true; }
 };
 
-TEST_F(CdsAtLogin, TheInboxesHoldWhatWaitsForTheTrader) {
+TEST_F(CdsAtLogin, TheCreditInboxesHoldWhatWaitsForTheTrader) {
   const struct {
-    const char *window, *table, *number;
-  } kinds[] = {{"TCDSTradeConfirmManageForm", "cdsdeclarations", "EXEC_NO"},
-               {"TCDSTerminalConfirmManage", "cdsterminations", "SB_NO"},
-               {"TCDSEventConfirmManage", "cdseventsettles", "SB_NO"},
-               {"TCDSSettleConfirmManage", "cdssettlements", "SB_NO"}};
+    const char *window, *table, *number, *answerer;
+  } kinds[] = {{"TCDSTradeConfirmManageForm", "cdsdeclarations", "EXEC_NO", "BTRADER"},
+               {"TCDSTerminalConfirmManage", "cdsterminations", "SB_NO", "BTRADER"},
+               {"TCDSEventConfirmManage", "cdseventsettles", "SB_NO", "BTRADER"},
+               {"TCDSSettleConfirmManage", "cdssettlements", "SB_NO", "BTRADER"},
+               {"TCDXTerminalConfirmManage", "cdxterminations", "SB_NO", "RECEIVER"},
+               {"TCDXEventConfirmManage", "cdxeventsettles", "SB_NO", "RECEIVER"},
+               {"TCDXSettleConfirmManage", "cdxsettlements", "SB_NO", "RECEIVER"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.window);
     std::set<AnsiString> waiting;
     const exsim::Table t = sim->GetTable(k.table);
     for (const auto& row : t.rows)
-      if (Trim(t.Value(row, "STATUS")) == "0" && Trim(t.Value(row, "BTRADER")) == "T10201")
+      if (Trim(t.Value(row, "STATUS")) == "0" && Trim(t.Value(row, k.answerer)) == "T10201")
         waiting.insert(Trim(t.Value(row, k.number)));
     ASSERT_FALSE(waiting.empty());
     auto* box = qobject_cast<TInboxForm*>(form->ResidentWindow(k.window));
