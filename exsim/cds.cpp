@@ -152,10 +152,6 @@ Reply Cancel1215(Call& c) {
   return failure.empty() ? Reply::Text("") : Reply::AppError("E1215", failure);
 }
 
-// 1216 (22 "~"-closed fields: unit~account~REQUESTNO~direction~bank name~bank account~bank~
-// large-value number~account name~self~address~phone~fax~recipients~product~manager~contact~
-// custodian~product flag~...) confirms, 1217 (REQUESTNO~) rejects a declaration awaiting the
-// session trader.
 // The fields of an answer, trimmed: 22 "~"-closed ones of a confirmation, the number of a
 // rejection. The error of code when the session has no trader or the count is wrong.
 std::optional<Reply> AnswerFields(Call& c, const AnsiString& code, bool confirm, std::vector<std::string>& f) {
@@ -167,6 +163,10 @@ std::optional<Reply> AnswerFields(Call& c, const AnsiString& code, bool confirm,
   return std::nullopt;
 }
 
+// 1216 (22 "~"-closed fields: unit~account~REQUESTNO~direction~bank name~bank account~bank~
+// large-value number~account name~self~address~phone~fax~recipients~product~manager~contact~
+// custodian~product flag~...) confirms, 1217 (REQUESTNO~) rejects a declaration awaiting the
+// session trader.
 Reply Answer(Call& c, const std::string& command) {
   const AnsiString code = "E" + command;
   const bool confirm = command == "1216";
@@ -228,11 +228,12 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
 //         cdssettlements; 53, 52 and 49 fields, no header).
 //   1218 (10 "~"-closed fields and "~"), 1222 (18 and "~"), 1226 (7 and "~"): a declaration on an
 //         open contract of the participant, its own side and an own account: declared on the
-//         business state (a family per kind, "cds-L", "cds-M", "cds-N") under a new SB_NO, "" and
-//         the "L~A~", "M~A~" or "N~A~" push (68, 62 or 59 fields) to the counterparty trader, again
-//         at his login; a scenario counterparty answers it by itself. 1222 also checks its
-//         flags and that its bond list names known securities, as many as it counts.
-//   1219, 1223, 1227 (SB_NO~): the declarer withdraws: "" and the "L~D~"/"M~D~"/"N~D~" removal push.
+//         business state (a family per kind, "cds-L", "cds-M", "cds-N") under a new SB_NO, ""
+//         and the "L~A~", "M~A~" or "N~A~" push (68, 62 or 59 fields) to the counterparty
+//         trader, again at his login; a scenario counterparty answers it by itself. 1222 also
+//         checks its flags and that its bond list names known securities, as many as it counts.
+//   1219, 1223, 1227 (SB_NO~): the declarer withdraws: "" and the "L~D~"/"M~D~"/"N~D~" removal
+//         push.
 //   1220/1221, 1224/1225, 1228/1229: the counterparty's answer; a confirmation marks the
 //         contract (MARK "1" terminated, "3" settled on a credit event, "2" closed out).
 
