@@ -2,6 +2,7 @@
 // declares to quser (南山银行), whose logged-in terminal gets the declaration pushed into its
 // trade inbox, opens it in the confirmation form and confirms or rejects it there. A confirmed
 // trade is the open contract and the deal that both sides' queries show.
+#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
@@ -359,6 +360,58 @@ TEST_F(CdxIntentionOnTheRunsDay, TheQueryListsTheQuoteEnteredThatDay) {
   bool today = false;
   for (const auto& r : sim->Requests()) today |= r.cmd.rfind("3213", 0) == 0 && r.cmd.find("~20250310~20250310~") != AnsiString::npos;
   EXPECT_TRUE(today);
+}
+
+// With a scenario counterparty firm (刘一, T10401 of 104) that answers by itself: zuser's CDS
+// trade to it is confirmed into a contract, and the early termination zuser declares on that
+// contract is confirmed as well and marks it.
+class CdsWithACounterpartyFirm : public CdsRoundTrip {
+ protected:
+  void Configure(exsim::Options&) override {
+    QFile f(QString::fromStdString(scenario + "/settings.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    text.replace("answer_ms=3000", "answer_ms=20").replace("reject_every=4", "reject_every=0");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+  AnsiString Value(const char* table, const char* key, const AnsiString& number, const char* column) const {
+    const exsim::Table t = sim->GetTable(table);
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, key)) == number) return Trim(t.Value(row, column));
+    return "";
+  }
+};
+
+TEST_F(CdsWithACounterpartyFirm, ItConfirmsTheTradeAndTheTerminationOfItsContract) {
+  const std::set<AnsiString> contracts = Numbers("cdscontracts"), declarations = Numbers("cdsdeclarations");
+  ASSERT_EQ(Declare({{2, "T10401"}, {19, "2"}, {20, "2"}, {24, "1"}, {25, "1"}, {53, "25"}}), "");
+  AnsiString declared;
+  for (const AnsiString& n : Numbers("cdsdeclarations"))
+    if (!declarations.count(n)) declared = n;
+  ASSERT_FALSE(declared.empty());
+  ASSERT_TRUE(Until([&] { return Status(declared) == "1"; })) << Status(declared);
+  AnsiString execNo;
+  ASSERT_TRUE(Until([&] {
+    for (const AnsiString& n : Numbers("cdscontracts"))
+      if (!contracts.count(n)) execNo = n;
+    return !execNo.empty();
+  }));
+  EXPECT_EQ(Value("cdscontracts", "EXEC_NO", execNo, "STRADER"), "T10401");
+  EXPECT_NE(QueryAs(*sim, declarer, "31711~200~~~0~W~").find(execNo), AnsiString::npos);
+
+  ASSERT_EQ(Post("1218", "20240102~" + execNo + "~T10401~B~A101000001~11001~20240105~1000~1~2~~"), "");
+  AnsiString termination;
+  {
+    const exsim::Table t = sim->GetTable("cdsterminations");
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, "EXEC_NO")) == execNo) termination = Trim(t.Value(row, "SB_NO"));
+  }
+  ASSERT_FALSE(termination.empty());
+  ASSERT_TRUE(Until([&] { return Value("cdsterminations", "SB_NO", termination, "STATUS") == "1"; }));
+  EXPECT_EQ(Mark(execNo), "1");
+  EXPECT_EQ(QueryAs(*sim, declarer, "3172").find(termination + "~"), AnsiString::npos);
 }
 
 }  // namespace
