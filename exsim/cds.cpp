@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "commands.h"
 #include "internal.h"
@@ -509,11 +510,13 @@ const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1"},
                                     {&kEventSettle, "1224", "1225", "3"},
                                     {&kCloseOut, "1228", "1229", "2"}};
 
-// 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS declarations of a kind ("i" the
-// credit-event declarations of table cdsevents, "m" and "f" below) of the session's participant as buyer or seller;
-// a role that may name other participants filters by both sides; any other user names its
-// counterparty (the same ID twice) or both sides within its own declarations. Count header and
-// the kind's fields; another kind answers the header 0.
+// 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS lifecycle declarations of a kind
+// ("i" credit events, "m" close-outs, "f" early terminations) by party: those of the run (the
+// kind's declaration family, both sides from the contract), then the scenario's earlier ones
+// (cdsevents, cdsclosedeclarations, cdsterminaldeclarations) of other numbers; of the session's
+// participant as buyer or seller. A role that may name other participants filters by both
+// sides; any other user names its counterparty (the same ID twice) or both sides within its own
+// declarations. Count header and the kind's fields; another kind answers the header 0.
 const std::vector<std::string> kEventColumns = {
     "SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT",
     "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS",
@@ -537,13 +540,61 @@ const std::vector<std::string> kTerminalColumns = KindColumns("FRONDFEE", {"TER_
 
 struct DeclarationKind {
   const char* letter;
-  const char* table;
+  const char* table;  // the scenario's declarations of earlier days
   const std::vector<std::string>& (*columns)();
+  const Lifecycle* live;  // the declarations of the run
 };
 const DeclarationKind kDeclarationKinds[] = {
-    {"i", "cdsevents", []() -> const std::vector<std::string>& { return kEventColumns; }},
-    {"m", "cdsclosedeclarations", []() -> const std::vector<std::string>& { return kCloseColumns; }},
-    {"f", "cdsterminaldeclarations", []() -> const std::vector<std::string>& { return kTerminalColumns; }}};
+    {"i", "cdsevents", []() -> const std::vector<std::string>& { return kEventColumns; }, &kEventSettle},
+    {"m", "cdsclosedeclarations", []() -> const std::vector<std::string>& { return kCloseColumns; }, &kCloseOut},
+    {"f", "cdsterminaldeclarations", []() -> const std::vector<std::string>& { return kTerminalColumns; },
+     &kTermination}};
+
+// A lifecycle declaration of the run by party: both sides and the terms from its contract, the
+// declaration's number, day, status and its own date and amounts.
+Record LifecycleByParty(const Record& d, const Record& contract) {
+  Record r = contract;
+  r["SB_NO"] = d["SB_NO"];
+  r["SB_DATE"] = d["SB_DATE"];
+  r["SB_TIME"] = "";
+  r["FRONDFEE"] = contract["FRONTFEE"];
+  r["RATEBACK"] = contract["BACK_RATE"];
+  r["AGREEMENT"] = contract["CONTRACT"];
+  r["TER_DATE"] = r["SETTLE_DATE"] = r["EVENT_DATE"] = d["TER_DATE"];
+  r["TER_AMOUNT"] = d["TERAMOUNT"];
+  r["EVENT_AMOUNT"] = d["AMOUNT"];
+  r["TOTAL_VALUE"] = d["TOTALVALUE"];
+  r["STATUS"] = d["STATUS"];
+  return r;
+}
+
+// The declarations of a kind by party: those of the run, then the scenario's earlier ones whose
+// numbers the run does not hold.
+std::vector<Record> DeclarationsByParty(Server& server, const DeclarationKind& kind) {
+  std::map<std::string, Record> contracts;
+  server.WithTable("cdscontracts", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) contracts[Trim(t->Value(row, "EXEC_NO"))] = RecordOf(*t, row);
+  });
+  std::vector<Record> out;
+  std::set<std::string> numbers;
+  server.WithTable(kind.live->table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const Record d = RecordOf(*t, row);
+      const auto contract = contracts.find(d.Get("EXEC_NO"));
+      if (contract == contracts.end()) continue;
+      out.push_back(LifecycleByParty(d, contract->second));
+      numbers.insert(d.Get("SB_NO"));
+    }
+  });
+  server.WithTable(kind.table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (!numbers.count(Trim(t->Value(row, "SB_NO")))) out.push_back(RecordOf(*t, row));
+  });
+  return out;
+}
 
 Reply Declarations3175(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
@@ -558,33 +609,27 @@ Reply Declarations3175(Call& c) {
   const auto kind = std::find_if(std::begin(kDeclarationKinds), std::end(kDeclarationKinds),
                                  [&](const DeclarationKind& k) { return f[5] == k.letter; });
   if (kind != std::end(kDeclarationKinds)) {
-    c.server.WithTable(kind->table, [&](Table* t) {
-      if (!t) return;
-      for (const auto& row : t->rows) {
-        auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
-        const AnsiString buyer = v("BCOMPANY"), seller = v("SCOMPANY");
-        if (any) {
-          if (!f[2].empty() && buyer != f[2]) continue;
-          if (!f[3].empty() && seller != f[3]) continue;
-        } else {
-          if (buyer != me->participant && seller != me->participant) continue;
-          const AnsiString other = buyer == me->participant ? seller : buyer;
-          if (!f[2].empty() && f[2] == f[3]) {
-            if (other != f[2]) continue;
-          } else if ((!f[2].empty() && buyer != f[2]) || (!f[3].empty() && seller != f[3])) {
-            continue;
-          }
+    for (const Record& r : DeclarationsByParty(c.server, *kind)) {
+      const AnsiString buyer = r.Get("BCOMPANY"), seller = r.Get("SCOMPANY");
+      if (any) {
+        if (!f[2].empty() && buyer != f[2]) continue;
+        if (!f[3].empty() && seller != f[3]) continue;
+      } else {
+        if (buyer != me->participant && seller != me->participant) continue;
+        const AnsiString other = buyer == me->participant ? seller : buyer;
+        if (!f[2].empty() && f[2] == f[3]) {
+          if (other != f[2]) continue;
+        } else if ((!f[2].empty() && buyer != f[2]) || (!f[3].empty() && seller != f[3])) {
+          continue;
         }
-        if (!f[4].empty() && v("STATUS") != f[4]) continue;
-        const AnsiString day = v("SB_DATE");
-        const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
-        if (!f[6].empty() && ymd < f[6]) continue;
-        if (!f[7].empty() && ymd > f[7]) continue;
-        std::vector<std::string> values;
-        for (const std::string& col : kind->columns()) values.push_back(t->Value(row, col));
-        out.push_back(Join(values, '~'));
       }
-    });
+      if (!f[4].empty() && r.Get("STATUS") != f[4]) continue;
+      const AnsiString day = r.Get("SB_DATE");
+      const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
+      if (!f[6].empty() && ymd < f[6]) continue;
+      if (!f[7].empty() && ymd > f[7]) continue;
+      out.push_back(RecordText(r, kind->columns()));
+    }
   }
   std::vector<std::string> shown;
   for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
