@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <set>
 
+#include "CDSDeclarationQuery.h"
 #include "Frmcdsdealquery.h"
+#include "Frmcdseventquery.h"
 #include "InboxForm.h"
 #include "Messages.h"
 #include "Notify.h"
 #include "PagedQueryForm.h"
+#include "QueryConditions.h"
 #include "PagingBar.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -248,12 +251,15 @@ TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxe
     AnsiString msg;
     bool confirm;
     const char* mark;  // the contract's mark after the answer
+    std::function<TPagedQueryForm*()> query;  // the kind's declaration query
   } steps[] = {
       {"1218", "TCDSTerminalConfirmManage", "CDSTerminalConfirm", "3172", "1221", head + "20240105~1000~1~2~~", false,
-       "0"},
-      {"1226", "TCDSSettleConfirmManage", "CDSSettleConfirm", "3174", "1229", head + "20240105~~", false, "0"},
+       "0", [] { return new TCDSTerminalQuery(); }},
+      {"1226", "TCDSSettleConfirmManage", "CDSSettleConfirm", "3174", "1229", head + "20240105~~", false, "0",
+       [] { return new TCDSSettleQuery(); }},
       {"1222", "TCDSEventConfirmManage", "CDSEventConfirm", "3173", "1224",
-       head + "000000000~0000000000~~1~20240105~500~~1~25~0~~补充条款~~", true, "3"},
+       head + "000000000~0000000000~~1~20240105~500~~1~25~0~~补充条款~~", true, "3",
+       [] { return new TCDSEventQuery(); }},
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.declare);
@@ -281,6 +287,17 @@ TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxe
     EXPECT_EQ(QueryAs(*sim, declarer, st.own).find(number + "~"), AnsiString::npos);
     EXPECT_EQ(Mark(execNo), st.mark);
     delete w;
+    // quser's declaration query of the kind lists it with its answer
+    std::unique_ptr<TPagedQueryForm> q(st.query());
+    q->show();
+    const AnsiString answered = st.confirm ? "已确认" : "已拒绝";
+    TbsSkinComboBox* statuses = q->Conditions->Combo("STATUS");
+    statuses->SetItemIndex(statuses->Items.IndexOf(answered));
+    q->QueryButton->click();
+    const int row = gridinput::RowOfField(q->Grid, "SB_NO", number);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(GetRootAttribute(q->Grid->RowRecord(row), "STATUS", ""), answered);
+    EXPECT_EQ(GetRootAttribute(q->Grid->RowRecord(row), "EXEC_NO", ""), execNo);
   }
 }
 
