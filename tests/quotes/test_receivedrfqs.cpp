@@ -58,6 +58,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
             "zuser");
   ASSERT_TRUE(Until([&] { return RecordsOf(w->RfqResponseGrid) == 2; }));
   TXMLGrid* g = w->RfqResponseGrid;
+  EXPECT_TRUE(g->OptionsSet().HorizontalLine);
   EXPECT_EQ(g->GetCell(1, 1), "102");
   EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
   // The security information is offered over the code, the third column.
