@@ -432,10 +432,11 @@ AnsiString ReceivedRfqRow(const Record& rfq, const AnsiString& price = "", const
   const AnsiString volume = rfq.Get("VOLUMN");
   AnsiString time = rfq.Get("RFQ_TIME");  // hh:mm:ss, pushed as hhmmss
   time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
-  return "R~A~" + Join({rfq.Get("NICKED") == "Y" ? AnsiString("匿名") : rfq.Get("IFQ_SENDER"), time, rfq.Get("BOND_ID"), rfq.Get("DIRECTION"), price, volume, "", price.empty() ? "S" : "C", account,
-                        unit, rfq.Get("NO_RFQ"), rfq.Get("TRADER"), rfq.Get("ABSBONDID"), rfq.Get("ABSBONDNAME"),
-                        rfq.Get("ABSTGPLACE"), rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "",
-                        quantity.empty() ? volume : quantity, rfq.Get("SETTLEMODE")},
+  const AnsiString sender = rfq.Get("NICKED") == "Y" ? AnsiString("匿名") : rfq.Get("IFQ_SENDER");
+  return "R~A~" + Join({sender, time, rfq.Get("BOND_ID"), rfq.Get("DIRECTION"), price, volume, "",
+                        price.empty() ? "S" : "C", account, unit, rfq.Get("NO_RFQ"), rfq.Get("TRADER"),
+                        rfq.Get("ABSBONDID"), rfq.Get("ABSBONDNAME"), rfq.Get("ABSTGPLACE"), rfq.Get("ABSSPEED"),
+                        rfq.Get("ABSPRICE"), "", quantity.empty() ? volume : quantity, rfq.Get("SETTLEMODE")},
                        '~');
 }
 

@@ -304,8 +304,8 @@ TEST_F(Board, AgreementRepoBoardRightAlignsItsNumbers) {
   std::vector<std::string> right;
   for (int c = 0; c < columns.Count(); ++c) {
     const TXMLGridColumn* col = columns.GetItem(c);
-    if (col->Alignment() == taRightJustify) right.push_back(col->FieldName);
-    else EXPECT_EQ(col->Alignment(), taCenter) << col->FieldName;
+    if (col->Alignment == taRightJustify) right.push_back(col->FieldName);
+    else EXPECT_EQ(col->Alignment, taCenter) << col->FieldName;
   }
   EXPECT_EQ(right, (std::vector<std::string>{"HG_LMT", "HG_RATE", "HG_RATIO", "HG_CAP", "HG_SUM"}));
 }
