@@ -357,12 +357,13 @@ TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
   }));
 }
 
-// The other firm asks the terminal's firm: the RFQ arrives in 被询价, the trader answers it
-// through the answer window, and opens and sends the changed answer; the other side sees both.
+// The other firm asks the terminal's firm, anonymously: the RFQ arrives in 被询价, the trader
+// answers it through the answer window, and opens and sends the changed answer; the other side
+// sees both, and the row keeps its sender anonymous.
 TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
   // 12 fields: code, account, unit, quantity, direction, receivers, one ordinary participant,
   // place, speed, to investors, anonymous, settlement mode.
-  EXPECT_EQ(Post("1008", "019101~B102000001~12001~2000~B~101~~1~~N~N~1"), "");
+  EXPECT_EQ(Post("1008", "019101~B102000001~12001~2000~B~101~~1~~N~Y~1"), "");
   form->GetMenuByKey("BXJ")->trigger();
   auto* received = qobject_cast<TRfqResponseAreaForm*>(form->ResidentWindow("TRfqResponseAreaForm"));
   ASSERT_NE(received, nullptr);
@@ -392,8 +393,9 @@ TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
     std::vector<std::string> answer;
     ASSERT_TRUE(Until([&] { return !(answer = TheirAnswer(number)).empty() && answer[4] == s.price; }));
     EXPECT_EQ(answer[5], "101");
-    // The firm's row shows its answer.
+    // The firm's row shows its answer; the sender stays anonymous.
     EXPECT_TRUE(Until([&] { return GetRootAttribute(g->GetRecordsWhere("REQUESTNO", number), "PRICE", "") == s.price; }));
+    EXPECT_EQ(GetRootAttribute(g->GetRecordsWhere("REQUESTNO", number), "SENDER", ""), "匿名");
   }
 }
 
