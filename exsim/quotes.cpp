@@ -46,8 +46,16 @@ Reply SecurityInfo(Call& c) {
   const AnsiString code = c.command.substr(4);
   const std::vector<AnsiString>* s = c.server.State().Security(code);
   if (!s || code.empty()) return Reply::AppError("E", "证券代码不存在");
-  return Reply::Text(c.server.Clock().TodayIso() + "~" + Item(*s, 6) + "~100~" + Item(*s, 7) + "~" + Item(*s, 21) + "~" +
-                     code + "~" + Item(*s, 2));
+  // The issue date and amount of the security's bond information (fields 10 and 16), else the
+  // run's day and 100.
+  AnsiString issued = c.server.Clock().TodayIso(), amount = "100";
+  for (const std::vector<AnsiString>& b : c.server.scenario().bondInfo)
+    if (!b.empty() && b[0] == code) {
+      if (!Item(b, 10).empty()) issued = Item(b, 10);
+      if (!Item(b, 16).empty()) amount = Item(b, 16);
+    }
+  return Reply::Text(issued + "~" + Item(*s, 6) + "~" + amount + "~" + Item(*s, 7) + "~" + Item(*s, 21) + "~" + code +
+                     "~" + Item(*s, 2));
 }
 
 // 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax.
