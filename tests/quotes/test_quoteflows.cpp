@@ -5,8 +5,7 @@
 // request for quote both ways.
 #include <QAction>
 
-#include <algorithm>
-
+#include "Messages.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -21,7 +20,6 @@
 #include "frmSelfBoqQueryForm.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
-#include "Messages.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -38,7 +36,7 @@ class QuoteFlows : public TwoTraderTest {
     ASSERT_NE(board, nullptr);
     ASSERT_NE(own, nullptr);
   }
-  // What the exchange pushed to the other side since the last call, per channel.
+  // Everything the exchange pushed to the other side on channel so far (one more poll first).
   const std::vector<std::string>& OtherSide(int channel) {
     const std::vector<std::string> items = PollAs(*sim, declarer, &last);
     for (size_t c = 0; c < items.size(); ++c)
@@ -47,18 +45,11 @@ class QuoteFlows : public TwoTraderTest {
           if (!r.empty()) seen[2000 + static_cast<int>(c)].push_back(r);
     return seen[channel];
   }
-  // Whether the other side was pushed a record of channel holding every one of parts.
-  bool OtherSideGot(int channel, std::initializer_list<const char*> parts) {
-    for (const std::string& r : OtherSide(channel))
-      if (std::all_of(parts.begin(), parts.end(), [&](const char* p) { return r.find(p) != std::string::npos; }))
-        return true;
-    return false;
-  }
   // The first row of grid whose record has value in field; -1 when none.
   static int RowWith(TXMLGrid* grid, const char* field, const AnsiString& value) {
     return gridinput::RowOfField(grid, field, value);
   }
-  // A row of the own-deal list with the code and the direction's word.
+  // Whether the terminal's own-deal list shows the deal of that number, of that security.
   bool OwnDealListed(const AnsiString& code, const AnsiString& number) {
     return RowWith(own->GRDealXMLGrid, "TRADENO", number) >= 0 &&
            GetRootAttribute(own->GRDealXMLGrid->GetRecordsWhere("TRADENO", number), "STOCK_CODE", "") == code;
