@@ -5,7 +5,9 @@
 // request for quote both ways.
 #include <QAction>
 
+#include "HttpParameter.h"
 #include "Messages.h"
+#include "PagedQueryForm.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -35,6 +37,11 @@ class QuoteFlows : public TwoTraderTest {
     own = qobject_cast<TSelfTradeForm*>(form->ResidentWindow("TSelfTradeForm"));
     ASSERT_NE(board, nullptr);
     ASSERT_NE(own, nullptr);
+    // The exchange's clock, as its clock channel gives it: the day the queries ask for.
+    const std::string now = sim->Clock().Now14();
+    sim->Push(2000, now);
+    const AnsiString day = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
+    ASSERT_TRUE(Until([&] { return ServerDate == day; }));
   }
   // Everything the exchange pushed to the other side on channel so far (one more poll first).
   const std::vector<std::string>& OtherSide(int channel) {
@@ -166,6 +173,19 @@ class OwnQuoteFlows : public QuoteFlows {
       if (f.size() > 15 && f[15] == order) return true;
     return false;
   }
+  // The record of the firm-quote query (确定报价查询 from the menu, queried as it opens) whose
+  // buy side has that order number; empty when it lists none.
+  AnsiString FirmQuoteQueried(const AnsiString& buyOrder) {
+    form->GetMenuByKey("QDBJCX")->trigger();
+    auto* query = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow("QDBJCX"));
+    if (!query) return "";
+    query->QueryButton->click();
+    AnsiString record;
+    const int row = gridinput::RowOfField(query->Grid, "NO_BUY", buyOrder);
+    if (row >= 0) record = query->Grid->RowRecord(row);
+    delete query;
+    return record;
+  }
   AnsiString Listed(const AnsiString& order, const char* field) {
     return GetRootAttribute(list->Grid->GetRecordsWhere("ORDERNO", order), field, "");
   }
@@ -211,6 +231,11 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
     EXPECT_EQ(GetRootAttribute(own->GRDealXMLGrid->GetRecordsWhere("TRADENO", number), "QUOTEDIR", "?"), mine);
   }
 
+  // The firm-quote query shows the quote partly dealt.
+  const AnsiString queried = FirmQuoteQueried(quote[13]);
+  EXPECT_EQ(GetRootAttribute(queried, "BUY_DEAL_VOL", ""), "100") << queried;
+  EXPECT_EQ(GetRootAttribute(queried, "STATUS", ""), "部分成交") << queried;
+
   // Modified: the list and the other firm's board show the new price.
   TBoqManageForm* w = Modify(order);
   ASSERT_NE(w, nullptr);
@@ -232,6 +257,7 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   EXPECT_LT(gridinput::RowOfKey(list->Grid, order), 0);
   EXPECT_TRUE(Until([&] { return GoneFromTheirBoard("019101", order); }));
   EXPECT_TRUE(Until([&] { return gridinput::RowOfField(board->BOQGrid, "BOQ_ORDERNO", order) < 0; }));
+  EXPECT_EQ(GetRootAttribute(FirmQuoteQueried(quote[13]), "STATUS", ""), "已撤销");
 }
 
 // A quote the list holds from the start of the day: modified, then withdrawn.
