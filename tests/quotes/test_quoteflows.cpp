@@ -56,6 +56,19 @@ class QuoteFlows : public TwoTraderTest {
   static int RowWith(TXMLGrid* grid, const char* field, const AnsiString& value) {
     return gridinput::RowOfField(grid, field, value);
   }
+  // The record that the query window of a menu code, queried as it opens, lists with value in
+  // field; empty when it lists none.
+  AnsiString Queried(const char* code, const char* field, const AnsiString& value) {
+    form->GetMenuByKey(code)->trigger();
+    auto* query = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow(code));
+    if (!query) return "";
+    query->QueryButton->click();
+    AnsiString record;
+    const int row = gridinput::RowOfField(query->Grid, field, value);
+    if (row >= 0) record = query->Grid->RowRecord(row);
+    delete query;
+    return record;
+  }
   // Whether the terminal's own-deal list shows the deal of that number, of that security.
   bool OwnDealListed(const AnsiString& code, const AnsiString& number) {
     return RowWith(own->GRDealXMLGrid, "TRADENO", number) >= 0 &&
@@ -173,19 +186,6 @@ class OwnQuoteFlows : public QuoteFlows {
       if (f.size() > 15 && f[15] == order) return true;
     return false;
   }
-  // The record of the firm-quote query (确定报价查询 from the menu, queried as it opens) whose
-  // buy side has that order number; empty when it lists none.
-  AnsiString FirmQuoteQueried(const AnsiString& buyOrder) {
-    form->GetMenuByKey("QDBJCX")->trigger();
-    auto* query = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow("QDBJCX"));
-    if (!query) return "";
-    query->QueryButton->click();
-    AnsiString record;
-    const int row = gridinput::RowOfField(query->Grid, "NO_BUY", buyOrder);
-    if (row >= 0) record = query->Grid->RowRecord(row);
-    delete query;
-    return record;
-  }
   AnsiString Listed(const AnsiString& order, const char* field) {
     return GetRootAttribute(list->Grid->GetRecordsWhere("ORDERNO", order), field, "");
   }
@@ -232,7 +232,8 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   }
 
   // The firm-quote query shows the quote partly dealt.
-  const AnsiString queried = FirmQuoteQueried(quote[13]);
+  const AnsiString queried = Queried("QDBJCX", "NO_BUY", quote[13]);
+  ASSERT_FALSE(queried.empty());
   EXPECT_EQ(GetRootAttribute(queried, "BUY_DEAL_VOL", ""), "100") << queried;
   EXPECT_EQ(GetRootAttribute(queried, "STATUS", ""), "部分成交") << queried;
 
@@ -257,7 +258,7 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   EXPECT_LT(gridinput::RowOfKey(list->Grid, order), 0);
   EXPECT_TRUE(Until([&] { return GoneFromTheirBoard("019101", order); }));
   EXPECT_TRUE(Until([&] { return gridinput::RowOfField(board->BOQGrid, "BOQ_ORDERNO", order) < 0; }));
-  EXPECT_EQ(GetRootAttribute(FirmQuoteQueried(quote[13]), "STATUS", ""), "已撤销");
+  EXPECT_EQ(GetRootAttribute(Queried("QDBJCX", "NO_BUY", quote[13]), "STATUS", ""), "已撤销");
 }
 
 // A quote the list holds from the start of the day: modified, then withdrawn.
@@ -344,6 +345,8 @@ TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
       if (f.size() > 10 && f[2] == "019101") number = f[10];
     return !number.empty();
   }));
+  const AnsiString queried = Queried("XJCX", "NO_RFQ", number);
+  EXPECT_EQ(GetRootAttribute(queried.empty() ? "<Record/>" : queried, "IFQ_RECEIVER", ""), "102") << queried;
   EXPECT_EQ(Post("1009", "019101~" + number + "~B102000001~12001~100.25~S~1000"), "");
   // The answering firm's own received row holds its answer (which it may then change).
   EXPECT_TRUE(Until([&] {
