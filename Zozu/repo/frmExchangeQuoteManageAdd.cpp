@@ -157,7 +157,7 @@ void TExchangeQuoteManageAdd::CalculateAmounts() {
       edtNTotalAmount->SetText("");
     } else {
       CheckInteger(q, "质押数量" + q + "不是正确的数值！");
-      const AnsiString face = FaceTotalText(static_cast<long double>(std::stoll(q)), u, RepoSecurityField(c, 3));
+      const AnsiString face = FaceTotalText(static_cast<long double>(StrToInt(q)), u, RepoSecurityField(c, 3));
       if (StrToFloat(face) <= 0) throw AppException("新质押券面值总额超出系统支持范围");
       if (face.size() >= 13) throw AppException("新质押数量输入过大，导致算出的券面总额超出最大支持范围");
       edtNTotalAmount->SetText(face);
@@ -185,7 +185,7 @@ void TExchangeQuoteManageAdd::Check() {
   if (std::find(bondEntries_.begin(), bondEntries_.end(), text) == bondEntries_.end())
     throw AppException("新质押券代码输入错误,请重新选择！");
   CheckInteger(q, "新质押数量" + q + "不是正确的数值！");
-  const long long quantity = std::stoll(q);
+  const long long quantity = StrToInt(q);
   if (quantity <= 0 || quantity >= 1000000000) throw AppException("新质押数量必须是在0-10亿之间！");
   if (!face.empty()) {
     if (StrToFloat(face) == 0) throw AppException("新质押券面值总额可以为空但不能为0");
