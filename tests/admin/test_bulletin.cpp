@@ -15,6 +15,7 @@
 #include "BaseData.h"
 #include "BulletinRequests.h"
 #include "Controls.h"
+#include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "InboxForm.h"
@@ -344,7 +345,15 @@ TEST(BulletinRequests, NumbersAndDetail) {
   EXPECT_EQ(d.attachments[1].index, 1);
   EXPECT_EQ(d.attachments[1].name, "b.txt");
   EXPECT_EQ(ShowDocumentDate(d.date), "2006-12-01");
-  EXPECT_THROW(ParseBulletinDetail("t~a~k1~k2~k3~20061201~text~x~"), std::exception);
+  // A count or an index that is no number is refused in the system's words.
+  for (const AnsiString& bad : {AnsiString("t~a~k1~k2~k3~20061201~text~x~"), AnsiString("t~a~k1~k2~k3~20061201~text~1~y,a.pdf~C")}) {
+    try {
+      ParseBulletinDetail(bad);
+      ADD_FAILURE() << bad;
+    } catch (const AppException& e) {
+      EXPECT_NE(AnsiString(e.what()).find("不是正确的数值！"), AnsiString::npos) << e.what();
+    }
+  }
   EXPECT_EQ(AttachmentFileName("../../etc/passwd"), "passwd");
   EXPECT_EQ(AttachmentFileName(".."), "");
 }
