@@ -363,12 +363,12 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + std::to_string(c.col));
     InitData.TraderInfo() = AnsiString("T10101~张三~") + c.type;
-    g->OnMouseMove(g, Qt::NoButton, {}, c.col, 1);
+    gridinput::PointAt(g, c.col, 1);
     board.MenuPopup(g);
     EXPECT_EQ(talk->isVisible(), c.offered);
     EXPECT_EQ(board.Menus[g].trader->isVisible(), c.col == 3);
   }
-  g->OnMouseMove(g, Qt::NoButton, {}, 3, 1);
+  gridinput::PointAt(g, 3, 1);
   talk->trigger();
   Settle();
   auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + firm + ")"));
