@@ -429,7 +429,9 @@ const DeclarationQuery kMaturityQuery = {
 
 }  // namespace
 
-Reply QueryDeclarations(Call& c, const DeclarationQuery& q) {
+Reply QueryDeclarations(Call& c, const DeclarationQuery& q) { return QueryDeclarations(c, q, c.server.GetTable(q.table)); }
+
+Reply QueryDeclarations(Call& c, const DeclarationQuery& q, const Table& view) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E" + c.command.substr(0, 4), "无此交易员");
   std::vector<std::string> f = Split(c.command.substr(4), '~');
@@ -440,8 +442,8 @@ Reply QueryDeclarations(Call& c, const DeclarationQuery& q) {
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
   const AnsiString from = f[4 + q.filters.size()], to = f[5 + q.filters.size()];
   std::vector<std::string> out;
-  c.server.WithTable(q.table, [&](Table* t) {
-    if (!t) return;
+  {
+    const Table* t = &view;
     for (const auto& row : t->rows) {
       auto v = [&](const std::string& col) { return Trim(t->Value(row, col)); };
       const AnsiString repo = v("ZHG_ID"), reverse = v("YHG_ID");
@@ -463,7 +465,7 @@ Reply QueryDeclarations(Call& c, const DeclarationQuery& q) {
       for (const std::string& col : q.reply) fields.push_back(t->Value(row, col));
       out.push_back(Join(fields, '~'));
     }
-  });
+  }
   return post::Page(out, page, rows);
 }
 
