@@ -156,9 +156,9 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
   // The pop-up asks about the selected record's code.
-  w->GridMouseMove(w->XMLGridReport->GridColumnOf(1), 1);
+  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(1), 1);
   EXPECT_TRUE(w->PopupOffered());
-  w->GridMouseMove(w->XMLGridReport->GridColumnOf(2), 1);
+  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(2), 1);
   EXPECT_FALSE(w->PopupOffered());
 }
 
