@@ -22,6 +22,7 @@
 #include "frmRfqInfoForm.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -66,10 +67,14 @@ TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
       QWidget* page = tabs->widget(i);
       EXPECT_TRUE(WithinFifteenSeconds([&] { return AnyFilled(page); }));
     }
+  // The K-line of a security with a history, chosen in the market window with the mouse.
+  ASSERT_TRUE(Until([market] { return gridinput::RowOfKey(market->HQXMLGrid, "019001") >= 0; }));
+  ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, "019001"));
   QAction* kline = form->GetMenuByKey("KCHART");
   ASSERT_NE(kline, nullptr);
   kline->trigger();
-  EXPECT_TRUE(WithinFifteenSeconds([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
+  // The chart's history is downloaded once it is asked for: waited on, not timed.
+  EXPECT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
