@@ -22,6 +22,7 @@ constexpr size_t kReplyRoom = 10485760;
 exsim::Server& Sim() {
   static exsim::Server* sim = [] {
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     auto* s = new exsim::Server(o);

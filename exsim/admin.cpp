@@ -112,7 +112,9 @@ Reply ChangeTrader(Call& call) {
 }
 
 // 3076: every scenario trader as an online user (USER_ID his trader ID, USER_NAME his login
-// user name); online while a session of his is open.
+// user name); online while a session of his is open, with the time of that login. The last
+// field keys the record: a text of the user's own ("ON" or "OFF" and the user name), never a
+// session's ID, which would open that session to whoever reads the list.
 Reply OnlineUsers(Call& call) {
   const Scenario& s = call.server.scenario();
   const std::vector<Session> sessions = call.server.Sessions();
@@ -122,8 +124,8 @@ Reply OnlineUsers(Call& call) {
     const Participant* firm = s.FindParticipant(tr.participant);
     const bool online = open != sessions.end();
     records.push_back(Join({tr.id, tr.user, online ? "127.0.0.1" : "", online ? "1" : "0",
-                            online ? "2024-01-03 09:00:00" : "", tr.type, firm ? firm->name : AnsiString(),
-                            online ? open->sid : "OFF" + tr.user},
+                            online ? open->loginTime : AnsiString(), tr.type, firm ? firm->name : AnsiString(),
+                            (online ? "ON" : "OFF") + tr.user},
                            '~'));
   }
   return Reply::Text(Join(records, '^'));

@@ -72,110 +72,149 @@ void Set(Table& t, std::vector<AnsiString>& row, const char* column, const AnsiS
   if (t.Column(column) >= 0) row[t.Column(column)] = value;
 }
 
-// 1128 and 1131: a new declaration or a change of the trader's own one.
+const char kFamily[] = "bond connect";
+
+// 1128 and 1131: a new declaration or a change of the trader's own one awaiting its answer.
 Reply Declare(Call& c, bool change) {
   const char* code = change ? "1131" : "1128";
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 11) return Reply::AppError(code, "申报数据个数错误");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
-                               [&](const auto& a) { return a.first == f[5] && a.second == f[4]; });
-  if (!own) return Reply::AppError(code, "账户或席位不可用");
-  const Trader* other = TraderById(c.server, f[3]);
+  BusinessState& s = c.server.State();
+  if (f[4].empty() || !s.OwnAccount(*t, f[5], f[4])) return Reply::AppError(code, "账户或席位不可用");
+  const Trader* other = s.TraderById(f[3]);
   if (!other) return Reply::AppError(code, "对手方交易员不存在");
   if (other->participant == t->participant) return Reply::AppError(code, "不能和本方成交");
-  const std::vector<AnsiString>* security = nullptr;
-  for (const auto& sec : c.server.scenario().securities)
-    if (!sec.empty() && sec[0] == f[0]) security = &sec;
+  const std::vector<AnsiString>* security = s.Security(f[0]);
   if (!security) return Reply::AppError(code, "证券不存在");
   if (f[1] != "B" && f[1] != "S") return Reply::AppError(code, "买卖方向错误");
-  AnsiString refusal = change ? "申报不存在" : "", push, earlier;
-  c.server.WithTable(kTable, [&](Table* table) {
-    if (!table) {
-      refusal = "无数据表otodeclarations";
-      return;
+  Record d;
+  d["DTRADER"] = t->id;
+  d["DPARTICIPANT"] = t->participant;
+  d["DCOMPANY"] = NameOf(c.server, t->participant);
+  d["BONDID"] = f[0];
+  d["BOND_NAME"] = (*security)[1];
+  d["DIR"] = f[1];
+  d["CPDIR"] = f[1] == "B" ? "S" : "B";
+  d["SPEED"] = f[2];
+  d["TRADERID"] = f[3];
+  d["COMPANY"] = NameOf(c.server, other->participant);
+  d["FIRMID"] = f[4];
+  d["ACCOUNTID"] = f[5];
+  d["PRICE"] = f[6];
+  d["VOLUME"] = f[7];
+  d["TYPE"] = f[9];
+  if (!change) {
+    try {
+      s.WithTable(kTable, [&](Table& table) {
+        d["REQUESTNO"] = std::to_string(BusinessState::NextNumber(table, "REQUESTNO", 510001));
+      });
+      s.Declare(kFamily, d);
+    } catch (const std::exception&) {
+      return Reply::AppError(code, "无数据表otodeclarations");
     }
-    std::vector<AnsiString>* row = nullptr;
-    std::vector<AnsiString> fresh(table->columns.size());
-    if (change) {
-      for (auto& r : table->rows)
-        if (table->Value(r, "DTRADER") == t->id && table->Value(r, "ORDERNO") == f[8]) row = &r;
-      if (!row) return;
-      refusal.clear();
-      if (table->Value(*row, "TRADERID") != f[3]) earlier = table->Value(*row, "TRADERID");
-    } else {
-      long long order = 500001, request = 510001;
-      for (const auto& r : table->rows) {
-        order = std::max(order, std::atoll(table->Value(r, "ORDERNO").c_str()) + 1);
-        request = std::max(request, std::atoll(table->Value(r, "REQUESTNO").c_str()) + 1);
-      }
-      row = &fresh;
-      Set(*table, fresh, "ORDERNO", std::to_string(order));
-      Set(*table, fresh, "REQUESTNO", std::to_string(request));
-    }
-    const std::pair<const char*, AnsiString> values[] = {
-        {"DTRADER", t->id},         {"DPARTICIPANT", t->participant}, {"DCOMPANY", NameOf(c.server, t->participant)},
-        {"BONDID", f[0]},           {"BOND_NAME", (*security)[1]},     {"DIR", f[1]},
-        {"CPDIR", f[1] == "B" ? "S" : "B"}, {"SPEED", f[2]},           {"TRADERID", f[3]},
-        {"COMPANY", NameOf(c.server, other->participant)},             {"FIRMID", f[4]},
-        {"ACCOUNTID", f[5]},        {"PRICE", f[6]},                   {"VOLUME", f[7]},
-        {"TYPE", f[9]}};
-    for (const auto& [column, value] : values) Set(*table, *row, column, value);
-    if (!change) table->rows.push_back(fresh);
-    const std::vector<AnsiString>& stored = change ? *row : table->rows.back();
-    push = "T~A~" + Columns(*table, stored, kInboxColumns, std::size(kInboxColumns));
-    if (!earlier.empty()) earlier += "~" + table->Value(stored, "REQUESTNO");
-  });
-  if (!refusal.empty()) return Reply::AppError(code, refusal);
-  if (!earlier.empty()) {
-    const std::vector<std::string> e = Split(earlier, '~');
-    PushTo(c.server, e[0], "T~D~" + e[1]);
+    return Reply::Text("");
   }
-  PushTo(c.server, f[3], push);
+  // the change: the row stays under its numbers; an earlier counterparty loses it
+  AnsiString earlier;
+  std::optional<Record> stored;
+  s.WithTable(kTable, [&](Table& table) {
+    for (auto& r : table.rows) {
+      Record old = RecordOf(table, r);
+      if (old.Get("DTRADER") != t->id || old.Get("ORDERNO") != Trim(f[8]) || old.Get("STATUS") != status::Waiting)
+        continue;
+      if (old.Get("TRADERID") != f[3]) earlier = old.Get("TRADERID");
+      for (const auto& [column, value] : d.values) old[column] = value;
+      r = RowOf(table, old);
+      stored = RecordOf(table, r);
+    }
+  });
+  if (!stored) return Reply::AppError(code, "申报不存在");
+  if (!earlier.empty()) PushTo(c.server, earlier, "T~D~" + stored->Get("REQUESTNO"));
+  s.Announce(kFamily, *stored);
   return Reply::Text("");
 }
 
-// Removes the declaration that matches, telling trader `notify` of the row ("DTRADER" the
-// counterparty: the answering trader himself).
-Reply Remove(Call& c, const char* code, size_t fields, const char* keyColumn, const char* ownerColumn,
-             const char* notifyColumn, bool deal) {
+
+// A confirmed declaration is the deal: the table otodeals, one row a side in the deal query's
+// table otodealdetails, and the market's, the own and the statement's deal (AddDeal).
+void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
+  s.Add("otodeals", d);
+  const bool declarerBuys = d.Get("DIR") == "B";
+  const Trader* declarer = s.TraderById(d.Get("DTRADER"));
+  if (!declarer) return;
+  Deal deal;
+  deal.code = d.Get("BONDID");
+  deal.buyer = declarerBuys ? declarer->participant : answering.participant;
+  deal.seller = declarerBuys ? answering.participant : declarer->participant;
+  deal.buyTrader = declarerBuys ? declarer->id : answering.id;
+  deal.sellTrader = declarerBuys ? answering.id : declarer->id;
+  deal.buyAccount = d.Get(declarerBuys ? "ACCOUNTID" : "CPACCOUNTID");
+  deal.sellAccount = d.Get(declarerBuys ? "CPACCOUNTID" : "ACCOUNTID");
+  deal.price = d.Get("PRICE");
+  deal.volume = std::atoll(d.Get("VOLUME").c_str());
+  const AnsiString number = s.AddDeal(deal);
+  char amount[32];
+  std::snprintf(amount, sizeof amount, "%.2f", std::atof(deal.price.c_str()) * static_cast<double>(deal.volume) * 10.0);
+  for (const bool mine : {true, false}) {
+    const Trader& self = mine ? *declarer : answering;
+    const Trader& other = mine ? answering : *declarer;
+    Record r;
+    r["PARTICIPANT"] = self.participant;
+    r["DEALDAY"] = s.Clock().Today();
+    r["DEAL_DATE"] = s.Clock().TodayIso();
+    r["NO"] = number;
+    r["BOND"] = d["BONDID"];
+    r["DIR"] = mine ? d["DIR"] : d["CPDIR"];
+    r["NUM"] = d["VOLUME"];
+    r["PRICE"] = d["PRICE"];
+    r["VELOCITY"] = d["SPEED"];
+    r["METHOD"] = d["TYPE"];
+    r["STATUS"] = "1";
+    r["RIVALID"] = other.participant;
+    r["RIVAL"] = s.ParticipantName(other.participant);
+    r["TRADER"] = other.id;
+    r["BACNT"] = mine ? d["ACCOUNTID"] : d["CPACCOUNTID"];
+    r["DACNT"] = mine ? d["CPACCOUNTID"] : d["ACCOUNTID"];
+    r["XDATE"] = s.Clock().DayIso(d.Get("SPEED") == "1" ? 1 : 0);
+    r["YJLX"] = "0";
+    r["QJJE"] = amount;
+    r["BONDNAME"] = d["BOND_NAME"];
+    s.Add("otodealdetails", r);
+  }
+}
+
+// 1132 "BONDID~ORDERNO": the declarer withdraws; 1129 bond~seat~account~REQUESTNO~dir (the
+// answering trader's own account and seat) confirms, 1130 "BONDID~REQUESTNO" refuses. The
+// declaration keeps its status; the answering trader's inbox loses it.
+Reply Settle(Call& c, const char* code) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
+  const std::string cmd = code;
+  const size_t fields = cmd == "1129" ? 5 : 2;
   if (!t || f.size() != fields) return Reply::AppError(code, "申报数据个数错误");
-  const AnsiString key = fields == 2 ? f[1] : f[3];
-  if (deal && !std::any_of(t->accounts.begin(), t->accounts.end(),
-                           [&](const auto& a) { return a.first == f[2] && a.second == f[1]; }))
-    return Reply::AppError(code, "账户或席位不可用");
-  AnsiString notify, requestNo;
-  std::vector<AnsiString> removed;
-  std::vector<std::string> columns;
-  c.server.WithTable(kTable, [&](Table* table) {
-    if (!table) return;
-    for (auto it = table->rows.begin(); it != table->rows.end(); ++it)
-      if (table->Value(*it, ownerColumn) == t->id && table->Value(*it, keyColumn) == key &&
-          table->Value(*it, "BONDID") == f[0]) {
-        notify = table->Value(*it, notifyColumn);
-        requestNo = table->Value(*it, "REQUESTNO");
-        removed = *it;
-        columns = table->columns;
-        table->rows.erase(it);
-        return;
-      }
-  });
-  if (requestNo.empty()) return Reply::AppError(code, "申报不存在");
-  if (deal)
-    c.server.WithTable("otodeals", [&](Table* deals) {
-      if (!deals) return;
-      std::vector<AnsiString> row(deals->columns.size());
-      for (size_t i = 0; i < columns.size(); ++i) Set(*deals, row, columns[i].c_str(), removed[i]);
-      Set(*deals, row, "CPACCOUNTID", f[2]);
-      Set(*deals, row, "CPFIRMID", f[1]);
-      deals->rows.push_back(row);
-    });
-  PushTo(c.server, notify, "T~D~" + requestNo);
-  return Reply::Text("");
+  BusinessState& s = c.server.State();
+  const AnsiString key = Trim(fields == 2 ? f[1] : f[3]);
+  if (cmd == "1129" && !s.OwnAccount(*t, f[2], f[1])) return Reply::AppError(code, "账户或席位不可用");
+  AnsiString failure;
+  if (cmd == "1132") {
+    const Table table = c.server.GetTable(kTable);
+    bool bond = false;
+    for (const auto& row : table.rows)
+      bond |= table.Value(row, "ORDERNO") == key && table.Value(row, "BONDID") == Trim(f[0]);
+    failure = bond ? s.Withdraw(kFamily, key, *t) : AnsiString("申报不存在");
+  } else {
+    const std::optional<Record> d = s.Find(kFamily, key);
+    if (!d || d->Get("BONDID") != Trim(f[0])) return Reply::AppError(code, "申报不存在");
+    Record values;
+    if (cmd == "1129") {
+      values["CPACCOUNTID"] = Trim(f[2]);
+      values["CPFIRMID"] = Trim(f[1]);
+    }
+    failure = s.Answer(kFamily, key, *t, cmd == "1129", values);
+  }
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, "申报不存在");
 }
-
 
 // ---- Intentions.
 
@@ -301,13 +340,18 @@ AnsiString NextOrder(const Table& t, long long first) {
   return std::to_string(next);
 }
 
+// The settlement date of a speed: "0" today, "1" the next day.
+AnsiString SettlementDay(Server& server, const AnsiString& speed) {
+  return server.Clock().DayIso(speed == "1" ? 1 : 0);
+}
+
 // The columns a new quote or intention takes from the session, the security and the place.
 void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader& trader,
             const std::vector<AnsiString>& security, const AnsiString& place, const AnsiString& speed) {
   const std::pair<const char*, AnsiString> values[] = {
       {"PARTICIPANT", trader.participant}, {"TRADER_LOCAL", trader.id},
       {"COMPANY_NAME", NameOf(server, trader.participant)},
-      {"DAY", "20240103"},                 {"DATE", "2024-01-03"},
+      {"DAY", server.Clock().Today()},       {"DATE", server.Clock().TodayIso()},
       {"TIME", "10:30:00"},                {"BOND_ID", security[0]},
       {"BONDID", security[0]},             {"BOND_NAME", Item(security, 2)},
       {"BONDNAME", Item(security, 2)},     {"PRODUCTID", Item(security, 3)},
@@ -315,7 +359,7 @@ void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader
       {"ABSTGPLACE", place},               {"ABSSPEED", speed},
       {"ABSPRICE", Item(security, 12)},    {"QSTATUS", "O"},
       {"STATUS", "1"},
-      {"ABSSETTLEDATE", place == "2" ? (speed == "1" ? "2024-01-04" : "2024-01-03") : ""}};
+      {"ABSSETTLEDATE", place == "2" ? SettlementDay(server, speed) : AnsiString()}};
   for (const auto& [column, value] : values) Set(t, row, column, value);
 }
 
@@ -429,18 +473,36 @@ Reply Holders(Call& c) {
 }  // namespace
 
 void RegisterBondConnectCommands(Server& server) {
+  DeclarationFamily family;
+  family.name = kFamily;
+  family.table = kTable;
+  family.number = "ORDERNO";
+  family.key = "REQUESTNO";
+  family.declarer = "DTRADER";
+  family.answerer = "TRADERID";
+  family.inbox = 'T';
+  family.firstNumber = 500001;
+  family.inboxRecord = [](BusinessState&, const Record& d) {
+    return RecordText(d, std::vector<std::string>(std::begin(kInboxColumns), std::end(kInboxColumns)));
+  };
+  family.concluded = Conclude;
+  family.counterpartyValues = [](BusinessState&, const Record&, const Trader& t) {
+    Record v;
+    v["CPACCOUNTID"] = t.defaultAccount;
+    for (const auto& [account, unit] : t.accounts)
+      if (account == t.defaultAccount) v["CPFIRMID"] = unit;
+    return v;
+  };
+  server.State().AddFamily(std::move(family));
   RegisterListQuery(server, {"3096", "QueryServlet", kTable,
                              std::vector<std::string>(std::begin(kListColumns), std::end(kListColumns)),
                              {},
-                             "DTRADER"});
+                             "DTRADER",
+                             {{"STATUS", status::Waiting}}});
   server.RegisterCommand("1128", [](Call& c) { return Declare(c, false); }, "QuoteServlet");
   server.RegisterCommand("1131", [](Call& c) { return Declare(c, true); }, "QuoteServlet");
-  server.RegisterCommand(
-      "1132", [](Call& c) { return Remove(c, "1132", 2, "ORDERNO", "DTRADER", "TRADERID", false); }, "QuoteServlet");
-  server.RegisterCommand(
-      "1129", [](Call& c) { return Remove(c, "1129", 5, "REQUESTNO", "TRADERID", "TRADERID", true); }, "QuoteServlet");
-  server.RegisterCommand(
-      "1130", [](Call& c) { return Remove(c, "1130", 2, "REQUESTNO", "TRADERID", "TRADERID", false); }, "QuoteServlet");
+  for (const char* code : {"1132", "1129", "1130"})
+    server.RegisterCommand(code, [code](Call& c) { return Settle(c, code); }, "QuoteServlet");
   server.RegisterCommand("3095", Intentions, "QueryServlet");
   server.RegisterCommand("1125", [](Call& c) { return Intend(c, false); }, "QuoteServlet");
   server.RegisterCommand("1127", [](Call& c) { return Intend(c, true); }, "QuoteServlet");

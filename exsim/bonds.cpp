@@ -421,135 +421,203 @@ Reply Yield(Call& c) {
   return Reply::Text(text);
 }
 
-// ---- Combined declarations.
+// ---- Combined declarations (table combined): an intermediary (PARTICIPANT, ITRADER) sells to a
+// buyer (BFIRM, BTRADER) at SPRICE what it buys from a seller (SFIRM, STRADER) at BPRICE. Each
+// party answers its own side, a family of its own on the business state ("combined buyer" keyed
+// by BREQUESTNO with BSTATUS, "combined seller" by SREQUESTNO with SSTATUS); once both have
+// confirmed, the two deals follow: the market's and the parties' own deals, the day's
+// statements, and one row per side in the deal table pairs (query 3199).
 
 const char* const kCombinedFields[] = {"ORDERNO", "DATE",    "BONDID",  "NAME",   "VOLUMN", "BCOMPANY", "BTRADER",
                                        "BPRICE",  "SCOMPANY", "STRADER", "SPRICE", "MODE",   "SPEED"};
-
-const Trader* TraderOfId(Server& server, const AnsiString& id) {
-  for (const Trader& t : server.scenario().traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-void PushToParticipant(Server& server, const AnsiString& participant, const AnsiString& payload) {
-  std::vector<AnsiString> users;
-  for (const Trader& t : server.scenario().traders)
-    if (t.participant == participant) users.push_back(t.user);
-  for (const AnsiString& u : users) server.Push(2007, payload, u);
-}
-
-bool OwnAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
-  return std::any_of(t.accounts.begin(), t.accounts.end(),
-                     [&](const auto& a) { return a.first == account && a.second == unit; });
-}
-
-AnsiString ParticipantName(Server& server, const AnsiString& id) {
-  const Participant* p = server.scenario().FindParticipant(id);
-  return p ? p->name : AnsiString();
-}
+const char kBuyerSide[] = "combined buyer";
+const char kSellerSide[] = "combined seller";
 
 // The inbox record of one party: what it trades with the intermediary, at the price the
 // intermediary sells to the buyer or buys from the seller.
-AnsiString PartyRecord(const Table& t, const std::vector<AnsiString>& row, bool buyer) {
-  const std::vector<std::string> f = {t.Value(row, "BONDID"),     t.Value(row, "NAME"),
-                                      t.Value(row, "ICOMPANY"),   t.Value(row, "ITRADER"),
-                                      t.Value(row, buyer ? "SPRICE" : "BPRICE"), t.Value(row, "VOLUMN"),
-                                      buyer ? "B" : "S",          t.Value(row, "DATE"),
-                                      t.Value(row, "MODE"),       t.Value(row, "SPEED"),
-                                      t.Value(row, "ORDERNO"),    t.Value(row, buyer ? "BREQUESTNO" : "SREQUESTNO")};
-  return "O~A~" + Join(f, '~');
+AnsiString PartyRecord(const Record& d, bool buyer) {
+  return Join({d["BONDID"], d["NAME"], d["ICOMPANY"], d["ITRADER"], d[buyer ? "SPRICE" : "BPRICE"], d["VOLUMN"],
+               buyer ? "B" : "S", d["DATE"], d["MODE"], d["SPEED"], d["ORDERNO"],
+               d[buyer ? "BREQUESTNO" : "SREQUESTNO"]},
+              '~');
 }
 
+// One deal of a concluded combined declaration and its two rows of the deal table.
+void CombinedDeal(BusinessState& s, const Record& d, const AnsiString& buyer, const AnsiString& buyTrader,
+                  const AnsiString& buyAccount, const AnsiString& buyUnit, const AnsiString& seller,
+                  const AnsiString& sellTrader, const AnsiString& sellAccount, const AnsiString& sellUnit,
+                  const AnsiString& price) {
+  Deal deal;
+  deal.code = d.Get("BONDID");
+  deal.buyer = buyer;
+  deal.seller = seller;
+  deal.buyTrader = buyTrader;
+  deal.sellTrader = sellTrader;
+  deal.buyAccount = buyAccount;
+  deal.sellAccount = sellAccount;
+  deal.price = price;
+  deal.volume = std::atoll(d.Get("VOLUMN").c_str());
+  const AnsiString number = s.AddDeal(deal);
+  const std::string now = s.Clock().Now14();
+  for (const bool buying : {true, false}) {
+    Record r;
+    r["PARTICIPANT"] = buying ? buyer : seller;
+    r["ORDERNO"] = d["ORDERNO"];
+    r["EXECNO"] = "E" + number;
+    r["DATE"] = now.substr(0, 8);
+    r["TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+    r["BOND_ID"] = d["BONDID"];
+    r["BOND_NAME"] = d["NAME"];
+    r["QTY"] = d["VOLUMN"];
+    r["PRICE"] = price;
+    r["DIR"] = buying ? "B" : "S";
+    r["ACCOUNTID"] = buying ? buyAccount : sellAccount;
+    r["FIRMID"] = buying ? buyUnit : sellUnit;
+    r["CENTERSTATUS"] = "1";
+    r["MODE"] = d["MODE"];
+    r["SELF_COMPANY"] = s.ParticipantName(buying ? buyer : seller);
+    r["SELF_TRADER"] = buying ? buyTrader : sellTrader;
+    r["OPP_COMPANY"] = s.ParticipantName(buying ? seller : buyer);
+    r["OPP_TRADER"] = buying ? sellTrader : buyTrader;
+    r["TRADER"] = r["SELF_TRADER"];
+    s.Add("pairs", r);
+  }
+}
+
+// A party confirmed; when the other has too, the intermediary sells to the buyer and buys from
+// the seller.
+void CombinedConfirmed(BusinessState& s, const Record& d, const Trader&) {
+  if (d.Get("BSTATUS") != status::Confirmed || d.Get("SSTATUS") != status::Confirmed) return;
+  const AnsiString firm = d.Get("PARTICIPANT"), trader = d.Get("ITRADER");
+  CombinedDeal(s, d, d.Get("BFIRM"), d.Get("BTRADER"), d.Get("BACCOUNT"), d.Get("BUNIT"), firm, trader,
+               d.Get("ACCOUNTID"), d.Get("FIRMID"), d.Get("SPRICE"));
+  CombinedDeal(s, d, firm, trader, d.Get("ACCOUNTID"), d.Get("FIRMID"), d.Get("SFIRM"), d.Get("STRADER"),
+               d.Get("SACCOUNT"), d.Get("SUNIT"), d.Get("BPRICE"));
+}
+
+void AddCombinedFamilies(BusinessState& state) {
+  for (const bool buyer : {true, false}) {
+    DeclarationFamily f;
+    f.name = buyer ? kBuyerSide : kSellerSide;
+    f.table = "combined";
+    f.number = "ORDERNO";
+    f.key = buyer ? "BREQUESTNO" : "SREQUESTNO";
+    f.status = buyer ? "BSTATUS" : "SSTATUS";
+    f.declarer = "ITRADER";
+    f.answerer = buyer ? "BTRADER" : "STRADER";
+    f.firmWide = true;
+    f.inbox = 'O';
+    f.firstNumber = buyer ? 700001 : 710001;
+    f.inboxRecord = [buyer](BusinessState&, const Record& d) { return PartyRecord(d, buyer); };
+    f.concluded = CombinedConfirmed;
+    f.counterpartyValues = [buyer](BusinessState&, const Record&, const Trader& t) {
+      Record v;
+      v[buyer ? "BACCOUNT" : "SACCOUNT"] = t.defaultAccount;
+      for (const auto& [account, unit] : t.accounts)
+        if (account == t.defaultAccount) v[buyer ? "BUNIT" : "SUNIT"] = unit;
+      return v;
+    };
+    state.AddFamily(std::move(f));
+  }
+}
+
+// 1250 bond~account~unit~volume~seller's price~buyer's price~speed~mode~buyer trader~seller
+// trader: the session participant's combined declaration for two other participants.
 Reply Combine(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 10) return Reply::AppError("1250", "申报数据个数错误");
-  if (!OwnAccount(*t, f[1], f[2])) return Reply::AppError("1250", "账户或交易单元不可用");
-  const Trader* buyer = TraderOfId(c.server, f[8]);
-  const Trader* seller = TraderOfId(c.server, f[9]);
+  BusinessState& s = c.server.State();
+  if (f[2].empty() || !BusinessState::OwnAccount(*t, f[1], f[2])) return Reply::AppError("1250", "账户或交易单元不可用");
+  const Trader* buyer = s.TraderById(f[8]);
+  const Trader* seller = s.TraderById(f[9]);
   if (!buyer || !seller) return Reply::AppError("1250", "交易员不存在");
   if (buyer->participant == t->participant || seller->participant == t->participant ||
       buyer->participant == seller->participant)
     return Reply::AppError("1250", "买卖双方须为其他两个债券交易参与人");
-  const std::vector<AnsiString>* security = nullptr;
-  for (const auto& sec : c.server.scenario().securities)
-    if (!sec.empty() && sec[0] == f[0]) security = &sec;
-  if (!security) return Reply::AppError("1250", "证券不存在");
-  std::vector<std::pair<AnsiString, AnsiString>> pushes;
-  c.server.WithTable("combined", [&](Table* table) {
-    if (!table) return;
-    long long next = 700001, request = 710001;
-    for (const auto& row : table->rows) {
-      next = std::max(next, std::atoll(table->Value(row, "ORDERNO").c_str()) + 1);
-      for (const char* col : {"BREQUESTNO", "SREQUESTNO"})
-        request = std::max(request, std::atoll(table->Value(row, col).c_str()) + 1);
-    }
-    std::vector<AnsiString> row(table->columns.size());
-    const std::pair<const char*, AnsiString> values[] = {
-        {"PARTICIPANT", t->participant}, {"ORDERNO", std::to_string(next)}, {"DATE", "2024-01-03 10:00:00"},
-        {"BONDID", f[0]}, {"NAME", security->size() > 1 ? (*security)[1] : AnsiString()}, {"VOLUMN", f[3]},
-        {"BCOMPANY", ParticipantName(c.server, buyer->participant)}, {"BTRADER", f[8]}, {"BPRICE", f[5]},
-        {"SCOMPANY", ParticipantName(c.server, seller->participant)}, {"STRADER", f[9]}, {"SPRICE", f[4]},
-        {"MODE", f[7]}, {"SPEED", f[6]}, {"ACCOUNTID", f[1]}, {"FIRMID", f[2]},
-        {"ICOMPANY", ParticipantName(c.server, t->participant)}, {"ITRADER", t->id},
-        {"BFIRM", buyer->participant}, {"SFIRM", seller->participant},
-        {"BREQUESTNO", std::to_string(request)}, {"SREQUESTNO", std::to_string(request + 1)}};
-    for (const auto& [column, value] : values)
-      if (table->Column(column) >= 0) row[table->Column(column)] = value;
-    table->rows.push_back(row);
-    pushes = {{buyer->participant, PartyRecord(*table, row, true)},
-              {seller->participant, PartyRecord(*table, row, false)}};
-  });
-  if (pushes.empty()) return Reply::AppError("1250", "无数据表combined");
-  for (const auto& [party, payload] : pushes) PushToParticipant(c.server, party, payload);
+  if (!s.Security(f[0])) return Reply::AppError("1250", "证券不存在");
+  Record d;
+  d["PARTICIPANT"] = t->participant;
+  d["DATE"] = s.Clock().NowIso();
+  d["BONDID"] = f[0];
+  d["NAME"] = s.SecurityName(f[0]);
+  d["VOLUMN"] = f[3];
+  d["BCOMPANY"] = s.ParticipantName(buyer->participant);
+  d["BTRADER"] = f[8];
+  d["BPRICE"] = f[5];
+  d["SCOMPANY"] = s.ParticipantName(seller->participant);
+  d["STRADER"] = f[9];
+  d["SPRICE"] = f[4];
+  d["MODE"] = f[7];
+  d["SPEED"] = f[6];
+  d["ACCOUNTID"] = f[1];
+  d["FIRMID"] = f[2];
+  d["ICOMPANY"] = s.ParticipantName(t->participant);
+  d["ITRADER"] = t->id;
+  d["BFIRM"] = buyer->participant;
+  d["SFIRM"] = seller->participant;
+  d["SSTATUS"] = status::Waiting;
+  try {
+    s.WithTable("combined", [&](Table& table) {
+      const long long top = std::max(BusinessState::NextNumber(table, "BREQUESTNO", 710001),
+                                     BusinessState::NextNumber(table, "SREQUESTNO", 710001));
+      d["BREQUESTNO"] = std::to_string(top);
+      d["SREQUESTNO"] = std::to_string(top + 1);
+    });
+    s.Announce(kSellerSide, s.Declare(kBuyerSide, d));
+  } catch (const std::exception&) {
+    return Reply::AppError("1250", "无数据表combined");
+  }
   return Reply::Text("");
 }
 
-// Removes the combined declaration that found picks; the parties named by sides get the
-// removal of their offer numbers.
-Reply Uncombine(Call& c, const char* command,
-                const std::function<int(const Table&, const std::vector<AnsiString>&)>& found) {
-  std::vector<std::pair<AnsiString, AnsiString>> removals;
-  c.server.WithTable("combined", [&](Table* table) {
-    if (!table) return;
-    for (auto it = table->rows.begin(); it != table->rows.end(); ++it) {
-      const int sides = found(*table, *it);  // 1 buyer, 2 seller, 3 both
-      if (sides == 0) continue;
-      if (sides & 1) removals.push_back({table->Value(*it, "BFIRM"), "O~D~" + table->Value(*it, "BREQUESTNO")});
-      if (sides & 2) removals.push_back({table->Value(*it, "SFIRM"), "O~D~" + table->Value(*it, "SREQUESTNO")});
-      table->rows.erase(it);
-      return;
-    }
-  });
-  if (removals.empty()) return Reply::AppError(command, "申报不存在");
-  for (const auto& [party, payload] : removals) PushToParticipant(c.server, party, payload);
-  return Reply::Text("");
-}
-
+// 1251 bond~order number: the intermediary withdraws its declaration from both parties.
 Reply CancelCombined(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 2) return Reply::AppError("1251", "申报数据个数错误");
-  return Uncombine(c, "1251", [&](const Table& table, const std::vector<AnsiString>& row) {
-    return table.Value(row, "PARTICIPANT") == t->participant && table.Value(row, "BONDID") == f[0] &&
-                   table.Value(row, "ORDERNO") == f[1]
-               ? 3
-               : 0;
-  });
+  BusinessState& s = c.server.State();
+  bool withdrawn = false;
+  const Table table = c.server.GetTable("combined");
+  for (const auto& row : table.rows)
+    if (table.Value(row, "ORDERNO") == Trim(f[1]) && table.Value(row, "BONDID") == Trim(f[0]))
+      for (const char* side : {kBuyerSide, kSellerSide}) withdrawn |= s.Withdraw(side, Trim(f[1]), *t).empty();
+  return withdrawn ? Reply::Text("") : Reply::AppError("1251", "申报不存在");
 }
 
+// 1252 bond~request number~unit~account~...: a party confirms its side with its own account.
 Reply ConfirmCombined(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 6) return Reply::AppError("1252", "申报数据个数错误");
-  if (!OwnAccount(*t, f[3], f[2])) return Reply::AppError("1252", "账户或交易单元不可用");
-  return Uncombine(c, "1252", [&](const Table& table, const std::vector<AnsiString>& row) {
-    if (table.Value(row, "BONDID") != f[0]) return 0;
-    if (table.Value(row, "BREQUESTNO") == f[1] && table.Value(row, "BFIRM") == t->participant) return 1;
-    if (table.Value(row, "SREQUESTNO") == f[1] && table.Value(row, "SFIRM") == t->participant) return 2;
-    return 0;
-  });
+  if (f[2].empty() || !BusinessState::OwnAccount(*t, f[3], f[2])) return Reply::AppError("1252", "账户或交易单元不可用");
+  BusinessState& s = c.server.State();
+  for (const bool buyer : {true, false}) {
+    const char* side = buyer ? kBuyerSide : kSellerSide;
+    const std::optional<Record> d = s.Find(side, Trim(f[1]));
+    if (!d || d->Get("BONDID") != Trim(f[0])) continue;
+    Record values;
+    values[buyer ? "BACCOUNT" : "SACCOUNT"] = Trim(f[3]);
+    values[buyer ? "BUNIT" : "SUNIT"] = Trim(f[2]);
+    if (s.Answer(side, Trim(f[1]), *t, true, values).empty()) return Reply::Text("");
+  }
+  return Reply::AppError("1252", "申报不存在");
+}
+
+// 3198: the intermediary's declarations that still wait for a party.
+Reply OwnCombined(Call& c) {
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  std::vector<std::string> records;
+  const Table table = c.server.GetTable("combined");
+  for (const auto& row : table.rows) {
+    const Record d = RecordOf(table, row);
+    if (!t || d.Get("PARTICIPANT") != t->participant) continue;
+    if (d.Get("BSTATUS") == status::Withdrawn || d.Get("SSTATUS") == status::Withdrawn ||
+        (d.Get("BSTATUS") == status::Confirmed && d.Get("SSTATUS") == status::Confirmed))
+      continue;
+    records.push_back(RecordText(d, std::vector<std::string>(std::begin(kCombinedFields), std::end(kCombinedFields))));
+  }
+  return Reply::Text(Join(records, '^'));
 }
 
 struct HolderKind {
@@ -647,7 +715,7 @@ Reply HolderDeclare(Call& c, const HolderKind& k) {
     const Participant* party = c.server.scenario().FindParticipant(t->participant);
     const std::pair<const char*, AnsiString> values[] = {
         {"COMPANY_CODE", t->participant}, {"COMPANY_NAME", party ? party->name : AnsiString()},
-        {"STATUS", "0"},         {"PARTICIPANT", t->participant}, {"DATE", "20240103"},
+        {"STATUS", "0"},         {"PARTICIPANT", t->participant}, {"DATE", c.server.Clock().Today()},
         {"TIME", "10:00:00"},    {"BOND_ID", items[0]},           {"BOND_NAME", Trim((*security)[1])},
         {"CODE", code},          {"VOLUMN", items[2]},            {"PRICE", items[3]},
         {"ACCOUNTID", items[4]}, {"FIRM", items[5]},              {"TRADER", t->id},
@@ -733,7 +801,8 @@ void RegisterBondCommands(Server& server) {
   server.RegisterCommand("3203", LiveState, kQueryServlet);
   server.RegisterCommand("1258", SingleBid, "QuoteServlet");
   server.RegisterCommand("3192", AccountName, kQueryServlet);
-  server.RegisterCommand("3198", [](Call& c) { return OwnRows(c, "combined", kCombinedFields); }, kQueryServlet);
+  AddCombinedFamilies(server.State());
+  server.RegisterCommand("3198", OwnCombined, kQueryServlet);
   server.RegisterCommand("1250", Combine, "QuoteServlet");
   server.RegisterCommand("1251", CancelCombined, "QuoteServlet");
   server.RegisterCommand("1252", ConfirmCombined, "QuoteServlet");

@@ -256,8 +256,7 @@ Reply Publish(Call& call) {
     set("STATE", "N");
     set("AUTHOR", u.fields[3]);
     set("FIRM", t->participant);
-    set("TIME", ClockNow14().substr(0, 4) + "-" + ClockNow14().substr(4, 2) + "-" + ClockNow14().substr(6, 2) + " " +
-                    ClockNow14().substr(8, 2) + ":" + ClockNow14().substr(10, 2) + ":" + ClockNow14().substr(12, 2));
+    set("TIME", call.server.Clock().NowIso());
     set("SENDER", t->id);
     set("No", std::to_string(next));
     table->rows.push_back(row);

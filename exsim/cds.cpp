@@ -31,6 +31,7 @@ namespace {
 using namespace lifecycle;
 
 const char kTable[] = "cdsdeclarations";
+const char kFamily[] = "cds";
 const std::vector<std::string> kListColumns = {
     "EXEC_NO", "EXEC_DATE", "DIR", "ACCOUNTID", "FIRMID", "BTRADER", "BCOMPANY", "BBANK_NAME",
     "BBANKACCOUNT", "BBANK", "LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS",
@@ -74,21 +75,20 @@ AnsiString ShortName(const Scenario& s, const AnsiString& code) {
 // The counterparty's inbox record of a declaration row: each of the columns read from the
 // declaration column source names, the second the declarer's participant name and DIR the
 // other side.
-AnsiString InboxLine(const Scenario& s, const Table& t, const std::vector<AnsiString>& row,
-                     const std::vector<std::string>& columns,
+AnsiString InboxLine(const Scenario& s, const Record& d, const std::vector<std::string>& columns,
                      const std::function<std::string(const std::string&)>& source) {
   std::vector<std::string> f;
-  for (const std::string& c : columns) f.push_back(t.Value(row, source(c)));
-  const Trader* declarer = TraderById(s, Trim(t.Value(row, "DECLARER")));
+  for (const std::string& c : columns) f.push_back(d[source(c)]);
+  const Trader* declarer = TraderById(s, d.Get("DECLARER"));
   const Participant* theirs = declarer ? s.FindParticipant(declarer->participant) : nullptr;
   f[1] = theirs ? theirs->name : AnsiString();
   const auto dir = std::find(columns.begin(), columns.end(), "DIR") - columns.begin();
-  f[static_cast<size_t>(dir)] = Trim(t.Value(row, "DIR")) == "B" ? "S" : "B";
+  f[static_cast<size_t>(dir)] = d.Get("DIR") == "B" ? "S" : "B";
   return Join(f, '~');
 }
 
-AnsiString InboxRecord(const Scenario& s, const Table& t, const std::vector<AnsiString>& row) {
-  return InboxLine(s, t, row, kInboxColumns, [](const std::string& c) {
+AnsiString InboxRecord(const Scenario& s, const Record& d) {
+  return InboxLine(s, d, kInboxColumns, [](const std::string& c) {
     auto from = kInboxFrom.find(c);
     return from == kInboxFrom.end() ? c : from->second;
   });
@@ -125,36 +125,31 @@ Reply Declare1214(Call& c) {
     reference += code + "`" + name + "*";
   }
   const Participant* theirs = s.FindParticipant(other->participant);
-  AnsiString pushed, failure;
-  c.server.WithTable(kTable, [&](Table* t) {
-    if (!t) {
-      failure = "无数据表";
-      return;
-    }
-    long long next = 1;
-    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "EXEC_NO").c_str()) + 1);
-    std::map<std::string, AnsiString> values;
-    for (size_t i = 0; i < kDeclarationColumns.size(); ++i)
-      if (!kDeclarationColumns[i].empty()) values[kDeclarationColumns[i]] = f[i];
-    for (const char* date : {"STARTDATE", "DEADLINE", "FRONTDATE", "SETTLEDATE"}) values[date] = IsoDay(values[date]);
-    values["REFERENCE"] = reference;
-    values["EXEC_NO"] = std::to_string(next);
-    values["EXEC_DATE"] = IsoDay(ClockNow14().substr(0, 8));
-    values["BCOMPANY"] = theirs ? theirs->name : AnsiString();
-    values["DECLARER"] = me->id;
-    values["STATUS"] = "0";
-    std::vector<AnsiString> row(t->columns.size());
-    for (const auto& [column, value] : values)
-      if (t->Column(column) >= 0) row[static_cast<size_t>(t->Column(column))] = value;
-    t->rows.push_back(row);
-    pushed = "K~A~" + InboxRecord(s, *t, row);
-  });
-  if (!failure.empty()) return Reply::AppError("E1214", failure);
-  PushToTrader(c.server, other->id, pushed);
+  Record d;
+  for (size_t i = 0; i < kDeclarationColumns.size(); ++i)
+    if (!kDeclarationColumns[i].empty()) d[kDeclarationColumns[i]] = f[i];
+  for (const char* date : {"STARTDATE", "DEADLINE", "FRONTDATE", "SETTLEDATE"}) d[date] = IsoDay(d[date]);
+  d["REFERENCE"] = reference;
+  d["EXEC_DATE"] = c.server.Clock().TodayIso();
+  d["BCOMPANY"] = theirs ? theirs->name : AnsiString();
+  d["DECLARER"] = me->id;
+  try {
+    c.server.State().Declare(kFamily, d);
+  } catch (const std::exception&) {
+    return Reply::AppError("E1214", "无数据表");
+  }
   return Reply::Text("");
 }
 
-Reply Cancel1215(Call& c) { return CancelOwnDeclaration(c, "E1215", kTable, "EXEC_NO", "K~D~", true); }
+// 1215 (EXEC_NO~): the declarer withdraws his declaration awaiting its answer.
+Reply Cancel1215(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError("E1215", "无此交易员");
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (Trim(f[0]).empty()) return Reply::AppError("E1215", "申报数据个数错误");
+  const AnsiString failure = c.server.State().Withdraw(kFamily, Trim(f[0]), *me);
+  return failure.empty() ? Reply::Text("") : Reply::AppError("E1215", failure);
+}
 
 // What a counterparty's answer differs in between the declarations.
 struct AnswerRule {
@@ -209,10 +204,62 @@ Reply AnswerDeclaration(Call& c, const AnsiString& code, const AnswerRule& rule,
   return Reply::Text("");
 }
 
-// 1216 and 1217: the session trader answers a declaration awaiting it.
+// 1216 (22 "~"-closed fields: unit~account~REQUESTNO~direction~bank name~bank account~bank~
+// large-value number~account name~self~address~phone~fax~recipients~product~manager~contact~
+// custodian~product flag~...) confirms, 1217 (REQUESTNO~) rejects a declaration awaiting the
+// session trader.
 Reply Answer(Call& c, const std::string& command) {
-  return AnswerDeclaration(c, "E" + command, {kTable, "EXEC_NO", true, false, "买卖方向不符", "K~D~"},
-                           command == "1216");
+  const AnsiString code = "E" + command;
+  const bool confirm = command == "1216";
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  std::vector<std::string> f = Split(c.request.msg, '~');
+  for (auto& v : f) v = Trim(v);
+  if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
+    return Reply::AppError(code, "申报数据个数错误");
+  BusinessState& s = c.server.State();
+  const AnsiString number = confirm ? f[2] : f[0];
+  Record values;
+  if (confirm) {
+    if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+                     [&](const auto& a) { return a.first == f[1] && (f[0].empty() || a.second == f[0]); }))
+      return Reply::AppError(code, "证券账户或交易单元不符");
+    const std::optional<Record> d = s.Find(kFamily, number);
+    if (d && d->Get("BTRADER") == me->id && d->Get("STATUS") == status::Waiting && f[3] == d->Get("DIR"))
+      return Reply::AppError(code, "买卖方向不符");
+    values["CP_ACCOUNTID"] = f[1];
+    values["CP_FIRMID"] = f[0];
+    for (size_t i = 0; i < AnswerColumns().size(); ++i) values["CP_" + AnswerColumns()[i]] = f[4 + i];
+  }
+  const AnsiString failure = s.Answer(kFamily, number, *me, confirm, values);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
+}
+
+// A confirmed declaration becomes the open contract (cdscontracts) and the deal of the deal
+// query (cdsdeals), under a new contract number. The buyer of protection is the declarer of a
+// "B" declaration, the answering side of an "S" one.
+void Conclude(BusinessState& s, const Record& d, const Trader&) {
+  long long number = 0;
+  s.WithTable("cdsdeals", [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", 300001); });
+  const std::string now = s.Clock().Now14();
+  const AnsiString execNo = std::to_string(number);
+  Record k = d;  // the terms as declared, both sides as the declaration query shows them
+  for (const auto& [column, value] : Sides(s, d, "DECLARER").values) k[column] = value;
+  k["EXEC_DATE"] = s.Clock().TodayIso();
+  k["EXEC_NO"] = execNo;
+  k["FRONTFEE"] = d["FRONDFEE"];
+  k["CONTRACT"] = d["MEMO"];
+  k["DEBTREFERENCE"] = d["REFERENCE"];
+  k["BACK_RATE"] = d["RATE"];
+  k["STATUS"] = "1";
+  k["MARK"] = "0";
+  s.Add("cdscontracts", k);
+  Record deal = k;
+  deal["TYPE"] = "1";
+  deal["TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  deal["B_NO"] = "B" + execNo;
+  deal["S_NO"] = "S" + execNo;
+  s.Add("cdsdeals", deal);
 }
 
 // ---- The open contracts and their lifecycle declarations.
@@ -340,7 +387,7 @@ Reply Contracts(Call& c) {
 
 AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Table& t,
                                 const std::vector<AnsiString>& row) {
-  return InboxLine(s, t, row, l.inbox, [&](const std::string& c) {
+  return InboxLine(s, RecordOf(t, row), l.inbox, [&](const std::string& c) {
     auto own = l.inboxFrom.find(c);
     auto from = kLifecycleFrom.find(c);
     return own != l.inboxFrom.end() ? own->second : from == kLifecycleFrom.end() ? c : from->second;
@@ -438,7 +485,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     values["REFERENCE"] = reference;
     values["MEMO"] = f[17];
   }
-  values["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+  values["SB_DATE"] = c.server.Clock().TodayIso();
   values["DECLARER"] = me->id;
   values["STATUS"] = "0";
   AnsiString pushed, failure;
@@ -679,7 +726,7 @@ AnsiString CdsTradeInboxLine(Server& server, const AnsiString& execNo) {
   server.WithTable(kTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows)
-      if (Trim(t->Value(row, "EXEC_NO")) == execNo) line = "K~A~" + InboxRecord(server.scenario(), *t, row);
+      if (Trim(t->Value(row, "EXEC_NO")) == execNo) line = "K~A~" + InboxRecord(server.scenario(), RecordOf(*t, row));
   });
   return line;
 }
@@ -699,6 +746,18 @@ AnsiString CdsLifecycleInboxLine(Server& server, char kind, const AnsiString& sb
 }
 
 void RegisterCdsCommands(Server& server) {
+  DeclarationFamily family;
+  family.name = kFamily;
+  family.table = kTable;
+  family.number = "EXEC_NO";
+  family.declarer = "DECLARER";
+  family.answerer = "BTRADER";
+  family.inbox = 'K';
+  family.withdrawRefusal = "申报状态不允许撤销";
+  family.inboxRecord = [](BusinessState& s, const Record& d) { return InboxRecord(s.server().scenario(), d); };
+  family.concluded = Conclude;
+  family.counterpartyValues = CounterpartyAnswer;
+  server.State().AddFamily(std::move(family));
   for (const LifecycleAnswer& a : kAnswers) {
     const LifecycleAnswer* p = &a;
     server.RegisterCommand(a.confirm, [p](Call& c) { return AnswerLifecycle(*p, c, true); }, "QuoteServlet");

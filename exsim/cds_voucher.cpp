@@ -1,4 +1,4 @@
-// The CDS negotiated-trade declarations by party (3175 kind "d", table cdsoppodeclarations) and
+// The CDS negotiated-trade declarations by party (3175 kind "d", a view of cdsdeclarations) and
 // the CDS voucher trades with a named counterparty trader (table cdsvouchers): the declaration
 // (1239) that matches the counterparty's opposite declaration or waits for it, its cancellation
 // (1240), the declaring trader's waiting declarations (3189) and the declarations page by page
@@ -9,6 +9,7 @@
 #include <map>
 
 #include "internal.h"
+#include "lifecycle.h"
 #include "tables.h"
 
 namespace exsim {
@@ -44,40 +45,40 @@ QuerySpec VoucherQuery() {
   return q;
 }
 
-// 3175 kind "d": the negotiated-trade declarations. A role that may name other participants
-// filters by buyer and seller; any other user sees its own participant's declarations, by
-// counterparty (the same ID twice) or by side.
+// 3175 kind "d" shows the negotiated-trade declarations (table cdsdeclarations) by party
+// (lifecycle::DeclarationByParty).
+// A role that may name other participants filters by buyer and seller; any other user sees its
+// own participant's declarations, by counterparty (the same ID twice) or by side.
 Reply OppoDeclarations(Call& c, std::vector<std::string> f) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E3175", "无此交易员");
   const long long page = std::max(1LL, std::atoll(f[0].c_str()));
   const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
-  std::vector<std::string> hits;
-  c.server.WithTable("cdsoppodeclarations", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
-      const std::string buyer = v("BCOMPANY"), seller = v("SCOMPANY");
-      bool ok = true;
-      if (any) {
-        ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
-      } else if (buyer != me->participant && seller != me->participant) {
-        ok = false;
-      } else if (!f[2].empty() && f[2] == f[3]) {
-        ok = (buyer == me->participant ? seller : buyer) == f[2];
-      } else {
-        ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
-      }
-      std::string day = v("SB_DATE");
-      day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
-      ok = ok && (f[4].empty() || v("STATUS") == f[4]) && (f[6].empty() || day >= f[6]) && (f[7].empty() || day <= f[7]);
-      if (!ok) continue;
-      std::vector<std::string> values;
-      for (const std::string& col : t->columns) values.push_back(t->Value(row, col));
-      hits.push_back(Join(values, '~'));
-    }
+  std::vector<Record> declarations;
+  c.server.WithTable("cdsdeclarations", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) declarations.push_back(RecordOf(*t, row));
   });
+  std::vector<std::string> hits;
+  for (const Record& d : declarations) {
+    const Record q = lifecycle::DeclarationByParty(c.server.State(), d, "DECLARER");
+    const std::string buyer = q.Get("BCOMPANY"), seller = q.Get("SCOMPANY");
+    bool ok = true;
+    if (any) {
+      ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+    } else if (buyer != me->participant && seller != me->participant) {
+      ok = false;
+    } else if (!f[2].empty() && f[2] == f[3]) {
+      ok = (buyer == me->participant ? seller : buyer) == f[2];
+    } else {
+      ok = (f[2].empty() || buyer == f[2]) && (f[3].empty() || seller == f[3]);
+    }
+    std::string day = q.Get("SB_DATE");
+    day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+    ok = ok && (f[4].empty() || q.Get("STATUS") == f[4]) && (f[6].empty() || day >= f[6]) && (f[7].empty() || day <= f[7]);
+    if (ok) hits.push_back(RecordText(q, lifecycle::PartyFields(true)));
+  }
   std::vector<std::string> shown;
   for (long long i = (page - 1) * rows; i < static_cast<long long>(hits.size()) && i < page * rows; ++i)
     shown.push_back(hits[static_cast<size_t>(i)]);
@@ -151,7 +152,7 @@ Reply DeclareVoucher(Call& c) {
         break;
       }
     }
-    const std::string now = ClockNow14();
+    const std::string now = c.server.Clock().Now14();
     const std::map<std::string, std::string> values = {
         {"DATE", now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2)},
         {"TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},

@@ -126,9 +126,9 @@ bool RecordDate(const std::string& day, std::string& out) {
   return true;
 }
 
-std::string InboxText(const Table& t, const std::vector<AnsiString>& row) {
+std::string InboxText(const Record& d) {
   std::vector<std::string> f;
-  for (const auto& [field, column] : kInboxFields) f.push_back(t.Value(row, column.empty() ? field : column));
+  for (const auto& [field, column] : kInboxFields) f.push_back(d[column.empty() ? field : column]);
   return Join(f, '~');
 }
 
@@ -138,6 +138,9 @@ long long Next(const Table& t, const std::string& column) {
   return top + 1;
 }
 
+const char kFamily[] = "cdx";
+
+// 3214: the session participant's declarations awaiting their answer.
 Reply OwnDeclarations(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("3214", "无此交易员");
@@ -145,7 +148,8 @@ Reply OwnDeclarations(Call& c) {
   c.server.WithTable(kTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      if (t->Value(row, "PARTICIPANT") != trader->participant) continue;
+      if (t->Value(row, "PARTICIPANT") != trader->participant || Trim(t->Value(row, "STATUS")) != status::Waiting)
+        continue;
       std::vector<std::string> f;
       for (const auto& col : kDeclarationFields) f.push_back(t->Value(row, col));
       text += (text.empty() ? "" : "^") + Join(f, '~');
@@ -157,119 +161,54 @@ Reply OwnDeclarations(Call& c) {
 Reply Declare(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("1270", "无此交易员");
+  BusinessState& s = c.server.State();
   std::vector<std::string> f = Split(c.request.msg, '~');
   if (f.size() != kRequestColumns.size() + 2 || !f[f.size() - 1].empty() || !f[f.size() - 2].empty())
     return Refuse("1270", "申报数据个数错误");
   for (auto& v : f) v = Trim(v);
-  const Trader* other = lifecycle::TraderById(c.server.scenario(), f[1]);
+  const Trader* other = s.TraderById(f[1]);
   if (!other) return Refuse("1270", "对手方交易员不存在");
   if (other->participant == trader->participant) return Refuse("1270", "对手方不能是本方");
   if (f[0] != "B" && f[0] != "S") return Refuse("1270", "买卖方向错误");
-  bool own = false;
-  for (const auto& a : trader->accounts) own |= a.first == f[2] && a.second == f[3];
-  if (!own) return Refuse("1270", "证券账户或交易单元不属于本交易员");
+  if (!s.OwnAccount(*trader, f[2], f[3])) return Refuse("1270", "证券账户或交易单元不属于本交易员");
   for (size_t i : {14u, 15u, 27u, 31u}) {
     std::string day;
     if (!RecordDate(f[i], day) || (i != 31 && day.empty())) return Refuse("1270", "日期错误");
     f[i] = day;
   }
-  const Participant* mine = c.server.scenario().FindParticipant(trader->participant);
-  const Participant* theirs = c.server.scenario().FindParticipant(other->participant);
-  std::string payload;
-  c.server.WithTable(kTable, [&](Table* t) {
-    if (!t) return;
-    std::vector<AnsiString> row(t->columns.size());
-    auto set = [&](const std::string& col, const std::string& v) {
-      if (int i = t->Column(col); i >= 0) row[i] = v;
-    };
-    for (size_t i = 0; i < kRequestColumns.size(); ++i)
-      if (!kRequestColumns[i].empty()) set(kRequestColumns[i], f[i]);
-    set("EXEC_NO", std::to_string(Next(*t, "EXEC_NO")));
-    set("REQUESTNO", std::to_string(Next(*t, "REQUESTNO")));
-    set("ORDERNO", std::to_string(Next(*t, "ORDERNO")));
-    set("EXEC_DATE", "20240103100000");
-    set("BCOMPANY", theirs ? theirs->name : "");
-    set("COMPANYNAME", mine ? mine->name : "");
-    set("TRADER", trader->id);
-    set("PARTICIPANT", trader->participant);
-    set("CPARTICIPANT", other->participant);
-    set("CDIR", f[0] == "B" ? "S" : "B");
-    t->rows.push_back(row);
-    payload = "V~A~" + InboxText(*t, row);
-  });
-  if (payload.empty()) return Refuse("1270", "无数据表cdxdeclarations");
-  c.server.Push(2007, payload, other->user);
+  Record d;
+  for (size_t i = 0; i < kRequestColumns.size(); ++i)
+    if (!kRequestColumns[i].empty()) d[kRequestColumns[i]] = f[i];
+  d["EXEC_DATE"] = c.server.Clock().Now14();
+  d["BCOMPANY"] = s.ParticipantName(other->participant);
+  d["COMPANYNAME"] = s.ParticipantName(trader->participant);
+  d["TRADER"] = trader->id;
+  d["PARTICIPANT"] = trader->participant;
+  d["CPARTICIPANT"] = other->participant;
+  d["CDIR"] = f[0] == "B" ? "S" : "B";
+  try {
+    s.WithTable(kTable, [&](Table& t) { d["ORDERNO"] = std::to_string(Next(t, "ORDERNO")); });
+    s.Declare(kFamily, d);
+  } catch (const std::exception&) {
+    return Refuse("1270", "无数据表cdxdeclarations");
+  }
   return Reply::Text("");
 }
 
-// Removes the declaration of the column's key when the session's participant is the one in
-// side; pushes its removal to the counterparty trader's user.
-Reply Remove(Call& c, const char* command, const std::string& column, const std::string& key, const std::string& side) {
-  const Trader* trader = c.session ? c.session->trader : nullptr;
-  if (!trader) return Refuse(command, "无此交易员");
-  std::string requestNo, counterparty;
-  c.server.WithTable(kTable, [&](Table* t) {
-    if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (!key.empty() && t->Value(*it, column) == key && t->Value(*it, side) == trader->participant) {
-        requestNo = t->Value(*it, "REQUESTNO");
-        counterparty = t->Value(*it, "BTRADER");
-        t->rows.erase(it);
-        return;
-      }
-  });
-  if (requestNo.empty()) return Refuse(command, "申报不存在");
-  if (const Trader* to = lifecycle::TraderById(c.server.scenario(), counterparty)) c.server.Push(2007, "V~D~" + requestNo, to->user);
-  return Reply::Text("");
-}
-
-// A confirmed declaration becomes a contract of the day: the declaring side from the
-// declaration, the confirming side from the answer's fields (unit, account, REQUESTNO, direction,
-// bank name, account and bank, large-payment number, account name, contact, the product block).
-void Conclude(Call& c, const Trader& confirmer, const std::vector<std::string>& f) {
-  std::map<std::string, std::string> d;
-  c.server.WithTable(kTable, [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows)
-      if (!f[2].empty() && t->Value(row, "REQUESTNO") == f[2] && t->Value(row, "CPARTICIPANT") == confirmer.participant)
-        for (size_t i = 0; i < t->columns.size(); ++i) d[t->columns[i]] = t->Value(row, t->columns[i]);
-  });
-  if (d.empty()) return;
-  const Trader* declarer = lifecycle::TraderById(c.server.scenario(), d["TRADER"]);
-  const bool declarerBuys = d["DIR"] == "B";
-  std::map<std::string, std::string> v;
-  auto side = [&](const char* b, const char* s) { return declarerBuys ? std::string(b) : std::string(s); };
-  auto other = [&](const char* b, const char* s) { return declarerBuys ? std::string(s) : std::string(b); };
-  const std::pair<std::pair<const char*, const char*>, std::string> declared[] = {
-      {{"BTRADER", "STRADER"}, d["TRADER"]},       {{"B_TRADERNAME", "S_TRADERNAME"}, declarer ? declarer->name : ""},
-      {{"BCOMPANY", "SCOMPANY"}, d["PARTICIPANT"]}, {{"BACCOUNT", "SACCOUNT"}, d["ACCOUNTID"]},
-      {{"BFIRM", "SFIRM"}, d["FIRMID"]},           {{"BBANK_NAME", "SBANK_NAME"}, d["BBANK_NAME"]},
-      {{"BBANKACCOUNT", "SBANKACCOUNT"}, d["BBANKACCOUNT"]}, {{"B_BANK", "S_BANK"}, d["BBANK"]},
-      {{"B_LARGER", "S_LARGER"}, d["LARGER"]},     {{"B_ACCOUNTNAME", "S_ACCOUNTNAME"}, d["ACCOUNTNAME"]},
-      {{"B_SELF", "S_SELF"}, d["SELF"]},           {{"B_ADDRESS", "S_ADDRESS"}, d["ADDRESS"]},
-      {{"B_PHONE", "S_PHONE"}, d["PHONE"]},        {{"B_FAX", "S_FAX"}, d["FAX"]},
-      {{"B_RECIPIENTS", "S_RECIPIENTS"}, d["RECIPIENTS"]}, {{"B_PRODUCT", "S_PRODUCT"}, d["PRODUCT"]},
-      {{"B_MANAGER", "S_MANAGER"}, d["MANAGER"]},  {{"B_TOUCH", "S_TOUCH"}, d["TOUCH"]},
-      {{"B_TRUST", "S_TRUST"}, d["TRUST"]},        {{"BPRODUCT_YN", "SPRODUCT_YN"}, d["YN_PRODUCT"] == "Y" ? "Y" : "N"}};
-  for (const auto& [names, value] : declared) v[side(names.first, names.second)] = value;
-  const std::pair<std::pair<const char*, const char*>, std::string> answered[] = {
-      {{"BTRADER", "STRADER"}, confirmer.id},      {{"B_TRADERNAME", "S_TRADERNAME"}, confirmer.name},
-      {{"BCOMPANY", "SCOMPANY"}, confirmer.participant}, {{"BACCOUNT", "SACCOUNT"}, f[1]},
-      {{"BFIRM", "SFIRM"}, f[0]},                  {{"BBANK_NAME", "SBANK_NAME"}, f[4]},
-      {{"BBANKACCOUNT", "SBANKACCOUNT"}, f[5]},    {{"B_BANK", "S_BANK"}, f[6]},
-      {{"B_LARGER", "S_LARGER"}, f[7]},            {{"B_ACCOUNTNAME", "S_ACCOUNTNAME"}, f[8]},
-      {{"B_SELF", "S_SELF"}, f[9]},                {{"B_ADDRESS", "S_ADDRESS"}, f[10]},
-      {{"B_PHONE", "S_PHONE"}, f[11]},             {{"B_FAX", "S_FAX"}, f[12]},
-      {{"B_RECIPIENTS", "S_RECIPIENTS"}, f[13]},   {{"B_PRODUCT", "S_PRODUCT"}, f[14]},
-      {{"B_MANAGER", "S_MANAGER"}, f[15]},         {{"B_TOUCH", "S_TOUCH"}, f[16]},
-      {{"B_TRUST", "S_TRUST"}, f[17]},             {{"BPRODUCT_YN", "SPRODUCT_YN"}, f[18] == "Y" ? "Y" : "N"}};
-  for (const auto& [names, value] : answered) v[other(names.first, names.second)] = value;
+// A confirmed declaration becomes a contract of the day (cdxcontracts, which the contract and
+// the trade queries read): both sides as the declaration query by party shows them, the terms
+// as declared.
+void Conclude(BusinessState& s, const Record& d, const Trader&) {
+  Record v;
+  for (const auto& [column, value] : lifecycle::Sides(s, d, "TRADER").values) v[column] = value;
+  for (const char* side : {"BPRODUCT_YN", "SPRODUCT_YN"}) v[side] = v.Get(side) == "Y" ? "Y" : "N";
   for (const char* term : {"STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE",
                            "PROTECTFEE", "STDRATE", "ADJUST", "FRONTRATE", "FRONTWAY", "REFERENCEBODY",
                            "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "EVENT", "PENALTY",
                            "RECOM", "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION",
                            "INFORSIDE", "CEDE", "PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY"})
     v[term] = d[term];
+  const std::string now = s.Clock().Now14();
   v["FRONTFEE"] = d["FRONDFEE"];
   v["BACK_RATE"] = d["RATE"];
   v["CONTRACT"] = d["MEMO"];
@@ -277,32 +216,49 @@ void Conclude(Call& c, const Trader& confirmer, const std::vector<std::string>& 
   v["STATUS"] = "0";
   v["MARK"] = "0";
   v["TYPE"] = "1";
-  v["TIME"] = "10:30:00";
-  v["EXEC_DATE"] = "2024-01-02";
-  v["DAY"] = "20240102";
+  v["TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  v["EXEC_DATE"] = s.Clock().TodayIso();
+  v["DAY"] = s.Clock().Today();
   v["TODAY"] = "1";
-  c.server.WithTable("cdxcontracts", [&](Table* t) {
-    if (!t) return;
-    v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(*t, "EXEC_NO")));
-    v["B_NO"] = d["ORDERNO"];
-    v["S_NO"] = d["REQUESTNO"];
-    std::vector<AnsiString> row(t->columns.size());
-    for (size_t i = 0; i < t->columns.size(); ++i) row[i] = v[t->columns[i]];
-    t->rows.push_back(row);
+  v["B_NO"] = d["ORDERNO"];
+  v["S_NO"] = d["REQUESTNO"];
+  s.WithTable("cdxcontracts", [&](Table& t) {
+    v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(t, "EXEC_NO")));
+    t.rows.push_back(RowOf(t, v));
   });
 }
 
-Reply Confirm(Call& c) {
+// 1271 EXEC_NO~: the declaring participant withdraws; 1272 (22 fields: unit, account,
+// REQUESTNO, direction, bank name, account and bank, large-payment number, account name,
+// contact, the product block) confirms, 1273 REQUESTNO~ rejects. The declaration stays with its
+// status; the answering side's inbox loses it.
+Reply Withdraw1271(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
-  if (!trader) return Refuse("1272", "无此交易员");
+  if (!trader) return Refuse("1271", "无此交易员");
+  const AnsiString failure = c.server.State().Withdraw(kFamily, Trim(Split(c.request.msg, '~')[0]), *trader);
+  return failure.empty() ? Reply::Text("") : Refuse("1271", "申报不存在");
+}
+
+Reply Answer(Call& c, bool confirm) {
+  const char* command = confirm ? "1272" : "1273";
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Refuse(command, "无此交易员");
   std::vector<std::string> f = Split(c.request.msg, '~');
-  if (f.size() != 23 || !f.back().empty()) return Refuse("1272", "申报数据个数错误");
   for (auto& v : f) v = Trim(v);
-  bool own = false;
-  for (const auto& a : trader->accounts) own |= a.first == f[1] && (f[0].empty() || a.second == f[0]);
-  if (!own) return Refuse("1272", "证券账户或交易单元不属于本交易员");
-  Conclude(c, *trader, f);
-  return Remove(c, "1272", "REQUESTNO", f[2], "CPARTICIPANT");
+  Record values;
+  if (confirm) {
+    if (f.size() != 23 || !f.back().empty()) return Refuse(command, "申报数据个数错误");
+    if (!std::any_of(trader->accounts.begin(), trader->accounts.end(),
+                     [&](const auto& a) { return a.first == f[1] && (f[0].empty() || a.second == f[0]); }))
+      return Refuse(command, "证券账户或交易单元不属于本交易员");
+    values["CP_ACCOUNTID"] = f[1];
+    values["CP_FIRMID"] = f[0];
+    for (size_t i = 0; i < lifecycle::AnswerColumns().size(); ++i)
+      values["CP_" + lifecycle::AnswerColumns()[i]] = f[4 + i];
+  }
+  const AnsiString key = confirm ? f[2] : f[0];
+  const AnsiString failure = key.empty() ? "申报不存在" : c.server.State().Answer(kFamily, key, *trader, confirm, values);
+  return failure.empty() ? Reply::Text("") : Refuse(command, "申报不存在");
 }
 
 const std::vector<std::string> kIntentionFields = {"SBNUM",         "CDXNAME",   "DEADLINE",     "STARTDATE",
@@ -361,14 +317,14 @@ Reply Intend(Call& c) {
     set("SELLINGSPREAD", f[5]);
     set("OURPARTIC", f[6]);
     set("INVESTORTYPE", f[7]);
-    set("SBDATE", "2024-01-02");
+    set("SBDATE", c.server.Clock().TodayIso());
     set("SBTIME", "10:00:00");
     set("PARTICIPANT", trader->participant);
     set("TRADERNAME", f[6]);
     set("DEALERID", trader->id);
     set("ORDERNO", t->Value(row, "SBNUM"));
     set("STATUS", "O");
-    set("SBDAY", "20240102");
+    set("SBDAY", c.server.Clock().Today());
     t->rows.push_back(row);
   });
   return Reply::Text("");
@@ -448,9 +404,10 @@ std::string Page(const std::vector<std::string>& hits, long page, long rows, boo
 
 const std::vector<std::string> kOppoFields = {"SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT", "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS", "BPRODUCT_YN", "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "STRADER", "SCOMPANY", "SACCOUNT", "SFIRM", "SBANK_NAME", "SBANKACCOUNT", "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_SELF", "S_ADDRESS", "S_PHONE", "S_FAX", "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTFEE", "FRONTDATE", "REFERENCEBODY", "RATEBACK", "AGREEMENT", "STATUS"};
 
-// 3219 page~rows~buyer~seller~status~kind~start~end~: the roles M, S and J name the buyer and
-// the seller (empty: any); every other user sees the declarations of his own participant, the
-// named counterparty (sent in both party fields) the other side.
+// 3219 page~rows~buyer~seller~status~kind~start~end~, kind "d": the negotiated-trade
+// declarations by party, a view of cdxdeclarations (lifecycle::DeclarationByParty). The roles
+// M, S and J name the buyer and the seller (empty: any); every other user sees the declarations
+// of his own participant, the named counterparty (sent in both party fields) the other side.
 Reply Declarations(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("3219", "无此交易员");
@@ -460,20 +417,21 @@ Reply Declarations(Call& c) {
   const long page = std::atol(f[0].c_str()), rows = std::atol(f[1].c_str());
   if (page < 1 || rows < 1 || rows > kMaxRows) return Refuse("3219", "页码错误");
   const bool named = MayNameOtherParticipants(trader->role);
+  std::vector<Record> declarations;
+  if (f[5] == "d")
+    c.server.WithTable(kTable, [&](Table* t) {
+      if (t)
+        for (const auto& row : t->rows) declarations.push_back(RecordOf(*t, row));
+    });
   std::vector<std::string> hits;
-  c.server.WithTable("cdxoppo", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const std::string buyer = t->Value(row, "BUYERP"), seller = t->Value(row, "SELLERP");
-      const bool ok = t->Value(row, "KIND") == f[5] && (f[4].empty() || t->Value(row, "STATUS") == f[4]) &&
-                      t->Value(row, "SBDAY") >= f[6] && t->Value(row, "SBDAY") <= f[7] &&
-                      PartiesMatch(named, trader->participant, buyer, seller, f[2], f[3]);
-      if (!ok) continue;
-      std::vector<std::string> v;
-      for (const auto& col : kOppoFields) v.push_back(t->Value(row, col));
-      hits.push_back(Join(v, '~'));
-    }
-  });
+  for (const Record& d : declarations) {
+    const Record q = lifecycle::DeclarationByParty(c.server.State(), d, "TRADER");
+    std::string day = q.Get("SB_DATE");
+    day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+    if ((f[4].empty() || q.Get("STATUS") == f[4]) && day >= f[6] && day <= f[7] &&
+        PartiesMatch(named, trader->participant, q.Get("BCOMPANY"), q.Get("SCOMPANY"), f[2], f[3]))
+      hits.push_back(RecordText(q, lifecycle::PartyFields(false)));
+  }
   return Reply::Text(Page(hits, page, rows, false));
 }
 
@@ -561,6 +519,19 @@ Reply Trades(Call& c) {
 }  // namespace
 
 void RegisterCdxCommands(Server& server) {
+  DeclarationFamily family;
+  family.name = kFamily;
+  family.table = kTable;
+  family.number = "EXEC_NO";
+  family.key = "REQUESTNO";
+  family.declarer = "TRADER";
+  family.answerer = "BTRADER";
+  family.firmWide = true;
+  family.inbox = 'V';
+  family.inboxRecord = [](BusinessState&, const Record& d) { return InboxText(d); };
+  family.concluded = Conclude;
+  family.counterpartyValues = lifecycle::CounterpartyAnswer;
+  server.State().AddFamily(std::move(family));
   server.RegisterCommand("3219", Declarations, "QueryServlet");
   server.RegisterCommand("3218", Contracts, "QueryServlet");
   server.RegisterCommand("3221", Trades, "QueryServlet");
@@ -587,14 +558,9 @@ void RegisterCdxCommands(Server& server) {
   server.RegisterCommand("1269", Withdraw, kServlet);
   server.RegisterCommand("3214", OwnDeclarations, "QueryServlet");
   server.RegisterCommand("1270", Declare, kServlet);
-  server.RegisterCommand(
-      "1271", [](Call& c) { return Remove(c, "1271", "EXEC_NO", Trim(Split(c.request.msg, '~')[0]), "PARTICIPANT"); },
-      kServlet);
-  server.RegisterCommand("1272", Confirm, kServlet);
-  server.RegisterCommand(
-      "1273",
-      [](Call& c) { return Remove(c, "1273", "REQUESTNO", Trim(Split(c.request.msg, '~')[0]), "CPARTICIPANT"); },
-      kServlet);
+  server.RegisterCommand("1271", Withdraw1271, kServlet);
+  server.RegisterCommand("1272", [](Call& c) { return Answer(c, true); }, kServlet);
+  server.RegisterCommand("1273", [](Call& c) { return Answer(c, false); }, kServlet);
 }
 
 }  // namespace exsim
@@ -788,7 +754,7 @@ Reply Declare(const Process& p, Call& c) {
   v["DIR"] = f[3];
   v["BTRADER"] = receiver;
   v["BCOMPANY"] = theirs ? theirs->name : AnsiString();
-  v["SB_DATE"] = IsoDay(ClockNow14().substr(0, 8));
+  v["SB_DATE"] = c.server.Clock().TodayIso();
   v["DECLARER"] = me->id;
   v["RECEIVER"] = receiver;
   v["STATUS"] = "0";

@@ -177,7 +177,7 @@ Reply SendMsg(Call& call, ChatState& s) {
   if (!r || !std::count(r->members.begin(), r->members.end(), call.session->user))
     return Reply::AppError("E", "您不在该洽谈室中");
   s.messages.push_back({++s.lastMessage, r->id, call.session->user, dest == "ALL" ? AnsiString("A") : dest, text,
-                        ClockNow14()});
+                        call.server.Clock().Now14()});
   return Reply::Text("0");
 }
 
@@ -203,7 +203,7 @@ Reply MsgSend(Call& call, ChatState& s) {
     Room* r = s.FindByName(rest.substr(0, rest.find('|')));
     if ((code == "2" || code == "4") && r && r->creator == sender) s.admitted.insert({receiver, r->id});
   }
-  s.p2p.push_back({++s.lastP2P, sender, receiver, text, type, ClockNow14()});
+  s.p2p.push_back({++s.lastP2P, sender, receiver, text, type, call.server.Clock().Now14()});
   return Reply::Text("0");
 }
 

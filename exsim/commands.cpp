@@ -1,5 +1,6 @@
 // Commands of the core protocol, dispatched by command number. Groups of business commands
 // are added in files of their own and registered in RegisterBuiltinCommands.
+#include <algorithm>
 #include <cstdlib>
 
 #include "commands.h"
@@ -14,8 +15,9 @@ void RegisterCdsVoucherCommands(Server& server);
 
 namespace {
 
-// "4001<no>~": the bulletin's details as "~" fields: 1 to 5 details, 6 unused, 7 the last
-// line, 8 the number n of attachments, 9 to 8 + n "index,name".
+// "4001<no>~": the bulletin's details as "~" fields: 1 title, 2 author, 3 to 5 the keywords, 6
+// the document date (yyyymmdd, the day of publication), 7 the text, 8 the number n of
+// attachments, 9 to 8 + n "index,name", 9 + n the bulletin's type.
 Reply BulletinDetails(Call& call) {
   auto items = Split(call.command.substr(4), '~');
   char* end = nullptr;
@@ -24,11 +26,14 @@ Reply BulletinDetails(Call& call) {
   const Bulletin* b = call.server.scenario().FindBulletin(static_cast<int>(number));
   if (!b) return Reply::AppError("E", "公告不存在");
   std::vector<std::string> fields(b->details.begin(), b->details.begin() + 5);
-  fields.push_back("");
-  fields.push_back(b->lastLine);
+  AnsiString day = b->published.substr(0, 10);
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  fields.push_back(day);
+  fields.push_back(b->content);
   fields.push_back(std::to_string(b->attachments.size()));
   for (size_t i = 0; i < b->attachments.size(); ++i)
     fields.push_back(std::to_string(i) + "," + b->attachments[i]);
+  fields.push_back(b->type);
   return Reply::Text(Join(fields, '~'));
 }
 
@@ -97,7 +102,6 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterBondConnectCommands(server);
   RegisterKitCommands(server);
   RegisterQuoteCommands(server);
-  RegisterQuotes19Commands(server);
   RegisterMarketCommands(server);
   RegisterRepo11Commands(server);
   RegisterRepo13Commands(server);

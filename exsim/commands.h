@@ -91,21 +91,13 @@ struct KitSettings {
 std::shared_ptr<KitSettings> RegisterKitCommands(Server& server);
 std::string KitBondRecord(int i);
 
-// quotes.cpp: the queries of the quote board, for a session's trader.
-//   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
-//   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
+// quotes.cpp: the queries of the quote board and the quote trading declarations (see the file).
 void RegisterQuoteCommands(Server& server);
-// quotes.cpp: the own quotes and declarations and the answers to RFQs.
-//   3000 + participant: the own two-way quotes (table ownquotes, 30 fields); 1001 code~order
-//        withdraws one (the quote leaves the boards: a "D" on channel 2006).
-//   3042 + participant: the own agreement-trade declarations (table curbdeclarations, 12
-//        fields); 1017 code~order withdraws one.
-//   1009 / 1010: the answer and the changed answer to an RFQ of the table rfqs addressed to the
-//        own participant (7 fields).
-//   1003 with direction "B": a deal on a firm quote's sell side; other directions go to the
-//        handler registered before.
-//   Unknown, withdrawn and foreign orders are refused.
-void RegisterQuotes19Commands(Server& server);
+// The firm's own firm quotes pushed to its traders (2011).
+void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
+// An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.
+AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiString& code, const AnsiString& dir,
+                           long long volume, const AnsiString& to);
 // market.cpp: the warrant firm-quote query 3101 (table warrantquotes) and the warrant holdings
 // query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);

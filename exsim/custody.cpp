@@ -14,7 +14,9 @@
 //   1078 code~quantity~account~unit~S~interbank account: the account one of the trader's, the
 //        security listed, the quantity 1 to 999999999, the unit empty or the account's, the
 //        interbank account 11 letters and digits; a new transfer of the day.
-//   1080 code~ORDERNO: the participant's transfer removed.
+//   A transfer is kept in trusteeships (the list), custodytransfers (the query, NO_DEAL its
+//   number) and stmttrusteeships (the day's statement).
+//   1080 code~ORDERNO: the participant's transfer removed (the query shows it withdrawn, "4").
 //   1018 code~quantity~account~seat~B|S: own pledge storage, the account the trader's with
 //        that seat; 1079 code~quantity~client account~unit~B|S: a client account of a
 //        capital letter and nine digits on a unit of the own participant. A new row of the
@@ -99,19 +101,59 @@ Reply Transfer(Call& c) {
   const std::string bank = items[5];
   if (bank.size() != 11 || !std::all_of(bank.begin(), bank.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); }))
     return Reply::AppError("E1078", "银行间托管账号不正确");
+  // The transfer, as the list, the custody-transfer query and the day's statement keep it.
+  const std::string now = c.server.Clock().Now14();
+  const AnsiString firmId = unit.empty() ? it->second : unit, bondType = security->size() > 3 ? (*security)[3] : "";
+  const Participant* firm = c.server.scenario().FindParticipant(t->participant);
+  AnsiString order;
   c.server.WithTable("trusteeships", [&](Table* table) {
     if (!table) return;
-    AddRow(*table, {{"DATE", ClockNow14().substr(0, 8)},
+    order = std::to_string(NextNumber(*table, "ORDERNO", 700001));
+    AddRow(*table, {{"DATE", now.substr(0, 8)},
                     {"PRODUCTID", (*security)[2]},
                     {"BONDID", (*security)[0]},
                     {"BOND_NAME", (*security)[1]},
                     {"VOLUMN", Trim(items[1])},
                     {"ACCOUNTID", account},
-                    {"FIRMID", unit.empty() ? it->second : unit},
-                    {"ORDERNO", std::to_string(NextNumber(*table, "ORDERNO", 700001))},
+                    {"FIRMID", firmId},
+                    {"ORDERNO", order},
                     {"MEMO", bank},
                     {"TREADERID", t->id},
                     {"PARTICIPANT", t->participant}});
+  });
+  c.server.WithTable("custodytransfers", [&](Table* table) {
+    if (!table) return;
+    AddRow(*table, {{"DATE", now.substr(0, 8)},
+                    {"TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+                    {"LOCALID", account},
+                    {"FIRMID_LOCAL", firmId},
+                    {"ACCOUNT_BANK", bank},
+                    {"BOND_ID", (*security)[0]},
+                    {"BOND_NAME", (*security)[1]},
+                    {"VOL", Trim(items[1])},
+                    {"STATUS", "1"},
+                    {"PRODUCT", (*security)[2]},
+                    {"TYPE_BOND", bondType},
+                    {"NO_DEAL", order},
+                    {"COMPANY_NAME", firm ? firm->name : AnsiString()},
+                    {"PARTICIPANT", t->participant},
+                    {"TYPE_COMPANY", firm && firm->type == "M" ? "1" : "2"},
+                    {"TRADER", t->id}});
+  });
+  c.server.WithTable("stmttrusteeships", [&](Table* table) {
+    if (!table) return;
+    AddRow(*table, {{"DATE", now.substr(0, 8)},
+                    {"BOND_ID", (*security)[0]},
+                    {"BOND_NAME", (*security)[1]},
+                    {"ACCOUNT", account},
+                    {"ACCOUNT_BANK", bank},
+                    {"VOL", Trim(items[1])},
+                    {"TRADER", t->id},
+                    {"BOND_TYPE", bondType},
+                    {"PRODUCT", (*security)[2]},
+                    {"PARTICIPANT", t->participant},
+                    {"DAY", now.substr(0, 8)},
+                    {"ORDERNO", order}});
   });
   return Reply::Text("");
 }
@@ -132,7 +174,26 @@ Reply CancelTransfer(Call& c) {
     rows.erase(it);
     removed = true;
   });
-  return removed ? Reply::Text("") : Reply::AppError("E1080", "记录不存在");
+  if (!removed) return Reply::AppError("E1080", "记录不存在");
+  // the query shows it withdrawn, the day's statement no more
+  c.server.WithTable("custodytransfers", [&](Table* table) {
+    if (!table) return;
+    for (auto& row : table->rows)
+      if (table->Value(row, "NO_DEAL") == Trim(items[1]) && table->Value(row, "PARTICIPANT") == t->participant &&
+          table->Column("STATUS") >= 0)
+        row[table->Column("STATUS")] = "4";
+  });
+  c.server.WithTable("stmttrusteeships", [&](Table* table) {
+    if (!table) return;
+    auto& rows = table->rows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const std::vector<AnsiString>& row) {
+                                return !Trim(items[1]).empty() && table->Value(row, "ORDERNO") == Trim(items[1]) &&
+                                       table->Value(row, "PARTICIPANT") == t->participant;
+                              }),
+               rows.end());
+  });
+  return Reply::Text("");
 }
 
 Reply Store(Call& c, bool client) {
@@ -154,7 +215,7 @@ Reply Store(Call& c, bool client) {
     if (!own) return Reply::AppError(code, "账户或席位不可用");
   }
   if (dir != "B" && dir != "S") return Reply::AppError(code, "出入库方向不正确");
-  const std::string now = ClockNow14();
+  const std::string now = c.server.Clock().Now14();
   const Participant* party = c.server.scenario().FindParticipant(t->participant);
   c.server.WithTable(client ? "clientstore" : "pledgestore", [&](Table* table) {
     if (!table) return;

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "codec.h"
 #include "scenario.h"
+#include "state.h"
 
 namespace exsim {
 
@@ -28,7 +30,11 @@ struct Options {
                                   // internet logins refused, private-network ones read plain
   std::string scenarioDir;        // empty: the scenario given below (or an empty one)
   std::optional<Scenario> scenario;
-  bool startPushGenerator = true;  // run the scenario's push schedule
+  // The run's trading day: yyyymmdd, or "scenario" for the day the scenario is written for (its
+  // dates as they stand); empty: the machine's today. The scenario's dates move to it.
+  std::string date;
+  bool startPushGenerator = true;  // run the scenario's push schedule and its market timeline
+  bool pushWaitingAtLogin = true;  // a login gets the declarations that wait for the trader
   std::ostream* log = nullptr;     // one line per request (UTF-8), when set
 };
 
@@ -75,9 +81,14 @@ struct Reply {
 };
 
 struct Session {
-  std::string sid;
+  std::string sid;        // known to the session's own terminal only: never in a reply but the login's
   AnsiString user;
   const Trader* trader = nullptr;
+  AnsiString loginTime;   // yyyy-mm-dd hh:mm:ss
+  // A session opened over HTTPS with a client certificate is bound to both: a request that
+  // names its sid without them is taken for a request without a session.
+  bool tls = false;
+  std::string certSubject;
   int lastNumbers[25] = {};  // last message numbers the terminal reported per channel
   long long pp = 0, rp = -1, cm = -1;
   int polls = 0;
@@ -134,6 +145,8 @@ class Server {
   int HttpsPort() const;  // -1 without HTTPS
 
   Scenario& scenario();  // change only while no request is served
+  // The business state of the run (state.h): what every command reads and writes.
+  BusinessState& State();
 
   // The scenario's tables, safe while requests are served. SetTable replaces a table by a
   // table text (the file's form; throws std::runtime_error on a bad text); GetTable gives a
@@ -181,8 +194,10 @@ class Server {
   // Push schedule: change a source's interval (0 stops it); clock interval likewise.
   void SetPushInterval(int channel, int intervalMs);
   void SetClockInterval(int intervalMs);
-  // The server clock as pushed (yyyyMMddhhmmss); empty: the real clock.
+  // The server clock as pushed (yyyyMMddhhmmss); empty: the scenario clock runs.
   void SetClock(const AnsiString& clock14);
+  // The scenario clock: the run's day and time, for the replies and every record a run makes.
+  const ScenarioClock& Clock() const;
 
   std::vector<Session> Sessions() const;
   // Drops every session (the next request of a terminal meets an invalid session).

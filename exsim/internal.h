@@ -9,8 +9,6 @@
 
 namespace exsim {
 
-// Server date and time texts from a 14-digit clock.
-std::string ClockNow14();
 std::string XmlEscape(const std::string& text);
 // The participant's trading units, once each in the order of its account / trading-unit pairs
 // (table firmaccounts).

@@ -119,4 +119,88 @@ Reply OwnContractsPage(Call& c, const AnsiString& code, const std::string& table
   return Reply::Text(Pad10(static_cast<long long>(out.size())) + Join(shown, '^'));
 }
 
+const std::vector<std::string>& AnswerColumns() {
+  static const std::vector<std::string> columns = {"BANK_NAME", "BANKACCOUNT", "BANK",    "LARGER",  "ACCOUNTNAME",
+                                                   "SELF",      "ADDRESS",     "PHONE",   "FAX",     "RECIPIENTS",
+                                                   "PRODUCT",   "MANAGER",     "TOUCH",   "TRUST",   "PRODUCT_YN"};
+  return columns;
+}
+
+Record CounterpartyAnswer(BusinessState& s, const Record&, const Trader& t) {
+  Record v;
+  v["CP_ACCOUNTID"] = t.defaultAccount;
+  for (const auto& [account, unit] : t.accounts)
+    if (account == t.defaultAccount) v["CP_FIRMID"] = unit;
+  v["CP_BANK_NAME"] = s.ParticipantName(t.participant);
+  v["CP_ACCOUNTNAME"] = s.ParticipantName(t.participant);
+  v["CP_RECIPIENTS"] = t.name;
+  v["CP_PRODUCT_YN"] = "N";
+  return v;
+}
+
+const std::vector<std::string>& PartyFields(bool withReferenceLevel) {
+  static const std::vector<std::string> all = {
+      "SB_NO",       "SB_DATE",     "SB_TIME",     "BTRADER",     "BCOMPANY",    "BACCOUNT",    "BFIRM",
+      "BBANK_NAME",  "BBANKACCOUNT", "B_BANK",     "B_LARGER",    "B_ACCOUNTNAME", "B_SELF",    "B_ADDRESS",
+      "B_PHONE",     "B_FAX",       "B_RECIPIENTS", "BPRODUCT_YN", "B_PRODUCT",   "B_MANAGER",   "B_TOUCH",
+      "B_TRUST",     "STRADER",     "SCOMPANY",    "SACCOUNT",    "SFIRM",       "SBANK_NAME",  "SBANKACCOUNT",
+      "S_BANK",      "S_LARGER",    "S_ACCOUNTNAME", "S_SELF",     "S_ADDRESS",   "S_PHONE",     "S_FAX",
+      "S_RECIPIENTS", "SPRODUCT_YN", "S_PRODUCT",  "S_MANAGER",   "S_TOUCH",     "S_TRUST",     "STARTDATE",
+      "DEADLINE",    "LIMIT",       "CAPITAL",     "PAYWAY",      "SETTLE_MODE", "PROTECTRATE", "FRONTFEE",
+      "FRONTDATE",   "REFERENCEBODY", "REFERENCELEVEL", "RATEBACK", "AGREEMENT",  "STATUS"};
+  static const std::vector<std::string> cdx = [] {
+    std::vector<std::string> v = all;
+    v.erase(std::find(v.begin(), v.end(), "REFERENCELEVEL"));
+    return v;
+  }();
+  return withReferenceLevel ? all : cdx;
+}
+
+Record Sides(BusinessState& s, const Record& d, const char* declarerColumn) {
+  Record q;
+  const bool declarerBuys = d.Get("DIR") != "S";
+  const Trader* declarer = s.TraderById(d.Get(declarerColumn));
+  const Trader* answerer = s.TraderById(d.Get("BTRADER"));
+  for (const bool buyer : {true, false}) {
+    const bool declaring = buyer == declarerBuys;
+    const std::string x = buyer ? "B" : "S";
+    const std::string cp = declaring ? "" : "CP_";
+    const Trader* t = declaring ? declarer : answerer;
+    q[x + "TRADER"] = t ? t->id : AnsiString();
+    q[x + "COMPANY"] = t ? t->participant : AnsiString();
+    q[x + "ACCOUNT"] = d[declaring ? "ACCOUNTID" : "CP_ACCOUNTID"];
+    q[x + "FIRM"] = d[declaring ? "FIRMID" : "CP_FIRMID"];
+    q[x + "BANK_NAME"] = d[declaring ? "BBANK_NAME" : "CP_BANK_NAME"];
+    q[x + "BANKACCOUNT"] = d[declaring ? "BBANKACCOUNT" : "CP_BANKACCOUNT"];
+    q[x + "_BANK"] = d[declaring ? "BBANK" : "CP_BANK"];
+    for (const char* c : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT", "MANAGER",
+                          "TOUCH", "TRUST"})
+      q[x + "_" + c] = d[cp + c];
+    q[x + "PRODUCT_YN"] = d[declaring ? "YN_PRODUCT" : "CP_PRODUCT_YN"];
+    q[x + "_TRADERNAME"] = t ? t->name : AnsiString();
+  }
+  return q;
+}
+
+Record DeclarationByParty(BusinessState& s, const Record& d, const char* declarerColumn) {
+  Record q = Sides(s, d, declarerColumn);
+  // the declaration's day and time: EXEC_DATE "yyyy-mm-dd" and EXEC_TIME, or a clock stamp
+  const AnsiString when = d.Get("EXEC_DATE");
+  if (when.size() == 14) {
+    q["SB_DATE"] = when.substr(0, 4) + "-" + when.substr(4, 2) + "-" + when.substr(6, 2);
+    q["SB_TIME"] = when.substr(8, 2) + ":" + when.substr(10, 2) + ":" + when.substr(12, 2);
+  } else {
+    q["SB_DATE"] = when;
+    q["SB_TIME"] = d["EXEC_TIME"];
+  }
+  q["SB_NO"] = d["EXEC_NO"];
+  for (const char* c : {"STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE", "FRONTDATE",
+                        "REFERENCEBODY", "REFERENCELEVEL", "STATUS"})
+    q[c] = d[c];
+  q["FRONTFEE"] = d["FRONDFEE"];
+  q["RATEBACK"] = d["RATE"];
+  q["AGREEMENT"] = d["MEMO"];
+  return q;
+}
+
 }  // namespace exsim::lifecycle

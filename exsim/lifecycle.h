@@ -43,4 +43,20 @@ using ContractFilter = std::function<bool(const std::vector<std::string>& fields
 Reply OwnContractsPage(Call& c, const AnsiString& code, const std::string& table, const ContractFilter& keep,
                        bool numbered);
 
+// A negotiated-trade declaration (CDS or CDX) by party, as the declaration queries by party show
+// it: the buyer's and the seller's side (the declarer's as declared, the answering trader's,
+// BTRADER, as it confirmed: the CP_ columns), the terms and the status. declarer names the
+// column of the declaring trader.
+Record DeclarationByParty(BusinessState& s, const Record& d, const char* declarer);
+// Only the two sides' fields of it (and B_TRADERNAME, S_TRADERNAME), as a contract keeps them.
+Record Sides(BusinessState& s, const Record& d, const char* declarer);
+// Its fields in reply order; the CDX query has no REFERENCELEVEL.
+const std::vector<std::string>& PartyFields(bool withReferenceLevel);
+// The answering side's fields of a confirmation after unit, account, number and direction
+// (1216, 1272): kept with the declaration under the prefix CP_.
+const std::vector<std::string>& AnswerColumns();
+// What a scenario counterparty confirms a CDS or CDX declaration with: its default account and
+// unit, its firm's name as bank and account name.
+Record CounterpartyAnswer(BusinessState& s, const Record& declaration, const Trader& answering);
+
 }  // namespace exsim::lifecycle

@@ -51,34 +51,18 @@ const std::vector<std::string> kListColumns = {
     "HG_BEGINDATE",   "HG_ACTUAL_DATE", "ZHG_SUPPNAME", "ZHG_TRADERNAME", "ZHG_ACCOUNT",  "ZHG_PBU",      "YHG_SUPPNAME",
     "YHG_TRADERNAME", "HG_STATUS",      "HG_MEMO",     "NAME",         "COMBINATION"};
 
-// The negotiated declarations and the REITs ones: their table, push letter and field count.
+// The negotiated declarations and the REITs ones: their family on the business state, table,
+// push letter and field count.
 struct Kind {
+  const char* family;
   const char* table;
   char letter;
   size_t fields;  // of the declaration's msg
   bool reits;
 };
-const Kind kNegotiated{kTable, 'F', 19, false};
-const Kind kReits{"reitsdeclarations", 'U', 20, true};
-
-const Trader* TraderById(const Scenario& s, const AnsiString& id) {
-  for (const Trader& t : s.traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
-// Adds a row of the values (those of columns the table has) under the next order number
-// HG_ORDERNO, one above the table's highest, from 1; the row added.
-const std::vector<AnsiString>& AddOrder(Table& t, std::map<std::string, AnsiString> values) {
-  long long next = 1;
-  for (const auto& row : t.rows) next = std::max(next, std::atoll(t.Value(row, "HG_ORDERNO").c_str()) + 1);
-  values["HG_ORDERNO"] = std::to_string(next);
-  std::vector<AnsiString> row(t.columns.size());
-  for (const auto& [column, value] : values)
-    if (t.Column(column) >= 0) row[t.Column(column)] = value;
-  t.rows.push_back(row);
-  return t.rows.back();
-}
+const Kind kNegotiated{"repo", kTable, 'F', 19, false};
+const Kind kReits{"reits repo", "reitsdeclarations", 'U', 20, true};
+const char kDeals[] = "repodeals";
 
 // "hh:mm:ss" of a clock text yyyymmddhhmmss.
 std::string ClockTime(const std::string& now) { return now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2); }
@@ -89,65 +73,147 @@ std::vector<std::string> Items(const AnsiString& combination) {
   return items;
 }
 
-// The inbox's 15 fields of a declaration row (16 with the lock-up period of a REITs one).
-AnsiString InboxRecord(const Table& t, const std::vector<AnsiString>& row, bool reits) {
+// The inbox's 15 fields of a declaration (16 with the lock-up period of a REITs one).
+AnsiString InboxRecord(const Record& d, bool reits) {
   AnsiString pledges;
-  const std::vector<std::string> items = Items(t.Value(row, "COMBINATION"));
+  const std::vector<std::string> items = Items(d["COMBINATION"]);
   for (const std::string& item : items) {
     std::vector<std::string> v = Split(item, '`');
     if (v.size() > 1) v.erase(v.begin() + 1);
     pledges += Join(v, '`') + "*";
   }
-  std::vector<std::string> f = {t.Value(row, "DIR"),          t.Value(row, "RATIO"),
-                                t.Value(row, "DATELIMIT"),    t.Value(row, "ZHG_TRADERNAME"),
-                                t.Value(row, "ZHG_SUPPNAME"), t.Value(row, "HG_FIRSTDATE"),
-                                t.Value(row, "HG_ENDDATE"),   t.Value(row, "HG_BEGINDATE"),
-                                t.Value(row, "HG_ACTUAL_DATE"), std::to_string(items.size()),
-                                pledges,                      t.Value(row, "HG_MEMO"),
-                                t.Value(row, "NAME"),         t.Value(row, "HG_ORDERNO"),
-                                t.Value(row, "HG_ORDERNO")};
-  if (reits) f.insert(f.begin() + 13, t.Value(row, "TIME_LIMIT"));
+  std::vector<std::string> f = {d["DIR"],          d["RATIO"],        d["DATELIMIT"],  d["ZHG_TRADERNAME"],
+                                d["ZHG_SUPPNAME"], d["HG_FIRSTDATE"], d["HG_ENDDATE"], d["HG_BEGINDATE"],
+                                d["HG_ACTUAL_DATE"], std::to_string(items.size()), pledges, d["HG_MEMO"],
+                                d["NAME"],         d["HG_ORDERNO"],   d["HG_ORDERNO"]};
+  if (reits) f.insert(f.begin() + 13, d["TIME_LIMIT"]);
   return Join(f, '~');
-}
-
-void PushToTrader(Server& server, const AnsiString& traderId, const AnsiString& payload) {
-  for (const Trader& t : server.scenario().traders)
-    if (t.id == traderId) server.Push(2007, payload, t.user);
-}
-
-bool OwnAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
-  return std::any_of(t.accounts.begin(), t.accounts.end(),
-                     [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); });
 }
 
 AnsiString IsoDate(const AnsiString& day) {
   return day.size() == 8 ? day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) : AnsiString();
 }
 
-AnsiString SecurityName(const Scenario& s, const AnsiString& code) {
-  for (const auto& sec : s.securities)
-    if (!sec.empty() && sec[0] == code) return sec.size() > 1 ? sec[1] : AnsiString();
-  return "";
+AnsiString SecurityProduct(BusinessState& s, const AnsiString& code) {
+  const std::vector<AnsiString>* sec = s.Security(code);
+  return sec && sec->size() > 2 ? (*sec)[2] : AnsiString();
 }
 
-AnsiString SecurityProduct(const Scenario& s, const AnsiString& code) {
-  for (const auto& sec : s.securities)
-    if (!sec.empty() && sec[0] == code) return sec.size() > 2 ? sec[2] : AnsiString();
-  return "";
+// A confirmed declaration becomes the open contract (one row of repocontracts per pledged
+// bond, the repo party the declarer) and the deal of the deal query (repodeals), both under
+// the deal's number.
+void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
+  const Trader* repo = s.TraderById(d.Get("ZHG_TRADERID"));
+  if (!repo) return;
+  const std::string now = s.Clock().Now14();
+  long long deal = 0;
+  s.WithTable(kDeals, [&](Table& t) { deal = BusinessState::NextNumber(t, "EXCENO", 60001); });
+  const AnsiString execNo = "HGC" + std::to_string(deal);
+  for (const std::string& item : Items(d["COMBINATION"])) {
+    std::vector<std::string> v = Split(item, '`');  // code, name, quantity, ratio, amount, interest, settlement, face
+    v.resize(8);
+    Record contract;
+    contract["EXEC_DATE"] = IsoDate(now.substr(0, 8));
+    contract["EXEC_NO"] = execNo;
+    contract["HG_RATE"] = d["RATIO"];
+    contract["MATURITY_DATE"] = d["HG_ENDDATE"];
+    contract["END_DATE"] = d["HG_ENDDATE"];
+    contract["HG_TERM"] = d["DATELIMIT"];
+    contract["TAKE_DATE"] = d["HG_ACTUAL_DATE"];
+    contract["BOND_ID"] = v[0];
+    contract["BOND_NAME"] = v[1];
+    contract["BOND_NUM"] = v[2];
+    contract["BOND_AMOUNT"] = v[7];
+    contract["ACTUAL_RATIO"] = v[3];
+    contract["HG_CHENGJIAO"] = v[4];
+    contract["SETTLE_AMOUNT"] = v[6];
+    contract["INTEREST"] = v[5];
+    contract["B_COMPANYID"] = repo->participant;
+    contract["B_COMPANY"] = s.ParticipantName(repo->participant);
+    contract["B_TRADER"] = repo->id;
+    contract["B_ACCOUNTID"] = d["ZHG_ACCOUNT"];
+    contract["B_FIRMID"] = d["ZHG_PBU"];
+    contract["S_COMPANYID"] = answering.participant;
+    contract["S_COMPANY"] = s.ParticipantName(answering.participant);
+    contract["S_TRADER"] = answering.id;
+    contract["S_ACCOUNTID"] = d["YHG_ACCOUNT"];
+    contract["S_FIRMID"] = d["YHG_PBU"];
+    contract["MATURE_STATUS"] = "W";
+    contract["OPERATE_TYPE"] = "0";
+    contract["USER_NAME"] = contract["S_COMPANY"];
+    s.Add("repocontracts", contract);
+    Record r;
+    r["TYPE"] = "1";
+    r["EXCENO"] = std::to_string(deal);
+    r["DATE"] = IsoDate(now.substr(0, 8));
+    r["TIME"] = ClockTime(now);
+    r["RATE"] = d["RATIO"];
+    r["DATELIMIT"] = d["DATELIMIT"];
+    r["HGEND_DATE"] = d["HG_ENDDATE"];
+    r["HG_FIRSTDATE"] = d["HG_FIRSTDATE"];
+    r["HG_BEGINDATE"] = d["HG_BEGINDATE"];
+    r["BOND"] = v[0];
+    r["BOND_NAME"] = v[1];
+    r["STOCK_NUM"] = v[2];
+    r["STOCK_SUM"] = v[7];
+    r["SJRATIO"] = v[3];
+    r["FIRST_SUM"] = v[4];
+    r["BQJSLX"] = v[5];
+    r["DQJS_SUM"] = v[6];
+    r["ZHGSUPPNAME"] = contract["B_COMPANY"];
+    r["ZHGTRADER"] = repo->id;
+    r["ZHGACCOUNT"] = d["ZHG_ACCOUNT"];
+    r["ZHGPBU"] = d["ZHG_PBU"];
+    r["YHGSUPPNAME"] = contract["S_COMPANY"];
+    r["YHGTRADER"] = answering.id;
+    r["YHGACCOUNT"] = d["YHG_ACCOUNT"];
+    r["YHGPBU"] = d["YHG_PBU"];
+    r["HG_ACTUAL_DATE"] = d["HG_ACTUAL_DATE"];
+    r["MEMO"] = d["HG_MEMO"];
+    r["ACCOUNTNAME"] = d["NAME"];
+    r["RESULT"] = "成功";
+    s.Add(kDeals, r);
+  }
+}
+
+void AddFamilies(BusinessState& state) {
+  for (const Kind* kind : {&kNegotiated, &kReits}) {
+    DeclarationFamily f;
+    f.name = kind->family;
+    f.table = kind->table;
+    f.number = "HG_ORDERNO";
+    f.status = "HG_STATUS";
+    f.declarer = "ZHG_TRADERID";
+    f.answerer = "YHG_TRADERNAME";
+    f.inbox = kind->letter;
+    const bool reits = kind->reits;
+    f.inboxRecord = [reits](BusinessState&, const Record& d) { return InboxRecord(d, reits); };
+    f.concluded = Conclude;
+    f.counterpartyValues = [](BusinessState&, const Record&, const Trader& t) {
+      Record v;
+      v["YHG_ACCOUNT"] = t.defaultAccount;
+      for (const auto& [account, unit] : t.accounts)
+        if (account == t.defaultAccount) v["YHG_PBU"] = unit;
+      v["PLEDGEE"] = t.name;
+      return v;
+    };
+    state.AddFamily(std::move(f));
+  }
 }
 
 Reply Declare(Call& c, const Kind& kind) {
   const AnsiString code = kind.reits ? "E1246" : "E1142";
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError(code, "无此交易员");
+  BusinessState& s = c.server.State();
   std::vector<std::string> f = Split(c.request.msg, '~');
   if (f.size() == kind.fields + 1 && f.back().empty()) f.pop_back();
   if (f.size() != kind.fields) return Reply::AppError(code, "申报数据个数错误");
   for (auto& v : f) v = Trim(v);
-  const Trader* other = TraderById(c.server.scenario(), f[4]);
+  const Trader* other = s.TraderById(f[4]);
   if (!other) return Reply::AppError(code, "对手方交易员不存在");
   if (other->participant == me->participant) return Reply::AppError(code, "不能和本方成交");
-  if (!OwnAccount(*me, f[5], f[6])) return Reply::AppError(code, "证券账户或交易单元不符");
+  if (!s.OwnAccount(*me, f[5], f[6])) return Reply::AppError(code, "证券账户或交易单元不符");
   if (IsoDate(f[7]).empty() || IsoDate(f[8]).empty() || IsoDate(f[9]).empty())
     return Reply::AppError(code, "日期格式错误");
   const std::vector<std::string> items = Items(f[14]);
@@ -157,10 +223,9 @@ Reply Declare(Call& c, const Kind& kind) {
   for (const std::string& item : items) {
     std::vector<std::string> v = Split(item, '`');
     if (v.size() != 7) return Reply::AppError(code, "质押券数据错误");
-    const AnsiString name = SecurityName(c.server.scenario(), Trim(v[0]));
+    const AnsiString name = s.SecurityName(Trim(v[0]));
     if (name.empty()) return Reply::AppError(code, "质押券不存在");
-    if (kind.reits && SecurityProduct(c.server.scenario(), Trim(v[0])) != "15")
-      return Reply::AppError(code, "质押券不是REITs");
+    if (kind.reits && SecurityProduct(s, Trim(v[0])) != "15") return Reply::AppError(code, "质押券不是REITs");
     v.insert(v.begin() + 1, name);
     pledges += Join(v, '`') + "*";
   }
@@ -169,85 +234,70 @@ Reply Declare(Call& c, const Kind& kind) {
     if ((f[16] == "Y") != (f[18] == "6" || f[18] == "12" || f[18] == "18") || (f[16] == "N" && !f[18].empty()))
       return Reply::AppError(code, "限售期错误");
   }
-  const Participant* mine = c.server.scenario().FindParticipant(me->participant);
-  const Participant* theirs = c.server.scenario().FindParticipant(other->participant);
-  AnsiString pushed, failure;
-  c.server.WithTable(kind.table, [&](Table* t) {
-    if (!t) {
-      failure = "无数据表";
-      return;
-    }
-    const std::string now = ClockNow14();
-    const std::vector<AnsiString>& row = AddOrder(*t, {
-        {"HG_DATE", IsoDate(now.substr(0, 8)) + " " + ClockTime(now)},
-        {"DIR", f[1]},
-        {"DATELIMIT", f[3]},
-        {"RATIO", f[2]},
-        {"HG_FIRSTDATE", IsoDate(f[7])},
-        {"HG_ENDDATE", IsoDate(f[8])},
-        {"HG_BEGINDATE", IsoDate(f[9])},
-        {"HG_ACTUAL_DATE", f[10]},
-        {"ZHG_SUPPNAME", mine ? mine->name : AnsiString()},
-        {"ZHG_TRADERNAME", me->id},
-        {"ZHG_ACCOUNT", f[5]},
-        {"ZHG_PBU", f[6]},
-        {"YHG_SUPPNAME", theirs ? theirs->name : AnsiString()},
-        {"YHG_TRADERNAME", other->id},
-        {"HG_STATUS", "0"},
-        {"HG_MEMO", f[15]},
-        {"NAME", f[17]},
-        {"COMBINATION", pledges},
-        {"TIME_LIMIT", kind.reits ? f[18] : AnsiString()},
-        {"ZHG_TRADERID", me->id}});
-    pushed = std::string(1, kind.letter) + "~A~" + InboxRecord(*t, row, kind.reits);
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  PushToTrader(c.server, other->id, pushed);
+  const std::string now = s.Clock().Now14();
+  Record d;
+  d["HG_DATE"] = IsoDate(now.substr(0, 8)) + " " + ClockTime(now);
+  d["DIR"] = f[1];
+  d["DATELIMIT"] = f[3];
+  d["RATIO"] = f[2];
+  d["HG_FIRSTDATE"] = IsoDate(f[7]);
+  d["HG_ENDDATE"] = IsoDate(f[8]);
+  d["HG_BEGINDATE"] = IsoDate(f[9]);
+  d["HG_ACTUAL_DATE"] = f[10];
+  d["ZHG_SUPPNAME"] = s.ParticipantName(me->participant);
+  d["ZHG_TRADERNAME"] = me->id;
+  d["ZHG_ACCOUNT"] = f[5];
+  d["ZHG_PBU"] = f[6];
+  d["YHG_SUPPNAME"] = s.ParticipantName(other->participant);
+  d["YHG_TRADERNAME"] = other->id;
+  d["HG_MEMO"] = f[15];
+  d["NAME"] = f[17];
+  d["COMBINATION"] = pledges;
+  d["TIME_LIMIT"] = kind.reits ? f[18] : AnsiString();
+  d["ZHG_TRADERID"] = me->id;
+  try {
+    s.Declare(kind.family, d);
+  } catch (const std::exception&) {
+    return Reply::AppError(code, "无数据表");
+  }
   return Reply::Text("");
 }
 
-// 1143, 1144, 1145: the row of the order number awaiting an answer, acted on by its declarer
-// (cancel) or its counterparty (confirm, reject).
-Reply Answer(Call& c, const Kind& kind, const std::string& command, bool byDeclarer, int orderField,
-             const char* status) {
+// 1143 and 1247 (bond~order number): the declarer cancels a declaration awaiting its answer.
+Reply Cancel(Call& c, const Kind& kind, const std::string& command) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   const AnsiString code = "E" + command;
   if (!me) return Reply::AppError(code, "无此交易员");
   std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() < 2) return Reply::AppError(code, "申报数据个数错误");
+  const AnsiString failure = c.server.State().Withdraw(kind.family, Trim(f[1]), *me);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
+}
+
+// 1144/1248 (bond~unit~account~order number~direction~pledgee~...) confirm, 1145/1249
+// (bond~order number) reject: the counterparty answers a declaration awaiting it.
+Reply Answer(Call& c, const Kind& kind, const std::string& command, bool confirm) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  const AnsiString code = "E" + command;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  BusinessState& s = c.server.State();
+  std::vector<std::string> f = Split(c.request.msg, '~');
   for (auto& v : f) v = Trim(v);
-  if (static_cast<int>(f.size()) <= orderField) return Reply::AppError(code, "申报数据个数错误");
-  if (command == "1144" || command == "1248") {
-    if (f.size() < 6 || !OwnAccount(*me, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不符");
+  const size_t orderField = confirm ? 3 : 1;
+  if (f.size() <= orderField) return Reply::AppError(code, "申报数据个数错误");
+  Record values;
+  if (confirm) {
+    if (f.size() < 6 || !s.OwnAccount(*me, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不符");
     if (f[5].empty()) return Reply::AppError(code, "质权人名称不能为空");
+    const std::optional<Record> d = s.Find(kind.family, f[orderField]);
+    if (d && d->Get("YHG_TRADERNAME") == me->id && d->Get("HG_STATUS") == status::Waiting && f[4] == d->Get("DIR"))
+      return Reply::AppError(code, "回购方向不符");
+    values["YHG_ACCOUNT"] = f[2];
+    values["YHG_PBU"] = f[1];
+    values["PLEDGEE"] = f[5];
   }
-  const AnsiString order = f[static_cast<size_t>(orderField)];
-  AnsiString failure, notify;
-  c.server.WithTable(kind.table, [&](Table* t) {
-    if (!t) {
-      failure = "无数据表";
-      return;
-    }
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "HG_ORDERNO")) != order) continue;
-      const AnsiString party = Trim(t->Value(row, byDeclarer ? "ZHG_TRADERID" : "YHG_TRADERNAME"));
-      if (party != me->id) break;
-      if (Trim(t->Value(row, "HG_STATUS")) != "0") {
-        failure = "申报状态不允许此操作";
-        return;
-      }
-      if ((command == "1144" || command == "1248") && Trim(f[4]) == Trim(t->Value(row, "DIR"))) {
-        failure = "回购方向不符";
-        return;
-      }
-      row[t->Column("HG_STATUS")] = status;
-      notify = Trim(t->Value(row, "YHG_TRADERNAME"));
-      return;
-    }
-    failure = "申报不存在";
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  PushToTrader(c.server, notify, std::string(1, kind.letter) + "~D~" + order);
-  return Reply::Text("");
+  const AnsiString failure = s.Answer(kind.family, f[orderField], *me, confirm, values);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
 // The participant of a trader code (letter, participant, two digits).
@@ -316,44 +366,41 @@ const std::vector<std::string> kIntentionList = {
 Reply Intend(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E1140", "无此交易员");
+  BusinessState& s = c.server.State();
   std::vector<std::string> f = Split(c.request.msg, '~');
   if (f.size() != 17 || !f[15].empty() || !f[16].empty()) return Reply::AppError("E1140", "申报数据个数错误");
   for (auto& v : f) v = Trim(v);
-  const AnsiString name = SecurityName(c.server.scenario(), f[0]);
+  const AnsiString name = s.SecurityName(f[0]);
   if (name.empty()) return Reply::AppError("E1140", "质押券不存在");
   if (f[1] != "B" && f[1] != "S") return Reply::AppError("E1140", "回购方向错误");
   if (IsoDate(f[6]).empty()) return Reply::AppError("E1140", "日期格式错误");
-  const Participant* mine = c.server.scenario().FindParticipant(me->participant);
-  AnsiString failure;
-  c.server.WithTable(kIntentions, [&](Table* t) {
-    if (!t) {
-      failure = "无数据表";
-      return;
-    }
-    const std::string now = ClockNow14();
-    AddOrder(*t, {
-        {"HG_DAY", IsoDate(now.substr(0, 8))},
-        {"HG_TIME", ClockTime(now)},
-        {"DIR", f[1]},
-        {"HG_TERM", f[5]},
-        {"HG_BOND", f[0]},
-        {"HG_BOND_NAME", name},
-        {"HG_RATE", f[4]},
-        {"HG_CAPITAL", f[2]},
-        {"HG_NUM", f[3]},
-        {"HG_RATIO", f[11]},
-        {"HG_FRISTJE", f[12].empty() ? "0" : f[12]},
-        {"HG_FIRSTDATE", IsoDate(f[6])},
-        {"HG_ENDDATE", f[7] == "19000101" ? AnsiString() : IsoDate(f[7])},
-        {"HG_BEGINDATE", f[8] == "19000101" ? AnsiString() : IsoDate(f[8])},
-        {"HG_SUPP_NAME", mine ? mine->name : AnsiString()},
-        {"HG_TRADER_CODE", me->id},
-        {"HG_STATUS", "0"},
-        {"HG_MEMO", f[14]},
-        {"PARTICIPANT", me->participant},
-        {"DAY", now.substr(0, 8)}});
-  });
-  if (!failure.empty()) return Reply::AppError("E1140", failure);
+  const std::string now = s.Clock().Now14();
+  Record r;
+  r["HG_DAY"] = IsoDate(now.substr(0, 8));
+  r["HG_TIME"] = ClockTime(now);
+  r["DIR"] = f[1];
+  r["HG_TERM"] = f[5];
+  r["HG_BOND"] = f[0];
+  r["HG_BOND_NAME"] = name;
+  r["HG_RATE"] = f[4];
+  r["HG_CAPITAL"] = f[2];
+  r["HG_NUM"] = f[3];
+  r["HG_RATIO"] = f[11];
+  r["HG_FRISTJE"] = f[12].empty() ? "0" : f[12];
+  r["HG_FIRSTDATE"] = IsoDate(f[6]);
+  r["HG_ENDDATE"] = f[7] == "19000101" ? AnsiString() : IsoDate(f[7]);
+  r["HG_BEGINDATE"] = f[8] == "19000101" ? AnsiString() : IsoDate(f[8]);
+  r["HG_SUPP_NAME"] = s.ParticipantName(me->participant);
+  r["HG_TRADER_CODE"] = me->id;
+  r["HG_STATUS"] = "0";
+  r["HG_MEMO"] = f[14];
+  r["PARTICIPANT"] = me->participant;
+  r["DAY"] = now.substr(0, 8);
+  try {
+    s.Add(kIntentions, r, "HG_ORDERNO");
+  } catch (const std::exception&) {
+    return Reply::AppError("E1140", "无数据表");
+  }
   return Reply::Text("");
 }
 
@@ -381,7 +428,6 @@ Reply Withdraw(Call& c) {
   return failure.empty() ? Reply::Text("") : Reply::AppError("E1141", failure);
 }
 
-const char kDeals[] = "repodeals";
 const std::vector<std::string> kDealFields = {
     "TYPE",        "EXCENO",     "DATE",       "TIME",       "RATE",        "DATELIMIT",   "HGEND_DATE",
     "HG_FIRSTDATE", "HG_BEGINDATE", "BOND",     "BOND_NAME",  "STOCK_NUM",   "STOCK_SUM",   "SJRATIO",
@@ -420,6 +466,7 @@ Reply DealQuery(Call& c) {
 }  // namespace
 
 void RegisterRepo11Commands(Server& server) {
+  AddFamilies(server.State());
   QuerySpec own;
   own.command = "3119";
   own.path = "QueryServlet";
@@ -438,7 +485,7 @@ void RegisterRepo11Commands(Server& server) {
           if (!t) return;
           for (const auto& row : t->rows)
             if (Trim(t->Value(row, "YHG_TRADERNAME")) == me->id && Trim(t->Value(row, "HG_STATUS")) == "0")
-              records.push_back(InboxRecord(*t, row, false));
+              records.push_back(InboxRecord(RecordOf(*t, row), false));
         });
         return Reply::Text(Join(records, '^'));
       },
@@ -479,9 +526,9 @@ void RegisterRepo11Commands(Server& server) {
   RegisterPagedQuery(server, market);
   server.RegisterCommand("3128", DealQuery, "QueryServlet");
   server.RegisterCommand("1142", [](Call& c) { return Declare(c, kNegotiated); }, "QuoteServlet");
-  server.RegisterCommand("1143", [](Call& c) { return Answer(c, kNegotiated, "1143", true, 1, "3"); }, "QuoteServlet");
-  server.RegisterCommand("1144", [](Call& c) { return Answer(c, kNegotiated, "1144", false, 3, "1"); }, "QuoteServlet");
-  server.RegisterCommand("1145", [](Call& c) { return Answer(c, kNegotiated, "1145", false, 1, "2"); }, "QuoteServlet");
+  server.RegisterCommand("1143", [](Call& c) { return Cancel(c, kNegotiated, "1143"); }, "QuoteServlet");
+  server.RegisterCommand("1144", [](Call& c) { return Answer(c, kNegotiated, "1144", true); }, "QuoteServlet");
+  server.RegisterCommand("1145", [](Call& c) { return Answer(c, kNegotiated, "1145", false); }, "QuoteServlet");
 
   QuerySpec reits = own;
   reits.command = "3197";
@@ -490,9 +537,9 @@ void RegisterRepo11Commands(Server& server) {
   reits.reply.insert(reits.reply.end() - 1, "TIME_LIMIT");
   RegisterListQuery(server, reits);
   server.RegisterCommand("1246", [](Call& c) { return Declare(c, kReits); }, "QuoteServlet");
-  server.RegisterCommand("1247", [](Call& c) { return Answer(c, kReits, "1247", true, 1, "3"); }, "QuoteServlet");
-  server.RegisterCommand("1248", [](Call& c) { return Answer(c, kReits, "1248", false, 3, "1"); }, "QuoteServlet");
-  server.RegisterCommand("1249", [](Call& c) { return Answer(c, kReits, "1249", false, 1, "2"); }, "QuoteServlet");
+  server.RegisterCommand("1247", [](Call& c) { return Cancel(c, kReits, "1247"); }, "QuoteServlet");
+  server.RegisterCommand("1248", [](Call& c) { return Answer(c, kReits, "1248", true); }, "QuoteServlet");
+  server.RegisterCommand("1249", [](Call& c) { return Answer(c, kReits, "1249", false); }, "QuoteServlet");
 }
 
 }  // namespace exsim

@@ -124,7 +124,7 @@ Reply DeclareTermination(Call& c) {
     Set(*t, row, side == "B" ? "B_ACCOUNTID" : "S_ACCOUNTID", account);
     Set(*t, row, side == "B" ? "B_FIRMID" : "S_FIRMID", unit);
     Set(*t, row, "SB_NO", std::to_string(numbers.Next(*t)));
-    Set(*t, row, "SB_DATE", "2024-01-02 10:00:00");
+    Set(*t, row, "SB_DATE", c.server.Clock().NowIso());
     Set(*t, row, "DIR", side);
     Set(*t, row, "HG_RATIO", ct.Value(d.row, "ACTUAL_RATIO"));
     Set(*t, row, "OHG_TERM", ct.Value(d.row, "HG_TERM"));
@@ -195,7 +195,7 @@ Reply DeclareRelease(Call& c) {
     std::vector<AnsiString> row(t->columns.size());
     const AnsiString number = std::to_string(numbers.Next(*t));
     const std::pair<const char*, AnsiString> values[] = {
-        {"SB_NO", number}, {"SB_DATE", "2024-01-02 10:00:00"}, {"DIR", side}, {"BOND_ID", v("BOND_ID")},
+        {"SB_NO", number}, {"SB_DATE", c.server.Clock().NowIso()}, {"DIR", side}, {"BOND_ID", v("BOND_ID")},
         {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")}, {"SETTLE_RATIO", v("ACTUAL_RATIO")},
         {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")}, {"MATURITY_DATE", v("MATURITY_DATE")},
         {"TAKE_DATE", v("TAKE_DATE")}, {"HG_CHENGJIAO", v("HG_CHENGJIAO")}, {"SETTLE_INTEREST", v("INTEREST")},
@@ -270,7 +270,7 @@ Reply StoreDeclaration(Call& c, const std::string& tableName, const DeclaredCont
     if (t == nullptr) return;
     std::vector<AnsiString> row(t->columns.size());
     Set(*t, row, "SB_NO", std::to_string(numbers.Next(*t)));
-    Set(*t, row, "SB_DATE", "2024-01-02 10:00:00");
+    Set(*t, row, "SB_DATE", c.server.Clock().NowIso());
     Set(*t, row, "SB_STATUS", "0");
     Set(*t, row, "PARTICIPANT", c.session->trader->participant);
     Set(*t, row, "CP_PARTICIPANT", d.counterparty);

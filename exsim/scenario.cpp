@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "clock.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +136,30 @@ void AddDerivedTables(Scenario& s) {
   }
 }
 
+void ShiftScenarioDates(Scenario& s, long days) {
+  if (days == 0) return;
+  auto shift = [days](std::string& text) { text = ShiftDates(text, days); };
+  for (auto& [name, table] : s.tables)
+    for (auto& row : table.rows)
+      for (auto& value : row) shift(value);
+  for (auto& [part, text] : s.initParts) shift(text);
+  for (auto& sec : s.securities)
+    for (auto& item : sec) shift(item);
+  for (auto& record : s.bondInfo)
+    for (auto& item : record) shift(item);
+  for (Bulletin& b : s.bulletins) {
+    shift(b.published);
+    for (auto& d : b.details) shift(d);
+    shift(b.content);
+  }
+  for (PushSource& p : s.pushes)
+    for (auto& record : p.records) shift(record);
+  // the bond information's stamp: the day and a two-digit number of the day's version
+  long day = 0;
+  if (s.bondInfoStamp.size() == 10 && DayNumber(s.bondInfoStamp.substr(0, 8), day))
+    s.bondInfoStamp = DayText(day + days) + s.bondInfoStamp.substr(8);
+}
+
 Scenario LoadScenario(const std::string& folder) {
   fs::path dir(folder);
   if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);
@@ -159,6 +185,7 @@ Scenario LoadScenario(const std::string& folder) {
     }
     if (items.size() > 7) t.defaultAccount = Trim(items[7]);
     t.role = items.size() > 8 && !Trim(items[8]).empty() ? Trim(items[8]) : t.type;
+    t.answers = items.size() > 9 && Trim(items[9]) == "A";
     s.traders.push_back(std::move(t));
   }
   if (s.traders.empty()) Bad(f, 0, "no traders");
@@ -201,9 +228,11 @@ Scenario LoadScenario(const std::string& folder) {
     b.title = items[2];
     b.published = Trim(items[3]);
     b.state = Trim(items[4]);
-    if (items.size() > 5) b.details = Split(items[5], '|');
+    b.details = {b.title};
+    if (items.size() > 5)
+      for (const auto& d : Split(items[5], '|')) b.details.push_back(d);
     b.details.resize(5);
-    if (items.size() > 6) b.lastLine = items[6];
+    if (items.size() > 6) b.content = items[6];
     if (items.size() > 7 && !items[7].empty()) b.attachments = Split(items[7], '|');
     s.bulletins.push_back(std::move(b));
   }
@@ -264,9 +293,19 @@ Scenario LoadScenario(const std::string& folder) {
     return it == settings.end() ? dflt : ToInt(it->second, f, 0);
   };
   s.clockIntervalMs = setting("clock_ms", 0);
+  s.answerMs = setting("answer_ms", s.answerMs);
+  s.rejectEvery = setting("reject_every", s.rejectEvery);
+  s.timelineMs = setting("timeline_ms", 0);
+  s.timelineSteps = setting("timeline_steps", 0);
+  s.timelineSeed = static_cast<unsigned>(setting("timeline_seed", 1));
   s.bondInfoPageRows = setting("bondinfo_rows", 50);
   if (settings.count("bondinfo_stamp")) s.bondInfoStamp = settings["bondinfo_stamp"];
   if (settings.count("state")) s.tradingState = settings["state"];
+  if (settings.count("trading_day")) {
+    long day = 0;
+    s.tradingDay = settings["trading_day"];
+    if (!DayNumber(s.tradingDay, day)) Bad(f, 0, "trading_day is no date (yyyymmdd): " + s.tradingDay);
+  }
   struct Src { int channel; const char* file; const char* key; };
   for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2002, "deals.txt", "deals_ms"},
                   Src{2004, "owndeals.txt", "owndeals_ms"},

@@ -21,6 +21,7 @@ struct Trader {
   std::vector<std::pair<AnsiString, AnsiString>> accounts;  // account, trading unit
   AnsiString defaultAccount;
   AnsiString role;          // the login reply's UserRole; the type letter when not given
+  bool answers = false;     // a scenario counterparty: answers what is declared to it by itself
 };
 
 struct Participant {
@@ -35,8 +36,8 @@ struct Bulletin {
   AnsiString title;
   AnsiString published;  // yyyy-mm-dd hh:mm:ss
   AnsiString state;      // "P" published
-  std::vector<AnsiString> details;  // fields 1 to 5 of the details reply
-  AnsiString lastLine;              // field 7
+  std::vector<AnsiString> details;  // fields 1 to 5 of the details reply: title, author, keywords 1 to 3
+  AnsiString content;               // field 7, the text
   std::vector<AnsiString> attachments;  // attachment names
 };
 
@@ -49,6 +50,9 @@ struct PushSource {
 
 struct Scenario {
   std::string folder;  // empty for a scenario built in code
+  // The trading day the scenario's dates are written for (yyyymmdd, settings.txt
+  // `trading_day`); empty: none, its dates are taken as they stand on any day.
+  std::string tradingDay;
   std::vector<Trader> traders;
   std::vector<Participant> participants;
   std::vector<std::vector<AnsiString>> securities;   // at least 23 items each, item 1 the code
@@ -66,6 +70,15 @@ struct Scenario {
   // 2009 bulletins (made from the bulletins), 2010 trading state; 0 ms = off
   std::vector<PushSource> pushes;
   int clockIntervalMs = 0;  // server clock on channel 2000; 0 = off
+  // The scenario counterparties: how long they take to answer, every how many answers is a
+  // rejection (0: none).
+  int answerMs = 3000;
+  int rejectEvery = 4;
+  // The market timeline (timeline.h): a step every timelineMs (0: none), at most timelineSteps
+  // steps, drawn from timelineSeed.
+  int timelineMs = 0;
+  int timelineSteps = 0;
+  unsigned timelineSeed = 1;
   // tables/<name>.txt (GBK): the data of the table-driven commands, by name
   std::map<std::string, Table> tables;
 
@@ -81,6 +94,10 @@ struct Scenario {
 // Adds the tables made from the other data, each only where the scenario has no table of
 // that name: participants (ID~NAME~MARKETMAKER) and defaultaccounts (TRADER~ACCOUNT).
 void AddDerivedTables(Scenario& scenario);
+
+// Moves every date of the scenario's data by days (ShiftDates, clock.h): tables, initial-data
+// parts, securities, bond information, bulletins and push records.
+void ShiftScenarioDates(Scenario& scenario, long days);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);

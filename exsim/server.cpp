@@ -20,6 +20,7 @@
 #include "control.h"
 #include "exsim.h"
 #include "internal.h"
+#include "timeline.h"
 
 namespace exsim {
 
@@ -27,15 +28,6 @@ const std::string* Request::Field(const std::string& name) const {
   for (const auto& [n, v] : fields)
     if (n == name) return &v;
   return nullptr;
-}
-
-std::string ClockNow14() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
-  return buf;
 }
 
 std::string XmlEscape(const std::string& text) {
@@ -183,7 +175,8 @@ struct Server::Impl {
     std::chrono::steady_clock::time_point due;
   };
   std::vector<Source> sources;  // channel 2000 is the clock
-  AnsiString fixedClock;
+  ScenarioClock clock;
+  std::unique_ptr<BusinessState> state;
 
   void InstallRoutes(httplib::Server& server, bool tls);
   void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
@@ -453,6 +446,9 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
 
   std::unique_lock<std::mutex> lock(mu);
   auto it = sessions.find(r.sid);
+  if (it != sessions.end() && it->second.info.tls &&
+      (!r.tls || r.clientCertSubject != it->second.info.certSubject))
+    it = sessions.end();  // the sid alone, from elsewhere, opens no session bound to a certificate
   if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
   session = &it->second.info;
   if (path == "zqbjsecurity/logout.lg") {
@@ -503,17 +499,23 @@ Reply Server::Impl::Login(Request& r) {
   // user, MD5 of the password, MAC, 1, random, 1, reserved
   auto items = Split(r.msg, ',');
   if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");
-  std::lock_guard<std::mutex> lock(mu);
+  std::unique_lock<std::mutex> lock(mu);
   const Trader* trader = scenario.FindTrader(Trim(items[0]));
-  if (!trader || !IEquals(Trim(items[1]), Md5Hex(trader->password)))
+  if (!trader || trader->answers || !IEquals(Trim(items[1]), Md5Hex(trader->password)))
     return Reply::AppError("E", "用户名或口令错误!");
-  SessionState state;
-  state.info.sid = "S" + RandomHex(12);
-  state.info.user = trader->user;
-  state.info.trader = trader;
-  std::string sid = state.info.sid;
-  sessions[sid] = state;
-  std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
+  SessionState session;
+  session.info.sid = "S" + RandomHex(12);
+  session.info.user = trader->user;
+  session.info.trader = trader;
+  session.info.loginTime = clock.NowIso();
+  session.info.tls = r.tls && !r.clientCertSubject.empty();
+  session.info.certSubject = r.clientCertSubject;
+  std::string sid = session.info.sid;
+  sessions[sid] = session;
+  lock.unlock();
+  // what waits for the trader reaches his inboxes on the first polls
+  if (options.pushWaitingAtLogin) state->PushWaiting(*trader);
+  std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
   return Reply::Text("<Root SessionID=\"" + XmlEscape(sid) + "\" DesKey=\"" + RandomHex(4) +
@@ -561,8 +563,20 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   records.clear();
   for (const Trader& other : scenario.traders) records.push_back(other.id + "~" + other.name);
   parts[11] = Join(records, '^');
-  parts[12] = part(13, Join(accountIds, '^'));
-  std::string now = fixedClock.empty() ? ClockNow14() : std::string(fixedClock);
+  // Item 13: the firm's bond-custody accounts (11 characters) with their names, for the
+  // custody account query.
+  if (scenario.initParts.count(13)) {
+    parts[12] = scenario.initParts.at(13);
+  } else {
+    std::lock_guard<std::mutex> lock(tablesMu);
+    std::vector<std::string> custody;
+    if (auto it = scenario.tables.find("absaccounts"); it != scenario.tables.end())
+      for (const auto& row : it->second.rows)
+        if (it->second.Value(row, "PARTICIPANT") == t.participant)
+          custody.push_back(it->second.Value(row, "ABSACCOUNTNO") + "~" + it->second.Value(row, "ABSACCOUNTNAME"));
+    parts[12] = Join(custody, '^');
+  }
+  std::string now = clock.Now14();
   parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
   parts[14] = part(15, "");
   parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
@@ -660,7 +674,7 @@ void Server::Impl::PushLoop() {
       if (src.intervalMs <= 0) continue;
       if (src.due <= now) {
         if (src.channel == 2000) {
-          PushLocked(2000, fixedClock.empty() ? ClockNow14() : std::string(fixedClock), "");
+          PushLocked(2000, clock.Now14(), "");
         } else if (!src.records.empty()) {
           PushLocked(src.channel, src.records[src.next % src.records.size()], "");
           ++src.next;
@@ -695,6 +709,11 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = LoadScenario(impl_->options.scenarioDir);
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
+  impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
+  ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
+  impl_->state = std::make_unique<BusinessState>(*this);
+  impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
+  impl_->state->rejectEvery = impl_->scenario.rejectEvery;
   AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
 }
@@ -735,6 +754,8 @@ void Server::Start() {
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });
+  m.state->Start();
+  if (m.options.startPushGenerator) StartMarket(*this);
   for (int i = 0; i < 5000 && (!m.http.is_running() || (m.https && !m.https->is_running())); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m.running = true;
@@ -744,6 +765,7 @@ void Server::Stop() {
   Impl& m = *impl_;
   if (!m.running) return;
   m.running = false;
+  m.state->Stop();
   m.http.stop();
   if (m.https) m.https->stop();
   {
@@ -759,6 +781,7 @@ void Server::Stop() {
 int Server::Port() const { return impl_->httpPort; }
 int Server::HttpsPort() const { return impl_->https ? impl_->httpsPort : -1; }
 Scenario& Server::scenario() { return impl_->scenario; }
+BusinessState& Server::State() { return *impl_->state; }
 
 void Server::SetTable(const std::string& name, const AnsiString& text) {
   Table table = ParseTable(text);
@@ -875,10 +898,9 @@ void Server::SetPushInterval(int channel, int intervalMs) {
 
 void Server::SetClockInterval(int intervalMs) { SetPushInterval(2000, intervalMs); }
 
-void Server::SetClock(const AnsiString& clock14) {
-  std::lock_guard<std::mutex> lock(impl_->mu);
-  impl_->fixedClock = clock14;
-}
+void Server::SetClock(const AnsiString& clock14) { impl_->clock.Fix(clock14); }
+
+const ScenarioClock& Server::Clock() const { return impl_->clock; }
 
 std::vector<Session> Server::Sessions() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
@@ -900,6 +922,7 @@ std::string Server::OpenSession(const AnsiString& user) {
   state.info.sid = "S" + RandomHex(12);
   state.info.user = trader->user;
   state.info.trader = trader;
+  state.info.loginTime = impl_->clock.NowIso();
   impl_->sessions[state.info.sid] = state;
   return state.info.sid;
 }

@@ -5,6 +5,7 @@
 // without a day stands on every day).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,9 @@ struct SidesQuery {
   size_t items;  // request items after page and rows
   std::vector<SidesEqual> equal;
   size_t from, to;  // the date items
+  // The row as the query sees it, when the query is a view of a table kept in other columns
+  // (ZHG_FIRM, YHG_FIRM and DAY included); empty: the row as it stands.
+  std::function<Record(const Record&)> view = {};
 };
 
 Reply SidesPage(Call& c, const SidesQuery& q);

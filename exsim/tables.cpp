@@ -137,8 +137,10 @@ std::string Select(const QuerySpec& spec, const Table& table, const Call& call, 
   if (!spec.sessionTraderColumn.empty())
     tests.push_back({nullptr, trader ? std::string(trader->id) : std::string("\x01")});
   for (const auto& row : table.rows) {
-    bool ok = true;
+    bool ok = std::all_of(spec.where.begin(), spec.where.end(),
+                          [&](const auto& w) { return Trim(table.Value(row, w.first)) == w.second; });
     for (const Test& t : tests) {
+      if (!ok) break;
       if (!t.field) {
         ok = Trim(table.Value(row, spec.sessionTraderColumn)) == t.value;
         if (!ok) break;

@@ -68,6 +68,9 @@ struct QuerySpec {
   std::vector<std::string> reply;        // reply columns in order
   std::vector<RequestField> fields;      // per "~" field of the request text
   std::string sessionTraderColumn;       // set: only the rows of the session's trader
+  // Only the rows whose column holds the value, whatever the request (the open declarations of
+  // a table that keeps the answered ones too).
+  std::vector<std::pair<std::string, AnsiString>> where = {};
 };
 
 // Roles that may query other participants than their own.

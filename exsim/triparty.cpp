@@ -60,30 +60,11 @@ std::string RowText(const Table& t, const std::vector<AnsiString>& row, const st
   return Join(f, '~');
 }
 
-const Trader* FindTraderById(Server& server, const AnsiString& id) {
-  for (const Trader& t : server.scenario().traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
-
 void PushToFirm(Server& server, int channel, const AnsiString& firm, const AnsiString& payload) {
-  std::vector<AnsiString> users;
-  for (const Trader& t : server.scenario().traders)
-    if (t.participant == firm) users.push_back(t.user);
-  for (const auto& u : users) server.Push(channel, payload, u);
+  server.State().ToFirm(firm, channel, payload);
 }
 
-long long NextNumber(const Table& t, const std::string& column) {
-  long long top = 0;
-  for (const auto& row : t.rows) top = std::max(top, std::atoll(t.Value(row, column).c_str()));
-  return top + 1;
-}
-
-std::string SecurityName(Server& server, const AnsiString& code) {
-  for (const auto& sec : server.scenario().securities)
-    if (sec[0] == code) return sec.size() > 1 ? sec[1] : "";
-  return "";
-}
+long long NextNumber(const Table& t, const std::string& column) { return BusinessState::NextNumber(t, column); }
 
 Reply Refuse(const char* command, const AnsiString& message) { return Reply::AppError(std::string("E") + command, message); }
 
@@ -104,28 +85,155 @@ Reply FirmList(Call& c, const char* command, const std::string& table, const std
   return Reply::Text(text);
 }
 
+const char kFamily[] = "triparty";
+
+// The firm's dedicated tri-party account of that number (table sfdedicated); empty when none.
+Record DedicatedAccount(Server& server, const AnsiString& firm, const AnsiString& account) {
+  Record found;
+  server.WithTable("sfdedicated", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (t->Value(row, "PARTICIPANT") == firm && t->Value(row, "ACCOUNT") == account) found = RecordOf(*t, row);
+  });
+  return found;
+}
+
+// A confirmed declaration becomes the open contract (sfcontracts), the deal of the deal query
+// (sfdeals) and the market's tri-party deal (2023). The repo party is the declarer of a "B"
+// declaration, the answering side of an "S" one.
+void Conclude(BusinessState& s, const Record& d, const Trader&) {
+  const bool declarerRepo = d.Get("DIR") != "S";
+  auto side = [&](bool repo, const char* what) {
+    static const std::map<std::string, std::pair<const char*, const char*>> columns = {
+        {"FIRM", {"ZHG_FIRM", "YHG_FIRM"}},          {"COMPANY", {"ZHG_SUPPNAME", "YHG_SUPPNAME"}},
+        {"TRADER", {"ZHG_TRADERNAME", "YHG_TRADERNAME"}}, {"ACCOUNT", {"ZHG_ACCOUNT", "YHG_ACCOUNT"}},
+        {"UNIT", {"ZHG_PBU", "YHG_PBU"}},            {"NAME", {"ZHG_NAME", "YHG_NAME"}},
+        {"INVESTOR", {"INVESTER", "YHG_INVESTER"}}};
+    const auto& c = columns.at(what);
+    return d[repo == declarerRepo ? c.first : c.second];
+  };
+  const std::string now = s.Clock().Now14();
+  long long deal = 0;
+  s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
+  std::vector<std::string> bonds;
+  AnsiString info;
+  for (const std::string& item : Split(d["COMBINATION"], '*')) {
+    std::vector<std::string> v = Split(item, '`');  // code, name, quantity, price, value
+    if (Trim(item).empty()) continue;
+    v.resize(5);
+    bonds.push_back(v[0]);
+    info += v[0] + "`" + v[2] + "`" + side(true, "ACCOUNT") + "`" + v[4] + "*";
+  }
+  const AnsiString today = s.Clock().TodayIso(), time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  Record k;
+  k["EXEC_DATE"] = today;
+  k["EXEC_NO"] = std::to_string(deal);
+  k["HG_RATE"] = d["RATIO"];
+  k["MATURITY_DATE"] = d["HG_ENDDATE"];
+  k["END_DATE"] = d["HG_ENDDATE"];
+  k["HG_TERM"] = d["DATELIMIT"];
+  k["TAKE_DATE"] = d["TAKE_DATE"];
+  k["HG_CHENGJIAO"] = d["DEAL"];
+  k["SETTLE_AMOUNT"] = d["MATURITY"];
+  k["INTEREST"] = d["INTEREST"];
+  for (const bool repo : {true, false}) {
+    const std::string p = repo ? "B_" : "S_";
+    k[p + "COMPANYID"] = side(repo, "FIRM");
+    k[p + "COMPANY"] = side(repo, "COMPANY");
+    k[p + "TRADER"] = side(repo, "TRADER");
+    k[p + "ACCOUNTID"] = side(repo, "ACCOUNT");
+    k[p + "FIRMID"] = side(repo, "UNIT");
+    k[p + "NAME"] = side(repo, "NAME");
+    k[p + "INVESTOR"] = side(repo, "INVESTOR");
+  }
+  k["B_PRODUCTOR"] = declarerRepo ? d["PRODUCTER"] : AnsiString();
+  k["B_LIMIT"] = declarerRepo ? d["LIMIT"] : AnsiString();
+  k["ZHGSETTLE"] = d["ZHGSETTLE"];
+  k["CODE"] = "JS" + std::to_string(deal);
+  k["BASKET"] = d["SF_BASKET"];
+  k["ALLVALUE"] = d["DEAL"];
+  k["INFO"] = info;
+  k["MATURE_STATUS"] = "W";
+  k["OPERATE_TYPE"] = "0";
+  s.Add("sfcontracts", k);
+  Record r;
+  r["TYPE"] = "1";
+  r["EXECNO"] = std::to_string(deal);
+  r["DATE"] = today;
+  r["TIME"] = time;
+  r["RATE"] = d["RATIO"];
+  r["DATELIMIT"] = d["DATELIMIT"];
+  r["HGEND_DATE"] = d["HG_ENDDATE"];
+  r["HG_FIRSTDATE"] = d["HG_FIRSTDATE"];
+  r["HG_BEGINDATE"] = d["HG_BEGINDATE"];
+  r["FIRST_SUM"] = d["DEAL"];
+  r["BQJSLX"] = d["INTEREST"];
+  r["DQJS_SUM"] = d["MATURITY"];
+  for (const bool repo : {true, false}) {
+    const std::string p = repo ? "ZHG" : "YHG";
+    r[p + "SUPPNAME"] = side(repo, "COMPANY");
+    r[p + "TRADER"] = side(repo, "TRADER");
+    r[p + "ACCOUNT"] = side(repo, "ACCOUNT");
+    r[p + "PBU"] = side(repo, "UNIT");
+    r[repo ? "ACCOUNTNAME" : "NACCOUNTNAME"] = side(repo, "NAME");
+    r[repo ? "INVESTORNAME" : "NINVESTORNAME"] = side(repo, "INVESTOR");
+    r[repo ? "ZHG_FIRM" : "YHG_FIRM"] = side(repo, "FIRM");
+  }
+  r["HG_ACTUAL_DATE"] = d["TAKE_DATE"];
+  r["MEMO"] = d["HG_MEMO"];
+  r["BASKET"] = d["SF_BASKET"];
+  r["DAY"] = s.Clock().Today();
+  r["BOND"] = bonds.empty() ? AnsiString() : AnsiString(bonds[0]);
+  s.Add("sfdeals", r);
+  // the market window's tri-party deals: time~bond~name~rate~term~amount~number~kind
+  s.ToAll(2023, Join({now.substr(8, 6), r["BOND"], s.SecurityName(r["BOND"]), d["RATIO"], d["DATELIMIT"], d["DEAL"],
+                      std::to_string(deal), "1"},
+                     '~'));
+}
+
+void AddFamily(BusinessState& state) {
+  DeclarationFamily f;
+  f.name = kFamily;
+  f.table = "sfdeclarations";
+  f.number = "HG_ORDERNO";
+  f.key = "REQUESTNO";
+  f.status = "HG_STATUS";
+  f.declarer = "ZHG_TRADERNAME";
+  f.answerer = "YHG_TRADERNAME";
+  f.firmWide = true;
+  f.inbox = 'B';
+  f.inboxRecord = [](BusinessState&, const Record& d) { return RecordText(d, kConfirmFields); };
+  f.concluded = Conclude;
+  f.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
+    Record v;
+    s.server().WithTable("sfdedicated", [&](Table* table) {
+      if (!table) return;
+      for (const auto& row : table->rows)
+        if (v.values.empty() && table->Value(row, "PARTICIPANT") == t.participant) {
+          v["YHG_ACCOUNT"] = table->Value(row, "ACCOUNT");
+          v["YHG_PBU"] = table->Value(row, "UNIT");
+          v["YHG_NAME"] = table->Value(row, "NAME");
+          v["YHG_INVESTER"] = table->Value(row, "INVESTOR");
+        }
+    });
+    return v;
+  };
+  state.AddFamily(std::move(f));
+}
+
 Reply Declare(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("1172", "无此交易员");
+  BusinessState& s = c.server.State();
   std::vector<std::string> f = Split(c.request.msg, '~');
   if (f.size() < 19) return Refuse("1172", "申报数据个数错误");
   for (auto& v : f) v = Trim(v);
-  const Trader* other = FindTraderById(c.server, f[3]);
+  const Trader* other = s.TraderById(f[3]);
   if (!other) return Refuse("1172", "对手方交易员不存在");
   if (other->participant == trader->participant) return Refuse("1172", "对手方不能是本方");
   // The dedicated account must be one of the declaring firm's.
-  Table dedicated = c.server.GetTable("sfdedicated");
-  std::string accountName, investor, product, limit;
-  bool own = false;
-  for (const auto& row : dedicated.rows)
-    if (dedicated.Value(row, "PARTICIPANT") == trader->participant && dedicated.Value(row, "ACCOUNT") == f[4]) {
-      own = true;
-      accountName = dedicated.Value(row, "NAME");
-      investor = dedicated.Value(row, "INVESTOR");
-      product = dedicated.Value(row, "PRODUCT");
-      limit = dedicated.Value(row, "LIMIT");
-    }
-  if (!own) return Refuse("1172", "三方回购专用账户不存在");
+  const Record dedicated = DedicatedAccount(c.server, trader->participant, f[4]);
+  if (dedicated.values.empty()) return Refuse("1172", "三方回购专用账户不存在");
   std::vector<std::string> baskets = Split(f[15], ',');
   if (!baskets.empty() && baskets.back().empty()) baskets.pop_back();
   if (baskets.empty() || std::to_string(baskets.size()) != f[14]) return Refuse("1172", "篮子数据错误");
@@ -135,86 +243,76 @@ Reply Declare(Call& c) {
     if (Trim(item).empty()) continue;
     std::vector<std::string> v = Split(item, '`');
     if (v.size() < 4) return Refuse("1172", "质押券数据错误");
-    combination += Trim(v[0]) + "`" + SecurityName(c.server, Trim(v[0])) + "`" + Trim(v[1]) + "`" + Trim(v[2]) + "`" +
+    combination += Trim(v[0]) + "`" + s.SecurityName(Trim(v[0])) + "`" + Trim(v[1]) + "`" + Trim(v[2]) + "`" +
                    Trim(v[3]) + "*";
     ++bonds;
   }
   if (std::to_string(bonds) != f[16] || bonds > 3) return Refuse("1172", "质押券数据错误");
-  const Participant* mine = c.server.scenario().FindParticipant(trader->participant);
-  const Participant* theirs = c.server.scenario().FindParticipant(other->participant);
-  std::string payload;
-  c.server.WithTable("sfdeclarations", [&](Table* t) {
-    if (!t) return;
-    std::vector<AnsiString> row(t->columns.size());
-    auto set = [&](const std::string& col, const std::string& v) {
-      int i = t->Column(col);
-      if (i >= 0) row[i] = v;
-    };
-    set("HG_ORDERNO", std::to_string(NextNumber(*t, "HG_ORDERNO")));
-    set("REQUESTNO", std::to_string(NextNumber(*t, "REQUESTNO")));
-    set("HG_DATE", "2024-01-03 10:00:00");
-    set("DIR", f[0]);
-    set("RATIO", f[1]);
-    set("DATELIMIT", f[2]);
-    set("YHG_TRADERNAME", f[3]);
-    set("ZHG_ACCOUNT", f[4]);
-    set("ZHG_PBU", f[5]);
-    set("HG_FIRSTDATE", f[6]);
-    set("HG_ENDDATE", f[7]);
-    set("HG_BEGINDATE", f[8]);
-    set("DEAL", f[9]);
-    set("MATURITY", f[10]);
-    set("INTEREST", f[11]);
-    set("TAKE_DATE", f[12]);
-    set("ZHGSETTLE", f[13]);
-    set("BKT_COUNT", f[14]);
-    set("SF_BASKET", f[15]);
-    set("HG_RECORD_NUM", f[16]);
-    set("COMBINATION", combination);
-    set("HG_MEMO", f[18]);
-    set("HG_STATUS", "0");
-    set("ZHG_SUPPNAME", mine ? mine->name : "");
-    set("ZHG_TRADERNAME", trader->id);
-    set("ZHG_NAME", accountName);
-    set("INVESTER", investor);
-    set("PRODUCTER", product);
-    set("LIMIT", limit);
-    set("YHG_SUPPNAME", theirs ? theirs->name : "");
-    set("ZHG_FIRM", trader->participant);
-    set("YHG_FIRM", other->participant);
-    t->rows.push_back(row);
-    payload = "B~A~" + RowText(*t, row, kConfirmFields);
-  });
-  if (payload.empty()) return Refuse("1172", "无数据表sfdeclarations");
-  PushToFirm(c.server, 2007, other->participant, payload);
+  Record d;
+  d["HG_DATE"] = s.Clock().NowIso();
+  d["DIR"] = f[0];
+  d["RATIO"] = f[1];
+  d["DATELIMIT"] = f[2];
+  d["YHG_TRADERNAME"] = f[3];
+  d["ZHG_ACCOUNT"] = f[4];
+  d["ZHG_PBU"] = f[5];
+  d["HG_FIRSTDATE"] = f[6];
+  d["HG_ENDDATE"] = f[7];
+  d["HG_BEGINDATE"] = f[8];
+  d["DEAL"] = f[9];
+  d["MATURITY"] = f[10];
+  d["INTEREST"] = f[11];
+  d["TAKE_DATE"] = f[12];
+  d["ZHGSETTLE"] = f[13];
+  d["BKT_COUNT"] = f[14];
+  d["SF_BASKET"] = f[15];
+  d["HG_RECORD_NUM"] = f[16];
+  d["COMBINATION"] = combination;
+  d["HG_MEMO"] = f[18];
+  d["ZHG_SUPPNAME"] = s.ParticipantName(trader->participant);
+  d["ZHG_TRADERNAME"] = trader->id;
+  d["ZHG_NAME"] = dedicated["NAME"];
+  d["INVESTER"] = dedicated["INVESTOR"];
+  d["PRODUCTER"] = dedicated["PRODUCT"];
+  d["LIMIT"] = dedicated["LIMIT"];
+  d["YHG_SUPPNAME"] = s.ParticipantName(other->participant);
+  d["ZHG_FIRM"] = trader->participant;
+  d["YHG_FIRM"] = other->participant;
+  try {
+    s.Declare(kFamily, d);
+  } catch (const std::exception&) {
+    return Refuse("1172", "无数据表sfdeclarations");
+  }
   return Reply::Text("");
 }
 
-// Removes the declaration found by column == key when firmColumn is the session's firm, and
-// tells the counterparty's traders.
-Reply Settle(Call& c, const char* command, const std::string& column, const std::string& firmColumn) {
+// 1173 HG_ORDERNO~: the declaring firm cancels; 1174 (unit~account~REQUESTNO~dir~pledgee~~~~)
+// and 1175 (REQUESTNO~): the answer of the counterparty's firm. The declaration stays in both
+// firms' lists with its new status.
+Reply Settle(Call& c, const char* command) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse(command, "无此交易员");
+  BusinessState& s = c.server.State();
   std::vector<std::string> f = Split(c.request.msg, '~');
-  const size_t at = column == "REQUESTNO" && std::string(command) == "1174" ? 2 : 0;
+  for (auto& v : f) v = Trim(v);
+  const std::string cmd = command;
+  const size_t at = cmd == "1174" ? 2 : 0;
   if (f.size() <= at) return Refuse(command, "申报数据个数错误");
-  const std::string key = Trim(f[at]);
-  std::string requestNo, inboxFirm;
-  bool found = false;
-  c.server.WithTable("sfdeclarations", [&](Table* t) {
-    if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (t->Value(*it, column) == key && t->Value(*it, firmColumn) == trader->participant) {
-        found = true;
-        requestNo = t->Value(*it, "REQUESTNO");
-        inboxFirm = t->Value(*it, "YHG_FIRM");
-        t->rows.erase(it);
-        break;
-      }
-  });
-  if (!found) return Refuse(command, "申报不存在");
-  PushToFirm(c.server, 2007, inboxFirm, "B~D~" + requestNo);
-  return Reply::Text("");
+  AnsiString failure;
+  if (cmd == "1173") {
+    failure = s.Withdraw(kFamily, f[0], *trader);
+  } else {
+    Record values;
+    if (cmd == "1174") {
+      const Record account = DedicatedAccount(c.server, trader->participant, f[1]);
+      values["YHG_ACCOUNT"] = f[1];
+      values["YHG_PBU"] = f[0];
+      values["YHG_NAME"] = account["NAME"];
+      values["YHG_INVESTER"] = account["INVESTOR"];
+    }
+    failure = s.Answer(kFamily, f[at], *trader, cmd == "1174", values);
+  }
+  return failure.empty() ? Reply::Text("") : Refuse(command, failure);
 }
 
 const std::vector<std::string> kIntentionFields = {
@@ -248,7 +346,7 @@ Reply Intend(Call& c) {
       if (i >= 0) row[i] = v;
     };
     set("HG_ORDERNO", std::to_string(NextNumber(*t, "HG_ORDERNO")));
-    set("HG_DATE", "2024-01-03");
+    set("HG_DATE", c.server.Clock().TodayIso());
     set("HG_TIME", "10:00:00");
     set("DIR", f[0]);
     set("HG_RATE", f[1]);
@@ -293,7 +391,6 @@ const std::vector<std::string> kCreditRequestFields = {"TRADERID", "TRADER",   "
                                                        "DATE",     "ORDERNO"};
 const char kCreditLines[] = "sfcreditlines";
 const char kCreditRequests[] = "sfcreditrequests";
-const char kCreditDay[] = "2024-01-03";
 
 std::vector<std::string> MsgFields(const Call& c, size_t n) {
   std::vector<std::string> f = Split(c.request.msg, '~');
@@ -364,7 +461,7 @@ Reply Apply(Call& c) {
       AddNumbered(c, kCreditRequests,
                   {{"TRADERID", me->id}, {"TRADER", me->name}, {"COMPANY", me->participant},
                    {"COMPANYNAME", mine ? mine->name : ""}, {"PPCOMPANY", granting->id},
-                   {"PPCOMPANYNAME", granting->name}, {"DATE", kCreditDay}},
+                   {"PPCOMPANYNAME", granting->name}, {"DATE", c.server.Clock().TodayIso()}},
                   kCreditRequestFields);
   if (record.empty()) return Refuse("1202", "无数据表sfcreditrequests");
   PushToFirm(c.server, 2022, granting->id, "E~A~" + record);
@@ -386,7 +483,7 @@ Reply Answer(Call& c, const char* command) {
     AddNumbered(c, kCreditLines,
                 {{"TRADERID", v("TRADERID")}, {"TRADER", v("TRADER")}, {"COMPANYID", v("COMPANY")},
                  {"COMPANY", v("COMPANYNAME")}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
-                 {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")}, {"DATE", kCreditDay},
+                 {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")}, {"DATE", c.server.Clock().TodayIso()},
                  {"STATUS", "1"}},
                 kCreditLineFields);
   PushToFirm(c.server, 2022, v("PPCOMPANY"), "E~D~" + no);
@@ -404,7 +501,7 @@ Reply Grant(Call& c) {
   const std::string line = AddNumbered(
       c, kCreditLines,
       {{"COMPANYID", credited->id}, {"COMPANY", credited->name}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
-       {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", mine ? mine->name : ""}, {"DATE", kCreditDay},
+       {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", mine ? mine->name : ""}, {"DATE", c.server.Clock().TodayIso()},
        {"STATUS", "1"}},
       kCreditLineFields);
   return line.empty() ? Refuse("1206", "无数据表sfcreditlines") : Reply::Text("");
@@ -438,7 +535,8 @@ Reply SidesPage(Call& c, const SidesQuery& q) {
   c.server.WithTable(q.table, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      auto v = [&](const std::string& col) { return Trim(t->Value(row, col)); };
+      const Record r = q.view ? q.view(RecordOf(*t, row)) : RecordOf(*t, row);
+      auto v = [&](const std::string& col) { return r.Get(col); };
       const std::string repo = v("ZHG_FIRM"), reverse = v("YHG_FIRM");
       if (any) {
         if (!f[2].empty() && repo != f[2]) continue;
@@ -457,7 +555,7 @@ Reply SidesPage(Call& c, const SidesQuery& q) {
       if (!day.empty() && !f[q.from + 2].empty() && day < f[q.from + 2]) ok = false;
       if (!day.empty() && !f[q.to + 2].empty() && day > f[q.to + 2]) ok = false;
       if (!ok) continue;
-      if (total >= (page - 1) * rows && total < page * rows) out.push_back(RowText(*t, row, q.reply));
+      if (total >= (page - 1) * rows && total < page * rows) out.push_back(RecordText(r, q.reply));
       ++total;
     }
   });
@@ -466,13 +564,34 @@ Reply SidesPage(Call& c, const SidesQuery& q) {
 
 namespace {
 
+// The declaration query is a view of the declarations, in the query's own column names.
+Record DeclarationAsQueried(const Record& d) {
+  Record q;
+  const AnsiString when = d["HG_DATE"];
+  q["NO"] = d["HG_ORDERNO"];
+  q["DATE"] = when.substr(0, 10);
+  q["TIME"] = when.size() > 11 ? when.substr(11) : AnsiString();
+  q["DAY"] = when.size() >= 10 ? when.substr(0, 4) + when.substr(5, 2) + when.substr(8, 2) : AnsiString();
+  static const std::pair<const char*, const char*> same[] = {
+      {"DIR", "DIR"}, {"LIMIT_HUIGOU", "DATELIMIT"}, {"RATE", "RATIO"}, {"HGEND_DATE", "HG_ENDDATE"},
+      {"TAKE_DATE", "TAKE_DATE"}, {"ZHGSETTLE", "ZHGSETTLE"}, {"MONEY", "DEAL"}, {"MATURITY", "MATURITY"},
+      {"INTEREST", "INTEREST"}, {"BASKET", "SF_BASKET"}, {"STOCK_CODE", "COMBINATION"}, {"ZHGSUPPNAME", "ZHG_SUPPNAME"},
+      {"ZHGTRADER", "ZHG_TRADERNAME"}, {"ZHGACCOUNT", "ZHG_ACCOUNT"}, {"ZHGPBU", "ZHG_PBU"}, {"ZHGNAME", "ZHG_NAME"},
+      {"ZHGINVESTER", "INVESTER"}, {"YHGSUPPNAME", "YHG_SUPPNAME"}, {"YHGTRADER", "YHG_TRADERNAME"},
+      {"YHGACCOUNT", "YHG_ACCOUNT"}, {"YHGPBU", "YHG_PBU"}, {"YHGNAME", "YHG_NAME"}, {"NHGINVESTER", "YHG_INVESTER"},
+      {"PRODUCTER", "PRODUCTER"}, {"ACTLIMIT", "LIMIT"}, {"MEMO", "HG_MEMO"}, {"STATUS", "HG_STATUS"},
+      {"ZHG_FIRM", "ZHG_FIRM"}, {"YHG_FIRM", "YHG_FIRM"}};
+  for (const auto& [query, column] : same) q[query] = d[column];
+  return q;
+}
+
 const SidesQuery kDeclarationQuery = {
-    "3144", "sfdeclquery",
+    "3144", "sfdeclarations",
     {"NO",          "DATE",       "TIME",        "DIR",        "LIMIT_HUIGOU", "RATE",       "HGEND_DATE", "TAKE_DATE",
      "ZHGSETTLE",   "MONEY",      "MATURITY",    "INTEREST",   "BASKET",       "STOCK_CODE", "ZHGSUPPNAME",
      "ZHGTRADER",   "ZHGACCOUNT", "ZHGPBU",      "ZHGNAME",    "ZHGINVESTER",  "YHGSUPPNAME", "YHGTRADER",
      "YHGACCOUNT",  "YHGPBU",     "YHGNAME",     "NHGINVESTER", "PRODUCTER",   "ACTLIMIT",   "MEMO", "STATUS"},
-    6, {{3, "STATUS", ""}}, 4, 5};
+    6, {{3, "STATUS", ""}}, 4, 5, DeclarationAsQueried};
 
 const SidesQuery kDealQuery = {
     "3157", "sfdeals",
@@ -485,12 +604,13 @@ const SidesQuery kDealQuery = {
 }  // namespace
 
 void RegisterRepo13Commands(Server& server) {
+  AddFamily(server.State());
   server.RegisterCommand(
       "3143", [](Call& c) { return FirmList(c, "3143", "sfdeclarations", "ZHG_FIRM", kListFields); }, "QueryServlet");
   server.RegisterCommand("1172", Declare, kServlet);
-  server.RegisterCommand("1173", [](Call& c) { return Settle(c, "1173", "HG_ORDERNO", "ZHG_FIRM"); }, kServlet);
-  server.RegisterCommand("1174", [](Call& c) { return Settle(c, "1174", "REQUESTNO", "YHG_FIRM"); }, kServlet);
-  server.RegisterCommand("1175", [](Call& c) { return Settle(c, "1175", "REQUESTNO", "YHG_FIRM"); }, kServlet);
+  server.RegisterCommand("1173", [](Call& c) { return Settle(c, "1173"); }, kServlet);
+  server.RegisterCommand("1174", [](Call& c) { return Settle(c, "1174"); }, kServlet);
+  server.RegisterCommand("1175", [](Call& c) { return Settle(c, "1175"); }, kServlet);
   server.RegisterCommand(
       "3141", [](Call& c) { return FirmList(c, "3141", "sfintentions", "PARTICIPANT", kIntentionFields); },
       "QueryServlet");

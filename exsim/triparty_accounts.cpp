@@ -161,7 +161,7 @@ Reply Transfer(Call& c, const std::string& command, const std::string& dir) {
     auto set = [&](const char* col, const std::string& v) {
       if (int i = t->Column(col); i >= 0) row[i] = v;
     };
-    set("DATE", "2024-01-03");
+    set("DATE", c.server.Clock().TodayIso());
     set("TIME", "10:00:00");
     set("ACCOUNTID", f[2]);
     set("FIRM", f[3]);
@@ -331,7 +331,7 @@ Reply Exchange(Call& c) {
   const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
   long long top = 60100;
   std::map<std::string, std::string> row = {
-      {"SB_DATE", "2024-01-02 10:00:00"}, {"DIR", repo ? "B" : "S"},   {"NBOND_ID", f[0]},
+      {"SB_DATE", c.server.Clock().NowIso()}, {"DIR", repo ? "B" : "S"},   {"NBOND_ID", f[0]},
       {"NBOND_NAME", (*bond)[1]},         {"NBOND_NUM", f[11]},        {"NDEAL_AMOUNT", k["HG_CHENGJIAO"]},
       {"HG_TERM", k["HG_TERM"]},          {"HG_RATE", k["HG_RATE"]},   {"MATURITY_DATE", k["MATURITY_DATE"]},
       {"SETTLE_DATE", k["END_DATE"]},     {"OTAKE_DATE", k["TAKE_DATE"]}, {"BASKET", k["BASKET"]},
@@ -404,7 +404,7 @@ Reply TopUp(Call& c) {
     long long top = 0;
     for (const auto& r : t->rows) top = std::max(top, std::atoll(t->Value(r, "NO").c_str()));
     std::map<std::string, std::string> row = {
-        {"NO", std::to_string(top + 1)}, {"DATE", "2024-01-02"},       {"TIME", "10:00:00"},
+        {"NO", std::to_string(top + 1)}, {"DATE", c.server.Clock().TodayIso()},       {"TIME", "10:00:00"},
         {"DIR", k["ZHG_ID"] == me.participant ? "B" : "S"},           {"NEW_BOND", f[0]},
         {"NEW_BOND_NAME", (*bond)[1]},   {"NEW_STOCK_NUM", f[11]},     {"NEW_SUM", k["HG_CHENGJIAO"]},
         {"OLD_RATE", k["HG_RATE"]},      {"HGEND_OLD_DATE", k["MATURITY_DATE"]},
@@ -412,7 +412,7 @@ Reply TopUp(Call& c) {
         {"ZHGPBU", k["B_FIRMID"]},       {"YHGSUPPNAME", k["S_COMPANY"]}, {"YHGTRADER", k["S_TRADER"]},
         {"YHGACCOUNT", k["S_ACCOUNTID"]}, {"YHGPBU", k["S_FIRMID"]},   {"BASKET", k["BASKET"]},
         {"STATUS", "0"},                 {"OLD_TRADEDATE", Dashed(f[1])}, {"OLD_TRADE_NO", f[2]},
-        {"ZHG_FIRM", k["ZHG_ID"]},       {"YHG_FIRM", k["YHG_ID"]},    {"DAY", "20240102"}};
+        {"ZHG_FIRM", k["ZHG_ID"]},       {"YHG_FIRM", k["YHG_ID"]},    {"DAY", c.server.Clock().Today()}};
     AddRow(t, row);
   });
   return Reply::Text("");

@@ -155,7 +155,7 @@ Reply Store(Call& c, const Kind& k, const DeclaredContract& d, const AnsiString&
     const AnsiString number = std::to_string(numbers.Next(*t));
     auto v = [&](const std::string& col) { return d.V(col); };
     const Values common = {
-        {"SB_NO", number}, {"HG_ORDERNO", number}, {"REQUESTNO", number}, {"SB_DATE", "2024-01-02 10:00:00"},
+        {"SB_NO", number}, {"HG_ORDERNO", number}, {"REQUESTNO", number}, {"SB_DATE", c.server.Clock().NowIso()},
         {"SB_STATUS", "0"}, {"DIR", side}, {"PARTICIPANT", me.participant}, {"CP_PARTICIPANT", d.counterparty},
         {"CP_TRADER", d.trader->id}, {"YHG_TRADERNAME", me.id}, {"YHG_SUPPNAME", ParticipantName(s, me.participant)},
         {"OEXEC_NO", v("EXEC_NO")}, {"ODEAL_DATE", v("EXEC_DATE")}, {"OEXEC_DATE", v("EXEC_DATE")},

@@ -72,6 +72,7 @@ class Bulletins : public ::testing::Test {
     ResetClientSettings();
     quiet = std::make_unique<ScopedMessageRecorder>(MessageYes);
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     exsim::Scenario s = exsim::LoadScenario(EXSIM_DEFAULT_SCENARIO);
     if (vary) vary(s);
     o.scenario = s;
@@ -250,7 +251,8 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(LastMsg(), "40013~");
   EXPECT_EQ(v->Caption(), "公告信息:3");
-  EXPECT_EQ(v->file_Title->Text(), Trim(sim->scenario().FindBulletin(3)->details[0]));
+  EXPECT_EQ(v->file_Title->Text(), "测试附件名称");  // the title is the first field of the details
+  EXPECT_EQ(v->file_Content->Text(), "附件名称检验。完");  // the text the seventh
   EXPECT_EQ(Field(v->XMLGrid_Attachment, "No"), (std::vector<AnsiString>{"1", "2", "3"}));
   EXPECT_TRUE(v->BTN_OPEN->isEnabled());
   EXPECT_TRUE(v->BTN_DOWNLOAD->isEnabled());

@@ -75,6 +75,7 @@ class CertLoginTest : public ::testing::Test {
 
   void Start(bool withKey = true) {
     Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     o.httpsPort = 0;

@@ -7,13 +7,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "codec.h"
 #include "exsim.h"
 
 class ExsimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     exsim::Options o;
+    o.date = RunDay();
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     server = std::make_unique<exsim::Server>(o);
@@ -24,6 +27,8 @@ class ExsimTest : public ::testing::Test {
   }
   void TearDown() override { server->Stop(); }
   virtual void Configure(exsim::Server&) {}
+  // The run's day: by default the day the scenario is written for, its dates as they stand.
+  virtual std::string RunDay() const { return "scenario"; }
 
   // A POST of the standard fields; msg is the request text, encoded unless raw.
   httplib::Result Post(const std::string& path, const exsim::AnsiString& text,
@@ -65,3 +70,8 @@ class ExsimTest : public ::testing::Test {
 
 // MD5 (lower-case hex) of the scenario's password "zpass" of trader zuser.
 inline const char* kZpassMd5 = "dd2e8281191d777770898e9e34ac2ce1";
+
+// The records of a channel's poll item (after its 14 digits).
+inline std::vector<std::string> PollRecords(const std::string& item) {
+  return item.size() > 14 ? exsim::Split(item.substr(14), '^') : std::vector<std::string>();
+}

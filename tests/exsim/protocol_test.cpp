@@ -162,14 +162,12 @@ TEST_F(ExsimTest, BondInformationPages) {
 TEST_F(ExsimTest, BulletinDetailsAndAttachments) {
   Login("iuser", "fc618000ca69015394f81666694f752f");  // MD5 of "ipass"
   auto send = [&](const std::string& text) { return Text(Post("zori/bulletin/BulletinServlet.zq", text)); };
+  // title, author, three keywords, the document date, the text, the attachments, the type
   auto f = Split(send("40011~"), '~');
-  ASSERT_EQ(f.size(), 9u);
-  EXPECT_EQ(f[1], "关于调整交易时间的通知");
-  EXPECT_EQ(f[6], "特此通知。");
-  EXPECT_EQ(f[7], "1");
-  EXPECT_EQ(f[8], "0,交易时间.txt");
+  EXPECT_EQ(f, (std::vector<std::string>{"关于调整交易时间的通知", "交易所", "交易时间", "调整", "", "20240102",
+                                         "自即日起交易时间调整为9:00至17:00。特此通知。", "1", "0,交易时间.txt", "G"}));
   auto hostile = Split(send("40013~"), '~');
-  ASSERT_EQ(hostile.size(), 11u);
+  ASSERT_EQ(hostile.size(), 12u);
   EXPECT_EQ(hostile[8], "0,..\\evil.txt");
   EXPECT_EQ(hostile[10], "2,/tmp/abs.txt");
   std::ifstream file(std::string(EXSIM_DEFAULT_SCENARIO) + "/attach/1_0.bin", std::ios::binary);

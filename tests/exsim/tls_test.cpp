@@ -23,6 +23,7 @@ class TlsTest : public ::testing::Test {
 
   std::unique_ptr<Server> Start(bool requireClient) {
     Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     o.httpsPort = 0;
@@ -70,6 +71,7 @@ TEST_F(TlsTest, ClientCertificateModeAdmitsOnlyTheCasCertificates) {
 
 TEST(TlsSetup, MissingCertificateFilesFailToStart) {
   Options o;
+  o.date = "scenario";  // the day the scenario is written for: its dates as they stand
   o.httpsPort = 0;
   o.certFile = "/nonexistent/cert.pem";
   o.keyFile = "/nonexistent/key.pem";

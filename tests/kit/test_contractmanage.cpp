@@ -104,6 +104,7 @@ class ContractManage : public ::testing::Test {
     ResetWindowList();
     WindowManager = new CWindowManager;
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     sim = std::make_unique<exsim::Server>(o);

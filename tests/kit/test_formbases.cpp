@@ -37,6 +37,7 @@ class FormBases : public ::testing::Test {
     WindowManager = new CWindowManager;
     BaseData().Load(kTables);
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     sim = std::make_unique<exsim::Server>(o);

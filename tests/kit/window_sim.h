@@ -20,6 +20,7 @@ inline std::unique_ptr<exsim::Server> StartWindowSim(const char* user, std::uniq
   ResetClientSettings();
   quiet = std::make_unique<ScopedMessageRecorder>();
   exsim::Options o;
+  o.date = "scenario";  // the day the scenario is written for: its dates as they stand
   o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   o.startPushGenerator = false;
   auto sim = std::make_unique<exsim::Server>(o);

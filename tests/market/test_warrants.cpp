@@ -29,6 +29,7 @@ class Warrants : public ::testing::Test {
   void SetUp() override {
     ResetClientSettings();
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     sim = std::make_unique<exsim::Server>(o);

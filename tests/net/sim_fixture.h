@@ -31,6 +31,7 @@ class SimTest : public ::testing::Test {
   // commands before the server starts.
   void StartSim(const std::function<void(exsim::Server&)>& tune = {}) {
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     sim = std::make_unique<exsim::Server>(o);

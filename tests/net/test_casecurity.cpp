@@ -92,6 +92,7 @@ class CASecurityTest : public ::testing::Test {
 
 TEST_F(CASecurityTest, LoginTextOpensOnTheServerToTheLoginFields) {
   exsim::Options o;
+  o.date = "scenario";  // the day the scenario is written for: its dates as they stand
   o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   o.startPushGenerator = false;
   o.httpsPort = 0;

@@ -75,8 +75,8 @@ TEST_F(FileDown, FetchesMissingContentsAndAttachmentsAndRefreshesBondInformation
   EXPECT_EQ(Messages("4001"), (std::vector<AnsiString>{"40011~", "40013~"}));
   EXPECT_EQ(Messages("4002"), (std::vector<AnsiString>{"40021~0~", "40023~0~", "40023~1~", "40023~2~"}));
   EXPECT_EQ(ReadFile(DataFolder + "/info/content/1.txt"),
-            "G\r\n关于调整交易时间的通知\r\n2024-01-02 09:00:00\r\n交易所\r\n自即日起交易时间调整为9:00至17:00。\r\n"
-            "1\r\n0,交易时间.txt\r\n特此通知。\r\n");
+            "关于调整交易时间的通知\r\n交易所\r\n交易时间\r\n调整\r\n\r\n"
+            "1\r\n0,交易时间.txt\r\n自即日起交易时间调整为9:00至17:00。特此通知。\r\n");
   std::string bytes;
   ASSERT_TRUE(sim->scenario().ReadAttachment(1, 0, bytes));
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(DataFolder + "/info/attach/1_0_交易时间.txt") == bytes; }));

@@ -119,9 +119,9 @@ TEST_F(SentRfqs, TheRequestButtonOpensTheRequestWindowWhoseRfqComesBackAsASentRo
   auto* w = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
-  // No other primary participant: no boxes; the ordinary ones by name.
+  // No other primary participant: no boxes; the ordinary ones by name (102 to 105).
   EXPECT_TRUE(w->GroupBox1->isHidden());
-  ASSERT_EQ(w->LabelOption1->count(), 3);
+  ASSERT_EQ(w->LabelOption1->count(), 5);
   for (int i = 0; i < w->BONDID->count(); ++i)
     if (w->BONDID->Items[i].rfind("019001", 0) == 0) w->BONDID->SetItemIndex(i);
   w->ACCOUNTID->SetText("A101000001");

@@ -284,8 +284,8 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
   for (int r = list.Grid->FirstDataRow; r < list.Grid->RowCount(); ++r) memo |= list.Grid->GetCell(21, r) == "条款A&B<1>";
   EXPECT_TRUE(memo);
 
-  // View: the second row, read-only, no commit.
-  const int row = list.Grid->FirstDataRow + 1;
+  // View: the first row (a declaration awaiting its answer), read-only, no commit.
+  const int row = list.Grid->FirstDataRow;
   const AnsiString orderNo = list.Grid->GetCell(1, row);
   ASSERT_TRUE(list.SelectKey(orderNo));
   list.XMLGrid1DblClick(nullptr);
@@ -310,7 +310,10 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, orderNo + "~");
   EXPECT_EQ(Texts().back(), "撤销成功！");
-  EXPECT_EQ(list.Total(), own - 1);
+  EXPECT_EQ(list.Total(), own);  // the declaration stays in the firm's list, withdrawn
+  const exsim::Table after = sim->GetTable("sfdeclarations");
+  for (const auto& r : after.rows)
+    if (after.Value(r, "HG_ORDERNO") == orderNo) EXPECT_EQ(after.Value(r, "HG_STATUS"), "3");
 
   // An empty reply empties the list; cancel and view then find no declaration.
   sim->RegisterCommand("3143", [](exsim::Call&) { return exsim::Reply::Text(""); }, "QueryServlet");

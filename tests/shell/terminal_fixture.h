@@ -1,5 +1,7 @@
 // A terminal against the simulator: a fresh base folder, a copy of the default scenario served
-// by exsim with its push schedule off, and a main window logged in through the login window.
+// by exsim with its push schedule off and without the pushes of the declarations that wait at
+// login (a quiet exchange; a test that wants the live one says so in Configure), and a main
+// window logged in through the login window.
 // The private-network login enciphers through the CA adapter as well: the base folder holds the
 // server's login certificate, the personal store a trader certificate under the placeholder
 // password, and exsim opens the login with the matching key.
@@ -48,15 +50,21 @@ class TerminalTest : public ::testing::Test {
     scenario = dir.path().toStdString() + "/scenario";
     std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = scenario;
     o.startPushGenerator = false;
+    o.pushWaitingAtLogin = false;
     o.loginKeyFile = net.login.keyPem;
+    Configure(o);
     sim = std::make_unique<exsim::Server>(o);
     sim->Start();
     tagContext = TagContext();
     for (auto& t : InitData.Texts) t.clear();
     TMainForm::PullIntervalMs = 20;
   }
+  // The simulator's options before it starts (the live exchange: push schedule, timeline,
+  // waiting declarations at login).
+  virtual void Configure(exsim::Options&) {}
   void TearDown() override {
     if (form) {
       form->askBeforeClose = false;

@@ -69,6 +69,7 @@ class CertLogin : public ::testing::Test {
     scenario = dir.path().toStdString() + "/scenario";
     fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
     exsim::Options o;
+    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
     o.scenarioDir = scenario;
     o.startPushGenerator = false;
     o.httpsPort = 0;

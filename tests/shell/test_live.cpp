@@ -154,7 +154,8 @@ TEST_F(Live, TradingStateGatesFunctionsByTraderType) {
       {"zuser", "zpass", "O", "P", "暂停交易", false, false, false, true},
       {"zuser", "zpass", "O", "B", "休盘", false, false, false, true},
       {"zuser", "zpass", "O", "L", "接口数据装载", true, true, true, true},
-      {"wuser", "wpass", "S", "O", "系统已开盘", true, false, false, true},
+      // type W trades quotes only: its menu has neither YXSB nor HSSTOCKQUOTE
+      {"wuser", "wpass", "S", "O", "系统已开盘", true, true, true, true},
       {"iuser", "ipass", "O", "S", "开市", true, true, true, true},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,258 @@
+// The exchange's business state: one per run, owned by the server (Server::State()), read and
+// written by every command. It is made of
+//   - the reference data of the scenario: participants, traders with their accounts and trading
+//     units, securities (read-only during a run);
+//   - the tables: every record the exchange keeps (quotes, RFQs, the declarations of every
+//     family, contracts, deals, holdings, statements), loaded from the scenario's tables/ folder
+//     and changed by the commands; a query is a view of a table (a QuerySpec, tables.h, or a
+//     handler that reads it), never a copy of its own;
+//   - the clock (the run's trading day, clock.h) and the numbering of new records;
+//   - the pushes to the terminals: to one trader, to the traders of a participant, to all;
+//   - the scenario counterparties: traders of other firms who answer what is declared to them.
+//
+// How a family of two-sided declarations (agreement repo, tri-party repo, CDS, CDX, combined
+// declarations, bond-market connect, ...) lives on it:
+//   1. It describes itself once with AddFamily: the table of its declarations, the columns of
+//      the number, the status and the two traders, the kind letter of the answering side's
+//      inbox (the notification kinds of the terminal's dispatcher) and how a row looks there.
+//   2. Its declaration command checks the request and calls Declare with the row's values: the
+//      row is stored under the next number with the status Waiting, and the answering side's
+//      traders get the inbox record ("K~A~" + record on 2007). A declaration to a scenario
+//      counterparty is answered by it after the scenario's answer delay.
+//   3. Its answer commands check what only they know (the answering account, the direction)
+//      and call Answer: the row must wait for that trader; its status becomes Confirmed or
+//      Rejected, it leaves the answering side's inbox ("K~D~" + key), and on a confirmation
+//      the family's `concluded` hook makes what follows: the contract, the deal (AddDeal: the
+//      market's and both sides' own deal pushes, the day's statement rows), the contract
+//      boards. The declaring side sees the answer in its own lists and queries, which read the
+//      same table.
+//   4. A cancel or withdraw by the declaring side is Withdraw: status Withdrawn, the row leaves
+//      the answering side's inbox.
+//   5. At login every declaration that waits for the trader is pushed to him again
+//      (PushWaiting), so that the inboxes are full on the first polls.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clock.h"
+#include "codec.h"
+#include "scenario.h"
+#include "tables.h"
+
+namespace exsim {
+
+class Server;
+class BusinessState;
+
+using Row = std::vector<AnsiString>;
+
+// A row by its column names, as the families hand rows around; a missing column reads empty.
+struct Record {
+  std::map<std::string, AnsiString> values;
+
+  const AnsiString& operator[](const std::string& column) const;
+  AnsiString& operator[](const std::string& column) { return values[column]; }
+  AnsiString Get(const std::string& column) const { return Trim((*this)[column]); }
+};
+
+Record RecordOf(const Table& table, const Row& row);
+// The row of a record in a table's columns (columns the table lacks are dropped).
+Row RowOf(const Table& table, const Record& record);
+// The values of columns joined by "~" (a reply or push record).
+AnsiString RecordText(const Record& record, const std::vector<std::string>& columns);
+
+// The statuses of a declaration, as the declaration tables keep them.
+namespace status {
+inline const AnsiString Waiting = "0", Confirmed = "1", Rejected = "2", Withdrawn = "3";
+}
+
+struct DeclarationFamily {
+  std::string name;             // the family's own name, by which commands name it
+  std::string table;            // its declarations
+  std::string number;           // the column of a declaration's number
+  std::string key;              // the column the inbox keys the row by (empty: the number)
+  std::string status = "STATUS";
+  std::string declarer;         // the column of the declaring trader's ID
+  std::string answerer;         // the column of the answering trader's ID
+  // Both sides act as firms: every trader of the answering participant gets the inbox and may
+  // answer, every trader of the declaring one may withdraw.
+  bool firmWide = false;
+  char inbox = 0;               // the answering side's inbox kind on 2007; 0: none
+  long long firstNumber = 1;    // the numbers start above the table's highest, from this
+  // The refusal of a withdrawal of a declaration that no longer waits.
+  AnsiString withdrawRefusal = "申报状态不允许此操作";
+  // The answering side's inbox record of a declaration (the fields after "K~A~").
+  std::function<AnsiString(BusinessState&, const Record&)> inboxRecord;
+  // What a confirmation makes (contracts, deals, statements, boards); the declaration with its
+  // status already Confirmed, and the answering trader.
+  std::function<void(BusinessState&, const Record& declaration, const Trader& answering)> concluded;
+  // The values a scenario counterparty answers with when it confirms (its account and unit,
+  // ...), as the family's confirm command would hand them to Answer.
+  std::function<Record(BusinessState&, const Record& declaration, const Trader& answering)> counterpartyValues;
+
+  const std::string& Key() const { return key.empty() ? number : key; }
+};
+
+// A quote on the boards: firm ("B") or pending ("I"), its 27 fields as pushed on 2006 (0 the
+// code, 2 the buying participant, 3 its volume, 5 its price, 8 the selling price, 10 its volume,
+// 11 the selling participant, 13 and 14 the two sides' order numbers, 15 the quote's order
+// number, 16 the accrued interest, 18 the trader, 19 the product).
+struct BoardQuote {
+  char kind = 'B';
+  std::vector<AnsiString> fields;
+  const AnsiString& Order() const { return fields[15]; }
+};
+
+// One deal between two participants, as the market and both sides see it.
+struct Deal {
+  AnsiString code;            // security
+  AnsiString buyer, seller;   // participants
+  AnsiString buyTrader, sellTrader;
+  AnsiString buyAccount, sellAccount;
+  AnsiString price, fullPrice, yield;
+  long long volume = 0;
+  AnsiString interest = "0";
+  AnsiString kind = "1";      // deal kind (code table ZBCJ_TYPE; "4" an agreement trade)
+  AnsiString number;          // given by AddDeal when empty
+};
+
+class BusinessState {
+ public:
+  explicit BusinessState(Server& server);
+  ~BusinessState();
+  BusinessState(const BusinessState&) = delete;
+  BusinessState& operator=(const BusinessState&) = delete;
+
+  Server& server() { return server_; }
+  const ScenarioClock& Clock() const;
+
+  // ---- Reference data.
+  const Trader* TraderById(const AnsiString& id) const;
+  const Trader* TraderByUser(const AnsiString& user) const;
+  std::vector<const Trader*> TradersOf(const AnsiString& participant) const;
+  const Participant* FindParticipant(const AnsiString& id) const;
+  AnsiString ParticipantName(const AnsiString& id) const;
+  // The security's items (item 1 the code, 2 the name, 3 the product); null when unknown.
+  const std::vector<AnsiString>* Security(const AnsiString& code) const;
+  AnsiString SecurityName(const AnsiString& code) const;
+  // Whether the account is one of the trader's, at the unit when one is given.
+  static bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "");
+  // Whether the trader is a scenario counterparty (answers by itself, logs in never).
+  static bool Answers(const Trader& trader) { return trader.answers; }
+
+  // ---- Tables and numbers (the server's tables lock is held inside fn).
+  void WithTable(const std::string& name, const std::function<void(Table&)>& fn);
+  // The next number of a column: above the table's highest and above floor - 1.
+  static long long NextNumber(const Table& table, const std::string& column, long long floor = 1);
+  // Adds a record to a table, under the next number of numberColumn when one is named; the
+  // record as stored.
+  Record Add(const std::string& table, Record record, const std::string& numberColumn = "",
+             long long floor = 1);
+
+  // ---- Pushes.
+  void ToTrader(const AnsiString& traderId, int channel, const AnsiString& payload);
+  void ToFirm(const AnsiString& participant, int channel, const AnsiString& payload);
+  void ToAll(int channel, const AnsiString& payload);
+
+  // ---- Two-sided declarations (see the header comment).
+  void AddFamily(DeclarationFamily family);
+  std::shared_ptr<const DeclarationFamily> Family(const std::string& name) const;
+  // Pushes a stored declaration to the answering side of a family and lets a scenario
+  // counterparty there answer it: the second half of Declare, for a declaration that waits for
+  // two answering sides (a family each, one table).
+  void Announce(const std::string& family, const Record& declaration);
+  // The declaration of that key, as stored; nullopt when there is none.
+  std::optional<Record> Find(const std::string& family, const AnsiString& key);
+  // Stores a declaration with its number and the status Waiting and pushes it to the answering
+  // side; the record as stored.
+  Record Declare(const std::string& family, Record values);
+  // The answer of `answering` to the declaration of that key (the family's Key column): empty
+  // on success, else the refusal. values are set on the row before the status changes, and
+  // the concluded hook gets them all, also those of columns the table does not keep (the
+  // answering side's account and unit, ...).
+  AnsiString Answer(const std::string& family, const AnsiString& key, const Trader& answering, bool confirm,
+                    const Record& values = {});
+  // The declaring side withdraws a waiting declaration (found by its number, the family's
+  // number column): empty, or the refusal.
+  AnsiString Withdraw(const std::string& family, const AnsiString& number, const Trader& declarer);
+  // The waiting declarations of every family addressed to the trader, pushed to him again.
+  void PushWaiting(const Trader& trader);
+  // The inbox record of a stored declaration (its family's letter, "~A~", the record).
+  AnsiString InboxPush(const DeclarationFamily& family, const Record& declaration);
+
+  // ---- Deals: the market's deal push (2002), both participants' own deal pushes (2004) and
+  // the day's statement rows (stmtdeals); the deal's number.
+  AnsiString AddDeal(Deal deal);
+  // The market's latest price of a security (the last deal's, else empty).
+  AnsiString LastPrice(const AnsiString& code) const;
+  // The security's market information of the day as channel 2001 carries it (26 fields: code,
+  // name, best bid and offer on the boards, previous average, open, high, low, latest,
+  // average, volume, amount, deals, six yields, time, previous close, its yield, the session
+  // times). Every deal pushes it again.
+  AnsiString MarketInfo(const AnsiString& code) const;
+  // The previous close of a security: its last day of the market days, else 100.
+  double PreviousClose(const AnsiString& code) const;
+
+  // ---- The boards (the quotes every terminal sees on 2006).
+  // Puts a quote on the boards, replacing the one of its kind and order number; pushed to all
+  // unless quietly (the scenario's quotes at the start).
+  void PutQuote(const BoardQuote& quote, bool quietly = false);
+  // The quote one of whose sides has that order number; buySide tells which.
+  std::optional<BoardQuote> QuoteOfSide(const AnsiString& sideOrder, bool& buySide) const;
+  std::vector<BoardQuote> Quotes() const;
+  // Takes volume from a quote's side: the quote as it stood; the side shrinks and the quote is
+  // pushed again, or leaves the boards when nothing is left. nullopt when the side has no
+  // such quote or less volume.
+  std::optional<BoardQuote> TakeFromSide(const AnsiString& sideOrder, long long volume);
+  // The quote of that kind and order number leaves the boards ("kind~D~" + its fields).
+  void RemoveQuote(char kind, const AnsiString& order);
+
+  // ---- Timed events of the run (the counterparties' answers, the market timeline): fn runs
+  // on the state's own thread after the delay. Started and stopped with the server.
+  void After(std::chrono::milliseconds delay, std::function<void()> fn);
+  void Every(std::chrono::milliseconds interval, std::function<void()> fn);
+  void Start();
+  void Stop();
+  // How long a scenario counterparty takes to answer, and every how many of its answers is a
+  // rejection (settings answer_ms, reject_every).
+  std::chrono::milliseconds answerDelay{3000};
+  int rejectEvery = 4;
+
+ private:
+  void AnswerLater(const std::string& family, const AnsiString& key, const AnsiString& answererId);
+  void Run();
+
+  Server& server_;
+  std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;
+  mutable std::mutex lock_;  // families_, the deal book, the timed events
+  struct SecurityDay {
+    double open = 0, high = 0, low = 0, last = 0, amount = 0;
+    long long volume = 0;
+    int deals = 0;
+  };
+  std::map<AnsiString, SecurityDay> day_;  // the securities' deals of the day
+
+  std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
+  long long nextDeal_ = 900000;  // above the scenario's deal numbers
+  int answered_ = 0;
+  struct Timed {
+    std::chrono::steady_clock::time_point due;
+    std::chrono::milliseconds every{0};
+    std::function<void()> fn;
+  };
+  std::vector<Timed> timed_;
+  std::condition_variable wake_;
+  std::thread thread_;
+  bool running_ = false, stopping_ = false;
+};
+
+}  // namespace exsim

@@ -1,0 +1,255 @@
+#include "timeline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "commands.h"
+#include "exsim.h"
+
+namespace exsim {
+
+namespace {
+
+// The products shown on the firm-quote boards.
+const std::set<AnsiString> kBoardProducts = {"01", "03", "04", "06", "09", "15", "21", "24"};
+
+std::string Number(double v, const char* format = "%.4f") {
+  char text[32];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+AnsiString Item(const std::vector<AnsiString>& items, size_t n) { return n <= items.size() ? items[n - 1] : ""; }
+
+std::vector<const std::vector<AnsiString>*> BoardSecurities(Server& server) {
+  std::vector<const std::vector<AnsiString>*> out;
+  for (const auto& sec : server.scenario().securities)
+    if (kBoardProducts.count(Item(sec, 3)) && Item(sec, 5) != "D") out.push_back(&sec);
+  return out;
+}
+
+// The scenario counterparties able to quote and deal: one trader of each of their firms.
+std::vector<const Trader*> CounterpartyFirms(Server& server) {
+  std::vector<const Trader*> out;
+  std::set<AnsiString> firms;
+  for (const Trader& t : server.scenario().traders)
+    if (t.answers && firms.insert(t.participant).second) out.push_back(&t);
+  return out;
+}
+
+// A counterparty's two-way firm quote on a security around price, under a fixed order number
+// of that security and firm, so that requoting replaces it on the boards.
+BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& sec, const Trader& t, size_t index,
+                             double price, long long volume) {
+  const AnsiString order = std::to_string(880000 + index * 10 + (t.participant == "104" ? 0 : 5));
+  BoardQuote q;
+  q.kind = 'B';
+  const std::string now = s.Clock().Now14(), time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  q.fields = {Item(sec, 1), Item(sec, 2), t.participant, std::to_string(volume), "", Number(price - 0.02), time, time,
+              Number(price + 0.02), "", std::to_string(volume), t.participant, Number(price), order + "1", order + "2",
+              order, "0", "100", t.id, Item(sec, 3), Item(sec, 9), Item(sec, 10), Item(sec, 11), "0", "1", "", "1"};
+  return q;
+}
+
+// The opening pushes of the day, from the state.
+void OpenTheDay(Server& server) {
+  BusinessState& s = server.State();
+  const Scenario& scenario = server.scenario();
+  // the boards: the quotes of the day, and a counterparty's quote on every board without one
+  std::set<AnsiString> quoted;
+  for (const BoardQuote& q : s.Quotes()) {
+    s.ToAll(2006, std::string{q.kind, '~', 'A', '~'} + Join(q.fields, '~'));
+    if (const auto* sec = s.Security(q.fields[0])) quoted.insert(Item(*sec, 3));
+  }
+  const std::vector<const Trader*> firms = CounterpartyFirms(server);
+  const auto securities = BoardSecurities(server);
+  for (size_t i = 0; i < securities.size() && !firms.empty(); ++i)
+    if (quoted.insert(Item(*securities[i], 3)).second)
+      s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000));
+  // the market information of every security of the boards, of agreement and tri-party repo
+  std::vector<std::string> info;
+  for (const auto& sec : scenario.securities)
+    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
+      info.push_back(s.MarketInfo(Item(sec, 1)));
+  s.ToAll(2001, Join(info, '^'));
+  // the day's market deals, once each, and the own deals of the participant the scenario's own
+  // deals are of (the first of its participants)
+  for (const PushSource& src : scenario.pushes) {
+    if (src.channel == 2002 && !src.records.empty()) s.ToAll(2002, Join(src.records, '^'));
+    if (src.channel == 2004 && !src.records.empty() && !scenario.participants.empty())
+      s.ToFirm(scenario.participants[0].id, 2004, Join(src.records, '^'));
+  }
+  // the intention boards and the agreement repo contracts board, from their tables
+  struct Board {
+    const char* table;
+    int channel;
+    char kind;
+    std::vector<std::string> columns;
+    const char* status;  // the column and the open value
+    const char* open;
+  };
+  const Board boards[] = {
+      {"bondintentions", 2019, 'K',
+       {"COMPANY_NAME", "TRADER_LOCAL", "BOND_ID", "BOND_NAME", "DIR", "PRICE", "VOLUMN", "ORDERNO", "ABSBONDID",
+        "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"},
+       "QSTATUS", "O"},
+      {"repointentions", 2020, '4',
+       {"HG_SUPP_NAME", "HG_TRADER_CODE", "HG_BOND", "HG_BOND_NAME", "DIR", "HG_RATE", "HG_NUM", "HG_RATIO", "HG_TERM",
+        "HG_CAPITAL", "HG_FIRSTDATE", "HG_ORDERNO"},
+       "HG_STATUS", "0"},
+      {"sfintentions", 2021, 'b',
+       {"HG_SUPP_NAME", "HG_TRADER_CODE", "DIR", "HG_RATE", "HG_TERM", "HG_FRISTJE", "BASKET", "HG_SUPP_NAME",
+        "HG_ACCOUNT", "HG_FIRMID", "HG_ORDERNO"},
+       "HG_STATUS", "0"},
+      {"cdxintentions", 2024, 'n',
+       {"TRADERNAME", "DEALERID", "ORDERNO", "CDXNAME", "DEADLINE", "STARTDATE", "DUEDATE", "BUYINGSPREAD",
+        "SELLINGSPREAD", "INVESTORTYPE", "SBDATE", "SBTIME"},
+       "STATUS", "O"},
+      {"repocontracts", 2018, 'G',
+       {"B_COMPANY", "B_TRADER", "DIR", "HG_TERM", "TAKE_DATE", "BOND_ID", "HG_RATE", "ACTUAL_RATIO",
+        "BOND_AMOUNT", "HG_CHENGJIAO", "EXEC_NO"},
+       "MATURE_STATUS", "W"},
+  };
+  for (const Board& b : boards) {
+    std::vector<std::string> records;
+    server.WithTable(b.table, [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        const Record r = RecordOf(*t, row);
+        if (r.Get(b.status) == b.open) records.push_back(std::string{b.kind} + "~A~" + RecordText(r, b.columns));
+      }
+    });
+    if (!records.empty()) s.ToAll(b.channel, Join(records, '^'));
+  }
+  // the day's tri-party deals: time~bond~name~rate~term~amount~number~kind
+  std::vector<std::string> sfDeals;
+  server.WithTable("sfdeals", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const Record r = RecordOf(*t, row);
+      if (r.Get("DAY") != s.Clock().Today()) continue;
+      AnsiString time = r.Get("TIME");
+      time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+      sfDeals.push_back(Join({time, r.Get("BOND"), s.SecurityName(r.Get("BOND")), r.Get("RATE"), r.Get("DATELIMIT"),
+                              r.Get("FIRST_SUM"), r.Get("EXECNO"), r.Get("TYPE")},
+                             '~'));
+    }
+  });
+  if (!sfDeals.empty()) s.ToAll(2023, Join(sfDeals, '^'));
+  // each firm's own deals of the day (its statement) and own firm quotes; the credit requests
+  // that wait for a granting firm; the market makers' monitor
+  for (const Participant& p : scenario.participants) {
+    std::vector<std::string> own;
+    server.WithTable("stmtdeals", [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        const Record r = RecordOf(*t, row);
+        if (r.Get("PARTICIPANT") != p.id || r.Get("DAY") != s.Clock().Today()) continue;
+        const double amount = std::atof(r.Get("PRICE").c_str()) * std::atof(r.Get("VOL_DEAL").c_str()) * 100.0;
+        own.push_back(Join({"100000", r.Get("BOND_ID"), r.Get("DIRECTION"), r.Get("PRICE"), r.Get("VOL_DEAL"),
+                            r.Get("BOND_NAME"), r.Get("RIVAL"), r.Get("PRICE"), r.Get("PROFITRATIO"), "0",
+                            Number(amount, "%.2f"), "1", std::to_string(700000 + own.size()), r.Get("ABSTGPLACE")},
+                           '~'));
+      }
+    });
+    if (!own.empty()) s.ToFirm(p.id, 2004, Join(own, '^'));
+    PushOwnFirmQuotes(s, p.id);
+    if (p.type == "M") s.ToFirm(p.id, 2012, "STOCK_CODE~STOCK_NAME~DURATION^019001~" + s.SecurityName("019001") + "~30");
+  }
+  server.WithTable("sfcreditrequests", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const Record r = RecordOf(*t, row);
+      if (r.Get("STATUS") == "0" || r.Get("STATUS").empty())
+        s.ToFirm(r.Get("PPCOMPANY"), 2022,
+                 "E~A~" + RecordText(r, {"ORDERNO", "DATE", "TRADERID", "TRADER", "COMPANY", "COMPANYNAME",
+                                         "PPCOMPANY", "PPCOMPANYNAME", "STATUS", "MEMO"}));
+    }
+  });
+}
+
+// The timeline's own state between its steps.
+struct Market {
+  std::mt19937 random;
+  int steps = 0, left = 0;
+  long long nextSfDeal = 890000;
+  AnsiString lastDeal;
+  size_t nextRfqFirm = 0;
+};
+
+void Step(Server& server, Market& m) {
+  if (m.left-- <= 0) return;
+  ++m.steps;
+  BusinessState& s = server.State();
+  const auto securities = BoardSecurities(server);
+  const std::vector<const Trader*> firms = CounterpartyFirms(server);
+  if (securities.empty() || firms.empty()) return;
+  auto draw = [&](int n) { return static_cast<int>(m.random() % static_cast<unsigned>(n)); };
+  // a counterparty requotes a security around its price
+  const size_t i = static_cast<size_t>(draw(static_cast<int>(securities.size())));
+  const std::vector<AnsiString>& sec = *securities[i];
+  const AnsiString last = s.LastPrice(Item(sec, 1));
+  const double base = last.empty() ? s.PreviousClose(Item(sec, 1)) : std::atof(last.c_str());
+  const double price = std::max(0.01, base + (draw(21) - 10) * 0.01);
+  const Trader& quoter = *firms[static_cast<size_t>(draw(static_cast<int>(firms.size())))];
+  s.PutQuote(CounterpartyQuote(s, sec, quoter, i, price, 1000 * (1 + draw(9))));
+  // every other step two counterparties deal on it
+  if (firms.size() > 1 && m.steps % 2 == 0) {
+    Deal d;
+    d.code = Item(sec, 1);
+    const size_t buyer = static_cast<size_t>(draw(2));
+    d.buyer = firms[buyer]->participant;
+    d.seller = firms[1 - buyer]->participant;
+    d.buyTrader = firms[buyer]->id;
+    d.sellTrader = firms[1 - buyer]->id;
+    d.buyAccount = firms[buyer]->defaultAccount;
+    d.sellAccount = firms[1 - buyer]->defaultAccount;
+    d.price = Number(price);
+    d.volume = 100 * (1 + draw(50));
+    m.lastDeal = s.AddDeal(d);
+  }
+  // now and then: an intention on its board, a tri-party deal, a force-cancelled deal, an RFQ
+  const std::string now = s.Clock().Now14();
+  if (m.steps % 5 == 0)
+    s.ToAll(2019, Join({"K", "A", s.ParticipantName(quoter.participant), quoter.id, Item(sec, 1), Item(sec, 2),
+                        draw(2) ? "B" : "S", Number(price), std::to_string(1000 * (1 + draw(9))),
+                        std::to_string(890000 + i), Item(sec, 9), Item(sec, 10), Item(sec, 11), "0", "1", ""},
+                       '~'));
+  if (m.steps % 6 == 0) {
+    const char* bond = "019101";
+    s.ToAll(2023, Join({now.substr(8, 6), bond, s.SecurityName(bond), Number(2.3 + draw(5) * 0.05, "%.3f"), "7",
+                        Number(1000000.0 * (1 + draw(5)), "%.2f"), std::to_string(++m.nextSfDeal), "1"},
+                       '~'));
+  }
+  if (m.steps % 25 == 0 && !m.lastDeal.empty()) s.ToAll(2003, m.lastDeal);
+  if (m.steps % 7 == 0) {
+    // to the firms of the traders who log in, in turn
+    std::vector<AnsiString> targets;
+    for (const Participant& p : server.scenario().participants) {
+      bool human = false;
+      for (const Trader* t : s.TradersOf(p.id)) human |= !t->answers && (t->type == "Z" || t->type == "X");
+      if (human) targets.push_back(p.id);
+    }
+    if (!targets.empty())
+      CounterpartyRfq(s, *firms[0], Item(sec, 1), draw(2) ? "B" : "S", 1000 * (1 + draw(9)),
+                      targets[m.nextRfqFirm++ % targets.size()]);
+  }
+}
+
+}  // namespace
+
+void StartMarket(Server& server) {
+  OpenTheDay(server);
+  const Scenario& scenario = server.scenario();
+  if (scenario.timelineMs <= 0 || scenario.timelineSteps <= 0) return;
+  auto market = std::make_shared<Market>();
+  market->random.seed(scenario.timelineSeed);
+  market->left = scenario.timelineSteps;
+  Server* s = &server;
+  server.State().Every(std::chrono::milliseconds(scenario.timelineMs), [s, market] { Step(*s, *market); });
+}
+
+}  // namespace exsim

@@ -1,0 +1,73 @@
+// The scenario clock: dates moved to the run's day, and the server's date taken from it.
+#include <gtest/gtest.h>
+
+#include "clock.h"
+#include "helpers.h"
+
+using namespace exsim;
+
+TEST(ScenarioClock, ShiftDatesMovesWholeDatesOnly) {
+  struct Case {
+    const char* text;
+    long days;
+    const char* shifted;
+  } cases[] = {
+      {"2024-01-02", 1, "2024-01-03"},
+      {"20240131", 1, "20240201"},
+      {"20240228~20230228", 1, "20240229~20230301"},  // a leap year and another
+      {"20240102093000", 366, "20250102093000"},     // a clock stamp: its time stays
+      {"2024-01-02 10:00:00~20240103~x", -2, "2023-12-31 10:00:00~20240101~x"},
+      {"2024010209300~202401020930001", 5, "2024010209300~202401020930001"},  // other lengths: numbers
+      {"20000000~20241301~20240230~2024-1-02", 9, "20000000~20241301~20240230~2024-1-02"},  // no dates
+      {"A101000001~019001~100.2024~24国债01", 30, "A101000001~019001~100.2024~24国债01"},
+      {"20240102093099", 1, "20240102093099"},       // 14 digits without a time of day
+      {"x2024-01-02y`2024-01-02*", 1, "x2024-01-03y`2024-01-03*"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShiftDates(c.text, c.days), c.shifted) << c.text;
+}
+
+TEST(ScenarioClock, RunDayAndShift) {
+  ScenarioClock pinned;
+  pinned.Set("20240102", "20250615");
+  EXPECT_EQ(pinned.Today(), "20250615");
+  EXPECT_EQ(pinned.TodayIso(), "2025-06-15");
+  EXPECT_EQ(pinned.DayIso(1), "2025-06-16");
+  EXPECT_EQ(pinned.Shift(), 530);
+  EXPECT_EQ(pinned.Now14().substr(0, 8), "20250615");
+
+  ScenarioClock own;
+  own.Set("20240102", "scenario");
+  EXPECT_EQ(own.Today(), "20240102");
+  EXPECT_EQ(own.Shift(), 0);
+  own.Fix("20240105101500");
+  EXPECT_EQ(own.NowIso(), "2024-01-05 10:15:00");
+
+  ScenarioClock unnamed;  // a scenario that names no day keeps its dates on any day
+  unnamed.Set("", "20250615");
+  EXPECT_EQ(unnamed.Shift(), 0);
+  EXPECT_EQ(unnamed.Today(), "20250615");
+
+  ScenarioClock bad;
+  EXPECT_THROW(bad.Set("20240102", "2025-06-15"), std::invalid_argument);
+  EXPECT_THROW(bad.Set("2024", ""), std::invalid_argument);
+}
+
+// A run on a day of its own: the login, the initial data and the scenario's rows speak of it.
+class ClockRunTest : public ExsimTest {
+  std::string RunDay() const override { return "20250615"; }
+};
+
+TEST_F(ClockRunTest, TheServersDateIsTheRunsDay) {
+  const AnsiString login = Login("zuser", kZpassMd5);
+  EXPECT_NE(login.find("SysDate=\"2025-06-15\""), std::string::npos) << login;
+  const AnsiString init = Text(Post("zori/common/InitData.zq", "0"));
+  const std::vector<std::string> parts = Split(init, '|');
+  ASSERT_GT(parts.size(), 14u);
+  EXPECT_EQ(parts[13], "2025-06-15~2025-06-16");  // the settlement dates of T+0 and T+1
+  // a row the scenario dates on its own day (2024-01-02) is dated the run's day
+  const Table t = server->GetTable("repodeals");
+  bool today = false;
+  for (const auto& row : t.rows)
+    for (const auto& v : row) today = today || v.rfind("2025-06-15", 0) == 0 || v.rfind("20250615", 0) == 0;
+  EXPECT_TRUE(today);
+}
