@@ -8,8 +8,6 @@
 //   (columns PARTICIPANT and DAY) joined by "^", without a count header. The participant must
 //   be the session's own.
 //   3058 (export servlet): the participant's transfer records of the day.
-//   3068: the code (six characters), "0" and the price; the reply is a yield text computed
-//   from the price against par, with four decimals.
 #include "commands.h"
 #include "exsim.h"
 #include "tables.h"
@@ -104,15 +102,6 @@ void RegisterReportCommands(Server& server) {
     });
     return Reply::Text(out);
   }, "ExportTransfer");
-  server.RegisterCommand("3068", [](Call& c) {
-    const std::string text = c.command.substr(4);
-    if (text.size() < 8 || text[6] != '0') return Reply::AppError("E3068", "收益率查询条件错误");
-    const double price = std::atof(text.substr(7).c_str());
-    if (price <= 0) return Reply::AppError("E3068", "价格错误");
-    char yield[32];
-    std::snprintf(yield, sizeof yield, " %.4f ", 3.0 + (100.0 - price) / price * 100.0);
-    return Reply::Text(yield);
-  }, "QueryServlet");
 }
 
 }  // namespace exsim

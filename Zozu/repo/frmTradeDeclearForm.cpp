@@ -420,8 +420,7 @@ void TTradeDeclearForm::LoadPledgeRow(const AnsiString& record) {
 }
 
 void TTradeDeclearForm::XMLGrid1DataChange() {
-  if (XMLGrid1->IsEmpty()) return;
-  ShowPledgeTotals(XMLGrid1, DEAL_SUM, edtInterestHJ, edtSettleAmount, HGQM_SUM);
+  ShowPledgeTotals(XMLGrid1, DEAL_SUM, edtInterestHJ, edtSettleAmount, HGQM_SUM);  // an empty grid empties them
 }
 
 void TTradeDeclearForm::RecalcPledgeRows() {
