@@ -445,6 +445,9 @@ TEST_F(Repo12Queries, TheDeclarationQueriesPageGoToExportAndResetTheirDates) {
   for (const Member& m : members) {
     SCOPED_TRACE(m.command);
     Rows(m.table, 31);
+    // Only the query's own rows: the run's declarations, which it shows too, left out here.
+    for (const char* declarations : {"repoexchanges", "repocontinues"})
+      sim->WithTable(declarations, [](exsim::Table* t) { t->rows.clear(); });
     std::unique_ptr<TPagedQueryForm> w(static_cast<TPagedQueryForm*>(m.create()));
     // Outside the roles M, S and J: the counterparty only, the dates moved into the freed row.
     EXPECT_TRUE(w->Conditions->Control("bsZHGSupp")->isHidden());
