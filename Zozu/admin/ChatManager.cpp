@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QPushButton>
 
+#include "KitCommon.h"
 #include "ChatForms.h"
 #include "Controls.h"
 #include "Exceptions.h"
@@ -29,12 +30,8 @@ using namespace Qt::StringLiterals;
 namespace {
 AnsiString Sub(const QTreeWidgetItem* item, int column) { return ToGbk(item->text(column)); }
 
-// A whole decimal number (sign allowed) or AppException.
-int Integer(const AnsiString& text) {
-  int n = 0;
-  if (!TryStrToInt(text, n)) throw AppException("'" + text + "' is not a valid integer value");
-  return n;
-}
+// A whole number of the server's text, or AppException in the system's words.
+int Integer(const AnsiString& text) { return IntOfText(text); }
 
 // Characters from..to (1-based, inclusive) of a time text; empty beyond its end.
 AnsiString Chars(const AnsiString& s, size_t from, size_t to) {

@@ -466,7 +466,14 @@ void TBondDetailQueryForm::OpenVoucher() {
   QWidget* v = OpenOrActivateWindow(kVoucherKey, create, false);
   auto* form = qobject_cast<TbaseForm*>(v);
   if (form) form->SetCaption("CDS凭证详情");
-  QMetaObject::invokeMethod(v, "LoadReply", Qt::DirectConnection, Q_ARG(QByteArray, QByteArray::fromStdString(reply)));
+  // A reply that does not load wholly leaves the view unshown (its failure was shown).
+  bool loaded = false;
+  QMetaObject::invokeMethod(v, "LoadReply", Qt::DirectConnection, Q_RETURN_ARG(bool, loaded),
+                            Q_ARG(QByteArray, QByteArray::fromStdString(reply)));
+  if (!loaded) {
+    v->close();
+    return;
+  }
   if (form) form->btn_close->setEnabled(true);
   Lock(v, kVoucherLocked);
   OpenOrActivateWindow(kVoucherKey, create, true, true);

@@ -5,6 +5,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "Numbers.h"
 #include "BaseData.h"
 #include "Conditions.h"
 #include "Controls.h"
@@ -258,11 +259,7 @@ void TProductQueryForm::XMLGrid1RowSelect(const AnsiString& record) {
   if (ApplyLayout(r.GetAttribute("PRODUCTID"))) {
     const AnsiString value = Edits["RFQCHGUNIT"]->Text();
     RFQCHGUNITCB->SetText(TranslateCodeToText(value, "STOCK_LEASE"));
-    try {
-      RFQCHGUNITCB->SetItemIndex(std::stoi(value));
-    } catch (const std::exception&) {
-      RFQCHGUNITCB->SetItemIndex(-1);
-    }
+    RFQCHGUNITCB->SetItemIndex(StrToIntDef(value, -1));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "KitCommon.h"
 #include "BaseData.h"
 #include "CDXTerms.h"
 #include "CreditShapes.h"
@@ -223,9 +224,8 @@ void CDXContractPanel::Check(const AnsiString& record) const {
   else
     CdsDate(ServerDate);
   for (const char* number : {"CAPITAL", "FRONTFEE"})
-    if (!a(number).empty()) CheckFloat(a(number), "'" + a(number) + "' is not a valid floating point value");
-  if (spec_.numericOldNo && !a("EXEC_NO").empty())
-    CheckFloat(a("EXEC_NO"), "'" + a("EXEC_NO") + "' is not a valid floating point value");
+    if (!a(number).empty()) NumberOfText(a(number));
+  if (spec_.numericOldNo && !a("EXEC_NO").empty()) NumberOfText(a("EXEC_NO"));
 }
 
 void CDXContractPanel::Fill(const AnsiString& record) {

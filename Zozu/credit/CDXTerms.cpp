@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "KitCommon.h"
 #include "BaseData.h"
 #include "Exceptions.h"
 #include "FormBases.h"
@@ -114,11 +115,7 @@ AnsiString CDXClosedFields(const std::vector<AnsiString>& fields) {
   return out;
 }
 
-QDate CDXRecordDate(const AnsiString& text) {
-  const QDate d = QDate::fromString(QString::fromLatin1(Trim(text)), u"yyyy-MM-dd");
-  if (!d.isValid()) throw AppException("'" + Trim(text) + "' is not a valid date");
-  return d;
-}
+QDate CDXRecordDate(const AnsiString& text) { return DateOfText(text); }
 
 QGridLayout* TCDXTerms::Page(TbsSkinPanel*& panel, const char* name, const AnsiString& caption) {
   panel = new TbsSkinPanel(this, name);
@@ -623,6 +620,15 @@ void TCDXTerms::LoadDeclaration(const AnsiString& record) {
   auto attr = [&](const char* name) { return Trim(raw(name)); };
   auto caption = [&](const char* table, const char* name) { return BaseData().GetCaption(table, attr(name), ""); };
   CreateDOM(record);  // a record that does not parse stops here
+  // Its dates are read before anything is shown: one that does not convert leaves the form blank.
+  try {
+    for (const char* date : {"STARTDATE", "DEADLINE", "SETTLEDATE", "FRONTDATE"})
+      if (!attr(date).empty()) CDXRecordDate(attr(date));
+  } catch (const std::exception&) {
+    ResetDeclared();
+    BlankFields(this);
+    throw;
+  }
   ResetDeclared();
   for (const char* name : {"NUM", "NOLIMIT"}) {
     const AnsiString v = raw(name);

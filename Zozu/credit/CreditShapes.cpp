@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "KitCommon.h"
 #include "BaseData.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -184,12 +185,7 @@ AnsiString CdsSecurityName(const AnsiString& code) {
   return Trim(code).empty() ? AnsiString() : NameInList(InitData.BondList(), code);
 }
 
-QDate CdsDate(const AnsiString& text) {
-  const AnsiString t = Trim(text);
-  const QDate d = QDate::fromString(QString::fromLatin1(t.substr(0, 10)), u"yyyy-MM-dd");
-  if (!d.isValid() || (t.size() > 10 && t[10] != ' ')) throw AppException("'" + t + "' is not a valid date");
-  return d;
-}
+QDate CdsDate(const AnsiString& text) { return DateOfText(text); }
 
 QDate CdsTradingDay() {
   ServerDate = Trim(GetNthField(GetNthField(InitData.InitPart14(), "^", 1), "~", 1));
@@ -261,7 +257,7 @@ AnsiString CdsRequestText(const std::vector<AnsiString>& fields, bool closingTil
 AnsiString SelectedCode(const TCustomComboBox* box, const AnsiString& table) {
   const int i = box->ItemIndex();
   if (i < 0 || i >= box->Items.Count())
-    throw AppException("List index out of bounds (" + std::to_string(i) + ")");
+    throw AppException("请选择列表中的一项！");
   return BaseData().GetCodeOfCaption(table, Trim(box->Items[i]), "");
 }
 

@@ -132,11 +132,13 @@ void TCreditTerms::FillTerms(const std::function<AnsiString(const char*)>& a, co
     return BaseData().GetCaption(AnsiString(s.codeTables) + table, code, "");
   };
   auto amount = [&](const char* name) { return s.zeroAmounts && a(name).empty() ? AnsiString("0") : a(name); };
-  auto dateIfGiven = [&](TbsSkinDateEdit* field, const char* name) {
-    if (!a(name).empty()) field->SetDate(s.dateOf(a(name)));
-  };
-  StartDate->SetDate(s.dateOf(a("STARTDATE")));
-  edtEndDate->SetDate(s.dateOf(a("DEADLINE")));
+  // The dates before anything is shown; a date the row leaves empty is blank, not the one of a
+  // row shown before.
+  auto dateOrBlank = [&](const char* name) { return a(name).empty() ? QDate(1900, 1, 1) : s.dateOf(a(name)); };
+  const QDate start = s.dateOf(a("STARTDATE")), end = s.dateOf(a("DEADLINE")), settle = dateOrBlank("SETTLEDATE"),
+              front = dateOrBlank("FRONTDATE");
+  StartDate->SetDate(start);
+  edtEndDate->SetDate(end);
   edtDateLimit->SetText(a("LIMIT"));
   edtCapital->SetText(amount("CAPITAL"));
   edtPayMode->SetText(caption("PAYMODE", a("PAYWAY")));
@@ -148,8 +150,8 @@ void TCreditTerms::FillTerms(const std::function<AnsiString(const char*)>& a, co
   edtStdRate->SetText(caption("STDRATE", a("STDRATE")));
   edtProtectFee->SetText(a("PROTECTFEE"));
   edtBackAmount->SetText(a("BACKAMOUNT"));
-  dateIfGiven(amountDate, "SETTLEDATE");
-  dateIfGiven(edtFrontPayDate, "FRONTDATE");
+  amountDate->SetDate(settle);
+  edtFrontPayDate->SetDate(front);
   edtInitAmount->SetText(a("INITAMOUNT"));
   edtFrontRate->SetText(a("FRONTRATE"));
   edtFrontFee->SetText(amount("FRONTFEE"));

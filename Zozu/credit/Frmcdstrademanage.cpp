@@ -123,7 +123,12 @@ void TCDSTradeManageForm::OpenDeclaration(bool view) {
         TCDSTradeViewForm::Key, [] { return static_cast<QWidget*>(new TCDSTradeViewForm()); }, true, false));
     if (w == nullptr) return;
     w->Mode = view ? "OK" : "REJECT";
-    w->LoadRecord(SelectedRecord());
+    try {
+      w->LoadRecord(SelectedRecord());
+    } catch (const std::exception&) {
+      w->close();  // a declaration that does not load is not shown at all
+      throw;
+    }
     w->SetCaption(view ? "CDS协商成交申报查看" : "CDS协商成交申报撤销");
   } catch (const std::exception& e) {
     ShowException(e);

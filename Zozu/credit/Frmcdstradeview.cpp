@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "BaseData.h"
+#include "FormBases.h"
 #include "Frmcdstrademanage.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -65,12 +66,19 @@ void TCDSTradeViewForm::Reset() {
 }
 
 void TCDSTradeViewForm::LoadRecord(const AnsiString& record) {
-  Reset();
   TCDSContractPages* p = PageControl2;
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
-  // the dates first: a record whose dates do not convert fills nothing
-  const QDate start = DateOrBlank(a("STARTDATE")), end = DateOrBlank(a("DEADLINE")),
-              settle = DateOrBlank(a("SETTLEDATE")), front = DateOrBlank(a("FRONTDATE"));
+  // the dates first: a record whose dates do not convert leaves the view blank
+  QDate start, end, settle, front;
+  try {
+    start = DateOrBlank(a("STARTDATE")), end = DateOrBlank(a("DEADLINE")), settle = DateOrBlank(a("SETTLEDATE")),
+    front = DateOrBlank(a("FRONTDATE"));
+  } catch (const std::exception&) {
+    Reset();
+    BlankFields(p);
+    throw;
+  }
+  Reset();
   if (a("NUM") != "0" && !a("NUM").empty()) p->edtCount->SetText(a("NUM"));
   if (a("NOLIMIT") != "0" && !a("NOLIMIT").empty()) p->edtLimit->SetText(a("NOLIMIT"));
   const AnsiString dir = Trim(a("DIR"));

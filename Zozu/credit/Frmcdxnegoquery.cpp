@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "Numbers.h"
 #include "CDXRecords.h"
 #include "KitCommon.h"
 #include "Messages.h"
@@ -69,7 +70,7 @@ void TCreditNegoQueryForm::edtExceNoExit() {
   if (t.empty() || t == "0") return;
   try {
     CheckInteger(t, "成交编号不正确");
-    CheckInput(std::atof(t.c_str()) > 0, "成交编号必须大于零！");
+    CheckInput(StrToInt(t) > 0, "成交编号必须大于零！");
   } catch (const std::exception& e) {
     edit->SetText("");
     ShowInfoOwned(this, ExceptionMessage(e));

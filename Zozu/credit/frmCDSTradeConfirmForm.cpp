@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "KitCommon.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -90,7 +91,7 @@ void TCDSTradeConfirmForm::LoadRecord(const AnsiString& record) {
   const QDate start = CdsDate(a("STARTDATE")), end = CdsDate(a("DEADLINE")), settle = CdsDate(a("SETTLEDATE")),
               front = CdsDate(a("FRONTDATE"));
   const AnsiString num = Count(t("NUM"));
-  if (!num.empty()) CheckInteger(num, "'" + num + "' is not a valid integer value");
+  if (!num.empty()) IntOfText(num);
   FRequestNo.clear();
   p->edtCount->SetText(num);
   p->edtLimit->SetText(Count(t("NOLIMIT")));

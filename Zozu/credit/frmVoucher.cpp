@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "BaseData.h"
+#include "KitCommon.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
@@ -112,41 +113,63 @@ TVoucherForm::TVoucherForm() : TKitForm(nullptr, "凭证详情", 673, 359) {
   if (SettleMode->Items.Count() > 0) SettleMode->SetItemIndex(def);
 }
 
-void TVoucherForm::LoadRecord(const AnsiString& reply) {
+namespace {
+const QDate kVoucherBlankDate(1900, 1, 1);  // what a date edit shows without a date
+}  // namespace
+
+bool TVoucherForm::LoadRecord(const AnsiString& reply) {
+  // The values first, all of them; only a reply that gives them all is shown, and a view used
+  // before shows nothing of its earlier voucher (an empty or "0" date is the blank date).
+  struct Values {
+    AnsiString id, name, shortName, body, organ, price;
+    bool normal = false;
+    QDate dates[5];
+    int settle = -1;
+    AnsiString records;
+  } v;
+  auto show = [this](const Values& x) {
+    VOUCHERID->SetText(x.id);
+    BONDNAME->SetText(x.name);
+    SIMPLENAME->SetText(x.shortName);
+    (x.normal ? rbLeft : rbRight)->SetChecked(true);
+    edtBody->SetText(x.body);
+    ORGAN->SetText(x.organ);
+    TbsSkinDateEdit* const dates[] = {STARTDATE, MATURITYDATE, LISTINGDATE, DELOSTINGDATE, ENDDATE};
+    for (size_t i = 0; i < std::size(dates); ++i) dates[i]->SetDate(x.dates[i].isValid() ? x.dates[i] : kVoucherBlankDate);
+    CREATEPRICE->SetText(x.price);
+    SettleMode->SetItemIndex(x.settle);
+    XMLGrid2->Clear();
+    XMLGrid2->AppendRecords("<Root>" + x.records + "</Root>", false);
+  };
   try {
     const std::vector<AnsiString> f = Fields(reply, "~");
-    VOUCHERID->SetText(FieldOf(f, 1));
-    BONDNAME->SetText(FieldOf(f, 2));
-    SIMPLENAME->SetText(FieldOf(f, 3));
-    if (FieldOf(f, 4) == "N")
-      rbLeft->SetChecked(true);
-    else
-      rbRight->SetChecked(true);
-    edtBody->SetText(FieldOf(f, 7));
-    ORGAN->SetText(FieldOf(f, 8));
-    TbsSkinDateEdit* const dates[] = {STARTDATE, MATURITYDATE, LISTINGDATE, DELOSTINGDATE, ENDDATE};
-    for (size_t i = 0; i < std::size(dates); ++i) {
+    v.id = FieldOf(f, 1);
+    v.name = FieldOf(f, 2);
+    v.shortName = FieldOf(f, 3);
+    v.normal = FieldOf(f, 4) == "N";
+    v.body = FieldOf(f, 7);
+    v.organ = FieldOf(f, 8);
+    for (size_t i = 0; i < std::size(v.dates); ++i) {
       const AnsiString value = FieldOf(f, 9 + i);
-      if (value.empty() || value == "0") continue;
-      dates[i]->SetDate(StrToDateYmd(value.substr(0, 8)));
+      v.dates[i] = value.empty() || value == "0" ? kVoucherBlankDate : DateOfText(value.substr(0, 8));
     }
-    CREATEPRICE->SetText(FieldOf(f, 14));
-    const AnsiString caption = BaseData().GetCaption("CDS_SETTLEWAY", FieldOf(f, 15), "");
-    SettleMode->SetItemIndex(SettleMode->Items.IndexOf(caption));
+    v.price = FieldOf(f, 14);
+    v.settle = SettleMode->Items.IndexOf(BaseData().GetCaption("CDS_SETTLEWAY", FieldOf(f, 15), ""));
     // The reference obligations: items closed by "*", code and name joined by "`".
     const AnsiString list = f.size() >= 17 ? f[16] : AnsiString();
     std::vector<AnsiString> items = Fields(list, "*");
     if (!list.empty() && list.back() != '*' && !items.empty()) items.pop_back();
-    AnsiString records;
     int number = 0;
     for (const AnsiString& item : items) {
       const std::vector<AnsiString> values = Fields(item, "`");
-      records += XMLGrid2->FieldsToRecord(FieldOf(values, 1) + "~" + FieldOf(values, 2) + "~" +
-                                          std::to_string(++number));
+      v.records += XMLGrid2->FieldsToRecord(FieldOf(values, 1) + "~" + FieldOf(values, 2) + "~" +
+                                            std::to_string(++number));
     }
-    XMLGrid2->Clear();
-    XMLGrid2->AppendRecords("<Root>" + records + "</Root>", false);
   } catch (const std::exception& e) {
+    show(Values{});
     ShowException(e);
+    return false;
   }
+  show(v);
+  return true;
 }

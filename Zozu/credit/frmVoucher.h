@@ -40,9 +40,9 @@ class TVoucherForm : public TKitForm {
   TbsSkinDateEdit* DELOSTINGDATE;
   TXMLGrid* XMLGrid2;
 
-  // Fills the view from the "~" fields of the reply; a failure is shown and ends the loading,
-  // the fields filled before it keep their new values.
-  void LoadRecord(const AnsiString& reply);
+  // Fills the view wholly from the "~" fields of the reply, or, when a value does not convert,
+  // shows the failure and leaves the view blank; false then.
+  bool LoadRecord(const AnsiString& reply);
   // LoadRecord for the windows that know the view by its key only.
-  Q_INVOKABLE void LoadReply(const QByteArray& reply) { LoadRecord(reply.toStdString()); }
+  Q_INVOKABLE bool LoadReply(const QByteArray& reply) { return LoadRecord(reply.toStdString()); }
 };

@@ -4,7 +4,20 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Controls.h"
 #include "Messages.h"
+#include "XmlGrid.h"
+
+void BlankFields(QWidget* root) {
+  for (QWidget* c : root->findChildren<QWidget*>()) {
+    if (auto* e = dynamic_cast<TCustomEdit*>(c)) e->SetText("");
+    else if (auto* m = dynamic_cast<TCustomMemo*>(c)) m->SetText("");
+    else if (auto* d = dynamic_cast<TbsSkinDateEdit*>(c)) d->SetDate(QDate(1900, 1, 1));
+    else if (auto* b = dynamic_cast<TCustomComboBox*>(c)) b->isEditable() ? b->SetText("") : b->SetItemIndex(-1);
+    else if (auto* x = dynamic_cast<TbsSkinCheckRadioBox*>(c); x && !x->Radio()) x->SetChecked(false);
+    else if (auto* g = dynamic_cast<TXMLGrid*>(c)) g->Clear();
+  }
+}
 
 TKitForm::TKitForm(QWidget* owner, const AnsiString& caption, int width, int height) : TbaseForm(owner) {
   SetCaption(caption);

@@ -13,6 +13,11 @@ class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 
+// Puts every field inside root back to what a new window shows: texts and memos empty, dates on
+// the date edits' first day (1900-01-01), lists without a choice, check boxes off, grids
+// empty. A fill that fails leaves its form so, never half filled nor showing the record before.
+void BlankFields(QWidget* root);
+
 class TKitForm : public TbaseForm {
   Q_OBJECT
  public:

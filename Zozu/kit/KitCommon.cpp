@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Exceptions.h"
+#include "FloatFormat.h"
 #include "HttpParameter.h"
 #include "Numbers.h"
 #include "XmlString.h"
@@ -15,6 +16,38 @@
 void CheckIntegerInput(const AnsiString& text, const AnsiString& message) {
   int value = 0;
   if (text.empty() || text[0] < '0' || text[0] > '9' || !TryStrToInt(text, value)) throw AppException(message);
+}
+
+AnsiString NotANumberMessage(const AnsiString& text) { return text + "不是正确的数值！"; }
+
+int IntOfText(const AnsiString& text) {
+  int value = 0;
+  if (!TryStrToInt(text, value)) throw AppException(NotANumberMessage(text));
+  return value;
+}
+
+long double NumberOfText(const AnsiString& text) {
+  long double value = 0;
+  if (!TryStrToFloat(text, value)) throw AppException(NotANumberMessage(text));
+  return value;
+}
+
+bool TryDateOfText(const AnsiString& text, QDate& date) {
+  const AnsiString t = Trim(text);
+  QDate d;
+  if (t.size() == 8 && t.find_first_not_of("0123456789") == AnsiString::npos)
+    d = QDate::fromString(QString::fromLatin1(t.c_str()), u"yyyyMMdd");
+  else if (t.size() >= 10 && (t.size() == 10 || t[10] == ' '))
+    d = QDate::fromString(QString::fromLatin1(t.substr(0, 10).c_str()), u"yyyy-MM-dd");
+  if (!d.isValid()) return false;
+  date = d;
+  return true;
+}
+
+QDate DateOfText(const AnsiString& text) {
+  QDate d;
+  if (TryDateOfText(text, d)) return d;
+  throw AppException(Trim(text).empty() ? AnsiString("日期不能为空！") : Trim(text) + "不是正确的日期！");
 }
 
 bool IsValidTraderId(const AnsiString&) { return true; }

@@ -16,6 +16,17 @@ inline const AnsiString kHintCaption = "提示";
 
 // Raises AppException(message) unless text is a 32-bit decimal integer that begins with a digit.
 void CheckIntegerInput(const AnsiString& text, const AnsiString& message);
+
+// The values of the system's texts, converted as the class library converts them (StrToInt with
+// its "$" hexadecimal, StrToFloat) and independent of the locale; a text that is no such value
+// raises AppException with the system's message: the text and "不是正确的数值！" or
+// "不是正确的日期！" ("日期不能为空！" for a date without text). A date is yyyy-MM-dd, or that
+// followed by a blank and a time, or yyyymmdd.
+int IntOfText(const AnsiString& text);
+long double NumberOfText(const AnsiString& text);
+bool TryDateOfText(const AnsiString& text, QDate& date);
+QDate DateOfText(const AnsiString& text);
+AnsiString NotANumberMessage(const AnsiString& text);
 // Trader ids are validated by the server alone.
 bool IsValidTraderId(const AnsiString& text);
 // Opens the help file with the desktop's default program for it; the result is ignored.

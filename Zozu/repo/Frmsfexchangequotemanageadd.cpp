@@ -1,5 +1,6 @@
 #include "Frmsfexchangequotemanageadd.h"
 
+#include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -118,10 +119,10 @@ void TSFExchangeQuoteManageAdd::Check() {
   CheckInput(IsBondItem(BONDID->Text()), "换入质押券代码输入错误,请重新选择！");
   CheckInput(IsBondItem(OBONDID->Text()), "换出质押券代码输入错误,请重新选择！");
   CheckInteger(out, "换出质押数量" + out + "不是正确的数值！");
-  const long long o = std::stoll(out);
+  const long long o = StrToInt(out);
   CheckInput(o >= 1 && o <= 999999999, kOutRange);
   CheckInteger(in, "换入质押数量" + in + "不是正确的数值！");
-  const long long n = std::stoll(in);
+  const long long n = StrToInt(in);
   CheckInput(n >= 0 && n <= 999999999, kInRange);
 }
 

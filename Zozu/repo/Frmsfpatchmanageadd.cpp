@@ -1,5 +1,6 @@
 #include "Frmsfpatchmanageadd.h"
 
+#include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -93,7 +94,7 @@ void TSFPatchManageAdd::Check() {
   CheckNotEmpty(Trim(edtFirmID->Text()), "交易单元不能为空！");
   CheckInput(IsBondItem(BONDID->Text()), "质押券代码输入错误,请重新选择！");
   CheckInteger(q, "质押数量" + q + "不是正确的数值！");
-  const long long n = std::stoll(q);
+  const long long n = StrToInt(q);
   CheckInput(n >= 1 && n <= 999999999, kRange);
 }
 

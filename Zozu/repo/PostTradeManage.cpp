@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KitCommon.h"
 #include "BaseData.h"
 #include "Controls.h"
 #include "Exceptions.h"
@@ -121,14 +122,7 @@ AnsiString TPostTradeManage::ContractRequest() {
   return "1~200~" + participant + "~" + participant + "~~" + operation_ + "~" + state_;
 }
 
-QDate ContractDate(const AnsiString& text) {
-  const AnsiString day = Trim(text).substr(0, 10);
-  AnsiString digits;
-  for (char c : day)
-    if (c != '-') digits += c;
-  if (day.size() != 10 || digits.size() != 8) throw AppException("'" + text + "' is not a valid date");
-  return StrToDateYmd(digits);
-}
+QDate ContractDate(const AnsiString& text) { return DateOfText(text); }
 
 AnsiString CompactDate(const AnsiString& text) {
   return ToGbk(ContractDate(text).toString(u"yyyyMMdd"_s));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CodeBox.h"
+#include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -147,7 +148,7 @@ AnsiString TSFCollateralEntry::GuaranteeValue(const AnsiString& discount, const 
   long double rate = 0;
   if (!TryStrToFloat(d, rate) || rate < 0) throw AppException("折扣率不正确");
   CheckInteger(q, nonInteger + q + "不是正确的数值！");
-  const long long n = std::stoll(q);
+  const long long n = StrToInt(q);
   if (n < low || n > 999999999) throw AppException(range);
   return GuaranteeValueText(d, v, q);
 }

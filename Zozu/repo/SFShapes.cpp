@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QGridLayout>
 
+#include "KitCommon.h"
 #include "Controls.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -104,7 +105,7 @@ AnsiString GuaranteeValueText(const AnsiString& haircutText, const AnsiString& v
   if (!TryStrToFloat(haircut, h) || h < 0) throw AppException("折扣率不正确");
   if (!TryStrToFloat(quantity, q)) throw AppException("质押数量" + quantity + "不是正确的数值！");
   // A valuation that is no number fails the calculation rather than inventing a value.
-  const long double v = StrToFloat(valuation);
+  const long double v = NumberOfText(valuation);
   const long double value = (1 - h * 0.01L) * (q * v * 10);
   if (value < 0) throw AppException("担保价值不能小于0");
   return Trim(FormatFloat("0.00", value));
@@ -156,12 +157,7 @@ AnsiString SFColumnTotal(TXMLGrid* grid, int column) {
   return FormatFloat("0.00", sum);
 }
 
-QDate SFDate(const AnsiString& text) {
-  const AnsiString t = Trim(text);
-  QDate d = QDate::fromString(QString::fromLatin1(t.c_str()), t.size() == 8 ? "yyyyMMdd" : "yyyy-MM-dd");
-  if (!d.isValid()) throw AppException("'" + t + "' is not a valid date");
-  return d;
-}
+QDate SFDate(const AnsiString& text) { return DateOfText(text); }
 
 void SFDirectionPair(QWidget* parent, TbsSkinCheckRadioBox*& right, TbsSkinCheckRadioBox*& left) {
   right = new TbsSkinCheckRadioBox(parent, "rbRight");

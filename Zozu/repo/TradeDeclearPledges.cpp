@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "KitCommon.h"
 #include "Controls.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -135,11 +136,7 @@ AnsiString RepoSecurityField(const AnsiString& code, int n) {
   return "";
 }
 
-QDate RepoDate(const AnsiString& text) {
-  const QDate d = QDate::fromString(QString::fromLatin1(Trim(text)), u"yyyy-MM-dd");
-  if (!d.isValid()) throw AppException("'" + Trim(text) + "' is not a valid date");
-  return d;
-}
+QDate RepoDate(const AnsiString& text) { return DateOfText(text); }
 
 QDate RepoTradingDate() {
   const AnsiString first = GetNthField(GetNthField(InitData.InitPart14(), "^", 1), "~", 1);

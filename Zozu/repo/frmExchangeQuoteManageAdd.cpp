@@ -36,16 +36,6 @@ EntrySpec ExchangeAddSpec() {
 
 constexpr int kMemoBytes = 170;
 
-// A quantity as the trader types it: decimal digits only (the class library's integer rule
-// also takes a hexadecimal "$10", which the declaration must not carry).
-long long QuantityOf(const AnsiString& text, const AnsiString& refusal) {
-  CheckInteger(text, refusal);
-  const AnsiString t = Trim(text);
-  const size_t first = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  if (first == t.size() || t.find_first_not_of("0123456789", first) != AnsiString::npos) throw AppException(refusal);
-  return std::stoll(t);
-}
-
 // The code of a bond entry ("code  name").
 AnsiString EntryCode(const AnsiString& entry) { return Trim(entry.substr(0, 6)); }
 
@@ -192,8 +182,8 @@ void TExchangeQuoteManageAdd::CalculateAmounts() {
     if (q.empty()) {
       edtNTotalAmount->SetText("");
     } else {
-      const long long quantity = QuantityOf(q, "质押数量" + q + "不是正确的数值！");
-      const AnsiString face = FaceTotalText(static_cast<long double>(quantity), u, RepoSecurityField(c, 3));
+      CheckInteger(q, "质押数量" + q + "不是正确的数值！");
+      const AnsiString face = FaceTotalText(static_cast<long double>(StrToInt(q)), u, RepoSecurityField(c, 3));
       if (StrToFloat(face) <= 0) throw AppException("新质押券面值总额超出系统支持范围");
       if (face.size() >= 13) throw AppException("新质押数量输入过大，导致算出的券面总额超出最大支持范围");
       edtNTotalAmount->SetText(face);
@@ -220,7 +210,8 @@ void TExchangeQuoteManageAdd::Check() {
   const AnsiString text = Trim(BONDID->Text());
   if (std::find(bondEntries_.begin(), bondEntries_.end(), text) == bondEntries_.end())
     throw AppException("新质押券代码输入错误,请重新选择！");
-  const long long quantity = QuantityOf(q, "新质押数量" + q + "不是正确的数值！");
+  CheckInteger(q, "新质押数量" + q + "不是正确的数值！");
+  const long long quantity = StrToInt(q);
   if (quantity <= 0 || quantity >= 1000000000) throw AppException("新质押数量必须是在0-10亿之间！");
   if (!face.empty()) {
     if (StrToFloat(face) == 0) throw AppException("新质押券面值总额可以为空但不能为0");

@@ -1,5 +1,8 @@
 #include "frmYieldQueryForm.h"
 
+#include "FloatFormat.h"
+#include "KitCommon.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -76,7 +79,7 @@ void TYieldQueryForm::btQueryClick() {
       return;
     }
     CheckFloat(price, price + "不是正确的数值！");
-    const float value = std::stof(price);
+    const long double value = NumberOfText(price);  // also one out of range in the system's words
     const size_t dot = price.find('.');
     if (dot != AnsiString::npos) {
       if (!(value > 0) || price.size() - dot - 1 > 3) throw AppException("价格必须大于零,并且小数点后最多为3位");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -542,6 +543,37 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), nullptr);
   }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// A voucher reply that does not load wholly (a date that does not convert) is refused in the
+// system's words and no view is shown, neither half filled nor modal.
+TEST_F(VoucherFromQuery, AVoucherThatDoesNotLoadShowsNoView) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  sim->RegisterCommand("3191", [](exsim::Call&) {
+    return exsim::Reply::Text("159901~n~s~N~1~T10101~body~A00001~202502~20250201~20240205~20250125~20250124~1.20~1~1~");
+  });
+  form->GetMenuByKey("ZQCX")->trigger();
+  auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
+  ASSERT_NE(q, nullptr);
+  q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))->click();
+  ASSERT_TRUE(Until([&] { return q->Grid->ShownCount > 0; }));
+  const int row = gridinput::RowOfField(q->Grid, "BONDID", "159901");
+  ASSERT_GT(row, 0);
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+      modal = true;
+      m->close();
+    }
+  });
+  gridinput::DoubleClickCell(q->Grid, gridinput::FirstShownColumn(q->Grid), row);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(modal);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "202502不是正确的日期！");
+  EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), nullptr);
 }
 
 }  // namespace

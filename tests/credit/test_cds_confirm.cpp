@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "grid_input.h"
+#include "XmlString.h"
 #include "Frmcdstrademanage.h"
 #include "WindowManager.h"
 #include "commands.h"
@@ -206,6 +207,32 @@ TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
   EXPECT_EQ(w->PageControl2->TRADERID->Text(), "");  // nothing of the row was filled
   w->btn_commitClick(nullptr);
   EXPECT_TRUE(Sent("1217").empty());
+  // A row's values that do not convert are named in the system's words; "$10" is a count.
+  auto with = [&](std::vector<std::pair<const char*, const char*>> values) {
+    mox::XmlString r(inbox.Grid->RowRecord(gridinput::RowOfKey(inbox.Grid, "100003")));
+    for (const auto& [field, value] : values) {
+      r.RemoveAttribute(field);
+      r.AddAttribute(field, value);
+    }
+    return r.GetRecord();
+  };
+  struct Bad {
+    const char *field, *value, *message;
+  } bad[] = {{"SETTLEDATE", "", "日期不能为空！"},
+             {"SETTLEDATE", "2024-02-30", "2024-02-30不是正确的日期！"},
+             {"STARTDATE", "20240230", "20240230不是正确的日期！"},
+             {"NUM", "12.5", "12.5不是正确的数值！"},
+             {"NUM", "1e3", "1e3不是正确的数值！"},
+             {"NUM", "99999999999", "99999999999不是正确的数值！"}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(std::string(b.field) + " " + b.value);
+    const AnsiString record =
+        AnsiString(b.field) == "SETTLEDATE" ? with({{b.field, b.value}}) : with({{"SETTLEDATE", "2024-01-05"}, {b.field, b.value}});
+    EXPECT_EQ(Refusal([&] { w->Answer("OK", record); }), b.message);
+    EXPECT_FALSE(w->btn_commit->isEnabled());
+  }
+  w->Answer("OK", with({{"SETTLEDATE", "2024-01-05"}, {"NUM", "$10"}}));
+  EXPECT_TRUE(w->btn_commit->isEnabled());
   delete w.data();
 }
 

@@ -4,6 +4,7 @@
 
 #include "grid_input.h"
 #include "WindowManager.h"
+#include "XmlString.h"
 #include "commands.h"
 #include "credit_fixture_cds.h"
 #include "frmCDSEventConfirm.h"
@@ -170,6 +171,17 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   EXPECT_EQ(t->edtPayWay->Text(), "通过清算机构支付");
   EXPECT_EQ(t->edtSettleAmount->Text(), "200");
   EXPECT_EQ(w->RateLabel->Caption(), "年度保护费率(bps)");
+  // the form used again shows the second row alone: a settlement date the second row leaves
+  // empty is blank, not the first row's
+  mox::XmlString dated(inbox.Grid->GetCurrentRecord());
+  dated.RemoveAttribute("SETTLEDATE");
+  dated.AddAttribute("SETTLEDATE", "2024-01-05");
+  w->Answer("OK", dated.GetRecord());
+  EXPECT_EQ(w->amountDate->Date(), QDate(2024, 1, 5));
+  dated.RemoveAttribute("SETTLEDATE");
+  dated.AddAttribute("SETTLEDATE", "");
+  w->Answer("OK", dated.GetRecord());
+  EXPECT_EQ(w->amountDate->Date(), QDate(1900, 1, 1));
   // the row without a protection payment date: nothing of it is shown, nothing can be sent
   Select(inbox, "500001");
   EXPECT_ANY_THROW(w->Answer("OK", inbox.Grid->GetCurrentRecord()));

@@ -442,8 +442,14 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
   EXPECT_NE(LastBox().find("申报状态不允许撤销"), AnsiString::npos);
   Flush();
   ASSERT_TRUE(view);
+  ASSERT_FALSE(view->PageControl2->TRADERID->Text().empty());
   EXPECT_ANY_THROW(view->LoadRecord("<Record EXEC_NO=\"100002\" STARTDATE=\"2024-13-01\"/>"));
   EXPECT_EQ(view->ExecNo(), "");
+  // nothing of the declaration shown before stays
+  for (QWidget* f : std::initializer_list<QWidget*>{view->PageControl2->TRADERID, view->PageControl2->memo,
+                                                    view->PageControl2->edtCapital})
+    EXPECT_EQ(ToGbk(f->property("text").toString()) + ToGbk(f->property("plainText").toString()), "")
+        << f->objectName().toStdString();
   view->btn_commitClick(nullptr);
   EXPECT_EQ(Sent("1215").size(), 2u);
   delete view.data();

@@ -149,7 +149,7 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   (*boxes)->Clear();
   DoubleClick(history, "200002");
   ASSERT_EQ(LongForm(), w);
-  EXPECT_NE(LastBox().find("is not a valid date"), AnsiString::npos) << LastBox();
+  EXPECT_EQ(LastBox(), "日期不能为空！");  // the system's words, no library text
   EXPECT_EQ(w->Caption(), "长格式确认书");
   for (QWidget* c : std::initializer_list<QWidget*>{p.edtSelf, p.edtCompany, p.bsSkinEdit1, p.memo})
     EXPECT_EQ(TextOf(c), "") << c->objectName().toStdString();

@@ -225,12 +225,16 @@ TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
   inbox->Button("TeThemeButton1")->click();
   ASSERT_NE(Confirm(), nullptr);
   EXPECT_TRUE(Confirm()->btn_commit->isEnabled());
+  EXPECT_NE(Confirm()->Terms->TRADERID->Text(), "");
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, "22"));
   boxes->Clear();
   inbox->Button("TeThemeButton3")->click();
   ASSERT_FALSE(boxes->Boxes().empty());
-  EXPECT_NE(boxes->Boxes().back().text.find("bad"), AnsiString::npos);
+  EXPECT_EQ(boxes->Boxes().back().text, "bad不是正确的日期！");
   EXPECT_FALSE(Confirm()->btn_commit->isEnabled());
+  // nothing of the row before stays shown
+  EXPECT_EQ(Confirm()->Terms->TRADERID->Text(), "");
+  EXPECT_EQ(Confirm()->Terms->edtCapital->Text(), "");
   Confirm()->btn_commitClick(nullptr);
   EXPECT_TRUE(Sent("1273").empty() && Sent("1272").empty());
 

@@ -196,7 +196,7 @@ TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
   (*boxes)->Clear();
   DoubleClick(h, "100006");
   ASSERT_EQ(LongForm(), w);
-  EXPECT_NE(LastBox().find("is not a valid date"), AnsiString::npos) << LastBox();
+  EXPECT_EQ(LastBox(), "日期不能为空！");  // the system's words, no library text
   EXPECT_EQ(w->Caption(), "长格式确认书");
   EXPECT_EQ(t.edtSelf->Text(), "");
   EXPECT_EQ(t.memo->Text(), "");

@@ -73,8 +73,6 @@ TEST_F(VoucherForm, LoadRecordByFieldPosition) {
        {"2024-02-01", "2025-02-01", "2024-02-05", "2025-01-25", "2025-01-24"}, "1.20", "实物结算", {}},
       {"fewer fields", Reply({}, 8), true,
        {"1900-01-01", "1900-01-01", "1900-01-01", "1900-01-01", "1900-01-01"}, "", "现金结算", {}},
-      {"a date that does not convert stops the rest", Reply({{10, "202502"}}), true,
-       {"2024-02-01", "1900-01-01", "1900-01-01", "1900-01-01", "1900-01-01"}, "", "现金结算", {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,15 +99,25 @@ TEST_F(VoucherForm, LoadRecordByFieldPosition) {
   }
 }
 
-// A second load keeps the dates its reply leaves empty and replaces the obligations.
-TEST_F(VoucherForm, SecondLoadKeepsEmptyDates) {
+// A second load shows its own voucher alone: the dates its reply leaves empty are blank, not the
+// first voucher's; a reply with a date that does not convert is refused in the system's words and
+// leaves the view blank, neither half filled nor showing the voucher before.
+TEST_F(VoucherForm, EachLoadShowsItsOwnVoucherWhollyOrNothing) {
   TVoucherForm v;
-  v.LoadRecord(Reply({}));
-  v.LoadRecord(Reply({{9, ""}, {10, "0"}, {17, "B`b*"}}));
-  EXPECT_EQ(v.STARTDATE->Text(), "2024-02-01");
-  EXPECT_EQ(v.MATURITYDATE->Text(), "2025-02-01");
+  EXPECT_TRUE(v.LoadRecord(Reply({})));
+  EXPECT_TRUE(v.LoadRecord(Reply({{9, ""}, {10, "0"}, {17, "B`b*"}})));
+  EXPECT_EQ(v.STARTDATE->Text(), "1900-01-01");
+  EXPECT_EQ(v.MATURITYDATE->Text(), "1900-01-01");
+  EXPECT_EQ(v.LISTINGDATE->Text(), "2024-02-05");
   EXPECT_EQ(Rows(v.XMLGrid2), (std::vector<Row>{{"B", "b", "1"}}));
   EXPECT_TRUE((*quiet)->Boxes().empty());
+  EXPECT_FALSE(v.LoadRecord(Reply({{10, "202502"}})));
+  ASSERT_EQ((*quiet)->Boxes().size(), 1u);
+  EXPECT_EQ((*quiet)->Boxes()[0].text, "202502不是正确的日期！");
+  for (TbsSkinEdit* e : {v.VOUCHERID, v.BONDNAME, v.SIMPLENAME, v.edtBody, v.ORGAN, v.CREATEPRICE}) EXPECT_EQ(e->Text(), "");
+  for (TbsSkinDateEdit* d : {v.STARTDATE, v.MATURITYDATE, v.LISTINGDATE, v.DELOSTINGDATE, v.ENDDATE})
+    EXPECT_EQ(d->Text(), "1900-01-01");
+  EXPECT_TRUE(Rows(v.XMLGrid2).empty());
 }
 
 }  // namespace

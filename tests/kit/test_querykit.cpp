@@ -12,6 +12,7 @@
 #include "Conditions.h"
 #include "Controls.h"
 #include "Export.h"
+#include "FloatFormat.h"
 #include "FormWait.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -394,6 +395,40 @@ TEST(ConditionBox, AnonymousFollowsTheParticipantTypesOnce) {
     EXPECT_EQ(items.back(), kAnonymous);
   }
   BaseData().Load("<T/>");
+}
+
+// The system's conversions: the class library's rules ("$" hexadecimal integers, exponents in
+// numbers, real days), and a text that is no value refused in the system's words, never a
+// library's.
+TEST(SystemConversions, ValuesOrTheSystemsMessage) {
+  struct Case {
+    const char* text;
+    const char *integer, *number, *date;  // the value as text, or the message
+  } cases[] = {
+      {"", "不是正确的数值！", "不是正确的数值！", "日期不能为空！"},
+      {"   ", "   不是正确的数值！", "   不是正确的数值！", "日期不能为空！"},
+      {"$10", "16", "$10不是正确的数值！", "$10不是正确的日期！"},
+      {"1e3", "1e3不是正确的数值！", "1000", "1e3不是正确的日期！"},
+      {"12.5", "12.5不是正确的数值！", "12.5", "12.5不是正确的日期！"},
+      {"2024-02-30", "2024-02-30不是正确的数值！", "2024-02-30不是正确的数值！", "2024-02-30不是正确的日期！"},
+      {"2024-02-29", "2024-02-29不是正确的数值！", "2024-02-29不是正确的数值！", "2024-02-29"},
+      {"20240229", "20240229", "20240229", "2024-02-29"},
+      {"2024-02-29 10:00:00", "2024-02-29 10:00:00不是正确的数值！", "2024-02-29 10:00:00不是正确的数值！", "2024-02-29"},
+      {"99999999999", "99999999999不是正确的数值！", "99999999999", "99999999999不是正确的日期！"},
+  };
+  auto outcome = [](auto f) -> AnsiString {
+    try {
+      return f();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(outcome([&] { return AnsiString(std::to_string(IntOfText(c.text))); }), c.integer);
+    EXPECT_EQ(outcome([&] { return FormatFloat("0.#####", NumberOfText(c.text)); }), c.number);
+    EXPECT_EQ(outcome([&] { return ToGbk(DateOfText(c.text).toString(u"yyyy-MM-dd")); }), c.date);
+  }
 }
 
 }  // namespace

@@ -175,6 +175,29 @@ TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclares
       EXPECT_EQ(e->edtNTotalAmount->Text(), "");
       EXPECT_EQ(e->edtNConvertRatio->Text(), "");
       e->edtODealAmount->SetText(deal);
+      // The quantity converts by the class library's rule ("$10" is 16) or is refused in the
+      // system's words, on the way and at the commit; never a library's text.
+      ChooseBond(e, "019002");
+      e->edtOppTrader->SetText(GetRootAttribute(record, other + "TRADER", ""));
+      struct Conversion {
+        const char *quantity, *onTheWay, *atCommit;
+      } conversions[] = {{"", "", "请输入新质押数量"},
+                         {"   ", "", "请输入新质押数量"},
+                         {"$10", "", ""},
+                         {"1e3", "质押数量1e3不是正确的数值！", "新质押数量1e3不是正确的数值！"},
+                         {"12.5", "质押数量12.5不是正确的数值！", "新质押数量12.5不是正确的数值！"},
+                         {"2024-02-30", "质押数量2024-02-30不是正确的数值！", "新质押数量2024-02-30不是正确的数值！"},
+                         {"99999999999", "质押数量99999999999不是正确的数值！", "新质押数量99999999999不是正确的数值！"}};
+      for (const Conversion& v : conversions) {
+        SCOPED_TRACE(v.quantity);
+        e->edtNPledgeAmount->SetText(v.quantity);
+        (*quiet)->Clear();
+        e->CalculateAmounts();
+        EXPECT_EQ(LastBox(), v.onTheWay);
+        e->edtNConvertRatio->SetText("10");
+        if (*v.atCommit) EXPECT_EQ(Refusal([&] { e->Check(); }), v.atCommit);
+        else EXPECT_EQ(e->edtNTotalAmount->Text(), "16000");  // 16 units
+      }
       // A list text that is no entry is refused, also after an entry was chosen.
       ChooseBond(e, "019002");
       e->edtNPledgeAmount->SetText("600");
@@ -184,12 +207,6 @@ TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclares
       EXPECT_EQ(Refusal([&] { e->Check(); }), "新质押券代码输入错误,请重新选择！");
     }
     ChooseBond(e, c.bond);
-    // A quantity in the class library's hexadecimal form is no quantity.
-    e->edtNPledgeAmount->SetText("$10");
-    (*quiet)->Clear();
-    e->CalculateAmounts();
-    EXPECT_EQ(LastBox(), "质押数量$10不是正确的数值！");
-    EXPECT_EQ(e->edtNTotalAmount->Text(), "");
     e->edtNPledgeAmount->SetText(c.quantity);
     e->CalculateAmounts();
     ASSERT_EQ(e->edtNConvertRatio->Text(), c.ratio);

@@ -58,7 +58,7 @@ TEST(SFShapes, GuaranteeValues) {
   } bad[] = {{"x", "100", "1", "折扣率不正确"},
              {"-1", "100", "1", "折扣率不正确"},
              {"10", "100", "a", "质押数量a不是正确的数值！"},
-             {"10", "abc", "1", "'abc' is not a valid floating point value"},
+             {"10", "abc", "1", "abc不是正确的数值！"},
              {"200", "100", "1", "担保价值不能小于0"}};
   for (const Bad& b : bad) {
     try {

@@ -30,6 +30,11 @@ TEST_F(YieldQuery, PricesAndChecks) {
       {true, "99.123", "", "3068010107099.123"},
       {true, "99.", "", "3068010107099."},
       {true, " 100.5 ", "", "30680101070100.5"},
+      // The class library's conversion, in the system's words where it refuses.
+      {true, "$10", "$10不是正确的数值！", nullptr},
+      {true, "1e3", "", "30680101070" "1e3"},
+      {true, "2024-02-30", "2024-02-30不是正确的数值！", nullptr},
+      {true, "1e99999", "1e99999不是正确的数值！", nullptr},
   };
   for (const Case& c : cases) {
     f.btResetClick();
