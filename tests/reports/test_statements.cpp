@@ -94,7 +94,7 @@ TEST_P(Statements, WholeDayOfTheOwnParticipant) {
   EXPECT_EQ(f.XMLGridReport->ShownCount, own);
   EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
   EXPECT_EQ(Cell("SEQUENCENO", 1).empty(), false);
-  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 2));
+  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 1));  // a day without business
   f.BtnQuery->click();
   EXPECT_EQ(Caption(f.RecordsCount), "查询到0条记录");
   sim->RegisterCommand(M().command, [](exsim::Call&) { return exsim::Reply::AppError("E1", "day failed"); });
