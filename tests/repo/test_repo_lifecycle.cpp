@@ -5,7 +5,8 @@
 // post-trade managers and their entries, a collateral exchange, a rollover once it falls due
 // and an early termination, each reaching zuser's inbox and answered by zuser: the exchange
 // swaps the collateral, the rollover renews the contract, a rejected termination leaves it
-// and a confirmed one closes it.
+// and a confirmed one closes it. Two more contracts end by maturity settlement and by the
+// release of their pledge.
 #include <QAction>
 #include <QDate>
 #include <QTest>
@@ -18,6 +19,10 @@
 #include "frmExchangeQuoteManageAdd.h"
 #include "frmMaturityContinueManage.h"
 #include "frmMaturityContinueManageAdd.h"
+#include "frmMaturitySettleManage.h"
+#include "frmMaturitySettleManageAdd.h"
+#include "frmRelievePledgeManage.h"
+#include "frmRelievePledgeManageAdd.h"
 #include "frmNotSettleQuery.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
@@ -248,6 +253,74 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_EQ(std::find(open.begin(), open.end(), renewed), open.end());
   EXPECT_EQ(std::find(open.begin(), open.end(), execNo), open.end());
   terminations->close();
+}
+
+// Two contracts of the run at their end: one settled at maturity (no counterparty step; the
+// maturity query shows the settlement), one whose pledge is released after a default, the
+// release reaching zuser's inbox and closing the contract once zuser confirms it.
+TEST_F(RepoContractOfTheRun, AtMaturityItIsSettledAndAfterADefaultItsPledgeReleased) {
+  const auto before = ZuserRecords("31211~200~101~101~~~", true);
+  for (const char* terms : {"到期", "违约"}) EXPECT_EQ(Declare(terms), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  for (int i = 0; i < 2; ++i) {
+    Select(inbox->Grid->FirstDataRow);
+    inbox->Button("TeThemeButton1")->click();
+    ASSERT_NE(Confirm(), nullptr);
+    TypeOver(Confirm()->ACCOUNTID, "B102000001");
+    TypeOver(Confirm()->FIRMID, "12001");
+    Confirm()->btn_commit->click();
+    ASSERT_TRUE(Until([&] { return Keys().size() == static_cast<size_t>(1 - i); }));
+    DeleteClosed();
+  }
+  std::vector<AnsiString> made;
+  for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
+    if (r.size() > 23 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) made.push_back(r[1]);
+  ASSERT_EQ(made.size(), 2u);
+  const AnsiString settled = made[0], released = made[1];
+  sim->WithTable("repocontracts", [&](exsim::Table* t) {
+    for (auto& r : t->rows) {
+      const AnsiString no = t->Value(r, "EXEC_NO");
+      if (no == settled) r[t->Column("MATURE_STATUS")] = "D";   // falls due today
+      if (no == released) r[t->Column("MATURE_STATUS")] = "Y";  // defaulted
+    }
+  });
+
+  // Maturity settlement by quser, the reverse side.
+  auto* maturities = Manager<TMaturitySettleManage>("HGMATURITY");
+  ASSERT_NE(maturities, nullptr);
+  auto* settle = EntryFor<TMaturitySettleManageAdd>(maturities, settled, TMaturitySettleManageAdd::Key);
+  ASSERT_NE(settle, nullptr);
+  settle->btn_commit->click();
+  ASSERT_EQ(Sent("1146").size(), 1u) << boxes->Boxes().back().text;
+  EXPECT_EQ(boxes->Boxes().back().text, "确认申报成功！");
+  DeleteClosed();
+  bool listed = false;
+  for (auto& r : ZuserRecords("31261~30~~~~~~~~", true))
+    listed |= r.size() > 28 && r[28] == settled && r[3] == "1";
+  EXPECT_TRUE(listed);  // zuser's maturity query: a maturity confirmation of the contract
+  maturities->close();
+
+  // Pledge release: declared by quser, confirmed by zuser, the contract closed.
+  auto* releases = Manager<TRelievePledgeManage>("HGRELIEVE");
+  ASSERT_NE(releases, nullptr);
+  auto* release = EntryFor<TRelievePledgeManageAdd>(releases, released, TRelievePledgeManageAdd::Key);
+  ASSERT_NE(release, nullptr);
+  release->addMemo->setFocus();
+  QTest::keyClicks(release->addMemo, QStringLiteral("default"));
+  release->btn_commit->click();
+  ASSERT_EQ(Sent("1151").size(), 1u) << boxes->Boxes().back().text;
+  EXPECT_EQ(boxes->Boxes().back().text, "申报成功！");
+  DeleteClosed();
+  const AnsiString number = LatestNumber("reporeleases");
+  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("C~A~S~") != std::string::npos; }));
+  EXPECT_EQ(ZuserAnswers("1153", "019001", number, true), "");
+  EXPECT_TRUE(ZuserContracts(released).empty());
+  releases->RefreshData();
+  EXPECT_LT(gridinput::RowOfField(releases->Grid, "EXEC_NO", released), 0);
+  const int own = gridinput::RowOfField(releases->Grid2, "SB_NO", number);
+  ASSERT_GT(own, 0);
+  EXPECT_EQ(RowAttr(releases->Grid2, own, "SB_STATUS"), "1");
+  releases->close();
 }
 
 }  // namespace
