@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QDate>
 #include <QTest>
+#include <QThread>
+
+#include <chrono>
 
 #include <memory>
 
@@ -321,6 +324,44 @@ TEST_F(RepoContractOfTheRun, AtMaturityItIsSettledAndAfterADefaultItsPledgeRelea
   ASSERT_GT(own, 0);
   EXPECT_EQ(RowAttr(releases->Grid2, own, "SB_STATUS"), "1");
   releases->close();
+}
+
+}  // namespace
+
+namespace {
+
+// An early termination declared to a scenario counterparty (the firm 104's trader, who logs in
+// never) is answered by it: the contract is closed.
+TEST_F(Repo12Windows, AScenarioCounterpartyAnswersAnEarlyTermination) {
+  sim->State().answerDelay = std::chrono::milliseconds(20);
+  sim->State().rejectEvery = 0;  // confirms
+  auto* w = qobject_cast<TTerminationManage*>(OpenOrActivateWindow(
+      TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage); }, true, false));
+  ASSERT_NE(w, nullptr);
+  const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007");
+  ASSERT_GT(row, 0);
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), row);
+  auto* e = qobject_cast<TTerminationManageAdd*>(WindowManager->GetWindow(TTerminationManageAdd::Key));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->edtOppTrade->Text(), "T10401");
+  e->edtPurchaseRate->SetText("2.8");
+  e->edtPurchaseRateExit(nullptr);
+  (*quiet)->Clear();
+  e->btn_commit->click();
+  ASSERT_EQ(LastBox(), "提前终止申报成功！");
+  DeleteClosed();
+  auto closed = [&] {
+    const exsim::Table t = sim->GetTable("repocontracts");
+    for (const auto& r : t.rows)
+      if (t.Value(r, "EXEC_NO") == "HGC007") return false;
+    return true;
+  };
+  for (int i = 0; i < 20000 && !closed(); ++i) QThread::msleep(1);  // a guard against a hang
+  ASSERT_TRUE(closed());
+  w->RefreshData();
+  EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007"), 0);
+  EXPECT_GT(gridinput::RowOfField(w->Grid2, "SB_STATUS", "1"), 0);  // the own declaration, confirmed
+  w->close();
 }
 
 }  // namespace
