@@ -21,9 +21,15 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
     if (c.number) meta += " Type=\"number\"";
     meta += c.right ? " Align=\"right\"" : " Align=\"center\"";
     if (!c.visible) meta += " Visible=\"false\"";
-    meta += " Width=\"90\">" + c.caption + "</" + c.field + ">";
+    meta += " Width=\"" + std::to_string(c.width) + "\">" + c.caption + "</" + c.field + ">";
   }
   return meta + "</Meta>";
+}
+
+std::vector<PostTradeColumn> WithWidths(std::vector<PostTradeColumn> columns, const std::map<AnsiString, int>& widths) {
+  for (PostTradeColumn& c : columns)
+    if (auto it = widths.find(c.field); it != widths.end()) c.width = it->second;
+  return columns;
 }
 
 std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest) {

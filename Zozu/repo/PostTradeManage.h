@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include <map>
 #include <vector>
 
 #include "ContractManageForm.h"
@@ -16,8 +17,11 @@ struct PostTradeColumn {
   bool number = false;
   bool right = false;
   bool visible = true;
+  int width = 90;
 };
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key = "");
+// The columns with the widths of the named fields changed (the others keep theirs).
+std::vector<PostTradeColumn> WithWidths(std::vector<PostTradeColumn> columns, const std::map<AnsiString, int>& widths);
 // A contract grid's columns: the deal's date, number, side, rate, maturity and settlement
 // dates, term and days of use (captioned takeDays), then the rest.
 std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest);

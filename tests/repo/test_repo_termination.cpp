@@ -462,6 +462,16 @@ TEST_F(Repo12Terminal, TheTerminationInboxKeepsAClickedDeclarationThatAPushRemov
   const std::string account = z->accounts[0].first + "~" + z->accounts[0].second;
   auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TTerminationConfirmManage"));
   ASSERT_NE(inbox, nullptr);
+  // Its columns as wide as their captions need.
+  auto width = [&](const char* field) {
+    for (int i = 0; i < inbox->Grid->Columns().Count(); ++i)
+      if (const TXMLGridColumn* c = inbox->Grid->Columns().GetItem(i); c && c->FieldName == field) return c->Width();
+    return 0;
+  };
+  EXPECT_EQ(width("DIR"), 60);
+  EXPECT_EQ(width("RATE"), 110);
+  EXPECT_EQ(width("DATELIMIT"), 90);
+  EXPECT_EQ(width("CLAUSE"), 110);
   for (const char* bond : {"019001", "122001"})
     ASSERT_EQ(PostAs(*sim, zsid, "1159",
                      std::string(bond) + "~20231220~HGC002~150369.86~T10201~S~" + account + "~~20240102~13~13~3~~~"),
