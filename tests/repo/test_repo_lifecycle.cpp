@@ -105,6 +105,15 @@ class RepoContractOfTheRun : public InboxTest<TTradeConfirmManage_HGForm, TTrade
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QString::fromLatin1(text.c_str()));
   }
+  // quser confirms the first declaration of the inbox with the firm's account and unit.
+  void ConfirmFirst() {
+    Select(inbox->Grid->FirstDataRow);
+    inbox->Button("TeThemeButton1")->click();
+    ASSERT_NE(Confirm(), nullptr);
+    TypeOver(Confirm()->ACCOUNTID, "B102000001");
+    TypeOver(Confirm()->FIRMID, "12001");
+    Confirm()->btn_commit->click();
+  }
   // zuser answers the latest declaration of a table (its number as zuser's inbox got it).
   AnsiString LatestNumber(const char* table) {
     const exsim::Table t = sim->GetTable(table);
@@ -122,12 +131,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_EQ(Declare("拒绝"), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   const AnsiString confirmed = Keys()[0], rejected = Keys()[1];
-  Select(inbox->Grid->FirstDataRow);
-  inbox->Button("TeThemeButton1")->click();
-  ASSERT_NE(Confirm(), nullptr);
-  TypeOver(Confirm()->ACCOUNTID, "B102000001");
-  TypeOver(Confirm()->FIRMID, "12001");
-  Confirm()->btn_commit->click();
+  ConfirmFirst();
   ASSERT_EQ(Sent("1144").size(), 1u);
   EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
@@ -262,16 +266,10 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
 // maturity query shows the settlement), one whose pledge is released after a default, the
 // release reaching zuser's inbox and closing the contract once zuser confirms it.
 TEST_F(RepoContractOfTheRun, AtMaturityItIsSettledAndAfterADefaultItsPledgeReleased) {
-  const auto before = ZuserRecords("31211~200~101~101~~~", true);
   for (const char* terms : {"到期", "违约"}) EXPECT_EQ(Declare(terms), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   for (int i = 0; i < 2; ++i) {
-    Select(inbox->Grid->FirstDataRow);
-    inbox->Button("TeThemeButton1")->click();
-    ASSERT_NE(Confirm(), nullptr);
-    TypeOver(Confirm()->ACCOUNTID, "B102000001");
-    TypeOver(Confirm()->FIRMID, "12001");
-    Confirm()->btn_commit->click();
+    ConfirmFirst();
     ASSERT_TRUE(Until([&] { return Keys().size() == static_cast<size_t>(1 - i); }));
     DeleteClosed();
   }
