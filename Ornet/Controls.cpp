@@ -39,7 +39,10 @@ std::vector<QWidget*> ChildControls(const QWidget* parent) {
 
 namespace {
 
-void Init(QWidget* w, const AnsiString& name) { w->setObjectName(FromGbk(name)); }
+void Init(QWidget* w, const AnsiString& name) {
+  UsePlainToolTips();
+  w->setObjectName(FromGbk(name));
+}
 
 // The byte length of a text as GBK.
 int GbkLength(const QString& text) { return static_cast<int>(ToGbk(text).size()); }
@@ -71,7 +74,10 @@ class TEditValidator : public QValidator {
 
 // ---- Labels, panels, group boxes, buttons.
 
-TLabel::TLabel(QWidget* parent, const AnsiString& name) : QLabel(parent) { Init(this, name); }
+TLabel::TLabel(QWidget* parent, const AnsiString& name) : QLabel(parent) {
+  Init(this, name);
+  setTextFormat(Qt::PlainText);  // captions and texts from the server are shown as they are
+}
 AnsiString TLabel::Caption() const { return ToGbk(text()); }
 void TLabel::SetCaption(const AnsiString& caption) { setText(FromGbk(caption)); }
 

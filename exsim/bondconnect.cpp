@@ -33,6 +33,7 @@
 //   code + "~" (2 fields; every code for an empty one).
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "commands.h"
 #include "tables.h"
@@ -170,7 +171,7 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
     r["PRICE"] = d["PRICE"];
     r["VELOCITY"] = d["SPEED"];
     r["METHOD"] = d["TYPE"];
-    r["STATUS"] = "1";
+    r["STATUS"] = "3";  // 成交: the deal confirmed (OTO_TRADE_STATUS_CHG)
     r["RIVALID"] = other.participant;
     r["RIVAL"] = s.ParticipantName(other.participant);
     r["TRADER"] = other.id;
@@ -383,6 +384,7 @@ Reply Quote(Call& c) {
   if (!security) return Reply::AppError("1135", "证券不存在");
   if (f[1] != "B" && f[1] != "S") return Reply::AppError("1135", "买卖方向错误");
   bool matched = false;
+  Record met;  // the counterparty's quote met
   c.server.WithTable(kQuotes, [&](Table* table) {
     if (!table) return;
     std::vector<AnsiString> row(table->columns.size());
@@ -403,11 +405,43 @@ Reply Quote(Call& c) {
           Set(*table, *dealt, "STATUS", "3");
         }
         matched = true;
+        met = RecordOf(*table, r);
         break;
       }
     table->rows.push_back(row);
   });
+  if (matched) {
+    // The two quotes met: the negotiated deal of the two participants.
+    Deal deal;
+    const bool buys = f[1] == "B";
+    deal.code = f[0];
+    deal.buyer = buys ? t->participant : met.Get("PARTICIPANT");
+    deal.seller = buys ? met.Get("PARTICIPANT") : t->participant;
+    deal.buyTrader = buys ? t->id : met.Get("TRADER_LOCAL");
+    deal.sellTrader = buys ? met.Get("TRADER_LOCAL") : t->id;
+    deal.buyAccount = buys ? AnsiString(f[3]) : met.Get("ACCOUNTID");
+    deal.sellAccount = buys ? met.Get("ACCOUNTID") : AnsiString(f[3]);
+    deal.price = f[4];
+    deal.volume = std::atoll(f[5].c_str());
+    deal.kind = "4";
+    c.server.State().AddDeal(deal);
+  }
   return Reply::Text(matched ? "OK" : "");
+}
+
+// The intention board's record of an intention declaration ("K~A~" or "K~D~" + its fields),
+// pushed to the participants it names (every participant for "ALL") and to its own.
+const std::vector<std::string> kIntentBoardColumns = {"COMPANY_NAME", "TRADER_LOCAL", "BOND_ID",    "BOND_NAME",
+                                                      "DIR",          "PRICE",        "VOLUMN",     "ORDERNO",
+                                                      "ABSBONDID",    "ABSBONDNAME",  "ABSTGPLACE", "ABSSPEED",
+                                                      "ABSPRICE",     "ABSSETTLEDATE"};
+
+void PushIntentBoard(BusinessState& s, const Record& intent, char action) {
+  const AnsiString text = std::string("K~") + action + "~" + RecordText(intent, kIntentBoardColumns);
+  const AnsiString receivers = intent.Get("RECEIVER");
+  if (receivers == "ALL") return s.ToAll(2019, text);
+  s.ToFirm(intent.Get("PARTICIPANT"), 2019, text);
+  for (size_t i = 0; i + 3 <= receivers.size(); i += 3) s.ToFirm(receivers.substr(i, 3), 2019, text);
 }
 
 Reply Intent(Call& c) {
@@ -425,6 +459,7 @@ Reply Intent(Call& c) {
         receivers.find_first_not_of("0123456789") != std::string::npos)
       return Reply::AppError("1137", "报价范围错误");
   }
+  std::optional<Record> stored;
   c.server.WithTable(kIntents, [&](Table* table) {
     if (!table) return;
     std::vector<AnsiString> row(table->columns.size());
@@ -434,7 +469,9 @@ Reply Intent(Call& c) {
         {"ACCOUNT", f[6]},                      {"FIRM", f[7]},    {"ISNICKED", f[8]}, {"RECEIVER", receivers}};
     for (const auto& [column, value] : values) Set(*table, row, column, value);
     table->rows.push_back(row);
+    stored = RecordOf(*table, row);
   });
+  if (stored) PushIntentBoard(c.server.State(), *stored, 'A');
   return Reply::Text("");
 }
 
@@ -442,7 +479,7 @@ Reply Intent(Call& c) {
 Reply Withdraw(Call& c, const char* code, const char* tableName) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
-  bool done = false;
+  std::vector<Record> withdrawn;
   if (t && f.size() == 2)
     c.server.WithTable(tableName, [&](Table* table) {
       if (!table) return;
@@ -451,10 +488,12 @@ Reply Withdraw(Call& c, const char* code, const char* tableName) {
             table->Value(r, "BONDID") == f[0] && table->Value(r, "ORDERNO") == f[1]) {
           Set(*table, r, "QSTATUS", "W");
           Set(*table, r, "STATUS", "4");
-          done = true;
+          withdrawn.push_back(RecordOf(*table, r));
         }
     });
-  return done ? Reply::Text("") : Reply::AppError(code, "申报不存在");
+  if (std::string(tableName) == kIntents)
+    for (const Record& intent : withdrawn) PushIntentBoard(c.server.State(), intent, 'D');
+  return withdrawn.empty() ? Reply::AppError(code, "申报不存在") : Reply::Text("");
 }
 
 Reply Holders(Call& c) {

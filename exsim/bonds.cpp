@@ -43,10 +43,13 @@
 //   bond~offer number~unit~account~direction~: the party's own account and unit; that party
 //   gets "O~D~" + its offer number.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 
 #include "commands.h"
 #include "exsim.h"
@@ -146,15 +149,261 @@ AnsiString Compact(std::string day) {
   return day;
 }
 
+// ---- Auctions on the exchange. A reservation (1254) is an auction of a later day, kind "0" of
+// the declaration query 3205; the declaration of one of today's reservations (1256) opens the
+// auction: the market's auctions (3201, the bidders' desks) list it while it runs, and 3205
+// lists it as kind "1". Bids (1258 single-winner, 1259 multi-winner) go to the bidders' own
+// lists and to the bid query 3206. An auction runs kAuctionRunSeconds from its opening; the
+// first request or tick of the exchange after that closes and awards it: a single-winner
+// auction to its best bid, a multi-winner one to its bids by price, best first, until its
+// quantity is taken (way "2" all at the last price awarded, way "3" each at its own). Every
+// award is a deal of the two participants (AddDeal) and a row for each of them in the award
+// query 3204; the bids become awarded or not awarded, the auction dealt.
+
+constexpr int kAuctionRunSeconds = 120;
+// AUCTION_STATUS: reserved, declared, cancelled, dealt; the bids' STATUS: valid, withdrawn,
+// awarded, not awarded.
+const char kAuctionReserved[] = "0", kAuctionDeclared[] = "1", kAuctionCancelled[] = "2", kAuctionDealt[] = "3";
+const char kBidValid[] = "0", kBidWithdrawn[] = "1", kBidAwarded[] = "2", kBidNotAwarded[] = "3";
+
+// yyyymmddhhmmss `seconds` later.
+std::string Later14(const std::string& now14, int seconds) {
+  std::tm tm{};
+  if (now14.size() < 14 || !std::sscanf(now14.c_str(), "%4d%2d%2d%2d%2d%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                                        &tm.tm_hour, &tm.tm_min, &tm.tm_sec))
+    return now14;
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  const std::time_t at = timegm(&tm) + seconds;
+  gmtime_r(&at, &tm);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &tm);
+  return text;
+}
+
+// Sets columns of the rows of a table whose columns hold the given values.
+void SetAuctionColumns(Server& server, const char* tableName,
+                       const std::vector<std::pair<const char*, AnsiString>>& match,
+                       const std::vector<std::pair<const char*, AnsiString>>& values) {
+  server.WithTable(tableName, [&](Table* table) {
+    if (!table) return;
+    for (auto& row : table->rows) {
+      if (!std::all_of(match.begin(), match.end(), [&](const auto& m) { return table->Value(row, m.first) == m.second; }))
+        continue;
+      for (const auto& [column, value] : values)
+        if (table->Column(column) >= 0) row[table->Column(column)] = value;
+    }
+  });
+}
+
+// The declaration d of today's auction of trader t opens it on the market and in the
+// declaration query.
+void OpenAuction(BusinessState& s, const Trader& t, const Record& d) {
+  const std::string now = s.Clock().Now14();
+  const AnsiString company = s.ParticipantName(t.participant);
+  Record m;
+  m["KIND"] = d.Get("WAY") == "1" ? "1" : "2";
+  m["DATE"] = d["DATE"];  // the day of the reservation declared, today
+  m["ORDERNO"] = d["ORDERNO"];
+  m["AUCTIONWAY"] = d["WAY"];
+  m["DIR"] = "S";
+  m["BONDID"] = d["BONDID"];
+  m["BOND_NAME"] = s.SecurityName(d.Get("BONDID"));
+  m["QTY"] = d["VOLUMN"];
+  m["PRICE"] = d["PRICE"];
+  m["SETTLEDATE"] = d["SETTLEDATE"];
+  m["COMPANY"] = company;
+  m["TRADER"] = t.id;
+  m["STATUS"] = kAuctionDeclared;
+  m["MODE"] = d["MODE"];
+  m["NUM"] = "0";
+  m["PARTICIPANT"] = t.participant;
+  m["ACCOUNTID"] = d["ACCOUNTID"];
+  m["FIRMID"] = d["FIRMID"];
+  m["CLOSE"] = Later14(now, kAuctionRunSeconds);
+  s.Add("marketauctions", m, "NO", 31);
+  Record q;
+  q["KIND"] = "1";
+  q["PARTICIPANT"] = t.participant;
+  q["AUCTION_DATE"] = Compact(d["DATE"]);
+  q["ORDERNO"] = d["ORDERNO"];
+  q["BONDID"] = d["BONDID"];
+  q["QTY"] = d["VOLUMN"];
+  q["PRICE"] = d["PRICE"];
+  q["QUOTE_DATE"] = now.substr(0, 8);
+  q["ACCOUNTID"] = d["ACCOUNTID"];
+  q["STATUS"] = kAuctionDeclared;
+  q["NAME"] = m["BOND_NAME"];
+  q["DIR"] = "S";
+  q["WAY"] = d["WAY"];
+  q["COMPANY"] = company;
+  q["TRADER"] = t.id;
+  q["SETTLE"] = d["MODE"];
+  s.Add("auctions", q);
+}
+
+// The running auction of that number and day (yyyymmdd) for a bid; nullopt with the refusal.
+std::optional<Record> RunningAuction(Server& server, const AnsiString& number, const AnsiString& day,
+                                     const AnsiString& bond, AnsiString& refusal) {
+  const Table table = server.GetTable("marketauctions");
+  for (const auto& row : table.rows) {
+    const Record a = RecordOf(table, row);
+    if (a.Get("ORDERNO") != number || Compact(a.Get("DATE")) != day || (!bond.empty() && a.Get("BONDID") != bond))
+      continue;
+    if (a.Get("CLOSED") == "Y" || a.Get("STATUS") != kAuctionDeclared) {
+      refusal = "竞买已结束";
+      return std::nullopt;
+    }
+    return a;
+  }
+  refusal = "竞买不存在";
+  return std::nullopt;
+}
+
+// A bid of trader t on auction a, in the bid query; the auction's count and best price follow
+// on the market and in the initiator's declarations.
+void RecordBid(BusinessState& s, const Trader& t, const Record& a, const AnsiString& number, const AnsiString& price,
+               const AnsiString& qty, const AnsiString& account, const AnsiString& unit, const AnsiString& anonymous) {
+  AnsiString best = a.Get("BEST_PRICE");
+  if (best.empty() || std::atof(price.c_str()) > std::atof(best.c_str())) best = price;
+  const int count = std::atoi(a.Get("NUM").c_str()) + 1;
+  const AnsiString day = Compact(a.Get("DATE"));
+  SetAuctionColumns(s.server(), "marketauctions", {{"ORDERNO", a.Get("ORDERNO")}, {"DATE", a.Get("DATE")}},
+                    {{"NUM", std::to_string(count)}, {"BEST_PRICE", best}});
+  SetAuctionColumns(s.server(), "todaydeclarations", {{"ORDERNO", a.Get("ORDERNO")}, {"PARTICIPANT", a.Get("PARTICIPANT")}},
+                    {{"AMOUNT", std::to_string(count)}, {"BESTPRICE", best}});
+  Record b;
+  b["PARTICIPANT"] = t.participant;
+  b["SB_NO"] = number;
+  b["AUCTION_DATE"] = day;
+  b["SB_DATE"] = s.Clock().Today();
+  b["ORDERNO"] = a["ORDERNO"];
+  b["BONDID"] = a["BONDID"];
+  b["BONDNAME"] = a["BOND_NAME"];
+  b["QTY"] = qty;
+  b["REPLY_PRICE"] = price;
+  b["DIR"] = "B";
+  b["MIN_PRICE"] = a["PRICE"];
+  b["BEST_PRICE"] = best;
+  b["STATUS"] = kBidValid;
+  b["ACCOUNTID"] = account;
+  b["FIRMID"] = unit;
+  b["ISNICKED"] = anonymous;
+  b["WAY"] = a["AUCTIONWAY"];
+  b["SETTLE"] = a["MODE"];
+  b["S_COMPANY"] = a["PARTICIPANT"];
+  b["S_TRADER"] = a["TRADER"];
+  b["B_COMPANY"] = t.participant;
+  b["B_TRADER"] = t.id;
+  s.Add("auctionbids", b);
+}
+
+// The awards of a closed auction a: (bid, quantity, price) from its bids, best price first and
+// earliest among equal prices.
+struct AuctionAward {
+  Record bid;
+  long long qty = 0;
+  AnsiString price;
+};
+
+std::vector<AuctionAward> Awards(Server& server, const Record& a) {
+  const bool single = a.Get("KIND") == "1";
+  const Table table = server.GetTable(single ? "singlebids" : "ownbids");
+  std::vector<Record> bids;
+  for (const auto& row : table.rows) {
+    Record b = RecordOf(table, row);
+    if (b.Get("ORDERNO") == a.Get("ORDERNO") && b.Get("DATE") == a.Get("DATE")) bids.push_back(b);
+  }
+  std::stable_sort(bids.begin(), bids.end(), [](const Record& x, const Record& y) {
+    return std::atof(x.Get("PRICE").c_str()) > std::atof(y.Get("PRICE").c_str());
+  });
+  std::vector<AuctionAward> out;
+  long long left = std::atoll(a.Get("QTY").c_str());
+  for (const Record& b : bids) {
+    if (left <= 0) break;
+    const long long qty = single ? left : std::min(left, std::atoll(b.Get("QTY").c_str()));
+    out.push_back({b, qty, b.Get("PRICE")});
+    left -= qty;
+    if (single) break;
+  }
+  if (a.Get("AUCTIONWAY") == "2" && !out.empty())
+    for (AuctionAward& w : out) w.price = out.back().price;
+  return out;
+}
+
+// Closes the auctions whose time has passed and awards them (each once: it is marked closed
+// under the table's lock before anything else happens).
+void CloseDueAuctions(Server& server) {
+  const std::string now = server.Clock().Now14();
+  std::vector<Record> due;
+  server.WithTable("marketauctions", [&](Table* table) {
+    if (!table || table->Column("CLOSED") < 0) return;
+    for (auto& row : table->rows) {
+      const AnsiString close = table->Value(row, "CLOSE");
+      if (close.empty() || table->Value(row, "CLOSED") == "Y" || close > now) continue;
+      row[table->Column("CLOSED")] = "Y";
+      due.push_back(RecordOf(*table, row));
+    }
+  });
+  BusinessState& s = server.State();
+  for (const Record& a : due) {
+    const std::vector<AuctionAward> awards = Awards(server, a);
+    const AnsiString status = awards.empty() ? kAuctionDeclared : kAuctionDealt;
+    SetAuctionColumns(server, "marketauctions", {{"ORDERNO", a.Get("ORDERNO")}, {"DATE", a.Get("DATE")}},
+                      {{"STATUS", status}});
+    SetAuctionColumns(server, "todaydeclarations", {{"ORDERNO", a.Get("ORDERNO")}, {"PARTICIPANT", a.Get("PARTICIPANT")}},
+                      {{"STATUS", status}});
+    SetAuctionColumns(server, "auctions", {{"KIND", "1"}, {"ORDERNO", a.Get("ORDERNO")}}, {{"STATUS", status}});
+    SetAuctionColumns(server, "auctionbids", {{"ORDERNO", a.Get("ORDERNO")}, {"STATUS", kBidValid}},
+                      {{"STATUS", kBidNotAwarded}});
+    for (const AuctionAward& w : awards) {
+      const Trader* buyer = s.TraderById(w.bid.Get("TRADER"));
+      Deal deal;
+      deal.code = a.Get("BONDID");
+      deal.seller = a.Get("PARTICIPANT");
+      deal.sellTrader = a.Get("TRADER");
+      deal.sellAccount = a.Get("ACCOUNTID");
+      deal.buyer = w.bid.Get("PARTICIPANT");
+      deal.buyTrader = buyer ? buyer->id : AnsiString();
+      deal.buyAccount = w.bid.Get("ACCOUNTID");
+      deal.price = w.price;
+      deal.volume = w.qty;
+      const AnsiString number = s.AddDeal(deal);
+      SetAuctionColumns(server, "auctionbids", {{"ORDERNO", a.Get("ORDERNO")}, {"SB_NO", w.bid.Get("SB_NO")}},
+                        {{"STATUS", kBidAwarded}});
+      for (const bool selling : {true, false}) {
+        Record r;
+        r["PARTICIPANT"] = selling ? deal.seller : deal.buyer;
+        r["AUCTION_DATE"] = Compact(a.Get("DATE"));
+        r["QUOTE_DATE"] = s.Clock().Today();
+        r["AUCTIONNO"] = a["ORDERNO"];
+        r["ORDERNO"] = number;
+        r["BONDID"] = a["BONDID"];
+        r["BONDNAME"] = a["BOND_NAME"];
+        r["DIR"] = selling ? "S" : "B";
+        r["ACCOUNTID"] = selling ? a.Get("ACCOUNTID") : w.bid.Get("ACCOUNTID");
+        r["FIRMID"] = selling ? a.Get("FIRMID") : w.bid.Get("FIRMID");
+        r["PRICE"] = w.price;
+        r["QTY"] = std::to_string(w.qty);
+        r["S_COMPANY"] = deal.seller;
+        r["S_TRADER"] = deal.sellTrader;
+        r["B_COMPANY"] = deal.buyer;
+        r["B_TRADER"] = deal.buyTrader;
+        r["WAY"] = a["AUCTIONWAY"];
+        r["SETTLE"] = a["MODE"];
+        s.Add("auctionawards", r);
+      }
+    }
+  }
+}
+
 // 1256 bond~price~qty~account~unit~auction number~reservation day~least~mode: today's
-// reservation of the participant becomes a declaration, "".
+// reservation of the participant becomes a declaration and the auction opens, "".
 Reply Declare(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 9) return Reply::AppError("1256", "申报数据个数错误");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
-                               [&](const auto& a) { return a.first == f[3] && a.second == f[4]; });
-  if (!own) return Reply::AppError("1256", "账户或交易单元不可用");
+  if (!BusinessState::OwnAccount(*t, f[3], f[4])) return Reply::AppError("1256", "账户或交易单元不可用");
   const Table today = c.server.GetTable("todayreservations");
   const std::vector<AnsiString>* reservation = nullptr;
   for (const auto& row : today.rows)
@@ -162,22 +411,30 @@ Reply Declare(Call& c) {
         today.Value(row, "ORDERNO") == f[5] && Compact(today.Value(row, "DATE")) == f[6])
       reservation = &row;
   if (!reservation) return Reply::AppError("1256", "预约不存在");
-  c.server.WithTable("todaydeclarations", [&](Table* table) {
-    if (!table) return;
-    std::vector<AnsiString> row(table->columns.size());
-    for (size_t i = 0; i < table->columns.size(); ++i) row[i] = today.Value(*reservation, table->columns[i]);
-    const std::pair<const char*, AnsiString> values[] = {{"PRICE", f[1]},   {"VOLUMN", f[2]}, {"ACCOUNTID", f[3]},
-                                                         {"FIRMID", f[4]},  {"MINQTY", f[7]}, {"MODE", f[8]},
-                                                         {"AMOUNT", "0"},   {"STATUS", "1"}};
-    for (const auto& [column, value] : values)
-      if (table->Column(column) >= 0) row[table->Column(column)] = value;
-    table->rows.push_back(row);
-  });
+  const Table opened = c.server.GetTable("todaydeclarations");
+  for (const auto& row : opened.rows)
+    if (opened.Value(row, "ORDERNO") == f[5] && Compact(opened.Value(row, "DATE")) == f[6] &&
+        opened.Value(row, "STATUS") != kAuctionCancelled)
+      return Reply::AppError("1256", "该预约已申报");
+  Record d = RecordOf(today, *reservation);
+  d["PRICE"] = f[1];
+  d["VOLUMN"] = f[2];
+  d["ACCOUNTID"] = f[3];
+  d["FIRMID"] = f[4];
+  d["MINQTY"] = f[7];
+  d["MODE"] = f[8];
+  d["AMOUNT"] = "0";
+  d["BESTPRICE"] = "";
+  d["STATUS"] = kAuctionDeclared;
+  BusinessState& s = c.server.State();
+  s.Add("todaydeclarations", d);
+  OpenAuction(s, *t, d);
   return Reply::Text("");
 }
 
 // 1255 and 1257 "BONDID~ORDERNO~yyyymmdd": the participant's reservation or declaration of
-// that day removed.
+// that day removed; the declaration query shows it cancelled, and a cancelled declaration's
+// auction leaves the bidders' desks.
 Reply CancelOfDay(Call& c, const char* tableName, const char* command) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> items = Split(c.request.msg, '~');
@@ -194,7 +451,18 @@ Reply CancelOfDay(Call& c, const char* tableName, const char* command) {
       rows.erase(it);
       removed = true;
     });
-  return removed ? Reply::Text("") : Reply::AppError(command, "记录不存在");
+  if (!removed) return Reply::AppError(command, "记录不存在");
+  const bool declaration = std::string(command) == "1257";
+  SetAuctionColumns(c.server, "auctions", {{"KIND", declaration ? "1" : "0"}, {"ORDERNO", items[1]}},
+                    {{"STATUS", kAuctionCancelled}});
+  if (declaration)
+    c.server.WithTable("marketauctions", [&](Table* table) {
+      if (!table) return;
+      std::erase_if(table->rows, [&](const std::vector<AnsiString>& row) {
+        return table->Value(row, "ORDERNO") == items[1] && Compact(table->Value(row, "DATE")) == items[2];
+      });
+    });
+  return Reply::Text("");
 }
 
 Reply CancelReservation(Call& c) { return CancelOfDay(c, "reservations", "1255"); }
@@ -228,6 +496,7 @@ Reply Reserve(Call& c) {
   const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
                                [&](const auto& a) { return a.first == f[6] && a.second == f[7]; });
   if (!own) return Reply::AppError("1254", "账户或交易单元不可用");
+  AnsiString number;
   c.server.WithTable("reservations", [&](Table* table) {
     if (!table) return;
     long long next = 500001, no = 1;
@@ -245,7 +514,27 @@ Reply Reserve(Call& c) {
     for (const auto& [column, value] : values)
       if (table->Column(column) >= 0) row[table->Column(column)] = value;
     table->rows.push_back(row);
+    number = std::to_string(next);
   });
+  BusinessState& s = c.server.State();
+  Record q;
+  q["KIND"] = "0";
+  q["PARTICIPANT"] = t->participant;
+  q["AUCTION_DATE"] = f[1];
+  q["ORDERNO"] = number;
+  q["BONDID"] = f[0];
+  q["QTY"] = f[4];
+  q["PRICE"] = f[2];
+  q["QUOTE_DATE"] = s.Clock().Today();
+  q["ACCOUNTID"] = f[6];
+  q["STATUS"] = kAuctionReserved;
+  q["NAME"] = s.SecurityName(f[0]);
+  q["DIR"] = "S";
+  q["WAY"] = f[8];
+  q["COMPANY"] = s.ParticipantName(t->participant);
+  q["TRADER"] = t->id;
+  q["SETTLE"] = f[12];
+  s.Add("auctions", q);
   return Reply::Text("");
 }
 
@@ -285,59 +574,48 @@ Reply MarketAuctions(Call& c) {
   return Reply::Text(Join(records, '^'));
 }
 
-// 1259 bond~B~account~unit~price~qty~auction number~yyyymmdd: a bid of the session's
-// participant on today's auction, the price not below its floor nor the quantity above its
-// own; "".
-Reply Bid(Call& c) {
+// A bid of the session's participant on a running auction of today, the price not below its
+// floor; "". 1259 (multi-winner) bond~B~account~unit~price~qty~auction number~yyyymmdd; 1258
+// (single-winner, for the auction's whole quantity) bond~B~account~unit~anonymous~price~
+// auction number~yyyymmdd.
+Reply PlaceBid(Call& c, bool single) {
+  CloseDueAuctions(c.server);
+  const char* code = single ? "1258" : "1259";
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (!t || f.size() != 8) return Reply::AppError("1259", "申报数据个数错误");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
-                               [&](const auto& a) { return a.first == f[2] && a.second == f[3]; });
-  if (!own) return Reply::AppError("1259", "账户或交易单元不可用");
-  AnsiString refusal = "竞买不存在", date, name, index;
-  // The auction's count grows first; the bid is stored afterwards, the tables one at a time.
-  c.server.WithTable("marketauctions", [&](Table* table) {
-    if (!table) return;
-    for (auto& row : table->rows) {
-      if (table->Value(row, "ORDERNO") != f[6] || Compact(table->Value(row, "DATE")) != f[7] ||
-          table->Value(row, "BONDID") != f[0])
-        continue;
-      if (std::atof(f[4].c_str()) < std::atof(table->Value(row, "PRICE").c_str())) {
-        refusal = "价格低于底价";
-        return;
-      }
-      refusal.clear();
-      if (table->Column("NUM") >= 0)
-        row[table->Column("NUM")] = std::to_string(std::atoi(table->Value(row, "NUM").c_str()) + 1);
-      date = table->Value(row, "DATE");
-      name = table->Value(row, "BOND_NAME");
-      index = table->Value(row, "NO");
-      return;
-    }
-  });
-  if (refusal.empty())
-    c.server.WithTable("ownbids", [&](Table* bids) {
-      if (!bids) return;
-      long long next = 600001;
-      for (const auto& b : bids->rows) next = std::max(next, std::atoll(bids->Value(b, "SB_NO").c_str()) + 1);
-      std::vector<AnsiString> bid(bids->columns.size());
-      const std::pair<const char*, AnsiString> values[] = {
-          {"PARTICIPANT", t->participant}, {"DATE", date}, {"ORDERNO", f[6]}, {"SB_TIME", "10:00:00"},
-          {"BONDID", f[0]}, {"BONDNAME", name}, {"PRICE", f[4]}, {"QTY", f[5]}, {"ACCOUNTID", f[2]},
-          {"FIRMID", f[3]}, {"ITEMNO", index}, {"SB_NO", std::to_string(next)}};
-      for (const auto& [column, value] : values)
-        if (bids->Column(column) >= 0) bid[bids->Column(column)] = value;
-      bids->rows.push_back(bid);
-    });
-  return refusal.empty() ? Reply::Text("") : Reply::AppError("1259", refusal);
+  if (!t || f.size() != 8) return Reply::AppError(code, "申报数据个数错误");
+  if (!BusinessState::OwnAccount(*t, f[2], f[3])) return Reply::AppError(code, "账户或交易单元不可用");
+  AnsiString refusal;
+  const std::optional<Record> a = RunningAuction(c.server, f[6], f[7], single ? "" : f[0], refusal);
+  if (!a) return Reply::AppError(code, refusal);
+  if (a->Get("KIND") != (single ? "1" : "2")) return Reply::AppError(code, "竞买不存在");
+  if (a->Get("PARTICIPANT") == t->participant) return Reply::AppError(code, "不能对本方的竞买应价");
+  const AnsiString price = single ? f[5] : f[4], qty = single ? a->Get("QTY") : AnsiString(f[5]);
+  if (std::atof(price.c_str()) < std::atof(a->Get("PRICE").c_str())) return Reply::AppError(code, "价格低于底价");
+  BusinessState& s = c.server.State();
+  Record bid;
+  bid["PARTICIPANT"] = t->participant;
+  bid["TRADER"] = t->id;
+  bid["DATE"] = a->Get("DATE");
+  bid["ORDERNO"] = f[6];
+  bid["SB_TIME"] = s.Clock().NowIso().substr(11);
+  bid["BONDID"] = f[0];
+  bid["BONDNAME"] = a->Get("BOND_NAME");
+  bid["PRICE"] = price;
+  bid["QTY"] = qty;
+  bid["ACCOUNTID"] = f[2];
+  bid["FIRMID"] = f[3];
+  if (!single) bid["ITEMNO"] = a->Get("NO");
+  bid = single ? s.Add("singlebids", bid, "SB_NO", 610001) : s.Add("ownbids", bid, "SB_NO", 600001);
+  RecordBid(s, *t, *a, bid["SB_NO"], price, qty, f[2], f[3], single ? AnsiString(f[4]) : AnsiString("N"));
+  return Reply::Text("");
 }
 
 // 1260 bond~index~auction number~yyyymmdd: the participant's bid withdrawn, "".
 Reply Unbid(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
-  bool removed = false;
+  AnsiString number;
   if (t && f.size() == 4)
     c.server.WithTable("ownbids", [&](Table* table) {
       if (!table) return;
@@ -348,49 +626,16 @@ Reply Unbid(Call& c) {
                Compact(table->Value(row, "DATE")) == f[3];
       });
       if (it == rows.end()) return;
+      number = table->Value(*it, "SB_NO");
       rows.erase(it);
-      removed = true;
     });
-  return removed ? Reply::Text("") : Reply::AppError("1260", "记录不存在");
+  if (number.empty()) return Reply::AppError("1260", "记录不存在");
+  SetAuctionColumns(c.server, "auctionbids", {{"SB_NO", number}, {"ORDERNO", f[2]}}, {{"STATUS", kBidWithdrawn}});
+  return Reply::Text("");
 }
 
 const char* const kSingleBidFields[] = {"DATE", "ORDERNO", "SB_TIME", "BONDID", "BONDNAME",
                                         "PRICE", "QTY", "ACCOUNTID", "FIRMID", "SB_NO"};
-
-// 1258 bond~B~account~unit~anonymous~price~auction number~yyyymmdd: a bid of the session's
-// participant on today's single-winner auction, the price not below its floor; "".
-Reply SingleBid(Call& c) {
-  const Trader* t = c.session ? c.session->trader : nullptr;
-  const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (!t || f.size() != 8) return Reply::AppError("1258", "申报数据个数错误");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
-                               [&](const auto& a) { return a.first == f[2] && a.second == f[3]; });
-  if (!own) return Reply::AppError("1258", "账户或交易单元不可用");
-  const Table auctions = c.server.GetTable("marketauctions");
-  const std::vector<AnsiString>* auction = nullptr;
-  for (const auto& row : auctions.rows)
-    if (auctions.Value(row, "KIND") == "1" && auctions.Value(row, "ORDERNO") == f[6] &&
-        Compact(auctions.Value(row, "DATE")) == f[7])
-      auction = &row;
-  if (!auction) return Reply::AppError("1258", "竞买不存在");
-  if (std::atof(f[5].c_str()) < std::atof(auctions.Value(*auction, "PRICE").c_str()))
-    return Reply::AppError("1258", "价格低于底价");
-  c.server.WithTable("singlebids", [&](Table* bids) {
-    if (!bids) return;
-    long long next = 610001;
-    for (const auto& b : bids->rows) next = std::max(next, std::atoll(bids->Value(b, "SB_NO").c_str()) + 1);
-    std::vector<AnsiString> bid(bids->columns.size());
-    const std::pair<const char*, AnsiString> values[] = {
-        {"PARTICIPANT", t->participant}, {"DATE", auctions.Value(*auction, "DATE")}, {"ORDERNO", f[6]},
-        {"SB_TIME", "10:00:00"}, {"BONDID", f[0]}, {"BONDNAME", auctions.Value(*auction, "BOND_NAME")},
-        {"PRICE", f[5]}, {"QTY", auctions.Value(*auction, "QTY")}, {"ACCOUNTID", f[2]}, {"FIRMID", f[3]},
-        {"SB_NO", std::to_string(next)}};
-    for (const auto& [column, value] : values)
-      if (bids->Column(column) >= 0) bid[bids->Column(column)] = value;
-    bids->rows.push_back(bid);
-  });
-  return Reply::Text("");
-}
 
 // 3203 ORDERNO~yyyymmdd~: the live state of a single-winner auction: bids~best bidder~best
 // price~time; empty before the first bid.
@@ -775,10 +1020,22 @@ Reply HolderCancel(Call& c, const HolderKind& k) {
   return removed ? Reply::Text("") : Reply::AppError(k.cancel, "记录不存在");
 }
 
+// Registers a query of the auctions that first closes the auctions whose time has passed.
+void RegisterAuctionQuery(Server& server, const char* command, std::function<Reply(Call&)> answer) {
+  server.RegisterCommand(command, [answer = std::move(answer)](Call& c) {
+    CloseDueAuctions(c.server);
+    return answer(c);
+  }, kQueryServlet);
+}
+
+void RegisterAuctionPages(Server& server, const QuerySpec& spec) {
+  RegisterAuctionQuery(server, spec.command.c_str(), [spec](Call& c) { return PagedReply(spec, c); });
+}
+
 }  // namespace
 
 void RegisterBondCommands(Server& server) {
-  RegisterPagedQuery(server, {"3205", kQueryServlet, "auctions",
+  RegisterAuctionPages(server, {"3205", kQueryServlet, "auctions",
                               {"AUCTION_DATE", "ORDERNO", "BONDID", "QTY", "PRICE", "QUOTE_DATE", "ACCOUNTID",
                                "STATUS", "NAME", "DIR", "WAY", "COMPANY", "TRADER", "SETTLE"},
                               {{RequestField::Page, ""},
@@ -789,12 +1046,12 @@ void RegisterBondCommands(Server& server) {
                                {RequestField::DateFrom, "AUCTION_DATE"},
                                {RequestField::DateTo, "AUCTION_DATE"},
                                {RequestField::Equal, "STATUS"}}});
-  RegisterPagedQuery(server, {"3204", kQueryServlet, "auctionawards",
+  RegisterAuctionPages(server, {"3204", kQueryServlet, "auctionawards",
                               {"AUCTION_DATE", "QUOTE_DATE", "AUCTIONNO", "ORDERNO", "BONDID", "BONDNAME", "DIR",
                                "ACCOUNTID", "FIRMID", "PRICE", "QTY", "S_COMPANY", "S_TRADER", "B_COMPANY",
                                "B_TRADER", "WAY", "SETTLE"},
                               AuctionDealConditions("QUOTE_DATE")});
-  RegisterPagedQuery(server, {"3206", kQueryServlet, "auctionbids",
+  RegisterAuctionPages(server, {"3206", kQueryServlet, "auctionbids",
                               {"SB_NO", "AUCTION_DATE", "SB_DATE", "ORDERNO", "BONDID", "BONDNAME", "QTY",
                                "REPLY_PRICE", "DIR", "MIN_PRICE", "BEST_PRICE", "STATUS", "ACCOUNTID", "FIRMID",
                                "ISNICKED", "WAY", "SETTLE", "S_COMPANY", "S_TRADER", "B_COMPANY", "B_TRADER"},
@@ -810,9 +1067,9 @@ void RegisterBondCommands(Server& server) {
                                {RequestField::Equal, "TRADER"},
                                {RequestField::DateFrom, "DATE"},
                                {RequestField::DateTo, "DATE"}}});
-  server.RegisterCommand("3200", Reservations, kQueryServlet);
+  RegisterAuctionQuery(server, "3200", Reservations);
   server.RegisterCommand("1255", CancelReservation, "QuoteServlet");
-  server.RegisterCommand("3207", [](Call& c) { return OwnRows(c, "todayreservations", kTodayFields); }, kQueryServlet);
+  RegisterAuctionQuery(server, "3207", [](Call& c) { return OwnRows(c, "todayreservations", kTodayFields); });
   server.RegisterCommand("1256", Declare, "QuoteServlet");
   server.RegisterCommand("1257", [](Call& c) { return CancelOfDay(c, "todaydeclarations", "1257"); }, "QuoteServlet");
   server.RegisterCommand("3208", [](Call& c) { return Appointed(c, false); }, kQueryServlet);
@@ -820,15 +1077,17 @@ void RegisterBondCommands(Server& server) {
   server.RegisterCommand("1263", Appoint, "QuoteServlet");
   server.RegisterCommand("1264", Unappoint, "QuoteServlet");
   server.RegisterCommand("1254", Reserve, "QuoteServlet");
-  server.RegisterCommand("3201", MarketAuctions, kQueryServlet);
-  server.RegisterCommand("3211", [](Call& c) { return OwnRows(c, "ownbids", kOwnBidFields); }, kQueryServlet);
-  server.RegisterCommand("1259", Bid, "QuoteServlet");
+  RegisterAuctionQuery(server, "3201", MarketAuctions);
+  RegisterAuctionQuery(server, "3211", [](Call& c) { return OwnRows(c, "ownbids", kOwnBidFields); });
+  server.RegisterCommand("1259", [](Call& c) { return PlaceBid(c, false); }, "QuoteServlet");
   server.RegisterCommand("1260", Unbid, "QuoteServlet");
   server.RegisterCommand("3068", Yield, kQueryServlet);
-  server.RegisterCommand("3202", [](Call& c) { return OwnRows(c, "singlebids", kSingleBidFields); }, kQueryServlet);
-  server.RegisterCommand("3203", LiveState, kQueryServlet);
-  server.RegisterCommand("1258", SingleBid, "QuoteServlet");
+  RegisterAuctionQuery(server, "3202", [](Call& c) { return OwnRows(c, "singlebids", kSingleBidFields); });
+  RegisterAuctionQuery(server, "3203", LiveState);
+  server.RegisterCommand("1258", [](Call& c) { return PlaceBid(c, true); }, "QuoteServlet");
   server.RegisterCommand("3192", AccountName, kQueryServlet);
+  // The auctions also close while nobody asks.
+  server.State().Every(std::chrono::seconds(1), [&server] { CloseDueAuctions(server); });
   AddCombinedFamilies(server.State());
   server.RegisterCommand("3198", OwnCombined, kQueryServlet);
   server.RegisterCommand("1250", Combine, "QuoteServlet");

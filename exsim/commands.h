@@ -13,21 +13,15 @@
 
 namespace exsim {
 
-// commands.cpp: keep-alive, bulletins, bond information; RegisterBuiltinCommands registers
+// commands.cpp: keep-alive, bond information; RegisterBuiltinCommands registers
 // every group below.
 void RegisterCoreCommands(Server& server);
 void RegisterBuiltinCommands(Server& server);
 
-// bulletins.cpp: 4014 (delete) and 4020 (to the history) of a bulletin, role "M" only, the
-// sender's own trader ID; the bulletin is withdrawn on channel 2009 (state "D" or "H").
+// bulletins.cpp: the bulletin server: the current bulletins and research reports (4001, 4002),
+// their deletion (4014) and move to the history (4020), the history (3024, 3022, 4021, 4022),
+// the research report list and approval (3038, 4017), the uploads and their attachments (4015).
 void RegisterBulletinCommands(Server& server);
-// bulletins.cpp: the history from the table bulletinhistory: 3024 (the days, or one day's
-// records), 3022 (the records of a range of days), 4021 (detail), 4022 (attachment).
-void RegisterBulletinHistoryCommands(Server& server);
-// bulletins.cpp: research reports from the table reports: 3038 (a participant's list), 4017
-// (approval by role S or M: the state becomes "P").
-void RegisterResearchReportCommands(Server& server);
-void RegisterReportUploadCommands(Server& server);
 void RegisterChatCommands(Server& server);
 
 // query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and

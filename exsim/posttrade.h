@@ -26,6 +26,8 @@ struct DeclarationQuery {
 };
 
 Reply QueryDeclarations(Call& c, const DeclarationQuery& q);
+// The same query over rows given in place of q's table (a view of several tables).
+Reply QueryDeclarations(Call& c, const DeclarationQuery& q, const Table& view);
 
 // What the agreement and the tri-party declarations share.
 namespace post {

@@ -378,7 +378,8 @@ struct RfqAnswer {
 struct Rfqs {
   std::mutex lock;
   std::map<std::string, RfqAnswer> answers;  // answer number -> answer
-  std::set<std::pair<std::string, std::string>> answered;  // participant, RFQ number
+  // participant, RFQ number -> the number of its answer (a change keeps the number)
+  std::map<std::pair<std::string, std::string>, std::string> answered;
   long nextAnswer = 800000;
 };
 
@@ -399,14 +400,17 @@ std::optional<Record> AddressedRfq(Server& server, const AnsiString& number, con
 }
 
 // The answer of a participant's trader to an RFQ: an "S" row of the answer to the sender's
-// participant (keyed by the answer number, grouped under the RFQ's number).
+// participant (keyed by the answer number, grouped under the RFQ's number); a changed answer
+// keeps the number of the participant's first, so that its row is replaced.
 void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t, const AnsiString& account,
                 const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume) {
   RfqAnswer a{rfq.Get("NO_RFQ"), rfq.Get("BOND_ID"), dir, t.participant, t.id, account, unit, price, volume};
   std::string number;
   {
     std::lock_guard<std::mutex> g(rfqs.lock);
-    number = std::to_string(++rfqs.nextAnswer);
+    std::string& known = rfqs.answered[{a.participant, a.rfq}];
+    if (known.empty()) known = std::to_string(++rfqs.nextAnswer);
+    number = known;
     rfqs.answers[number] = a;
   }
   const std::vector<AnsiString>* sec = RfqSecurity(s, rfq);
@@ -418,6 +422,21 @@ void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t
                  rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "", volume, rfq.Get("SETTLEMODE")},
                 '~')
                .insert(0, "S~A~"));
+}
+
+// The "R" row of a received RFQ as the receiving firm's list shows it (20 fields): the sender
+// (匿名 when the RFQ is anonymous), the RFQ's terms, and the firm's answer so far (price,
+// account, unit, quantity; status "S" unanswered, "C" answered and waiting for the sender).
+AnsiString ReceivedRfqRow(const Record& rfq, const AnsiString& price = "", const AnsiString& account = "",
+                          const AnsiString& unit = "", const AnsiString& quantity = "") {
+  const AnsiString volume = rfq.Get("VOLUMN");
+  AnsiString time = rfq.Get("RFQ_TIME");  // hh:mm:ss, pushed as hhmmss
+  time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+  return "R~A~" + Join({rfq.Get("NICKED") == "Y" ? AnsiString("匿名") : rfq.Get("IFQ_SENDER"), time, rfq.Get("BOND_ID"), rfq.Get("DIRECTION"), price, volume, "", price.empty() ? "S" : "C", account,
+                        unit, rfq.Get("NO_RFQ"), rfq.Get("TRADER"), rfq.Get("ABSBONDID"), rfq.Get("ABSBONDNAME"),
+                        rfq.Get("ABSTGPLACE"), rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "",
+                        quantity.empty() ? volume : quantity, rfq.Get("SETTLEMODE")},
+                       '~');
 }
 
 // 1009 / 1010: code~RFQ number~account~unit~price~direction~quantity.
@@ -440,9 +459,10 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
     std::lock_guard<std::mutex> g(rfqs.lock);
     const auto key = std::make_pair(std::string(t->participant), f[1]);
     if (change != (rfqs.answered.count(key) > 0)) return Reply::AppError(code, change ? "尚未报价" : "已报价");
-    rfqs.answered.insert(key);
   }
   PushAnswer(rfqs, c.server.State(), *rfq, *t, f[2], f[3], f[4], f[5], f[6]);
+  // the answering firm's row shows the answer, which can then be changed
+  c.server.State().ToFirm(t->participant, 2007, ReceivedRfqRow(*rfq, f[4], f[2], f[3], f[6]));
   return Reply::Text("");
 }
 
@@ -482,11 +502,9 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
     r["BOND_TYPE"] = Item(security, 4);
     r["TRADER"] = t.id;
     r["SETTLEMODE"] = settleMode;
+    r["NICKED"] = anonymous ? "Y" : "";
     s.Add("rfqs", r);
-    s.ToFirm(p, 2007,
-             "R~A~" + (anonymous ? AnsiString("匿名") : t.participant) + "~" + time + "~" + code + "~" + dir + "~~" +
-                 volume + "~~S~~~" + order + "~" + t.id + "~" + depo + "~" + depoName + "~" + place + "~" + speed + "~" +
-                 priceType + "~~" + volume + "~" + settleMode);
+    s.ToFirm(p, 2007, ReceivedRfqRow(r));
   }
   return order;
 }
@@ -565,6 +583,8 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
       d.sellTrader = answererBuys ? t->id : a->trader;
       (answererBuys ? d.buyAccount : d.sellAccount) = a->account;
       s.AddDeal(d);
+      // the taken answer's row leaves the answering firm's received list
+      s.ToFirm(a->participant, 2007, "R~D~" + a->rfq);
     }
   }
   s.ToFirm(t->participant, 2007, "S~D~" + gone);

@@ -504,8 +504,6 @@ Record MaturityQueryRow(const Record& d) {
   return q;
 }
 
-Reply QueryRowsOf(Call& c, const DeclarationQuery& q, const Table& t);
-
 // A query over its own table (the scenario's earlier declarations) and the run's declarations
 // of a family's table, each seen through row.
 Reply ViewQuery(Call& c, const DeclarationQuery& q, const std::string& declarations, Record (*row)(const Record&)) {
@@ -519,14 +517,14 @@ Reply ViewQuery(Call& c, const DeclarationQuery& q, const std::string& declarati
     for (const auto& r : t->rows) run.push_back(row(RecordOf(*t, r)));
   });
   for (const Record& r : run) view.rows.push_back(RowOf(view, r));
-  return QueryRowsOf(c, q, view);
+  return QueryDeclarations(c, q, view);
 }
 
 }  // namespace
 
-namespace {
+Reply QueryDeclarations(Call& c, const DeclarationQuery& q) { return QueryDeclarations(c, q, c.server.GetTable(q.table)); }
 
-Reply QueryRowsOf(Call& c, const DeclarationQuery& q, const Table& table) {
+Reply QueryDeclarations(Call& c, const DeclarationQuery& q, const Table& view) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E" + c.command.substr(0, 4), "无此交易员");
   std::vector<std::string> f = Split(c.command.substr(4), '~');
@@ -538,7 +536,7 @@ Reply QueryRowsOf(Call& c, const DeclarationQuery& q, const Table& table) {
   const AnsiString from = f[4 + q.filters.size()], to = f[5 + q.filters.size()];
   std::vector<std::string> out;
   {
-    const Table* t = &table;
+    const Table* t = &view;
     for (const auto& row : t->rows) {
       auto v = [&](const std::string& col) { return Trim(t->Value(row, col)); };
       const AnsiString repo = v("ZHG_ID"), reverse = v("YHG_ID");
@@ -562,16 +560,6 @@ Reply QueryRowsOf(Call& c, const DeclarationQuery& q, const Table& table) {
     }
   }
   return post::Page(out, page, rows);
-}
-
-}  // namespace
-
-Reply QueryDeclarations(Call& c, const DeclarationQuery& q) {
-  Table table;
-  c.server.WithTable(q.table, [&](Table* t) {
-    if (t) table = *t;
-  });
-  return QueryRowsOf(c, q, table);
 }
 
 Reply post::ContractPage(Call& c, const std::string& table, const std::vector<std::string>& reply,

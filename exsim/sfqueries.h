@@ -5,12 +5,14 @@
 // without a day stands on every day).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exsim.h"
+#include "tables.h"
 
 namespace exsim {
 
@@ -30,8 +32,19 @@ struct SidesQuery {
   // The row as the query sees it, when the query is a view of a table kept in other columns
   // (ZHG_FIRM, YHG_FIRM and DAY included); empty: the row as it stands.
   std::function<Record(const Record&)> view = {};
+  // A second table whose rows the query lists after the first's, each seen through liveView
+  // (today's declarations besides the days before); none when null.
+  const char* liveTable = nullptr;
+  std::function<Record(const Record&)> liveView = {};
 };
 
 Reply SidesPage(Call& c, const SidesQuery& q);
+
+// Whether an open tri-party contract's operation list (codes joined by ",") opens it for the
+// operation op; an empty list opens it for every operation.
+inline bool ContractOpenFor(const AnsiString& ops, const std::string& op) {
+  const std::vector<std::string> list = Split(Trim(ops), ',');
+  return Trim(ops).empty() || std::find(list.begin(), list.end(), op) != list.end();
+}
 
 }  // namespace exsim

@@ -34,6 +34,7 @@
 #include <map>
 
 #include "commands.h"
+#include "posttrade.h"
 #include "sfqueries.h"
 
 namespace exsim {
@@ -114,7 +115,9 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   };
   const std::string now = s.Clock().Now14();
   long long deal = 0;
+  // A deal number no deal and no open contract has yet.
   s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
+  s.WithTable("sfcontracts", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXEC_NO", deal); });
   std::vector<std::string> bonds;
   AnsiString info;
   for (const std::string& item : Split(d["COMBINATION"], '*')) {
@@ -256,9 +259,10 @@ Reply Declare(Call& c) {
   d["YHG_TRADERNAME"] = f[3];
   d["ZHG_ACCOUNT"] = f[4];
   d["ZHG_PBU"] = f[5];
-  d["HG_FIRSTDATE"] = f[6];
-  d["HG_ENDDATE"] = f[7];
-  d["HG_BEGINDATE"] = f[8];
+  // The dates as every tri-party table keeps them, yyyy-mm-dd.
+  d["HG_FIRSTDATE"] = post::DashedDate(f[6]);
+  d["HG_ENDDATE"] = post::DashedDate(f[7]);
+  d["HG_BEGINDATE"] = post::DashedDate(f[8]);
   d["DEAL"] = f[9];
   d["MATURITY"] = f[10];
   d["INTEREST"] = f[11];
@@ -532,33 +536,37 @@ Reply SidesPage(Call& c, const SidesQuery& q) {
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
   std::vector<std::string> out;
   long long total = 0;
-  c.server.WithTable(q.table, [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const Record r = q.view ? q.view(RecordOf(*t, row)) : RecordOf(*t, row);
-      auto v = [&](const std::string& col) { return r.Get(col); };
-      const std::string repo = v("ZHG_FIRM"), reverse = v("YHG_FIRM");
-      if (any) {
-        if (!f[2].empty() && repo != f[2]) continue;
-        if (!f[3].empty() && reverse != f[3]) continue;
-      } else {
-        if (repo != me->participant && reverse != me->participant) continue;
-        const std::string other = repo == me->participant ? reverse : repo;
-        if (!f[2].empty() && other != f[2]) continue;
+  auto list = [&](const char* table, const std::function<Record(const Record&)>& view) {
+    c.server.WithTable(table, [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        const Record r = view ? view(RecordOf(*t, row)) : RecordOf(*t, row);
+        auto v = [&](const std::string& col) { return r.Get(col); };
+        const std::string repo = v("ZHG_FIRM"), reverse = v("YHG_FIRM");
+        if (any) {
+          if (!f[2].empty() && repo != f[2]) continue;
+          if (!f[3].empty() && reverse != f[3]) continue;
+        } else {
+          if (repo != me->participant && reverse != me->participant) continue;
+          const std::string other = repo == me->participant ? reverse : repo;
+          if (!f[2].empty() && other != f[2]) continue;
+        }
+        bool ok = true;
+        for (const SidesEqual& e : q.equal) {
+          const std::string& value = f[e.item + 2];
+          ok = ok && (value.empty() || (!e.any.empty() && value == e.any) || v(e.column) == value);
+        }
+        const std::string day = v("DAY");
+        if (!day.empty() && !f[q.from + 2].empty() && day < f[q.from + 2]) ok = false;
+        if (!day.empty() && !f[q.to + 2].empty() && day > f[q.to + 2]) ok = false;
+        if (!ok) continue;
+        if (total >= (page - 1) * rows && total < page * rows) out.push_back(RecordText(r, q.reply));
+        ++total;
       }
-      bool ok = true;
-      for (const SidesEqual& e : q.equal) {
-        const std::string& value = f[e.item + 2];
-        ok = ok && (value.empty() || (!e.any.empty() && value == e.any) || v(e.column) == value);
-      }
-      const std::string day = v("DAY");
-      if (!day.empty() && !f[q.from + 2].empty() && day < f[q.from + 2]) ok = false;
-      if (!day.empty() && !f[q.to + 2].empty() && day > f[q.to + 2]) ok = false;
-      if (!ok) continue;
-      if (total >= (page - 1) * rows && total < page * rows) out.push_back(RecordText(r, q.reply));
-      ++total;
-    }
-  });
+    });
+  };
+  list(q.table, q.view);
+  if (q.liveTable) list(q.liveTable, q.liveView);
   return Reply::Text(Pad10(total) + Join(out, '^'));
 }
 

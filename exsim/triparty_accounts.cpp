@@ -13,23 +13,31 @@
 // fields) declarations, page by page: side1~side2~old bond~new bond~status~from~to~; and the
 // settlement results (3165, sfsettleresults, 30 fields, RESULT "0000" for a success, BOND_NUM
 // "code,qty*"): side1~side2~bond~deal no~from~to~type~ (type "0": every type).
-// And the open contracts and the collateral declared on them (table sfcollateral: one row per
-// contract, ZHG_ID and YHG_ID the two sides' firms, OPS the operation codes it is open for):
+// And the open contracts and the collateral declared on them (table sfcontracts: one row per
+// contract, B_COMPANYID and S_COMPANYID the repo and the reverse-repo side's firms, OPS the
+// operation codes it is open for, every one when empty; a confirmed tri-party declaration adds
+// its contract there):
 //   3147 + page~rows~side~side~~operation~status: the session's firm's contracts, DIR "B" where
 //         the firm is the repo side; operation "0" (the hub, every argument closed by "~") takes
 //         every contract of the status with the named firm on the other side, 39 fields ending
 //         OLDMEMO~OPERATE_TYPE~NUME; any other operation the contracts open for it, 37 fields.
 //         Count header; the reminder (both sides empty) stays the live terminal's.
 //   3153: the firm's own collateral exchanges (table sfexchanges, 27 fields), no header.
-//   1189: the exchange (17 fields); pushes a "J" add (25 fields) to the counterparty trader.
+//   1189: the exchange (17 fields), a family of the business state (state.h): a "J" add (25
+//         fields) to the counterparty firm's traders, answered by itself by a scenario
+//         counterparty, pushed again at login while it waits.
 //   1190 SB_NO~, 1191 unit~account~request~dir~~date~deal~~, 1192 request~: withdrawal,
-//         confirmation, rejection of a waiting exchange; each pushes "J~D~" + its number.
+//         confirmation, rejection of a waiting exchange; each pushes "J~D~" + its number. A
+//         confirmed exchange takes the outgoing quantity out of the contract's pledged bonds
+//         and pledges the incoming one. The exchange query lists the exchanges of the days
+//         before (sfexchangequery) and those of sfexchanges as they stand.
 //   1193: the top-up (15 fields), listed in 3156.
 #include <algorithm>
 #include <map>
 
 #include "commands.h"
 #include "sfqueries.h"
+#include "state.h"
 
 namespace exsim {
 
@@ -194,15 +202,11 @@ const std::vector<std::string> kOwnExchangeFields = {
     "B_ACCOUNTID", "B_FIRMID", "S_COMPANY",  "S_TRADER",   "S_ACCOUNTID", "S_FIRMID",  "BASKET",
     "SB_STATUS",   "OEXEC_DATE", "OEXEC_NO", "OBOND_ID",   "OBOND_NAME", "OBOND_NUM"};
 
-const Trader* TraderOf(Server& server, const AnsiString& id) {
-  for (const Trader& t : server.scenario().traders)
-    if (t.id == id) return &t;
-  return nullptr;
-}
+const char* const kContractTable = "sfcontracts";
+const char kExchangeFamily[] = "triparty-exchange";
 
-void PushJ(Server& server, const AnsiString& traderId, const AnsiString& payload) {
-  if (const Trader* t = TraderOf(server, traderId)) server.Push(2007, payload, t->user);
-}
+const Trader* TraderOf(Server& server, const AnsiString& id) { return server.State().TraderById(id); }
+
 
 // The items of a request text after its command number.
 std::vector<std::string> Items(const Call& c) {
@@ -222,18 +226,17 @@ Reply Contracts(Call& c, const CommandHandler& reminder) {
   const long page = std::max(1L, std::strtol(ItemAt(items, 0).c_str(), nullptr, 10));
   const long rows = std::max(1L, std::strtol(ItemAt(items, 1).c_str(), nullptr, 10));
   std::vector<std::string> out;
-  c.server.WithTable("sfcollateral", [&](Table* t) {
+  c.server.WithTable(kContractTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      const std::string repo = Trim(t->Value(row, "ZHG_ID")), reverse = Trim(t->Value(row, "YHG_ID"));
+      const std::string repo = Trim(t->Value(row, "B_COMPANYID")), reverse = Trim(t->Value(row, "S_COMPANYID"));
       if (repo != me->participant && reverse != me->participant) continue;
       const std::string other = repo == me->participant ? reverse : repo;
       if (!status.empty() && Trim(t->Value(row, "MATURE_STATUS")) != status) continue;
       if (op == "0") {
         if (!side.empty() && side != other) continue;
-      } else {
-        const std::vector<std::string> ops = Split(t->Value(row, "OPS"), ',');
-        if (std::find(ops.begin(), ops.end(), op) == ops.end()) continue;
+      } else if (!ContractOpenFor(t->Value(row, "OPS"), op)) {
+        continue;
       }
       std::vector<std::string> f;
       for (const auto& col : kContractFields)
@@ -254,13 +257,12 @@ Reply Contracts(Call& c, const CommandHandler& reminder) {
 bool FindContract(Server& server, const Trader& me, const std::string& execNo, const std::string& op,
                   std::map<std::string, std::string>& contract) {
   bool found = false;
-  server.WithTable("sfcollateral", [&](Table* t) {
+  server.WithTable(kContractTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       if (Trim(t->Value(row, "EXEC_NO")) != execNo) continue;
-      if (t->Value(row, "ZHG_ID") != me.participant && t->Value(row, "YHG_ID") != me.participant) continue;
-      const std::vector<std::string> ops = Split(t->Value(row, "OPS"), ',');
-      if (std::find(ops.begin(), ops.end(), op) == ops.end()) continue;
+      if (t->Value(row, "B_COMPANYID") != me.participant && t->Value(row, "S_COMPANYID") != me.participant) continue;
+      if (!ContractOpenFor(t->Value(row, "OPS"), op)) continue;
       for (const auto& col : t->columns) contract[col] = Trim(t->Value(row, col));
       found = true;
     }
@@ -294,9 +296,9 @@ Reply CheckCollateral(Call& c, const std::string& command, const std::vector<std
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse(command, "无此交易员");
   if (!FindContract(c.server, *me, f[2], op, contract)) return Refuse(command, "合约不存在或不可申报");
-  const bool repo = contract["ZHG_ID"] == me->participant;
+  const bool repo = contract["B_COMPANYID"] == me->participant;
   other = TraderOf(c.server, f[4]);
-  if (!other || other->participant != (repo ? contract["YHG_ID"] : contract["ZHG_ID"]))
+  if (!other || other->participant != (repo ? contract["S_COMPANYID"] : contract["B_COMPANYID"]))
     return Refuse(command, "对手方交易员不存在");
   if (!OwnAccount(*me, f[6])) return Refuse(command, "证券账户不属于本机构");
   const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
@@ -327,66 +329,128 @@ Reply Exchange(Call& c) {
   if (f[14].empty() || f[14].find_first_not_of("0123456789") != std::string::npos || std::atoll(f[14].c_str()) <= 0)
     return Refuse("1189", "换出数量不正确");
   const Trader& me = *c.session->trader;
-  const bool repo = k["ZHG_ID"] == me.participant;
+  const bool repo = k["B_COMPANYID"] == me.participant;
   const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
-  long long top = 60100;
-  std::map<std::string, std::string> row = {
-      {"SB_DATE", c.server.Clock().NowIso()}, {"DIR", repo ? "B" : "S"},   {"NBOND_ID", f[0]},
-      {"NBOND_NAME", (*bond)[1]},         {"NBOND_NUM", f[11]},        {"NDEAL_AMOUNT", k["HG_CHENGJIAO"]},
-      {"HG_TERM", k["HG_TERM"]},          {"HG_RATE", k["HG_RATE"]},   {"MATURITY_DATE", k["MATURITY_DATE"]},
+  BusinessState& s = c.server.State();
+  Record row;
+  const std::map<std::string, std::string> values = {
+      {"SB_DATE", s.Clock().NowIso()},    {"DIR", repo ? "B" : "S"},      {"NBOND_ID", f[0]},
+      {"NBOND_NAME", (*bond)[1]},         {"NBOND_NUM", f[11]},           {"NDEAL_AMOUNT", k["HG_CHENGJIAO"]},
+      {"HG_TERM", k["HG_TERM"]},          {"HG_RATE", k["HG_RATE"]},      {"MATURITY_DATE", k["MATURITY_DATE"]},
       {"SETTLE_DATE", k["END_DATE"]},     {"OTAKE_DATE", k["TAKE_DATE"]}, {"BASKET", k["BASKET"]},
-      {"SB_STATUS", "0"},                 {"OEXEC_DATE", k["EXEC_DATE"]}, {"OEXEC_NO", k["EXEC_NO"]},
-      {"OBOND_ID", f[13]},                {"OBOND_NAME", (*old)[1]},   {"OBOND_NUM", f[14]},
-      {"PARTICIPANT", me.participant},    {"COUNTER", other->participant}, {"TRADER", me.id},
-      {"COUNTER_TRADER", other->id}};
+      {"OEXEC_DATE", k["EXEC_DATE"]},     {"OEXEC_NO", k["EXEC_NO"]},     {"OBOND_ID", f[13]},
+      {"OBOND_NAME", (*old)[1]},          {"OBOND_NUM", f[14]},           {"PARTICIPANT", me.participant},
+      {"COUNTER", other->participant},    {"TRADER", me.id},              {"COUNTER_TRADER", other->id},
+      {"INTEREST", k["INTEREST"]},        {"SETTLE_AMOUNT", k["SETTLE_AMOUNT"]}, {"MEMO", f[10]},
+      {"ALLVALUE", k["ALLVALUE"]},        {"SUPPNAME", s.ParticipantName(me.participant)}};
+  for (const auto& [col, v] : values) row[col] = v;
   for (const char* side : {"COMPANY", "TRADER", "ACCOUNTID", "FIRMID"})
     for (const char* p : {"B_", "S_"}) row[std::string(p) + side] = k[std::string(p) + side];
-  c.server.WithTable("sfexchanges", [&](Table* t) {
-    if (!t) return;
-    for (const auto& r : t->rows) top = std::max(top, std::atoll(t->Value(r, "SB_NO").c_str()));
-    row["SB_NO"] = std::to_string(top + 1);
-    AddRow(t, row);
-  });
-  // The counterparty's row: its own direction, account and unit on the contract.
-  const std::string them = repo ? "S_" : "B_";
-  const Participant* mine = c.server.scenario().FindParticipant(me.participant);
-  const std::vector<std::string> push = {
-      repo ? "S" : "B",        k["HG_RATE"],        k["HG_TERM"],         me.id,
-      mine ? mine->name : "",  k["EXEC_DATE"],      k["MATURITY_DATE"],   k["END_DATE"],
-      k["TAKE_DATE"],          f[0],                f[11],                k["HG_CHENGJIAO"],
-      k["INTEREST"],           k["SETTLE_AMOUNT"],  k["BASKET"],          f[10],
-      k["EXEC_DATE"],          k["EXEC_NO"],        k[them + "ACCOUNTID"], k[them + "FIRMID"],
-      f[13],                   f[14],               k["ALLVALUE"],        row["SB_NO"],
-      row["SB_NO"]};
-  PushJ(c.server, other->id, "J~A~" + Join(push, '~'));
+  try {
+    s.Declare(kExchangeFamily, row);
+  } catch (const std::exception&) {
+    return Refuse("1189", "申报不可用");
+  }
   return Reply::Text("");
 }
 
-// Withdrawal (by the declaring firm), confirmation and rejection (by the counterparty) of a
-// waiting exchange: its status changes and the counterparty's inbox loses the row.
-Reply Answer(Call& c, const std::string& command, size_t numberItem, bool declarer, const char* status) {
+// The counterparty's inbox row of an exchange: its own direction, account and unit on the
+// contract.
+AnsiString ExchangeInboxRecord(BusinessState&, const Record& d) {
+  const bool repo = d.Get("DIR") == "B";
+  const std::string them = repo ? "S_" : "B_";
+  return Join({repo ? "S" : "B", d["HG_RATE"], d["HG_TERM"], d["TRADER"], d["SUPPNAME"], d["OEXEC_DATE"],
+               d["MATURITY_DATE"], d["SETTLE_DATE"], d["OTAKE_DATE"], d["NBOND_ID"], d["NBOND_NUM"],
+               d["NDEAL_AMOUNT"], d["INTEREST"], d["SETTLE_AMOUNT"], d["BASKET"], d["MEMO"], d["OEXEC_DATE"],
+               d["OEXEC_NO"], d[them + "ACCOUNTID"], d[them + "FIRMID"], d["OBOND_ID"], d["OBOND_NUM"],
+               d["ALLVALUE"], d["SB_NO"], d["SB_NO"]},
+              '~');
+}
+
+// A confirmed exchange: the outgoing quantity leaves the contract's pledged bonds (items
+// code`quantity`account`value*), the incoming quantity is pledged on the repo side's account.
+void ExchangeConcluded(BusinessState& s, const Record& d, const Trader&) {
+  s.WithTable(kContractTable, [&](Table& t) {
+    const int info = t.Column("INFO");
+    if (info < 0) return;
+    for (auto& row : t.rows) {
+      if (Trim(t.Value(row, "EXEC_NO")) != d.Get("OEXEC_NO")) continue;
+      std::string items;
+      for (const std::string& item : Split(row[static_cast<size_t>(info)], '*')) {
+        if (Trim(item).empty()) continue;
+        std::vector<std::string> v = Split(item, '`');
+        v.resize(4);
+        if (Trim(v[0]) == d.Get("OBOND_ID")) {
+          const long long left = std::atoll(Trim(v[1]).c_str()) - std::atoll(d.Get("OBOND_NUM").c_str());
+          if (left <= 0) continue;
+          v[1] = std::to_string(left);
+        }
+        items += Join(v, '`') + "*";
+      }
+      items += d.Get("NBOND_ID") + "`" + d.Get("NBOND_NUM") + "`" + t.Value(row, "B_ACCOUNTID") + "``*";
+      row[static_cast<size_t>(info)] = items;
+    }
+  });
+}
+
+// Withdrawal (by the declaring firm), confirmation and rejection (by the counterparty firm) of
+// a waiting exchange.
+Reply AnswerExchange(Call& c, const std::string& command) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse(command, "无此交易员");
   std::vector<std::string> f = Split(c.request.msg, '~');
   for (auto& v : f) v = Trim(v);
-  if (command == "1191" && f.size() != 9) return Refuse(command, "申报数据个数错误");
-  const std::string number = ItemAt(f, numberItem);
-  if (command == "1191" && !OwnAccount(*me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
-  AnsiString notify;
-  bool found = false;
-  c.server.WithTable("sfexchanges", [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "SB_NO")) != number || t->Value(row, "SB_STATUS") != "0") continue;
-      if (t->Value(row, declarer ? "PARTICIPANT" : "COUNTER") != me->participant) continue;
-      row[t->Column("SB_STATUS")] = status;
-      notify = t->Value(row, "COUNTER_TRADER");
-      found = true;
-    }
-  });
-  if (!found) return Refuse(command, "申报不存在或已处理");
-  PushJ(c.server, notify, "J~D~" + number);
-  return Reply::Text("");
+  BusinessState& s = c.server.State();
+  AnsiString failure;
+  if (command == "1190") {
+    failure = s.Withdraw(kExchangeFamily, ItemAt(f, 0), *me);
+  } else if (command == "1191") {
+    if (f.size() != 9) return Refuse(command, "申报数据个数错误");
+    if (!OwnAccount(*me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
+    failure = s.Answer(kExchangeFamily, ItemAt(f, 2), *me, true);
+  } else {
+    failure = s.Answer(kExchangeFamily, ItemAt(f, 0), *me, false);
+  }
+  return failure.empty() ? Reply::Text("") : Refuse(command, failure);
+}
+
+void AddExchangeFamily(BusinessState& state) {
+  DeclarationFamily f;
+  f.name = kExchangeFamily;
+  f.table = "sfexchanges";
+  f.number = "SB_NO";
+  f.status = "SB_STATUS";
+  f.declarer = "TRADER";
+  f.answerer = "COUNTER_TRADER";
+  f.firmWide = true;
+  f.inbox = 'J';
+  f.firstNumber = 60101;
+  f.inboxRecord = ExchangeInboxRecord;
+  f.concluded = ExchangeConcluded;
+  state.AddFamily(std::move(f));
+}
+
+// The exchange query's row of a declaration of sfexchanges.
+Record ExchangeAsQueried(const Record& d) {
+  const bool repo = d.Get("DIR") == "B";
+  const AnsiString when = d.Get("SB_DATE");
+  Record q;
+  const std::map<std::string, AnsiString> values = {
+      {"NO", d.Get("SB_NO")},          {"DATE", when.substr(0, 10)},
+      {"TIME", when.size() > 11 ? when.substr(11) : AnsiString()}, {"DIR", d.Get("DIR")},
+      {"NEW_BOND", d["NBOND_ID"]},     {"NEW_BOND_NAME", d["NBOND_NAME"]}, {"NEW_STOCK_NUM", d["NBOND_NUM"]},
+      {"NEW_SUM", d["NDEAL_AMOUNT"]},  {"OLD_RATE", d["HG_RATE"]},         {"HGEND_OLD_DATE", d["MATURITY_DATE"]},
+      {"ZHGSUPPNAME", d["B_COMPANY"]}, {"ZHGTRADER", d["B_TRADER"]},       {"ZHGACCOUNT", d["B_ACCOUNTID"]},
+      {"ZHGPBU", d["B_FIRMID"]},       {"YHGSUPPNAME", d["S_COMPANY"]},    {"YHGTRADER", d["S_TRADER"]},
+      {"YHGACCOUNT", d["S_ACCOUNTID"]}, {"YHGPBU", d["S_FIRMID"]},         {"BASKET", d["BASKET"]},
+      {"STATUS", d.Get("SB_STATUS")},  {"OLD_TRADEDATE", d["OEXEC_DATE"]}, {"OLD_TRADE_NO", d["OEXEC_NO"]},
+      {"OLD_BOND", d["OBOND_ID"]},     {"OLD_BOND_NAME", d["OBOND_NAME"]}, {"OLD_STOCK_NUM", d["OBOND_NUM"]},
+      {"ZHG_FIRM", repo ? d["PARTICIPANT"] : d["COUNTER"]}, {"YHG_FIRM", repo ? d["COUNTER"] : d["PARTICIPANT"]}};
+  for (const auto& [col, v] : values) q[col] = v;
+  AnsiString day = when.substr(0, 10);
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  q["DAY"] = day;
+  return q;
 }
 
 Reply TopUp(Call& c) {
@@ -405,14 +469,14 @@ Reply TopUp(Call& c) {
     for (const auto& r : t->rows) top = std::max(top, std::atoll(t->Value(r, "NO").c_str()));
     std::map<std::string, std::string> row = {
         {"NO", std::to_string(top + 1)}, {"DATE", c.server.Clock().TodayIso()},       {"TIME", "10:00:00"},
-        {"DIR", k["ZHG_ID"] == me.participant ? "B" : "S"},           {"NEW_BOND", f[0]},
+        {"DIR", k["B_COMPANYID"] == me.participant ? "B" : "S"},           {"NEW_BOND", f[0]},
         {"NEW_BOND_NAME", (*bond)[1]},   {"NEW_STOCK_NUM", f[11]},     {"NEW_SUM", k["HG_CHENGJIAO"]},
         {"OLD_RATE", k["HG_RATE"]},      {"HGEND_OLD_DATE", k["MATURITY_DATE"]},
         {"ZHGSUPPNAME", k["B_COMPANY"]}, {"ZHGTRADER", k["B_TRADER"]}, {"ZHGACCOUNT", k["B_ACCOUNTID"]},
         {"ZHGPBU", k["B_FIRMID"]},       {"YHGSUPPNAME", k["S_COMPANY"]}, {"YHGTRADER", k["S_TRADER"]},
         {"YHGACCOUNT", k["S_ACCOUNTID"]}, {"YHGPBU", k["S_FIRMID"]},   {"BASKET", k["BASKET"]},
         {"STATUS", "0"},                 {"OLD_TRADEDATE", Dashed(f[1])}, {"OLD_TRADE_NO", f[2]},
-        {"ZHG_FIRM", k["ZHG_ID"]},       {"YHG_FIRM", k["YHG_ID"]},    {"DAY", c.server.Clock().Today()}};
+        {"ZHG_FIRM", k["B_COMPANYID"]},  {"YHG_FIRM", k["S_COMPANYID"]},    {"DAY", c.server.Clock().Today()}};
     AddRow(t, row);
   });
   return Reply::Text("");
@@ -422,7 +486,8 @@ Reply TopUp(Call& c) {
 
 void RegisterRepo15Commands(Server& server) {
   static const SidesQuery exchanges = {"3154", "sfexchangequery", ExchangeQueryFields(), 7,
-                                       {{2, "OLD_BOND", ""}, {3, "NEW_BOND", ""}, {4, "STATUS", ""}}, 5, 6};
+                                       {{2, "OLD_BOND", ""}, {3, "NEW_BOND", ""}, {4, "STATUS", ""}}, 5, 6,
+                                       {}, "sfexchanges", ExchangeAsQueried};
   static const SidesQuery patches = {"3156", "sfpatchquery", kPatchQueryFields, 7,
                                      {{2, "OLD_BOND", ""}, {3, "NEW_BOND", ""}, {4, "STATUS", ""}}, 5, 6};
   static const SidesQuery settlements = {
@@ -467,9 +532,9 @@ void RegisterRepo15Commands(Server& server) {
       },
       "QueryServlet");
   server.RegisterCommand("1189", Exchange, "QuoteServlet");
-  server.RegisterCommand("1190", [](Call& c) { return Answer(c, "1190", 0, true, "3"); }, "QuoteServlet");
-  server.RegisterCommand("1191", [](Call& c) { return Answer(c, "1191", 2, false, "1"); }, "QuoteServlet");
-  server.RegisterCommand("1192", [](Call& c) { return Answer(c, "1192", 0, false, "2"); }, "QuoteServlet");
+  AddExchangeFamily(server.State());
+  for (const char* command : {"1190", "1191", "1192"})
+    server.RegisterCommand(command, [command](Call& c) { return AnswerExchange(c, command); }, "QuoteServlet");
   server.RegisterCommand("1193", TopUp, "QuoteServlet");
 }
 

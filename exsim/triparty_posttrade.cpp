@@ -3,7 +3,7 @@
 //   reverse-repo party's S_..., B_COMPANYID and S_COMPANYID their participants, MATURE_STATUS
 //   "W" not due, "D" due today, "Y" defaulted, OPERATE_TYPE the operation done on it ("0"
 //   none), OLDMEMO the prior supplementary terms, INFO the pledged bonds (items closed by "*",
-//   values by "`").
+//   values by "`"), OPS the operations it is open for (every one when empty).
 //   3147 + page~rows~participant~participant~~kind~status: the session participant's contracts
 //        in the status (the named participant, when another, the counterparty): a count
 //        header and 37 fields, DIR the session's side; kind "2" answers 38 with OLDMEMO before
@@ -24,15 +24,21 @@
 //        fields each closed by "~": unit~account~number~side~...) and rejections 1188, 1180,
 //        1184 (number~) change SB_STATUS and push the removal; a confirmed termination or
 //        release ends the contract, a confirmed rollover renews it (not due, new number).
-//   Table sfpostdeclarations: the declarations of every kind (KIND "j" early termination, "d"
-//   maturity repurchase, "i" pledge release, "f" rollover), ZHG_ID and YHG_ID the two sides'
-//   participants.
+//   The three kinds are families of the business state (state.h): the counterparty firm's
+//   traders get the inbox record, a scenario counterparty answers by itself, the waiting
+//   declarations come again at login, and every answer keeps its row with its status.
+//   Table sfrepurchases: the maturity repurchases, in the columns of the query below.
 //   3149 + page~rows~repo side~reverse side~bond~status~kind~from~to~: the declarations of
-//        the kind page by page (count header, 26 fields).
+//        the kind page by page (count header, 26 fields): the rows of sfpostdeclarations (the
+//        days before) and, as they stand now, the declarations of the three families and the
+//        repurchases (KIND "j" early termination, "d" maturity repurchase, "i" pledge release,
+//        "f" rollover; ZHG_ID and YHG_ID the two sides' participants).
 #include <algorithm>
 
 #include "commands.h"
 #include "posttrade.h"
+#include "sfqueries.h"
+#include "state.h"
 #include "tables.h"
 
 namespace exsim {
@@ -92,29 +98,36 @@ const std::vector<std::string> kReleasePush = {
     "ODEAL_DATE", "OEXEC_NO",     "ACCOUNT",    "SEAT",           "NAME",         "INVESTER",     "PRODUCTOR",
     "LIMIT",      "HG_ORDERNO",   "REQUESTNO"};
 
-// One declaration kind: its table, command code letters and layouts.
+// One declaration kind: its family on the state, table, inbox letter, layouts, the first number
+// of its declarations and its letter in the declaration query.
 struct Kind {
+  const char* family;
   const char* table;
   char push;
-  const char* operation;  // OPERATE_TYPE of a confirmed declaration
   const std::vector<std::string>* own;
   const std::vector<std::string>* inbox;
+  long long firstNumber;
+  const char* queryKind;
 };
-const Kind kTermination = {"sfterminations", 'I', "5", &kTerminationReply, &kTerminationPush};
-const Kind kContinue = {"sfcontinues", 'D', "2", &kContinueReply, &kContinuePush};
-const Kind kRelease = {"sfreleases", 'G', "3", &kReleaseReply, &kReleasePush};
+const Kind kTermination = {"triparty-termination", "sfterminations", 'I', &kTerminationReply, &kTerminationPush,
+                           700001, "j"};
+const Kind kContinue = {"triparty-rollover", "sfcontinues", 'D', &kContinueReply, &kContinuePush, 730001, "f"};
+const Kind kRelease = {"triparty-release", "sfreleases", 'G', &kReleaseReply, &kReleasePush, 760001, "i"};
+const char* const kRepurchases = "sfrepurchases";
 
 using Values = std::vector<std::pair<std::string, AnsiString>>;
 
 bool LoggedIn(const Call& c) { return c.session != nullptr && c.session->trader != nullptr; }
+
 
 Reply Contracts(Call& c) {
   const auto f = Items(c.command);
   const AnsiString kind = Item(f, 5), status = Item(f, 6);
   std::vector<std::string> reply = kContractReply;
   if (kind == "2") reply.insert(reply.end() - 1, "OLDMEMO");
+  // A contract open for the operation (an empty operation list: for every one) in the status.
   return ContractPage(c, kContracts, reply, [&](const Table& t, const std::vector<AnsiString>& row) {
-    return status.empty() || t.Value(row, "MATURE_STATUS") == status;
+    return ContractOpenFor(t.Value(row, "OPS"), kind) && (status.empty() || t.Value(row, "MATURE_STATUS") == status);
   });
 }
 
@@ -139,42 +152,34 @@ DeclaredContract FindContract(Call& c, const AnsiString& execNo, const AnsiStrin
   return FindDeclaredContract(c, kContracts, execNo, side, refusal, opp, [](const Table&, const auto&) { return true; });
 }
 
-DeclarationNumbers numbers(700000);
-
-// A new declaration row of the kind; its inbox record pushed to the counterparty trader.
+// A new declaration of the kind on the state: stored waiting, its inbox record pushed to the
+// counterparty's firm.
 Reply Store(Call& c, const Kind& k, const DeclaredContract& d, const AnsiString& side, const Values& values,
             const std::string& code) {
-  const Scenario& s = c.server.scenario();
+  BusinessState& s = c.server.State();
   const Trader& me = *c.session->trader;
-  const bool repo = side == "B";
-  const char* other = repo ? "S_" : "B_";
-  AnsiString payload;
-  c.server.WithTable(k.table, [&](Table* t) {
-    if (t == nullptr) return;
-    std::vector<AnsiString> row(t->columns.size());
-    const AnsiString number = std::to_string(numbers.Next(*t));
-    auto v = [&](const std::string& col) { return d.V(col); };
-    const Values common = {
-        {"SB_NO", number}, {"HG_ORDERNO", number}, {"REQUESTNO", number}, {"SB_DATE", c.server.Clock().NowIso()},
-        {"SB_STATUS", "0"}, {"DIR", side}, {"PARTICIPANT", me.participant}, {"CP_PARTICIPANT", d.counterparty},
-        {"CP_TRADER", d.trader->id}, {"YHG_TRADERNAME", me.id}, {"YHG_SUPPNAME", ParticipantName(s, me.participant)},
-        {"OEXEC_NO", v("EXEC_NO")}, {"ODEAL_DATE", v("EXEC_DATE")}, {"OEXEC_DATE", v("EXEC_DATE")},
-        {"BASKET", v("BASKET")}, {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")},
-        {"S_COMPANY", v("S_COMPANY")}, {"S_TRADER", v("S_TRADER")},
-        // The counterparty's own side in its inbox.
-        {"ACCOUNT", v(std::string(other) + "ACCOUNTID")}, {"SEAT", v(std::string(other) + "FIRMID")},
-        {"NAME", v(std::string(other) + "NAME")}, {"INVESTOR", v(std::string(other) + "INVESTOR")},
-        {"INVESTER", v(std::string(other) + "INVESTOR")}, {"PRODUCTOR", v(std::string(other) + "PRODUCTOR")},
-        {"LIMIT", v(std::string(other) + "LIMIT")}};
-    for (const auto& [col, value] : common) Set(*t, row, col, value);
-    for (const auto& [col, value] : values) Set(*t, row, col, value);
-    t->rows.push_back(row);
-    std::vector<std::string> fields;
-    for (const std::string& col : *k.inbox) fields.push_back(col == "DIR" ? AnsiString(repo ? "S" : "B") : t->Value(row, col));
-    payload = std::string(1, k.push) + "~A~" + Join(fields, '~');
-  });
-  if (payload.empty()) return Reply::AppError(code, "申报不可用");
-  PushToTrader(c.server, d.trader->id, payload);
+  const char* other = side == "B" ? "S_" : "B_";
+  auto v = [&](const std::string& col) { return d.V(col); };
+  Record r;
+  const Values common = {
+      {"SB_DATE", s.Clock().NowIso()}, {"DIR", side}, {"PARTICIPANT", me.participant},
+      {"CP_PARTICIPANT", d.counterparty}, {"CP_TRADER", d.trader->id}, {"YHG_TRADERNAME", me.id},
+      {"YHG_SUPPNAME", s.ParticipantName(me.participant)}, {"OEXEC_NO", v("EXEC_NO")}, {"ODEAL_DATE", v("EXEC_DATE")},
+      {"OEXEC_DATE", v("EXEC_DATE")}, {"BASKET", v("BASKET")}, {"BOND", Item(Split(v("INFO"), '`'), 0)},
+      {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")}, {"S_COMPANY", v("S_COMPANY")},
+      {"S_TRADER", v("S_TRADER")},
+      // The counterparty's own side in its inbox.
+      {"ACCOUNT", v(std::string(other) + "ACCOUNTID")}, {"SEAT", v(std::string(other) + "FIRMID")},
+      {"NAME", v(std::string(other) + "NAME")}, {"INVESTOR", v(std::string(other) + "INVESTOR")},
+      {"INVESTER", v(std::string(other) + "INVESTOR")}, {"PRODUCTOR", v(std::string(other) + "PRODUCTOR")},
+      {"LIMIT", v(std::string(other) + "LIMIT")}};
+  for (const auto& [col, value] : common) r[col] = value;
+  for (const auto& [col, value] : values) r[col] = value;
+  try {
+    s.Declare(k.family, r);
+  } catch (const std::exception&) {
+    return Reply::AppError(code, "申报不可用");
+  }
   return Reply::Text("");
 }
 
@@ -256,6 +261,7 @@ Reply DeclareRepurchase(Call& c) {
   if (f[4] != "B") return Reply::AppError("E1176", "回购方向不正确");
   const Trader& me = *c.session->trader;
   AnsiString failure = "合约不存在";
+  Record contract;
   c.server.WithTable(kContracts, [&](Table* t) {
     if (t == nullptr) return;
     for (auto& r : t->rows) {
@@ -271,67 +277,167 @@ Reply DeclareRepurchase(Call& c) {
         failure = "正回购方证券账户或交易单元不正确";
       } else {
         Set(*t, r, "OPERATE_TYPE", "1");
+        contract = RecordOf(*t, r);
         failure.clear();
       }
       return;
     }
   });
-  return failure.empty() ? Reply::Text("") : Reply::AppError("E1176", failure);
+  if (!failure.empty()) return Reply::AppError("E1176", failure);
+  // The declaration as the declaration query lists it (the repo side's, no answer).
+  BusinessState& s = c.server.State();
+  const std::string now = s.Clock().NowIso();
+  Record d;
+  const Values values = {
+      {"DATE", now.substr(0, 10)}, {"TIME", now.size() > 11 ? now.substr(11) : ""}, {"SBTYPE", "d"}, {"DIR", "B"},
+      {"DQJSLX", contract["INTEREST"]}, {"OLD_RATE", contract["HG_RATE"]}, {"HGEND_OLD_DATE", contract["MATURITY_DATE"]},
+      {"TAKE_DATE", contract["TAKE_DATE"]}, {"DEAL_SUM", f[2]}, {"ZHGSUPPNAME", contract["B_COMPANY"]},
+      {"ZHGTRADER", contract["B_TRADER"]}, {"ZHGACCOUNT", f[5]}, {"ZHGPBU", f[6]},
+      {"YHGSUPPNAME", contract["S_COMPANY"]}, {"YHGTRADER", contract["S_TRADER"]},
+      {"YHGACCOUNT", contract["S_ACCOUNTID"]}, {"YHGPBU", contract["S_FIRMID"]}, {"OLD_TRADEDATE", contract["EXEC_DATE"]},
+      {"OLD_TRADE_NO", f[1]}, {"BASKET", contract["BASKET"]}, {"MEMO", f[9]}, {"STATUS", status::Confirmed},
+      {"BOND", Item(Split(contract["INFO"], '`'), 0)}, {"KIND", "d"}, {"ZHG_ID", contract["B_COMPANYID"]},
+      {"YHG_ID", contract["S_COMPANYID"]}};
+  for (const auto& [col, value] : values) d[col] = value;
+  s.Add(kRepurchases, d, "NO", 790001);
+  return Reply::Text("");
 }
 
 // The contract of a confirmed declaration ends, or is renewed for a rollover.
-void Apply(Server& server, const Kind& k, const Table& columns, const std::vector<AnsiString>& row) {
-  const AnsiString execNo = columns.Value(row, "OEXEC_NO");
-  server.WithTable(kContracts, [&](Table* ct) {
-    if (ct == nullptr) return;
+void Apply(BusinessState& s, const Kind& k, const Record& d) {
+  const AnsiString execNo = d.Get("OEXEC_NO");
+  s.WithTable(kContracts, [&](Table& ct) {
     if (&k != &kContinue) {
-      ct->rows.erase(std::remove_if(ct->rows.begin(), ct->rows.end(),
-                                    [&](const auto& r) { return ct->Value(r, "EXEC_NO") == execNo; }),
-                     ct->rows.end());
+      ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(),
+                                   [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; }),
+                    ct.rows.end());
       return;
     }
-    for (auto& r : ct->rows) {
-      if (ct->Value(r, "EXEC_NO") != execNo) continue;
+    for (auto& r : ct.rows) {
+      if (ct.Value(r, "EXEC_NO") != execNo) continue;
       const Values renewed = {
-          {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", columns.Value(row, "NEXEC_DATE")},
-          {"MATURITY_DATE", columns.Value(row, "NEND_DATE")}, {"END_DATE", columns.Value(row, "NSETTLE_DATE")},
-          {"HG_TERM", columns.Value(row, "NHG_TERM")}, {"TAKE_DATE", columns.Value(row, "NTAKE_DATE")},
-          {"HG_RATE", columns.Value(row, "NHG_RATE")}, {"HG_CHENGJIAO", columns.Value(row, "NHG_CHENGJIAO")},
-          {"INTEREST", columns.Value(row, "INTEREST")}, {"SETTLE_AMOUNT", columns.Value(row, "NSETTLE_AMOUNT")},
-          {"OLDMEMO", columns.Value(row, "COMMENT")}, {"MATURE_STATUS", "W"}, {"OPERATE_TYPE", "0"}};
-      for (const auto& [col, value] : renewed) Set(*ct, r, col, value);
+          {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"MATURITY_DATE", d["NEND_DATE"]},
+          {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]}, {"TAKE_DATE", d["NTAKE_DATE"]},
+          {"HG_RATE", d["NHG_RATE"]}, {"HG_CHENGJIAO", d["NHG_CHENGJIAO"]}, {"INTEREST", d["INTEREST"]},
+          {"SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]}, {"OLDMEMO", d["COMMENT"]}, {"MATURE_STATUS", "W"},
+          {"OPERATE_TYPE", "0"}};
+      for (const auto& [col, value] : renewed) Set(ct, r, col, value);
     }
   });
 }
 
-Reply Answer(Call& c, const Kind& k, const AnsiString& number, bool declaring, const AnsiString& status,
-             const std::string& code) {
-  return post::Answer(c, k.table, k.push, number, declaring, status, code,
-                      [&](const Table& declarations, const std::vector<AnsiString>& row) {
-                        Apply(c.server, k, declarations, row);
-                      });
+void AddFamilies(BusinessState& state) {
+  for (const Kind* k : {&kTermination, &kContinue, &kRelease}) {
+    DeclarationFamily f;
+    f.name = k->family;
+    f.table = k->table;
+    f.number = "SB_NO";
+    f.status = "SB_STATUS";
+    f.declarer = "YHG_TRADERNAME";
+    f.answerer = "CP_TRADER";
+    f.firmWide = true;
+    f.inbox = k->push;
+    f.firstNumber = k->firstNumber;
+    f.inboxRecord = [k](BusinessState&, const Record& d) {
+      std::vector<std::string> fields;
+      for (const std::string& col : *k->inbox)
+        fields.push_back(col == "DIR"                                 ? AnsiString(d.Get("DIR") == "B" ? "S" : "B")
+                         : col == "REQUESTNO" || col == "HG_ORDERNO" ? d.Get("SB_NO")
+                                                                      : d[col]);
+      return Join(fields, '~');
+    };
+    f.concluded = [k](BusinessState& s, const Record& d, const Trader&) { Apply(s, *k, d); };
+    state.AddFamily(std::move(f));
+  }
+}
+
+Reply Refused(const std::string& code, const AnsiString& failure) {
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
 Reply Cancel(Call& c, const Kind& k, const std::string& code) {
+  if (!LoggedIn(c)) return Reply::AppError(code, "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.empty() || f.size() > 2 || (f.size() == 2 && !f[1].empty())) return Reply::AppError(code, "申报字段数不正确");
-  return Answer(c, k, f[0], true, "3", code);
+  return Refused(code, c.server.State().Withdraw(k.family, Trim(f[0]), *c.session->trader));
 }
 
 Reply Reject(Call& c, const Kind& k, const std::string& code) {
+  if (!LoggedIn(c)) return Reply::AppError(code, "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 2 || !f[1].empty()) return Reply::AppError(code, "申报字段数不正确");
-  return Answer(c, k, f[0], false, "2", code);
+  return Refused(code, c.server.State().Answer(k.family, Trim(f[0]), *c.session->trader, false));
 }
 
 // unit~account~number~side~pledgee~deal date~deal number~~: the account and unit a dedicated
 // account of the answering firm.
 Reply Confirm(Call& c, const Kind& k, const std::string& code) {
+  if (!LoggedIn(c)) return Reply::AppError(code, "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 9 || !f[8].empty()) return Reply::AppError(code, "申报字段数不正确");
-  if (LoggedIn(c) && !DedicatedAccount(c.server, c.session->trader->participant, f[1], f[0]))
+  if (!DedicatedAccount(c.server, c.session->trader->participant, f[1], f[0]))
     return Reply::AppError(code, "三方回购专用账户或交易单元不属于本机构");
-  return Answer(c, k, f[2], false, "1", code);
+  return Refused(code, c.server.State().Answer(k.family, Trim(f[2]), *c.session->trader, true));
+}
+
+// The declaration query's rows as they stand: the days before, the three families' and the
+// repurchases.
+Table QueryView(Server& server) {
+  Table view = server.GetTable(kDeclarations.table);
+  auto add = [&](const Record& r) { view.rows.push_back(RowOf(view, r)); };
+  for (const Kind* k : {&kTermination, &kContinue, &kRelease}) {
+    const Table t = server.GetTable(k->table);
+    for (const auto& row : t.rows) {
+      const Record d = RecordOf(t, row);
+      const bool repo = d.Get("DIR") == "B";
+      const AnsiString when = d.Get("SB_DATE");
+      Record q;
+      q["NO"] = d.Get("SB_NO");
+      q["DATE"] = when.substr(0, 10);
+      q["TIME"] = when.size() > 11 ? when.substr(11) : AnsiString();
+      q["SBTYPE"] = q["KIND"] = k->queryKind;
+      q["DIR"] = d.Get("DIR");
+      q["ZHGSUPPNAME"] = d["B_COMPANY"];
+      q["ZHGTRADER"] = d["B_TRADER"];
+      q["YHGSUPPNAME"] = k == &kContinue ? d["NS_COMPANY"] : d["S_COMPANY"];
+      q["YHGTRADER"] = k == &kContinue ? d["NS_TRADER"] : d["S_TRADER"];
+      q["ZHGACCOUNT"] = d["B_ACCOUNTID"];
+      q["ZHGPBU"] = k == &kTermination ? d["B_FIRMID"] : d["B_FIRM"];
+      q["YHGACCOUNT"] = k == &kRelease ? d["OS_ACCOUNTID"] : d["S_ACCOUNTID"];
+      q["YHGPBU"] = k == &kTermination ? d["S_FIRMID"] : k == &kContinue ? d["S_FIRM"] : d["OS_FIRM"];
+      q["OLD_TRADEDATE"] = k == &kRelease ? d["ODEAL_DATE"] : d["OEXEC_DATE"];
+      q["OLD_TRADE_NO"] = k == &kRelease ? d["OLD_TRADE_NO"] : d["OEXEC_NO"];
+      q["BASKET"] = d["BASKET"];
+      q["MEMO"] = d["COMMENT"];
+      q["STATUS"] = d.Get("SB_STATUS");
+      q["BOND"] = d["BOND"];
+      q["ZHG_ID"] = repo ? d["PARTICIPANT"] : d["CP_PARTICIPANT"];
+      q["YHG_ID"] = repo ? d["CP_PARTICIPANT"] : d["PARTICIPANT"];
+      if (k == &kTermination) {
+        q["OLD_RATE"] = d["OHG_RATE"];
+        q["HGEND_OLD_DATE"] = d["OMATURITY_DATE"];
+        q["TAKE_DATE"] = d["TAKE_DATE"];
+        q["DEAL_SUM"] = d["ACTUAL_SETTLE"];
+        q["HG_TQ_DATE"] = d["AHEADEND_DATE"];
+      } else if (k == &kContinue) {
+        q["DQJSLX"] = d["SETTLE_INTEREST"];
+        q["OLD_RATE"] = d["OHG_RATE"];
+        q["NEW_RATE"] = d["NHG_RATE"];
+        q["HGEND_OLD_DATE"] = d["OEND_DATE"];
+        q["HGEND_DATE"] = d["NEND_DATE"];
+        q["TAKE_DATE"] = d["NTAKE_DATE"];
+        q["DEAL_SUM"] = d["NSETTLE_AMOUNT"];
+      } else {
+        q["OLD_RATE"] = d["HG_RATE"];
+        q["HGEND_OLD_DATE"] = d["MATURITY_DATE"];
+        q["DEAL_SUM"] = d["SETTLE_AMOUNT"];
+      }
+      add(q);
+    }
+  }
+  const Table r = server.GetTable(kRepurchases);
+  for (const auto& row : r.rows) add(RecordOf(r, row));
+  return view;
 }
 
 }  // namespace
@@ -339,7 +445,8 @@ Reply Confirm(Call& c, const Kind& k, const std::string& code) {
 void RegisterRepo14Commands(Server& server) {
   const char* const q = "QueryServlet";
   const char* const d = "QuoteServlet";
-  server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations); }, q);
+  AddFamilies(server.State());
+  server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations, QueryView(c.server)); }, q);
   // The open-contract hub and the collateral operations (kinds "0", "4", "6"), and with them the
   // shell's due-today reminder, stay with the handler registered before.
   CommandHandler collateral = server.Handler("3147", q);

@@ -33,6 +33,7 @@ using namespace xmlgrid;
 // Construction
 
 TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
+  UsePlainToolTips();  // a cell's text as its hint
   options_ = std::make_unique<TOptionsSet>(this);
   ResetXml();
   InnerGrid = new THackerGrid(this);

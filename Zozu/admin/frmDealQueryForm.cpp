@@ -104,7 +104,9 @@ void TDealQueryForm::CheckWindow(const AnsiString&) {
     throw AppException("存在非法字符~，请重新输入");
   }
   if (trimmed == kQueryPrompt && text.size() > 15) throw AppException("账户输入不合法，请重新输入");
-  if (!trimmed.empty() && trimmed != kQueryPrompt && trimmed != "全部账户" && text.size() != 10 && text.size() != 11) {
+  // "全部账户" is no account of 10 or 11 characters either: only padded to such a length does it
+  // pass, and then it sends no account.
+  if (!trimmed.empty() && trimmed != kQueryPrompt && text.size() != 10 && text.size() != 11) {
     account->setFocus();
     throw AppException("请输入10或者11位成交账户!");
   }

@@ -38,7 +38,7 @@ void RegisterBondFunctions(TFunctionTable& table) {
   table.AddWindow("AUCTIONINFOQUERY", [] { return new TAuctionInfoQuery(); });
   table.AddWindow("AUCTIONQUERY", [] { return new TAuctionNegoQuery(); });
   table.AddWindow("AUCTIONQUOTEQUERY", [] { return new TAuctionQuoteQuery(); });
-  table.AddWindow(TAppointManageForm::Key, [] { return new TAppointManageForm(); }, "", TFunctionTable::After::RefreshData);
+  table.AddWindow(TAppointManageForm::Key, [] { return new TAppointManageForm(); });
   table.AddWindow(TAuctionManageNext::Key, [] { return new TAuctionManageNext(); }, "",
                   TFunctionTable::After::RefreshData);
   table.AddWindow(TAuctionManage::Key, [] { return new TAuctionManage(); }, "", TFunctionTable::After::Repaint);

@@ -33,6 +33,7 @@ ListSpec TradeManageSpec() {
   s.query.request.wait = false;  // a plain synchronous send
   s.query.fieldRows = true;      // values escaped: "&" and "<" show as sent
   s.showOnLoad = false;
+  s.keepsLeftRecord = true;  // a second 撤销 repeats the declaration just cancelled
   s.buttonsOnTop = true;
   s.buttons = {
       {"TeThemeButton1", "新增(&N)", "", false, "",

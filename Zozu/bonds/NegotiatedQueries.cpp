@@ -1,6 +1,7 @@
 #include "NegotiatedQueries.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 
 #include "BaseData.h"
 #include "BondLists.h"
@@ -100,11 +101,21 @@ TOTOQueryForm::TOTOQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   PrintButton->SetCaption("成交单(&D)");
   PlaceBeside(TeEffectButton1, PrintButton);
   PrintButton->OnClick = [this](QObject* s) { PrintButtonClick(s); };
-  // The selected deal stays through later queries: a grid refilled or emptied selects none.
-  Grid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) {
-    if (!record.empty() && record != "<Record/>") SelectedRecord = record;
-  };
+  // The selected deal changes only by a click on a row and stays through later queries and
+  // resets: what the grid reports after it is refilled (the deal now in the clicked place,
+  // or the first one) is not the trader's choice.
+  Grid->OnRowSelect = nullptr;
+  Grid->InnerGrid->viewport()->installEventFilter(this);
   AfterReset();
+}
+
+bool TOTOQueryForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched == Grid->InnerGrid->viewport()) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const AnsiString record = Grid->RecordAtPoint(Grid->InnerGrid->viewport()->mapTo(Grid, at));
+    if (IsRecord(record)) SelectedRecord = record;
+  }
+  return TPagedQueryForm::eventFilter(watched, event);
 }
 
 AnsiString TOTOQueryForm::RequestValue(const AnsiString& name) {

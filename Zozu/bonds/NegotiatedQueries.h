@@ -26,6 +26,8 @@ class TOTOQueryForm : public TPagedQueryForm {
  protected:
   AnsiString RequestValue(const AnsiString& name) override;
   void AfterReset() override;
+  // A press on a row of the grid selects its deal.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // 协商成交报价查询 and 意向申报查询: one design, told apart by the command.

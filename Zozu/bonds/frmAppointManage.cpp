@@ -1,6 +1,7 @@
 #include "frmAppointManage.h"
 
 #include "BondLists.h"
+#include "Messages.h"
 #include "XmlDom.h"
 #include "frmAppoint.h"
 
@@ -9,6 +10,8 @@ namespace {
 ListSpec AppointListSpec() {
   ListSpec s;
   s.caption = "指定交易";
+  s.showOnLoad = false;       // loaded once, when it is made
+  s.keepsLeftRecord = true;   // a second 撤销 repeats the appointed trade just withdrawn
   s.meta =
       "<Meta><ACCOUNTID Width=\"90\">证券账户</ACCOUNTID><FIRMID Align=\"center\" Width=\"90\">席位</FIRMID>"
       "<STATUS Align=\"center\" Width=\"90\" Visible=\"false\">状态</STATUS>"
@@ -29,7 +32,9 @@ ListSpec AppointListSpec() {
 
 }  // namespace
 
-TAppointManageForm::TAppointManageForm(QWidget* owner) : TListForm(AppointListSpec(), owner) {}
+TAppointManageForm::TAppointManageForm(QWidget* owner) : TListForm(AppointListSpec(), owner) {
+  Guard([this] { Refresh(); });  // a failure is shown without an owner
+}
 
 void TAppointManageForm::btQueryClick(QObject*) { Refresh(); }
 

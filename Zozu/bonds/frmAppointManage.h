@@ -10,8 +10,6 @@ class TAppointManageForm : public TListForm {
   explicit TAppointManageForm(QWidget* owner = nullptr);
   static constexpr const char* Key = "ZDJY";
 
-  // The menu's refresh after opening.
-  Q_INVOKABLE void RefreshData() { Refresh(); }
   void btQueryClick(QObject* Sender);
   void btDelClick(QObject* Sender);
   void btnNewClick(QObject* Sender);

@@ -48,8 +48,9 @@ TAuctionManageManyAddForm::TAuctionManageManyAddForm(QWidget* owner) : TEntryFor
   edtNBondName = AddField("证券简称", UpperEdit(ImagePanel1, "edtNBondName", 15, false));
   FIRMID = AddField("交易单元号", UpperEdit(ImagePanel1, "FIRMID", 5));
   ACCOUNT = AddField("证券账户", new TbsSkinComboBox(ImagePanel1, "ACCOUNT"));
+  // Free text; what the window puts there stays as it is (the base form turns typed letters
+  // into capitals).
   ACCOUNT->SetStyle(csDropDown);
-  ACCOUNT->SetCharCase(ecUpperCase);
   ACCOUNT->OnChange = [this](QObject* s) { ACCOUNTChange(s); };
   QTY = AddField("数    量    ", UpperEdit(ImagePanel1, "QTY", 0));
   PRICE = AddField("价    格    ", UpperEdit(ImagePanel1, "PRICE", 10));
@@ -63,7 +64,6 @@ TAuctionManageManyAddForm::TAuctionManageManyAddForm(QWidget* owner) : TEntryFor
   SPEED->OnChange = [this](QObject* s) { PRICEExit(s); };
   SETTLEDATE = AddField("结算日期", new TbsSkinDateEdit(ImagePanel1, "SETTLEDATE"));
   SETTLEDATE->setEnabled(false);
-  SETTLEDATE->SetDate(ServerDay());
   TYPE = AddField("竞买方式", UpperEdit(ImagePanel1, "TYPE", 10, false));
   lowPrice = AddField("价格区间", UpperEdit(ImagePanel1, "lowPrice", 10, false));
   // No request carries the anonymity of a bid: the box stays hidden.
@@ -112,7 +112,10 @@ void TAuctionManageManyAddForm::LoadRecord(const AnsiString& recordXml) {
   lowPrice->SetText(value("PRICE"));
   TYPE->SetText(BaseData().GetCaption("AUCTION_WAY", value("AUCTIONWAY"), ""));
   settleMode->SetText(BaseData().GetCaption("PAIR_SETTLEMODE", value("MODE"), ""));
+  SETTLEDATE->SetDate(ServerDay());
   btn_commit->setEnabled(true);
+  // The yield at the auction's price; a failed lookup is shown and blocks nothing.
+  PRICEExit(PRICE);
 }
 
 void TAuctionManageManyAddForm::PRICEExit(QObject*) {

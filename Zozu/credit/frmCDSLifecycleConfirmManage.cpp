@@ -36,8 +36,8 @@ AnsiString Meta(std::initializer_list<std::vector<InboxColumn>> parts) {
   AnsiString meta = "<Meta>";
   for (const auto& part : parts)
     for (const InboxColumn& c : part)
-      meta += AnsiString("<") + c.name + " Width=\"90\"" + (c.hidden ? " Visible=\"false\"" : "") + ">" + c.caption +
-              "</" + c.name + ">";
+      meta += AnsiString("<") + c.name + " Width=\"" + std::to_string(CaptionWidth(c.caption)) + "\"" +
+              (c.hidden ? " Visible=\"false\"" : "") + ">" + c.caption + "</" + c.name + ">";
   return meta + "<REQUESTNO Type=\"number\" Width=\"80\" PK=\"REQUESTNO\">要约号</REQUESTNO></Meta>";
 }
 

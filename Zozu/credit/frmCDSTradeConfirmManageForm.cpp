@@ -8,7 +8,7 @@ const InboxSpec& TCDSTradeConfirmManageForm::Spec() {
     s.list.caption = "CDS协商成交申报确认";
     s.list.width = 780;
     s.list.height = 400;
-    s.list.meta =
+    s.list.meta = WidenToCaptions(
       "<Meta>"
       "<BTRADER Width=\"90\">对手方交易员</BTRADER>"
       "<BCOMPANY Width=\"90\">对手方债券交易参与人名称</BCOMPANY>"
@@ -73,7 +73,7 @@ const InboxSpec& TCDSTradeConfirmManageForm::Spec() {
       "<TRUST Width=\"90\" Visible=\"false\">托管机构</TRUST>"
       "<ORDERNO Width=\"90\">订单编号</ORDERNO>"
       "<REQUESTNO Type=\"number\" Width=\"80\" PK=\"REQUESTNO\">要约号</REQUESTNO>"
-      "</Meta>";
+      "</Meta>");  // no caption cut short
     s.list.buttonsOnTop = true;
     s.list.captions = {{"STDRATE", "CDS_STDRATE"},
                        {"SETTLE_MODE", "CDS_SETTLEWAY"},

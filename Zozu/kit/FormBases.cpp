@@ -1,5 +1,6 @@
 #include "FormBases.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -53,12 +54,31 @@ QGridLayout* TKitForm::FieldGrid(QVBoxLayout* into) {
   return grid;
 }
 
+namespace {
+// Keeps a field's label shown or hidden with the field: a field that a window hides leaves
+// no label standing on its own.
+class TLabelFollowsField : public QObject {
+ public:
+  TLabelFollowsField(QWidget* field, QWidget* label) : QObject(label), label_(label) { field->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::HideToParent) label_->setVisible(false);
+    else if (e->type() == QEvent::ShowToParent) label_->setVisible(true);
+    return false;
+  }
+
+ private:
+  QWidget* label_;
+};
+}  // namespace
+
 TLabel* TKitForm::PlaceField(QGridLayout* grid, int columns, int& cell, const AnsiString& label, QWidget* field,
                              bool wide) {
   if (wide && cell % columns != 0) cell += columns - cell % columns;
   const int row = cell / columns, col = (cell % columns) * 2;
   auto* l = new TLabel(field->parentWidget(), "");
   l->SetCaption(label);
+  new TLabelFollowsField(field, l);
+  if (field->isHidden() && field->testAttribute(Qt::WA_WState_ExplicitShowHide)) l->hide();
   grid->addWidget(l, row, col);
   grid->addWidget(field, row, col + 1, 1, wide ? columns * 2 - 1 : 1);
   cell += wide ? columns : 1;

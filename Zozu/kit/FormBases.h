@@ -33,7 +33,7 @@ class TKitForm : public TbaseForm {
   // A grid of label and field columns in the layout into.
   static QGridLayout* FieldGrid(QVBoxLayout* into);
   // Puts label and field into the next cell of grid (columns pairs a row); a wide field takes
-  // a row of its own. Returns the label.
+  // a row of its own. The label is shown and hidden with its field. Returns the label.
   static TLabel* PlaceField(QGridLayout* grid, int columns, int& cell, const AnsiString& label, QWidget* field,
                             bool wide = false);
 

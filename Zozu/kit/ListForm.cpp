@@ -3,10 +3,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "BaseData.h"
+#include "XmlDom.h"
+#include "XmlGbk.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -54,6 +58,21 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
 
 TbsSkinButton* TListForm::Button(const AnsiString& name) const {
   return ImagePanel1->findChild<TbsSkinButton*>(FromGbk(name));
+}
+
+int CaptionWidth(const AnsiString& caption) { return std::max(60, static_cast<int>(Trim(caption).size()) * 6 + 14); }
+
+AnsiString WidenToCaptions(const AnsiString& meta) {
+  XmlNode doc = CreateDOM(meta);
+  pugi::xml_node root = doc.DocumentElement().PugiNode();
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const int wanted = CaptionWidth(Utf8ToGbk(c.child_value()));
+    pugi::xml_attribute w = c.attribute("Width");
+    if (!w) continue;  // the grid's own width
+    if (w.as_int() > 0 && w.as_int() < wanted) w.set_value(wanted);
+  }
+  return GetNodeXml(doc.DocumentElement());
 }
 
 bool IsRecord(const AnsiString& record) { return !record.empty() && record != "<Record/>"; }

@@ -145,6 +145,12 @@ AnsiString LoggedTraderType();
 
 // Selects the grid's record of key (raising its row selection); false, nothing selected, when none.
 bool SelectGridKey(TXMLGrid* grid, const AnsiString& key);
+// The width of a grid column that shows its whole caption (12-pixel 宋体: 6 pixels a GBK byte,
+// and the room around it), for the column definitions whose windows give no width.
+int CaptionWidth(const AnsiString& caption);
+// The column definition with every column at least as wide as its caption.
+AnsiString WidenToCaptions(const AnsiString& meta);
+
 // A record text that names a record: neither empty nor "<Record/>".
 bool IsRecord(const AnsiString& record);
 // Shows the listed columns of the grid through their code tables (the records keep the codes).

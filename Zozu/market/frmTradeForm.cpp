@@ -246,7 +246,8 @@ TTradeForm::TTradeForm(QWidget* owner) : TKitForm(owner, "行情信息-价格", 
   SFHGXMLGrid->OnRowSelect = [this](TXMLGrid* g, int, int, const AnsiString& r) { QuoteGridRowSelect(g, SFRecord, r); };
   DealXMLGrid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& r) { DealRecord = r; };
   CurbXMLGrid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& r) { DealRecord = r; };
-  for (TXMLGrid* g : {HQXMLGrid, DealXMLGrid, CurbXMLGrid, HQHGXMLGrid, SFHGXMLGrid})
+  SFDealXMLGrid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& r) { SFDealRecord = r; };
+  for (TXMLGrid* g : {HQXMLGrid, DealXMLGrid, CurbXMLGrid, HQHGXMLGrid, SFHGXMLGrid, SFDealXMLGrid})
     g->OnMouseMove = [this](TXMLGrid* s, Qt::MouseButton, Qt::KeyboardModifiers, int col, int row) {
       GridMouseMove(s, col, row);
     };
@@ -284,36 +285,29 @@ TTradeForm::TTradeForm(QWidget* owner) : TKitForm(owner, "行情信息-价格", 
     TXMLGrid* grid;
     QMenu* menu;
     QAction* item;
-    AnsiString* record;
-    TXMLGrid* state;  // the grid whose pointer cell the item follows
   };
-  // The tri-party deal grid carries the each-deal grid's menu and follows that grid's state.
-  const Pop pops[] = {{HQXMLGrid, pm_dealinfo, BoqInfo, &HQRecord, HQXMLGrid},
-                      {DealXMLGrid, pm_eachdeal, BoqInfo_eachdeal, &DealRecord, DealXMLGrid},
-                      {CurbXMLGrid, pm_curbdeal, BoqInfo_curbdeal, &DealRecord, CurbXMLGrid},
-                      {HQHGXMLGrid, pm_hghq, menustockinfo, &HGRecord, HQHGXMLGrid},
-                      {SFHGXMLGrid, pm_sfhg, Menusfstock, &SFRecord, SFHGXMLGrid},
-                      {SFDealXMLGrid, pm_eachdeal, BoqInfo_eachdeal, &DealRecord, DealXMLGrid}};
+  // The tri-party deal grid carries the each-deal grid's menu, whose item then follows the
+  // tri-party grid's own pointer and selection: the menu remembers the grid it opened over.
+  const Pop pops[] = {{HQXMLGrid, pm_dealinfo, BoqInfo},     {DealXMLGrid, pm_eachdeal, BoqInfo_eachdeal},
+                      {CurbXMLGrid, pm_curbdeal, BoqInfo_curbdeal}, {HQHGXMLGrid, pm_hghq, menustockinfo},
+                      {SFHGXMLGrid, pm_sfhg, Menusfstock},   {SFDealXMLGrid, pm_eachdeal, BoqInfo_eachdeal}};
   for (const Pop& p : pops) {
     p.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(p.grid, &QWidget::customContextMenuRequested, this, [this, p](const QPoint& at) {
       Guard(this, [&] {
-        p.item->setVisible(SecurityInfoOffered(p.state));
-        p.menu->setProperty("grid", QVariant::fromValue<QObject*>(p.state));
+        p.item->setVisible(SecurityInfoOffered(p.grid));
+        p.menu->setProperty("grid", QVariant::fromValue<QObject*>(p.grid));
         p.menu->popup(p.grid->mapToGlobal(at));
       });
     });
   }
-  const std::pair<QAction*, std::pair<TXMLGrid*, AnsiString*>> clicks[] = {
-      {BoqInfo, {HQXMLGrid, &HQRecord}},
-      {BoqInfo_eachdeal, {DealXMLGrid, &DealRecord}},
-      {BoqInfo_curbdeal, {CurbXMLGrid, &DealRecord}},
-      {menustockinfo, {HQHGXMLGrid, &HGRecord}},
-      {Menusfstock, {SFHGXMLGrid, &SFRecord}}};
-  for (const auto& [a, target] : clicks) {
-    TXMLGrid* g = target.first;
-    AnsiString* r = target.second;
-    connect(a, &QAction::triggered, this, [this, g, r] { Guard(this, [&] { SecurityInfoClick(g, *r); }); });
+  for (QAction* a : {BoqInfo, BoqInfo_eachdeal, BoqInfo_curbdeal, menustockinfo, Menusfstock}) {
+    QMenu* m = qobject_cast<QMenu*>(a->parent());
+    connect(a, &QAction::triggered, this, [this, m] {
+      Guard(this, [&] {
+        if (auto* g = qobject_cast<TXMLGrid*>(m->property("grid").value<QObject*>())) SecurityInfoClick(g);
+      });
+    });
   }
   BONDID->OnChange = [this](QObject*) { Guard(this, [this] { BONDIDChange(); }); };
 
@@ -631,7 +625,7 @@ void TTradeForm::SFDealXMLGridFormat(const AnsiString& field, AnsiString& value)
 }
 
 int TTradeForm::ShortNameColumn(TXMLGrid* grid) const {
-  return grid == DealXMLGrid || grid == CurbXMLGrid ? 3 : 2;
+  return grid == DealXMLGrid || grid == CurbXMLGrid || grid == SFDealXMLGrid ? 3 : 2;
 }
 
 void TTradeForm::GridMouseMove(TXMLGrid* grid, int col, int row) {
@@ -646,8 +640,17 @@ bool TTradeForm::SecurityInfoOffered(TXMLGrid* grid) const {
   return MouseCol == ShortNameColumn(grid) && MouseRow > 0 && !grid->GetCell(MouseCol, MouseRow).empty();
 }
 
-void TTradeForm::SecurityInfoClick(TXMLGrid* grid, const AnsiString& record) {
-  const AnsiString code = GetRootAttribute(record, "STOCK_CODE", "");
+const AnsiString& TTradeForm::RememberedRecord(TXMLGrid* grid) const {
+  if (grid == HQXMLGrid) return HQRecord;
+  if (grid == HQHGXMLGrid) return HGRecord;
+  if (grid == SFHGXMLGrid) return SFRecord;
+  if (grid == SFDealXMLGrid) return SFDealRecord;
+  return DealRecord;
+}
+
+void TTradeForm::SecurityInfoClick(TXMLGrid* grid) {
+  // The tri-party deals name their security in BONDID.
+  const AnsiString code = GetRootAttribute(RememberedRecord(grid), grid == SFDealXMLGrid ? "BONDID" : "STOCK_CODE", "");
   if (MouseCol != ShortNameColumn(grid)) return;
   ShowSecurityInfo(http, code);
 }
@@ -717,32 +720,41 @@ void TTradeForm::StepDealChartSecurity(bool next) {
   DealChartForm->ShowSecurity(at->second, d == DealMap.end() ? kNone : d->second, true);
 }
 
-void TTradeForm::OpenKLineChart(const AnsiString& code) {
+void TTradeForm::OpenKLineChart(const AnsiString& code, bool forceToday) {
   auto q = QuoteMap.find(code);
   if (q == QuoteMap.end()) return;
   if (!KLineChartForm) new TKLineChartForm(this);
   KLineChartForm->show();
   KLineChartForm->raise();
-  // Today at first; the downloaded days (with today when the security dealt today) follow.
-  std::vector<TStockHistory> today;
-  const bool dealt = DealMap.count(code) && !DealMap[code].empty();
-  if (dealt) today.push_back(market::TodayRecord(q->second, ServerDay()));
-  KLineChartForm->ShowHistory(q->second, today);
+  // The days downloaded for it before, then today when it dealt today (or when stepped to); the
+  // fresh download follows.
+  std::vector<TStockHistory> days;
+  if (auto k = KLineDays.find(std::string(code)); k != KLineDays.end()) days = k->second;
+  if (forceToday || q->second.DealCount > 0) days.push_back(market::TodayRecord(q->second, ServerDay()));
+  KLineChartForm->ShowHistory(q->second, days);
   auto* thread = new TThreadRecvData(q->second);
-  thread->SetOnTerminate(KLineChartForm, [this, dealt](TThreadRecvData* t) {
-    if (!KLineChartForm || !t->Finished || t->Intraday || KLineChartForm->Code != AnsiString(t->Quote.Code)) return;
-    std::vector<TStockHistory> days = t->Days;
-    auto latest = QuoteMap.find(std::string(t->Quote.Code));
-    if (dealt && latest != QuoteMap.end()) days.push_back(market::TodayRecord(latest->second, ServerDay()));
-    Guard(KLineChartForm, [&] { KLineChartForm->ShowHistory(latest != QuoteMap.end() ? latest->second : t->Quote, days); });
-  });
+  thread->SetOnTerminate(KLineChartForm, [this](TThreadRecvData* t) { KLineDownloadDone(t); });
   thread->Resume();
+}
+
+void TTradeForm::KLineDownloadDone(TThreadRecvData* t) {
+  if (!KLineChartForm || !t->Finished || t->Intraday) return;
+  // Kept for its security: the chart shows it when it comes back to it.
+  const std::string code(t->Quote.Code);
+  KLineDays[code] = t->Days;
+  if (!KLineChartForm->isVisible() || KLineChartForm->Code != AnsiString(code)) return;
+  std::vector<TStockHistory> days = t->Days;
+  auto latest = QuoteMap.find(code);
+  if (latest != QuoteMap.end() && latest->second.DealCount > 0)
+    days.push_back(market::TodayRecord(latest->second, ServerDay()));
+  if (KLineChartForm->isMinimized()) KLineChartForm->showNormal();
+  Guard(KLineChartForm, [&] { KLineChartForm->ShowHistory(latest != QuoteMap.end() ? latest->second : t->Quote, days); });
 }
 
 void TTradeForm::StepKLineSecurity(bool next) {
   if (!KLineChartForm) return;
   auto at = StepQuote(KLineChartForm->Code, next);
-  if (at != QuoteMap.end()) OpenKLineChart(at->first);
+  if (at != QuoteMap.end()) OpenKLineChart(at->first, true);
 }
 
 void TTradeForm::PostChartMessage(int message, int wParam, int lParam) {

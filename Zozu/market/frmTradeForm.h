@@ -19,6 +19,7 @@ class QAction;
 class QTabWidget;
 class TXMLGrid;
 class TbsSkinComboBox;
+class TThreadRecvData;
 class TTrendChartForm;
 
 // Security code -> two-digit product code, filled from the security list when the market
@@ -59,7 +60,9 @@ class TTradeForm : public TKitForm {
   bool ShowYield = false;
   bool FirstBatch = true;
   AnsiString SelectedCode;
-  AnsiString HQRecord, DealRecord, HGRecord, SFRecord;
+  // The K-line days downloaded per security in this session.
+  std::map<std::string, std::vector<TStockHistory>> KLineDays;
+  AnsiString HQRecord, DealRecord, HGRecord, SFRecord, SFDealRecord;
   int MouseCol = -1, MouseRow = -1;
   // Records of a batch that could not be read (short, or a time or number that does not
   // convert): skipped and logged, the rest of the batch goes on.
@@ -89,9 +92,11 @@ class TTradeForm : public TKitForm {
   void GridMouseMove(TXMLGrid* grid, int col, int row);
   // Whether the "证券信息" item of grid's menu is offered at the pointer cell.
   bool SecurityInfoOffered(TXMLGrid* grid) const;
-  // The item's click: the security of the remembered record, when the pointer is still on the
-  // short-name column.
-  void SecurityInfoClick(TXMLGrid* grid, const AnsiString& record);
+  // The item's click: the security of the grid's remembered record, when the pointer is still
+  // on the short-name column.
+  void SecurityInfoClick(TXMLGrid* grid);
+  // The record last selected in grid (the each-deal and agreement grids share one).
+  const AnsiString& RememberedRecord(TXMLGrid* grid) const;
   void FormShortCut(QKeyEvent* Msg, bool& Handled) override;
 
   // ---- The chart link.
@@ -102,8 +107,12 @@ class TTradeForm : public TKitForm {
   // of the first one it shows; without any quote the trader is told so.
   void OpenMenuChart(bool kline);
   void StepDealChartSecurity(bool next);
-  // Shows the K-line chart for a security of QuoteMap (made on first use) and downloads its days.
-  void OpenKLineChart(const AnsiString& code);
+  // Shows the K-line chart for a security of QuoteMap (made on first use) and downloads its days;
+  // today's candle is shown when the quote has deals, or always when forceToday (a step).
+  void OpenKLineChart(const AnsiString& code, bool forceToday = false);
+  // A finished download: its days are kept for its security, and shown (with today's candle
+  // when the current quote has deals) while the chart shows that security.
+  void KLineDownloadDone(TThreadRecvData* t);
   void StepKLineSecurity(bool next);
   // The security after (before) code in QuoteMap, the last following the first; end() when
   // code is not there.

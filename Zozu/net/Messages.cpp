@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTranslator>
 #include <QWidget>
 
@@ -13,6 +16,22 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Shows every widget's tool tip as the plain text it is: a name or a cell from the server that
+// looks like markup is shown with its characters, never drawn as rich text.
+class TPlainToolTips : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const QString tip = w->toolTip();
+    if (tip.isEmpty() || !Qt::mightBeRichText(tip)) return false;  // Qt shows it as it is
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap),
+                       w, QRect(), w->toolTipDuration());
+    return true;
+  }
+};
 
 std::shared_ptr<MessageService>& ServiceSlot() {
   static std::shared_ptr<MessageService> service = std::make_shared<QtMessageService>();
@@ -134,4 +153,11 @@ void ShowException(const std::exception& e) { ShowExceptionOwned(nullptr, e); }
 
 bool Confirm(QWidget* owner, const AnsiString& text) {
   return ShowBox(owner, text, MessageKind::Question) == MessageYes;
+}
+
+void UsePlainToolTips() {
+  static QPointer<QObject> filter;
+  if (filter || !qApp) return;
+  filter = new TPlainToolTips(qApp);
+  qApp->installEventFilter(filter);
 }

@@ -40,6 +40,11 @@ class QtMessageService : public MessageService {
 // Qt was installed with; false when they are not there.
 bool InstallQtTranslations();
 
+// From now on the tool tips of every widget of the application are shown as plain text: a name
+// or a cell from the server that looks like markup shows its characters. The controls, the
+// grids and the forms ask for it when they are made; the first call installs it.
+void UsePlainToolTips();
+
 // Replaces the process-wide service and returns the previous one; null restores the Qt boxes.
 std::shared_ptr<MessageService> SetMessageService(std::shared_ptr<MessageService> service);
 MessageService& CurrentMessageService();

@@ -51,6 +51,7 @@ QuerySpec TStoreQueryForm::Spec() {
   s.meta = kMeta;
   s.infoColumns = {"BOND_NAME"};
   s.infoCodeField = "BONDID";
+  s.infoFromMouseRow = true;
   s.sortFirstColumn = false;
   s.queryButton = {"btQuery", "查询(&Q)"};
   s.resetButton = {"btReset", "重置(&R)"};

@@ -84,10 +84,8 @@ void FillDealWindow(QWidget* window, const AnsiString& record, QuoteSide side, c
   SetEditText(window, "BOQ_" + s + "_COMPANYID", GetRootAttribute(record, "BOQ_" + s + "_COMPANYID", ""));
   const AnsiString speed = GetRootAttribute(record, "BOQ_" + s + "_ABSSPEED", "");
   if (!Trim(speed).empty()) SelectOrClear(Child<TCustomComboBox>(window, "BOQ_ABSSPEED"), speed);
-  // A quote without a place keeps the place of the security (the table's default caption of an
-  // empty code is not the quote's).
-  const AnsiString placeCode = GetRootAttribute(record, "BOQ_" + s + "_ABSTGPLACE", "");
-  const AnsiString place = placeCode.empty() ? AnsiString() : BaseData().GetCaption("ABS_PLACE", placeCode, "");
+  // A quote without a place code gets the table's default place.
+  const AnsiString place = BaseData().GetCaption("ABS_PLACE", GetRootAttribute(record, "BOQ_" + s + "_ABSTGPLACE", ""), "");
   if (!Trim(place).empty()) SelectOrClear(Child<TCustomComboBox>(window, "ABSTGPLACE"), place);
 }
 

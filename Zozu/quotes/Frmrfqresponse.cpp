@@ -149,11 +149,9 @@ TRfqResponseForm* OpenRfqResponse(const AnsiString& record) {
   w->Settlement->SetModeText(QuoteModeText(value("SETTLEMODE")));
   if (!value("SELFACCOUNTID").empty()) w->ACCOUNTID->SetText(value("SELFACCOUNTID"));
   if (!Trim(value("ABSSPEED")).empty()) w->Settlement->SelectSpeed(Trim(value("ABSSPEED")));
-  // An RFQ without a place keeps the place of the security (the table's default caption of an
-  // empty code is not the RFQ's).
-  const AnsiString placeCode = Trim(value("ABSTGPLACE"));
-  const AnsiString place = placeCode.empty() ? AnsiString() : BaseData().GetCaption("ABS_PLACE", placeCode, "");
-  if (!place.empty()) w->Settlement->SelectPlaceCaption(place);
+  // An RFQ without a place code gets the table's default place.
+  const AnsiString place = BaseData().GetCaption("ABS_PLACE", Trim(value("ABSTGPLACE")), "");
+  if (!Trim(place).empty()) w->Settlement->SelectPlaceCaption(place);
   w->FIRMID->SetText(Trim(value("SELFFIRMID")));
   return w;
 }

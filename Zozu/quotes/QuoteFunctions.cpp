@@ -106,6 +106,10 @@ void RegisterQuoteFunctions(TFunctionTable& table) {
   SelfBoqQueryWindowCreator() = CreateSelfBoqQueryForm;
   CurbManageWindowCreator() = CreateCurbManageForm;
   CurbTradeInputCreator = CreateCurbTradeInputForm;
+  UseBoqManageEntry();
+}
+
+void UseBoqManageEntry() {
   auto entry = [](QWidget* w) { return qobject_cast<TBoqManageForm*>(w); };
   BoqManageEntry.create = CreateBoqManageForm;
   BoqManageEntry.loadBondList = [entry](QWidget* w) {

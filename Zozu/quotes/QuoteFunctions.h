@@ -5,3 +5,5 @@
 class TFunctionTable;
 
 void RegisterQuoteFunctions(TFunctionTable& table);
+// The own-quote list's 新增 and 修改 open the quote entry window (TBoqManageForm).
+void UseBoqManageEntry();

@@ -16,7 +16,7 @@ std::vector<clsCompany> RfqCompanies(const AnsiString& participantList, const An
   std::vector<AnsiString> records;
   SplitFields(participantList, "^", records);
   for (const AnsiString& r : records) {
-    const AnsiString id = GetNthField(r, "~", 1);
+    const AnsiString id = Trim(GetNthField(r, "~", 1));
     if (Trim(GetNthField(r, "~", 3)) != "N" || id == ownId || id == "ALL") continue;
     out.push_back({r, Trim(GetNthField(r, "~", 2))});
   }

@@ -75,7 +75,7 @@ void WireRfqGrid(Form* f, TXMLGrid* grid, void (Form::*format)(const AnsiString&
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(grid, &QWidget::customContextMenuRequested, f, [f, grid](const QPoint& at) {
     f->PopupMenu1Popup();
-    if (f->BondInfo->isVisible()) f->PopupMenu1->exec(grid->mapToGlobal(at));
+    if (f->BondInfo->isVisible()) f->PopupMenu1->popup(grid->mapToGlobal(at));
   });
   QObject::connect(f->BondInfo, &QAction::triggered, f, [f] { f->BondInfoClick(); });
   f->http = new THttpClient(f);

@@ -775,7 +775,7 @@ void TfrmQuoteSpace::MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, s
     const BoardMenu& menu = Menus[grid];
     for (QAction* a : menu.menu->actions())
       if (a->isVisible()) {
-        menu.menu->exec(grid->mapToGlobal(at));
+        menu.menu->popup(grid->mapToGlobal(at));
         return;
       }
   });

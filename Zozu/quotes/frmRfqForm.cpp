@@ -12,6 +12,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "Numbers.h"
+#include "RfqParticipants.h"
 #include "ServletPaths.h"
 #include "SettlementBlock.h"
 #include "TextFields.h"
@@ -136,35 +137,26 @@ void TRfqForm::FormShow(QObject*) {
   LabelOption1->Items.Clear();
   LabelOption1->Items.Add(kChoose);
   Settlement->FillModes();
-  struct clsCompany {
-    AnsiString record, name;
-  };
-  std::vector<clsCompany> ordinary;
-  auto skipped = [&own](const AnsiString& id) { return id == own || id == "ALL"; };
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString rec = GetNthField(list, "^", i);
-    if (!skipped(Trim(GetNthField(rec, "~", 1))) && Trim(GetNthField(rec, "~", 3)) == "N")
-      ordinary.push_back({rec, Trim(GetNthField(rec, "~", 2))});
+  // The ordinary participants in the picker by name; the primary ones on the boxes in list order.
+  std::vector<clsCompany> ordinary = RfqCompanies(list, own);
+  SortCompanies(ordinary);
+  std::vector<AnsiString> ids;
+  const std::vector<AnsiString> entries = PickerEntries(ordinary, &ids);
+  const int j = static_cast<int>(ids.size()) - 1;
+  for (int e = 1; e <= j; ++e) {
+    LabelOption1->Items.Add(entries[e]);
+    OrdinaryParticipantMap()[e] = ids[e];
   }
-  std::stable_sort(ordinary.begin(), ordinary.end(),
-                   [](const clsCompany& a, const clsCompany& b) { return a.name < b.name; });
-  int k = 0, j = 0;
+  int k = 0;
   for (int i = 1; i <= n; ++i) {
     const AnsiString rec = GetNthField(list, "^", i);
-    if (skipped(Trim(GetNthField(rec, "~", 1)))) continue;
-    const AnsiString type = Trim(GetNthField(rec, "~", 3));
-    if (type == "M") {
-      if (++k > 20) continue;
-      TbsSkinCheckRadioBox* box = CheckBoxes[k - 1];
-      box->show();
-      box->SetChecked(false);
-      box->SetCaption(GetNthField(rec, "~", 2));
-      PrimaryParticipantMap()[k] = GetNthField(rec, "~", 1);
-    } else if (type == "N" && j < static_cast<int>(ordinary.size())) {
-      const AnsiString& sorted = ordinary[j].record;
-      OrdinaryParticipantMap()[++j] = GetNthField(sorted, "~", 1);
-      LabelOption1->Items.Add(GetNthField(sorted, "~", 2));
-    }
+    const AnsiString id = Trim(GetNthField(rec, "~", 1));
+    if (id == own || id == "ALL" || Trim(GetNthField(rec, "~", 3)) != "M" || ++k > 20) continue;
+    TbsSkinCheckRadioBox* box = CheckBoxes[k - 1];
+    box->show();
+    box->SetChecked(false);
+    box->SetCaption(GetNthField(rec, "~", 2));
+    PrimaryParticipantMap()[k] = GetNthField(rec, "~", 1);
   }
   // Boxes past the last primary participant are no receivers, whatever a previous showing left.
   for (int b = std::min(k, 20) + 1; b <= 20; ++b) PrimaryParticipantMap().erase(b);
@@ -195,13 +187,7 @@ void TRfqForm::BONDIDExit() {
   http->SetParameter("cmd", "3194" + code);
   http->Send(servlet::kQuery, "");
   InvestorReply = http->GetResult();
-  InvestorList.clear();
-  if (!InvestorReply.empty()) {
-    const int n = CountFields(InvestorReply, "~");
-    for (int i = 1; i <= n; ++i) InvestorList.push_back(GetNthField(InvestorReply, "~", i));
-  }
-  std::sort(InvestorList.begin(), InvestorList.end());
-  InvestorList.erase(std::unique(InvestorList.begin(), InvestorList.end()), InvestorList.end());
+  InvestorList = InvestorCodes(InvestorReply);
   // The investors stay anonymous: one numbered entry a piece of the reply.
   TeSListBox1->clear();
   AnsiString rest = InvestorReply;

@@ -107,7 +107,7 @@ TSelfTradeForm::TSelfTradeForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     on->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(on, &QWidget::customContextMenuRequested, this, [on, menu, item, popup](const QPoint& at) {
       popup();
-      if (item->isVisible()) menu->exec(on->mapToGlobal(at));
+      if (item->isVisible()) menu->popup(on->mapToGlobal(at));
     });
   };
   bindMenu(GRDealXMLGrid, pmdeal, MenuItem_deal, [this] { pmdealPopup(); });

@@ -40,15 +40,18 @@ long double AmountOf(const AnsiString& text) {
 
 TSFExchangeConfirm::TSFExchangeConfirm(QWidget* owner) : TAnswerForm(ConfirmSpec(), owner) {
   QWidget* p = ImagePanel1;
-  auto edit = [&](const char* label, const char* name) { return AddField(label, Shown(new TbsSkinEdit(p, name))); };
+  // The exchange in the form's own grid (outgoing left, incoming right), the traders and the
+  // trade in the groups "交易员信息" and "交易信息".
+  TSFSection* at = nullptr;
+  auto place = [&](const char* label, auto* w) { return at ? at->Add(label, w) : AddField(label, w); };
+  auto edit = [&](const char* label, const char* name) { return place(label, Shown(new TbsSkinEdit(p, name))); };
   auto amount = [&](const char* label, const char* name, const char* format) {
-    auto* e = AddField(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+    auto* e = Shown(new TbsSkinCurrencyEdit(p, name));
     e->SetDisplayFormat(format);
+    place(label, e);
     return e;
   };
-  auto date = [&](const char* label, const char* name) {
-    return AddField(label, Shown(new TbsSkinDateEdit(p, name)));
-  };
+  auto date = [&](const char* label, const char* name) { return place(label, Shown(new TbsSkinDateEdit(p, name))); };
   edtOBondID = edit("换出质押券代码", "edtOBondID");
   edtNBondID = edit("换入质押券代码", "edtNBondID");
   edtQty = edit("换出质押券数量(千元面额)", "edtQty");
@@ -64,6 +67,8 @@ TSFExchangeConfirm::TSFExchangeConfirm(QWidget* owner) : TAnswerForm(ConfirmSpec
   Baskets = std::make_unique<TSFBasketBoxes>(p, SFBaskets());
   Baskets->SetEnabled(false);
   AddField("", Baskets->Group, true);
+  TSFSection traders(p, Body, "bsSkinGroupBox3", "交易员信息", 2);
+  at = &traders;
   Company = edit("债券交易参与人", "Company");
   edtTradeID = edit("交易员代码", "edtTradeID");
   edtTradeName = edit("交易员名称", "edtTradeName");
@@ -73,6 +78,8 @@ TSFExchangeConfirm::TSFExchangeConfirm(QWidget* owner) : TAnswerForm(ConfirmSpec
   edtAccountID = edit("证券账户", "edtAccountID");
   NAME = edit("账户名称", "NAME");
   edtFirmID = edit("交易单元", "edtFirmID");
+  TSFSection trade(p, Body, "bsSkinGroupBox2", "交易信息", 2);
+  at = &trade;
   edtODealAmount = amount("回购金额(元)", "edtODealAmount", ",0.00");
   edtOrderNo = edit("成交编号", "edtOrderNo");
   DEAL_DATE = date("成交日期", "DEAL_DATE");

@@ -34,7 +34,9 @@ ManageSpec ExchangeSpec() {
       {"OBOND_ID", "换出质押券代码"},
       {"OBOND_NAME", "换出质押券简称"},
       {"OBOND_NUM", "换出质押券数量（千元面额）", true},
-  });
+  },
+                     {80, 90, 90, 90, 90, 130, 110, 100, 100, 100, 100, 100, 110, 110, 110, 110, 110,
+                      110, 110, 110, 110, 80, 90, 90, 100, 100, 140});
   m.own.query = 3153;
   m.own.cancelCommand = 1190;
   m.own.cancelFields = {"SB_NO"};

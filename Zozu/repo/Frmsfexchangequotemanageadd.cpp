@@ -34,16 +34,23 @@ const char kInQty[] = "换入质押券数量", kInRange[] = "换入质押数量�
 TSFExchangeQuoteManageAdd::TSFExchangeQuoteManageAdd(QWidget* owner)
     : TSFCollateralEntry(ExchangeSpec(), {"05", "10", "11", "12", "24", "15"}, owner) {
   QWidget* p = ImagePanel1;
-  OBONDID = AddBondList("换出质押券代码*", "OBONDID");
-  edtOBondName = AddField("换出质押券简称", Shown(new TbsSkinEdit(p, "edtOBondName")));
-  edtQty = AddField("换出质押券数量(手)*", new TbsSkinEdit(p, "edtQty"));
+  OBONDID = AddBondList("OBONDID");
+  edtOBondName = Shown(new TbsSkinEdit(p, "edtOBondName"));
+  edtQty = new TbsSkinEdit(p, "edtQty");
   edtQty->SetMaxLength(10);
   edtQty->SetCharCase(ecUpperCase);
-  nBasket = AddField("换出质押券所属篮子", Shown(new TbsSkinEdit(p, "nBasket")));
-  OCONVERT = AddField("换出折扣率(%)", Shown(new TbsSkinEdit(p, "OCONVERT")));
-  OFULLVALUE = AddField("换出全价估值(元)", Shown(new TbsSkinCurrencyEdit(p, "OFULLVALUE")));
+  nBasket = Shown(new TbsSkinEdit(p, "nBasket"));
+  OCONVERT = Shown(new TbsSkinEdit(p, "OCONVERT"));
+  OFULLVALUE = Shown(new TbsSkinCurrencyEdit(p, "OFULLVALUE"));
   OFULLVALUE->SetDisplayFormat(",0.000");
-  OVALUE = AddField("换出债券担保价值(元)", Shown(new TbsSkinCurrencyEdit(p, "OVALUE")));
+  OVALUE = Shown(new TbsSkinCurrencyEdit(p, "OVALUE"));
+  LayOut({{"换出质押券代码*", OBONDID},
+          {"换出质押券简称", edtOBondName},
+          {"换出质押券数量(手)*", edtQty},
+          {"换出质押券所属篮子", nBasket},
+          {"换出折扣率(%)", OCONVERT},
+          {"换出全价估值(元)", OFULLVALUE},
+          {"换出债券担保价值(元)", OVALUE}});
   BONDID->OnChange = [this](QObject*) {
     ShowBond(BONDID, edtNBondName, edtBasket, NCONVERT, NFULLVALUE);
     UpdateInGuaranteeValue();

@@ -90,7 +90,9 @@ TSFIntentionQuoteForm::TSFIntentionQuoteForm(QWidget* owner) : TEntryForm(Intent
   btn_commit->SetCaption("确定(&N)");
   btn_close->SetCaption("关闭(&C)");
 
-  Huigou_ComboBox->OnChange = [this](QObject*) { Guard(this, [&] { Huigou_ComboBoxChange(); }); };
+  Huigou_ComboBox->OnChange = [this](QObject*) {
+    if (!initialising_) Guard(this, [&] { Huigou_ComboBoxChange(); });
+  };
   ACCOUNT->OnChange = [this](QObject*) {
     auto it = dedicated_.find(ACCOUNT->Text());
     const SFDedicatedAccount a = it == dedicated_.end() ? SFDedicatedAccount{} : it->second;
@@ -110,10 +112,20 @@ TSFIntentionQuoteForm::TSFIntentionQuoteForm(QWidget* owner) : TEntryForm(Intent
     INVESTNAME->setToolTip(FromGbk(a.investor));
   };
   edtHuigou_term->OnExit = [this](QObject*) { CheckTerm(); };
+  Initialise();
+}
+
+void TSFIntentionQuoteForm::Initialise() {
+  // The direction list from its code table, its first item chosen (each choice switches the
+  // account set), the baskets unticked and the accounts read again.
+  initialising_ = true;
+  Huigou_ComboBox->Items.Clear();
   BaseData().InitCtrl(Huigou_ComboBox, "BOND_DIR_HG");
   if (Huigou_ComboBox->Items.Count() > 0) Huigou_ComboBox->SetItemIndex(0);
-  LoadAccounts();
+  initialising_ = false;
   Huigou_ComboBoxChange();
+  Baskets->Tick("");
+  LoadAccounts();
 }
 
 void TSFIntentionQuoteForm::LoadAccounts() {
@@ -129,6 +141,7 @@ void TSFIntentionQuoteForm::LoadAccounts() {
 
 void TSFIntentionQuoteForm::FormShow(QObject* Sender) {
   TEntryForm::FormShow(Sender);
+  Initialise();
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtUserName->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 2)));
   edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
@@ -144,6 +157,8 @@ void TSFIntentionQuoteForm::Huigou_ComboBoxChange() {
   for (TLabel* l : ownLabels_) l->setVisible(!repo);
   ACCOUNT->setEnabled(repo);
   ACCOUNTID->setEnabled(!repo);
+  // No direction to read: the repo side's set stays, and the trader is told.
+  if (Huigou_ComboBox->ItemIndex() < 0) ShowException(AppException("请选择列表中的一项！"));
 }
 
 void TSFIntentionQuoteForm::CheckTerm() {

@@ -43,6 +43,9 @@ class TSFIntentionQuoteForm : public TEntryForm {
  private:
   bool Repo() const;
   void LoadAccounts();
+  // At creation and at each show: the direction list, the baskets and the accounts afresh.
+  void Initialise();
+  bool initialising_ = false;
   std::map<AnsiString, SFOwnAccount> own_;
   std::map<AnsiString, SFDedicatedAccount> dedicated_;
   std::vector<TLabel*> sfLabels_, ownLabels_;

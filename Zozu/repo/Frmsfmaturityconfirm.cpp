@@ -33,53 +33,64 @@ AnswerSpec MaturityConfirmSpec() {
 
 TSFMaturityConfirm::TSFMaturityConfirm(QWidget* owner) : TSFPostTradeConfirm(MaturityConfirmSpec(), owner) {
   QWidget* p = ImagePanel1;
-  auto mark = [&] {
-    auto* l = AddField("", new TLabel(p));
+  // Every control shows the inbox row: none is typed into, the own side's neither.
+  auto edit = [&](TSFSection& s, const char* name, const AnsiString& label) {
+    return s.Add(label, Shown(new TbsSkinEdit(p, name)));
+  };
+  auto money = [&](TSFSection& s, const char* name, const AnsiString& label) {
+    return s.Add(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+  };
+  auto date = [&](TSFSection& s, const char* name, const AnsiString& label) {
+    return s.Add(label, Shown(new TbsSkinDateEdit(p, name)));
+  };
+  auto mark = [&](TSFSection& s) {
+    auto* l = s.Add("", new TLabel(p));
     l->setText(u"*"_s);
     l->setStyleSheet(u"color: red"_s);
     return l;
   };
-  // 本方信息
-  edtTradeID = ShownEdit("edtTradeID", "交易员代码");
-  edtTradeName = ShownEdit("edtTradeName", "交易员名称");
-  ACCOUNTID = AddOwnInput("证券账户", new TbsSkinComboBox(p, "ACCOUNTID"));
+  TSFSection own(p, Body, "GroupOwn", "本方信息", 2);
+  edtTradeID = edit(own, "edtTradeID", "交易员代码");
+  edtTradeName = edit(own, "edtTradeName", "交易员名称");
+  ACCOUNTID = own.Add("证券账户", Shown(new TbsSkinComboBox(p, "ACCOUNTID")));
   ACCOUNTID->SetStyle(csDropDown);
-  lbAccountSign = mark();
-  NAME = ShownEdit("NAME", "账户名称");
-  edtInvest = ShownEdit("edtInvest", "投资者名称");
-  edtFirmID = AddOwnInput("交易单元", new TbsSkinEdit(p, "edtFirmID"));
+  lbAccountSign = mark(own);
+  NAME = edit(own, "NAME", "账户名称");
+  edtInvest = edit(own, "edtInvest", "投资者名称");
+  edtFirmID = edit(own, "edtFirmID", "交易单元");
   edtFirmID->SetMaxLength(5);
-  lbFirmSign = mark();
-  edtDir = ShownEdit("edtDir", "回购方向");
-  edtMortgage = AddOwnInput("质权人名称*", new TbsSkinEdit(p, "edtMortgage"));
-  // 对手方信息
-  edtOppCompany = ShownEdit("edtOppCompany", "债券交易参与人");
-  edtOppTrader = ShownEdit("edtOppTrader", "交易员代码");
-  edtOppName = ShownEdit("edtOppName", "交易员名称");
-  edtNAME = ShownEdit("edtNAME", "账户名称");
-  INVEST = ShownEdit("INVEST", "投资者名称");
-  edtProduct = ShownEdit("edtProduct", "产品委托人");
-  edtLimit = AddField("杠杆运作限制", Shown(new TbsSkinMemo(p, "edtLimit")));
-  // 交易信息
-  edtNRate = ShownEdit("edtNRate", "续做利率(%)");
-  edtNHGTerm = ShownEdit("edtNHGTerm", "续做期限(天)");
-  edtNDealAmount = ShownMoney("edtNDealAmount", "续做金额(元)");
-  edtNInterest = ShownMoney("edtNInterest", "续做利息(元)");
-  edtMatureAmount = ShownMoney("edtMatureAmount", "续做到期结算金额(元)");
-  edtSettleAmount = ShownMoney("edtSettleAmount", "担保价值合计(元)");
-  edtSettle = AddField("违约后担保品是否由质权人处置", Shown(new TbsSkinComboBox(p, "edtSettle")));
+  lbFirmSign = mark(own);
+  edtDir = edit(own, "edtDir", "回购方向");
+  edtMortgage = edit(own, "edtMortgage", "质权人名称*");
+  TSFSection opposite(p, Body, "GroupOpposite", "对手方信息", 2);
+  edtOppCompany = edit(opposite, "edtOppCompany", "债券交易参与人");
+  edtOppTrader = edit(opposite, "edtOppTrader", "交易员代码");
+  edtOppName = edit(opposite, "edtOppName", "交易员名称");
+  edtNAME = edit(opposite, "edtNAME", "账户名称");
+  INVEST = edit(opposite, "INVEST", "投资者名称");
+  edtProduct = edit(opposite, "edtProduct", "产品委托人");
+  edtLimit = opposite.Add("杠杆运作限制", Shown(new TbsSkinMemo(p, "edtLimit")));
+  TSFSection trade(p, Body, "GroupTrade", "交易信息", 2);
+  edtNRate = edit(trade, "edtNRate", "续做利率(%)");
+  edtNHGTerm = edit(trade, "edtNHGTerm", "续做期限(天)");
+  edtNDealAmount = money(trade, "edtNDealAmount", "续做金额(元)");
+  edtNInterest = money(trade, "edtNInterest", "续做利息(元)");
+  edtMatureAmount = money(trade, "edtMatureAmount", "续做到期结算金额(元)");
+  edtSettleAmount = money(trade, "edtSettleAmount", "担保价值合计(元)");
+  edtSettle = trade.Add("违约后担保品是否由质权人处置", Shown(new TbsSkinComboBox(p, "edtSettle")));
   edtSettle->Items.Add("否");
   edtSettle->Items.Add("是");
   edtSettle->SetStyle(csDropDown);
-  dtFirstDate = ShownDate("dtFirstDate", "续做日期");
-  dtMaturityDate = ShownDate("dtMaturityDate", "续做回购到期日");
-  dtEndDate = ShownDate("dtEndDate", "续做到期结算日");
-  DEAL_DATE = ShownDate("DEAL_DATE", "原成交日期");
-  edtOrderNo = ShownEdit("edtOrderNo", "原成交编号");
-  lbMortgageSign = mark();
-  addMemo = AddField("补充约定", Shown(new TbsSkinMemo(p, "addMemo")), true);
-  yCode = AddField("", new TbsSkinEdit(p, "yCode"));
-  yDate = AddField("", new TbsSkinDateEdit(p, "yDate"));
+  dtFirstDate = date(trade, "dtFirstDate", "续做日期");
+  dtMaturityDate = date(trade, "dtMaturityDate", "续做回购到期日");
+  dtEndDate = date(trade, "dtEndDate", "续做到期结算日");
+  DEAL_DATE = date(trade, "DEAL_DATE", "原成交日期");
+  edtOrderNo = edit(trade, "edtOrderNo", "原成交编号");
+  lbMortgageSign = mark(trade);
+  addMemo = trade.Add("补充约定", Shown(new TbsSkinMemo(p, "addMemo")), true);
+  // The underlying deal's number and date for the confirmation, out of sight.
+  yCode = new TbsSkinEdit(p, "yCode");
+  yDate = new TbsSkinDateEdit(p, "yDate");
   yCode->setVisible(false);
   yDate->setVisible(false);
   ShowTraderNames(edtOppTrader, edtOppName);

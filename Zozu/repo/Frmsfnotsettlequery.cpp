@@ -79,7 +79,10 @@ QuerySpec TSFNotSettleQuery::Spec() {
                                      {"MATURE_STATUS", "HG_SETTLE_TYPE"},
                                      {"ZHGSETTLE", "IS_BASE_STOCK"}});
   s.gridName = "XMLGridCurb";
-  s.meta = MetaOfColumns(Columns(), "NUME");
+  s.meta = MetaOfColumns(Widths(Columns(), {90, 60, 60, 90, 90, 90, 90, 90, 100, 110, 110, 110, 110,
+                                            110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110,
+                                            110, 110, 110, 170, 110, 100, 110, 0, 90, 90, 90, 0}),
+                         "NUME");
   s.infoColumns = {};
   s.clientSize = {813, 497};
   return s;

@@ -32,7 +32,8 @@ const char kRange[] = "质押数量必须是在0-10亿之间！";
 
 TSFPatchManageAdd::TSFPatchManageAdd(QWidget* owner)
     : TSFCollateralEntry(PatchSpec(), {"05", "10", "11", "12", "23"}, owner) {
-  differ = AddField("担保值差额(元)", Shown(new TbsSkinCurrencyEdit(ImagePanel1, "differ")));
+  differ = Shown(new TbsSkinCurrencyEdit(ImagePanel1, "differ"));
+  LayOut({}, {{"担保值差额(元)", differ}});
   BONDID->OnChange = [this](QObject*) {
     const AnsiString code = ShowBond(BONDID, edtNBondName, edtBasket, NCONVERT, NFULLVALUE);
     if (Trim(SFSecurityField(code, 21)) == "0") NFULLVALUE->SetText("0.00");
@@ -43,6 +44,11 @@ TSFPatchManageAdd::TSFPatchManageAdd(QWidget* owner)
     if (BONDID->ItemIndex() < 0) ShowInfoOwned(this, "质押券代码为空！");
   };
   Prepare();
+  NVALUE->SetText("0.00");
+}
+
+void TSFPatchManageAdd::FormShow(QObject* Sender) {
+  TSFCollateralEntry::FormShow(Sender);
   NVALUE->SetText("0.00");
 }
 

@@ -10,6 +10,8 @@ class TSFPatchManageAdd : public TSFCollateralEntry {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "三方回购补券申报新增";
+  // Each show prepares the window afresh, the new bond's guarantee value back at "0.00".
+  void FormShow(QObject* Sender) override;
   explicit TSFPatchManageAdd(QWidget* owner = nullptr);
 
   TbsSkinCurrencyEdit* differ;

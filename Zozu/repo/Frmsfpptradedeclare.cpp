@@ -43,8 +43,9 @@ EntrySpec DeclareSpec() {
 }
 
 const char* const kBondMeta =
-    "<Meta><STOCK_CODE Width=\"110\">质押券代码</STOCK_CODE><STOCK_FIRST_SUM Width=\"125\">质押券简称</STOCK_FIRST_SUM>"
-    "<STOCK_NUM Type=\"number\" Width=\"120\">质押数量(千元面额)</STOCK_NUM>"
+    "<Meta><STOCK_CODE Width=\"110\" Align=\"center\">质押券代码</STOCK_CODE>"
+    "<STOCK_FIRST_SUM Width=\"125\" Align=\"center\">质押券简称</STOCK_FIRST_SUM>"
+    "<STOCK_NUM Type=\"number\" Width=\"120\" Align=\"center\">质押数量(千元面额)</STOCK_NUM>"
     "<INTEREST Type=\"number\" Width=\"130\" Align=\"right\">全价估值(元)</INTEREST>"
     "<D_SUM Type=\"number\" Width=\"130\" Align=\"right\">担保价值(元)</D_SUM>"
     "<NO Type=\"number\" PK=\"NO\" Visible=\"false\">编号</NO></Meta>";
@@ -124,6 +125,7 @@ TSFTradeDeclareForm::TSFTradeDeclareForm(QWidget* owner) : TEntryForm(DeclareSpe
   edtSettle->Items.Add("否");
   edtSettle->Items.Add("是");
   memo = AddField("补充约定", new TbsSkinMemo(ImagePanel1, "memo"), true);
+  memo->SetMaxLength(170);
   Baskets = std::make_unique<TSFBasketBoxes>(ImagePanel1, SFBaskets());
   Body->addWidget(Baskets->Group);
   auto* bonds = FieldGrid(Body);

@@ -3,6 +3,7 @@
 #include "Frmsfaccreditgetmanage.h"
 #include "HttpParameter.h"
 #include "OpenWindow.h"
+#include "SFShapes.h"
 
 namespace {
 std::map<AnsiString, AnsiString> ParticipantNames;  // kept for every window of the class
@@ -18,5 +19,6 @@ TStockAccredit::TStockAccredit(QWidget* owner)
 void TStockAccredit::RefreshApplications() {
   auto* w = qobject_cast<TSFAccreditGetManage*>(OpenOrActivateWindow(
       TSFAccreditGetManage::Key, [] { return static_cast<QWidget*>(new TSFAccreditGetManage()); }));
-  if (w) w->RefreshData();
+  // The applications asked on the entry's own client, every row of a repeated number kept.
+  if (w) SFReloadKeepingRepeats(w->Grid, 3150, "~");
 }

@@ -10,21 +10,32 @@ const InboxSpec& TTradeConfirmManage_SFForm::Spec() {
     s.list.width = 766;
     s.list.height = 466;
     s.list.meta =
-        "<Meta><DIR Width=\"90\">回购方向</DIR><RATIO Type=\"number\" Width=\"90\" Align=\"right\">回购利率(%)</RATIO>"
+        "<Meta><DIR Width=\"90\" Align=\"center\">回购方向</DIR>"
+        "<RATIO Type=\"number\" Width=\"90\" Align=\"right\">回购利率(%)</RATIO>"
         "<DATELIMIT Type=\"number\" Width=\"90\" Align=\"right\">回购期限(天)</DATELIMIT>"
-        "<ZHG_TRADERNAME Width=\"90\">对手方交易员</ZHG_TRADERNAME><ZHG_SUPPNAME Width=\"80\">对手方债券交易参与人</ZHG_SUPPNAME>"
-        "<HG_FIRSTDATE Width=\"90\">首次结算日</HG_FIRSTDATE><HG_ENDDATE Width=\"90\">回购到期日</HG_ENDDATE>"
-        "<HG_BEGINDATE Width=\"90\">到期结算日</HG_BEGINDATE><TAKE_DATE Width=\"110\">实际占款天数(天)</TAKE_DATE>"
-        "<ZHGSETTLE Width=\"170\">违约后担保品是否由质权人处置</ZHGSETTLE><MONEY Width=\"110\">回购金额(元)</MONEY>"
-        "<MATURITY Width=\"110\">到期结算金额(元)</MATURITY><INTEREST Width=\"110\">应计利息(元)</INTEREST>"
-        "<NAME Width=\"110\">账户名称</NAME><INVESRER Width=\"110\">对手方投资者名称</INVESRER>"
-        "<PRODUCTER Width=\"110\">对手方产品委托人</PRODUCTER><LIMIT Width=\"110\">对手方杠杆运作限制</LIMIT>"
-        "<BKT_COUNT Width=\"110\">篮子记录数</BKT_COUNT><BASKET Width=\"110\">篮子编码</BASKET>"
+        "<ZHG_TRADERNAME Width=\"90\" Align=\"center\">对手方交易员</ZHG_TRADERNAME>"
+        "<ZHG_SUPPNAME Width=\"80\" Align=\"center\">对手方债券交易参与人</ZHG_SUPPNAME>"
+        "<HG_FIRSTDATE Width=\"90\" Align=\"center\">首次结算日</HG_FIRSTDATE>"
+        "<HG_ENDDATE Width=\"90\" Align=\"center\">回购到期日</HG_ENDDATE>"
+        "<HG_BEGINDATE Width=\"90\" Align=\"center\">到期结算日</HG_BEGINDATE>"
+        "<TAKE_DATE Width=\"110\" Align=\"center\">实际占款天数(天)</TAKE_DATE>"
+        "<ZHGSETTLE Width=\"170\" Align=\"center\">违约后担保品是否由质权人处置</ZHGSETTLE>"
+        "<MONEY Width=\"110\" Align=\"center\">回购金额(元)</MONEY>"
+        "<MATURITY Width=\"110\" Align=\"center\">到期结算金额(元)</MATURITY>"
+        "<INTEREST Width=\"110\" Align=\"center\">应计利息(元)</INTEREST>"
+        "<NAME Width=\"110\" Align=\"center\">账户名称</NAME>"
+        "<INVESRER Width=\"110\" Align=\"center\">对手方投资者名称</INVESRER>"
+        "<PRODUCTER Width=\"110\" Align=\"center\">对手方产品委托人</PRODUCTER>"
+        "<LIMIT Width=\"110\" Align=\"center\">对手方杠杆运作限制</LIMIT>"
+        "<BKT_COUNT Width=\"110\" Align=\"center\">篮子记录数</BKT_COUNT>"
+        "<BASKET Width=\"110\" Align=\"center\">篮子编码</BASKET>"
         "<HG_RECORD_NUM Type=\"number\" Width=\"90\" Align=\"right\">质押券记录数</HG_RECORD_NUM>"
         "<COMBINATION Visible=\"false\">"
         "质押券代码+质押券简称(元)+质押券数量(千元面额)+质押券全价估值(元)+质押券担保价值(元)</COMBINATION>"
-        "<CLAUSE Width=\"110\">补充约定</CLAUSE><HG_ORDERNO Type=\"number\" Width=\"80\" Align=\"right\">订单编号</HG_ORDERNO>"
-        "<REQUESTNO Type=\"number\" PK=\"REQUESTNO\" Visible=\"false\">要约号</REQUESTNO></Meta>";
+        "<CLAUSE Width=\"110\" Align=\"center\">补充约定</CLAUSE>"
+        "<HG_ORDERNO Type=\"number\" Width=\"80\" Align=\"right\">订单编号</HG_ORDERNO>"
+        "<REQUESTNO Type=\"number\" PK=\"REQUESTNO\" Width=\"80\" Align=\"right\" Visible=\"false\">要约号</REQUESTNO>"
+        "</Meta>";
     s.list.buttonsOnTop = true;
     s.list.captions = {{"DIR", "BOND_DIR_HG"}, {"ZHGSETTLE", "IS_BASE_STOCK"}};
     s.list.buttons = {

@@ -33,7 +33,8 @@ AnswerSpec ConfirmSpec() {
   return s;
 }
 const char* const kCollateralMeta =
-    "<Meta><STOCK_CODE Width=\"110\">证券代码</STOCK_CODE><STOCK_FIRST_SUM Width=\"110\">证券简称</STOCK_FIRST_SUM>"
+    "<Meta><STOCK_CODE Width=\"110\" Align=\"center\">证券代码</STOCK_CODE>"
+    "<STOCK_FIRST_SUM Width=\"110\" Align=\"center\">证券简称</STOCK_FIRST_SUM>"
     "<STOCK_NUM Width=\"110\" Align=\"right\">质押数量(千元面额)</STOCK_NUM>"
     "<INTEREST Type=\"number\" Width=\"120\" Align=\"right\">全价估值(元)</INTEREST>"
     "<D_SUM Type=\"number\" Width=\"120\" Align=\"right\">担保价值(元)</D_SUM>"
@@ -43,13 +44,13 @@ AnsiString DateText(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s).toStdSt
 }  // namespace
 
 TSFTradeDeclareConfirmForm::TSFTradeDeclareConfirmForm(QWidget* owner) : TAnswerForm(ConfirmSpec(), owner) {
-  auto edit = [&](const char* name, const char* label, int bytes = 0) {
+  auto readOnly = [&](const char* name, int bytes = 0) {
     auto* e = new TbsSkinEdit(ImagePanel1, name);
     e->SetReadOnly(true);
     if (bytes) e->SetMaxLength(bytes);
-    AddField(label, e);
     return e;
   };
+  auto edit = [&](const char* name, const char* label, int bytes = 0) { return AddField(label, readOnly(name, bytes)); };
   SFDirectionPair(ImagePanel1, rbRight, rbLeft);
   AddField("回购方向", rbRight);
   AddField("", rbLeft);
@@ -69,32 +70,38 @@ TSFTradeDeclareConfirmForm::TSFTradeDeclareConfirmForm(QWidget* owner) : TAnswer
   edtZHGUserName = edit("edtZHGUserName", "对手方交易员名称");
   NAME = edit("NAME", "对手方账户名称", 120);
   edtInvest = edit("edtInvest", "对手方投资者名称", 30);
-  edtProduct = edit("edtProduct", "对手方产品委托人");
+  edtProduct = edit("edtProduct", "对手方产品委托人", 5);
   edtLimit = new TbsSkinMemo(ImagePanel1, "edtLimit");
   edtLimit->SetReadOnly(true);
+  edtLimit->SetMaxLength(120);
   AddField("对手方杠杆运作限制", edtLimit);
-  DATE_LIMIT = edit("DATE_LIMIT", "回购期限(天)");
-  DEAL_DATE = edit("DEAL_DATE", "成交日");
-  FIRST_DATE = edit("FIRST_DATE", "首次结算日");
-  edtHgEndDate = edit("edtHgEndDate", "回购到期日");
-  LIMIT_DATE = edit("LIMIT_DATE", "到期结算日");
-  TAKE_DATE = edit("TAKE_DATE", "实际占款天数");
-  RATIO = edit("RATIO", "回购利率(%)");
-  DEAL_SUM = edit("DEAL_SUM", "回购金额(元)");
-  edtInterestHJ = edit("edtInterestHJ", "回购利息(元)");
-  edtSettleAmount = edit("edtSettleAmount", "到期结算金额(元)");
-  VALUE = edit("VALUE", "担保价值合计(元)");
-  edtSettle = edit("edtSettle", "违约后担保品是否由质权人处置");
-  edtOrderNo = edit("edtOrderNo", "报价编号");
-  edtOrderNo->hide();
-  addMemo = new TbsSkinMemo(ImagePanel1, "addMemo");
-  addMemo->SetReadOnly(true);
-  AddField("补充约定", addMemo, true);
+  // The trade, read-only as a whole.
+  TSFSection trade(ImagePanel1, Body, "GroupTrade", "交易信息", 3);
+  trade.Group->setEnabled(false);
+  DATE_LIMIT = trade.Add("回购期限(天)", readOnly("DATE_LIMIT"));
+  DEAL_DATE = trade.Add("成交日", readOnly("DEAL_DATE"));
+  FIRST_DATE = trade.Add("首次结算日", readOnly("FIRST_DATE"));
+  edtHgEndDate = trade.Add("回购到期日", readOnly("edtHgEndDate"));
+  LIMIT_DATE = trade.Add("到期结算日", readOnly("LIMIT_DATE"));
+  TAKE_DATE = trade.Add("实际占款天数(天)", readOnly("TAKE_DATE"));
+  RATIO = trade.Add("回购利率(%)", readOnly("RATIO"));
+  DEAL_SUM = trade.Add("回购金额(元)", readOnly("DEAL_SUM"));
+  edtInterestHJ = trade.Add("回购利息(元)", readOnly("edtInterestHJ"));
+  edtSettleAmount = trade.Add("到期结算金额(元)", readOnly("edtSettleAmount"));
+  VALUE = trade.Add("担保价值合计(元)", readOnly("VALUE"));
   Baskets = std::make_unique<TSFBasketBoxes>(ImagePanel1, SFBaskets());
   Baskets->SetEnabled(false);
-  Body->addWidget(Baskets->Group);
+  Body->insertWidget(Body->count() - 1, Baskets->Group);
+  TSFSection terms(ImagePanel1, Body, "", "", 1);
+  edtSettle = terms.Add("违约后担保品是否由质权人处置", readOnly("edtSettle"));
+  addMemo = new TbsSkinMemo(ImagePanel1, "addMemo");
+  addMemo->SetReadOnly(true);
+  addMemo->SetMaxLength(200);
+  terms.Add("补充约定", addMemo, true);
+  edtOrderNo = readOnly("edtOrderNo");  // the declaration's number, kept out of sight
+  edtOrderNo->hide();
   XMLGrid1 = SFGrid(ImagePanel1, "XMLGrid1", kCollateralMeta);
-  Body->addWidget(XMLGrid1, 1);
+  Body->insertWidget(Body->count() - 1, XMLGrid1, 1);
   btn_commit->SetCaption("确认(&O)");
   // The firm's own accounts; the first one preselected.
   accounts_ = SFOwnAccounts();

@@ -21,8 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const char* const kCollateralMeta =
-    "<Meta><STOCK_CODE Width=\"120\">质押券代码</STOCK_CODE><STOCK_FIRST_SUM Width=\"120\">质押券简称</STOCK_FIRST_SUM>"
-    "<STOCK_NUM Type=\"number\" Width=\"120\">质押数量(千元面额)</STOCK_NUM>"
+    "<Meta><STOCK_CODE Width=\"120\" Align=\"center\">质押券代码</STOCK_CODE>"
+    "<STOCK_FIRST_SUM Width=\"120\" Align=\"center\">质押券简称</STOCK_FIRST_SUM>"
+    "<STOCK_NUM Type=\"number\" Width=\"120\" Align=\"center\">质押数量(千元面额)</STOCK_NUM>"
     "<INTEREST Type=\"number\" Width=\"120\" Align=\"right\">全价估值(元)</INTEREST>"
     "<D_SUM Type=\"number\" Width=\"120\" Align=\"right\">担保价值(元)</D_SUM>"
     "<NO Type=\"number\" PK=\"NO\" Visible=\"false\">编号</NO></Meta>";
@@ -31,49 +32,55 @@ int CollateralCounter = 0;  // one for every window of the class, never reset
 
 TSFTradeDeclareViewForm::TSFTradeDeclareViewForm(QWidget* owner)
     : TKitForm(owner, "新增三方回购协商成交申报查看/撤销", 760, 560) {
-  QGridLayout* g = FieldGrid(Body);
-  int cell = 0;
-  auto edit = [&](const char* name, const char* label) {
+  auto readOnly = [&](const char* name, int bytes = 0) {
     auto* e = new TbsSkinEdit(ImagePanel1, name);
     e->SetReadOnly(true);
-    PlaceField(g, 3, cell, label, e);
+    if (bytes) e->SetMaxLength(bytes);
     return e;
   };
+  TSFSection parties(ImagePanel1, Body, "", "", 3);
+  auto edit = [&](const char* name, const char* label, int bytes = 0) { return parties.Add(label, readOnly(name, bytes)); };
   SFDirectionPair(ImagePanel1, rbRight, rbLeft);
-  PlaceField(g, 3, cell, "回购方向", rbRight);
-  PlaceField(g, 3, cell, "", rbLeft);
+  parties.Add("回购方向", rbRight);
+  parties.Add("", rbLeft);
   edtSuppName = edit("edtSuppName", "债券交易参与人");
-  edtTRADERID = edit("edtTRADERID", "交易员代码");
+  edtTRADERID = edit("edtTRADERID", "交易员代码", 6);
   edtZHGUserName = edit("edtZHGUserName", "交易员名称");
   ACCOUNTID = new TbsSkinComboBox(ImagePanel1, "ACCOUNTID");
   ACCOUNTID->SetSorted(true);
   ACCOUNTID->setEnabled(false);
-  PlaceField(g, 3, cell, "三方回购专用账户", ACCOUNTID);
+  parties.Add("三方回购专用账户", ACCOUNTID);
   ACCOUNTNAME = edit("ACCOUNTNAME", "三方回购专用帐户名称");
-  FIRMID = edit("FIRMID", "专用账户交易单元");
+  FIRMID = edit("FIRMID", "专用账户交易单元", 5);
   edtInvest = edit("edtInvest", "投资者名称");
   edtProduct = edit("edtProduct", "产品委托人");
   edtLimit = new TbsSkinMemo(ImagePanel1, "edtLimit");
   edtLimit->SetReadOnly(true);
-  PlaceField(g, 3, cell, "杠杆运作限制", edtLimit);
-  TRADERID = edit("TRADERID", "对手方交易员代码");
+  edtLimit->SetMaxLength(170);
+  parties.Add("杠杆运作限制", edtLimit);
+  TRADERID = edit("TRADERID", "对手方交易员代码", 6);
   edtUserName = edit("edtUserName", "对手方交易员名称");
   edtOppSuppName = edit("edtOppSuppName", "对手方债券交易参与人名称");
-  DATELIMIT = edit("DATELIMIT", "回购期限(天)");
-  DEAL_DATE = edit("DEAL_DATE", "成交日");
-  FIRST_DATE = edit("FIRST_DATE", "首次结算日");
-  edtHGEndDate = edit("edtHGEndDate", "回购到期日");
-  LIMIT_DATE = edit("LIMIT_DATE", "到期结算日");
-  edtTAKE_DATE = edit("edtTAKE_DATE", "实际占款天数(天)");
-  RATIO = edit("RATIO", "回购利率(%)");
-  edtFirstAmount = edit("edtFirstAmount", "回购金额(元)");
-  edtInterest = edit("edtInterest", "回购利息(元)");
-  STOCK_SUM = edit("STOCK_SUM", "到期结算金额(元)");
-  edtSettleAmount = edit("edtSettleAmount", "担保价值合计(元)");
-  edtSettle = edit("edtSettle", "违约后担保品是否由质权人处置");
+  // The trade, read-only as a whole.
+  TSFSection trade(ImagePanel1, Body, "GroupTrade", "交易信息", 3);
+  trade.Group->setEnabled(false);
+  DATELIMIT = trade.Add("回购期限(天)", readOnly("DATELIMIT", 3));
+  DEAL_DATE = trade.Add("成交日", readOnly("DEAL_DATE"));
+  FIRST_DATE = trade.Add("首次结算日", readOnly("FIRST_DATE"));
+  edtHGEndDate = trade.Add("回购到期日", readOnly("edtHGEndDate"));
+  LIMIT_DATE = trade.Add("到期结算日", readOnly("LIMIT_DATE"));
+  edtTAKE_DATE = trade.Add("实际占款天数(天)", readOnly("edtTAKE_DATE"));
+  RATIO = trade.Add("回购利率(%)", readOnly("RATIO", 10));
+  edtFirstAmount = trade.Add("回购金额(元)", readOnly("edtFirstAmount"));
+  edtInterest = trade.Add("回购利息(元)", readOnly("edtInterest", 16));
+  STOCK_SUM = trade.Add("到期结算金额(元)", readOnly("STOCK_SUM"));
+  TSFSection terms(ImagePanel1, Body, "", "", 3);
+  edtSettleAmount = terms.Add("担保价值合计(元)", readOnly("edtSettleAmount"));
+  edtSettle = terms.Add("违约后担保品是否由质权人处置", readOnly("edtSettle"));
   memo = new TbsSkinMemo(ImagePanel1, "memo");
   memo->SetReadOnly(true);
-  PlaceField(g, 3, cell, "补充约定", memo, true);
+  memo->SetMaxLength(170);
+  terms.Add("补充约定", memo, true);
   Baskets = std::make_unique<TSFBasketBoxes>(ImagePanel1, SFBaskets());
   Baskets->SetEnabled(false);
   Body->addWidget(Baskets->Group);
@@ -85,10 +92,19 @@ TSFTradeDeclareViewForm::TSFTradeDeclareViewForm(QWidget* owner)
 
 void TSFTradeDeclareViewForm::FormShow(QObject* Sender) {
   TKitForm::FormShow(Sender);
+  // The preparation again: the accounts, the boxes unticked, the collateral of an earlier
+  // declaration gone.
   accounts_ = SFDedicatedAccounts();
+  ACCOUNTID->Items.Clear();
+  for (const auto& [account, a] : accounts_) ACCOUNTID->Items.Add(account);
+  Baskets->Tick("");
+  DEAL_DATE->SetText(ServerDate);
+  FIRST_DATE->SetText(ServerDate);
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtZHGUserName->SetText(SFTraderName(edtTRADERID->Text()));
   edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  XMLGrid1->Clear();
+  edtSettleAmount->SetText("");
 }
 
 void TSFTradeDeclareViewForm::ACCOUNTIDChange() {

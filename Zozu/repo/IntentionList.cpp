@@ -22,6 +22,7 @@ ListSpec ListOf(const IntentionListSpec& p) {
   s.query.request.number = p.query;
   s.query.request.wait = false;
   s.query.fieldRows = true;
+  s.query.duplicates = p.duplicates;
   s.buttonsOnTop = true;
   s.buttons = DeclarationListButtons<TIntentionListForm>();
   s.keepsLeftRecord = p.keepsLeftRecord;

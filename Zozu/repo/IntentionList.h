@@ -36,6 +36,7 @@ struct IntentionListSpec {
   // The withdrawal's text for the selected record.
   std::function<AnsiString(const AnsiString& record)> withdrawText;
   bool keepsLeftRecord = false;  // a withdrawn declaration stays selected (see ListSpec)
+  bool duplicates = false;       // the refresh keeps every row of a repeated number
 };
 
 class TIntentionListForm : public TListForm {

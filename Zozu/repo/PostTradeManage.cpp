@@ -1,6 +1,7 @@
 #include "PostTradeManage.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "KitCommon.h"
 #include "BaseData.h"
@@ -21,14 +22,15 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
     if (c.number) meta += " Type=\"number\"";
     meta += c.right ? " Align=\"right\"" : " Align=\"center\"";
     if (!c.visible) meta += " Visible=\"false\"";
-    meta += " Width=\"" + std::to_string(c.width) + "\">" + c.caption + "</" + c.field + ">";
+    const int width = c.width ? c.width : CaptionWidth(c.caption);
+    meta += " Width=\"" + std::to_string(width) + "\">" + c.caption + "</" + c.field + ">";
   }
   return meta + "</Meta>";
 }
 
-std::vector<PostTradeColumn> WithWidths(std::vector<PostTradeColumn> columns, const std::map<AnsiString, int>& widths) {
-  for (PostTradeColumn& c : columns)
-    if (auto it = widths.find(c.field); it != widths.end()) c.width = it->second;
+std::vector<PostTradeColumn> Widths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths) {
+  if (widths.size() != columns.size()) throw std::logic_error("a width for every column");
+  for (size_t i = 0; i < columns.size(); ++i) columns[i].width = widths[i];
   return columns;
 }
 
@@ -113,10 +115,11 @@ ManageSpec PostTradeSpec(const AnsiString& caption, const AnsiString& contractLa
   return m;
 }
 
-void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns) {
+void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns,
+                        const std::vector<int>& widths) {
   columns.insert(columns.begin(), {{"SB_NO", "申报编号", true}, {"SB_DATE", "申报时间"}, {"DIR", "本方回购方向"}});
   m.own.label = label;
-  m.own.meta = MetaOfColumns(columns);
+  m.own.meta = MetaOfColumns(widths.empty() ? columns : Widths(columns, widths));
 }
 
 TPostTradeManage::TPostTradeManage(const ManageSpec& spec, const AnsiString& operation, const AnsiString& state,

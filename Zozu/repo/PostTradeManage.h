@@ -4,7 +4,6 @@
 
 #include <QDate>
 
-#include <map>
 #include <vector>
 
 #include "ContractManageForm.h"
@@ -17,11 +16,11 @@ struct PostTradeColumn {
   bool number = false;
   bool right = false;
   bool visible = true;
-  int width = 90;
+  int width = 0;  // the window's width of the column; 0: one that shows the whole caption
 };
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key = "");
-// The columns with the widths of the named fields changed (the others keep theirs).
-std::vector<PostTradeColumn> WithWidths(std::vector<PostTradeColumn> columns, const std::map<AnsiString, int>& widths);
+// The columns with the widths their window gives them, one a column in column order.
+std::vector<PostTradeColumn> Widths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths);
 // A contract grid's columns: the deal's date, number, side, rate, maturity and settlement
 // dates, term and days of use (captioned takeDays), then the rest.
 std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest);
@@ -43,8 +42,9 @@ ManageSpec PostTradeSpec(const AnsiString& caption, const AnsiString& contractLa
                          const AnsiString& noSelection, const AnsiString& entryKey, TWindowCreator entryCreator);
 
 // The own-declaration grid of a manager under its label: the declaration number, its time and
-// the own side, then the columns.
-void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns);
+// the own side, then the columns; the window's widths of them all, when it gives them.
+void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<PostTradeColumn> columns,
+                        const std::vector<int>& widths = {});
 
 // A manager of one operation: the contracts of the logged-in participant in its operation
 // code and state.

@@ -18,49 +18,49 @@ TSFCollateralEntry::TSFCollateralEntry(const EntrySpec& spec, std::vector<AnsiSt
                                        QWidget* owner)
     : TRecordEntryForm(spec, owner), excluded_(std::move(excludedProducts)) {
   QWidget* p = ImagePanel1;
-  auto shownAmount = [&](const char* label, const char* name, const char* format) {
-    auto* e = AddField(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+  auto shown = [&](const char* name) { return Shown(new TbsSkinEdit(p, name)); };
+  auto shownAmount = [&](const char* name, const char* format) {
+    auto* e = Shown(new TbsSkinCurrencyEdit(p, name));
     e->SetDisplayFormat(format);
     return e;
   };
-  BONDID = AddBondList("质押券代码*", "BONDID");
-  edtNBondName = AddField("质押券简称", Shown(new TbsSkinEdit(p, "edtNBondName")));
-  NewQTY = AddField("质押券数量*", new TbsSkinEdit(p, "NewQTY"));
+  BONDID = AddBondList("BONDID");
+  edtNBondName = shown("edtNBondName");
+  NewQTY = new TbsSkinEdit(p, "NewQTY");
   NewQTY->SetMaxLength(10);
   NewQTY->SetCharCase(ecUpperCase);
-  edtBasket = AddField("质押券所属篮子", Shown(new TbsSkinEdit(p, "edtBasket")));
-  NCONVERT = AddField("折扣率(%)", Shown(new TbsSkinEdit(p, "NCONVERT")));
-  NFULLVALUE = shownAmount("全价估值(元)", "NFULLVALUE", ",0.000");
-  NVALUE = shownAmount("担保价值(元)", "NVALUE", ",0.00");
-  OALLVALUE = shownAmount("原合计担保值(元)", "OALLVALUE", ",0.00");
-  NALLVALUE = shownAmount("新合计担保值(元)", "NALLVALUE", ",0.00");
-  edtSCompanyName = AddField("对手方债券交易参与人", Shown(new TbsSkinEdit(p, "edtSCompanyName")));
-  edtOppTrader = AddField("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrader"));
+  edtBasket = shown("edtBasket");
+  NCONVERT = shown("NCONVERT");
+  NFULLVALUE = shownAmount("NFULLVALUE", ",0.000");
+  NVALUE = shownAmount("NVALUE", ",0.00");
+  OALLVALUE = shownAmount("OALLVALUE", ",0.00");
+  NALLVALUE = shownAmount("NALLVALUE", ",0.00");
+  edtSCompanyName = shown("edtSCompanyName");
+  edtOppTrader = new TbsSkinEdit(p, "edtOppTrader");
   edtOppTrader->SetMaxLength(6);
   edtOppTrader->SetCharCase(ecUpperCase);
-  edtOppTradeName = AddField("对手方交易员名称", Shown(new TbsSkinEdit(p, "edtOppTradeName")));
+  edtOppTradeName = shown("edtOppTradeName");
   addMemo = new TbsSkinMemo(p, "addMemo");
   addMemo->hide();
   Baskets = std::make_unique<TSFBasketBoxes>(p, SFBaskets());
   Baskets->SetEnabled(false);
-  AddField("", Baskets->Group, true);
-  edtBCompanyName = AddField("债券交易参与人", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
-  edtBTraderID = AddField("交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));
-  edtBTraderName = AddField("交易员名称", Shown(new TbsSkinEdit(p, "edtBTraderName")));
-  edtBAccountID = AddField("证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
-  NAME = AddField("账户名称", new TbsSkinEdit(p, "NAME"));
+  edtBCompanyName = shown("edtBCompanyName");
+  edtBTraderID = shown("edtBTraderID");
+  edtBTraderName = shown("edtBTraderName");
+  edtBAccountID = shown("edtBAccountID");
+  NAME = new TbsSkinEdit(p, "NAME");
   NAME->SetReadOnly(true);
-  edtFirmID = AddField("交易单元", Shown(new TbsSkinEdit(p, "edtFirmID")));
-  edtHgTerm = AddField("回购期限(天)", Shown(new TbsSkinEdit(p, "edtHgTerm")));
-  edtRate = AddField("回购利率(%)", Shown(new TbsSkinEdit(p, "edtRate")));
-  edtODealAmount = shownAmount("回购金额(元)", "edtODealAmount", ",0.00");
-  edtInterest = AddField("回购利息(元)", Shown(new TbsSkinEdit(p, "edtInterest")));
-  edtMaturityAmount = shownAmount("到期结算金额(元)", "edtMaturityAmount", ",0.00");
-  edtODealNum = AddField("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
-  edtODealDate = AddField("原成交日期", Shown(new TbsSkinDateEdit(p, "edtODealDate")));
-  dtMaturateDate = AddField("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturateDate")));
-  edtNDeclareDate = AddField("申报日期", Shown(new TbsSkinDateEdit(p, "edtNDeclareDate")));
-  edtTakeDate = AddField("实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtTakeDate")));
+  edtFirmID = shown("edtFirmID");
+  edtHgTerm = shown("edtHgTerm");
+  edtRate = shown("edtRate");
+  edtODealAmount = shownAmount("edtODealAmount", ",0.00");
+  edtInterest = shown("edtInterest");
+  edtMaturityAmount = shownAmount("edtMaturityAmount", ",0.00");
+  edtODealNum = shown("edtODealNum");
+  edtODealDate = Shown(new TbsSkinDateEdit(p, "edtODealDate"));
+  dtMaturateDate = Shown(new TbsSkinDateEdit(p, "dtMaturateDate"));
+  edtNDeclareDate = Shown(new TbsSkinDateEdit(p, "edtNDeclareDate"));
+  edtTakeDate = shown("edtTakeDate");
   edtOppTrader->OnChange = [this](QObject*) { edtOppTradeName->SetText(SFTraderName(edtOppTrader->Text())); };
   edtBTraderID->OnChange = [this](QObject*) { edtBTraderName->SetText(SFTraderName(edtBTraderID->Text())); };
   NAME->OnChange = [this](QObject*) {
@@ -70,8 +70,71 @@ TSFCollateralEntry::TSFCollateralEntry(const EntrySpec& spec, std::vector<AnsiSt
   };
 }
 
-TbsSkinComboBox* TSFCollateralEntry::AddBondList(const AnsiString& label, const char* name) {
-  auto* list = AddField(label, new TbsSkinComboBox(ImagePanel1, name));
+void TSFCollateralEntry::LayOut(const SFFields& outgoing, const SFFields& more) {
+  QWidget* p = ImagePanel1;
+  const bool exchange = !outgoing.empty();
+  // The upper panel: the bonds, their values and the counterparty trader. An exchange puts the
+  // outgoing bond in the left column and the incoming one in the right.
+  TSFSection upper(p, Body, "PanelNew", "新券申报信息", 2);
+  const AnsiString in = exchange ? "换入" : "";
+  const SFFields incoming = {
+      {in + "质押券代码*", BONDID},
+      {in + "质押券简称", edtNBondName},
+      {exchange ? AnsiString("换入质押券数量(手)*") : AnsiString("质押券数量(千元面额)*"), NewQTY},
+      {in + "质押券所属篮子", edtBasket},
+      {in + "折扣率(%)", NCONVERT},
+      {in + "全价估值(元)", NFULLVALUE},
+      {exchange ? AnsiString("换入债券担保价值(元)") : AnsiString("担保价值(元)"), NVALUE}};
+  const SFFields counterparty = {{"对手方债券交易参与人", edtSCompanyName},
+                                 {"对手方交易员代码*", edtOppTrader},
+                                 {"对手方交易员名称", edtOppTradeName}};
+  auto place = [](TSFSection& s, const SFFields& fields) {
+    for (const auto& [label, field] : fields) s.Add(label, field);
+  };
+  if (exchange) {
+    TSFSection left(p, nullptr, "", "", 1), right(p, nullptr, "", "", 1);
+    place(left, outgoing);
+    left.Add("换出担保价值合计(元)", OALLVALUE);
+    place(left, counterparty);
+    place(right, incoming);
+    right.Add("换入担保价值合计(元)", NALLVALUE);
+    place(right, more);
+    upper.AddColumns(left, right);
+  } else {
+    place(upper, incoming);
+    upper.Add("原合计担保值(元)", OALLVALUE);
+    upper.Add("新合计担保值(元)", NALLVALUE);
+    place(upper, more);
+    place(upper, counterparty);
+    upper.Add("补券申报日期", edtNDeclareDate);
+  }
+  upper.AddRow(Baskets->Group);
+  // The lower panel: the contract, read-only.
+  TSFSection lower(p, Body, "PanelOld", "原券申报信息", 2);
+  place(lower, {{"债券交易参与人", edtBCompanyName},
+                {"交易员代码", edtBTraderID},
+                {"交易员名称", edtBTraderName},
+                {"证券账户", edtBAccountID},
+                {"账户名称", NAME},
+                {"交易单元", edtFirmID},
+                {"回购期限(天)", edtHgTerm},
+                {"回购利率(%)", edtRate},
+                {"回购金额(元)", edtODealAmount},
+                {"回购利息(元)", edtInterest},
+                {"到期结算金额(元)", edtMaturityAmount},
+                {"原成交编号", edtODealNum},
+                {"原成交日期", edtODealDate},
+                {"回购到期日", dtMaturateDate}});
+  if (exchange) lower.Add("换券申报日期", edtNDeclareDate);
+  lower.Add("实际占款天数(天)", edtTakeDate);
+  // The inputs in the order the trader fills them.
+  QWidget* order[] = {BONDID, NewQTY, edtOppTrader};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  if (exchange) setTabOrder(edtOppTrader, outgoing.front().second);
+}
+
+TbsSkinComboBox* TSFCollateralEntry::AddBondList(const char* name) {
+  auto* list = new TbsSkinComboBox(ImagePanel1, name);
   list->SetStyle(csDropDown);
   list->SetSorted(true);
   lists_.push_back(list);
@@ -164,19 +227,10 @@ void TSFCollateralEntry::Fill() {
               today = ContractDate(ServerDate);
   execDate_ = Attr("EXEC_DATE");
   basket_ = Attr("BASKET");
+  // The boxes ticked are the baskets counted and tested: one reading of the codes.
   Baskets->Tick(basket_);
-  selectedBaskets_.clear();
-  basketCount_ = 0;
-  AnsiString rest = basket_;
-  for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
-    const AnsiString code = rest.substr(0, comma);
-    rest.erase(0, comma + 1);
-    for (int n = 1; n <= 8; ++n)
-      if (!Baskets->CodeOf(n).empty() && Baskets->CodeOf(n) == code) {
-        ++basketCount_;
-        selectedBaskets_[n] = code;
-      }
-  }
+  selectedBaskets_ = Baskets->TickedCodes();
+  basketCount_ = static_cast<int>(selectedBaskets_.size());
   if (Dir() == "B" || Dir() == "S") ownAccount_ = Own("ACCOUNTID");
   OALLVALUE->SetText(Attr("ALLVALUE"));
   edtInterest->SetText(Attr("INTEREST"));

@@ -45,8 +45,14 @@ class TSFCollateralEntry : public TRecordEntryForm {
  protected:
   // The settlement date as the server date; the pick-lists refilled.
   void Prepare();
-  // Adds a bond pick-list (a sorted drop-down with an editable text) that Prepare fills.
-  TbsSkinComboBox* AddBondList(const AnsiString& label, const char* name);
+  // A bond pick-list (a sorted drop-down with an editable text) that Prepare fills.
+  TbsSkinComboBox* AddBondList(const char* name);
+  // Places the fields, once the window has made its own: the upper panel "新券申报信息" with
+  // the new bond (an exchange's outgoing bond, when given, in a column of its own on the
+  // left), the totals, more after them and the counterparty trader, the basket boxes; the
+  // lower panel "原券申报信息" with the contract.
+  using SFFields = std::vector<std::pair<AnsiString, QWidget*>>;
+  void LayOut(const SFFields& outgoing, const SFFields& more = {});
   // The choice of a list: its code's short name, basket (kept for the basket test), discount
   // and valuation into the edits; the code.
   AnsiString ShowBond(TbsSkinComboBox* list, TbsSkinEdit* name, TbsSkinEdit* basket, TbsSkinEdit* discount,

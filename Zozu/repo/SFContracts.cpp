@@ -3,7 +3,11 @@
 #include "SFPostTrade.h"
 
 AnsiString SFContractMeta(bool topUp) {
-  if (topUp) return SFContractMeta({"OPERATE_TYPE"}, false);
+  if (topUp) {
+    std::vector<int> widths = SFContractWidths();
+    widths[30] = 170;  // ZHGSETTLE
+    return SFContractMeta({"OPERATE_TYPE"}, false, {}, widths);
+  }
   return SFContractMeta({"OPERATE_TYPE"}, false,
                         {{"TAKE_DATE", "实际占款天数"},
                          {"B_NAME", "正回购方证券账户名称"},

@@ -12,38 +12,40 @@
 #include "Submit.h"
 #include "TextFields.h"
 
+namespace {
+// One column of a credit grid: centred text, or a right-aligned number.
+AnsiString CreditColumn(const char* field, const AnsiString& caption, int width, bool shown, bool number = false,
+                        bool key = false) {
+  return AnsiString("<") + field + (number ? " Type=\"number\"" : "") + (key ? " PK=\"" + AnsiString(field) + "\"" : "") +
+         (shown ? "" : " Visible=\"false\"") + " Width=\"" + std::to_string(width) + "\" Align=\"" +
+         (number ? "right" : "center") + "\">" + caption + "</" + field + ">";
+}
+}  // namespace
+
 AnsiString SFCreditLineMeta(bool credited) {
-  const AnsiString shownCredited = credited ? "" : " Visible=\"false\"";
-  const AnsiString shownGranting = credited ? " Visible=\"false\"" : "";
-  return "<Meta><TRADERID Visible=\"false\" Width=\"120\">正回购交易员代码</TRADERID>"
-         "<TRADER Visible=\"false\" Width=\"120\">正回购交易员名称</TRADER>"
-         "<COMPANYID Width=\"120\"" + shownCredited + ">" + (credited ? "被授信债券交易参与人代码" : "债券交易参与人代码") +
-         "</COMPANYID><COMPANY Width=\"120\"" + shownCredited + ">" +
-         (credited ? "被授信债券交易参与人名称" : "债券交易参与人名称") +
-         "</COMPANY><PPTRADERID Visible=\"false\" Width=\"120\">逆回购交易员代码</PPTRADERID>"
-         "<PPTRADER Visible=\"false\" Width=\"120\">逆回购交易员名称</PPTRADER>"
-         "<PPCOMPANY Width=\"200\"" + shownGranting + ">" + (credited ? "债券交易参与人代码" : "授信债券交易参与人代码") +
-         "</PPCOMPANY><PPCOMPANYNAME Width=\"200\"" + shownGranting + ">" +
-         (credited ? "债券交易参与人名称" : "授信债券交易参与人名称") +
-         "</PPCOMPANYNAME><ORDERNO Type=\"number\" PK=\"ORDERNO\" Visible=\"false\" Width=\"80\" Align=\"right\">编号</ORDERNO>"
-         "<DATE Type=\"number\" Width=\"150\" Align=\"right\">更新日期</DATE>"
-         "<STATUS Type=\"number\" Visible=\"false\" Width=\"150\" Align=\"right\">申报状态</STATUS></Meta>";
+  return "<Meta>" + CreditColumn("TRADERID", "正回购交易员代码", 120, false) +
+         CreditColumn("TRADER", "正回购交易员名称", 120, false) +
+         CreditColumn("COMPANYID", credited ? "被授信债券交易参与人代码" : "债券交易参与人代码", 120, credited) +
+         CreditColumn("COMPANY", credited ? "被授信债券交易参与人名称" : "债券交易参与人名称", 120, credited) +
+         CreditColumn("PPTRADERID", "逆回购交易员代码", 120, false) +
+         CreditColumn("PPTRADER", "逆回购交易员名称", 120, false) +
+         CreditColumn("PPCOMPANY", credited ? "债券交易参与人代码" : "授信债券交易参与人代码", 200, !credited) +
+         CreditColumn("PPCOMPANYNAME", credited ? "债券交易参与人名称" : "授信债券交易参与人名称", 200, !credited) +
+         CreditColumn("ORDERNO", "编号", 80, false, true, true) + CreditColumn("DATE", "更新日期", 150, true, true) +
+         CreditColumn("STATUS", "申报状态", 150, false, true) + "</Meta>";
 }
 
 AnsiString SFCreditRequestMeta(bool granting) {
-  const AnsiString side = granting ? " Visible=\"false\"" : "";
-  return AnsiString("<Meta><TRADERID Visible=\"false\" Width=\"120\">") + (granting ? "正回购交易员代码" : "交易员代码") +
-         "</TRADERID><TRADER Visible=\"false\" Width=\"120\">" + (granting ? "正回购交易员名称" : "交易员名称") +
-         "</TRADER><COMPANY Width=\"120\"" + (granting ? "" : " Visible=\"false\"") + ">" +
-         (granting ? "被授信债券交易参与人代码" : "正回购债券交易参与人代码") + "</COMPANY><COMPANYNAME Width=\"120\"" +
-         (granting ? "" : " Visible=\"false\"") + ">" + (granting ? "被授信债券交易参与人名称" : "正回购债券交易参与人名称") +
-         "</COMPANYNAME><PPTRADERID Visible=\"false\" Width=\"120\">逆回购交易员代码</PPTRADERID>"
-         "<PPTRADER Visible=\"false\" Width=\"120\">逆回购交易员名称</PPTRADER>"
-         "<PPCOMPANY Width=\"200\"" + side + ">授信债券交易参与人代码</PPCOMPANY>"
-         "<PPCOMPANYNAME Width=\"200\"" + side + ">授信债券交易参与人名称</PPCOMPANYNAME>"
-         "<DATE Width=\"" + (granting ? "200" : "80") + "\">更新日期</DATE>"
-         "<ORDERNO Type=\"number\" PK=\"ORDERNO\" Width=\"80\" Align=\"right\"" + (granting ? " Visible=\"false\"" : "") +
-         ">编号</ORDERNO></Meta>";
+  return "<Meta>" + CreditColumn("TRADERID", granting ? "正回购交易员代码" : "交易员代码", 120, false) +
+         CreditColumn("TRADER", granting ? "正回购交易员名称" : "交易员名称", 120, false) +
+         CreditColumn("COMPANY", granting ? "被授信债券交易参与人代码" : "正回购债券交易参与人代码", 120, granting) +
+         CreditColumn("COMPANYNAME", granting ? "被授信债券交易参与人名称" : "正回购债券交易参与人名称", 120, granting) +
+         CreditColumn("PPTRADERID", "逆回购交易员代码", 120, false) +
+         CreditColumn("PPTRADER", "逆回购交易员名称", 120, false) +
+         CreditColumn("PPCOMPANY", "授信债券交易参与人代码", 200, !granting) +
+         CreditColumn("PPCOMPANYNAME", "授信债券交易参与人名称", 200, !granting) +
+         CreditColumn("DATE", "更新日期", granting ? 200 : 80, true) +
+         CreditColumn("ORDERNO", "编号", 80, !granting, true, true) + "</Meta>";
 }
 
 AnsiString SFCreditLinesOf(THttpClient* client, int partyField) {

@@ -58,9 +58,16 @@ const std::vector<CodeCaption> kSFContractCaptions = {{"DIR", "BOND_DIR_HG"},
 
 }  // namespace
 
+std::vector<int> SFContractWidths() {
+  std::vector<int> widths = {90, 60, 60, 90, 90, 90, 90, 90, 100};
+  widths.resize(35, 110);
+  widths.insert(widths.end(), {90, 90});
+  return widths;
+}
+
 AnsiString SFContractMeta(const std::vector<AnsiString>& hidden, bool oldMemo,
-                          const std::map<AnsiString, AnsiString>& captions) {
-  std::vector<PostTradeColumn> columns = ContractColumns(oldMemo);
+                          const std::map<AnsiString, AnsiString>& captions, std::vector<int> widths) {
+  std::vector<PostTradeColumn> columns = Widths(ContractColumns(oldMemo), widths.empty() ? SFContractWidths() : widths);
   for (PostTradeColumn& c : columns) {
     if (std::find(hidden.begin(), hidden.end(), c.field) != hidden.end()) c.visible = false;
     if (auto it = captions.find(c.field); it != captions.end()) c.caption = it->second;

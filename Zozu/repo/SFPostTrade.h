@@ -12,10 +12,13 @@
 #include "RecordEntryForm.h"
 #include "SFShapes.h"
 
-// The contract grid: the fields hidden by name, OLDMEMO for the rollover, and captions that
-// differ from the termination manager's by field.
+// The widths of the contract grid's columns in the termination, release and exchange managers.
+std::vector<int> SFContractWidths();
+// The contract grid: the fields hidden by name, OLDMEMO for the rollover, captions that differ
+// from the termination manager's by field and the window's widths of the columns (one a column
+// before the key; none: the termination manager's).
 AnsiString SFContractMeta(const std::vector<AnsiString>& hidden, bool oldMemo,
-                          const std::map<AnsiString, AnsiString>& captions = {});
+                          const std::map<AnsiString, AnsiString>& captions = {}, std::vector<int> widths = {});
 ReplyLayout SFContractLayout(bool oldMemo);
 
 // A manager's spec: the contracts of 3147 shown with their codes' captions, the entry button

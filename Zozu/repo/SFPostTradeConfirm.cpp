@@ -43,7 +43,7 @@ void TSFPostTradeConfirm::AddOwnAccount() {
 }
 
 void TSFPostTradeConfirm::AddOwnUnit() {
-  edtFirmID = AddOwnInput("交易单元", new TbsSkinEdit(ImagePanel1, "edtFirmID"));
+  edtFirmID = ShownEdit("edtFirmID", "交易单元");  // the row's, read-only as every control
   edtFirmID->SetMaxLength(5);
 }
 

@@ -1,14 +1,18 @@
 #include "SFShapes.h"
 
 #include <QDate>
+#include <QBoxLayout>
 #include <QGridLayout>
 
 #include "KitCommon.h"
 #include "Controls.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
+#include "FormBases.h"
+#include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "QueryKit.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 
@@ -20,6 +24,18 @@ std::vector<AnsiString> Records(const AnsiString& text) {
   return out;
 }
 AnsiString Field(const AnsiString& record, int n) { return Trim(GetNthField(record, "~", n)); }
+// Takes the widget's item out of the layout or one of its inner layouts; false when none holds it.
+bool SFTakeFromLayout(QLayout* layout, QWidget* widget) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == widget) {
+      delete layout->takeAt(i);
+      return true;
+    }
+    if (item->layout() && SFTakeFromLayout(item->layout(), widget)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList) {
@@ -52,7 +68,7 @@ void TSFBasketBoxes::Tick(const AnsiString& text) {
   for (auto* box : Boxes) box->SetChecked(false);
   AnsiString rest = Trim(text);
   for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
-    const AnsiString code = Trim(rest.substr(0, comma));
+    const AnsiString code = rest.substr(0, comma);
     rest.erase(0, comma + 1);
     for (int n = 1; n <= 8; ++n)
       if (!code.empty() && CodeOf(n) == code) Boxes[n - 1]->SetChecked(true);
@@ -71,7 +87,51 @@ AnsiString TSFBasketBoxes::Ticked(int* count) const {
   return list;
 }
 
+std::map<int, AnsiString> TSFBasketBoxes::TickedCodes() const {
+  std::map<int, AnsiString> codes;
+  for (int n = 1; n <= 8; ++n)
+    if (Boxes[n - 1]->Checked() && !CodeOf(n).empty()) codes[n] = CodeOf(n);
+  return codes;
+}
+
 void TSFBasketBoxes::SetEnabled(bool enabled) { Group->setEnabled(enabled); }
+
+TSFSection::TSFSection(QWidget* parent, QBoxLayout* body, const AnsiString& name, const AnsiString& caption,
+                       int columns)
+    : columns_(columns) {
+  grid_ = new QGridLayout();
+  // Before the body's closing stretch, when it has one.
+  int at = body ? body->count() : 0;
+  if (at > 0 && body->itemAt(at - 1)->spacerItem() != nullptr) --at;
+  if (caption.empty()) {
+    if (body) body->insertLayout(at, grid_);
+    return;
+  }
+  Group = new TbsSkinGroupBox(parent, name);
+  Group->SetCaption(caption);
+  Group->setLayout(grid_);
+  if (body) body->insertWidget(at, Group);
+}
+
+TLabel* TSFSection::Place(const AnsiString& label, QWidget* control, bool wide) {
+  return TKitForm::PlaceField(grid_, columns_, cell_, label, control, wide);
+}
+
+void TSFSection::AddRow(QWidget* widget) {
+  if (QWidget* owner = widget->parentWidget())
+    if (QLayout* from = owner->layout()) SFTakeFromLayout(from, widget);
+  if (cell_ % columns_ != 0) cell_ += columns_ - cell_ % columns_;
+  grid_->addWidget(widget, cell_ / columns_, 0, 1, columns_ * 2);
+  cell_ += columns_;
+}
+
+void TSFSection::AddColumns(TSFSection& left, TSFSection& right) {
+  if (cell_ % columns_ != 0) cell_ += columns_ - cell_ % columns_;
+  const int row = cell_ / columns_;
+  grid_->addLayout(left.grid_, row, 0, 1, columns_);
+  grid_->addLayout(right.grid_, row, columns_, 1, columns_);
+  cell_ += columns_;
+}
 
 std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16) {
   std::map<AnsiString, SFOwnAccount> out;
@@ -180,6 +240,17 @@ void SFShowCollateral(TXMLGrid* grid, const std::vector<AnsiString>& lines, TCus
     total->SetText(SFColumnTotal(grid, 5));
   } catch (const std::exception& e) {
     total->SetText("");
+    ShowException(e);
+  }
+}
+
+void SFReloadKeepingRepeats(TXMLGrid* grid, int query, const AnsiString& request) {
+  try {
+    THttpClient client;
+    const AnsiString reply = QueryText(&client, {query, request, kQueryServlet, false});
+    grid->Clear();
+    if (!Trim(reply).empty()) grid->AppendFieldRecords(reply, true);
+  } catch (const std::exception& e) {
     ShowException(e);
   }
 }

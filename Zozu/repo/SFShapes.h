@@ -1,6 +1,6 @@
 // What the tri-party repo windows share: the eight collateral basket boxes labelled from the
-// basket list of the initial data, the own and the dedicated account pick lists, and the
-// guarantee value of a pledged bond.
+// basket list of the initial data, the own and the dedicated account pick lists, the captioned
+// sections of their forms, and the guarantee value of a pledged bond.
 #pragma once
 
 #include <array>
@@ -9,9 +9,12 @@
 
 #include "AnsiString.h"
 
+class QBoxLayout;
+class QGridLayout;
 class QWidget;
 class TbsSkinCheckRadioBox;
 class TbsSkinGroupBox;
+class TLabel;
 
 // One basket of the initial data's basket list: name~code~haircut.
 struct SFBasket {
@@ -32,15 +35,45 @@ class TSFBasketBoxes {
   const std::vector<SFBasket>& Baskets() const { return baskets_; }
   // The basket code of box n (1 to 8); empty for a box without a basket.
   AnsiString CodeOf(int n) const;
-  // Unchecks every box, then checks the box of every code closed by "," in text; text after
-  // the last "," is no code.
+  // Unchecks every box, then checks the box of every code closed by "," in the trimmed text;
+  // text after the last "," is no code. A code is taken as it stands between its commas, so
+  // " 02" (a blank after the comma) is no basket's code. The ticked boxes are what the count
+  // and the basket test of every window read (Ticked, TickedCodes).
   void Tick(const AnsiString& text);
+  // The basket codes of the checked boxes by box number (1 to 8).
+  std::map<int, AnsiString> TickedCodes() const;
   // The codes of the checked boxes, each closed by ",", and their count.
   AnsiString Ticked(int* count = nullptr) const;
   void SetEnabled(bool enabled);
 
  private:
   std::vector<SFBasket> baskets_;
+};
+
+// A section of a form: label and field columns in a group box captioned caption (a bare grid
+// when caption is empty), added to the window's body before its closing stretch (or, without a
+// body, left for the caller to place: a group inside another section). Fields go in row by
+// row; a wide field takes a row of its own.
+class TSFSection {
+ public:
+  TSFSection(QWidget* parent, QBoxLayout* body, const AnsiString& name, const AnsiString& caption, int columns);
+  TbsSkinGroupBox* Group = nullptr;  // null for a bare section
+  // Adds control with its label in the next cell; returns the control.
+  template <class C>
+  C* Add(const AnsiString& label, C* control, bool wide = false) {
+    Place(label, control, wide);
+    return control;
+  }
+  // Adds a widget (a group of its own) across a whole row; it leaves the layout it stood in.
+  void AddRow(QWidget* widget);
+  // Adds two sections built without a body side by side across a whole row.
+  void AddColumns(TSFSection& left, TSFSection& right);
+  QGridLayout* Grid() const { return grid_; }
+
+ private:
+  TLabel* Place(const AnsiString& label, QWidget* control, bool wide);
+  QGridLayout* grid_;
+  int columns_, cell_ = 0;
 };
 
 // The own accounts of the confirming side (initial data part 16: account~trading unit~account
@@ -78,6 +111,10 @@ std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& co
 // that is no number raises.
 class TXMLGrid;
 AnsiString SFColumnTotal(TXMLGrid* grid, int column);
+// Reloads a list window's grid as its own refresh asks (query number and request text), on a
+// client of the caller's own, every record of the reply a row, also when its key repeats; a
+// failure is shown and leaves the grid.
+void SFReloadKeepingRepeats(TXMLGrid* grid, int query, const AnsiString& request);
 // A grid of the window under its object name: one fixed row, the columns of meta, sorting
 // by its column heads when sorted.
 TXMLGrid* SFGrid(QWidget* parent, const char* name, const AnsiString& meta, bool sorted = false);

@@ -207,7 +207,8 @@ void TSFTransferInput::Succeeded(const AnsiString&) {
 
 void TSFTransferInput::ReloadTransferList() {
   auto* list = qobject_cast<TSFTransferList*>(OpenOrActivateWindow(side_.listKey, side_.makeList));
-  if (list) list->RefreshData();
+  // The list asked as its own refresh asks, on the entry's client, every repeated number kept.
+  if (list) SFReloadKeepingRepeats(list->Grid, side_.query, Trim(GetParticipantIdOfUser()));
 }
 
 // ---- The account queries.

@@ -40,12 +40,8 @@ QuerySpec THGMaturityQuoteQuery::Spec() {
       {"MEMO", "备注"},
   };
   s.reply = QueryReplyOf(columns, {{"DIR", "BOND_DIR_HG"}, {"SBTYPE", "HG_ORDER_TYPE"}, {"STATUS", "HG_ORDER_STATUS"}});
-  s.meta = MetaOfColumns(WithWidths(columns, {{"STOCK_NUM", 100}, {"STOCK_SUM", 110}, {"DQJSLX", 150},
-                                               {"NEW_RATE", 100}, {"HGEND_OLD_DATE", 100}, {"HGEND_DATE", 100},
-                                               {"TAKE_DATE", 120}, {"DEAL_SUM", 110}, {"ZHGSUPPNAME", 110},
-                                               {"ZHGTRADER", 110}, {"ZHGACCOUNT", 110}, {"ZHGPBU", 110},
-                                               {"YHGSUPPNAME", 110}, {"YHGTRADER", 110}, {"YHGACCOUNT", 110},
-                                               {"YHGPBU", 110}, {"STATUS", 80}, {"MEMO", 100}}));
+  s.meta = MetaOfColumns(Widths(columns, {90, 90, 90, 90, 90, 90, 90, 100, 110, 90, 150, 90, 100, 100, 100,
+                                          120, 110, 90, 110, 110, 110, 110, 110, 110, 110, 110, 80, 90, 90, 100}));
   s.clientSize = {825, 540};
   return s;
 }

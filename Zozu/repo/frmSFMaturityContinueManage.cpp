@@ -13,7 +13,9 @@ ManageSpec ContinueSpec() {
                                true,
                                {{"B_NAME", "正回购方证券账户名称"},
                                 {"S_NAME", "逆回购方证券账户名称"},
-                                {"ALLVALUE", "质押券担保价值合计"}});
+                                {"ALLVALUE", "质押券担保价值合计"}},
+                               {90, 60, 60, 90, 75, 90, 90, 94, 90, 110, 90, 110, 110, 110, 110, 110, 110, 110, 110,
+                                110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 170, 60, 60, 110, 110, 60, 90, 72});
   m.contractLayout = SFContractLayout(true);
   SetOwnDeclarations(m, "列表中为到期续做申报", {
       {"SETTLE_INTEREST", "本期结算利息（元）"},
@@ -46,7 +48,9 @@ ManageSpec ContinueSpec() {
       {"BASKET", "篮子编码"},
       {"COMMENT", "补充约定"},
       {"SB_STATUS", "申报状态"},
-  });
+  },
+                     {90, 90, 90, 110, 100, 100, 100, 100, 110, 100, 100, 110, 110, 110, 110, 130, 160,
+                      170, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 90, 90, 90, 90, 90});
   m.own.query = 3148;
   m.own.cancelButton = "TeButton3";
   m.own.cancelCommand = 1178;

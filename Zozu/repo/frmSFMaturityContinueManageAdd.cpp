@@ -10,6 +10,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "Numbers.h"
+#include "SFShapes.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "TradeDeclearPledges.h"
@@ -45,67 +46,72 @@ long long TenThousandths(long double v) { return std::llrint(v * 10000.0L); }
 TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
     : TSFPostTradeEntry(ContinueAddSpec(), owner) {
   QWidget* p = ImagePanel1;
-  auto shown = [&](const char* name, const char* label) { return AddField(label, Shown(new TbsSkinEdit(p, name))); };
-  auto money = [&](const char* name, const char* label) {
-    return AddField(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+  // The upper panel "新续做信息" holds the group "续做交易信息"; the lower one shows the contract.
+  TSFSection upper(p, Body, "PanelNew", "新续做信息", 2);
+  TSFSection trade(p, nullptr, "GroupTrade", "续做交易信息", 2);
+  TSFSection lower(p, Body, "PanelOld", "原申报信息", 2);
+  auto shown = [&](TSFSection& s, const char* name, const char* label) {
+    return s.Add(label, Shown(new TbsSkinEdit(p, name)));
   };
-  auto date = [&](const char* name, const char* label, bool input = false) {
+  auto money = [&](TSFSection& s, const char* name, const char* label) {
+    return s.Add(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+  };
+  auto date = [&](TSFSection& s, const char* name, const char* label, bool input = false) {
     auto* d = new TbsSkinDateEdit(p, name);
-    return AddField(label, input ? d : Shown(d));
+    return s.Add(label, input ? d : Shown(d));
   };
-  auto input = [&](const char* name, const char* label, int bytes) {
-    auto* e = AddField(label, new TbsSkinEdit(p, name));
+  auto input = [&](TSFSection& s, const char* name, const char* label, int bytes) {
+    auto* e = s.Add(label, new TbsSkinEdit(p, name));
     e->SetMaxLength(bytes);
     return e;
   };
-  // 新续做信息
-  edtCompany = shown("edtCompany", "债券交易参与人");
-  edtTradeNo = shown("edtTradeNo", "交易员代码");
-  edtTradeName = shown("edtTradeName", "交易员名称");
-  edtAccountID = shown("edtAccountID", "三方回购专用账户");
-  BNAME = shown("BNAME", "三方回购专用账户名称");
-  edtFirmID = shown("edtFirmID", "专用账户交易单元");
-  edtInvest = shown("edtInvest", "投资者名称");
-  edtProduct = shown("edtProduct", "产品委托人");
-  edtLimit = AddField("杠杆运作限制", Shown(new TbsSkinMemo(p, "edtLimit")));
-  edtDir = shown("edtDir", "回购方向");
-  edtNOppCompany = shown("edtNOppCompany", "对手方债券交易参与人");
-  edtOppTrade = input("edtOppTrade", "对手方交易员代码*", 6);
-  edtOppTradeName = shown("edtOppTradeName", "对手方交易员名称");
-  edtOppAccount = shown("edtOppAccount", "对手方账户名称");
-  // 续做交易信息
-  edtNDeadline = input("edtNDeadline", "续做期限*(天)", 3);
-  edtDealDate = date("edtDealDate", "续做日期");
-  edtNMaturityDate = date("edtNMaturityDate", "续做回购到期日*", true);
-  dtEndDate = date("dtEndDate", "续做到期结算日");
-  edtNTakeDate = shown("edtNTakeDate", "续做实际占款天数(天)");
-  edtNRate = input("edtNRate", "续做利率*(%)", 10);
-  edtNFirstSettle = input("edtNFirstSettle", "续做金额*(元)", 15);
-  edtNInterest = money("edtNInterest", "续做利息(元)");
-  edtNMaturitySettle = money("edtNMaturitySettle", "续做到期结算金额(元)");
-  cbType = AddField("到期续做类型", new TbsSkinComboBox(p, "cbType"));
+  edtCompany = shown(upper, "edtCompany", "债券交易参与人");
+  edtTradeNo = shown(upper, "edtTradeNo", "交易员代码");
+  edtTradeName = shown(upper, "edtTradeName", "交易员名称");
+  edtAccountID = shown(upper, "edtAccountID", "三方回购专用账户");
+  BNAME = shown(upper, "BNAME", "三方回购专用账户名称");
+  edtFirmID = shown(upper, "edtFirmID", "专用账户交易单元");
+  edtInvest = shown(upper, "edtInvest", "投资者名称");
+  edtProduct = shown(upper, "edtProduct", "产品委托人");
+  edtLimit = upper.Add("杠杆运作限制", Shown(new TbsSkinMemo(p, "edtLimit")));
+  edtDir = shown(upper, "edtDir", "回购方向");
+  upper.AddRow(Baskets->Group);
+  edtNOppCompany = shown(upper, "edtNOppCompany", "对手方债券交易参与人");
+  edtOppTrade = input(upper, "edtOppTrade", "对手方交易员代码*", 6);
+  edtOppTradeName = shown(upper, "edtOppTradeName", "对手方交易员名称");
+  edtOppAccount = shown(upper, "edtOppAccount", "对手方账户名称");
+  edtNDeadline = input(trade, "edtNDeadline", "续做期限*(天)", 3);
+  edtDealDate = date(trade, "edtDealDate", "续做日期");
+  edtNMaturityDate = date(trade, "edtNMaturityDate", "续做回购到期日*", true);
+  dtEndDate = date(trade, "dtEndDate", "续做到期结算日");
+  edtNTakeDate = shown(trade, "edtNTakeDate", "续做实际占款天数(天)");
+  edtNRate = input(trade, "edtNRate", "续做利率*(%)", 10);
+  edtNFirstSettle = input(trade, "edtNFirstSettle", "续做金额*(元)", 15);
+  edtNInterest = money(trade, "edtNInterest", "续做利息(元)");
+  edtNMaturitySettle = money(trade, "edtNMaturitySettle", "续做到期结算金额(元)");
+  cbType = trade.Add("到期续做类型", new TbsSkinComboBox(p, "cbType"));
   cbType->setVisible(false);
   cbType->setEnabled(false);
-  addMemo = AddField("补充约定", new TbsSkinMemo(p, "addMemo"), true);
+  upper.AddRow(trade.Group);
+  addMemo = upper.Add("补充约定", new TbsSkinMemo(p, "addMemo"), true);
   addMemo->SetMaxLength(170);
-  // 原申报信息
-  edtReferenceInterest = money("edtReferenceInterest", "原回购利率(%)");
+  edtReferenceInterest = money(lower, "edtReferenceInterest", "原回购利率(%)");
   edtReferenceInterest->SetDecimalPlaces(3);
   edtReferenceInterest->SetDisplayFormat(",0.000;-,0.000");
-  TERM = shown("TERM", "原回购期限(天)");
-  dtODealDate = date("dtODealDate", "原成交日期");
-  edtBondAmount = money("edtBondAmount", "原回购金额(元)");
+  TERM = shown(lower, "TERM", "原回购期限(天)");
+  dtODealDate = date(lower, "dtODealDate", "原成交日期");
+  edtBondAmount = money(lower, "edtBondAmount", "原回购金额(元)");
   edtBondAmount->SetDisplayFormat(",0;-,0");
-  edtODealNo = shown("edtODealNo", "原成交编号");
-  edtOEndDate = date("edtOEndDate", "原回购到期日");
-  oldInterest = money("oldInterest", "原回购利息(元)");
-  edtSettleAmount = money("edtSettleAmount", "担保价值合计(元)");
-  edtSettleDate = date("edtSettleDate", "原到期结算日");
-  edtMaturityAccount = money("edtMaturityAccount", "原到期结算金额(元)");
-  edtSettle = AddField("违约后担保品是否由质权人处置", Shown(new TbsSkinComboBox(p, "edtSettle")));
+  edtODealNo = shown(lower, "edtODealNo", "原成交编号");
+  edtOEndDate = date(lower, "edtOEndDate", "原回购到期日");
+  oldInterest = money(lower, "oldInterest", "原回购利息(元)");
+  edtSettleAmount = money(lower, "edtSettleAmount", "担保价值合计(元)");
+  edtSettleDate = date(lower, "edtSettleDate", "原到期结算日");
+  edtMaturityAccount = money(lower, "edtMaturityAccount", "原到期结算金额(元)");
+  edtSettle = lower.Add("违约后担保品是否由质权人处置", Shown(new TbsSkinComboBox(p, "edtSettle")));
   edtSettle->Items.Add("否");
   edtSettle->Items.Add("是");
-  TAKE_DATE = shown("TAKE_DATE", "原实际占款天数(天)");
+  TAKE_DATE = shown(lower, "TAKE_DATE", "原实际占款天数(天)");
 
   Terms = {this, edtDealDate, edtNDeadline, edtNMaturityDate, dtEndDate, edtNTakeDate};
   ShowTraderNames(edtTradeNo, edtTradeName);

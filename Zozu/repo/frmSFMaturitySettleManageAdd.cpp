@@ -42,10 +42,12 @@ TSFMaturitySettleManageAdd::TSFMaturitySettleManageAdd(QWidget* owner)
     : TSFPostTradeEntry(MaturitySettleAddSpec(), owner) {
   QWidget* p = ImagePanel1;
   auto shown = [&](const char* name, const char* label) { return AddField(label, Shown(new TbsSkinEdit(p, name))); };
-  auto money = [&](const char* name, const char* label) {
-    return AddField(label, Shown(new TbsSkinCurrencyEdit(p, name)));
+  auto money = [&](TSFSection& s, const char* name, const char* label) {
+    return s.Add(label, Shown(new TbsSkinCurrencyEdit(p, name)));
   };
-  auto date = [&](const char* name, const char* label) { return AddField(label, Shown(new TbsSkinDateEdit(p, name))); };
+  auto date = [&](TSFSection& s, const char* name, const char* label) {
+    return s.Add(label, Shown(new TbsSkinDateEdit(p, name)));
+  };
   edtBCompany = shown("edtBCompany", "债券交易参与人");
   edtBTrader = shown("edtBTrader", "交易员代码");
   edtBTraderName = shown("edtBTraderName", "交易员名称");
@@ -62,18 +64,20 @@ TSFMaturitySettleManageAdd::TSFMaturitySettleManageAdd(QWidget* owner)
   edtOppTradeName = shown("edtOppTradeName", "对手方交易员名称");
   edtOppAccount = shown("edtOppAccount", "对手方账户名称");
   edtUserName = shown("edtUserName", "质权人名称");
-  edtHuigou_term = shown("edtHuigou_term", "回购期限(天)");
-  edtExecNo = shown("edtExecNo", "成交编号");
-  DEAL_DATE = date("DEAL_DATE", "成交日");
-  edtMaturityDate = date("edtMaturityDate", "回购到期日");
-  edtFirstDate = date("edtFirstDate", "首次结算日");
-  edtEndDate = date("edtEndDate", "到期结算日");
-  edtTAKE_DATE = shown("edtTAKE_DATE", "实际占款天数(天)");
-  edtHuigou_Rate = shown("edtHuigou_Rate", "回购利率(%)");
-  edtHuigou_Chengjiao = money("edtHuigou_Chengjiao", "回购金额(元)");
-  edtInterest = money("edtInterest", "回购利息(元)");
-  edtSettleAmount = money("edtSettleAmount", "到期结算金额(元)");
-  ALLVALUE = money("ALLVALUE", "担保价值合计(元)");
+  // The trade in the group "交易信息".
+  TSFSection trade(p, Body, "GroupTrade", "交易信息", 2);
+  edtHuigou_term = trade.Add("回购期限(天)", Shown(new TbsSkinEdit(p, "edtHuigou_term")));
+  edtExecNo = trade.Add("成交编号", Shown(new TbsSkinEdit(p, "edtExecNo")));
+  DEAL_DATE = date(trade, "DEAL_DATE", "成交日");
+  edtMaturityDate = date(trade, "edtMaturityDate", "回购到期日");
+  edtFirstDate = date(trade, "edtFirstDate", "首次结算日");
+  edtEndDate = date(trade, "edtEndDate", "到期结算日");
+  edtTAKE_DATE = trade.Add("实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtTAKE_DATE")));
+  edtHuigou_Rate = trade.Add("回购利率(%)", Shown(new TbsSkinEdit(p, "edtHuigou_Rate")));
+  edtHuigou_Chengjiao = money(trade, "edtHuigou_Chengjiao", "回购金额(元)");
+  edtInterest = money(trade, "edtInterest", "回购利息(元)");
+  edtSettleAmount = money(trade, "edtSettleAmount", "到期结算金额(元)");
+  ALLVALUE = money(trade, "ALLVALUE", "担保价值合计(元)");
   edtHuiGou = AddField("回购方向", new TbsSkinEdit(p, "edtHuiGou"));
   addMemo = AddField("补充约定", new TbsSkinMemo(p, "addMemo"), true);
   edtHuiGou->setVisible(false);

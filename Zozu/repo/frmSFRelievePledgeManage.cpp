@@ -28,7 +28,9 @@ ManageSpec RelieveSpec() {
       {"BASKET", "篮子编码"},
       {"COMMENT", "补充约定", false, false, false},
       {"SB_STATUS", "申报状态"},
-  });
+  },
+                     {80, 90, 90, 90, 90, 90, 120, 90, 90, 120, 120, 120, 120, 120, 120, 120, 120,
+                      120, 90, 120, 120, 80});
   m.own.query = 3151;
   m.own.queryButton = "TeButton3";
   m.own.cancelButton = "TeButton2";

@@ -32,7 +32,9 @@ ManageSpec TerminationSpec() {
       {"BASKET", "篮子编码"},
       {"COMMENT", "补充约定", false, false, false},
       {"SB_STATUS", "申报状态"},
-  });
+  },
+                     {80, 90, 90, 100, 100, 100, 120, 130, 110, 110, 100, 110, 90, 110, 110, 110, 110,
+                      110, 110, 110, 110, 90, 90, 110, 110, 80});
   m.own.query = 3152;
   m.own.cancelCommand = 1186;
   m.own.cancelFields = {"SB_NO", ""};  // the number closed by "~"

@@ -84,8 +84,12 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
   const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
       -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
   const double dpi = printer.resolution();
-  auto font = [&](double pt, bool bold = false) {
-    QFont f(u"宋体"_s);
+  const PrintColumnEdges* edges = spec_.edges ? &*spec_.edges : nullptr;
+  // The heading and the date line are set in 宋体; the columns and the footer in Arial where the
+  // form places its columns itself.
+  const QString bodyFamily = edges ? u"Arial"_s : u"宋体"_s;
+  auto font = [&](double pt, bool bold = false, const QString& family = u"宋体"_s) {
+    QFont f(family);
     f.setPointSizeF(pt);
     f.setBold(bold);
     return f;
@@ -93,12 +97,22 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
   int pageNo = 1;
   auto put = [&](const QRectF& r, const AnsiString& text, int flags) {
     painter.drawText(r, flags, FromGbk(text));
-    laid_.push_back({pageNo, text, r});
+    laid_.push_back({pageNo, text, r, painter.font().family()});
   };
+  // A design unit in device pixels.
+  const double unit = dpi / 96.0;
   const int fields = std::max(1, FieldCount());
   const double columnWidth = page.width() / fields;
-  const double line = QFontMetricsF(font(9), &printer).height() * 1.4;
-  const double footerHeight = line * 1.5;
+  const double line = edges ? 40 * unit : QFontMetricsF(font(9), &printer).height() * 1.4;
+  const double footerHeight = edges ? line : line * 1.5;
+  const int columnFlags = edges ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+  // Field f's cell in a band at y: from its edge to the next one's, or equal shares.
+  auto cell = [&](const std::vector<int>* lefts, int f, double y) {
+    if (!edges) return QRectF(page.left() + f * columnWidth, y, columnWidth, line);
+    const double left = page.left() + (*lefts)[f] * unit;
+    const double right = f + 1 < static_cast<int>(lefts->size()) ? page.left() + (*lefts)[f + 1] * unit : page.right();
+    return QRectF(left, y, std::max(right - left, unit), line);
+  };
   auto rule = [&](double y, bool dotted) {
     painter.setPen(QPen(Qt::black, dpi / 150.0, dotted ? Qt::DotLine : Qt::SolidLine));
     painter.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
@@ -114,18 +128,30 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
       put(QRectF(page.left(), y, page.width(), d), DateText, Qt::AlignCenter);
       y += d;
     }
-    painter.setFont(font(9));
+    painter.setFont(font(9, false, bodyFamily));
     rule(y, false);
-    for (int f = 0; f < FieldCount(); ++f)
-      put(QRectF(page.left() + f * columnWidth, y, columnWidth, line), spec_.labels[f], Qt::AlignCenter);
+    for (int f = 0; f < FieldCount(); ++f) put(cell(edges ? &edges->labels : nullptr, f, y), spec_.labels[f], columnFlags);
     y += line;
   };
   const AnsiString printed = ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
   auto footer = [&] {
-    painter.setFont(font(9));
+    painter.setFont(font(9, false, bodyFamily));
     const double y = page.bottom() - footerHeight;
     rule(y, false);
-    put(QRectF(page.left(), y, page.width() / 2, footerHeight), "打印时间：" + printed, Qt::AlignLeft | Qt::AlignVCenter);
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    if (edges) {
+      auto at = [&](int from, int to) {
+        return QRectF(page.left() + from * unit, y, std::max(to - from, 1) * unit, footerHeight);
+      };
+      put(at(edges->timeLabel, edges->timeValue), "打印时间：", left);
+      put(at(edges->timeValue, edges->pageLabel), printed, left);
+      put(at(edges->pageLabel, edges->pageValue), "页号：", left);
+      put(QRectF(page.left() + edges->pageValue * unit, y, page.right() - page.left() - edges->pageValue * unit,
+                 footerHeight),
+          std::to_string(pageNo), left);
+      return;
+    }
+    put(QRectF(page.left(), y, page.width() / 2, footerHeight), "打印时间：" + printed, left);
     put(QRectF(page.left() + page.width() / 2, y, page.width() / 2, footerHeight), "页号：" + std::to_string(pageNo),
         Qt::AlignRight | Qt::AlignVCenter);
   };
@@ -139,10 +165,9 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
       y = page.top();
       header(y);
     }
-    painter.setFont(font(9));
+    painter.setFont(font(9, false, bodyFamily));
     rule(y, spec_.dottedLines);
-    for (int f = 0; f < FieldCount(); ++f)
-      put(QRectF(page.left() + f * columnWidth, y, columnWidth, line), record[f], Qt::AlignCenter);
+    for (int f = 0; f < FieldCount(); ++f) put(cell(edges ? &edges->data : nullptr, f, y), record[f], columnFlags);
     y += line;
   }
   footer();
@@ -249,13 +274,18 @@ PrintFormSpec PrintFormSpecOf(PrintFormKind kind) {
               true, 5};
     case PrintFormKind::Settler:
       return {"转托管明细表", "转托管明细表", true,
-              {"申报日期", "证券代码", "证券简称", "证券账户", "银行间托管账户", "托管数量", "交易员", "产品"}};
+              {"申报日期", "证券代码", "证券简称", "证券账户", "银行间托管账户", "托管数量", "交易员", "产品"},
+              false, -1, false,
+              PrintColumnEdges{{18, 138, 266, 387, 524, 691, 824, 943}, {20, 136, 265, 385, 526, 691, 824, 942},
+                               8, 67, 952, 992}};
     case PrintFormKind::Store:
       return {"质押券出入库明细表", "质押券出入库明细表", true, {"证券代码", "证券名称", "出入库", "席位", "账户", "数量"},
-              false, -1, true};
+              false, -1, true,
+              PrintColumnEdges{{18, 138, 250, 371, 492, 619}, {20, 136, 249, 369, 494, 619}, 8, 67, 616, 656}};
     case PrintFormKind::ClientStore:
       return {"客户质押券出入库明细表", "客户质押券出入库明细表", true,
-              {"证券代码", "证券名称", "出入库", "席位", "账户", "数量", "申报类型"}, false, -1, true};
+              {"证券代码", "证券名称", "出入库", "席位", "账户", "数量", "申报类型"}, false, -1, true,
+              PrintColumnEdges{{18, 117, 217, 315, 414, 511, 607}, {20, 116, 217, 314, 412, 510, 607}, 8, 67, 616, 656}};
   }
   return {};
 }

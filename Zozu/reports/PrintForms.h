@@ -1,5 +1,5 @@
 // The report print forms: one banded report over an in-memory table of text fields, laid out
-// on an A3 portrait page with 10 mm margins (heading, the date line on the first page, the
+// on an A3 or A4 portrait page with 10 mm margins (heading, the date line on the first page, the
 // column labels with a rule, one ruled line per record, the footer with the print time and
 // page number), previewed through the print preview dialog and printed one pass per copy.
 // A run without a printer writes a PDF.
@@ -7,9 +7,11 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -27,6 +29,15 @@ inline constexpr int kPrintFieldBytes = 20;
 // text cut to at most bytes, never inside a double-byte (or four-byte) character.
 AnsiString CutAtCharacter(const AnsiString& text, size_t bytes);
 
+// Where a form's columns stand, as left edges from the band's left edge in design units (96 to
+// the inch): each column's label and data text, and the footer's print-time label and value and
+// page-number label and value. Such a form sets its columns, data and footer left-aligned in
+// Arial on bands 40 units high.
+struct PrintColumnEdges {
+  std::vector<int> labels, data;  // one per field
+  int timeLabel = 8, timeValue = 67, pageLabel = 0, pageValue = 0;
+};
+
 struct PrintFormSpec {
   AnsiString title;                // the document title
   AnsiString heading;              // the heading (after the participant name where ownHeading)
@@ -35,6 +46,7 @@ struct PrintFormSpec {
   bool dottedLines = false;
   int memoField = -1;              // a field that is not cut to 20 bytes
   bool a4 = false;                 // an A4 page in place of A3
+  std::optional<PrintColumnEdges> edges = std::nullopt;  // none: equal centred columns in 宋体
 };
 
 class TReportPrintForm : public QObject {
@@ -64,11 +76,12 @@ class TReportPrintForm : public QObject {
   // Lays the report out on the printer's pages; false when the painter cannot begin.
   bool Render(QPrinter& printer);
 
-  // What the last pass laid out: each text with its page.
+  // What the last pass laid out: each text with its page, place and font family.
   struct Laid {
     int page;
     AnsiString text;
     QRectF rect;
+    QString family;
   };
   const std::vector<Laid>& LastLayout() const { return laid_; }
   int Passes() const { return passes_; }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -45,6 +49,42 @@ class BondWindowTest : public ::testing::Test {
   }
   // Frees the windows of the test.
   virtual void Close() {}
+  // Frees the windows that closed themselves (as the event loop would before the next click).
+  static void FreeClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  // Commits a filled entry: the one box it shows is `shown`; what closed is freed.
+  template <class Form>
+  static void Commit(Form* form, const AnsiString& shown) {
+    ScopedMessageRecorder boxes;
+    form->btn_commit->click();
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{shown});
+    FreeClosed();
+  }
+  // A column of a table's last row: what the exchange stored for the last declaration.
+  AnsiString LastStored(const char* table, const char* column) {
+    const exsim::Table t = sim->GetTable(table);
+    return t.rows.empty() ? AnsiString() : t.Value(t.rows.back(), column);
+  }
+  // Waits until done holds (what the exchange does by itself, after its delays); false when
+  // it still does not after ten seconds.
+  static bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) QThread::msleep(5);
+    return done();
+  }
+  // The terminal becomes another scenario trader's on the same exchange, as his own terminal
+  // would be: the test's windows closed, a session of his, his participant, role and accounts
+  // in the initial data. Two traders of two firms take turns at their windows this way.
+  void BecomeTrader(const char* user) {
+    Close();
+    trader = sim->scenario().FindTrader(user);
+    ASSERT_NE(trader, nullptr) << user;
+    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
+    LoginUserName = user;
+    InitData.UserRole() = trader->role;
+    InitData.ParticipantInfo() = trader->participant + "~";
+    AnsiString accounts;
+    for (const auto& [account, unit] : trader->accounts) accounts += (accounts.empty() ? "" : "^") + account + "~" + unit;
+    InitData.AccountList() = accounts;
+  }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
   exsim::Request Last() { return sim->Requests().back(); }
   static void ClickButton(QWidget* w, const char* name) {

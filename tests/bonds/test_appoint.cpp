@@ -139,4 +139,36 @@ TEST_F(Appoint, QueryByParticipantAndRole) {
   }
 }
 
+// An appointed trade declared by participant 101 through its entry is found by a trader of
+// role M of participant 102 among all appointed trades; withdrawn by 101, it is gone there too.
+TEST_F(Appoint, DeclaredByOneFirmAndFoundByAnother) {
+  // The appointed trades of account A101000002 that the other firm's query lists.
+  auto listed = [&] {
+    BecomeTrader("muser");
+    TAppointQueryForm q;
+    Click(&q, "btnQuery");
+    int n = 0;
+    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r)
+      n += GridCell(q.Grid, "ACCOUNT", r) == "A101000002" && GridCell(q.Grid, "FIRMID", r) == "11002";
+    return n;
+  };
+  const int before = listed();
+  BecomeTrader("zuser");
+  auto* entry = new TAppointForm();  // freed when a declaration closes it
+  entry->ACCOUNT->SetText("A101000002");
+  entry->FIRMID->SetText("11002");
+  Commit(entry, "录入成功！");
+  const AnsiString number = LastStored("appointed", "ORDERNO");
+  EXPECT_EQ(listed(), before + 1);
+  BecomeTrader("zuser");
+  TAppointManageForm* list = OpenList();
+  ASSERT_TRUE(SelectRow(list->Grid, number));
+  {
+    ScopedMessageRecorder boxes;
+    Click(list, "btDel");
+  }
+  EXPECT_EQ(sim->RequestsOf("1264").back().msg, number);
+  EXPECT_EQ(listed(), before);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <QTest>
+
 #include "BaseData.h"
 #include "HttpParameter.h"
 #include "WindowManager.h"
@@ -117,17 +119,48 @@ TEST_F(AuctionMany, BidChecksAndDeclaration) {
   EXPECT_EQ(w->XMLGrid2->ShownCount, 2);
 }
 
+// The fill from an auction asks the yield at the auction's price and dates the settlement on
+// the server's day of that fill; an account the window is given stays as it is, so that one
+// beginning with a small letter is refused, while typed letters become capitals.
+TEST_F(AuctionMany, TheFillAsksTheYieldAndDatesTheSettlement) {
+  TAuctionQuoteManageMany* w = Open();
+  const size_t before = sim->Requests().size();
+  TAuctionManageManyAddForm* bid = BidOn(w, "31");
+  ASSERT_NE(bid, nullptr);
+  const std::vector<exsim::Request> yields = sim->RequestsOf("3068" "122001" "0" "99.50");
+  ASSERT_EQ(yields.size(), 1u);
+  EXPECT_EQ(sim->Requests().size(), before + 1);
+  EXPECT_FALSE(bid->edtRate->Text().empty());
+  EXPECT_EQ(bid->SETTLEDATE->Date(), QDate(2024, 1, 3));
+  ServerDateTime = "2024-01-04 09:30:00";
+  bid->LoadRecord(w->Grid->GetCurrentRecord());
+  EXPECT_EQ(bid->SETTLEDATE->Date(), QDate(2024, 1, 4));
+  EXPECT_EQ(sim->RequestsOf("3068" "122001" "0" "99.50").size(), 2u);
+
+  bid->ACCOUNT->SetText("a101000001");
+  EXPECT_EQ(bid->ACCOUNT->Text(), "a101000001");
+  bid->FIRMID->SetText("11001");
+  ExpectRefused(bid, "证券账户第一位必须是大写字母！");
+  bid->show();
+  bid->activateWindow();
+  bid->ACCOUNT->setFocus();
+  bid->ACCOUNT->lineEdit()->clear();
+  QTest::keyClicks(bid->focusWidget(), "b102");
+  EXPECT_EQ(bid->ACCOUNT->Text(), "B102");
+}
+
 // Leaving the price asks the yield at the chosen speed ("0" without one); an empty price asks
 // nothing; a refused price empties the yield with its message.
 TEST_F(AuctionMany, YieldLookup) {
   TAuctionQuoteManageMany* w = Open();
   TAuctionManageManyAddForm* bid = BidOn(w, "31");
   ASSERT_NE(bid, nullptr);
+  bid->PRICE->SetText("99.6");
   bid->PRICEExit(nullptr);
-  EXPECT_EQ(LastCmd(), "3068" "122001" "0" "99.50");
+  EXPECT_EQ(LastCmd(), "3068" "122001" "0" "99.6");
   EXPECT_FALSE(bid->edtRate->Text().empty());
   bid->SPEED->SetItemIndex(1);
-  EXPECT_EQ(LastCmd(), "3068" "122001" "1" "99.50");
+  EXPECT_EQ(LastCmd(), "3068" "122001" "1" "99.6");
   bid->PRICE->SetText("");
   const size_t before = sim->Requests().size();
   bid->PRICEExit(nullptr);

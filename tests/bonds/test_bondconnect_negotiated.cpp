@@ -24,6 +24,8 @@
 #include "fake.h"
 #include "frmIntentionQuoteInput.h"
 #include "frmPrivatePlaceBondInput.h"
+#include "Frmtradedeclaer_oto.h"
+#include "post_as.h"
 #include "gbk.h"
 #include "tables.h"
 
@@ -73,8 +75,25 @@ class Negotiated : public BondWindowTest {
     t.rows.resize(std::min(n, t.rows.size()));
     sim->SetTable(name, exsim::TableText(t));
   }
-  // Frees the windows that closed themselves.
-  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  // The deal ticket printed into a recorded workbook, its template in a base folder of the test.
+  struct TicketPrinter {
+    excel::RecordingApplication::Log log;
+    ExcelStarter previous;
+    QTemporaryDir dir;
+    AnsiString base = BaseFolder;
+    TicketPrinter() {
+      previous = SetExcelStarter(
+          [this]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
+      BaseFolder = ToGbk(dir.path());
+      QDir(dir.path()).mkdir(QStringLiteral("pattern"));
+      QFile t(dir.filePath(QStringLiteral("pattern/ydyxqcjd.xls")));
+      if (t.open(QIODevice::WriteOnly)) t.write("template");
+    }
+    ~TicketPrinter() {
+      BaseFolder = base;
+      SetExcelStarter(previous);
+    }
+  };
   static void SelectCaption(TbsSkinComboBox* box, const AnsiString& caption) {
     box->SetItemIndex(box->Items.IndexOf(caption));
   }
@@ -331,7 +350,7 @@ TEST_F(Negotiated, QuoteEntryDeclares) {
     auto* list = qobject_cast<TPrivatePlaceBondManage*>(WindowManager->GetWindow(TPrivatePlaceBondManage::Key));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Grid->ShownCount, AnsiString(c.shown) == "匹配成功！" ? 3 : 4);
-    Flush();
+    FreeClosed();
   }
 }
 
@@ -395,7 +414,7 @@ TEST_F(Negotiated, IntentionEntryReceivers) {
     EXPECT_EQ(Sent("1137").back().msg, "019001~S~~~1~~A101000001~11001~N~ALL");
     EXPECT_EQ(LastCmd(), "3115101");
   }
-  Flush();
+  FreeClosed();
   e = ShownIntentionEntry();
   PickIntention(e, "019001");
   e->DIR->SetItemIndex(0);
@@ -585,17 +604,8 @@ TEST_F(Negotiated, QueryConditionsAndCells) {
 // only a dealt record is printed, also one selected before a later query.
 TEST_F(Negotiated, DealTicket) {
   InitData.ParticipantInfo() = "101~东方证券交易商~";
-  excel::RecordingApplication::Log log;
-  ExcelStarter previous = SetExcelStarter(
-      [&log]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
-  QTemporaryDir dir;
-  const AnsiString base = BaseFolder;
-  BaseFolder = ToGbk(dir.path());
-  QDir(dir.path()).mkdir(QStringLiteral("pattern"));
-  QFile t(dir.filePath(QStringLiteral("pattern/ydyxqcjd.xls")));
-  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-  t.write("template");
-  t.close();
+  TicketPrinter printer;
+  excel::RecordingApplication::Log& log = printer.log;
 
   TOTOQueryForm q;
   EXPECT_EQ(q.Conditions->Combo("STATUS_OTO")->Text(), "成交");
@@ -622,13 +632,26 @@ TEST_F(Negotiated, DealTicket) {
     }
     EXPECT_EQ(TOTOQueryForm::TicketValues(q.SelectedRecord), c.values);
   }
-  // A deal selected before a later query that no longer lists it is still printed: 15 手 → 1.50.
   auto select = [&](const char* no) {
     for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
       const AnsiString record = q.Grid->RowRecord(r);
       if (GetRootAttribute(record, "NO", "") == no) gridinput::ClickRow(q.Grid, r);
     }
   };
+  // The deal clicked stays chosen through a later query that lists other deals in its place:
+  // the ticket is the clicked deal's (700001, 122001), not the one the grid now shows first.
+  select("700001");
+  SelectCaption(q.Conditions->Combo("BOND_ID"), "019001");
+  ClickButton(&q, "BtnQueryMarket");
+  ASSERT_FALSE(q.Grid->IsEmpty());
+  EXPECT_EQ(gridinput::RowOfField(q.Grid, "NO", "700001"), -1);
+  EXPECT_EQ(TOTOQueryForm::TicketValues(q.SelectedRecord), cases[0].values);
+  boxes->Clear();
+  q.PrintButton->click();
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
+  EXPECT_EQ(ToGbk(log.cells[{10, 3}]), "1.00");  // 10 手 of 700001
+  SelectCaption(q.Conditions->Combo("BOND_ID"), "全部证券");
+  // A deal selected before a later query that no longer lists it is still printed: 15 手 → 1.50.
   select("700003");
   const exsim::Table all = sim->GetTable("otodealdetails");
   KeepRows("otodealdetails", 0);
@@ -651,8 +674,129 @@ TEST_F(Negotiated, DealTicket) {
   boxes->Clear();
   pending.PrintButton->click();
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"查询并选择一条成交记录"});
-  BaseFolder = base;
-  SetExcelStarter(previous);
+}
+
+// ---- Flows between two firms on one exchange.
+
+// An intention declared by participant 101 to the whole market reaches the intention board of
+// participant 102; its trader answers with a quote to the declaring trader under an agreement
+// number, the declaring trader quotes the other side under the same number and the two meet:
+// both quote queries show the quotes dealt, and the deal reaches both firms' own deals.
+TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
+  sim->SetClock("20240103100000");
+  KeepRows("ppbquotes", 0);  // the day's quotes of both firms are these two alone
+  const std::string otherFirm = sim->OpenSession("quser");  // 102's terminal, polling its boards
+  PollAs(*sim, otherFirm);
+  TIntentionQuoteInput* intention = ShownIntentionEntry();
+  PickIntention(intention, "019001");
+  intention->DIR->SetItemIndex(1);  // 卖出
+  intention->PRICE->SetText("100.5");
+  intention->QTY->SetText("500");
+  intention->ACCOUNT->SetText("A101000001");
+  intention->FIRM->SetText("11001");
+  Commit(intention, "录入成功！");
+  const AnsiString intent = LastStored("bondintentions", "ORDERNO");
+  const std::vector<std::string> pushed = PollAs(*sim, otherFirm);
+  EXPECT_NE(pushed[19].find("K~A~东方证券交易商~T10101~019001~24国债01~S~100.5~500~" + intent), std::string::npos)
+      << pushed[19];
+
+  struct Quote {
+    const char *user, *account, *unit, *counterparty, *shown;
+    int dir;
+  } quotes[] = {{"quser", "B102000001", "12001", "T10101", "录入成功！", 0},
+                {"zuser", "A101000001", "11001", "T10201", "匹配成功！", 1}};
+  for (const Quote& q : quotes) {
+    SCOPED_TRACE(q.user);
+    BecomeTrader(q.user);
+    TPrivatePlaceBondInput* e = ShownQuoteEntry();
+    Pick(e, "019001");
+    e->DIR->SetItemIndex(q.dir);
+    e->QTY->SetText("500");
+    e->PRICE->SetText("100.5");
+    e->REQUESTNO->SetText("901");
+    e->ACCOUNT->SetText(q.account);
+    e->FIRMID->SetText(q.unit);
+    e->OTHERTRADER->SetText(q.counterparty);
+    Commit(e, q.shown);
+  }
+  for (const char* user : {"quser", "zuser"}) {
+    SCOPED_TRACE(user);
+    BecomeTrader(user);
+    TPPBondQuery q;
+    ClickButton(&q, "BtnQuery");
+    const int row = gridinput::RowOfField(q.Grid, "PROMISE", "901");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "TRADER_OTHER", ""), AnsiString(user) == "quser" ? "T10101" : "T10201");
+    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", "3", ""));
+  }
+  const exsim::Table quoted = sim->GetTable("ppbquotes");
+  int dealt = 0;
+  for (const auto& row : quoted.rows) dealt += quoted.Value(row, "PROMISE") == "901" && quoted.Value(row, "QSTATUS") == "D";
+  EXPECT_EQ(dealt, 2);
+  const std::vector<std::string> deals = PollAs(*sim, otherFirm);
+  EXPECT_NE(deals[4].find("019001~B~100.5~500"), std::string::npos) << deals[4];  // 102's own deal: it bought
+}
+
+// A connect trade declared to a trader of the scenario's counterparty firm 104 is confirmed by
+// it: the declaration leaves the declaring trader's list, the deal is found in the deal query
+// with the counterparty, the counterparty's own side of it is kept, and the ticket is printed.
+TEST_F(Negotiated, AConnectTradeConfirmedByTheCounterpartyIsQueriedAndItsTicketPrinted) {
+  sim->SetClock("20240103100000");
+  sim->State().answerDelay = std::chrono::milliseconds(20);
+  sim->State().rejectEvery = 0;  // the counterparty confirms
+  KeepRows("otodealdetails", 0);  // the day's connect deals are this one alone
+  kit->participants = "101~东方证券交易商~M^102~南山银行~ ^104~北辰证券~ ^ALL~全部~";
+  InitData.ParticipantInfo() = "101~东方证券交易商~";
+  InitData.AccountList() = "A101000001~11001";
+  InitData.DefaultAccount() = "A101000001";
+  auto* e = qobject_cast<TTradeDeclear_OTOForm*>(OpenOrActivateWindow(
+      TTradeDeclear_OTOForm::NewKey, [] { return static_cast<QWidget*>(new TTradeDeclear_OTOForm()); }));
+  ASSERT_NE(e, nullptr);
+  e->ACCOUNTID->SetItemIndex(e->ACCOUNTID->Items.IndexOf("A101000001"));
+  e->COMPANY->SetItemIndex(e->COMPANY->findData(QStringLiteral("104")));
+  e->TRADERID->SetText("T10401");
+  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("019001"));
+  e->DIR->SetItemIndex(0);  // 买入
+  e->VOLUME->SetText("30");
+  e->PRICE->SetText("100.4");
+  e->SPEED->SetText("1");
+  e->TYPE->SetItemIndex(0);
+  Commit(e, "新增成功！");
+  const AnsiString request = LastStored("otodeclarations", "REQUESTNO");
+  const auto confirmed = [&] {
+    const exsim::Table t = sim->GetTable("otodeclarations");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "REQUESTNO") == request) return t.Value(row, "STATUS") == exsim::status::Confirmed;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(confirmed));
+  if (WindowManager) delete WindowManager->GetWindow("TradeManage_OTO");
+
+  TicketPrinter printer;
+  TOTOQueryForm q;
+  ClickButton(&q, "BtnQueryMarket");
+  int row = -1;
+  for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r)
+    if (GetRootAttribute(q.Grid->RowRecord(r), "RIVAL", "") == "北辰证券" &&
+        GetRootAttribute(q.Grid->RowRecord(r), "NUM", "") == "30")
+      row = r;
+  ASSERT_GE(row, 0);
+  gridinput::ClickRow(q.Grid, row);
+  const std::vector<AnsiString> ticket = TOTOQueryForm::TicketValues(q.SelectedRecord);
+  ASSERT_GE(ticket.size(), 7u);
+  EXPECT_EQ(ticket[1], "东方证券交易商");  // the buyer
+  EXPECT_EQ(ticket[2], "北辰证券");
+  EXPECT_EQ(ticket[6], "019001");
+  ScopedMessageRecorder boxes;
+  q.PrintButton->click();
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
+  EXPECT_EQ(ToGbk(printer.log.cells[{10, 3}]), "3.00");  // 30 手
+  const exsim::Table details = sim->GetTable("otodealdetails");
+  int sides = 0;
+  for (const auto& r : details.rows)
+    sides += details.Value(r, "BOND") == "019001" && details.Value(r, "NUM") == "30" &&
+             (details.Value(r, "PARTICIPANT") == "101" || details.Value(r, "PARTICIPANT") == "104");
+  EXPECT_EQ(sides, 2);
 }
 
 // ---- The holder-account count.

@@ -9,6 +9,9 @@
 #include "bonds_fixture.h"
 #include "frmBondholderInput.h"
 #include "frmBondholderManage.h"
+#include "frmBondholderQuery.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
 
 namespace {
 
@@ -320,6 +323,45 @@ TEST_F(Bondholder, SecurityChoiceFillsItsData) {
   EXPECT_EQ(e->edtNBondName->Text(), "");
   EXPECT_EQ(e->edtHSCode->Text(), "");
   EXPECT_EQ(e->PRICE->Text(), "");
+}
+
+// Each kind on the exchange: a declaration of participant 101 through its entry is found by
+// its own trader in the kind's query, and by a trader of role M of participant 102 among all
+// participants' declarations, under participant 101.
+TEST_F(Bondholder, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
+  sim->SetClock("20240103100000");
+  struct Case {
+    const char *input, *query, *table, *bond;
+  } cases[] = {
+      {"HSStockInput", "HSSTOCKQUERY", "putbacks", "127001"},
+      {"HSCancelStockInput", "HSCANCELSTOCKQUERY", "putbackcancels", "127001"},
+      {"ToStockInput", "TOSTOCKQUERY", "conversions", "128001"},
+      {"ExchangeStockinput", "EXCHANGESTOCKQUERY", "exchanges", "132001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    BecomeTrader("zuser");
+    InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
+    TBondholderInput* e = Entry(*FindBondholderVariant(c.input));
+    ASSERT_NE(e, nullptr);
+    FillValid(e);
+    Commit(e, "录入成功！");
+    const AnsiString number = LastStored(c.table, "ORDERNO");
+    for (const char* user : {"zuser", "muser"}) {
+      SCOPED_TRACE(user);
+      BecomeTrader(user);
+      std::unique_ptr<TPagedQueryForm> q(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(c.query)));
+      ASSERT_NE(q, nullptr);
+      ClickButton(q.get(), "BtnQuery");
+      const int row = gridinput::RowOfField(q->Grid, "ORDERNO", number);
+      ASSERT_GE(row, 0);
+      const AnsiString record = q->Grid->RowRecord(row);
+      EXPECT_EQ(GetRootAttribute(record, "BOND_ID", ""), c.bond);
+      EXPECT_EQ(GetRootAttribute(record, "COMPANY_CODE", ""), "101");
+      EXPECT_EQ(GetRootAttribute(record, "VOLUMN", ""), "10");
+      EXPECT_EQ(GetRootAttribute(record, "TRADER", ""), "T10101");
+    }
+  }
 }
 
 }  // namespace

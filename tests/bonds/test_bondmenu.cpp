@@ -3,6 +3,9 @@
 #include <QAction>
 
 #include "Messages.h"
+#include "NegotiatedQueries.h"
+#include "SettlementBlock.h"
+#include "frmPrivatePlaceBondInput.h"
 #include "WindowManager.h"
 #include "baseForm.h"
 #include "terminal_fixture.h"
@@ -73,6 +76,51 @@ TEST_F(BondMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
     first->close();
   }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// 指定交易 loads its list once when the menu opens it (its making loads it; nothing runs after
+// the opening), and a second menu click only brings it forward.
+TEST_F(BondMenu, AppointedTradesLoadOnceWhenOpened) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  QAction* item = form->GetMenuByKey("ZDJY");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("ZDJY") && WindowManager->GetWindow("ZDJY")->isVisible(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);
+  item->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);
+  WindowManager->GetWindow("ZDJY")->close();
+}
+
+// With the scenario's own securities of the login: the holder-account query offers the
+// private-placement bonds (product 06), and a bond settled at place 2 brings up the quote
+// entry's central-depository fields, speed and date.
+TEST_F(BondMenu, TheScenariosSecuritiesReachTheNegotiatedWindows) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  QAction* hold = form->GetMenuByKey("PPBHOLD");
+  ASSERT_NE(hold, nullptr);
+  hold->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(THoldAccountQuery::Key); }));
+  auto* query = qobject_cast<THoldAccountQuery*>(WindowManager->GetWindow(THoldAccountQuery::Key));
+  ASSERT_NE(query, nullptr);
+  EXPECT_GE(query->BONDID->Items.IndexOf("136001"), 1);
+  query->close();
+  auto* entry = qobject_cast<TPrivatePlaceBondInput*>(OpenOrActivateWindow(
+      TPrivatePlaceBondInput::Key, [] { return static_cast<QWidget*>(new TPrivatePlaceBondInput()); }, true, false));
+  ASSERT_NE(entry, nullptr);
+  int place2 = -1;
+  for (int i = 0; i < entry->BONDID->Items.Count(); ++i)
+    if (entry->BONDID->Items[i].substr(0, 6) == "136001") place2 = i;
+  ASSERT_GE(place2, 0);
+  entry->BONDID->SetItemIndex(place2);
+  EXPECT_EQ(entry->PlaceCode(), "2");
+  EXPECT_TRUE(entry->Settlement->ABSSPEED->isVisibleTo(entry));
+  EXPECT_TRUE(entry->Settlement->ABSBONDID->isVisibleTo(entry));
+  entry->close();
 }
 
 }  // namespace

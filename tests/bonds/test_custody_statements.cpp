@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,6 +27,36 @@ AnsiString PdfText(const QString& path) {
 }
 
 bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
+
+// Where the last pass of a print form set a text last on the first page (the footer comes
+// last); page 0 when it set none there.
+TReportPrintForm::Laid LaidText(const TReportPrintForm& form, const AnsiString& text) {
+  TReportPrintForm::Laid found{0, text, {}, {}};
+  for (const TReportPrintForm::Laid& l : form.LastLayout())
+    if (l.page == 1 && l.text == text) found = l;
+  return found;
+}
+
+// The form's columns stand at their left edges, in one scale from the band's left edge (96
+// units to the inch): each label, the data text of the first record, and the footer's texts,
+// in Arial, under the heading in 宋体.
+void ExpectColumnsAt(const TReportPrintForm& form, const std::vector<int>& labelLefts,
+                     const std::vector<std::pair<AnsiString, int>>& more) {
+  const TReportPrintForm::Laid first = LaidText(form, form.Spec().labels.at(0));
+  ASSERT_EQ(first.page, 1);
+  const double unit = first.rect.left() / labelLefts.at(0);
+  std::vector<std::pair<AnsiString, int>> texts;
+  for (size_t i = 0; i < labelLefts.size(); ++i) texts.emplace_back(form.Spec().labels.at(i), labelLefts[i]);
+  texts.insert(texts.end(), more.begin(), more.end());
+  for (const auto& [text, left] : texts) {
+    const TReportPrintForm::Laid l = LaidText(form, text);
+    ASSERT_EQ(l.page, 1) << text;
+    EXPECT_NEAR(l.rect.left(), left * unit, 0.5) << text;
+    EXPECT_EQ(l.family, u"Arial") << text;
+  }
+  EXPECT_EQ(LaidText(form, form.Heading()).family, u"宋体");
+  EXPECT_EQ(LaidText(form, form.DateText).family, u"宋体");
+}
 
 class CustodyStatements : public BondWindowTest {
  protected:
@@ -149,7 +180,15 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   Query();
   w->Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 5));
   copies = 3;
-  w->btnPrint->click();
+  {
+    // Without a printer (as here) the report goes into its PDF file, and the user is told where.
+    ScopedMessageRecorder told;
+    w->btnPrint->click();
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+      ASSERT_EQ(told->Boxes().size(), 1u);
+      EXPECT_EQ(told->Boxes()[0].text, "没有可用的打印机，报表已保存为PDF文件：" + ToGbk(pdf));
+    }
+  }
   TReportPrintForm* form = ExistingPrintForm(PrintFormKind::Settler);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Heading(), "东方证券交易商─转托管明细表");
@@ -165,6 +204,10 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   for (const AnsiString& part : {AnsiString("东方证券交易商─转托管明细表"), AnsiString("2024年01月03日"),
                                  AnsiString("银行间托管账户"), AnsiString("打印时间："), AnsiString("Z0000000001")})
     EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
+  const std::vector<AnsiString>& top = form->Data().at(0);
+  ExpectColumnsAt(*form, {18, 138, 266, 387, 524, 691, 824, 943},
+                  {{top[0], 20}, {top[3], 385}, {top[4], 526}, {top[7], 942}, {"打印时间：", 8}, {"页号：", 952},
+                   {"1", 992}});
 
   // The pledge statement on A4: an empty day prints the frame without detail lines.
   w = std::make_unique<TStoreReportForm>();
@@ -180,6 +223,19 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   EXPECT_TRUE(Has(empty, "质押券出入库明细表"));
   EXPECT_TRUE(Has(empty, "出入库"));
   EXPECT_FALSE(Has(empty, "A101000001"));
+  ExpectColumnsAt(*store, {18, 138, 250, 371, 492, 619}, {{"打印时间：", 8}, {"页号：", 616}, {"1", 656}});
+
+  // The client pledge statement on A4, its seven columns at their own edges.
+  w = std::make_unique<TClientStoreReportForm>();
+  Query();
+  ASSERT_FALSE(w->XMLGridReport->IsEmpty());
+  w->btnPrint->click();
+  TReportPrintForm* client = ExistingPrintForm(PrintFormKind::ClientStore);
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->Spec().a4);
+  const std::vector<AnsiString>& row = client->Data().at(0);
+  ExpectColumnsAt(*client, {18, 117, 217, 315, 414, 511, 607},
+                  {{row[0], 20}, {row[1], 116}, {row[4], 412}, {row[6], 607}, {"页号：", 616}, {"1", 656}});
   TReportPrintForm::PdfPath.clear();
 }
 

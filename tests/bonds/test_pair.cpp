@@ -3,6 +3,9 @@
 // list (3198, cancel 1251).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <functional>
 #include <memory>
 
@@ -13,6 +16,8 @@
 #include "bonds_fixture.h"
 #include "frmPairInput.h"
 #include "frmPairManage.h"
+#include "frmPairQuery.h"
+#include "XmlDom.h"
 
 namespace {
 
@@ -231,6 +236,59 @@ TEST_F(Pair, CancelAsksThenSendsAndReloads) {
   ScopedMessageRecorder none;
   list->Button("btDel")->click();
   EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条报价数据！"});
+}
+
+// A combined declaration between the scenario's counterparty firms 104 (buying) and 105
+// (selling): each confirms its side by itself, the declaration leaves the intermediary's list,
+// and the two deals it makes are found in the combined declaration query by the intermediary
+// (selling to 104 at the selling price, buying from 105 at the buying price) and by a trader
+// of role M of participant 102.
+TEST_F(Pair, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
+  kit->participants = "101~东方证券交易商~M^102~南山银行~ ^104~北辰证券~ ^105~东海银行~ ^ALL~全部~";
+  sim->SetClock("20240103100000");
+  sim->State().answerDelay = std::chrono::milliseconds(20);
+  sim->State().rejectEvery = 0;  // the counterparties confirm every answer
+  TPairInput* e = Entry();
+  FillValid(e);
+  e->BTRADER->SetText("T10401");
+  e->STRADER->SetText("T10501");
+  Commit(e, "新增成功！");
+  const AnsiString order = LastStored("combined", "ORDERNO");
+  const auto concluded = [&] {
+    const exsim::Table t = sim->GetTable("pairs");
+    int n = 0;
+    for (const auto& row : t.rows) n += t.Value(row, "ORDERNO") == order;
+    return n == 4;
+  };
+  ASSERT_TRUE(WaitFor(concluded));
+  TPairManage* list = List();
+  ASSERT_NE(list, nullptr);
+  list->Refresh();
+  EXPECT_EQ(gridinput::RowOfKey(list->Grid, order), -1);
+  struct Seen {
+    const char *user, *role;
+    std::vector<std::pair<AnsiString, AnsiString>> sidesAndPrices;  // DIR caption, PRICE
+  } seen[] = {{"zuser", "Z", {{"卖出", "99.55"}, {"买入", "99.5"}}}, {"muser", "M", {}}};
+  for (const Seen& who : seen) {
+    SCOPED_TRACE(who.user);
+    BecomeTrader(who.user);
+    TPairQuery q;
+    ClickButton(&q, "BtnQuery");
+    std::vector<std::pair<AnsiString, AnsiString>> found;
+    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
+      const AnsiString record = q.Grid->RowRecord(r);
+      if (GetRootAttribute(record, "ORDERNO", "") == order)
+        found.emplace_back(GetRootAttribute(record, "DIR", ""), GetRootAttribute(record, "PRICE", ""));
+    }
+    if (who.sidesAndPrices.empty()) {
+      EXPECT_EQ(found.size(), 4u);  // all four sides of the two deals
+    } else {
+      std::sort(found.begin(), found.end());
+      std::vector<std::pair<AnsiString, AnsiString>> expected = who.sidesAndPrices;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(found, expected);
+    }
+  }
 }
 
 }  // namespace

@@ -219,3 +219,24 @@ TEST_F(ExsimTest, LargeRequestTextIsDecoded) {
   EXPECT_EQ(q.msg, text);
   EXPECT_TRUE(q.digestOk);
 }
+
+// The online users (3076) say who is online without handing out a session: no session ID is in
+// the list, and a session is reached by the ID its own login gave only.
+TEST_F(ExsimTest, TheOnlineUsersHandOutNoSession) {
+  Login("zuser", kZpassMd5);
+  const std::string mine = session;
+  const std::string other = server->OpenSession("quser");
+  const AnsiString list = Text(Post("zori/logic/query/QueryServlet.zq", "3076", {{"cmd", "3076"}}, other));
+  EXPECT_EQ(list.find(mine), std::string::npos) << list;
+  EXPECT_EQ(list.find(other), std::string::npos) << list;
+  bool online = false;
+  for (const std::string& r : Split(list, '^')) {
+    const auto f = Split(r, '~');
+    ASSERT_EQ(f.size(), 8u) << r;
+    if (f[1] == "zuser") online = f[3] == "1" && f[7] == "ONzuser";
+  }
+  EXPECT_TRUE(online) << list;
+  // what the list holds opens nothing
+  EXPECT_EQ(Text(Post("zori/common/InitData.zq", "0", {}, "ONzuser")).substr(0, 9), "!!!E:9999");
+  EXPECT_NE(Text(Post("zori/common/InitData.zq", "0", {}, mine)).substr(0, 3), "!!!");
+}

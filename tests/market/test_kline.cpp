@@ -167,9 +167,9 @@ TEST(KLineMath, CandleClassesPriceRangeAndToday) {
 }
 
 // A market-information record whose latest price (field 9) is latest.
-AnsiString KLineQuote(const AnsiString& code, const AnsiString& latest = "100.1") {
+AnsiString KLineQuote(const AnsiString& code, const AnsiString& latest = "100.1", const AnsiString& deals = "7") {
   return code + "~券~99.5~100.5~100.0000~100.2~101~99~" + latest +
-         "~100.3~5000~501234.56~7~2.5~2.40~2.1~2.9~2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00";
+         "~100.3~5000~501234.56~" + deals + "~2.5~2.40~2.1~2.9~2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00";
 }
 
 // A deal record of 14 fields.
@@ -429,6 +429,62 @@ TEST_F(KLine, MarketWindowOpensItAndDownloadsTheDays) {
   QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
   KLineChartForm->FormShortCut(&down, handled);
   ASSERT_TRUE(WaitFor([&] { return KLineChartForm->Code == "580001" && KLineChartForm->History.size() > 10; }));
+  for (const auto& b : (*boxes)->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// Today's candle: shown when the quote has deals (pushed to this terminal or not), always when
+// the chart steps to a security; the downloaded days follow the deal-count rule again.
+TEST_F(KLine, TodaysCandleFollowsTheQuotesDealCount) {
+  struct Case {
+    const char* deals;  // of 019001's quote
+    bool step;          // reached by Page Down from 580001, else by F6
+    bool todayAtOnce, todayAfterDownload;
+  };
+  const Case cases[] = {{"7", false, true, true}, {"0", false, false, false}, {"0", true, true, false},
+                        {"7", true, true, true}};
+  auto endsToday = [] { return !KLineChartForm->History.empty() && KLineChartForm->History.back().Date == 20240103; };
+  for (const Case& c : cases) {
+    delete KLineChartForm.data();
+    TThreadRecvData::WaitForDownloads();
+    w = std::make_unique<TTradeForm>();
+    TradeForm = w.get();
+    w->MarkInfoMsg(KLineQuote("019001", "100.1", c.deals) + "^" + KLineQuote("580001"));
+    const std::string label = std::string(c.deals) + (c.step ? " step" : " F6");
+    w->SelectedCode = c.step ? "580001" : "019001";
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    bool handled = false;
+    w->FormShortCut(&f6, handled);
+    ASSERT_FALSE(KLineChartForm.isNull()) << label;
+    if (c.step) {
+      ASSERT_TRUE(WaitFor([&] { return KLineChartForm->History.size() > 10; })) << label;
+      Key(Qt::Key_PageDown);  // 580001 is the last: the next is the first
+      ASSERT_TRUE(WaitFor([&] { return KLineChartForm->Code == "019001"; })) << label;
+    }
+    EXPECT_EQ(endsToday(), c.todayAtOnce) << label;
+    ASSERT_TRUE(WaitFor([&] { return KLineChartForm->History.size() > 10; })) << label;
+    EXPECT_EQ(endsToday(), c.todayAfterDownload) << label;
+    EXPECT_EQ(KLineChartForm->Code, "019001") << label;
+  }
+}
+
+// A download that ends after the chart moved on is kept for its security: stepping back shows
+// its days at once, before the fresh download ends.
+TEST_F(KLine, ADownloadForASecurityNoLongerShownIsKeptForIt) {
+  w->SelectedCode = "019001";
+  QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+  bool handled = false;
+  w->FormShortCut(&f6, handled);
+  Key(Qt::Key_PageDown);
+  ASSERT_TRUE(WaitFor([&] { return w->KLineDays.count("019001") && w->KLineDays.count("580001"); }));
+  ASSERT_TRUE(WaitFor([&] { return KLineChartForm->Code == "580001" && KLineChartForm->History.size() > 10; }));
+  const size_t days = w->KLineDays.at("019001").size();
+  ASSERT_GT(days, 10u);
+  sim->ClearRequests();
+  Key(Qt::Key_PageUp);
+  ASSERT_TRUE(WaitFor([&] { return KLineChartForm->Code == "019001"; }));
+  EXPECT_EQ(KLineChartForm->History.size(), days + 1);  // the kept days and today
+  EXPECT_EQ(KLineChartForm->History.back().Date, 20240103);
+  EXPECT_TRUE(WaitFor([&] { return Asked("3070019001"); }));
   for (const auto& b : (*boxes)->Boxes()) ADD_FAILURE() << b.text;
 }
 

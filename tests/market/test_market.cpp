@@ -27,6 +27,7 @@
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "gbk.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -251,25 +252,37 @@ TEST_F(Market, TriPartyDealsKeepTheNewestHundred) {
 }
 
 TEST_F(Market, SecurityInfoItemFollowsThePointer) {
-  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));  // an empty grid
+  w->show();
+  auto ask = [this](TXMLGrid* g, int col, int row) {
+    for (int i = 0; i < w->tc_market->count(); ++i)
+      if (w->tc_market->widget(i)->isAncestorOf(g)) w->tc_market->setCurrentIndex(i);
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));  // each move from the corner
+    if (row == 0)
+      gridinput::ContextMenuAtTitle(g, col);
+    else
+      gridinput::ContextMenuAt(g, col, row);
+    for (QMenu* m : w->findChildren<QMenu*>()) m->hide();
+  };
+  ask(w->HQXMLGrid, 2, 1);  // an empty grid
+  EXPECT_FALSE(w->BoqInfo->isVisible());
   w->MarkInfoMsg(MarketQuote("100001"));
-  w->GridMouseMove(w->HQXMLGrid, 2, 1);
-  EXPECT_TRUE(w->SecurityInfoOffered(w->HQXMLGrid));
+  ask(w->HQXMLGrid, 2, 1);
+  EXPECT_TRUE(w->BoqInfo->isVisible());
   EXPECT_EQ(w->HQXMLGrid->cursor().shape(), Qt::WhatsThisCursor);
-  w->GridMouseMove(w->HQXMLGrid, 3, 1);
-  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
-  w->GridMouseMove(w->HQXMLGrid, 2, 0);
-  EXPECT_FALSE(w->SecurityInfoOffered(w->HQXMLGrid));
+  ask(w->HQXMLGrid, 3, 1);
+  EXPECT_FALSE(w->BoqInfo->isVisible());
+  ask(w->HQXMLGrid, 2, 0);
+  EXPECT_FALSE(w->BoqInfo->isVisible());
   w->MarkDealMsg(MarketDeal("093015", "100001", 1));
-  w->GridMouseMove(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
-  EXPECT_TRUE(w->SecurityInfoOffered(w->DealXMLGrid));
+  ask(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
+  EXPECT_TRUE(w->BoqInfo_eachdeal->isVisible());
 }
 
 TEST_F(Market, SelectionFeedsTheTrendChart) {
   TTrendChartForm chart;
   w->MarkInfoMsg(MarketQuote("100001", "券A"));
   w->MarkDealMsg(MarketDeal("100215", "100001", 1) + "^" + MarketDeal("100710", "100001", 2));
-  w->QuoteGridRowSelect(w->HQXMLGrid, w->HQRecord, w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100001"));
+  ASSERT_TRUE(gridinput::ClickKey(w->HQXMLGrid, "100001"));
   EXPECT_EQ(w->SelectedCode, "100001");
   EXPECT_EQ(chart.Code, "100001");
   EXPECT_EQ(chart.Caption(), "券A 100001");
@@ -415,6 +428,47 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
   EXPECT_TRUE(Until([market] { return market->SFDealXMLGrid->ShownCount == 1; }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// 证券信息 over a tri-party deal names that deal's security, whatever was pointed at or chosen on
+// 逐笔成交 before: each deal grid follows its own pointer and its own chosen record.
+TEST_F(MarketTerminal, TriPartyDealInformationNamesItsOwnSecurity) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  ASSERT_NE(market, nullptr);
+  market->show();
+  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
+  sim->Push(2002, MarketDeal("093015", code, 77));
+  sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
+  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1 && market->SFDealXMLGrid->ShownCount == 1; }));
+  // The trader opens the grid's tab first.
+  auto openTab = [market](TXMLGrid* grid) {
+    for (int i = 0; i < market->tc_market->count(); ++i)
+      if (market->tc_market->widget(i)->isAncestorOf(grid)) market->tc_market->setCurrentIndex(i);
+    ASSERT_TRUE(grid->isVisible());
+  };
+  openTab(market->DealXMLGrid);
+  gridinput::ClickCell(market->DealXMLGrid, 3, 1);
+  gridinput::PointAt(market->DealXMLGrid, 3, 1);
+  const std::pair<TXMLGrid*, AnsiString> cases[] = {{market->SFDealXMLGrid, "3043300001"},
+                                                    {market->DealXMLGrid, "3043" + code}};
+  for (const auto& [grid, request] : cases) {
+    openTab(grid);
+    gridinput::ClickCell(grid, 3, 1);
+    gridinput::ContextMenuAt(grid, 3, 1);
+    ASSERT_TRUE(market->BoqInfo_eachdeal->isVisible()) << request;
+    sim->ClearRequests();
+    market->BoqInfo_eachdeal->trigger();
+    market->pm_eachdeal->hide();
+    const std::string cmd = request;
+    EXPECT_TRUE(Until([&] { return !sim->RequestsOf(cmd).empty(); })) << request;
+  }
+  // Over a column other than the short name the item is not offered.
+  openTab(market->SFDealXMLGrid);
+  gridinput::ContextMenuAt(market->SFDealXMLGrid, 2, 1);
+  EXPECT_FALSE(market->BoqInfo_eachdeal->isVisible());
+  market->pm_eachdeal->hide();
 }
 
 // The exchange pushes a deal it pushed before: the tick list keeps one row per deal number, and

@@ -2,6 +2,8 @@
 // the skin and the grid fill.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -295,6 +297,37 @@ TEST_F(BaseFormTest, TheFrameWearsTheChosenSkin) {
   delete skinned;
   bsSkinData1 = saved;
   EXPECT_FALSE(form->styleSheet().isEmpty());  // without skin data: the first skin
+}
+
+// In every skin a disabled button still shows its caption: its text is drawn in a colour of its
+// own, not in the button's face.
+TEST_F(BaseFormTest, ADisabledButtonShowsItsCaptionInEverySkin) {
+  TbsSkinData skin;
+  TbsSkinData* saved = bsSkinData1;
+  bsSkinData1 = &skin;
+  for (const AnsiString& name : TbsSkinData::SkinNames()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(skin.SetSkin(name));
+    auto* skinned = new TTestForm;
+    skinned->show();
+    skinned->btn_commit->setEnabled(false);
+    QCoreApplication::processEvents();
+    const QImage face = skinned->btn_commit->grab().toImage();
+    // The face is the most frequent colour; the caption is drawn in others.
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) ++counts[face.pixel(x, y)];
+    QRgb common = 0;
+    int most = 0;
+    for (const auto& [rgb, n] : counts)
+      if (n > most) most = n, common = rgb;
+    int caption = 0;
+    for (int y = face.height() / 4; y < face.height() * 3 / 4; ++y)
+      for (int x = face.width() / 4; x < face.width() * 3 / 4; ++x) caption += face.pixel(x, y) != common;
+    EXPECT_GT(caption, 10);
+    delete skinned;
+  }
+  bsSkinData1 = saved;
 }
 
 TEST_F(BaseFormTest, FillGridReplacesTheRowsSortedByTheFirstColumn) {

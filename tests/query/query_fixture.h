@@ -15,6 +15,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "PagedQueryForm.h"
+#include "grid_input.h"
 #include "WaitExport.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -83,6 +84,15 @@ class QueryFixture : public Base {
     return -1;
   }
   AnsiString Cell(const char* field, int row) { return GridOf(*w)->GetCell(ColumnOf(field), row); }
+  // The pointer moved onto the cell of field in row (its title at row 0), from the grid's corner.
+  void PointAt(const char* field, int row) {
+    TXMLGrid* g = GridOf(*w);
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
+    if (row == 0)
+      gridinput::PointAtTitle(g, ColumnOf(field));
+    else
+      gridinput::PointAt(g, ColumnOf(field), row);
+  }
   AnsiString Caption(TLabel* l) { return l->Caption(); }
   std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
     std::vector<AnsiString> out;

@@ -259,7 +259,7 @@ TEST_F(SingleQuery, HoldingsConditions) {
   f.Conditions->Edit("ACCOUNT")->SetText(" A101000001 ");
   Click("BtnQueryMarket");
   EXPECT_EQ(LastCmd(), "30061~30~0~101~0~122001~A101000001~20240103~");
-  f.GridMouseMove(1, 1);
+  PointAt("BOND_ID", 1);  // the holdings offer no security information
   EXPECT_FALSE(f.PopupOffered());
   StartAsMarketMaker();
   w.reset(new THoldingForm());
@@ -296,22 +296,31 @@ TEST_F(SingleQuery, EnterMovesToTheStartDate) {
 // The pledge storage offers the security information over the name column only, asking for
 // the record's BONDID; its export leaves the page as it was.
 TEST_F(SingleQuery, PledgeStorageInformationAndExport) {
-  TableRows("pledgestore", 5001, {{"DATE", "20240103"}, {"BONDID", "019001"}, {"BOND_NAME", "国债"},
-                                   {"PARTICIPANT", "101"}},
-            [](int i, std::map<std::string, AnsiString>& v) { v["ORDERNO"] = std::to_string(i); });
+  TableRows("pledgestore", 5001, {{"DATE", "20240103"}, {"BOND_NAME", "国债"}, {"PARTICIPANT", "101"}},
+            [](int i, std::map<std::string, AnsiString>& v) {
+              v["ORDERNO"] = std::to_string(i);
+              v["BONDID"] = i % 2 ? "019002" : "019001";
+            });
   sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
   w.reset(new TStoreQueryForm());
   TPagedQueryForm& f = *w;
   Click("btQuery");
-  f.GridMouseMove(ColumnOf("BONDID"), 1);
-  EXPECT_FALSE(f.PopupOffered());
-  f.GridMouseMove(ColumnOf("BOND_NAME"), 1);
-  EXPECT_TRUE(f.PopupOffered());
+  TXMLGrid* grid = GridOf(f);
+  // The pop-up hangs on the security name; the code is the one of the row under the pointer,
+  // not of the row chosen before.
+  gridinput::ContextMenuAt(grid, ColumnOf("BONDID"), 1);
+  EXPECT_FALSE(f.PopupMenu1->isVisible());
+  gridinput::ClickRow(grid, 1);
+  const AnsiString pointed = Cell("BONDID", 2);
+  ASSERT_NE(pointed, Cell("BONDID", 1));
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
-  f.SelectedRecord = "<Record BONDID=\"019001\"/>";
+  gridinput::ContextMenuAt(grid, ColumnOf("BOND_NAME"), 2);
+  EXPECT_TRUE(f.PopupMenu1->isVisible());
+  EXPECT_EQ(f.I1->text(), QStringLiteral(u"证券信息"));
   f.I1->trigger();
-  EXPECT_EQ(shown, "info 019001");
+  f.PopupMenu1->hide();
+  EXPECT_EQ(shown, "info " + pointed);
   delete WindowManager->GetWindow(kSecurityInfoKey);
   RegisterSecurityInfoWindow({}, {});
 

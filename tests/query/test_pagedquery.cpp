@@ -327,11 +327,12 @@ TEST_P(PagedQuery, SecurityInformation) {
   } cases[] = {{"BOND_ID", 0, false}, {"BOND_ID", 1, true}, {"BOND_NAME", 1, false},  // an empty name
                {"NO_BUY", 1, false}};
   for (const Case& c : cases) {
-    f.GridMouseMove(ColumnOf(c.field), c.row);
+    PointAt(c.field, c.row);
     EXPECT_EQ(f.PopupOffered(), c.offered) << c.field << c.row;
     EXPECT_EQ(f.Grid->ActCur(), c.offered ? Qt::WhatsThisCursor : Qt::ArrowCursor);
   }
-  f.SelectedRecord = "<Record BOND_ID=\"019001\"/>";
+  gridinput::ClickRow(f.Grid, 1);
+  PointAt("BOND_ID", 1);
   const size_t before = sim->Requests().size();
   f.I1->trigger();
   EXPECT_EQ(sim->Requests().size(), before);  // none registered

@@ -136,9 +136,9 @@ TEST_F(SettlementQuery, ColumnsAndPages) {
   // The query button starts again at page 1.
   Click("BtnQuery");
   EXPECT_EQ(Caption(f.Paging->LabelPage), "第1页/共2页");
-  f.GridMouseMove(ColumnOf("BOND_ID"), 1);
+  PointAt("BOND_ID", 1);
   EXPECT_TRUE(f.PopupOffered());
-  f.GridMouseMove(ColumnOf("ACCOUNTID"), 1);
+  PointAt("ACCOUNTID", 1);
   EXPECT_FALSE(f.PopupOffered());
 }
 

@@ -3,6 +3,8 @@
 // tabs.
 #include <gtest/gtest.h>
 
+#include "grid_input.h"
+
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -343,11 +345,16 @@ TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
       {"Z", 3, anonymousRow, Qt::ArrowCursor},
       {"Z", 5, 0, Qt::ArrowCursor},                 // the title row
   };
+  board->show();
+  auto point = [](TXMLGrid* grid, int col, int row) {
+    if (row == 0) return gridinput::PointAtTitle(grid, col);
+    gridinput::PointAt(grid, col, row);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.col << "," << c.row);
     InitData.TraderInfo() = AnsiString("zuser~张三~") + c.type + "~";
     g->SetActCur(Qt::IBeamCursor);
-    board->BoardMouseMove(g, c.col, c.row);
+    point(g, c.col, c.row);
     EXPECT_EQ(g->ActCur(), c.cursor);
     EXPECT_EQ(board->Selection[g].HoverCol, c.col);
     EXPECT_EQ(board->Selection[g].HoverRow, c.row);
@@ -357,12 +364,13 @@ TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
   // changes nothing.
   InitData.TraderInfo() = "nuser~吴十~N~";
   board->BOQ_AREA->setToolTip(QString());
-  board->BoardMouseMove(g, 2, namedRow);
+  point(g, 2, namedRow);
   EXPECT_EQ(g->ActCur(), Qt::ArrowCursor);
   EXPECT_EQ(board->Selection[g].HoverCol, 5);
   EXPECT_EQ(board->BOQ_AREA->toolTip(), u"上方的列表是确定报价区；下方的为待定报价区"_s);
+  board->BOQ_AREA->setCurrentWidget(board->IntentXMLGrid);
   board->BOQ_AREA->setToolTip(QString());
-  board->BoardMouseMove(board->IntentXMLGrid, 4, 1);
+  point(board->IntentXMLGrid, 4, 1);
   EXPECT_TRUE(board->BOQ_AREA->toolTip().isEmpty());
   EXPECT_EQ(board->Selection[board->IntentXMLGrid].HoverCol, 0);  // as the board started
 }

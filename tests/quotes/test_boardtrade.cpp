@@ -77,10 +77,17 @@ class BoardTrade : public ::testing::Test {
     StopWindowSim(sim, quiet);
   }
   static void SetType(const char* type) { InitData.TraderInfo() = AnsiString("zuser~张三~") + type + "~"; }
-  // Selects row of grid and moves the pointer onto (col, hoverRow), as the mouse does.
-  static void Point(TXMLGrid* g, int row, int col, int hoverRow) {
+  // Selects row of grid and moves the pointer onto (col, hoverRow), as the mouse does, on the
+  // board's tab of grid.
+  void Point(TXMLGrid* g, int row, int col, int hoverRow) {
+    ShowGrid(board.get(), g);
     gridinput::ClickRow(g, row);
-    g->OnMouseMove(g, Qt::NoButton, {}, col, hoverRow);
+    gridinput::PointAt(g, col, hoverRow);
+  }
+  static void ShowGrid(TfrmQuoteSpace* on, TXMLGrid* g) {
+    on->show();
+    for (QTabWidget* area : {on->BOQ_AREA, on->IFQ_AREA})
+      if (area->indexOf(g) >= 0) area->setCurrentWidget(g);
   }
   static QWidget* Window(const AnsiString& key) { return WindowManager->GetWindow(key); }
   std::unique_ptr<exsim::Server> sim;
@@ -200,9 +207,10 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
       EXPECT_EQ(Window(key), nullptr);
       SetType(sell ? "X" : "Z");
       Point(b.grid, 1, col, 1);
-      board->MenuPopup(b.grid);
+      gridinput::ContextMenuAt(b.grid, col, 1);
       EXPECT_TRUE(item->isVisible());
       item->trigger();
+      menu.menu->hide();
       auto* w = qobject_cast<TQuoteDealWindow*>(Window(key));
       ASSERT_NE(w, nullptr);
       EXPECT_TRUE(w->inherits(sell ? "TBoqSellTradeForm" : "TBoqBuyTradeForm"));
@@ -250,7 +258,8 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
   EXPECT_EQ(Window("确定报价卖出"), nullptr);
   // No row selected yet (the board never loaded): the command fails before opening anything.
   TfrmQuoteSpace fresh;
-  fresh.BOQGrid->OnMouseMove(fresh.BOQGrid, Qt::NoButton, {}, 8, 1);
+  ShowGrid(&fresh, fresh.BOQGrid);
+  gridinput::MoveTo(fresh.BOQGrid->InnerGrid->viewport(), QPoint(gridinput::CellPoint(fresh.BOQGrid, 8, 1).x(), 24));
   EXPECT_THROW(fresh.DealClick(fresh.BOQGrid, true), AppException);
   EXPECT_EQ(Window("确定报价卖出"), nullptr);
 }

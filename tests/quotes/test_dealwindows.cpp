@@ -101,6 +101,10 @@ TEST_F(DealWindows, QuotePlaceAndSpeedSelectTheirEntries) {
   EXPECT_EQ(w->PlaceCode(), "2");
   EXPECT_EQ(w->FIRMID->Text(), "20002");
   EXPECT_EQ(w->Settlement->ABSSETTLEDATE->Date(), QDate(2024, 1, 3));
+  // A quote without a place code gets the table's default place, not the one shown before.
+  EXPECT_EQ(OpenDeal(QuoteRecord({{"BOQ_BUY_ABSTGPLACE", ""}})), w);
+  EXPECT_EQ(w->Settlement->ABSTGPLACE->Text(), "中央结算");
+  EXPECT_EQ(w->PlaceCode(), "1");
   // A speed not among the entries leaves none selected.
   OpenDeal(QuoteRecord({{"BOQ_BUY_ABSSPEED", "7"}}));
   EXPECT_EQ(w->Settlement->ABSSPEED->ItemIndex(), -1);

@@ -12,6 +12,7 @@
 #include "exsim.h"
 #include "frmFormTraderInfo.h"
 #include "frmZQXXForm.h"
+#include "OneToOneTalk.h"
 #include "frmQuoteSpace.h"
 #include "XmlGrid.h"
 #include <QAction>
@@ -100,6 +101,7 @@ class BoardMenus : public InfoWindows {
  protected:
   void SetUp() override {
     InfoWindows::SetUp();
+    OneToOneTalk() = {};  // no chat: a terminal of an earlier test may have left its own
     InitData.TraderInfo() = "zuser~张三~Z~";
     board = std::make_unique<TfrmQuoteSpace>();
     delete board->client;
@@ -113,13 +115,30 @@ class BoardMenus : public InfoWindows {
     board.reset();
     InfoWindows::TearDown();
   }
-  // The names of the items shown with the pointer on (col, row) of grid.
+  // The point of cell (col, row) on the widget of grid that shows it: the title, the row
+  // indicators (column 0) or the cells.
+  std::pair<QWidget*, QPoint> Where(TXMLGrid* grid, int col, int row) {
+    board->show();
+    if (board->BOQ_AREA->indexOf(grid) >= 0) board->BOQ_AREA->setCurrentWidget(grid);
+    if (row == 0) return {grid->InnerGrid->horizontalHeader()->viewport(), gridinput::TitlePoint(grid, col)};
+    const QPoint cell = gridinput::CellPoint(grid, std::max(col, 1), row);
+    if (col == 0) return {grid->InnerGrid->verticalHeader()->viewport(), QPoint(5, cell.y())};
+    return {grid->InnerGrid->viewport(), cell};
+  }
+  // The pointer moved onto (col, row) of grid.
+  void PointAt(TXMLGrid* grid, int col, int row) {
+    const auto [view, at] = Where(grid, col, row);
+    gridinput::MoveTo(view, at);
+  }
+  // The names of the items shown when the menu is asked for with the pointer on (col, row).
   std::vector<std::string> Shown(TXMLGrid* grid, int col, int row) {
-    grid->OnMouseMove(grid, Qt::NoButton, {}, col, row);
-    board->MenuPopup(grid);
+    const auto [view, at] = Where(grid, col, row);
+    gridinput::AskMenuAt(view, at);
+    QMenu* menu = board->Menus[grid].menu;
     std::vector<std::string> names;
-    for (QAction* a : board->Menus[grid].menu->actions())
+    for (QAction* a : menu->actions())
       if (a->isVisible()) names.push_back(a->objectName().toStdString());
+    menu->hide();
     return names;
   }
   std::unique_ptr<TfrmQuoteSpace> board;
@@ -149,12 +168,12 @@ TEST_F(BoardMenus, OneItemFitsTheCellAndTheTraderType) {
 TEST_F(BoardMenus, InformationCommandsAskForTheSelectedRow) {
   TXMLGrid* g = board->BOQGrid;
   gridinput::ClickRow(g, 1);
-  g->OnMouseMove(g, Qt::NoButton, {}, 2, 1);
+  PointAt(g, 2, 1);
   board->SecurityInfoClick(g);
   QWidget* info = WindowManager->GetWindow("ZQXX");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(Text(info, "BOQ_BONDID"), "019001");
-  g->OnMouseMove(g, Qt::NoButton, {}, 3, 1);
+  PointAt(g, 3, 1);
   board->SecurityInfoClick(g);  // the pointer left the name column: nothing is asked
   board->TraderInfoClick(g);
   QWidget* trader = WindowManager->GetWindow("TRADERINFO");

@@ -85,8 +85,12 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
     int col, row;
     Qt::CursorShape cursor;
   } moves[] = {{4, 1, Qt::WhatsThisCursor}, {4, 2, Qt::ArrowCursor}, {3, 1, Qt::ArrowCursor}, {4, 0, Qt::ArrowCursor}};
+  w->show();
   for (const auto& m : moves) {
-    w->XMLGrid1MouseMove(m.col, m.row);
+    if (m.row == 0)
+      gridinput::PointAtTitle(w->XMLGrid1, m.col);
+    else
+      gridinput::PointAt(w->XMLGrid1, m.col, m.row);
     EXPECT_EQ(w->XMLGrid1->ActCur(), m.cursor) << m.col << "," << m.row;
   }
 
@@ -95,14 +99,13 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   w->FSelectedRow = 0;
   w->btn_closeClick(nullptr);
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
-  w->FSelectedRecord = Offer("16", "02:00");
-  w->FSelectedRow = 2;
+  gridinput::ClickRow(w->XMLGrid1, 2);  // the second offer
+  ASSERT_EQ(w->FSelectedRow, 2);
   w->btn_commitClick(nullptr);
   EXPECT_EQ(LastBox(), "请先交易第一行待定报价！");
   w->btn_closeClick(nullptr);
   EXPECT_EQ(LastBox(), "请先拒绝第一行待定报价！");
-  w->FSelectedRecord = Offer("15", "01:00");
-  w->FSelectedRow = 1;
+  gridinput::ClickRow(w->XMLGrid1, 1);
   EXPECT_EQ(w->DealText(), "600000~15~S");
   EXPECT_EQ(w->RefuseText(), "600000~15");
   // Cancel on the question sends nothing.
@@ -152,9 +155,8 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   w->show();
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
-  w->FSelectedRecord = "<Record SEQNO=\"0000000001\"/>";
-  w->FSelectedRow = 1;
-  w->btn_commitClick(nullptr);
+  gridinput::ClickRow(w->XMLGrid1, 1);
+  w->btn_commit->click();
   bool dealt = false;
   for (const exsim::Request& r : sim->Requests())
     if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";

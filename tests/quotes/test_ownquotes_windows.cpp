@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QListWidget>
 
 #include "grid_input.h"
 #include "BoardFill.h"
@@ -13,7 +14,6 @@
 #include "Frmrfqresponse.h"
 #include "HttpParameter.h"
 #include "OpenWindow.h"
-#include "RfqParticipants.h"
 #include "SecurityInfo.h"
 #include "SettlementBlock.h"
 #include "WindowManager.h"
@@ -22,6 +22,8 @@
 #include "frmBoqBuyTradeForm_ETF.h"
 #include "frmBoqSellTradeForm.h"
 #include "frmBoqSellTradeForm_ETF.h"
+#include "QuoteFunctions.h"
+#include "frmBoqManage.h"
 #include "frmSelfBoqQueryForm.h"
 #include "menu_windows.h"
 #include "scenario_bonds.h"
@@ -168,7 +170,7 @@ TEST_F(SellDeal, ChecksStopBeforeSending) {
 TEST_F(SellDeal, DepositoryPlaceSuppliesItsTradingUnit) {
   // Place "2" hides the trading unit; the window writes the depository unit so the quote can
   // be dealt.
-  TBoqSellTradeForm* w = Open({{"BOQ_BONDID", "019901"}});
+  TBoqSellTradeForm* w = Open({{"BOQ_BONDID", "019901"}, {"BOQ_SELL_ABSTGPLACE", "2"}});
   EXPECT_EQ(w->PlaceCode(), "2");
   EXPECT_TRUE(w->FIRMID->isHidden());
   EXPECT_EQ(w->FIRMID->Text(), "20002");
@@ -335,8 +337,11 @@ TEST_F(RfqAnswer, OpenerFillsTheWindowFromTheRfq) {
   EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
   EXPECT_EQ(w->FPlaceCode(), "1");
   EXPECT_FALSE(w->Settlement->ABSTGPLACE->isEnabled());
-  // A security of place "2": the switch writes "20002", the opener's own unit comes last.
-  TRfqResponseForm* again = Open({{"BONDID", "019901"}, {"SELFFIRMID", ""}, {"ABSSPEED", "1"}});
+  // An RFQ of a security of place "2" without its own place code: the table's default place.
+  EXPECT_EQ(Open({{"BONDID", "019901"}}), w);
+  EXPECT_EQ(w->FPlaceCode(), "1");
+  // Place "2": the switch writes "20002", the opener's own unit comes last.
+  TRfqResponseForm* again = Open({{"BONDID", "019901"}, {"ABSTGPLACE", "2"}, {"SELFFIRMID", ""}, {"ABSSPEED", "1"}});
   EXPECT_EQ(again, w);
   EXPECT_EQ(w->FPlaceCode(), "2");
   EXPECT_EQ(w->FIRMID->Text(), "");
@@ -383,7 +388,7 @@ TEST_F(RfqAnswer, ChecksInTheirOrderWithTheirMessages) {
   EXPECT_FALSE(w->CheckAnswer());
   EXPECT_EQ(LastBox(), "请输入价格！");
   // Under place "2" the only account rule is its length of 11.
-  Open({{"BONDID", "019901"}});
+  Open({{"BONDID", "019901"}, {"ABSTGPLACE", "2"}});
   w->PRICE->SetText("101");
   w->ACCOUNTID->SetText("B102000001");
   EXPECT_EQ(Raised([&] { w->CheckAnswer(); }), "证券账户长度必须为11位！");
@@ -424,46 +429,14 @@ TEST_F(RfqAnswer, NewAndChangedAnswersGoAs1009And1010) {
   EXPECT_TRUE(w->isVisible());
 }
 
-// ---- The participant order of the RFQ request.
-
-TEST(RfqParticipantOrder, NamesInGbkByteOrderStableAndWithoutOwnOrAll) {
-  const AnsiString list =
-      "101~东方证券~N^ALL~全部~N^102~南山银行~N^103~ABC~N^104~南山~N^105~南山银行~N^106~9号~N^107~甲~M^108~ AB ~ N ";
-  std::vector<clsCompany> companies = RfqCompanies(list, "101");
-  SortCompanies(companies);
-  std::vector<AnsiString> ids;
-  const std::vector<AnsiString> entries = PickerEntries(companies, &ids);
-  EXPECT_EQ(entries, (std::vector<AnsiString>{"请选择：", "9号", "AB", "ABC", "南山", "南山银行", "南山银行"}));
-  EXPECT_EQ(ids, (std::vector<AnsiString>{"", "106", "108", "103", "104", "102", "105"}));
-  EXPECT_EQ(companies[1].ParticipantRecord, "108~ AB ~ N ");
-  EXPECT_EQ(PickerEntries(RfqCompanies("", "101"), nullptr), std::vector<AnsiString>{"请选择："});
-  EXPECT_EQ(InvestorCodes("C3~A1~b2~A1~C3~中"), (std::vector<AnsiString>{"A1", "C3", "b2", "中"}));
-  EXPECT_TRUE(InvestorCodes("").empty());
-}
-
 // ---- The own two-way quotes (zuser: participant 101, trader T10101).
-
-// A stand-in of the quote entry window with the controls the hand-over fills.
-class EntryStub : public TbaseForm {
- public:
-  EntryStub() {
-    for (const char* n : {"IsNicked", "IsMarket", "Isallin"}) new TbsSkinCheckRadioBox(this, n);
-    auto* objects = new TbsSkinComboBox(this, "OBJECTNAME");
-    objects->Items.Add("全市场");
-    objects->Items.Add("部分对象");
-    auto* mode = new TbsSkinComboBox(this, "settleMode");
-    mode->Items.Add("RTGS");
-    mode->Items.Add("净额结算");
-    mode->SetItemIndex(1);
-    for (const char* n : {"FIRMID", "SELFACCOUNTID", "selfBondid", "selfSpeed", "selfSpace"}) new TbsSkinEdit(this, n);
-  }
-  AnsiString Edit(const char* n) { return findChild<TCustomEdit*>(QString::fromLatin1(n))->Text(); }
-  bool Ticked(const char* n) { return findChild<TbsSkinCheckRadioBox*>(QString::fromLatin1(n))->Checked(); }
-  TCustomComboBox* Box(const char* n) { return findChild<TCustomComboBox*>(QString::fromLatin1(n)); }
-};
 
 class OwnQuotes : public Quotes2 {
  protected:
+  void SetUp() override {
+    Quotes2::SetUp();
+    UseBoqManageEntry();  // 新增 and 修改 open the real entry window
+  }
   void TearDown() override {
     BoqManageEntry = {};
     Quotes2::TearDown();
@@ -497,6 +470,34 @@ TEST_F(OwnQuotes, ListShowsTheOwnQuotesFormattedAndFilteredByTrader) {
   w->TYPE->SetItemIndex(0);
   EXPECT_EQ(g->ShownCount, 3);
   EXPECT_EQ(Sent("3000101").size(), 2u);
+}
+
+// The pointer over the security code: the help cursor, and 证券信息 in the pop-up there for the
+// quote under the pointer (not the chosen one); elsewhere neither.
+TEST_F(OwnQuotes, SecurityInformationOverTheCodeUnderThePointer) {
+  TSelfBoqQueryForm* w = Open();
+  TXMLGrid* g = w->Grid;
+  RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
+  ASSERT_TRUE(w->SelectKey("600003"));
+  const int row = gridinput::RowOfKey(g, "600001"), code = GridColumnOfField(g, "BONDID");
+  struct Case {
+    int col, row;
+    bool offered;
+  } cases[] = {{code, row, true}, {code + 1, row, false}};
+  for (const Case& c : cases) {
+    gridinput::PointAt(g, c.col, c.row);
+    EXPECT_EQ(g->ActCur(), c.offered ? Qt::WhatsThisCursor : Qt::ArrowCursor) << c.col;
+    gridinput::ContextMenuAt(g, c.col, c.row);
+    EXPECT_EQ(w->BondInfo->isVisible(), c.offered) << c.col;
+    if (c.offered) {
+      sim->ClearRequests();
+      w->BondInfo->trigger();
+      EXPECT_EQ(Sent("3043019001").size(), 1u);
+    }
+    w->PopupMenu1->hide();
+  }
+  delete WindowManager->GetWindow(kSecurityInfoKey);
+  RegisterSecurityInfoWindow({}, {});
 }
 
 TEST_F(OwnQuotes, RepliesOfEveryShape) {
@@ -539,7 +540,6 @@ TEST_F(OwnQuotes, WithdrawTakesTheQuoteOffOnceAndTheExchangeRefusesAGoneOne) {
   EXPECT_EQ(w->Grid->ShownCount, 2);
   EXPECT_FALSE(w->SelectKey("600001"));
   // The selection went with its row: a second withdrawal sends nothing, a modify opens nothing.
-  BoqManageEntry.create = [] { return static_cast<QWidget*>(new EntryStub()); };
   w->TeThemeButton3Click(nullptr);
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
   w->TeThemeButton2Click(nullptr);
@@ -553,47 +553,50 @@ TEST_F(OwnQuotes, WithdrawTakesTheQuoteOffOnceAndTheExchangeRefusesAGoneOne) {
 }
 
 TEST_F(OwnQuotes, ModifyHandsTheQuoteToTheEntryWindow) {
-  std::vector<AnsiString> calls;
-  BoqManageEntry.create = [] { return static_cast<QWidget*>(new EntryStub()); };
-  BoqManageEntry.loadBondList = [&](QWidget*) { calls.push_back("load"); };
-  BoqManageEntry.setModifyRow = [&](QWidget*, int row) { calls.push_back("row" + std::to_string(row)); };
-  BoqManageEntry.setCounterparties = [&](QWidget*, const AnsiString& c) { calls.push_back("companies " + c); };
-  BoqManageEntry.enterModifyMode = [&](QWidget*) { calls.push_back("modify"); };
+  InitData.DealerList() = "101~东方证券交易商~M^102~南山银行~N^103~西湖基金~N";
   TSelfBoqQueryForm* w = Open();
   struct Case {
     const char* order;
     int objects;
+    std::vector<const char16_t*> counterparties;
     bool nicked, market, allin;
     const char *unit, *speed, *place;
-    int mode;
-    std::vector<AnsiString> calls;
+    const char* mode;
   } cases[] = {
-      {"600001", 0, false, true, true, "11001", "", "中央结算", 1, {"load", "row", "modify"}},
-      {"600002", 1, true, false, false, "11002", "", "中央结算", 1, {"load", "row", "companies 102*103*", "modify"}},
-      {"600003", 0, false, false, false, "20002", "0", "上海清算", 0, {"load", "row", "modify"}},
+      {"600001", 0, {}, false, true, true, "11001", "", "中央结算", "净额结算"},
+      {"600002", 1, {u"南山银行", u"西湖基金"}, true, false, false, "11002", "", "中央结算", "净额结算"},
+      {"600003", 0, {}, false, false, false, "20002", "0", "上海清算", "RTGS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
-    calls.clear();
-    ASSERT_TRUE(w->SelectKey(c.order));
-    w->TeThemeButton2Click(nullptr);
-    auto* e = dynamic_cast<EntryStub*>(WindowManager->GetWindow("修改报价"));
+    ASSERT_TRUE(gridinput::ClickKey(w->Grid, c.order));
+    w->Button("TeThemeButton2")->click();
+    auto* e = qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption(), "修改报价");
-    ASSERT_EQ(calls.size(), c.calls.size());
-    calls[1] = calls[1].substr(0, 3);
-    EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(e->Box("OBJECTNAME")->ItemIndex(), c.objects);
-    EXPECT_EQ(e->Ticked("IsNicked"), c.nicked);
-    EXPECT_EQ(e->Ticked("IsMarket"), c.market);
-    EXPECT_EQ(e->Ticked("Isallin"), c.allin);
-    EXPECT_EQ(e->Edit("FIRMID"), c.unit);
-    EXPECT_EQ(e->Edit("selfSpeed"), c.speed);
-    EXPECT_EQ(e->Edit("selfSpace"), c.place);
-    EXPECT_EQ(e->Box("settleMode")->ItemIndex(), c.mode);
-    EXPECT_FALSE(e->Box("settleMode")->isEnabled());
+    EXPECT_EQ(e->ORDERNO->Text(), c.order);
+    EXPECT_EQ(e->ModifyRow, w->Grid->SelectedRow);
+    EXPECT_EQ(e->OBJECTNAME->ItemIndex(), c.objects);
+    for (const char16_t* name : c.counterparties)  // the chosen counterparties by name
+      EXPECT_EQ(e->TeSListBox1->findItems(QString::fromUtf16(name), Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(e->IsNicked->Checked(), c.nicked);
+    EXPECT_EQ(e->IsMarket->Checked(), c.market);
+    EXPECT_EQ(e->Isallin->Checked(), c.allin);
+    EXPECT_EQ(e->FIRMID->Text(), c.unit);
+    EXPECT_EQ(e->selfSpeed->Text(), c.speed);
+    EXPECT_EQ(e->selfSpace->Text(), c.place);
+    EXPECT_EQ(e->Settlement->ModeText(), c.mode);
+    EXPECT_FALSE(e->Settlement->settleMode->isEnabled());
     delete e;
   }
+  // The hand-over sends the quote as listed with its order number as a modification.
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600001"));
+  w->Button("TeThemeButton2")->click();
+  auto* e = qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
+  ASSERT_NE(e, nullptr);
+  e->btn_commit->click();
+  ASSERT_EQ(Sent("1002").size(), 1u) << LastBox();
+  EXPECT_EQ(Sent("1002")[0].msg, "019001~2000~102.080~102.280~2000~~~~~11001~~~A101000001~N~600001~Y~2000~2000~~~1~~Y~ALL~1");
 }
 
 // ---- The agreement-trade declarations (zuser: participant 101).

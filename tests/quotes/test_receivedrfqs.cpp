@@ -61,12 +61,12 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   EXPECT_EQ(g->GetCell(1, 1), "102");
   EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
   // The security information is offered over the code, the third column.
-  w->RfqResponseGridMouseMove(3, 1);
-  w->PopupMenu1Popup();
-  EXPECT_TRUE(w->BondInfo->isVisible());
-  w->RfqResponseGridMouseMove(2, 1);
-  w->PopupMenu1Popup();
-  EXPECT_FALSE(w->BondInfo->isVisible());
+  w->show();
+  for (const auto& [col, offered] : {std::pair{3, true}, std::pair{2, false}}) {
+    gridinput::ContextMenuAt(g, col, 1);
+    EXPECT_EQ(w->BondInfo->isVisible(), offered) << col;
+    w->PopupMenu1->hide();
+  }
 
   // Nothing selected: no answer window.
   w->SelectedRecord.clear();
@@ -102,6 +102,16 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
     EXPECT_EQ(answer->FIRMID->Text(), "11001");
     delete answer;
   }
+  // An RFQ without a place code gets the table's default place, not the one shown before.
+  for (const char* place : {"2", ""}) {
+    w->SelectedRecord = AnsiString("<Record BONDID=\"019001\" DIR=\"B\" ABSTGPLACE=\"") + place +
+                        "\" SBVOLUME=\"4000\" REQUESTNO=\"700001\"/>";
+    w->TeSpeedButton2Click();
+  }
+  auto* answer = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow("RfqResponse"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->Settlement->ABSTGPLACE->Text(), "中央结算");
+  delete answer;
 
   // Cancelling sends the code and the request number; the server takes the row away.
   w->SelectedRecord = "<Record BONDID=\"019001\" REQUESTNO=\"700002\"/>";

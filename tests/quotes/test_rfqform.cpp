@@ -161,6 +161,28 @@ TEST_F(RfqEntry, AsksThenSendsToTheChosenParticipants) {
   EXPECT_EQ(WindowManager->GetWindow("Rfq"), nullptr);
 }
 
+// The picker of ordinary participants: names in GBK byte order (a beginning before the longer
+// name, digits and Latin letters before Chinese), equal names in list order, each position
+// sending its own participant; the own participant and "ALL" never offered.
+TEST_F(RfqEntry, PickerOrdersNamesByTheirBytesAndKeepsEachPositionsId) {
+  InitData.DealerList() =
+      "101~东方证券~N^ALL~全部~N^102~南山银行~N^103~ABC~N^104~南山~N^105~南山银行~N^106~9号~N^107~甲~M^108~ AB ~ N ";
+  TRfqForm* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::vector<AnsiString> entries;
+  for (int i = 0; i < w->LabelOption1->count(); ++i) entries.push_back(w->LabelOption1->Items[i]);
+  EXPECT_EQ(entries, (std::vector<AnsiString>{"请选择：", "9号", "AB", "ABC", "南山", "南山银行", "南山银行"}));
+  const char* ids[] = {"106", "108", "103", "104", "102", "105"};
+  Base(w);
+  w->CheckBoxes[0]->SetChecked(false);
+  for (int j = 1; j <= 6; ++j) {
+    w->LabelOption1->SetItemIndex(j);
+    EXPECT_EQ(GetNthField(w->RfqRequest(), "~", 7), ids[j - 1]) << j;  // the ordinary receiver
+  }
+  EXPECT_EQ(w->CheckBoxes[0]->Caption(), "甲");
+  EXPECT_EQ(TRfqForm::PrimaryParticipantMap().count(2), 0u);  // the next box is no receiver
+}
+
 TEST_F(RfqEntry, PotentialInvestorsAreAnonymousAndSentSorted) {
   TRfqForm* w = Open();
   Base(w);

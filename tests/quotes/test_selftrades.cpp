@@ -117,9 +117,30 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
   LogIn("zuser", "zpass");
   TSelfTradeForm* own = Own();
   ASSERT_NE(own, nullptr);
+  // The pointer onto (col, row) of a grid on its tab: the title at row 0, the empty place
+  // under the rows for a row past them; the menu asked for there. (A move to where the pointer
+  // already is makes no event: each move comes from the window's corner.)
+  own->show();
+  auto where = [&](TXMLGrid* grid, int col, int row) -> std::pair<QWidget*, QPoint> {
+    own->tc_mymarket->setCurrentWidget(grid);
+    if (row == 0) return {grid->InnerGrid->horizontalHeader()->viewport(), gridinput::TitlePoint(grid, col)};
+    const int last = std::min(std::max(RecordsOf(grid), 1), row);
+    QPoint at = gridinput::CellPoint(grid, col, last);
+    at.ry() += (row - last) * grid->InnerGrid->verticalHeader()->defaultSectionSize();
+    return {grid->InnerGrid->viewport(), at};
+  };
+  auto point = [&](TXMLGrid* grid, int col, int row) {
+    const auto [view, at] = where(grid, col, row);
+    gridinput::MoveTo(view, QPoint(0, 0));
+    gridinput::MoveTo(view, at);
+  };
+  auto ask = [&](TXMLGrid* grid, int col, int row) {
+    const auto [view, at] = where(grid, col, row);
+    gridinput::AskMenuAt(view, at);
+    for (QMenu* m : own->findChildren<QMenu*>()) m->hide();
+  };
   // An empty list offers nothing.
-  own->GRDealXMLGridMouseMove(6, 1);
-  own->pmdealPopup();
+  ask(own->GRDealXMLGrid, 6, 1);
   EXPECT_FALSE(own->MenuItem_deal->isVisible());
   sim->Push(2004, Deal("093015", "019001", "B", "100", "8001"));
   ASSERT_TRUE(Until([&] { return RecordsOf(own->GRDealXMLGrid) == 1; }));
@@ -134,16 +155,16 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
     SCOPED_TRACE(testing::Message() << c.totals << " " << c.col << "," << c.row);
     TXMLGrid* grid = c.totals ? own->GRHQXMLGrid : own->GRDealXMLGrid;
     QAction* item = c.totals ? own->BoqInfo : own->MenuItem_deal;
-    c.totals ? own->GRHQXMLGridMouseMove(c.col, c.row) : own->GRDealXMLGridMouseMove(c.col, c.row);
-    c.totals ? own->pmgedealPopup() : own->pmdealPopup();
-    EXPECT_EQ(item->isVisible(), c.shown);
+    point(grid, c.col, c.row);
     EXPECT_EQ(grid->ActCur(), c.shown ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+    ask(grid, c.col, c.row);
+    EXPECT_EQ(item->isVisible(), c.shown);
   }
 
-  // The command asks the server for the selected record's security and shows the answer.
-  own->GRDealXMLGridMouseMove(6, 1);
-  own->SelectedRecord = "<Record STOCK_CODE=\"019001\"/>";
-  own->MenuItem_dealClick();
+  // The command asks the server for the chosen deal's security and shows the answer.
+  gridinput::ClickRow(own->GRDealXMLGrid, 1);
+  point(own->GRDealXMLGrid, 6, 1);
+  own->MenuItem_deal->trigger();
   bool asked = false;
   for (const exsim::Request& r : sim->Requests())
     if (const std::string* c = r.Field("cmd"); c && *c == "3043019001") asked = true;
@@ -153,8 +174,8 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
   info->close();
   // Off the name column the command sends nothing.
   const size_t before = sim->Requests().size();
-  own->GRDealXMLGridMouseMove(2, 1);
-  own->MenuItem_dealClick();
+  point(own->GRDealXMLGrid, 2, 1);
+  own->MenuItem_deal->trigger();
   EXPECT_EQ(sim->Requests().size(), before);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }

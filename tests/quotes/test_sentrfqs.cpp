@@ -64,13 +64,14 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   // Place "1": no speed and no date.
   EXPECT_EQ(cells(central), (std::vector<AnsiString>{"中央结算", "", "净价", "", "5000", "RTGS"}));
   // The security information is offered over a filled code only.
-  w->RfqGridMouseMove(2, depository);
-  w->PopupMenu1Popup();
-  EXPECT_TRUE(w->BondInfo->isVisible());
-  EXPECT_EQ(g->ActCur(), Qt::WhatsThisCursor);
-  w->RfqGridMouseMove(3, depository);
-  w->PopupMenu1Popup();
-  EXPECT_FALSE(w->BondInfo->isVisible());
+  w->show();
+  for (const auto& [col, offered] : {std::pair{2, true}, std::pair{3, false}}) {
+    gridinput::ContextMenuAt(g, col, depository);
+    EXPECT_EQ(w->BondInfo->isVisible(), offered) << col;
+    EXPECT_EQ(g->ActCur(), offered ? Qt::WhatsThisCursor : Qt::ArrowCursor) << col;
+    w->PopupMenu1->hide();
+  }
+  w->hide();
 
   // The own trader's rows only; shown again, the window shows all.
   w->TYPE->SetItemIndex(1);
@@ -86,8 +87,8 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   w->TeSpeedButton1Click();
   EXPECT_EQ(boxes->Boxes().back().text, "请选择询价记录！");
   // The answer is taken by its number before the order's; the server takes its row away.
-  w->SelectedRecord = "<Record ORDERNO=\"400001\" BONDID=\"019001\" REQUESTNO=\"500001\"/>";
-  w->TeSpeedButton1Click();
+  ASSERT_TRUE(gridinput::ClickKey(g, "500001"));
+  w->TeThemeButton2->click();
   const struct {
     const char *cmd, *msg;
   } sent[] = {{"1012", "019001~500001~400001"}, {"1013", "019001~400002"}};
@@ -100,7 +101,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
   EXPECT_TRUE(Until([&] { return RowOf("500001") < 0; }));
   // Cancelling sends the code and the order only.
-  w->SelectedRecord = "<Record ORDERNO=\"400002\" BONDID=\"019001\" REQUESTNO=\"500002\"/>";
+  ASSERT_TRUE(gridinput::ClickKey(g, "500002"));
   boxes->SetAnswer(MessageCancel);
   w->TeSpeedButton3Click();
   EXPECT_EQ(request("1013"), "?");

@@ -2,6 +2,9 @@
 // shows.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "XmlDom.h"
 #include "XmlGrid.h"
 
@@ -10,3 +13,12 @@ inline AnsiString RowAttr(TXMLGrid* g, int row, const char* name) {
 }
 
 inline int DataRows(TXMLGrid* g) { return g->IsEmpty() ? 0 : g->RowCount() - g->FirstDataRow; }
+
+// The cells of a grid column (or of its key column), sorted.
+inline std::vector<AnsiString> ColumnCells(TXMLGrid* grid, int col = -1) {
+  std::vector<AnsiString> out;
+  if (!grid->IsEmpty())
+    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) out.push_back(grid->GetCell(col < 0 ? grid->KeyColumn : col, r));
+  std::sort(out.begin(), out.end());
+  return out;
+}

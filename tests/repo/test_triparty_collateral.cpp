@@ -200,6 +200,41 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
   EXPECT_EQ(e->NewQTY->Text(), "100");
 }
 
+// The contract's basket codes read one way in both entries: the boxes ticked are the baskets
+// counted, sent and tested. A code stands between its commas as it is: a blank after a comma
+// makes it no basket's code, text after the last comma is no code.
+TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
+  struct Case {
+    const char* basket;
+    std::vector<int> ticked;
+    const char* sent;
+  } cases[] = {{"01,02,", {1, 2}, "01,02,"},   {" 01,02, ", {1, 2}, "01,02,"}, {"01, 02,", {1}, "01,"},
+               {"01,02", {1}, "01,"},          {"02,02,", {2}, "02,"},         {"", {}, ""}};
+  auto* exchange = Make<TSFExchangeQuoteManage>();
+  exchange->RefreshData();
+  const AnsiString record = SelectContract(exchange, "81002");
+  ASSERT_FALSE(record.empty());
+  auto* x = Make<TSFExchangeQuoteManageAdd>();
+  auto* t = Make<TSFPatchManageAdd>();
+  for (TSFCollateralEntry* e : {static_cast<TSFCollateralEntry*>(x), static_cast<TSFCollateralEntry*>(t)}) {
+    e->show();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(e->metaObject()->className()) + " [" + c.basket + "]");
+      AnsiString r = record;
+      const size_t at = r.find("BASKET=\"");
+      ASSERT_NE(at, AnsiString::npos);
+      r.replace(at, r.find('"', at + 8) - at + 1, AnsiString("BASKET=\"") + c.basket + "\"");
+      e->LoadRecord(r);
+      std::vector<int> ticked;
+      for (int n = 1; n <= 8; ++n)
+        if (e->Baskets->Boxes[n - 1]->Checked()) ticked.push_back(n);
+      EXPECT_EQ(ticked, c.ticked);
+      EXPECT_EQ(e->BasketCount(), static_cast<int>(c.ticked.size()));
+      EXPECT_EQ(e->Baskets->Ticked(), c.sent);
+    }
+  }
+}
+
 TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   auto* w = Make<TPatchManage>();
   w->RefreshData();
@@ -237,13 +272,13 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
 // The hub's contracts: n rows of the firm against 102, open.
 AnsiString HubRows(int n, const AnsiString& date = "2024-01-02") {
   AnsiString t =
-      "ZHG_ID~YHG_ID~OPS~OLDMEMO~EXEC_DATE~EXEC_NO~DIR~HG_RATE~MATURITY_DATE~END_DATE~HG_TERM~TAKE_DATE~HG_CHENGJIAO~"
+      "OPS~OLDMEMO~EXEC_DATE~EXEC_NO~HG_RATE~MATURITY_DATE~END_DATE~HG_TERM~TAKE_DATE~HG_CHENGJIAO~"
       "SETTLE_AMOUNT~INTEREST~B_COMPANYID~B_COMPANY~B_TRADER~B_ACCOUNTID~B_FIRMID~B_NAME~B_INVESTOR~B_PRODUCTOR~"
       "B_LIMIT~S_COMPANYID~S_COMPANY~S_TRADER~S_ACCOUNTID~S_FIRMID~S_NAME~S_INVESTOR~S_PRODUCTOR~S_LIMIT~USER_NAME~"
       "ZHGSETTLE~CODE~BASKET~ALLVALUE~INFO~MATURE_STATUS~OPERATE_TYPE\n";
   for (int i = 0; i < n; ++i)
-    t += "101~102~4~约定~" + date + "~" + std::to_string(90000 + i) +
-         "~~2.1~2024-01-16~2024-01-16~14~14~1000~1001~1~101~东方~T10101~A101000001~11001~自营户~东方~委托人~无~102~"
+    t += "4~约定~" + date + "~" + std::to_string(90000 + i) +
+         "~2.1~2024-01-16~2024-01-16~14~14~1000~1001~1~101~东方~T10101~A101000001~11001~自营户~东方~委托人~无~102~"
          "南山~T10201~B102000001~12001~南山户~南山~南山~无~质权人~Y~JS1~01,03,~90~019101`10`A101000001`9.5*"
          "102101`20`A101000002`8*019102~W~4\n";
   return t;
@@ -264,7 +299,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
     const char *count, *page;
   } cases[] = {{0, "查询到0条记录", "第1页/共0页"}, {61, "查询到61条记录", "第1页/共3页"}};
   for (const Case& c : cases) {
-    sim->SetTable("sfcollateral", HubRows(c.rows));
+    sim->SetTable("sfcontracts", HubRows(c.rows));
     w->QueryClick(w->QueryButton);
     EXPECT_EQ(LastQuery("3147"), "31471~30~~~~0~W~");
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), c.count);
@@ -314,14 +349,14 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   const std::vector<AnsiString> second = Column(v->XMLGrid1);
   ASSERT_EQ(second.size(), 2u);
   EXPECT_NE(first, second);
-  sim->SetTable("sfcollateral", HubRows(1, "2024-13-45"));
+  sim->SetTable("sfcontracts", HubRows(1, "2024-13-45"));
   w->QueryClick(w->QueryButton);
   gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
   EXPECT_NE(Refusal([&] { w->XMLGridCurbDblClick(); }), "");
   EXPECT_EQ(v->Name->Text(), "");
   EXPECT_TRUE(v->XMLGrid1->IsEmpty());
   // An empty grid: the view is not opened, whatever was selected before.
-  sim->SetTable("sfcollateral", HubRows(0));
+  sim->SetTable("sfcontracts", HubRows(0));
   w->QueryClick(w->QueryButton);
   EXPECT_EQ(Refusal([&] { w->XMLGridCurbDblClick(); }), "请选择一条申报数据！");
 }

@@ -152,6 +152,36 @@ TEST_F(DedicatedAccounts, ATransferIsDeclaredListedAndHeld) {
   }
 }
 
+// The entry's reload after a transfer keeps every row of the reply, also one whose number repeats
+// (the server's own record of a declaration given twice); the list's own refresh shows it once.
+TEST_F(DedicatedAccounts, TheEntrysReloadKeepsARepeatedNumber) {
+  exsim::Table t = sim->GetTable("sftransfers");
+  size_t firm = 0;
+  for (const auto& row : t.rows)
+    if (t.Value(row, "DIR") == "B" && t.Value(row, "PARTICIPANT") == "101") ++firm;
+  ASSERT_GT(firm, 0u);
+  for (const auto& row : std::vector<std::vector<AnsiString>>(t.rows))
+    if (t.Value(row, "DIR") == "B" && t.Value(row, "PARTICIPANT") == "101") {
+      t.rows.push_back(row);
+      break;
+    }
+  sim->SetTable("sftransfers", exsim::TableText(t));
+  auto* w = Make<TInStockInput>();
+  w->show();
+  w->UNIQUEACCOUNT->SetItemIndex(w->UNIQUEACCOUNT->Items.IndexOf("A101000001"));
+  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
+  w->QTY->SetText("100");
+  (*quiet)->Clear();
+  w->btn_commit->click();
+  ASSERT_EQ(LastBox(), "录入成功！");
+  auto* list = qobject_cast<TSFTransferList*>(WindowManager->GetWindow(TInStockManage::Key));
+  ASSERT_NE(list, nullptr);
+  // The firm's rows, the repeated one and the new declaration.
+  EXPECT_EQ(list->Grid->RowCount() - list->Grid->FirstDataRow, static_cast<int>(firm + 2));
+  list->Button("btQuery")->click();
+  EXPECT_EQ(list->Grid->RowCount() - list->Grid->FirstDataRow, static_cast<int>(firm + 1));
+}
+
 TEST_F(DedicatedAccounts, AccountQueriesTakeOneAccountOrNone) {
   struct Case {
     bool filings;

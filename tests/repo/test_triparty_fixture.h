@@ -18,6 +18,7 @@
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
+#include "grid_rows.h"
 #include "window_sim.h"
 
 class TriPartyWindowTest : public ::testing::Test {
@@ -43,15 +44,7 @@ class TriPartyWindowTest : public ::testing::Test {
     made.push_back(w);
     return w;
   }
-  // The cells of a grid column (or of its key column), sorted.
-  static std::vector<AnsiString> Column(TXMLGrid* grid, int col = -1) {
-    std::vector<AnsiString> out;
-    if (!grid->IsEmpty())
-      for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
-        out.push_back(grid->GetCell(col < 0 ? grid->KeyColumn : col, r));
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  static std::vector<AnsiString> Column(TXMLGrid* grid, int col = -1) { return ColumnCells(grid, col); }
   std::vector<exsim::Request> Sent(const char* cmd) const {
     return sim->RequestsOf(cmd);
   }

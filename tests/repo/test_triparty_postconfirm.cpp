@@ -4,7 +4,13 @@
 // in the answer form, and the removal push empties the inbox and stops the lamp.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 
@@ -35,6 +41,19 @@ class Repo14Confirm : public TwoTraderTest {
     boxes->Clear();  // the reminder of the firm's contracts due today
   }
 };
+
+// The controls of a confirm form a trader could type into or pick from: none of them.
+std::vector<AnsiString> Typeable(QWidget* form) {
+  std::vector<AnsiString> out;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (!w->isEnabled() || !w->isVisibleTo(form)) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly()) out.push_back(ToGbk(w->objectName()));
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w); m && !m->isReadOnly()) out.push_back(ToGbk(w->objectName()));
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w) || qobject_cast<QAbstractButton*>(w))
+      if (!qobject_cast<QPushButton*>(w) && !w->objectName().startsWith(QStringLiteral("qt_"))) out.push_back(ToGbk(w->objectName()));
+  }
+  return out;
+}
 
 struct Member {
   const char *window, *lamp, *declare, *msg, *confirm, *reject, *caption, *noSelection, *key;
@@ -112,6 +131,8 @@ TEST_F(Repo14Confirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     EXPECT_EQ(answer->Mode(), "OK");
     EXPECT_EQ(answer->btn_commit->Caption(), "确认");
     EXPECT_EQ(FromGbk(answer->Caption()), FromGbk(m.caption));
+    // Confirming takes nothing from the trader: every control shows the row, the own unit too.
+    EXPECT_EQ(Typeable(answer), std::vector<AnsiString>{});
     boxes->Clear();
     answer->btn_commit->click();
     ASSERT_EQ(Sent(m.confirm).size(), 1u) << (boxes->Boxes().empty() ? "" : boxes->Boxes().back().text);
@@ -145,6 +166,13 @@ TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->lbAccountSign->isVisibleTo(f));
   EXPECT_EQ(FromGbk(f->edtSettle->Text()), u"是");
+  // The account and the pledgee are the row's: each case is a row of its own.
+  auto with = [](AnsiString row, const AnsiString& name, const AnsiString& value) {
+    const AnsiString head = " " + name + "=\"";
+    const size_t at = row.find(head);
+    if (at == AnsiString::npos) return row.replace(row.find("/>"), 0, head + value + "\" ");
+    return row.replace(at, row.find('"', at + head.size()) - at + 1, head + value + "\"");
+  };
   struct Case {
     const char *account, *message;
   } cases[] = {{"", "证券账户为空！"},
@@ -153,14 +181,13 @@ TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff
                {"B10200000-", "证券账户应该为10位数字或者字母！"},
                {"B10200000\xd6", "证券账户应该为10位数字或者字母！"}};
   for (const Case& c : cases) {
-    f->ACCOUNTID->SetText(c.account);
+    f->Answer("OK", with(record, "ACCOUNT", c.account));
     boxes->Clear();
     f->btn_commit->click();
     ASSERT_FALSE(boxes->Boxes().empty()) << c.account;
     EXPECT_EQ(boxes->Boxes().back().text, c.message) << c.account;
   }
-  f->ACCOUNTID->SetText("b102000001");
-  f->edtMortgage->SetText("");
+  f->Answer("OK", with(with(record, "ACCOUNT", "b102000001"), "MORTGAGE", ""));
   boxes->Clear();
   f->btn_commit->click();
   EXPECT_EQ(boxes->Boxes().back().text, "质权人名称为空");

@@ -36,6 +36,12 @@ class Repo14Query : public RepoTest {
         t.rows.push_back(row);
       }
     sim->SetTable("sfpostdeclarations", exsim::TableText(t));
+    // The days before only: no declaration of today's tables.
+    for (const char* live : {"sfterminations", "sfcontinues", "sfreleases"}) {
+      exsim::Table d = sim->GetTable(live);
+      d.rows.clear();
+      sim->SetTable(live, exsim::TableText(d));
+    }
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;

@@ -17,6 +17,7 @@
 #include "frmSFTerminationManageAdd.h"
 #include "gbk.h"
 #include "grid_rows.h"
+#include "sfqueries.h"
 #include "test_triparty_fixture.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
     int expected = 0;
     for (const auto& row : contracts.rows)
       expected += (contracts.Value(row, "B_COMPANYID") == "101" || contracts.Value(row, "S_COMPANYID") == "101") &&
-                  contracts.Value(row, "MATURE_STATUS") == m.status;
+                  contracts.Value(row, "MATURE_STATUS") == m.status && exsim::ContractOpenFor(contracts.Value(row, "OPS"), m.kind);
     ASSERT_GT(expected, 1);
     ASSERT_EQ(DataRows(w->Grid), expected);
     // The rows carry their fields at their places: DIR the own side, OLDMEMO only in the

@@ -104,6 +104,12 @@ class TriPartyQueries : public RepoTest, public ::testing::WithParamInterface<Tr
       text += row + "\n";
     }
     sim->SetTable(GetParam().table, text);
+    // The exchanges of today stand in their own table: the rows counted are the query table's.
+    if (AnsiString(GetParam().table) == "sfexchangequery") {
+      exsim::Table today = sim->GetTable("sfexchanges");
+      today.rows.clear();
+      sim->SetTable("sfexchanges", exsim::TableText(today));
+    }
   }
   std::unique_ptr<TPagedQueryForm> Open() {
     std::unique_ptr<TPagedQueryForm> w(GetParam().make());

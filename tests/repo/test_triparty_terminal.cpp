@@ -175,7 +175,11 @@ TEST_F(TriPartyTwoTraders, EachCodeOpensItsWindowOnceThenActivatesIt) {
       {"SFEXCHANGEQUERY", "SFEXCHANGEQUERY", "TSFExchangeQuoteQuery"},
       {"SFPATCHQUERY", "SFPATCHQUERY", "TSFPatchQuoteQuery"},
       {"SFDUPLESETTLEQUERY", "SFDUPLESETTLEQUERY", "TSFDupleSettleQueryForm"},
-      {"SFACCHLD", "SFACCHLD", "TSFAccHldQuery"}};
+      {"SFACCHLD", "SFACCHLD", "TSFAccHldQuery"},
+      {"SFNOSETTLEQUERY", "SFNOSETTLEQUERY", "TSFNotSettleQuery"},
+      {"SFHGEXCHANGE", "SFHGEXCHANGE", "TSFExchangeQuoteManage"},
+      {"PATCH", "PATCH", "TPatchManage"},
+      {"SFHGEXCHANGECONFIRM", "", "TSFExchangeQuoteConfirmManage"}};
   ExpectEachCodeOpensItsWindowOnce(*form, codes);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }

@@ -1,0 +1,235 @@
+// The newcomer's check: a trader of each type runs the terminal against the default scenario on
+// the machine's clock, as scripts/run starts it, and finds every window of his menu working.
+// He logs in, his menu holds the entries of his type and no other, and every entry opens; every
+// query and list window among them, run with the conditions it opens with, shows at least one
+// row, and no message box appears on the way.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ListForm.h"
+#include "Messages.h"
+#include "PagedQueryForm.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "gbk.h"
+#include "post_as.h"
+#include "terminal_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The menu entries of the scenario's menu for a trader type (its function codes).
+std::set<AnsiString> ScenarioEntries(const std::string& scenario, char type) {
+  std::ifstream in(scenario + "/menu.xml", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::set<AnsiString> out;
+  // Every MenuItem (and SubMenuItem) whose Role holds the type.
+  const std::string text = ss.str();
+  for (size_t p = text.find(" ID=\""); p != std::string::npos; p = text.find(" ID=\"", p + 1)) {
+    const size_t open = text.rfind('<', p);
+    const std::string tag = text.substr(open + 1, p - open - 1);
+    if (tag == "Menu") continue;
+    const size_t end = text.find('>', p);
+    const std::string element = text.substr(open, end - open);
+    const size_t r = element.find("Role=\"");
+    const std::string role = r == std::string::npos ? "" : element.substr(r + 6, element.find('"', r + 6) - r - 6);
+    if (role.find(type) != std::string::npos)
+      out.insert(text.substr(p + 5, text.find('"', p + 5) - p - 5));
+  }
+  return out;
+}
+
+// Every entry of the main window's menus with its function code, sub-menus included.
+void MenuEntries(QMenu* menu, std::map<AnsiString, QAction*>& out) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu()) MenuEntries(a->menu(), out);
+    const AnsiString code = ToGbk(a->data().toString());
+    if (!code.empty() && a->isVisible()) out[code] = a;
+  }
+}
+
+class Newcomer : public TerminalTest {
+ protected:
+  void Configure(exsim::Options& o) override {
+    o.date.clear();  // the machine's day, as scripts/run runs
+    o.pushWaitingAtLogin = true;
+  }
+  // Walks the menu of the trader type; emptyYet: the query entries whose default conditions find
+  // nothing in the scenario yet (not waited for).
+  void Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& emptyYet);
+  ScopedMessageRecorder boxes;
+};
+
+// The visible top-level windows but the main window.
+std::set<QWidget*> OpenWindows(QWidget* main) {
+  std::set<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != main && w->isVisible()) out.insert(w);
+  return out;
+}
+
+// The grids of a window that show at least one record.
+int FilledGrids(QWidget* w) {
+  int n = 0;
+  for (TXMLGrid* g : w->findChildren<TXMLGrid*>())
+    if (!g->IsEmpty()) ++n;
+  return n;
+}
+
+// The window's query button: a button whose caption reads 查询 without its spaces and accelerator.
+QAbstractButton* QueryButtonOf(QWidget* w) {
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+    QString c = b->text();
+    c.remove(u' ').remove(u'&').remove(u'(').remove(u')').remove(u'Q');
+    if (c == u"查询"_s && b->isVisible() && b->isEnabled()) return b;
+  }
+  return nullptr;
+}
+
+// Entries that hand the trader to another program (a web page, the help viewer): the terminal
+// says so when none opens, as it does in a test.
+const std::set<AnsiString> kOutside = {"AMBREL", "BFZX", "URLNEWS", "XTBZ"};
+// Entries that wait for something the walk does not give: the market's pushes (the market
+// window and the K-line, the market timeline's test opens them on the live exchange), a
+// security to be chosen first (the yield query).
+const std::set<AnsiString> kNeedsMore = {"JSHQ", "KCHART", "SYLCX"};
+// Entries of the menu whose window the terminal does not have yet: it says so.
+const std::set<AnsiString> kNoWindowYet = {"JYRZ", "ZSBJCX"};
+
+void Newcomer::Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& emptyYet) {
+  LogIn(user, pwd);
+  // Whatever opens modally on the way is closed again.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+      if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+      else m->close();
+    }
+  });
+  closer.start(10);
+
+  std::map<AnsiString, QAction*> entries;
+  for (QAction* a : form->menuBar()->actions())
+    if (a->menu()) MenuEntries(a->menu(), entries);
+  std::set<AnsiString> shown;
+  for (const auto& [code, a] : entries) shown.insert(code);
+  EXPECT_EQ(shown, ScenarioEntries(scenario, type));
+  ASSERT_TRUE(entries.count("XTTC"));
+
+  for (const auto& [code, action] : entries) {
+    if (code == "XTTC") continue;  // the exit
+    SCOPED_TRACE(code);
+    const std::set<QWidget*> before = OpenWindows(form.get());
+    const size_t boxesBefore = boxes->Boxes().size();
+    action->trigger();
+    QCoreApplication::processEvents();
+    std::set<QWidget*> opened;
+    for (QWidget* w : OpenWindows(form.get()))
+      if (!before.count(w)) opened.insert(w);
+    for (QWidget* w : opened) {
+      QAbstractButton* query = QueryButtonOf(w);
+      const bool isQuery = query || qobject_cast<TPagedQueryForm*>(w) || qobject_cast<TListForm*>(w);
+      if (!isQuery || emptyYet.count(code)) continue;
+      if (query) query->click();
+      EXPECT_TRUE(Until([&] { return FilledGrids(w) > 0 || boxes->Boxes().size() > boxesBefore; }))
+          << w->metaObject()->className() << " shows no row";
+    }
+    if (!kOutside.count(code) && !kNeedsMore.count(code) && !kNoWindowYet.count(code))
+      for (size_t i = boxesBefore; i < boxes->Boxes().size(); ++i) ADD_FAILURE() << boxes->Boxes()[i].text;
+    for (QWidget* w : opened) w->close();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The query entries of the dealers (Z, X, Q) whose default conditions find nothing in the scenario yet.
+const std::set<AnsiString> kDealersEmptyYet = {
+    "AUCTIONFUTUREQUERY", "AUCTIONINFOQUERY", "AUCTIONQUERY", "AUCTIONQUOTEQUERY", "CDSEVENTCONFIRM",
+    "CDSSETTLECONFIRM", "CDSTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXEVENTQUERY", "CDXSETTLECONFIRM",
+    "CDXSETTLEQUERY", "CDXTERMINALCONFIRM", "CDXTERMINALQUERY", "CJMXB", "CWCJMXB", "DDBJMXB",
+    "EXCHANGESTOCKQUERY", "EXCHANGESTOCKQUERYCP", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM",
+    "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "HSCANCELSTOCKQUERY", "HSCANCELSTOCKQUERYCP", "INTENTQUERY",
+    "KHZYQCRKMXB", "LSGGCX", "PAIRQUERY", "PPBQUERY", "QDBJMXB", "SCDDBJMXB", "SCQDBJMXB",
+    "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM",
+    "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION", "STOCKSETTLEQUERY",
+    "TOSTOCKQUERY", "TOSTOCKQUERYCP", "ZYQCRKMXB"
+};
+
+std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"CJCX", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJCX", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"CJMXCX", "EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "KHZYQCRKCX", "MATURITYQUERY", "QZKCMXCX", "QZQDBJCX", "RQMXCX", "SFINTENTQUERY", "TGYHXWSZ", "VOUCHERTRADEQUERY", "YDYXQCJMXCX", "YJJYSCX", "ZSBJMXB", "ZTGCX", "ZTGMXB"})); }
+TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{"CJMXCX", "LSGGCX", "QZKCMXCX", "QZQDBJCX", "RQMXCX", "STOCKSETTLEQUERY"}); }
+TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX", "CJMXB", "CJMXCX", "CWCJMXB", "DDBJMXB", "LSGGCX", "MXECX", "MZKEDCX", "QDBJMXB", "RQMXCX", "SCDDBJMXB", "SCQDBJMXB", "STOCKSETTLEQUERY", "YJJYSCX", "ZSBJMXB"}); }
+TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX", "KHZYQCRKCX", "KHZYQCRKMXB", "LSGGCX", "TGYHXWSZ", "ZTGCX", "ZTGMXB", "ZYQCRKMXB"}); }
+TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{"LSGGCX"}); }
+TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "EXCHANGEQUERY", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "LSGGCX", "MATURITYQUERY", "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM", "SFINTENTQUERY", "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION", "YDYCJSB", "YDYYXSB", "YXSB"}); }
+
+// The clock: the scenario loaded on another day answers every query of the walk, sent with that
+// day's default conditions, with the same rows, dated that day.
+TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
+  Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX", "CJMXB", "CJMXCX", "CWCJMXB", "DDBJMXB", "LSGGCX", "MXECX",
+                                                   "MZKEDCX", "QDBJMXB", "RQMXCX", "SCDDBJMXB", "SCQDBJMXB",
+                                                   "STOCKSETTLEQUERY", "YJJYSCX", "ZSBJMXB"});
+  long today = 0;
+  ASSERT_TRUE(exsim::DayNumber(sim->Clock().Today(), today));
+  const long later = 37;
+  exsim::Options o;
+  o.date = exsim::DayText(today + later);
+  o.scenarioDir = scenario;
+  o.startPushGenerator = false;
+  o.pushWaitingAtLogin = false;
+  exsim::Server other(o);
+  other.Start();
+  const std::string sid = other.OpenSession("tuser");
+  // A reply with its dates moved by days and without its times of day, which differ between the
+  // two runs. A reply's 10-digit head (a paged reply's count, the bond list's stamp: its day and
+  // a number) stands apart from its first record.
+  auto dated = [](const std::string& text, long days) {
+    size_t n = 0;
+    while (n < text.size() && n < 10 && std::isdigit(static_cast<unsigned char>(text[n]))) ++n;
+    std::string head = n == 10 ? text.substr(0, 10) : "";
+    long day = 0;
+    if (!head.empty() && exsim::DayNumber(head.substr(0, 8), day)) head = exsim::DayText(day + days) + head.substr(8);
+    static const std::regex time("([0-9]{2}:[0-9]{2}:[0-9]{2})|((^|[^0-9])[0-9]{8})[0-9]{6}([^0-9]|$)");
+    return head + std::regex_replace(exsim::ShiftDates(text.substr(head.size()), days), time, "$2$4");
+  };
+  size_t compared = 0, withRows = 0;
+  for (const exsim::Request& r : sim->Requests()) {
+    if (r.path.find("QueryServlet") == std::string::npos || r.status != 200) continue;
+    SCOPED_TRACE(r.cmd + " " + r.msg);
+    const std::string cmd = exsim::ShiftDates(r.cmd, later);
+    const exsim::AnsiString reply =
+        PostAs(other, sid, cmd.c_str(), exsim::ShiftDates(r.msg, later), ("/" + r.path).c_str());
+    EXPECT_EQ(dated(reply, 0), dated(r.replyText, later));
+    ++compared;
+    if (!r.replyText.empty() && r.replyText != "0000000000") ++withRows;
+  }
+  EXPECT_GT(withRows, 10u) << compared;
+  other.Stop();
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The second trader of a two-sided flow: a session of another scenario trader on the same
+// simulator, who sends requests, runs queries and polls the push channels as his terminal would.
+// What his polls brought is kept per channel, so that a test waits for the push it expects (his
+// inbox record, the answer to his declaration, his own deal) and reads what he has been sent.
+//
+//   OtherTrader b(*sim, "quser");
+//   ... the terminal's trader declares to T10201 ...
+//   const std::string record = b.WaitFor(2007, [](const std::string& r) { return r.rfind("K~A~", 0) == 0; });
+//   EXPECT_EQ(b.Post("1143", ...), "");
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codec.h"
+#include "exsim.h"
+#include "post_as.h"
+
+class OtherTrader {
+ public:
+  // Opens a session of the scenario trader whose login user name is user.
+  OtherTrader(exsim::Server& sim, const exsim::AnsiString& user) : sim_(sim), sid_(sim.OpenSession(user)) {}
+
+  const std::string& Sid() const { return sid_; }
+  // A request to the quote servlet (declarations, answers, withdrawals); the reply text, "" when
+  // the exchange took it.
+  exsim::AnsiString Post(const char* cmd, const exsim::AnsiString& msg) { return PostAs(sim_, sid_, cmd, msg); }
+  // A query with its conditions (the command number followed by them, as the query windows send it).
+  exsim::AnsiString Query(const std::string& cmd) { return QueryAs(sim_, sid_, cmd); }
+
+  // One poll: what it brought is added to Seen.
+  void Poll() {
+    const std::vector<std::string> items = PollAs(sim_, sid_, &last_);
+    for (size_t c = 0; c < items.size(); ++c) {
+      if (items[c].size() <= 14) continue;
+      for (const std::string& r : exsim::Split(items[c].substr(14), '^'))
+        if (!r.empty()) seen_[2000 + static_cast<int>(c)].push_back(r);
+    }
+  }
+  // Every record of a channel (2000..2024) the polls brought so far, in order.
+  const std::vector<std::string>& Seen(int channel) { return seen_[channel]; }
+  // Polls until a record of the channel matches (those seen before count); the record, or "" when
+  // none came within the deadline (a guard against a hang, not a timing assertion).
+  std::string WaitFor(int channel, const std::function<bool(const std::string&)>& match,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (size_t from = 0;;) {
+      const std::vector<std::string>& records = seen_[channel];
+      for (; from < records.size(); ++from)
+        if (match(records[from])) return records[from];
+      if (std::chrono::steady_clock::now() > end) return "";
+      Poll();
+      if (seen_[channel].size() == from) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // The inbox records of kind (the notification kind letter, "K~A~..." on 2007) that arrived and
+  // were not taken back since ("K~D~key": answered, withdrawn); keyOf reads a record's key.
+  std::vector<std::string> Inbox(char kind, const std::function<std::string(const std::string&)>& keyOf) {
+    Poll();
+    const std::string added = std::string(1, kind) + "~A~", removed = std::string(1, kind) + "~D~";
+    std::vector<std::string> out;
+    for (const std::string& r : seen_[2007]) {
+      if (r.rfind(added, 0) == 0) {
+        out.push_back(r.substr(added.size()));
+      } else if (r.rfind(removed, 0) == 0) {
+        const std::string key = r.substr(removed.size());
+        std::erase_if(out, [&](const std::string& x) { return keyOf(x) == key; });
+      }
+    }
+    return out;
+  }
+
+ private:
+  exsim::Server& sim_;
+  std::string sid_;
+  std::vector<long long> last_ = std::vector<long long>(25, 0);
+  std::map<int, std::vector<std::string>> seen_;
+};
