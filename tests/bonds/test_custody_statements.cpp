@@ -89,7 +89,7 @@ TEST_F(CustodyStatements, CustodyTransferFilters) {
   EXPECT_EQ(w->Caption(), "转托管明细表");
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
-  TbsSkinEdit* account = w->Conditions->Edit("ACCOUNT");
+  TbsSkinComboBox* account = w->Account();
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(account->Text(), "请输入查询条件");
   EXPECT_FALSE(w->Conditions->Combo("DIRECTION")->isVisibleTo(w.get()));

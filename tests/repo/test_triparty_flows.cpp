@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // 1000 of 019101 (basket 01) pledged on baskets 01 and 02, to quser.
-const char* const kDeclaration =
+const char* const kFlowDeclaration =
     "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
     "019101`1000`101.5`913500.00`*~补充~~";
 
@@ -116,7 +116,7 @@ class TriPartyFlows : public TwoTraderTest {
   }
   // zuser declares; the declaration's number (the last of the firm's list).
   AnsiString Declare() {
-    EXPECT_EQ(Post("1172", kDeclaration), "");
+    EXPECT_EQ(Post("1172", kFlowDeclaration), "");
     const exsim::Table t = sim->GetTable("sfdeclarations");
     return t.Value(t.rows.back(), "HG_ORDERNO");
   }
