@@ -262,7 +262,7 @@ class TriPartyCounterparty : public TriPartyFlows {
 };
 
 TEST_F(TriPartyCounterparty, AnswersTheDeclarationTheExchangeAndTheTermination) {
-  AnsiString declaration = kDeclaration;
+  AnsiString declaration = kFlowDeclaration;
   declaration.replace(declaration.find("T10201"), 6, "T10401");
   ASSERT_EQ(Post("1172", declaration), "");
   const exsim::Table declared = sim->GetTable("sfdeclarations");
