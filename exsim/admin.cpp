@@ -1,8 +1,11 @@
 // exsim: trader administration (see commands.h). The trader list is the scenario's traders
 // with the administration columns of the table admintraders (keyed by TRADERID); a trader
 // without a row there gets the defaults of the row "*". A password digest set by a change is
-// kept in the column CODE; an empty CODE is the digest of the scenario password.
+// kept in the column CODE; an empty CODE is the digest of the scenario password. The login
+// takes the digest and the status from there (LoginRefusal): a changed password is the only
+// one that opens a session, a trader who is not in the normal status ("1") opens none.
 #include <algorithm>
+#include <cctype>
 
 #include "commands.h"
 #include "internal.h"
@@ -336,6 +339,28 @@ Reply TradingUnits(Call& call) {
 }
 
 }  // namespace
+
+namespace {
+bool SameDigest(const AnsiString& a, const AnsiString& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
+}
+}  // namespace
+
+AnsiString LoginRefusal(Server& server, const Trader& trader, const AnsiString& digest) {
+  AnsiString refusal;
+  server.WithTable("admintraders", [&](Table* t) {
+    if (!t) {
+      if (!SameDigest(digest, Md5Hex(trader.password))) refusal = "用户名或口令错误!";
+      return;
+    }
+    const auto& row = AdminRow(*t, trader.id);
+    if (!SameDigest(digest, DigestOf(trader, *t, row))) refusal = "用户名或口令错误!";
+    else if (const AnsiString status = Trim(t->Value(row, "STATUS")); !status.empty() && status != "1")
+      refusal = "交易员已暂停或注销,不能登录!";
+  });
+  return refusal;
+}
 
 std::vector<std::string> FirmUnits(Server& server, const std::string& participant) {
   std::vector<std::string> units;

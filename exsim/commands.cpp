@@ -71,7 +71,7 @@ void RegisterBuiltinCommands(Server& server) {
   RegisterRepo14Commands(server);
   RegisterRefDataCommands(server);
   RegisterCustodyCommands(server);
-  RegisterCustody23Commands(server);
+  RegisterCustodyDeclarationCommands(server);
   RegisterBulletinCommands(server);
   RegisterChatCommands(server);
 }

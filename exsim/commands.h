@@ -110,7 +110,7 @@ void RegisterCustodyCommands(Server& server);
 // storage declarations (1018, 1079), the trading units (3036) and the day statements of custody
 // transfers (3078, table stmttrusteeships), pledge storage (3064, stmtstore) and client pledge
 // storage (3080, stmtclientstore).
-void RegisterCustody23Commands(Server& server);
+void RegisterCustodyDeclarationCommands(Server& server);
 
 // cds.cpp: the CDS negotiated-trade declarations (3170, 1214, 1215) and their answers (1216,
 // 1217); the open contracts (3171) with their early-termination (3172, 1218, 1219) and

@@ -20,7 +20,8 @@
 //   1018 code~quantity~account~seat~B|S: own pledge storage, the account the trader's with
 //        that seat; 1079 code~quantity~client account~unit~B|S: a client account of a
 //        capital letter and nine digits on a unit of the own participant. A new row of the
-//        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp).
+//        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp),
+//        and in the day's statement (stmtstore, stmtclientstore).
 //   3078, 3064, 3080 + participant + yyyymmdd: the day statements of custody transfers (9
 //        fields), pledge storage (8) and client pledge storage (9, with DEAL_TYPE).
 //   3132 page~rows~participant~: the bond-custody trades (abstrades, 33 fields) of which the
@@ -217,31 +218,41 @@ Reply Store(Call& c, bool client) {
   if (dir != "B" && dir != "S") return Reply::AppError(code, "出入库方向不正确");
   const std::string now = c.server.Clock().Now14();
   const Participant* party = c.server.scenario().FindParticipant(t->participant);
+  std::vector<std::pair<std::string, AnsiString>> stored;
   c.server.WithTable(client ? "clientstore" : "pledgestore", [&](Table* table) {
     if (!table) return;
     const long long number = NextNumber(*table, "ORDERNO", 800001);
-    AddRow(*table, {{"ORDERNO", std::to_string(number)},
-                    {"DEAL_NO", std::to_string(number + 100000)},
-                    {"DATE", now.substr(0, 8)},
-                    {"TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
-                    {"COMPANY_NAME", party ? party->name : AnsiString()},
-                    {"BONDID", (*security)[0]},
-                    {"BOND_NAME", (*security)[1]},
-                    {"DIR", dir},
-                    {"FIRMID", unit},
-                    {"ACCOUNTID", account},
-                    {"QTY", Trim(items[1])},
-                    {"DEAL_TYPE", "1"},
-                    {"PARTICIPANT", t->participant},
-                    {"TYPE_COMPANY", party && party->type == "M" ? "1" : "2"},
-                    {"BOND_TYPE", security->size() > 3 ? (*security)[3] : AnsiString()}});
+    stored = {{"ORDERNO", std::to_string(number)},
+              {"DEAL_NO", std::to_string(number + 100000)},
+              {"DATE", now.substr(0, 8)},
+              {"TIME", now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2)},
+              {"COMPANY_NAME", party ? party->name : AnsiString()},
+              {"BONDID", (*security)[0]},
+              {"BOND_NAME", (*security)[1]},
+              {"DIR", dir},
+              {"FIRMID", unit},
+              {"ACCOUNTID", account},
+              {"QTY", Trim(items[1])},
+              {"DEAL_TYPE", "1"},
+              {"PARTICIPANT", t->participant},
+              {"TYPE_COMPANY", party && party->type == "M" ? "1" : "2"},
+              {"BOND_TYPE", security->size() > 3 ? (*security)[3] : AnsiString()}};
+    AddRow(*table, stored);
   });
+  // The day's statement of pledge storage lists it as well.
+  if (!stored.empty())
+    c.server.WithTable(client ? "stmtclientstore" : "stmtstore", [&](Table* table) {
+      if (!table) return;
+      std::vector<std::pair<std::string, AnsiString>> line = stored;
+      line.emplace_back("DAY", now.substr(0, 8));
+      AddRow(*table, line);
+    });
   return Reply::Text("");
 }
 
 }  // namespace
 
-void RegisterCustody23Commands(Server& server) {
+void RegisterCustodyDeclarationCommands(Server& server) {
   const QuerySpec transfers{"3079", kQueryServlet, "trusteeships",
                             {"DATE", "PRODUCTID", "BONDID", "BOND_NAME", "VOLUMN", "ACCOUNTID", "FIRMID", "ORDERNO",
                              "MEMO", "TREADERID"},

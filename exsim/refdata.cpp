@@ -44,7 +44,7 @@
 namespace exsim {
 
 // refdata.cpp: the watch lists, groups, products and custodian-bank units.
-void RegisterRefData24Commands(Server& server);
+void RegisterRefDataMaintenanceCommands(Server& server);
 
 namespace {
 
@@ -106,7 +106,7 @@ void RegisterRefDataCommands(Server& server) {
         return PagedReply(own, named);
       },
       kQueryServlet);
-  RegisterRefData24Commands(server);
+  RegisterRefDataMaintenanceCommands(server);
 }
 
 }  // namespace exsim
@@ -433,7 +433,7 @@ Reply Voucher(Call& c) {
 
 }  // namespace
 
-void RegisterRefData24Commands(Server& server) {
+void RegisterRefDataMaintenanceCommands(Server& server) {
   server.RegisterCommand("3031", Attributes, kQueryServlet);
   server.RegisterCommand("3191", Voucher, kQueryServlet);
   server.RegisterCommand("3193", [](Call& c) { return WatchList(c, false); }, kQueryServlet);

@@ -100,11 +100,19 @@ AnsiString SecurityProduct(BusinessState& s, const AnsiString& code) {
 }
 
 // A confirmed declaration becomes the open contract (one row of repocontracts per pledged
-// bond, the repo party the declarer) and the deal of the deal query (repodeals), both under
-// the deal's number.
+// bond; the repo party the declarer when its direction is "B", the answering side when "S")
+// and the deal of the deal query (repodeals), both under the deal's number. The declaration
+// keeps the declarer's account and unit in ZHG_, the answering side's in YHG_.
 void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
-  const Trader* repo = s.TraderById(d.Get("ZHG_TRADERID"));
-  if (!repo) return;
+  const Trader* declarer = s.TraderById(d.Get("ZHG_TRADERID"));
+  if (!declarer) return;
+  const bool declarerRepo = d.Get("DIR") != "S";
+  const Trader* repo = declarerRepo ? declarer : &answering;
+  const Trader* reverse = declarerRepo ? &answering : declarer;
+  const AnsiString repoAccount = d[declarerRepo ? "ZHG_ACCOUNT" : "YHG_ACCOUNT"],
+                   repoUnit = d[declarerRepo ? "ZHG_PBU" : "YHG_PBU"],
+                   reverseAccount = d[declarerRepo ? "YHG_ACCOUNT" : "ZHG_ACCOUNT"],
+                   reverseUnit = d[declarerRepo ? "YHG_PBU" : "ZHG_PBU"];
   const std::string now = s.Clock().Now14();
   long long deal = 0;
   s.WithTable(kDeals, [&](Table& t) { deal = BusinessState::NextNumber(t, "EXCENO", 60001); });
@@ -131,13 +139,13 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
     contract["B_COMPANYID"] = repo->participant;
     contract["B_COMPANY"] = s.ParticipantName(repo->participant);
     contract["B_TRADER"] = repo->id;
-    contract["B_ACCOUNTID"] = d["ZHG_ACCOUNT"];
-    contract["B_FIRMID"] = d["ZHG_PBU"];
-    contract["S_COMPANYID"] = answering.participant;
-    contract["S_COMPANY"] = s.ParticipantName(answering.participant);
-    contract["S_TRADER"] = answering.id;
-    contract["S_ACCOUNTID"] = d["YHG_ACCOUNT"];
-    contract["S_FIRMID"] = d["YHG_PBU"];
+    contract["B_ACCOUNTID"] = repoAccount;
+    contract["B_FIRMID"] = repoUnit;
+    contract["S_COMPANYID"] = reverse->participant;
+    contract["S_COMPANY"] = s.ParticipantName(reverse->participant);
+    contract["S_TRADER"] = reverse->id;
+    contract["S_ACCOUNTID"] = reverseAccount;
+    contract["S_FIRMID"] = reverseUnit;
     contract["MATURE_STATUS"] = "W";
     contract["OPERATE_TYPE"] = "0";
     contract["USER_NAME"] = contract["S_COMPANY"];
@@ -162,12 +170,12 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
     r["DQJS_SUM"] = v[6];
     r["ZHGSUPPNAME"] = contract["B_COMPANY"];
     r["ZHGTRADER"] = repo->id;
-    r["ZHGACCOUNT"] = d["ZHG_ACCOUNT"];
-    r["ZHGPBU"] = d["ZHG_PBU"];
+    r["ZHGACCOUNT"] = repoAccount;
+    r["ZHGPBU"] = repoUnit;
     r["YHGSUPPNAME"] = contract["S_COMPANY"];
-    r["YHGTRADER"] = answering.id;
-    r["YHGACCOUNT"] = d["YHG_ACCOUNT"];
-    r["YHGPBU"] = d["YHG_PBU"];
+    r["YHGTRADER"] = reverse->id;
+    r["YHGACCOUNT"] = reverseAccount;
+    r["YHGPBU"] = reverseUnit;
     r["HG_ACTUAL_DATE"] = d["HG_ACTUAL_DATE"];
     r["MEMO"] = d["HG_MEMO"];
     r["ACCOUNTNAME"] = d["NAME"];

@@ -32,6 +32,11 @@
 //        the counterparty trader; 1160 bond~SB_NO cancels it, 1161 (9 fields, each closed by
 //        "~") confirms it and closes the contract, 1162 bond~offer number rejects it; each
 //        of these pushes the "Z" removal to the counterparty trader.
+//   The four kinds of declaration (termination, exchange, rollover, release) are families of
+//   the business state (state.h): both sides act as firms, the counterparty firm's traders get
+//   the inbox push, a scenario counterparty answers by itself, a confirmation changes the
+//   contract, and the declaring firm sees the answer in its own list. The exchange and
+//   maturity queries show the scenario's earlier declarations and those of the run.
 #include <algorithm>
 #include <functional>
 #include <mutex>
@@ -72,27 +77,67 @@ Reply Contracts(Call& c) {
   });
 }
 
-DeclarationNumbers numbers(900000);
+// The families of the business state: name, table, inbox letter.
+struct PostKind {
+  const char* family;
+  const char* table;
+  char letter;
+};
+const PostKind kTerminations{"repo termination", "repoterminations", 'Z'};
+const PostKind kReleases{"repo release", "reporeleases", 'C'};
+const PostKind kExchanges{"repo exchange", "repoexchanges", 'H'};
+const PostKind kRollovers{"repo rollover", "repocontinues", 'X'};
 
-// The counterparty's inbox record of a declaration row (23 fields).
-AnsiString TerminationPush(const Table& t, const std::vector<AnsiString>& r, const Scenario& s) {
-  const bool repo = t.Value(r, "DIR") == "B";
-  const Participant* p = s.FindParticipant(t.Value(r, "PARTICIPANT"));
-  const AnsiString cpAccount = t.Value(r, repo ? "S_ACCOUNTID" : "B_ACCOUNTID");
-  const AnsiString cpUnit = t.Value(r, repo ? "S_FIRMID" : "B_FIRMID");
-  std::vector<std::string> f = {t.Value(r, "DIR"),           t.Value(r, "HG_RATE"),
-                                t.Value(r, "HG_TERM"),       t.Value(r, repo ? "B_TRADER" : "S_TRADER"),
-                                p ? p->name : AnsiString(),  t.Value(r, "OFIRST_DATE"),
-                                t.Value(r, "OMATURITY_DATE"), t.Value(r, "OEND_DATE"),
-                                t.Value(r, "TAKE_DATE"),     t.Value(r, "BOND_ID"),
-                                t.Value(r, "BOND_NUM"),      t.Value(r, "HG_RATIO"),
-                                t.Value(r, "OFIRST_SETTLE"), t.Value(r, "INTEREST"),
-                                t.Value(r, "ACTUAL_SETTLE"), t.Value(r, "COMMENT"),
-                                t.Value(r, "AHEADEND_DATE"), t.Value(r, "OEXEC_DATE"),
-                                t.Value(r, "OEXEC_NO"),      cpAccount,
-                                cpUnit,                      t.Value(r, "SB_NO"),
-                                t.Value(r, "SB_NO")};
-  return "Z~A~" + Join(f, '~');
+// The counterparty's inbox record of a termination (23 fields).
+AnsiString TerminationInbox(BusinessState& s, const Record& d) {
+  const bool repo = d.Get("DIR") == "B";
+  auto v = [&](const char* col) { return d[col]; };
+  const std::vector<std::string> f = {
+      v("DIR"),          v("HG_RATE"),       v("HG_TERM"),     v(repo ? "B_TRADER" : "S_TRADER"),
+      s.ParticipantName(d.Get("PARTICIPANT")), v("OFIRST_DATE"), v("OMATURITY_DATE"), v("OEND_DATE"),
+      v("TAKE_DATE"),    v("BOND_ID"),       v("BOND_NUM"),    v("HG_RATIO"),
+      v("OFIRST_SETTLE"), v("INTEREST"),     v("ACTUAL_SETTLE"), v("COMMENT"),
+      v("AHEADEND_DATE"), v("OEXEC_DATE"),   v("OEXEC_NO"),    v(repo ? "S_ACCOUNTID" : "B_ACCOUNTID"),
+      v(repo ? "S_FIRMID" : "B_FIRMID"), v("SB_NO"), v("SB_NO")};
+  return Join(f, '~');
+}
+
+// The counterparty's inbox record of a pledge release (22 fields).
+AnsiString ReleaseInbox(BusinessState& s, const Record& d) {
+  const bool repo = d.Get("DIR") == "B";
+  auto v = [&](const char* col) { return d[col]; };
+  const std::vector<std::string> f = {
+      v("DIR"),        v("HG_RATE"),      v("HG_TERM"),       v("DECL_TRADER"),
+      s.ParticipantName(d.Get("PARTICIPANT")), v("OFIRST_DATE"), v("MATURITY_DATE"), v("OEND_DATE"),
+      v("TAKE_DATE"),  v("BOND_ID"),      v("BOND_NUM"),      v("SETTLE_RATIO"),
+      v("HG_CHENGJIAO"), v("SETTLE_INTEREST"), v("SETTLE_AMOUNT"), v("COMMENT"),
+      v("OEXEC_DATE"), v("OEXEC_NO"),     v(repo ? "OS_ACCOUNTID" : "B_ACCOUNTID"), v(repo ? "OS_FIRM" : "B_FIRM"),
+      v("SB_NO"),      v("SB_NO")};
+  return Join(f, '~');
+}
+
+// The counterparty's inbox record of a collateral exchange (25 fields).
+AnsiString ExchangeInbox(BusinessState& s, const Record& d) {
+  const bool repo = d.Get("DIR") == "B";
+  auto v = [&](const char* col) { return d[col]; };
+  const std::vector<std::string> f = {
+      v("DIR"), v("HG_RATE"), v("HG_TERM"), v("DECL_TRADER"), s.ParticipantName(d.Get("PARTICIPANT")),
+      v("OFIRST_DATE"), v("MATURITY_DATE"), v("SETTLE_DATE"), v("OTAKE_DATE"), v("NBOND_ID"), v("NBOND_NUM"),
+      v("NHG_RATIO"), v("NDEAL_AMOUNT"), v("INTEREST"), v("SETTLE_AMOUNT"), v("COMMENT"), v("NBOND_ACCOUNTS"),
+      v("OEXEC_DATE"), v("OEXEC_NO"), v(repo ? "S_ACCOUNTID" : "B_ACCOUNTID"), v(repo ? "S_FIRMID" : "B_FIRMID"),
+      v("OBOND_ID"), v("ODEAL_AMOUNT"), v("SB_NO"), v("SB_NO")};
+  return Join(f, '~');
+}
+
+// The counterparty's inbox record of a rollover (24 fields).
+AnsiString ContinueInbox(BusinessState& s, const Record& d) {
+  auto v = [&](const char* col) { return d[col]; };
+  const std::vector<std::string> f = {
+      v("DIR"), v("NHG_RATE"), v("NHG_TERM"), v("DECL_TRADER"), s.ParticipantName(d.Get("PARTICIPANT")),
+      v("NEXEC_DATE"), v("NEND_DATE"), v("NSETTLE_DATE"), v("NTAKE_DATE"), v("BOND_ID"), v("BOND_NUM"),
+      v("NSETTLE_RATIO"), v("NHG_CHENGJIAO"), v("INTEREST"), v("NSETTLE_AMOUNT"), v("COMMENT"), v("OEXEC_DATE"),
+      v("OEXEC_NO"), v("ACCOUNT"), v("SEAT"), v("TYPE"), v("SB_NO"), v("SB_NO"), v("ACCOUNTNAME")};
+  return Join(f, '~');
 }
 
 // The contract row a declaration names, the declared account and unit the trader's own.
@@ -105,54 +150,61 @@ DeclaredContract FindContract(Call& c, const AnsiString& bond, const AnsiString&
   });
 }
 
+// The values every declaration on a contract starts with: the declaring and the counterparty
+// side, the declaration time by the clock.
+Record DeclarationBase(Call& c, const DeclaredContract& d) {
+  Record r;
+  r["SB_DATE"] = c.server.State().Clock().NowIso();
+  r["PARTICIPANT"] = c.session->trader->participant;
+  r["CP_PARTICIPANT"] = d.counterparty;
+  r["CP_TRADER"] = d.trader->id;
+  r["DECL_TRADER"] = c.session->trader->id;
+  return r;
+}
+
+// Stores a declaration of a family on the business state (its number, its inbox push, a
+// scenario counterparty's answer); the reply.
+Reply Declared(Call& c, const PostKind& kind, const Record& values, const std::string& code) {
+  try {
+    c.server.State().Declare(kind.family, values);
+  } catch (const std::exception&) {
+    return Reply::AppError(code, "申报不可用");
+  }
+  return Reply::Text("");
+}
+
 Reply DeclareTermination(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1159", "未登录");
-  const Trader& me = *c.session->trader;
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 16) return Reply::AppError("E1159", "申报字段数不正确");
   const AnsiString side = f[5], account = f[6], unit = f[7];
   const DeclaredContract d = FindContract(c, f[0], f[2], side, account, unit, f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1159", d.failure);
-  AnsiString push;
-  c.server.WithTable("repoterminations", [&](Table* t) {
-    if (t == nullptr) return;
-    const Table& ct = c.server.scenario().tables.at("repocontracts");  // the column names
-    std::vector<AnsiString> row(t->columns.size());
-    for (const char* col : {"BOND_ID", "BOND_NAME", "BOND_NUM", "B_COMPANY", "B_TRADER", "B_ACCOUNTID", "B_FIRMID",
-                            "S_COMPANY", "S_TRADER", "S_ACCOUNTID", "S_FIRMID"})
-      Set(*t, row, col, ct.Value(d.row, col));
-    Set(*t, row, side == "B" ? "B_ACCOUNTID" : "S_ACCOUNTID", account);
-    Set(*t, row, side == "B" ? "B_FIRMID" : "S_FIRMID", unit);
-    Set(*t, row, "SB_NO", std::to_string(numbers.Next(*t)));
-    Set(*t, row, "SB_DATE", c.server.Clock().NowIso());
-    Set(*t, row, "DIR", side);
-    Set(*t, row, "HG_RATIO", ct.Value(d.row, "ACTUAL_RATIO"));
-    Set(*t, row, "OHG_TERM", ct.Value(d.row, "HG_TERM"));
-    Set(*t, row, "OHG_RATE", ct.Value(d.row, "HG_RATE"));
-    Set(*t, row, "OMATURITY_DATE", ct.Value(d.row, "MATURITY_DATE"));
-    Set(*t, row, "OEND_DATE", ct.Value(d.row, "END_DATE"));
-    Set(*t, row, "OFIRST_DATE", ct.Value(d.row, "EXEC_DATE"));
-    Set(*t, row, "OFIRST_SETTLE", ct.Value(d.row, "HG_CHENGJIAO"));
-    Set(*t, row, "INTEREST", f[13]);
-    Set(*t, row, "HG_TERM", f[10]);
-    Set(*t, row, "HG_RATE", f[12]);
-    Set(*t, row, "TAKE_DATE", f[11]);
-    Set(*t, row, "ACTUAL_SETTLE", f[3]);
-    Set(*t, row, "AHEADEND_DATE", DashedDate(f[9]));
-    Set(*t, row, "SB_STATUS", "0");
-    Set(*t, row, "OEXEC_DATE", DashedDate(f[1]));
-    Set(*t, row, "OEXEC_NO", f[2]);
-    Set(*t, row, "COMMENT", f[8]);
-    Set(*t, row, "PARTICIPANT", me.participant);
-    Set(*t, row, "CP_PARTICIPANT", d.counterparty);
-    Set(*t, row, "CP_TRADER", d.trader->id);
-    Set(*t, row, "DECL_TRADER", me.id);
-    t->rows.push_back(row);
-    push = TerminationPush(*t, row, c.server.scenario());
-  });
-  if (push.empty()) return Reply::AppError("E1159", "提前终止申报不可用");
-  PushToTrader(c.server, d.trader->id, push);
-  return Reply::Text("");
+  auto v = [&](const char* col) { return d.V(col); };
+  Record r = DeclarationBase(c, d);
+  for (const char* col : {"BOND_ID", "BOND_NAME", "BOND_NUM", "B_COMPANY", "B_TRADER", "B_ACCOUNTID", "B_FIRMID",
+                          "S_COMPANY", "S_TRADER", "S_ACCOUNTID", "S_FIRMID"})
+    r[col] = v(col);
+  r[side == "B" ? "B_ACCOUNTID" : "S_ACCOUNTID"] = account;
+  r[side == "B" ? "B_FIRMID" : "S_FIRMID"] = unit;
+  r["DIR"] = side;
+  r["HG_RATIO"] = v("ACTUAL_RATIO");
+  r["OHG_TERM"] = v("HG_TERM");
+  r["OHG_RATE"] = v("HG_RATE");
+  r["OMATURITY_DATE"] = v("MATURITY_DATE");
+  r["OEND_DATE"] = v("END_DATE");
+  r["OFIRST_DATE"] = v("EXEC_DATE");
+  r["OFIRST_SETTLE"] = v("HG_CHENGJIAO");
+  r["INTEREST"] = f[13];
+  r["HG_TERM"] = f[10];
+  r["HG_RATE"] = f[12];
+  r["TAKE_DATE"] = f[11];
+  r["ACTUAL_SETTLE"] = f[3];
+  r["AHEADEND_DATE"] = DashedDate(f[9]);
+  r["OEXEC_DATE"] = DashedDate(f[1]);
+  r["OEXEC_NO"] = f[2];
+  r["COMMENT"] = f[8];
+  return Declared(c, kTerminations, r, "E1159");
 }
 
 // Maturity settlement (11 fields): no counterparty step; the contract's rows are marked
@@ -168,6 +220,27 @@ Reply DeclareSettlement(Call& c) {
     for (auto& r : ct->rows)
       if (ct->Value(r, "EXEC_NO") == f[2]) Set(*ct, r, "OPERATE_TYPE", "1");
   });
+  // The maturity query shows it as a maturity confirmation (type "1"), confirmed.
+  BusinessState& s = c.server.State();
+  auto v = [&](const char* col) { return d.V(col); };
+  const std::string now = s.Clock().NowIso();
+  Record q;
+  const std::pair<const char*, AnsiString> values[] = {
+      {"DATE", now.substr(0, 10)}, {"TIME", now.substr(11)}, {"SBTYPE", "1"}, {"DIR", f[5]},
+      {"BOND", v("BOND_ID")}, {"BOND_NAME", v("BOND_NAME")}, {"STOCK_NUM", v("BOND_NUM")},
+      {"STOCK_SUM", v("BOND_AMOUNT")}, {"RATIO", v("ACTUAL_RATIO")}, {"DQJSLX", v("INTEREST")},
+      {"OLD_RATE", v("HG_RATE")}, {"HGEND_OLD_DATE", v("MATURITY_DATE")}, {"TAKE_DATE", v("TAKE_DATE")},
+      {"DEAL_SUM", v("SETTLE_AMOUNT")}, {"ZHGSUPPNAME", v("B_COMPANY")}, {"ZHGTRADER", v("B_TRADER")},
+      {"ZHGACCOUNT", v("B_ACCOUNTID")}, {"ZHGPBU", v("B_FIRMID")}, {"YHGSUPPNAME", v("S_COMPANY")},
+      {"YHGTRADER", v("S_TRADER")}, {"YHGACCOUNT", v("S_ACCOUNTID")}, {"YHGPBU", v("S_FIRMID")},
+      {"STATUS", status::Confirmed}, {"OLD_TRADEDATE", v("EXEC_DATE")}, {"OLD_TRADE_NO", f[2]},
+      {"ZHG_ID", v("B_COMPANYID")}, {"YHG_ID", v("S_COMPANYID")}};
+  for (const auto& [col, value] : values) q[col] = value;
+  try {
+    s.Add("repomaturityquery", q, "NO", 800001);
+  } catch (const std::exception&) {
+    // a scenario without the query keeps the settlement on the contract only
+  }
   return Reply::Text("");
 }
 
@@ -177,72 +250,40 @@ const std::vector<std::string> kReleaseReply = {
     "B_TRADER",  "B_ACCOUNTID", "B_FIRM",    "S_COMPANY", "S_TRADER",   "OS_ACCOUNTID", "OS_FIRM",
     "SB_STATUS", "OEXEC_DATE",  "OEXEC_NO",  "COMMENT"};
 
-// Pledge release (11 fields): stored, and the counterparty trader gets a "C" add of 22 fields.
+// Pledge release (11 fields): stored, and the counterparty firm gets a "C" add of 22 fields.
 Reply DeclareRelease(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1151", "未登录");
-  const Trader& me = *c.session->trader;
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 11) return Reply::AppError("E1151", "申报字段数不正确");
   const AnsiString side = f[5];
   const DeclaredContract d = FindContract(c, f[0], f[2], side, f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1151", d.failure);
-  const Table& ct = c.server.scenario().tables.at("repocontracts");  // the column names
-  auto v = [&](const char* col) { return ct.Value(d.row, col); };
+  auto v = [&](const char* col) { return d.V(col); };
   const bool repo = side == "B";
-  AnsiString push;
-  c.server.WithTable("reporeleases", [&](Table* t) {
-    if (t == nullptr) return;
-    std::vector<AnsiString> row(t->columns.size());
-    const AnsiString number = std::to_string(numbers.Next(*t));
-    const std::pair<const char*, AnsiString> values[] = {
-        {"SB_NO", number}, {"SB_DATE", c.server.Clock().NowIso()}, {"DIR", side}, {"BOND_ID", v("BOND_ID")},
-        {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")}, {"SETTLE_RATIO", v("ACTUAL_RATIO")},
-        {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")}, {"MATURITY_DATE", v("MATURITY_DATE")},
-        {"TAKE_DATE", v("TAKE_DATE")}, {"HG_CHENGJIAO", v("HG_CHENGJIAO")}, {"SETTLE_INTEREST", v("INTEREST")},
-        {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")}, {"B_ACCOUNTID", repo ? f[6] : v("B_ACCOUNTID")},
-        {"B_FIRM", repo ? f[7] : v("B_FIRMID")}, {"S_COMPANY", v("S_COMPANY")}, {"S_TRADER", v("S_TRADER")},
-        {"OS_ACCOUNTID", repo ? v("S_ACCOUNTID") : f[6]}, {"OS_FIRM", repo ? v("S_FIRMID") : f[7]},
-        {"SB_STATUS", "0"}, {"OEXEC_DATE", DashedDate(f[1])}, {"OEXEC_NO", f[2]}, {"COMMENT", f[8]},
-        {"SETTLE_AMOUNT", f[3]}, {"OEND_DATE", v("END_DATE")}, {"OFIRST_DATE", v("EXEC_DATE")},
-        {"PARTICIPANT", me.participant}, {"CP_PARTICIPANT", d.counterparty}, {"CP_TRADER", d.trader->id},
-        {"DECL_TRADER", me.id}};
-    for (const auto& [col, value] : values) Set(*t, row, col, value);
-    t->rows.push_back(row);
-    const Participant* p = c.server.scenario().FindParticipant(me.participant);
-    const std::vector<std::string> fields = {
-        side,          v("HG_RATE"),       v("HG_TERM"),     me.id,
-        p ? p->name : AnsiString(), v("EXEC_DATE"), v("MATURITY_DATE"), v("END_DATE"),
-        v("TAKE_DATE"), v("BOND_ID"),      v("BOND_NUM"),    v("ACTUAL_RATIO"),
-        v("HG_CHENGJIAO"), v("INTEREST"),  f[3],             f[8],
-        DashedDate(f[1]), f[2],            v(repo ? "S_ACCOUNTID" : "B_ACCOUNTID"), v(repo ? "S_FIRMID" : "B_FIRMID"),
-        number,        number};
-    push = "C~A~" + Join(fields, '~');
-  });
-  if (push.empty()) return Reply::AppError("E1151", "解除质押申报不可用");
-  PushToTrader(c.server, d.trader->id, push);
-  return Reply::Text("");
+  Record r = DeclarationBase(c, d);
+  const std::pair<const char*, AnsiString> values[] = {
+      {"DIR", side}, {"BOND_ID", v("BOND_ID")}, {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")},
+      {"SETTLE_RATIO", v("ACTUAL_RATIO")}, {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")},
+      {"MATURITY_DATE", v("MATURITY_DATE")}, {"TAKE_DATE", v("TAKE_DATE")}, {"HG_CHENGJIAO", v("HG_CHENGJIAO")},
+      {"SETTLE_INTEREST", v("INTEREST")}, {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")},
+      {"B_ACCOUNTID", repo ? f[6] : v("B_ACCOUNTID")}, {"B_FIRM", repo ? f[7] : v("B_FIRMID")},
+      {"S_COMPANY", v("S_COMPANY")}, {"S_TRADER", v("S_TRADER")},
+      {"OS_ACCOUNTID", repo ? v("S_ACCOUNTID") : f[6]}, {"OS_FIRM", repo ? v("S_FIRMID") : f[7]},
+      {"OEXEC_DATE", DashedDate(f[1])}, {"OEXEC_NO", f[2]}, {"COMMENT", f[8]}, {"SETTLE_AMOUNT", f[3]},
+      {"OEND_DATE", v("END_DATE")}, {"OFIRST_DATE", v("EXEC_DATE")}};
+  for (const auto& [col, value] : values) r[col] = value;
+  return Declared(c, kReleases, r, "E1151");
 }
 
-using ContractChange = std::function<void(Table& contracts, const Table& declarations, const std::vector<AnsiString>& row)>;
+// What a confirmation does to the contract rows of its deal.
+using ContractChange = std::function<void(Table& contracts, const Record& declaration)>;
 
 // A confirmed termination or release closes the contract.
-void CloseContract(Table& ct, const Table& t, const std::vector<AnsiString>& row) {
-  const AnsiString execNo = t.Value(row, "OEXEC_NO");
+void CloseContract(Table& ct, const Record& d) {
+  const AnsiString execNo = d.Get("OEXEC_NO");
   ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(),
                                [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; }),
                 ct.rows.end());
-}
-
-// Answers a declaration; a confirmed one changes its contract in repocontracts.
-Reply AnswerOnContracts(Call& c, const std::string& tableName, char kind, const AnsiString& number, bool declaring,
-                        const AnsiString& status, const std::string& code,
-                        const ContractChange& confirmed = CloseContract) {
-  return Answer(c, tableName, kind, number, declaring, status, code,
-                      [&](const Table& declarations, const std::vector<AnsiString>& row) {
-                        c.server.WithTable("repocontracts", [&](Table* ct) {
-                          if (ct) confirmed(*ct, declarations, row);
-                        });
-                      });
 }
 
 const std::vector<std::string> kExchangeReply = {
@@ -259,32 +300,6 @@ const std::vector<std::string> kContinueReply = {
     "S_ACCOUNTID",  "S_FIRM",       "OS_COMPANY",  "OS_TRADER",      "SB_STATUS",  "OEXEC_DATE", "OEXEC_NO",
     "COMMENT",      "ACCOUNTNAME"};
 
-// The declaration number of a new row, the row stored and its push sent to the counterparty
-// trader; the reply of the declaration.
-Reply StoreDeclaration(Call& c, const std::string& tableName, const DeclaredContract& d,
-                       const std::vector<std::pair<std::string, AnsiString>>& values,
-                       const std::function<AnsiString(const Table&, const std::vector<AnsiString>&)>& push,
-                       const std::string& code) {
-  AnsiString payload;
-  c.server.WithTable(tableName, [&](Table* t) {
-    if (t == nullptr) return;
-    std::vector<AnsiString> row(t->columns.size());
-    Set(*t, row, "SB_NO", std::to_string(numbers.Next(*t)));
-    Set(*t, row, "SB_DATE", c.server.Clock().NowIso());
-    Set(*t, row, "SB_STATUS", "0");
-    Set(*t, row, "PARTICIPANT", c.session->trader->participant);
-    Set(*t, row, "CP_PARTICIPANT", d.counterparty);
-    Set(*t, row, "CP_TRADER", d.trader->id);
-    Set(*t, row, "DECL_TRADER", c.session->trader->id);
-    for (const auto& [column, value] : values) Set(*t, row, column, value);
-    t->rows.push_back(row);
-    payload = push(*t, row);
-  });
-  if (payload.empty()) return Reply::AppError(code, "申报不可用");
-  PushToTrader(c.server, d.trader->id, payload);
-  return Reply::Text("");
-}
-
 // Collateral exchange (15 fields): the new bond for the whole collateral of the contract.
 Reply DeclareExchange(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1155", "未登录");
@@ -292,16 +307,12 @@ Reply DeclareExchange(Call& c) {
   if (f.size() != 15) return Reply::AppError("E1155", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, "", f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1155", d.failure);
-  const Scenario& s = c.server.scenario();
-  const Table& ct = s.tables.at("repocontracts");
-  auto v = [&](const char* col) { return ct.Value(d.row, col); };
-  AnsiString newName;
-  for (const auto& sec : s.securities)
-    if (!sec.empty() && sec[0] == f[0] && sec.size() > 1) newName = sec[1];
+  auto v = [&](const char* col) { return d.V(col); };
   const bool repo = f[5] == "B";
-  const std::vector<std::pair<std::string, AnsiString>> values = {
-      {"DIR", f[5]}, {"NBOND_ID", f[0]}, {"NBOND_NAME", newName}, {"NBOND_NUM", f[9]}, {"NHG_RATIO", f[10]},
-      {"NDEAL_AMOUNT", f[12]}, {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")},
+  Record r = DeclarationBase(c, d);
+  const std::pair<const char*, AnsiString> values[] = {
+      {"DIR", f[5]}, {"NBOND_ID", f[0]}, {"NBOND_NAME", c.server.State().SecurityName(f[0])}, {"NBOND_NUM", f[9]},
+      {"NHG_RATIO", f[10]}, {"NDEAL_AMOUNT", f[12]}, {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")},
       {"MATURITY_DATE", v("MATURITY_DATE")}, {"SETTLE_DATE", v("END_DATE")}, {"OTAKE_DATE", v("TAKE_DATE")},
       {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")},
       {"B_ACCOUNTID", repo ? f[6] : v("B_ACCOUNTID")}, {"B_FIRMID", repo ? f[7] : v("B_FIRMID")},
@@ -311,31 +322,22 @@ Reply DeclareExchange(Call& c) {
       {"OBOND_NAME", v("BOND_NAME")}, {"OBOND_NUM", v("BOND_NUM")}, {"ODEAL_AMOUNT", v("HG_CHENGJIAO")},
       {"NBOND_ACCOUNTS", f[11]}, {"SETTLE_AMOUNT", f[3]}, {"INTEREST", v("INTEREST")},
       {"OFIRST_DATE", v("EXEC_DATE")}};
-  const AnsiString declarer = c.session->trader->id, name = ParticipantName(s, c.session->trader->participant);
-  return StoreDeclaration(c, "repoexchanges", d, values, [&](const Table& t, const std::vector<AnsiString>& r) {
-    auto w = [&](const char* col) { return t.Value(r, col); };
-    const std::vector<std::string> fields = {
-        w("DIR"), w("HG_RATE"), w("HG_TERM"), declarer, name, w("OFIRST_DATE"), w("MATURITY_DATE"),
-        w("SETTLE_DATE"), w("OTAKE_DATE"), w("NBOND_ID"), w("NBOND_NUM"), w("NHG_RATIO"), w("NDEAL_AMOUNT"),
-        w("INTEREST"), w("SETTLE_AMOUNT"), w("COMMENT"), w("NBOND_ACCOUNTS"), w("OEXEC_DATE"), w("OEXEC_NO"),
-        v(repo ? "S_ACCOUNTID" : "B_ACCOUNTID"), v(repo ? "S_FIRMID" : "B_FIRMID"), w("OBOND_ID"),
-        w("ODEAL_AMOUNT"), w("SB_NO"), w("SB_NO")};
-    return "H~A~" + Join(fields, '~');
-  }, "E1155");
+  for (const auto& [col, value] : values) r[col] = value;
+  return Declared(c, kExchanges, r, "E1155");
 }
 
 // A confirmed exchange: the contract's collateral becomes the new bond in its new quantity.
-void SwapCollateral(Table& ct, const Table& t, const std::vector<AnsiString>& row) {
-  const AnsiString execNo = t.Value(row, "OEXEC_NO");
+void SwapCollateral(Table& ct, const Record& d) {
+  const AnsiString execNo = d.Get("OEXEC_NO");
   auto first = std::find_if(ct.rows.begin(), ct.rows.end(), [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; });
   if (first == ct.rows.end()) return;
   std::vector<AnsiString> kept = *first;
-  CloseContract(ct, t, row);
-  Set(ct, kept, "BOND_ID", t.Value(row, "NBOND_ID"));
-  Set(ct, kept, "BOND_NAME", t.Value(row, "NBOND_NAME"));
-  Set(ct, kept, "BOND_NUM", t.Value(row, "NBOND_NUM"));
-  Set(ct, kept, "BOND_AMOUNT", t.Value(row, "NBOND_ACCOUNTS"));
-  Set(ct, kept, "ACTUAL_RATIO", t.Value(row, "NHG_RATIO"));
+  CloseContract(ct, d);
+  Set(ct, kept, "BOND_ID", d["NBOND_ID"]);
+  Set(ct, kept, "BOND_NAME", d["NBOND_NAME"]);
+  Set(ct, kept, "BOND_NUM", d["NBOND_NUM"]);
+  Set(ct, kept, "BOND_AMOUNT", d["NBOND_ACCOUNTS"]);
+  Set(ct, kept, "ACTUAL_RATIO", d["NHG_RATIO"]);
   Set(ct, kept, "OPERATE_TYPE", "4");
   ct.rows.push_back(kept);
 }
@@ -347,12 +349,11 @@ Reply DeclareContinue(Call& c) {
   if (f.size() != 23) return Reply::AppError("E1147", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[0], f[2], f[3], f[7], f[8], f[6]);
   if (!d.failure.empty()) return Reply::AppError("E1147", d.failure);
-  const Scenario& s = c.server.scenario();
-  const Table& ct = s.tables.at("repocontracts");
-  auto v = [&](const char* col) { return ct.Value(d.row, col); };
+  auto v = [&](const char* col) { return d.V(col); };
   const bool repo = f[3] == "B";
   const AnsiString type = f[18] == "N" ? AnsiString("N") : AnsiString("Y");
-  const std::vector<std::pair<std::string, AnsiString>> values = {
+  Record r = DeclarationBase(c, d);
+  const std::pair<const char*, AnsiString> values[] = {
       {"DIR", f[3]}, {"BOND_ID", f[0]}, {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")},
       {"NSETTLE_RATIO", f[17]}, {"SETTLE_INTEREST", f[16]}, {"OHG_TERM", v("HG_TERM")}, {"NHG_TERM", f[5]},
       {"OHG_RATE", v("HG_RATE")}, {"NHG_RATE", f[4]}, {"NEXEC_DATE", DashedDate(f[9])},
@@ -365,50 +366,77 @@ Reply DeclareContinue(Call& c) {
       {"OS_COMPANY", v("S_COMPANY")}, {"OS_TRADER", v("S_TRADER")}, {"OEXEC_DATE", DashedDate(f[1])},
       {"OEXEC_NO", f[2]}, {"COMMENT", f[19]}, {"ACCOUNTNAME", f[21]}, {"TYPE", type},
       {"ACCOUNT", v(repo ? "S_ACCOUNTID" : "B_ACCOUNTID")}, {"SEAT", v(repo ? "S_FIRMID" : "B_FIRMID")}};
-  const AnsiString declarer = c.session->trader->id, name = ParticipantName(s, c.session->trader->participant);
-  return StoreDeclaration(c, "repocontinues", d, values, [&](const Table& t, const std::vector<AnsiString>& r) {
-    auto w = [&](const char* col) { return t.Value(r, col); };
-    const std::vector<std::string> fields = {
-        w("DIR"), w("NHG_RATE"), w("NHG_TERM"), declarer, name, w("NEXEC_DATE"), w("NEND_DATE"),
-        w("NSETTLE_DATE"), w("NTAKE_DATE"), w("BOND_ID"), w("BOND_NUM"), w("NSETTLE_RATIO"), w("NHG_CHENGJIAO"),
-        w("INTEREST"), w("NSETTLE_AMOUNT"), w("COMMENT"), w("OEXEC_DATE"), w("OEXEC_NO"), w("ACCOUNT"),
-        w("SEAT"), w("TYPE"), w("SB_NO"), w("SB_NO"), w("ACCOUNTNAME")};
-    return "X~A~" + Join(fields, '~');
-  }, "E1147");
+  for (const auto& [col, value] : values) r[col] = value;
+  return Declared(c, kRollovers, r, "E1147");
 }
 
 // A confirmed rollover: the contract's rows become the new contract, not due.
-void RenewContract(Table& ct, const Table& t, const std::vector<AnsiString>& row) {
-  const AnsiString execNo = t.Value(row, "OEXEC_NO");
+void RenewContract(Table& ct, const Record& d) {
+  const AnsiString execNo = d.Get("OEXEC_NO");
   for (auto& r : ct.rows) {
     if (ct.Value(r, "EXEC_NO") != execNo) continue;
     Set(ct, r, "EXEC_NO", execNo + "R");
-    Set(ct, r, "EXEC_DATE", t.Value(row, "NEXEC_DATE"));
-    Set(ct, r, "MATURITY_DATE", t.Value(row, "NEND_DATE"));
-    Set(ct, r, "END_DATE", t.Value(row, "NSETTLE_DATE"));
-    Set(ct, r, "HG_TERM", t.Value(row, "NHG_TERM"));
-    Set(ct, r, "TAKE_DATE", t.Value(row, "NTAKE_DATE"));
-    Set(ct, r, "HG_RATE", t.Value(row, "NHG_RATE"));
+    Set(ct, r, "EXEC_DATE", d["NEXEC_DATE"]);
+    Set(ct, r, "MATURITY_DATE", d["NEND_DATE"]);
+    Set(ct, r, "END_DATE", d["NSETTLE_DATE"]);
+    Set(ct, r, "HG_TERM", d["NHG_TERM"]);
+    Set(ct, r, "TAKE_DATE", d["NTAKE_DATE"]);
+    Set(ct, r, "HG_RATE", d["NHG_RATE"]);
+    Set(ct, r, "HG_CHENGJIAO", d["NHG_CHENGJIAO"]);
+    Set(ct, r, "SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]);
+    Set(ct, r, "ACTUAL_RATIO", d["NSETTLE_RATIO"]);
     Set(ct, r, "MATURE_STATUS", "W");
     Set(ct, r, "OPERATE_TYPE", "0");
   }
 }
 
+// The families of the four kinds on the business state.
+void AddPostTradeFamilies(BusinessState& state) {
+  const std::tuple<const PostKind*, AnsiString (*)(BusinessState&, const Record&), ContractChange> kinds[] = {
+      {&kTerminations, TerminationInbox, CloseContract},
+      {&kReleases, ReleaseInbox, CloseContract},
+      {&kExchanges, ExchangeInbox, SwapCollateral},
+      {&kRollovers, ContinueInbox, RenewContract}};
+  for (const auto& [kind, inbox, change] : kinds) {
+    DeclarationFamily f;
+    f.name = kind->family;
+    f.table = kind->table;
+    f.number = "SB_NO";
+    f.status = "SB_STATUS";
+    f.declarer = "DECL_TRADER";
+    f.answerer = "CP_TRADER";
+    f.firmWide = true;
+    f.inbox = kind->letter;
+    f.firstNumber = 900001;
+    f.withdrawRefusal = "申报已处理";
+    f.inboxRecord = inbox;
+    f.concluded = [change = change](BusinessState& s, const Record& d, const Trader&) {
+      s.WithTable("repocontracts", [&](Table& ct) { change(ct, d); });
+    };
+    state.AddFamily(std::move(f));
+  }
+}
+
 // The confirmation of an answer command: 9 fields closed by "~", the account and unit the
 // answering trader's own; the offer number is field 4.
-Reply Confirm(Call& c, const std::string& tableName, char kind, const std::string& code, const ContractChange& confirmed) {
+Reply Confirm(Call& c, const PostKind& kind, const std::string& code) {
+  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError(code, "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 10) return Reply::AppError(code, "申报字段数不正确");
-  if (c.session && c.session->trader && !OwnsAccount(*c.session->trader, f[2], f[1]))
-    return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
-  return AnswerOnContracts(c, tableName, kind, f[3], false, "1", code, confirmed);
+  if (!OwnsAccount(*c.session->trader, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
+  const AnsiString failure = c.server.State().Answer(kind.family, f[3], *c.session->trader, true);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
 // bond~number: a cancel by the declaring side (status 3) or a rejection by the other (2).
-Reply Withdraw(Call& c, const std::string& tableName, char kind, bool cancel, const std::string& code) {
+Reply Withdraw(Call& c, const PostKind& kind, bool cancel, const std::string& code) {
+  if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError(code, "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 2) return Reply::AppError(code, "申报字段数不正确");
-  return AnswerOnContracts(c, tableName, kind, f[1], cancel, cancel ? "3" : "2", code);
+  BusinessState& s = c.server.State();
+  const AnsiString failure = cancel ? s.Withdraw(kind.family, f[1], *c.session->trader)
+                                    : s.Answer(kind.family, f[1], *c.session->trader, false);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
 const DeclarationQuery kExchangeQuery = {
@@ -426,6 +454,71 @@ const DeclarationQuery kMaturityQuery = {
      "ZHGTRADER", "ZHGACCOUNT", "ZHGPBU", "YHGSUPPNAME", "YHGTRADER", "YHGACCOUNT", "YHGPBU", "STATUS",
      "OLD_TRADEDATE", "OLD_TRADE_NO", "MEMO"},
     {"BOND", "STATUS", "SBTYPE"}};
+
+// The query's rows of the run's declarations, as the query tables keep the scenario's earlier
+// ones: the repo side's participant ZHG_ID, the reverse side's YHG_ID, the date and the time
+// of the declaration apart.
+Record QueryRowBase(const Record& d) {
+  Record q;
+  const bool repo = d.Get("DIR") == "B";
+  q["NO"] = d["SB_NO"];
+  q["DATE"] = d["SB_DATE"].substr(0, 10);
+  q["TIME"] = d["SB_DATE"].size() > 11 ? d["SB_DATE"].substr(11) : AnsiString();
+  q["DIR"] = d["DIR"];
+  q["STATUS"] = d["SB_STATUS"];
+  q["OLD_TRADEDATE"] = d["OEXEC_DATE"];
+  q["OLD_TRADE_NO"] = d["OEXEC_NO"];
+  q["MEMO"] = d["COMMENT"];
+  q["ZHG_ID"] = d[repo ? "PARTICIPANT" : "CP_PARTICIPANT"];
+  q["YHG_ID"] = d[repo ? "CP_PARTICIPANT" : "PARTICIPANT"];
+  return q;
+}
+
+Record ExchangeQueryRow(const Record& d) {
+  Record q = QueryRowBase(d);
+  const std::pair<const char*, const char*> columns[] = {
+      {"NEW_BOND", "NBOND_ID"},      {"NEW_BOND_NAME", "NBOND_NAME"}, {"NEW_STOCK_NUM", "NBOND_NUM"},
+      {"SUM", "NBOND_ACCOUNTS"},     {"NEW_RATIO", "NHG_RATIO"},      {"NEW_SUM", "NDEAL_AMOUNT"},
+      {"OLD_RATE", "HG_RATE"},       {"HGEND_OLD_DATE", "MATURITY_DATE"}, {"ZHGSUPPNAME", "B_COMPANY"},
+      {"ZHGTRADER", "B_TRADER"},     {"ZHGACCOUNT", "B_ACCOUNTID"},   {"ZHGPBU", "B_FIRMID"},
+      {"YHGSUPPNAME", "S_COMPANY"},  {"YHGTRADER", "S_TRADER"},       {"YHGACCOUNT", "S_ACCOUNTID"},
+      {"YHGPBU", "S_FIRMID"},        {"OLD_BOND", "OBOND_ID"},        {"OLD_BOND_NAME", "OBOND_NAME"},
+      {"OLD_STOCK_NUM", "OBOND_NUM"}, {"DEAL_SUM", "ODEAL_AMOUNT"}};
+  for (const auto& [to, from] : columns) q[to] = d[from];
+  return q;
+}
+
+// A rollover in the maturity query (type "2", 到期续做).
+Record MaturityQueryRow(const Record& d) {
+  Record q = QueryRowBase(d);
+  const std::pair<const char*, const char*> columns[] = {
+      {"BOND", "BOND_ID"},           {"BOND_NAME", "BOND_NAME"},     {"STOCK_NUM", "BOND_NUM"},
+      {"RATIO", "NSETTLE_RATIO"},    {"DQJSLX", "SETTLE_INTEREST"},  {"OLD_RATE", "OHG_RATE"},
+      {"NEW_RATE", "NHG_RATE"},      {"HGEND_OLD_DATE", "OEND_DATE"}, {"HGEND_DATE", "NEND_DATE"},
+      {"TAKE_DATE", "NTAKE_DATE"},   {"DEAL_SUM", "NHG_CHENGJIAO"},  {"ZHGSUPPNAME", "B_COMPANY"},
+      {"ZHGTRADER", "B_TRADER"},     {"ZHGACCOUNT", "B_ACCOUNTID"},  {"ZHGPBU", "B_FIRM"},
+      {"YHGSUPPNAME", "NS_COMPANY"}, {"YHGTRADER", "NS_TRADER"},     {"YHGACCOUNT", "S_ACCOUNTID"},
+      {"YHGPBU", "S_FIRM"}};
+  for (const auto& [to, from] : columns) q[to] = d[from];
+  q["SBTYPE"] = "2";
+  return q;
+}
+
+// A query over its own table (the scenario's earlier declarations) and the run's declarations
+// of a family's table, each seen through row.
+Reply ViewQuery(Call& c, const DeclarationQuery& q, const std::string& declarations, Record (*row)(const Record&)) {
+  Table view;
+  c.server.WithTable(q.table, [&](Table* t) {
+    if (t) view = *t;
+  });
+  std::vector<Record> run;
+  c.server.WithTable(declarations, [&](Table* t) {
+    if (!t) return;
+    for (const auto& r : t->rows) run.push_back(row(RecordOf(*t, r)));
+  });
+  for (const Record& r : run) view.rows.push_back(RowOf(view, r));
+  return QueryDeclarations(c, q, view);
+}
 
 }  // namespace
 
@@ -575,37 +668,35 @@ Reply post::Answer(Call& c, const std::string& table, char push, const AnsiStrin
 }
 
 void RegisterRepo12Commands(Server& server) {
+  AddPostTradeFamilies(server.State());
   server.RegisterCommand("3121", Contracts, "QueryServlet");
-  server.RegisterCommand("3125", [](Call& c) { return OwnRows(c, "repoterminations", kTerminationReply); },
+  server.RegisterCommand("3125", [](Call& c) { return OwnRows(c, kTerminations.table, kTerminationReply); },
                          "QueryServlet");
-  server.RegisterCommand("3123", [](Call& c) { return OwnRows(c, "reporeleases", kReleaseReply); }, "QueryServlet");
-  server.RegisterCommand("1151", DeclareRelease, "QuoteServlet");
-  server.RegisterCommand("1152", [](Call& c) { return Withdraw(c, "reporeleases", 'C', true, "E1152"); }, "QuoteServlet");
-  server.RegisterCommand("1153", [](Call& c) { return Confirm(c, "reporeleases", 'C', "E1153", CloseContract); },
-                         "QuoteServlet");
-  server.RegisterCommand("1154", [](Call& c) { return Withdraw(c, "reporeleases", 'C', false, "E1154"); }, "QuoteServlet");
-  server.RegisterCommand("1159", DeclareTermination, "QuoteServlet");
+  server.RegisterCommand("3123", [](Call& c) { return OwnRows(c, kReleases.table, kReleaseReply); }, "QueryServlet");
+  server.RegisterCommand("3124", [](Call& c) { return OwnRows(c, kExchanges.table, kExchangeReply); }, "QueryServlet");
+  server.RegisterCommand("3122", [](Call& c) { return OwnRows(c, kRollovers.table, kContinueReply); }, "QueryServlet");
+  server.RegisterCommand("3127", [](Call& c) { return ViewQuery(c, kExchangeQuery, kExchanges.table, ExchangeQueryRow); },
+                         "QueryServlet");
+  server.RegisterCommand("3126", [](Call& c) { return ViewQuery(c, kMaturityQuery, kRollovers.table, MaturityQueryRow); },
+                         "QueryServlet");
   server.RegisterCommand("1146", DeclareSettlement, "QuoteServlet");
-  server.RegisterCommand("3124", [](Call& c) { return OwnRows(c, "repoexchanges", kExchangeReply); }, "QueryServlet");
-  server.RegisterCommand("3122", [](Call& c) { return OwnRows(c, "repocontinues", kContinueReply); }, "QueryServlet");
-  server.RegisterCommand("3127", [](Call& c) { return QueryDeclarations(c, kExchangeQuery); }, "QueryServlet");
-  server.RegisterCommand("3126", [](Call& c) { return QueryDeclarations(c, kMaturityQuery); }, "QueryServlet");
-  server.RegisterCommand("1155", DeclareExchange, "QuoteServlet");
-  server.RegisterCommand("1156", [](Call& c) { return Withdraw(c, "repoexchanges", 'H', true, "E1156"); }, "QuoteServlet");
-  server.RegisterCommand("1157", [](Call& c) { return Confirm(c, "repoexchanges", 'H', "E1157", SwapCollateral); },
-                         "QuoteServlet");
-  server.RegisterCommand("1158", [](Call& c) { return Withdraw(c, "repoexchanges", 'H', false, "E1158"); }, "QuoteServlet");
-  server.RegisterCommand("1147", DeclareContinue, "QuoteServlet");
-  server.RegisterCommand("1148", [](Call& c) { return Withdraw(c, "repocontinues", 'X', true, "E1148"); }, "QuoteServlet");
-  server.RegisterCommand("1149", [](Call& c) { return Confirm(c, "repocontinues", 'X', "E1149", RenewContract); },
-                         "QuoteServlet");
-  server.RegisterCommand("1150", [](Call& c) { return Withdraw(c, "repocontinues", 'X', false, "E1150"); }, "QuoteServlet");
-  server.RegisterCommand("1160", [](Call& c) { return Withdraw(c, "repoterminations", 'Z', true, "E1160"); },
-                         "QuoteServlet");
-  server.RegisterCommand("1161", [](Call& c) { return Confirm(c, "repoterminations", 'Z', "E1161", CloseContract); },
-                         "QuoteServlet");
-  server.RegisterCommand("1162", [](Call& c) { return Withdraw(c, "repoterminations", 'Z', false, "E1162"); },
-                         "QuoteServlet");
+  const struct {
+    const PostKind* kind;
+    Reply (*declare)(Call&);
+    const char *declareCode, *cancel, *confirm, *reject;
+  } commands[] = {{&kReleases, DeclareRelease, "1151", "1152", "1153", "1154"},
+                  {&kExchanges, DeclareExchange, "1155", "1156", "1157", "1158"},
+                  {&kRollovers, DeclareContinue, "1147", "1148", "1149", "1150"},
+                  {&kTerminations, DeclareTermination, "1159", "1160", "1161", "1162"}};
+  for (const auto& m : commands) {
+    const PostKind& kind = *m.kind;
+    server.RegisterCommand(m.declareCode, m.declare, "QuoteServlet");
+    const std::string cancel = std::string("E") + m.cancel, confirm = std::string("E") + m.confirm,
+                      reject = std::string("E") + m.reject;
+    server.RegisterCommand(m.cancel, [&kind, cancel](Call& c) { return Withdraw(c, kind, true, cancel); }, "QuoteServlet");
+    server.RegisterCommand(m.confirm, [&kind, confirm](Call& c) { return Confirm(c, kind, confirm); }, "QuoteServlet");
+    server.RegisterCommand(m.reject, [&kind, reject](Call& c) { return Withdraw(c, kind, false, reject); }, "QuoteServlet");
+  }
 }
 
 }  // namespace exsim

@@ -6,10 +6,9 @@
 //   the primary dealers' market-making quotes (dealerquotes). cmd: the number, the participant ID and
 //   the day as yyyymmdd, run together. The reply is the whole day's rows of the participant
 //   (columns PARTICIPANT and DAY) joined by "^", without a count header. The participant must
-//   be the session's own.
+//   be the session's own. On the run's day the quote statements also hold the quotes of their
+//   kind now on the boards (the scenario's and those entered in the run).
 //   3058 (export servlet): the participant's transfer records of the day.
-//   3068: the code (six characters), "0" and the price; the reply is a yield text computed
-//   from the price against par, with four decimals.
 #include "commands.h"
 #include "exsim.h"
 #include "tables.h"
@@ -23,6 +22,8 @@ namespace {
 struct Statement {
   std::string command, table;
   std::vector<std::string> reply;
+  char quotes = 0;      // a quote statement: the kind of its quotes on the boards ('B' firm, 'I' pending)
+  bool market = false;  // every participant's quotes, not only the own
 };
 
 Reply Answer(const Statement& st, Call& call) {
@@ -34,16 +35,56 @@ Reply Answer(const Statement& st, Call& call) {
     return Reply::AppError("E" + st.command, "无权查询其他债券交易参与人");
   const std::string day = text.substr(own.size());
   AnsiString out;
+  auto add = [&](const std::vector<std::string>& fields) {
+    if (!out.empty()) out += '^';
+    out += Join(fields, '~');
+  };
   call.server.WithTable(st.table, [&](Table* table) {
     if (!table) return;
     for (const auto& row : table->rows) {
       if (table->Value(row, "PARTICIPANT") != own || table->Value(row, "DAY") != day) continue;
-      if (!out.empty()) out += '^';
       std::vector<std::string> fields;
       for (const auto& c : st.reply) fields.push_back(table->Value(row, c));
-      out += Join(fields, '~');
+      add(fields);
     }
   });
+  // The quote statements of the run's day: the quotes of that kind on the boards as well.
+  BusinessState& s = call.server.State();
+  if (st.quotes && day == s.Clock().Today())
+    for (const BoardQuote& q : s.Quotes()) {
+      if (q.kind != st.quotes || q.fields.size() < 27) continue;
+      const bool buys = q.fields[2] == own, sells = q.fields[11] == own;
+      if (!st.market && !buys && !sells) continue;
+      Record r;
+      r["BOND_ID"] = q.fields[0];
+      r["BOND_NAME"] = q.fields[1];
+      const bool buySide = !q.fields[5].empty() && (st.market || buys), sellSide = !q.fields[8].empty() && (st.market || sells);
+      if (buySide) {
+        r["COMPANY_BUY"] = s.ParticipantName(q.fields[2]);
+        r["PRICE_BUY"] = q.fields[5];
+        r["VOL_BUY"] = q.fields[3];
+        r["VOL_DEAL_BUY"] = "0";
+        r["TRADER_BUY"] = q.fields[18];
+      }
+      if (sellSide) {
+        r["COMPANY_SELL"] = s.ParticipantName(q.fields[11]);
+        r["PRICE_SELL"] = q.fields[8];
+        r["VOL_SELL"] = q.fields[10];
+        r["VOL_DEAL_SELL"] = "0";
+        r["TRADER_SELL"] = q.fields[18];
+      }
+      r["ABSBONDID"] = q.fields[20];
+      r["ABSBONDNAME"] = q.fields[21];
+      r["ABSTGPLACE"] = q.fields[22];
+      r["ABSSPEED"] = q.fields[23];
+      r["ABSPRICE"] = q.fields[24];
+      r["ABSSETTLEDATE"] = q.fields[25];
+      const std::vector<AnsiString>* sec = s.Security(q.fields[0]);
+      r["BOND_TYPE"] = sec && sec->size() > 3 ? (*sec)[3] : AnsiString();
+      std::vector<std::string> fields;
+      for (const auto& c : st.reply) fields.push_back(r[c]);
+      add(fields);
+    }
   return Reply::Text(out);
 }
 
@@ -71,10 +112,10 @@ void RegisterReportCommands(Server& server) {
   std::vector<std::string> marketIfq = market;
   marketIfq.push_back("BOND_TYPE");
   const Statement statements[] = {
-      {"3065", "stmtmarketboq", marketBoq},
-      {"3066", "stmtmarketifq", marketIfq},
-      {"3060", "stmtboq", boq},
-      {"3061", "stmtifq", ifq},
+      {"3065", "stmtmarketboq", marketBoq, 'B', true},
+      {"3066", "stmtmarketifq", marketIfq, 'I', true},
+      {"3060", "stmtboq", boq, 'B'},
+      {"3061", "stmtifq", ifq, 'I'},
       {"3062", "stmtdeals",
        {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "DIRECTION", "RIVAL", "PRICE", "PROFITRATIO", "VOL_DEAL", "TRADER",
         "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "BOND_TYPE", "CP_TYPE"}},
@@ -104,15 +145,6 @@ void RegisterReportCommands(Server& server) {
     });
     return Reply::Text(out);
   }, "ExportTransfer");
-  server.RegisterCommand("3068", [](Call& c) {
-    const std::string text = c.command.substr(4);
-    if (text.size() < 8 || text[6] != '0') return Reply::AppError("E3068", "收益率查询条件错误");
-    const double price = std::atof(text.substr(7).c_str());
-    if (price <= 0) return Reply::AppError("E3068", "价格错误");
-    char yield[32];
-    std::snprintf(yield, sizeof yield, " %.4f ", 3.0 + (100.0 - price) / price * 100.0);
-    return Reply::Text(yield);
-  }, "QueryServlet");
 }
 
 }  // namespace exsim

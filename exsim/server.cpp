@@ -499,10 +499,11 @@ Reply Server::Impl::Login(Request& r) {
   // user, MD5 of the password, MAC, 1, random, 1, reserved
   auto items = Split(r.msg, ',');
   if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");
-  std::unique_lock<std::mutex> lock(mu);
   const Trader* trader = scenario.FindTrader(Trim(items[0]));
-  if (!trader || trader->answers || !IEquals(Trim(items[1]), Md5Hex(trader->password)))
-    return Reply::AppError("E", "用户名或口令错误!");
+  if (!trader || trader->answers) return Reply::AppError("E", "用户名或口令错误!");
+  if (const AnsiString refused = LoginRefusal(*owner, *trader, Trim(items[1])); !refused.empty())
+    return Reply::AppError("E", refused);
+  std::unique_lock<std::mutex> lock(mu);
   SessionState session;
   session.info.sid = "S" + RandomHex(12);
   session.info.user = trader->user;

@@ -12,6 +12,7 @@
 #include "Exceptions.h"
 #include "Export.h"
 #include "HttpClient.h"
+#include "KitCommon.h"
 #include "ServletPaths.h"
 #include "SysServices.h"
 #include "Messages.h"
@@ -76,8 +77,8 @@ BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
   d.keyword3 = field(5);
   d.date = field(6);
   d.content = field(7);
-  int n = 0;
-  if (!TryStrToInt(field(8), n) || n < 0) throw AppException("'" + field(8) + "' is not a valid integer value");
+  const int n = IntOfText(field(8));
+  if (n < 0) throw AppException("公告数据格式错误");
   for (int i = 0; i < n; ++i) {
     const AnsiString entry = field(9 + i);
     if (entry.find('\0') != AnsiString::npos) {
@@ -86,7 +87,7 @@ BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
     }
     BulletinDetail::Attachment a;
     const AnsiString index = Trim(GetNthField(entry, ",", 1));
-    if (!TryStrToInt(index, a.index)) throw AppException("'" + index + "' is not a valid integer value");
+    a.index = IntOfText(index);
     a.name = Trim(GetNthField(entry, ",", 2));
     d.attachments.push_back(std::move(a));
   }

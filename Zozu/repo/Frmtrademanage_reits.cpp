@@ -7,17 +7,17 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><HG_ORDERNO Type=\"number\" Width=\"90\">申报编号</HG_ORDERNO><HG_DATE Width=\"90\">申报时间</HG_DATE>"
-    "<DIR Width=\"90\">本方回购方向</DIR><DATELIMIT Type=\"number\" Width=\"90\">回购期限(天)</DATELIMIT>"
-    "<RATIO Type=\"number\" Width=\"90\">回购利率(%)</RATIO><HG_FIRSTDATE Width=\"110\">首次结算日</HG_FIRSTDATE>"
-    "<HG_ENDDATE Width=\"90\">回购到期日</HG_ENDDATE><HG_BEGINDATE Width=\"90\">到期结算日</HG_BEGINDATE>"
-    "<HG_ACTUAL_DATE Type=\"number\" Width=\"90\">实际占款天数</HG_ACTUAL_DATE>"
-    "<ZHG_SUPPNAME Width=\"110\">正回购债券交易参与人简称</ZHG_SUPPNAME><ZHG_TRADERNAME Width=\"110\">正回购交易员代码</ZHG_TRADERNAME>"
-    "<ZHG_ACCOUNT Width=\"110\">正回购证券账号</ZHG_ACCOUNT><ZHG_PBU Width=\"110\">正回购交易单元</ZHG_PBU>"
-    "<YHG_SUPPNAME Width=\"110\">逆回购债券交易参与人简称</YHG_SUPPNAME><YHG_TRADERNAME Width=\"110\">逆回购交易员代码</YHG_TRADERNAME>"
-    "<HG_STATUS Width=\"80\">申报状态</HG_STATUS><HG_MEMO Width=\"110\">备注</HG_MEMO><NAME Width=\"90\">账户名称</NAME>"
-    "<TIME_LIMIT Width=\"110\" Visible=\"false\">限售期</TIME_LIMIT>"
-    "<COMBINATION Width=\"110\" Visible=\"false\">质押券代码+质押券简称+质押券数量(手)+单券成交金额(元)+折算比例(%) "
+    "<Meta><HG_ORDERNO Type=\"number\" Align=\"right\" Width=\"90\">申报编号</HG_ORDERNO><HG_DATE Align=\"right\" Width=\"90\">申报时间</HG_DATE>"
+    "<DIR Align=\"center\" Width=\"90\">本方回购方向</DIR><DATELIMIT Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</DATELIMIT>"
+    "<RATIO Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATIO><HG_FIRSTDATE Align=\"right\" Width=\"110\">首次结算日</HG_FIRSTDATE>"
+    "<HG_ENDDATE Align=\"center\" Width=\"90\">回购到期日</HG_ENDDATE><HG_BEGINDATE Align=\"center\" Width=\"90\">到期结算日</HG_BEGINDATE>"
+    "<HG_ACTUAL_DATE Type=\"number\" Align=\"right\" Width=\"90\">实际占款天数</HG_ACTUAL_DATE>"
+    "<ZHG_SUPPNAME Align=\"center\" Width=\"110\">正回购债券交易参与人简称</ZHG_SUPPNAME><ZHG_TRADERNAME Align=\"center\" Width=\"110\">正回购交易员代码</ZHG_TRADERNAME>"
+    "<ZHG_ACCOUNT Align=\"center\" Width=\"110\">正回购证券账号</ZHG_ACCOUNT><ZHG_PBU Align=\"center\" Width=\"110\">正回购交易单元</ZHG_PBU>"
+    "<YHG_SUPPNAME Align=\"center\" Width=\"110\">逆回购债券交易参与人简称</YHG_SUPPNAME><YHG_TRADERNAME Align=\"center\" Width=\"110\">逆回购交易员代码</YHG_TRADERNAME>"
+    "<HG_STATUS Align=\"center\" Width=\"80\">申报状态</HG_STATUS><HG_MEMO Align=\"center\" Width=\"110\">备注</HG_MEMO><NAME Align=\"center\" Width=\"90\">账户名称</NAME>"
+    "<TIME_LIMIT Align=\"center\" Width=\"110\" Visible=\"false\">限售期</TIME_LIMIT>"
+    "<COMBINATION Align=\"center\" Width=\"110\" Visible=\"false\">质押券代码+质押券简称+质押券数量(手)+单券成交金额(元)+折算比例(%) "
     "+单券应计利息(元)+单券到期结算金额(元)</COMBINATION></Meta>";
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frmExchangeQuoteManageAdd.h"
 
+#include <QGridLayout>
 #include <algorithm>
 
 #include "BaseData.h"
@@ -33,55 +34,80 @@ EntrySpec ExchangeAddSpec() {
   return s;
 }
 
+constexpr int kMemoBytes = 170;
+
 // The code of a bond entry ("code  name").
 AnsiString EntryCode(const AnsiString& entry) { return Trim(entry.substr(0, 6)); }
 
 }  // namespace
 
 TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryForm(ExchangeAddSpec(), owner) {
-  QWidget* p = ImagePanel1;
-  edtOppTrader = AddField("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrader"));
+  // Two panels, one above the other: the new collateral the trader enters, then the contract.
+  auto panel = [this](const char* name, const char* caption) {
+    auto* box = new TbsSkinGroupBox(ImagePanel1, name);
+    box->SetCaption(caption);
+    Body->insertWidget(Body->count() - 1, box);  // above the closing stretch
+    return box;
+  };
+  pnContentUp = panel("pnContentUp", "新券申报信息");
+  pnContentBelow = panel("pnContentBelow", "原券申报信息");
+  auto* upFields = new QGridLayout(pnContentUp);
+  auto* belowFields = new QGridLayout(pnContentBelow);
+  int upCell = 0, belowCell = 0;
+  auto up = [&](const char* label, auto* control, bool wide = false) {
+    PlaceField(upFields, 2, upCell, label, control, wide);
+    return control;
+  };
+  auto below = [&](const char* label, auto* control) {
+    PlaceField(belowFields, 2, belowCell, label, control);
+    return control;
+  };
+  QWidget* p = pnContentUp;
+  edtOppTrader = up("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrader"));
   edtOppTrader->SetMaxLength(6);
   edtOppTrader->SetCharCase(ecUpperCase);
-  edtOppTradeName = AddField("对手方交易员名称", Shown(new TbsSkinEdit(p, "edtOppTradeName")));
-  BONDID = AddField("新质押券代码*", new TbsSkinComboBox(p, "BONDID"));
+  edtOppTradeName = up("对手方交易员名称", Shown(new TbsSkinEdit(p, "edtOppTradeName")));
+  BONDID = up("新质押券代码*", new TbsSkinComboBox(p, "BONDID"));
   BONDID->SetStyle(csDropDown);
-  edtNBondName = AddField("新质押券简称", Shown(new TbsSkinEdit(p, "edtNBondName")));
-  edtNDeclareDate = AddField("换券申报日期", Shown(new TbsSkinDateEdit(p, "edtNDeclareDate")));
-  edtNPledgeAmount = AddField("新质押数量*", new TbsSkinEdit(p, "edtNPledgeAmount"));
+  edtNBondName = up("新质押券简称", Shown(new TbsSkinEdit(p, "edtNBondName")));
+  edtNDeclareDate = up("换券申报日期", Shown(new TbsSkinDateEdit(p, "edtNDeclareDate")));
+  edtNPledgeAmount = up("新质押数量*", new TbsSkinEdit(p, "edtNPledgeAmount"));
   edtNPledgeAmount->SetMaxLength(10);
-  edtNConvertRatio = AddField("新折算比例(%)", Shown(new TbsSkinEdit(p, "edtNConvertRatio")));
-  edtNTotalAmount = AddField("新质押券面值总额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtNTotalAmount")));
+  edtNConvertRatio = up("新折算比例(%)", Shown(new TbsSkinEdit(p, "edtNConvertRatio")));
+  edtNTotalAmount = up("新质押券面值总额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtNTotalAmount")));
   edtNTotalAmount->SetDisplayFormat(",0;-,0");
-  edtFirmID = AddField("交易单元号*", new TbsSkinEdit(p, "edtFirmID"));
+  edtFirmID = up("交易单元号*", new TbsSkinEdit(p, "edtFirmID"));
   edtFirmID->SetMaxLength(5);
   edtFirmID->SetCharCase(ecUpperCase);
-  addMemo = AddField("补充条款", new TbsSkinMemo(p, "addMemo"), true);
-  edtOBondID = AddField("原质押券代码", Shown(new TbsSkinEdit(p, "edtOBondID")));
-  edtOBondName = AddField("原质押券简称", Shown(new TbsSkinEdit(p, "edtOBondName")));
-  edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
-  edtODealDate = AddField("原成交日期", Shown(new TbsSkinDateEdit(p, "edtODealDate")));
-  dtMaturateDate = AddField("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturateDate")));
-  edtQty = AddField("原质押券数量", Shown(new TbsSkinEdit(p, "edtQty")));
-  edtRatio = AddField("原实际折算比例(%)", Shown(new TbsSkinEdit(p, "edtRatio")));
-  edtHgTerm = AddField("回购期限(天)", Shown(new TbsSkinEdit(p, "edtHgTerm")));
-  edtRate = AddField("回购利率(%)", Shown(new TbsSkinEdit(p, "edtRate")));
-  edtTakeDate = AddField("实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtTakeDate")));
-  edtBondAmount = AddField("原质押券面值总额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtBondAmount")));
+  addMemo = up("补充条款", new TbsSkinMemo(p, "addMemo"), true);
+  addMemo->SetMaxLength(kMemoBytes);
+  addMemo->setMaximumHeight(60);
+  p = pnContentBelow;
+  edtOBondID = below("原质押券代码", Shown(new TbsSkinEdit(p, "edtOBondID")));
+  edtOBondName = below("原质押券简称", Shown(new TbsSkinEdit(p, "edtOBondName")));
+  edtDir = below("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
+  edtODealDate = below("原成交日期", Shown(new TbsSkinDateEdit(p, "edtODealDate")));
+  dtMaturateDate = below("回购到期日", Shown(new TbsSkinDateEdit(p, "dtMaturateDate")));
+  edtQty = below("原质押券数量", Shown(new TbsSkinEdit(p, "edtQty")));
+  edtRatio = below("原实际折算比例(%)", Shown(new TbsSkinEdit(p, "edtRatio")));
+  edtHgTerm = below("回购期限(天)", Shown(new TbsSkinEdit(p, "edtHgTerm")));
+  edtRate = below("回购利率(%)", Shown(new TbsSkinEdit(p, "edtRate")));
+  edtTakeDate = below("实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtTakeDate")));
+  edtBondAmount = below("原质押券面值总额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtBondAmount")));
   edtBondAmount->SetDisplayFormat(",0;-,0");
-  edtMaturityAmount = AddField("到期结算金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtMaturityAmount")));
-  edtODealNum = AddField("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
-  edtODealAmount = AddField("原成交金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtODealAmount")));
-  edtBAccountID = AddField("正回购证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
-  edtBCompanyID = AddField("正回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtBCompanyID")));
-  edtBCompanyName = AddField("正回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
-  edtBTraderID = AddField("正回购交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));
-  edtBTraderName = AddField("正回购交易员名称", Shown(new TbsSkinEdit(p, "edtBTraderName")));
-  edtBFirmID = AddField("正回购交易单元", Shown(new TbsSkinEdit(p, "edtBFirmID")));
-  edtSCompanyID = AddField("逆回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtSCompanyID")));
-  edtSCompanyName = AddField("逆回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtSCompanyName")));
-  edtSTraderID = AddField("逆回购交易员代码", Shown(new TbsSkinEdit(p, "edtSTraderID")));
-  edtSTraderName = AddField("逆回购交易员名称", Shown(new TbsSkinEdit(p, "edtSTraderName")));
+  edtMaturityAmount = below("到期结算金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtMaturityAmount")));
+  edtODealNum = below("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
+  edtODealAmount = below("原成交金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtODealAmount")));
+  edtBAccountID = below("正回购证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
+  edtBCompanyID = below("正回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtBCompanyID")));
+  edtBCompanyName = below("正回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
+  edtBTraderID = below("正回购交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));
+  edtBTraderName = below("正回购交易员名称", Shown(new TbsSkinEdit(p, "edtBTraderName")));
+  edtBFirmID = below("正回购交易单元", Shown(new TbsSkinEdit(p, "edtBFirmID")));
+  edtSCompanyID = below("逆回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtSCompanyID")));
+  edtSCompanyName = below("逆回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtSCompanyName")));
+  edtSTraderID = below("逆回购交易员代码", Shown(new TbsSkinEdit(p, "edtSTraderID")));
+  edtSTraderName = below("逆回购交易员名称", Shown(new TbsSkinEdit(p, "edtSTraderName")));
   ShowTraderNames(edtOppTrader, edtOppTradeName);
   ShowTraderNames(edtBTraderID, edtBTraderName);
   ShowTraderNames(edtSTraderID, edtSTraderName);
@@ -115,11 +141,11 @@ void TExchangeQuoteManageAdd::FillBondList() {
 void TExchangeQuoteManageAdd::Fill() {
   dealDate_ = Attr("EXEC_DATE");
   settleAmount_ = Attr("SETTLE_AMOUNT");
-  // The own side by direction: its account and trading unit; the counterparty's trader. Another
-  // direction leaves all three empty (never the account of a contract loaded before).
+  // The own account and the counterparty's trader by direction; another direction leaves both
+  // empty (never the account of a contract loaded before).
   ownAccount_ = Own("ACCOUNTID");
   edtOppTrader->SetText(Counterparty("TRADER"));
-  edtFirmID->SetText(Own("FIRMID"));
+  edtFirmID->SetText(Attr("B_FIRMID"));  // the repo side's unit, whichever side this firm is
   edtOBondID->SetText(Attr("BOND_ID"));
   edtDir->SetText(BaseData().GetCaption("BOND_DIR_HG", Dir(), ""));
   edtQty->SetText(Attr("BOND_NUM"));
@@ -197,6 +223,7 @@ void TExchangeQuoteManageAdd::Check() {
   if (r < 0) throw AppException("新折算比例不正确");
   if (r > 100) throw AppException("新折算比例不允许大于100%");
   CheckDigitRule(ratio, 3, 2, "新折算比例最大支持3位整数和2位小数");
+  CheckGbkBytes(Trim(addMemo->Text()), kMemoBytes, "输入的补充条款不能超过170个字节！");
 }
 
 AnsiString TExchangeQuoteManageAdd::Message() {

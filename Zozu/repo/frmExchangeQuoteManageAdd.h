@@ -14,6 +14,8 @@ class TExchangeQuoteManageAdd : public TRecordEntryForm {
   static inline const AnsiString Key = "新增协议回购换券申报";
   explicit TExchangeQuoteManageAdd(QWidget* owner = nullptr);
 
+  // "新券申报信息": the new collateral; "原券申报信息": the contract, read-only.
+  TbsSkinGroupBox *pnContentUp, *pnContentBelow;
   TbsSkinEdit *edtOppTrader, *edtOppTradeName;
   TbsSkinComboBox* BONDID;
   TbsSkinEdit* edtNBondName;

@@ -79,6 +79,7 @@ TMaturityContinueManageAdd::TMaturityContinueManageAdd(QWidget* owner) : TRecord
   edtFirmID->SetMaxLength(5);
   edtFirmID->SetCharCase(ecUpperCase);
   addMemo = AddField("补充约定", new TbsSkinMemo(p, "addMemo"), true);
+  addMemo->SetMaxLength(170);
   // The old contract.
   edtBondID = AddField("质押券代码", Shown(new TbsSkinEdit(p, "edtBondID")));
   edtBondName = AddField("质押券简称", Shown(new TbsSkinEdit(p, "edtBondName")));

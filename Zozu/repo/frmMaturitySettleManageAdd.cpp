@@ -75,6 +75,7 @@ TMaturitySettleManageAdd::TMaturitySettleManageAdd(QWidget* owner) : TRecordEntr
   edtSTraderName = AddField("逆回购方交易员名称", Shown(new TbsSkinEdit(p, "edtSTraderName")));
   edtUserName = AddField("质权人名称", Shown(new TbsSkinEdit(p, "edtUserName")));
   addMemo = AddField("补充条款", new TbsSkinMemo(p, "addMemo"), true);
+  addMemo->SetMaxLength(170);
   ShowTraderNames(edtOppTrader, edtOppTradeName);
   ShowTraderNames(edtBTrader, edtBTraderName);
   ShowTraderNames(edtSTrader, edtSTraderName);

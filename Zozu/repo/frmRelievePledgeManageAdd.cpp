@@ -62,6 +62,7 @@ TRelievePledgeManageAdd::TRelievePledgeManageAdd(QWidget* owner) : TRecordEntryF
   edtSTraderName = AddField("逆回购方交易员名称", Shown(new TbsSkinEdit(p, "edtSTraderName")));
   edtODealNum = AddField("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
   addMemo = AddField("补充条款*", new TbsSkinMemo(p, "addMemo"), true);
+  addMemo->SetMaxLength(170);
   ShowTraderNames(edtOppTrade, edtOppTradeName);
   ShowTraderNames(edtBTraderID, edtBTraderName);
   ShowTraderNames(edtSTraderID, edtSTraderName);

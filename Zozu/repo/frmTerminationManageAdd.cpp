@@ -61,6 +61,7 @@ TTerminationManageAdd::TTerminationManageAdd(QWidget* owner) : TRecordEntryForm(
   edtFirmID->SetMaxLength(5);
   edtFirmID->SetCharCase(ecUpperCase);
   addMemo = AddField("补充条款", new TbsSkinMemo(p, "addMemo"), true);
+  addMemo->SetMaxLength(170);
   ShowTraderNames(edtOppTrade, edtOppTradeName);
   edtPurchaseRate->OnExit = [this](QObject* s) { Guard(this, [&] { edtPurchaseRateExit(s); }); };
   edtActualSettleAmount->OnExit = [this](QObject* s) { Guard(this, [&] { edtActualSettleAmountExit(s); }); };

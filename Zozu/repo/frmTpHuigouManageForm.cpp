@@ -80,6 +80,7 @@ TTpHuigouManageForm::TTpHuigouManageForm(QWidget* owner) : TEntryForm(IntentionE
   edtUserName = AddField("交易员名称", Edit(p, "edtUserName", 6, false));
   edtSuppName = AddField("债券交易参与人", Edit(p, "edtSuppName", 30, false));
   memo = AddField("备注", new TbsSkinMemo(p, "memo"), true);
+  memo->SetMaxLength(170);
   memo->setMaximumHeight(70);
   edtTAKE_DATE = Edit(p, "edtTAKE_DATE", 3, false);
   edtTAKE_DATE->SetReadOnly(true);

@@ -92,6 +92,7 @@ TTradeDeclearForm::TTradeDeclearForm(const EntrySpec& spec, const AnsiString& qu
   edtZHGUserName = AddField("交易员名称", Edit(p, "edtZHGUserName", 0, false, false));
   edtSuppName = AddField("债券交易参与人", Edit(p, "edtSuppName", 0, false, false));
   memo = AddField("补充条款", new TbsSkinMemo(p, "memo"), true);
+  memo->SetMaxLength(170);
   memo->setMaximumHeight(60);
   edtRatioTemp = Edit(p, "edtRatioTemp");
   edtLimitTemp = Edit(p, "edtLimitTemp");
@@ -419,8 +420,7 @@ void TTradeDeclearForm::LoadPledgeRow(const AnsiString& record) {
 }
 
 void TTradeDeclearForm::XMLGrid1DataChange() {
-  if (XMLGrid1->IsEmpty()) return;
-  ShowPledgeTotals(XMLGrid1, DEAL_SUM, edtInterestHJ, edtSettleAmount, HGQM_SUM);
+  ShowPledgeTotals(XMLGrid1, DEAL_SUM, edtInterestHJ, edtSettleAmount, HGQM_SUM);  // an empty grid empties them
 }
 
 void TTradeDeclearForm::RecalcPledgeRows() {

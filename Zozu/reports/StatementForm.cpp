@@ -40,13 +40,16 @@ TStatementForm::TStatementForm(StatementSpec spec, QWidget* owner) : TbaseForm(o
     conditions = {SecurityCategoryCondition(), SecurityCodeCondition(spec_.leftOutProducts),
                   DateToCondition("TeDateTimePicker1", spec_.dateLabel),
                   CodeComboCondition("DIRECTION", "买卖方向：", "REPORT_DIRECTION")};
+    // The account is typed over the combo's one item, the prompt.
     if (spec_.directionAndAccount || spec_.accountOnly)
-      conditions.push_back(TextCondition("ACCOUNT", spec_.accountLabel));
+      conditions.push_back(
+          ListComboCondition("ACCOUNT", spec_.accountLabel, [] { return std::vector<AnsiString>{kQueryPrompt}; }));
   }
   Conditions = new TConditionBox(ImagePanel1, "TeGroupBox1", conditions, nullptr);
   if (!spec_.directionAndAccount && Conditions->Find("DIRECTION")) Conditions->HideCondition("DIRECTION");
   if (spec_.accountOnly) spec_.direction = StatementSpec::NoDirection;
   if (spec_.typedCode) Conditions->Combo(spec_.codeCondition)->SetStyle(csDropDown);
+  if (TbsSkinComboBox* account = Account()) account->SetStyle(csDropDown);
 
   XMLGridReport = new TXMLGrid(ImagePanel1);
   XMLGridReport->setObjectName(QStringLiteral("XMLGridReport"));
@@ -100,9 +103,11 @@ TStatementForm::TStatementForm(StatementSpec spec, QWidget* owner) : TbaseForm(o
 
 TStatementForm::~TStatementForm() = default;
 
+TbsSkinComboBox* TStatementForm::Account() const { return Conditions->Combo("ACCOUNT"); }
+
 void TStatementForm::BtnResetClick() {
   Conditions->Reset(ServerDay());
-  if (TbsSkinEdit* account = Conditions->Edit("ACCOUNT")) account->SetText(kQueryPrompt);
+  if (TbsSkinComboBox* account = Account()) account->SetItemIndex(0);
 }
 
 AnsiString TStatementForm::RequestText() {
@@ -115,7 +120,7 @@ void TStatementForm::BtnQueryClick() {
     ShowErrorOwned(this, kQueryTooFast);
     return;
   }
-  if (TbsSkinEdit* account = Conditions->Edit("ACCOUNT")) {
+  if (TbsSkinComboBox* account = Account()) {
     const AnsiString text = account->Text();
     if (!Trim(text).empty() && Trim(text) != kQueryPrompt && text.size() != 10) {
       ShowErrorOwned(this, kBadAccount);
@@ -147,7 +152,7 @@ void TStatementForm::ShowStoredRecords() {
     const TbsSkinComboBox* box = Conditions->Combo(name);
     return Trim(box ? box->Text() : CaptionOfCode(table, "0"));
   };
-  const TbsSkinEdit* account = Conditions->Edit("ACCOUNT");
+  const TbsSkinComboBox* account = Account();
   const TbsSkinComboBox* code = Conditions->Combo(spec_.codeCondition);
   const XmlNode kept =
       KeptRecords(chosen("BOND_TYPE", "REPORT_BOND_TYPE"), account ? Trim(account->Text()) : AnsiString(),

@@ -68,6 +68,8 @@ class TStatementForm : public TbaseForm {
   ~TStatementForm() override;
 
   const StatementSpec& Spec() const { return spec_; }
+  // The account condition (an editable combo whose one item is the prompt); null without one.
+  TbsSkinComboBox* Account() const;
 
   TConditionBox* Conditions;
   TXMLGrid* XMLGridReport;

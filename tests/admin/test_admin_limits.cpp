@@ -216,3 +216,25 @@ TEST_F(LimitManage, ModifyKeepsTheRowsNamesAndUsedAmountsAlsoWithMarkup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog takes every field of the row it is handed, emptying those the row lacks, or, for a
+// text that is no record, keeps its commit disabled.
+TEST_F(LimitManage, TheDialogIsFilledWhollyOrItsCommitStaysDisabled) {
+  TTraderLimitAddForm d;
+  ASSERT_TRUE(d.FillFrom("<Record TRADERID=\"T10101\" TRADERNAME=\"张三\" PRODUCTID=\"01\" PRODUCTNAME=\"国债\" "
+                         "BUYSUM=\"5\" SELLSUM=\"6\" NETSUM=\"7\" BUYLIMIT=\"1\" SELLLIMIT=\"2\" REST=\"3\"/>"));
+  EXPECT_TRUE(d.btn_commit->isEnabled());
+  EXPECT_EQ(GroupBoxToRecordText(d), "T10101|张三|01|国债|5|6|7|");
+  EXPECT_EQ(d.REST->Text(), "3");
+  ASSERT_TRUE(d.FillFrom("<Record TRADERID=\"T10103\" PRODUCTID=\"02\"/>"));
+  EXPECT_EQ(GroupBoxToRecordText(d), "T10103||02|||||");  // nothing kept from the row before
+  EXPECT_EQ(d.BUYLIMIT->Text(), "");
+  for (const char* bad : {"<Record", "", "not a record"}) {
+    EXPECT_FALSE(d.FillFrom(bad)) << bad;
+    EXPECT_FALSE(d.btn_commit->isEnabled()) << bad;
+  }
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
   EXPECT_TRUE(Shown("TeButton2"));
   // Captions of the codes, the digest kept hidden, CERTID untrimmed, markup shown literally.
   EXPECT_EQ(Field("T10104", "QLROLE"), "交易查询员");
-  EXPECT_EQ(Field("T10103", "LBCBTRADERSTATUS"), "暂停");
+  EXPECT_EQ(Field("T10104", "LBCBTRADERSTATUS"), "暂停");
   EXPECT_EQ(Field("T10101", "CERTID"), "CERT10101  ");
   EXPECT_EQ(Field("T10101", "CODE"), exsim::Md5Hex(sim->scenario().FindTrader("zuser")->password));
   EXPECT_EQ(Field("T10101", "MEMBER"), "东方证券交易商");
@@ -80,10 +80,10 @@ TEST_F(TraderList, AReplyZeroOrAFailureGivesNoListAndNoAdministration) {
 }
 
 TEST_F(TraderList, ChecksOfTheHandOversInTheirOrder) {
-  // The query clerk made suspended as well: the type is checked first.
+  // A trader made suspended beside the suspended query clerk: the type is checked first.
   sim->WithTable("admintraders", [](exsim::Table* t) {
     for (auto& row : t->rows)
-      if (row[t->Column("TRADERID")] == "T10104") row[t->Column("STATUS")] = "2";
+      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("STATUS")] = "2";
   });
   TTraderManageForm& f = Open();
   struct Case {

@@ -15,6 +15,7 @@
 #include "BaseData.h"
 #include "BulletinRequests.h"
 #include "Controls.h"
+#include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "InboxForm.h"
@@ -28,6 +29,7 @@
 #include "frmBulletinViewer.h"
 #include <QTreeWidget>
 #include "gbk.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -53,15 +55,17 @@ std::vector<AnsiString> Field(TXMLGrid* grid, const char* name) {
   return out;
 }
 
-// Selects the row of a key as a click does.
+// Clicks the row of a key.
 void Select(TXMLGrid* grid, const AnsiString& key) {
-  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
-    if (grid->GetCell(grid->KeyColumn, r) == key) {
-      grid->SelectedRow = r;
-      grid->RestoreSelection(key);
-      return;
-    }
-  ADD_FAILURE() << "no row " << key;
+  if (!gridinput::ClickKey(grid, key)) ADD_FAILURE() << "no row " << key;
+}
+// Double-clicks the selected row.
+void OpenSelected(TXMLGrid* grid) {
+  gridinput::DoubleClickCell(grid, gridinput::FirstShownColumn(grid), grid->SelectedRow);
+}
+// The pointer over the first data row.
+void PointAtFirstRow(TXMLGrid* grid) {
+  gridinput::PointAt(grid, gridinput::FirstShownColumn(grid), grid->FirstDataRow);
 }
 
 class Bulletins : public ::testing::Test {
@@ -138,7 +142,7 @@ class Bulletins : public ::testing::Test {
     const AnsiString id = std::to_string(number + 1);
     w->UpdateBulletins(b->type + "~" + b->title + "~" + b->published + "~" + id + "~P");
     Select(w->Xml_bullitin, id);
-    w->Xml_bullitinDblClick(w->SelectedBulletin());
+    OpenSelected(w->Xml_bullitin);
     QApplication::processEvents();
     return Viewer();
   }
@@ -209,7 +213,7 @@ TEST_F(Bulletins, RoleMDeletesAndMovesToTheHistory) {
   const AnsiString trader = sim->scenario().FindTrader("muser")->id;
   w->UpdateBulletins("G~一~2024-01-02 09:00:00~2~P^G~二~2024-01-02 10:00:00~4~P");
   EXPECT_FALSE(w->pm_bullitindeletePopup());  // the pointer was over no data row
-  w->Xml_bullitinMouseMove(1);
+  PointAtFirstRow(w->Xml_bullitin);
   EXPECT_TRUE(w->pm_bullitindeletePopup());
   Select(w->Xml_bullitin, "4");
   EXPECT_EQ(w->SelectedNumber(), "3");
@@ -240,7 +244,7 @@ TEST_F(Bulletins, RoleMDeletesAndMovesToTheHistory) {
   // Another role gets no pop-up items.
   Start("zuser");
   w->UpdateBulletins("G~一~2024-01-02 09:00:00~2~P");
-  w->Xml_bullitinMouseMove(1);
+  PointAtFirstRow(w->Xml_bullitin);
   EXPECT_FALSE(w->pm_bullitindeletePopup());
   EXPECT_FALSE(w->BoqInfo_eachdeal->isVisible());
 }
@@ -258,7 +262,7 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   EXPECT_TRUE(v->BTN_DOWNLOAD->isEnabled());
   // Opened again: the same window, not loaded again.
   const size_t sent = sim->Requests().size();
-  w->Xml_bullitinDblClick(w->SelectedBulletin());
+  OpenSelected(w->Xml_bullitin);
   QApplication::processEvents();
   EXPECT_EQ(sim->Requests().size(), sent);
   EXPECT_EQ(Viewer(), v);
@@ -327,7 +331,7 @@ TEST_F(Bulletins, NoAttachmentsAndAFailedLoad) {
   (*quiet)->Clear();
   w->UpdateBulletins("G~无~2024-01-02 09:00:00~100~P");
   Select(w->Xml_bullitin, "100");
-  w->Xml_bullitinDblClick(w->SelectedBulletin());
+  OpenSelected(w->Xml_bullitin);
   QApplication::processEvents();
   QApplication::processEvents();
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
@@ -344,7 +348,15 @@ TEST(BulletinRequests, NumbersAndDetail) {
   EXPECT_EQ(d.attachments[1].index, 1);
   EXPECT_EQ(d.attachments[1].name, "b.txt");
   EXPECT_EQ(ShowDocumentDate(d.date), "2006-12-01");
-  EXPECT_THROW(ParseBulletinDetail("t~a~k1~k2~k3~20061201~text~x~"), std::exception);
+  // A count or an index that is no number is refused in the system's words.
+  for (const AnsiString& bad : {AnsiString("t~a~k1~k2~k3~20061201~text~x~"), AnsiString("t~a~k1~k2~k3~20061201~text~1~y,a.pdf~C")}) {
+    try {
+      ParseBulletinDetail(bad);
+      ADD_FAILURE() << bad;
+    } catch (const AppException& e) {
+      EXPECT_NE(AnsiString(e.what()).find("不是正确的数值！"), AnsiString::npos) << e.what();
+    }
+  }
   EXPECT_EQ(AttachmentFileName("../../etc/passwd"), "passwd");
   EXPECT_EQ(AttachmentFileName(".."), "");
 }
@@ -379,7 +391,7 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   // A day row opens the viewer in history mode under a key of its own.
   h->TreeViewReportIndexDblClick(root->child(0)->child(0)->child(0));
   Select(h->XMLGrid2, "2");
-  h->XMLGridRepViewDblClick(h->XMLGrid2->GetCurrentRecord());
+  OpenSelected(h->XMLGrid2);
   QApplication::processEvents();
   TAttachmentDownloadForm* v = Viewer();
   ASSERT_NE(v, nullptr);
@@ -404,12 +416,12 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_EQ(Field(h->XMLGrid1, "PRIMARY"), (std::vector<AnsiString>{"0", "1", "2", "3"}));
   // Type A hides the second and third keyword, type C shows them.
   Select(h->XMLGrid1, "1");
-  h->XMLGridReportDblClick(h->XMLGrid1->GetCurrentRecord());
+  OpenSelected(h->XMLGrid1);
   EXPECT_EQ(LastMsg(), "402120061228~4~");
   EXPECT_EQ(h->edt_title->Text(), "成员公告 & 说明");
   EXPECT_FALSE(h->edt_keywords2->isHidden());
   Select(h->XMLGrid1, "0");
-  h->XMLGridReportDblClick(h->XMLGrid1->GetCurrentRecord());
+  OpenSelected(h->XMLGrid1);
   EXPECT_TRUE(h->edt_keywords2->isHidden());
   EXPECT_TRUE(h->edt_keywords3->isHidden());
   EXPECT_EQ(h->edt_datetime->Text(), "2006-12-28");
@@ -421,9 +433,9 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   h->mitem_saveClick();
   EXPECT_EQ(LastMsg(), "402220061228~1~0~");
   EXPECT_TRUE(QFile::exists(dir.path() + "/b & c.txt"));
-  h->XMLGrid_AttachmentMouseMove(0);
+  gridinput::PointAtTitle(h->XMLGrid_Attachment, gridinput::FirstShownColumn(h->XMLGrid_Attachment));
   EXPECT_FALSE(h->pm_attachmensavePopup());
-  h->XMLGrid_AttachmentMouseMove(1);
+  PointAtFirstRow(h->XMLGrid_Attachment);
   EXPECT_TRUE(h->pm_attachmensavePopup());
 }
 

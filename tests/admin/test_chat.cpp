@@ -363,12 +363,12 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + std::to_string(c.col));
     InitData.TraderInfo() = AnsiString("T10101~张三~") + c.type;
-    g->OnMouseMove(g, Qt::NoButton, {}, c.col, 1);
+    gridinput::PointAt(g, c.col, 1);
     board.MenuPopup(g);
     EXPECT_EQ(talk->isVisible(), c.offered);
     EXPECT_EQ(board.Menus[g].trader->isVisible(), c.col == 3);
   }
-  g->OnMouseMove(g, Qt::NoButton, {}, 3, 1);
+  gridinput::PointAt(g, 3, 1);
   talk->trigger();
   Settle();
   auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + firm + ")"));
@@ -497,6 +497,62 @@ TEST_F(Chat, PushesBeforeAnyChatWindowOpenTheirWindowsWhole) {
   EXPECT_NE(Conversation(w->pRich).find("億區東"), AnsiString::npos);
   EXPECT_EQ(pull.State().chatMsgNo, 2);
   EXPECT_EQ(pull.State().p2pMsgNo, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Entering a room: a failure with the code 114 or without a code is shown, one with another code
+// is not; a reply that is no message number opens no room and leaves the pull thread's numbers;
+// every failure leaves the room list usable for the next try.
+TEST_F(Chat, EntryFailuresByTheirCodeAndABadReply) {
+  auto enter = [&] {
+    QTreeWidgetItem* item = Room("XAB债券洽谈");
+    EXPECT_NE(item, nullptr);
+    area->lv_room->scrollToItem(item);
+    const QPoint at = area->lv_room->visualItemRect(item).center();
+    QTest::mouseClick(area->lv_room->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(area->lv_room->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+  };
+  auto fault = [&](exsim::Fault::Kind kind, const AnsiString& text) {
+    exsim::Fault f;
+    f.kind = kind;
+    f.path = "GetInRoom";
+    f.status = 200;
+    f.contentType = "text/html;charset=GBK";
+    f.text = text;
+    sim->AddFault(f);
+  };
+  struct Case {
+    exsim::Fault::Kind kind;
+    AnsiString text;
+    AnsiString shown;  // a part of the message shown; empty: none
+  } cases[] = {{exsim::Fault::AppError, "E:115另有原因", ""},
+               {exsim::Fault::AppError, "E:114该洽谈室已满！", "该洽谈室已满！"},
+               {exsim::Fault::AppError, "E:没有代码的失败", "没有代码的失败"},
+               {exsim::Fault::Raw, "abc", "abc不是正确的数值！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    (*boxes)->Clear();
+    fault(c.kind, c.text);
+    enter();
+    if (c.shown.empty()) {
+      EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? AnsiString() : Texts()[0]);
+    } else {
+      ASSERT_EQ(Texts().size(), 1u);
+      EXPECT_NE(Texts()[0].find(c.shown), AnsiString::npos) << Texts()[0];
+    }
+    EXPECT_TRUE(RoomWindow() == nullptr || !RoomWindow()->isVisible());
+    EXPECT_EQ(pull.State().roomPeople, -1);
+    EXPECT_EQ(pull.State().chatMsgNo, -1);
+  }
+  // Without a fault the same double-click enters.
+  enter();
+  ASSERT_NE(RoomWindow(), nullptr);
+  EXPECT_TRUE(RoomWindow()->isVisible());
+  EXPECT_EQ(pull.State().roomPeople, 4);
 }
 
 }  // namespace

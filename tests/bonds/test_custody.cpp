@@ -30,6 +30,7 @@
 #include "frmTrusteeshipManageForm.h"
 #include "tables.h"
 #include "menu_windows.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -166,7 +167,9 @@ TEST_F(SettlerQuery, PopupOverSecurityCellsOnly) {
   } cases[] = {{ColumnOf("BOND_ID"), 1, true},   {ColumnOf("BOND_NAME"), 1, true}, {ColumnOf("BOND_NAME"), 0, false},
                {ColumnOf("VOL"), 1, false},      {ColumnOf("BOND_ID"), 2, false}};
   for (const Case& c : cases) {
-    w->GridMouseMove(c.col, c.row);
+    if (c.row == 0) gridinput::PointAtTitle(w->Grid, c.col);
+    else if (c.row < w->Grid->RowCount()) gridinput::PointAt(w->Grid, c.col, c.row);
+    else gridinput::PointBelowRows(w->Grid, c.col);
     EXPECT_EQ(w->PopupOffered(), c.offered) << c.col << "," << c.row;
   }
 }

@@ -110,7 +110,7 @@ TEST_F(CustodyDeclare, SecurityInformationOverTheNameOnly) {
   for (const Case& c : cases) {
     if (c.row == 0) gridinput::PointAtTitle(list->Grid, c.col);
     else if (c.row < list->Grid->RowCount()) gridinput::PointAt(list->Grid, c.col, c.row);
-    else list->XMLGrid1MouseMove(c.col, c.row);  // below the rows
+    else gridinput::PointBelowRows(list->Grid, c.col);
     EXPECT_EQ(list->BondInfoOffered(), c.offered) << c.col << "," << c.row;
   }
   // The pop-up names the security of the row under the pointer, not the selected one.

@@ -89,7 +89,7 @@ TEST_F(CustodyStatements, CustodyTransferFilters) {
   EXPECT_EQ(w->Caption(), "转托管明细表");
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
-  TbsSkinEdit* account = w->Conditions->Edit("ACCOUNT");
+  TbsSkinComboBox* account = w->Account();
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(account->Text(), "请输入查询条件");
   EXPECT_FALSE(w->Conditions->Combo("DIRECTION")->isVisibleTo(w.get()));
@@ -156,9 +156,9 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
   // The pop-up asks about the selected record's code.
-  w->GridMouseMove(w->XMLGridReport->GridColumnOf(1), 1);
+  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(1), 1);
   EXPECT_TRUE(w->PopupOffered());
-  w->GridMouseMove(w->XMLGridReport->GridColumnOf(2), 1);
+  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(2), 1);
   EXPECT_FALSE(w->PopupOffered());
 }
 

@@ -83,8 +83,8 @@ TEST(Scenario, DefaultDataIsOneConsistentWorld) {
           EXPECT_TRUE(known(securities, v)) << name << " " << col << " " << v;
         else if (col == "ID" && name != "auctionparticipants")
           EXPECT_TRUE(units.count(v)) << name << " " << col << " " << v;
-        else if (col == "ID")
-          EXPECT_TRUE(known(firms, v)) << name << " " << col << " " << v;
+        else if (col == "ID")  // the traders' list
+          EXPECT_TRUE(known(traders, v)) << name << " " << col << " " << v;
       }
   const Table& curb = s.tables.at("curbtrades");
   for (const auto& row : curb.rows) {

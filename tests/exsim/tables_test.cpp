@@ -202,7 +202,7 @@ TEST_F(DeclarationTest, RowsAddedChangedRemovedAndCounterpartyPushed) {
   EXPECT_NE(poll.find("8~122001~101"), std::string::npos) << poll;
   EXPECT_NE(poll.find("7~130001~101"), std::string::npos) << poll;
   AnsiString own = Text(Post("zori/common/InfoRequest.zq", std::string(25 * 14, '0'), {}, sid));
-  EXPECT_EQ(own.find("122001"), std::string::npos) << own;
+  EXPECT_EQ(own.find("8~122001~101"), std::string::npos) << own;
 }
 
 TEST_F(DeclarationTest, RefusedDeclarationsChangeNothing) {

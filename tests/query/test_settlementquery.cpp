@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QKeyEvent>
 
 #include "StockString.h"
@@ -138,6 +140,28 @@ TEST_F(SettlementQuery, ColumnsAndPages) {
   EXPECT_TRUE(f.PopupOffered());
   PointAt("ACCOUNTID", 1);
   EXPECT_FALSE(f.PopupOffered());
+}
+
+// The scenario's own trader list (3029 "1001"): traders of the firms, so that a trader chosen
+// sends a trader ID the settlement results hold.
+class SettlementQueryOfTheScenario : public QueryFixture<::testing::Test> {};
+
+TEST_F(SettlementQueryOfTheScenario, TheTraderListHoldsTraders) {
+  w.reset(new TMutualWayQueryForm());
+  TbsSkinComboBox* traders = w->Conditions->Combo("TRADER");
+  ASSERT_GT(traders->count(), 2);
+  EXPECT_EQ(traders->Items[0], "全部交易员");
+  const std::vector<AnsiString> items = traders->Items.Strings();
+  EXPECT_NE(std::find(items.begin(), items.end(), "[T10102]李四"), items.end());
+  for (size_t i = 1; i < items.size(); ++i) EXPECT_EQ(items[i].substr(0, 2), "[T") << items[i];
+  // Whoever the result rows name, a trader of the list finds his own.
+  const int li = static_cast<int>(std::find(items.begin(), items.end(), "[T10102]李四") - items.begin());
+  traders->SetItemIndex(li);
+  w->Conditions->Combo("BOND_TYPE")->SetItemIndex(0);
+  Click("BtnQuery");
+  EXPECT_EQ(mox::StockString(LastCmd()).Item(10), "T10102");
+  EXPECT_GT(w->Grid->ShownCount, 0);
+  for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ class Repo12Windows : public ::testing::Test {
       const std::pair<std::string, AnsiString> values[] = {{"SB_NO", sbNo},         {bondField, "019001"},
                                                            {"DIR", "B"},           {"SB_STATUS", "0"},
                                                            {"PARTICIPANT", own},   {"CP_PARTICIPANT", "102"},
-                                                           {"CP_TRADER", "T10201"}};
+                                                           {"CP_TRADER", "T10201"},
+                                                           {"DECL_TRADER", sim->scenario().FindTrader("zuser")->id}};
       for (const auto& [column, value] : values)
         if (t->Column(column) >= 0) row[t->Column(column)] = value;
       t->rows.push_back(row);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -143,7 +144,12 @@ TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclares
     const bool repo = AnsiString(c.side) == "B";
     const AnsiString prefix = repo ? "B_" : "S_", other = repo ? "S_" : "B_";
     EXPECT_EQ(e->edtOppTrader->Text(), GetRootAttribute(record, other + "TRADER", ""));
-    EXPECT_EQ(e->edtFirmID->Text(), GetRootAttribute(record, prefix + "FIRMID", ""));
+    // The trading unit starts as the repo side's, whichever side this firm is.
+    EXPECT_EQ(e->edtFirmID->Text(), GetRootAttribute(record, "B_FIRMID", ""));
+    EXPECT_EQ(e->pnContentUp->Caption(), "新券申报信息");
+    EXPECT_EQ(e->pnContentBelow->Caption(), "原券申报信息");
+    EXPECT_TRUE(e->pnContentUp->isAncestorOf(e->addMemo));
+    EXPECT_TRUE(e->pnContentBelow->isAncestorOf(e->edtODealNum));
     if (first) {
       first = false;
       const AnsiString deal = e->edtODealAmount->Text();
@@ -204,9 +210,28 @@ TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclares
     e->edtNPledgeAmount->SetText(c.quantity);
     e->CalculateAmounts();
     ASSERT_EQ(e->edtNConvertRatio->Text(), c.ratio);
+    // The terms take at most 170 bytes as typed, and a longer text set otherwise is refused.
+    e->addMemo->setFocus();
+    QTest::keyClicks(e->addMemo, QString(200, QLatin1Char('x')));
+    EXPECT_EQ(e->addMemo->Text().size(), 170u);
+    e->addMemo->SetText(AnsiString(171, 'x'));
+    EXPECT_EQ(Refusal([&] { e->Check(); }), "输入的补充条款不能超过170个字节！");
     e->addMemo->SetText("换券\r\n一");
     (*quiet)->Clear();
     const size_t loads = Sent("3121").size();
+    if (!repo) {
+      // The repo side's unit is not the reverse-repo firm's own: the exchange refuses it and
+      // the window stays open with the input; the trader types the own unit over it.
+      e->btn_commit->click();
+      EXPECT_EQ(Sent("1155").size(), declared + 1);
+      EXPECT_EQ(LastBox(), "证券账户或交易单元不属于本交易员");
+      ASSERT_EQ(WindowManager->GetWindow(TExchangeQuoteManageAdd::Key), e);
+      ++declared;
+      e->edtFirmID->setFocus();
+      e->edtFirmID->selectAll();
+      QTest::keyClicks(e->edtFirmID, QString::fromLatin1(GetRootAttribute(record, "S_FIRMID", "").c_str()));
+      (*quiet)->Clear();
+    }
     e->btn_commit->click();
     ASSERT_EQ(Sent("1155").size(), ++declared) << LastBox();
     EXPECT_EQ(Sent("1155").back().msg,
@@ -437,6 +462,9 @@ TEST_F(Repo12Queries, TheDeclarationQueriesPageGoToExportAndResetTheirDates) {
   for (const Member& m : members) {
     SCOPED_TRACE(m.command);
     Rows(m.table, 31);
+    // Only the query's own rows: the run's declarations, which it shows too, left out here.
+    for (const char* declarations : {"repoexchanges", "repocontinues"})
+      sim->WithTable(declarations, [](exsim::Table* t) { t->rows.clear(); });
     std::unique_ptr<TPagedQueryForm> w(static_cast<TPagedQueryForm*>(m.create()));
     // Outside the roles M, S and J: the counterparty only, the dates moved into the freed row.
     EXPECT_TRUE(w->Conditions->Control("bsZHGSupp")->isHidden());

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BaseData.h"
+#include "grid_input.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -449,6 +450,47 @@ TEST_F(Repo12Terminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
     EXPECT_EQ(WindowManager->GetWindow(code), first);
     first->close();
   }
+}
+
+// The termination inbox keeps the declaration the trader clicked when a push removes its row:
+// while other rows remain, 确认 opens the confirm form for the removed declaration.
+TEST_F(Repo12Terminal, TheTerminationInboxKeepsAClickedDeclarationThatAPushRemoves) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  const std::string zsid = sim->OpenSession("zuser");
+  const exsim::Trader* z = sim->scenario().FindTrader("zuser");
+  const std::string account = z->accounts[0].first + "~" + z->accounts[0].second;
+  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TTerminationConfirmManage"));
+  ASSERT_NE(inbox, nullptr);
+  // Its columns as wide as their captions need.
+  auto width = [&](const char* field) {
+    for (int i = 0; i < inbox->Grid->Columns().Count(); ++i)
+      if (const TXMLGridColumn* c = inbox->Grid->Columns().GetItem(i); c && c->FieldName == field) return c->Width();
+    return 0;
+  };
+  EXPECT_EQ(width("DIR"), 60);
+  EXPECT_EQ(width("RATE"), 110);
+  EXPECT_EQ(width("DATELIMIT"), 90);
+  EXPECT_EQ(width("CLAUSE"), 110);
+  for (const char* bond : {"019001", "122001"})
+    ASSERT_EQ(PostAs(*sim, zsid, "1159",
+                     std::string(bond) + "~20231220~HGC002~150369.86~T10201~S~" + account + "~~20240102~13~13~3~~~"),
+              "");
+  ASSERT_TRUE(Until([&] { return DataRows(inbox->Grid) >= 2; }));
+  const int row = gridinput::RowOfField(inbox->Grid, "BOND_ID", "019001");
+  ASSERT_GT(row, 0);
+  const AnsiString clicked = RowAttr(inbox->Grid, row, "REQUESTNO");
+  gridinput::ClickRow(inbox->Grid, row);
+  ASSERT_EQ(PostAs(*sim, zsid, "1160", "019001~" + clicked), "");  // withdrawn by its declarer
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", clicked) < 0; }));
+  ASSERT_FALSE(inbox->Grid->IsEmpty());
+  EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "REQUESTNO", ""), clicked);
+  inbox->Button("TeThemeButton2")->click();
+  auto* answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow("TerminationConfirm"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(GetRootAttribute(answer->Record(), "REQUESTNO", ""), clicked);
+  answer->close();
+  DeleteClosed();
 }
 
 TEST_F(Repo12Terminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirInboxes) {

@@ -2,8 +2,11 @@
 // once under its own key, then activates it.
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "Messages.h"
 #include "WindowManager.h"
@@ -11,7 +14,10 @@
 #include "frmMain.h"
 #include "frmReports.h"
 #include "frmYieldQueryForm.h"
+#include "grid_input.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
+#include "PresetDialog.h"
 
 namespace {
 
@@ -59,6 +65,97 @@ TEST_F(ReportsFromMenu, TransferDataFromTheMenu) {
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, std::vector<AnsiString>{"数据下载完毕!"});
+}
+
+// The run's business in the statements of the day it happened, two traders of two firms:
+// zuser's pending quote is in his own and the market's pending-quote statements of the day;
+// muser of 102 sells into it and zuser deals, and the deal is in zuser's deal statement of
+// the run's day, picked in the calendar after another day, and in its export.
+TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  const std::string zsid = sim->OpenSession("zuser"), msid = sim->OpenSession("muser");
+  ASSERT_EQ(PostAs(*sim, zsid, "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  auto open = [&](const char* code) {
+    form->GetMenuByKey(code)->trigger();
+    EXPECT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code) != nullptr; }));
+    return qobject_cast<TStatementForm*>(WindowManager->GetWindow(code));
+  };
+  // The exchange's day (the scenario's, while this terminal's clock is the machine's).
+  const std::string today = sim->State().Clock().Today();
+  const QDate runDay(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)), std::stoi(today.substr(6, 2)));
+  auto typeDay = [&](TStatementForm* f) { f->Conditions->Date("TeDateTimePicker1")->SetDate(runDay); };
+  auto rowsOf = [](TStatementForm* f, const char* field, const AnsiString& value) {
+    int n = 0;
+    TXMLGrid* g = f->XMLGridReport;
+    if (!g->IsEmpty())
+      for (int r = g->FirstDataRow; r < g->RowCount(); ++r) n += GetRootAttribute(g->RowRecord(r), field, "") == value;
+    return n;
+  };
+  // The day's pending quote: zuser's own statement and the market's.
+  for (const char* code : {"DDBJMXB", "SCDDBJMXB"}) {
+    SCOPED_TRACE(code);
+    TStatementForm* f = open(code);
+    ASSERT_NE(f, nullptr);
+    f->show();
+    typeDay(f);
+    f->BtnQuery->click();
+    EXPECT_EQ(rowsOf(f, "PRICE_BUY", "100.25"), 1);
+    f->close();
+  }
+  // The deal on it.
+  AnsiString buyOrder;
+  for (const exsim::BoardQuote& q : sim->State().Quotes())
+    if (q.kind == 'I' && q.fields[2] == "101" && q.fields[5] == "100.25") buyOrder = q.fields[13];
+  ASSERT_FALSE(buyOrder.empty());
+  const AnsiString offer = PostAs(*sim, msid, "1004", "019001~" + buyOrder + "~12001~B102000001~S~10");
+  ASSERT_EQ(offer.size(), 10u) << offer;
+  ASSERT_EQ(PostAs(*sim, zsid, "1006", "019001~" + offer + "~S"), "");
+
+  TStatementForm* deals = open("CJMXB");
+  ASSERT_NE(deals, nullptr);
+  deals->show();
+  TbsSkinDateEdit* day = deals->Conditions->Date("TeDateTimePicker1");
+  typeDay(deals);
+  auto pick = [&](Qt::Key key) {
+    QTest::mouseClick(day, Qt::LeftButton, {}, QPoint(day->width() - 6, day->height() / 2));
+    QCalendarWidget* calendar = day->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    QWidget* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, key);
+    QTest::keyClick(days, Qt::Key_Return);
+  };
+  pick(Qt::Key_Right);  // the next day: not the run's deal
+  EXPECT_EQ(day->Date(), runDay.addDays(1));
+  deals->BtnQuery->click();
+  EXPECT_EQ(rowsOf(deals, "PRICE", "100.25"), 0);
+  pick(Qt::Key_Left);
+  EXPECT_EQ(day->Date(), runDay);
+  deals->BtnQuery->click();
+  ASSERT_EQ(rowsOf(deals, "PRICE", "100.25"), 1);
+  EXPECT_EQ(rowsOf(deals, "VOL_DEAL", "10"), 1);
+  {
+    TXMLGrid* g = deals->XMLGridReport;
+    const int row = gridinput::RowOfField(g, "PRICE", "100.25");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "DIRECTION", ""), "买入");  // zuser bought
+    EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "RIVAL", ""), "102");
+    EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "TRADER", ""), "T10101");
+  }
+  // Exported.
+  QTemporaryDir dir;
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/deals";
+  deals->SaveDialog1.reset(dialog);
+  deals->bsSkinButton1->click();
+  SetFileOpener(old);
+  QFile file(dir.filePath(QStringLiteral("deals.csv")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const AnsiString csv = file.readAll().toStdString();
+  EXPECT_NE(csv.find("100.25"), AnsiString::npos) << csv;
+  deals->close();
 }
 
 }  // namespace

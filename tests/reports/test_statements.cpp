@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -46,6 +48,15 @@ AnsiString PdfText(const QString& path) {
 
 bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
 
+// Types an account over the text of the statement's account combo, as the trader does.
+void TypeAccount(TStatementForm& f, const char* text) {
+  QLineEdit* edit = f.Account()->lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, QString::fromLatin1(text));
+}
+
 template <class Base>
 class StatementFixture : public QueryFixture<Base, TStatementForm> {
  protected:
@@ -84,7 +95,7 @@ TEST_P(Statements, WholeDayOfTheOwnParticipant) {
   EXPECT_EQ(f.XMLGridReport->ShownCount, own);
   EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
   EXPECT_EQ(Cell("SEQUENCENO", 1).empty(), false);
-  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 4));  // a day without business
+  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 1));  // a day without business
   f.BtnQuery->click();
   EXPECT_EQ(Caption(f.RecordsCount), "查询到0条记录");
   sim->RegisterCommand(M().command, [](exsim::Call&) { return exsim::Reply::AppError("E1", "day failed"); });
@@ -126,7 +137,7 @@ TEST_P(Statements, Filters) {
     f.Conditions->Combo("BOND_TYPE")->SetItemIndex(c.kind);
     f.Conditions->Combo("BOND_ID")->SetItemIndex(c.code);
     if (f.Conditions->Combo("DIRECTION")->isVisibleTo(&f)) f.Conditions->Combo("DIRECTION")->SetText(c.direction);
-    if (c.account && f.Conditions->Edit("ACCOUNT")) f.Conditions->Edit("ACCOUNT")->SetText(c.account);
+    if (c.account && f.Account()) TypeAccount(f, c.account);
     ScopedMessageRecorder boxes;
     f.BtnQuery->click();
     const int expected = Is("Deal") || Is("Curb") ? c.deal : c.quote;
@@ -158,13 +169,17 @@ TEST_P(Statements, Filters) {
   }
 }
 
-// The account check: neither empty, nor the prompt, nor ten bytes is refused, and counted.
+// The account is typed over the combo's one item, the prompt, which the reset brings back; neither
+// empty, nor the prompt, nor ten bytes is refused, and counted.
 TEST_P(Statements, AccountCheck) {
   w.reset(M().create());
   TStatementForm& f = *w;
-  if (!f.Conditions->Edit("ACCOUNT")) GTEST_SKIP() << "no account";
+  if (!f.Account()) GTEST_SKIP() << "no account";
+  EXPECT_TRUE(f.Account()->isEditable());
+  EXPECT_EQ(f.Account()->Items.Strings(), std::vector<AnsiString>{kQueryPrompt});
+  EXPECT_EQ(f.Account()->Text(), kQueryPrompt);
   for (const char* account : {"A10100000", "A1010000011"}) {
-    f.Conditions->Edit("ACCOUNT")->SetText(account);
+    TypeAccount(f, account);
     ScopedMessageRecorder boxes;
     const size_t sent = sim->Requests().size();
     const int ticks = f.Throttle.Count();
@@ -173,6 +188,9 @@ TEST_P(Statements, AccountCheck) {
     EXPECT_EQ(sim->Requests().size(), sent);
     EXPECT_EQ(f.Throttle.Count(), ticks + 1);
   }
+  f.BtnReset->click();
+  EXPECT_EQ(f.Account()->Text(), kQueryPrompt);
+  EXPECT_EQ(f.Account()->ItemIndex(), 0);
 }
 
 // "证券信息": over the member's security columns of a data row only, for the selected record.

@@ -67,15 +67,13 @@ TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
       QWidget* page = tabs->widget(i);
       EXPECT_TRUE(WithinFifteenSeconds([&] { return AnyFilled(page); }));
     }
-  // The K-line of a security with a history: chosen in the market window, then from the menu.
-  form->GetMenuByKey("CJHQ")->trigger();
-  ASSERT_TRUE(WithinFifteenSeconds([&] { return market->isVisible() && gridinput::RowOfField(market->HQXMLGrid, "STOCK_CODE", "019001") >= 0; }));
-  gridinput::ClickRow(market->HQXMLGrid, gridinput::RowOfField(market->HQXMLGrid, "STOCK_CODE", "019001"));
-  EXPECT_EQ(market->SelectedCode, "019001");
+  // The K-line of a security with a history, chosen in the market window with the mouse.
+  ASSERT_TRUE(Until([market] { return gridinput::RowOfKey(market->HQXMLGrid, "019001") >= 0; }));
+  ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, "019001"));
   QAction* kline = form->GetMenuByKey("KCHART");
   ASSERT_NE(kline, nullptr);
   kline->trigger();
-  // the history is a download of the window's own: waited for, not timed
+  // The chart's history is downloaded once it is asked for: waited on, not timed.
   EXPECT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }

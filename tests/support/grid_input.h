@@ -79,6 +79,13 @@ inline void AskMenuAt(QWidget* view, const QPoint& at) {
 
 // The pointer moved over a cell, then the context menu asked for where it stands.
 inline void PointAt(TXMLGrid* grid, int col, int row) { MoveTo(grid->InnerGrid->viewport(), CellPoint(grid, col, row)); }
+// The pointer in column col below the last row (on the grid's empty surface).
+inline void PointBelowRows(TXMLGrid* grid, int col) {
+  QWidget* view = grid->InnerGrid->viewport();
+  const int last = grid->RowCount() - 1;
+  const QPoint cell = CellPoint(grid, col, last);
+  MoveTo(view, QPoint(cell.x(), std::min(view->height() - 1, cell.y() + grid->InnerGrid->rowHeight(last - grid->FirstDataRow))));
+}
 inline void ContextMenuAt(TXMLGrid* grid, int col, int row) {
   AskMenuAt(grid->InnerGrid->viewport(), CellPoint(grid, col, row));
 }

@@ -1,0 +1,140 @@
+// A bulletin of the exchange from its publication to the history, in the logged-in terminal of a
+// trader of another firm: the exchange's staff (role M) publishes it with an attachment, the
+// push brings it into the resident bulletin window, the trader opens it and saves the
+// attachment; the staff moves it to the history, where the trader finds it on the day.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <httplib.h>
+
+#include "BulletinRequests.h"
+#include "Controls.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmAttachmentDownloadForm.h"
+#include "frmBulletinForm.h"
+#include "frmBulletinViewer.h"
+#include "grid_input.h"
+#include "post_as.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class BulletinFlow : public TerminalTest {
+ protected:
+  void TearDown() override {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<TAttachmentDownloadForm*>(top)) delete top;
+    Attachments() = AttachmentServices{};
+    TerminalTest::TearDown();
+  }
+  // The publication as the exchange's own tool posts it: the eleven fields and one file.
+  AnsiString Publish(const std::string& sid, const AnsiString& text, const AnsiString& name, const std::string& bytes) {
+    httplib::Client http("127.0.0.1", sim->Port());
+    const std::string msg = exsim::EncodeMsg(text);
+    exsim::Fields f = {{"msg", msg},
+                       {"sid", sid},
+                       {"request_id", "1"},
+                       {"_dessort", "0"},
+                       {"_md5data", exsim::RequestDigest(msg)},
+                       {"_uid", ""},
+                       {"filename0", exsim::Base64Encode(name)},
+                       {"attachment0", exsim::Base64Encode(exsim::Zip(bytes))}};
+    auto r = http.Post("/zori/bulletin/BulletinPubServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    if (!r) return "no reply";
+    return exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply");
+  }
+  static TAttachmentDownloadForm* Viewer() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<TAttachmentDownloadForm*>(top); v && v->isVisible()) return v;
+    return nullptr;
+  }
+  static AnsiString ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : AnsiString();
+  }
+};
+
+TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
+  ScopedMessageRecorder boxes(MessageYes);
+  LogIn("zuser", "zpass");
+  auto* bulletins = qobject_cast<TBulletinForm*>(form->ResidentWindow("TBulletinForm"));
+  ASSERT_NE(bulletins, nullptr);
+  TXMLGrid* list = bulletins->Xml_bullitin;
+  ASSERT_TRUE(Until([&] { return !list->IsEmpty(); }));  // the scenario's bulletins
+
+  // The exchange publishes; a trader may not.
+  const std::string staff = sim->OpenSession("muser");
+  const AnsiString text = "T10204~G~关于节假日安排的通知~交易所~节假日~安排~~20240103~~节后首日照常交易。~1";
+  EXPECT_EQ(Publish(sim->OpenSession("quser"), "T10201~G~冒充~x~~~~20240103~~x~1", "a.txt", "x").substr(0, 3), "!!!");
+  ASSERT_EQ(Publish(staff, text, "安排.txt", "节假日安排全文"), "0");
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(list, "TITLE", "关于节假日安排的通知")) >= 0; }));
+  const AnsiString id = GetRootAttribute(list->RowRecord(row), "ID", "");
+  ASSERT_FALSE(id.empty());
+
+  // Opened from the window by a double-click: the details and the attachment as published.
+  bulletins->show();
+  gridinput::DoubleClickCell(list, gridinput::FirstShownColumn(list), row);
+  ASSERT_TRUE(Until([] { return Viewer() != nullptr; }));
+  TAttachmentDownloadForm* v = Viewer();
+  EXPECT_EQ(v->file_Title->Text(), "关于节假日安排的通知");
+  EXPECT_EQ(v->file_Content->Text(), "节后首日照常交易。");
+  ASSERT_EQ(v->XMLGrid_Attachment->ShownCount, 1);
+  EXPECT_EQ(GetRootAttribute(v->XMLGrid_Attachment->RowRecord(v->XMLGrid_Attachment->FirstDataRow), "FileName", ""),
+            "安排.txt");
+  // Saved where the trader says.
+  QTemporaryDir into;
+  Attachments().readFolder = [&] { return ToGbk(into.path()); };
+  Attachments().writeFolder = [](const AnsiString&) {};
+  Attachments().saveAs = [&](QWidget*, const AnsiString&, const AnsiString& name) { return ToGbk(into.path()) + "/" + name; };
+  gridinput::ClickRow(v->XMLGrid_Attachment, v->XMLGrid_Attachment->FirstDataRow);
+  v->BTN_DOWNLOAD->click();
+  ASSERT_TRUE(Until([&] { return QFile::exists(into.path() + "/" + FromGbk("安排.txt")); }));
+  EXPECT_EQ(ReadFile(into.path() + "/" + FromGbk("安排.txt")), "节假日安排全文");
+  v->close();
+
+  // The staff moves it to the history: it leaves the trader's list by push.
+  const AnsiString number = std::to_string(std::atoi(id.c_str()) - 1);
+  ASSERT_EQ(PostAs(*sim, staff, "", "4020" + number + "~T10204~"), "0");
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(list, "TITLE", "关于节假日安排的通知") < 0; }));
+  // The history lists it on the day, and opens it with its attachment.
+  form->GetMenuByKey("LSGGCX")->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("BulletinViewer"); }));
+  auto* history = qobject_cast<TBulletinViewer*>(WindowManager->GetWindow("BulletinViewer"));
+  ASSERT_NE(history, nullptr);
+  const std::string today = sim->Clock().Today();
+  const QString dayText = FromGbk(today.substr(6, 2) + "日"), monthText = FromGbk(today.substr(4, 2) + "月");
+  QTreeWidgetItem* day = nullptr;
+  QTreeWidgetItem* root = history->TreeView1->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  for (int y = 0; y < root->childCount(); ++y)
+    if (root->child(y)->text(0) == FromGbk(today.substr(0, 4) + "年"))
+      for (int m = 0; m < root->child(y)->childCount(); ++m)
+        if (root->child(y)->child(m)->text(0) == monthText)
+          for (int d = 0; d < root->child(y)->child(m)->childCount(); ++d)
+            if (root->child(y)->child(m)->child(d)->text(0) == dayText) day = root->child(y)->child(m)->child(d);
+  ASSERT_NE(day, nullptr) << today;
+  history->TreeViewReportIndexDblClick(day);
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于节假日安排的通知") >= 0; }));
+  gridinput::DoubleClickCell(history->XMLGrid2, gridinput::FirstShownColumn(history->XMLGrid2),
+                             gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于节假日安排的通知"));
+  ASSERT_TRUE(Until([] { return Viewer() != nullptr; }));
+  v = Viewer();
+  EXPECT_EQ(v->file_Title->Text(), "关于节假日安排的通知");
+  ASSERT_EQ(v->XMLGrid_Attachment->ShownCount, 1);
+  QTemporaryDir again;
+  Attachments().saveAs = [&](QWidget*, const AnsiString&, const AnsiString& name) { return ToGbk(again.path()) + "/" + name; };
+  gridinput::ClickRow(v->XMLGrid_Attachment, v->XMLGrid_Attachment->FirstDataRow);
+  v->BTN_DOWNLOAD->click();
+  ASSERT_TRUE(Until([&] { return QFile::exists(again.path() + "/" + FromGbk("安排.txt")); }));
+  EXPECT_EQ(ReadFile(again.path() + "/" + FromGbk("安排.txt")), "节假日安排全文");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// A chat room between firms in the logged-in terminal against one exchange: the trader creates
+// a room that asks for consent, a trader of another firm asks to come in and is admitted, they
+// talk both ways, and a third trader is invited from the online list with the pointer.
+#include <QApplication>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ChatArea.h"
+#include "ChatForms.h"
+#include "ChatManager.h"
+#include "Controls.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "chat_fixture.h"
+#include "grid_input.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class ChatFlow : public TerminalTest {
+ protected:
+  QTreeWidgetItem* Room(TChatArea* area, const char* name) {
+    for (int i = 0; i < area->lv_room->topLevelItemCount(); ++i)
+      if (area->lv_room->topLevelItem(i)->text(kRoomName) == FromGbk(name)) return area->lv_room->topLevelItem(i);
+    return nullptr;
+  }
+  template <class W>
+  static W* Shown() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = qobject_cast<W*>(top); w && w->isVisible()) return w;
+    return nullptr;
+  }
+  // The peer's polls until a one-to-one content that holds part came.
+  bool ReceivedBy(ChatPeer& peer, const AnsiString& part) {
+    bool came = false;
+    Until([&] {
+      for (const AnsiString& r : peer.Received()) came = came || r.find(part) != AnsiString::npos;
+      return came;
+    });
+    return came;
+  }
+};
+
+TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
+  ScopedMessageRecorder boxes(MessageYes);
+  LogIn("zuser", "zpass");
+  auto* area = qobject_cast<TChatArea*>(form->ResidentWindow("TChatArea"));
+  ASSERT_NE(area, nullptr);
+  form->GetMenuByKey("QT")->trigger();
+  ASSERT_TRUE(Until([&] { return area->isVisible() && area->lv_room->topLevelItemCount() > 0; }));
+
+  // 新建: a room that asks for consent, brought into the list by the exchange's push.
+  QTimer::singleShot(0, [] {
+    auto* add = Shown<TADDROOMForm>();
+    ASSERT_NE(add, nullptr);
+    add->Edt_RoomName->SetText("跨机构洽谈");
+    add->Edt_max->SetText("10");
+    add->CheckBox1->SetChecked(true);
+    add->Btn_Create->click();
+  });
+  area->btn_New->click();
+  ASSERT_TRUE(Until([&] { return Room(area, "跨机构洽谈") != nullptr; }));
+  QTreeWidgetItem* room = Room(area, "跨机构洽谈");
+  EXPECT_EQ(room->text(kRoomCreator), u"zuser");
+  EXPECT_EQ(room->text(kRoomConsent), FromGbk("是"));
+  const AnsiString id = ToGbk(room->text(kRoomId));
+
+  // A trader of another firm asks; the owner's answer window accepts; he comes in.
+  ChatPeer q(*sim, "quser");
+  EXPECT_EQ(q.Enter(id).substr(0, 3), "!!!");  // not before he is admitted
+  q.Send("zuser", "1", "1~跨机构洽谈|请放行");
+  ASSERT_TRUE(Until([] { return Shown<TJSQQForm>() != nullptr; }));
+  TJSQQForm* answer = Shown<TJSQQForm>();
+  EXPECT_EQ(answer->Edt_Sender->Text(), "quser");
+  EXPECT_EQ(answer->Edt_RoomName->Text(), "跨机构洽谈");
+  answer->Btn_Ok->click();
+  ASSERT_TRUE(ReceivedBy(q, "2~跨机构洽谈|"));
+  // The owner enters by a double-click on his room, then the admitted trader.
+  area->lv_room->scrollToItem(room);
+  const QPoint at = area->lv_room->visualItemRect(room).center();
+  QTest::mouseClick(area->lv_room->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(area->lv_room->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(Until([] { return Shown<TCHATForm>() != nullptr; }));
+  TCHATForm* w = Shown<TCHATForm>();
+  EXPECT_EQ(w->Caption(), "　洽谈室－跨机构洽谈（室主zuser）");
+  ASSERT_EQ(q.Enter(id).substr(0, 3) == "!!!", false);
+  ASSERT_TRUE(Until([&] { return w->Memo->Text().find("quser进来了！") != AnsiString::npos; }));
+
+  // Talk both ways.
+  w->Memo_text->SetText("今天的报价如何？");
+  w->ComboBox_receiver->SetItemIndex(w->ComboBox_receiver->Items.IndexOf("所有人"));
+  QTest::keyClick(w->Memo_text, Qt::Key_Return);
+  bool heard = false;
+  Until([&] { return heard = heard || q.Poll(q.pp, q.rp, q.cm).find("今天的报价如何？") != AnsiString::npos; });
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(q.Post("zqchat/SendMsg.zq", "稍后回复", {{"dest", "ALL"}, {"room_id", id}}), "0");
+  ASSERT_TRUE(Until([&] { return ToGbk(w->pRich->toPlainText()).find("稍后回复") != AnsiString::npos; }));
+  EXPECT_NE(ToGbk(w->pRich->toPlainText()).find("quser对所有人说("), AnsiString::npos);
+
+  // An invitation from the online list (a modal window), with the pointer over the invitee's
+  // row; the invitation's own window sends it.
+  bool invited = false;
+  QTimer::singleShot(0, [&] {
+    TFormInvitation* inv = Shown<TFormInvitation>();
+    ASSERT_NE(inv, nullptr);
+    int row = -1;
+    ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(inv->qryTable, "USER_NAME", "muser")) >= 0; }));
+    gridinput::ContextMenuAt(inv->qryTable, 1, row);
+    ASSERT_TRUE(inv->Command->isVisible());
+    QTimer::singleShot(0, [] {
+      if (auto* sq = Shown<TSQForm>()) sq->TeEffectButton1->click();
+    });
+    inv->Command->trigger();
+    inv->kickPopupMenu->hide();
+    ASSERT_TRUE(Until([] { return Shown<TSQForm>() == nullptr; }));
+    invited = true;
+    inv->close();
+  });
+  w->bsbtn_Invitation->click();
+  ASSERT_TRUE(invited);
+  ChatPeer n(*sim, "muser");
+  ASSERT_TRUE(ReceivedBy(n, "zuser>4~跨机构洽谈|"));
+  n.Send("zuser", "1", "5~muser|");
+  ASSERT_TRUE(Until([&] {
+    for (const auto& b : boxes->Boxes())
+      if (b.text == "用户[muser]接受你的邀请！") return true;
+    return false;
+  }));
+  EXPECT_NE(n.Enter(id).substr(0, 3), "!!!");  // invited, so admitted
+  ASSERT_TRUE(Until([&] { return w->Memo->Text().find("muser进来了！") != AnsiString::npos; }));
+  w->close();
+}
+
+}  // namespace

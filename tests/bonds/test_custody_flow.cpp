@@ -1,0 +1,119 @@
+// A custody transfer and a pledge storage declared in the logged-in terminal against one
+// exchange, then seen where they belong: the transfer list, the custody-transfer query and the
+// day's statements of the declaring firm; the exchange's staff of another firm finds the
+// transfer, a trader of that other firm does not.
+#include <QAction>
+
+#include <httplib.h>
+
+#include "Controls.h"
+#include "Frmsettlerreport.h"
+#include "Frmstorereport.h"
+#include "Messages.h"
+#include "PagedQueryForm.h"
+#include "StatementForm.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "codec.h"
+#include "frmSettlerQueryForm.h"
+#include "frmStoreForm.h"
+#include "frmTrusteeshipForm.h"
+#include "frmTrusteeshipManageForm.h"
+#include "grid_input.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class CustodyFlow : public TerminalTest {
+ protected:
+  QWidget* Open(const char* code, const AnsiString& key) {
+    form->GetMenuByKey(code)->trigger();
+    EXPECT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(key); })) << code;
+    return WindowManager ? WindowManager->GetWindow(key) : nullptr;
+  }
+  static TbsSkinButton* Button(QWidget* w, const char* name) {
+    return w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
+  }
+  // A query of another trader's session as his terminal posts it: the reply text.
+  AnsiString QueryAs(const char* user, const AnsiString& command) {
+    httplib::Client http("127.0.0.1", sim->Port());
+    const std::string msg = exsim::EncodeMsg(command);
+    exsim::Fields f = {{"cmd", command},          {"msg", msg},       {"sid", sim->OpenSession(user)},
+                       {"request_id", "1"},       {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(msg)},
+                       {"_uid", ""}};
+    auto r = http.Post("/zori/logic/query/QueryServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply") : "no reply";
+  }
+  // The index of the first item that begins with code (the pick lists show code and name).
+  template <class Combo>
+  static int ItemOf(Combo* combo, const AnsiString& code) {
+    const std::vector<AnsiString> items = combo->Items.Strings();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].rfind(code, 0) == 0) return static_cast<int>(i);
+    return -1;
+  }
+  static bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
+};
+
+TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  // The exchange's clock reaches the terminal on its channel, as it does every second in a run.
+  const std::string today = sim->Clock().Today();
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+
+  // The custody transfer from the list's 新增.
+  auto* list = qobject_cast<TTrusteeshipManageForm*>(Open("BJZTG", TTrusteeshipManageForm::Key));
+  ASSERT_NE(list, nullptr);
+  Button(list, "btnNew")->click();
+  ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TTrusteeshipForm::Key) != nullptr; }));
+  auto* entry = qobject_cast<TTrusteeshipForm*>(WindowManager->GetWindow(TTrusteeshipForm::Key));
+  ASSERT_NE(entry, nullptr);
+  entry->BONDID->SetItemIndex(ItemOf(entry->BONDID, "019001"));
+  entry->QTY->SetText("4321");
+  entry->ACCOUNTID->SetText("A101000001");
+  entry->Dsc->SetText("Z0000000077");
+  entry->btn_commit->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
+  const int listed = gridinput::RowOfField(list->Grid, "VOLUMN", "4321");
+  ASSERT_GE(listed, 0);
+  const AnsiString order = GetRootAttribute(list->Grid->RowRecord(listed), "ORDERNO", "");
+
+  // The pledge storage: a deposit of the own account.
+  auto* store = qobject_cast<TStoreForm*>(Open("BJCRK", TStoreForm::Key));
+  ASSERT_NE(store, nullptr);
+  store->BONDID->SetItemIndex(ItemOf(store->BONDID, "019001"));
+  store->QTY->SetText("250");
+  store->ACCOUNTID->SetItemIndex(store->ACCOUNTID->Items.IndexOf("A101000001"));
+  store->DIR->SetItemIndex(store->DIR->Items.IndexOf("入库"));
+  boxes->Clear();
+  store->btn_commit->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
+
+  // The custody-transfer query of the day lists the transfer under its number.
+  auto* query = qobject_cast<TSettlerQueryForm*>(Open("ZTGCX", "ZTGCX"));
+  ASSERT_NE(query, nullptr);
+  Button(query, "BtnQuery")->click();
+  ASSERT_TRUE(Until([&] { return !query->Grid->IsEmpty() && gridinput::RowOfField(query->Grid, "NO_DEAL", order) >= 0; }));
+  EXPECT_EQ(GetRootAttribute(query->Grid->RowRecord(gridinput::RowOfField(query->Grid, "NO_DEAL", order)), "VOL", ""), "4321");
+  // The day's statements: the transfer and the deposit.
+  auto* transfers = qobject_cast<TStatementForm*>(Open("ZTGMXB", TSettlerReportForm::Key));
+  ASSERT_NE(transfers, nullptr);
+  transfers->BtnQuery->click();
+  ASSERT_TRUE(Until([&] { return !transfers->XMLGridReport->IsEmpty() && gridinput::RowOfField(transfers->XMLGridReport, "VOL", "4321") >= 0; }));
+  auto* pledges = qobject_cast<TStatementForm*>(Open("ZYQCRKMXB", TStoreReportForm::Key));
+  ASSERT_NE(pledges, nullptr);
+  pledges->BtnQuery->click();
+  ASSERT_TRUE(Until([&] { return !pledges->XMLGridReport->IsEmpty() && gridinput::RowOfField(pledges->XMLGridReport, "QTY", "250") >= 0; }));
+
+  // The exchange's staff of another firm finds the transfer; a trader of that firm does not.
+  const AnsiString ask = "30771~30~0~101~0~~~" + today + "~" + today + "~";
+  EXPECT_TRUE(Has(QueryAs("muser", ask), "Z0000000077"));
+  EXPECT_FALSE(Has(QueryAs("quser", ask), "Z0000000077"));
+}
+
+}  // namespace

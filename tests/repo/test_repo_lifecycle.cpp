@@ -1,0 +1,365 @@
+// One agreement repo contract of the run through its whole life, two traders of two firms
+// against one simulator: zuser (101) declares a negotiated repo to quser (102), whose
+// terminal confirms it in its inbox (and rejects a second one); the confirmed trade is the
+// contract of both sides' open-contract queries; quser then declares on it, through the
+// post-trade managers and their entries, a collateral exchange, a rollover once it falls due
+// and an early termination, each reaching zuser's inbox and answered by zuser: the exchange
+// swaps the collateral, the rollover renews the contract, a rejected termination leaves it
+// and a confirmed one closes it. Two more contracts end by maturity settlement and by the
+// release of their pledge.
+#include <QAction>
+#include <QDate>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+
+#include <memory>
+
+#include "BaseData.h"
+#include "ContractManageForm.h"
+#include "frmExchangeQuoteManage.h"
+#include "frmExchangeQuoteManageAdd.h"
+#include "frmMaturityContinueManage.h"
+#include "frmMaturityContinueManageAdd.h"
+#include "frmMaturitySettleManage.h"
+#include "frmMaturitySettleManageAdd.h"
+#include "frmRelievePledgeManage.h"
+#include "frmRelievePledgeManageAdd.h"
+#include "frmNotSettleQuery.h"
+#include "frmTerminationManage.h"
+#include "frmTerminationManageAdd.h"
+#include "frmTradeConfirmManage_HGForm.h"
+#include "inbox_fixture.h"
+#include "repo_posttrade_fixture.h"
+
+namespace {
+
+class RepoContractOfTheRun : public InboxTest<TTradeConfirmManage_HGForm, TTradeDeclearConfirmForm> {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    Open("quser", "qpass", "TTradeConfirmManage_HGForm", "zuser");
+    boxes->Clear();  // the login's reminder of the firm's contracts due today
+  }
+  // zuser's negotiated repo declaration to quser, 7 days on 100 of 019001.
+  AnsiString Declare(const AnsiString& terms) {
+    return Post("1142", "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
+                        "019001`100`80`80000`46.03`80046.03`100000*~" + terms + "~~账户1~~");
+  }
+  // zuser's records of a query (count header dropped), split into fields.
+  std::vector<std::vector<std::string>> ZuserRecords(const std::string& cmd, bool header) {
+    AnsiString reply = QueryAs(*sim, declarer, cmd);
+    if (header) reply = reply.size() >= 10 ? reply.substr(10) : AnsiString();
+    std::vector<std::vector<std::string>> out;
+    if (reply.empty()) return out;
+    for (const std::string& r : exsim::Split(reply, '^')) out.push_back(exsim::Split(r, '~'));
+    return out;
+  }
+  // zuser's open contracts of that deal number (3121: field 2 the number, 9 the bond).
+  std::vector<std::vector<std::string>> ZuserContracts(const AnsiString& execNo) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& r : ZuserRecords("31211~200~101~101~~5~", true))
+      if (r.size() > 10 && r[1] == execNo) out.push_back(r);
+    return out;
+  }
+  // What zuser's terminal receives on the notification channel.
+  std::string ZuserNotifications() { return PollAs(*sim, declarer)[7]; }
+  // The deal numbers (EXCENO) of quser's open-contract query, run as the trader runs it.
+  std::vector<AnsiString> OpenContracts() {
+    TNotSettleQuery q;
+    q.show();
+    q.QueryButton->click();
+    std::vector<AnsiString> out;
+    if (!q.Grid->IsEmpty())
+      for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r)
+        out.push_back(GetRootAttribute(q.Grid->RowRecord(r), "EXCENO", ""));
+    return out;
+  }
+  // The manager of a menu code, opened from the menu (which reloads one already open).
+  template <class M>
+  M* Manager(const char* code) {
+    QAction* item = form->GetMenuByKey(code);
+    EXPECT_NE(item, nullptr) << code;
+    if (!item) return nullptr;
+    item->trigger();
+    EXPECT_TRUE(Until([&] { return WindowManager->GetWindow(code) != nullptr; }));
+    return qobject_cast<M*>(WindowManager->GetWindow(code));
+  }
+  // Double-clicks the manager's row of the deal number: its entry, filled from that contract.
+  template <class E>
+  E* EntryFor(TContractManageForm* w, const AnsiString& execNo, const AnsiString& key) {
+    const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", execNo);
+    EXPECT_GT(row, 0) << execNo;
+    if (row <= 0) return nullptr;
+    gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), row);
+    auto* e = qobject_cast<E*>(WindowManager->GetWindow(key));
+    EXPECT_NE(e, nullptr);
+    if (e) EXPECT_EQ(e->Attr("EXEC_NO"), execNo);
+    return e;
+  }
+  // Types over an edit's text, as the trader does.
+  static void TypeOver(QLineEdit* edit, const AnsiString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::fromLatin1(text.c_str()));
+  }
+  // quser confirms the first declaration of the inbox with the firm's account and unit.
+  void ConfirmFirst() {
+    Select(inbox->Grid->FirstDataRow);
+    inbox->Button("TeThemeButton1")->click();
+    ASSERT_NE(Confirm(), nullptr);
+    TypeOver(Confirm()->ACCOUNTID, "B102000001");
+    TypeOver(Confirm()->FIRMID, "12001");
+    Confirm()->btn_commit->click();
+  }
+  // zuser answers the latest declaration of a table (its number as zuser's inbox got it).
+  AnsiString LatestNumber(const char* table) {
+    const exsim::Table t = sim->GetTable(table);
+    return t.rows.empty() ? AnsiString() : t.Value(t.rows.back(), "SB_NO");
+  }
+  AnsiString ZuserAnswers(const char* cmd, const AnsiString& bond, const AnsiString& number, bool confirm) {
+    return Post(cmd, confirm ? bond + "~11001~A101000001~" + number + "~B~~~~~" : bond + "~" + number);
+  }
+};
+
+TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
+  // The declaration round trip: one confirmed, one rejected in quser's inbox.
+  const auto contractsBefore = ZuserRecords("31211~200~101~101~~5~", true).size();
+  EXPECT_EQ(Declare("合约"), "");
+  EXPECT_EQ(Declare("拒绝"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  const AnsiString confirmed = Keys()[0], rejected = Keys()[1];
+  ConfirmFirst();
+  ASSERT_EQ(Sent("1144").size(), 1u);
+  EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  DeleteClosed();
+  Select(inbox->Grid->FirstDataRow);
+  inbox->Button("TeThemeButton3")->click();
+  ASSERT_NE(Confirm(), nullptr);
+  Confirm()->btn_commit->click();
+  ASSERT_EQ(Sent("1145").size(), 1u);
+  ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
+  DeleteClosed();
+  // zuser's own list shows both answers (3119: the number first, the status 16th).
+  std::map<AnsiString, AnsiString> statuses;
+  for (auto& r : ZuserRecords("3119", false))
+    if (r.size() > 15) statuses[r[0]] = r[15];
+  EXPECT_EQ(statuses[confirmed], "1");
+  EXPECT_EQ(statuses[rejected], "2");
+
+  // The confirmed trade is one contract: zuser the repo side, quser the reverse side.
+  const auto zuserContracts = ZuserRecords("31211~200~101~101~~5~", true);
+  ASSERT_EQ(zuserContracts.size(), contractsBefore + 1);
+  AnsiString execNo;
+  for (auto& r : zuserContracts)
+    if (r.size() > 23 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) execNo = r[1];
+  ASSERT_FALSE(execNo.empty());
+  auto contract = ZuserContracts(execNo);
+  ASSERT_EQ(contract.size(), 1u);
+  EXPECT_EQ(contract[0][2], "B");       // zuser's side
+  EXPECT_EQ(contract[0][8], "019001");  // the pledged bond, in the entries' unit
+  EXPECT_EQ(contract[0][10], "100");
+  EXPECT_EQ(contract[0][11], "100000");
+  {
+    const auto open = OpenContracts();
+    EXPECT_NE(std::find(open.begin(), open.end(), execNo), open.end());
+  }
+
+  // Collateral exchange: quser declares 019002 for the collateral; zuser's inbox gets it and
+  // confirms; the contract's collateral is the new bond.
+  auto* exchanges = Manager<TExchangeQuoteManage>("HGEXCHANGE");
+  ASSERT_NE(exchanges, nullptr);
+  auto* e = EntryFor<TExchangeQuoteManageAdd>(exchanges, execNo, TExchangeQuoteManageAdd::Key);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->edtFirmID->Text(), "11001");  // the repo side's unit, to be typed over
+  for (int i = 0; i < e->BONDID->count(); ++i)
+    if (e->BONDID->Items[i].rfind("019002  ", 0) == 0) e->BONDID->SetItemIndex(i);
+  TypeOver(e->edtNPledgeAmount, "100");
+  e->CalculateAmounts();
+  EXPECT_EQ(e->edtNTotalAmount->Text(), "100000");
+  EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
+  TypeOver(e->edtFirmID, "12001");
+  e->btn_commit->click();
+  ASSERT_EQ(Sent("1155").size(), 1u);
+  EXPECT_EQ(boxes->Boxes().back().text, "换券申报成功！");
+  DeleteClosed();
+  const AnsiString exchange = LatestNumber("repoexchanges");
+  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("H~A~S~") != std::string::npos; }));
+  EXPECT_EQ(ZuserAnswers("1157", "019002", exchange, true), "");
+  contract = ZuserContracts(execNo);
+  ASSERT_EQ(contract.size(), 1u);
+  EXPECT_EQ(contract[0][8], "019002");
+  exchanges->RefreshData();
+  EXPECT_EQ(RowAttr(exchanges->Grid, gridinput::RowOfField(exchanges->Grid, "EXEC_NO", execNo), "BOND_ID"), "019002");
+  // The exchange query lists the declaration of the run, confirmed.
+  bool listed = false;
+  for (auto& r : ZuserRecords("31271~30~~~~~~~~", true)) listed |= r.size() > 21 && r[0] == exchange && r[21] == "1";
+  EXPECT_TRUE(listed);
+  exchanges->close();
+
+  // Rollover once the contract falls due: quser declares, zuser confirms, the contract is
+  // renewed under a new deal number and is not due.
+  sim->WithTable("repocontracts", [&](exsim::Table* t) {
+    for (auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == execNo) r[t->Column("MATURE_STATUS")] = "D";
+  });
+  auto* rollovers = Manager<TMaturityContinueManage>("HGCONTINUE");
+  ASSERT_NE(rollovers, nullptr);
+  auto* rollover = EntryFor<TMaturityContinueManageAdd>(rollovers, execNo, TMaturityContinueManageAdd::Key);
+  ASSERT_NE(rollover, nullptr);
+  rollover->NAME->SetText("南山一号");
+  TypeOver(rollover->edtNConvertRatio, "80");
+  rollover->edtNConvertRatioExit(nullptr);
+  TypeOver(rollover->edtNRate, "3");
+  rollover->edtNRateExit(nullptr);
+  rollover->btn_commit->click();
+  ASSERT_EQ(Sent("1147").size(), 1u) << boxes->Boxes().back().text;
+  EXPECT_EQ(boxes->Boxes().back().text, "续做申报成功！");
+  DeleteClosed();
+  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("X~A~S~") != std::string::npos; }));
+  EXPECT_EQ(ZuserAnswers("1149", "019002", LatestNumber("repocontinues"), true), "");
+  EXPECT_TRUE(ZuserContracts(execNo).empty());
+  const AnsiString renewed = execNo + "R";
+  ASSERT_EQ(ZuserContracts(renewed).size(), 1u);
+  rollovers->close();
+
+  // Early termination five days into the renewed contract: rejected by zuser, the contract
+  // stays; declared again and confirmed, it is closed for both sides.
+  sim->WithTable("repocontracts", [&](exsim::Table* t) {
+    for (auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == renewed) {
+        AnsiString& day = r[t->Column("EXEC_DATE")];
+        const QDate d = QDate::fromString(QString::fromLatin1(day.c_str()), QStringLiteral("yyyy-MM-dd"));
+        day = d.addDays(-5).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+      }
+  });
+  auto* terminations = Manager<TTerminationManage>("HGTERMINATION");
+  ASSERT_NE(terminations, nullptr);
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    auto* t = EntryFor<TTerminationManageAdd>(terminations, renewed, TTerminationManageAdd::Key);
+    ASSERT_NE(t, nullptr);
+    TypeOver(t->edtPurchaseRate, "3");
+    t->edtPurchaseRateExit(nullptr);
+    t->btn_commit->click();
+    ASSERT_EQ(boxes->Boxes().back().text, "提前终止申报成功！") << t->Record();
+    DeleteClosed();
+    const AnsiString number = LatestNumber("repoterminations");
+    ASSERT_TRUE(Until([&] { return ZuserNotifications().find("~" + number + "~" + number) != std::string::npos; }));
+    EXPECT_EQ(ZuserAnswers(confirm ? "1161" : "1162", "019002", number, confirm), "");
+    terminations->RefreshData();
+    const int own = gridinput::RowOfField(terminations->Grid2, "SB_NO", number);
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(RowAttr(terminations->Grid2, own, "SB_STATUS"), confirm ? "1" : "2");
+    EXPECT_EQ(ZuserContracts(renewed).size(), confirm ? 0u : 1u);
+  }
+  const auto open = OpenContracts();
+  EXPECT_EQ(std::find(open.begin(), open.end(), renewed), open.end());
+  EXPECT_EQ(std::find(open.begin(), open.end(), execNo), open.end());
+  terminations->close();
+}
+
+// Two contracts of the run at their end: one settled at maturity (no counterparty step; the
+// maturity query shows the settlement), one whose pledge is released after a default, the
+// release reaching zuser's inbox and closing the contract once zuser confirms it.
+TEST_F(RepoContractOfTheRun, AtMaturityItIsSettledAndAfterADefaultItsPledgeReleased) {
+  for (const char* terms : {"到期", "违约"}) EXPECT_EQ(Declare(terms), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  for (int i = 0; i < 2; ++i) {
+    ConfirmFirst();
+    ASSERT_TRUE(Until([&] { return Keys().size() == static_cast<size_t>(1 - i); }));
+    DeleteClosed();
+  }
+  std::vector<AnsiString> made;
+  for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
+    if (r.size() > 23 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) made.push_back(r[1]);
+  ASSERT_EQ(made.size(), 2u);
+  const AnsiString settled = made[0], released = made[1];
+  sim->WithTable("repocontracts", [&](exsim::Table* t) {
+    for (auto& r : t->rows) {
+      const AnsiString no = t->Value(r, "EXEC_NO");
+      if (no == settled) r[t->Column("MATURE_STATUS")] = "D";   // falls due today
+      if (no == released) r[t->Column("MATURE_STATUS")] = "Y";  // defaulted
+    }
+  });
+
+  // Maturity settlement by quser, the reverse side.
+  auto* maturities = Manager<TMaturitySettleManage>("HGMATURITY");
+  ASSERT_NE(maturities, nullptr);
+  auto* settle = EntryFor<TMaturitySettleManageAdd>(maturities, settled, TMaturitySettleManageAdd::Key);
+  ASSERT_NE(settle, nullptr);
+  settle->btn_commit->click();
+  ASSERT_EQ(Sent("1146").size(), 1u) << boxes->Boxes().back().text;
+  EXPECT_EQ(boxes->Boxes().back().text, "确认申报成功！");
+  DeleteClosed();
+  bool listed = false;
+  for (auto& r : ZuserRecords("31261~30~~~~~~~~", true))
+    listed |= r.size() > 28 && r[28] == settled && r[3] == "1";
+  EXPECT_TRUE(listed);  // zuser's maturity query: a maturity confirmation of the contract
+  maturities->close();
+
+  // Pledge release: declared by quser, confirmed by zuser, the contract closed.
+  auto* releases = Manager<TRelievePledgeManage>("HGRELIEVE");
+  ASSERT_NE(releases, nullptr);
+  auto* release = EntryFor<TRelievePledgeManageAdd>(releases, released, TRelievePledgeManageAdd::Key);
+  ASSERT_NE(release, nullptr);
+  release->addMemo->setFocus();
+  QTest::keyClicks(release->addMemo, QStringLiteral("default"));
+  release->btn_commit->click();
+  ASSERT_EQ(Sent("1151").size(), 1u) << boxes->Boxes().back().text;
+  EXPECT_EQ(boxes->Boxes().back().text, "申报成功！");
+  DeleteClosed();
+  const AnsiString number = LatestNumber("reporeleases");
+  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("C~A~S~") != std::string::npos; }));
+  EXPECT_EQ(ZuserAnswers("1153", "019001", number, true), "");
+  EXPECT_TRUE(ZuserContracts(released).empty());
+  releases->RefreshData();
+  EXPECT_LT(gridinput::RowOfField(releases->Grid, "EXEC_NO", released), 0);
+  const int own = gridinput::RowOfField(releases->Grid2, "SB_NO", number);
+  ASSERT_GT(own, 0);
+  EXPECT_EQ(RowAttr(releases->Grid2, own, "SB_STATUS"), "1");
+  releases->close();
+}
+
+}  // namespace
+
+namespace {
+
+// An early termination declared to a scenario counterparty (the firm 104's trader, who logs in
+// never) is answered by it: the contract is closed.
+TEST_F(Repo12Windows, AScenarioCounterpartyAnswersAnEarlyTermination) {
+  sim->State().answerDelay = std::chrono::milliseconds(20);
+  sim->State().rejectEvery = 0;  // confirms
+  auto* w = qobject_cast<TTerminationManage*>(OpenOrActivateWindow(
+      TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage); }, true, false));
+  ASSERT_NE(w, nullptr);
+  const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007");
+  ASSERT_GT(row, 0);
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), row);
+  auto* e = qobject_cast<TTerminationManageAdd*>(WindowManager->GetWindow(TTerminationManageAdd::Key));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->edtOppTrade->Text(), "T10401");
+  e->edtPurchaseRate->SetText("2.8");
+  e->edtPurchaseRateExit(nullptr);
+  (*quiet)->Clear();
+  e->btn_commit->click();
+  ASSERT_EQ(LastBox(), "提前终止申报成功！");
+  DeleteClosed();
+  auto closed = [&] {
+    const exsim::Table t = sim->GetTable("repocontracts");
+    for (const auto& r : t.rows)
+      if (t.Value(r, "EXEC_NO") == "HGC007") return false;
+    return true;
+  };
+  for (int i = 0; i < 20000 && !closed(); ++i) QThread::msleep(1);  // a guard against a hang
+  ASSERT_TRUE(closed());
+  w->RefreshData();
+  EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007"), 0);
+  EXPECT_GT(gridinput::RowOfField(w->Grid2, "SB_STATUS", "1"), 0);  // the own declaration, confirmed
+  w->close();
+}
+
+}  // namespace
