@@ -369,7 +369,7 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_EQ(sim->Requests().back().cmd, "3024");
   QTreeWidgetItem* root = h->TreeView1->topLevelItem(0);
   auto text = [](QTreeWidgetItem* i) { return ToGbk(i->text(0)); };
-  ASSERT_EQ(root->childCount(), 2);
+  ASSERT_EQ(root->childCount(), 3);
   EXPECT_EQ(text(root), "资料");
   EXPECT_EQ(text(root->child(0)), "2006年");
   ASSERT_EQ(root->child(0)->childCount(), 1);
