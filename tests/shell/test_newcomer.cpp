@@ -179,8 +179,8 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
 
 TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK"})); }
 TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
-TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"CJMXB", "CWCJMXB", "DDBJMXB", "QDBJMXB", "SCDDBJMXB", "SCQDBJMXB", "KHZYQCRKMXB", "ZYQCRKMXB", "EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "KHZYQCRKCX", "MATURITYQUERY", "QZKCMXCX", "QZQDBJCX", "SFINTENTQUERY", "TGYHXWSZ", "VOUCHERTRADEQUERY", "YDYXQCJMXCX", "YJJYSCX", "ZSBJMXB", "ZTGCX", "ZTGMXB"})); }
-TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{"QZKCMXCX", "QZQDBJCX"}); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"CJMXB", "CWCJMXB", "DDBJMXB", "QDBJMXB", "SCDDBJMXB", "SCQDBJMXB", "KHZYQCRKMXB", "ZYQCRKMXB", "EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "KHZYQCRKCX", "MATURITYQUERY", "SFINTENTQUERY", "TGYHXWSZ", "VOUCHERTRADEQUERY", "YDYXQCJMXCX", "YJJYSCX", "ZSBJMXB", "ZTGCX", "ZTGMXB"})); }
+TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX", "CJMXB", "CWCJMXB", "DDBJMXB", "MXECX", "MZKEDCX", "QDBJMXB", "SCDDBJMXB", "SCQDBJMXB", "YJJYSCX", "ZSBJMXB"}); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX", "KHZYQCRKCX", "KHZYQCRKMXB", "TGYHXWSZ", "ZTGCX", "ZTGMXB", "ZYQCRKMXB"}); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{}); }
