@@ -181,7 +181,7 @@ TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCO
 TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
 TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"KHZYQCRKMXB", "ZYQCRKMXB", "EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "KHZYQCRKCX", "MATURITYQUERY", "SFINTENTQUERY", "TGYHXWSZ", "VOUCHERTRADEQUERY", "YDYXQCJMXCX", "ZTGCX", "ZTGMXB"})); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
-TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX"}); }
+TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX", "KHZYQCRKCX", "KHZYQCRKMXB", "TGYHXWSZ", "ZTGCX", "ZTGMXB", "ZYQCRKMXB"}); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{}); }
 TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "EXCHANGEQUERY", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "MATURITYQUERY", "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM", "SFINTENTQUERY", "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION", "YDYCJSB", "YDYYXSB", "YXSB"}); }
@@ -189,7 +189,7 @@ TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{"CJSBGL"
 // The clock: the scenario loaded on another day answers every query of the walk, sent with that
 // day's default conditions, with the same rows, dated that day.
 TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
-  Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX"});
+  Check("tuser", "tpass", 'T', std::set<AnsiString>{});
   long today = 0;
   ASSERT_TRUE(exsim::DayNumber(sim->Clock().Today(), today));
   const long later = 37;
