@@ -298,11 +298,18 @@ AnsiString Fixed(double v, int decimals) {
   std::snprintf(text, sizeof text, "%.*f", decimals, v);
   return text;
 }
-// A text of exactly n bytes: padded with blanks (on the left when right-aligned), cut when longer.
+// A text of exactly n bytes: padded with blanks (on the left when right-aligned), cut when
+// longer, never inside a double-byte character.
 AnsiString Width(const AnsiString& text, size_t n, bool right = false) {
-  if (text.size() >= n) return text.substr(0, n);
-  const AnsiString pad(n - text.size(), ' ');
-  return right ? pad + text : text + pad;
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + (static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1);
+    if (next > n) break;
+    end = next;
+  }
+  const AnsiString kept = text.substr(0, std::min(end, text.size())), pad(n - kept.size(), ' ');
+  if (right) return pad + kept;
+  return kept + pad;
 }
 }  // namespace
 
@@ -378,7 +385,7 @@ AnsiString BusinessState::AddDeal(Deal d) {
   own(d.seller, "S", d.buyer);
   AddStatement(d);
   const double net = std::atof(d.price.c_str()), fullPrice = std::atof(full.c_str());
-  // the day's gross settlement of each side (the settlement-result query)
+  // the gross settlement of each side (the cash-bond settlement results)
   auto settled = [&](const AnsiString& firm, const char* side, const AnsiString& other, const AnsiString& trader,
                      const AnsiString& account) {
     Record r;
