@@ -19,6 +19,13 @@ class TraderList : public AdminTest {
     return GetRootAttribute(w->SelectedRecord(), field, "?");
   }
   bool Shown(const char* button) { return w->Button(button)->isVisible(); }
+  // A trader of the firm suspended (such a one cannot log in, so the scenario has none).
+  void Suspend(const char* trader) {
+    sim->WithTable("admintraders", [trader](exsim::Table* t) {
+      for (auto& row : t->rows)
+        if (row[t->Column("TRADERID")] == trader) row[t->Column("STATUS")] = "2";
+    });
+  }
   void TearDown() override {
     w.reset();
     AdminTest::TearDown();
@@ -27,6 +34,7 @@ class TraderList : public AdminTest {
 };
 
 TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
+  Suspend("T10103");
   TTraderManageForm& f = Open();
   EXPECT_EQ(LastCmd(), "3010" + me->participant);
   EXPECT_EQ(f.Grid->ShownCount, 4);
@@ -80,11 +88,9 @@ TEST_F(TraderList, AReplyZeroOrAFailureGivesNoListAndNoAdministration) {
 }
 
 TEST_F(TraderList, ChecksOfTheHandOversInTheirOrder) {
-  // The query clerk made suspended as well: the type is checked first.
-  sim->WithTable("admintraders", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (row[t->Column("TRADERID")] == "T10104") row[t->Column("STATUS")] = "2";
-  });
+  // The query clerk suspended as well: the type is checked first.
+  Suspend("T10103");
+  Suspend("T10104");
   TTraderManageForm& f = Open();
   struct Case {
     const char* trader;
