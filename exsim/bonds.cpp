@@ -961,7 +961,7 @@ Reply HolderDeclare(Call& c, const HolderKind& k) {
     const std::pair<const char*, AnsiString> values[] = {
         {"COMPANY_CODE", t->participant}, {"COMPANY_NAME", party ? party->name : AnsiString()},
         {"STATUS", "0"},         {"PARTICIPANT", t->participant}, {"DATE", c.server.Clock().Today()},
-        {"TIME", "10:00:00"},    {"BOND_ID", items[0]},           {"BOND_NAME", Trim((*security)[1])},
+        {"TIME", c.server.Clock().NowIso().substr(11)}, {"BOND_ID", items[0]},           {"BOND_NAME", Trim((*security)[1])},
         {"CODE", code},          {"VOLUMN", items[2]},            {"PRICE", items[3]},
         {"ACCOUNTID", items[4]}, {"FIRM", items[5]},              {"TRADER", t->id},
         {"TYPE", k.typed ? AnsiString(items[6]) : AnsiString()},

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "commands.h"
 #include "internal.h"
@@ -151,57 +153,15 @@ Reply Cancel1215(Call& c) {
   return failure.empty() ? Reply::Text("") : Reply::AppError("E1215", failure);
 }
 
-// What a counterparty's answer differs in between the declarations.
-struct AnswerRule {
-  std::string table;
-  const char* key;         // the column of the declaration's number
-  bool unitOptional;       // a confirmation may leave the trading unit empty
-  bool sameContract;       // a confirmation names the declaration's contract (EXEC_NO, field 21)
-  const char* mismatch;    // the failure of a confirmation that does not fit the declaration
-  std::string pushPrefix;  // the removal push before the number
-};
-
-// The counterparty confirms (22 "~"-closed fields: unit~account~number~direction~…, its own
-// account and unit) or rejects (number~) a declaration awaiting its answer: answered, where
-// given, learns the declaration's contract (EXEC_NO), then "" and the removal push to the session
-// trader. Else the error of code.
-Reply AnswerDeclaration(Call& c, const AnsiString& code, const AnswerRule& rule, bool confirm,
-                        const std::function<void(const AnsiString& execNo)>& answered = {}) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError(code, "无此交易员");
-  std::vector<std::string> f = Split(c.request.msg, '~');
+// The fields of an answer, trimmed: 22 "~"-closed ones of a confirmation, the number of a
+// rejection. The error of code when the session has no trader or the count is wrong.
+std::optional<Reply> AnswerFields(Call& c, const AnsiString& code, bool confirm, std::vector<std::string>& f) {
+  if (!c.session || !c.session->trader) return Reply::AppError(code, "无此交易员");
+  f = Split(c.request.msg, '~');
   for (auto& v : f) v = Trim(v);
   if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
     return Reply::AppError(code, "申报数据个数错误");
-  const AnsiString number = confirm ? f[2] : f[0];
-  if (confirm && !std::any_of(me->accounts.begin(), me->accounts.end(), [&](const auto& a) {
-        return a.first == f[1] && ((rule.unitOptional && f[0].empty()) || a.second == f[0]);
-      }))
-    return Reply::AppError(code, "证券账户或交易单元不符");
-  AnsiString failure = "申报不存在", execNo;
-  c.server.WithTable(rule.table, [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, rule.key)) != number || Trim(t->Value(row, "BTRADER")) != me->id) continue;
-      if (Trim(t->Value(row, "STATUS")) != "0") {
-        failure = "申报状态不允许此操作";
-        return;
-      }
-      if (confirm && (f[3] == Trim(t->Value(row, "DIR")) ||
-                      (rule.sameContract && f[20] != Trim(t->Value(row, "EXEC_NO"))))) {
-        failure = rule.mismatch;
-        return;
-      }
-      row[static_cast<size_t>(t->Column("STATUS"))] = confirm ? "1" : "2";
-      execNo = Trim(t->Value(row, "EXEC_NO"));
-      failure.clear();
-      return;
-    }
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  if (answered) answered(execNo);
-  PushToTrader(c.server, me->id, rule.pushPrefix + number);
-  return Reply::Text("");
+  return std::nullopt;
 }
 
 // 1216 (22 "~"-closed fields: unit~account~REQUESTNO~direction~bank name~bank account~bank~
@@ -211,12 +171,9 @@ Reply AnswerDeclaration(Call& c, const AnsiString& code, const AnswerRule& rule,
 Reply Answer(Call& c, const std::string& command) {
   const AnsiString code = "E" + command;
   const bool confirm = command == "1216";
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError(code, "无此交易员");
-  std::vector<std::string> f = Split(c.request.msg, '~');
-  for (auto& v : f) v = Trim(v);
-  if (confirm ? f.size() != 23 || !f[21].empty() || !f[22].empty() : f.size() != 2 || !f[1].empty())
-    return Reply::AppError(code, "申报数据个数错误");
+  std::vector<std::string> f;
+  if (std::optional<Reply> refused = AnswerFields(c, code, confirm, f)) return *refused;
+  const Trader* me = c.session->trader;
   BusinessState& s = c.server.State();
   const AnsiString number = confirm ? f[2] : f[0];
   Record values;
@@ -271,11 +228,15 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
 //         declarations awaiting an answer (tables cdsterminations, cdseventsettles,
 //         cdssettlements; 53, 52 and 49 fields, no header).
 //   1218 (10 "~"-closed fields and "~"), 1222 (18 and "~"), 1226 (7 and "~"): a declaration on an
-//         open contract of the participant, its own side and an own account: stored under a new
-//         SB_NO, "" and the "L~A~", "M~A~" or "N~A~" push (68, 62 or 59 fields) to the
-//         counterparty trader. 1222 also checks its flags and that its bond list names known
-//         securities, as many as it counts.
-//   1219, 1223, 1227 (SB_NO~): the declarer cancels: "" and the "L~D~"/"M~D~"/"N~D~" removal push.
+//         open contract of the participant, its own side and an own account: declared on the
+//         business state (a family per kind, "cds-L", "cds-M", "cds-N") under a new SB_NO, ""
+//         and the "L~A~", "M~A~" or "N~A~" push (68, 62 or 59 fields) to the counterparty
+//         trader, again at his login; a scenario counterparty answers it by itself. 1222 also
+//         checks its flags and that its bond list names known securities, as many as it counts.
+//   1219, 1223, 1227 (SB_NO~): the declarer withdraws: "" and the "L~D~"/"M~D~"/"N~D~" removal
+//         push.
+//   1220/1221, 1224/1225, 1228/1229: the counterparty's answer; a confirmation marks the
+//         contract (MARK "1" terminated, "3" settled on a credit event, "2" closed out).
 
 const std::vector<std::string>& kContractColumns = ContractColumns();
 
@@ -373,6 +334,19 @@ const std::map<std::string, std::string> kLifecycleFrom = {
     {"PAYROAD", "PAYMODE"},          {"FRONTFEE", "FRONDFEE"},        {"ORDERNO", "SB_NO"},
     {"REQUESTNO", "SB_NO"}};
 
+// The declaration family of a lifecycle kind on the business state.
+std::string LifecycleFamily(const Lifecycle& l) { return std::string("cds-") + l.kind; }
+
+// A confirmed lifecycle declaration marks its contract.
+void MarkContract(BusinessState& s, const AnsiString& execNo, const std::string& mark) {
+  s.WithTable("cdscontracts", [&](Table& t) {
+    const int at = t.Column("MARK");
+    if (at < 0) return;
+    for (auto& row : t.rows)
+      if (Trim(t.Value(row, "EXEC_NO")) == execNo) row[static_cast<size_t>(at)] = mark;
+  });
+}
+
 Reply Contracts(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   return OwnContractsPage(
@@ -385,9 +359,8 @@ Reply Contracts(Call& c) {
       true);
 }
 
-AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Table& t,
-                                const std::vector<AnsiString>& row) {
-  return InboxLine(s, RecordOf(t, row), l.inbox, [&](const std::string& c) {
+AnsiString LifecycleInboxRecord(const Scenario& s, const Lifecycle& l, const Record& d) {
+  return InboxLine(s, d, l.inbox, [&](const std::string& c) {
     auto own = l.inboxFrom.find(c);
     auto from = kLifecycleFrom.find(c);
     return own != l.inboxFrom.end() ? own->second : from == kLifecycleFrom.end() ? c : from->second;
@@ -487,59 +460,63 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   }
   values["SB_DATE"] = c.server.Clock().TodayIso();
   values["DECLARER"] = me->id;
-  values["STATUS"] = "0";
-  AnsiString pushed, failure;
-  c.server.WithTable(l.table, [&](Table* t) {
-    if (!t) {
-      failure = "无数据表";
-      return;
-    }
-    long long next = 500001;
-    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "SB_NO").c_str()) + 1);
-    values["SB_NO"] = std::to_string(next);
-    std::vector<AnsiString> row(t->columns.size());
-    for (const auto& [column, value] : values)
-      if (t->Column(column) >= 0) row[static_cast<size_t>(t->Column(column))] = value;
-    t->rows.push_back(row);
-    pushed = std::string(1, l.kind) + "~A~" + LifecycleInboxRecord(s, l, *t, row);
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  PushToTrader(c.server, other->id, pushed);
+  Record d;
+  d.values.insert(values.begin(), values.end());
+  try {
+    c.server.State().Declare(LifecycleFamily(l), d);
+  } catch (const std::exception&) {
+    return Reply::AppError(code, "无数据表");
+  }
   return Reply::Text("");
 }
 
+// 1219, 1223, 1227 (SB_NO~): the declarer withdraws his declaration awaiting its answer.
 Reply CancelLifecycle(const Lifecycle& l, Call& c) {
-  return CancelOwnDeclaration(c, "E" + l.cancel, l.table, "SB_NO", std::string(1, l.kind) + "~D~", false);
+  const AnsiString code = "E" + l.cancel;
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Reply::AppError(code, "无此交易员");
+  const std::vector<std::string> f = Split(c.request.msg, '~');
+  if (f.size() != 2 || !f[1].empty()) return Reply::AppError(code, "申报数据个数错误");
+  const AnsiString failure = c.server.State().Withdraw(LifecycleFamily(l), Trim(f[0]), *me);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
 // 1220/1221, 1224/1225, 1228/1229: the counterparty of a lifecycle declaration confirms (22
 // "~"-closed fields: unit~account~REQUESTNO~direction~15 empty~EXEC_DATE~EXEC_NO~, its own account
 // and unit) or rejects (REQUESTNO~) it: "" and the removal push to the session trader; a
-// confirmation marks the contract. Else "!!!".
+// confirmation marks the contract (the family's concluded hook). Else "!!!".
 Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
-  const Lifecycle& l = *a.kind;
-  return AnswerDeclaration(
-      c, "E" + (confirm ? a.confirm : a.reject),
-      {l.table, "SB_NO", false, true, "申报要素不符", std::string(1, l.kind) + "~D~"}, confirm,
-      [&](const AnsiString& execNo) {
-        if (!confirm) return;
-        c.server.WithTable("cdscontracts", [&](Table* t) {
-          if (!t || t->Column("MARK") < 0) return;
-          for (auto& row : t->rows)
-            if (Trim(t->Value(row, "EXEC_NO")) == execNo) row[static_cast<size_t>(t->Column("MARK"))] = a.mark;
-        });
-      });
+  const AnsiString code = "E" + (confirm ? a.confirm : a.reject);
+  std::vector<std::string> f;
+  if (std::optional<Reply> refused = AnswerFields(c, code, confirm, f)) return *refused;
+  const Trader* me = c.session->trader;
+  const AnsiString number = confirm ? f[2] : f[0];
+  BusinessState& s = c.server.State();
+  const std::string family = LifecycleFamily(*a.kind);
+  if (confirm) {
+    if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+                     [&](const auto& acc) { return acc.first == f[1] && acc.second == f[0]; }))
+      return Reply::AppError(code, "证券账户或交易单元不符");
+    const std::optional<Record> d = s.Find(family, number);
+    if (d && d->Get("BTRADER") == me->id && d->Get("STATUS") == status::Waiting &&
+        (f[3] == d->Get("DIR") || f[20] != d->Get("EXEC_NO")))
+      return Reply::AppError(code, "申报要素不符");
+  }
+  const AnsiString failure = s.Answer(family, number, *me, confirm);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
 const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1"},
                                     {&kEventSettle, "1224", "1225", "3"},
                                     {&kCloseOut, "1228", "1229", "2"}};
 
-// 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS declarations of a kind ("i" the
-// credit-event declarations of table cdsevents, "m" and "f" below) of the session's participant as buyer or seller;
-// a role that may name other participants filters by both sides; any other user names its
-// counterparty (the same ID twice) or both sides within its own declarations. Count header and
-// the kind's fields; another kind answers the header 0.
+// 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS lifecycle declarations of a kind
+// ("i" credit events, "m" close-outs, "f" early terminations) by party: those of the run (the
+// kind's declaration family, both sides from the contract), then the scenario's earlier ones
+// (cdsevents, cdsclosedeclarations, cdsterminaldeclarations) of other numbers; of the session's
+// participant as buyer or seller. A role that may name other participants filters by both
+// sides; any other user names its counterparty (the same ID twice) or both sides within its own
+// declarations. Count header and the kind's fields; another kind answers the header 0.
 const std::vector<std::string> kEventColumns = {
     "SB_NO", "SB_DATE", "SB_TIME", "BTRADER", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME", "BBANKACCOUNT",
     "B_BANK", "B_LARGER", "B_ACCOUNTNAME", "B_SELF", "B_ADDRESS", "B_PHONE", "B_FAX", "B_RECIPIENTS",
@@ -563,13 +540,61 @@ const std::vector<std::string> kTerminalColumns = KindColumns("FRONDFEE", {"TER_
 
 struct DeclarationKind {
   const char* letter;
-  const char* table;
+  const char* table;  // the scenario's declarations of earlier days
   const std::vector<std::string>& (*columns)();
+  const Lifecycle* live;  // the declarations of the run
 };
 const DeclarationKind kDeclarationKinds[] = {
-    {"i", "cdsevents", []() -> const std::vector<std::string>& { return kEventColumns; }},
-    {"m", "cdsclosedeclarations", []() -> const std::vector<std::string>& { return kCloseColumns; }},
-    {"f", "cdsterminaldeclarations", []() -> const std::vector<std::string>& { return kTerminalColumns; }}};
+    {"i", "cdsevents", []() -> const std::vector<std::string>& { return kEventColumns; }, &kEventSettle},
+    {"m", "cdsclosedeclarations", []() -> const std::vector<std::string>& { return kCloseColumns; }, &kCloseOut},
+    {"f", "cdsterminaldeclarations", []() -> const std::vector<std::string>& { return kTerminalColumns; },
+     &kTermination}};
+
+// A lifecycle declaration of the run by party: both sides and the terms from its contract, the
+// declaration's number, day, status and its own date and amounts.
+Record LifecycleByParty(const Record& d, const Record& contract) {
+  Record r = contract;
+  r["SB_NO"] = d["SB_NO"];
+  r["SB_DATE"] = d["SB_DATE"];
+  r["SB_TIME"] = "";
+  r["FRONDFEE"] = contract["FRONTFEE"];
+  r["RATEBACK"] = contract["BACK_RATE"];
+  r["AGREEMENT"] = contract["CONTRACT"];
+  r["TER_DATE"] = r["SETTLE_DATE"] = r["EVENT_DATE"] = d["TER_DATE"];
+  r["TER_AMOUNT"] = d["TERAMOUNT"];
+  r["EVENT_AMOUNT"] = d["AMOUNT"];
+  r["TOTAL_VALUE"] = d["TOTALVALUE"];
+  r["STATUS"] = d["STATUS"];
+  return r;
+}
+
+// The declarations of a kind by party: those of the run, then the scenario's earlier ones whose
+// numbers the run does not hold.
+std::vector<Record> DeclarationsByParty(Server& server, const DeclarationKind& kind) {
+  std::map<std::string, Record> contracts;
+  server.WithTable("cdscontracts", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) contracts[Trim(t->Value(row, "EXEC_NO"))] = RecordOf(*t, row);
+  });
+  std::vector<Record> out;
+  std::set<std::string> numbers;
+  server.WithTable(kind.live->table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const Record d = RecordOf(*t, row);
+      const auto contract = contracts.find(d.Get("EXEC_NO"));
+      if (contract == contracts.end()) continue;
+      out.push_back(LifecycleByParty(d, contract->second));
+      numbers.insert(d.Get("SB_NO"));
+    }
+  });
+  server.WithTable(kind.table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows)
+      if (!numbers.count(Trim(t->Value(row, "SB_NO")))) out.push_back(RecordOf(*t, row));
+  });
+  return out;
+}
 
 Reply Declarations3175(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
@@ -584,33 +609,27 @@ Reply Declarations3175(Call& c) {
   const auto kind = std::find_if(std::begin(kDeclarationKinds), std::end(kDeclarationKinds),
                                  [&](const DeclarationKind& k) { return f[5] == k.letter; });
   if (kind != std::end(kDeclarationKinds)) {
-    c.server.WithTable(kind->table, [&](Table* t) {
-      if (!t) return;
-      for (const auto& row : t->rows) {
-        auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
-        const AnsiString buyer = v("BCOMPANY"), seller = v("SCOMPANY");
-        if (any) {
-          if (!f[2].empty() && buyer != f[2]) continue;
-          if (!f[3].empty() && seller != f[3]) continue;
-        } else {
-          if (buyer != me->participant && seller != me->participant) continue;
-          const AnsiString other = buyer == me->participant ? seller : buyer;
-          if (!f[2].empty() && f[2] == f[3]) {
-            if (other != f[2]) continue;
-          } else if ((!f[2].empty() && buyer != f[2]) || (!f[3].empty() && seller != f[3])) {
-            continue;
-          }
+    for (const Record& r : DeclarationsByParty(c.server, *kind)) {
+      const AnsiString buyer = r.Get("BCOMPANY"), seller = r.Get("SCOMPANY");
+      if (any) {
+        if (!f[2].empty() && buyer != f[2]) continue;
+        if (!f[3].empty() && seller != f[3]) continue;
+      } else {
+        if (buyer != me->participant && seller != me->participant) continue;
+        const AnsiString other = buyer == me->participant ? seller : buyer;
+        if (!f[2].empty() && f[2] == f[3]) {
+          if (other != f[2]) continue;
+        } else if ((!f[2].empty() && buyer != f[2]) || (!f[3].empty() && seller != f[3])) {
+          continue;
         }
-        if (!f[4].empty() && v("STATUS") != f[4]) continue;
-        const AnsiString day = v("SB_DATE");
-        const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
-        if (!f[6].empty() && ymd < f[6]) continue;
-        if (!f[7].empty() && ymd > f[7]) continue;
-        std::vector<std::string> values;
-        for (const std::string& col : kind->columns()) values.push_back(t->Value(row, col));
-        out.push_back(Join(values, '~'));
       }
-    });
+      if (!f[4].empty() && r.Get("STATUS") != f[4]) continue;
+      const AnsiString day = r.Get("SB_DATE");
+      const AnsiString ymd = day.size() == 10 ? day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2) : day;
+      if (!f[6].empty() && ymd < f[6]) continue;
+      if (!f[7].empty() && ymd > f[7]) continue;
+      out.push_back(RecordText(r, kind->columns()));
+    }
   }
   std::vector<std::string> shown;
   for (long long i = (page - 1) * rows; i < static_cast<long long>(out.size()) && i < page * rows; ++i)
@@ -739,7 +758,7 @@ AnsiString CdsLifecycleInboxLine(Server& server, char kind, const AnsiString& sb
       if (!t) return;
       for (const auto& row : t->rows)
         if (Trim(t->Value(row, "SB_NO")) == sbNo)
-          line = std::string(1, kind) + "~A~" + LifecycleInboxRecord(server.scenario(), *l, *t, row);
+          line = std::string(1, kind) + "~A~" + LifecycleInboxRecord(server.scenario(), *l, RecordOf(*t, row));
     });
   }
   return line;
@@ -760,6 +779,22 @@ void RegisterCdsCommands(Server& server) {
   server.State().AddFamily(std::move(family));
   for (const LifecycleAnswer& a : kAnswers) {
     const LifecycleAnswer* p = &a;
+    DeclarationFamily lifecycle;
+    lifecycle.name = LifecycleFamily(*a.kind);
+    lifecycle.table = a.kind->table;
+    lifecycle.number = "SB_NO";
+    lifecycle.declarer = "DECLARER";
+    lifecycle.answerer = "BTRADER";
+    lifecycle.inbox = a.kind->kind;
+    lifecycle.firstNumber = 500001;
+    lifecycle.withdrawRefusal = "申报状态不允许撤销";
+    lifecycle.inboxRecord = [p](BusinessState& s, const Record& d) {
+      return LifecycleInboxRecord(s.server().scenario(), *p->kind, d);
+    };
+    lifecycle.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
+      MarkContract(s, d.Get("EXEC_NO"), p->mark);
+    };
+    server.State().AddFamily(std::move(lifecycle));
     server.RegisterCommand(a.confirm, [p](Call& c) { return AnswerLifecycle(*p, c, true); }, "QuoteServlet");
     server.RegisterCommand(a.reject, [p](Call& c) { return AnswerLifecycle(*p, c, false); }, "QuoteServlet");
   }

@@ -32,8 +32,11 @@
 //
 // exsim: the lifecycle of the open CDX contracts, from the table cdxlifecontracts (the 86
 // contract fields by name, the buyer and seller traders BTRADER and STRADER; STATUS "2" ended,
-// "1" settled, as CDX_STATUS names them) and one declaration table per process (cdxterminations, cdxeventsettles,
-// cdxsettlements: the own-declaration fields, DECLARER, RECEIVER and STATUS "0" open).
+// "1" settled, as CDX_STATUS names them; a confirmed trade adds its contract) and one
+// declaration table per process (cdxterminations, cdxeventsettles, cdxsettlements: the
+// own-declaration fields, DECLARER, RECEIVER and STATUS "0" open), each a declaration family of
+// the business state ("cdx-W", "cdx-Y", "cdx-0"): pushed again at login, withdrawn and answered
+// through it.
 //   3218 page~rows~party~party~1~W: the open contracts of the session's participant, DIR its
 //        side; count header and 86 fields.
 //   3215, 3216, 3217: the session trader's open declarations of the process, no header, 53,
@@ -69,6 +72,9 @@ void RegisterCdxCommands(Server& server);
 namespace exsim {
 
 namespace {
+
+// The open contracts whose lifecycle is declared.
+const char kLifeTable[] = "cdxlifecontracts";
 
 const char* const kTable = "cdxdeclarations";
 const AnsiString kServlet = "QuoteServlet";
@@ -226,6 +232,10 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
     v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(t, "EXEC_NO")));
     t.rows.push_back(RowOf(t, v));
   });
+  // the open contract whose lifecycle the two sides declare
+  v["REFERENCELEVEL"] = d["REFERENCELEVEL"];
+  for (const char* term : {"BONDKIND", "DEBTPOINT", "POINTELSE"}) v[term] = d[term];
+  s.Add(kLifeTable, v);
 }
 
 // 1271 EXEC_NO~: the declaring participant withdraws; 1272 (22 fields: unit, account,
@@ -576,6 +586,15 @@ namespace {
 using namespace lifecycle;
 
 const std::vector<std::string>& kLifeContractFields = ContractColumns();
+// Runs fn on the row of the open contract of that number.
+void WithLifeContract(BusinessState& s, const AnsiString& execNo, const std::function<void(Table&, Row&)>& fn) {
+  const long long number = std::atoll(Trim(execNo).c_str());
+  if (Trim(execNo).empty()) return;
+  s.WithTable(kLifeTable, [&](Table& t) {
+    for (auto& row : t.rows)
+      if (std::atoll(Trim(t.Value(row, "EXEC_NO")).c_str()) == number) fn(t, row);
+  });
+}
 
 std::vector<std::string> Words(const char* text) {
   std::vector<std::string> out;
@@ -653,7 +672,7 @@ bool Open(const Table& t, const std::vector<AnsiString>& row) {
 
 Reply LifeContracts(Call& c) {
   return OwnContractsPage(
-      c, "E3218", "cdxlifecontracts",
+      c, "E3218", kLifeTable,
       [](const std::vector<std::string>&, const Table& t, const std::vector<AnsiString>& row, const AnsiString&) {
         return Open(t, row);
       },
@@ -661,6 +680,43 @@ Reply LifeContracts(Call& c) {
 }
 
 Reply OwnDeclarations(const Process& p, Call& c) { return OwnOpenDeclarations(c, "E" + p.query, p.table, p.own); }
+
+// The declaration family of a process on the business state.
+std::string ProcessFamily(const Process& p) { return std::string("cdx-") + p.kind; }
+
+// The receiver's inbox record of a stored declaration: the receiver's own side of the contract,
+// the declarer as the counterparty, the declaration's terms.
+AnsiString ProcessPush(BusinessState& s, const Process& p, const Record& d) {
+  Record contract;
+  WithLifeContract(s, d.Get("EXEC_NO"), [&](Table& t, Row& row) { contract = RecordOf(t, row); });
+  // the receiver's side of the contract (a close-out keeps no direction)
+  const std::string theirs = Trim(contract["BTRADER"]) == d.Get("RECEIVER") ? "B" : "S";
+  auto receiverSide = [&](const std::string& col) -> std::optional<AnsiString> {
+    if (col == "ACCOUNT" || col == "FIRM" || col == "BANK_NAME" || col == "BANKACCOUNT") return contract[theirs + col];
+    if (col == "BANK") return contract[theirs + "_BANK"];
+    for (const char* own : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT",
+                            "MANAGER", "TOUCH", "TRUST"})
+      if (col == own) return contract[theirs + "_" + col];
+    if (col == "DIR") return AnsiString(theirs);
+    return std::nullopt;
+  };
+  const Trader* declarer = s.TraderById(d.Get("DECLARER"));
+  std::vector<std::string> out;
+  for (const std::string& col : p.push) {
+    if (col == "BTRADER") out.push_back(d.Get("DECLARER"));
+    else if (col == "BCOMPANY") out.push_back(declarer ? s.ParticipantName(declarer->participant) : AnsiString());
+    else if (col == "ORDERNO" || col == "REQUESTNO") out.push_back(d["SB_NO"]);
+    else if (col == "TERDATE") out.push_back(d["TER_DATE"]);
+    else if (col == "TERAMOUNT") out.push_back(p.kind == 'Y' ? d["AMOUNT"] : d["TERAMOUNT"]);
+    else if (col == "PAYROAD") out.push_back(d["PAYMODE"]);
+    else if (col == "EXEC_DATE" || col == "PROTECTFEE" || col == "ADJUST" || col == "FRONTRATE" || col == "FRONTFEE" ||
+             col == "BACKAMOUNT" || col == "INITAMOUNT" || col == "SETTLEDATE" || col == "INFORSIDE" || col == "CEDE")
+      out.push_back(contract[col]);  // the contract's terms the declaration does not keep
+    else if (auto v = receiverSide(col)) out.push_back(*v);
+    else out.push_back(d[col]);
+  }
+  return Join(out, '~');
+}
 
 // The declared values of a request, by the own declaration's and the push's names.
 bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<std::string, AnsiString>& v,
@@ -679,7 +735,7 @@ bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<s
     v["INTERESTPAY"] = f[9];
     v["AMOUNT"] = v["TERAMOUNT"] = f[11];
     v["TOTALVALUE"] = f[12];
-    v["PAYROAD"] = f[13];
+    v["PAYROAD"] = v["PAYMODE"] = f[13];
     if (!f[14].empty()) v["RATE"] = f[14];
     if (std::atoll(f[15].c_str()) > 10) return failure = "交付债券不能超过10只", false;
     v["REFERENCE"] = f[16];
@@ -713,112 +769,50 @@ Reply Declare(const Process& p, Call& c) {
   // the open contract of the participant on the declared side; TRADERID its counterparty
   AnsiString receiver;
   const bool buyer = f[3] == "B";
-  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      if (f[1].empty() || std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) != std::atoll(f[1].c_str())) continue;
-      if (!Open(*t, row) || ParticipantOfTrader(s, t->Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
-        continue;
-      receiver = Trim(t->Value(row, buyer ? "STRADER" : "BTRADER"));
-      for (const std::string& col : kLifeContractFields) v.emplace(col, t->Value(row, col));
-      const std::string mine = buyer ? "B" : "S", theirs = buyer ? "S" : "B";
-      v["BBANK_NAME"] = t->Value(row, mine + "BANK_NAME");
-      v["BBANKACCOUNT"] = t->Value(row, mine + "BANKACCOUNT");
-      v["BBANK"] = t->Value(row, mine + "_BANK");
-      v["LARGER"] = t->Value(row, mine + "_LARGER");
-      for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
-        v[col] = t->Value(row, mine + "_" + col);
-      // the receiver's own side, as the push carries it
-      v["P_ACCOUNT"] = t->Value(row, theirs + "ACCOUNT");
-      v["P_FIRM"] = t->Value(row, theirs + "FIRM");
-      v["P_BANK_NAME"] = t->Value(row, theirs + "BANK_NAME");
-      v["P_BANKACCOUNT"] = t->Value(row, theirs + "BANKACCOUNT");
-      v["P_BANK"] = t->Value(row, theirs + "_BANK");
-      for (const char* col : {"LARGER", "ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS", "PRODUCT",
-                              "MANAGER", "TOUCH", "TRUST"})
-        v[std::string("P_") + col] = t->Value(row, theirs + "_" + col);
-      v["P_DIR"] = theirs;
-      v["FRONDFEE"] = t->Value(row, "FRONTFEE");
-      v["MEMO"] = t->Value(row, "CONTRACT");
-      v.emplace("RATE", t->Value(row, "BACK_RATE"));
-      v.emplace("REFERENCE", t->Value(row, "DEBTREFERENCE"));
+  WithLifeContract(c.server.State(), f[1], [&](Table& t, Row& row) {
+    if (!receiver.empty() || !Open(t, row) ||
+        ParticipantOfTrader(s, t.Value(row, buyer ? "BTRADER" : "STRADER")) != me->participant)
       return;
-    }
+    receiver = Trim(t.Value(row, buyer ? "STRADER" : "BTRADER"));
+    for (const std::string& col : kLifeContractFields) v.emplace(col, t.Value(row, col));
+    const std::string mine = buyer ? "B" : "S";
+    v["BBANK_NAME"] = t.Value(row, mine + "BANK_NAME");
+    v["BBANKACCOUNT"] = t.Value(row, mine + "BANKACCOUNT");
+    v["BBANK"] = t.Value(row, mine + "_BANK");
+    v["LARGER"] = t.Value(row, mine + "_LARGER");
+    for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
+      v[col] = t.Value(row, mine + "_" + col);
+    v["FRONDFEE"] = t.Value(row, "FRONTFEE");
+    v["MEMO"] = t.Value(row, "CONTRACT");
+    v.emplace("RATE", t.Value(row, "BACK_RATE"));
+    v.emplace("REFERENCE", t.Value(row, "DEBTREFERENCE"));
   });
   if (receiver.empty()) return Reply::AppError(code, "合约不存在");
   if (p.kind == 'Y') ReadEntity(entity, v);
   if (f[2] != receiver) return Reply::AppError(code, "对手方交易员错误");
   const Trader* other = TraderById(s, receiver);
   const Participant* theirs = other ? s.FindParticipant(other->participant) : nullptr;
-  const Participant* mine = s.FindParticipant(me->participant);
   v["DIR"] = f[3];
   v["BTRADER"] = receiver;
   v["BCOMPANY"] = theirs ? theirs->name : AnsiString();
   v["SB_DATE"] = c.server.Clock().TodayIso();
   v["DECLARER"] = me->id;
   v["RECEIVER"] = receiver;
-  v["STATUS"] = "0";
-  AnsiString pushed;
-  c.server.WithTable(p.table, [&](Table* t) {
-    if (!t) return;
-    long long next = 700001;
-    for (const auto& row : t->rows) next = std::max(next, std::atoll(t->Value(row, "SB_NO").c_str()) + 1);
-    v["SB_NO"] = std::to_string(next);
-    std::vector<AnsiString> row(t->columns.size());
-    for (const auto& [column, value] : v)
-      if (t->Column(column) >= 0) row[static_cast<size_t>(t->Column(column))] = value;
-    t->rows.push_back(row);
-    // the push: the receiver's own side, the declarer as the counterparty
-    std::vector<std::string> out;
-    for (const std::string& col : p.push) {
-      if (col == "BTRADER") out.push_back(me->id);
-      else if (col == "BCOMPANY") out.push_back(mine ? mine->name : AnsiString());
-      else if (col == "ORDERNO" || col == "REQUESTNO") out.push_back(v["SB_NO"]);
-      else if (v.count("P_" + col)) out.push_back(v["P_" + col]);
-      else out.push_back(v[col]);
-    }
-    pushed = std::string(1, p.kind) + "~A~" + Join(out, '~');
-  });
-  if (pushed.empty()) return Reply::AppError(code, "无数据表" + p.table);
-  if (other) c.server.Push(2007, pushed, other->user);
+  Record d;
+  d.values.insert(v.begin(), v.end());
+  try {
+    c.server.State().Declare(ProcessFamily(p), d);
+  } catch (const std::exception&) {
+    return Reply::AppError(code, "无数据表" + p.table);
+  }
   return Reply::Text("");
-}
-
-// Closes the open declaration of the key with the status answered when the session trader is in the
-// role column; the other party's trader id, or "" when none.
-AnsiString TakeOut(const Process& p, Call& c, const AnsiString& key, const char* role, const char* other,
-                   bool confirmed, const char* answered) {
-  const Trader* me = c.session->trader;
-  AnsiString party, execNo;
-  c.server.WithTable(p.table, [&](Table* t) {
-    if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (!key.empty() && Trim(t->Value(*it, "SB_NO")) == key && Trim(t->Value(*it, role)) == me->id &&
-          Trim(t->Value(*it, "STATUS")) == "0") {
-        party = Trim(t->Value(*it, other));
-        execNo = Trim(t->Value(*it, "EXEC_NO"));
-        (*it)[static_cast<size_t>(t->Column("STATUS"))] = answered;
-        return;
-      }
-  });
-  if (confirmed && !party.empty())
-    c.server.WithTable("cdxlifecontracts", [&](Table* t) {
-      if (!t || t->Column("STATUS") < 0) return;
-      for (auto& row : t->rows)
-        if (std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) == std::atoll(execNo.c_str()))
-          row[static_cast<size_t>(t->Column("STATUS"))] = p.ended;
-    });
-  return party;
 }
 
 Reply Cancel(const Process& p, Call& c) {
   if (!c.session || !c.session->trader) return Reply::AppError("E" + p.cancel, "无此交易员");
   const AnsiString key = Trim(Split(c.request.msg, '~')[0]);
-  const AnsiString receiver = TakeOut(p, c, key, "DECLARER", "RECEIVER", false, "3");
-  if (receiver.empty()) return Reply::AppError("E" + p.cancel, "申报不存在或不允许撤销");
-  if (const Trader* to = TraderById(c.server.scenario(), receiver))
-    c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, to->user);
-  return Reply::Text("");
+  const AnsiString failure = c.server.State().Withdraw(ProcessFamily(p), key, *c.session->trader);
+  return failure.empty() ? Reply::Text("") : Reply::AppError("E" + p.cancel, failure);
 }
 
 Reply Answer(const Process& p, Call& c, bool confirm) {
@@ -834,11 +828,9 @@ Reply Answer(const Process& p, Call& c, bool confirm) {
       return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
   }
   const AnsiString key = f.empty() ? AnsiString() : f[confirm ? 2 : 0];
-  if (TakeOut(p, c, key, "RECEIVER", "DECLARER", confirm, confirm ? "1" : "2").empty()) return Reply::AppError(code, "申报不存在");
-  c.server.Push(2007, std::string(1, p.kind) + "~D~" + key, me->user);
-  return Reply::Text("");
+  const AnsiString failure = c.server.State().Answer(ProcessFamily(p), key, *me, confirm);
+  return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
-
 
 // The declarations by party of a process (3219 f, i, m).
 const std::vector<std::string> kPartyHead = Words(
@@ -875,7 +867,7 @@ Reply PartyDeclarations(const Process& p, char code, Call& c) {
   const bool named = MayNameOtherParticipants(me->role);
   const Scenario& s = c.server.scenario();
   std::map<long long, std::map<std::string, AnsiString>> contracts;
-  c.server.WithTable("cdxlifecontracts", [&](Table* t) {
+  c.server.WithTable(kLifeTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       auto& m = contracts[std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str())];
@@ -951,6 +943,23 @@ void RegisterCdxLifecycleCommands(Server& server) {
       },
       "QueryServlet");
   for (const Process* p : {&kTermination, &kEvent, &kSettle}) {
+    DeclarationFamily family;
+    family.name = ProcessFamily(*p);
+    family.table = p->table;
+    family.number = "SB_NO";
+    family.declarer = "DECLARER";
+    family.answerer = "RECEIVER";
+    family.inbox = p->kind;
+    family.firstNumber = 700001;
+    family.withdrawRefusal = "申报不存在或不允许撤销";
+    family.inboxRecord = [p](BusinessState& s, const Record& d) { return ProcessPush(s, *p, d); };
+    // a confirmation ends the contract
+    family.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
+      WithLifeContract(s, d.Get("EXEC_NO"), [&](Table& t, Row& row) {
+        if (const int at = t.Column("STATUS"); at >= 0) row[static_cast<size_t>(at)] = p->ended;
+      });
+    };
+    server.State().AddFamily(std::move(family));
     server.RegisterCommand(p->query, [p](Call& c) { return OwnDeclarations(*p, c); }, "QueryServlet");
     server.RegisterCommand(p->declare, [p](Call& c) { return Declare(*p, c); }, "QuoteServlet");
     server.RegisterCommand(p->cancel, [p](Call& c) { return Cancel(*p, c); }, "QuoteServlet");

@@ -61,34 +61,6 @@ Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& ta
   return Reply::Text(Join(records, '^'));
 }
 
-Reply CancelOwnDeclaration(Call& c, const AnsiString& code, const std::string& table, const char* keyColumn,
-                           const AnsiString& pushPrefix, bool keyRequired) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Reply::AppError(code, "无此交易员");
-  const std::vector<std::string> f = Split(c.request.msg, '~');
-  if (f.size() != 2 || !f[1].empty() || (keyRequired && Trim(f[0]).empty()))
-    return Reply::AppError(code, "申报数据个数错误");
-  const AnsiString number = Trim(f[0]);
-  AnsiString failure = "申报不存在", counterparty;
-  c.server.WithTable(table, [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (Trim(t->Value(row, keyColumn)) != number || Trim(t->Value(row, "DECLARER")) != me->id) continue;
-      if (Trim(t->Value(row, "STATUS")) != "0") {
-        failure = "申报状态不允许撤销";
-        return;
-      }
-      row[static_cast<size_t>(t->Column("STATUS"))] = "3";
-      counterparty = Trim(t->Value(row, "BTRADER"));
-      failure.clear();
-      return;
-    }
-  });
-  if (!failure.empty()) return Reply::AppError(code, failure);
-  PushToTrader(c.server, counterparty, pushPrefix + number);
-  return Reply::Text("");
-}
-
 Reply OwnContractsPage(Call& c, const AnsiString& code, const std::string& table, const ContractFilter& keep,
                        bool numbered) {
   const Trader* me = c.session ? c.session->trader : nullptr;

@@ -1,6 +1,6 @@
 // The pieces the negotiated declarations of the credit products share (CDS trades, the CDS and
 // CDX contract lifecycle): traders by ID, the 2007 pushes to a trader, the declarer's own open
-// declarations and his cancelling of one.
+// declarations, the open contracts and the declarations by party.
 #pragma once
 
 #include <functional>
@@ -26,12 +26,6 @@ AnsiString IsoDay(const AnsiString& day);
 // STATUS "0"): the columns "~"-joined, records "^"-joined, no count header.
 Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& table,
                           const std::vector<std::string>& columns);
-
-// "key~": the declarer cancels his declaration awaiting its answer (STATUS "0" to "3"), found by
-// the key column: "" and the push of pushPrefix + the key to the counterparty (BTRADER);
-// else the error of code. keyRequired refuses an empty key as a malformed request.
-Reply CancelOwnDeclaration(Call& c, const AnsiString& code, const std::string& table, const char* keyColumn,
-                           const AnsiString& pushPrefix, bool keyRequired);
 
 // "page~rows~…": a page of the contracts of table (the contract columns) with the session's
 // participant as buyer or seller, DIR its side ("B" or "S"), those that keep allows (given the

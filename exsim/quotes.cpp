@@ -5,8 +5,9 @@
 //   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
 //   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
 //   1000 (new) and 1002 (modified) two-way quotes: a row of ownquotes (30 list fields, the own
-//        participant's) and the firm and the pending part on the boards; 1001 code~order
-//        withdraws one: the row leaves the list and the quote the boards.
+//        participant's), the firm and the pending part on the boards and the firm part in the
+//        firm-quote query (firmquotes); 1001 code~order withdraws one: the row leaves the list
+//        and the quote the boards, the query shows it withdrawn.
 //   3000 + participant: the own two-way quotes.
 //   1003 code~side order~unit~account~direction~quantity: a deal on a firm quote's side ("S"
 //        sells to its buying side, "B" buys from its selling side): the side shrinks or leaves
@@ -46,8 +47,16 @@ Reply SecurityInfo(Call& c) {
   const AnsiString code = c.command.substr(4);
   const std::vector<AnsiString>* s = c.server.State().Security(code);
   if (!s || code.empty()) return Reply::AppError("E", "证券代码不存在");
-  return Reply::Text(c.server.Clock().TodayIso() + "~" + Item(*s, 6) + "~100~" + Item(*s, 7) + "~" + Item(*s, 21) + "~" +
-                     code + "~" + Item(*s, 2));
+  // The issue date and amount of the security's bond information (fields 10 and 16), else the
+  // run's day and 100.
+  AnsiString issued = c.server.Clock().TodayIso(), amount = "100";
+  for (const std::vector<AnsiString>& b : c.server.scenario().bondInfo)
+    if (!b.empty() && b[0] == code) {
+      if (!Item(b, 10).empty()) issued = Item(b, 10);
+      if (!Item(b, 16).empty()) amount = Item(b, 16);
+    }
+  return Reply::Text(issued + "~" + Item(*s, 6) + "~" + amount + "~" + Item(*s, 7) + "~" + Item(*s, 21) + "~" + code +
+                     "~" + Item(*s, 2));
 }
 
 // 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax.
@@ -115,6 +124,73 @@ void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t
   s.AddDeal(d);
 }
 
+// The firm-quote query's row (table firmquotes) of the firm part of an own quote, as 1000 and
+// 1002 leave it: found by its sides' order numbers, replaced, or added; status "1" valid.
+void RecordFirmQuote(BusinessState& s, const Record& q) {
+  const AnsiString buy = q.Get("BOQ_BUY_ORDERNO"), sell = q.Get("BOQ_SELL_ORDERNO");
+  if (buy.empty() && sell.empty()) return;
+  const std::vector<AnsiString>* sec = s.Security(q.Get("BONDID"));
+  const std::string now = s.Clock().Now14();
+  s.WithTable("firmquotes", [&](Table& t) {
+    Record r;
+    for (const auto& row : t.rows) {
+      const Record old = RecordOf(t, row);
+      if ((!buy.empty() && old.Get("NO_BUY") == buy) || (!sell.empty() && old.Get("NO_SELL") == sell)) r = old;
+    }
+    const bool known = !r.values.empty();
+    r["IFQ_DATE"] = now.substr(0, 8);
+    r["IFQ_TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+    r["BOND_ID"] = q.Get("BONDID");
+    r["BOND_NAME"] = sec ? Item(*sec, 2) : AnsiString();
+    for (const auto& [side, order] : {std::pair<std::string, AnsiString>{"BUY", buy}, {"SELL", sell}}) {
+      r[side + "_COMPANYID"] = order.empty() ? AnsiString() : q.Get("PARTICIPANT");
+      r[side + "_PRICE"] = q.Get("BOQ_" + side + "_PRICE");
+      r[side + "_VOL"] = q.Get("BOQ_" + side + "_VOL");
+      r[side + "_FULLPRICE"] = q.Get("BOQ_" + side + "_PRICE");
+      if (r.Get(side + "_DEAL_VOL").empty()) r[side + "_DEAL_VOL"] = order.empty() ? "" : "0";
+    }
+    r["INTEREST"] = "0";
+    r["STATUS"] = "1";
+    for (const char* column : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"})
+      r[column] = q.Get(column);
+    r["PRODUCT_TYPE"] = sec ? Item(*sec, 3) : AnsiString();
+    r["BOND_TYPE"] = sec ? Item(*sec, 4) : AnsiString();
+    r["NO_BUY"] = buy;
+    r["NO_SELL"] = sell;
+    r["TRADER"] = q.Get("TRADERID");
+    if (!known) {
+      t.rows.push_back(RowOf(t, r));
+      return;
+    }
+    for (auto& row : t.rows) {
+      const Record old = RecordOf(t, row);
+      if ((!buy.empty() && old.Get("NO_BUY") == buy) || (!sell.empty() && old.Get("NO_SELL") == sell)) row = RowOf(t, r);
+    }
+  });
+}
+
+// A change of the firm-quote query's row of a quote side: a deal of volume on it (partly or
+// wholly dealt), or the quote's withdrawal (volume 0). Quotes the query never listed stay so.
+void FirmQuoteChanged(BusinessState& s, const AnsiString& sideOrder, long long volume) {
+  if (sideOrder.empty()) return;
+  s.WithTable("firmquotes", [&](Table& t) {
+    for (auto& row : t.rows) {
+      Record r = RecordOf(t, row);
+      const bool buy = r.Get("NO_BUY") == sideOrder, sell = r.Get("NO_SELL") == sideOrder;
+      if (!buy && !sell) continue;
+      if (volume == 0) {
+        r["STATUS"] = "4";
+      } else {
+        const std::string side = buy ? "BUY" : "SELL";
+        const long long dealt = std::atoll(r.Get(side + "_DEAL_VOL").c_str()) + volume;
+        r[side + "_DEAL_VOL"] = std::to_string(dealt);
+        r["STATUS"] = dealt >= std::atoll(r.Get(side + "_VOL").c_str()) ? "3" : "2";
+      }
+      row = RowOf(t, r);
+    }
+  });
+}
+
 // 1003: code~side order~unit~account~direction~quantity against a firm quote's side.
 Reply DealOnQuote(Call& c) {
   std::vector<std::string> f;
@@ -132,6 +208,7 @@ Reply DealOnQuote(Call& c) {
   const std::optional<BoardQuote> taken = s.TakeFromSide(f[1], qty);
   if (!taken) return Reply::AppError("E1003", "成交数量超过报价数量");
   DealOn(s, *taken, buySide, *t, f[3], qty);
+  FirmQuoteChanged(s, f[1], qty);
   return Reply::Text("");
 }
 
@@ -325,6 +402,7 @@ Reply EnterQuote(Call& c, bool modify) {
     }
   });
   if (!found) return Reply::AppError(err, "报价不存在");
+  RecordFirmQuote(s, q);
   // the parts on the boards; a part the change emptied leaves them
   for (const char kind : {'B', 'I'}) {
     if (const std::optional<BoardQuote> part = PartOf(s, q, kind))
@@ -356,6 +434,8 @@ Reply WithdrawQuote(Call& c) {
   });
   if (!removed) return Reply::AppError("E1001", "报价不存在或已撤销");
   BusinessState& s = c.server.State();
+  FirmQuoteChanged(s, removed->Get("BOQ_BUY_ORDERNO"), 0);
+  FirmQuoteChanged(s, removed->Get("BOQ_SELL_ORDERNO"), 0);
   for (const char kind : {'B', 'I'}) {
     bool onBoard = false;
     for (const BoardQuote& q : s.Quotes()) onBoard |= q.kind == kind && q.Order() == removed->Get("ORDERNO");
@@ -432,10 +512,11 @@ AnsiString ReceivedRfqRow(const Record& rfq, const AnsiString& price = "", const
   const AnsiString volume = rfq.Get("VOLUMN");
   AnsiString time = rfq.Get("RFQ_TIME");  // hh:mm:ss, pushed as hhmmss
   time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
-  return "R~A~" + Join({rfq.Get("NICKED") == "Y" ? AnsiString("匿名") : rfq.Get("IFQ_SENDER"), time, rfq.Get("BOND_ID"), rfq.Get("DIRECTION"), price, volume, "", price.empty() ? "S" : "C", account,
-                        unit, rfq.Get("NO_RFQ"), rfq.Get("TRADER"), rfq.Get("ABSBONDID"), rfq.Get("ABSBONDNAME"),
-                        rfq.Get("ABSTGPLACE"), rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "",
-                        quantity.empty() ? volume : quantity, rfq.Get("SETTLEMODE")},
+  const AnsiString sender = rfq.Get("NICKED") == "Y" ? AnsiString("匿名") : rfq.Get("IFQ_SENDER");
+  return "R~A~" + Join({sender, time, rfq.Get("BOND_ID"), rfq.Get("DIRECTION"), price, volume, "",
+                        price.empty() ? "S" : "C", account, unit, rfq.Get("NO_RFQ"), rfq.Get("TRADER"),
+                        rfq.Get("ABSBONDID"), rfq.Get("ABSBONDNAME"), rfq.Get("ABSTGPLACE"), rfq.Get("ABSSPEED"),
+                        rfq.Get("ABSPRICE"), "", quantity.empty() ? volume : quantity, rfq.Get("SETTLEMODE")},
                        '~');
 }
 

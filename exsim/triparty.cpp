@@ -21,7 +21,8 @@
 //   1202 A~code~name~: an application to the granting participant code; its traders get an
 //         "E" add of the 10 fields on 2022. 1203 ORDERNO~: an own application withdrawn.
 //   1204 / 1205 ORDERNO~: an application addressed to the firm confirmed (a credit line
-//         follows) or rejected. 1203 to 1205 push "E~D~" + ORDERNO to the granting firm.
+//         follows) or rejected. 1203 to 1205 push "E~D~" + ORDERNO to the granting firm. A
+//         scenario counterparty's firm grants an application to it after its answer delay.
 //   1206 code~name~: a credit line granted; 1207 ORDERNO~: an own grant cancelled. An unknown
 //         participant code is refused.
 // The tri-party queries, page by page with a count header (request page~rows~...~):
@@ -420,10 +421,10 @@ Reply CreditLines(Call& c) {
 }
 
 // Adds a row of the given values to a table, numbered in ORDERNO; the row's text in fields.
-std::string AddNumbered(Call& c, const char* table, std::map<std::string, std::string> values,
+std::string AddNumbered(Server& server, const char* table, std::map<std::string, std::string> values,
                         const std::vector<std::string>& fields) {
   std::string text;
-  c.server.WithTable(table, [&](Table* t) {
+  server.WithTable(table, [&](Table* t) {
     if (!t) return;
     values["ORDERNO"] = std::to_string(NextNumber(*t, "ORDERNO"));
     std::vector<AnsiString> row(t->columns.size());
@@ -436,10 +437,10 @@ std::string AddNumbered(Call& c, const char* table, std::map<std::string, std::s
 }
 
 // Takes the row of table whose ORDERNO is no and whose firmColumn is firm out of the table.
-bool TakeNumbered(Call& c, const char* table, const std::string& no, const char* firmColumn, const AnsiString& firm,
-                  std::vector<AnsiString>& row, Table& shape) {
+bool TakeNumbered(Server& server, const char* table, const std::string& no, const char* firmColumn,
+                  const AnsiString& firm, std::vector<AnsiString>& row, Table& shape) {
   bool found = false;
-  c.server.WithTable(table, [&](Table* t) {
+  server.WithTable(table, [&](Table* t) {
     if (!t) return;
     for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
       if (!no.empty() && t->Value(*it, "ORDERNO") == no && t->Value(*it, firmColumn) == firm) {
@@ -453,6 +454,33 @@ bool TakeNumbered(Call& c, const char* table, const std::string& no, const char*
   return found;
 }
 
+// 1203 (the applicant withdraws), 1204 and 1205 (the granting firm answers); false when the
+// application is none of the trader's firm's.
+bool AnswerCredit(Server& server, const Trader& me, const std::string& no, const std::string& command) {
+  const bool withdraw = command == "1203";
+  std::vector<AnsiString> row;
+  Table shape;
+  if (!TakeNumbered(server, kCreditRequests, no, withdraw ? "COMPANY" : "PPCOMPANY", me.participant, row, shape))
+    return false;
+  auto v = [&](const char* col) { return shape.Value(row, col); };
+  if (command == "1204")
+    AddNumbered(server, kCreditLines,
+                {{"TRADERID", v("TRADERID")}, {"TRADER", v("TRADER")}, {"COMPANYID", v("COMPANY")},
+                 {"COMPANY", v("COMPANYNAME")}, {"PPTRADERID", me.id}, {"PPTRADER", me.name},
+                 {"PPCOMPANY", me.participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")},
+                 {"DATE", server.Clock().TodayIso()}, {"STATUS", "1"}},
+                kCreditLineFields);
+  PushToFirm(server, 2022, v("PPCOMPANY"), "E~D~" + no);
+  return true;
+}
+
+Reply Answer(Call& c, const char* command) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse(command, "无此交易员");
+  if (!AnswerCredit(c.server, *me, MsgFields(c, 1)[0], command)) return Refuse(command, "授信申请不存在");
+  return Reply::Text("");
+}
+
 Reply Apply(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse("1202", "无此交易员");
@@ -462,35 +490,23 @@ Reply Apply(Call& c) {
   if (granting->id == me->participant) return Refuse("1202", "不能向本方申请授信");
   const Participant* mine = c.server.scenario().FindParticipant(me->participant);
   const std::string record =
-      AddNumbered(c, kCreditRequests,
+      AddNumbered(c.server, kCreditRequests,
                   {{"TRADERID", me->id}, {"TRADER", me->name}, {"COMPANY", me->participant},
                    {"COMPANYNAME", mine ? mine->name : ""}, {"PPCOMPANY", granting->id},
                    {"PPCOMPANYNAME", granting->name}, {"DATE", c.server.Clock().TodayIso()}},
                   kCreditRequestFields);
   if (record.empty()) return Refuse("1202", "无数据表sfcreditrequests");
   PushToFirm(c.server, 2022, granting->id, "E~A~" + record);
-  return Reply::Text("");
-}
-
-// 1203 (the applicant withdraws), 1204 and 1205 (the granting firm answers).
-Reply Answer(Call& c, const char* command) {
-  const Trader* me = c.session ? c.session->trader : nullptr;
-  if (!me) return Refuse(command, "无此交易员");
-  const std::string no = MsgFields(c, 1)[0];
-  const bool withdraw = std::string(command) == "1203";
-  std::vector<AnsiString> row;
-  Table shape;
-  if (!TakeNumbered(c, kCreditRequests, no, withdraw ? "COMPANY" : "PPCOMPANY", me->participant, row, shape))
-    return Refuse(command, "授信申请不存在");
-  auto v = [&](const char* col) { return shape.Value(row, col); };
-  if (std::string(command) == "1204")
-    AddNumbered(c, kCreditLines,
-                {{"TRADERID", v("TRADERID")}, {"TRADER", v("TRADER")}, {"COMPANYID", v("COMPANY")},
-                 {"COMPANY", v("COMPANYNAME")}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
-                 {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")}, {"DATE", c.server.Clock().TodayIso()},
-                 {"STATUS", "1"}},
-                kCreditLineFields);
-  PushToFirm(c.server, 2022, v("PPCOMPANY"), "E~D~" + no);
+  // A scenario counterparty's firm grants the line by itself after its answer delay.
+  BusinessState& s = c.server.State();
+  for (const Trader* t : s.TradersOf(granting->id))
+    if (BusinessState::Answers(*t)) {
+      const std::string no = Split(record, '~')[9];
+      s.After(s.answerDelay, [&server = c.server, answerer = t->id, no] {
+        if (const Trader* a = server.State().TraderById(answerer)) AnswerCredit(server, *a, no, "1204");
+      });
+      break;
+    }
   return Reply::Text("");
 }
 
@@ -503,7 +519,7 @@ Reply Grant(Call& c) {
   if (credited->id == me->participant) return Refuse("1206", "不能向本方授信");
   const Participant* mine = c.server.scenario().FindParticipant(me->participant);
   const std::string line = AddNumbered(
-      c, kCreditLines,
+      c.server, kCreditLines,
       {{"COMPANYID", credited->id}, {"COMPANY", credited->name}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
        {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", mine ? mine->name : ""}, {"DATE", c.server.Clock().TodayIso()},
        {"STATUS", "1"}},
@@ -516,7 +532,7 @@ Reply CancelGrant(Call& c) {
   if (!me) return Refuse("1207", "无此交易员");
   std::vector<AnsiString> row;
   Table shape;
-  if (!TakeNumbered(c, kCreditLines, MsgFields(c, 1)[0], "PPCOMPANY", me->participant, row, shape))
+  if (!TakeNumbered(c.server, kCreditLines, MsgFields(c, 1)[0], "PPCOMPANY", me->participant, row, shape))
     return Refuse("1207", "授信不存在");
   return Reply::Text("");
 }

@@ -7,7 +7,8 @@ namespace {
 const AnsiString kKind = "#KIND";  // the declaration kind letter
 
 // The <Meta> elements of the 55 fields every kind's record begins with.
-AnsiString CommonMeta(const AnsiString& fee, bool execNo) {
+AnsiString CommonMeta(const AnsiString& fee, bool execNo, int productFlagWidth) {
+  const AnsiString flagWidth = std::to_string(productFlagWidth);
   return AnsiString() +
     "<SB_NO PK=\"SB_NO\" Type=\"number\" Width=\"80\" Align=\"center\">申报编号</SB_NO>"
     "<SB_DATE Width=\"90\" Align=\"center\">申报日期</SB_DATE>"
@@ -26,7 +27,7 @@ AnsiString CommonMeta(const AnsiString& fee, bool execNo) {
     "<B_PHONE Width=\"90\" Align=\"center\">买方电话</B_PHONE>"
     "<B_FAX Width=\"90\" Align=\"center\">买方传真</B_FAX>"
     "<B_RECIPIENTS Width=\"90\" Align=\"center\">买方收件人</B_RECIPIENTS>"
-    "<BPRODUCT_YN Width=\"90\" Align=\"center\">买方是否代表产品</BPRODUCT_YN>"
+    "<BPRODUCT_YN Width=\"" + flagWidth + "\" Align=\"center\">买方是否代表产品</BPRODUCT_YN>"
     "<B_PRODUCT Width=\"90\" Align=\"center\">买方金融产品</B_PRODUCT>"
     "<B_MANAGER Width=\"90\" Align=\"center\">买方投资经理</B_MANAGER>"
     "<B_TOUCH Width=\"90\" Align=\"center\">买方联系方式</B_TOUCH>"
@@ -45,7 +46,7 @@ AnsiString CommonMeta(const AnsiString& fee, bool execNo) {
     "<S_PHONE Width=\"90\" Align=\"center\">卖方电话</S_PHONE>"
     "<S_FAX Width=\"90\" Align=\"center\">卖方传真</S_FAX>"
     "<S_RECIPIENTS Width=\"90\" Align=\"center\">卖方收件人</S_RECIPIENTS>"
-    "<SPRODUCT_YN Width=\"90\" Align=\"center\">卖方是否代表产品</SPRODUCT_YN>"
+    "<SPRODUCT_YN Width=\"" + flagWidth + "\" Align=\"center\">卖方是否代表产品</SPRODUCT_YN>"
     "<S_PRODUCT Width=\"90\" Align=\"center\">卖方金融产品</S_PRODUCT>"
     "<S_MANAGER Width=\"90\" Align=\"center\">卖方投资经理</S_MANAGER>"
     "<S_TOUCH Width=\"90\" Align=\"center\">卖方联系方式</S_TOUCH>"
@@ -115,7 +116,7 @@ QuerySpec TCDSDeclarationQuery::Spec(const CDSDeclarationKind& kind) {
   s.steps = {kThrottleStep, "DATE_START", kPageCheck};
   s.reply = DeclarationLayout(kind);
   s.gridName = kind.grid;
-  AnsiString meta = "<Meta>" + CommonMeta(kind.frontFee, kind.execNo);
+  AnsiString meta = "<Meta>" + CommonMeta(kind.frontFee, kind.execNo, kind.productFlagWidth);
   for (const auto& [name, element] : kind.tail) meta += element;
   s.meta = meta + "</Meta>";
   s.infoColumns = {};

@@ -14,6 +14,7 @@ struct CDSDeclarationKind {
   std::vector<std::pair<AnsiString, AnsiString>> tail;
   bool execNo = true;                  // the common fields end with the original deal number
   AnsiString grid = "XMLGridCurb";     // the result grid's name
+  int productFlagWidth = 90;           // the width of BPRODUCT_YN and SPRODUCT_YN
 };
 
 class TCDSDeclarationQuery : public TPagedQueryForm {

@@ -9,12 +9,14 @@
 
 #include "KitCommon.h"
 #include "BaseData.h"
+#include "CreditShapes.h"
 #include "Exceptions.h"
 #include "FormBases.h"
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "baseForm.h"
 #include "TextFields.h"
+#include "XmlGrid.h"
 #include "XmlDom.h"
 #include "gbk.h"
 
@@ -349,6 +351,19 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     amountDate = Add(terms, t, "期初交付金额支付日", Date(q, "amountDate"));
     edtFrontRate = Add(terms, t, "前端费率(bps)", Edit(q, "edtFrontRate", 7));
     edtFrontFee = Add(terms, t, "前端费用(元)", Edit(q, "edtFrontFee", 16));
+    XMLGrid1 = new TXMLGrid(q);
+    XMLGrid1->setObjectName(QStringLiteral("XMLGrid1"));
+    XMLGrid1->LoadDefinition(
+        "<Meta><DATE Width=\"145\" Align=\"center\">保护费支付日</DATE><SUM Width=\"145\" "
+        "Align=\"center\">保护费支付金额</SUM><NO PK=\"NO\" Visible=\"false\" Type=\"number\">编号</NO></Meta>");
+    PAY_DATE = Date(q, "PAY_DATE");
+    edtFirstAmount = Edit(q, "edtFirstAmount", 16);
+    AddButton1 = new TbsSkinButton(q, "AddButton1");
+    AddButton1->SetCaption("新增");
+    CancelButton1 = new TbsSkinButton(q, "CancelButton1");
+    CancelButton1->SetCaption("删除");
+    for (QWidget* w : std::initializer_list<QWidget*>{XMLGrid1, PAY_DATE, edtFirstAmount, AddButton1, CancelButton1})
+      w->hide();
   }
   ShowField(edtStdRate, false);
 
@@ -406,7 +421,9 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
   GroupBox1 = Checks(p, "GroupBox1", "受保护债务种类",
                      {"付款义务", "借贷款项", "债券", "贷款", "公司债", "可转债", "仅为参考债务", "资产支持证券", "企业债"}, 3);
   GroupBox2 = Checks(p, "GroupBox2", "受保护债务特征", {"一般债务", "次级债务", "交易流通", "本币", "外币", "其他"}, 3);
-  for (QWidget* w : std::initializer_list<QWidget*>{edtRecom, edtCount, edtDebtelse, edtReferenceRank, GroupBox1, GroupBox2})
+  XMLGrid2 = NewDebtGrid(p);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{edtRecom, edtCount, edtDebtelse, edtReferenceRank, GroupBox1, GroupBox2, XMLGrid2})
     w->hide();
 
   // 结算信息
@@ -614,6 +631,24 @@ void SetRecordDate(TbsSkinDateEdit* d, const AnsiString& text) {
 
 }  // namespace
 
+void TCDXTerms::ClearLists() {
+  XMLGrid1->Clear();
+  XMLGrid2->Clear();
+}
+
+namespace {
+
+// The running numbers of the hidden lists' rows, one pair per window kind, never reset.
+struct CDXListCounters {
+  int schedule = 0, reference = 0;
+};
+CDXListCounters& CountersOf(CDXTermsKind kind) {
+  static CDXListCounters view, confirm;
+  return kind == CDXTermsKind::Confirm ? confirm : view;
+}
+
+}  // namespace
+
 void TCDXTerms::LoadDeclaration(const AnsiString& record) {
   const bool confirm = kind_ == CDXTermsKind::Confirm;
   auto raw = [&](const char* name) { return GetRootAttribute(record, name, ""); };
@@ -711,6 +746,9 @@ void TCDXTerms::LoadDeclaration(const AnsiString& record) {
   CDXSetFlags(GroupBox2, attr("DEBTPOINT"));
   CDXSetFlags(GroupBox3, attr("PAYDEBT"));
   CDXSetFlags(GroupBox4, attr("DEBTSPE"));
+  CDXListCounters& counters = CountersOf(kind_);
+  LoadDebtRows(XMLGrid1, raw("INFO"), counters.schedule);
+  LoadDebtRows(XMLGrid2, raw("REFERENCE"), counters.reference);
 }
 
 bool TCDXTerms::CheckTypedChars(QWidget* owner, const std::vector<QWidget*>& panels) const {

@@ -15,6 +15,7 @@
 #include "Controls.h"
 
 class TLabel;
+class TXMLGrid;
 class QGridLayout;
 
 enum class CDXTermsKind { Entry, View, Confirm, LongForm };
@@ -93,6 +94,12 @@ class TCDXTerms : public QTabWidget {
   TbsSkinEdit* edtSettleAmount;
   TbsSkinDateEdit* amountDate;
   TbsSkinEdit *edtFrontRate, *edtFrontFee;
+  // The payment schedule (DATE, SUM, key NO) with its date, amount and buttons: hidden, never
+  // sent; the view and confirmation fill it from a record's INFO.
+  TXMLGrid* XMLGrid1;
+  TbsSkinDateEdit* PAY_DATE;
+  TbsSkinEdit* edtFirstAmount;
+  TbsSkinButton *AddButton1, *CancelButton1;
 
   // 信用事件
   TbsSkinComboBox* referenceEntity;      // entry
@@ -107,6 +114,8 @@ class TCDXTerms : public QTabWidget {
   TbsSkinEdit *edtRecom, *edtCount, *edtDebtelse;
   TbsSkinComboBox* edtReferenceRank;
   TbsSkinGroupBox *GroupBox1, *GroupBox2;
+  // The reference obligations (BOND, NAME, key BONDNO): hidden; filled from a record's REFERENCE.
+  TXMLGrid* XMLGrid2;
 
   // 结算信息
   TbsSkinComboBox* edtEventInform;
@@ -144,8 +153,11 @@ class TCDXTerms : public QTabWidget {
   // Every combo filled from its code table with the default item selected (the rules run).
   void InitCombos();
   // Fills the declared terms from a declaration record (the own declaration in the view, the
-  // inbox record in the confirmation), after a return to the design state. A date that does
-  // not convert raises; an empty date leaves its field blank.
+  // inbox record in the confirmation), after a return to the design state, the two hidden lists
+  // numbered by one running count per window kind. A date that does not convert raises; an
+  // empty date leaves its field blank.
+  // The two hidden lists emptied (as a view or confirmation window shows).
+  void ClearLists();
   void LoadDeclaration(const AnsiString& record);
   // False, after the base form's reserved-character message and the focus put into the field,
   // when an input the trader can type into inside the panels holds a reserved character; the

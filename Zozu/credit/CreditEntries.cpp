@@ -33,7 +33,15 @@ TbsSkinEdit* ShownEdit(QWidget* parent, const char* name, int max) {
 
 }  // namespace
 
-TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner) : TRecordEntryForm(spec, owner) {
+CreditTermsSpec TCDSContractEntry::CdsTerms() {
+  CreditTermsSpec terms;
+  terms.payModeOf = CdsPayModeOf;
+  terms.dateOf = CdsDate;
+  return terms;
+}
+
+TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner, const CreditTermsSpec& terms)
+    : TRecordEntryForm(spec, owner) {
   QWidget* p = ImagePanel1;
   edtCompany = AddField("债券交易参与人", ShownEdit(p, "edtCompany", 30));
   COMPANY = AddField("对手方债券交易参与人", ShownEdit(p, "COMPANY", 6));
@@ -52,9 +60,6 @@ TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner) : TR
   bBANKACCOUNT = AddField("银行账户", ShownEdit(p, "bBANKACCOUNT", 20));
 
   bsSkinGroupBox4 = new TbsSkinGroupBox(p, "bsSkinGroupBox4");
-  CreditTermsSpec terms;
-  terms.payModeOf = CdsPayModeOf;
-  terms.dateOf = CdsDate;
   BuildTerms(bsSkinGroupBox4, terms);
   Body->insertWidget(1, bsSkinGroupBox4);
   declaration_ = new QGridLayout();
@@ -322,8 +327,21 @@ AnsiString TCDSEventPanel::BondList() const {
   return bonds;
 }
 
+namespace {
+
+// The answers' terms: the contract number among them, hidden.
+CreditTermsSpec CdsAnswerTerms(const CdsAnswerTexts& texts) {
+  CreditTermsSpec terms = TCDSContractEntry::CdsTerms();
+  terms.rateCaption = texts.rateCaption;
+  terms.amountDateCaption = texts.amountDateCaption;
+  terms.contractNo = true;
+  return terms;
+}
+
+}  // namespace
+
 TCDSLifecycleConfirm::TCDSLifecycleConfirm(const EntrySpec& spec, const CdsAnswerTexts& texts, QWidget* owner)
-    : TCDSContractEntry(spec, owner), texts_(texts) {
+    : TCDSContractEntry(spec, owner, CdsAnswerTerms(texts)), texts_(texts) {
   TRADERID->setEnabled(false);
   oldNO = new TbsSkinEdit(ImagePanel1, "oldNO");
   oldNO->hide();

@@ -18,7 +18,9 @@ class TXMLGrid;
 class TCDSContractEntry : public TRecordEntryForm, public TCreditTerms {
   Q_OBJECT
  public:
-  TCDSContractEntry(const EntrySpec& spec, QWidget* owner = nullptr);
+  // The CDS contract terms: their pay modes and dates.
+  static CreditTermsSpec CdsTerms();
+  TCDSContractEntry(const EntrySpec& spec, QWidget* owner = nullptr, const CreditTermsSpec& terms = CdsTerms());
 
   TbsSkinEdit *edtCompany, *COMPANY, *edtTRADERID, *TRADERID, *edtUserName, *edtOppUserName;
   TbsSkinEdit *ACCOUNTID, *FIRMID, *edtAccount, *bBANK, *bBANKNAME, *edtLarge, *bBANKACCOUNT;
@@ -55,6 +57,8 @@ struct CdsAnswerTexts {
   AnsiString noUnit;                  // the message of an empty trading unit
   bool frontDateRequired = true;      // an empty FRONTDATE fails the load
   bool modeOnCommitCaption = true;    // the commit button reads "确认"/"拒绝"
+  // The rate's caption before the first pay mode and the initial amount's date caption.
+  AnsiString rateCaption = "年化保护费率(bps)", amountDateCaption = "期初交付金额支付日";
 };
 
 class TCDSLifecycleConfirm : public TCDSContractEntry {

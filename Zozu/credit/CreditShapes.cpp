@@ -187,6 +187,8 @@ AnsiString CdsSecurityName(const AnsiString& code) {
 
 QDate CdsDate(const AnsiString& text) { return DateOfText(text); }
 
+QDate CdsDateOrBlank(const AnsiString& text) { return Trim(text).empty() ? kCdsNoDate : CdsDate(text); }
+
 QDate CdsTradingDay() {
   ServerDate = Trim(GetNthField(GetNthField(InitData.InitPart14(), "^", 1), "~", 1));
   return CdsDate(ServerDate);
@@ -277,6 +279,13 @@ void FillByCaption(TbsSkinStdComboBox* box, const AnsiString& table) {
   if (dflt.empty()) dflt = captions.front();
   for (const AnsiString& c : captions) box->Items.Add(c);
   box->SetItemIndex(box->Items.IndexOf(dflt));
+}
+
+void FillInTableOrder(TbsSkinStdComboBox* box, const AnsiString& table) {
+  box->Items.Clear();
+  box->Codes.Clear();
+  const int dflt = BaseData().InitCtrl(box, table);
+  if (box->Items.Count() > 0) box->SetItemIndex(dflt);
 }
 
 void FillCounterpartyFirms(TComboBox* box, const QueryTable& participants) {
@@ -537,7 +546,7 @@ AnsiString CdsContractMeta(char family, bool cdx) {
   for (int i = 48; i < 52; ++i) order.push_back(i);
   order.push_back(ColumnIndex("SPRODUCT_YN"));
   for (int i = 52; i < 84; ++i) order.push_back(i);
-  const bool query = family == 'Q';
+  const bool query = family == 'Q' || family == 'H';
   const int settleMode = ColumnIndex("SETTLE_MODE"), contract = ColumnIndex("CONTRACT"),
             interest = ColumnIndex("INTERESTLEVEL"), frontDate = ColumnIndex("FRONTDATE");
   static const std::map<AnsiString, AnsiString> kQueryCaptions = {{"EXEC_DATE", "成交日期"},
@@ -557,11 +566,15 @@ AnsiString CdsContractMeta(char family, bool cdx) {
     if (name == "LIMIT") width = family == 'T' ? (cdx ? 64 : 0) : 100;
     if (name == "CAPITAL") width = family == 'T' ? (cdx ? 64 : 0) : 110;
     if (name == "INTERESTLEVEL") width = family == 'T' ? 0 : 110;
-    if (query && (name == "BPRODUCT_YN" || name == "SPRODUCT_YN")) width = 0;
-    bool hidden = name == "DIR" || i >= interest;
+    // The product flags stand before their side's product fields, shown: the day's query leaves
+    // their width to the grid.
+    const bool productFlag = name == "BPRODUCT_YN" || name == "SPRODUCT_YN";
+    if (productFlag) width = family == 'Q' ? 0 : 90;
+    bool hidden = name == "DIR" || (i >= interest && !productFlag) || (cdx && name == "REFERENCELEVEL");
     if (family == 'E' && name == "INTERESTLEVEL") hidden = false;
     if (family == 'S' && name == "FRONTDATE") hidden = false;
-    const bool number = name == "LIMIT" || name == "CAPITAL";
+    const bool number =
+        name == "LIMIT" || name == "CAPITAL" || (name == "EXEC_NO" && (cdx || family == 'H'));
     const bool right = number || name == "BBANK_NAME" || name == "SBANK_NAME";
     auto caption = query ? kQueryCaptions.find(name) : kQueryCaptions.end();
     AnsiString title = caption == kQueryCaptions.end() ? AnsiString(kContractColumns[i].caption) : caption->second;
@@ -935,12 +948,7 @@ std::vector<std::pair<TbsSkinStdComboBox*, AnsiString>> TCDSContractPages::CodeC
 }
 
 void TCDSContractPages::FillCodeCombos() {
-  for (const auto& [box, table] : CodeCombos()) {
-    box->Items.Clear();
-    box->Codes.Clear();
-    const int dflt = BaseData().InitCtrl(box, table);
-    if (box->Items.Count() > 0) box->SetItemIndex(dflt);
-  }
+  for (const auto& [box, table] : CodeCombos()) FillInTableOrder(box, table);
 }
 
 std::vector<QWidget*> TCDSContractPages::CheckedPanels() const {

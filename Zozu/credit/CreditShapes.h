@@ -38,6 +38,8 @@ QDate CdsDate(const AnsiString& text);
 AnsiString CdsDay(const QDate& date);
 // The date edits' blank date.
 inline const QDate kCdsNoDate{1900, 1, 1};
+// CdsDate, but an empty text is the blank date.
+QDate CdsDateOrBlank(const AnsiString& text);
 
 // The check boxes of a group box, in their order in the group.
 std::vector<TbsSkinCheckRadioBox*> GroupBoxes(QWidget* group);
@@ -65,6 +67,9 @@ AnsiString SelectedCode(const TCustomComboBox* box, const AnsiString& table);
 // Fills a list with the captions of a code table sorted by caption, choosing the table's default
 // item by its caption (the first item when the table marks none). A missing table leaves it empty.
 void FillByCaption(TbsSkinStdComboBox* box, const AnsiString& table);
+// Fills a list with the captions of a code table in the table's order and chooses its default
+// item (the first when the table marks none). A missing table leaves it empty.
+void FillInTableOrder(TbsSkinStdComboBox* box, const AnsiString& table);
 
 // The participants of the table as counterparty firms "[ID]name", sorted by ID, "ALL" left out;
 // the participant ID kept as each item's data. No item is chosen.
@@ -73,8 +78,9 @@ void FillCounterpartyFirms(TComboBox* box, const QueryTable& participants);
 void ChooseCounterpartyFirm(TComboBox* box, const QueryTable& participants, const AnsiString& traderId);
 
 // The open contracts' grid of a lifecycle manager ("T" early termination, "E" credit event, "S"
-// close-out: the family's widths and shown columns; key KEY) or of the contract query ("Q": key
-// NUME), and the layout of the 3171 reply. cdx: the CDX managers' titles and widths.
+// close-out: the family's widths and shown columns; key KEY) or of a contract query ("Q" the
+// day's, "H" the open contracts', numbered deals: key NUME), and the layout of the 3171 reply.
+// cdx: the CDX managers' titles and widths, the rating hidden and numbered deals.
 AnsiString CdsContractMeta(char family, bool cdx = false);
 ReplyLayout CdsContractLayout();
 // The own lifecycle declarations' grid ("T" early termination, "S" close-out, "E" credit event);

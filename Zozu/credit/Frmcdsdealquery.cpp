@@ -81,6 +81,8 @@ QuerySpec TCDSDealQueryForm::Spec() {
   QuerySpec s;
   s.caption = "当日合约查询";
   s.command = 3171;
+  s.queryButton = {"BtnQuery", "查询(&Q)"};
+  s.resetButton = {"BtnClear", "重置(&R)"};
   s.conditions = {SecurityCategoryCondition(), SecurityCodeCondition({"05"}, "BOND_ID", "质押券代码："),
                   ParticipantTypeCondition("TYPE_COMPANY", "交易商类型："),
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),

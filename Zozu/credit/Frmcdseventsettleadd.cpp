@@ -70,8 +70,8 @@ TCDSEventSettleAdd::TCDSEventSettleAdd(QWidget* owner) : TCDSContractEntry(Event
 void TCDSEventSettleAdd::FormShow(QObject* Sender) {
   TCDSContractEntry::FormShow(Sender);
   XMLGrid2->Clear();
-  FillByCaption(edtPayWay, "CDS_FRONTPAY");
-  FillByCaption(edtDebtInterest, "CDS_DEBT");
+  FillInTableOrder(edtPayWay, "CDS_FRONTPAY");
+  FillInTableOrder(edtDebtInterest, "CDS_DEBT");
 }
 
 void TCDSEventSettleAdd::Fill() {

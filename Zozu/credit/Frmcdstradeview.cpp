@@ -19,9 +19,6 @@ namespace {
 // The reference-obligation rows of every view window are numbered by one counter, never reset.
 int referenceRowCounter = 0;
 
-// An empty date leaves the field blank; any other text must be a date.
-QDate DateOrBlank(const AnsiString& text) { return Trim(text).empty() ? kCdsNoDate : CdsDate(text); }
-
 }  // namespace
 
 TCDSTradeViewForm::TCDSTradeViewForm(QWidget* owner) : TKitForm(owner, "CDS协商成交申报撤销", 679, 588) {
@@ -71,8 +68,8 @@ void TCDSTradeViewForm::LoadRecord(const AnsiString& record) {
   // the dates first: a record whose dates do not convert leaves the view blank
   QDate start, end, settle, front;
   try {
-    start = DateOrBlank(a("STARTDATE")), end = DateOrBlank(a("DEADLINE")), settle = DateOrBlank(a("SETTLEDATE")),
-    front = DateOrBlank(a("FRONTDATE"));
+    start = CdsDateOrBlank(a("STARTDATE")), end = CdsDateOrBlank(a("DEADLINE")),
+    settle = CdsDateOrBlank(a("SETTLEDATE")), front = CdsDateOrBlank(a("FRONTDATE"));
   } catch (const std::exception&) {
     Reset();
     BlankFields(p);

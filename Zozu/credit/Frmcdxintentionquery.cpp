@@ -2,6 +2,7 @@
 
 #include "BaseData.h"
 #include "Frmcdxintentionquotemanage.h"
+#include "HttpClient.h"
 #include "KitCommon.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -44,7 +45,7 @@ QuerySpec TfrmCDXIntentionQuery1::Spec() {
   s.reply = {Kept("TRADERNAME"),  Kept("DEALERID"),      Kept("ORDERNO"),
              Translated("CDXNAME", "CDXNAME"), Translated("DEADLINE", "DEADLINE"), Kept("BUYINGSPREAD"),
              Kept("SELLINGSPREAD"), Translated("INVESTORTYPE", "INVESTORTYPE"), Kept("SBDATE"),
-             Kept("SBTIME"),      Kept("STATUS"),        SequenceNo()};
+             Kept("SBTIME"),      Translated("STATUS", "ORDER_STATUS"), SequenceNo()};
   s.gridName = "XMLGridCurb";
   s.meta = kMeta;
   s.infoColumns = {};
@@ -56,6 +57,11 @@ QuerySpec TfrmCDXIntentionQuery1::Spec() {
 }
 
 TfrmCDXIntentionQuery1::TfrmCDXIntentionQuery1(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
+  // The participant table, though no condition lists it: a query outside the roles M, S and J
+  // asks by the participant of the empty name.
+  HttpCompanyQuery->Server = http->Server;
+  HttpCompanyQuery->Port = http->Port;
+  Participants.LoadParticipants(HttpCompanyQuery);
   Conditions->HideCondition("DATE_START");
   Conditions->HideCondition("DATE_END");
   Grid->OnFormat = [](TXMLGrid*, const AnsiString& field, AnsiString& value) {

@@ -10,7 +10,7 @@ namespace {
 template <class W>
 void OpenAnswer(TListForm& f, const AnsiString& key, const char* mode) {
   try {
-    if (!f.HasSelection()) return ShowInfoOwned(&f, kChooseOneRecord);
+    if (!f.HasSelection()) return ShowInfoOwned(&f, "请选择一条申报数据！");
     static_cast<TInboxForm&>(f).OpenAnswer<W>(key, mode, f.SelectedRecord());
   } catch (const std::exception& e) {
     ShowException(e);

@@ -12,8 +12,8 @@ namespace {
 EntrySpec SettleAddSpec() {
   EntrySpec s;
   s.caption = "CDX合约了结申报";
-  s.width = 685;
-  s.height = 487;
+  s.width = 693;
+  s.height = 549;
   s.path = servlet::kQuote;
   s.command = TCDXSettleAddForm::CommandNo;
   s.success = "合约了结申报成功！";

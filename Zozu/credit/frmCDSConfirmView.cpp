@@ -91,7 +91,8 @@ void TCDSConfirmViewForm::LoadRecord(const AnsiString& record) {
   Dates dates;
   try {
     // What can fail is read first: a row that does not convert shows nothing of itself.
-    dates = {CdsDate(a("SETTLEDATE")), CdsDate(a("STARTDATE")), CdsDate(a("DEADLINE")), CdsDate(a("FRONTDATE"))};
+    // SETTLEDATE comes only with the combined pay mode: without it the date stays blank.
+    dates = {CdsDateOrBlank(a("SETTLEDATE")), CdsDate(a("STARTDATE")), CdsDate(a("DEADLINE")), CdsDate(a("FRONTDATE"))};
     const AnsiString num = Count(Trim(a("NUM")));
     if (!num.empty()) CheckInteger(num, "'" + num + "' is not a valid integer value");
   } catch (const std::exception&) {

@@ -26,7 +26,7 @@ AnsiString Day(const TbsSkinDateEdit* d) { return ToGbk(d->Date().toString(QStri
 }  // namespace
 
 TCDSContractQuery::TCDSContractQuery(QWidget* owner)
-    : TCDXListQuery("合约汇总行情", kSummaryMeta,
+    : TListQueryForm("合约汇总行情", kSummaryMeta,
                     {Kept("DATE"), Translated("CREDITAAA", "CDS_RANK"), Kept("AAACAPITAL"), Kept("AAAEQUAL"),
                      Translated("CREDITSECOND", "CDS_RANK"), Kept("SECONDCAPITAL"), Kept("SECONDEQUAL"),
                      Translated("CREDITTHREE", "CDS_RANK"), Kept("THREECAPITAL"), Kept("THREEEQUAL"),
@@ -41,7 +41,7 @@ void TCDSContractQuery::BtnQueryAllClick(QObject*) {
 }
 
 TCoreCompanyForm::TCoreCompanyForm(QWidget* owner)
-    : TCDXListQuery("核心债券交易参与人查询",
+    : TListQueryForm("核心债券交易参与人查询",
                     "<Meta><COMPANYID Align=\"center\" Width=\"120\">债券交易参与人</COMPANYID><NAME Align=\"center\" "
                     "Width=\"120\">债券交易参与人简称</NAME><SEQUENCENO Type=\"number\" PK=\"SEQUENCENO\" "
                     "Visible=\"false\">序号</SEQUENCENO></Meta>",

@@ -3,9 +3,9 @@
 // bond trading participants of the own participant (CORECOMPANYQUERY, 3176).
 #pragma once
 
-#include "CDXListQuery.h"
+#include "ListQueryForm.h"
 
-class TCDSContractQuery : public TCDXListQuery {
+class TCDSContractQuery : public TListQueryForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CDSCONTRACTQUERY";
@@ -18,7 +18,7 @@ class TCDSContractQuery : public TCDXListQuery {
   void QueryClick() override { BtnQueryAllClick(nullptr); }
 };
 
-class TCoreCompanyForm : public TCDXListQuery {
+class TCoreCompanyForm : public TListQueryForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CORECOMPANYQUERY";

@@ -1,5 +1,6 @@
 #include "frmCDSEventConfirm.h"
 
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "BaseData.h"
@@ -7,6 +8,8 @@
 #include "HttpParameter.h"
 #include "ServletPaths.h"
 #include "XmlGrid.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,15 +24,20 @@ EntrySpec EventAnswerSpec() {
   return s;
 }
 
+CdsAnswerTexts EventAnswerTexts() {
+  CdsAnswerTexts t{"CDS信用事件申报确认", "CDS信用事件申报拒绝", TCDSEventConfirm::RejectNo, "本方交易单元为空", false, false};
+  t.rateCaption = "保护费率(bps)";
+  t.amountDateCaption = "首次交付金额支付日";
+  return t;
+}
+
 // The running number of the delivered bonds' rows: never reset, so the keys of one load differ.
 int BondRowCounter = 0;
 
 }  // namespace
 
 TCDSEventConfirm::TCDSEventConfirm(QWidget* owner)
-    : TCDSLifecycleConfirm(EventAnswerSpec(),
-                           {"CDS信用事件申报确认", "CDS信用事件申报拒绝", RejectNo, "本方交易单元为空", false, false},
-                           owner) {
+    : TCDSLifecycleConfirm(EventAnswerSpec(), EventAnswerTexts(), owner) {
   QWidget* p = ImagePanel1;
   edtPayDate = new TbsSkinDateEdit(p, "edtPayDate");
   edtPayDate->setEnabled(false);
@@ -41,7 +49,22 @@ TCDSEventConfirm::TCDSEventConfirm(QWidget* owner)
   edtPayWay->setEnabled(false);
   PlaceField(declaration_, 2, declarationCell_, "支付途径", edtPayWay);
   bsSkinPanel2 = new TCDSEventPanel(p, false);
-  Body->insertWidget(3, bsSkinPanel2);
+  // Two pages: the contract with the settlement's foot and the window's buttons, then the credit
+  // event's settlement terms.
+  auto* outer = static_cast<QVBoxLayout*>(ImagePanel1->layout());
+  bsSkinPanel1 = new TbsSkinPanel(p, "bsSkinPanel1");
+  auto* basic = new QVBoxLayout(bsSkinPanel1);
+  outer->removeItem(Body);
+  outer->removeItem(Buttons);
+  basic->addLayout(Body, 1);
+  basic->addLayout(Buttons);
+  for (QWidget* hidden : std::initializer_list<QWidget*>{oldDate, oldNO, hgDir}) hidden->setParent(bsSkinPanel1);
+  bsSkinPageControl1 = new QTabWidget(p);
+  bsSkinPageControl1->setObjectName(u"bsSkinPageControl1"_s);
+  bsSkinPageControl1->addTab(bsSkinPanel1, u"基本条款"_s);
+  bsSkinPageControl1->addTab(bsSkinPanel2, u"信用事件"_s);
+  bsSkinPageControl1->setCurrentIndex(0);
+  outer->insertWidget(0, bsSkinPageControl1, 1);
   StdSettleMode->OnChange = [this](QObject* s) { StdSettleModeChange(s); };
   edtPayWay->OnChange = [this](QObject* s) { StdSettleModeChange(s); };
   edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(CdsTraderName(edtTRADERID->Text())); };
@@ -71,6 +94,7 @@ void TCDSEventConfirm::Fill() {
   e->edtDebtInterest->SetItemIndex(0);
   edtPayWay->SetText(caption("CDS_FRONTPAY", Attr("PAYROAD")));
   e->memo->SetText(Attr("MEMO"));
+  edtContract->SetText(Attr("EXEC_NO"));
   e->LoadBonds(Attr("REFERENCE", true), BondRowCounter);
   TCDSEventPanel::ShowFlags(e->GroupBox3, Attr("PAYDEBT", true));
   TCDSEventPanel::ShowFlags(e->GroupBox4, Attr("DEBTSPE", true));

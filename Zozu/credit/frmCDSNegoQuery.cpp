@@ -100,6 +100,7 @@ QuerySpec TCDSNegoQueryForm::Spec() {
 }
 
 TCDSNegoQueryForm::TCDSNegoQueryForm(QWidget* owner) : TCreditNegoQueryForm(Spec(), owner) {
+  Conditions->Edit("edtExceNo")->SetCharCase(ecUpperCase);
   PrintButton = new TbsSkinButton(ImagePanel1, "PrintButton");
   PrintButton->SetCaption("成交单(&D)");
   PrintButton->hide();

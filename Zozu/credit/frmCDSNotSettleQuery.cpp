@@ -1,10 +1,11 @@
 #include "frmCDSNotSettleQuery.h"
 
+#include "CreditShapes.h"
+
 QuerySpec TCDSNotSettleQuery::Spec() {
   QuerySpec s = TCDSDealQueryForm::Spec();
   s.caption = "历史合约查询";
-  s.queryButton = {"BtnQuery", "查询(&Q)"};
-  s.resetButton = {"BtnClear", "重置(&R)"};
+  s.meta = CdsContractMeta('H');
   return s;
 }
 

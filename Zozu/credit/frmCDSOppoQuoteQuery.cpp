@@ -6,7 +6,8 @@ const CDSDeclarationKind& TCDSOppoQuoteQuery::Kind() {
                                        "FRONTFEE",
                                        {{"STATUS", "<STATUS Width=\"110\" Align=\"center\">申报状态</STATUS>"}},
                                        false,
-                                       "XMLGridBoq"};
+                                       "XMLGridBoq",
+                                       130};
   return kind;
 }
 

@@ -54,9 +54,18 @@ void TCDSTerminalConfirm::Fill() {
   FRequestNo = Attr("REQUESTNO");
 }
 
+namespace {
+
+CdsAnswerTexts SettleAnswerTexts() {
+  CdsAnswerTexts t{"CDS合约了结申报确认", "CDS合约了结申报拒绝", TCDSSettleConfirm::RejectNo, "本方交易单元为空"};
+  t.rateCaption = "保护费率(bps)";
+  return t;
+}
+
+}  // namespace
+
 TCDSSettleConfirm::TCDSSettleConfirm(QWidget* owner)
-    : TCDSLifecycleConfirm(AnswerSpec("CDS合约了结确认", ConfirmNo),
-                           {"CDS合约了结申报确认", "CDS合约了结申报拒绝", RejectNo, "本方交易单元为空"}, owner) {
+    : TCDSLifecycleConfirm(AnswerSpec("CDS合约了结确认", ConfirmNo), SettleAnswerTexts(), owner) {
   edtPayDate = new TbsSkinDateEdit(ImagePanel1, "edtPayDate");
   edtPayDate->setEnabled(false);
   PlaceField(declaration_, 2, declarationCell_, "合约了结日", edtPayDate);

@@ -87,9 +87,10 @@ void TCDSTradeConfirmForm::LoadRecord(const AnsiString& record) {
   TCDSContractPages* p = PageControl2;
   auto a = [&](const char* name) { return GetRootAttribute(record, name, ""); };
   auto t = [&](const char* name) { return Trim(a(name)); };
-  // Everything that can fail is read first: a row that does not convert fills nothing.
-  const QDate start = CdsDate(a("STARTDATE")), end = CdsDate(a("DEADLINE")), settle = CdsDate(a("SETTLEDATE")),
-              front = CdsDate(a("FRONTDATE"));
+  // Everything that can fail is read first: a row that does not convert fills nothing. The
+  // declaration carries SETTLEDATE only in the combined pay mode; without it the date stays blank.
+  const QDate start = CdsDate(a("STARTDATE")), end = CdsDate(a("DEADLINE")),
+              settle = CdsDateOrBlank(a("SETTLEDATE")), front = CdsDate(a("FRONTDATE"));
   const AnsiString num = Count(t("NUM"));
   if (!num.empty()) IntOfText(num);
   FRequestNo.clear();

@@ -32,7 +32,7 @@ AnsiString Day(const TbsSkinDateEdit* d) { return ToGbk(d->Date().toString(QStri
 
 }  // namespace
 
-TCDXContractQuery::TCDXContractQuery(QWidget* owner) : TCDXListQuery("合约汇总行情", kMeta, Layout(), 3220, owner) {
+TCDXContractQuery::TCDXContractQuery(QWidget* owner) : TListQueryForm("合约汇总行情", kMeta, Layout(), 3220, owner) {
   std::tie(DATE_START, DATE_END) = AddDateRange();
 }
 

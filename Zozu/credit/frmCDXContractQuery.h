@@ -2,9 +2,9 @@
 // their notional and weighted average price, and the day's notional.
 #pragma once
 
-#include "CDXListQuery.h"
+#include "ListQueryForm.h"
 
-class TCDXContractQuery : public TCDXListQuery {
+class TCDXContractQuery : public TListQueryForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CDXCONTRACTQUERY";

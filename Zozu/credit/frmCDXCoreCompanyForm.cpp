@@ -3,7 +3,7 @@
 #include "KitCommon.h"
 
 TCDXCoreCompanyForm::TCDXCoreCompanyForm(QWidget* owner)
-    : TCDXListQuery("核心交易商查询", 
+    : TListQueryForm("核心交易商查询", 
                     "<Meta><COMPANYID Align=\"center\" Width=\"120\">交易商</COMPANYID><NAME Align=\"center\" "
                     "Width=\"120\">交易商简称</NAME><SEQUENCENO Type=\"number\" PK=\"SEQUENCENO\" "
                     "Visible=\"false\">序号</SEQUENCENO></Meta>",

@@ -1,9 +1,9 @@
 // The core dealers of the own participant for CDX trading (3176 + participant ID).
 #pragma once
 
-#include "CDXListQuery.h"
+#include "ListQueryForm.h"
 
-class TCDXCoreCompanyForm : public TCDXListQuery {
+class TCDXCoreCompanyForm : public TListQueryForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "CDXCORECOMPANYQUERY";

@@ -37,11 +37,16 @@ TCDXTradeConfirmForm::TCDXTradeConfirmForm(QWidget* owner) : TAnswerForm(Confirm
   Terms->TRADERID->OnChange = [this](QObject*) {
     Terms->edtOppUserName->SetText(CDXTraderName(Terms->TRADERID->Text()));
   };
+  edtOldDate = new TbsSkinDateEdit(ImagePanel1, "edtOldDate");
+  OldNo = new TbsSkinEdit(ImagePanel1, "OldNo");
+  edtOldDate->hide();
+  OldNo->hide();
   btn_commit->SetCaption("确定(&O)");
 }
 
 void TCDXTradeConfirmForm::FormShow(QObject* Sender) {
   TAnswerForm::FormShow(Sender);
+  Terms->ClearLists();
   Terms->edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   Terms->edtUserName->SetText(CDXTraderName(Terms->edtTRADERID->Text()));
   Terms->edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
@@ -64,6 +69,8 @@ void TCDXTradeConfirmForm::Answer(const AnsiString& mode, const AnsiString& reco
 
 void TCDXTradeConfirmForm::LoadRecord(const AnsiString& record) {
   Terms->LoadDeclaration(record);
+  edtOldDate->SetDate(Terms->StartDate->Date());
+  OldNo->SetText(GetRootAttribute(record, "OLDNO", ""));
   FRequestNo = GetRootAttribute(record, "REQUESTNO", "");
 }
 

@@ -14,6 +14,9 @@ class TCDXTradeConfirmForm : public TAnswerForm {
   explicit TCDXTradeConfirmForm(QWidget* owner = nullptr);
 
   TCDXTerms* Terms;
+  // The declaration's start date and original deal number, hidden: never shown or sent.
+  TbsSkinDateEdit* edtOldDate;
+  TbsSkinEdit* OldNo;
   const AnsiString& RequestNo() const { return FRequestNo; }
   // The inbox's hand-over: the fill, then the mode, the caption and the own side's inputs.
   void Answer(const AnsiString& mode, const AnsiString& record);

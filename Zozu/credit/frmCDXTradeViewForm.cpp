@@ -41,6 +41,7 @@ void TCDXTradeViewForm::FormShow(QObject*) {
   Terms->edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   Terms->edtUserName->SetText(CDXTraderName(Terms->edtTRADERID->Text()));
   Terms->edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  Terms->ClearLists();
 }
 
 void TCDXTradeViewForm::LoadRecord(const AnsiString& record) {

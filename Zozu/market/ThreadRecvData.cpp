@@ -155,7 +155,7 @@ void TThreadRecvData::RecvDeals() {
 void TThreadRecvData::Ended() {
   // On the main thread: the failure box owned by no window, then the handler.
   if (!Failure.empty())
-    CurrentMessageService().Show(nullptr, "下载失败，原因：" + Failure, FailureCaption(), MessageKind::Warning);
+    CurrentMessageService().Show(nullptr, "下载失败，原因：" + Failure, FailureCaption(), MessageKind::Information);
   if (hasHandler_ && window_) Guard([this] { handler_(this); });
   deleteLater();
 }

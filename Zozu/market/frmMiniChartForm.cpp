@@ -65,6 +65,7 @@ TMiniChartForm::TMiniChartForm(QWidget* owner)
   title->setContentsMargins(4, 0, 4, 0);
   lbStockName = new QLabel(pnTitle);
   lbStockName->setObjectName(u"lbStockName"_s);
+  lbStockName->setTextFormat(Qt::PlainText);  // the security's name as the server gives it
   lbStockName->setStyleSheet(u"color: rgb(255, 255, 82); background: black;"_s);
   title->addWidget(lbStockName, 1);
   pnTitle->installEventFilter(this);

@@ -81,6 +81,10 @@ int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiStr
       box.setIcon(QMessageBox::NoIcon);
       box.setStandardButtons(QMessageBox::Ok);
       break;
+    case MessageKind::Information:
+      box.setIcon(QMessageBox::Information);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
     case MessageKind::OkCancel:
       box.setIcon(QMessageBox::NoIcon);
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -17,6 +17,7 @@ enum class MessageKind {
   Question,  // Yes and No buttons, question icon (Confirm)
   Plain,     // OK button, no icon (the start-up resource error)
   OkCancel,  // OK and Cancel buttons, no icon (the questions whose only going-on answer is OK)
+  Information,  // OK button, information icon (a chart download's failure)
 };
 
 // Answers of MessageService::Show.

@@ -40,6 +40,7 @@ TRfqResponseForm::TRfqResponseForm(QWidget* owner) : TKitForm(owner, "报价", 4
   TSettlementBlock& s = *Settlement;
   s.ABSPRICE->setObjectName(u"absPRICE"_s);
   s.ABSSPEED->SetSorted(true);
+  s.settleModeEdit->SetMaxLength(22);
 
   auto* grid = new QGridLayout();
   Body->addLayout(grid);

@@ -97,7 +97,8 @@ AnsiString MetaOf(const AnsiString& prefix, const std::vector<Col>& cols) {
     AnsiString attrs = c.attrs;
     const size_t pk = attrs == "PK" ? 0 : attrs.find(" PK");
     if (pk != AnsiString::npos) attrs.replace(pk, attrs == "PK" ? 2 : 3, " PK=\"" + name + "\"");
-    meta += "<" + name + " Align=\"center\" " + attrs;
+    // Centred unless the column says otherwise.
+    meta += "<" + name + (attrs.find("Align=") == AnsiString::npos ? " Align=\"center\" " : " ") + attrs;
     meta += ">" + AnsiString(c.title) + "</" + name + ">";
   }
   return meta + "</Meta>";
@@ -178,10 +179,10 @@ const std::vector<Col> kTemplate = {
 
 const std::vector<Col> kHg = {
     {"COMPANY", "报价方", W(70)},          {"TRADERID", "交易员", W(70)},
-    {"HG_DIR", "回购方向", W(70)},         {"HG_LMT", "回购期限（天）", NUM W(90)},
+    {"HG_DIR", "回购方向", W(70)},         {"HG_LMT", "回购期限（天）", NUM W(90) RIGHT},
     {"SPEED", "结算速度", W(70)},          {"HG_JC", "债券代码", W(70)},
-    {"HG_RATE", "回购利率（%）", NUM W(80)}, {"HG_RATIO", "折算比例（%）", NUM W(90)},
-    {"HG_CAP", "券面总额（万元）", NUM W(110)}, {"HG_SUM", "成交总金额（万元）", NUM W(110)},
+    {"HG_RATE", "回购利率（%）", NUM W(80) RIGHT}, {"HG_RATIO", "折算比例（%）", NUM W(90) RIGHT},
+    {"HG_CAP", "券面总额（万元）", NUM W(110) RIGHT}, {"HG_SUM", "成交总金额（万元）", NUM W(110) RIGHT},
     {"ORDERNO", "订单号", " PK" HID},
 };
 const std::vector<Col> kIntent = {

@@ -63,6 +63,7 @@ TRfqResponseAreaForm::TRfqResponseAreaForm(QWidget* owner)
   RfqResponseGrid->setObjectName(u"RfqResponseGrid"_s);
   RfqResponseGrid->SetShowTitle(true);
   RfqResponseGrid->SetSort(true);
+  RfqResponseGrid->OptionsSet().HorizontalLine = true;
   RfqResponseGrid->SetMeta(AnsiString(kResponseMeta) + AnsiString(kRfqSettlementColumns));
   RfqResponseGrid->Loaded();
   layout->addWidget(RfqResponseGrid, 1);

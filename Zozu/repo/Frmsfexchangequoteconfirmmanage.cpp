@@ -8,7 +8,7 @@ const InboxSpec& TSFExchangeQuoteConfirmManage::Spec() {
       "三方回购换券申报确认",
       1110,
       633,
-      Widths(InboxColumns({
+      WithWidths(InboxColumns({
           .own = {
               {"NBOND_ID", "换入质押券代码"},
               {"NBOND_NUM", "换入质押数量"},
@@ -25,7 +25,7 @@ const InboxSpec& TSFExchangeQuoteConfirmManage::Spec() {
           },
           .offerShown = false,
       }),
-             {60, 90, 90, 110, 110, 110, 90, 90, 90, 90, 90, 90, 90, 90, 110, 110, 110, 110, 110, 110, 100, 100, 90, 90, 90}),
+                 {60, 90, 90, 110, 110, 110, 90, 90, 90, 90, 90, 90, 90, 90, 110, 110, 110, 110, 110, 110, 100, 100, 90, 90, 90}),
       {{"DIR", "BOND_DIR_HG"}},
       'J',
       "TSFExchangeQuoteConfirmManage",

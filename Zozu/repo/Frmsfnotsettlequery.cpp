@@ -69,6 +69,8 @@ QuerySpec TSFNotSettleQuery::Spec() {
   QuerySpec s;
   s.caption = "未结算三方回购查询";
   s.command = 3147;
+  s.queryButton = {"BtnQuery", "查询(&Q)"};
+  s.resetButton = {"BtnClear", "重置(&R)"};
   s.conditions = {SecurityCategoryCondition(), ParticipantTypeCondition("TYPE_COMPANY", "交易商类型："),
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   CodeComboCondition("cbSettleType", "未结算类型：", "HG_SETTLE_TYPE")};
@@ -79,9 +81,9 @@ QuerySpec TSFNotSettleQuery::Spec() {
                                      {"MATURE_STATUS", "HG_SETTLE_TYPE"},
                                      {"ZHGSETTLE", "IS_BASE_STOCK"}});
   s.gridName = "XMLGridCurb";
-  s.meta = MetaOfColumns(Widths(Columns(), {90, 60, 60, 90, 90, 90, 90, 90, 100, 110, 110, 110, 110,
-                                            110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110,
-                                            110, 110, 110, 170, 110, 100, 110, 0, 90, 90, 90, 0}),
+  s.meta = MetaOfColumns(WithWidths(Columns(), {90, 60, 60, 90, 90, 90, 90, 90, 100, 110, 110, 110, 110,
+                                                110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110,
+                                                110, 110, 110, 170, 110, 100, 110, 0, 90, 90, 90, 0}),
                          "NUME");
   s.infoColumns = {};
   s.clientSize = {813, 497};

@@ -28,7 +28,7 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
   return meta + "</Meta>";
 }
 
-std::vector<PostTradeColumn> Widths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths) {
+std::vector<PostTradeColumn> WithWidths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths) {
   if (widths.size() != columns.size()) throw std::logic_error("a width for every column");
   for (size_t i = 0; i < columns.size(); ++i) columns[i].width = widths[i];
   return columns;
@@ -119,7 +119,7 @@ void SetOwnDeclarations(ManageSpec& m, const AnsiString& label, std::vector<Post
                         const std::vector<int>& widths) {
   columns.insert(columns.begin(), {{"SB_NO", "申报编号", true}, {"SB_DATE", "申报时间"}, {"DIR", "本方回购方向"}});
   m.own.label = label;
-  m.own.meta = MetaOfColumns(widths.empty() ? columns : Widths(columns, widths));
+  m.own.meta = MetaOfColumns(widths.empty() ? columns : WithWidths(columns, widths));
 }
 
 TPostTradeManage::TPostTradeManage(const ManageSpec& spec, const AnsiString& operation, const AnsiString& state,

@@ -20,7 +20,7 @@ struct PostTradeColumn {
 };
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key = "");
 // The columns with the widths their window gives them, one a column in column order.
-std::vector<PostTradeColumn> Widths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths);
+std::vector<PostTradeColumn> WithWidths(std::vector<PostTradeColumn> columns, const std::vector<int>& widths);
 // A contract grid's columns: the deal's date, number, side, rate, maturity and settlement
 // dates, term and days of use (captioned takeDays), then the rest.
 std::vector<PostTradeColumn> DealColumns(const AnsiString& takeDays, std::vector<PostTradeColumn> rest);

@@ -66,8 +66,8 @@ std::vector<int> SFContractWidths() {
 }
 
 AnsiString SFContractMeta(const std::vector<AnsiString>& hidden, bool oldMemo,
-                          const std::map<AnsiString, AnsiString>& captions, std::vector<int> widths) {
-  std::vector<PostTradeColumn> columns = Widths(ContractColumns(oldMemo), widths.empty() ? SFContractWidths() : widths);
+                          const std::map<AnsiString, AnsiString>& captions, const std::vector<int>& widths) {
+  std::vector<PostTradeColumn> columns = WithWidths(ContractColumns(oldMemo), widths.empty() ? SFContractWidths() : widths);
   for (PostTradeColumn& c : columns) {
     if (std::find(hidden.begin(), hidden.end(), c.field) != hidden.end()) c.visible = false;
     if (auto it = captions.find(c.field); it != captions.end()) c.caption = it->second;

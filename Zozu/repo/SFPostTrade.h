@@ -18,7 +18,7 @@ std::vector<int> SFContractWidths();
 // from the termination manager's by field and the window's widths of the columns (one a column
 // before the key; none: the termination manager's).
 AnsiString SFContractMeta(const std::vector<AnsiString>& hidden, bool oldMemo,
-                          const std::map<AnsiString, AnsiString>& captions = {}, std::vector<int> widths = {});
+                          const std::map<AnsiString, AnsiString>& captions = {}, const std::vector<int>& widths = {});
 ReplyLayout SFContractLayout(bool oldMemo);
 
 // A manager's spec: the contracts of 3147 shown with their codes' captions, the entry button

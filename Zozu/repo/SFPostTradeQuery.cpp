@@ -66,8 +66,8 @@ QuerySpec TSFPostTradeQuery::Spec(Kind kind) {
   s.requestOrder = {"bsZHGSupp", "bsYHGSupp", "BOND_ID", "STATUS", kKind, "DATE_START", "DATE_END"};
   const std::vector<PostTradeColumn> columns = ColumnsOf(kind);
   s.reply = QueryReplyOf(columns, {{"DIR", "BOND_DIR_HG"}, {"SBTYPE", "SFHG_ORDER_TYPE"}, {"STATUS", "HG_ORDER_STATUS"}});
-  s.meta = MetaOfColumns(Widths(columns, {90, 90, 90, 90, 90, 110, 90, 100, 100, 100, 120, 110, 90,
-                                          110, 110, 110, 110, 110, 110, 110, 110, 90, 90, 100, 100, 80}));
+  s.meta = MetaOfColumns(WithWidths(columns, {90, 90, 90, 90, 90, 110, 90, 100, 100, 100, 120, 110, 90,
+                                              110, 110, 110, 110, 110, 110, 110, 110, 90, 90, 100, 100, 80}));
   s.clientSize = {825, 540};
   return s;
 }

@@ -39,8 +39,8 @@ QuerySpec THGExchangeQuoteQuery::Spec() {
       {"DEAL_SUM", "成交金额(元)", true, true},
   };
   s.reply = QueryReplyOf(columns, {{"DIR", "BOND_DIR_HG"}, {"STATUS", "HG_ORDER_STATUS"}});
-  s.meta = MetaOfColumns(Widths(columns, {90, 90, 90, 90, 110, 110, 130, 130, 120, 100, 90, 90, 110, 110,
-                                          110, 110, 110, 110, 110, 110, 100, 80, 90, 100, 110, 110, 90, 100}));
+  s.meta = MetaOfColumns(WithWidths(columns, {90, 90, 90, 90, 110, 110, 130, 130, 120, 100, 90, 90, 110, 110,
+                                              110, 110, 110, 110, 110, 110, 100, 80, 90, 100, 110, 110, 90, 100}));
   return s;
 }
 

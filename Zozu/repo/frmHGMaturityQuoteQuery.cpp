@@ -40,8 +40,8 @@ QuerySpec THGMaturityQuoteQuery::Spec() {
       {"MEMO", "备注"},
   };
   s.reply = QueryReplyOf(columns, {{"DIR", "BOND_DIR_HG"}, {"SBTYPE", "HG_ORDER_TYPE"}, {"STATUS", "HG_ORDER_STATUS"}});
-  s.meta = MetaOfColumns(Widths(columns, {90, 90, 90, 90, 90, 90, 90, 100, 110, 90, 150, 90, 100, 100, 100,
-                                          120, 110, 90, 110, 110, 110, 110, 110, 110, 110, 110, 80, 90, 90, 100}));
+  s.meta = MetaOfColumns(WithWidths(columns, {90, 90, 90, 90, 90, 90, 90, 100, 110, 90, 150, 90, 100, 100, 100,
+                                              120, 110, 90, 110, 110, 110, 110, 110, 110, 110, 110, 80, 90, 90, 100}));
   s.clientSize = {825, 540};
   return s;
 }

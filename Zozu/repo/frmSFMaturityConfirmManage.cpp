@@ -7,7 +7,7 @@ const InboxSpec& TSFMaturityConfirmManage::Spec() {
       "三方回购到期续做确认",
       1001,
       642,
-      Widths({
+      WithWidths({
           {"DIR", "回购方向"},
           {"NRATE", "续做利率(%)", true, true},
           {"NDATELIMIT", "续做期限(天)", true, true},
@@ -38,8 +38,8 @@ const InboxSpec& TSFMaturityConfirmManage::Spec() {
           {"HG_ORDERNO", "订单编号", true, true},
           {"REQUESTNO", "要约号", true, true, false},
       },
-             {90, 90, 100, 110, 110, 110, 110, 110, 90, 90, 160, 60, 60, 110, 110, 120, 120, 60, 60, 90, 90, 90, 90, 180, 120,
-              110, 110, 90, 90}),
+                 {90, 90, 100, 110, 110, 110, 110, 110, 90, 90, 160, 60, 60, 110, 110, 120, 120, 60, 60, 90, 90, 90, 90, 180, 120,
+                  110, 110, 90, 90}),
       {{"DIR", "BOND_DIR_HG"}, {"TYPE", "HG_CONTINUE_TYPE"}, {"ZHGSETTLE", "IS_BASE_STOCK"}},
       'D',
       "TSFMaturityConfirmManage",

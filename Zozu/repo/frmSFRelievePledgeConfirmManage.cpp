@@ -7,7 +7,7 @@ const InboxSpec& TSFRelievePledgeConfirmManage::Spec() {
       "三方回购解除质押确认",
       1001,
       642,
-      Widths(InboxColumns({
+      WithWidths(InboxColumns({
           .own = {
               {"HG_CHENGJIAO", "回购金额(元)"},
               {"INTEREST", "回购利息"},
@@ -22,7 +22,7 @@ const InboxSpec& TSFRelievePledgeConfirmManage::Spec() {
               {"LIMIT", "杠杆运作限制"},
           },
       }),
-             {60, 90, 90, 110, 110, 110, 90, 90, 90, 90, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 90, 90}),
+                 {60, 90, 90, 110, 110, 110, 90, 90, 90, 90, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 90, 90}),
       {{"DIR", "BOND_DIR_HG"}},
       'G',
       "TSFRelievePledgeConfirmManage",

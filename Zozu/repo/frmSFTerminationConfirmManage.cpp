@@ -7,7 +7,7 @@ const InboxSpec& TSFTerminationConfirmManage::Spec() {
       "三方回购提前终止确认",
       1001,
       642,
-      Widths(InboxColumns({
+      WithWidths(InboxColumns({
           .own = {
               {"HG_CHENGJIAO", "回购金额"},
               {"INTEREST", "回购利息"},
@@ -27,7 +27,7 @@ const InboxSpec& TSFTerminationConfirmManage::Spec() {
           .days = "终止后实际占款天数",
           .offerShown = false,
       }),
-             {60, 110, 140, 110, 110, 110, 90, 90, 160, 90, 90, 90, 110, 110, 120, 110, 110, 110, 110, 110, 110, 110, 110, 90, 90}),
+                 {60, 110, 140, 110, 110, 110, 90, 90, 160, 90, 90, 90, 110, 110, 120, 110, 110, 110, 110, 110, 110, 110, 110, 90, 90}),
       {{"DIR", "BOND_DIR_HG"}},
       'I',
       "TSFTerminationConfirmManage",

@@ -7,7 +7,7 @@ const InboxSpec& TTerminationConfirmManage::Spec() {
       "提前终止确认",
       1001,
       642,
-      Widths(InboxColumns({
+      WithWidths(InboxColumns({
           .own = PledgedColumns({
               {"SETTLE_AMOUNT", "实际结算金额"},
               {"CLAUSE", "补充条款"},
@@ -17,7 +17,7 @@ const InboxSpec& TTerminationConfirmManage::Spec() {
           .term = "提前后回购期限(天)",
           .days = "提前后实际占款天数",
       }),
-             {60, 110, 90, 110, 110, 110, 90, 90, 90, 90, 90, 90, 90, 90, 90, 110, 110, 110, 110, 110, 110, 90, 90}),
+                 {60, 110, 90, 110, 110, 110, 90, 90, 90, 90, 90, 90, 90, 90, 90, 110, 110, 110, 110, 110, 110, 90, 90}),
       {{"DIR", "BOND_DIR_HG"}},
       'Z',
       "TTerminationConfirmManage",

@@ -65,6 +65,7 @@ TUpdate::TUpdate(QWidget* owner) : QDialog(owner) {
   layout->addWidget(pb1);
   lbl2 = new QLabel(this);
   lbl1 = new QLabel(this);
+  lbl2->setTextFormat(Qt::PlainText);  // the file's address from the update list as it is
   layout->addWidget(lbl2);
   layout->addWidget(lbl1);
   btnUpload = new QPushButton(u"点击下载"_s, this);

@@ -121,6 +121,7 @@ TMainForm::TMainForm() {
   welcomeText_ = AnsiString(42, ' ') + "欢迎使用KestrowAmbrel！";
   auto panel = [this](const QString& text, int width) {
     auto* l = new QLabel(text, this);
+    l->setTextFormat(Qt::PlainText);  // the server's texts as they are
     if (width > 0) l->setMinimumWidth(width);
     statusBar()->addWidget(l, width > 0 ? 0 : 1);
     return l;

@@ -19,13 +19,6 @@ class TraderList : public AdminTest {
     return GetRootAttribute(w->SelectedRecord(), field, "?");
   }
   bool Shown(const char* button) { return w->Button(button)->isVisible(); }
-  // A trader of the firm suspended (such a one cannot log in, so the scenario has none).
-  void Suspend(const char* trader) {
-    sim->WithTable("admintraders", [trader](exsim::Table* t) {
-      for (auto& row : t->rows)
-        if (row[t->Column("TRADERID")] == trader) row[t->Column("STATUS")] = "2";
-    });
-  }
   void TearDown() override {
     w.reset();
     AdminTest::TearDown();
@@ -34,7 +27,6 @@ class TraderList : public AdminTest {
 };
 
 TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
-  Suspend("T10103");
   TTraderManageForm& f = Open();
   EXPECT_EQ(LastCmd(), "3010" + me->participant);
   EXPECT_EQ(f.Grid->ShownCount, 4);
@@ -43,7 +35,7 @@ TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
   EXPECT_TRUE(Shown("TeButton2"));
   // Captions of the codes, the digest kept hidden, CERTID untrimmed, markup shown literally.
   EXPECT_EQ(Field("T10104", "QLROLE"), "交易查询员");
-  EXPECT_EQ(Field("T10103", "LBCBTRADERSTATUS"), "暂停");
+  EXPECT_EQ(Field("T10104", "LBCBTRADERSTATUS"), "暂停");
   EXPECT_EQ(Field("T10101", "CERTID"), "CERT10101  ");
   EXPECT_EQ(Field("T10101", "CODE"), exsim::Md5Hex(sim->scenario().FindTrader("zuser")->password));
   EXPECT_EQ(Field("T10101", "MEMBER"), "东方证券交易商");
@@ -88,9 +80,11 @@ TEST_F(TraderList, AReplyZeroOrAFailureGivesNoListAndNoAdministration) {
 }
 
 TEST_F(TraderList, ChecksOfTheHandOversInTheirOrder) {
-  // The query clerk suspended as well: the type is checked first.
-  Suspend("T10103");
-  Suspend("T10104");
+  // A trader made suspended beside the suspended query clerk: the type is checked first.
+  sim->WithTable("admintraders", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("STATUS")] = "2";
+  });
   TTraderManageForm& f = Open();
   struct Case {
     const char* trader;

@@ -27,7 +27,7 @@ struct WithdrawCase {
 };
 
 template <class W>
-TListForm* OpenList(const char* key) {
+TListForm* OpenWithdrawalList(const char* key) {
   return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }));
 }
 
@@ -67,11 +67,11 @@ TEST_P(SecondWithdrawal, RepeatsTheRecordJustWithdrawn) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, SecondWithdrawal,
     ::testing::Values(
-        WithdrawCase{"ConnectTrades", [] { return OpenList<TTradeManage_OTOForm>(TTradeManage_OTOForm::Key); },
+        WithdrawCase{"ConnectTrades", [] { return OpenWithdrawalList<TTradeManage_OTOForm>(TTradeManage_OTOForm::Key); },
                      "500001", "TeThemeButton3", "1132", "019001~500001", "撤销成功！"},
-        WithdrawCase{"ConnectIntentions", [] { return OpenList<TOneToOneQueryForm>(TOneToOneQueryForm::Key); },
+        WithdrawCase{"ConnectIntentions", [] { return OpenWithdrawalList<TOneToOneQueryForm>(TOneToOneQueryForm::Key); },
                      "520001", "TeThemeButton3", "1126", "019001~520001~", "撤销成功!"},
-        WithdrawCase{"AppointedTrades", [] { return OpenList<TAppointManageForm>(TAppointManageForm::Key); }, "900001",
+        WithdrawCase{"AppointedTrades", [] { return OpenWithdrawalList<TAppointManageForm>(TAppointManageForm::Key); }, "900001",
                      "btDel", "1264", "900001", "撤销成功！"}),
     [](const ::testing::TestParamInfo<WithdrawCase>& info) { return std::string(info.param.name); });
 

@@ -63,6 +63,14 @@ struct RecordedPrint {
 
 class CreditTest : public RepoTest {
  protected:
+  // How a grid shows a field's column: its width (-1 hidden) and whether it is numbered.
+  static std::pair<int, bool> ColumnShape(TXMLGrid* g, const char* field) {
+    for (int c = 0; c < g->Columns().Count(); ++c)
+      if (TXMLGridColumn* col = g->Columns().GetItem(c); col->FieldName == field)
+        return {col->Width(), col->ValueType() == vtNumeric};
+    ADD_FAILURE() << "no column " << field;
+    return {0, false};
+  }
   // Double-clicks the row of the contract as the trader would: selected, then the click.
   static void DoubleClick(TPagedQueryForm& q, const AnsiString& execNo) {
     TXMLGrid* g = q.Grid;

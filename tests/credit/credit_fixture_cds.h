@@ -12,6 +12,23 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 
+// Fills quser's own side of a CDS confirmation (南山银行, B102000001 at 12001) so that every
+// check passes.
+inline void FillOwnCdsSide(TCDSContractPages* p) {
+  p->ACCOUNTID->SetText("B102000001");
+  p->FIRMID->SetText("12001");
+  p->edtAccount->SetText("南山银行自营");
+  p->bBANKNAME->SetText("南山银行");
+  p->bBANKACCOUNT->SetText("6222000033334444");
+  p->bBANK->SetText("南山银行总行");
+  p->edtLarge->SetText("102290000022");
+  p->edtSelf->SetText("南山银行");
+  p->edtPhone->SetText("010-1");
+  p->edtFax->SetText("010-2");
+  p->edtRecipients->SetText("王五");
+  p->edtAddress->SetText("北京市\r\n西城区");
+}
+
 class CdsTest : public CreditTest {
  protected:
   // The rows of a grid's column col, top to bottom.

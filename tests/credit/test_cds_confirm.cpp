@@ -19,10 +19,12 @@ class CdsConfirm : public CdsTest {
   void SetUp() override {
     Start("quser");
     delete Form();  // a form another test left open
-    // 100001 with a delivery date as well, so that it loads
-    sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
+  }
+  // Writes a value into the declaration's row of the simulator's table.
+  void SetDeclared(const AnsiString& execNo, const char* field, const AnsiString& value) {
+    sim->WithTable("cdsdeclarations", [&](exsim::Table* t) {
       for (auto& row : t->rows)
-        if (t->Value(row, "EXEC_NO") == "100001") row[static_cast<size_t>(t->Column("SETTLEDATE"))] = "2024-01-05";
+        if (t->Value(row, "EXEC_NO") == execNo) row[static_cast<size_t>(t->Column(field))] = value;
     });
   }
   // The declaration's push to its counterparty, applied to the inbox's grid as the shell does.
@@ -45,21 +47,6 @@ class CdsConfirm : public CdsTest {
       }
     }
     ADD_FAILURE() << "no row " << requestNo;
-  }
-  // Fills the own side so that every check passes.
-  static void FillOwn(TCDSContractPages* p) {
-    p->ACCOUNTID->SetText("B102000001");
-    p->FIRMID->SetText("12001");
-    p->edtAccount->SetText("南山银行自营");
-    p->bBANKNAME->SetText("南山银行");
-    p->bBANKACCOUNT->SetText("6222000033334444");
-    p->bBANK->SetText("南山银行总行");
-    p->edtLarge->SetText("102290000022");
-    p->edtSelf->SetText("南山银行");
-    p->edtPhone->SetText("010-1");
-    p->edtFax->SetText("010-2");
-    p->edtRecipients->SetText("王五");
-    p->edtAddress->SetText("北京市\r\n西城区");
   }
 };
 
@@ -116,6 +103,9 @@ TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
   EXPECT_EQ(p->edtLimit->Text(), "3");
   EXPECT_EQ(Column(p->XMLGrid2, 1), std::vector<AnsiString>{"019001"});
   EXPECT_TRUE(p->edtFrontFee->isHidden());  // pay mode 2
+  EXPECT_EQ(p->amountDate->Date(), kCdsNoDate);  // declared without SETTLEDATE: left blank
+  EXPECT_EQ(w->RequestNo(), "100001");
+  EXPECT_TRUE(w->btn_commit->isEnabled());
 
   // Rejection needs no input: the number alone, the status, and the form closes.
   w->btn_commitClick(nullptr);
@@ -154,7 +144,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FillOwn(p);
+    FillOwnCdsSide(p);
     c.change(p);
     (*boxes)->Clear();
     w->btn_commitClick(nullptr);
@@ -165,7 +155,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
     EXPECT_FALSE((*boxes)->Boxes().empty());
   }
   // The server refuses an account of another trader; the form stays.
-  FillOwn(p);
+  FillOwnCdsSide(p);
   p->ACCOUNTID->SetText("A101000001");
   p->FIRMID->SetText("");
   w->btn_commitClick(nullptr);
@@ -174,7 +164,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
   Flush();
   ASSERT_TRUE(w);
   // Confirmed with the own side, a product and a two-line address.
-  FillOwn(p);
+  FillOwnCdsSide(p);
   p->Product_YN->SetItemIndex(1);
   EXPECT_FALSE(p->oppProduct->isHidden());
   p->oppProduct->SetText("南山一号");
@@ -197,7 +187,8 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
 
 TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
   TCDSTradeConfirmManageForm inbox;
-  Arrive(inbox, "100003");  // SETTLEDATE empty: the row does not load
+  SetDeclared("100003", "STARTDATE", "2024-13-01");  // the row does not load
+  Arrive(inbox, "100003");
   Select(inbox, "100003");
   inbox.Button("TeThemeButton3")->click();
   QPointer<TCDSTradeConfirmForm> w = Form();
@@ -218,20 +209,18 @@ TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
   };
   struct Bad {
     const char *field, *value, *message;
-  } bad[] = {{"SETTLEDATE", "", "日期不能为空！"},
-             {"SETTLEDATE", "2024-02-30", "2024-02-30不是正确的日期！"},
+  } bad[] = {{"SETTLEDATE", "2024-02-30", "2024-02-30不是正确的日期！"},
              {"STARTDATE", "20240230", "20240230不是正确的日期！"},
              {"NUM", "12.5", "12.5不是正确的数值！"},
              {"NUM", "1e3", "1e3不是正确的数值！"},
              {"NUM", "99999999999", "99999999999不是正确的数值！"}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(std::string(b.field) + " " + b.value);
-    const AnsiString record =
-        AnsiString(b.field) == "SETTLEDATE" ? with({{b.field, b.value}}) : with({{"SETTLEDATE", "2024-01-05"}, {b.field, b.value}});
+    const AnsiString record = with({{"STARTDATE", "2024-01-02"}, {"SETTLEDATE", "2024-01-05"}, {b.field, b.value}});
     EXPECT_EQ(Refusal([&] { w->Answer("OK", record); }), b.message);
     EXPECT_FALSE(w->btn_commit->isEnabled());
   }
-  w->Answer("OK", with({{"SETTLEDATE", "2024-01-05"}, {"NUM", "$10"}}));
+  w->Answer("OK", with({{"STARTDATE", "2024-01-02"}, {"SETTLEDATE", "2024-01-05"}, {"NUM", "$10"}}));
   EXPECT_TRUE(w->btn_commit->isEnabled());
   delete w.data();
 }
@@ -243,7 +232,7 @@ TEST_F(CdsConfirm, ARejectionAfterAFailedConfirmationWaitsForItsReply) {
   inbox.Button("TeThemeButton1")->click();
   QPointer<TCDSTradeConfirmForm> w = Form();
   ASSERT_TRUE(w);
-  FillOwn(w->PageControl2);
+  FillOwnCdsSide(w->PageControl2);
   w->PageControl2->ACCOUNTID->SetText("A101000001");  // refused by the server
   w->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1216").size(), 1u);

@@ -39,7 +39,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
 
   // All counterparties: the participant's 30 contracts on one page.
-  Click(q, "BtnQueryMarket");
+  Click(q, "BtnQuery");
   EXPECT_EQ(SentWith("3171").back().cmd, "31711~30~~~0~W~");
   EXPECT_EQ(q.TotalRecords, 30);
   EXPECT_EQ(Label(q), "第1页/共1页");
@@ -67,7 +67,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   } picks[] = {{"[102]南山银行", "31711~30~102~102~0~W~", 20}, {"[103]南山银行", "31711~30~103~103~0~W~", 10}};
   for (const Pick& p : picks) {
     company->SetItemIndex(company->Items.IndexOf(p.item));
-    Click(q, "BtnQueryMarket");
+    Click(q, "BtnQuery");
     EXPECT_EQ(SentWith("3171").back().cmd, p.cmd);
     EXPECT_EQ(q.TotalRecords, p.total) << p.item;
   }
@@ -82,7 +82,7 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   });
   TCDSDealQuery q;
   q.show();
-  Click(q, "BtnQueryMarket");
+  Click(q, "BtnQuery");
   EXPECT_EQ(q.TotalRecords, 31);
   EXPECT_EQ(Label(q), "第1页/共2页");
   EXPECT_TRUE(q.Paging->BtnNextPage->isEnabled());
@@ -95,7 +95,7 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   Click(q, "BtnNextPage");
   EXPECT_EQ(q.CurrentPage, 1);  // the label never names a page that was not fetched
   EXPECT_EQ(Label(q), "第1页/共0页");
-  Click(q, "BtnQueryMarket");
+  Click(q, "BtnQuery");
   Click(q, "BtnNextPage");
   EXPECT_EQ(q.CurrentPage, 2);
   EXPECT_EQ(q.Grid->ShownCount, 1);
@@ -138,7 +138,7 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   // Nothing selected yet; then a missing template.
   q.PrintButton->click();
   EXPECT_EQ(LastBox(), "点击查询并选择一条合约记录");
-  q.findChild<TbsSkinButton*>(QStringLiteral("BtnQueryMarket"))->click();
+  q.findChild<TbsSkinButton*>(QStringLiteral("BtnQuery"))->click();
   for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
     const AnsiString record = q.Grid->RowRecord(r);
     if (GetRootAttribute(record, "EXEC_NO", "") == "000123") gridinput::ClickRow(q.Grid, r);

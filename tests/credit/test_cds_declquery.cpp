@@ -17,6 +17,7 @@ struct KindCase {
   const char* firstNumber;
   const char* tailField;  // a field only this kind's record has
   const char* tailValue;  // its value in the first record
+  std::vector<AnsiString> live;  // the run's declarations between 101 and 102, listed first
 };
 
 class CdsDeclarationQuery : public CdsTest, public ::testing::WithParamInterface<KindCase> {
@@ -50,18 +51,28 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   Between(*q, {2024, 1, 1}, {2024, 1, 31});
   q->QueryButton->click();
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~~~0~" + letter + "~20240101~20240131~");
-  EXPECT_EQ(Numbers(*q), (std::vector<AnsiString>{prefix + "0001", prefix + "0006"}));
+  // the run's declarations, and the scenario's earlier ones
+  std::vector<AnsiString> waiting = k.live;
+  waiting.push_back(prefix + "0001");
+  waiting.push_back(prefix + "0006");
+  EXPECT_EQ(Numbers(*q), waiting);
   // A counterparty goes out as both sides; the record carries its kind's tail and captions.
   Choose(*q, "NAME_COMPANY", "[102]南山银行");
   q->QueryButton->click();
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~102~102~0~" + letter + "~20240101~20240131~");
-  ASSERT_EQ(Numbers(*q), (std::vector<AnsiString>{prefix + "0001", prefix + "0006"}));
-  const AnsiString record = q->Grid->RowRecord(q->Grid->FirstDataRow);
+  ASSERT_EQ(Numbers(*q), waiting);
+  const AnsiString record = q->Grid->RowRecord(gridinput::RowOfField(q->Grid, "SB_NO", k.firstNumber));
   EXPECT_EQ(GetRootAttribute(record, "SB_NO", ""), k.firstNumber);
   EXPECT_EQ(GetRootAttribute(record, k.tailField, ""), k.tailValue);
   EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "待确认");
   EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "按季支付");
   EXPECT_EQ(GetRootAttribute(record, "REFERENCEBODY", ""), "国电集团");
+  // a declaration of the run: both sides from its contract, its own status
+  const AnsiString live = q->Grid->RowRecord(gridinput::RowOfField(q->Grid, "SB_NO", k.live[0]));
+  EXPECT_EQ(GetRootAttribute(live, "EXEC_NO", ""), "200001");
+  EXPECT_EQ(GetRootAttribute(live, "STATUS", ""), "待确认");
+  EXPECT_FALSE(GetRootAttribute(live, "BTRADER", "").empty());
+  EXPECT_FALSE(GetRootAttribute(live, "STRADER", "").empty());
 }
 
 TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
@@ -87,10 +98,10 @@ TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CdsDeclarationQuery,
     ::testing::Values(KindCase{"CloseOut", [] { return static_cast<TCDSDeclarationQuery*>(new TCDSSettleQuery()); },
-                               "m", "810001", "SETTLE_DATE", "2024-03-01"},
+                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}},
                       KindCase{"Termination",
                                [] { return static_cast<TCDSDeclarationQuery*>(new TCDSTerminalQuery()); }, "f",
-                               "820001", "TER_AMOUNT", "100"}),
+                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

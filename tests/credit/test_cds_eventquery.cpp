@@ -37,12 +37,14 @@ TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
   Between(q, {2024, 1, 1}, {2024, 1, 31});
   Query(q);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~~~0~i~20240101~20240131~");
-  EXPECT_EQ(Numbers(q), (std::vector<AnsiString>{"700001", "700006"}));
+  // the run's credit events (700001 to 700003 wait between 101 and 102), then the scenario's
+  // earlier ones
+  EXPECT_EQ(Numbers(q), (std::vector<AnsiString>{"700001", "700002", "700003", "730001", "730006"}));
   Choose(q, "NAME_COMPANY", "[103]西湖基金");
   Choose(q, "STATUS", "已确认");
   Query(q);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~103~103~1~i~20240101~20240131~");
-  ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"700007"});
+  ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"730007"});
   const AnsiString record = q.Grid->RowRecord(q.Grid->FirstDataRow);
   EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
   EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "按季支付");
@@ -65,13 +67,13 @@ TEST_F(CdsEventQuery, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
   Choose(q, "STATUS", "已拒绝");
   Query(q);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~101~103~2~i~20240101~20240131~");
-  EXPECT_EQ(Numbers(q), std::vector<AnsiString>{"700003"});
+  EXPECT_EQ(Numbers(q), std::vector<AnsiString>{"730003"});
   // The supplementary terms as typed, whatever characters they hold.
   Choose(q, "bsYHGSupp", "[102]南山银行");
   Choose(q, "STATUS", "待确认");
   Query(q);
-  ASSERT_EQ(Numbers(q), std::vector<AnsiString>{"700001"});
-  EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(q.Grid->FirstDataRow), "AGREEMENT", ""),
+  ASSERT_EQ(Numbers(q), (std::vector<AnsiString>{"700001", "730001"}));
+  EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(gridinput::RowOfField(q.Grid, "SB_NO", "730001")), "AGREEMENT", ""),
             "事件&说明<1>\"甲\"");
 }
 

@@ -264,7 +264,11 @@ TEST_F(CdsEventSettle, ACashSettledContractGoesOutWithTheDefaults) {
   EXPECT_FALSE(e->physicalSettlement);
   EXPECT_FALSE(e->edtBackRate->isHidden());
   EXPECT_TRUE(e->XMLGrid2->isHidden());
+  // the lists in their tables' order, on the tables' default items
+  EXPECT_EQ(e->edtPayWay->Items.Strings(), (std::vector<AnsiString>{"通过清算机构支付", "双边自行支付"}));
   EXPECT_EQ(e->edtPayWay->Text(), "双边自行支付");
+  EXPECT_EQ(e->edtDebtInterest->Items.Strings(), (std::vector<AnsiString>{"包括", "不包括"}));
+  EXPECT_EQ(e->edtDebtInterest->Text(), "包括");
   struct Case {
     const char *amount, *rate, *refusal;
   } cases[] = {{"", "25", "请输入信用事件结算金额"},

@@ -216,6 +216,16 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   auto* w = qobject_cast<TCDSEventConfirm*>(Form(TCDSEventConfirm::Key));
   ASSERT_NE(w, nullptr);
   TCDSEventPanel* e = w->bsSkinPanel2;
+  // two pages, the first on show with the window's buttons at its foot
+  ASSERT_EQ(w->bsSkinPageControl1->count(), 2);
+  EXPECT_EQ(ToGbk(w->bsSkinPageControl1->tabText(0)), "基本条款");
+  EXPECT_EQ(ToGbk(w->bsSkinPageControl1->tabText(1)), "信用事件");
+  EXPECT_EQ(w->bsSkinPageControl1->currentWidget(), w->bsSkinPanel1);
+  EXPECT_TRUE(w->bsSkinPanel1->isAncestorOf(w->btn_commit) && w->bsSkinPanel1->isAncestorOf(w->btn_close));
+  EXPECT_TRUE(w->bsSkinPanel1->isAncestorOf(w->edtSettleAmount));
+  EXPECT_EQ(w->AmountDateLabel->Caption(), "首次交付金额支付日");
+  EXPECT_TRUE(w->edtContract->isHidden());
+  EXPECT_EQ(w->edtContract->Text(), GetRootAttribute(inbox.Grid->GetCurrentRecord(), "EXEC_NO", ""));
   EXPECT_EQ(w->btn_commit->Caption(), "确定(&O)");
   EXPECT_EQ(w->Caption(), "CDS信用事件申报拒绝");
   EXPECT_FALSE(e->GroupBox3->isHidden());
@@ -255,6 +265,25 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   w->Answer("REJECT", record);
   EXPECT_GT(std::stoi(RowAttr(e->XMLGrid2, e->XMLGrid2->FirstDataRow, "BONDNO")), first + 1);
   delete w;
+}
+
+TEST_F(CdsLifecycleConfirm, EachFormCaptionsItsRateAndInitialAmountDateBeforeAnyRow) {
+  TCDSTerminalConfirm termination;
+  TCDSSettleConfirm closeOut;
+  TCDSEventConfirm event;
+  struct Case {
+    TCDSLifecycleConfirm* form;
+    const char *rate, *amountDate;
+  } cases[] = {{&termination, "年化保护费率(bps)", "期初交付金额支付日"},
+               {&closeOut, "保护费率(bps)", "期初交付金额支付日"},
+               {&event, "保护费率(bps)", "首次交付金额支付日"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form->Caption());
+    EXPECT_EQ(c.form->RateLabel->Caption(), c.rate);
+    EXPECT_EQ(c.form->AmountDateLabel->Caption(), c.amountDate);
+    ASSERT_NE(c.form->edtContract, nullptr);
+    EXPECT_TRUE(c.form->edtContract->isHidden());
+  }
 }
 
 TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply) {

@@ -1,6 +1,7 @@
-// The lifecycle inboxes of a logged-in terminal: the pushed early terminations, credit events and
-// close-outs fill the resident inbox of their kind by request number and blink its lamp until
-// the last removal; the function code shows the inbox.
+// The CDS inboxes of a logged-in terminal: the pushed negotiated trades, early terminations,
+// credit events and close-outs fill the resident inbox of their kind by request number and blink
+// its lamp until the last removal, unless the inbox is the active window; the function code
+// shows the inbox.
 #include "InboxForm.h"
 #include "Messages.h"
 #include "Notify.h"
@@ -36,7 +37,8 @@ TEST_F(CdsLifecycleInbox, PushesAddUpdateAndRemoveRowsOfTheirKind) {
   struct Kind {
     char letter;
     const char *window, *lamp, *code, *first, *second;
-  } kinds[] = {{'L', "TCDSTerminalConfirmManage", "cdsTerminalPic", "CDSTERMINALCONFIRM", "500001", "500002"},
+  } kinds[] = {{'K', "TCDSTradeConfirmManageForm", "cdsTradePic", "CDSZDCONFIRM", "100001", "100002"},
+               {'L', "TCDSTerminalConfirmManage", "cdsTerminalPic", "CDSTERMINALCONFIRM", "500001", "500002"},
                {'M', "TCDSEventConfirmManage", "cdsEventPic", "CDSEVENTCONFIRM", "700001", "700002"},
                {'N', "TCDSSettleConfirmManage", "cdsSettlePic", "CDSSETTLECONFIRM", "600001", "600002"}};
   for (const Kind& k : kinds) {
@@ -44,8 +46,10 @@ TEST_F(CdsLifecycleInbox, PushesAddUpdateAndRemoveRowsOfTheirKind) {
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(k.window));
     ASSERT_NE(inbox, nullptr);
     const AnsiString kind(1, k.letter);
-    const AnsiString first = exsim::CdsLifecycleInboxLine(*sim, k.letter, k.first),
-                     second = exsim::CdsLifecycleInboxLine(*sim, k.letter, k.second);
+    auto line = [&](const char* number) {
+      return k.letter == 'K' ? exsim::CdsTradeInboxLine(*sim, number) : exsim::CdsLifecycleInboxLine(*sim, k.letter, number);
+    };
+    const AnsiString first = line(k.first), second = line(k.second);
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
     struct Case {
@@ -65,10 +69,17 @@ TEST_F(CdsLifecycleInbox, PushesAddUpdateAndRemoveRowsOfTheirKind) {
       EXPECT_EQ(Keys(inbox), c.keys);
       EXPECT_EQ(form->LampFlag(k.lamp), c.lamp);
     }
-    // the code shows the inbox; Esc only hides it
+    // the code shows the inbox; a push to the active inbox lights no lamp; Esc only hides it
     form->DispatchNotifications(first);
+    form->SetLampFlag(k.lamp, false);
     form->DispatchFunctionCode(k.code);
     EXPECT_TRUE(inbox->isVisible());
+    inbox->activateWindow();
+    ASSERT_TRUE(Until([&] { return inbox->isActiveWindow(); }));
+    form->DispatchNotifications(second);
+    EXPECT_EQ(Keys(inbox), (std::vector<AnsiString>{k.first, k.second}));
+    EXPECT_FALSE(form->LampFlag(k.lamp));
+    form->DispatchNotifications(kind + "~D~" + k.second);
     inbox->close();
     EXPECT_FALSE(inbox->isVisible());
     EXPECT_EQ(Keys(inbox), std::vector<AnsiString>{k.first});

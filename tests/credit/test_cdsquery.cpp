@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "Frmcdsdealquery.h"
 #include "Frmcdseventsettlemanage.h"
@@ -19,6 +20,8 @@
 #include "frmCDSConfirmView.h"
 #include "frmCDSNegoQuery.h"
 #include "frmCDSNotSettleQuery.h"
+#include "Frmcdsterminationmanage.h"
+#include "Frmcdxlifecyclemanage.h"
 #include "gbk.h"
 
 namespace {
@@ -93,10 +96,41 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
   delete manager;
 }
 
+// How the contract grids show a column: width (-1 hidden) and whether it is numbered.
+TEST_F(CdsQuery, TheContractGridsShowTheProductFlagsRatingAndDealNumberAsEachWindowHasThem) {
+  TCDSDealQuery today;
+  TCDSNotSettleQuery history;
+  TCDSTerminationManage cds;
+  TCDXTerminationManage cdx;
+  struct Case {
+    const char* window;
+    TXMLGrid* grid;
+    const char* field;
+    int width;
+    bool number;
+  } cases[] = {
+      {"today", today.Grid, "BPRODUCT_YN", 64, false},  // shown, the grid's own width
+      {"today", today.Grid, "SPRODUCT_YN", 64, false},
+      {"today", today.Grid, "EXEC_NO", 90, false},
+      {"history", history.Grid, "BPRODUCT_YN", 90, false},
+      {"history", history.Grid, "SPRODUCT_YN", 90, false},
+      {"history", history.Grid, "EXEC_NO", 90, true},
+      {"CDS manager", cds.Grid, "BPRODUCT_YN", 90, false},
+      {"CDS manager", cds.Grid, "REFERENCELEVEL", 110, false},
+      {"CDS manager", cds.Grid, "INTERESTLEVEL", -1, false},
+      {"CDX manager", cdx.Grid, "SPRODUCT_YN", 90, false},
+      {"CDX manager", cdx.Grid, "REFERENCELEVEL", -1, false},
+      {"CDX manager", cdx.Grid, "EXEC_NO", 90, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ColumnShape(c.grid, c.field), std::make_pair(c.width, c.number)) << c.window << " " << c.field;
+}
+
 TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   // The buyer of 200006 acts for a product; 200001 pays quarterly.
   SetContract("200006", {{"BPRODUCT_YN", "Y"}, {"B_PRODUCT", "东方稳健1号"}, {"NUM", "5"}});
   SetContract("200001", {{"SETTLEDATE", "2024-01-05"}});
+  SetContract("200002", {{"STARTDATE", "2024-13-01"}});
   TCDSDealQuery today;
   today.show();
   TCDSConfirmViewForm* w = OpenLongForm<TCDSConfirmViewForm>(today, "200006");
@@ -144,12 +178,12 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   EXPECT_TRUE(p.GroupBox3->isHidden());  // cash settlement
   EXPECT_FALSE(p.edtBackRate->isHidden());
 
-  // A contract without its payment date is refused and nothing of it, nor of the one before,
-  // stays shown.
+  // A contract whose start date does not convert is refused and nothing of it, nor of the one
+  // before, stays shown.
   (*boxes)->Clear();
   DoubleClick(history, "200002");
   ASSERT_EQ(LongForm(), w);
-  EXPECT_EQ(LastBox(), "日期不能为空！");  // the system's words, no library text
+  EXPECT_EQ(LastBox(), "2024-13-01不是正确的日期！");  // the system's words, no library text
   EXPECT_EQ(w->Caption(), "长格式确认书");
   for (QWidget* c : std::initializer_list<QWidget*>{p.edtSelf, p.edtCompany, p.bsSkinEdit1, p.memo})
     EXPECT_EQ(TextOf(c), "") << c->objectName().toStdString();
@@ -260,6 +294,11 @@ TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
     EXPECT_EQ(e->Text(), c.kept);
     EXPECT_EQ(LastBox(), c.message);
   }
+  // typed in upper case
+  TbsSkinEdit* dealNo = w.Conditions->Edit("edtExceNo");
+  dealNo->SetText("");
+  QTest::keyClicks(dealNo, QStringLiteral("1a"));
+  EXPECT_EQ(dealNo->Text(), "1A");
   // A start after the end refuses the query and the export before anything is sent; equal
   // dates pass.
   sim->ClearRequests();

@@ -2,11 +2,13 @@
 // cancellation after the question (1240), the entry's checks and amounts, the declaration (1239)
 // matched or recorded, and the list brought up afterwards.
 #include "credit_fixture_cds.h"
+#include "frmCDSVoucherQuoteQuery.h"
 #include "frmVoucherTradeInput.h"
 #include "frmVoucherTradeManage.h"
 #include "OpenWindow.h"
 #include "WindowManager.h"
 #include "gbk.h"
+#include "post_as.h"
 
 namespace {
 
@@ -248,6 +250,35 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
     if (c.listed) waiting.push_back("700007");
     EXPECT_EQ(Orders(List()->Grid), waiting);
   }
+}
+
+// Two traders of two firms: zuser's declaration waits until quser declares the opposite side
+// to him; both are then matched, leave zuser's list and show so in the declaration query.
+TEST_F(CdsVoucher, TheCounterpartysOppositeDeclarationMatchesAWaitingOne) {
+  TVoucherTradeInput* w = Entry();
+  w->btn_commit->click();
+  ASSERT_EQ(Sent("1239").size(), 1u) << LastBox();
+  EXPECT_EQ((*boxes)->Boxes().front().text, "录入成功！");
+  Flush();
+  ASSERT_NE(List(), nullptr);
+  EXPECT_EQ(Orders(List()->Grid), (std::vector<AnsiString>{"700001", "700002", "700007"}));
+
+  const std::string quser = sim->OpenSession("quser");
+  EXPECT_EQ(PostAs(*sim, quser, "1239", "159901~S~T10101~B102000001~12001~100~1000~100.00~1000000.00~201"), "OK");
+  List()->TeButton1Click(nullptr);
+  EXPECT_EQ(Orders(List()->Grid), (std::vector<AnsiString>{"700001", "700002"}));
+
+  TCDSVoucherQuoteQuery q;
+  q.show();
+  q.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
+  q.Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
+  q.QueryButton->click();
+  const int row = gridinput::RowOfField(q.Grid, "ORDERNO", "700007");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", "3", "?"));
+  // quser's side of the same match
+  const AnsiString theirs = QueryAs(*sim, quser, "31901~30~~159901~~20240101~20240131~");
+  EXPECT_NE(theirs.find("~700008~201~159901~S~"), AnsiString::npos) << theirs;
 }
 
 }  // namespace

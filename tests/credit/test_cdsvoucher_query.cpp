@@ -3,6 +3,7 @@
 // records with their captions, the voucher list, the reset and a failed page.
 #include "QueryConditions.h"
 #include "credit_fixture_cds.h"
+#include "CDSDeclarationQuery.h"
 #include "frmCDSOppoQuoteQuery.h"
 #include "frmCDSVoucherQuoteQuery.h"
 #include "gbk.h"
@@ -80,6 +81,11 @@ TEST_F(CdsVoucherQuery, TradeDeclarationsGoOutByRoleWithKindD) {
       {"FRONTDATE", "2024-01-04"},             {"SB_TIME", "14:05:11"}};
   for (const auto& [field, value] : fields) EXPECT_EQ(GetRootAttribute(r, field, "?"), value) << field;
   EXPECT_EQ(GetRootAttribute(r, "EXEC_NO", "none"), "none");
+  // the product flags 130 wide, the other kinds' 90
+  for (const char* flag : {"BPRODUCT_YN", "SPRODUCT_YN"}) {
+    EXPECT_EQ(ColumnShape(q.Grid, flag).first, 130);
+    EXPECT_EQ(ColumnShape(TCDSTerminalQuery().Grid, flag).first, 90);
+  }
   Choose(q, "STATUS", "已确认");
   q.QueryButton->click();
   EXPECT_EQ(GetRootAttribute(RecordOf(q, "SB_NO", "910002"), "AGREEMENT", ""), "补充条款\"甲\"&<乙>");

@@ -2,6 +2,7 @@
 // terminal gets the pushed declaration in its resident inbox with the lamp cdxTradePic, and
 // confirms or rejects it in the confirmation window; the removal push empties the inbox. The
 // menu codes open their windows.
+#include <set>
 #include <type_traits>
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@
 #include "codec.h"
 #include "frmCDXTradeConfirmForm.h"
 #include "frmCDXTradeConfirmManageForm.h"
+#include "Frmcdxlifecycleconfirm.h"
+#include "Frmcdxlifecyclemanage.h"
 #include "menu_windows.h"
 #include "inbox_fixture.h"
 
@@ -104,6 +107,12 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(t.payModeKind, 2);
   EXPECT_EQ(t.memo->Text(), "A&B<1>");
   EXPECT_EQ(CDXFlags(t.GroupBox5).substr(0, 2), "11");
+  // kept hidden: the start date and original number, the schedule and the obligations
+  EXPECT_TRUE(confirm->edtOldDate->isHidden() && confirm->OldNo->isHidden());
+  EXPECT_EQ(confirm->edtOldDate->Date(), QDate(2024, 1, 2));
+  EXPECT_EQ(confirm->OldNo->Text(), "");  // the inbox record carries no original number
+  EXPECT_TRUE(t.XMLGrid1->isHidden() && t.XMLGrid1->IsEmpty());
+  EXPECT_TRUE(t.XMLGrid2->isHidden() && t.XMLGrid2->IsEmpty());
   EXPECT_TRUE(t.ACCOUNTID->isEnabled() && t.bBANK->isEnabled());
   struct Own {
     TbsSkinEdit* edit;
@@ -192,6 +201,69 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
     for (const auto& [field, value] : sides) EXPECT_EQ(GetRootAttribute(c, field, ""), value) << field;
   }
   EXPECT_EQ(concluded, std::vector<AnsiString>{"A&B<1>"});
+}
+
+// The contract of a confirmed trade is open for its lifecycle on both sides: zuser declares its
+// early termination, quser answers it from his inbox, and the contract leaves the open ones.
+TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysInbox) {
+  auto numbers = [&] {
+    std::set<AnsiString> out;
+    const exsim::Table t = sim->GetTable("cdxlifecontracts");
+    for (const auto& row : t.rows) out.insert(Trim(t.Value(row, "EXEC_NO")));
+    return out;
+  };
+  const std::set<AnsiString> before = numbers();
+  ASSERT_EQ(Declare("7000", "D"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  SelectFirst();
+  inbox->Button("TeThemeButton1")->click();
+  TCDXTradeConfirmForm* confirm = Confirm();
+  ASSERT_NE(confirm, nullptr);
+  TCDXTerms& t = *confirm->Terms;
+  const std::pair<TbsSkinEdit*, const char*> own[] = {
+      {t.edtAccount, "南山银行自营"}, {t.bBANKNAME, "南山银行"}, {t.bBANKACCOUNT, "6228001"}, {t.bBANK, "南山银行总行"},
+      {t.edtLarge, "103100000001"}, {t.edtSelf, "南山银行"},    {t.edtPhone, "010-1"},      {t.edtFax, "010-2"},
+      {t.edtRecipients, "王五"},    {t.ACCOUNTID, "B102000001"}, {t.FIRMID, "12001"}};
+  for (const auto& [edit, value] : own) edit->SetText(value);
+  t.edtAddress->SetText("北京西城区");
+  confirm->btn_commit->click();
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+  std::vector<AnsiString> opened;
+  for (const AnsiString& n : numbers())
+    if (!before.count(n)) opened.push_back(n);
+  ASSERT_EQ(opened.size(), 1u);
+  const AnsiString execNo = opened[0];
+
+  // quser's termination manager lists it among his open contracts
+  TCDXTerminationManage manager;
+  manager.show();
+  manager.RefreshData();
+  EXPECT_GE(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);
+
+  auto* terminations = qobject_cast<TInboxForm*>(form->ResidentWindow("TCDXTerminalConfirmManage"));
+  ASSERT_NE(terminations, nullptr);
+  ASSERT_EQ(Post("1274", "20240101~" + execNo + "~T10201~B~A101000001~11001~20240201~100~1~2~~"), "");
+  AnsiString number;
+  ASSERT_TRUE(Until([&] {
+    TXMLGrid* g = terminations->Grid;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
+      if (std::atoll(GetRootAttribute(g->RowRecord(r), "EXEC_NO", "").c_str()) == std::atoll(execNo.c_str()))
+        number = GetRootAttribute(g->RowRecord(r), "REQUESTNO", "");
+    return !number.empty();
+  }));
+  ASSERT_TRUE(gridinput::ClickKey(terminations->Grid, number));
+  terminations->Button("TeThemeButton2")->click();
+  auto* answer = qobject_cast<TCDXTerminalConfirm*>(WindowManager->GetWindow(TCDXTerminalConfirm::Key));
+  ASSERT_NE(answer, nullptr);
+  ASSERT_TRUE(answer->btn_commit->isEnabled());
+  boxes->Clear();
+  answer->btn_commit->click();
+  ASSERT_EQ(Sent("1276").size(), 1u);
+  EXPECT_EQ(Sent("1276")[0].msg.rfind("12001~B102000001~" + number + "~S~", 0), 0u) << Sent("1276")[0].msg;
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(terminations->Grid, "REQUESTNO", number) < 0; }));
+  manager.RefreshData();
+  EXPECT_LT(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);  // ended
+  delete WindowManager->GetWindow(TCDXTerminalConfirm::Key);
 }
 
 TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {

@@ -6,8 +6,13 @@
 #include "frmCDXCoreCompanyForm.h"
 #include "Frmcdxintentionquery.h"
 #include "Frmcdxoppoquotequery.h"
+#include "Export.h"
 #include "PagingBar.h"
+#include "PresetDialog.h"
 #include "QueryConditions.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -101,6 +106,9 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
     sim->ClearRequests();
     auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
     ASSERT_NE(w, nullptr);
+    // the participant list is asked once, as the window is made
+    const auto& requests = sim->Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const exsim::Request& r) { return r.cmd.rfind("3029", 0) == 0; }), 1);
     w->Conditions->Combo("STATUS")->SetItemIndex(c.status);
     w->Conditions->Combo("CDXNAME")->SetItemIndex(c.index);
     w->Conditions->Combo("DEADLINE")->SetItemIndex(c.tenor);
@@ -116,16 +124,29 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
     EXPECT_EQ(orders, c.orders) << LastBox();
     delete w;
   }
-  // Codes become their captions; the status is shown by the window's own texts.
+  // Codes become their captions, the status through the order statuses, in the grid and in the
+  // export.
   auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
   w->QueryButton->click();
   const AnsiString r = RowOf(w->Grid, "ORDERNO", "1004");
   EXPECT_EQ(GetRootAttribute(r, "CDXNAME", ""), "大型发行人信用指数");
   EXPECT_EQ(GetRootAttribute(r, "DEADLINE", ""), "3M");
   EXPECT_EQ(GetRootAttribute(r, "INVESTORTYPE", ""), "商业银行");
-  AnsiString shown = GetRootAttribute(r, "STATUS", "");
-  w->Grid->OnFormat(w->Grid, "STATUS", shown);
-  EXPECT_EQ(shown, "报价");
+  EXPECT_EQ(GetRootAttribute(r, "STATUS", ""), "报价");
+  QTemporaryDir dir;
+  auto* dialog = new PresetDialog;
+  dialog->answer = ToGbk(dir.path()) + "/intentions";
+  w->SaveDialog1.reset(dialog);
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  w->BtnExport->click();
+  SetFileOpener(old);
+  EXPECT_EQ(LastBox(), "导出成功!");
+  QFile file(dir.filePath(QStringLiteral("intentions.csv")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const AnsiString csv = file.readAll().toStdString();
+  EXPECT_NE(csv.find("报价"), AnsiString::npos);
+  EXPECT_EQ(csv.find(",O"), AnsiString::npos);
+  delete w;
 }
 
 TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {

@@ -294,6 +294,14 @@ TEST_F(CdxList, TheListShowsTheReplyRowsAsTheyCame) {
 }
 
 TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
+  // Reference obligations: two items closed by "*"; one followed by a part without its "*".
+  sim->WithTable("cdxdeclarations", [](exsim::Table* t) {
+    for (auto& row : t->rows) {
+      const AnsiString no = t->Value(row, "EXEC_NO");
+      if (no == "90003") row[static_cast<size_t>(t->Column("REFERENCE"))] = "019001`24国债01*019002` 24国债02 *";
+      if (no == "90001") row[static_cast<size_t>(t->Column("REFERENCE"))] = "019003`24国债03*019004`24国债04";
+    }
+  });
   auto* list = Open<TCDXTradeManageForm>(TCDXTradeManageForm::Key);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(Keys(list->Grid, "EXEC_NO"), (std::vector<AnsiString>{"90001", "90002", "90003"}));
@@ -316,6 +324,14 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   EXPECT_EQ(CDXFlags(t.GroupBox3), "001000000");
   EXPECT_EQ(t.payModeKind, 3);
   EXPECT_EQ(t.edtOppUserName->Text(), sim->scenario().FindTrader("tuser")->name);
+  // the two hidden lists: the obligations numbered on, no payment schedule
+  EXPECT_TRUE(t.XMLGrid1->isHidden() && t.XMLGrid2->isHidden());
+  EXPECT_TRUE(t.XMLGrid1->IsEmpty());
+  EXPECT_EQ(Keys(t.XMLGrid2, "BOND"), (std::vector<AnsiString>{"019001", "019002"}));
+  EXPECT_EQ(GetRootAttribute(RowOf(t.XMLGrid2, "BOND", "019002"), "NAME", ""), "24国债02");
+  const std::vector<AnsiString> numbers = Keys(t.XMLGrid2, "BONDNO");
+  ASSERT_EQ(numbers.size(), 2u);
+  EXPECT_EQ(std::stoi(numbers[1]), std::stoi(numbers[0]) + 1);
   view->btn_commitClick(nullptr);
   EXPECT_TRUE(Sent("1271").empty());
 
@@ -333,6 +349,8 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   EXPECT_EQ(t.edtPayMode->Text(), kCDXPayModeCombined);
   EXPECT_EQ(t.edtReferenceBody->Text(), "民营企业信用指数S3V1");
   EXPECT_EQ(t.amountDate->Text(), "2024-01-05");
+  EXPECT_EQ(Keys(t.XMLGrid2, "BOND"), std::vector<AnsiString>{"019003"});  // the count goes on
+  EXPECT_EQ(Keys(t.XMLGrid2, "BONDNO"), std::vector<AnsiString>{std::to_string(std::stoi(numbers[1]) + 1)});
 
   // Withdrawing the quarterly declaration, whose start amount date is empty, sends its own number.
   Pick(list->Grid, "EXEC_NO", "90002");

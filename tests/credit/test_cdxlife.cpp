@@ -327,6 +327,7 @@ TEST_F(CdxLifecycle, TheCloseOutTakesTheContractsOwnSideAndADateNotBeforeToday) 
   manager->OpenEntry();
   auto* e = qobject_cast<TCDXSettleAddForm*>(WindowManager->GetWindow(TCDXSettleAddForm::Key));
   ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->size(), QSize(693, 549));
   CDXContractPanel& p = *e->Panel;
   EXPECT_EQ(p.edtTRADERID->Text(), "T10102");
   EXPECT_EQ(p.edtUserName->Text(), "李四");
@@ -425,7 +426,7 @@ TEST_F(CdxLifecycle, TheCounterpartyConfirmsOrRejectsADeclaration) {
     w->btn_commitClick(nullptr);
     ASSERT_EQ(Sent(c.reject).size(), 1u);
     EXPECT_EQ(Sent(c.reject)[0].msg, AnsiString(c.requestNo) + "~");
-    EXPECT_NE(LastBox().find("申报不存在"), AnsiString::npos);  // answered already
+    EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
   }
   // the confirmed declarations ended their contracts
   TCDXTerminationManage m;

@@ -384,7 +384,7 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   w->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1281").size(), 1u);
   EXPECT_EQ(Sent("1281")[0].msg, "710002~");
-  EXPECT_NE(LastBox().find("申报不存在"), AnsiString::npos);  // answered already
+  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
 }
 
 }  // namespace

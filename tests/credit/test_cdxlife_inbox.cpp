@@ -113,6 +113,14 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     SCOPED_TRACE(c.declare);
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(c.window));
     ASSERT_NE(inbox, nullptr);
+    // nothing chosen: either button says so and opens nothing
+    for (const char* button : {"TeThemeButton2", "TeThemeButton3"}) {
+      boxes->Clear();
+      inbox->Button(button)->click();
+      ASSERT_EQ(boxes->Boxes().size(), 1u) << button;
+      EXPECT_EQ(boxes->Boxes()[0].text, "请选择一条申报数据！");
+      EXPECT_EQ(WindowManager->GetWindow(c.confirmKey), nullptr);
+    }
     ASSERT_EQ(Post(c.declare, c.msg), "");
     ASSERT_EQ(Post(c.declare, c.msg), "");
     ASSERT_TRUE(Until([&] { return Keys(inbox).size() == 2; }));

@@ -236,6 +236,7 @@ TEST_F(Download, ThreadDeliversToItsWindowOnTheMainThread) {
   EXPECT_EQ(boxes->Boxes()[0].caption, "日线数据下载");
   EXPECT_EQ(boxes->Boxes()[0].text.rfind("下载失败，原因：", 0), 0u) << boxes->Boxes()[0].text;
   EXPECT_NE(boxes->Boxes()[0].text.find("服务器忙"), AnsiString::npos);
+  EXPECT_EQ(boxes->Boxes()[0].kind, MessageKind::Information);
 
   // A window gone before the end: its handler never runs, the thread still frees itself.
   auto gone = std::make_unique<QObject>();

@@ -342,6 +342,7 @@ TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
   EXPECT_EQ(mini->chrtMiniTrend->MinuteDeals.size(), 2u);
   EXPECT_TRUE(mini->tmExtendChart->isActive());
   EXPECT_EQ(ToGbk(mini->lbStockName->text()), "券 2024-01-03");
+  EXPECT_EQ(mini->lbStockName->textFormat(), Qt::PlainText);
   // A deal batch draws today again.
   w->MarkDealMsg(KLineDeal("133000", "019001", 3));
   EXPECT_EQ(mini->chrtMiniTrend->MinuteDeals.size(), 3u);

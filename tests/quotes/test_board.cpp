@@ -298,6 +298,18 @@ TEST_F(Board, APushedRecordWithADoubleByteNameIsSortedOnEveryBoard) {
   EXPECT_GE(Count(board->BOQGrid), 1u);
 }
 
+// The agreement-repo board right-aligns its five number columns; the others stay centred.
+TEST_F(Board, AgreementRepoBoardRightAlignsItsNumbers) {
+  const TXMLGridColumns& columns = board->BOQGrid_HG->Columns();
+  std::vector<std::string> right;
+  for (int c = 0; c < columns.Count(); ++c) {
+    const TXMLGridColumn* col = columns.GetItem(c);
+    if (col->Alignment == taRightJustify) right.push_back(col->FieldName);
+    else EXPECT_EQ(col->Alignment, taCenter) << col->FieldName;
+  }
+  EXPECT_EQ(right, (std::vector<std::string>{"HG_LMT", "HG_RATE", "HG_RATIO", "HG_CAP", "HG_SUM"}));
+}
+
 TEST_F(Board, FirstTabByTraderTypeHiddenTabsAndHints) {
   EXPECT_EQ(board->BOQ_AREA->currentIndex(), 0);
   for (int hidden : {3, 4, 6, 8}) EXPECT_FALSE(board->BOQ_AREA->isTabVisible(hidden));

@@ -213,8 +213,15 @@ TEST_F(CurbEntry, MatchedAndEnteredDeclarationsReloadTheList) {
   EXPECT_EQ(Sent("1014").size(), 2u);
   EXPECT_FALSE((*quiet)->Boxes().empty());
   EXPECT_EQ(WindowManager->GetWindow("curbtradeinput"), w);
-  // A refused declaration leaves the window open and the list as it was.
+  // The same in the own account, which the checks take as typed.
   w->Dsc->SetText("");
+  w->BUY_ACCOUNT->SetText("A1010~0001");
+  (*quiet)->Clear();
+  w->btn_commitClick(nullptr);
+  EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
+  EXPECT_EQ(Sent("1014").size(), 2u);
+  w->BUY_ACCOUNT->SetText("A101000001");
+  // A refused declaration leaves the window open and the list as it was.
   w->BUY_FIRM->SetText("19999");  // not a unit of the participant
   w->btn_commitClick(nullptr);
   EXPECT_EQ(Sent("1014").size(), 3u);

@@ -2,6 +2,8 @@
 // opened and filled as the board does it and sent against the exchange simulator.
 #include <gtest/gtest.h>
 
+#include "grid_input.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -285,9 +287,8 @@ TEST_F(DealWindows, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
   board.ApplyQuoteRecords(push);
   TXMLGrid* grid = board.BOQGrid;
   ASSERT_FALSE(grid->GetCell(5, 1).empty());
-  BoardSelection& s = board.Selection[grid];
-  s.SelectedRecord = QuoteRecord({});
-  s.HoverRow = 1;
+  board.show();
+  gridinput::ClickRow(grid, 1);
   struct Case {
     const char* type;
     int col;
@@ -295,8 +296,8 @@ TEST_F(DealWindows, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
   };
   for (const Case& c : {Case{"N", 5, false}, Case{"Z", 8, false}, Case{"Z", 5, true}, Case{"X", 5, true}}) {
     InitData.TraderInfo() = AnsiString("zuser~张三~") + c.type + "~";
-    s.HoverCol = c.col;
-    board.DealClick(grid, false);
+    gridinput::PointAt(grid, c.col, 1);
+    board.Menus.at(grid).buy->trigger();
     QWidget* w = WindowManager->GetWindow("确定报价买入");
     EXPECT_EQ(w != nullptr, c.opens) << c.type << " " << c.col;
     if (w) {
@@ -305,7 +306,7 @@ TEST_F(DealWindows, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
     }
   }
   InitData.TraderInfo() = "zuser~张三~Z~";
-  board.GridDblClick(grid, 5, 1, QuoteRecord({}));
+  gridinput::DoubleClickCell(grid, 5, 1);
   QWidget* w = WindowManager->GetWindow("确定报价买入-对手方[103]");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(static_cast<TBoqBuyTradeForm*>(w)->BOQ_BUY_ORDERNO->Text(), "100010");

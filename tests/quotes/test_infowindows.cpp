@@ -59,6 +59,8 @@ TEST_F(InfoWindows, SecurityInfoShowsTheReplyFieldsInOneWindow) {
   EXPECT_EQ(Text(w, "BOQ_BONDID"), "019001");
   EXPECT_EQ(Text(w, "BOQ_BOND_NAME"), "24国债01");
   EXPECT_EQ(Text(w, "lbl_enddate"), "2029-01-02");
+  EXPECT_EQ(Text(w, "Lbl_begindate"), "2024-01-02");  // the bond information's issue
+  EXPECT_EQ(Text(w, "lbl_sum"), "1000000");
   EXPECT_EQ(Text(w, "lbl_rate"), "3.25");
   EXPECT_FALSE(w->Field("lbl_sum")->isEnabled());
   // Another security refills the same window; an error reply raises and keeps its data.
@@ -167,15 +169,18 @@ TEST_F(BoardMenus, OneItemFitsTheCellAndTheTraderType) {
 
 TEST_F(BoardMenus, InformationCommandsAskForTheSelectedRow) {
   TXMLGrid* g = board->BOQGrid;
+  const TfrmQuoteSpace::BoardMenu& menu = board->Menus.at(g);
   gridinput::ClickRow(g, 1);
   PointAt(g, 2, 1);
-  board->SecurityInfoClick(g);
+  menu.info->trigger();
   QWidget* info = WindowManager->GetWindow("ZQXX");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(Text(info, "BOQ_BONDID"), "019001");
   PointAt(g, 3, 1);
-  board->SecurityInfoClick(g);  // the pointer left the name column: nothing is asked
-  board->TraderInfoClick(g);
+  const size_t asked = sim->RequestsOf("3043019001").size();
+  menu.info->trigger();  // the pointer left the name column: nothing is asked
+  EXPECT_EQ(sim->RequestsOf("3043019001").size(), asked);
+  menu.trader->trigger();
   QWidget* trader = WindowManager->GetWindow("TRADERINFO");
   ASSERT_NE(trader, nullptr);
   EXPECT_EQ(Text(trader, "TRADER_ID"), buyTrader);

@@ -334,6 +334,7 @@ TEST_F(RfqAnswer, OpenerFillsTheWindowFromTheRfq) {
   EXPECT_EQ(w->DIR->Text(), "卖出");  // the other side of the default "买入"
   EXPECT_FALSE(w->FModifyMode);
   EXPECT_EQ(w->Settlement->ModeText(), "RTGS");
+  EXPECT_EQ(w->Settlement->settleModeEdit->MaxLength(), 22);
   EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
   EXPECT_EQ(w->FPlaceCode(), "1");
   EXPECT_FALSE(w->Settlement->ABSTGPLACE->isEnabled());

@@ -304,6 +304,23 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   EXPECT_EQ(GetNthField(w->QuoteRequest(), "~", 24), "ALL");
 }
 
+// A reserved character typed where the checks let it through (a depository account is checked
+// for its length and its first nine digits only) stops the quote before anything is sent.
+TEST_F(QuoteEntry, AReservedCharacterInATypedFieldSendsNothing) {
+  TBoqManageForm* w = Open();
+  Base(w);
+  Choose(w->BONDID, "019302");  // place "2"
+  ASSERT_EQ(w->PlaceCode(), "2");
+  for (const char* account : {"123456789~1", "123456789^1", "123456789|1"}) {
+    w->ACCOUNTID->SetText(account);
+    (*quiet)->Clear();
+    w->btn_commit->click();
+    EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage) << account;
+  }
+  EXPECT_TRUE(Sent("1000").empty());
+  EXPECT_EQ(WindowManager->GetWindow("新增报价"), w);  // the window stays with its input
+}
+
 TEST_F(QuoteEntry, SpecialBondNoticesAskBeforeAnAnonymousQuote) {
   const struct {
     const char *buy, *sell;

@@ -5,8 +5,9 @@
 // request for quote both ways.
 #include <QAction>
 
-#include <algorithm>
-
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "PagedQueryForm.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -21,7 +22,6 @@
 #include "frmSelfBoqQueryForm.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
-#include "Messages.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -37,8 +37,13 @@ class QuoteFlows : public TwoTraderTest {
     own = qobject_cast<TSelfTradeForm*>(form->ResidentWindow("TSelfTradeForm"));
     ASSERT_NE(board, nullptr);
     ASSERT_NE(own, nullptr);
+    // The exchange's clock, as its clock channel gives it: the day the queries ask for.
+    const std::string now = sim->Clock().Now14();
+    sim->Push(2000, now);
+    const AnsiString day = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
+    ASSERT_TRUE(Until([&] { return ServerDate == day; }));
   }
-  // What the exchange pushed to the other side since the last call, per channel.
+  // Everything the exchange pushed to the other side on channel so far (one more poll first).
   const std::vector<std::string>& OtherSide(int channel) {
     const std::vector<std::string> items = PollAs(*sim, declarer, &last);
     for (size_t c = 0; c < items.size(); ++c)
@@ -47,18 +52,24 @@ class QuoteFlows : public TwoTraderTest {
           if (!r.empty()) seen[2000 + static_cast<int>(c)].push_back(r);
     return seen[channel];
   }
-  // Whether the other side was pushed a record of channel holding every one of parts.
-  bool OtherSideGot(int channel, std::initializer_list<const char*> parts) {
-    for (const std::string& r : OtherSide(channel))
-      if (std::all_of(parts.begin(), parts.end(), [&](const char* p) { return r.find(p) != std::string::npos; }))
-        return true;
-    return false;
-  }
   // The first row of grid whose record has value in field; -1 when none.
   static int RowWith(TXMLGrid* grid, const char* field, const AnsiString& value) {
     return gridinput::RowOfField(grid, field, value);
   }
-  // A row of the own-deal list with the code and the direction's word.
+  // The record that the query window of a menu code, queried as it opens, lists with value in
+  // field; empty when it lists none.
+  AnsiString Queried(const char* code, const char* field, const AnsiString& value) {
+    form->GetMenuByKey(code)->trigger();
+    auto* query = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow(code));
+    if (!query) return "";
+    query->QueryButton->click();
+    AnsiString record;
+    const int row = gridinput::RowOfField(query->Grid, field, value);
+    if (row >= 0) record = query->Grid->RowRecord(row);
+    delete query;
+    return record;
+  }
+  // Whether the terminal's own-deal list shows the deal of that number, of that security.
   bool OwnDealListed(const AnsiString& code, const AnsiString& number) {
     return RowWith(own->GRDealXMLGrid, "TRADENO", number) >= 0 &&
            GetRootAttribute(own->GRDealXMLGrid->GetRecordsWhere("TRADENO", number), "STOCK_CODE", "") == code;
@@ -220,6 +231,12 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
     EXPECT_EQ(GetRootAttribute(own->GRDealXMLGrid->GetRecordsWhere("TRADENO", number), "QUOTEDIR", "?"), mine);
   }
 
+  // The firm-quote query shows the quote partly dealt.
+  const AnsiString queried = Queried("QDBJCX", "NO_BUY", quote[13]);
+  ASSERT_FALSE(queried.empty());
+  EXPECT_EQ(GetRootAttribute(queried, "BUY_DEAL_VOL", ""), "100") << queried;
+  EXPECT_EQ(GetRootAttribute(queried, "STATUS", ""), "部分成交") << queried;
+
   // Modified: the list and the other firm's board show the new price.
   TBoqManageForm* w = Modify(order);
   ASSERT_NE(w, nullptr);
@@ -241,6 +258,7 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   EXPECT_LT(gridinput::RowOfKey(list->Grid, order), 0);
   EXPECT_TRUE(Until([&] { return GoneFromTheirBoard("019101", order); }));
   EXPECT_TRUE(Until([&] { return gridinput::RowOfField(board->BOQGrid, "BOQ_ORDERNO", order) < 0; }));
+  EXPECT_EQ(GetRootAttribute(Queried("QDBJCX", "NO_BUY", quote[13]), "STATUS", ""), "已撤销");
 }
 
 // A quote the list holds from the start of the day: modified, then withdrawn.
@@ -327,6 +345,8 @@ TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
       if (f.size() > 10 && f[2] == "019101") number = f[10];
     return !number.empty();
   }));
+  const AnsiString queried = Queried("XJCX", "NO_RFQ", number);
+  EXPECT_EQ(GetRootAttribute(queried.empty() ? "<Record/>" : queried, "IFQ_RECEIVER", ""), "102") << queried;
   EXPECT_EQ(Post("1009", "019101~" + number + "~B102000001~12001~100.25~S~1000"), "");
   // The answering firm's own received row holds its answer (which it may then change).
   EXPECT_TRUE(Until([&] {
@@ -357,12 +377,13 @@ TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
   }));
 }
 
-// The other firm asks the terminal's firm: the RFQ arrives in 被询价, the trader answers it
-// through the answer window, and opens and sends the changed answer; the other side sees both.
+// The other firm asks the terminal's firm, anonymously: the RFQ arrives in 被询价, the trader
+// answers it through the answer window, and opens and sends the changed answer; the other side
+// sees both, and the row keeps its sender anonymous.
 TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
   // 12 fields: code, account, unit, quantity, direction, receivers, one ordinary participant,
   // place, speed, to investors, anonymous, settlement mode.
-  EXPECT_EQ(Post("1008", "019101~B102000001~12001~2000~B~101~~1~~N~N~1"), "");
+  EXPECT_EQ(Post("1008", "019101~B102000001~12001~2000~B~101~~1~~N~Y~1"), "");
   form->GetMenuByKey("BXJ")->trigger();
   auto* received = qobject_cast<TRfqResponseAreaForm*>(form->ResidentWindow("TRfqResponseAreaForm"));
   ASSERT_NE(received, nullptr);
@@ -392,8 +413,9 @@ TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
     std::vector<std::string> answer;
     ASSERT_TRUE(Until([&] { return !(answer = TheirAnswer(number)).empty() && answer[4] == s.price; }));
     EXPECT_EQ(answer[5], "101");
-    // The firm's row shows its answer.
+    // The firm's row shows its answer; the sender stays anonymous.
     EXPECT_TRUE(Until([&] { return GetRootAttribute(g->GetRecordsWhere("REQUESTNO", number), "PRICE", "") == s.price; }));
+    EXPECT_EQ(GetRootAttribute(g->GetRecordsWhere("REQUESTNO", number), "SENDER", ""), "匿名");
   }
 }
 

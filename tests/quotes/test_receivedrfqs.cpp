@@ -58,6 +58,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
             "zuser");
   ASSERT_TRUE(Until([&] { return RecordsOf(w->RfqResponseGrid) == 2; }));
   TXMLGrid* g = w->RfqResponseGrid;
+  EXPECT_TRUE(g->OptionsSet().HorizontalLine);
   EXPECT_EQ(g->GetCell(1, 1), "102");
   EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
   // The security information is offered over the code, the third column.
@@ -74,39 +75,37 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   EXPECT_EQ(boxes->Boxes().back().text, "请选择被询价记录！");
   EXPECT_EQ(WindowManager->GetWindow("RfqResponse"), nullptr);
 
+  // The row chosen, then 报价: the answer window filled from it.
   const struct {
-    const char* record;
+    const char* request;
     bool answered;
     int dir;
     const char *mode, *account, *place;
   } cases[] = {
-      {"<Record BONDID=\"019001\" DIR=\"B\" PRICE=\"\" SELFACCOUNTID=\"\" SELFFIRMID=\" 11001 \" ABSTGPLACE=\"2\" "
-       "ABSSPEED=\"1\" SBVOLUME=\"4000\" SETTLEMODE=\"2\" REQUESTNO=\"700001\"/>",
-       false, 1, "RTGS", "", "上海清算"},
-      {"<Record BONDID=\"019001\" DIR=\"S\" PRICE=\"100.5\" SELFACCOUNTID=\"A101000002\" SELFFIRMID=\"11001\" "
-       "ABSTGPLACE=\"1\" ABSSPEED=\"\" SBVOLUME=\"3000\" SETTLEMODE=\"1\" REQUESTNO=\"700002\"/>",
-       true, 0, "净额结算", "A101000002", "中央结算"},
+      {"700001", false, 1, "RTGS", "", "上海清算"},
+      {"700002", true, 0, "净额结算", "A101000002", "中央结算"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.record);
-    w->SelectedRecord = c.record;
-    w->TeSpeedButton2Click();
+    SCOPED_TRACE(c.request);
+    ASSERT_TRUE(gridinput::ClickKey(g, c.request));
+    w->TeButton1->click();
     auto* answer = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow("RfqResponse"));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->FModifyMode, c.answered);
     EXPECT_EQ(answer->DIR->ItemIndex(), c.dir);  // the other way from the request
     EXPECT_EQ(answer->Settlement->ModeText(), c.mode);
     EXPECT_EQ(answer->ACCOUNTID->Text(), c.account);
-    EXPECT_EQ(answer->SBVOLUME->Text(), GetRootAttribute(c.record, "SBVOLUME", ""));
+    EXPECT_EQ(answer->SBVOLUME->Text(), "4000");
     EXPECT_EQ(answer->Settlement->ABSTGPLACE->Text(), c.place);
     EXPECT_EQ(answer->FIRMID->Text(), "11001");
     delete answer;
   }
   // An RFQ without a place code gets the table's default place, not the one shown before.
-  for (const char* place : {"2", ""}) {
-    w->SelectedRecord = AnsiString("<Record BONDID=\"019001\" DIR=\"B\" ABSTGPLACE=\"") + place +
-                        "\" SBVOLUME=\"4000\" REQUESTNO=\"700001\"/>";
-    w->TeSpeedButton2Click();
+  sim->Push(2007, Row("700003", "B", "", "", "", "", "1"), "zuser");
+  ASSERT_TRUE(Until([&] { return RecordsOf(g) == 3; }));
+  for (const char* request : {"700001", "700003"}) {
+    ASSERT_TRUE(gridinput::ClickKey(g, request));
+    w->TeButton1->click();
   }
   auto* answer = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow("RfqResponse"));
   ASSERT_NE(answer, nullptr);
@@ -114,9 +113,9 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   delete answer;
 
   // Cancelling sends the code and the request number; the server takes the row away.
-  w->SelectedRecord = "<Record BONDID=\"019001\" REQUESTNO=\"700002\"/>";
+  ASSERT_TRUE(gridinput::ClickKey(g, "700002"));
   boxes->SetAnswer(MessageCancel);
-  w->TeSpeedButton1Click();
+  w->TeButton2->click();
   auto request = [&](const char* cmd) -> std::string {
     for (const exsim::Request& r : sim->Requests())
       if (r.cmd == cmd) return r.msg;
@@ -124,10 +123,10 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   };
   EXPECT_EQ(request("1011"), "?");
   boxes->SetAnswer(MessageOk);
-  w->TeSpeedButton1Click();
+  w->TeButton2->click();
   EXPECT_EQ(request("1011"), "019001~700002");
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
-  EXPECT_TRUE(Until([&] { return RecordsOf(g) == 1; }));
+  EXPECT_TRUE(Until([&] { return RecordsOf(g) == 2; }));
 }
 
 }  // namespace

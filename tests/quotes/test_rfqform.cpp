@@ -183,6 +183,20 @@ TEST_F(RfqEntry, PickerOrdersNamesByTheirBytesAndKeepsEachPositionsId) {
   EXPECT_EQ(TRfqForm::PrimaryParticipantMap().count(2), 0u);  // the next box is no receiver
 }
 
+// A reserved character in the depository account (its length is the only rule there) stops the
+// request before 1008.
+TEST_F(RfqEntry, AReservedCharacterInATypedFieldSendsNothing) {
+  TRfqForm* w = Open();
+  Base(w);
+  Choose(w->BONDID, "019302");
+  ASSERT_EQ(w->Settlement->PlaceCode, "2");
+  w->ACCOUNTID->SetText("1234567~901");
+  (*quiet)->SetAnswer(MessageOk);
+  w->btn_commit->click();
+  EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
+  EXPECT_TRUE(Sent("1008").empty());
+}
+
 TEST_F(RfqEntry, PotentialInvestorsAreAnonymousAndSentSorted) {
   TRfqForm* w = Open();
   Base(w);

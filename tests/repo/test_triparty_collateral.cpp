@@ -27,6 +27,8 @@
 #include "inbox_fixture.h"
 #include "test_triparty_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class Collateral : public TriPartyWindowTest {
@@ -235,6 +237,31 @@ TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
   }
 }
 
+// The entries' panels: the exchange's outgoing bond left of the incoming one in "新券申报信息",
+// the contract below in "原券申报信息"; the top-up's new bond with its date above the contract.
+TEST_F(Collateral, TheEntriesShowTheBondsAboveTheContract) {
+  auto* x = Make<TSFExchangeQuoteManageAdd>();
+  auto* t = Make<TSFPatchManageAdd>();
+  for (TSFCollateralEntry* e : {static_cast<TSFCollateralEntry*>(x), static_cast<TSFCollateralEntry*>(t)}) {
+    SCOPED_TRACE(e->metaObject()->className());
+    e->show();
+    auto* upper = e->findChild<TbsSkinGroupBox*>(u"PanelNew"_s);
+    auto* lower = e->findChild<TbsSkinGroupBox*>(u"PanelOld"_s);
+    ASSERT_TRUE(upper && lower);
+    EXPECT_EQ(upper->title(), u"新券申报信息"_s);
+    EXPECT_EQ(lower->title(), u"原券申报信息"_s);
+    for (QWidget* w : std::initializer_list<QWidget*>{e->BONDID, e->NewQTY, e->edtOppTrader, e->Baskets->Group})
+      EXPECT_TRUE(upper->isAncestorOf(w)) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{e->edtBCompanyName, e->edtODealNum, e->edtTakeDate})
+      EXPECT_TRUE(lower->isAncestorOf(w)) << w->objectName().toStdString();
+    EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
+  }
+  EXPECT_TRUE(x->findChild<TbsSkinGroupBox*>(u"PanelNew"_s)->isAncestorOf(x->OBONDID));
+  EXPECT_LT(x->OBONDID->mapTo(x, QPoint()).x(), x->BONDID->mapTo(x, QPoint()).x());
+  EXPECT_TRUE(x->findChild<TbsSkinGroupBox*>(u"PanelOld"_s)->isAncestorOf(x->edtNDeclareDate));
+  EXPECT_TRUE(t->findChild<TbsSkinGroupBox*>(u"PanelNew"_s)->isAncestorOf(t->edtNDeclareDate));
+}
+
 TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   auto* w = Make<TPatchManage>();
   w->RefreshData();
@@ -294,6 +321,8 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
     return out;
   };
   EXPECT_EQ(visible(), std::vector<AnsiString>{"补券申报"});
+  EXPECT_EQ(w->QueryButton->Caption(), "查询(&Q)");
+  EXPECT_EQ(w->QueryButton->objectName(), QStringLiteral("BtnQuery"));
   struct Case {
     int rows;
     const char *count, *page;

@@ -7,10 +7,12 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
 
 #include "BaseData.h"
 #include "Controls.h"
+#include "Frmsfaccreditgetmanage.h"
 #include "Frmsfexchangeconfirm.h"
 #include "Frmsfexchangequotequery.h"
 #include "Frmsffirstbuyquotequery.h"
@@ -26,6 +28,7 @@
 #include "frmSFTerminationQuery.h"
 #include "grid_rows.h"
 #include "inbox_fixture.h"
+#include "state.h"
 
 using namespace Qt::StringLiterals;
 
@@ -232,6 +235,70 @@ TEST_F(TriPartyFlows, TheNewContractsCollateralIsExchangedToppedUpAndTheContract
   EXPECT_LT(Find(*hub, "EXEC_NO", deal), 0);
   auto terminationQuery = Query<TSFTerminationQuery>();
   EXPECT_GE(Find(*terminationQuery, "NO", termination, Caption("HG_ORDER_STATUS", "1")), 0);
+}
+
+// With a scenario counterparty (T10401 of firm 104, who answers by itself): zuser's declaration
+// is confirmed, the contract is in zuser's hub, and its exchange and early termination are
+// answered in turn, and so is a credit application to its firm; zuser's own lists show each
+// answer.
+class TriPartyCounterparty : public TriPartyFlows {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    sim->State().answerDelay = std::chrono::milliseconds(50);
+    LogInWith("zuser", "zpass", "zuser");
+    boxes->Clear();
+  }
+  // The status of a row of zuser's own list once it is no longer waiting.
+  AnsiString Answered(const char* cmd, const AnsiString& number, size_t statusField) {
+    AnsiString status = "0";
+    EXPECT_TRUE(Until([&] {
+      const std::vector<std::string> f = exsim::Split(OwnRow(cmd, number), '~');
+      status = f.size() > statusField ? AnsiString(f[statusField]) : AnsiString();
+      return status != "0";
+    })) << cmd << " " << number;
+    return status;
+  }
+};
+
+TEST_F(TriPartyCounterparty, AnswersTheDeclarationTheExchangeAndTheTermination) {
+  AnsiString declaration = kDeclaration;
+  declaration.replace(declaration.find("T10201"), 6, "T10401");
+  ASSERT_EQ(Post("1172", declaration), "");
+  const exsim::Table declared = sim->GetTable("sfdeclarations");
+  const AnsiString number = declared.Value(declared.rows.back(), "HG_ORDERNO");
+  EXPECT_EQ(exsim::Split(OwnRow("3143", number), '~').size(), 27u);
+  ASSERT_EQ(Answered("3143", number, 26), "1");
+  const exsim::Table deals = sim->GetTable("sfdeals");
+  const AnsiString deal = deals.Value(deals.rows.back(), "EXECNO");
+  // The contract in zuser's hub: the counterparty's firm on the other side.
+  auto hub = Query<TSFNotSettleQuery>();
+  const int row = Find(*hub, "EXEC_NO", deal);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(RowAttr(hub->Grid, row, "S_COMPANYID"), "104");
+  EXPECT_EQ(RowAttr(hub->Grid, row, "S_ACCOUNTID"), "D104000001");
+
+  const AnsiString today = sim->Clock().Today();
+  ASSERT_EQ(Post("1189", "102101~" + today + "~" + deal + "~1002876.71~T10401~B~A101000001~11001~2~01,02,~~500~1000000~"
+                     "019101~400~~"),
+            "");
+  const exsim::Table exchanges = sim->GetTable("sfexchanges");
+  EXPECT_EQ(Answered("3153", exchanges.Value(exchanges.rows.back(), "SB_NO"), 21), "1");
+  ASSERT_EQ(Post("1185", today + "~" + deal + "~1000479.45~T10401~B~A101000001~11001~2~01,02,~~" + today +
+                             "~0~0~2.5~0~~"),
+            "");
+  const exsim::Table terminations = sim->GetTable("sfterminations");
+  EXPECT_EQ(Answered("3152", terminations.Value(terminations.rows.back(), "SB_NO"), 25), "1");
+  EXPECT_LT(Find(*hub, "EXEC_NO", deal), 0);
+
+  // A credit application to the counterparty's firm: granted, the line is among those zuser's
+  // firm obtained.
+  ASSERT_EQ(Post("1202", "A~104~" + sim->scenario().FindParticipant("104")->name + "~"), "");
+  TSFAccreditGetManage obtained;
+  EXPECT_TRUE(Until([&] {
+    obtained.Button("btQuery")->click();
+    return gridinput::RowOfField(obtained.XMLGrid11, "PPCOMPANY", "104") >= 0;
+  }));
 }
 
 }  // namespace

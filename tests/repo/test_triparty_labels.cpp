@@ -15,8 +15,8 @@
 
 namespace {
 
-// The captions of the labels on show beside a field that is not, and of the hidden fields'
-// labels that are counted, in the window's field grids.
+// In the window's field grids: the captions of the labels on show beside a hidden field, and how
+// many hidden fields have a label.
 struct LabelCount {
   std::vector<AnsiString> orphans;
   int hiddenFields = 0;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -165,6 +166,14 @@ TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff
   auto* f = qobject_cast<TSFMaturityConfirm*>(WindowManager->GetWindow(TSFMaturityConfirm::Key));
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->lbAccountSign->isVisibleTo(f));
+  // The own side, the counterparty and the trade in their groups.
+  const std::pair<const char*, QWidget*> groups[] = {
+      {"GroupOwn", f->ACCOUNTID}, {"GroupOpposite", f->edtNAME}, {"GroupTrade", f->edtNRate}};
+  for (const auto& [group, field] : groups) {
+    auto* g = f->findChild<QGroupBox*>(QString::fromLatin1(group));
+    ASSERT_NE(g, nullptr) << group;
+    EXPECT_TRUE(g->isAncestorOf(field)) << group;
+  }
   EXPECT_EQ(FromGbk(f->edtSettle->Text()), u"是");
   // The account and the pledgee are the row's: each case is a row of its own.
   auto with = [](AnsiString row, const AnsiString& name, const AnsiString& value) {

@@ -78,12 +78,13 @@ TEST_P(Statements, WholeDayOfTheOwnParticipant) {
   EXPECT_EQ(LastCmd(), M().command + AnsiString("10120240103"));
   const exsim::Table day = sim->GetTable(M().table);
   const int own = static_cast<int>(
-      std::count_if(day.rows.begin(), day.rows.end(), [&](const auto& r) { return day.Value(r, "PARTICIPANT") == "101"; }));
+      std::count_if(day.rows.begin(), day.rows.end(),
+                    [&](const auto& r) { return day.Value(r, "PARTICIPANT") == "101" && day.Value(r, "DAY") == "20240103"; }));
   ASSERT_GT(own, 0);
   EXPECT_EQ(f.XMLGridReport->ShownCount, own);
   EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
   EXPECT_EQ(Cell("SEQUENCENO", 1).empty(), false);
-  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 2));
+  f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 4));  // a day without business
   f.BtnQuery->click();
   EXPECT_EQ(Caption(f.RecordsCount), "查询到0条记录");
   sim->RegisterCommand(M().command, [](exsim::Call&) { return exsim::Reply::AppError("E1", "day failed"); });

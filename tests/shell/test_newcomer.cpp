@@ -15,7 +15,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -101,7 +100,7 @@ QAbstractButton* QueryButtonOf(QWidget* w) {
   for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
     QString c = b->text();
     c.remove(u' ').remove(u'&').remove(u'(').remove(u')').remove(u'Q');
-    if (c == u"查询"_s && b->isVisible() && b->isEnabled()) return b;
+    if (c == QStringView(u"查询") && b->isVisible() && b->isEnabled()) return b;
   }
   return nullptr;
 }
@@ -165,13 +164,12 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
 const std::set<AnsiString> kDealersEmptyYet = {
     "AUCTIONFUTUREQUERY", "AUCTIONINFOQUERY", "AUCTIONQUERY", "AUCTIONQUOTEQUERY", "CDSEVENTCONFIRM",
     "CDSSETTLECONFIRM", "CDSTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXEVENTQUERY", "CDXSETTLECONFIRM",
-    "CDXSETTLEQUERY", "CDXTERMINALCONFIRM", "CDXTERMINALQUERY", "CJMXB", "CWCJMXB", "DDBJMXB",
-    "EXCHANGESTOCKQUERY", "EXCHANGESTOCKQUERYCP", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM",
-    "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "HSCANCELSTOCKQUERY", "HSCANCELSTOCKQUERYCP", "INTENTQUERY",
-    "KHZYQCRKMXB", "LSGGCX", "PAIRQUERY", "PPBQUERY", "QDBJMXB", "SCDDBJMXB", "SCQDBJMXB",
+    "CDXSETTLEQUERY", "CDXTERMINALCONFIRM", "CDXTERMINALQUERY", "EXCHANGESTOCKQUERY", "EXCHANGESTOCKQUERYCP",
+    "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM",
+    "HSCANCELSTOCKQUERY", "HSCANCELSTOCKQUERYCP", "INTENTQUERY", "LSGGCX", "PAIRQUERY", "PPBQUERY",
     "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM",
     "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION", "STOCKSETTLEQUERY",
-    "TOSTOCKQUERY", "TOSTOCKQUERYCP", "ZYQCRKMXB"
+    "TOSTOCKQUERY", "TOSTOCKQUERYCP"
 };
 
 std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b) {
@@ -179,9 +177,9 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
   return a;
 }
 
-TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"CJCX", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJCX", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
-TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"CJMXCX", "EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "KHZYQCRKCX", "MATURITYQUERY", "QZKCMXCX", "QZQDBJCX", "RQMXCX", "SFINTENTQUERY", "TGYHXWSZ", "VOUCHERTRADEQUERY", "YDYXQCJMXCX", "YJJYSCX", "ZSBJMXB", "ZTGCX", "ZTGMXB"})); }
+TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"CJMXB", "CWCJMXB", "DDBJMXB", "QDBJMXB", "SCDDBJMXB", "SCQDBJMXB", "KHZYQCRKMXB", "ZYQCRKMXB", "CJMXCX", "EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "KHZYQCRKCX", "MATURITYQUERY", "QZKCMXCX", "QZQDBJCX", "RQMXCX", "SFINTENTQUERY", "TGYHXWSZ", "VOUCHERTRADEQUERY", "YDYXQCJMXCX", "YJJYSCX", "ZSBJMXB", "ZTGCX", "ZTGMXB"})); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{"CJMXCX", "LSGGCX", "QZKCMXCX", "QZQDBJCX", "RQMXCX", "STOCKSETTLEQUERY"}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{"CJCX", "CJMXB", "CJMXCX", "CWCJMXB", "DDBJMXB", "LSGGCX", "MXECX", "MZKEDCX", "QDBJMXB", "RQMXCX", "SCDDBJMXB", "SCQDBJMXB", "STOCKSETTLEQUERY", "YJJYSCX", "ZSBJMXB"}); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX", "KHZYQCRKCX", "KHZYQCRKMXB", "LSGGCX", "TGYHXWSZ", "ZTGCX", "ZTGMXB", "ZYQCRKMXB"}); }
@@ -217,13 +215,29 @@ TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
     static const std::regex time("([0-9]{2}:[0-9]{2}:[0-9]{2})|((^|[^0-9])[0-9]{8})[0-9]{6}([^0-9]|$)");
     return head + std::regex_replace(exsim::ShiftDates(text.substr(head.size()), days), time, "$2$4");
   };
+  // A request's conditions on the other day: its dates, and the bond list's stamp (the day and a
+  // number) the terminal sends back to ask whether the list changed.
+  auto moved = [](const std::string& text, long days) {
+    static const std::regex stamp("(^|~)([0-9]{8})([0-9]{2})(~|$)");
+    std::string out;
+    auto from = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), stamp), end; it != end; ++it) {
+      const std::smatch& m = *it;
+      long day = 0;
+      out.append(from, m[0].first);
+      out += m[1].str() + (exsim::DayNumber(m[2].str(), day) ? exsim::DayText(day + days) : m[2].str()) + m[3].str() +
+             m[4].str();
+      from = m[0].second;
+    }
+    out.append(from, text.cend());
+    return exsim::ShiftDates(out, days);
+  };
   size_t compared = 0, withRows = 0;
   for (const exsim::Request& r : sim->Requests()) {
     if (r.path.find("QueryServlet") == std::string::npos || r.status != 200) continue;
     SCOPED_TRACE(r.cmd + " " + r.msg);
-    const std::string cmd = exsim::ShiftDates(r.cmd, later);
-    const exsim::AnsiString reply =
-        PostAs(other, sid, cmd.c_str(), exsim::ShiftDates(r.msg, later), ("/" + r.path).c_str());
+    const std::string cmd = moved(r.cmd, later);
+    const exsim::AnsiString reply = PostAs(other, sid, cmd.c_str(), moved(r.msg, later), ("/" + r.path).c_str());
     EXPECT_EQ(dated(reply, 0), dated(r.replyText, later));
     ++compared;
     if (!r.replyText.empty() && r.replyText != "0000000000") ++withRows;

@@ -1,6 +1,6 @@
-// The one-shot list query of the CDX summary and core-dealer windows: a grid, the count label
-// "共查询到n条记录", 查询(&Q) and 关闭(&C); one bare list query a press, its records numbered
-// in SEQUENCENO and shown ascending by the first column.
+// The one-shot list query (the CDS and CDX contract summaries and core dealers): a grid, the
+// count label "共查询到n条记录", 查询(&Q) and 关闭(&C); one list query without a count header a
+// press, its records numbered in SEQUENCENO and shown ascending by the first column.
 #pragma once
 
 #include <tuple>
@@ -14,10 +14,10 @@ class TXMLGrid;
 class TLabel;
 class TbsSkinDateEdit;
 
-class TCDXListQuery : public TKitForm {
+class TListQueryForm : public TKitForm {
   Q_OBJECT
  public:
-  TCDXListQuery(const AnsiString& caption, const AnsiString& meta, ReplyLayout layout, int command,
+  TListQueryForm(const AnsiString& caption, const AnsiString& meta, ReplyLayout layout, int command,
                 QWidget* owner = nullptr);
 
   TXMLGrid* XMLGrid1;

@@ -1,4 +1,4 @@
-#include "CDXListQuery.h"
+#include "ListQueryForm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include "PagedQueryForm.h"
 #include "XmlGrid.h"
 
-TCDXListQuery::TCDXListQuery(const AnsiString& caption, const AnsiString& meta, ReplyLayout layout, int command,
+TListQueryForm::TListQueryForm(const AnsiString& caption, const AnsiString& meta, ReplyLayout layout, int command,
                              QWidget* owner)
     : TKitForm(owner, caption, 820, 420), layout_(std::move(layout)), command_(command) {
   XMLGrid1 = new TXMLGrid(ImagePanel1);
@@ -25,7 +25,7 @@ TCDXListQuery::TCDXListQuery(const AnsiString& caption, const AnsiString& meta, 
   btn_close->hide();
 }
 
-std::vector<AnsiString> TCDXListQuery::Query(const AnsiString& request) {
+std::vector<AnsiString> TListQueryForm::Query(const AnsiString& request) {
   QueryRequest q;
   q.number = command_;
   q.request = request;
@@ -34,12 +34,12 @@ std::vector<AnsiString> TCDXListQuery::Query(const AnsiString& request) {
   return records;
 }
 
-void TCDXListQuery::Show(const std::vector<AnsiString>& records) {
+void TListQueryForm::Show(const std::vector<AnsiString>& records) {
   FRecords = records;
   FillGrid(XMLGrid1, FRecords);
 }
 
-std::pair<TbsSkinDateEdit*, TbsSkinDateEdit*> TCDXListQuery::AddDateRange() {
+std::pair<TbsSkinDateEdit*, TbsSkinDateEdit*> TListQueryForm::AddDateRange() {
   auto* dates = new QGridLayout();
   int cell = 0;
   auto* from = new TbsSkinDateEdit(ImagePanel1, "DATE_START");

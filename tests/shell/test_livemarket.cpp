@@ -1,0 +1,120 @@
+// The market as a trader finds it on the live exchange that scripts/run starts: within 15
+// seconds of his login the market window, every tab of the quote boards and the K-line of a
+// security show data, and a request for quote he sends to a scenario counterparty firm comes
+// back answered.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "frmKLineChartForm.h"
+#include "frmQuoteSpace.h"
+#include "frmRfqForm.h"
+#include "frmRfqInfoForm.h"
+#include "frmTradeForm.h"
+#include "gbk.h"
+#include "grid_input.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class LiveMarket : public TerminalTest {
+ protected:
+  void Configure(exsim::Options& o) override {
+    o.date.clear();  // the machine's day
+    o.startPushGenerator = true;
+  }
+  // Runs the terminal until done() holds or 15 seconds have passed since the login.
+  bool WithinFifteenSeconds(const std::function<bool()>& done) {
+    while (!done() && std::chrono::steady_clock::now() - loggedIn < std::chrono::seconds(15)) {
+      QCoreApplication::processEvents();
+      QThread::msleep(2);
+    }
+    return done();
+  }
+  // The page itself or a grid on it shows records.
+  static bool AnyFilled(QWidget* w) {
+    if (auto* g = qobject_cast<TXMLGrid*>(w)) return !g->IsEmpty();
+    for (TXMLGrid* g : w->findChildren<TXMLGrid*>())
+      if (!g->IsEmpty()) return true;
+    return false;
+  }
+  std::chrono::steady_clock::time_point loggedIn;
+};
+
+TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  loggedIn = std::chrono::steady_clock::now();
+  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(market, nullptr);
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(WithinFifteenSeconds([&] { return market->HQXMLGrid->ShownCount > 0 && market->DealXMLGrid->ShownCount > 0; }));
+  for (QTabWidget* tabs : {board->BOQ_AREA, board->IFQ_AREA})
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;  // the tabs the board keeps hidden
+      SCOPED_TRACE(ToGbk(tabs->tabText(i)));
+      QWidget* page = tabs->widget(i);
+      EXPECT_TRUE(WithinFifteenSeconds([&] { return AnyFilled(page); }));
+    }
+  // The K-line of a security with a history, chosen in the market window with the mouse.
+  ASSERT_TRUE(Until([market] { return gridinput::RowOfKey(market->HQXMLGrid, "019001") >= 0; }));
+  ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, "019001"));
+  QAction* kline = form->GetMenuByKey("KCHART");
+  ASSERT_NE(kline, nullptr);
+  kline->trigger();
+  // The chart's history is downloaded once it is asked for: waited on, not timed.
+  EXPECT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+TEST_F(LiveMarket, AnRfqIsAnsweredByAScenarioTrader) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  loggedIn = std::chrono::steady_clock::now();
+  QAction* entry = form->GetMenuByKey("XJ");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
+  ASSERT_NE(sent, nullptr);
+  ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
+  sent->TeSpeedButton2->click();
+  auto* rfq = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
+  ASSERT_NE(rfq, nullptr);
+  for (int i = 0; i < rfq->BONDID->count(); ++i)
+    if (rfq->BONDID->Items[i].rfind("019001", 0) == 0) rfq->BONDID->SetItemIndex(i);
+  rfq->ACCOUNTID->SetText("A101000001");
+  rfq->FIRMID->SetText("11001");
+  rfq->NUMBER->SetText("1000");
+  // The scenario's counterparty firm among the ordinary participants the window offers.
+  const int dealer = rfq->LabelOption1->Items.IndexOf("北辰证券");
+  ASSERT_GE(dealer, 0) << "the scenario's counterparty firm is not offered";
+  rfq->LabelOption1->SetItemIndex(dealer);
+  rfq->btn_commit->click();
+  auto answered = [&] {
+    TXMLGrid* g = sent->RfqGrid;
+    if (g->IsEmpty()) return false;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+      const AnsiString record = g->RowRecord(r);
+      if (GetRootAttribute(record, "STATUS", "") == "A" && GetRootAttribute(record, "RECEIVER", "") == "104" &&
+          !GetRootAttribute(record, "PRICE", "").empty())
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(Until(answered));
+  for (const auto& b : boxes->Boxes())
+    if (b.text != "是否要发送询价请求？" && b.text != "发送请求成功！") ADD_FAILURE() << b.text;
+}
+
+}  // namespace
