@@ -23,6 +23,7 @@
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
 #include "grid_input.h"
+#include "rfq_entry.h"
 #include "two_firms_fixture.h"
 
 namespace {
@@ -318,18 +319,10 @@ class RfqFlows : public QuoteFlows {
 // The terminal's trader asks the other firm through the RFQ window; its answer and its changed
 // answer reach the sent-RFQ window, where the trader takes it: a deal of both firms.
 TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
-  form->GetMenuByKey("XJ")->trigger();
-  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
-  ASSERT_NE(sent, nullptr);
-  ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
-  sent->TeSpeedButton2->click();
-  auto* rfq = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
+  const RfqEntry entry = OpenRfqEntry(*form, [this](auto done) { return Until(done); }, "019101");
+  TRfqInfoForm* sent = entry.sent;
+  TRfqForm* rfq = entry.rfq;
   ASSERT_NE(rfq, nullptr);
-  for (int i = 0; i < rfq->BONDID->count(); ++i)
-    if (rfq->BONDID->Items[i].rfind("019101", 0) == 0) rfq->BONDID->SetItemIndex(i);
-  rfq->ACCOUNTID->SetText("A101000001");
-  rfq->FIRMID->SetText("11001");
-  rfq->NUMBER->SetText("1000");
   rfq->LabelOption1->SetItemIndex(rfq->LabelOption1->Items.IndexOf("南山银行"));
   ASSERT_GT(rfq->LabelOption1->ItemIndex(), 0);
   rfq->btn_commit->click();
