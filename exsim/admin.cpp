@@ -338,13 +338,13 @@ Reply TradingUnits(Call& call) {
   return Reply::Text(Join(FirmUnits(call.server, participant), '^'));
 }
 
-}  // namespace
-
-namespace {
+// Two digests of hexadecimal digits alike in either case.
 bool SameDigest(const AnsiString& a, const AnsiString& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
 }
+
 }  // namespace
 
 AnsiString LoginRefusal(Server& server, const Trader& trader, const AnsiString& digest) {

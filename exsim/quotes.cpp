@@ -104,6 +104,24 @@ bool OwnAccount(const Trader& t, const std::string& unit, const std::string& acc
   return false;
 }
 
+// The account the quoting side deals on: the own quote's account (table ownquotes) of the
+// side's order number, else the quoting trader's first account (a quote of the scenario).
+AnsiString QuoterAccount(BusinessState& s, const BoardQuote& q, bool buySide) {
+  const AnsiString order = Trim(q.fields[buySide ? 13 : 14]);
+  AnsiString account;
+  if (!order.empty())
+    s.server().WithTable("ownquotes", [&](Table* t) {
+      if (!t) return;
+      for (const Row& row : t->rows)
+        for (const char* side : {"BOQ_BUY_ORDERNO", "BOQ_SELL_ORDERNO", "IFQ_BUY_ORDERNO", "IFQ_SELL_ORDERNO"})
+          if (Trim(t->Value(row, side)) == order) account = Trim(t->Value(row, "SELFACCOUNTID"));
+    });
+  if (account.empty())
+    if (const Trader* quoter = s.TraderById(q.fields[18]); quoter && !quoter->accounts.empty())
+      account = quoter->accounts.front().first;
+  return account;
+}
+
 // The deal of a trader on a quote side: the market's, both participants' own deals, their
 // statements.
 void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t, const AnsiString& account,
@@ -121,6 +139,7 @@ void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t
   d.buyTrader = buySide ? quoteTrader : t.id;
   d.sellTrader = buySide ? t.id : quoteTrader;
   (buySide ? d.sellAccount : d.buyAccount) = account;
+  (buySide ? d.buyAccount : d.sellAccount) = QuoterAccount(s, q, buySide);
   s.AddDeal(d);
 }
 

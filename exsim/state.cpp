@@ -291,6 +291,62 @@ void BusinessState::PushWaiting(const Trader& trader) {
 
 // ---- Deals.
 
+namespace {
+// A number with that many decimals.
+AnsiString Fixed(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+// A text of exactly n bytes: padded with blanks (on the left when right-aligned), cut when
+// longer, never inside a double-byte character.
+AnsiString Width(const AnsiString& text, size_t n, bool right = false) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + (static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1);
+    if (next > n) break;
+    end = next;
+  }
+  const AnsiString kept = text.substr(0, std::min(end, text.size())), pad(n - kept.size(), ' ');
+  if (right) return pad + kept;
+  return kept + pad;
+}
+}  // namespace
+
+void BusinessState::AddStatement(const Deal& d) {
+  const std::string now = Clock().Now14();
+  const std::vector<AnsiString>* sec = Security(d.code);
+  auto item = [&](size_t n) { return sec && sec->size() >= n ? (*sec)[n - 1] : AnsiString(); };
+  const AnsiString name = item(2), place = item(11).empty() ? AnsiString("1") : item(11);
+  const AnsiString vol = std::to_string(d.volume);
+  auto statement = [&](const AnsiString& firm, const char* side, const AnsiString& other, const AnsiString& trader,
+                       const AnsiString& account) {
+    Record r;
+    r["DATE"] = now.substr(0, 8);
+    r["DAY"] = now.substr(0, 8);
+    r["BOND_ID"] = d.code;
+    r["BOND_NAME"] = name;
+    r["ACCOUNT"] = account;
+    r["DIRECTION"] = side;
+    r["RIVAL"] = other;
+    r["PRICE"] = d.price;
+    r["PROFITRATIO"] = d.yield;
+    r["VOL_DEAL"] = vol;
+    r["TRADER"] = trader;
+    r["ABSBONDID"] = item(9);
+    r["ABSBONDNAME"] = item(10);
+    r["ABSTGPLACE"] = place;
+    r["BOND_TYPE"] = item(4);
+    r["CP_TYPE"] = "1";
+    r["PARTICIPANT"] = firm;
+    server_.WithTable("stmtdeals", [&](Table* t) {
+      if (t) t->rows.push_back(RowOf(*t, r));
+    });
+  };
+  statement(d.buyer, "B", d.seller, d.buyTrader, d.buyAccount);
+  statement(d.seller, "S", d.buyer, d.sellTrader, d.sellAccount);
+}
+
 AnsiString BusinessState::AddDeal(Deal d) {
   const std::string now = Clock().Now14();
   {
@@ -327,33 +383,70 @@ AnsiString BusinessState::AddDeal(Deal d) {
   };
   own(d.buyer, "B", d.seller);
   own(d.seller, "S", d.buyer);
-  // the day's statement of each side
-  auto statement = [&](const AnsiString& firm, const char* side, const AnsiString& other, const AnsiString& trader,
-                       const AnsiString& account) {
+  AddStatement(d);
+  const double net = std::atof(d.price.c_str()), fullPrice = std::atof(full.c_str());
+  // the gross settlement of each side (the cash-bond settlement results)
+  auto settled = [&](const AnsiString& firm, const char* side, const AnsiString& other, const AnsiString& trader,
+                     const AnsiString& account) {
     Record r;
-    r["DATE"] = now.substr(0, 8);
-    r["DAY"] = now.substr(0, 8);
+    r["DEAL_DATE"] = now.substr(0, 8);
+    r["DEAL_TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
     r["BOND_ID"] = d.code;
     r["BOND_NAME"] = name;
-    r["ACCOUNT"] = account;
-    r["DIRECTION"] = side;
-    r["RIVAL"] = other;
-    r["PRICE"] = d.price;
+    r["ACCOUNTID"] = account;
+    r["DIR"] = side;
+    r["RIVAL"] = ParticipantName(other);
+    r["RIVALID"] = other;
+    r["DEAL_PRICE"] = d.price;
+    r["DEAL_FULLPRICE"] = full;
     r["PROFITRATIO"] = d.yield;
-    r["VOL_DEAL"] = vol;
+    r["INTEREST"] = d.interest;
+    r["DEAL_VOL"] = vol;
+    r["DEAL_SUM"] = Fixed(net * static_cast<double>(d.volume) / 100.0, 2);  // in ten thousands
     r["TRADER"] = trader;
+    r["PRODUCT_TYPE"] = item(3);
+    r["BOND_TYPE"] = item(4);
+    r["QUOTE_TYPE"] = "1";
     r["ABSBONDID"] = item(9);
     r["ABSBONDNAME"] = item(10);
     r["ABSTGPLACE"] = place;
-    r["BOND_TYPE"] = item(4);
-    r["CP_TYPE"] = "1";
+    r["NO_DEAL"] = d.number;
+    r["RESULT"] = "成功";
+    r["CAPTION"] = "交收成功";
     r["PARTICIPANT"] = firm;
-    server_.WithTable("stmtdeals", [&](Table* t) {
+    server_.WithTable("rtgsresults", [&](Table* t) {
       if (t) t->rows.push_back(RowOf(*t, r));
     });
   };
-  statement(d.buyer, "B", d.seller, d.buyTrader, d.buyAccount);
-  statement(d.seller, "S", d.buyer, d.sellTrader, d.sellAccount);
+  settled(d.buyer, "B", d.seller, d.buyTrader, d.buyAccount);
+  settled(d.seller, "S", d.buyer, d.sellTrader, d.sellAccount);
+  // the day's transfer record of each side: 188 bytes, the deletion flag and the fixed-width
+  // fields (texts left-aligned, numbers right-aligned)
+  auto transfer = [&](const AnsiString& firm, const char side, const AnsiString& traderId,
+                      const AnsiString& account) {
+    AnsiString unit;
+    if (const Trader* t = TraderById(traderId))
+      for (const auto& [a, u] : t->accounts)
+        if (a == account) unit = u;
+    const double face = static_cast<double>(d.volume) * 10.0;
+    AnsiString r = " ";
+    r += Width(d.number, 10) + Width(d.number, 10) + Width(now.substr(0, 8), 8) + Width(time, 6) + Width(time, 6) +
+         Width(traderId, 6) + Width("01", 2) + Width(account, 10) + Width(unit, 5) + Width(d.code, 6) + Width(name, 30) +
+         side;
+    r += Width(Fixed(net, 3), 10, true) + Width(vol, 10, true) +
+         Width(Fixed(std::atof(d.interest.c_str()), 8), 12, true) + Width(Fixed(fullPrice, 3), 10, true) +
+         Width(Fixed(face, 0), 10, true) + Width(Fixed(net * face, 2), 12, true) +
+         Width(Fixed(fullPrice * face, 2), 12, true) + Width(Fixed(std::atof(d.yield.c_str()), 4), 10, true) + "1";
+    server_.WithTable("transfers", [&](Table* t) {
+      if (!t) return;
+      Record rec;
+      rec["PARTICIPANT"] = firm;
+      rec["RECORD"] = r;
+      t->rows.push_back(RowOf(*t, rec));
+    });
+  };
+  transfer(d.buyer, 'B', d.buyTrader, d.buyAccount);
+  transfer(d.seller, 'S', d.sellTrader, d.sellAccount);
   ToAll(2001, MarketInfo(d.code));
   return d.number;
 }

@@ -23,8 +23,9 @@
 //      and call Answer: the row must wait for that trader; its status becomes Confirmed or
 //      Rejected, it leaves the answering side's inbox ("K~D~" + key), and on a confirmation
 //      the family's `concluded` hook makes what follows: the contract, the deal (AddDeal: the
-//      market's and both sides' own deal pushes, the day's statement rows), the contract
-//      boards. The declaring side sees the answer in its own lists and queries, which read the
+//      market's and both sides' own deal pushes, the day's statement rows, the gross
+//      settlement rows and the transfer records; a repo adds only the statement rows,
+//      AddStatement), the contract boards. The declaring side sees the answer in its own lists and queries, which read the
 //      same table.
 //   4. A cancel or withdraw by the declaring side is Withdraw: status Withdrawn, the row leaves
 //      the answering side's inbox.
@@ -192,6 +193,9 @@ class BusinessState {
   // ---- Deals: the market's deal push (2002), both participants' own deal pushes (2004) and
   // the day's statement rows (stmtdeals); the deal's number.
   AnsiString AddDeal(Deal deal);
+  // Only the day's statement rows of both sides of a deal (a repo's, which the market's and the
+  // own bond deal lists do not carry).
+  void AddStatement(const Deal& deal);
   // The market's latest price of a security (the last deal's, else empty).
   AnsiString LastPrice(const AnsiString& code) const;
   // The security's market information of the day as channel 2001 carries it (26 fields: code,

@@ -101,7 +101,8 @@ Record DedicatedAccount(Server& server, const AnsiString& firm, const AnsiString
 }
 
 // A confirmed declaration becomes the open contract (sfcontracts), the deal of the deal query
-// (sfdeals) and the market's tri-party deal (2023). The repo party is the declarer of a "B"
+// (sfdeals), the market's tri-party deal (2023) and both sides' rows of the day's deal
+// statement. The repo party is the declarer of a "B"
 // declaration, the answering side of an "S" one.
 void Conclude(BusinessState& s, const Record& d, const Trader&) {
   const bool declarerRepo = d.Get("DIR") != "S";
@@ -120,11 +121,13 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
   s.WithTable("sfcontracts", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXEC_NO", deal); });
   std::vector<std::string> bonds;
+  long long quantity = 0;  // of the first bond, the statement's volume
   AnsiString info;
   for (const std::string& item : Split(d["COMBINATION"], '*')) {
     std::vector<std::string> v = Split(item, '`');  // code, name, quantity, price, value
     if (Trim(item).empty()) continue;
     v.resize(5);
+    if (bonds.empty()) quantity = std::atoll(v[2].c_str());
     bonds.push_back(v[0]);
     info += v[0] + "`" + v[2] + "`" + side(true, "ACCOUNT") + "`" + v[4] + "*";
   }
@@ -189,6 +192,18 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   r["DAY"] = s.Clock().Today();
   r["BOND"] = bonds.empty() ? AnsiString() : AnsiString(bonds[0]);
   s.Add("sfdeals", r);
+  // the day's deal statement of both sides: the repo party sells the pledged bond, at the rate
+  Deal statement;
+  statement.code = r["BOND"];
+  statement.seller = side(true, "FIRM");
+  statement.buyer = side(false, "FIRM");
+  statement.sellTrader = side(true, "TRADER");
+  statement.buyTrader = side(false, "TRADER");
+  statement.sellAccount = side(true, "ACCOUNT");
+  statement.buyAccount = side(false, "ACCOUNT");
+  statement.price = d["RATIO"];
+  statement.volume = quantity;
+  if (!statement.code.empty()) s.AddStatement(statement);
   // the market window's tri-party deals: time~bond~name~rate~term~amount~number~kind
   s.ToAll(2023, Join({now.substr(8, 6), r["BOND"], s.SecurityName(r["BOND"]), d["RATIO"], d["DATELIMIT"], d["DEAL"],
                       std::to_string(deal), "1"},

@@ -27,14 +27,21 @@ const char kMeta[] =
     "<RIGHTS Visible=\"false\">RIGHTS</RIGHTS><BUYRIGHTS Visible=\"false\">BUYRIGHTS</BUYRIGHTS>"
     "<SELLRIGHTS Visible=\"false\">SELLRIGHTS</SELLRIGHTS></Meta>";
 
-// Every field trimmed but CERTID; type and status become their captions.
+// Every field trimmed but CERTID (also CERTID in the reload after a change); type and status
+// become their captions.
+ReplyLayout TraderLayoutWith(const ReplyField& certificate) {
+  return {Trimmed("MEMBERID"),  Trimmed("TRADERID"),  Trimmed("NAME"),     Translated("QLROLE", "ROLE"),
+          Translated("LBCBTRADERSTATUS", "TRADER_STATUS"),                   Trimmed("CODE"),
+          Trimmed("LASTSETTIME"), certificate,        Trimmed("MEMBER"),   Trimmed("CREATETIME"),
+          Trimmed("ADDRESS"),   Trimmed("TELEPHONE"), Trimmed("EMAIL"),    Trimmed("FAX"),
+          Trimmed("PCRIGHTS"),  Trimmed("RIGHTS"),    Trimmed("BUYRIGHTS"), Trimmed("SELLRIGHTS")};
+}
 const ReplyLayout& TraderLayout() {
-  static const ReplyLayout layout = {
-      Trimmed("MEMBERID"),  Trimmed("TRADERID"),  Trimmed("NAME"),     Translated("QLROLE", "ROLE"),
-      Translated("LBCBTRADERSTATUS", "TRADER_STATUS"),                   Trimmed("CODE"),
-      Trimmed("LASTSETTIME"), Kept("CERTID"),     Trimmed("MEMBER"),   Trimmed("CREATETIME"),
-      Trimmed("ADDRESS"),   Trimmed("TELEPHONE"), Trimmed("EMAIL"),    Trimmed("FAX"),
-      Trimmed("PCRIGHTS"),  Trimmed("RIGHTS"),    Trimmed("BUYRIGHTS"), Trimmed("SELLRIGHTS")};
+  static const ReplyLayout layout = TraderLayoutWith(Kept("CERTID"));
+  return layout;
+}
+const ReplyLayout& ChangedTraderLayout() {
+  static const ReplyLayout layout = TraderLayoutWith(Trimmed("CERTID"));
   return layout;
 }
 
@@ -79,12 +86,28 @@ TTraderManageForm::TTraderManageForm(QWidget* owner) : TListForm(TraderManageSpe
 std::vector<AnsiString> TTraderManageForm::Fetch() {
   listed_ = false;
   http->SetParameter("cmd", "3010" + Trim(GetParticipantIdOfUser()));
-  http->SetWaitForm("发送请求中", "请稍侯...");
-  http->SendForm(kQueryServlet, "");
+  if (afterChange_) {
+    http->SetAsync(false);  // a send behind the wait window left the client asynchronous
+    http->Send(kQueryServlet, "");
+  } else {
+    http->SetWaitForm("发送请求中", "请稍侯...");
+    http->SendForm(kQueryServlet, "");
+  }
   const AnsiString reply = http->GetResult();
   if (Trim(reply) == "0" || Trim(reply).empty()) return {};
   listed_ = true;
-  return TraderLayout().Records(reply);
+  return (afterChange_ ? ChangedTraderLayout() : TraderLayout()).Records(reply);
+}
+
+void TTraderManageForm::ReloadAfterChange() {
+  afterChange_ = true;
+  try {
+    Refresh();
+  } catch (...) {
+    afterChange_ = false;
+    throw;
+  }
+  afterChange_ = false;
 }
 
 bool TTraderManageForm::ButtonWanted(const ListButton& button) {

@@ -15,6 +15,8 @@ class TTraderManageForm : public TListForm {
   // The layout of a trader record of query 3010 (type and status as their captions).
   static const ReplyLayout& Layout();
 
+  // The list as the server holds it after a trader was changed (the modification window).
+  void ReloadAfterChange();
   void ModifyClick();
   void LimitManageClick();
   void LimitQueryClick();
@@ -33,5 +35,6 @@ class TTraderManageForm : public TListForm {
   void OpenTraderRegist();
   void OpenLimitManage();
   void OpenTraderLimitQuery();
-  bool listed_ = false;  // the last load brought a list (not "0", not a failure)
+  bool listed_ = false;
+  bool afterChange_ = false;  // the reload after a change: no wait window, CERTID trimmed  // the last load brought a list (not "0", not a failure)
 };

@@ -257,7 +257,7 @@ void TTraderRegistForm::ReloadTraderList() {
     const bool existed = WindowManager && WindowManager->GetWindow(TTraderManageForm::Key);
     auto* list = qobject_cast<TTraderManageForm*>(OpenOrActivateWindow(TTraderManageForm::Key, creator, false));
     if (!list) return;
-    if (existed) list->Refresh();
+    if (existed) list->ReloadAfterChange();
     OpenOrActivateWindow(TTraderManageForm::Key, creator, true);
   } catch (const std::exception& e) {
     ShowException(e);

@@ -145,8 +145,9 @@ void TBulletinForm::resizeEvent(QResizeEvent* e) {
   FormResize();
 }
 
+// The title takes what the window's client area leaves beside the other columns.
 void TBulletinForm::FormResize() {
-  const int w = Xml_bullitin->width();
+  const int w = width();
   if (TXMLGridColumn* c = Xml_bullitin->Columns().GetItem(kTitleColumn - 1)) c->SetWidth(w > 320 ? w - 260 : 80);
 }
 

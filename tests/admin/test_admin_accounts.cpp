@@ -1,6 +1,7 @@
 // The trader account assignment and the overnight repo lending accounts through their windows
 // against the simulator: the lists, adding and removing pairs (two pairs sharing an account
 // stay apart), the whole-list saves 1044 and 1075, the save question on switching traders.
+#include "grid_input.h"
 #include "Controls.h"
 #include "Frmtraderaccmanage.h"
 #include "admin_fixture.h"
@@ -29,8 +30,7 @@ class AccountPairs : public AdminTest {
   static bool SelectRow(TXMLGrid* grid, const AnsiString& key) {
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
       if (grid->GetCell(grid->KeyColumn, r) == key) {
-        grid->SelectedRow = r;
-        grid->RestoreSelection(key);
+        gridinput::ClickRow(grid, r);
         return true;
       }
     return false;

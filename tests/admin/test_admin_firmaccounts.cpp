@@ -3,6 +3,7 @@
 // delete after its question, the chosen pair after a re-query, the entry checks in both modes.
 #include <QTimer>
 
+#include "grid_input.h"
 #include "Controls.h"
 #include "Frmaccountmanagenextday.h"
 #include "TextFields.h"
@@ -32,8 +33,7 @@ class FirmAccounts : public AdminTest {
   bool Click(const AnsiString& seat, const AnsiString& account) {
     for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r)
       if (w->Grid->GetCell(1, r) == seat && w->Grid->GetCell(2, r) == account) {
-        w->Grid->SelectedRow = r;
-        w->Grid->RestoreSelection("");
+        gridinput::ClickRow(w->Grid, r);
         return true;
       }
     return false;
@@ -69,8 +69,7 @@ TEST_F(FirmAccounts, OtherRolesOnlyLook) {
     Open();
     EXPECT_FALSE(Enabled("BtnAdd"));
     ASSERT_GT(w->Grid->ShownCount, 0);
-    w->Grid->SelectedRow = w->Grid->FirstDataRow;
-    w->Grid->RestoreSelection("");
+    gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
     EXPECT_FALSE(Enabled("BtnAdd"));
     EXPECT_FALSE(Enabled("BtnDelete"));
   }

@@ -69,6 +69,21 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "NAME", ""), "张三丰");
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "LBCBTRADERSTATUS", ""), "暂停");
   EXPECT_FALSE(w->isVisible());
+  // The reload trims CERTID as every other value (the list's own load keeps its blanks).
+  sim->WithTable("admintraders", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("CERTID")] = "  CERT10103  ";
+  });
+  w = Modify("T10103");
+  ASSERT_NE(w, nullptr);
+  w->TeButton1->click();
+  ASSERT_TRUE(List()->SelectKey("T10103"));
+  EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "CERTID", ""), "CERT10103");
+  List()->Refresh();
+  ASSERT_TRUE(List()->SelectKey("T10103"));
+  const AnsiString kept = GetRootAttribute(List()->SelectedRecord(), "CERTID", "");
+  EXPECT_EQ(kept.substr(0, 2), "  ");
+  EXPECT_EQ(Trim(kept), "CERT10103");
 }
 
 TEST_F(TraderRegist, ChecksStopTheCommit) {

@@ -57,8 +57,7 @@ class BondDetail : public ::testing::Test {
     const int col = GridColumnOfField(w->Grid, "BONDID");
     for (int row = 1; row <= w->Grid->ShownCount; ++row)
       if (w->Grid->GetCell(col, row) == bond) {
-        w->Grid->SelectedRow = row;
-        w->Grid->RestoreSelection("");
+        gridinput::ClickRow(w->Grid, row);
         return;
       }
     ADD_FAILURE() << bond;
@@ -517,8 +516,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     const int col = GridColumnOfField(q->Grid, "BONDID");
     for (int row = 1; row <= q->Grid->ShownCount; ++row)
       if (q->Grid->GetCell(col, row) == "159901") {
-        q->Grid->SelectedRow = row;
-        q->Grid->RestoreSelection("");
+        gridinput::ClickRow(q->Grid, row);
       }
     bool seen = false;
     QTimer::singleShot(0, [&] {

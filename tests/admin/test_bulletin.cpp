@@ -440,3 +440,19 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title column takes the window's client width less 260, and 80 in a window of 320 or less.
+TEST_F(Bulletins, TheTitleColumnFollowsTheClientWidth) {
+  w->show();
+  for (const auto& [client, title] : {std::pair{320, 80}, std::pair{321, 61}, std::pair{600, 340}}) {
+    w->resize(client, 220);
+    QApplication::processEvents();
+    ASSERT_EQ(w->width(), client);
+    EXPECT_EQ(w->Xml_bullitin->Columns().GetItem(2)->Width(), title) << client;
+  }
+  w->hide();
+}
+
+}  // namespace

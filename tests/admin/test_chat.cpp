@@ -280,7 +280,7 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
   TJSQQForm* a = answerWindow();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->Edt_Sender->Text(), "quser");
-  Settle(300);
+  for (int i = 0; i < 1000 && answerWindow(); ++i) Settle(10);  // twenty ticks, however slow
   EXPECT_EQ(q.Received(), std::vector<AnsiString>{"zuser>3~XAB债券洽谈|进来"});
   EXPECT_EQ(answerWindow(), nullptr);
   TJSQQForm::TickMs() = 1000;

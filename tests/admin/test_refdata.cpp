@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -76,8 +77,7 @@ class SecuritiesQuery : public ::testing::Test {
   void Select(const AnsiString& bond) {
     for (int row = 1; row <= w->Grid->ShownCount; ++row)
       if (w->Grid->GetCell(ColumnOf("BONDID"), row) == bond) {
-        w->Grid->SelectedRow = row;
-        w->Grid->RestoreSelection("");
+        gridinput::ClickRow(w->Grid, row);
         return;
       }
     ADD_FAILURE() << bond;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "grid_input.h"
 #include "BulletinRequests.h"
 #include "Controls.h"
 #include "Frmreportmanagement.h"
@@ -164,8 +165,7 @@ TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
   EXPECT_EQ(f->file_Title->Text(), Trim(sim->scenario().FindBulletin(1)->details[0]));
   ASSERT_FALSE(f->XMLGrid_Attachment->IsEmpty());
   // Removing the server's attachment No 1 of report No 2 names bulletin 1, index 0, at once.
-  f->XMLGrid_Attachment->SelectedRow = 1;
-  f->XMLGrid_Attachment->RestoreSelection(f->XMLGrid_Attachment->GetCell(f->XMLGrid_Attachment->KeyColumn, 1));
+  gridinput::ClickRow(f->XMLGrid_Attachment, 1);
   (*boxes)->Clear();
   f->TeDelAttachClick();
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"确定删除附件1吗？"});

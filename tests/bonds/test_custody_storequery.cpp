@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "grid_input.h"
 #include "PagedQueryForm.h"
 #include "SecurityInfo.h"
 #include "bonds_fixture.h"
@@ -86,11 +87,11 @@ TEST_F(ClientStoreQuery, SecurityInformationOfTheRowUnderTheMouse) {
   ASSERT_EQ(w->Grid->ShownCount, 2);
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
-  w->SelectedRecord = "<Record BONDID=\"019001\"/>";
+  gridinput::ClickRow(w->Grid, 1);  // another row selected
   const int name = GridColumnOfField(w->Grid, "BOND_NAME");
-  w->GridMouseMove(GridColumnOfField(w->Grid, "QTY"), 2);
+  gridinput::PointAt(w->Grid, GridColumnOfField(w->Grid, "QTY"), 2);
   EXPECT_FALSE(w->PopupOffered());
-  w->GridMouseMove(name, 2);
+  gridinput::PointAt(w->Grid, name, 2);
   ASSERT_TRUE(w->PopupOffered());
   w->I1->trigger();
   EXPECT_EQ(LastCmd(), "3043" + GridCell(w->Grid, "BONDID", 2));

@@ -22,17 +22,19 @@
 #include "frmSelfBoqQueryForm.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
-#include "inbox_fixture.h"
+#include "grid_input.h"
+#include "rfq_entry.h"
+#include "two_firms_fixture.h"
 
 namespace {
 
 // zuser (participant 101) at the terminal; muser (participant 102, a dealing trader) on the
 // other side.
-class QuoteFlows : public TwoTraderTest {
+class QuoteFlows : public TwoFirmsTest {
  protected:
   void SetUp() override {
-    TwoTraderTest::SetUp();
-    LogInWith("zuser", "zpass", "muser");
+    TwoFirmsTest::SetUp();
+    LogInBoth("zuser", "zpass", "muser");
     board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
     own = qobject_cast<TSelfTradeForm*>(form->ResidentWindow("TSelfTradeForm"));
     ASSERT_NE(board, nullptr);
@@ -45,13 +47,11 @@ class QuoteFlows : public TwoTraderTest {
   }
   // Everything the exchange pushed to the other side on channel so far (one more poll first).
   const std::vector<std::string>& OtherSide(int channel) {
-    const std::vector<std::string> items = PollAs(*sim, declarer, &last);
-    for (size_t c = 0; c < items.size(); ++c)
-      if (items[c].size() > 14)  // the channel and its number, then the records
-        for (const std::string& r : exsim::Split(items[c].substr(14), '^'))
-          if (!r.empty()) seen[2000 + static_cast<int>(c)].push_back(r);
-    return seen[channel];
+    other->Poll();
+    return other->Seen(channel);
   }
+  // A request of the other side; its reply ("" when the exchange took it).
+  AnsiString Post(const char* cmd, const AnsiString& msg) { return other->Post(cmd, msg); }
   // The first row of grid whose record has value in field; -1 when none.
   static int RowWith(TXMLGrid* grid, const char* field, const AnsiString& value) {
     return gridinput::RowOfField(grid, field, value);
@@ -77,8 +77,6 @@ class QuoteFlows : public TwoTraderTest {
 
   TfrmQuoteSpace* board = nullptr;
   TSelfTradeForm* own = nullptr;
-  std::vector<long long> last;
-  std::map<int, std::vector<std::string>> seen;
 };
 
 // The deal number of the other side's own-deal record of code and side; empty when none.
@@ -321,22 +319,14 @@ class RfqFlows : public QuoteFlows {
 // The terminal's trader asks the other firm through the RFQ window; its answer and its changed
 // answer reach the sent-RFQ window, where the trader takes it: a deal of both firms.
 TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
-  form->GetMenuByKey("XJ")->trigger();
-  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
-  ASSERT_NE(sent, nullptr);
-  ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
-  sent->TeSpeedButton2->click();
-  auto* rfq = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
+  const RfqEntry entry = OpenRfqEntry(*form, [this](auto done) { return Until(done); }, "019101");
+  TRfqInfoForm* sent = entry.sent;
+  TRfqForm* rfq = entry.rfq;
   ASSERT_NE(rfq, nullptr);
-  for (int i = 0; i < rfq->BONDID->count(); ++i)
-    if (rfq->BONDID->Items[i].rfind("019101", 0) == 0) rfq->BONDID->SetItemIndex(i);
-  rfq->ACCOUNTID->SetText("A101000001");
-  rfq->FIRMID->SetText("11001");
-  rfq->NUMBER->SetText("1000");
   rfq->LabelOption1->SetItemIndex(rfq->LabelOption1->Items.IndexOf("南山银行"));
   ASSERT_GT(rfq->LabelOption1->ItemIndex(), 0);
   rfq->btn_commit->click();
-  ASSERT_TRUE(Sent("1008").size() == 1u) << LastBox();
+  ASSERT_EQ(sim->RequestsOf("1008").size(), 1u) << LastBox();
 
   // The other firm receives it and answers; then changes its answer.
   std::string number;
@@ -407,9 +397,9 @@ TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
     w->ACCOUNTID->SetText("A101000001");
     w->FIRMID->SetText("11001");
     w->PRICE->SetText(s.price);
-    const size_t before = Sent(s.command).size();
+    const size_t before = sim->RequestsOf(s.command).size();
     w->btn_commit->click();
-    ASSERT_EQ(Sent(s.command).size(), before + 1) << LastBox();
+    ASSERT_EQ(sim->RequestsOf(s.command).size(), before + 1) << LastBox();
     std::vector<std::string> answer;
     ASSERT_TRUE(Until([&] { return !(answer = TheirAnswer(number)).empty() && answer[4] == s.price; }));
     EXPECT_EQ(answer[5], "101");

@@ -19,22 +19,11 @@
 #include "frmTradeConfirmManage_HGForm.h"
 #include "frmTradeManage_HGForm.h"
 #include "inbox_fixture.h"
+#include "negotiated_repo_fixture.h"
 
 namespace {
 
-class RepoConfirm : public InboxTest<TTradeConfirmManage_HGForm, TTradeDeclearConfirmForm> {
- protected:
-  void SetUp() override {
-    TerminalTest::SetUp();
-    Open("quser", "qpass", "TTradeConfirmManage_HGForm", "zuser");
-    boxes->Clear();  // the login's reminder of the firm's contracts due today
-  }
-  // A 1142 declaration of the trader zuser to quser, sent as that trader's terminal would.
-  AnsiString Declare(const AnsiString& terms) {
-    return Post("1142", "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
-                        "019001`100`80`80000`46.03`80046.03`100000*~" + terms + "~~账户1~~");
-  }
-};
+class RepoConfirm : public NegotiatedRepoTest {};
 
 TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   ASSERT_NE(inbox, nullptr);

@@ -31,22 +31,13 @@
 #include "frmTerminationManageAdd.h"
 #include "frmTradeConfirmManage_HGForm.h"
 #include "inbox_fixture.h"
+#include "negotiated_repo_fixture.h"
 #include "repo_posttrade_fixture.h"
 
 namespace {
 
-class RepoContractOfTheRun : public InboxTest<TTradeConfirmManage_HGForm, TTradeDeclearConfirmForm> {
+class RepoContractOfTheRun : public NegotiatedRepoTest {
  protected:
-  void SetUp() override {
-    TerminalTest::SetUp();
-    Open("quser", "qpass", "TTradeConfirmManage_HGForm", "zuser");
-    boxes->Clear();  // the login's reminder of the firm's contracts due today
-  }
-  // zuser's negotiated repo declaration to quser, 7 days on 100 of 019001.
-  AnsiString Declare(const AnsiString& terms) {
-    return Post("1142", "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
-                        "019001`100`80`80000`46.03`80046.03`100000*~" + terms + "~~账户1~~");
-  }
   // zuser's records of a query (count header dropped), split into fields.
   std::vector<std::vector<std::string>> ZuserRecords(const std::string& cmd, bool header) {
     AnsiString reply = QueryAs(*sim, declarer, cmd);

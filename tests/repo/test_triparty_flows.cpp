@@ -25,6 +25,8 @@
 #include "Frmsftradedeclareconfirm.h"
 #include "PagingBar.h"
 #include "QueryConditions.h"
+#include "StatementForm.h"
+#include "WindowManager.h"
 #include "frmSFTerminationQuery.h"
 #include "grid_rows.h"
 #include "inbox_fixture.h"
@@ -145,6 +147,27 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   EXPECT_GE(Find(*declarations, "NO", number, Caption("HG_ORDER_STATUS", "1")), 0);
   auto deals = Query<TSFNegoHGQueryForm>();
   EXPECT_GE(Find(*deals, "EXECNO", deal), 0);
+  // The day's deal statement of quser, opened from his menu: he lent against the pledged bond,
+  // at the rate, on his account.
+  form->GetMenuByKey("CJMXB")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
+  auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
+  ASSERT_NE(statement, nullptr);
+  statement->show();
+  statement->Conditions->Date("TeDateTimePicker1")
+      ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
+  statement->BtnQuery->click();
+  const int line = gridinput::RowOfField(statement->XMLGridReport, "BOND_ID", "019101");
+  ASSERT_GT(line, 0);
+  const AnsiString own = statement->XMLGridReport->RowRecord(line);
+  EXPECT_EQ(GetRootAttribute(own, "ACCOUNT", ""), "B102000001");
+  EXPECT_EQ(GetRootAttribute(own, "DIRECTION", ""), "买入");
+  EXPECT_EQ(GetRootAttribute(own, "RIVAL", ""), "101");
+  EXPECT_EQ(GetRootAttribute(own, "TRADER", ""), "T10201");
+  EXPECT_EQ(GetRootAttribute(own, "VOL_DEAL", ""), "1000");
+  statement->close();
+  // Not a deal of the bond market.
+  EXPECT_EQ(sim->State().LastPrice("019101"), "");
 }
 
 TEST_F(TriPartyFlows, ARejectedDeclarationKeepsItsRowAndMakesNoContract) {

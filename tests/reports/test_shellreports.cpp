@@ -8,9 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "Messages.h"
 #include "WindowManager.h"
 #include "frmFirstCmyMarketQueryForm.h"
+#include "frmMutualWayQueryForm.h"
+#include "PagingBar.h"
+#include "QueryConditions.h"
 #include "frmMain.h"
 #include "frmReports.h"
 #include "frmYieldQueryForm.h"
@@ -19,9 +24,29 @@
 #include "terminal_fixture.h"
 #include "PresetDialog.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-class ReportsFromMenu : public TerminalTest {};
+class ReportsFromMenu : public TerminalTest {
+ protected:
+  // zuser's pending quote to buy 019001 at price on A101000001, as his terminal enters it.
+  void QuoteToBuy(const std::string& price) {
+    zsid = sim->OpenSession("zuser");
+    ASSERT_EQ(PostAs(*sim, zsid, "1000", "019001~~~~~10~" + price + "~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  }
+  // muser of 102 sells 10 into that quote from B102000001 and zuser deals.
+  void SellIntoIt(const std::string& price) {
+    AnsiString buyOrder;
+    for (const exsim::BoardQuote& q : sim->State().Quotes())
+      if (q.kind == 'I' && q.fields[2] == "101" && q.fields[5] == price) buyOrder = q.fields[13];
+    ASSERT_FALSE(buyOrder.empty());
+    const AnsiString offer = PostAs(*sim, sim->OpenSession("muser"), "1004", "019001~" + buyOrder + "~12001~B102000001~S~10");
+    ASSERT_EQ(offer.size(), 10u) << offer;
+    ASSERT_EQ(PostAs(*sim, zsid, "1006", "019001~" + offer + "~S"), "");
+  }
+  std::string zsid;
+};
 
 TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
   ScopedMessageRecorder boxes;
@@ -74,8 +99,7 @@ TEST_F(ReportsFromMenu, TransferDataFromTheMenu) {
 TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  const std::string zsid = sim->OpenSession("zuser"), msid = sim->OpenSession("muser");
-  ASSERT_EQ(PostAs(*sim, zsid, "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  QuoteToBuy("100.25");
   auto open = [&](const char* code) {
     form->GetMenuByKey(code)->trigger();
     EXPECT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code) != nullptr; }));
@@ -104,13 +128,7 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
     f->close();
   }
   // The deal on it.
-  AnsiString buyOrder;
-  for (const exsim::BoardQuote& q : sim->State().Quotes())
-    if (q.kind == 'I' && q.fields[2] == "101" && q.fields[5] == "100.25") buyOrder = q.fields[13];
-  ASSERT_FALSE(buyOrder.empty());
-  const AnsiString offer = PostAs(*sim, msid, "1004", "019001~" + buyOrder + "~12001~B102000001~S~10");
-  ASSERT_EQ(offer.size(), 10u) << offer;
-  ASSERT_EQ(PostAs(*sim, zsid, "1006", "019001~" + offer + "~S"), "");
+  SellIntoIt("100.25");
 
   TStatementForm* deals = open("CJMXB");
   ASSERT_NE(deals, nullptr);
@@ -142,6 +160,8 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "DIRECTION", ""), "买入");  // zuser bought
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "RIVAL", ""), "102");
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "TRADER", ""), "T10101");
+    // the quoting side's account, the one its quote was entered on
+    EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "ACCOUNT", ""), "A101000001");
   }
   // Exported.
   QTemporaryDir dir;
@@ -156,6 +176,53 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   const AnsiString csv = file.readAll().toStdString();
   EXPECT_NE(csv.find("100.25"), AnsiString::npos) << csv;
   deals->close();
+}
+
+// The run's deal settles: zuser's side is in the cash-bond settlement results of the run's
+// day, and its transfer record is in the day's transfer-data file, after the scenario's.
+TEST_F(ReportsFromMenu, TheRunsDealIsSettledAndInTheTransferData) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  QuoteToBuy("100.35");
+  SellIntoIt("100.35");
+
+  auto settlement = std::make_unique<TMutualWayQueryForm>();
+  settlement->show();
+  const QDate day = QDate::fromString(QString::fromStdString(sim->State().Clock().TodayIso()), u"yyyy-MM-dd"_s);
+  for (const char* name : {"DATE_START", "DATE_END"})
+    if (TbsSkinDateEdit* d = settlement->Conditions->Date(name)) d->SetDate(day);
+  settlement->QueryButton->click();
+  ASSERT_FALSE(settlement->Grid->IsEmpty());
+  const int row = gridinput::RowOfField(settlement->Grid, "DEAL_PRICE", "100.35");
+  ASSERT_GT(row, 0);
+  const AnsiString record = settlement->Grid->RowRecord(row);
+  EXPECT_EQ(GetRootAttribute(record, "ACCOUNTID", ""), "A101000001");
+  EXPECT_EQ(GetRootAttribute(record, "DIR", ""), "买入");
+  EXPECT_EQ(GetRootAttribute(record, "DEAL_VOL", ""), "10");
+  EXPECT_EQ(GetRootAttribute(record, "TRADER", ""), "T10101");
+  EXPECT_EQ(GetRootAttribute(record, "RESULT", ""), "成功");
+
+  QTemporaryDir target;
+  const auto old = TMainForm::BrowseFolder;
+  TMainForm::BrowseFolder = [&](QWidget*, const AnsiString&, const AnsiString&) { return ToGbk(target.path()); };
+  form->GetMenuByKey("GHSJXZ")->trigger();
+  TMainForm::BrowseFolder = old;
+  QFile file(target.filePath(QStringLiteral("zgh101.dbf")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const AnsiString dbf = file.readAll().toStdString();
+  // The scenario's three records and the run's: the header's count, then 188 bytes each.
+  ASSERT_EQ(dbf.size(), 705u + 4 * 188 + 1);
+  EXPECT_EQ(dbf[4], 4);
+  const AnsiString run = dbf.substr(705 + 3 * 188, 188);
+  EXPECT_EQ(run.substr(41, 6), "T10101");
+  EXPECT_EQ(run.substr(49, 15), "A10100000111001");
+  EXPECT_EQ(run.substr(64, 6), "019001");
+  EXPECT_EQ(run.substr(100, 1), "B");
+  EXPECT_EQ(run.substr(101, 20), "   100.350        10");
+  EXPECT_EQ(run.back(), '1');
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, std::vector<AnsiString>{"数据下载完毕!"});
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "frmTradeForm.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "rfq_entry.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -82,20 +83,10 @@ TEST_F(LiveMarket, AnRfqIsAnsweredByAScenarioTrader) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
   loggedIn = std::chrono::steady_clock::now();
-  QAction* entry = form->GetMenuByKey("XJ");
-  ASSERT_NE(entry, nullptr);
-  entry->trigger();
-  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
-  ASSERT_NE(sent, nullptr);
-  ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
-  sent->TeSpeedButton2->click();
-  auto* rfq = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
+  const RfqEntry entry = OpenRfqEntry(*form, [this](auto done) { return Until(done); }, "019001");
+  TRfqInfoForm* sent = entry.sent;
+  TRfqForm* rfq = entry.rfq;
   ASSERT_NE(rfq, nullptr);
-  for (int i = 0; i < rfq->BONDID->count(); ++i)
-    if (rfq->BONDID->Items[i].rfind("019001", 0) == 0) rfq->BONDID->SetItemIndex(i);
-  rfq->ACCOUNTID->SetText("A101000001");
-  rfq->FIRMID->SetText("11001");
-  rfq->NUMBER->SetText("1000");
   // The scenario's counterparty firm among the ordinary participants the window offers.
   const int dealer = rfq->LabelOption1->Items.IndexOf("北辰证券");
   ASSERT_GE(dealer, 0) << "the scenario's counterparty firm is not offered";
