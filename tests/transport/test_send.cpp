@@ -240,7 +240,6 @@ TEST_F(Send, AsynchronousSendsInARowAllEnd) {
 // The first reply's callback starts the next send and returns only once the next reply is being
 // read: the first send ends while the next reply is read, and must leave that reply alone.
 struct Overlap {
-  HTTPHANDLE h = nullptr;
   std::mutex lock;
   std::condition_variable changed;
   bool secondIn = false;
