@@ -1,7 +1,8 @@
 // exsim: the bond action and auction commands, answered from the scenario's tables.
 //
 //   3205 auction reservations (kind "0") and declarations (kind "1"), table auctions. Request
-//   text: page~rows~kind~participant~security~start date~end date~status~.
+//   text: page~rows~kind~participant~security~start date~end date~status~; the dates are
+//   those of the reservation (AUCTION_DATE) or of the declaration (QUOTE_DATE).
 //   3204 auction awards (table auctionawards), 3206 auction bids (table auctionbids). Request
 //   text: page~rows~participant~security~start date~end date~.
 //   Roles other than M, S and J see their own participant only.
@@ -31,7 +32,8 @@
 //   declarations of the kind (11 fields, 12 with TYPE for 3161; no count header). 1168/1167
 //   (bond~S~qty~price~account~unit), 1212 (+ put-back code), 1208 (+ "C"): the security must
 //   carry the kind's code in the security list, the account and unit be the trader's, else
-//   "!!!"; stored, "". 1169/1213/1209 "BOND_ID~ORDERNO": the participant's declaration removed.
+//   "!!!"; stored with STATUS "1", "". 1169/1213/1209 "BOND_ID~ORDERNO": the participant's
+//   declaration withdrawn (STATUS "4": it stays in the paged query and leaves the list).
 //   3136/3167/3162/3134 page~rows~type~participant~class~security~trader~start~end~: count
 //   header + 13 fields (+ STATUS, + TYPE for conversions); type "K" leaves out the participant.
 //   Combined declarations (table combined): 3198 + participant the intermediary's own (13
@@ -520,12 +522,12 @@ Reply Reserve(Call& c) {
   Record q;
   q["KIND"] = "0";
   q["PARTICIPANT"] = t->participant;
-  q["AUCTION_DATE"] = f[1];
+  q["AUCTION_DATE"] = s.Clock().Today();  // the day of the reservation
   q["ORDERNO"] = number;
   q["BONDID"] = f[0];
   q["QTY"] = f[4];
   q["PRICE"] = f[2];
-  q["QUOTE_DATE"] = s.Clock().Today();
+  q["QUOTE_DATE"] = f[1];  // the auction day, when it is to be declared
   q["ACCOUNTID"] = f[6];
   q["STATUS"] = kAuctionReserved;
   q["NAME"] = s.SecurityName(f[0]);
@@ -951,6 +953,10 @@ Reply HolderSearch(Call& c, const HolderKind& k) {
   return reply;
 }
 
+// The declarations' STATUS (code table ORDER_STATUS): valid, withdrawn. A withdrawn
+// declaration stays in the paged query and leaves the list.
+const char kHolderValid[] = "1", kHolderWithdrawn[] = "4";
+
 Reply HolderList(Call& c, const HolderKind& k) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   if (!t) return Reply::AppError(k.query, "无此交易员");
@@ -959,7 +965,7 @@ Reply HolderList(Call& c, const HolderKind& k) {
   std::vector<std::string> records;
   const Table table = c.server.GetTable(k.table);
   for (const auto& row : table.rows) {
-    if (table.Value(row, "PARTICIPANT") != t->participant) continue;
+    if (table.Value(row, "PARTICIPANT") != t->participant || table.Value(row, "STATUS") == kHolderWithdrawn) continue;
     std::vector<std::string> fields;
     for (const char* column : HolderColumns(k)) fields.push_back(table.Value(row, column));
     records.push_back(Join(fields, '~'));
@@ -988,7 +994,7 @@ Reply HolderDeclare(Call& c, const HolderKind& k) {
     const Participant* party = c.server.scenario().FindParticipant(t->participant);
     const std::pair<const char*, AnsiString> values[] = {
         {"COMPANY_CODE", t->participant}, {"COMPANY_NAME", party ? party->name : AnsiString()},
-        {"STATUS", "0"},         {"PARTICIPANT", t->participant}, {"DATE", c.server.Clock().Today()},
+        {"STATUS", k.status ? kHolderValid : ""}, {"PARTICIPANT", t->participant}, {"DATE", c.server.Clock().Today()},
         {"TIME", c.server.Clock().NowIso().substr(11)}, {"BOND_ID", items[0]},           {"BOND_NAME", Trim((*security)[1])},
         {"CODE", code},          {"VOLUMN", items[2]},            {"PRICE", items[3]},
         {"ACCOUNTID", items[4]}, {"FIRM", items[5]},              {"TRADER", t->id},
@@ -1010,11 +1016,11 @@ Reply HolderCancel(Call& c, const HolderKind& k) {
       if (!table) return;
       auto& rows = table->rows;
       auto it = std::find_if(rows.begin(), rows.end(), [&](const std::vector<AnsiString>& row) {
-        return table->Value(row, "PARTICIPANT") == t->participant &&
-               table->Value(row, "BOND_ID") == items[0] && table->Value(row, "ORDERNO") == items[1];
+        return table->Value(row, "PARTICIPANT") == t->participant && table->Value(row, "BOND_ID") == items[0] &&
+               table->Value(row, "ORDERNO") == items[1] && table->Value(row, "STATUS") != kHolderWithdrawn;
       });
-      if (it == rows.end()) return;
-      rows.erase(it);
+      if (it == rows.end() || table->Column("STATUS") < 0) return;
+      (*it)[table->Column("STATUS")] = kHolderWithdrawn;
       removed = true;
     });
   return removed ? Reply::Text("") : Reply::AppError(k.cancel, "记录不存在");
@@ -1035,17 +1041,25 @@ void RegisterAuctionPages(Server& server, const QuerySpec& spec) {
 }  // namespace
 
 void RegisterBondCommands(Server& server) {
-  RegisterAuctionPages(server, {"3205", kQueryServlet, "auctions",
-                              {"AUCTION_DATE", "ORDERNO", "BONDID", "QTY", "PRICE", "QUOTE_DATE", "ACCOUNTID",
-                               "STATUS", "NAME", "DIR", "WAY", "COMPANY", "TRADER", "SETTLE"},
-                              {{RequestField::Page, ""},
-                               {RequestField::Rows, ""},
-                               {RequestField::Equal, "KIND", {}},
-                               {RequestField::Participant, "PARTICIPANT"},
-                               {RequestField::Equal, "BONDID"},
-                               {RequestField::DateFrom, "AUCTION_DATE"},
-                               {RequestField::DateTo, "AUCTION_DATE"},
-                               {RequestField::Equal, "STATUS"}}});
+  // Reservations (kind "0") are found by the day they were made (AUCTION_DATE, 竞买预约日),
+  // declarations (kind "1") by the day they were declared (QUOTE_DATE, 竞买申报日).
+  auto kindSpec = [](const char* day) {
+    return QuerySpec{"3205", kQueryServlet, "auctions",
+                     {"AUCTION_DATE", "ORDERNO", "BONDID", "QTY", "PRICE", "QUOTE_DATE", "ACCOUNTID", "STATUS", "NAME",
+                      "DIR", "WAY", "COMPANY", "TRADER", "SETTLE"},
+                     {{RequestField::Page, ""},
+                      {RequestField::Rows, ""},
+                      {RequestField::Equal, "KIND", {}},
+                      {RequestField::Participant, "PARTICIPANT"},
+                      {RequestField::Equal, "BONDID"},
+                      {RequestField::DateFrom, day},
+                      {RequestField::DateTo, day},
+                      {RequestField::Equal, "STATUS"}}};
+  };
+  RegisterAuctionQuery(server, "3205", [reserved = kindSpec("AUCTION_DATE"), declared = kindSpec("QUOTE_DATE")](Call& c) {
+    const std::vector<std::string> f = Split(c.command.substr(4), '~');
+    return PagedReply(f.size() > 2 && f[2] == "1" ? declared : reserved, c);
+  });
   RegisterAuctionPages(server, {"3204", kQueryServlet, "auctionawards",
                               {"AUCTION_DATE", "QUOTE_DATE", "AUCTIONNO", "ORDERNO", "BONDID", "BONDNAME", "DIR",
                                "ACCOUNTID", "FIRMID", "PRICE", "QTY", "S_COMPANY", "S_TRADER", "B_COMPANY",

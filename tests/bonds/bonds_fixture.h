@@ -40,7 +40,7 @@ class BondWindowTest : public ::testing::Test {
     trader = sim->scenario().FindTrader(user);
     InitData.ParticipantInfo() = trader->participant + "~";
     InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^033001~短融~04~N^210001~资产~21~N^060001~企业~06~N";
-    ServerDateTime = "2024-01-03 10:00:00";
+    ServerDateTime = onTradingDay ? sim->Clock().TodayIso() + " 10:00:00" : AnsiString("2024-01-03 10:00:00");
     TWaitExportForm::IntervalMs = 1;
   }
   void TearDown() override {
@@ -85,6 +85,8 @@ class BondWindowTest : public ::testing::Test {
     for (const auto& [account, unit] : trader->accounts) accounts += (accounts.empty() ? "" : "^") + account + "~" + unit;
     InitData.AccountList() = accounts;
   }
+  // The exchange's trading day (yyyymmdd): the scenario's own day, on which the tests' exchange runs.
+  AnsiString Day() const { return sim->Clock().Today(); }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
   exsim::Request Last() { return sim->Requests().back(); }
   static void ClickButton(QWidget* w, const char* name) {
@@ -144,6 +146,9 @@ class BondWindowTest : public ::testing::Test {
     }
   }
 
+  // The terminal's server clock at Start: the exchange's trading day at 10:00, or (false) the
+  // fixed day 2024-01-03 that the tests of some tables are written for.
+  bool onTradingDay = false;
   std::unique_ptr<exsim::Server> sim;
   std::shared_ptr<exsim::KitSettings> kit;
   std::unique_ptr<ScopedMessageRecorder> quiet;

@@ -17,6 +17,7 @@ namespace {
 
 class AuctionManage : public BondWindowTest {
  protected:
+  AuctionManage() { onTradingDay = true; }
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.BondList() = "122001~24电力01~03~N~N~~~~~~~~~~~~Y^019001~24国债01~01~Y~S";
@@ -54,7 +55,7 @@ TEST_F(AuctionManage, ListsAndCancel) {
   ScopedMessageRecorder boxes;
   w->TeButton3->click();
   EXPECT_EQ(Last().cmd, "1257");
-  EXPECT_EQ(Last().msg, "122001~520002~20240103");
+  EXPECT_EQ(Last().msg, "122001~520002~" + Day());
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
   EXPECT_EQ(w->XMLGrid2->ShownCount, 1);
   EXPECT_EQ(sim->GetTable("todaydeclarations").rows.size(), 1u);
@@ -106,7 +107,7 @@ TEST_F(AuctionManage, ConvertAndDeclare) {
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GE(reqs.size(), before + 3);
   EXPECT_EQ(reqs[before].cmd, "1256");
-  EXPECT_EQ(reqs[before].msg, "122001~~2000~A101000002~11002~510002~20240103~100~2");
+  EXPECT_EQ(reqs[before].msg, "122001~~2000~A101000002~11002~510002~" + Day() + "~100~2");
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
   EXPECT_EQ(reqs.back().cmd, "32000101");
   EXPECT_EQ(w->XMLGrid2->ShownCount, 3);

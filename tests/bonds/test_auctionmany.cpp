@@ -19,6 +19,7 @@ namespace {
 
 class AuctionMany : public BondWindowTest {
  protected:
+  AuctionMany() { onTradingDay = true; }
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.BondList() = "122001~24电力01~03~N~N^019001~24国债01~01~Y~S";
@@ -64,7 +65,7 @@ TEST_F(AuctionMany, ListsAndWithdraw) {
   reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), before + 3);
   EXPECT_EQ(reqs[before].cmd, "1260");
-  EXPECT_EQ(reqs[before].msg, "019001~32~530002~20240103");
+  EXPECT_EQ(reqs[before].msg, "019001~32~530002~" + Day());
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条申报数据？", "撤销成功！"}));
   EXPECT_TRUE(w->XMLGrid2->IsEmpty());
   ScopedMessageRecorder none;
@@ -113,7 +114,7 @@ TEST_F(AuctionMany, BidChecksAndDeclaration) {
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GT(reqs.size(), before);
   EXPECT_EQ(reqs[before].cmd, "1259");
-  EXPECT_EQ(reqs[before].msg, "122001~B~A101000002~11002~99.6~100~530001~20240103");
+  EXPECT_EQ(reqs[before].msg, "122001~B~A101000002~11002~99.6~100~530001~" + Day());
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
   EXPECT_EQ(reqs.back().cmd, "3211");
   EXPECT_EQ(w->XMLGrid2->ShownCount, 2);
@@ -131,10 +132,11 @@ TEST_F(AuctionMany, TheFillAsksTheYieldAndDatesTheSettlement) {
   ASSERT_EQ(yields.size(), 1u);
   EXPECT_EQ(sim->Requests().size(), before + 1);
   EXPECT_FALSE(bid->edtRate->Text().empty());
-  EXPECT_EQ(bid->SETTLEDATE->Date(), QDate(2024, 1, 3));
-  ServerDateTime = "2024-01-04 09:30:00";
+  const QDate today = QDate::fromString(QString::fromStdString(Day()), QStringLiteral("yyyyMMdd"));
+  EXPECT_EQ(bid->SETTLEDATE->Date(), today);
+  ServerDateTime = ToGbk(today.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))) + " 09:30:00";
   bid->LoadRecord(w->Grid->GetCurrentRecord());
-  EXPECT_EQ(bid->SETTLEDATE->Date(), QDate(2024, 1, 4));
+  EXPECT_EQ(bid->SETTLEDATE->Date(), today.addDays(1));
   EXPECT_EQ(sim->RequestsOf("3068" "122001" "0" "99.50").size(), 2u);
 
   bid->ACCOUNT->SetText("a101000001");

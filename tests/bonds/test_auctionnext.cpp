@@ -13,6 +13,7 @@ namespace {
 
 class AuctionNext : public BondWindowTest {
  protected:
+  AuctionNext() { onTradingDay = true; }
   void Close() override { w.reset(); }
   AnsiString Cell(const char* field, int row) { return GridCell(w->Grid, field, row); }
   void Click(const char* name) { ClickButton(w.get(), name); }
@@ -55,7 +56,7 @@ TEST_F(AuctionNext, CancelReservation) {
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), sent + 2);
   EXPECT_EQ(reqs[sent].cmd, "1255");
-  EXPECT_EQ(reqs[sent].msg, "122001~500004~20240105");
+  EXPECT_EQ(reqs[sent].msg, "122001~500004~20240104");
   EXPECT_EQ(reqs[sent + 1].cmd.substr(0, 4), "3200");
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
   EXPECT_EQ(w->Grid->ShownCount, 1);

@@ -40,7 +40,7 @@ struct Member {
 
 const Member kMembers[] = {
     {"Future", "竞买预约查询", "auctions", "32051~30~0~", "AUCTION_DATE", false, [] { return new TAuctionFutureQuery(); }},
-    {"Info", "竞买申报查询", "auctions", "32051~30~1~", "AUCTION_DATE", false, [] { return new TAuctionInfoQuery(); }},
+    {"Info", "竞买申报查询", "auctions", "32051~30~1~", "QUOTE_DATE", false, [] { return new TAuctionInfoQuery(); }},
     {"Nego", "竞买中标查询", "auctionawards", "32041~30~", "QUOTE_DATE", true, [] { return new TAuctionNegoQuery(); }},
     {"Quote", "竞买应价申报查询", "auctionbids", "32061~30~", "SB_DATE", false, [] { return new TAuctionQuoteQuery(); }},
 };

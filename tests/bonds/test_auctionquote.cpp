@@ -20,6 +20,7 @@ namespace {
 
 class AuctionQuote : public BondWindowTest {
  protected:
+  AuctionQuote() { onTradingDay = true; }
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.BondList() = "019001~24国债01~01~Y~S";
@@ -56,11 +57,11 @@ TEST_F(AuctionQuote, DeskAndLiveState) {
   std::vector<exsim::Request> reqs = sim->Requests();
   EXPECT_EQ(reqs[reqs.size() - 2].cmd, "32011");
   EXPECT_EQ(reqs.back().cmd, "3202");
-  EXPECT_EQ(w->Grid->ShownCount, 1);
+  EXPECT_EQ(w->Grid->ShownCount, 3);  // 102's auction and the participant's own two
   EXPECT_TRUE(w->XMLGrid2->IsEmpty());
   TAuctionManageAddForm* bid = BidOn(w);
   ASSERT_NE(bid, nullptr);
-  EXPECT_EQ(LastCmd(), "3203540001~20240103~");
+  EXPECT_EQ(LastCmd(), "3203540001~" + Day() + "~");
   EXPECT_EQ(bid->BONDID->Text(), "019001");
   EXPECT_EQ(bid->endPrice->Text(), "100.00");
   EXPECT_EQ(bid->num->Text(), "1");
@@ -97,7 +98,7 @@ TEST_F(AuctionQuote, BidChecksAndDeclaration) {
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GT(reqs.size(), before);
   EXPECT_EQ(reqs[before].cmd, "1258");
-  EXPECT_EQ(reqs[before].msg, "019001~B~A101000001~11001~Y~100.00~540001~20240103");
+  EXPECT_EQ(reqs[before].msg, "019001~B~A101000001~11001~Y~100.00~540001~" + Day());
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
   EXPECT_EQ(reqs.back().cmd, "3202");
   EXPECT_EQ(w->XMLGrid2->ShownCount, 1);

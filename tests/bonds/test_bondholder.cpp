@@ -25,6 +25,7 @@ const char kBondholderSecurities[] =
 
 class Bondholder : public BondWindowTest {
  protected:
+  Bondholder() { onTradingDay = true; }
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
@@ -325,18 +326,18 @@ TEST_F(Bondholder, SecurityChoiceFillsItsData) {
   EXPECT_EQ(e->PRICE->Text(), "");
 }
 
-// Each kind on the exchange: a declaration of participant 101 through its entry is found by
+// Each kind on the exchange: a declaration of participant 101 through its entry is found valid by
 // its own trader in the kind's query, and by a trader of role M of participant 102 among all
-// participants' declarations, under participant 101.
+// participants' declarations, under participant 101; withdrawn from the list, it leaves the list
+// and both find it withdrawn (an exchange has neither withdrawal nor status).
 TEST_F(Bondholder, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
-  sim->SetClock("20240103100000");
   struct Case {
-    const char *input, *query, *table, *bond;
+    const char *input, *list, *query, *table, *bond;
   } cases[] = {
-      {"HSStockInput", "HSSTOCKQUERY", "putbacks", "127001"},
-      {"HSCancelStockInput", "HSCANCELSTOCKQUERY", "putbackcancels", "127001"},
-      {"ToStockInput", "TOSTOCKQUERY", "conversions", "128001"},
-      {"ExchangeStockinput", "EXCHANGESTOCKQUERY", "exchanges", "132001"},
+      {"HSStockInput", "HSStockManage", "HSSTOCKQUERY", "putbacks", "127001"},
+      {"HSCancelStockInput", "HSCancelStockManage", "HSCANCELSTOCKQUERY", "putbackcancels", "127001"},
+      {"ToStockInput", "ToStockManage", "TOSTOCKQUERY", "conversions", "128001"},
+      {"ExchangeStockinput", "EXCHANGSTOCK", "EXCHANGESTOCKQUERY", "exchanges", "132001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -347,20 +348,39 @@ TEST_F(Bondholder, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
     FillValid(e);
     Commit(e, "录入成功！");
     const AnsiString number = LastStored(c.table, "ORDERNO");
-    for (const char* user : {"zuser", "muser"}) {
-      SCOPED_TRACE(user);
-      BecomeTrader(user);
-      std::unique_ptr<TPagedQueryForm> q(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(c.query)));
-      ASSERT_NE(q, nullptr);
-      ClickButton(q.get(), "BtnQuery");
-      const int row = gridinput::RowOfField(q->Grid, "ORDERNO", number);
-      ASSERT_GE(row, 0);
-      const AnsiString record = q->Grid->RowRecord(row);
-      EXPECT_EQ(GetRootAttribute(record, "BOND_ID", ""), c.bond);
-      EXPECT_EQ(GetRootAttribute(record, "COMPANY_CODE", ""), "101");
-      EXPECT_EQ(GetRootAttribute(record, "VOLUMN", ""), "10");
-      EXPECT_EQ(GetRootAttribute(record, "TRADER", ""), "T10101");
-    }
+    const bool withdrawable = FindBondholderVariant(c.list)->cancel != 0;
+    // Both firms' queries: the declaration with the status given.
+    auto findBoth = [&](const char* status) {
+      for (const char* user : {"zuser", "muser"}) {
+        SCOPED_TRACE(user);
+        BecomeTrader(user);
+        std::unique_ptr<TPagedQueryForm> q(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(c.query)));
+        ASSERT_NE(q, nullptr);
+        ClickButton(q.get(), "BtnQuery");
+        const int row = gridinput::RowOfField(q->Grid, "ORDERNO", number);
+        ASSERT_GE(row, 0);
+        const AnsiString record = q->Grid->RowRecord(row);
+        EXPECT_EQ(GetRootAttribute(record, "BOND_ID", ""), c.bond);
+        EXPECT_EQ(GetRootAttribute(record, "COMPANY_CODE", ""), "101");
+        EXPECT_EQ(GetRootAttribute(record, "VOLUMN", ""), "10");
+        EXPECT_EQ(GetRootAttribute(record, "TRADER", ""), "T10101");
+        if (withdrawable) { EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", status, "")); }
+      }
+    };
+    findBoth("1");
+    if (!withdrawable) continue;
+    BecomeTrader("zuser");
+    TBondholderManage* list = OpenBondholderList(*FindBondholderVariant(c.list));
+    ASSERT_NE(list, nullptr);
+    list->RefreshData();
+    ASSERT_TRUE(list->SelectKey(number));
+    ScopedMessageRecorder boxes;
+    ClickButton(list, "btDel");
+    EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+    EXPECT_FALSE(list->SelectKey(number));
+    list->RefreshData();
+    EXPECT_FALSE(list->SelectKey(number));
+    findBoth("4");
   }
 }
 

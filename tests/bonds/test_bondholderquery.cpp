@@ -40,6 +40,7 @@ const BondholderQueryMember kBondholderQueryMembers[] = {
 
 class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterface<BondholderQueryMember> {
  protected:
+  BondholderQuery() { onTradingDay = true; }
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.BondList() = "127001~回售~03~N~N^019001~国债~01~Y~N^055001~协议~05~N~N^100001~三方~10~Y~N";
@@ -59,7 +60,7 @@ class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterf
     for (int i = 0; i < n; ++i) {
       t.rows.push_back(first);
       t.rows.back()[t.Column("ORDERNO")] = std::to_string(700100 + i);
-      t.rows.back()[t.Column("DATE")] = "20240103";
+      t.rows.back()[t.Column("DATE")] = Day();
     }
     sim->SetTable(M().table, exsim::TableText(t));
   }
@@ -77,21 +78,21 @@ TEST_P(BondholderQuery, RequestTextsByRole) {
   EXPECT_EQ(f.Caption(), M().caption);
   EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001", "127001"}));
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~~0~~~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~~0~~~" + Day() + "~" + Day() + "~");
   TbsSkinComboBox* type = f.Conditions->Combo("TYPE_COMPANY");
   TbsSkinComboBox* party = f.Conditions->Combo("NAME_COMPANY");
   party->SetItemIndex(party->Items.IndexOf("[101]东方证券交易商"));
   f.Conditions->Edit("TRADER")->SetText("T10101");
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~T10101~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~T10101~" + Day() + "~" + Day() + "~");
   ASSERT_GT(f.Grid->ShownCount, 0);
   EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "101");
-  if (M().status) { EXPECT_EQ(GridCell(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "0", "")); }
+  if (M().status) { EXPECT_EQ(GridCell(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "1", "")); }
   type->SetItemIndex(type->Items.IndexOf("匿名"));
   EXPECT_EQ(party->Items.Strings(), std::vector<AnsiString>{"全部债券交易参与人"});
   f.Conditions->Edit("TRADER")->SetText("");
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~K~~0~~~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~K~~0~~~" + Day() + "~" + Day() + "~");
   ASSERT_GT(f.Grid->ShownCount, 0);
   EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "");
   TbsSkinComboBox* category = f.Conditions->Combo("BOND_TYPE");
@@ -104,7 +105,7 @@ TEST_P(BondholderQuery, RequestTextsByRole) {
   EXPECT_FALSE(own.Conditions->Date("DATE_START")->isVisibleTo(&own));
   ServerDateTime = "2024-01-05 09:00:00";  // the hidden dates keep the day of the last reset
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~~" + Day() + "~" + Day() + "~");
 }
 
 // 31 records give two pages; a failed page keeps the page number; the export fetches all
@@ -131,7 +132,7 @@ TEST_P(BondholderQuery, PagesExportAndFailedPage) {
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const AnsiString text = csv.readAll().toStdString();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
-  if (M().status) { EXPECT_NE(text.find(BaseData().GetCaption("ORDER_STATUS", "0", "")), AnsiString::npos); }
+  if (M().status) { EXPECT_NE(text.find(BaseData().GetCaption("ORDER_STATUS", "1", "")), AnsiString::npos); }
   sim->RegisterCommand(AnsiString(M().command) + "2", [](exsim::Call&) { return exsim::Reply::AppError("E1", "down"); });
   ScopedMessageRecorder boxes;
   Click("BtnNextPage");

@@ -1,8 +1,9 @@
-// An auction from its opening to its award between two traders of two firms, through their
-// windows, on one exchange: the initiator of participant 101 declares two of today's
-// reservations (a single-winner and a multi-winner auction), the bidder of participant 102 finds
-// them on his desks and bids on each, the initiator sees the bids counted, and once the
-// auctions' time has passed both find the awards and the bids in the auction queries.
+// An auction from its reservation to its award between two traders of two firms, through their
+// windows, on one exchange: the initiator of participant 101 reserves an auction of a later day
+// and finds it in his reservation query, declares two of today's reservations (a single-winner
+// and a multi-winner auction), the bidder of participant 102 finds them on his desks and bids on
+// each, the initiator sees the bids counted, and once the auctions' time has passed both find
+// the awards and the bids in the auction queries, and the initiator his auctions dealt.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,23 +21,28 @@
 #include "frmAuctionQuoteManage.h"
 #include "frmAuctionQuoteManageMany.h"
 #include "frmAuctionQuoteQuery.h"
+#include "Frmauctionfuturequery.h"
 #include "Frmauctioninfoquery.h"
+#include "frmAuctionInput.h"
+#include "frmAuctionManageNext.h"
 
 namespace {
 
 class AuctionFlow : public BondWindowTest {
  protected:
+  AuctionFlow() { onTradingDay = true; }
   void SetUp() override {
     BondWindowTest::SetUp();
     InitData.BondList() = "122001~24电力01~03~N~N~~~~~~~~~~~~Y^019001~24国债01~01~Y~S";
     TAuctionManageAddForm::IntervalMs = 3600000;  // the live state is asked at the fill only
-    sim->SetClock("20240103100000");
+    sim->SetClock(Day() + "100000");
   }
   void Close() override {
     query.reset();
     if (!WindowManager) return;
-    for (const char* key : {TAuctionManage::Key, TAuctionInputModify::Key, TAuctionQuoteManage::Key,
-                            TAuctionManageAddForm::Key, TAuctionQuoteManageMany::Key, TAuctionManageManyAddForm::Key})
+    for (const char* key : {TAuctionManageNext::Key, TAuctionManage::Key, TAuctionInputModify::Key,
+                            TAuctionQuoteManage::Key, TAuctionManageAddForm::Key, TAuctionQuoteManageMany::Key,
+                            TAuctionManageManyAddForm::Key})
       delete WindowManager->GetWindow(key);
   }
   template <class W>
@@ -84,7 +90,35 @@ class AuctionFlow : public BondWindowTest {
   std::unique_ptr<TPagedQueryForm> query;
 };
 
-TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
+TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
+  // 101 reserves an auction of 122001 for the next trading day; its reservation query finds
+  // it among those made today, 102's does not.
+  InitData.InitPart14() = sim->Clock().TodayIso() + "~" + sim->Clock().DayIso(1);
+  auto* reserve = new TAuctionInputForm();  // it frees itself when it closes
+  reserve->show();
+  reserve->BONDID->SetItemIndex(reserve->BONDID->Items.IndexOf("122001  24电力01"));
+  reserve->PRICE->SetText("99.70");
+  reserve->QTY->SetText("3000");
+  reserve->ACCOUNT->SetText("A101000002");
+  reserve->FIRMID->SetText("11002");
+  reserve->SETTLEDATE->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().DayIso(1)), Qt::ISODate));
+  Commit(reserve, "预约成功！");
+  const AnsiString reserved = LastStored("reservations", "ORDERNO");
+  TXMLGrid* future = Query(new TAuctionFutureQuery());
+  const int row = gridinput::RowOfField(future, "ORDERNO", reserved);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Field(future, row, "QTY"), "3000");
+  EXPECT_EQ(Field(future, row, "STATUS"), BaseData().GetCaption("AUCTION_STATUS", "0", ""));
+  EXPECT_EQ(Field(future, row, "AUCTION_DATE"), Day());  // reserved today
+  AnsiString auctionDay = sim->Clock().DayIso(1);
+  std::erase(auctionDay, '-');
+  EXPECT_EQ(Field(future, row, "QUOTE_DATE"), auctionDay);  // to be declared on its day
+  BecomeTrader("quser");
+  future = Query(new TAuctionFutureQuery());
+  EXPECT_LT(gridinput::RowOfField(future, "ORDERNO", reserved), 0);
+  EXPECT_FALSE(future->IsEmpty());  // 102's own reservation of the day
+  BecomeTrader("zuser");
+
   // 101 opens a single-winner auction (reservation 11: 019001, 1000 at 100.10) and a
   // multi-winner one (12: 122001, 2000 at 99.90, way "2": one price for every winner).
   TAuctionManage* manager = OpenList<TAuctionManage>(TAuctionManage::Key);
@@ -111,7 +145,7 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
   single->FIRMID->SetText("12001");
   single->PRICE->SetText("100.20");
   Commit(single, "新增成功！");
-  EXPECT_EQ(sim->RequestsOf("1258").back().msg, "019001~B~B102000001~12001~N~100.20~510001~20240103");
+  EXPECT_EQ(sim->RequestsOf("1258").back().msg, "019001~B~B102000001~12001~N~100.20~510001~" + Day());
   EXPECT_EQ(desk->XMLGrid2->ShownCount, 2);  // the scenario's bid and this one
 
   // The multi-winner desk: two bids of 1200 at 99.95 and 1000 at 99.92 take the 2000.
@@ -127,7 +161,7 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
     bid->PRICE->SetText(price);
     Commit(bid, "新增成功！");
   }
-  EXPECT_EQ(many->XMLGrid2->ShownCount, 3);
+  EXPECT_EQ(many->XMLGrid2->ShownCount, 2);  // these two bids
   many->RefreshData();
   const int shown = gridinput::RowOfField(many->Grid, "ORDERNO", "510002");
   ASSERT_GE(shown, 0);
@@ -147,7 +181,7 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
   own->QTY->SetText("100");
   own->PRICE->SetText("99.99");
   EXPECT_NE(RefusalOf(own).find("本方"), AnsiString::npos);
-  sim->SetClock("20240103103000");
+  sim->SetClock(Day() + "103000");
   TXMLGrid* awards = Query(new TAuctionNegoQuery());
   ASSERT_EQ(awards->ShownCount, 4);  // the scenario's award of the day and these three
   struct Award {
@@ -169,13 +203,21 @@ TEST_F(AuctionFlow, OpenedBidOnAndAwardedBetweenTwoFirms) {
   EXPECT_NE(RefusalOf(late).find("竞买已结束"), AnsiString::npos);
   // The bidder's award and bid queries: the three bids awarded, the scenario's others not.
   awards = Query(new TAuctionNegoQuery());
-  EXPECT_EQ(awards->ShownCount, 3);
+  EXPECT_EQ(awards->ShownCount, 4);  // the scenario's award of the day and these three
   TXMLGrid* bids = Query(new TAuctionQuoteQuery());
   int awarded = 0;
   for (int r = bids->FirstDataRow; r < bids->RowCount(); ++r)
     if (Field(bids, r, "B_TRADER") == "T10201" && (Field(bids, r, "ORDERNO") == "510001" || Field(bids, r, "ORDERNO") == "510002"))
       awarded += Field(bids, r, "STATUS") == BaseData().GetCaption("STATUS", "2", "");
   EXPECT_EQ(awarded, 3);
+  // The initiator's declaration query: both auctions dealt.
+  BecomeTrader("zuser");
+  TXMLGrid* dealt = Query(new TAuctionInfoQuery());
+  for (const char* no : {"510001", "510002"}) {
+    const int r = gridinput::RowOfField(dealt, "ORDERNO", no);
+    ASSERT_GE(r, 0) << no;
+    EXPECT_EQ(Field(dealt, r, "STATUS"), BaseData().GetCaption("AUCTION_STATUS", "3", "")) << no;
+  }
 }
 
 }  // namespace

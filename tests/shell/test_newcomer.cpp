@@ -162,14 +162,13 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
 
 // The query entries of the dealers (Z, X, Q) whose default conditions find nothing in the scenario yet.
 const std::set<AnsiString> kDealersEmptyYet = {
-    "AUCTIONFUTUREQUERY", "AUCTIONINFOQUERY", "AUCTIONQUERY", "AUCTIONQUOTEQUERY", "CDSEVENTCONFIRM",
+    "CDSEVENTCONFIRM",
     "CDSSETTLECONFIRM", "CDSTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXEVENTQUERY", "CDXSETTLECONFIRM",
-    "CDXSETTLEQUERY", "CDXTERMINALCONFIRM", "CDXTERMINALQUERY", "EXCHANGESTOCKQUERY", "EXCHANGESTOCKQUERYCP",
+    "CDXSETTLEQUERY", "CDXTERMINALCONFIRM", "CDXTERMINALQUERY",
     "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM",
-    "HSCANCELSTOCKQUERY", "HSCANCELSTOCKQUERYCP", "INTENTQUERY", "PAIRQUERY", "PPBQUERY",
+    "INTENTQUERY", "PAIRQUERY", "PPBQUERY",
     "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM",
-    "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION",
-    "TOSTOCKQUERY", "TOSTOCKQUERYCP"
+    "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION"
 };
 
 std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b) {
@@ -177,9 +176,9 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
   return a;
 }
 
-TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "HSSTOCKQUERY", "HSSTOCKQUERYCP", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
-TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"EXCHANGEQUERY", "EXCHANGEQUOTE", "EXCHANGEQUOTECP", "EXCHANGESTOCKQUOTE", "EXCHANGESTOCKQUOTECP", "HSCANCELSTOCKQUOTE", "HSCANCELSTOCKQUOTECP", "MATURITYQUERY", "SFINTENTQUERY", "VOUCHERTRADEQUERY", "YDYXQCJMXCX"})); }
+TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY", "SJJK"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"EXCHANGEQUERY", "MATURITYQUERY", "SFINTENTQUERY", "VOUCHERTRADEQUERY", "YDYXQCJMXCX"})); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX"}); }
