@@ -436,10 +436,20 @@ Reply Declare(Call& c) {
 
 // 1255 and 1257 "BONDID~ORDERNO~yyyymmdd": the participant's reservation or declaration of
 // that day removed; the declaration query shows it cancelled, and a cancelled declaration's
-// auction leaves the bidders' desks.
+// auction leaves the bidders' desks. An auction that has closed (dealt or not) is no longer
+// the initiator's to cancel.
 Reply CancelOfDay(Call& c, const char* tableName, const char* command) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> items = Split(c.request.msg, '~');
+  const bool declaration = std::string(command) == "1257";
+  if (declaration && items.size() == 3) {
+    CloseDueAuctions(c.server);
+    const Table market = c.server.GetTable("marketauctions");
+    for (const auto& row : market.rows)
+      if (market.Value(row, "ORDERNO") == items[1] && Compact(market.Value(row, "DATE")) == items[2] &&
+          (market.Value(row, "CLOSED") == "Y" || market.Value(row, "STATUS") != kAuctionDeclared))
+        return Reply::AppError(command, "申报状态不允许此操作");
+  }
   bool removed = false;
   if (t && items.size() == 3)
     c.server.WithTable(tableName, [&](Table* table) {
@@ -454,7 +464,6 @@ Reply CancelOfDay(Call& c, const char* tableName, const char* command) {
       removed = true;
     });
   if (!removed) return Reply::AppError(command, "记录不存在");
-  const bool declaration = std::string(command) == "1257";
   SetAuctionColumns(c.server, "auctions", {{"KIND", declaration ? "1" : "0"}, {"ORDERNO", items[1]}},
                     {{"STATUS", kAuctionCancelled}});
   if (declaration)

@@ -210,8 +210,18 @@ TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
     if (Field(bids, r, "B_TRADER") == "T10201" && (Field(bids, r, "ORDERNO") == "510001" || Field(bids, r, "ORDERNO") == "510002"))
       awarded += Field(bids, r, "STATUS") == BaseData().GetCaption("STATUS", "2", "");
   EXPECT_EQ(awarded, 3);
-  // The initiator's declaration query: both auctions dealt.
+  // The initiator's declaration query: both auctions dealt; a dealt auction is no longer his to
+  // cancel.
   BecomeTrader("zuser");
+  manager = OpenList<TAuctionManage>(TAuctionManage::Key);
+  ASSERT_TRUE(ClickWhere(manager->XMLGrid2, "ORDERNO", "510001"));
+  {
+    ScopedMessageRecorder boxes;
+    manager->TeButton3->click();
+    ASSERT_EQ(boxes->Boxes().size(), 2u);
+    EXPECT_NE(boxes->Boxes()[1].text.find("申报状态不允许此操作"), AnsiString::npos);
+  }
+  EXPECT_GE(gridinput::RowOfField(manager->XMLGrid2, "ORDERNO", "510001"), 0);
   TXMLGrid* dealt = Query(new TAuctionInfoQuery());
   for (const char* no : {"510001", "510002"}) {
     const int r = gridinput::RowOfField(dealt, "ORDERNO", no);
