@@ -56,6 +56,17 @@ class Windows13 : public TerminalTest {
     form->DispatchFunctionCode("XTDZ");
     return qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
   }
+  // Pushes a monitor table through the exchange and lets the terminal poll it in.
+  void PushMonitor(const AnsiString& table) {
+    auto polls = [this] {
+      size_t n = 0;
+      for (const exsim::Request& r : sim->Requests()) n += r.path == "zori/common/InfoRequest.zq" && r.status == 200;
+      return n;
+    };
+    const size_t before = polls();
+    sim->Push(2012, table);
+    ASSERT_TRUE(Until([&] { return polls() > before + 2; }));
+  }
   int RowOf(TXMLGrid* grid, int col, const AnsiString& value) {
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
       if (grid->GetCell(col, r) == value) return r;
@@ -247,11 +258,12 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
   auto* w = qobject_cast<TPauseTimeForm*>(form->ResidentWindow("TPauseTimeForm"));
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->isVisible());
-  // Through the pull thread (one "^" record at a time): the header alone builds the columns.
+  // Every table pushed by the exchange and polled in by the pull thread: the header alone
+  // builds the columns.
   sim->Push(2012, "NAME~T1");
   ASSERT_TRUE(Until([&] { return w->xgrid_Pausetime->Columns().Count() == 3; }));
   EXPECT_FALSE(w->isVisible());
-  w->TradeLogMsg("NAME~T1~T2^M1~45~10");
+  PushMonitor("NAME~T1~T2^M1~45~10");
   EXPECT_TRUE(w->isVisible());
   w->hide();
 
@@ -271,7 +283,7 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
       {"A&B~<T>~T2^x\"y~31~0", true, 1},        // names and values escaped
   };
   for (const Case& c : cases) {
-    w->TradeLogMsg(c.push);
+    PushMonitor(c.push);
     EXPECT_EQ(w->isVisible(), c.shows) << c.push;
     TXMLGrid* g = w->xgrid_Pausetime;
     EXPECT_EQ(g->Columns().Count() - 1, 3) << c.push;
@@ -286,7 +298,7 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
   AnsiString big = "N~V";
   for (int i = 0; i < 101; ++i) big += "^R~40";
   for (const char* tail : {"", "^R~1"}) {
-    w->TradeLogMsg(big + tail);
+    PushMonitor(big + tail);
     EXPECT_TRUE(w->isVisible()) << tail;
     EXPECT_EQ(w->TableRows(), 101 + (*tail ? 1 : 0));
     w->hide();
