@@ -1,7 +1,8 @@
 // A bulletin of the exchange from its publication to the history, in the logged-in terminal of a
 // trader of another firm: the exchange's staff (role M) publishes it with an attachment, the
 // push brings it into the resident bulletin window, the trader opens it and saves the
-// attachment; the staff moves it to the history, where the trader finds it on the day.
+// attachment; the staff moves it to the history, where the trader finds it on the day. A trader
+// of type B, whose terminal takes no bulletin push, finds it only there.
 #include <QAction>
 #include <QApplication>
 #include <QFile>
