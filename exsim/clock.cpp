@@ -99,7 +99,9 @@ std::string ShiftDates(const std::string& text, long days) {
       continue;
     }
     const std::string digits = text.substr(i, run);
-    if ((run == 8 || (run == 14 && ClockTime(digits.substr(8)))) && DayNumber(digits.substr(0, 8), day))
+    const bool timed = (run == 14 && ClockTime(digits.substr(8))) ||
+                       (run == 20 && ClockTime(digits.substr(8, 6)) && ClockTime(digits.substr(14)));
+    if ((run == 8 || timed) && DayNumber(digits.substr(0, 8), day))
       out += DayText(day + days) + digits.substr(8);
     else
       out += digits;

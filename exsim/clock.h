@@ -16,9 +16,11 @@ bool DayNumber(const std::string& yyyymmdd, long& day);
 // The yyyymmdd text of a day number.
 std::string DayText(long day);
 
-// Moves by `days` every calendar date written in text: "yyyy-mm-dd", and runs of 8 or 14
-// digits (yyyymmdd, yyyymmddhhmmss) whose first eight are a date. A run of digits of another
-// length is no date (order numbers, amounts); a date is moved whole, never in part.
+// Moves by `days` every calendar date written in text: "yyyy-mm-dd", and runs of 8, 14 or 20
+// digits (yyyymmdd, yyyymmddhhmmss, yyyymmddhhmmsshhmmss: a day and two times of it, as the
+// transfer records run their trade date, order time and trade time together) whose first
+// eight are a date and whose other digits are times of day. A run of digits of another length
+// is no date (order numbers, amounts); a date is moved whole, never in part.
 std::string ShiftDates(const std::string& text, long days);
 
 class ScenarioClock {

@@ -68,8 +68,8 @@ constexpr size_t kChannelLog = 500;  // messages kept per channel
 
 // Channels whose number the terminal never keeps: delivery is tracked per session instead.
 bool NumberNotKept(int index) { return index == 8 || (index >= 15 && index <= 17); }
-// Channels where only the newest message counts.
-bool SingleValue(int index) { return index == 0 || index == 8 || index == 10; }
+// Channels where only the newest message counts (2012: a table pushed whole each time).
+bool SingleValue(int index) { return index == 0 || index == 8 || index == 10 || index == 12; }
 
 std::string RandomHex(int bytes) {
   unsigned char buf[32];
@@ -515,7 +515,10 @@ Reply Server::Impl::Login(Request& r) {
   sessions[sid] = session;
   lock.unlock();
   // what waits for the trader reaches his inboxes on the first polls
-  if (options.pushWaitingAtLogin) state->PushWaiting(*trader);
+  if (options.pushWaitingAtLogin) {
+    state->PushWaiting(*trader);
+    PushMakerMonitor(*owner, *trader);
+  }
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -40,6 +41,28 @@ std::vector<const Trader*> CounterpartyFirms(Server& server) {
   return out;
 }
 
+// ---- The market makers' monitor.
+
+// Seconds since 1970-01-01 of a yyyymmddhhmmss text; false when it is none.
+bool ClockSeconds(const std::string& t, long long& out) {
+  long day = 0;
+  if (t.size() != 14 || !DayNumber(t.substr(0, 8), day) ||
+      t.find_first_not_of("0123456789", 8) != std::string::npos)
+    return false;
+  out = day * 86400LL + std::stoll(t.substr(8, 2)) * 3600 + std::stoll(t.substr(10, 2)) * 60 + std::stoll(t.substr(12, 2));
+  return true;
+}
+
+// Pushes to each firm its monitor table when it differs from the one it was pushed last.
+void PushMakerMonitors(Server& server, std::map<AnsiString, AnsiString>& pushed) {
+  for (const auto& [firm, table] : MakerMonitors(server)) {
+    AnsiString& last = pushed[firm];
+    if (last == table) continue;
+    last = table;
+    server.State().ToFirm(firm, 2012, table);
+  }
+}
+
 // A counterparty's two-way firm quote on a security around price, under a fixed order number
 // of that security and firm, so that requoting replaces it on the boards.
 BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& sec, const Trader& t, size_t index,
@@ -54,8 +77,9 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   return q;
 }
 
-// The opening pushes of the day, from the state.
-void OpenTheDay(Server& server) {
+// The opening pushes of the day, from the state; monitors: the market makers' monitor tables
+// as pushed.
+void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
   BusinessState& s = server.State();
   const Scenario& scenario = server.scenario();
   // the boards: the quotes of the day, and a counterparty's quote on every board without one
@@ -157,8 +181,8 @@ void OpenTheDay(Server& server) {
     });
     if (!own.empty()) s.ToFirm(p.id, 2004, Join(own, '^'));
     PushOwnFirmQuotes(s, p.id);
-    if (p.type == "M") s.ToFirm(p.id, 2012, "STOCK_CODE~STOCK_NAME~DURATION^019001~" + s.SecurityName("019001") + "~30");
   }
+  PushMakerMonitors(server, monitors);
   server.WithTable("sfcreditrequests", [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
@@ -178,9 +202,12 @@ struct Market {
   long long nextSfDeal = 890000;
   AnsiString lastDeal;
   size_t nextRfqFirm = 0;
+  std::map<AnsiString, AnsiString> monitors;  // the market makers' monitor tables as pushed
 };
 
 void Step(Server& server, Market& m) {
+  // the monitor follows the boards for the whole run, the market moves for its steps
+  PushMakerMonitors(server, m.monitors);
   if (m.left-- <= 0) return;
   ++m.steps;
   BusinessState& s = server.State();
@@ -241,11 +268,63 @@ void Step(Server& server, Market& m) {
 
 }  // namespace
 
+std::map<AnsiString, AnsiString> MakerMonitors(Server& server) {
+  BusinessState& s = server.State();
+  const std::string now = s.Clock().Now14();
+  // the firms' quotes on the boards: firm and bond of every side with a volume
+  std::set<std::pair<AnsiString, AnsiString>> quoted;
+  for (const BoardQuote& q : s.Quotes()) {
+    if (std::atoll(q.fields[3].c_str()) > 0) quoted.insert({Trim(q.fields[2]), Trim(q.fields[0])});
+    if (std::atoll(q.fields[10].c_str()) > 0) quoted.insert({Trim(q.fields[11]), Trim(q.fields[0])});
+  }
+  struct Line {
+    AnsiString firm, bond, lastQuoted;
+    bool standing;
+  };
+  std::vector<Line> lines;
+  server.WithTable("makerbonds", [&](Table* t) {
+    if (!t) return;
+    for (auto& row : t->rows) {
+      Record r = RecordOf(*t, row);
+      Line l{r.Get("PARTICIPANT"), r.Get("BOND_ID"), r.Get("LAST_QUOTED"), false};
+      l.standing = quoted.count({l.firm, l.bond}) > 0;
+      long long seconds = 0;
+      if (l.standing || !ClockSeconds(l.lastQuoted, seconds)) {
+        l.lastQuoted = now;  // quoting now, or tracked from now on
+        r["LAST_QUOTED"] = now;
+        row = RowOf(*t, r);
+      }
+      lines.push_back(l);
+    }
+  });
+  std::map<AnsiString, AnsiString> tables;
+  for (const Line& l : lines) {
+    AnsiString& table = tables[l.firm];
+    if (table.empty()) table = "债券~状态~中断开始~中断时长(分钟)";
+    long long from = 0, to = 0;
+    ClockSeconds(l.lastQuoted, from);
+    ClockSeconds(now, to);
+    const long long minutes = l.standing ? 0 : std::max(0LL, (to - from) / 60);
+    const AnsiString since = l.standing ? AnsiString()
+                                        : l.lastQuoted.substr(8, 2) + ":" + l.lastQuoted.substr(10, 2) + ":" +
+                                              l.lastQuoted.substr(12, 2);
+    table += "^" + l.bond + " " + s.SecurityName(l.bond) + "~" + (l.standing ? "报价中" : "中断") + "~" + since + "~" +
+             std::to_string(minutes);
+  }
+  return tables;
+}
+
+void PushMakerMonitor(Server& server, const Trader& trader) {
+  const std::map<AnsiString, AnsiString> tables = MakerMonitors(server);
+  if (auto it = tables.find(trader.participant); it != tables.end())
+    server.State().ToTrader(trader.id, 2012, it->second);
+}
+
 void StartMarket(Server& server) {
-  OpenTheDay(server);
+  auto market = std::make_shared<Market>();
+  OpenTheDay(server, market->monitors);
   const Scenario& scenario = server.scenario();
   if (scenario.timelineMs <= 0 || scenario.timelineSteps <= 0) return;
-  auto market = std::make_shared<Market>();
   market->random.seed(scenario.timelineSeed);
   market->left = scenario.timelineSteps;
   Server* s = &server;

@@ -7,6 +7,14 @@
 // (2019, 2020, 2021, 2024, 2018), each firm's own deals (2004) and own firm quotes (2011), the
 // credit requests waiting for a firm (2022), the market makers' monitor (2012).
 //
+// The market makers' monitor: for each firm of the table makerbonds (PARTICIPANT, BOND_ID,
+// LAST_QUOTED: when its quote on the bond last stood on the boards) one table, its first record
+// the column names, a row per bond: the bond, whether the firm's quote stands on the boards
+// ("报价中") or is missing ("中断"), since when it is missing and for how many minutes. The
+// opening pushes it to each firm, the timeline's timer pushes it again when it changed (for the
+// whole run, also after the timeline's last step), and a login gets it with the declarations
+// that wait for the trader.
+//
 // Then the timeline moves the market, one step every `timeline_ms` of the scenario for at most
 // `timeline_steps` steps, drawn from `timeline_seed` (the same seed, the same market): a
 // counterparty firm requotes a security around its price, two counterparties deal (a new deal
@@ -14,11 +22,22 @@
 // tri-party deal, a deal force-cancelled, and an RFQ of a counterparty to a trader's firm.
 #pragma once
 
+#include <map>
+
+#include "codec.h"
+
 namespace exsim {
 
 class Server;
+struct Trader;
 
 // The opening pushes and, when the scenario has one, the timeline on the state's timer.
 void StartMarket(Server& server);
+
+// The market makers' monitor tables by firm, from the boards at the scenario clock's now; a
+// quote that stands on the boards moves its LAST_QUOTED to now.
+std::map<AnsiString, AnsiString> MakerMonitors(Server& server);
+// The monitor table of the trader's firm to him, when his firm makes a market.
+void PushMakerMonitor(Server& server, const Trader& trader);
 
 }  // namespace exsim

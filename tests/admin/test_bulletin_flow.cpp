@@ -1,11 +1,13 @@
 // A bulletin of the exchange from its publication to the history, in the logged-in terminal of a
 // trader of another firm: the exchange's staff (role M) publishes it with an attachment, the
 // push brings it into the resident bulletin window, the trader opens it and saves the
-// attachment; the staff moves it to the history, where the trader finds it on the day.
+// attachment; the staff moves it to the history, where the trader finds it on the day. A trader
+// of type B, whose terminal takes no bulletin push, finds it only there.
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <httplib.h>
@@ -21,6 +23,7 @@
 #include "frmBulletinForm.h"
 #include "frmBulletinViewer.h"
 #include "grid_input.h"
+#include "other_trader.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
 
@@ -53,6 +56,19 @@ class BulletinFlow : public TerminalTest {
   static TAttachmentDownloadForm* Viewer() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* v = qobject_cast<TAttachmentDownloadForm*>(top); v && v->isVisible()) return v;
+    return nullptr;
+  }
+  // The history tree's item of a day (yyyymmdd), null when it has none.
+  static QTreeWidgetItem* DayItem(TBulletinViewer* history, const std::string& today) {
+    const QString dayText = FromGbk(today.substr(6, 2) + "日"), monthText = FromGbk(today.substr(4, 2) + "月");
+    QTreeWidgetItem* root = history->TreeView1->topLevelItem(0);
+    if (!root) return nullptr;
+    for (int y = 0; y < root->childCount(); ++y)
+      if (root->child(y)->text(0) == FromGbk(today.substr(0, 4) + "年"))
+        for (int m = 0; m < root->child(y)->childCount(); ++m)
+          if (root->child(y)->child(m)->text(0) == monthText)
+            for (int d = 0; d < root->child(y)->child(m)->childCount(); ++d)
+              if (root->child(y)->child(m)->child(d)->text(0) == dayText) return root->child(y)->child(m)->child(d);
     return nullptr;
   }
   static AnsiString ReadFile(const QString& path) {
@@ -110,16 +126,7 @@ TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
   auto* history = qobject_cast<TBulletinViewer*>(WindowManager->GetWindow("BulletinViewer"));
   ASSERT_NE(history, nullptr);
   const std::string today = sim->Clock().Today();
-  const QString dayText = FromGbk(today.substr(6, 2) + "日"), monthText = FromGbk(today.substr(4, 2) + "月");
-  QTreeWidgetItem* day = nullptr;
-  QTreeWidgetItem* root = history->TreeView1->topLevelItem(0);
-  ASSERT_NE(root, nullptr);
-  for (int y = 0; y < root->childCount(); ++y)
-    if (root->child(y)->text(0) == FromGbk(today.substr(0, 4) + "年"))
-      for (int m = 0; m < root->child(y)->childCount(); ++m)
-        if (root->child(y)->child(m)->text(0) == monthText)
-          for (int d = 0; d < root->child(y)->child(m)->childCount(); ++d)
-            if (root->child(y)->child(m)->child(d)->text(0) == dayText) day = root->child(y)->child(m)->child(d);
+  QTreeWidgetItem* day = DayItem(history, today);
   ASSERT_NE(day, nullptr) << today;
   history->TreeViewReportIndexDblClick(day);
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于节假日安排的通知") >= 0; }));
@@ -135,6 +142,58 @@ TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
   v->BTN_DOWNLOAD->click();
   ASSERT_TRUE(Until([&] { return QFile::exists(again.path() + "/" + FromGbk("安排.txt")); }));
   EXPECT_EQ(ReadFile(again.path() + "/" + FromGbk("安排.txt")), "节假日安排全文");
+}
+
+// A terminal of trader type B takes no bulletin push (its pull thread binds only the network,
+// session, trading-state and clock events), so its resident bulletin window would never list a
+// bulletin: the exchange's menu gives the window's entry to every type but B. The trader of the
+// custodian bank reads the exchange's bulletin of the day in the history, once the staff of the
+// exchange has moved it there.
+TEST_F(BulletinFlow, TraderTypeBReadsTheBulletinsInTheHistory) {
+  ScopedMessageRecorder boxes;
+  LogIn("buser", "bpass");
+  boxes->Clear();  // the login's reminder of the repos due today
+  EXPECT_EQ(form->GetMenuByKey("GGXX"), nullptr);
+  ASSERT_NE(form->GetMenuByKey("LSGGCX"), nullptr);
+  auto* bulletins = qobject_cast<TBulletinForm*>(form->ResidentWindow("TBulletinForm"));
+  ASSERT_NE(bulletins, nullptr);
+
+  const std::string staff = sim->OpenSession("muser");
+  ASSERT_EQ(Publish(staff, "T10204~G~关于结算安排的通知~交易所~结算~安排~~20240103~~照常结算。~1", "结算.txt", "全文"),
+            "0");
+  // The terminal polls on; the bulletins pushed to every terminal stay out of its window.
+  auto polls = [&] {
+    size_t n = 0;
+    for (const exsim::Request& r : sim->Requests()) n += r.path == "zori/common/InfoRequest.zq" && r.status == 200;
+    return n;
+  };
+  const size_t before = polls();
+  ASSERT_TRUE(Until([&] { return polls() > before + 3; }));
+  EXPECT_TRUE(bulletins->Xml_bullitin->IsEmpty());
+
+  // Another firm's terminal has it listed: its number is the pushed ID less one.
+  OtherTrader tuser(*sim, "tuser");
+  const std::vector<std::string> pushed =
+      exsim::Split(tuser.WaitFor(2009, [](const std::string& r) { return r.find("关于结算安排的通知") != std::string::npos; }), '~');
+  ASSERT_EQ(pushed.size(), 5u);
+  const AnsiString number = std::to_string(std::atoi(pushed[3].c_str()) - 1);
+  ASSERT_EQ(PostAs(*sim, staff, "", "4020" + number + "~T10204~"), "0");
+
+  form->GetMenuByKey("LSGGCX")->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("BulletinViewer"); }));
+  auto* history = qobject_cast<TBulletinViewer*>(WindowManager->GetWindow("BulletinViewer"));
+  ASSERT_NE(history, nullptr);
+  QTreeWidgetItem* day = DayItem(history, sim->Clock().Today());
+  ASSERT_NE(day, nullptr);
+  // the day double-clicked with the mouse
+  history->show();
+  history->TreeView1->scrollToItem(day);
+  const QPoint at = history->TreeView1->visualItemRect(day).center();
+  QTest::mouseClick(history->TreeView1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(history->TreeView1->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于结算安排的通知") >= 0; }));
+  EXPECT_TRUE(bulletins->Xml_bullitin->IsEmpty());
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "helpers.h"
+#include "post_as.h"
 
 using namespace exsim;
 
@@ -22,6 +23,10 @@ TEST(ScenarioClock, ShiftDatesMovesWholeDatesOnly) {
       {"A101000001~019001~100.2024~24国债01", 30, "A101000001~019001~100.2024~24国债01"},
       {"20240102093099", 1, "20240102093099"},       // 14 digits without a time of day
       {"x2024-01-02y`2024-01-02*", 1, "x2024-01-03y`2024-01-03*"},
+      // a transfer record's day, order time and trade time run together: the day moves
+      {"2000000   20240102093000093512T10101", 1, "2000000   20240103093000093512T10101"},
+      {"20240102093000096012~20240102250000093512", 1, "20240102093000096012~20240102250000093512"},
+      {"A10100000111001019001", 1, "A10100000111001019001"},  // account, unit and code: no date
   };
   for (const Case& c : cases) EXPECT_EQ(ShiftDates(c.text, c.days), c.shifted) << c.text;
 }
@@ -70,4 +75,29 @@ TEST_F(ClockRunTest, TheServersDateIsTheRunsDay) {
   for (const auto& row : t.rows)
     for (const auto& v : row) today = today || v.rfind("2025-06-15", 0) == 0 || v.rfind("20250615", 0) == 0;
   EXPECT_TRUE(today);
+}
+
+// The transfer data of the day on any day: every record's trade date (bytes 21 to 28) is the
+// run's day, its order and trade times stay as the scenario writes them, and the records are
+// 188 bytes as the terminal stores them.
+TEST(ScenarioClock, TheTransferDataIsDatedTheRunsDay) {
+  for (const char* day : {"20250615", "20261231"}) {
+    SCOPED_TRACE(day);
+    exsim::Options o;
+    o.date = day;
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    exsim::Server server(o);
+    server.Start();
+    const exsim::AnsiString reply =
+        PostAs(server, server.OpenSession("zuser"), "3058101", "3058101", "/zori/logic/quote/ExportTransfer.zq");
+    const std::vector<std::string> records = Split(reply, '^');
+    ASSERT_EQ(records.size(), 3u) << reply;
+    for (const std::string& r : records) {
+      ASSERT_EQ(r.size(), 188u) << r;
+      EXPECT_EQ(r.substr(21, 20), std::string(day) + "093000093512") << r;
+      EXPECT_EQ(r.substr(41, 6), "T10101");
+    }
+    server.Stop();
+  }
 }

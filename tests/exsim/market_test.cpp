@@ -57,7 +57,7 @@ TEST(LiveExchange, EveryChannelTheTerminalPollsCarriesTheMarket) {
   };
   const std::set<std::string> boards = {"01", "03", "04", "06", "09", "15", "21", "24"};
   ASSERT_TRUE(PollUntil(*server, sid, seen, [&] {
-    for (int c : {2001, 2002, 2003, 2004, 2007, 2011, 2018, 2019, 2020, 2021, 2023, 2024})
+    for (int c : {2001, 2002, 2003, 2004, 2007, 2011, 2012, 2018, 2019, 2020, 2021, 2023, 2024})
       if (seen[c].empty()) return false;
     const std::set<std::string> p = products();
     return std::includes(p.begin(), p.end(), boards.begin(), boards.end());
@@ -161,6 +161,115 @@ TEST_F(CounterpartyTest, AnRfqToACounterpartyIsAnswered) {
     return false;
   };
   EXPECT_TRUE(PollUntil(*server, a, seen, answered));
+}
+
+// The monitor table of the newest 2012 item a poll brought (its records: the column names,
+// then a row per bond); empty when the poll brought none.
+std::vector<std::string> MonitorOf(Server& server, const std::string& sid, std::vector<long long>& last) {
+  return PollRecords(PollAs(server, sid, &last)[12]);
+}
+
+// The row of a bond in a monitor table ("" when it has none).
+std::string BondRow(const std::vector<std::string>& table, const std::string& code) {
+  for (size_t i = 1; i < table.size(); ++i)
+    if (table[i].rfind(code + " ", 0) == 0) return table[i];
+  return "";
+}
+
+// The market makers' monitor: firm 101 makes a market in 019001 and 122001, and its table
+// follows its quotes on the boards on the scenario clock; a trader of another firm deals its
+// quotes on 122001 away, and the minutes of the interruption count from then. A firm that makes
+// no market is pushed none, and a poll carries only the newest table, never two run together.
+TEST(LiveExchange, TheMarketMakersMonitorFollowsTheirQuotesOnTheBoards) {
+  auto server = LiveServer(1000000);
+  const std::string day = server->Clock().Today();
+  server->SetClock(day + "100000");
+  const std::string z = server->OpenSession("zuser"), x = server->OpenSession("xuser");
+  std::vector<long long> zLast(25, 0), xLast(25, 0);
+  // xuser of the same firm polls to see the table change; zuser polls only now and then
+  auto xSees = [&](const std::string& bond, const std::string& row) {
+    for (int i = 0; i < 400; ++i) {
+      const std::vector<std::string> table = MonitorOf(*server, x, xLast);
+      if (!table.empty() && BondRow(table, bond) == row) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  // the timeline has seen 101's quotes stand at ten
+  auto seenAtTen = [&] {
+    const Table t = server->GetTable("makerbonds");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "BOND_ID") == "122001") return t.Value(row, "LAST_QUOTED") == day + "100000";
+    return false;
+  };
+  for (int i = 0; i < 400 && !seenAtTen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(seenAtTen());
+  ASSERT_TRUE(xSees("122001", "122001 24电力01~报价中~~0"));
+  std::vector<std::string> table = MonitorOf(*server, z, zLast);
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0], "债券~状态~中断开始~中断时长(分钟)");
+  EXPECT_EQ(BondRow(table, "019001"), "019001 24国债01~报价中~~0");
+  EXPECT_EQ(BondRow(table, "122001"), "122001 24电力01~报价中~~0");
+  // a firm that makes no market
+  std::vector<long long> tLast(25, 0);
+  EXPECT_EQ(PollAs(*server, server->OpenSession("tuser"), &tLast)[12], "");
+
+  // muser of 102 sells into every one of 101's buying quotes on 122001
+  const std::string q = server->OpenSession("muser");
+  int sold = 0;
+  for (const BoardQuote& b : server->State().Quotes())
+    if (b.kind == 'B' && b.fields[0] == "122001" && b.fields[2] == "101") {
+      EXPECT_EQ(PostAs(*server, q, "1003", "122001~" + b.fields[13] + "~12001~B102000001~S~" + b.fields[3]), "");
+      ++sold;
+    }
+  ASSERT_GT(sold, 0);
+  ASSERT_TRUE(xSees("122001", "122001 24电力01~中断~10:00:00~0"));
+  struct Case {
+    const char* clock;
+    const char* row;
+  } cases[] = {
+      {"102000", "122001 24电力01~中断~10:00:00~20"},
+      {"103059", "122001 24电力01~中断~10:00:00~30"},
+      {"110100", "122001 24电力01~中断~10:00:00~61"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    server->SetClock(day + c.clock);
+    EXPECT_TRUE(xSees("122001", c.row));
+  }
+  // zuser's next poll: the newest table alone
+  table = MonitorOf(*server, z, zLast);
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0], "债券~状态~中断开始~中断时长(分钟)");
+  EXPECT_EQ(BondRow(table, "122001"), "122001 24电力01~中断~10:00:00~61");
+  EXPECT_EQ(BondRow(table, "019001"), "019001 24国债01~报价中~~0");
+  // a quote of 101 on 122001 again ends the interruption
+  ASSERT_EQ(PostAs(*server, z, "1000", "122001~1000~99.500~~~~~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  EXPECT_TRUE(xSees("122001", "122001 24电力01~报价中~~0"));
+  server->Stop();
+}
+
+// Without the timeline (the quiet exchange of the newcomer's check) a login still finds its
+// firm's monitor table with what waits for it; a trader of a firm that makes no market finds none.
+class QuietExchange : public ExsimTest {};
+
+TEST_F(QuietExchange, ALoginFindsItsFirmsMonitorTable) {
+  auto md5 = [](const std::string& pwd) {
+    std::string h = Md5Hex(pwd);
+    for (char& ch : h) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return h;
+  };
+  struct Case {
+    const char *user, *pwd;
+    size_t records;
+  } cases[] = {{"zuser", "zpass", 3}, {"xuser", "xpass", 3}, {"tuser", "tpass", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    ASSERT_NE(Login(c.user, md5(c.pwd)).find("SessionID"), std::string::npos);
+    const std::vector<std::string> table = PollRecords(PollAs(*server, session)[12]);
+    ASSERT_EQ(table.size(), c.records);
+    if (c.records) EXPECT_EQ(BondRow(table, "019001"), "019001 24国债01~报价中~~0");
+  }
 }
 
 }  // namespace

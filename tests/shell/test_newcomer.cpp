@@ -176,12 +176,12 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
   return a;
 }
 
-TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY", "SJJK"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "SJJK", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
+TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
 TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"EXCHANGEQUERY", "MATURITYQUERY", "SFINTENTQUERY", "VOUCHERTRADEQUERY", "YDYXQCJMXCX"})); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
-TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG", "GGXX"}); }
+TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG"}); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{}); }
 TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "EXCHANGEQUERY", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "MATURITYQUERY", "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM", "SFINTENTQUERY", "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION", "YDYCJSB", "YDYYXSB", "YXSB"}); }
 

@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "Functions.h"
 #include "HttpClient.h"
@@ -32,6 +35,7 @@
 #include "frmFormSelfBoq.h"
 #include "frmSettingForm.h"
 #include "gbk.h"
+#include "other_trader.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -51,6 +55,17 @@ class Windows13 : public TerminalTest {
   TSettingForm* OpenSettings() {
     form->DispatchFunctionCode("XTDZ");
     return qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
+  }
+  // Pushes a monitor table through the exchange and lets the terminal poll it in.
+  void PushMonitor(const AnsiString& table) {
+    auto polls = [this] {
+      size_t n = 0;
+      for (const exsim::Request& r : sim->Requests()) n += r.path == "zori/common/InfoRequest.zq" && r.status == 200;
+      return n;
+    };
+    const size_t before = polls();
+    sim->Push(2012, table);
+    ASSERT_TRUE(Until([&] { return polls() > before + 2; }));
   }
   int RowOf(TXMLGrid* grid, int col, const AnsiString& value) {
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
@@ -243,11 +258,12 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
   auto* w = qobject_cast<TPauseTimeForm*>(form->ResidentWindow("TPauseTimeForm"));
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->isVisible());
-  // Through the pull thread (one "^" record at a time): the header alone builds the columns.
+  // Every table pushed by the exchange and polled in by the pull thread: the header alone
+  // builds the columns.
   sim->Push(2012, "NAME~T1");
   ASSERT_TRUE(Until([&] { return w->xgrid_Pausetime->Columns().Count() == 3; }));
   EXPECT_FALSE(w->isVisible());
-  w->TradeLogMsg("NAME~T1~T2^M1~45~10");
+  PushMonitor("NAME~T1~T2^M1~45~10");
   EXPECT_TRUE(w->isVisible());
   w->hide();
 
@@ -267,7 +283,7 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
       {"A&B~<T>~T2^x\"y~31~0", true, 1},        // names and values escaped
   };
   for (const Case& c : cases) {
-    w->TradeLogMsg(c.push);
+    PushMonitor(c.push);
     EXPECT_EQ(w->isVisible(), c.shows) << c.push;
     TXMLGrid* g = w->xgrid_Pausetime;
     EXPECT_EQ(g->Columns().Count() - 1, 3) << c.push;
@@ -282,13 +298,105 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
   AnsiString big = "N~V";
   for (int i = 0; i < 101; ++i) big += "^R~40";
   for (const char* tail : {"", "^R~1"}) {
-    w->TradeLogMsg(big + tail);
+    PushMonitor(big + tail);
     EXPECT_TRUE(w->isVisible()) << tail;
     EXPECT_EQ(w->TableRows(), 101 + (*tail ? 1 : 0));
     w->hide();
   }
   w->close();
   EXPECT_EQ(form->ResidentWindow("TPauseTimeForm"), w);
+}
+
+// The live exchange with a quick market timeline, for the market makers' monitor.
+class LiveMonitor : public Windows13 {
+ protected:
+  void Configure(exsim::Options& o) override {
+    o.startPushGenerator = true;
+    const std::string settings = scenario + "/settings.txt";
+    std::stringstream text;
+    text << std::ifstream(settings, std::ios::binary).rdbuf();
+    std::string s = std::regex_replace(text.str(), std::regex("timeline_ms=[0-9]+"), "timeline_ms=50");
+    s = std::regex_replace(s, std::regex("timeline_steps=[0-9]+"), "timeline_steps=100000");
+    std::ofstream(settings, std::ios::binary) << s;
+  }
+  // The row of a bond in the monitor (its first column begins with the code), -1 when none.
+  static int BondRow(TXMLGrid* g, const AnsiString& code) {
+    for (int r = g->FirstDataRow; r < g->RowCount() && !g->IsEmpty(); ++r)
+      if (g->GetCell(1, r).rfind(code + " ", 0) == 0) return r;
+    return -1;
+  }
+  static AnsiString Cells(TXMLGrid* g, int row) {
+    return row < 0 ? AnsiString() : g->GetCell(2, row) + "|" + g->GetCell(3, row) + "|" + g->GetCell(4, row);
+  }
+};
+
+// The market maker opens the monitor from the menu and finds his firm's bonds with his quotes
+// standing on the boards. A trader of another firm deals away his quotes on one of them: the
+// monitor counts the minutes of the interruption on the scenario clock, and shows itself once
+// the count is above 30 and grows, not before.
+TEST_F(LiveMonitor, TheMarketMakersQuotesInterruptedShowTheMonitor) {
+  LogIn("zuser", "zpass");
+  auto* w = qobject_cast<TPauseTimeForm*>(form->ResidentWindow("TPauseTimeForm"));
+  ASSERT_NE(w, nullptr);
+  TXMLGrid* g = w->xgrid_Pausetime;
+  QAction* entry = form->GetMenuByKey("SJJK");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_TRUE(Until([&] { return BondRow(g, "019001") >= 0 && BondRow(g, "122001") >= 0; }));
+  EXPECT_EQ(g->Columns().Count() - 1, 4);
+  EXPECT_EQ(g->GetCell(1, BondRow(g, "122001")), "122001 24电力01");
+  EXPECT_EQ(Cells(g, BondRow(g, "122001")), "报价中||0");
+  EXPECT_EQ(Cells(g, BondRow(g, "019001")), "报价中||0");
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+
+  // The scenario clock stands at ten; the exchange has seen the quotes stand then.
+  const std::string day = sim->State().Clock().Today();
+  sim->SetClock(day + "100000");
+  auto lastQuoted = [&](const char* bond) {
+    const exsim::Table t = sim->GetTable("makerbonds");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "PARTICIPANT") == "101" && t.Value(row, "BOND_ID") == bond) return t.Value(row, "LAST_QUOTED");
+    return AnsiString();
+  };
+  ASSERT_TRUE(Until([&] { return lastQuoted("122001") == day + "100000"; }));
+  // muser of firm 102 sells into every one of firm 101's buying quotes on 122001.
+  OtherTrader muser(*sim, "muser");
+  std::vector<std::pair<AnsiString, AnsiString>> sides;  // side order, volume
+  for (const exsim::BoardQuote& q : sim->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "122001" && q.fields[2] == "101") sides.push_back({q.fields[13], q.fields[3]});
+  ASSERT_FALSE(sides.empty());
+  for (const auto& [order, volume] : sides)
+    EXPECT_EQ(muser.Post("1003", "122001~" + order + "~12001~B102000001~S~" + volume), "");
+  ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == "中断|10:00:00|0"; }));
+  EXPECT_EQ(Cells(g, BondRow(g, "019001")), "报价中||0");
+
+  struct Step {
+    const char* clock;
+    const char* cells;
+    bool shows;
+  } steps[] = {
+      {"102000", "中断|10:00:00|20", false},  // twenty minutes: counted, not alarming
+      {"103000", "中断|10:00:00|30", false},  // thirty is not above 30
+      {"103100", "中断|10:00:00|31", true},   // above 30: the window shows itself
+      {"103130", "中断|10:00:00|31", false},  // the same minute: nothing new
+      {"103200", "中断|10:00:00|32", true},   // another minute above 30
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.clock);
+    sim->SetClock(day + s.clock);
+    const size_t polls = sim->Requests().size();
+    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells && sim->Requests().size() > polls + 2; }));
+    EXPECT_EQ(w->isVisible(), s.shows);
+    w->close();
+  }
+  // A quote of the firm on the bond again: the interruption ends.
+  EXPECT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1000", "122001~1000~99.500~~~~~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"),
+            "");
+  EXPECT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == "报价中||0"; }));
+  EXPECT_FALSE(w->isVisible());
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace
