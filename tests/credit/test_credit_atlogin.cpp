@@ -29,7 +29,8 @@ class CreditWaitingAtLogin : public CreditAtLogin {
     const char* own;         // the declarer's own open declarations of the kind
     const char* byParty;     // the declarer's query of the kind by party: the command, page and rows
     const char* letter;      // the kind's letter in that query
-    const char *table, *contracts, *effect;  // the contract's column a confirmation sets, and to what
+    const char *table, *contracts;  // the kind's declarations and their contracts
+    const char* effect;             // the contract's column a confirmation sets, and to what
     const char* number;      // the declaration's number without its last digit (the trader's)
     const char* contract;    // the contract's number, likewise
   };
