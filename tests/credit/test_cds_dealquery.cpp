@@ -38,11 +38,13 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   q.pmBoqPMenu_ComPopup();
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
 
-  // All counterparties: the participant's 30 contracts on one page.
+  // All counterparties: the participant's 36 contracts (6 with the counterparty firm 104), 30 on
+  // the first of two pages.
   Click(q, "BtnQuery");
   EXPECT_EQ(SentWith("3171").back().cmd, "31711~30~~~0~W~");
-  EXPECT_EQ(q.TotalRecords, 30);
-  EXPECT_EQ(Label(q), "第1页/共1页");
+  EXPECT_EQ(q.TotalRecords, 36);
+  EXPECT_EQ(q.Grid->ShownCount, 30);
+  EXPECT_EQ(Label(q), "第1页/共2页");
   bool captions = false;
   for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
     const AnsiString record = q.Grid->RowRecord(r);
@@ -74,7 +76,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
 }
 
 TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
-  // 31 of the participant's contracts: two pages.
+  // 37 of the participant's contracts: two pages, the second of 7.
   sim->WithTable("cdscontracts", [](exsim::Table* t) {
     std::vector<AnsiString> extra = t->rows.front();
     extra[static_cast<size_t>(t->Column("EXEC_NO"))] = "299999";
@@ -83,7 +85,7 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   TCDSDealQuery q;
   q.show();
   Click(q, "BtnQuery");
-  EXPECT_EQ(q.TotalRecords, 31);
+  EXPECT_EQ(q.TotalRecords, 37);
   EXPECT_EQ(Label(q), "第1页/共2页");
   EXPECT_TRUE(q.Paging->BtnNextPage->isEnabled());
   EXPECT_FALSE(q.Paging->BtnLastPage->isEnabled());
@@ -98,7 +100,7 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   Click(q, "BtnQuery");
   Click(q, "BtnNextPage");
   EXPECT_EQ(q.CurrentPage, 2);
-  EXPECT_EQ(q.Grid->ShownCount, 1);
+  EXPECT_EQ(q.Grid->ShownCount, 7);
   EXPECT_EQ(Label(q), "第2页/共2页");
 
   QTemporaryDir dir;
@@ -113,10 +115,10 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   EXPECT_EQ(mox::StockString(SentWith("3171").back().cmd).Item(2), "5000");
   EXPECT_EQ(LastBox(), "导出成功!");
   EXPECT_EQ(q.CurrentPage, 2);  // the grid and the page as they were
-  EXPECT_EQ(q.Grid->ShownCount, 1);
+  EXPECT_EQ(q.Grid->ShownCount, 7);
   QFile csv(dir.filePath(QStringLiteral("contracts.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-  EXPECT_EQ(csv.readAll().count('\n'), 32);
+  EXPECT_EQ(csv.readAll().count('\n'), 38);
 
   // The pop-up opens the manager by its key without a refresh.
   q.popTerminal->trigger();

@@ -18,6 +18,7 @@ struct KindCase {
   const char* tailField;  // a field only this kind's record has
   const char* tailValue;  // its value in the first record
   std::vector<AnsiString> live;  // the run's declarations between 101 and 102, listed first
+  std::vector<AnsiString> fromFirm104;  // those the counterparty firm 104 declared to 101's traders
 };
 
 class CdsDeclarationQuery : public CdsTest, public ::testing::WithParamInterface<KindCase> {
@@ -55,7 +56,10 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   std::vector<AnsiString> waiting = k.live;
   waiting.push_back(prefix + "0001");
   waiting.push_back(prefix + "0006");
-  EXPECT_EQ(Numbers(*q), waiting);
+  std::vector<AnsiString> all = waiting;
+  all.insert(all.end(), k.fromFirm104.begin(), k.fromFirm104.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(Numbers(*q), all);
   // A counterparty goes out as both sides; the record carries its kind's tail and captions.
   Choose(*q, "NAME_COMPANY", "[102]南山银行");
   q->QueryButton->click();
@@ -98,10 +102,10 @@ TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CdsDeclarationQuery,
     ::testing::Values(KindCase{"CloseOut", [] { return static_cast<TCDSDeclarationQuery*>(new TCDSSettleQuery()); },
-                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}},
+                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"}},
                       KindCase{"Termination",
                                [] { return static_cast<TCDSDeclarationQuery*>(new TCDSTerminalQuery()); }, "f",
-                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}}),
+                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}, {"500101", "500102"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -37,9 +37,10 @@ TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
   Between(q, {2024, 1, 1}, {2024, 1, 31});
   Query(q);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~~~0~i~20240101~20240131~");
-  // the run's credit events (700001 to 700003 wait between 101 and 102), then the scenario's
-  // earlier ones
-  EXPECT_EQ(Numbers(q), (std::vector<AnsiString>{"700001", "700002", "700003", "730001", "730006"}));
+  // the run's credit events (700001 to 700003 wait between 101 and 102, 700101 and 700102 from
+  // the counterparty firm 104 for zuser and xuser), then the scenario's earlier ones
+  EXPECT_EQ(Numbers(q),
+            (std::vector<AnsiString>{"700001", "700002", "700003", "700101", "700102", "730001", "730006"}));
   Choose(q, "NAME_COMPANY", "[103]西湖基金");
   Choose(q, "STATUS", "已确认");
   Query(q);

@@ -69,7 +69,7 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
   struct Pick {
     const char *item, *cmd;
     int total;
-  } picks[] = {{"全部债券交易参与人", "31711~30~~~0~A~", 30},
+  } picks[] = {{"全部债券交易参与人", "31711~30~~~0~A~", 36},  // 6 of them with the counterparty firm 104
                {"[102]南山银行", "31711~30~102~102~0~A~", 20},
                {"[103]西湖基金", "31711~30~103~103~0~A~", 10}};
   TbsSkinComboBox* company = q.Conditions->Combo("NAME_COMPANY");

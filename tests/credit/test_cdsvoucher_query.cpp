@@ -42,10 +42,10 @@ TEST_F(CdsVoucherQuery, TradeDeclarationsGoOutByRoleWithKindD) {
     const char* request;  // after "3175"
     std::vector<AnsiString> shown;
   } cases[] = {
-      // the declarations of 1214 (100001 to 100005, and those of the scenario's counterparty to
+      // the declarations of 1214 (100001 to 100006, and those of the scenario's counterparty to
       // 101's traders from 100101) are among them
       {"zuser", {}, "1~30~~~0~d~20240101~20240131~",
-       {"100001", "100002", "100003", "100005", "100101", "100103", "100105", "910001", "910006"}},
+       {"100001", "100002", "100003", "100005", "100006", "100101", "100103", "100105", "910001", "910006"}},
       // A counterparty goes out as both sides.
       {"zuser", {{"NAME_COMPANY", "[103]西湖基金"}, {"STATUS", "已拒绝"}}, "1~30~103~103~2~d~20240101~20240131~",
        {"910003"}},

@@ -64,8 +64,10 @@ TEST_F(CdxLifecycle, TheManagersListContractsAndOwnDeclarationsAndCancelThem) {
     w->RefreshData();
     ASSERT_FALSE(SentWith("3218").empty());
     EXPECT_EQ(SentWith("3218").back().cmd, "32181~200~101~101~1~W");
-    // the participant's open contracts, also the one another own trader made
-    EXPECT_EQ(Attrs(w->Grid, "EXEC_NO"), (std::vector<AnsiString>{"000123", "200001", "200002", "200004"}));
+    // the participant's open contracts, also the one another own trader made and those of its
+    // two traders with the scenario's counterparty firm
+    EXPECT_EQ(Attrs(w->Grid, "EXEC_NO"), (std::vector<AnsiString>{"000123", "200001", "200002", "200004", "220101",
+                                                                   "220102", "220111", "220112", "220121", "220122"}));
     const AnsiString quoted = SelectContract(*w, "200001");
     EXPECT_EQ(GetRootAttribute(quoted, "CONTRACT", ""), "履约保障&补充<条款>\"甲\"'");
     EXPECT_EQ(GetRootAttribute(quoted, "DIR", ""), "S");
@@ -431,7 +433,8 @@ TEST_F(CdxLifecycle, TheCounterpartyConfirmsOrRejectsADeclaration) {
   // the confirmed declarations ended their contracts
   TCDXTerminationManage m;
   m.RefreshData();
-  EXPECT_EQ(Attrs(m.Grid, "EXEC_NO"), (std::vector<AnsiString>{"200002", "200004"}));
+  EXPECT_EQ(Attrs(m.Grid, "EXEC_NO"), (std::vector<AnsiString>{"200002", "200004", "220101", "220102", "220111",
+                                                               "220112", "220121", "220122"}));
 }
 
 }  // namespace

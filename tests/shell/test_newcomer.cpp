@@ -162,13 +162,10 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
 
 // The query entries of the dealers (Z, X, Q) whose default conditions find nothing in the scenario yet.
 const std::set<AnsiString> kDealersEmptyYet = {
-    "CDSEVENTCONFIRM",
-    "CDSSETTLECONFIRM", "CDSTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXEVENTQUERY", "CDXSETTLECONFIRM",
-    "CDXSETTLEQUERY", "CDXTERMINALCONFIRM", "CDXTERMINALQUERY",
     "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM",
-    "INTENTQUERY", "PAIRQUERY", "PPBQUERY",
-    "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM", "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM",
-    "SFMATURITYQUERY", "SFMATURITYSETTLE", "SFRELIEVEPLEDGEE", "SFTERMINATION"
+    "INTENTQUERY", "PAIRQUERY", "PPBQUERY", "SFHGCONTINUECONFIRM", "SFHGEXCHANGECONFIRM",
+    "SFHGRELIEVECONFIRM", "SFHGTERMINATIONCONFIRM", "SFMATURITYQUERY", "SFMATURITYSETTLE",
+    "SFRELIEVEPLEDGEE", "SFTERMINATION"
 };
 
 std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b) {
@@ -177,8 +174,8 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
 }
 
 TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CDSVOUCHER", "CDSZDDS", "CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "VOUCHERTRADEQUERY", "YDYCJSB", "YXSB"})); }
-TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"EXCHANGEQUERY", "MATURITYQUERY", "SFINTENTQUERY", "VOUCHERTRADEQUERY", "YDYXQCJMXCX"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "YDYCJSB", "YXSB"})); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"EXCHANGEQUERY", "MATURITYQUERY", "SFINTENTQUERY", "YDYXQCJMXCX"})); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{"BJZTG"}); }
