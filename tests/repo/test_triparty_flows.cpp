@@ -514,4 +514,41 @@ TEST_F(TriPartyTwoFirms, ACreditApplicationReachesTheGrantingFirmAndItsLineBothF
   EXPECT_LT(gridinput::RowOfField(obtained->Grid, "ORDERNO", number), 0);
 }
 
+// At his login zuser's inboxes hold what the scenario counterparty of firm 104 declared to his
+// firm on their contract 81101: an early termination, a rollover, a pledge release and a
+// collateral exchange. He confirms the termination in its form: the contract is gone and
+// settled out in his firm's results.
+TEST_F(TriPartyTwoFirms, TheCounterpartysDeclarationsWaitInTheInboxesAtLogin) {
+  LogInBoth("zuser", "zpass", "quser");
+  boxes->Clear();
+  struct Case {
+    const char *inbox, *number;
+  } cases[] = {{"TSFTerminationConfirmManage", "600101"},
+               {"TSFMaturityConfirmManage", "600103"},
+               {"TSFRelievePledgeConfirmManage", "600105"},
+               {"TSFExchangeQuoteConfirmManage", "60104"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inbox);
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(c.inbox));
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", c.number) >= 0; }));
+  }
+  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFTerminationConfirmManage"));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, "600101"));
+  inbox->Button("TeThemeButton2")->click();
+  auto* answer = qobject_cast<TSFTerminationConfirm*>(WindowManager->GetWindow(TSFTerminationConfirm::Key));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->edtOrderNo->Text(), "81101");
+  answer->btn_commit->click();
+  EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", "600101") < 0; }));
+  const exsim::Table contracts = sim->GetTable("sfcontracts");
+  for (const auto& row : contracts.rows) EXPECT_NE(contracts.Value(row, "EXEC_NO"), "81101");
+  const std::string today = sim->Clock().Today();
+  const std::string results =
+      QueryAs(*sim, sim->OpenSession("zuser"), "31651~1000~~~~81101~" + today + "~" + today + "~30~");
+  EXPECT_EQ(results.substr(0, 10), "0000000001");
+  EXPECT_EQ(exsim::Split(results.substr(10), '~')[1], "81101");
+}
+
 }  // namespace
