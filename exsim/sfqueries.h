@@ -40,6 +40,15 @@ struct SidesQuery {
 
 Reply SidesPage(Call& c, const SidesQuery& q);
 
+class BusinessState;
+struct Record;
+
+// A tri-party contract (a record of sfcontracts) settled today: the settlement result of its
+// type (code table of the result query: "23" the first settlement, "26" the maturity
+// repurchase, "28" the rollover, "30" the early termination) for both sides, each settling the
+// amount in full.
+void AddSettlement(BusinessState& s, const AnsiString& type, const Record& contract, const AnsiString& amount);
+
 // Whether an open tri-party contract's operation list (codes joined by ",") opens it for the
 // operation op; an empty list opens it for every operation.
 inline bool ContractOpenFor(const AnsiString& ops, const std::string& op) {

@@ -160,9 +160,9 @@ void ToAnswerer(BusinessState& state, const DeclarationFamily& f, const Record& 
   if (!f.inbox) return;
   if (f.firmWide) {
     const Trader* answerer = state.TraderById(d.Get(f.answerer));
-    if (answerer) state.ToFirm(answerer->participant, 2007, payload);
+    if (answerer) state.ToFirm(answerer->participant, f.channel, payload);
   } else {
-    state.ToTrader(d.Get(f.answerer), 2007, payload);
+    state.ToTrader(d.Get(f.answerer), f.channel, payload);
   }
 }
 
@@ -285,7 +285,7 @@ void BusinessState::PushWaiting(const Trader& trader) {
           waiting.push_back(std::move(d));
       }
     });
-    for (const Record& d : waiting) server_.Push(2007, InboxPush(f, d), trader.user);
+    for (const Record& d : waiting) server_.Push(f.channel, InboxPush(f, d), trader.user);
   }
 }
 
@@ -604,7 +604,7 @@ void BusinessState::AnswerLater(const std::string& family, const AnsiString& key
       std::lock_guard<std::mutex> g(lock_);
       n = ++answered_;
     }
-    const bool confirm = rejectEvery <= 0 || n % rejectEvery != 0;
+    const bool confirm = f->counterpartyConfirms || rejectEvery <= 0 || n % rejectEvery != 0;
     Record values;
     if (confirm && f->counterpartyValues)
       if (std::optional<Record> d = Find(family, key)) values = f->counterpartyValues(*this, *d, *answerer);

@@ -87,7 +87,10 @@ struct DeclarationFamily {
   // Both sides act as firms: every trader of the answering participant gets the inbox and may
   // answer, every trader of the declaring one may withdraw.
   bool firmWide = false;
-  char inbox = 0;               // the answering side's inbox kind on 2007; 0: none
+  char inbox = 0;               // the answering side's inbox kind (on 2007 unless channel); 0: none
+  int channel = 2007;           // the channel of the inbox records and their removals
+  // A scenario counterparty confirms every declaration of the family (none is rejected).
+  bool counterpartyConfirms = false;
   long long firstNumber = 1;    // the numbers start above the table's highest, from this
   // The refusal of a withdrawal of a declaration that no longer waits.
   AnsiString withdrawRefusal = "申报状态不允许此操作";

@@ -163,8 +163,8 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
     }
   });
   if (!sfDeals.empty()) s.ToAll(2023, Join(sfDeals, '^'));
-  // each firm's own deals of the day (its statement) and own firm quotes; the credit requests
-  // that wait for a granting firm; the market makers' monitor
+  // each firm's own deals of the day (its statement) and own firm quotes; the market makers'
+  // monitor (the credit applications that wait for a granting firm come at its traders' login)
   for (const Participant& p : scenario.participants) {
     std::vector<std::string> own;
     server.WithTable("stmtdeals", [&](Table* t) {
@@ -183,16 +183,6 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
     PushOwnFirmQuotes(s, p.id);
   }
   PushMakerMonitors(server, monitors);
-  server.WithTable("sfcreditrequests", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const Record r = RecordOf(*t, row);
-      if (r.Get("STATUS") == "0" || r.Get("STATUS").empty())
-        s.ToFirm(r.Get("PPCOMPANY"), 2022,
-                 "E~A~" + RecordText(r, {"ORDERNO", "DATE", "TRADERID", "TRADER", "COMPANY", "COMPANYNAME",
-                                         "PPCOMPANY", "PPCOMPANYNAME", "STATUS", "MEMO"}));
-    }
-  });
 }
 
 // The timeline's own state between its steps.

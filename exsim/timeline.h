@@ -5,7 +5,7 @@
 // information of every security of the boards (2001), the day's market deals (2002) and
 // tri-party deals (2023), the boards of the intentions and of the agreement repo contracts
 // (2019, 2020, 2021, 2024, 2018), each firm's own deals (2004) and own firm quotes (2011), the
-// credit requests waiting for a firm (2022), the market makers' monitor (2012).
+// market makers' monitor (2012).
 //
 // The market makers' monitor: for each firm of the table makerbonds (PARTICIPANT, BOND_ID,
 // LAST_QUOTED: when its quote on the bond last stood on the boards) one table, its first record

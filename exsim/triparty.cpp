@@ -12,21 +12,27 @@
 // And the intention quotes of the table sfintentions (13 fields and the quoting firm):
 //   3141, "3141~": the session's firm's quotes, no count header.
 //   1170: dir~rate~term~amount~term~account~unit~count~baskets~~: the account one of the
-//         firm's dedicated accounts for "B", of the trader's accounts otherwise (else "!!!").
-//   1171: HG_ORDERNO~ of an own quote, removed.
+//         firm's dedicated accounts for "B", of the trader's accounts otherwise (else "!!!");
+//         every terminal's intention board gets the quote ("b~A~" on 2021).
+//   1171: HG_ORDERNO~ of an own quote not yet withdrawn, withdrawn (status "3"); it leaves
+//         the boards ("b~D~" on 2021).
 // The credit lines (table sfcreditlines, 11 fields) and credit applications (sfcreditrequests,
-// 10 fields), the granting firm in PPCOMPANY:
+// 10 fields, the granting firm in PPCOMPANY, STATUS the application's status), the
+// applications a family of the business state:
 //   3158 "A~": the lines in which the session's firm is the credited or the granting party.
-//   3150 "~": the session's firm's own applications.
+//   3150 "~": the session's firm's own applications that wait for their answer.
 //   1202 A~code~name~: an application to the granting participant code; its traders get an
-//         "E" add of the 10 fields on 2022. 1203 ORDERNO~: an own application withdrawn.
+//         "E" add of the 10 fields on 2022 (again at their login while it waits). 1203
+//         ORDERNO~: an own waiting application withdrawn.
 //   1204 / 1205 ORDERNO~: an application addressed to the firm confirmed (a credit line
 //         follows) or rejected. 1203 to 1205 push "E~D~" + ORDERNO to the granting firm. A
 //         scenario counterparty's firm grants an application to it after its answer delay.
 //   1206 code~name~: a credit line granted; 1207 ORDERNO~: an own grant cancelled. An unknown
 //         participant code is refused.
+// A confirmed declaration settles its first leg: a result of type "23" in 3165.
 // The tri-party queries, page by page with a count header (request page~rows~...~):
-//   3142 participant~status~from~to~ on sfintentquery (13 fields).
+//   3142 participant~status~from~to~ on sfintentquery (the days before) and sfintentions as
+//         they stand (13 fields).
 //   3144 side1~side2~~status~from~to~ on sfdeclquery (30 fields); 3157
 //         side1~side2~bond~deal no~from~to~type~ on sfdeals (27 fields). A role that may name
 //         other participants filters by the repo and the reverse-repo side; any other sees its
@@ -61,12 +67,6 @@ std::string RowText(const Table& t, const std::vector<AnsiString>& row, const st
   for (const auto& c : cols) f.push_back(t.Value(row, c));
   return Join(f, '~');
 }
-
-void PushToFirm(Server& server, int channel, const AnsiString& firm, const AnsiString& payload) {
-  server.State().ToFirm(firm, channel, payload);
-}
-
-long long NextNumber(const Table& t, const std::string& column) { return BusinessState::NextNumber(t, column); }
 
 Reply Refuse(const char* command, const AnsiString& message) { return Reply::AppError(std::string("E") + command, message); }
 
@@ -163,6 +163,7 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   k["MATURE_STATUS"] = "W";
   k["OPERATE_TYPE"] = "0";
   s.Add("sfcontracts", k);
+  AddSettlement(s, "23", k, d["DEAL"]);  // the first settlement, the repo amount
   Record r;
   r["TYPE"] = "1";
   r["EXECNO"] = std::to_string(deal);
@@ -339,6 +340,12 @@ const std::vector<std::string> kIntentionFields = {
     "HG_ORDERNO", "HG_DATE",  "HG_TIME", "DIR",          "HG_TERM",        "HG_RATE",  "HG_FRISTJE",
     "HG_ACCOUNT", "HG_FIRMID", "BASKET",  "HG_SUPP_NAME", "HG_TRADER_CODE", "HG_STATUS"};
 
+// The intention board's record of a quote (channel 2021, kind "b"), as the boards show it.
+AnsiString IntentionBoardRecord(const Record& q) {
+  return RecordText(q, {"HG_SUPP_NAME", "HG_TRADER_CODE", "DIR", "HG_RATE", "HG_TERM", "HG_FRISTJE", "BASKET",
+                        "HG_SUPP_NAME", "HG_ACCOUNT", "HG_FIRMID", "HG_ORDERNO"});
+}
+
 Reply Intend(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("1170", "无此交易员");
@@ -357,48 +364,103 @@ Reply Intend(Call& c) {
   std::vector<std::string> baskets = Split(f[8], ',');
   if (!baskets.empty() && baskets.back().empty()) baskets.pop_back();
   if (baskets.empty() || std::to_string(baskets.size()) != f[7]) return Refuse("1170", "篮子数据错误");
-  const Participant* mine = c.server.scenario().FindParticipant(trader->participant);
-  c.server.WithTable("sfintentions", [&](Table* t) {
-    if (!t) return;
-    std::vector<AnsiString> row(t->columns.size());
-    auto set = [&](const std::string& col, const std::string& v) {
-      int i = t->Column(col);
-      if (i >= 0) row[i] = v;
-    };
-    set("HG_ORDERNO", std::to_string(NextNumber(*t, "HG_ORDERNO")));
-    set("HG_DATE", c.server.Clock().TodayIso());
-    set("HG_TIME", "10:00:00");
-    set("DIR", f[0]);
-    set("HG_RATE", f[1]);
-    set("HG_TERM", f[2]);
-    set("HG_FRISTJE", f[3].empty() ? "0" : f[3]);
-    set("HG_ACCOUNT", f[5]);
-    set("HG_FIRMID", f[6]);
-    set("BASKET", f[8]);
-    set("HG_SUPP_NAME", mine ? mine->name : "");
-    set("HG_TRADER_CODE", trader->id);
-    set("HG_STATUS", "0");
-    set("PARTICIPANT", trader->participant);
-    t->rows.push_back(row);
-  });
+  BusinessState& s = c.server.State();
+  const std::string now = s.Clock().NowIso();
+  Record q;
+  const std::map<std::string, AnsiString> values = {
+      {"HG_DATE", now.substr(0, 10)}, {"HG_TIME", now.substr(11)},  {"DIR", f[0]},
+      {"HG_RATE", f[1]},              {"HG_TERM", f[2]},           {"HG_FRISTJE", f[3].empty() ? "0" : f[3]},
+      {"HG_ACCOUNT", f[5]},           {"HG_FIRMID", f[6]},         {"BASKET", f[8]},
+      {"HG_SUPP_NAME", s.ParticipantName(trader->participant)},    {"HG_TRADER_CODE", trader->id},
+      {"HG_STATUS", status::Waiting}, {"PARTICIPANT", trader->participant}};
+  for (const auto& [col, v] : values) q[col] = v;
+  try {
+    q = s.Add("sfintentions", q, "HG_ORDERNO");
+  } catch (const std::exception&) {
+    return Refuse("1170", "无数据表sfintentions");
+  }
+  // Every terminal's intention board shows it.
+  s.ToAll(2021, "b~A~" + IntentionBoardRecord(q));
   return Reply::Text("");
 }
 
+// 1171: an own quote withdrawn; it stays in the firm's list and the queries, withdrawn, and
+// leaves the boards. A quote withdrawn before is refused.
 Reply Withdraw(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("1171", "无此交易员");
   const std::string key = Trim(Split(c.request.msg, '~').empty() ? "" : Split(c.request.msg, '~')[0]);
-  bool found = false;
-  c.server.WithTable("sfintentions", [&](Table* t) {
-    if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (t->Value(*it, "HG_ORDERNO") == key && t->Value(*it, "PARTICIPANT") == trader->participant) {
-        t->rows.erase(it);
-        found = true;
-        break;
+  BusinessState& s = c.server.State();
+  AnsiString failure = "意向报价不存在";
+  Record withdrawn;
+  s.WithTable("sfintentions", [&](Table& t) {
+    for (auto& row : t.rows) {
+      if (t.Value(row, "HG_ORDERNO") != key || t.Value(row, "PARTICIPANT") != trader->participant) continue;
+      if (Trim(t.Value(row, "HG_STATUS")) == status::Withdrawn) {
+        failure = "申报状态不允许此操作";
+        return;
       }
+      post::Set(t, row, "HG_STATUS", status::Withdrawn);
+      withdrawn = RecordOf(t, row);
+      failure.clear();
+      return;
+    }
   });
-  return found ? Reply::Text("") : Refuse("1171", "意向报价不存在");
+  if (!failure.empty()) return Refuse("1171", failure);
+  s.ToAll(2021, "b~D~" + IntentionBoardRecord(withdrawn));
+  return Reply::Text("");
+}
+
+// The intention query's row of a quote of sfintentions.
+Record IntentionAsQueried(const Record& q) {
+  Record r;
+  static const std::pair<const char*, const char*> same[] = {
+      {"NO", "HG_ORDERNO"},     {"DATE", "HG_DATE"},      {"TIME", "HG_TIME"},         {"DIR", "DIR"},
+      {"LIMIT_HUIGOU", "HG_TERM"}, {"RATE", "HG_RATE"},   {"FIRST_SUM", "HG_FRISTJE"}, {"ACCOUNT", "HG_ACCOUNT"},
+      {"FIRMID", "HG_FIRMID"},  {"LANZI", "BASKET"},      {"SUPPNAME", "HG_SUPP_NAME"}, {"TRADERNAME", "HG_TRADER_CODE"},
+      {"STATUS", "HG_STATUS"},  {"PARTICIPANT", "PARTICIPANT"}};
+  for (const auto& [query, column] : same) r[query] = q[column];
+  AnsiString day = q.Get("HG_DATE");
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  r["DAY"] = day;
+  return r;
+}
+
+const std::vector<std::string> kIntentionQueryFields = {"NO",      "DATE",   "TIME",  "DIR",      "LIMIT_HUIGOU",
+                                                        "RATE",    "FIRST_SUM", "ACCOUNT", "FIRMID", "LANZI",
+                                                        "SUPPNAME", "TRADERNAME", "STATUS"};
+
+// 3142 page~rows~participant~status~from~to~: the quotes of the days before (sfintentquery) and
+// those of sfintentions as they stand, of the participant (the session's own unless its role
+// may name another; for such a role an empty item is every participant), in the status, on the
+// days of the range; a count header, then the page.
+Reply IntentionPage(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse("3142", "无此交易员");
+  std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(c.command.size(), 4)), '~');
+  if (f.size() != 7 || !f.back().empty()) return Refuse("3142", "查询条件个数错误");
+  for (auto& v : f) v = Trim(v);
+  const long long page = std::max(1LL, std::atoll(f[0].c_str()));
+  const long long rows = std::clamp(std::atoll(f[1].c_str()), 1LL, static_cast<long long>(kMaxRows));
+  const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
+  const std::string participant = any ? f[2] : std::string(me->participant);
+  std::vector<std::string> lines;
+  auto list = [&](const char* table, bool live) {
+    c.server.WithTable(table, [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        const Record r = live ? IntentionAsQueried(RecordOf(*t, row)) : RecordOf(*t, row);
+        if (!participant.empty() && r.Get("PARTICIPANT") != participant) continue;
+        if (!f[3].empty() && r.Get("STATUS") != f[3]) continue;
+        const std::string day = r.Get("DAY");
+        if ((!f[4].empty() && day < f[4]) || (!f[5].empty() && day > f[5])) continue;
+        lines.push_back(RecordText(r, kIntentionQueryFields));
+      }
+    });
+  };
+  list("sfintentquery", false);
+  list("sfintentions", true);
+  return post::Page(lines, page, rows);
 }
 
 // ---- Credit lines and applications.
@@ -411,6 +473,11 @@ const std::vector<std::string> kCreditRequestFields = {"TRADERID", "TRADER",   "
                                                        "DATE",     "ORDERNO"};
 const char kCreditLines[] = "sfcreditlines";
 const char kCreditRequests[] = "sfcreditrequests";
+// The credit applications are a family of the business state: addressed to the granting firm
+// (CP_TRADER one of its traders, a scenario counterparty where it has one), whose traders get
+// the "E" record on 2022 and answer it; the applying firm withdraws it; every answer keeps the
+// row with its status.
+const char kCreditFamily[] = "triparty-credit";
 
 std::vector<std::string> MsgFields(const Call& c, size_t n) {
   std::vector<std::string> f = Split(c.request.msg, '~');
@@ -435,93 +502,98 @@ Reply CreditLines(Call& c) {
   return Reply::Text(text);
 }
 
-// Adds a row of the given values to a table, numbered in ORDERNO; the row's text in fields.
-std::string AddNumbered(Server& server, const char* table, std::map<std::string, std::string> values,
-                        const std::vector<std::string>& fields) {
-  std::string text;
-  server.WithTable(table, [&](Table* t) {
+// 3150: the applications of the session's firm that wait for their answer.
+Reply OwnApplications(Call& c) {
+  const Trader* me = c.session ? c.session->trader : nullptr;
+  if (!me) return Refuse("3150", "无此交易员");
+  std::vector<std::string> out;
+  c.server.WithTable(kCreditRequests, [&](Table* t) {
     if (!t) return;
-    values["ORDERNO"] = std::to_string(NextNumber(*t, "ORDERNO"));
-    std::vector<AnsiString> row(t->columns.size());
-    for (const auto& [col, v] : values)
-      if (int i = t->Column(col); i >= 0) row[i] = v;
-    t->rows.push_back(row);
-    text = RowText(*t, row, fields);
+    for (const auto& row : t->rows)
+      if (t->Value(row, "COMPANY") == me->participant && Trim(t->Value(row, "STATUS")) == status::Waiting)
+        out.push_back(RowText(*t, row, kCreditRequestFields));
   });
-  return text;
+  return Reply::Text(Join(out, '^'));
 }
 
-// Takes the row of table whose ORDERNO is no and whose firmColumn is firm out of the table.
-bool TakeNumbered(Server& server, const char* table, const std::string& no, const char* firmColumn,
-                  const AnsiString& firm, std::vector<AnsiString>& row, Table& shape) {
-  bool found = false;
-  server.WithTable(table, [&](Table* t) {
-    if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (!no.empty() && t->Value(*it, "ORDERNO") == no && t->Value(*it, firmColumn) == firm) {
-        row = *it;
-        shape.columns = t->columns;
-        t->rows.erase(it);
-        found = true;
-        return;
-      }
-  });
-  return found;
+// A credit line of the granting firm's trader to the credited firm, numbered in ORDERNO.
+void AddCreditLine(BusinessState& s, const Trader& granting, const AnsiString& creditedTrader,
+                   const AnsiString& creditedTraderName, const AnsiString& credited) {
+  Record line;
+  const std::map<std::string, AnsiString> values = {
+      {"TRADERID", creditedTrader}, {"TRADER", creditedTraderName}, {"COMPANYID", credited},
+      {"COMPANY", s.ParticipantName(credited)}, {"PPTRADERID", granting.id}, {"PPTRADER", granting.name},
+      {"PPCOMPANY", granting.participant}, {"PPCOMPANYNAME", s.ParticipantName(granting.participant)},
+      {"DATE", s.Clock().TodayIso()}, {"STATUS", "1"}};
+  for (const auto& [col, v] : values) line[col] = v;
+  s.Add(kCreditLines, line, "ORDERNO");
 }
 
-// 1203 (the applicant withdraws), 1204 and 1205 (the granting firm answers); false when the
-// application is none of the trader's firm's.
-bool AnswerCredit(Server& server, const Trader& me, const std::string& no, const std::string& command) {
-  const bool withdraw = command == "1203";
-  std::vector<AnsiString> row;
-  Table shape;
-  if (!TakeNumbered(server, kCreditRequests, no, withdraw ? "COMPANY" : "PPCOMPANY", me.participant, row, shape))
-    return false;
-  auto v = [&](const char* col) { return shape.Value(row, col); };
-  if (command == "1204")
-    AddNumbered(server, kCreditLines,
-                {{"TRADERID", v("TRADERID")}, {"TRADER", v("TRADER")}, {"COMPANYID", v("COMPANY")},
-                 {"COMPANY", v("COMPANYNAME")}, {"PPTRADERID", me.id}, {"PPTRADER", me.name},
-                 {"PPCOMPANY", me.participant}, {"PPCOMPANYNAME", v("PPCOMPANYNAME")},
-                 {"DATE", server.Clock().TodayIso()}, {"STATUS", "1"}},
-                kCreditLineFields);
-  PushToFirm(server, 2022, v("PPCOMPANY"), "E~D~" + no);
-  return true;
+void AddCreditFamily(BusinessState& state) {
+  DeclarationFamily f;
+  f.name = kCreditFamily;
+  f.table = kCreditRequests;
+  f.number = "ORDERNO";
+  f.status = "STATUS";
+  f.declarer = "TRADERID";
+  f.answerer = "CP_TRADER";
+  f.firmWide = true;
+  f.inbox = 'E';
+  f.channel = 2022;
+  f.counterpartyConfirms = true;  // a scenario counterparty's firm grants what it is asked
+  f.firstNumber = 5001;
+  f.withdrawRefusal = "授信申请不存在";  // no longer open
+  f.inboxRecord = [](BusinessState&, const Record& d) { return RecordText(d, kCreditRequestFields); };
+  // A confirmed application is the credit line of the answering trader's firm.
+  f.concluded = [](BusinessState& s, const Record& d, const Trader& granting) {
+    AddCreditLine(s, granting, d.Get("TRADERID"), d["TRADER"], d.Get("COMPANY"));
+  };
+  state.AddFamily(std::move(f));
 }
 
+// 1203 (the applying firm withdraws), 1204 and 1205 (the granting firm confirms or rejects).
 Reply Answer(Call& c, const char* command) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse(command, "无此交易员");
-  if (!AnswerCredit(c.server, *me, MsgFields(c, 1)[0], command)) return Refuse(command, "授信申请不存在");
-  return Reply::Text("");
+  const AnsiString number = MsgFields(c, 1)[0];
+  BusinessState& s = c.server.State();
+  const std::string cmd = command;
+  const AnsiString failure = cmd == "1203" ? s.Withdraw(kCreditFamily, number, *me)
+                                           : s.Answer(kCreditFamily, number, *me, cmd == "1204");
+  return failure.empty() ? Reply::Text("") : Refuse(command, failure);
+}
+
+// The trader of a firm an application is addressed to: a scenario counterparty where the firm
+// has one (it answers by itself), else the firm's first trader.
+const Trader* AddressedTrader(BusinessState& s, const AnsiString& firm) {
+  const std::vector<const Trader*> traders = s.TradersOf(firm);
+  for (const Trader* t : traders)
+    if (BusinessState::Answers(*t)) return t;
+  return traders.empty() ? nullptr : traders.front();
 }
 
 Reply Apply(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse("1202", "无此交易员");
   std::vector<std::string> f = MsgFields(c, 3);
-  const Participant* granting = c.server.scenario().FindParticipant(f[1]);
+  BusinessState& s = c.server.State();
+  const Participant* granting = s.FindParticipant(f[1]);
   if (f[0] != "A" || !granting) return Refuse("1202", "授信债券交易参与人不存在");
   if (granting->id == me->participant) return Refuse("1202", "不能向本方申请授信");
-  const Participant* mine = c.server.scenario().FindParticipant(me->participant);
-  const std::string record =
-      AddNumbered(c.server, kCreditRequests,
-                  {{"TRADERID", me->id}, {"TRADER", me->name}, {"COMPANY", me->participant},
-                   {"COMPANYNAME", mine ? mine->name : ""}, {"PPCOMPANY", granting->id},
-                   {"PPCOMPANYNAME", granting->name}, {"DATE", c.server.Clock().TodayIso()}},
-                  kCreditRequestFields);
-  if (record.empty()) return Refuse("1202", "无数据表sfcreditrequests");
-  PushToFirm(c.server, 2022, granting->id, "E~A~" + record);
-  // A scenario counterparty's firm grants the line by itself after its answer delay.
-  BusinessState& s = c.server.State();
-  for (const Trader* t : s.TradersOf(granting->id))
-    if (BusinessState::Answers(*t)) {
-      const std::string no = Split(record, '~')[9];
-      s.After(s.answerDelay, [&server = c.server, answerer = t->id, no] {
-        if (const Trader* a = server.State().TraderById(answerer)) AnswerCredit(server, *a, no, "1204");
-      });
-      break;
-    }
+  const Trader* addressed = AddressedTrader(s, granting->id);
+  if (!addressed) return Refuse("1202", "授信债券交易参与人无交易员");
+  Record application;
+  const std::map<std::string, AnsiString> values = {
+      {"TRADERID", me->id},          {"TRADER", me->name},
+      {"COMPANY", me->participant},  {"COMPANYNAME", s.ParticipantName(me->participant)},
+      {"PPCOMPANY", granting->id},   {"PPCOMPANYNAME", granting->name},
+      {"DATE", s.Clock().TodayIso()}, {"CP_TRADER", addressed->id}};
+  for (const auto& [col, v] : values) application[col] = v;
+  try {
+    s.Declare(kCreditFamily, application);
+  } catch (const std::exception&) {
+    return Refuse("1202", "无数据表sfcreditrequests");
+  }
   return Reply::Text("");
 }
 
@@ -529,27 +601,31 @@ Reply Grant(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse("1206", "无此交易员");
   std::vector<std::string> f = MsgFields(c, 2);
-  const Participant* credited = c.server.scenario().FindParticipant(f[0]);
+  BusinessState& s = c.server.State();
+  const Participant* credited = s.FindParticipant(f[0]);
   if (!credited) return Refuse("1206", "被授信债券交易参与人不存在");
   if (credited->id == me->participant) return Refuse("1206", "不能向本方授信");
-  const Participant* mine = c.server.scenario().FindParticipant(me->participant);
-  const std::string line = AddNumbered(
-      c.server, kCreditLines,
-      {{"COMPANYID", credited->id}, {"COMPANY", credited->name}, {"PPTRADERID", me->id}, {"PPTRADER", me->name},
-       {"PPCOMPANY", me->participant}, {"PPCOMPANYNAME", mine ? mine->name : ""}, {"DATE", c.server.Clock().TodayIso()},
-       {"STATUS", "1"}},
-      kCreditLineFields);
-  return line.empty() ? Refuse("1206", "无数据表sfcreditlines") : Reply::Text("");
+  try {
+    AddCreditLine(s, *me, "", "", credited->id);
+  } catch (const std::exception&) {
+    return Refuse("1206", "无数据表sfcreditlines");
+  }
+  return Reply::Text("");
 }
 
 Reply CancelGrant(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse("1207", "无此交易员");
-  std::vector<AnsiString> row;
-  Table shape;
-  if (!TakeNumbered(c.server, kCreditLines, MsgFields(c, 1)[0], "PPCOMPANY", me->participant, row, shape))
-    return Refuse("1207", "授信不存在");
-  return Reply::Text("");
+  const AnsiString number = MsgFields(c, 1)[0];
+  bool found = false;
+  c.server.State().WithTable(kCreditLines, [&](Table& t) {
+    const auto before = t.rows.size();
+    std::erase_if(t.rows, [&](const auto& row) {
+      return !number.empty() && t.Value(row, "ORDERNO") == number && t.Value(row, "PPCOMPANY") == me->participant;
+    });
+    found = t.rows.size() != before;
+  });
+  return found ? Reply::Text("") : Refuse("1207", "授信不存在");
 }
 
 // ---- The paged queries of two sides.
@@ -656,29 +732,16 @@ void RegisterRepo13Commands(Server& server) {
   server.RegisterCommand("1170", Intend, kServlet);
   server.RegisterCommand("1171", Withdraw, kServlet);
 
+  AddCreditFamily(server.State());
   server.RegisterCommand("3158", CreditLines, "QueryServlet");
-  server.RegisterCommand(
-      "3150",
-      [](Call& c) { return FirmList(c, "3150", kCreditRequests, "COMPANY", kCreditRequestFields); }, "QueryServlet");
+  server.RegisterCommand("3150", OwnApplications, "QueryServlet");
   server.RegisterCommand("1202", Apply, kServlet);
   for (const char* command : {"1203", "1204", "1205"})
     server.RegisterCommand(command, [command](Call& c) { return Answer(c, command); }, kServlet);
   server.RegisterCommand("1206", Grant, kServlet);
   server.RegisterCommand("1207", CancelGrant, kServlet);
 
-  QuerySpec intentions;
-  intentions.command = "3142";
-  intentions.path = "QueryServlet";
-  intentions.table = "sfintentquery";
-  intentions.reply = {"NO",      "DATE",   "TIME",  "DIR",      "LIMIT_HUIGOU", "RATE",      "FIRST_SUM",
-                      "ACCOUNT", "FIRMID", "LANZI", "SUPPNAME", "TRADERNAME",   "STATUS"};
-  intentions.fields = {{RequestField::Page},
-                       {RequestField::Rows},
-                       {RequestField::Participant, "PARTICIPANT"},
-                       {RequestField::Equal, "STATUS"},
-                       {RequestField::DateFrom, "DAY"},
-                       {RequestField::DateTo, "DAY"}};
-  RegisterPagedQuery(server, intentions);
+  server.RegisterCommand("3142", IntentionPage, "QueryServlet");
   server.RegisterCommand("3144", [](Call& c) { return SidesPage(c, kDeclarationQuery); }, "QueryServlet");
   server.RegisterCommand("3157", [](Call& c) { return SidesPage(c, kDealQuery); }, "QueryServlet");
 }

@@ -484,6 +484,34 @@ Reply TopUp(Call& c) {
 
 }  // namespace
 
+void AddSettlement(BusinessState& s, const AnsiString& type, const Record& k, const AnsiString& amount) {
+  const std::string now = s.Clock().NowIso();
+  Record r;
+  const std::map<std::string, AnsiString> values = {
+      {"TYPE", type},                    {"EXCENO", k.Get("EXEC_NO")},        {"DATE", k.Get("EXEC_DATE")},
+      {"TIME", now.substr(11)},          {"RATE", k.Get("HG_RATE")},          {"DATELIMIT", k.Get("HG_TERM")},
+      {"HGEND_DATE", k.Get("MATURITY_DATE")}, {"HG_FIRSTDATE", k.Get("EXEC_DATE")}, {"HG_BEGINDATE", k.Get("END_DATE")},
+      {"FIRST_SUM", k.Get("HG_CHENGJIAO")}, {"BQJSLX", k.Get("INTEREST")},    {"DQJS_SUM", k.Get("SETTLE_AMOUNT")},
+      {"ZHGSUPPNAME", k["B_COMPANY"]},   {"ZHGTRADER", k.Get("B_TRADER")},    {"ZHGACCOUNT", k.Get("B_ACCOUNTID")},
+      {"ZHGPBU", k.Get("B_FIRMID")},     {"YHGSUPPNAME", k["S_COMPANY"]},     {"YHGTRADER", k.Get("S_TRADER")},
+      {"YHGACCOUNT", k.Get("S_ACCOUNTID")}, {"YHGPBU", k.Get("S_FIRMID")},    {"ZHGSUM", amount},
+      {"YHGSUM", amount},                {"HG_ACTUAL_DATE", k.Get("TAKE_DATE")}, {"RESULT", "0000"},
+      {"SETTLE_NO", k.Get("CODE")},      {"SETTLE_FIRST", now},               {"SETTLE_END", now},
+      {"ZHG_FIRM", k.Get("B_COMPANYID")}, {"YHG_FIRM", k.Get("S_COMPANYID")}, {"DAY", s.Clock().Today()}};
+  for (const auto& [col, v] : values) r[col] = v;
+  // The pledged bonds as the result lists them: code,quantity* (the contract's code`quantity`...*).
+  AnsiString bonds;
+  for (const std::string& item : Split(k["INFO"], '*')) {
+    std::vector<std::string> v = Split(item, '`');
+    if (Trim(item).empty()) continue;
+    v.resize(2);
+    if (r["BOND"].empty()) r["BOND"] = Trim(v[0]);
+    bonds += Trim(v[0]) + "," + Trim(v[1]) + "*";
+  }
+  r["BOND_NUM"] = bonds;
+  s.Add("sfsettleresults", r, "DUP");
+}
+
 void RegisterRepo15Commands(Server& server) {
   static const SidesQuery exchanges = {"3154", "sfexchangequery", ExchangeQueryFields(), 7,
                                        {{2, "OLD_BOND", ""}, {3, "NEW_BOND", ""}, {4, "STATUS", ""}}, 5, 6,

@@ -23,7 +23,10 @@
 //   Cancels 1186, 1178, 1182 (SB_NO, "~" optional), confirmations 1187, 1179, 1183 (eight
 //        fields each closed by "~": unit~account~number~side~...) and rejections 1188, 1180,
 //        1184 (number~) change SB_STATUS and push the removal; a confirmed termination or
-//        release ends the contract, a confirmed rollover renews it (not due, new number).
+//        release ends the contract, a confirmed rollover renews it (not due, new number); a
+//        confirmed termination or rollover and the repurchase of a contract due today settle
+//        the contract (its result in the settlement result query of both sides); a
+//        repurchase of a contract not yet due waits for its maturity day.
 //   The three kinds are families of the business state (state.h): the counterparty firm's
 //   traders get the inbox record, a scenario counterparty answers by itself, the waiting
 //   declarations come again at login, and every answer keeps its row with its status.
@@ -34,6 +37,7 @@
 //        repurchases (KIND "j" early termination, "d" maturity repurchase, "i" pledge release,
 //        "f" rollover; ZHG_ID and YHG_ID the two sides' participants).
 #include <algorithm>
+#include <optional>
 
 #include "commands.h"
 #include "posttrade.h"
@@ -284,8 +288,10 @@ Reply DeclareRepurchase(Call& c) {
     }
   });
   if (!failure.empty()) return Reply::AppError("E1176", failure);
-  // The declaration as the declaration query lists it (the repo side's, no answer).
+  // The declaration as the declaration query lists it (the repo side's, no answer): a contract
+  // due today settles at once, another one waits for its maturity day.
   BusinessState& s = c.server.State();
+  const bool dueToday = contract.Get("MATURE_STATUS") == "D";
   const std::string now = s.Clock().NowIso();
   Record d;
   const Values values = {
@@ -295,18 +301,24 @@ Reply DeclareRepurchase(Call& c) {
       {"ZHGTRADER", contract["B_TRADER"]}, {"ZHGACCOUNT", f[5]}, {"ZHGPBU", f[6]},
       {"YHGSUPPNAME", contract["S_COMPANY"]}, {"YHGTRADER", contract["S_TRADER"]},
       {"YHGACCOUNT", contract["S_ACCOUNTID"]}, {"YHGPBU", contract["S_FIRMID"]}, {"OLD_TRADEDATE", contract["EXEC_DATE"]},
-      {"OLD_TRADE_NO", f[1]}, {"BASKET", contract["BASKET"]}, {"MEMO", f[9]}, {"STATUS", status::Confirmed},
+      {"OLD_TRADE_NO", f[1]}, {"BASKET", contract["BASKET"]}, {"MEMO", f[9]},
+      {"STATUS", dueToday ? status::Confirmed : status::Waiting},
       {"BOND", Item(Split(contract["INFO"], '`'), 0)}, {"KIND", "d"}, {"ZHG_ID", contract["B_COMPANYID"]},
       {"YHG_ID", contract["S_COMPANYID"]}};
   for (const auto& [col, value] : values) d[col] = value;
   s.Add(kRepurchases, d, "NO", 790001);
+  if (dueToday) AddSettlement(s, "26", contract, f[2]);
   return Reply::Text("");
 }
 
-// The contract of a confirmed declaration ends, or is renewed for a rollover.
+// The contract of a confirmed declaration ends, or is renewed for a rollover; an early
+// termination and a rollover settle it.
 void Apply(BusinessState& s, const Kind& k, const Record& d) {
   const AnsiString execNo = d.Get("OEXEC_NO");
+  std::optional<Record> settled;
   s.WithTable(kContracts, [&](Table& ct) {
+    for (const auto& r : ct.rows)
+      if (ct.Value(r, "EXEC_NO") == execNo) settled = RecordOf(ct, r);
     if (&k != &kContinue) {
       ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(),
                                    [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; }),
@@ -324,6 +336,9 @@ void Apply(BusinessState& s, const Kind& k, const Record& d) {
       for (const auto& [col, value] : renewed) Set(ct, r, col, value);
     }
   });
+  if (!settled) return;
+  if (&k == &kTermination) AddSettlement(s, "30", *settled, d.Get("ACTUAL_SETTLE"));
+  if (&k == &kContinue) AddSettlement(s, "28", *settled, settled->Get("SETTLE_AMOUNT"));
 }
 
 void AddFamilies(BusinessState& state) {

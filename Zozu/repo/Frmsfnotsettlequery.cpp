@@ -85,6 +85,12 @@ QuerySpec TSFNotSettleQuery::Spec() {
                                                 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110,
                                                 110, 110, 110, 170, 110, 100, 110, 0, 90, 90, 90, 0}),
                          "NUME");
+  // The basket codes and the pledged bonds stand on the left.
+  for (const char* field : {"BASKET", "COMBINATION"}) {
+    const AnsiString centred = "<" + AnsiString(field) + " Align=\"center\"";
+    if (const size_t at = s.meta.find(centred); at != AnsiString::npos)
+      s.meta.replace(at, centred.size(), "<" + AnsiString(field) + " Align=\"left\"");
+  }
   s.infoColumns = {};
   s.clientSize = {813, 497};
   return s;

@@ -60,9 +60,12 @@ ListSpec SFManageSpec() {
 }  // namespace
 
 TTradeManage_SFForm::TTradeManage_SFForm(QWidget* owner) : TListForm(SFManageSpec(), owner) {
-  // The span titles of the grid's definition; the grid has one title row, so they stay undrawn.
+  // The span titles of the grid's definition, drawn in a first title row over the captions;
+  // the columns are then those of the definition again (the spans rebuild them from the Meta).
   Grid->SetNewMeta({"<Meta><A StartCol=\"1\" EndCol=\"1\">证券名称</A><B StartCol=\"2\" EndCol=\"2\">证券代码</B>"
                     "<C StartCol=\"3\" EndCol=\"3\" Align=\"right\">最新价</C></Meta>"});
+  Grid->SetFixedRows(2);
+  Grid->LoadDefinition(Spec().meta);
   btn_commit->hide();
   btn_commit->setEnabled(false);
   btn_close->hide();

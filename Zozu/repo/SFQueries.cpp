@@ -4,12 +4,29 @@
 
 TSFSidesQuery::TSFSidesQuery(QuerySpec spec, QWidget* owner) : TPagedQueryForm(std::move(spec), owner) {
   Conditions->UseSideLists();
+  // The hidden security category rebuilds the bond lists when it changes; its caption does not
+  // narrow them.
+  if (TbsSkinComboBox* category = Conditions->Combo("BOND_TYPE")) {
+    Conditions->HideCondition("BOND_TYPE");
+    category->OnChange = [this](QObject*) {
+      Conditions->FillSecurityCodes();
+      CopyBondChoices();
+    };
+  }
   AfterReset();
 }
 
-void TSFSidesQuery::AfterReset() {
+void TSFSidesQuery::AfterReset() { CopyBondChoices(); }
+
+void TSFSidesQuery::CopyBondChoices() {
   // A second bond list holds the first one's codes.
   if (Conditions->Find("NewBondID")) Conditions->CopyChoices("BOND_ID", "NewBondID");
+}
+
+QueryCondition SFBondCondition(const AnsiString& name, const AnsiString& label) {
+  QueryCondition bond = SecurityCodeCondition({"05"}, name, label);
+  bond.anyCategory = true;
+  return bond;
 }
 
 QueryCondition SFTypeCondition() {
@@ -40,14 +57,15 @@ QuerySpec SFCollateralQuerySpec(bool exchange) {
   QuerySpec s;
   s.caption = exchange ? "三方回购换券申报查询" : "三方回购补券申报查询";
   s.command = exchange ? 3154 : 3156;
-  s.conditions = {SecurityCodeCondition({"05"}, "BOND_ID", exchange ? "换出质押券代码：" : "原质押券代码："),
-                  SecurityCodeCondition({"05"}, "NewBondID", exchange ? "换入质押券代码：" : "新质押券代码："),
+  s.conditions = {SFBondCondition("BOND_ID", exchange ? "换出质押券代码：" : "原质押券代码："),
+                  SFBondCondition("NewBondID", exchange ? "换入质押券代码：" : "新质押券代码："),
                   ParticipantCondition("NAME_COMPANY", "对手方债券交易参与人代码："),
                   ParticipantCondition("bsZHGSupp", "正回购方债券交易参与人代码："),
                   ParticipantCondition("bsYHGSupp", "逆回购方债券交易参与人代码："),
                   CodeComboCondition("STATUS", "状态：", "HG_ORDER_STATUS"),
                   SFDateFromCondition(),
                   DateToCondition("DATE_END", "结束日期："),
+                  SecurityCategoryCondition("BOND_TYPE", "证券类别："),
                   SFTypeCondition()};
   s.requestOrder = {"bsZHGSupp", "bsYHGSupp", "BOND_ID", "NewBondID", "STATUS", "DATE_START", "DATE_END"};
   s.steps = {kThrottleStep, "DATE_START", kPageCheck};

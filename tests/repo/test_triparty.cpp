@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QThread>
 #include <httplib.h>
 
@@ -29,6 +30,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "exsim.h"
+#include "grid_input.h"
 #include "window_sim.h"
 #include "gbk.h"
 
@@ -322,6 +324,63 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
   list.TeThemeButton3Click(nullptr);
   list.XMLGrid1DblClick(nullptr);
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择一条申报数据！", "请选择一条申报数据！"}));
+}
+
+// The list's grid has two title rows: the three span titles of its definition over the first
+// three columns, each drawn as it is aligned, and the column captions below them. The columns
+// stay those of the definition, and a trader's double click on a row views that declaration.
+TEST_F(TriPartyWindows, TheListDrawsItsSpanTitlesOverTheCaptions) {
+  auto* list = qobject_cast<TTradeManage_SFForm*>(OpenOrActivateWindow(
+      TTradeManage_SFForm::Key, [] { return static_cast<QWidget*>(new TTradeManage_SFForm()); }));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  TXMLGrid* g = list->Grid;
+  EXPECT_EQ(g->FixedRows(), 2);
+  ASSERT_GT(g->RowCount(), g->FirstDataRow + 1);
+  EXPECT_EQ(FromGbk(g->GetCell(3, g->FirstDataRow)), u"正回购");
+  // The columns of ink in a part of the grid's image.
+  const QImage shot = g->grab().toImage();
+  auto ink = [&](const QRect& r) {
+    int n = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (qGray(shot.pixel(x, y)) < 96) {
+          ++n;
+          break;
+        }
+    return n;
+  };
+  struct Span {
+    const char16_t* title;
+    int col;
+    TAlignment align;
+  } spans[] = {{u"证券名称", 1, taLeftJustify}, {u"证券代码", 2, taLeftJustify}, {u"最新价", 3, taRightJustify}};
+  ASSERT_EQ(g->NewColumns().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Span& want = spans[i];
+    const TSpanColumn& span = g->NewColumns()[i];
+    SCOPED_TRACE(QString::fromUtf16(want.title).toStdString());
+    EXPECT_EQ(FromGbk(span.Title), want.title);
+    EXPECT_EQ(span.StartCol, want.col);
+    EXPECT_EQ(span.EndCol, want.col);
+    EXPECT_EQ(span.Alignment, want.align);
+    const QRect cell = g->CellRect(want.col, 0), caption = g->CellRect(want.col, 1);
+    EXPECT_EQ(cell.height(), g->DefaultRowHeight());
+    EXPECT_EQ(caption.top(), cell.bottom() + 1);
+    EXPECT_GT(ink(caption), 0);
+    // A left title inks the cell's first quarter, a right one its last.
+    const int quarter = cell.width() / 4;
+    const QRect first(cell.left() + 1, cell.top() + 1, quarter, cell.height() - 2);
+    const QRect last(cell.right() - quarter, cell.top() + 1, quarter - 1, cell.height() - 2);
+    EXPECT_EQ(ink(first) > 0, want.align == taLeftJustify);
+    EXPECT_EQ(ink(last) > 0, want.align == taRightJustify);
+  }
+  const int row = g->FirstDataRow + 1;
+  const AnsiString orderNo = g->GetCell(1, row);
+  gridinput::DoubleClickCell(g, gridinput::FirstShownColumn(g), row);
+  auto* view = qobject_cast<TSFTradeDeclareViewForm*>(WindowManager->GetWindow(TSFTradeDeclareViewForm::Key));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->OrderNo, orderNo);
 }
 
 TEST_F(TriPartyWindows, ViewLoadIsWholeOrNothing) {

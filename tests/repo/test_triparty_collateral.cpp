@@ -3,6 +3,7 @@
 // guarantee values, checks, declarations), and the counterparty's inbox answering an
 // exchange of another trader's session.
 #include <QAction>
+#include <QTest>
 #include <QMenu>
 #include <QPointer>
 
@@ -388,6 +389,48 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   sim->SetTable("sfcontracts", HubRows(0));
   w->QueryClick(w->QueryButton);
   EXPECT_EQ(Refusal([&] { w->XMLGridCurbDblClick(); }), "请选择一条申报数据！");
+}
+
+// The hub draws the basket codes from the left of their cells, the other codes centred and the
+// rate on the right, each as its column is aligned.
+TEST_F(Collateral, TheHubAlignsTheBasketCodesLeft) {
+  auto* w = Make<TSFNotSettleQuery>();
+  w->resize(1400, 500);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  sim->SetTable("sfcontracts", HubRows(1));
+  w->QueryButton->click();
+  TXMLGrid* g = w->Grid;
+  ASSERT_FALSE(g->IsEmpty());
+  struct Case {
+    const char* field;
+    TAlignment align;
+  } cases[] = {{"BASKET", taLeftJustify}, {"CODE", taCenter}, {"ALLVALUE", taCenter}, {"HG_RATE", taRightJustify}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    int col = -1;
+    for (int i = 1; i < g->Columns().Count(); ++i)
+      if (g->Columns().GetItem(i)->FieldName == c.field) col = i;
+    ASSERT_GT(col, 0);
+    EXPECT_EQ(g->Columns().GetItem(col)->Alignment, c.align);
+    gridinput::PointAt(g, col, g->FirstDataRow);  // scrolled into view
+    const QImage shot = g->grab().toImage();
+    const QRect cell = g->CellRect(col, g->FirstDataRow);
+    // The first and the last column of ink in the cell.
+    int first = -1, last = -1;
+    for (int x = cell.left() + 1; x < cell.right(); ++x)
+      for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        if (qGray(shot.pixel(x, y)) < 96) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    ASSERT_GE(first, 0);
+    const int left = first - cell.left(), right = cell.right() - last;
+    if (c.align == taLeftJustify) EXPECT_LT(left, 6);
+    if (c.align == taRightJustify) EXPECT_LT(right, 6);
+    if (c.align == taCenter) EXPECT_LE(std::abs(left - right), 4);
+  }
 }
 
 // Two traders: quser declares an exchange of a contract against the logged-in zuser's firm.

@@ -30,7 +30,9 @@
 namespace {
 
 const char kLines[] = "TRADERID~TRADER~COMPANYID~COMPANY~PPTRADERID~PPTRADER~PPCOMPANY~PPCOMPANYNAME~ORDERNO~DATE~STATUS\n";
-const char kRequests[] = "TRADERID~TRADER~COMPANY~COMPANYNAME~PPTRADERID~PPTRADER~PPCOMPANY~PPCOMPANYNAME~DATE~ORDERNO\n";
+// The applications with their status and the granting firm's trader they are addressed to.
+const char kRequests[] =
+    "TRADERID~TRADER~COMPANY~COMPANYNAME~PPTRADERID~PPTRADER~PPCOMPANY~PPCOMPANYNAME~DATE~ORDERNO~STATUS~CP_TRADER\n";
 
 class TriPartyCredit : public TriPartyWindowTest {
  protected:
@@ -133,8 +135,8 @@ TEST_F(TriPartyCredit, PushedApplicationsFillAndLeaveTheRequestGrid) {
 
 TEST_F(TriPartyCredit, TheAnswerSendsTheApplicationLastOpened) {
   sim->SetTable("sfcreditrequests", AnsiString(kRequests) +
-                                        "T10301~钱七~103~西湖基金~~~101~东方证券交易商~2024-01-02~5001\n"
-                                        "T10201~王五~102~南山银行~~~101~东方证券交易商~2024-01-03~5004\n");
+                                        "T10301~钱七~103~西湖基金~~~101~东方证券交易商~2024-01-02~5001~0~T10101\n"
+                                        "T10201~王五~102~南山银行~~~101~东方证券交易商~2024-01-03~5004~0~T10101\n");
   auto* w = Make<TSFAccreditManage>();
   w->TeThemeButton1Click(nullptr);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条到期合约记录！"});
@@ -261,9 +263,9 @@ TEST_F(TriPartyCredit, GrantAndApplicationEntries) {
 
 TEST_F(TriPartyCredit, CreditLinesObtainedAndTheWithdrawalOfTheApplicationRemembered) {
   sim->SetTable("sfcreditrequests", AnsiString(kRequests) +
-                                        "T10101~张三~101~东方证券交易商~~~102~南山银行~2024-01-03~5003\n"
-                                        "T10101~张三~101~东方证券交易商~~~103~西湖基金~2024-01-03~5006\n"
-                                        "T10201~王五~102~南山银行~~~101~东方证券交易商~2024-01-03~5007\n");
+                                        "T10101~张三~101~东方证券交易商~~~102~南山银行~2024-01-03~5003~0~T10201\n"
+                                        "T10101~张三~101~东方证券交易商~~~103~西湖基金~2024-01-03~5006~0~T10301\n"
+                                        "T10201~王五~102~南山银行~~~101~东方证券交易商~2024-01-03~5007~0~T10101\n");
   auto* w = Make<TSFAccreditGetManage>();
   // The lines granted to the own firm.
   EXPECT_EQ(Keys(w->XMLGrid11), (std::vector<AnsiString>{"6003", "6004"}));

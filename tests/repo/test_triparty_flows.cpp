@@ -14,6 +14,8 @@
 #include "Controls.h"
 #include "Frmsfaccreditgetmanage.h"
 #include "Frmsfexchangeconfirm.h"
+#include "Frmsfduplesettlequery.h"
+#include "Frmsfduplesettleview.h"
 #include "Frmsfexchangequotequery.h"
 #include "Frmsffirstbuyquotequery.h"
 #include "Frmsfnegohgquery_jy.h"
@@ -28,6 +30,13 @@
 #include "StatementForm.h"
 #include "WindowManager.h"
 #include "frmSFTerminationQuery.h"
+#include "Frmsfintentionqoute.h"
+#include "Frmsfintentionquotequery.h"
+#include "frmSfHuigouQueryForm.h"
+#include "Frmsfaccreditmanage.h"
+#include "Frmsfstockaccredit.h"
+#include "OpenWindow.h"
+#include "two_firms_fixture.h"
 #include "grid_rows.h"
 #include "inbox_fixture.h"
 #include "state.h"
@@ -115,6 +124,40 @@ class TriPartyFlows : public TwoTraderTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const exsim::Table deals = sim->GetTable("sfdeals");
     return deals.rows.empty() ? AnsiString() : deals.Value(deals.rows.back(), "EXECNO");
+  }
+  // zuser terminates the contract of a deal early, quser confirms it in his inbox; the
+  // termination's number ("" when the confirm form did not open).
+  AnsiString TerminatedInTheInbox(const AnsiString& deal) {
+    const AnsiString today = sim->Clock().Today();
+    EXPECT_EQ(Post("1185", today + "~" + deal + "~1000479.45~T10201~B~A101000001~11001~2~01,02,~~" + today +
+                               "~0~0~2.5~0~~"),
+              "");
+    const exsim::Table terminations = sim->GetTable("sfterminations");
+    const AnsiString termination = terminations.Value(terminations.rows.back(), "SB_NO");
+    auto* termInbox = Inbox("TSFTerminationConfirmManage");
+    Arrived(termInbox->Grid, "REQUESTNO", termination);
+    EXPECT_TRUE(gridinput::ClickKey(termInbox->Grid, termination));
+    termInbox->Button("TeThemeButton2")->click();
+    auto* answer = qobject_cast<TSFTerminationConfirm*>(WindowManager->GetWindow(TSFTerminationConfirm::Key));
+    if (answer == nullptr) return "";
+    EXPECT_EQ(answer->edtOrderNo->Text(), deal);
+    answer->btn_commit->click();
+    EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+    EXPECT_TRUE(Until([&] { return gridinput::RowOfField(termInbox->Grid, "REQUESTNO", termination) < 0; }));
+    return termination;
+  }
+  // The settlement types of a deal in zuser's settlement result query of the day: the conditions
+  // his window opens with, all rows on one page.
+  std::vector<std::string> SettlementsOf(const AnsiString& deal) {
+    const std::string today = sim->Clock().Today();
+    const std::string reply = QueryAs(*sim, declarer, "31651~1000~~~~~" + today + "~" + today + "~0~");
+    std::vector<std::string> types;
+    for (const std::string& row : exsim::Split(reply.size() > 10 ? reply.substr(10) : "", '^')) {
+      const std::vector<std::string> f = exsim::Split(row, '~');
+      if (f.size() > 1 && f[1] == deal) types.push_back(f[0]);
+    }
+    std::sort(types.begin(), types.end());
+    return types;
   }
   // zuser declares; the declaration's number (the last of the firm's list).
   AnsiString Declare() {
@@ -239,25 +282,54 @@ TEST_F(TriPartyFlows, TheNewContractsCollateralIsExchangedToppedUpAndTheContract
   EXPECT_EQ(GetRootAttribute(topUps->Grid->RowRecord(row), "NEW_STOCK_NUM", ""), "100");
 
   // The early termination, confirmed in quser's inbox: the contract leaves the hub.
-  ASSERT_EQ(Post("1185", today + "~" + deal + "~1000479.45~T10201~B~A101000001~11001~2~01,02,~~" + today +
-                             "~0~0~2.5~0~~"),
-            "");
-  const exsim::Table terminations = sim->GetTable("sfterminations");
-  const AnsiString termination = terminations.Value(terminations.rows.back(), "SB_NO");
-  auto* termInbox = Inbox("TSFTerminationConfirmManage");
-  Arrived(termInbox->Grid, "REQUESTNO", termination);
-  ASSERT_TRUE(gridinput::ClickKey(termInbox->Grid, termination));
-  termInbox->Button("TeThemeButton2")->click();
-  auto* answer = qobject_cast<TSFTerminationConfirm*>(WindowManager->GetWindow(TSFTerminationConfirm::Key));
-  ASSERT_NE(answer, nullptr);
-  EXPECT_EQ(answer->edtOrderNo->Text(), deal);
-  answer->btn_commit->click();
-  EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
-  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(termInbox->Grid, "REQUESTNO", termination) < 0; }));
+  const AnsiString termination = TerminatedInTheInbox(deal);
+  ASSERT_FALSE(termination.empty());
   EXPECT_EQ(exsim::Split(OwnRow("3152", termination), '~')[25], "1");
   EXPECT_LT(Find(*hub, "EXEC_NO", deal), 0);
   auto terminationQuery = Query<TSFTerminationQuery>();
   EXPECT_GE(Find(*terminationQuery, "NO", termination, Caption("HG_ORDER_STATUS", "1")), 0);
+}
+
+// A contract settled is in the settlement results of both firms: the confirmed declaration
+// settles its first leg (type 23, the repo amount), its early termination confirmed in quser's
+// inbox settles it out (type 30, the amount due). quser finds them in his result query as it
+// opens, zuser in his.
+TEST_F(TriPartyFlows, ASettledContractIsInTheSettlementResultsOfBothFirms) {
+  const AnsiString deal = Confirmed(Declare());
+  ASSERT_FALSE(deal.empty());
+  auto results = Query<TSFDupleSettleQueryForm>();
+  const int row = Find(*results, "EXCENO", deal);
+  ASSERT_GE(row, 0);
+  const AnsiString first = results->Grid->RowRecord(row);
+  const std::pair<const char*, AnsiString> shown[] = {
+      {"TYPE", "23"},          {"RESULT", "成功"},       {"FIRST_SUM", "1000000"},
+      {"ZHGSUM", "1000000"},   {"YHGSUM", "1000000"},    {"ZHGTRADER", "T10101"},
+      {"ZHGACCOUNT", "A101000001"}, {"YHGTRADER", "T10201"}, {"YHGACCOUNT", "B102000001"},
+      {"BOND_NUM", "019101,1000*"}, {"SETTLE_NO", "JS" + deal}};
+  for (const auto& [field, value] : shown) EXPECT_EQ(GetRootAttribute(first, field, ""), value) << field;
+  EXPECT_EQ(SettlementsOf(deal), std::vector<std::string>{"23"});
+  // Its pledged bonds in the collateral view of the row.
+  gridinput::DoubleClickCell(results->Grid, gridinput::FirstShownColumn(results->Grid), row);
+  auto* view = qobject_cast<TSFDupleSettleView*>(WindowManager->GetWindow(TSFDupleSettleView::Key));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->SettleNo->Text(), "JS" + deal);
+
+  ASSERT_FALSE(TerminatedInTheInbox(deal).empty());
+  EXPECT_EQ(SettlementsOf(deal), (std::vector<std::string>{"23", "30"}));
+  // quser's query, page by page.
+  std::vector<AnsiString> types;
+  results->QueryButton->click();
+  for (;;) {
+    for (int r = results->Grid->FirstDataRow; !results->Grid->IsEmpty() && r < results->Grid->RowCount(); ++r)
+      if (RowAttr(results->Grid, r, "EXCENO") == deal) {
+        types.push_back(RowAttr(results->Grid, r, "TYPE"));
+        if (types.back() == "30") EXPECT_EQ(RowAttr(results->Grid, r, "YHGSUM"), "1000479.45");
+      }
+    if (!results->Paging->BtnNextPage->isEnabled()) break;
+    results->Paging->BtnNextPage->click();
+  }
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<AnsiString>{"23", "30"}));
 }
 
 // With a scenario counterparty (T10401 of firm 104, who answers by itself): zuser's declaration
@@ -322,6 +394,161 @@ TEST_F(TriPartyCounterparty, AnswersTheDeclarationTheExchangeAndTheTermination) 
     obtained.Button("btQuery")->click();
     return gridinput::RowOfField(obtained.XMLGrid11, "PPCOMPANY", "104") >= 0;
   }));
+}
+
+// Two traders of two firms, each with his own terminal: the one logged in here and the other's
+// session, who polls his push channels as his terminal does.
+class TriPartyTwoFirms : public TwoFirmsTest {};
+
+// zuser enters an intention quote in his entry window: the intention board of muser (firm 102,
+// role M, who may ask for every participant) gets it, and so does muser's intention query of
+// the day; zuser's own query shows it. Withdrawn from zuser's list, it leaves muser's board and
+// stands withdrawn in his query.
+TEST_F(TriPartyTwoFirms, AnIntentionQuoteReachesTheOtherFirmsBoardAndQuery) {
+  LogInBoth("zuser", "zpass", "muser");
+  boxes->Clear();
+  auto* entry = qobject_cast<TSFIntentionQuoteForm*>(OpenOrActivateWindow(
+      TSFIntentionQuoteForm::Key, [] { return static_cast<QWidget*>(new TSFIntentionQuoteForm()); }));
+  ASSERT_NE(entry, nullptr);
+  entry->ACCOUNT->SetText("A101000001");
+  entry->Huigou_Rate->SetText("2.8");
+  entry->edtHuigou_term->SetText("7");
+  entry->edtFirstAmount->SetText("5000000");
+  entry->Baskets->Boxes[1]->SetChecked(true);
+  entry->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().back().text, "新增成功！");
+  const exsim::Table quotes = sim->GetTable("sfintentions");
+  const std::string number = quotes.Value(quotes.rows.back(), "HG_ORDERNO");
+  auto ofNumber = [&](const char* action) {
+    return [&, action](const std::string& r) {
+      return r.rfind(action, 0) == 0 && exsim::Split(r, '~').back() == number;
+    };
+  };
+  const std::vector<std::string> board = exsim::Split(other->WaitFor(2021, ofNumber("b~A~")), '~');
+  ASSERT_EQ(board.size(), 13u);
+  EXPECT_EQ(board[3], "T10101");
+  EXPECT_EQ(board[4], "B");
+  EXPECT_EQ(board[5], "2.8");
+  EXPECT_EQ(board[8], "02,");
+  EXPECT_EQ(board[10], "A101000001");
+  // muser's query of the day, every participant, waiting.
+  const std::string today = sim->Clock().Today();
+  auto queried = [&](const char* status) {
+    const std::string reply = other->Query("31421~30~~" + std::string(status) + "~" + today + "~" + today + "~");
+    for (const std::string& row : exsim::Split(reply.size() > 10 ? reply.substr(10) : "", '^'))
+      if (exsim::Split(row, '~').front() == number) return row;
+    return std::string();
+  };
+  const std::vector<std::string> row = exsim::Split(queried("0"), '~');
+  ASSERT_EQ(row.size(), 13u);
+  EXPECT_EQ(row[11], "T10101");
+  EXPECT_EQ(row[6], "5000000");
+  // zuser's own query as it opens.
+  TSFIntentionQuoteQuery own;
+  own.show();
+  const QDate day = QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s);
+  for (const char* name : {"DATE_START", "DATE_END"}) own.Conditions->Date(name)->SetDate(day);
+  own.QueryButton->click();
+  EXPECT_GE(gridinput::RowOfField(own.Grid, "NO", number), 0);
+
+  // Withdrawn from zuser's list, which the entry brought up.
+  auto* list = qobject_cast<TSfHuigouQueryForm*>(WindowManager->GetWindow(TSfHuigouQueryForm::Key));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, number));
+  boxes->SetAnswer(MessageOk);
+  list->Button("TeThemeButton3")->click();
+  EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
+  EXPECT_FALSE(other->WaitFor(2021, ofNumber("b~D~")).empty());
+  EXPECT_TRUE(queried("0").empty());
+  EXPECT_FALSE(queried("3").empty());
+}
+
+// The credit applications: what waits for quser's firm is in his credit window at login; his
+// application to zuser's firm, from his application window, reaches zuser's firm by push;
+// zuser grants it, the application's removal comes to his firm, and the line is among those
+// quser's firm obtained and those zuser's firm granted, the application no longer open.
+TEST_F(TriPartyTwoFirms, ACreditApplicationReachesTheGrantingFirmAndItsLineBothFirms) {
+  LogInBoth("quser", "qpass", "zuser");
+  boxes->Clear();
+  auto* credit = qobject_cast<TSFAccreditManage*>(form->ResidentWindow("TSFAccreditManage"));
+  ASSERT_NE(credit, nullptr);
+  const exsim::Table waiting = sim->GetTable("sfcreditrequests");
+  std::string forQuser;
+  for (const auto& r : waiting.rows)
+    if (waiting.Value(r, "PPCOMPANY") == "102" && waiting.Value(r, "STATUS") == "0") forQuser = waiting.Value(r, "ORDERNO");
+  ASSERT_FALSE(forQuser.empty());
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfField(credit->XMLGrid1, "ORDERNO", forQuser) >= 0; }));
+
+  auto* entry = qobject_cast<TStockAccredit*>(
+      OpenOrActivateWindow(TStockAccredit::Key, [] { return static_cast<QWidget*>(new TStockAccredit()); }));
+  ASSERT_NE(entry, nullptr);
+  entry->QTY->SetText("101");
+  entry->btn_commit->click();
+  ASSERT_EQ(boxes->Boxes().back().text, "录入成功！");
+  const std::vector<std::string> pushed = exsim::Split(other->WaitFor(2022, [](const std::string& r) {
+    const std::vector<std::string> f = exsim::Split(r, '~');
+    return r.rfind("E~A~", 0) == 0 && f.size() == 12 && f[2] == "T10201";
+  }), '~');
+  ASSERT_EQ(pushed.size(), 12u);
+  EXPECT_EQ(pushed[4], "102");
+  EXPECT_EQ(pushed[8], "101");
+  const std::string number = pushed[11];
+  auto* obtained = qobject_cast<TSFAccreditGetManage*>(WindowManager->GetWindow(TSFAccreditGetManage::Key));
+  ASSERT_NE(obtained, nullptr);
+  EXPECT_GE(gridinput::RowOfField(obtained->Grid, "ORDERNO", number), 0);
+
+  ASSERT_EQ(other->Post("1204", number + "~"), "");
+  EXPECT_FALSE(other->WaitFor(2022, [&](const std::string& r) { return r == "E~D~" + number; }).empty());
+  const exsim::Table lines = sim->GetTable("sfcreditlines");
+  const std::string line = lines.Value(lines.rows.back(), "ORDERNO");
+  EXPECT_EQ(lines.Value(lines.rows.back(), "PPTRADERID"), "T10101");
+  obtained->Button("btQuery")->click();
+  const int row = gridinput::RowOfField(obtained->XMLGrid11, "ORDERNO", line);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(RowAttr(obtained->XMLGrid11, row, "PPCOMPANY"), "101");
+  EXPECT_EQ(RowAttr(obtained->XMLGrid11, row, "COMPANYID"), "102");
+  bool granted = false;
+  for (const std::string& l : exsim::Split(other->Query("3158A~"), '^')) granted |= exsim::Split(l, '~')[8] == line;
+  EXPECT_TRUE(granted);
+  obtained->Button("bsSkinButton3")->click();
+  EXPECT_LT(gridinput::RowOfField(obtained->Grid, "ORDERNO", number), 0);
+}
+
+// At his login zuser's inboxes hold what the scenario counterparty of firm 104 declared to his
+// firm on their contract 81101: an early termination, a rollover, a pledge release and a
+// collateral exchange. He confirms the termination in its form: the contract is gone and
+// settled out in his firm's results.
+TEST_F(TriPartyTwoFirms, TheCounterpartysDeclarationsWaitInTheInboxesAtLogin) {
+  LogInBoth("zuser", "zpass", "quser");
+  boxes->Clear();
+  struct Case {
+    const char *inbox, *number;
+  } cases[] = {{"TSFTerminationConfirmManage", "600101"},
+               {"TSFMaturityConfirmManage", "600103"},
+               {"TSFRelievePledgeConfirmManage", "600105"},
+               {"TSFExchangeQuoteConfirmManage", "60104"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inbox);
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(c.inbox));
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", c.number) >= 0; }));
+  }
+  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFTerminationConfirmManage"));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, "600101"));
+  inbox->Button("TeThemeButton2")->click();
+  auto* answer = qobject_cast<TSFTerminationConfirm*>(WindowManager->GetWindow(TSFTerminationConfirm::Key));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->edtOrderNo->Text(), "81101");
+  answer->btn_commit->click();
+  EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", "600101") < 0; }));
+  const exsim::Table contracts = sim->GetTable("sfcontracts");
+  for (const auto& row : contracts.rows) EXPECT_NE(contracts.Value(row, "EXEC_NO"), "81101");
+  const std::string today = sim->Clock().Today();
+  const std::string results =
+      QueryAs(*sim, sim->OpenSession("zuser"), "31651~1000~~~~81101~" + today + "~" + today + "~30~");
+  EXPECT_EQ(results.substr(0, 10), "0000000001");
+  EXPECT_EQ(exsim::Split(results.substr(10), '~')[1], "81101");
 }
 
 }  // namespace

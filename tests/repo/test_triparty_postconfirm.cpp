@@ -261,12 +261,13 @@ TEST_F(Repo14Confirm, TheSimulatorRefusesDeclarationsItCannotTake) {
       {"1181", "20231215~99999~1501495.89~T10201~B~A101000001~11001~1~03,~~~", "合约不存在"},
       {"1176", "20231219~91004~3003221.92~T10201~S~A101000001~11001~1~01,~~~", "回购方向不正确"},
   };
+  const size_t terminations = sim->GetTable("sfterminations").rows.size();
   for (const Case& c : cases) {
     const AnsiString reply = Post(c.cmd, c.msg);
     EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.cmd << " " << reply;
     EXPECT_NE(reply.find(c.reason), AnsiString::npos) << c.cmd << " " << reply;
   }
-  EXPECT_TRUE(sim->GetTable("sfterminations").rows.size() == 33u);
+  EXPECT_EQ(sim->GetTable("sfterminations").rows.size(), terminations);  // none of them stored
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class Repo14Query : public RepoTest {
       }
     sim->SetTable("sfpostdeclarations", exsim::TableText(t));
     // The days before only: no declaration of today's tables.
-    for (const char* live : {"sfterminations", "sfcontinues", "sfreleases"}) {
+    for (const char* live : {"sfterminations", "sfcontinues", "sfreleases", "sfrepurchases"}) {
       exsim::Table d = sim->GetTable(live);
       d.rows.clear();
       sim->SetTable(live, exsim::TableText(d));

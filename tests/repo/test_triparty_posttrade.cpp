@@ -11,10 +11,14 @@
 #include "frmSFMaturityContinueManageAdd.h"
 #include "frmSFMaturitySettleManage.h"
 #include "frmSFMaturitySettleManageAdd.h"
+#include "frmSFMaturitySettleQuery.h"
 #include "frmSFRelievePledgeManage.h"
 #include "frmSFRelievePledgeManageAdd.h"
 #include "frmSFTerminationManage.h"
 #include "frmSFTerminationManageAdd.h"
+#include "BaseData.h"
+#include "Controls.h"
+#include "Frmsfduplesettlequery.h"
 #include "gbk.h"
 #include "grid_rows.h"
 #include "sfqueries.h"
@@ -346,6 +350,40 @@ TEST_F(Repo14PostTrade, TheRepurchaseAndReleaseEntriesSendTheirSideAndBaskets) {
   EXPECT_EQ(Refusal([&] { w->Check(); }), "请输入对手方交易员代码");
   w->edtOppTrade->SetText("T10201");
   EXPECT_EQ(Refusal([&] { w->Check(); }), "交易单元不能为空！");
+}
+
+// The maturity repurchase of a contract due today settles it at once: its declaration stands
+// confirmed and the settlement results show the repurchase; one of a contract not yet due waits
+// for its maturity day and settles nothing yet.
+TEST_F(Repo14PostTrade, ARepurchaseDueTodaySettlesAndAnotherWaits) {
+  struct Case {
+    const char *execNo, *status;
+    bool settled;
+  } cases[] = {{"91003", "1", true}, {"91007", "0", false}};
+  const QDate today = QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), QStringLiteral("yyyy-MM-dd"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.execNo);
+    auto* entry = Make<TSFMaturitySettleManageAdd>();
+    entry->LoadRecord(Contract(c.execNo, "B"));
+    (*quiet)->Clear();
+    entry->btn_commit->click();
+    ASSERT_EQ(LastBox(), "确认申报成功！");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* declarations = Make<TSFMaturitySettleQuery>();
+    for (const char* name : {"DATE_START", "DATE_END"}) declarations->Conditions->Date(name)->SetDate(today);
+    TbsSkinComboBox* status = declarations->Conditions->Combo("STATUS");
+    status->SetItemIndex(status->Items.IndexOf(BaseData().GetCaption("HG_ORDER_STATUS", c.status, "")));
+    declarations->QueryButton->click();
+    EXPECT_GE(gridinput::RowOfField(declarations->Grid, "OLD_TRADE_NO", c.execNo), 0);
+    auto* results = Make<TSFDupleSettleQueryForm>();
+    for (const char* name : {"DATE_START", "DATE_END"}) results->Conditions->Date(name)->SetDate(today);
+    TbsSkinComboBox* type = results->Conditions->Combo("bsType");
+    type->SetItemIndex(type->Items.IndexOf("到期购回"));
+    results->QueryButton->click();
+    const int row = results->Grid->IsEmpty() ? -1 : gridinput::RowOfField(results->Grid, "EXCENO", c.execNo);
+    EXPECT_EQ(row >= 0, c.settled);
+    if (row >= 0) EXPECT_EQ(RowAttr(results->Grid, row, "ZHGSUM"), "1000479.45");
+  }
 }
 
 }  // namespace

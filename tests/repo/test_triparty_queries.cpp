@@ -16,8 +16,10 @@
 #include "Frmsfpatchquotequery.h"
 #include "Frmsfintentionquotequery.h"
 #include "Frmsfnegohgquery_jy.h"
+#include "Conditions.h"
 #include "ListForm.h"
 #include <map>
+#include <set>
 #include "Numbers.h"
 #include "TextFields.h"
 #include "PresetDialog.h"
@@ -104,11 +106,14 @@ class TriPartyQueries : public RepoTest, public ::testing::WithParamInterface<Tr
       text += row + "\n";
     }
     sim->SetTable(GetParam().table, text);
-    // The exchanges of today stand in their own table: the rows counted are the query table's.
-    if (AnsiString(GetParam().table) == "sfexchangequery") {
-      exsim::Table today = sim->GetTable("sfexchanges");
+    // The exchanges and the intention quotes of today stand in their own tables: the rows
+    // counted are the query table's.
+    const std::map<AnsiString, const char*> live = {{"sfexchangequery", "sfexchanges"},
+                                                    {"sfintentquery", "sfintentions"}};
+    if (auto it = live.find(GetParam().table); it != live.end()) {
+      exsim::Table today = sim->GetTable(it->second);
       today.rows.clear();
-      sim->SetTable("sfexchanges", exsim::TableText(today));
+      sim->SetTable(it->second, exsim::TableText(today));
     }
   }
   std::unique_ptr<TPagedQueryForm> Open() {
@@ -291,6 +296,61 @@ TEST_F(TriPartyQueryWindows, ExchangeAndTopUpChooseTheirBonds) {
     for (const auto& r : sim->Requests())
       if (r.cmd.rfind(c.exchange ? "3154" : "3156", 0) == 0) request = r.cmd.substr(4);
     EXPECT_EQ(request, c.request);
+  }
+}
+
+// The hidden security category of the exchange, top-up and settlement result queries holds the
+// categories of the base data, on the first. Another category rebuilds the bond lists on
+// "全部证券" with the same securities (every one but agreement repo): the category narrows
+// nothing, and the request is what it was.
+TEST_F(TriPartyQueryWindows, TheHiddenCategoryRebuildsTheBondListsWithoutNarrowingThem) {
+  struct Case {
+    const char* cmd;
+    std::function<TSFSidesQuery*()> make;
+  } cases[] = {{"3154", [] { return static_cast<TSFSidesQuery*>(new TSFExchangeQuoteQuery()); }},
+               {"3156", [] { return static_cast<TSFSidesQuery*>(new TSFPatchQuoteQuery()); }},
+               {"3165", [] { return static_cast<TSFSidesQuery*>(new TSFDupleSettleQueryForm()); }}};
+  std::set<AnsiString> agreementRepo;
+  for (const auto& sec : sim->scenario().securities)
+    if (sec.size() > 2 && sec[2] == "05") agreementRepo.insert(sec[0]);
+  ASSERT_FALSE(agreementRepo.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    std::unique_ptr<TSFSidesQuery> w(c.make());
+    w->show();
+    TbsSkinComboBox* category = w->Conditions->Combo("BOND_TYPE");
+    ASSERT_NE(category, nullptr);
+    EXPECT_FALSE(category->isVisible());
+    EXPECT_FALSE(w->Conditions->Label("BOND_TYPE")->isVisible());
+    TbsSkinComboBox scratch(nullptr, "scratch");
+    FillComboFromDictionary(&scratch, "REPORT_BOND_TYPE");
+    EXPECT_EQ(category->Items.Strings(), scratch.Items.Strings());
+    ASSERT_GT(category->count(), 2);
+    EXPECT_EQ(category->ItemIndex(), 0);
+    TbsSkinComboBox* bonds = w->Conditions->Combo("BOND_ID");
+    const std::vector<AnsiString> all = bonds->Items.Strings();
+    ASSERT_GT(all.size(), 2u);
+    EXPECT_EQ(all.front(), "全部证券");
+    for (const AnsiString& code : all) EXPECT_FALSE(agreementRepo.count(code)) << code;
+    auto request = [&] {
+      w->QueryClick(w->QueryButton);
+      AnsiString last;
+      for (const auto& r : sim->Requests())
+        if (r.cmd.rfind(c.cmd, 0) == 0) last = r.cmd;
+      return last;
+    };
+    const AnsiString before = request();
+    bonds->SetItemIndex(1);
+    for (int i = 1; i < category->count(); ++i) {
+      category->SetItemIndex(i);
+      EXPECT_EQ(bonds->Items.Strings(), all) << category->Text();
+      EXPECT_EQ(bonds->ItemIndex(), 0);
+      if (TbsSkinComboBox* incoming = w->Conditions->Combo("NewBondID")) {
+        EXPECT_EQ(incoming->Items.Strings(), all);
+        EXPECT_EQ(incoming->ItemIndex(), 0);
+      }
+    }
+    EXPECT_EQ(request(), before);
   }
 }
 
