@@ -6,7 +6,8 @@
 //   3204 auction awards (table auctionawards), 3206 auction bids (table auctionbids). Request
 //   text: page~rows~participant~security~start date~end date~.
 //   Roles other than M, S and J see their own participant only.
-//   3199 combined declarations (table pairs). Request text:
+//   3199 the orders of the combined declarations: the deals' sides (table pairs) and the
+//   orders of the declarations without a deal (table combined). Request text:
 //   page~rows~participant~security~trader~start date~end date~.
 //   3200 "1" + participant: the session's participant's auction reservations (table
 //   reservations, 15 fields, no count header). 1255 "BONDID~ORDERNO~yyyymmdd": the
@@ -888,6 +889,67 @@ Reply ConfirmCombined(Call& c) {
   return Reply::AppError("1252", "申报不存在");
 }
 
+// The orders of the combined declarations as query 3199 lists them: the deals' sides of the
+// concluded ones (table pairs) and the four orders of every declaration still open or ended
+// without a deal, read from the declarations themselves: each party's and the intermediary's
+// on either side, in the status of that side, under the side's request number.
+const std::vector<std::string> kPairColumns = {"PARTICIPANT", "ORDERNO", "EXECNO", "DATE", "TIME", "BOND_ID",
+                                               "BOND_NAME", "QTY", "PRICE", "DIR", "ACCOUNTID", "FIRMID",
+                                               "CENTERSTATUS", "MODE", "SELF_COMPANY", "SELF_TRADER",
+                                               "OPP_COMPANY", "OPP_TRADER", "TRADER"};
+
+Table CombinedOrders(Server& server) {
+  Table orders = server.GetTable("pairs");
+  const Table declarations = server.GetTable("combined");
+  Table out{kPairColumns, {}};
+  for (const auto& row : orders.rows) out.rows.push_back(RowOf(out, RecordOf(orders, row)));
+  for (const auto& row : declarations.rows) {
+    const Record d = RecordOf(declarations, row);
+    if (d.Get("BSTATUS") == status::Confirmed && d.Get("SSTATUS") == status::Confirmed) continue;
+    const AnsiString when = d.Get("DATE");  // yyyy-mm-dd hh:mm:ss
+    for (const bool buyerSide : {true, false}) {
+      const char* party = buyerSide ? "B" : "S";
+      for (const bool intermediary : {false, true}) {
+        Record r;
+        r["ORDERNO"] = d["ORDERNO"];
+        r["EXECNO"] = d[buyerSide ? "BREQUESTNO" : "SREQUESTNO"];
+        if (when.size() >= 10) r["DATE"] = when.substr(0, 4) + when.substr(5, 2) + when.substr(8, 2);
+        if (when.size() > 11) r["TIME"] = when.substr(11);
+        r["BOND_ID"] = d["BONDID"];
+        r["BOND_NAME"] = d["NAME"];
+        r["QTY"] = d["VOLUMN"];
+        r["PRICE"] = d[buyerSide ? "SPRICE" : "BPRICE"];
+        r["CENTERSTATUS"] = d[buyerSide ? "BSTATUS" : "SSTATUS"];
+        r["MODE"] = d["MODE"];
+        const AnsiString partyCompany = d[std::string(party) + "COMPANY"];
+        const AnsiString partyTrader = d[std::string(party) + "TRADER"];
+        if (intermediary) {
+          r["PARTICIPANT"] = d["PARTICIPANT"];
+          r["DIR"] = buyerSide ? "S" : "B";
+          r["ACCOUNTID"] = d["ACCOUNTID"];
+          r["FIRMID"] = d["FIRMID"];
+          r["SELF_COMPANY"] = d["ICOMPANY"];
+          r["SELF_TRADER"] = d["ITRADER"];
+          r["OPP_COMPANY"] = partyCompany;
+          r["OPP_TRADER"] = partyTrader;
+        } else {
+          r["PARTICIPANT"] = d[std::string(party) + "FIRM"];
+          r["DIR"] = party;
+          r["ACCOUNTID"] = d[std::string(party) + "ACCOUNT"];
+          r["FIRMID"] = d[std::string(party) + "UNIT"];
+          r["SELF_COMPANY"] = partyCompany;
+          r["SELF_TRADER"] = partyTrader;
+          r["OPP_COMPANY"] = d["ICOMPANY"];
+          r["OPP_TRADER"] = d["ITRADER"];
+        }
+        r["TRADER"] = r["SELF_TRADER"];
+        out.rows.push_back(RowOf(out, r));
+      }
+    }
+  }
+  return out;
+}
+
 // 3198: the intermediary's declarations that still wait for a party.
 Reply OwnCombined(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
@@ -1079,17 +1141,21 @@ void RegisterBondCommands(Server& server) {
                                "REPLY_PRICE", "DIR", "MIN_PRICE", "BEST_PRICE", "STATUS", "ACCOUNTID", "FIRMID",
                                "ISNICKED", "WAY", "SETTLE", "S_COMPANY", "S_TRADER", "B_COMPANY", "B_TRADER"},
                               AuctionDealConditions("SB_DATE")});
-  RegisterPagedQuery(server, {"3199", kQueryServlet, "pairs",
-                              {"ORDERNO", "EXECNO", "DATE", "TIME", "BOND_ID", "BOND_NAME", "QTY", "PRICE", "DIR",
-                               "ACCOUNTID", "FIRMID", "CENTERSTATUS", "MODE", "SELF_COMPANY", "SELF_TRADER",
-                               "OPP_COMPANY", "OPP_TRADER"},
-                              {{RequestField::Page, ""},
-                               {RequestField::Rows, ""},
-                               {RequestField::Participant, "PARTICIPANT"},
-                               {RequestField::Equal, "BOND_ID"},
-                               {RequestField::Equal, "TRADER"},
-                               {RequestField::DateFrom, "DATE"},
-                               {RequestField::DateTo, "DATE"}}});
+  const QuerySpec combinedOrders{"3199", kQueryServlet, "pairs",
+                                 {"ORDERNO", "EXECNO", "DATE", "TIME", "BOND_ID", "BOND_NAME", "QTY", "PRICE", "DIR",
+                                  "ACCOUNTID", "FIRMID", "CENTERSTATUS", "MODE", "SELF_COMPANY", "SELF_TRADER",
+                                  "OPP_COMPANY", "OPP_TRADER"},
+                                 {{RequestField::Page, ""},
+                                  {RequestField::Rows, ""},
+                                  {RequestField::Participant, "PARTICIPANT"},
+                                  {RequestField::Equal, "BOND_ID"},
+                                  {RequestField::Equal, "TRADER"},
+                                  {RequestField::DateFrom, "DATE"},
+                                  {RequestField::DateTo, "DATE"}},
+                                 ""};
+  server.RegisterCommand(
+      "3199", [combinedOrders](Call& c) { return PagedReplyOf(combinedOrders, c, CombinedOrders(c.server)); },
+      kQueryServlet);
   RegisterAuctionQuery(server, "3200", Reservations);
   server.RegisterCommand("1255", CancelReservation, "QuoteServlet");
   RegisterAuctionQuery(server, "3207", [](Call& c) { return OwnRows(c, "todayreservations", kTodayFields); });

@@ -180,29 +180,36 @@ AnsiString ReplyRow(const Table& table, const std::vector<AnsiString>& row, cons
 
 AnsiString RefusalCode(const std::string& command) { return "E" + command; }
 
-Reply Query(const QuerySpec& spec, Call& call, bool withCount) {
+// The reply of a query on one table (the server's, or one a handler put together).
+void Answer(const QuerySpec& spec, Call& call, bool withCount, const Table* table, AnsiString& text,
+            std::string& failure) {
   const std::string& cmd = call.command;
+  if (!table) {
+    failure = "无数据表" + spec.table;
+    return;
+  }
+  Selection sel;
+  failure = Select(spec, *table, call, cmd.substr(std::min(cmd.size(), spec.command.size())), sel);
+  if (!failure.empty()) return;
+  size_t first = 0, last = sel.matches.size();
+  if (sel.paged && sel.rows > 0) {
+    first = std::min(last, static_cast<size_t>(sel.page - 1) * static_cast<size_t>(sel.rows));
+    last = std::min(last, first + static_cast<size_t>(sel.rows));
+  }
+  if (withCount) text = Pad10(static_cast<long long>(sel.matches.size()));
+  for (size_t i = first; i < last; ++i) {
+    if (i > first) text += '^';
+    text += ReplyRow(*table, *sel.matches[i], spec.reply);
+  }
+}
+
+Reply Query(const QuerySpec& spec, Call& call, bool withCount, const Table* given = nullptr) {
   AnsiString text;
   std::string failure;
-  call.server.WithTable(spec.table, [&](Table* table) {
-    if (!table) {
-      failure = "无数据表" + spec.table;
-      return;
-    }
-    Selection sel;
-    failure = Select(spec, *table, call, cmd.substr(std::min(cmd.size(), spec.command.size())), sel);
-    if (!failure.empty()) return;
-    size_t first = 0, last = sel.matches.size();
-    if (sel.paged && sel.rows > 0) {
-      first = std::min(last, static_cast<size_t>(sel.page - 1) * static_cast<size_t>(sel.rows));
-      last = std::min(last, first + static_cast<size_t>(sel.rows));
-    }
-    if (withCount) text = Pad10(static_cast<long long>(sel.matches.size()));
-    for (size_t i = first; i < last; ++i) {
-      if (i > first) text += '^';
-      text += ReplyRow(*table, *sel.matches[i], spec.reply);
-    }
-  });
+  if (given)
+    Answer(spec, call, withCount, given, text, failure);
+  else
+    call.server.WithTable(spec.table, [&](Table* table) { Answer(spec, call, withCount, table, text, failure); });
   if (!failure.empty()) return Reply::AppError(RefusalCode(spec.command), failure);
   return Reply::Text(text);
 }
@@ -211,6 +218,7 @@ Reply Query(const QuerySpec& spec, Call& call, bool withCount) {
 
 Reply PagedReply(const QuerySpec& spec, Call& call) { return Query(spec, call, true); }
 Reply ListReply(const QuerySpec& spec, Call& call) { return Query(spec, call, false); }
+Reply PagedReplyOf(const QuerySpec& spec, Call& call, const Table& table) { return Query(spec, call, true, &table); }
 
 void RegisterPagedQuery(Server& server, const QuerySpec& spec) {
   server.RegisterCommand(spec.command, [spec](Call& c) { return PagedReply(spec, c); }, spec.path);

@@ -83,6 +83,8 @@ struct Call;
 struct Reply;
 Reply PagedReply(const QuerySpec& spec, Call& call);
 Reply ListReply(const QuerySpec& spec, Call& call);
+// A paged reply on rows a handler put together (spec.table only names them in a refusal).
+Reply PagedReplyOf(const QuerySpec& spec, Call& call, const Table& table);
 
 struct DeclarationSpec {
   enum Action { Add, Change, Remove };

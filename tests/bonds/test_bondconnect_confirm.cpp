@@ -1,13 +1,16 @@
 // Two traders: A declares a bond-market-connect trade (1128) with trader B through the
 // simulator; B's logged-in terminal gets it in the resident inbox with the lamp, and confirms
-// (1129) or rejects (1130) it from there; the removal pushes take the rows out.
+// (1129) or rejects (1130) it from there; the removal pushes take the rows out, and a
+// confirmed one is the deal of both firms.
 #include <gtest/gtest.h>
 
 #include <QPointer>
 
 #include "Frmtradeconfirm_oto.h"
 #include "Frmtradeconfirmmanage_oto.h"
+#include "HttpParameter.h"
 #include "Messages.h"
+#include "NegotiatedQueries.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -62,6 +65,33 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
   EXPECT_FALSE(form->LampFlag("OTOpic"));
   EXPECT_EQ(Texts(done), std::vector<AnsiString>{"确认成功！"});
+
+  // The deal of both firms: B's deal detail query of the day lists its sale to A's firm, A's
+  // its purchase from B's; A's declaration list no longer holds the declaration.
+  sim->Push(2000, sim->Clock().Now14());  // the exchange's day reaches the terminal, as every second in a run
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  form->DispatchFunctionCode("YDYXQCJMXCX");
+  auto* deals = qobject_cast<TOTOQueryForm*>(WindowManager->GetWindow(TOTOQueryForm::Key));
+  ASSERT_NE(deals, nullptr);
+  deals->findChild<TbsSkinButton*>(QStringLiteral("BtnQueryMarket"))->click();
+  const std::vector<AnsiString> expected = {"卖出 东方证券交易商 T10101 A101000001"};
+  std::vector<AnsiString> sold;
+  Until([&] {
+    sold.clear();
+    for (int r = deals->Grid->FirstDataRow; r < deals->Grid->RowCount(); ++r) {
+      const AnsiString record = deals->Grid->RowRecord(r);
+      if (GetRootAttribute(record, "NUM", "") == "100" && GetRootAttribute(record, "PRICE", "") == "100.5")
+        sold.push_back(GetRootAttribute(record, "DIR", "") + " " + GetRootAttribute(record, "RIVAL", "") + " " +
+                       GetRootAttribute(record, "TRADER", "") + " " + GetRootAttribute(record, "DACNT", ""));
+    }
+    return sold == expected;
+  });
+  EXPECT_EQ(sold, expected);
+  const std::string day = sim->Clock().Today();
+  const std::string a = sim->OpenSession("zuser");
+  const exsim::AnsiString bought = QueryAs(*sim, a, "30971~30~101~~" + day + "~" + day + "~~3~");
+  EXPECT_NE(bought.find("~B~100~100.5~1~2~3~南山银行~T10201~A101000001~B102000001~"), std::string::npos) << bought;
+  EXPECT_EQ(QueryAs(*sim, a, "3096").find(requestNo), std::string::npos);
 }
 
 // 拒绝 asks first (Cancel sends nothing), then sends security and offer number; the row goes

@@ -116,7 +116,7 @@ TEST_F(Negotiated, ListsShowTheirRowsAndWithdraw) {
   } cases[] = {
       {"PPB", "3112101", "1136", "请选择一条报价数据！", "24国债01A&B", 3, 1,
        [](Negotiated& t) { return t.Open<TPrivatePlaceBondManage>(TPrivatePlaceBondManage::Key); }},
-      {"INTENT", "3115101", "1138", "请选择一条申报数据！", "24电力01A<1>", 31, 2,
+      {"INTENT", "3115101", "1138", "请选择一条申报数据！", "24电力01A<1>", 32, 2,
        [](Negotiated& t) { return t.Open<TIntentionQuoteManage>(TIntentionQuoteManage::Key); }},
   };
   for (const Case& c : cases) {
@@ -678,8 +678,8 @@ TEST_F(Negotiated, DealTicket) {
 
 // ---- Flows between two firms on one exchange.
 
-// An intention declared by participant 101 to the whole market reaches the intention board of
-// participant 102; its trader answers with a quote to the declaring trader under an agreement
+// An intention declared by participant 101 to the whole market is in its intention query and
+// reaches the intention board of participant 102; its trader answers with a quote to the declaring trader under an agreement
 // number, the declaring trader quotes the other side under the same number and the two meet:
 // both quote queries show the quotes dealt, and the deal reaches both firms' own deals.
 TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
@@ -696,6 +696,16 @@ TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
   intention->FIRM->SetText("11001");
   Commit(intention, "录入成功！");
   const AnsiString intent = LastStored("bondintentions", "ORDERNO");
+  {
+    // The declaring firm's intention query of the day on the security lists it as a quote.
+    TIntentionQuoteQuery q;
+    SelectCaption(q.Conditions->Combo("BOND_ID"), "019001");
+    ClickButton(&q, "BtnQuery");
+    const int row = gridinput::RowOfField(q.Grid, "ORDERNO", intent);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "TRADER_LOCAL", ""), "T10101");
+    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", "1", ""));
+  }
   const std::vector<std::string> pushed = PollAs(*sim, otherFirm);
   EXPECT_NE(pushed[19].find("K~A~东方证券交易商~T10101~019001~24国债01~S~100.5~500~" + intent), std::string::npos)
       << pushed[19];

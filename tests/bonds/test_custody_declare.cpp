@@ -3,6 +3,8 @@
 // windows against the exchange simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "OpenWindow.h"
@@ -88,7 +90,12 @@ TEST_F(CustodyDeclare, CancelTheSelectedTransfer) {
   EXPECT_EQ(Last().msg, "122001~700002");
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
   EXPECT_EQ(list->Grid->ShownCount, 1);
-  EXPECT_EQ(sim->GetTable("trusteeships").rows.size(), 2u);
+  // The exchange keeps every transfer but the cancelled one.
+  const exsim::Table kept = sim->GetTable("trusteeships");
+  std::vector<AnsiString> numbers;
+  for (const auto& row : kept.rows) numbers.push_back(kept.Value(row, "ORDERNO"));
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "700002"), 0);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "700001"), 1);
   Transfers({});
   ClickButton(list, "btQuery");
   ScopedMessageRecorder empty;

@@ -6,9 +6,11 @@
 
 #include <httplib.h>
 
+#include "BaseData.h"
 #include "Controls.h"
 #include "Frmsettlerreport.h"
 #include "Frmstorereport.h"
+#include "HttpParameter.h"
 #include "Messages.h"
 #include "PagedQueryForm.h"
 #include "StatementForm.h"
@@ -114,6 +116,38 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   const AnsiString ask = "30771~30~0~101~0~~~" + today + "~" + today + "~";
   EXPECT_TRUE(Has(QueryAs("muser", ask), "Z0000000077"));
   EXPECT_FALSE(Has(QueryAs("quser", ask), "Z0000000077"));
+}
+
+// A transfer of the day cancelled in the list stays in the custody-transfer query of the day,
+// withdrawn.
+TEST_F(CustodyFlow, ACancelledTransferIsWithdrawnInTheQuery) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  auto* query = qobject_cast<TSettlerQueryForm*>(Open("ZTGCX", "ZTGCX"));
+  ASSERT_NE(query, nullptr);
+  auto statusOf = [&](const AnsiString& number) {
+    const int row = gridinput::RowOfField(query->Grid, "NO_DEAL", number);
+    return row < 0 ? AnsiString() : GetRootAttribute(query->Grid->RowRecord(row), "STATUS", "");
+  };
+  const AnsiString active = BaseData().GetCaption("ORDER_STATUS", "1", "");
+  const AnsiString withdrawn = BaseData().GetCaption("ORDER_STATUS", "4", "");
+  Button(query, "BtnQuery")->click();
+  ASSERT_TRUE(Until([&] { return statusOf("700001") == active; }));
+
+  auto* list = qobject_cast<TTrusteeshipManageForm*>(Open("BJZTG", TTrusteeshipManageForm::Key));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(list->Grid, "ORDERNO", "700001") >= 0; }));
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700001"));
+  boxes->Clear();
+  Button(list, "btDel")->click();
+  ASSERT_TRUE(Until([&] { return !boxes->Boxes().empty() && boxes->Boxes().back().text == "撤销成功！"; }));
+  EXPECT_EQ(sim->RequestsOf("1080").back().msg, "019001~700001");
+  EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", "700001"), -1);
+
+  Button(query, "BtnQuery")->click();
+  EXPECT_TRUE(Until([&] { return statusOf("700001") == withdrawn; })) << statusOf("700001");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 #include "BaseData.h"
+#include "HttpParameter.h"
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -17,6 +19,8 @@
 #include "frmPairConfirm.h"
 #include "send_as.h"
 #include "frmPairConfirmManage.h"
+#include "frmPairQuery.h"
+#include "tables.h"
 #include "inbox_terminal.h"
 
 namespace {
@@ -133,6 +137,83 @@ TEST_F(PairConfirm, AForeignAccountIsRefused) {
   EXPECT_EQ(SendAs("quser", "1252", "019001~" + Keys()[0] + "~11001~A101000001~B~").substr(0, 3), "!!!");
   EXPECT_EQ(SendAs("tuser", "1252", "019001~" + Keys()[0] + "~13001~C103000001~S~").substr(0, 3), "!!!");
   EXPECT_EQ(Keys().size(), 1u);
+}
+
+// The combined declaration query of every firm on the way: the buyer (the terminal, 102) finds
+// its order as soon as the intermediary (101) declares, in the status of its side; the
+// intermediary its two orders (selling to the buyer, buying from the seller); the buyer's
+// confirmation from the inbox and the seller's (103) turn the orders into the two deals, whose
+// sides carry the deal numbers.
+TEST_F(PairConfirm, EachFirmFindsItsOrdersInTheQuery) {
+  ScopedMessageRecorder boxes;
+  Open();
+  // The exchange's clock reaches the terminal, as it does every second in a run: the query's
+  // dates are the exchange's day.
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  const exsim::Table declared = sim->GetTable("combined");
+  const exsim::AnsiString order = declared.Value(declared.rows.back(), "ORDERNO");
+  const exsim::AnsiString sellerRequest = declared.Value(declared.rows.back(), "SREQUESTNO");
+  const exsim::AnsiString day = sim->Clock().Today();
+  form->DispatchFunctionCode("PAIRQUERY");
+  auto* query = qobject_cast<TPairQuery*>(WindowManager->GetWindow(TPairQuery::Key));
+  ASSERT_NE(query, nullptr);
+  // The terminal's orders of the declaration once its query has answered (each step changes
+  // them): direction, price, status, counterparty, whether a deal number.
+  auto terminalOrders = [&](const std::vector<AnsiString>& expected) {
+    query->findChild<TbsSkinButton*>(QStringLiteral("BtnQuery"))->click();
+    std::vector<AnsiString> out;
+    Until([&] {
+      out.clear();
+      for (int r = query->Grid->FirstDataRow; r < query->Grid->RowCount(); ++r) {
+        const AnsiString record = query->Grid->RowRecord(r);
+        if (GetRootAttribute(record, "ORDERNO", "") != order) continue;
+        out.push_back(GetRootAttribute(record, "DIR", "") + " " + GetRootAttribute(record, "PRICE", "") + " " +
+                      GetRootAttribute(record, "CENTERSTATUS", "") + " " + GetRootAttribute(record, "OPP_TRADER", "") +
+                      (GetRootAttribute(record, "EXECNO", "").rfind("E", 0) == 0 ? " dealt" : ""));
+      }
+      return out == expected;
+    });
+    return out;
+  };
+  // Another firm's orders of the declaration, as its trader's query of the day finds them.
+  auto ordersOf = [&](const char* user, const char* participant) {
+    const exsim::AnsiString reply =
+        QueryAs(*sim, sim->OpenSession(user), "31991~30~" + std::string(participant) + "~~~" + day + "~" + day + "~");
+    std::vector<AnsiString> out;
+    for (const std::string& record : exsim::Split(reply.substr(std::min<size_t>(10, reply.size())), '^')) {
+      const std::vector<std::string> f = exsim::Split(record, '~');
+      if (f.size() == 17 && f[0] == order)
+        out.push_back(f[8] + " " + f[7] + " " + f[11] + " " + f[16] + (f[1].rfind("E", 0) == 0 ? " dealt" : ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(terminalOrders({"买入 100.02 0 T10101"}), std::vector<AnsiString>{"买入 100.02 0 T10101"});
+  EXPECT_EQ(ordersOf("zuser", "101"), (std::vector<AnsiString>{"B 100.01 0 T10301", "S 100.02 0 T10201"}));
+  EXPECT_EQ(ordersOf("tuser", "103"), std::vector<AnsiString>{"S 100.01 0 T10101"});
+
+  ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TPairConfirm> confirm = qobject_cast<TPairConfirm*>(WindowManager->GetWindow(TPairConfirm::Key));
+  ASSERT_TRUE(confirm);
+  confirm->ACCOUNTID->SetText("B102000001");
+  confirm->FIRMID->SetText("12001");
+  {
+    ScopedMessageRecorder done;
+    confirm->btn_commit->click();
+    EXPECT_EQ(Texts(done), std::vector<AnsiString>{"确认成功！"});
+  }
+  EXPECT_EQ(terminalOrders({"买入 100.02 1 T10101"}), std::vector<AnsiString>{"买入 100.02 1 T10101"});
+  EXPECT_EQ(ordersOf("zuser", "101"), (std::vector<AnsiString>{"B 100.01 0 T10301", "S 100.02 1 T10201"}));
+
+  ASSERT_EQ(SendAs("tuser", "1252", "019001~" + sellerRequest + "~13001~C103000001~S~"), "");
+  EXPECT_EQ(terminalOrders({"买入 100.02 1 T10101 dealt"}), std::vector<AnsiString>{"买入 100.02 1 T10101 dealt"});
+  EXPECT_EQ(ordersOf("zuser", "101"),
+            (std::vector<AnsiString>{"B 100.01 1 T10301 dealt", "S 100.02 1 T10201 dealt"}));
+  EXPECT_EQ(ordersOf("tuser", "103"), std::vector<AnsiString>{"S 100.01 1 T10101 dealt"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The combined declaration query (3199) through its controls, against the exchange simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -19,8 +20,10 @@ class PairQuery : public BondWindowTest {
     w = std::make_unique<TPairQuery>();
     return *w;
   }
-  // n declarations of participant 101 on the server's day.
+  // n deals' sides of participant 101 on the server's day and no open declaration.
   void Rows(int n) {
+    const exsim::Table combined = sim->GetTable("combined");
+    sim->SetTable("combined", exsim::TableText(exsim::Table{combined.columns, {}}));
     exsim::Table t = sim->GetTable("pairs");
     const std::vector<AnsiString> first = t.rows.at(0);
     t.rows.clear();
@@ -36,6 +39,9 @@ class PairQuery : public BondWindowTest {
 
 // A user outside M, S, J sends its own participant and has no selector; a user of M picks
 // any participant, or none; only the products 01, 03, 06, 21 are offered; codes are captions.
+// A participant finds the sides of its concluded deals and its own orders of the declarations
+// still open: both of an intermediary's (selling to the buyer, buying from the seller) and a
+// party's one, each in the status of its side.
 TEST_F(PairQuery, RequestTextByRole) {
   for (const char* role : {"Z", "M"}) {
     SCOPED_TRACE(role);
@@ -47,19 +53,36 @@ TEST_F(PairQuery, RequestTextByRole) {
     EXPECT_FALSE(f.Conditions->Edit("TRADER")->isVisibleTo(&f));
     EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
               (std::vector<AnsiString>{"全部证券", "019001", "060001", "122001", "210001"}));
+    // The rows shown: order, direction, status and own trader, in order.
+    auto shown = [&](const char* field) {
+      std::vector<AnsiString> out;
+      for (int r = f.Grid->FirstDataRow; r < f.Grid->RowCount(); ++r)
+        out.push_back(field ? GridCell(f.Grid, field, r)
+                            : GridCell(f.Grid, "ORDERNO", r) + " " + GridCell(f.Grid, "DIR", r) + " " +
+                                  GridCell(f.Grid, "CENTERSTATUS", r) + " " + GridCell(f.Grid, "SELF_TRADER", r));
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+      return out;
+    };
     Click("BtnQuery");
     EXPECT_EQ(LastCmd(), AnsiString("31991~30~") + (m ? "" : trader->participant) + "~~~20240103~20240103~");
     if (m) {
+      EXPECT_EQ(shown("SELF_COMPANY"), (std::vector<AnsiString>{"东方证券交易商", "南山银行", "西湖基金", "西湖基金&<合伙>"}));
       f.Conditions->Combo("NAME_COMPANY")->SetItemIndex(1);
       f.Conditions->Combo("BOND_ID")->SetItemIndex(1);
       Click("BtnQuery");
       EXPECT_EQ(LastCmd(), "31991~30~101~019001~~20240103~20240103~");
+      EXPECT_EQ(shown(nullptr), (std::vector<AnsiString>{"600001 买入 1 T10101", "700001 买入 0 T10101",
+                                                         "700001 卖出 0 T10101", "700003 买入 0 T10101"}));
+    } else {
+      EXPECT_EQ(shown(nullptr),
+                (std::vector<AnsiString>{"600001 买入 1 T10101", "700001 买入 0 T10101", "700001 卖出 0 T10101",
+                                         "700002 买入 0 T10101", "700002 卖出 0 T10101", "700003 买入 0 T10101"}));
     }
-    ASSERT_EQ(f.Grid->ShownCount, 1);
-    auto cell = [&](const char* field) { return GridCell(f.Grid, field, 1); };
-    EXPECT_EQ(cell("DIR"), "买入");
-    EXPECT_EQ(cell("MODE"), "净额结算");
-    EXPECT_EQ(cell("CENTERSTATUS"), "1");
+    const int dealt = gridinput::RowOfField(f.Grid, "ORDERNO", "600001");
+    ASSERT_GE(dealt, f.Grid->FirstDataRow);
+    EXPECT_EQ(GridCell(f.Grid, "MODE", dealt), "净额结算");
+    EXPECT_EQ(GridCell(f.Grid, "EXECNO", dealt), "E600001");
   }
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
