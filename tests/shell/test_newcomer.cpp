@@ -162,7 +162,7 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
 
 // The query entries of the dealers (Z, X, Q) whose default conditions find nothing in the scenario yet.
 const std::set<AnsiString> kDealersEmptyYet = {
-    "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM"
+
 };
 
 std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b) {
@@ -171,13 +171,13 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
 }
 
 TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "HGCONTINUE", "HGMATURITY", "YXSB"})); }
-TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', With(kDealersEmptyYet, {"EXCHANGEQUERY", "MATURITYQUERY"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY"})); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', kDealersEmptyYet); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{}); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{}); }
-TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{"CJSBGL", "CJSBGLCONFIRMRS", "CJSBGLRS", "EXCHANGEQUERY", "HGCONTINUECONFIRM", "HGEXCHANGECONFIRM", "HGRELIEVECONFIRM", "HGTERMINATIONCONFIRM", "MATURITYQUERY", "YXSB"}); }
+TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{}); }
 
 // The clock: the scenario loaded on another day answers every query of the walk, sent with that
 // day's default conditions, with the same rows, dated that day.
