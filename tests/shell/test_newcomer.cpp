@@ -170,8 +170,8 @@ std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b)
   return a;
 }
 
-TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"HGCONTINUE", "HGMATURITY"})); }
+TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGCONTINUECONFIRM", "HGMATURITY"})); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"HGCONTINUE", "HGCONTINUECONFIRM", "HGMATURITY"})); }
 TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', kDealersEmptyYet); }
 TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
 TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
