@@ -24,9 +24,10 @@
 //   1135 bond~dir~unit~account~price~qty~counterparty trader~agreement~place~speed~mode: the
 //   trader's own account with its unit (at place 2 the unit "20002" and an own account or a
 //   bond-custody account of the firm, table absaccounts; 1137 the same), a counterparty
-//   trader of another participant; "OK" and both quotes dealt when the counterparty holds the matching open quote
-//   (same agreement number, security, price and quantity, the other side, naming this
-//   trader), else "" and the quote open; 1136 bond~order withdraws an own open one.
+//   trader of another participant; "OK" and both quotes dealt when the counterparty holds the
+//   matching open quote (same agreement number, security, price and quantity, settlement place
+//   and at place 2 speed, the other side, naming this trader), else "" and the quote open;
+//   1136 bond~order withdraws an own open one.
 //   Intention declarations (table bondintentions): "3115" + participant the open ones (16);
 //   3116 as 3114 plus the status "O" or "W" (20, paged); 1137 bond~dir~price~qty~place~speed~
 //   account~unit~anonymous~receivers ("ALL" or three-digit participant IDs back to back);
@@ -413,7 +414,8 @@ Reply Quote(Call& c) {
       if (table->Value(r, "QSTATUS") == "O" && table->Value(r, "TRADER_LOCAL") == other->id &&
           table->Value(r, "OTHERTRADE") == t->id && table->Value(r, "REQUESTNO") == f[7] &&
           table->Value(r, "BONDID") == f[0] && table->Value(r, "PRICE") == f[4] &&
-          table->Value(r, "VOLUMN") == f[5] && table->Value(r, "DIR") != f[1]) {
+          table->Value(r, "VOLUMN") == f[5] && table->Value(r, "DIR") != f[1] &&
+          table->Value(r, "ABSTGPLACE") == f[8] && (!depository || table->Value(r, "ABSSPEED") == f[9])) {
         for (auto* dealt : {&r, &row}) {
           Set(*table, *dealt, "QSTATUS", "D");
           Set(*table, *dealt, "STATUS", "3");

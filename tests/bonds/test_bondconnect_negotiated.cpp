@@ -440,17 +440,24 @@ TEST_F(Negotiated, QuoteEntryPrefill) {
 // The scenario's private-placement bond settled at place 2, chosen with the mouse in the entry
 // the list's 新增 opens: the central-depository fields, the speed and its settlement date show
 // in place of the trading unit and the settlement mode; the quote carries unit "20002", the
-// firm's bond-custody account and speed 1, and the exchange keeps them. The other firm's
-// trader quotes the other side under the same agreement number and the two meet.
+// firm's bond-custody account and its speed, and the exchange keeps them. The other firm's
+// trader quotes the other side under the same agreement number: at another speed the two stay
+// open, at the same speed they meet.
 TEST_F(Negotiated, AQuoteAtTheDepositoryPlaceOfTheScenario) {
   struct Side {
-    const char *user, *account, *counterparty, *dir, *shown;
-  } sides[] = {{"zuser", "A0000000101", "T10201", "卖出", "录入成功！"},
-               {"quser", "A0000000102", "T10101", "买入", "匹配成功！"}};
-  std::vector<AnsiString> orders;
+    const char *user, *account, *counterparty, *dir, *speed, *shown;
+    bool dealt;
+  } sides[] = {{"zuser", "A0000000101", "T10201", "卖出", "1", "录入成功！", true},
+               {"quser", "A0000000102", "T10101", "买入", "0", "录入成功！", false},
+               {"quser", "A0000000102", "T10101", "买入", "1", "匹配成功！", true}};
+  std::vector<std::pair<AnsiString, bool>> orders;  // each side's quote and whether it is dealt
+  AnsiString user;
   for (const Side& side : sides) {
-    SCOPED_TRACE(side.user);
-    if (AnsiString(side.user) != "zuser") BecomeTrader(side.user);
+    SCOPED_TRACE(AnsiString(side.user) + " T+" + side.speed);
+    if (user != side.user) {
+      if (!user.empty()) BecomeTrader(side.user);
+      user = side.user;
+    }
     TakeScenarioInitData();
     auto* e = EntryOfNew<TPrivatePlaceBondManage, TPrivatePlaceBondInput>();
     ASSERT_NE(e, nullptr);
@@ -469,9 +476,12 @@ TEST_F(Negotiated, AQuoteAtTheDepositoryPlaceOfTheScenario) {
     EXPECT_EQ(s.ABSPRICE->Text(), "净价");
     EXPECT_EQ(s.ABSSPEED->Text(), "0");
     EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(0));
-    ChooseByMouse(s.ABSSPEED, "1");
-    EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(1));
-    EXPECT_EQ(e->INTEREST->Text(), "3.50");  // the accrued interest of speed 1
+    const long days = AnsiString(side.speed) == "1" ? 1 : 0;
+    if (days == 1) {
+      ChooseByMouse(s.ABSSPEED, "1");
+      EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(1));
+    }
+    EXPECT_EQ(e->INTEREST->Text(), days == 1 ? "3.50" : "3.40");  // the accrued interest of the speed
     TypeInto(e->QTY, "500");
     TypeInto(e->PRICE, "100.5");
     TypeInto(e->REQUESTNO, "902");
@@ -483,27 +493,30 @@ TEST_F(Negotiated, AQuoteAtTheDepositoryPlaceOfTheScenario) {
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{side.shown});
     const AnsiString dir = AnsiString(side.dir) == "买入" ? "B" : "S";
     EXPECT_EQ(Sent("1135").back().msg,
-              "136001~" + dir + "~20002~" + side.account + "~100.5~500~" + side.counterparty + "~902~2~1~1");
+              "136001~" + dir + "~20002~" + side.account + "~100.5~500~" + side.counterparty + "~902~2~" +
+                  side.speed + "~1");
     FreeClosed();
     const exsim::Table t = sim->GetTable("ppbquotes");
     const std::vector<AnsiString>& row = t.rows.back();
     for (const auto& [column, value] : std::vector<std::pair<const char*, AnsiString>>{
              {"PARTICIPANT", trader->participant}, {"BONDID", "136001"}, {"ABSBONDID", "136001A"},
-             {"ABSTGPLACE", "2"}, {"ABSSPEED", "1"}, {"ABSSETTLEDATE", sim->Clock().DayIso(1)},
+             {"ABSTGPLACE", "2"}, {"ABSSPEED", side.speed}, {"ABSSETTLEDATE", sim->Clock().DayIso(days)},
              {"FIRMID", "20002"}, {"ACCOUNTID", side.account}, {"SETTLEMODE", "1"}})
       EXPECT_EQ(t.Value(row, column), value) << column;
-    orders.push_back(t.Value(row, "ORDERNO"));
+    orders.emplace_back(t.Value(row, "ORDERNO"), side.dealt);
   }
-  // Both quotes dealt; the first firm's query shows its quote at place 2, speed 1.
+  // The quotes of speed 1 dealt, the one of speed 0 open; the first firm's query shows its
+  // quote at place 2, speed 1.
   const exsim::Table t = sim->GetTable("ppbquotes");
-  for (const auto& row : t.rows)
-    if (std::find(orders.begin(), orders.end(), t.Value(row, "ORDERNO")) != orders.end()) {
-      EXPECT_EQ(t.Value(row, "QSTATUS"), "D") << t.Value(row, "ORDERNO");
-    }
+  for (const auto& [order, dealt] : orders)
+    for (const auto& row : t.rows)
+      if (t.Value(row, "ORDERNO") == order) {
+        EXPECT_EQ(t.Value(row, "QSTATUS"), dealt ? "D" : "O") << order;
+      }
   BecomeTrader("zuser");
   TPPBondQuery q;
   ClickButton(&q, "BtnQuery");
-  const int row = gridinput::RowOfField(q.Grid, "ORDERNO", orders.front());
+  const int row = gridinput::RowOfField(q.Grid, "ORDERNO", orders.front().first);
   ASSERT_GE(row, 0);
   EXPECT_EQ(GridCell(q.Grid, "ABSTGPLACE", row), "上海清算");
   EXPECT_EQ(GridCell(q.Grid, "ABSSPEED", row), "T+1");
