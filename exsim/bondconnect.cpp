@@ -22,10 +22,12 @@
 //   Negotiated-deal quotes (table ppbquotes): "3112" + participant the participant's open ones
 //   (19 fields); 3114 page~rows~type~participant~category~bond~trader~from~to~ (21, paged);
 //   1135 bond~dir~unit~account~price~qty~counterparty trader~agreement~place~speed~mode: the
-//   trader's own account (unit "20002" at place 2), a counterparty trader of another
-//   participant; "OK" and both quotes dealt when the counterparty holds the matching open quote
-//   (same agreement number, security, price and quantity, the other side, naming this
-//   trader), else "" and the quote open; 1136 bond~order withdraws an own open one.
+//   trader's own account with its unit (at place 2 the unit "20002" and an own account or a
+//   bond-custody account of the firm, table absaccounts; 1137 the same), a counterparty
+//   trader of another participant; "OK" and both quotes dealt when the counterparty holds the
+//   matching open quote (same agreement number, security, price and quantity, settlement place
+//   and at place 2 speed, the other side, naming this trader), else "" and the quote open;
+//   1136 bond~order withdraws an own open one.
 //   Intention declarations (table bondintentions): "3115" + participant the open ones (16);
 //   3116 as 3114 plus the status "O" or "W" (20, paged); 1137 bond~dir~price~qty~place~speed~
 //   account~unit~anonymous~receivers ("ALL" or three-digit participant IDs back to back);
@@ -370,12 +372,25 @@ bool OwnAccount(const Trader& t, const AnsiString& account, const AnsiString& un
   });
 }
 
+// The account of a quote or an intention: at place "2" (depository) one of the firm's
+// bond-custody accounts (table absaccounts) or of the trader's own, whatever the unit; at the
+// other places one of the trader's own accounts with its unit.
+bool AccountOfPlace(Server& server, const Trader& t, const AnsiString& account, const AnsiString& unit,
+                    bool depository) {
+  if (!depository) return OwnAccount(t, account, unit);
+  if (OwnAccount(t, account, "")) return true;
+  const Table custody = server.GetTable("absaccounts");
+  return std::any_of(custody.rows.begin(), custody.rows.end(), [&](const auto& row) {
+    return custody.Value(row, "ABSACCOUNTNO") == account && custody.Value(row, "PARTICIPANT") == t.participant;
+  });
+}
+
 Reply Quote(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 11) return Reply::AppError("1135", "申报数据个数错误");
   const bool depository = f[8] == "2";
-  if (depository ? f[2] != "20002" || !OwnAccount(*t, f[3], "") : !OwnAccount(*t, f[3], f[2]))
+  if ((depository && f[2] != "20002") || !AccountOfPlace(c.server, *t, f[3], f[2], depository))
     return Reply::AppError("1135", "账户或交易单元不可用");
   const Trader* other = TraderById(c.server, f[6]);
   if (!other) return Reply::AppError("1135", "对手方交易员不存在");
@@ -399,7 +414,8 @@ Reply Quote(Call& c) {
       if (table->Value(r, "QSTATUS") == "O" && table->Value(r, "TRADER_LOCAL") == other->id &&
           table->Value(r, "OTHERTRADE") == t->id && table->Value(r, "REQUESTNO") == f[7] &&
           table->Value(r, "BONDID") == f[0] && table->Value(r, "PRICE") == f[4] &&
-          table->Value(r, "VOLUMN") == f[5] && table->Value(r, "DIR") != f[1]) {
+          table->Value(r, "VOLUMN") == f[5] && table->Value(r, "DIR") != f[1] &&
+          table->Value(r, "ABSTGPLACE") == f[8] && (!depository || table->Value(r, "ABSSPEED") == f[9])) {
         for (auto* dealt : {&r, &row}) {
           Set(*table, *dealt, "QSTATUS", "D");
           Set(*table, *dealt, "STATUS", "3");
@@ -448,7 +464,7 @@ Reply Intent(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 10) return Reply::AppError("1137", "申报数据个数错误");
-  if (!OwnAccount(*t, f[6], f[4] == "2" ? AnsiString() : AnsiString(f[7])))
+  if (!AccountOfPlace(c.server, *t, f[6], f[7], f[4] == "2"))
     return Reply::AppError("1137", "账户或交易单元不可用");
   const std::vector<AnsiString>* security = SecurityOf(c.server, f[0]);
   if (!security) return Reply::AppError("1137", "证券不存在");

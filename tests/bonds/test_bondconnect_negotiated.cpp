@@ -4,11 +4,15 @@
 // windows against the exchange simulator.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -18,7 +22,9 @@
 #include "NegotiatedQueries.h"
 #include "OpenWindow.h"
 #include "PresetDialog.h"
+#include "ServletPaths.h"
 #include "SettlementBlock.h"
+#include "TextFields.h"
 #include "XmlDom.h"
 #include "bonds_fixture.h"
 #include "fake.h"
@@ -56,8 +62,61 @@ class Negotiated : public BondWindowTest {
   void Close() override {
     if (!WindowManager) return;
     for (const char* key : {TPrivatePlaceBondManage::Key, TIntentionQuoteManage::Key, TPrivatePlaceBondInput::Key,
-                            TIntentionQuoteInput::Key})
+                            TIntentionQuoteInput::Key, THoldAccountQuery::Key})
       delete WindowManager->GetWindow(key);
+  }
+  // The initial data of the session as the shell keeps it after login, and the exchange's day
+  // as its server date: the scenario's own securities, settlement dates and accounts in place
+  // of the fixture's.
+  void TakeScenarioInitData() {
+    ServerDateTime = sim->Clock().TodayIso() + " 10:00:00";
+    THttpClient c;
+    c.Send(servlet::kInitData, "");
+    AnsiString work = c.GetResult();
+    for (int part = 1; part <= 17; ++part) InitData.Part(part) = CutFirstField(work, "|");
+  }
+  // The entry of a shown box that begins with text, chosen as a trader chooses it: a click on
+  // the box's arrow drops the list down, a click on the entry takes it.
+  static void ChooseByMouse(QComboBox* box, const AnsiString& text) {
+    int row = -1;
+    for (int i = 0; i < box->count() && row < 0; ++i)
+      if (ToGbk(box->itemText(i)).rfind(text, 0) == 0) row = i;
+    ASSERT_GE(row, 0) << text;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "the list did not drop down";
+    const QModelIndex index = list->model()->index(row, box->modelColumn());
+    list->scrollTo(index);
+    // A dropped list takes no release within a double click's time of its opening.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+    EXPECT_EQ(box->currentIndex(), row) << text;
+  }
+  // Text typed over what an edit holds (all of it selected first).
+  static void TypeInto(QWidget* edit, const char* text) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+  }
+  static void ClickOn(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // The entry that 新增 of the list of List brings up, shown; null when none came. list: the
+  // list window.
+  template <class List, class Entry>
+  Entry* EntryOfNew(TNegotiatedList** list = nullptr) {
+    TNegotiatedList* l = Open<List>(List::Key);
+    if (list) *list = l;
+    if (!l) return nullptr;
+    ClickOn(l->Button("btnNew"));
+    auto* e = qobject_cast<Entry*>(WindowManager->GetWindow(Entry::Key));
+    return e && QTest::qWaitForWindowExposed(e) ? e : nullptr;
+  }
+  // A day of the exchange's clock as the date edits hold it.
+  QDate ExchangeDay(long days) const {
+    return QDate::fromString(QString::fromStdString(sim->Clock().DayIso(days)), QStringLiteral("yyyy-MM-dd"));
   }
   template <class W>
   W* Open(const char* key) {
@@ -378,6 +437,92 @@ TEST_F(Negotiated, QuoteEntryPrefill) {
   }
 }
 
+// The scenario's private-placement bond settled at place 2, chosen with the mouse in the entry
+// the list's 新增 opens: the central-depository fields, the speed and its settlement date show
+// in place of the trading unit and the settlement mode; the quote carries unit "20002", the
+// firm's bond-custody account and its speed, and the exchange keeps them. The other firm's
+// trader quotes the other side under the same agreement number: at another speed the two stay
+// open, at the same speed they meet.
+TEST_F(Negotiated, AQuoteAtTheDepositoryPlaceOfTheScenario) {
+  struct Side {
+    const char *user, *account, *counterparty, *dir, *speed, *shown;
+    bool dealt;
+  } sides[] = {{"zuser", "A0000000101", "T10201", "卖出", "1", "录入成功！", true},
+               {"quser", "A0000000102", "T10101", "买入", "0", "录入成功！", false},
+               {"quser", "A0000000102", "T10101", "买入", "1", "匹配成功！", true}};
+  std::vector<std::pair<AnsiString, bool>> orders;  // each side's quote and whether it is dealt
+  AnsiString user;
+  for (const Side& side : sides) {
+    SCOPED_TRACE(AnsiString(side.user) + " T+" + side.speed);
+    if (user != side.user) {
+      if (!user.empty()) BecomeTrader(side.user);
+      user = side.user;
+    }
+    TakeScenarioInitData();
+    auto* e = EntryOfNew<TPrivatePlaceBondManage, TPrivatePlaceBondInput>();
+    ASSERT_NE(e, nullptr);
+    ChooseByMouse(e->BONDID, "136001");
+    TSettlementBlock& s = *e->Settlement;
+    EXPECT_EQ(e->edtNBondName->Text(), "24平台债01");
+    EXPECT_EQ(s.ABSTGPLACE->Text(), "上海清算");
+    EXPECT_FALSE(s.ABSTGPLACE->isEnabled());
+    for (QWidget* shown : std::initializer_list<QWidget*>{s.ABSBONDID, s.ABSBONDNAME, s.ABSSPEED, s.ABSSETTLEDATE,
+                                                           s.bondIdLabel, s.speedLabel, s.dateLabel, e->FullPrice})
+      EXPECT_TRUE(shown->isVisibleTo(e)) << shown->objectName().toStdString();
+    for (QWidget* hidden : std::initializer_list<QWidget*>{e->FIRMID, s.settleMode, s.modeLabel})
+      EXPECT_FALSE(hidden->isVisibleTo(e)) << hidden->objectName().toStdString();
+    EXPECT_EQ(s.ABSBONDID->Text(), "136001A");
+    EXPECT_EQ(s.ABSBONDNAME->Text(), "24平台债01A");
+    EXPECT_EQ(s.ABSPRICE->Text(), "净价");
+    EXPECT_EQ(s.ABSSPEED->Text(), "0");
+    EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(0));
+    const long days = AnsiString(side.speed) == "1" ? 1 : 0;
+    if (days == 1) {
+      ChooseByMouse(s.ABSSPEED, "1");
+      EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(1));
+    }
+    EXPECT_EQ(e->INTEREST->Text(), days == 1 ? "3.50" : "3.40");  // the accrued interest of the speed
+    TypeInto(e->QTY, "500");
+    TypeInto(e->PRICE, "100.5");
+    TypeInto(e->REQUESTNO, "902");
+    TypeInto(e->ACCOUNT, side.account);
+    ChooseByMouse(e->DIR, side.dir);
+    TypeInto(e->OTHERTRADER, side.counterparty);
+    ScopedMessageRecorder boxes;
+    ClickOn(e->btn_commit);
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{side.shown});
+    const AnsiString dir = AnsiString(side.dir) == "买入" ? "B" : "S";
+    EXPECT_EQ(Sent("1135").back().msg,
+              "136001~" + dir + "~20002~" + side.account + "~100.5~500~" + side.counterparty + "~902~2~" +
+                  side.speed + "~1");
+    FreeClosed();
+    const exsim::Table t = sim->GetTable("ppbquotes");
+    const std::vector<AnsiString>& row = t.rows.back();
+    for (const auto& [column, value] : std::vector<std::pair<const char*, AnsiString>>{
+             {"PARTICIPANT", trader->participant}, {"BONDID", "136001"}, {"ABSBONDID", "136001A"},
+             {"ABSTGPLACE", "2"}, {"ABSSPEED", side.speed}, {"ABSSETTLEDATE", sim->Clock().DayIso(days)},
+             {"FIRMID", "20002"}, {"ACCOUNTID", side.account}, {"SETTLEMODE", "1"}})
+      EXPECT_EQ(t.Value(row, column), value) << column;
+    orders.emplace_back(t.Value(row, "ORDERNO"), side.dealt);
+  }
+  // The quotes of speed 1 dealt, the one of speed 0 open; the first firm's query shows its
+  // quote at place 2, speed 1.
+  const exsim::Table t = sim->GetTable("ppbquotes");
+  for (const auto& [order, dealt] : orders)
+    for (const auto& row : t.rows)
+      if (t.Value(row, "ORDERNO") == order) {
+        EXPECT_EQ(t.Value(row, "QSTATUS"), dealt ? "D" : "O") << order;
+      }
+  BecomeTrader("zuser");
+  TPPBondQuery q;
+  ClickButton(&q, "BtnQuery");
+  const int row = gridinput::RowOfField(q.Grid, "ORDERNO", orders.front().first);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(GridCell(q.Grid, "ABSTGPLACE", row), "上海清算");
+  EXPECT_EQ(GridCell(q.Grid, "ABSSPEED", row), "T+1");
+  EXPECT_EQ(GridCell(q.Grid, "STATUS", row), BaseData().GetCaption("ORDER_STATUS", "3", ""));
+}
+
 // ---- The intention declaration entry.
 
 TIntentionQuoteInput* ShownIntentionEntry() {
@@ -489,6 +634,62 @@ TEST_F(Negotiated, IntentionEntryChecks) {
     EXPECT_EQ(sim->Requests().size(), n);
     delete e;
   }
+}
+
+// The scenario's place-2 bond in the intention entry: the trading unit gives way to the
+// central-depository fields and becomes "20002"; the declaration carries the place, the speed
+// and a bond-custody account of the firm, the exchange keeps them and the other firm's
+// intention board gets them. Another firm's custody account is refused and the window stays.
+TEST_F(Negotiated, AnIntentionAtTheDepositoryPlaceOfTheScenario) {
+  TakeScenarioInitData();
+  const std::string otherFirm = sim->OpenSession("quser");
+  PollAs(*sim, otherFirm);
+  TNegotiatedList* list = nullptr;
+  auto* e = EntryOfNew<TIntentionQuoteManage, TIntentionQuoteInput>(&list);
+  ASSERT_NE(e, nullptr);
+  TypeInto(e->FIRM, "11001");
+  ChooseByMouse(e->BONDID, "136001");
+  TSettlementBlock& s = *e->Settlement;
+  EXPECT_EQ(s.ABSTGPLACE->Text(), "上海清算");
+  for (QWidget* shown : std::initializer_list<QWidget*>{s.ABSBONDID, s.ABSBONDNAME, s.ABSSPEED, s.ABSSETTLEDATE})
+    EXPECT_TRUE(shown->isVisibleTo(e)) << shown->objectName().toStdString();
+  EXPECT_FALSE(e->FIRM->isVisibleTo(e));
+  EXPECT_EQ(e->FIRM->Text(), "20002");
+  EXPECT_EQ(s.ABSBONDID->Text(), "136001A");
+  EXPECT_EQ(s.ABSSPEED->Text(), "0");
+  EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(0));
+  ChooseByMouse(e->DIR, "买入");
+  TypeInto(e->PRICE, "100.25");
+  TypeInto(e->QTY, "300");
+  const size_t stored = sim->GetTable("bondintentions").rows.size();
+  TypeInto(e->ACCOUNT, "A0000000102");  // the other firm's
+  {
+    ScopedMessageRecorder boxes;
+    ClickOn(e->btn_commit);
+    EXPECT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(WindowManager->GetWindow(TIntentionQuoteInput::Key), e);
+    EXPECT_EQ(sim->GetTable("bondintentions").rows.size(), stored);
+  }
+  TypeInto(e->ACCOUNT, "A0000000111");
+  Commit(e, "录入成功！");
+  EXPECT_EQ(Sent("1137").back().msg, "136001~B~100.25~300~2~0~A0000000111~20002~N~ALL");
+  const exsim::Table t = sim->GetTable("bondintentions");
+  const std::vector<AnsiString>& row = t.rows.back();
+  for (const auto& [column, value] : std::vector<std::pair<const char*, AnsiString>>{
+           {"PARTICIPANT", "101"}, {"BONDID", "136001"}, {"ABSTGPLACE", "2"}, {"ABSSPEED", "0"},
+           {"ABSSETTLEDATE", sim->Clock().TodayIso()}, {"FIRM", "20002"}, {"ACCOUNT", "A0000000111"}})
+    EXPECT_EQ(t.Value(row, column), value) << column;
+  const AnsiString order = t.Value(row, "ORDERNO");
+  const std::vector<std::string> pushed = PollAs(*sim, otherFirm);
+  EXPECT_NE(pushed[19].find("~T10101~136001~24平台债01~B~100.25~300~" + order + "~136001A~24平台债01A~2~0~1~" +
+                            sim->Clock().TodayIso()),
+            std::string::npos)
+      << pushed[19];
+  // The intention list brought up after it shows the declaration at place 2.
+  const int shown = gridinput::RowOfField(list->Grid, "ORDERNO", order);
+  ASSERT_GE(shown, 0);
+  EXPECT_EQ(GridCell(list->Grid, "ABSTGPLACE", shown), "上海清算");
+  EXPECT_EQ(GridCell(list->Grid, "ABSSPEED", shown), "T+0");
 }
 
 // ---- The paged queries.
@@ -811,6 +1012,27 @@ TEST_F(Negotiated, AConnectTradeConfirmedByTheCounterpartyIsQueriedAndItsTicketP
 
 // ---- The holder-account count.
 
+// The scenario's private-placement bond chosen with the mouse: the query asks for it alone and
+// shows its row; after 重置 the whole list holds it among the others.
+TEST_F(Negotiated, HolderAccountsOfTheScenariosBond) {
+  TakeScenarioInitData();
+  auto* q = Open<THoldAccountQuery>(THoldAccountQuery::Key);
+  ASSERT_NE(q, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(q));
+  ChooseByMouse(q->BONDID, "136001");
+  ClickOn(q->Button("btnQuery"));
+  EXPECT_EQ(LastCmd(), "3113136001~");
+  ASSERT_EQ(q->Grid->ShownCount, 1);
+  const int row = gridinput::RowOfField(q->Grid, "BONDID", "136001");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(GridCell(q->Grid, "HOLDACCOUNT", row), "5");
+  ClickOn(q->Button("btnReset"));
+  ClickOn(q->Button("btnQuery"));
+  EXPECT_EQ(LastCmd(), "3113~");
+  for (const char* code : {"060001", "060002", "136001"})
+    EXPECT_GE(gridinput::RowOfField(q->Grid, "BONDID", code), 0) << code;
+}
+
 TEST_F(Negotiated, HolderAccounts) {
   THoldAccountQuery q;
   q.show();
@@ -818,7 +1040,7 @@ TEST_F(Negotiated, HolderAccounts) {
   EXPECT_EQ(q.BONDID->Items.Strings(), (std::vector<AnsiString>{"全部证券", "060001"}));
   ClickButton(&q, "btnQuery");
   EXPECT_EQ(LastCmd(), "3113~");
-  EXPECT_EQ(q.Grid->ShownCount, 3);  // two rows of one security, "&" as sent
+  EXPECT_EQ(q.Grid->ShownCount, 4);  // two rows of one security, "&" as sent, the scenario's 136001
   q.BONDID->SetItemIndex(1);
   ClickButton(&q, "btnQuery");
   EXPECT_EQ(LastCmd(), "3113060001~");
