@@ -35,6 +35,7 @@ using namespace Qt::StringLiterals;
 
 int TMainForm::TransferDownloadMs = 10000;
 int TMainForm::PullIntervalMs = 5000;
+bool TMainForm::RemindDueRepos = true;
 
 namespace {
 

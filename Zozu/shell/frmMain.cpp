@@ -223,8 +223,10 @@ void TMainForm::AfterLogin() {
   sysTime->start();
   Timer1->start();
   tmdownload->start();
-  RemindDueAgreementRepos();
-  RemindDueTriPartyRepos();
+  if (RemindDueRepos) {
+    RemindDueAgreementRepos();
+    RemindDueTriPartyRepos();
+  }
 }
 
 void TMainForm::LoadInitData() {

@@ -113,6 +113,8 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   static int TransferDownloadMs;
   // The pause of the pull thread after each poll (5 s).
   static int PullIntervalMs;
+  // Whether the login recalls the agreement and tri-party repos that fall due today (on).
+  static bool RemindDueRepos;
   // One step of the status clock (sysTime).
   void sysTimeTimer();
   // Handlers of pushes whose windows belong to other subsystems, by event name

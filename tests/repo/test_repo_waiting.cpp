@@ -113,6 +113,7 @@ class RepoWaitingAtLogin : public TwoFirmsTest {
 };
 
 TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachTheDeclaringFirms) {
+  TMainForm::RemindDueRepos = true;
   LogInBoth("nuser", "npass", "nbot");
   // The exchange's clock reaches the terminal on its channel, as it does every second in a run:
   // the queries open on the exchange's day.

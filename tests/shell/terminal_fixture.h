@@ -61,6 +61,9 @@ class TerminalTest : public ::testing::Test {
     tagContext = TagContext();
     for (auto& t : InitData.Texts) t.clear();
     TMainForm::PullIntervalMs = 20;
+    // The boxes that recall the repos due today stand in front of whatever a test looks at;
+    // the tests of the reminders and the newcomer's walk turn them on.
+    TMainForm::RemindDueRepos = false;
   }
   // The simulator's options before it starts (the live exchange: push schedule, timeline,
   // waiting declarations at login).
@@ -77,6 +80,7 @@ class TerminalTest : public ::testing::Test {
     FunctionTable().Clear();
     TMainForm::PushRoutes().clear();
     TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };
+    TMainForm::RemindDueRepos = true;
     ResetCABuffers();
     CALoader.Unload();
     unsetenv("AMBREL_CERT_STORE");

@@ -280,6 +280,7 @@ TEST_F(Live, DueReposAreRemindedAtLogin) {
         break;
       }
   });
+  TMainForm::RemindDueRepos = true;
   LogIn("zuser", "zpass");
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);

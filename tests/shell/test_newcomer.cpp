@@ -73,9 +73,8 @@ class Newcomer : public TerminalTest {
     o.date.clear();  // the machine's day, as scripts/run runs
     o.pushWaitingAtLogin = true;
   }
-  // Walks the menu of the trader type; emptyYet: the query entries whose default conditions find
-  // nothing in the scenario yet (not waited for).
-  void Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& emptyYet);
+  // Walks the menu of the trader type.
+  void Check(const char* user, const char* pwd, char type);
   ScopedMessageRecorder boxes;
 };
 
@@ -115,7 +114,8 @@ const std::set<AnsiString> kNeedsMore = {"JSHQ", "KCHART", "SYLCX"};
 // Entries of the menu whose window the terminal does not have yet: it says so.
 const std::set<AnsiString> kNoWindowYet = {"JYRZ", "ZSBJCX"};
 
-void Newcomer::Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& emptyYet) {
+void Newcomer::Check(const char* user, const char* pwd, char type) {
+  TMainForm::RemindDueRepos = true;  // as the terminal logs in
   LogIn(user, pwd);
   // Whatever opens modally on the way is closed again.
   QTimer closer;
@@ -148,7 +148,7 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
     for (QWidget* w : opened) {
       QAbstractButton* query = QueryButtonOf(w);
       const bool isQuery = query || qobject_cast<TPagedQueryForm*>(w) || qobject_cast<TListForm*>(w);
-      if (!isQuery || emptyYet.count(code)) continue;
+      if (!isQuery) continue;
       if (query) query->click();
       EXPECT_TRUE(Until([&] { return FilledGrids(w) > 0 || boxes->Boxes().size() > boxesBefore; }))
           << w->metaObject()->className() << " shows no row";
@@ -160,29 +160,19 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
   }
 }
 
-// The query entries of the dealers (Z, X, Q) whose default conditions find nothing in the scenario yet.
-const std::set<AnsiString> kDealersEmptyYet = {
-
-};
-
-std::set<AnsiString> With(std::set<AnsiString> a, const std::set<AnsiString>& b) {
-  a.insert(b.begin(), b.end());
-  return a;
-}
-
-TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z', With(kDealersEmptyYet, {"HGCONTINUE", "HGCONTINUECONFIRM", "HGMATURITY"})); }
-TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X', With(kDealersEmptyYet, {"HGCONTINUE", "HGCONTINUECONFIRM", "HGMATURITY"})); }
-TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q', kDealersEmptyYet); }
-TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I', std::set<AnsiString>{}); }
-TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T', std::set<AnsiString>{}); }
-TEST_F(Newcomer, B) { Check("buser", "bpass", 'B', std::set<AnsiString>{}); }
-TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W', std::set<AnsiString>{}); }
-TEST_F(Newcomer, N) { Check("nuser", "npass", 'N', std::set<AnsiString>{}); }
+TEST_F(Newcomer, Z) { Check("zuser", "zpass", 'Z'); }
+TEST_F(Newcomer, X) { Check("xuser", "xpass", 'X'); }
+TEST_F(Newcomer, Q) { Check("quser", "qpass", 'Q'); }
+TEST_F(Newcomer, I) { Check("iuser", "ipass", 'I'); }
+TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T'); }
+TEST_F(Newcomer, B) { Check("buser", "bpass", 'B'); }
+TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W'); }
+TEST_F(Newcomer, N) { Check("nuser", "npass", 'N'); }
 
 // The clock: the scenario loaded on another day answers every query of the walk, sent with that
 // day's default conditions, with the same rows, dated that day.
 TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
-  Check("tuser", "tpass", 'T', std::set<AnsiString>{});
+  Check("tuser", "tpass", 'T');
   long today = 0;
   ASSERT_TRUE(exsim::DayNumber(sim->Clock().Today(), today));
   const long later = 37;
