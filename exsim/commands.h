@@ -96,14 +96,14 @@ AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiS
 // query 3103 (table warrantholdings).
 void RegisterMarketCommands(Server& server);
 // repo.cpp: agreement repo trade declarations.
-void RegisterRepo11Commands(Server& server);
+void RegisterRepoTradeCommands(Server& server);
 // triparty.cpp: tri-party repo negotiated-trade declarations and their answers.
-void RegisterRepo13Commands(Server& server);
-void RegisterRepo15Commands(Server& server);
+void RegisterTriPartyTradeCommands(Server& server);
+void RegisterTriPartyAccountCommands(Server& server);
 // repo_posttrade.cpp: the agreement repo post-trade declarations (see the file).
-void RegisterRepo12Commands(Server& server);
+void RegisterRepoPostTradeCommands(Server& server);
 // triparty_posttrade.cpp: the tri-party repo post-trade declarations (see the file).
-void RegisterRepo14Commands(Server& server);
+void RegisterTriPartyPostTradeCommands(Server& server);
 // custody.cpp: the custody-transfer query 3077 (table custodytransfers).
 void RegisterCustodyCommands(Server& server);
 // custody.cpp: the custody-transfer list and declarations (3079, 1078, 1080), the pledge

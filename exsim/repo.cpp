@@ -473,7 +473,7 @@ Reply DealQuery(Call& c) {
 
 }  // namespace
 
-void RegisterRepo11Commands(Server& server) {
+void RegisterRepoTradeCommands(Server& server) {
   AddFamilies(server.State());
   QuerySpec own;
   own.command = "3119";

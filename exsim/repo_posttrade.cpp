@@ -667,7 +667,7 @@ Reply post::Answer(Call& c, const std::string& table, char push, const AnsiStrin
   return Reply::Text("");
 }
 
-void RegisterRepo12Commands(Server& server) {
+void RegisterRepoPostTradeCommands(Server& server) {
   AddPostTradeFamilies(server.State());
   server.RegisterCommand("3121", Contracts, "QueryServlet");
   server.RegisterCommand("3125", [](Call& c) { return OwnRows(c, kTerminations.table, kTerminationReply); },

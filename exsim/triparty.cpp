@@ -718,7 +718,7 @@ const SidesQuery kDealQuery = {
 
 }  // namespace
 
-void RegisterRepo13Commands(Server& server) {
+void RegisterTriPartyTradeCommands(Server& server) {
   AddFamily(server.State());
   server.RegisterCommand(
       "3143", [](Call& c) { return FirmList(c, "3143", "sfdeclarations", "ZHG_FIRM", kListFields); }, "QueryServlet");

@@ -512,7 +512,7 @@ void AddSettlement(BusinessState& s, const AnsiString& type, const Record& k, co
   s.Add("sfsettleresults", r, "DUP");
 }
 
-void RegisterRepo15Commands(Server& server) {
+void RegisterTriPartyAccountCommands(Server& server) {
   static const SidesQuery exchanges = {"3154", "sfexchangequery", ExchangeQueryFields(), 7,
                                        {{2, "OLD_BOND", ""}, {3, "NEW_BOND", ""}, {4, "STATUS", ""}}, 5, 6,
                                        {}, "sfexchanges", ExchangeAsQueried};

@@ -457,7 +457,7 @@ Table QueryView(Server& server) {
 
 }  // namespace
 
-void RegisterRepo14Commands(Server& server) {
+void RegisterTriPartyPostTradeCommands(Server& server) {
   const char* const q = "QueryServlet";
   const char* const d = "QuoteServlet";
   AddFamilies(server.State());

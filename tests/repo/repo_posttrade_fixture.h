@@ -55,7 +55,7 @@ inline void SetLoggedIn(const exsim::Server& sim, const char* user) {
   ServerDate.clear();
 }
 
-class Repo12Windows : public ::testing::Test {
+class RepoPostTradeWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWindowList();

@@ -321,7 +321,7 @@ namespace {
 
 // An early termination declared to a scenario counterparty (the firm 104's trader, who logs in
 // never) is answered by it: the contract is closed.
-TEST_F(Repo12Windows, AScenarioCounterpartyAnswersAnEarlyTermination) {
+TEST_F(RepoPostTradeWindows, AScenarioCounterpartyAnswersAnEarlyTermination) {
   sim->State().answerDelay = std::chrono::milliseconds(20);
   sim->State().rejectEvery = 0;  // confirms
   auto* w = qobject_cast<TTerminationManage*>(OpenOrActivateWindow(

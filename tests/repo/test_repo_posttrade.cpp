@@ -33,7 +33,7 @@ TWindowCreator Creator() {
 
 AnsiString Ymd(const AnsiString& dashed) { return dashed.substr(0, 4) + dashed.substr(5, 2) + dashed.substr(8, 2); }
 
-TEST_F(Repo12Windows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
+TEST_F(RepoPostTradeWindows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
   struct Member {
     AnsiString key;
     TWindowCreator create;
@@ -122,7 +122,7 @@ void ChooseBond(TExchangeQuoteManageAdd* w, const AnsiString& code) {
     if (w->BONDID->Items[i].rfind(code + "  ", 0) == 0) w->BONDID->SetItemIndex(i);
 }
 
-TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclaresForEitherSide) {
+TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclaresForEitherSide) {
   auto* w = Open<TExchangeQuoteManage>();
   ASSERT_NE(w, nullptr);
   struct Side {
@@ -248,7 +248,7 @@ TEST_F(Repo12Windows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndDeclares
   EXPECT_EQ(DataRows(w->Grid2), 2);
 }
 
-TEST_F(Repo12Windows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {
+TEST_F(RepoPostTradeWindows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {
   const AnsiString contract =
       "<Record EXEC_DATE=\"2023-12-26\" EXEC_NO=\"X1\" DIR=\"B\" BOND_ID=\"019001\" BOND_NAME=\"24国债01\" "
       "BOND_NUM=\"1000\" BOND_AMOUNT=\"1000000\" INTEREST=\"521.64\" SETTLE_AMOUNT=\"850521.64\" "
@@ -329,7 +329,7 @@ TEST_F(Repo12Windows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {
   EXPECT_FALSE(w.btn_commit->isEnabled());
 }
 
-TEST_F(Repo12Windows, ARolloverIsDeclaredForEitherSideOfAContractDueToday) {
+TEST_F(RepoPostTradeWindows, ARolloverIsDeclaredForEitherSideOfAContractDueToday) {
   AddOwnContract("B_", "D", "HGR1");
   AddOwnContract("S_", "D", "HGR2");
   auto* w = Open<TMaturityContinueManage>();
@@ -380,7 +380,7 @@ TEST_F(Repo12Windows, ARolloverIsDeclaredForEitherSideOfAContractDueToday) {
   EXPECT_EQ(DataRows(w->Grid2), 2);
 }
 
-TEST_F(Repo12Windows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChecksThem) {
+TEST_F(RepoPostTradeWindows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChecksThem) {
   const AnsiString row =
       "<Record DIR=\"S\" NRATE=\"3\" NDATELIMIT=\"7\" YHG_TRADERNAME=\"T10301\" NHG_FIRSTDATE=\"2024-01-02\" "
       "NHG_MATUREDATE=\"2024-01-09\" NHG_ENDDATE=\"2024-01-09\" BOND_ID=\"019001\" ODEAL_DATE=\"2023-12-26\" "
@@ -427,7 +427,7 @@ TEST_F(Repo12Windows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChecksThem
 
 // The paged queries of the subsystem: n rows of one participant pair on 2024-01-03, all
 // waiting and of every bond.
-class Repo12Queries : public Repo12Windows {
+class RepoPostTradeQueries : public RepoPostTradeWindows {
  protected:
   void Rows(const std::string& table, int n) {
     exsim::Table t = sim->GetTable(table);
@@ -449,7 +449,7 @@ class Repo12Queries : public Repo12Windows {
   }
 };
 
-TEST_F(Repo12Queries, TheDeclarationQueriesPageGoToExportAndResetTheirDates) {
+TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDates) {
   struct Member {
     TWindowCreator create;
     const char *command, *table, *firstPage, *nextPage;
@@ -510,7 +510,7 @@ TEST_F(Repo12Queries, TheDeclarationQueriesPageGoToExportAndResetTheirDates) {
   }
 }
 
-TEST_F(Repo12Queries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAnOpenOne) {
+TEST_F(RepoPostTradeQueries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAnOpenOne) {
   TNotSettleQuery q;
   q.show();
   q.pmBoqPMenu_ComPopup();
@@ -545,7 +545,7 @@ TEST_F(Repo12Queries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAn
 
 // The export holds the 29 columns of the query, not the rows' own key; the repeat-query lock runs
 // before the go-to page's checks.
-TEST_F(Repo12Queries, TheOpenContractQueryExportsItsColumnsAndLocksBeforeItChecksThePage) {
+TEST_F(RepoPostTradeQueries, TheOpenContractQueryExportsItsColumnsAndLocksBeforeItChecksThePage) {
   TNotSettleQuery q;
   q.show();
   QTemporaryDir dir;

@@ -42,7 +42,7 @@
 
 namespace {
 
-TEST_F(Repo12Windows, TheManagerListsTheParticipantsContractsNotDueOneRowABond) {
+TEST_F(RepoPostTradeWindows, TheManagerListsTheParticipantsContractsNotDueOneRowABond) {
   const exsim::Table table = sim->GetTable("repocontracts");
   int expected = 0;
   std::map<AnsiString, int> perContract;
@@ -76,7 +76,7 @@ TEST_F(Repo12Windows, TheManagerListsTheParticipantsContractsNotDueOneRowABond) 
   EXPECT_EQ(WindowManager->GetWindow(TTerminationManageAdd::Key), nullptr);
 }
 
-TEST_F(Repo12Windows, TheEntryDerivesRateAmountAndInterestFromEachOther) {
+TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) {
   TTerminationManageAdd w;
   w.LoadRecord(
       "<Record EXEC_DATE=\"2023-12-03\" EXEC_NO=\"X1\" DIR=\"B\" MATURITY_DATE=\"2024-01-17\" BOND_ID=\"019001\" "
@@ -122,7 +122,7 @@ TEST_F(Repo12Windows, TheEntryDerivesRateAmountAndInterestFromEachOther) {
   EXPECT_FALSE(w.btn_commit->isEnabled());
 }
 
-TEST_F(Repo12Windows, ADeclarationIsSentForTheSelectedSideAndCancelledFromTheManager) {
+TEST_F(RepoPostTradeWindows, ADeclarationIsSentForTheSelectedSideAndCancelledFromTheManager) {
   TTerminationManage* w = OpenManager();
   struct Case {
     const char *execNo, *bond, *rate, *side;
@@ -192,7 +192,7 @@ TEST_F(Repo12Windows, ADeclarationIsSentForTheSelectedSideAndCancelledFromTheMan
     }
 }
 
-TEST_F(Repo12Windows, MaturitySettlementIsDeclaredForTheContractsDueToday) {
+TEST_F(RepoPostTradeWindows, MaturitySettlementIsDeclaredForTheContractsDueToday) {
   // One of the participant's contracts falls due today, on its repo side.
   AnsiString execNo, settle, deal;
   sim->WithTable("repocontracts", [&](exsim::Table* t) {
@@ -240,7 +240,7 @@ TEST_F(Repo12Windows, MaturitySettlementIsDeclaredForTheContractsDueToday) {
     }
 }
 
-TEST_F(Repo12Windows, PledgeReleaseNeedsItsTermsAndIsCancelledByItsButtonOnly) {
+TEST_F(RepoPostTradeWindows, PledgeReleaseNeedsItsTermsAndIsCancelledByItsButtonOnly) {
   auto* w = qobject_cast<TRelievePledgeManage*>(OpenOrActivateWindow(
       TRelievePledgeManage::Key, [] { return static_cast<QWidget*>(new TRelievePledgeManage); }, true, false));
   ASSERT_EQ(Sent("3121").size(), 1u);
@@ -285,7 +285,7 @@ TEST_F(Repo12Windows, PledgeReleaseNeedsItsTermsAndIsCancelledByItsButtonOnly) {
   EXPECT_EQ(Sent("1152")[0].msg, GetRootAttribute(record, "BOND_ID", "") + "~" + sbNo);
 }
 
-TEST_F(Repo12Windows, TheOpenContractQueryPagesAndOpensTheManagersFromItsPopup) {
+TEST_F(RepoPostTradeWindows, TheOpenContractQueryPagesAndOpensTheManagersFromItsPopup) {
   const exsim::Table table = sim->GetTable("repocontracts");
   int expected = 0;
   for (const auto& row : table.rows)
@@ -311,7 +311,7 @@ TEST_F(Repo12Windows, TheOpenContractQueryPagesAndOpensTheManagersFromItsPopup) 
   EXPECT_EQ(Sent("3121").size(), loads);
 }
 
-TEST_F(Repo12Windows, TheSimulatorRefusesWhatItCannotTake) {
+TEST_F(RepoPostTradeWindows, TheSimulatorRefusesWhatItCannotTake) {
   const std::string sid = sim->OpenSession("zuser");
   const exsim::Trader* z = sim->scenario().FindTrader("zuser");
   const exsim::Trader* q = sim->scenario().FindTrader("quser");
@@ -341,9 +341,9 @@ TEST_F(Repo12Windows, TheSimulatorRefusesWhatItCannotTake) {
 
 // Two traders: the counterparty's terminal receives the declarations in its inboxes and
 // answers them.
-class Repo12Terminal : public TerminalTest {};
+class RepoPostTradeTerminal : public TerminalTest {};
 
-TEST_F(Repo12Terminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
+TEST_F(RepoPostTradeTerminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
   ScopedMessageRecorder boxes;
   LogIn("quser", "qpass");
   const std::string zsid = sim->OpenSession("zuser");
@@ -454,7 +454,7 @@ TEST_F(Repo12Terminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
 
 // The termination inbox keeps the declaration the trader clicked when a push removes its row:
 // while other rows remain, 确认 opens the confirm form for the removed declaration.
-TEST_F(Repo12Terminal, TheTerminationInboxKeepsAClickedDeclarationThatAPushRemoves) {
+TEST_F(RepoPostTradeTerminal, TheTerminationInboxKeepsAClickedDeclarationThatAPushRemoves) {
   ScopedMessageRecorder boxes;
   LogIn("quser", "qpass");
   const std::string zsid = sim->OpenSession("zuser");
@@ -493,7 +493,7 @@ TEST_F(Repo12Terminal, TheTerminationInboxKeepsAClickedDeclarationThatAPushRemov
   DeleteClosed();
 }
 
-TEST_F(Repo12Terminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirInboxes) {
+TEST_F(RepoPostTradeTerminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirInboxes) {
   ScopedMessageRecorder boxes;
   LogIn("quser", "qpass");
   const AnsiString pledgee = GetNthField(InitData.ParticipantInfo(), "~", 2);

@@ -34,7 +34,7 @@
 
 namespace {
 
-class Repo14Confirm : public TwoTraderTest {
+class TriPartyPostConfirm : public TwoTraderTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
@@ -61,7 +61,7 @@ struct Member {
   std::function<AnsiString()> pledgee;  // field 5 of the confirmation
 };
 
-TEST_F(Repo14Confirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
+TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
   const AnsiString qname = sim->scenario().FindTrader("quser")->name;
   const Member members[] = {
       {"TSFTerminationConfirmManage", "sfTermPic", "1185",
@@ -152,7 +152,7 @@ TEST_F(Repo14Confirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
   }
 }
 
-TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff) {
+TEST_F(TriPartyPostConfirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff) {
   auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFMaturityConfirmManage"));
   ASSERT_NE(inbox, nullptr);
   ASSERT_EQ(Post("1177", "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~"
@@ -216,7 +216,7 @@ TEST_F(Repo14Confirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCommitOff
   EXPECT_TRUE(Sent("1180").empty());
 }
 
-TEST_F(Repo14Confirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTheListsThatReload) {
+TEST_F(TriPartyPostConfirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTheListsThatReload) {
   struct Code {
     const char *code, *window;
     bool reloads;
@@ -247,7 +247,7 @@ TEST_F(Repo14Confirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTheLists
   }
 }
 
-TEST_F(Repo14Confirm, TheSimulatorRefusesDeclarationsItCannotTake) {
+TEST_F(TriPartyPostConfirm, TheSimulatorRefusesDeclarationsItCannotTake) {
   struct Case {
     const char *cmd, *msg, *reason;
   } cases[] = {

@@ -18,7 +18,7 @@
 
 namespace {
 
-class Repo14Query : public RepoTest {
+class TriPartyPostQueries : public RepoTest {
  protected:
   // n declarations of every kind between the trader's participant and 102, waiting, on
   // 2024-01-03.
@@ -74,7 +74,7 @@ bool ColumnShown(TXMLGrid* grid, const char* field) {
   return false;
 }
 
-TEST_F(Repo14Query, EachKindPagesByThirtyWithItsLetter) {
+TEST_F(TriPartyPostQueries, EachKindPagesByThirtyWithItsLetter) {
   Declarations(31);
   for (const PostQueryMember& m : kPostQueryMembers) {
     SCOPED_TRACE(m.kind);
@@ -118,7 +118,7 @@ TEST_F(Repo14Query, EachKindPagesByThirtyWithItsLetter) {
   }
 }
 
-TEST_F(Repo14Query, RolesMSJChooseBothSidesAndSeeTheCodesAsCaptions) {
+TEST_F(TriPartyPostQueries, RolesMSJChooseBothSidesAndSeeTheCodesAsCaptions) {
   Start("muser");  // role M
   Declarations(3);
   TSFTerminationQuery w;

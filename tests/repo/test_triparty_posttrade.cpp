@@ -34,7 +34,7 @@ int RowOf(TXMLGrid* g, const AnsiString& execNo) {
   return -1;
 }
 
-class Repo14PostTrade : public TriPartyWindowTest {
+class TriPartyPostTrade : public TriPartyWindowTest {
  protected:
   // The requests whose cmd begins with the command number.
   std::vector<exsim::Request> Queried(const char* command) const {
@@ -74,7 +74,7 @@ class Repo14PostTrade : public TriPartyWindowTest {
   }
 };
 
-TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
+TEST_F(TriPartyPostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
   struct Member {
     AnsiString key;
     TWindowCreator create;
@@ -176,7 +176,7 @@ TEST_F(Repo14PostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration)
   }
 }
 
-TEST_F(Repo14PostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate) {
+TEST_F(TriPartyPostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate) {
   auto* w = Make<TSFTerminationManageAdd>();
   struct Case {
     const char *dealDate, *rate, *interest, *settle;
@@ -251,7 +251,7 @@ TEST_F(Repo14PostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate) 
   EXPECT_TRUE(Sent("1185").empty());
 }
 
-TEST_F(Repo14PostTrade, TheRolloverEntryChainsItsTermsAndRefusesMoreThanTheContract) {
+TEST_F(TriPartyPostTrade, TheRolloverEntryChainsItsTermsAndRefusesMoreThanTheContract) {
   auto* w = Make<TSFMaturityContinueManageAdd>();
   w->LoadRecord(Contract("91003", "B"));
   EXPECT_EQ(w->edtNDeadline->Text(), "1");
@@ -303,7 +303,7 @@ TEST_F(Repo14PostTrade, TheRolloverEntryChainsItsTermsAndRefusesMoreThanTheContr
   EXPECT_EQ(t.Value(t.rows.back(), "CP_TRADER"), "T10201");
 }
 
-TEST_F(Repo14PostTrade, TheRepurchaseAndReleaseEntriesSendTheirSideAndBaskets) {
+TEST_F(TriPartyPostTrade, TheRepurchaseAndReleaseEntriesSendTheirSideAndBaskets) {
   // The repurchase is always sent for the repo side; its pledged bonds are numbered on.
   auto* settle = Make<TSFMaturitySettleManageAdd>();
   settle->LoadRecord(Contract("91004", "S"));
@@ -355,7 +355,7 @@ TEST_F(Repo14PostTrade, TheRepurchaseAndReleaseEntriesSendTheirSideAndBaskets) {
 // The maturity repurchase of a contract due today settles it at once: its declaration stands
 // confirmed and the settlement results show the repurchase; one of a contract not yet due waits
 // for its maturity day and settles nothing yet.
-TEST_F(Repo14PostTrade, ARepurchaseDueTodaySettlesAndAnotherWaits) {
+TEST_F(TriPartyPostTrade, ARepurchaseDueTodaySettlesAndAnotherWaits) {
   struct Case {
     const char *execNo, *status;
     bool settled;

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Windows13 : public TerminalTest {
+class SmallWindows : public TerminalTest {
  protected:
   void LogIn(const char* user, const char* pwd) {
     TerminalTest::LogIn(user, pwd);
@@ -75,7 +75,7 @@ class Windows13 : public TerminalTest {
   ScopedMessageRecorder boxes;
 };
 
-TEST_F(Windows13, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
+TEST_F(SmallWindows, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
   LogIn("zuser", "zpass");
   for (bool esc : {false, true}) {
     form->DispatchFunctionCode("GYXT");
@@ -97,7 +97,7 @@ TEST_F(Windows13, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
   }
 }
 
-TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
+TEST_F(SmallWindows, PreferencesShowServerDefaultAndSendTheChange) {
   LogIn("zuser", "zpass");
   const exsim::Trader z = *sim->scenario().FindTrader("zuser");  // a copy: the change rewrites it
   ASSERT_EQ(z.accounts.size(), 2u);
@@ -150,7 +150,7 @@ TEST_F(Windows13, PreferencesShowServerDefaultAndSendTheChange) {
   EXPECT_EQ(f->TeSEdit1->Text(), other);
 }
 
-TEST_F(Windows13, PreferencesWithoutOwnAccountsShowNoDefault) {
+TEST_F(SmallWindows, PreferencesWithoutOwnAccountsShowNoDefault) {
   LogIn("zuser", "zpass");
   for (const char* accounts : {"", "0", "Z9~S9"}) {
     InitData.AccountList() = accounts;
@@ -162,7 +162,7 @@ TEST_F(Windows13, PreferencesWithoutOwnAccountsShowNoDefault) {
   }
 }
 
-TEST_F(Windows13, WindowListActivatesTheChosenWindowAndStaysOpen) {
+TEST_F(SmallWindows, WindowListActivatesTheChosenWindowAndStaysOpen) {
   LogIn("zuser", "zpass");
   auto* list = qobject_cast<TMoreWindowForm*>(WindowManager->GetWindow("ACTIVATE"));
   ASSERT_NE(list, nullptr);
@@ -210,7 +210,7 @@ TEST_F(Windows13, WindowListActivatesTheChosenWindowAndStaysOpen) {
   EXPECT_EQ(form->GetWindowEntry("W1"), nullptr);
 }
 
-TEST_F(Windows13, OwnFirmQuotesFollowThePush) {
+TEST_F(SmallWindows, OwnFirmQuotesFollowThePush) {
   LogIn("zuser", "zpass");
   auto* w = qobject_cast<TFormSelfBoq*>(form->ResidentWindow("TFormSelfBoq"));
   ASSERT_NE(w, nullptr);
@@ -253,7 +253,7 @@ TEST_F(Windows13, OwnFirmQuotesFollowThePush) {
   EXPECT_EQ(code, "019001");
 }
 
-TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
+TEST_F(SmallWindows, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
   LogIn("zuser", "zpass");
   auto* w = qobject_cast<TPauseTimeForm*>(form->ResidentWindow("TPauseTimeForm"));
   ASSERT_NE(w, nullptr);
@@ -308,7 +308,7 @@ TEST_F(Windows13, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
 }
 
 // The live exchange with a quick market timeline, for the market makers' monitor.
-class LiveMonitor : public Windows13 {
+class LiveMonitor : public SmallWindows {
  protected:
   void Configure(exsim::Options& o) override {
     o.startPushGenerator = true;
