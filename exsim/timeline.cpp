@@ -287,13 +287,14 @@ std::map<AnsiString, AnsiString> MakerMonitors(Server& server) {
       lines.push_back(l);
     }
   });
+  long long to = 0;
+  ClockSeconds(now, to);
   std::map<AnsiString, AnsiString> tables;
   for (const Line& l : lines) {
     AnsiString& table = tables[l.firm];
     if (table.empty()) table = "债券~状态~中断开始~中断时长(分钟)";
-    long long from = 0, to = 0;
+    long long from = 0;
     ClockSeconds(l.lastQuoted, from);
-    ClockSeconds(now, to);
     const long long minutes = l.standing ? 0 : std::max(0LL, (to - from) / 60);
     const AnsiString since = l.standing ? AnsiString()
                                         : l.lastQuoted.substr(8, 2) + ":" + l.lastQuoted.substr(10, 2) + ":" +
