@@ -34,6 +34,7 @@
 #include "post_as.h"
 #include "gbk.h"
 #include "tables.h"
+#include "wait.h"
 
 namespace {
 
@@ -88,13 +89,15 @@ class Negotiated : public BondWindowTest {
     const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
     QAbstractItemView* list = box->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "the list did not drop down";
+    ASSERT_TRUE(testwait::Until([&] { return list->isVisible(); })) << "the list did not drop down";
     const QModelIndex index = list->model()->index(row, box->modelColumn());
     list->scrollTo(index);
-    // A dropped list takes no release within a double click's time of its opening.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+    // A dropped list ignores a release that comes within a double click's time of its opening:
+    // the pointer rests on the entry, and the click is repeated until the list takes it.
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseMove(list->viewport(), at);
+    ASSERT_TRUE(testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
+                                      [&] { return !list->isVisible(); }));
     EXPECT_EQ(box->currentIndex(), row) << text;
   }
   // Text typed over what an edit holds (all of it selected first).
