@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 
@@ -25,6 +26,7 @@
 #include "gbk.h"
 #include "commands.h"
 #include "exsim.h"
+#include "wait.h"
 #include "window_sim.h"
 
 class BondWindowTest : public ::testing::Test {
@@ -65,9 +67,11 @@ class BondWindowTest : public ::testing::Test {
     return t.rows.empty() ? AnsiString() : t.Value(t.rows.back(), column);
   }
   // Waits until done holds (what the exchange does by itself, after its delays); false when
-  // it still does not after ten seconds.
+  // it still does not within the tests' bound of a hang.
   static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) QThread::msleep(5);
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < testwait::kBoundMs) QThread::msleep(5);
     return done();
   }
   // The terminal becomes another scenario trader's on the same exchange, as his own terminal

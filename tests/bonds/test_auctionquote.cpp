@@ -12,6 +12,7 @@
 #include "HttpParameter.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
+#include "wait.h"
 #include "bonds_fixture.h"
 #include "frmAuctionManageAdd.h"
 #include "frmAuctionQuoteManage.h"
@@ -41,12 +42,7 @@ class AuctionQuote : public BondWindowTest {
     ClickButton(w, "TeThemeButton1");
     return qobject_cast<TAuctionManageAddForm*>(WindowManager->GetWindow(TAuctionManageAddForm::Key));
   }
-  static bool Until(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
+  static bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
 };
 
 // The desk lists today's single-winner auctions and the own bids; 申报 without a row asks

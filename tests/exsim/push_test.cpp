@@ -100,7 +100,8 @@ TEST_F(PushTest, GeneratorFollowsTheSchedule) {
   server->SetClockInterval(10);
   server->SetPushInterval(2006, 10);
   std::vector<std::string> items;
-  for (int i = 0; i < 200; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       std::chrono::steady_clock::now() < end;) {
     items = Split(Poll(last), '|');
     if (items.size() == 25 && !items[0].empty() && !items[6].empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

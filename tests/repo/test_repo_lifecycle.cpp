@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "wait.h"
 #include "BaseData.h"
 #include "ContractManageForm.h"
 #include "frmExchangeQuoteManage.h"
@@ -345,7 +346,7 @@ TEST_F(RepoPostTradeWindows, AScenarioCounterpartyAnswersAnEarlyTermination) {
       if (t.Value(r, "EXEC_NO") == "HGC007") return false;
     return true;
   };
-  for (int i = 0; i < 20000 && !closed(); ++i) QThread::msleep(1);  // a guard against a hang
+  testwait::Until(closed);
   ASSERT_TRUE(closed());
   w->RefreshData();
   EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007"), 0);

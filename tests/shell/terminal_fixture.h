@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "wait.h"
 #include "CASecurity.h"
 #include "DLLLoader.h"
 #include "Functions.h"
@@ -110,13 +111,7 @@ class TerminalTest : public ::testing::Test {
     ASSERT_TRUE(form->loginOk);
   }
   // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
-  bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 20000 && !done(); ++i) {
-      QCoreApplication::processEvents();
-      QThread::msleep(1);
-    }
-    return done();
-  }
+  bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
 
   QTemporaryDir dir;
   std::string scenario;

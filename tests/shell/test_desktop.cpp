@@ -193,7 +193,7 @@ TEST_F(Desktop, TheExitQuestionComesAboveTheWindowsThatStayOnTop) {
     hasKeys = QApplication::activeWindow() == box;
     // The windows that stay on top stand back while it is up, whatever the window manager does.
     backed = std::none_of(onTop.begin(), onTop.end(), KeptAbove);
-    if ((above && hasKeys && backed) || clock.elapsed() > 10000) {
+    if ((above && hasKeys && backed) || clock.elapsed() > testwait::kBoundMs) {
       probe.stop();
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);  // 取消
     }

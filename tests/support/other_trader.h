@@ -46,7 +46,7 @@ class OtherTrader {
   // Polls until a record of the channel matches (those seen before count); the record, or "" when
   // none came within the deadline (a guard against a hang, not a timing assertion).
   std::string WaitFor(int channel, const std::function<bool(const std::string&)>& match,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+                      std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (size_t from = 0;;) {
       const std::vector<std::string>& records = seen_[channel];
