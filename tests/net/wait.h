@@ -1,7 +1,7 @@
 // Waits for a condition while the main thread keeps handling events (replies, marshalled calls).
 #pragma once
 
-#include "wait.h"
+#include "../support/wait.h"
 
 template <class Pred>
 bool WaitUntil(Pred pred, int ms = testwait::kBoundMs) {
