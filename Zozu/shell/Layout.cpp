@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -73,8 +74,9 @@ class TLayoutKeeper : public QObject {
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::KeyPress:
-        // Without frames there is nothing to wait for; the trader has taken over.
-        if (watched->isWidgetType() && !HasFrame(form_)) places_.clear();
+        // Where no window manager can frame windows there is nothing to wait for; the trader has
+        // taken over. On X11 the frames may come well after the trader's first click.
+        if (watched->isWidgetType() && !HasFrame(form_) && !FramesMayCome()) places_.clear();
         break;
       case QEvent::Move:
       case QEvent::Resize:
@@ -138,10 +140,19 @@ class TLayoutKeeper : public QObject {
     const QRect client = target.marginsRemoved(margins);
     if (p.window->geometry() != client) p.window->setGeometry(client);
   }
-  // A window is settled once it was placed with its own frame in the free area of the framed
+  // Whether a window manager may still frame the windows: on X11 one frames them, however late.
+  static bool FramesMayCome() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+  // The main window is where the window manager puts it: framed and, maximised, over its screen's
+  // work area (the frame comes before the move that maximises it).
+  bool MainWindowPlaced() const {
+    if (!HasFrame(form_)) return false;
+    const QScreen* screen = form_->screen();
+    return !form_->isMaximized() || screen == nullptr || form_->frameGeometry() == screen->availableGeometry();
+  }
+  // A window is settled once it was placed with its own frame in the free area of the placed
   // main window; a window gone needs nothing.
   void ReleaseSettled() {
-    if (!HasFrame(form_)) return;
+    if (!MainWindowPlaced()) return;
     std::erase_if(places_, [](const Place& p) {
       return !p.window || (p.applied && HasFrame(p.window) && p.window->frameGeometry() == p.target);
     });
