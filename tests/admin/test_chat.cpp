@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "wait.h"
 #include "grid_input.h"
 #include "OneToOneTalk.h"
 #include "XmlGrid.h"
@@ -231,7 +232,10 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
   ASSERT_NE(sq, nullptr);
   sq->TeEffectButton1->click();
-  Settle(150);
+  testwait::Until([&] {
+    Settle();
+    return !Texts().empty() && Texts().back() == "向用户[T10104]的邀请超时！";
+  });
   EXPECT_EQ(Texts().back(), "向用户[T10104]的邀请超时！");
   EXPECT_FALSE(manager->FRequestPending);
   delete inv;
@@ -280,7 +284,10 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
   TJSQQForm* a = answerWindow();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->Edt_Sender->Text(), "quser");
-  for (int i = 0; i < 1000 && answerWindow(); ++i) Settle(10);  // twenty ticks, however slow
+  testwait::Until([&] {  // twenty ticks, however slow
+    Settle();
+    return answerWindow() == nullptr;
+  });
   EXPECT_EQ(q.Received(), std::vector<AnsiString>{"zuser>3~XAB债券洽谈|进来"});
   EXPECT_EQ(answerWindow(), nullptr);
   TJSQQForm::TickMs() = 1000;

@@ -38,7 +38,7 @@ struct Seen {
     thread = std::this_thread::get_id();
     changed.notify_all();
   }
-  bool WaitFor(size_t n, std::chrono::milliseconds limit = 5000ms) {
+  bool WaitFor(size_t n, std::chrono::milliseconds limit = 60000ms) {  // the bound of a hang
     std::unique_lock l(lock);
     return changed.wait_for(l, limit, [&] { return events.size() >= n; });
   }
@@ -87,7 +87,8 @@ class Send : public ::testing::Test {
     s.Post("/size/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.matches[1]), 'r'), "text/html");
     });
-    s.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+    s.Post("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      slowIn = true;
       std::this_thread::sleep_for(2500ms);
       res.set_content("late", "text/html");
     });
@@ -135,6 +136,7 @@ class Send : public ::testing::Test {
   int port = 0;
   HTTPHANDLE h = nullptr;
   std::atomic<int> posts{0};
+  std::atomic<bool> slowIn{false};  // the slow request has reached the server
 };
 
 TEST_F(Send, ReplyEndIsTrimmedAndContentTypeKept) {
@@ -276,7 +278,9 @@ TEST_F(Send, FreeingDuringAnAsynchronousSendWaitsForIt) {
   HttpSetArg(h, "isAsync", 1);
   HttpSetArg(h, "timeoutSecs", 5000);
   EXPECT_EQ(HttpSend(h, "/slow"), 0);
-  std::this_thread::sleep_for(50ms);
+  for (const auto end = std::chrono::steady_clock::now() + 60s; !slowIn && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(slowIn);
   FreeHttp(h);
   h = nullptr;
   EXPECT_EQ(seen.Events().back(), "in:late");
