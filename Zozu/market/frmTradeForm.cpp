@@ -295,9 +295,18 @@ TTradeForm::TTradeForm(QWidget* owner) : TKitForm(owner, "行情信息-价格", 
     p.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(p.grid, &QWidget::customContextMenuRequested, this, [this, p](const QPoint& at) {
       Guard(this, [&] {
+        // The pointer stands where the button was pressed: that cell is the one under it, also
+        // when no move reached this grid before (a tab changed under a still pointer, rows
+        // scrolled or reloaded beneath it).
+        const QPoint cell = p.grid->CellAt(at.x(), at.y());
+        GridMouseMove(p.grid, cell.x(), cell.y());
         p.item->setVisible(SecurityInfoOffered(p.grid));
         p.menu->setProperty("grid", QVariant::fromValue<QObject*>(p.grid));
-        p.menu->popup(p.grid->mapToGlobal(at));
+        // A menu without a visible item is not shown: it would be an empty pop-up that takes
+        // the next click.
+        bool anyShown = false;
+        for (QAction* a : p.menu->actions()) anyShown = anyShown || a->isVisible();
+        if (anyShown) p.menu->popup(p.grid->mapToGlobal(at));
       });
     });
   }
