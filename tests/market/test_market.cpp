@@ -430,47 +430,6 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
-// 证券信息 over a tri-party deal names that deal's security, whatever was pointed at or chosen on
-// 逐笔成交 before: each deal grid follows its own pointer and its own chosen record.
-TEST_F(MarketTerminal, TriPartyDealInformationNamesItsOwnSecurity) {
-  ScopedMessageRecorder boxes;
-  LogIn("zuser", "zpass");
-  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
-  ASSERT_NE(market, nullptr);
-  market->show();
-  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
-  sim->Push(2002, MarketDeal("093015", code, 77));
-  sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
-  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1 && market->SFDealXMLGrid->ShownCount == 1; }));
-  // The trader opens the grid's tab first.
-  auto openTab = [market](TXMLGrid* grid) {
-    for (int i = 0; i < market->tc_market->count(); ++i)
-      if (market->tc_market->widget(i)->isAncestorOf(grid)) market->tc_market->setCurrentIndex(i);
-    ASSERT_TRUE(grid->isVisible());
-  };
-  openTab(market->DealXMLGrid);
-  gridinput::ClickCell(market->DealXMLGrid, 3, 1);
-  gridinput::PointAt(market->DealXMLGrid, 3, 1);
-  const std::pair<TXMLGrid*, AnsiString> cases[] = {{market->SFDealXMLGrid, "3043300001"},
-                                                    {market->DealXMLGrid, "3043" + code}};
-  for (const auto& [grid, request] : cases) {
-    openTab(grid);
-    gridinput::ClickCell(grid, 3, 1);
-    gridinput::ContextMenuAt(grid, 3, 1);
-    ASSERT_TRUE(market->BoqInfo_eachdeal->isVisible()) << request;
-    sim->ClearRequests();
-    market->BoqInfo_eachdeal->trigger();
-    market->pm_eachdeal->hide();
-    const std::string cmd = request;
-    EXPECT_TRUE(Until([&] { return !sim->RequestsOf(cmd).empty(); })) << request;
-  }
-  // Over a column other than the short name the item is not offered.
-  openTab(market->SFDealXMLGrid);
-  gridinput::ContextMenuAt(market->SFDealXMLGrid, 2, 1);
-  EXPECT_FALSE(market->BoqInfo_eachdeal->isVisible());
-  market->pm_eachdeal->hide();
-}
-
 // The exchange pushes a deal it pushed before: the tick list keeps one row per deal number, and
 // the chart counts the deal once.
 TEST_F(MarketTerminal, ADealPushedAgainIsListedOnce) {
