@@ -45,12 +45,13 @@ namespace {
 
 class ExchangeMarket : public TerminalTest {
  protected:
+  static constexpr int kSteps = 16;  // the timeline's steps: two counterparties deal every other step
   // The default scenario with its push schedule and a short timeline: the counterparties requote
   // and deal for a few seconds, then the market stands.
   void Configure(exsim::Options& o) override {
     exsim::Scenario s = exsim::LoadScenario(scenario);
-    s.timelineMs = 200;
-    s.timelineSteps = 16;
+    s.timelineMs = 300;
+    s.timelineSteps = kSteps;
     o.scenario = s;
     o.scenarioDir.clear();
     o.startPushGenerator = true;
@@ -81,6 +82,14 @@ class ExchangeMarket : public TerminalTest {
       if (std::atoi(Info(sec[0], 12).c_str()) > 0) codes.push_back(sec[0]);
     }
     return codes;
+  }
+  // The timeline has made all its deals: the market stands from now on.
+  bool MarketStands() {
+    return Until([this] {
+      int deals = 0;
+      for (const auto& sec : sim->scenario().securities) deals += std::atoi(Info(sec[0], 12).c_str());
+      return deals >= kSteps / 2;
+    });
   }
   void OpenTab(TTradeForm* market, TXMLGrid* grid) {
     for (int i = 0; i < market->tc_market->count(); ++i)
@@ -198,10 +207,11 @@ TEST_F(ExchangeMarket, EverySecurityThatTradedIsListedSoonAfterTheMarketArrives)
   LogIn("zuser", "zpass");
   TTradeForm* market = Market();
   ASSERT_NE(market, nullptr);
-  ASSERT_TRUE(Until([&] { return Traded().size() >= 3; })) << "the exchange made too few deals";
   // From the arrival of the market, not from the test's start: the promise is the window's.
   ASSERT_TRUE(Until([&] { return !market->QuoteMap.empty(); }));
   const auto arrived = std::chrono::steady_clock::now();
+  ASSERT_TRUE(MarketStands());
+  ASSERT_GE(Traded().size(), 3u) << "the exchange made too few deals";
   auto listed = [&] {
     for (const AnsiString& code : Traded()) {
       const int row = gridinput::RowOfKey(market->HQXMLGrid, code);
@@ -303,6 +313,7 @@ TEST_F(ExchangeMarket, TheChartsOfATradedSecurityDrawItsDay) {
   ASSERT_NE(market, nullptr);
   ASSERT_NE(trend, nullptr);
   // A security the exchange says dealt, once its deals are in the market window.
+  ASSERT_TRUE(MarketStands());
   AnsiString code;
   ASSERT_TRUE(Until([&] {
     for (const AnsiString& c : Traded())
@@ -421,7 +432,7 @@ TEST_F(ExchangeMarket, TheChartsOfATradedSecurityDrawItsDay) {
     const double step = (labels[1].text.toDouble() - labels[0].text.toDouble()) * 1000;
     EXPECT_LE(labels.front().text.toDouble() * 1000 - step - 0.5, dayLow);
     EXPECT_EQ(KLineChartForm->Shown.back().Date, TTradeForm::ServerDay());
-    EXPECT_EQ(KLineChartForm->Shown.back().Close, quote.Latest);
+    EXPECT_EQ(KLineChartForm->Shown.back().Close, market->QuoteMap[std::string(code)].Latest);
   }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
