@@ -426,7 +426,11 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
       triParty += row;
     } else if (filter.empty()) {
       if (FirstBatch) {
-        if (taken < 30) {
+        // A security the batch names again (a later record of the same one) is the row taken
+        // already: it takes no second place among the thirty.
+        if (DefaultCodes.count(code)) {
+          general += row;
+        } else if (taken < 30) {
           general += row;
           DefaultCodes[code] = code;
           ++taken;

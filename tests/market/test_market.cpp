@@ -136,6 +136,17 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 30), "100030");
 }
 
+// The exchange's first batch names a security again (its market after a deal): the later record
+// updates the row taken, and the thirty places go to thirty securities.
+TEST_F(Market, FirstBatchCountsASecurityNamedTwiceOnce) {
+  w->MarkInfoMsg(Batch(0, 29) + "^" + MarketQuote("100001", "券", "101.25") + "^" + Batch(29, 2));
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
+  EXPECT_EQ(w->DefaultCodes.size(), 30u);
+  EXPECT_EQ(w->DefaultCodes.count("100030"), 1u);
+  EXPECT_EQ(w->DefaultCodes.count("100031"), 0u);
+  EXPECT_EQ(GetRootAttribute(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100001"), "CURRENT_PRICE", ""), "101.25");
+}
+
 TEST_F(Market, QuoteConversionsAndNameCut) {
   // "中文名称很长的债券名字" is 22 GBK bytes: the name keeps 8 whole characters.
   const AnsiString name = ToGbk(u"中文名称很长的债券名字"_s);
