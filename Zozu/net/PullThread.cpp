@@ -258,8 +258,12 @@ void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
         } catch (...) {
           ShowError(rule.failure);
         }
+        // At most 200 bytes of the batch, cut between two characters.
+        const std::string_view text(payload, payloadLength);
+        size_t cut = std::min<size_t>(payloadLength, 200);
+        while (cut > 0 && cut < payloadLength && !gbk::BeginsCharacter(text, 0, cut)) --cut;
         WriteLogLine(AnsiString("push ") + std::to_string(channel.number) + " " + rule.failure +
-                     ", batch skipped: " + why + ": " + AnsiString(payload, std::min<size_t>(payloadLength, 200)));
+                     ", batch skipped: " + why + ": " + AnsiString(payload, cut));
       }
     };
 
