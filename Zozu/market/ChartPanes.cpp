@@ -33,36 +33,48 @@ AnsiString PriceText(double priceX1000) {
 }
 
 AnsiString PercentText(double percent) {
+  // Two whole digits at least and three decimals; a fall keeps its sign.
   char text[32];
-  std::snprintf(text, sizeof text, "%06.3f%%", std::fabs(percent));
+  const double rounded = std::round(percent * 1000) / 1000;
+  std::snprintf(text, sizeof text, "%s%06.3f%%", rounded < 0 ? "-" : "", std::fabs(rounded));
   return text;
 }
 
-void DrawValueLabels(QPainter* painter, const QRectF& plot, const trend::Plot& scale, int priceSteps, int volumeSteps,
-                     double reference, const LabelColours& colours) {
+std::vector<Label> ValueLabels(const QRectF& plot, const trend::Plot& scale, int priceSteps, int volumeSteps,
+                               double reference, const LabelColours& colours) {
+  std::vector<Label> labels;
   const double steps = priceSteps + volumeSteps;
   const double paneHeight = plot.height() * priceSteps / steps;
   const double middle = (scale.priceHigh + scale.priceLow) / 2;
-  painter->save();
   for (int k = 1; k <= priceSteps; ++k) {  // the lowest label (k = 0) is left out
     const double value = scale.priceLow + k * (scale.priceHigh - scale.priceLow) / priceSteps;
     const double y = plot.top() + paneHeight * (1 - double(k) / priceSteps);
     const QColor c = std::fabs(value - middle) < 1e-6 ? colours.level : value > middle ? colours.above : colours.below;
-    painter->setPen(c);
-    painter->drawText(QRectF(plot.left() - 62, y - 8, 58, 16), Qt::AlignRight | Qt::AlignVCenter,
-                      FromGbk(PriceText(value)));
+    labels.push_back({QRectF(plot.left() - 62, y - 7, 58, 14), FromGbk(PriceText(value)), c, Qt::AlignRight | Qt::AlignVCenter});
     const double percent = reference ? (value - reference) / reference * 100 : 0;
-    painter->drawText(QRectF(plot.right() + 4, y - 8, 60, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                      FromGbk(PercentText(percent)));
+    labels.push_back({QRectF(plot.right() + 4, y - 7, 60, 14), FromGbk(PercentText(percent)), c, Qt::AlignLeft | Qt::AlignVCenter});
   }
-  painter->setPen(colours.level);
   for (int k = 1; k <= volumeSteps; ++k) {  // the 0 label is left out
     const double value = k * scale.volumeHigh / volumeSteps;
     const double y = plot.bottom() - (plot.height() - paneHeight) * k / volumeSteps;
-    painter->drawText(QRectF(plot.left() - 62, y - 8, 58, 16), Qt::AlignRight | Qt::AlignVCenter,
-                      QString::number(std::llround(value)));
+    labels.push_back({QRectF(plot.left() - 62, y - 7, 58, 14), QString::number(std::llround(value)), colours.level,
+                      Qt::AlignRight | Qt::AlignVCenter});
+  }
+  return labels;
+}
+
+void DrawLabels(QPainter* painter, const std::vector<Label>& labels) {
+  painter->save();
+  for (const Label& l : labels) {
+    painter->setPen(l.colour);
+    painter->drawText(l.box, l.align, l.text);
   }
   painter->restore();
+}
+
+void DrawValueLabels(QPainter* painter, const QRectF& plot, const trend::Plot& scale, int priceSteps, int volumeSteps,
+                     double reference, const LabelColours& colours) {
+  DrawLabels(painter, ValueLabels(plot, scale, priceSteps, volumeSteps, reference, colours));
 }
 
 void DrawBox(QPainter* painter, const QRectF& box, const QString& text, const QColor& border, const QColor& fill,

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 #include "AnsiString.h"
 #include "TrendMath.h"
 
@@ -21,18 +23,28 @@ namespace chartpanes {
 void SetPanes(QValueAxis* price, QValueAxis* percent, QValueAxis* volume, const trend::Plot& plot, int priceSteps,
               int volumeSteps);
 
-// "####0.000" of a price x1000; "##00.000%" of a percentage without its sign.
+// "####0.000" of a price x1000; "##00.000%" of a percentage, a fall with its minus sign.
 AnsiString PriceText(double priceX1000);
 AnsiString PercentText(double percent);
 
 struct LabelColours {
   QColor above, below, level;
 };
+// A label as drawn: its box (the text centred on the box's line), text and colour.
+struct Label {
+  QRectF box;
+  QString text;
+  QColor colour;
+  Qt::Alignment align = Qt::AlignCenter;
+};
 // The labels of the price (left) and percent (right) axes at every price step but the lowest,
 // coloured by their side of the reference price, and of the volume axis at every volume step
 // but 0.
+std::vector<Label> ValueLabels(const QRectF& plot, const trend::Plot& scale, int priceSteps, int volumeSteps,
+                               double reference, const LabelColours& colours);
 void DrawValueLabels(QPainter* painter, const QRectF& plot, const trend::Plot& scale, int priceSteps, int volumeSteps,
                      double reference, const LabelColours& colours);
+void DrawLabels(QPainter* painter, const std::vector<Label>& labels);
 
 // A framed box with its text centred on one line.
 void DrawBox(QPainter* painter, const QRectF& box, const QString& text, const QColor& border, const QColor& fill,

@@ -21,10 +21,12 @@ TIntradayChart::TIntradayChart(const IntradayLook& look, QWidget* parent)
     : QChartView(parent), look_(look) {
   chart = new QChart();
   chart->legend()->hide();
-  chart->setBackgroundBrush(look.background);
+  // The view paints the background and the reference line under the series (drawBackground).
+  chart->setBackgroundVisible(false);
   chart->setBackgroundRoundness(0);
-  // Room for the value labels the view draws left and right of the plot.
-  chart->setMargins(QMargins(62, 2, 64, 2));
+  // Room for the labels the view draws left and right of the plot, above its top line and
+  // under it.
+  chart->setMargins(QMargins(62, 10, 64, 18));
   TrendSeries = new QLineSeries(chart);
   TrendSeries->setColor(look.price);
   AverageSeries = new QLineSeries(chart);
@@ -34,6 +36,7 @@ TIntradayChart::TIntradayChart(const IntradayLook& look, QWidget* parent)
   VolumeSeries->setDecreasingColor(look.average);
   VolumeSeries->setBodyOutlineVisible(false);
   VolumeSeries->setCapsVisible(false);
+  VolumeSeries->setMaximumColumnWidth(3);  // a minute's bar, however few there are
   chart->addSeries(TrendSeries);
   chart->addSeries(AverageSeries);
   chart->addSeries(VolumeSeries);
@@ -50,10 +53,7 @@ TIntradayChart::TIntradayChart(const IntradayLook& look, QWidget* parent)
     a->setLinePenColor(look.grid);
   }
   for (QValueAxis* a : {LeftAxis, RightAxis, VolumeAxis}) a->setLabelsVisible(false);  // drawn by the view
-  BottomAxis->setLabelsColor(look.timeLabels);
-  QFont small = BottomAxis->labelsFont();
-  small.setPixelSize(11);
-  BottomAxis->setLabelsFont(small);
+  BottomAxis->setLabelsVisible(false);  // drawn by the view, whole
   VolumeAxis->setGridLineVisible(false);
   RightAxis->setGridLineVisible(false);
   chart->addAxis(BottomAxis, Qt::AlignBottom);
@@ -146,12 +146,39 @@ int TIntradayChart::DividerY() const {
   return int(plot.top() + double(PriceSteps) / (PriceSteps + VolumeSteps) * plot.height());
 }
 
+std::vector<chartpanes::Label> TIntradayChart::Labels() const {
+  const QRectF plot = chart->plotArea();
+  std::vector<chartpanes::Label> labels =
+      chartpanes::ValueLabels(plot, Shown, PriceSteps, VolumeSteps, reference_, {look_.above, look_.below, look_.level});
+  const double from = BottomAxis->min(), to = BottomAxis->max();
+  if (to > from)
+    for (int x = Times.amOpen, last = -1; x <= Times.AxisEnd(); x += 3600) {
+      // A label that would touch the one before is left out (a narrow window shows fewer).
+      const double at = plot.left() + (x - from) / (to - from) * plot.width();
+      const QRectF box(at - 17, plot.bottom() + 2, 34, 14);
+      if (last >= 0 && box.intersects(labels[static_cast<size_t>(last)].box)) continue;
+      labels.push_back({box, FromGbk(TimeLabel(x)), look_.timeLabels});
+      last = static_cast<int>(labels.size()) - 1;
+    }
+  return labels;
+}
+
+// Before the series: the background and the reference line, which the lines then cross.
+void TIntradayChart::drawBackground(QPainter* painter, const QRectF& rect) {
+  painter->fillRect(rect, look_.background);
+  const QRectF plot = chart->plotArea();
+  painter->save();
+  painter->setPen(QPen(look_.guide, 1, look_.guideStyle));
+  painter->drawLine(QPointF(plot.left(), ReferenceY()), QPointF(plot.right(), ReferenceY()));
+  painter->restore();
+}
+
+// After the series: the pane divider (and the pop-up's border lines), then the labels.
 void TIntradayChart::drawForeground(QPainter* painter, const QRectF& rect) {
   QChartView::drawForeground(painter, rect);
   const QRectF plot = chart->plotArea();
   painter->save();
   painter->setPen(QPen(look_.guide, 1, look_.guideStyle));
-  painter->drawLine(QPointF(plot.left(), ReferenceY()), QPointF(plot.right(), ReferenceY()));
   painter->drawLine(QPointF(plot.left(), DividerY()), QPointF(plot.right(), DividerY()));
   if (look_.borderLines) {
     const QRectF all = chart->rect();
@@ -159,6 +186,10 @@ void TIntradayChart::drawForeground(QPainter* painter, const QRectF& rect) {
     painter->drawLine(QPointF(all.left(), all.bottom() - 1), QPointF(all.right(), all.bottom() - 1));
   }
   painter->restore();
-  chartpanes::DrawValueLabels(painter, plot, Shown, PriceSteps, VolumeSteps, reference_,
-                              {look_.above, look_.below, look_.level});
+  QFont small = painter->font();
+  small.setPixelSize(11);
+  painter->save();
+  painter->setFont(small);
+  chartpanes::DrawLabels(painter, Labels());
+  painter->restore();
 }

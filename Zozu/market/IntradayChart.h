@@ -11,6 +11,7 @@
 
 #include "AnsiString.h"
 #include "MarketData.h"
+#include "ChartPanes.h"
 #include "TrendMath.h"
 
 class QChart;
@@ -54,8 +55,12 @@ class TIntradayChart : public QChartView {
   // The reference line and the pane divider, as rows of the view.
   int ReferenceY() const;
   int DividerY() const;
+  // Every label the chart draws, where it draws it: the price, percent and volume labels beside
+  // the plot, the times under it (from the open on, an hour apart, in the day's order).
+  std::vector<chartpanes::Label> Labels() const;
 
  protected:
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
 
  private:

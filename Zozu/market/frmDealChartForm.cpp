@@ -46,12 +46,17 @@ class TDealChartView : public QChartView {
     form_->Cursor = e->position().toPoint();
     viewport()->update();
   }
-  void drawForeground(QPainter* painter, const QRectF& rect) override {
-    QChartView::drawForeground(painter, rect);
+  // Before the series: the background (the earlier days' darker), the divider of the panes,
+  // the reference line, today's break and the days' separators; the lines then cross them.
+  void drawBackground(QPainter* painter, const QRectF& rect) override {
+    painter->fillRect(rect, Qt::black);
     TDealChartForm& f = *form_;
     const QRectF plot = chart()->plotArea();
     const double steps = f.PriceSteps + f.VolumeSteps;
     painter->save();
+    if (f.ShownDays >= 2)
+      painter->fillRect(QRectF(plot.left(), plot.top(), (f.ShownDays - 1) * plot.width() / f.ShownDays, plot.height()),
+                        QColor(8, 8, 32));
     painter->setPen(QPen(kRed, 2));
     const double divider = plot.top() + f.PriceSteps / steps * plot.height();
     painter->drawLine(QPointF(plot.left(), divider), QPointF(plot.right(), divider));
@@ -65,9 +70,21 @@ class TDealChartView : public QChartView {
       painter->setPen(QPen(kRed, k == n - 1 ? 2 : 1));
       painter->drawLine(QPointF(plot.left() + k * dayWidth, plot.top()), QPointF(plot.left() + k * dayWidth, plot.bottom()));
     }
-    chartpanes::DrawValueLabels(painter, plot, f.Scale, f.PriceSteps, f.VolumeSteps, f.Quote.LastAvg,
-                                {QColor(255, 82, 82), QColor(82, 255, 82), Qt::white});
-    if (f.Cursor.x() >= 0) DrawCursor(painter, plot, dayWidth);
+    painter->restore();
+  }
+  // After the series: the edges of the chart, the labels and the cursor.
+  void drawForeground(QPainter* painter, const QRectF& rect) override {
+    QChartView::drawForeground(painter, rect);
+    TDealChartForm& f = *form_;
+    const QRectF plot = chart()->plotArea();
+    painter->save();
+    painter->setPen(QPen(kRed, 1));
+    const QRectF all = chart()->rect();
+    painter->drawLine(QPointF(all.left(), all.bottom() - 1), QPointF(all.right(), all.bottom() - 1));
+    painter->drawLine(QPointF(all.left(), all.top()), QPointF(all.left(), all.bottom()));
+    painter->drawLine(QPointF(all.left(), all.top()), QPointF(all.right(), all.top()));
+    chartpanes::DrawLabels(painter, f.Labels());
+    if (f.Cursor.x() >= 0) DrawCursor(painter, plot, plot.width() / f.ShownDays);
     painter->restore();
   }
 
@@ -76,7 +93,8 @@ class TDealChartView : public QChartView {
     TDealChartForm& f = *form_;
     const QPoint c = f.Cursor;
     // The time under the cursor, on the segment of its day.
-    const double x = (c.x() - plot.left()) / dayWidth * f.Span();
+    // The time under the cursor, on the segment of its day.
+    const double x = std::fmod(std::max(0.0, (c.x() - plot.left()) / dayWidth), 1.0) * f.Span();
     QRectF timeBox(c.x(), plot.bottom(), 60, height() - plot.bottom());
     if (timeBox.right() > plot.right()) timeBox.moveRight(plot.right());
     chartpanes::DrawBox(painter, timeBox, FromGbk(f.TimeLabel(x)), kRed, kBox, kText);
@@ -116,8 +134,9 @@ TDealChartForm::TDealChartForm(QWidget* owner) : TKitForm(owner, "多日分时�
   Body->setContentsMargins(0, 0, 0, 0);
   chart = new QChart();
   chart->legend()->hide();
-  chart->setBackgroundBrush(Qt::black);
-  chart->setMargins(QMargins(62, 2, 64, 2));
+  chart->setBackgroundVisible(false);  // the view paints it, under the guide lines
+  // Room for the labels the view draws beside the plot, above its top line and under it.
+  chart->setMargins(QMargins(62, 10, 64, 18));
   LeftAxis = new QValueAxis(chart);
   RightAxis = new QValueAxis(chart);
   VolumeAxis = new QValueAxis(chart);
@@ -125,7 +144,7 @@ TDealChartForm::TDealChartForm(QWidget* owner) : TKitForm(owner, "多日分时�
   VolumeTimeAxis->setVisible(false);
   BottomAxis = new QCategoryAxis(chart);
   BottomAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  BottomAxis->setLabelsColor(Qt::white);
+  BottomAxis->setLabelsVisible(false);  // drawn by the view, whole
   for (QValueAxis* a : {LeftAxis, RightAxis, VolumeAxis}) {
     a->setLabelsVisible(false);  // drawn by the view, coloured by value
     a->setGridLineColor(kRed);
@@ -150,6 +169,7 @@ TDealChartForm::TDealChartForm(QWidget* owner) : TKitForm(owner, "多日分时�
     VolumeSeries[d]->setDecreasingColor(Qt::yellow);
     VolumeSeries[d]->setBodyOutlineVisible(false);
     VolumeSeries[d]->setCapsVisible(false);
+    VolumeSeries[d]->setMaximumColumnWidth(3);  // a minute's bar, however few there are
     for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{AverageSeries[d], TrendSeries[d]}) {
       chart->addSeries(s);
       s->attachAxis(BottomAxis);
@@ -197,11 +217,41 @@ double TDealChartForm::Position(int slot, int seconds) const {
 }
 
 AnsiString TDealChartForm::TimeLabel(double x) const {
-  const int within = static_cast<int>(std::fmod(std::max(0.0, x), Span()));
-  const int t = trend::Uncompress(Times.amOpen + within, Times);
+  // One second past the position decides: the break position reads the afternoon's open.
+  const int within = static_cast<int>(std::clamp(x, 0.0, Span()));
+  const int at = Times.amOpen + within;
+  const int t = at + 1 > Times.amClose ? at + Times.Break() : at;
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", t / 3600 % 24, t / 60 % 60);
   return text;
+}
+
+std::vector<chartpanes::Label> TDealChartForm::Labels() const {
+  const QRectF plot = chart->plotArea();
+  std::vector<chartpanes::Label> labels = chartpanes::ValueLabels(
+      plot, Scale, PriceSteps, VolumeSteps, Quote.LastAvg, {QColor(255, 82, 82), QColor(82, 255, 82), Qt::white});
+  const double span = Span(), end = ShownDays * span;
+  auto x = [&](double at) { return plot.left() + at / end * plot.width(); };
+  // Today's times, from the open to the close, a step apart; under each earlier day its date.
+  for (const auto& [at, text] : TimeTicks())
+    labels.push_back({QRectF(x((ShownDays - 1) * span + at) - 22, plot.bottom() + 2, 44, 14), FromGbk(text), Qt::white});
+  for (int d = ShownDays - 1; d >= 1; --d) {
+    if (Days[d].empty()) continue;
+    const int date = Days[d].front().Date;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
+    labels.push_back({QRectF(x((ShownDays - 1 - d) * span + span / 2) - 40, plot.bottom() + 2, 80, 14), FromGbk(text),
+                      Qt::white});
+  }
+  return labels;
+}
+
+std::vector<std::pair<double, AnsiString>> TDealChartForm::TimeTicks() const {
+  std::vector<std::pair<double, AnsiString>> ticks;
+  const int afternoon = std::max(60, Times.pmClose - Times.pmOpen);
+  const int step = ShownDays <= 2 ? afternoon / 2 : afternoon;
+  for (int at = 0; at <= Span(); at += step) ticks.push_back({double(at), TimeLabel(at)});
+  return ticks;
 }
 
 void TDealChartForm::ClearDay(int slot) {
@@ -226,22 +276,13 @@ void TDealChartForm::LayoutDays() {
   BottomAxis->setStartValue(0);
   BottomAxis->setRange(0, end);
   VolumeTimeAxis->setRange(0, end);
-  // Earlier days: their date under the middle of their segment.
-  for (int d = ShownDays - 1; d >= 1; --d) {
-    AnsiString label(static_cast<size_t>(d), ' ');  // an empty label, unique per day
-    if (!Days[d].empty()) {
-      const int date = Days[d].front().Date;
-      char text[16];
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
-      label = text;
-    }
-    BottomAxis->append(FromGbk(label), (ShownDays - 1 - d) * span + span / 2);
-  }
-  const int afternoon = std::max(60, Times.pmClose - Times.pmOpen);
-  const int step = ShownDays <= 2 ? afternoon / 2 : afternoon;
+  // The grid: the days' edges and today's time steps (the labels are the view's).
+  for (int d = ShownDays - 1; d >= 1; --d)
+    BottomAxis->append(QString(d, QChar(' ')), (ShownDays - d) * span);  // an empty label, unique per day
   BottomAxis->setMinorGridLineVisible(ShownDays <= 4);
-  for (int x = step; x <= span; x += step)
-    BottomAxis->append(FromGbk(TimeLabel(x)), (ShownDays - 1) * span + x);
+  const std::vector<std::pair<double, AnsiString>> ticks = TimeTicks();
+  for (const auto& [at, text] : ticks)
+    if (at > 0) BottomAxis->append(FromGbk(text), (ShownDays - 1) * span + at);
 }
 
 void TDealChartForm::ShowSecurity(const TStockQuote& quote, const std::vector<TStockDeal>& todayDeals,

@@ -16,6 +16,7 @@
 #include "AnsiString.h"
 #include "FormBases.h"
 #include "MarketData.h"
+#include "ChartPanes.h"
 #include "TrendMath.h"
 
 class QTimer;
@@ -59,8 +60,13 @@ class TDealChartForm : public TKitForm {
   void tmExtendChartTimer();
   // The axis position of a time of day on the segment of slot d.
   double Position(int slot, int seconds) const;
-  // The label of the time axis at a position: "hh:nn" of the afternoon after the break.
+  // The label of the time axis at a position of a day's segment (seconds from its open):
+  // "hh:nn", the afternoon's time from the break position on.
   AnsiString TimeLabel(double x) const;
+  // Today's time steps (positions from the open, through the close) with their labels.
+  std::vector<std::pair<double, AnsiString>> TimeTicks() const;
+  // Every label the chart draws, where it draws it (beside the plot and under it).
+  std::vector<chartpanes::Label> Labels() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

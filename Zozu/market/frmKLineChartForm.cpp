@@ -316,8 +316,29 @@ TKLinePane::TKLinePane(TKLineChartForm* form, bool volume) : QWidget(form), form
 }
 
 QRect TKLinePane::Plot() const {
-  return QRect(kLabelWidth, volume_ ? 4 : 2, std::max(0, width() - kLabelWidth - 2),
-               std::max(0, height() - (volume_ ? 24 : 4)));
+  // Room above the plot for the top label (drawn a few pixels under its value's line).
+  return QRect(kLabelWidth, 8, std::max(0, width() - kLabelWidth - 2),
+               std::max(0, height() - (volume_ ? 28 : 10)));
+}
+
+std::vector<chartpanes::Label> TKLinePane::AxisLabels() const {
+  std::vector<chartpanes::Label> labels;
+  const std::vector<TStockHistory>& days = form_->Shown;
+  if (days.empty()) return labels;
+  const QRect p = Plot();
+  const double low = volume_ ? 0 : form_->Prices.bottom, high = volume_ ? form_->VolumeTop : form_->Prices.top;
+  const double span = high - low > 0 ? high - low : 1;
+  const int steps = volume_ ? 5 : 10;
+  // Every step but the lowest; the top label a few pixels lower than the others.
+  for (int step = 1; step <= steps; ++step) {
+    const double v = low + span * step / steps;
+    const double y = p.bottom() - (v - low) / span * p.height();
+    const QString text = FromGbk(volume_ ? FormatFloat("#########0", v) : FormatFloat("###0.000", v / 1000));
+    const int down = step == steps ? (volume_ ? 4 : 5) : (volume_ ? 3 : 2);
+    labels.push_back({QRectF(0, static_cast<int>(y) + down - 8, kLabelWidth - 3, 16), text, kLabel,
+                      Qt::AlignRight | Qt::AlignVCenter});
+  }
+  return labels;
 }
 
 void TKLinePane::mouseMoveEvent(QMouseEvent* e) {
@@ -369,13 +390,7 @@ void TKLinePane::paintEvent(QPaintEvent*) {
     g.drawRect(body);
   }
   // The value labels of the left axis and, under the volumes, the dates.
-  g.setPen(kLabel);
-  for (int step = 1; step <= (volume_ ? 5 : 10); ++step) {
-    const double v = low + span * step / (volume_ ? 5 : 10);
-    const QString text = FromGbk(volume_ ? FormatFloat("#########0", v) : FormatFloat("###0.000", v / 1000));
-    g.drawText(QRect(0, static_cast<int>(y(v)) + (step == (volume_ ? 5 : 10) ? 5 : 2) - 8, kLabelWidth - 3, 16),
-               Qt::AlignRight | Qt::AlignVCenter, text);
-  }
+  chartpanes::DrawLabels(&g, AxisLabels());
   if (volume_) {
     // One date under a day every so many days, as many as fit side by side without overlapping.
     g.setPen(Qt::white);

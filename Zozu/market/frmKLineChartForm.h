@@ -10,6 +10,7 @@
 
 #include "AnsiString.h"
 #include "FormBases.h"
+#include "ChartPanes.h"
 #include "KLineMath.h"
 #include "MarketData.h"
 
@@ -75,6 +76,8 @@ class TKLinePane : public QWidget {
  public:
   TKLinePane(TKLineChartForm* form, bool volume);
   QRect Plot() const;
+  // The labels of the pane's value axis as drawn: every step but the lowest.
+  std::vector<chartpanes::Label> AxisLabels() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

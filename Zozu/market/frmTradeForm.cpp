@@ -295,9 +295,18 @@ TTradeForm::TTradeForm(QWidget* owner) : TKitForm(owner, "行情信息-价格", 
     p.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(p.grid, &QWidget::customContextMenuRequested, this, [this, p](const QPoint& at) {
       Guard(this, [&] {
+        // The pointer stands where the button was pressed: that cell is the one under it, also
+        // when no move reached this grid before (a tab changed under a still pointer, rows
+        // scrolled or reloaded beneath it).
+        const QPoint cell = p.grid->CellAt(at.x(), at.y());
+        GridMouseMove(p.grid, cell.x(), cell.y());
         p.item->setVisible(SecurityInfoOffered(p.grid));
         p.menu->setProperty("grid", QVariant::fromValue<QObject*>(p.grid));
-        p.menu->popup(p.grid->mapToGlobal(at));
+        // A menu without a visible item is not shown: it would be an empty pop-up that takes
+        // the next click.
+        bool anyShown = false;
+        for (QAction* a : p.menu->actions()) anyShown = anyShown || a->isVisible();
+        if (anyShown) p.menu->popup(p.grid->mapToGlobal(at));
       });
     });
   }
@@ -417,7 +426,11 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
       triParty += row;
     } else if (filter.empty()) {
       if (FirstBatch) {
-        if (taken < 30) {
+        // A security the batch names again (a later record of the same one) is the row taken
+        // already: it takes no second place among the thirty.
+        if (DefaultCodes.count(code)) {
+          general += row;
+        } else if (taken < 30) {
           general += row;
           DefaultCodes[code] = code;
           ++taken;

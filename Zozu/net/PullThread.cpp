@@ -20,13 +20,13 @@ const char* const kPushPath = servlet::kInfoRequest;
 
 enum class Rule { NewerOnly, NotOlderPayloadRequired, NotOlderAlways, Every, EveryWithPayload, EveryNotKept, None };
 
+// Every channel raises its payload in one event: the batch of records as the exchange joined
+// them, which its handler splits and applies together (the market window takes its default
+// view from a whole first batch; a board applies a batch's additions before its removals).
 struct ChannelRule {
   int kind;
   Rule rule;
   const char* failure;
-  // The payload is raised in one event: a table (header and rows), or a batch whose records
-  // the handler applies together (the notification dispatcher skips and logs a bad record).
-  bool whole = false;
 };
 
 // By position: channel 2000 + position.
@@ -38,12 +38,12 @@ const ChannelRule kRules[25] = {
     {1003, Rule::NewerOnly, "prideal error"},
     {1004, Rule::NewerOnly, "PriForceCancle error"},
     {1005, Rule::Every, "boq error"},
-    {1006, Rule::NewerOnly, "oq error", true},  // the dispatcher applies a batch as one
+    {1006, Rule::NewerOnly, "oq error"},
     {1007, Rule::EveryNotKept, "mqbreak error"},
     {1008, Rule::NewerOnly, "bulletin error"},
     {2009, Rule::NewerOnly, "marketstatus error"},
-    {2011, Rule::Every, "onlineUser error", true},
-    {2012, Rule::EveryWithPayload, "tradelog error", true},
+    {2011, Rule::Every, "onlineUser error"},
+    {2012, Rule::EveryWithPayload, "tradelog error"},
     {2013, Rule::Every, "oq error"},
     {2014, Rule::NewerOnly, "onlineUser error"},
     {0, Rule::None, nullptr},
@@ -242,9 +242,11 @@ void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
     const size_t payloadLength = item.size() > 14 ? item.size() - 14 : 0;
     const bool empty = payloadLength == 0 || (payloadLength == 1 && payload[0] == '0');
 
-    // Raises the event for one record; a failing record is logged and skipped.
-    auto raiseRecord = [&](const char* text, size_t length) {
-      record_.assign(text, length);
+    // Raises the event with the whole payload. A handler that fails is logged and the channel
+    // moves on all the same: asked for again, the same batch would fail again and hold up every
+    // later message of its channel (and the records applied before the failure would come twice).
+    auto raise = [&] {
+      record_.assign(payload, payloadLength);
       try {
         owner->DispatchMsg(rule.kind, 0, record_);
       } catch (...) {
@@ -256,22 +258,12 @@ void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
         } catch (...) {
           ShowError(rule.failure);
         }
+        // At most 200 bytes of the batch, cut between two characters.
+        const std::string_view text(payload, payloadLength);
+        size_t cut = std::min<size_t>(payloadLength, 200);
+        while (cut > 0 && cut < payloadLength && !gbk::BeginsCharacter(text, 0, cut)) --cut;
         WriteLogLine(AnsiString("push ") + std::to_string(channel.number) + " " + rule.failure +
-                     ", record skipped: " + why + ": " + AnsiString(text, std::min<size_t>(length, 200)));
-      }
-    };
-    // The event for every record of the batch, in order (once with the payload when empty).
-    auto raise = [&] {
-      if (empty || rule.whole) {
-        raiseRecord(payload, payloadLength);
-        return;
-      }
-      const std::string_view records(payload, payloadLength);
-      size_t from = 0;
-      while (from < payloadLength) {
-        size_t end = std::min(gbk::Find(records, "^", from), payloadLength);
-        if (end > from) raiseRecord(payload + from, end - from);
-        from = end + 1;
+                     ", batch skipped: " + why + ": " + AnsiString(payload, cut));
       }
     };
 

@@ -2,12 +2,10 @@
 // servlet with the 25 channels' last message numbers, and building each request, parsing each
 // reply and raising the events all run on the main thread.
 //
-// Each channel's payload is a batch of records joined by "^"; its event is raised once for
-// every record of the batch, in order, with that record as the text. A record whose handler
-// fails is skipped and logged, the rest of the batch is applied, and the channel's message
-// number advances all the same, so that one bad record never holds up its channel. Three
-// channels raise their payload whole: the two monitor tables, and the notifications, whose
-// dispatcher applies a batch's additions before its removals and skips a bad record itself.
+// Each channel's payload is a batch of records joined by "^"; its event is raised once with the
+// whole batch, which the handler splits and applies. A handler that fails is logged, and the
+// channel's message number advances all the same, so that one bad batch never holds up its
+// channel.
 #pragma once
 
 #include <QObject>
@@ -63,7 +61,7 @@ class MainThread {
 
  private:
   void ProcessChannel(int position, const AnsiString& item);
-  AnsiString record_;  // the record being raised, reused for every record
+  AnsiString record_;  // the payload being raised, reused for every channel
 };
 
 class TPullThread : public QObject {

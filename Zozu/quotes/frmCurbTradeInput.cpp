@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 
 #include "CodeBox.h"
 #include "FloatFormat.h"
@@ -20,6 +21,43 @@
 
 namespace {
 AnsiString OwnParticipant() { return GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1); }
+
+// A field that sits directly on the window (so that the form binding reads it) laid out by a
+// grid of a container inside the window (the panel, the group box): the grid's cell, in the
+// container's coordinates, becomes the field's place on the window.
+class WindowFieldItem : public QWidgetItem {
+ public:
+  WindowFieldItem(QWidget* field, QWidget* container) : QWidgetItem(field), container_(container) {}
+  void setGeometry(const QRect& cell) override {
+    QWidget* window = widget()->parentWidget();
+    QWidgetItem::setGeometry(QRect(container_->mapTo(window, cell.topLeft()), cell.size()));
+  }
+
+ private:
+  QWidget* container_;
+};
+
+// Lays the container's grid out again when the container moves without changing its size, so
+// that the window's fields follow it.
+class FollowMoves : public QObject {
+ public:
+  explicit FollowMoves(QWidget* container) : QObject(container) { container->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Move)
+      if (QLayout* l = static_cast<QWidget*>(watched)->layout()) {
+        l->invalidate();
+        l->activate();
+      }
+    return false;
+  }
+};
+
+// A label and a field of the window in the column pair `pair` of row of container's grid.
+void PutPair(QGridLayout* grid, QWidget* container, QWidget* label, QWidget* field, int row, int pair) {
+  grid->addWidget(label, row, pair * 2);
+  grid->addItem(new WindowFieldItem(field, container), row, pair * 2 + 1);
+  field->raise();
+}
 }  // namespace
 
 TCurbTradeInputForm::TCurbTradeInputForm(QWidget* owner) : TKitForm(owner, "协议交易录入", 521, 352) {
@@ -66,25 +104,34 @@ TCurbTradeInputForm::TCurbTradeInputForm(QWidget* owner) : TKitForm(owner, "协�
   Dsc = new TbsSkinMemo(panel, "Dsc");
   HttpQuery = new THttpClient(this);
 
-  auto* top = new QGridLayout();
-  Body->addLayout(top);
-  PutWindowPair(top, CaptionLabel(panel, u"证券代码"), BONDID, 0, 0);
-  TSettlementBlock::PutPair(top, 0, 1, CaptionLabel(panel, u"证券简称"), edtNBondName);
-  PutWindowPair(top, CaptionLabel(panel, u"成交数量"), QTY, 1, 0);
-  PutWindowPair(top, CaptionLabel(panel, u"成交价格 (元)"), PRICE, 1, 1);
-  PutWindowPair(top, CaptionLabel(panel, u"约定号"), REQUESTNO, 2, 0);
+  // Each field beside its label: 证券代码 and 证券简称, 成交数量 and 成交价格 (元), 约定号; the kind
+  // of entry; the group with the accounts, the units and the direction; the remark.
+  auto* topBox = new QWidget(panel);
+  auto* top = new QGridLayout(topBox);
+  top->setContentsMargins(0, 0, 0, 0);
+  Body->addWidget(topBox);
+  new FollowMoves(topBox);
+  PutPair(top, topBox, CaptionLabel(topBox, u"证券代码"), BONDID, 0, 0);
+  TSettlementBlock::PutPair(top, 0, 1, CaptionLabel(topBox, u"证券简称"), edtNBondName);
+  PutPair(top, topBox, CaptionLabel(topBox, u"成交数量"), QTY, 1, 0);
+  PutPair(top, topBox, CaptionLabel(topBox, u"成交价格 (元)"), PRICE, 1, 1);
+  PutPair(top, topBox, CaptionLabel(topBox, u"约定号"), REQUESTNO, 2, 0);
   auto* kinds = new QHBoxLayout();
   Body->addLayout(kinds);
   kinds->addWidget(rbCompany);
   kinds->addWidget(rbCustomer);
   Body->addWidget(GroupBox1);
   auto* group = new QGridLayout(GroupBox1);
-  PutWindowPair(group, CaptionLabel(GroupBox1, u"债券交易参与人股东账户"), BUY_ACCOUNT, 0, 0);
-  PutWindowPair(group, CaptionLabel(GroupBox1, u"客户股东账户"), SELL_ACCOUNT, 0, 1);
-  PutWindowPair(group, CaptionLabel(GroupBox1, u"自营交易单元号"), BUY_FIRM, 1, 0);
-  PutWindowPair(group, CaptionLabel(GroupBox1, u"客户交易单元号"), SELL_FIRM, 1, 1);
+  new FollowMoves(GroupBox1);
+  PutPair(group, GroupBox1, CaptionLabel(GroupBox1, u"债券交易参与人股东账户"), BUY_ACCOUNT, 0, 0);
+  PutPair(group, GroupBox1, CaptionLabel(GroupBox1, u"客户股东账户"), SELL_ACCOUNT, 0, 1);
+  PutPair(group, GroupBox1, CaptionLabel(GroupBox1, u"自营交易单元号"), BUY_FIRM, 1, 0);
+  PutPair(group, GroupBox1, CaptionLabel(GroupBox1, u"客户交易单元号"), SELL_FIRM, 1, 1);
   TSettlementBlock::PutPair(group, 2, 0, CaptionLabel(GroupBox1, u"债券交易参与人买卖方向"), DIR);
-  TSettlementBlock::PutPair(group, 2, 1, CaptionLabel(GroupBox1, u"客户名称"), CustomerName);
+  // The customer's name is a labelled edit that stays hidden, its label with it.
+  TLabel* customerNameLabel = CaptionLabel(GroupBox1, u"客户名称");
+  customerNameLabel->hide();
+  TSettlementBlock::PutPair(group, 2, 1, customerNameLabel, CustomerName);
   Body->addWidget(CaptionLabel(panel, u"备注："));
   Body->addWidget(Dsc);
 

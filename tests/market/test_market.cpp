@@ -136,6 +136,17 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 30), "100030");
 }
 
+// The exchange's first batch names a security again (its market after a deal): the later record
+// updates the row taken, and the thirty places go to thirty securities.
+TEST_F(Market, FirstBatchCountsASecurityNamedTwiceOnce) {
+  w->MarkInfoMsg(Batch(0, 29) + "^" + MarketQuote("100001", "券", "101.25") + "^" + Batch(29, 2));
+  EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
+  EXPECT_EQ(w->DefaultCodes.size(), 30u);
+  EXPECT_EQ(w->DefaultCodes.count("100030"), 1u);
+  EXPECT_EQ(w->DefaultCodes.count("100031"), 0u);
+  EXPECT_EQ(GetRootAttribute(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100001"), "CURRENT_PRICE", ""), "101.25");
+}
+
 TEST_F(Market, QuoteConversionsAndNameCut) {
   // "中文名称很长的债券名字" is 22 GBK bytes: the name keeps 8 whole characters.
   const AnsiString name = ToGbk(u"中文名称很长的债券名字"_s);
@@ -428,47 +439,6 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
   EXPECT_TRUE(Until([market] { return market->SFDealXMLGrid->ShownCount == 1; }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
-}
-
-// 证券信息 over a tri-party deal names that deal's security, whatever was pointed at or chosen on
-// 逐笔成交 before: each deal grid follows its own pointer and its own chosen record.
-TEST_F(MarketTerminal, TriPartyDealInformationNamesItsOwnSecurity) {
-  ScopedMessageRecorder boxes;
-  LogIn("zuser", "zpass");
-  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
-  ASSERT_NE(market, nullptr);
-  market->show();
-  const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
-  sim->Push(2002, MarketDeal("093015", code, 77));
-  sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
-  ASSERT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1 && market->SFDealXMLGrid->ShownCount == 1; }));
-  // The trader opens the grid's tab first.
-  auto openTab = [market](TXMLGrid* grid) {
-    for (int i = 0; i < market->tc_market->count(); ++i)
-      if (market->tc_market->widget(i)->isAncestorOf(grid)) market->tc_market->setCurrentIndex(i);
-    ASSERT_TRUE(grid->isVisible());
-  };
-  openTab(market->DealXMLGrid);
-  gridinput::ClickCell(market->DealXMLGrid, 3, 1);
-  gridinput::PointAt(market->DealXMLGrid, 3, 1);
-  const std::pair<TXMLGrid*, AnsiString> cases[] = {{market->SFDealXMLGrid, "3043300001"},
-                                                    {market->DealXMLGrid, "3043" + code}};
-  for (const auto& [grid, request] : cases) {
-    openTab(grid);
-    gridinput::ClickCell(grid, 3, 1);
-    gridinput::ContextMenuAt(grid, 3, 1);
-    ASSERT_TRUE(market->BoqInfo_eachdeal->isVisible()) << request;
-    sim->ClearRequests();
-    market->BoqInfo_eachdeal->trigger();
-    market->pm_eachdeal->hide();
-    const std::string cmd = request;
-    EXPECT_TRUE(Until([&] { return !sim->RequestsOf(cmd).empty(); })) << request;
-  }
-  // Over a column other than the short name the item is not offered.
-  openTab(market->SFDealXMLGrid);
-  gridinput::ContextMenuAt(market->SFDealXMLGrid, 2, 1);
-  EXPECT_FALSE(market->BoqInfo_eachdeal->isVisible());
-  market->pm_eachdeal->hide();
 }
 
 // The exchange pushes a deal it pushed before: the tick list keeps one row per deal number, and

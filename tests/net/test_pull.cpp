@@ -137,33 +137,38 @@ TEST_F(PullParse, ChannelRules) {
   }
 }
 
-TEST_F(PullParse, BatchRaisesEveryRecordInOrderAndBadRecordIsSkippedAndLogged) {
+// Every channel's batch reaches its handler whole, as the exchange joined it: the market's
+// quotes and deals, the boards, the monitors' tables and the notifications alike.
+TEST_F(PullParse, EveryChannelRaisesItsBatchWhole) {
+  pull.State().ParseReply(Reply({{1, Item(2001, 3, "019001~a^019002~b")},
+                                 {2, Item(2002, 4, "093015~019001^093016~019002")},
+                                 {6, Item(2006, 5, "r1^r2^r3")},
+                                 {7, Item(2007, 3, "F~I~7~a^F~D~7^ ")},
+                                 {12, Item(2012, 4, "NAME~T1^a~1^b~2")},
+                                 {24, Item(2024, 2, "n~A~1^n~A~2")}}));
+  EXPECT_EQ(rec.events, (std::vector<Event>{{1000, 0, "019001~a^019002~b", true},
+                                            {1001, 0, "093015~019001^093016~019002", true},
+                                            {1005, 0, "r1^r2^r3", true},
+                                            {1006, 0, "F~I~7~a^F~D~7^", true},
+                                            {2012, 0, "NAME~T1^a~1^b~2", true},
+                                            {2024, 0, "n~A~1^n~A~2", true}}));
+  EXPECT_EQ(Last(2001), 3);
+  EXPECT_EQ(Last(2006), 5);
+  EXPECT_EQ(Last(2007), 3);
+}
+
+// A batch whose handler fails is logged; the channel moves on past it and the other channels
+// of the reply are applied.
+TEST_F(PullParse, AFailingHandlerIsLoggedAndItsChannelMovesOn) {
   rec.failOn = "BAD";
   pull.State().ParseReply(Reply({{6, Item(2006, 5, "r1^BAD^r3")}, {7, Item(2007, 2, "n1")}}));
-  EXPECT_EQ(rec.events, (std::vector<Event>{{1005, 0, "r1", true}, {1005, 0, "r3", true}, {1006, 0, "n1", true}}));
-  EXPECT_EQ(Last(2006), 5);  // the channel moves on past the bad record
+  EXPECT_EQ(rec.events, (std::vector<Event>{{1006, 0, "n1", true}}));
+  EXPECT_EQ(Last(2006), 5);
   EXPECT_EQ(Last(2007), 2);
   std::ifstream log(BaseFolder + "/log.txt", std::ios::binary);
   std::stringstream text;
   text << log.rdbuf();
-  EXPECT_NE(text.str().find("push 2006 boq error, record skipped: bad record: BAD"), std::string::npos) << text.str();
-}
-
-TEST_F(PullParse, TheMonitorsTableAndTheNotificationBatchArriveWhole) {
-  pull.State().ParseReply(Reply({{12, Item(2012, 4, "NAME~T1^a~1^b~2")}}));
-  EXPECT_EQ(rec.events, (std::vector<Event>{{2012, 0, "NAME~T1^a~1^b~2", true}}));
-  rec.events.clear();
-  pull.State().ParseReply(Reply({{7, Item(2007, 3, "F~I~7~a^F~D~7^ ")}}));
-  EXPECT_EQ(rec.events, (std::vector<Event>{{1006, 0, "F~I~7~a^F~D~7^", true}}));
-  EXPECT_EQ(Last(2007), 3);
-  // A batch whose handler fails is logged; the channel moves on past it.
-  rec.failOn = "BAD";
-  pull.State().ParseReply(Reply({{7, Item(2007, 4, "F~I~8~a^BAD")}}));
-  EXPECT_EQ(Last(2007), 4);
-  std::ifstream log(BaseFolder + "/log.txt", std::ios::binary);
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("push 2007 oq error, record skipped: bad record: F~I~8~a^BAD"), std::string::npos)
+  EXPECT_NE(text.str().find("push 2006 boq error, batch skipped: bad record: r1^BAD^r3"), std::string::npos)
       << text.str();
 }
 
@@ -229,14 +234,16 @@ TEST_F(PullLive, ScriptedPushesReachTheirEventsInOrderAndNumbersAdvance) {
   rec->failOn = "MALFORMED";
   ASSERT_TRUE(pull->Init());
   ASSERT_TRUE(WaitUntil([&] { return !Of(rec->events, {2009}).empty(); }));
-  // channel order within one reply, records of a batch in order, all on the main thread
+  // channel order within one reply, a channel's messages as one batch, all on the main thread
   EXPECT_EQ(Of(rec->events, {1003, 1005, 2009}),
             (std::vector<Event>{{1003, 0, "D~I~T0001", true},
-                                {1005, 0, "019001~B~100.12", true},
-                                {1005, 0, "019002~S~99.88", true},
+                                {1005, 0, "019001~B~100.12^019002~S~99.88", true},
                                 {2009, 0, "C", true}}));
   for (const Event& e : rec->events) EXPECT_TRUE(e.mainThread) << e;
-  EXPECT_EQ(Of(rec->events, {1008}).size(), 3u);  // the scenario's three bulletins
+  // the scenario's three bulletins, in one batch
+  ASSERT_EQ(Of(rec->events, {1008}).size(), 1u);
+  const AnsiString bulletins = Of(rec->events, {1008})[0].text;
+  EXPECT_EQ(std::count(bulletins.begin(), bulletins.end(), '^'), 2);
   EXPECT_EQ(Last(2006), 2);
   EXPECT_EQ(Last(2004), 1);
   ASSERT_FALSE(rec->net.empty());
@@ -244,9 +251,10 @@ TEST_F(PullLive, ScriptedPushesReachTheirEventsInOrderAndNumbersAdvance) {
   EXPECT_GE(rec->net.front().type, 0);
   EXPECT_LE(rec->net.front().type, 109);
 
-  // the next poll reports the numbers taken; a malformed record is skipped and the next applied
+  // the next poll reports the numbers taken; a batch its handler cannot take is passed over
   rec->events.clear();
   sim->Push(2006, "MALFORMED");
+  ASSERT_TRUE(WaitUntil([&] { return Last(2006) == 3; }));
   sim->Push(2006, "122001~B~101.05");
   ASSERT_TRUE(WaitUntil([&] { return !Of(rec->events, {1005}).empty(); }));
   EXPECT_EQ(Of(rec->events, {1005}), (std::vector<Event>{{1005, 0, "122001~B~101.05", true}}));

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include "Messages.h"
@@ -24,6 +25,8 @@
 #include "gbk.h"
 #include "grid_input.h"
 #include "rfq_entry.h"
+#include "TextFields.h"
+#include "state.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -60,7 +63,25 @@ TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
   auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
   ASSERT_NE(market, nullptr);
   ASSERT_NE(board, nullptr);
-  EXPECT_TRUE(WithinFifteenSeconds([&] { return market->HQXMLGrid->ShownCount > 0 && market->DealXMLGrid->ShownCount > 0; }));
+  // Every security the exchange says dealt today is listed in 成交行情, within the 15 seconds
+  // counted from the market's arrival (the window's promise, not the login's).
+  ASSERT_TRUE(Until([&] { return !market->QuoteMap.empty(); }));
+  loggedIn = std::chrono::steady_clock::now();
+  auto traded = [&] {
+    std::vector<AnsiString> codes;
+    for (const auto& sec : sim->scenario().securities) {
+      if (sec.size() < 3 || sec[2] == "05" || sec[2] == "10") continue;
+      if (std::atoi(Trim(GetNthField(sim->State().MarketInfo(sec[0]), "~", 13)).c_str()) > 0) codes.push_back(sec[0]);
+    }
+    return codes;
+  };
+  EXPECT_TRUE(WithinFifteenSeconds([&] {
+    const std::vector<AnsiString> codes = traded();
+    if (codes.empty() || market->DealXMLGrid->ShownCount == 0) return false;
+    for (const AnsiString& code : codes)
+      if (gridinput::RowOfKey(market->HQXMLGrid, code) < 0) return false;
+    return true;
+  }));
   for (QTabWidget* tabs : {board->BOQ_AREA, board->IFQ_AREA})
     for (int i = 0; i < tabs->count(); ++i) {
       if (!tabs->isTabVisible(i)) continue;  // the tabs the board keeps hidden
