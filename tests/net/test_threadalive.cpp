@@ -53,9 +53,8 @@ TEST_F(KeepAlive, SendsOnItsIntervalAndEndsOnQuit) {
   EXPECT_EQ(requests[0].msg, "4023");
   EXPECT_EQ(requests[0].cmd, "");
   EXPECT_EQ(requests[0].sid, HttpParameter.Sid);
-  size_t n = KeepAlives().size();
-  WaitUntil([] { return false; }, 100);
-  EXPECT_EQ(KeepAlives().size(), n);  // nothing after the end
+  // The thread has ended: what it sent is all there is, every request answered.
+  EXPECT_EQ(KeepAlives().size(), static_cast<size_t>(alive.Sent()));
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 
@@ -63,8 +62,10 @@ TEST_F(KeepAlive, NothingBeforeTheFirstInterval) {
   TThreadAlive alive;
   alive.IntervalMs = 60000;
   alive.start();
-  WaitUntil([] { return false; }, 100);
+  // Once its loop runs, a quit ends it: anything sent at the start would have gone first.
+  ASSERT_TRUE(WaitUntil([&] { return alive.isRunning(); }));
   alive.Quit();
+  EXPECT_EQ(alive.Sent(), 0);
   EXPECT_TRUE(KeepAlives().empty());
 }
 
@@ -86,8 +87,10 @@ TEST_F(KeepAlive, EndsWhileItSends) {
   sim->AddFault({.kind = exsim::Fault::Delay, .path = kPath, .times = -1, .delayMs = 300, .contentType = {}, .text = {}});
   TThreadAlive alive;
   alive.IntervalMs = 10;
+  CurrentSid.clear();
   alive.start();
-  WaitUntil([] { return false; }, 60);  // the first request is now on its way
+  // The request encoding (on this thread) takes the session's id: the first request is on its way.
+  ASSERT_TRUE(WaitUntil([] { return CurrentSid == HttpParameter.Sid; }));
   alive.Quit();  // the request under way completes while the main thread keeps serving it
   EXPECT_TRUE(alive.isFinished());
 }
@@ -96,8 +99,7 @@ TEST_F(KeepAlive, EndsWhileItWaitsForTheMainThread) {
   TThreadAlive alive;
   alive.IntervalMs = 10;
   alive.start();
-  QThread::msleep(100);  // the worker now waits for this thread to encode its request
-  TSynchronizer::Shutdown();
+  ShutdownWhenACallArrives();  // the worker waits for this thread to encode its request
   alive.Quit();
   EXPECT_TRUE(alive.isFinished());
 }
