@@ -1,3 +1,4 @@
+#include "WholeFile.h"
 #include "ThreadFileDown.h"
 
 #include <QCoreApplication>
@@ -71,12 +72,10 @@ std::vector<AnsiString> ReadLines(const AnsiString& path) {
   return lines;
 }
 
+// A file of the download, replaced whole: a file cut short by a crash would pass for a
+// fetched one and never be fetched again.
 void WriteBytes(const AnsiString& path, const char* data, size_t size) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) throw AppException("cannot create " + path);
-  f.write(data, static_cast<std::streamsize>(size));
-  f.close();
-  if (!f) throw AppException("cannot write " + path);
+  if (!ReplaceFileWhole(path, std::string_view(data, size))) throw AppException("cannot write " + path);
 }
 
 // The server date "yyyy-mm-dd" as yyyymmdd; empty unless digits stand in those places.
@@ -109,6 +108,7 @@ class FileDownPump : public QObject {
         WriteLogLine("download thread ended: " + ExceptionMessage(x));
         QThread::currentThread()->exit(1);
       }
+      ++owner_->postedRunsDone_;
       return true;
     }
     return QObject::event(e);
