@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DLLLoader.h"
 #include "Des.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -340,13 +341,19 @@ void TLoginForm::btnLoginClick() {
   }
   CertPassword = Text(edtCaPwd);
   int port = static_cast<int>(LeadingNumber(Text(edtSrvPort)));
+  // The error table first: the version check's failures are told in its words too.
+  if (!LoadErrorFile((BaseFolder + "/errorlist.dz").c_str())) LoadErrorFile((ProgramFolder() + "/errorlist.dz").c_str());
   VersionResult version = VersionResult::Same;
   try {
     version = CheckVersion(this, Text(edtSrvAddr), port);
   } catch (const std::exception& e) {
     AnsiString m = ExceptionMessage(e);
-    if (m.find("-12045") != AnsiString::npos) {
-      ShowError("请使用证书");
+    // A server certificate that is refused (an authority not trusted, another host's, out of its
+    // dates) is the server's, not a missing certificate of the trader's: its own words, and the
+    // login stops, since it would be refused the same way.
+    for (const char* code : {"-12045:", "-12038:", "-12037:"}) {
+      if (m.find(code) == AnsiString::npos) continue;
+      ShowError(m);
       btnLogin->setEnabled(true);
       return;
     }
