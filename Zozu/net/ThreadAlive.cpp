@@ -70,7 +70,7 @@ void TThreadAlive::KeepAliveTimer() {
   try {
     client_->Send(kKeepAlivePath, "4023");
     ++sent_;
-    outage_ = false;
+    shownReason_.clear();
   } catch (const std::exception& e) {
     ++sent_;
     ShowFailure(ExceptionMessage(e));
@@ -96,10 +96,11 @@ AnsiString WithoutCode(const AnsiString& reason) {
 
 void TThreadAlive::ShowFailure(const AnsiString& reason) {
   // One box for an outage, however long it lasts (the network lamp and the status bar tell the
-  // rest); the thread goes on ticking, and a keep-alive that gets through ends the outage.
-  if (outage_) return;
-  outage_ = true;
+  // rest): its repeats go to the log; a failure of another kind is shown again, and a
+  // keep-alive that gets through ends the outage.
   WriteLogLine("与服务器同步异常: " + reason);
+  if (reason == shownReason_) return;
+  shownReason_ = reason;
   if (boxUp_->exchange(true)) return;
   auto up = boxUp_;
   TSynchronizer::Synchronize(

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <fstream>
+#include <sstream>
 
 #include "wait.h"
 #include "HttpClient.h"
@@ -81,6 +85,53 @@ TEST_F(KeepAlive, FailureShowsOneWarningBox) {
   EXPECT_EQ(box.caption, "警告");
   EXPECT_EQ(box.text.rfind("与服务器同步异常，原因：\n\n", 0), 0u) << box.text;
   EXPECT_EQ(box.kind, MessageKind::Warning);
+}
+
+// An outage is shown once: its repeats are logged; a failure of another kind is shown again, and
+// after a keep-alive that got through the same failure is shown anew.
+TEST_F(KeepAlive, AFailureIsShownOnceUntilItChangesOrRecoversThenLogged) {
+  QTemporaryDir dir;
+  BaseFolder = dir.path().toStdString();
+  auto status = [&](int code) {
+    sim->ClearFaults();
+    sim->AddFault({.kind = exsim::Fault::Status, .path = kPath, .times = -1, .status = code, .contentType = {},
+                   .text = "down"});
+  };
+  auto failed = [&] {
+    size_t n = 0;
+    for (const auto& r : KeepAlives()) n += r.fault == "status";
+    return n;
+  };
+  status(500);
+  TThreadAlive alive;
+  alive.IntervalMs = 20;
+  alive.start();
+  ASSERT_TRUE(WaitUntil([&] { return failed() >= 4; }));
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
+  status(503);
+  ASSERT_TRUE(WaitUntil([&] { return boxes->Boxes().size() == 2; }));
+  sim->ClearFaults();
+  const size_t before = KeepAlives().size();
+  ASSERT_TRUE(WaitUntil([&] {
+    auto all = KeepAlives();
+    return all.size() > before && all.back().fault.empty();
+  }));
+  status(503);
+  ASSERT_TRUE(WaitUntil([&] { return boxes->Boxes().size() == 3; }));
+  alive.Quit();
+  ASSERT_EQ(boxes->Boxes().size(), 3u);
+  EXPECT_EQ(boxes->Boxes()[0].text.rfind("与服务器同步异常，原因：\n\n", 0), 0u) << boxes->Boxes()[0].text;
+  EXPECT_NE(boxes->Boxes()[1].text, boxes->Boxes()[0].text);
+  EXPECT_EQ(boxes->Boxes()[2].text, boxes->Boxes()[1].text);
+  std::ifstream in(BaseFolder + "/log.txt", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  size_t lines = 0;
+  for (size_t at = log.str().find("与服务器同步异常: -500:"); at != std::string::npos;
+       at = log.str().find("与服务器同步异常: -500:", at + 1))
+    ++lines;
+  EXPECT_GE(lines, 4u);
+  BaseFolder.clear();
 }
 
 TEST_F(KeepAlive, EndsWhileItSends) {
