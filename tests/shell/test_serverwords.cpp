@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "CASecurity.h"
@@ -18,6 +19,9 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "QueryKit.h"
+#include "XmlGrid.h"
+#include "frmCurbQueryForm.h"
+#include "tables.h"
 #include "ShellSettings.h"
 #include "Synchronizer.h"
 #include "XmlDom.h"
@@ -60,30 +64,57 @@ TEST_F(ServerWords, RedirectIsNamedAsSuch) {
             std::vector<AnsiString>{"-302:服务器已将请求转到其他地址(HTTP 302),请检查服务器地址设置!"});
 }
 
-// A query row whose name ends in a lone lead byte (a field cut in the middle of a character):
-// the "~" after it stays a separator and every later column keeps its value; a character whose
-// second byte is "~" stays whole.
+// The agreement-trade query, as the trader runs it, on rows whose security name ends in a lone
+// lead byte (a name cut in the middle of a character): every later column of each row keeps its
+// own value.
 TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
-  sim->RegisterCommand("3998", [](exsim::Call&) {
-    return exsim::Reply::Text("0000000002019901~截断\xD6~101~100.25^019902~葉~102~99.5");
-  });
   LogIn("zuser", "zpass");
-  THttpClient client;
-  QueryRequest q;
-  q.number = 3998;
-  q.wait = false;
-  const QueryResult r = QueryPage(&client, q, ReplyLayout::Of({"BONDID", "NAME", "TRADER", "PRICE"}));
-  EXPECT_EQ(r.total, 2);
-  ASSERT_EQ(r.records.size(), 2u);
-  const std::vector<std::vector<AnsiString>> expected = {{"019901", "截断\xD6", "101", "100.25"},
-                                                         {"019902", "葉", "102", "99.5"}};
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const AnsiString& record = r.records[i];
-    mox::XmlString x(record);
-    EXPECT_EQ(x.GetAttribute("BONDID"), expected[i][0]) << record;
-    EXPECT_EQ(x.GetAttribute("NAME"), expected[i][1]) << record;
-    EXPECT_EQ(x.GetAttribute("TRADER"), expected[i][2]) << record;
-    EXPECT_EQ(x.GetAttribute("PRICE"), expected[i][3]) << record;
+  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
+  TCurbQueryForm w;
+  w.show();
+  const QDate day = w.Conditions->Date("DATE_START")->Date();
+  const AnsiString date = day.toString(u"yyyyMMdd"_s).toStdString();
+  struct Row {
+    AnsiString name, memo, no;
+    bool cut;  // the name ends in a lone lead byte
+  } rows[] = {{"截断\xD6", "备注一", "1", true}, {"国债\xB0", "备注二", "2", true}, {"国债", "备注三", "3", false}};
+  exsim::Table t = sim->GetTable("curbtrades");
+  t.rows.clear();
+  for (const Row& r : rows) {
+    std::map<std::string, AnsiString> v = {{"DEAL_DATE", date}, {"DEAL_TIME", "10:00:00"}, {"ID", "A" + r.no},
+                                           {"BOND_ID", "019001"}, {"BOND_NAME", r.name}, {"DIR", "B"},
+                                           {"DEAL_PRICE", "100"}, {"DEAL_VOL", "1000"}, {"MEMO", r.memo},
+                                           {"PARTICIPANT", own}, {"NO_BUY", "7" + r.no}, {"NO_DEAL", r.no}};
+    std::vector<AnsiString> row;
+    for (const std::string& c : t.columns) row.push_back(v.count(c) ? v[c] : AnsiString());
+    t.rows.push_back(row);
+  }
+  sim->SetTable("curbtrades", exsim::TableText(t));
+  auto* query = w.findChild<TbsSkinButton*>(u"BtnQuery"_s);
+  ASSERT_NE(query, nullptr);
+  query->click();
+  TXMLGrid* g = w.Grid;
+  std::vector<AnsiString> names;
+  int key = 0;
+  g->GetFieldNames(names, key);
+  auto cell = [&](const char* field, int row) {
+    for (size_t c = 0; c < names.size(); ++c)
+      if (names[c] == field) return g->GetCell(g->GridColumnOf(static_cast<int>(c) + 1), row);
+    return AnsiString("<no column>");
+  };
+  ASSERT_TRUE(Until([&] { return !cell("MEMO", g->FirstDataRow).empty(); }));
+  const AnsiString replaced = ToGbk(QString(QChar(0xFFFD)));  // what a grid shows of a lone lead byte
+  std::map<AnsiString, std::vector<AnsiString>> shown;  // by account
+  for (int r = g->FirstDataRow; r < g->FirstDataRow + 3; ++r)
+    shown[cell("ID", r)] = {cell("BOND_NAME", r), cell("MEMO", r), cell("NO_BUY", r), cell("NO_DEAL", r)};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.no);
+    ASSERT_EQ(shown.count("A" + r.no), 1u);
+    const std::vector<AnsiString>& s = shown["A" + r.no];
+    EXPECT_EQ(s[0], r.cut ? r.name.substr(0, r.name.size() - 1) + replaced : r.name);
+    EXPECT_EQ(s[1], r.memo);
+    EXPECT_EQ(s[2], "7" + r.no);
+    EXPECT_EQ(s[3], r.no);
   }
 }
 
