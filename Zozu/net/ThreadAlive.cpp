@@ -99,6 +99,8 @@ void TThreadAlive::ShowFailure(const AnsiString& reason) {
   // rest): its repeats go to the log; a failure of another kind is shown again, and a
   // keep-alive that gets through ends the outage.
   WriteLogLine("与服务器同步异常: " + reason);
+  // A session the server no longer knows is told by the exit countdown of the pull thread.
+  if (reason.compare(0, 4, "9999") == 0) return;
   if (reason == shownReason_) return;
   shownReason_ = reason;
   if (boxUp_->exchange(true)) return;

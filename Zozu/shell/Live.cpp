@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Lamps.h"
