@@ -141,6 +141,22 @@ TEST_F(FileDown, EndsWhileItSends) {
   EXPECT_TRUE(down.isFinished());
 }
 
+// A bulletin whose title ends in a lone lead byte (a title cut in the middle of a character): its
+// detail keeps every field in its place, the attachment among them.
+TEST_F(FileDown, ATitleEndingInALoneLeadByteKeepsTheDetailInPlace) {
+  WriteList({1});
+  sim->AddFault({.kind = exsim::Fault::Raw, .path = "BulletinServlet", .times = 1, .delayMs = 0, .status = 200,
+                 .contentType = "text/plain", .text = "标题\xD6~交易所~k1~k2~k3~20240102~内容~1~0,交易时间.txt~"});
+  TThreadFileDown down;
+  down.AttachmentWaitMaxMs = 0;
+  down.start();
+  ASSERT_TRUE(WaitUntil([&] { return Messages("4002").size() == 1; }));
+  down.Terminate();
+  EXPECT_EQ(ReadFile(DataFolder + "/info/content/1.txt"),
+            "标题\xD6\r\n交易所\r\nk1\r\nk2\r\nk3\r\n1\r\n0,交易时间.txt\r\n内容\r\n");
+  EXPECT_EQ(Messages("4002"), std::vector<AnsiString>{"40021~0~"});
+}
+
 TEST(AttachmentNames, ReducedToAPlainBaseName) {
   struct Case {
     AnsiString name, base;
