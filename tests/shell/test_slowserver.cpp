@@ -129,7 +129,7 @@ TEST_F(SlowServer, TransferFileStandsWholeWhenTheWriterStopsBeforeItsRename) {
   std::string atStop, beside;
   std::atomic<int> stops{0};
   BeforeFileReplaced() = [&](const std::string& path, const std::string& temporary) {
-    atStop = ReadAll(path);
+    if (stops == 0) atStop = ReadAll(path);  // what a kill at the first rewrite would leave
     beside = ReadAll(temporary);
     ++stops;
   };
@@ -139,7 +139,7 @@ TEST_F(SlowServer, TransferFileStandsWholeWhenTheWriterStopsBeforeItsRename) {
   form->WaitForTransferDownload();
   BeforeFileReplaced() = nullptr;
   EXPECT_GE(stops.load(), 1);
-  EXPECT_EQ(atStop.substr(0, old.size()), old.substr(0, atStop.size()));  // the old file, not a part of the new
+  EXPECT_EQ(atStop, old);  // the old file whole, not a part of the new one
   EXPECT_EQ(ReadAll(TransferFile()), beside);
   EXPECT_NE(beside.find("\r\nabc||||||||||||||||||||\r\n"), std::string::npos);
   std::set<std::string> entries;
