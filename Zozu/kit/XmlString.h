@@ -42,7 +42,7 @@ class XmlString : public StockString {
   // Every attribute value of the record in order, joined with "~", unescaped.
   AnsiString GetValuesText() const;
 
-  // Code tables: replace the attribute's value by its caption / by its code (Part of the
+  // Code tables: replace the attribute's value by its caption / by its code (through the
   // process-wide code tables, CBaseData).
   void CodeToCaption(const AnsiString& dictionary, const AnsiString& name);
   void CaptionToCode(const AnsiString& dictionary, const AnsiString& name);
