@@ -78,9 +78,12 @@ bool ReplyLayout::AppendRecord(AnsiString& out, std::string_view line, int numbe
     WriteLogLine("reply record refused, it holds a NUL: " + AnsiString(line.substr(0, 200)));
     return false;
   }
-  // No width: a record may be shorter or longer than its layout, so a "~" after a lead byte
-  // stays the character it makes.
-  rec::CutFields(line, cuts);
+  // The layout's width: a field that ends in a lone lead byte does not take the "~" after it,
+  // while a record shorter or longer than its layout keeps a "~" after a lead byte as the
+  // character it makes.
+  size_t width = 0;
+  for (const ReplyField& f : fields_) width += f.kind != ReplyField::Sequence;
+  rec::CutFields(line, cuts, width);
   ReplyRow row(*this, line, cuts, number);
   rec::RecordWriter w(out);
   size_t at = 0;

@@ -1,5 +1,7 @@
 #include "XmlString.h"
 
+#include <string_view>
+
 #include "BaseData.h"
 #include "Controls.h"
 #include "XmlDom.h"
@@ -30,56 +32,146 @@ void FillChildren(QWidget* container, const XmlString& record, bool groupBox) {
 }  // namespace
 
 AnsiString EscapeValue(const AnsiString& value) {
-  AnsiString s = value;
-  ReplaceAll(s, "&", "&amp;");
-  ReplaceAll(s, "<", "&lt;");
-  ReplaceAll(s, ">", "&gt;");
-  ReplaceAll(s, "'", "&apos;");
-  ReplaceAll(s, "\"", "&quot;");
+  AnsiString s;
+  s.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': s += "&amp;"; break;
+      case '<': s += "&lt;"; break;
+      case '>': s += "&gt;"; break;
+      case '\'': s += "&apos;"; break;
+      case '"': s += "&quot;"; break;
+      // An attribute value read by a parser turns these into blanks unless they are references.
+      case '\t': s += "&#9;"; break;
+      case '\n': s += "&#10;"; break;
+      case '\r': s += "&#13;"; break;
+      default: s += c;
+    }
+  }
   return s;
 }
 
 AnsiString UnescapeValue(const AnsiString& text) {
-  AnsiString s = text;
-  ReplaceAll(s, "&lt;", "<");
-  ReplaceAll(s, "&gt;", ">");
-  ReplaceAll(s, "&apos;", "'");
-  ReplaceAll(s, "&quot;", "\"");
-  // The references the record builder writes for the white space that attributes would lose.
-  ReplaceAll(s, "&#9;", "\t");
-  ReplaceAll(s, "&#10;", "\n");
-  ReplaceAll(s, "&#13;", "\r");
-  ReplaceAll(s, "&amp;", "&");
+  // One pass from the left, as a parser reads references: what a reference stands for is never
+  // read again. A reference this record text cannot hold (a character beyond ASCII, a name
+  // unknown) stays as it stands.
+  AnsiString s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '&') {
+      s += text[i++];
+      continue;
+    }
+    const size_t end = text.find(';', i + 1);
+    if (end == AnsiString::npos || end - i > 10) {
+      s += text[i++];
+      continue;
+    }
+    const AnsiString ref = text.substr(i + 1, end - i - 1);
+    int c = -1;
+    if (ref == "amp") c = '&';
+    else if (ref == "lt") c = '<';
+    else if (ref == "gt") c = '>';
+    else if (ref == "apos") c = '\'';
+    else if (ref == "quot") c = '"';
+    else if (ref.size() > 1 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      const size_t from = hex ? 2 : 1;
+      long v = 0;
+      bool digits = from < ref.size();
+      for (size_t k = from; k < ref.size() && digits; ++k) {
+        const char d = ref[k];
+        const int n = d >= '0' && d <= '9' ? d - '0'
+                      : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                      : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+        digits = n >= 0;
+        v = v * (hex ? 16 : 10) + n;
+      }
+      if (digits && v > 0 && v < 0x80) c = static_cast<int>(v);
+    }
+    if (c < 0) {
+      s += text[i++];
+      continue;
+    }
+    s += static_cast<char>(c);
+    i = end + 1;
+  }
   return s;
 }
 
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One attribute of the record's element, as positions in its text: the name's first character,
+// the opening quote and the closing quote.
+struct AttributeSpan {
+  size_t name = AnsiString::npos, open = 0, close = 0;
+  bool found() const { return name != AnsiString::npos; }
+};
+
+// Walks the attributes of the record's first element as a parser does, calling f with each name
+// and span until f returns true; returns that span (none found: an empty span). end is set to
+// where the element's "/>" or ">" stands (npos when the text ends first).
+template <class F>
+AttributeSpan WalkAttributes(const AnsiString& record, F&& f, size_t* end = nullptr) {
+  if (end) *end = AnsiString::npos;
+  size_t i = record.find('<');
+  if (i == AnsiString::npos) return {};
+  ++i;
+  while (i < record.size() && !Blank(record[i]) && record[i] != '/' && record[i] != '>') ++i;  // the element name
+  for (;;) {
+    while (i < record.size() && Blank(record[i])) ++i;
+    if (i >= record.size()) return {};
+    if (record[i] == '/' || record[i] == '>') {
+      if (end) *end = i;
+      return {};
+    }
+    const size_t name = i;
+    while (i < record.size() && !Blank(record[i]) && record[i] != '=' && record[i] != '/' && record[i] != '>') ++i;
+    const size_t nameEnd = i;
+    while (i < record.size() && Blank(record[i])) ++i;
+    if (i >= record.size() || record[i] != '=') return {};  // no well-formed attribute: no more
+    ++i;
+    while (i < record.size() && Blank(record[i])) ++i;
+    if (i >= record.size() || (record[i] != '"' && record[i] != '\'')) return {};
+    const size_t open = i;
+    const size_t close = record.find(record[open], open + 1);
+    if (close == AnsiString::npos) return {};
+    AttributeSpan span{name, open, close};
+    if (f(std::string_view(record).substr(name, nameEnd - name), span)) return span;
+    i = close + 1;
+  }
+}
+
+AttributeSpan FindAttribute(const AnsiString& record, const AnsiString& name, size_t* end = nullptr) {
+  return WalkAttributes(record, [&](std::string_view n, const AttributeSpan&) { return n == name; }, end);
+}
+
+}  // namespace
+
 void XmlString::AddAttribute(const AnsiString& name, const AnsiString& value) {
-  AnsiString escaped = EscapeValue(value);
   if (Trim(record_).empty()) record_ = "<Record />";
-  if (record_.find(name) != AnsiString::npos) return;
-  ReplaceAll(record_, "/>", " " + name + "=\"" + escaped + "\"/>");
+  if (name.empty()) return;
+  size_t end = AnsiString::npos;
+  if (FindAttribute(record_, name, &end).found()) return;
+  // In front of the element's "/>"; a record text that does not close its element so stays as it is.
+  if (end == AnsiString::npos || record_.compare(end, 2, "/>") != 0) return;
+  record_.insert(end, " " + name + "=\"" + EscapeValue(value) + "\"");
 }
 
 AnsiString XmlString::GetAttribute(const AnsiString& name) const {
-  size_t at = record_.find(name);
-  if (at == AnsiString::npos) return {};
-  size_t open = record_.find('"', at);
-  if (open == AnsiString::npos) return {};
-  size_t close = record_.find('"', open + 1);
-  if (close == AnsiString::npos) return {};
-  return UnescapeValue(record_.substr(open + 1, close - open - 1));
+  const AttributeSpan a = FindAttribute(record_, name);
+  if (!a.found()) return {};
+  return UnescapeValue(record_.substr(a.open + 1, a.close - a.open - 1));
 }
 
 void XmlString::RemoveAttribute(const AnsiString& name) {
-  size_t at = record_.find(name);
-  if (at == AnsiString::npos) return;
-  size_t open = record_.find('"', at);
-  if (open == AnsiString::npos) return;
-  size_t close = record_.find('"', open + 1);
-  if (close == AnsiString::npos) return;
-  size_t end = close + 1;  // one past the closing quote
+  const AttributeSpan a = FindAttribute(record_, name);
+  if (!a.found()) return;
+  size_t end = a.close + 1;  // one past the closing quote
   if (end < record_.size() && record_[end] != '/') ++end;
-  record_.erase(at, end - at);
+  record_.erase(a.name, end - a.name);
 }
 
 XmlString XmlString::Select(const std::vector<AnsiString>& names) {
@@ -100,18 +192,13 @@ XmlString XmlString::FromValues(const std::vector<AnsiString>& names, const Ansi
 AnsiString XmlString::GetValuesText() const {
   AnsiString joined;
   bool first = true;
-  size_t at = 0;
-  for (;;) {
-    size_t open = record_.find('"', at);
-    if (open == AnsiString::npos) break;
-    size_t close = record_.find('"', open + 1);
-    if (close == AnsiString::npos) break;
+  WalkAttributes(record_, [&](std::string_view, const AttributeSpan& a) {
     if (!first) joined += "~";
-    joined += record_.substr(open + 1, close - open - 1);
+    joined += UnescapeValue(record_.substr(a.open + 1, a.close - a.open - 1));
     first = false;
-    at = close + 1;
-  }
-  return UnescapeValue(joined);
+    return false;
+  });
+  return joined;
 }
 
 void XmlString::CodeToCaption(const AnsiString& dictionary, const AnsiString& name) {

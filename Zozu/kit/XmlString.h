@@ -1,6 +1,6 @@
 // A record object: one self-closing <Record .../> element held as text. Attributes are found by
-// substring search in the text, so the names of one record must not be contained in an earlier
-// name or value of the same record. Values are escaped when added and unescaped when read.
+// name among the element's attributes, as a parser finds them (a name inside a value or inside a
+// longer name is no match). Values are escaped when added and unescaped when read.
 #pragma once
 
 #include <vector>
@@ -13,10 +13,11 @@ class TbsSkinGroupBox;
 
 namespace mox {
 
-// The attribute-value escaping of the record texts: & < > ' and the double quote.
+// The attribute-value escaping of the record texts: & < > ' and the double quote, and TAB, LF
+// and CR as character references (a parser would read them as blanks).
 AnsiString EscapeValue(const AnsiString& value);
-// The exact inverse of EscapeValue ("&amp;" turned back last); also reads the TAB, LF and CR
-// references of the record builder (RecordText.h).
+// The exact inverse of EscapeValue, read in one pass as a parser reads references; also reads
+// the other character references of ASCII characters (the record builder's, RecordText.h).
 AnsiString UnescapeValue(const AnsiString& text);
 
 class XmlString : public StockString {
@@ -27,7 +28,7 @@ class XmlString : public StockString {
   void SetRecord(const AnsiString& text) { record_ = text; }
   const AnsiString& GetRecord() const { return record_; }
 
-  // Adds name="value" in front of "/>"; nothing when name already occurs in the record text.
+  // Adds name="value" in front of "/>"; nothing when the record has an attribute of that name.
   void AddAttribute(const AnsiString& name, const AnsiString& value);
   void RemoveAttribute(const AnsiString& name);
   // The unescaped value of the first attribute found by name; empty when there is none.
@@ -38,10 +39,10 @@ class XmlString : public StockString {
   XmlString Select(const std::vector<AnsiString>& names);
   // A record of the names with the "~" items of values in order; this object takes it as well.
   XmlString FromValues(const std::vector<AnsiString>& names, const AnsiString& values);
-  // Every quoted value of the record in order, joined with "~", unescaped.
+  // Every attribute value of the record in order, joined with "~", unescaped.
   AnsiString GetValuesText() const;
 
-  // Code tables: replace the attribute's value by its caption / by its code (Part of the
+  // Code tables: replace the attribute's value by its caption / by its code (through the
   // process-wide code tables, CBaseData).
   void CodeToCaption(const AnsiString& dictionary, const AnsiString& name);
   void CaptionToCode(const AnsiString& dictionary, const AnsiString& name);

@@ -1,3 +1,4 @@
+#include "WholeFile.h"
 #include "CASecurity.h"
 
 #include <fcntl.h>
@@ -165,24 +166,8 @@ void SaveServerCert(const AnsiString& path, const unsigned char* data, int lengt
 
 void SaveBufferToFile(const AnsiString& path, const void* data, int length) {
   // A new file beside the old one, renamed over it once it holds every byte.
-  static std::atomic<unsigned> serial{0};
-  std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw Exception("保存文件失败");
-  const char* bytes = static_cast<const char*>(data);
-  size_t total = length > 0 ? static_cast<size_t>(length) : 0, done = 0;
-  while (done < total) {
-    ssize_t w = write(fd, bytes + done, total - done);
-    if (w <= 0) break;
-    done += static_cast<size_t>(w);
-  }
-  bool ok = done == total && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    throw Exception("保存文件失败");
-  }
+  const size_t total = length > 0 ? static_cast<size_t>(length) : 0;
+  if (!ReplaceFileWhole(path, std::string_view(static_cast<const char*>(data), total))) throw Exception("保存文件失败");
 }
 
 AnsiString MakeClientRandom() {

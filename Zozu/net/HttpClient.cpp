@@ -445,6 +445,8 @@ bool THttpClient::CheckSysError() {
   } else {
     AnsiString table = GetErrorMessage(c);
     if (table == "unknown error") table.clear();
+    // The table's line as read holds its line end: the message does not.
+    while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
     errMsg_ = std::to_string(c) + ":" + table;
   }
   return true;

@@ -1,3 +1,4 @@
+#include "WholeFile.h"
 #include "IniFile.h"
 
 #include <strings.h>
@@ -87,14 +88,7 @@ bool TIniFile::UpdateFile() {
     for (const auto& [k, v] : s.keys) out << k << '=' << v << "\r\n";
     out << "\r\n";
   }
-  AnsiString tmp = fileName_ + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f << out.str();
-    if (!f.flush()) return false;
-  }
-  if (std::rename(tmp.c_str(), fileName_.c_str()) != 0) return false;
+  if (!ReplaceFileWhole(fileName_, out.str())) return false;
   dirty_ = false;
   written_.clear();
   return true;

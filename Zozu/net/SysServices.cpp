@@ -1,3 +1,4 @@
+#include "WholeFile.h"
 #include "SysServices.h"
 
 #include <arpa/inet.h>
@@ -105,11 +106,7 @@ void SaveTextFile(const AnsiString& fileName, const AnsiString& text, bool repla
   }
   AnsiString out;
   for (const AnsiString& line : SplitLines(content)) out += line + "\r\n";
-  std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw AppException("存文件失败!");
-  f.write(out.data(), static_cast<std::streamsize>(out.size()));
-  f.close();
-  if (!f) throw AppException("存文件失败!");
+  if (!ReplaceFileWhole(fileName, out)) throw AppException("存文件失败!");
 }
 
 void LoadBitmapResource(const QString& module, QImage& bitmap, const AnsiString& name, const AnsiString& type) {

@@ -11,6 +11,7 @@
 #include "HttpClient.h"
 #include "Messages.h"
 #include "Synchronizer.h"
+#include "SysServices.h"
 #include "ServletPaths.h"
 
 namespace {
@@ -69,7 +70,7 @@ void TThreadAlive::KeepAliveTimer() {
   try {
     client_->Send(kKeepAlivePath, "4023");
     ++sent_;
-    outage_ = false;
+    shownReason_.clear();
   } catch (const std::exception& e) {
     ++sent_;
     ShowFailure(ExceptionMessage(e));
@@ -79,16 +80,35 @@ void TThreadAlive::KeepAliveTimer() {
   }
 }
 
+namespace {
+
+// The words of a transport failure without the code in front ("-12029:..." reads "..."): the box
+// tells the trader what happened; the code goes to the log.
+AnsiString WithoutCode(const AnsiString& reason) {
+  size_t i = !reason.empty() && reason[0] == '-' ? 1 : 0;
+  const size_t digits = i;
+  while (i < reason.size() && reason[i] >= '0' && reason[i] <= '9') ++i;
+  if (i == digits || i >= reason.size() || reason[i] != ':' || i + 1 == reason.size()) return reason;
+  return reason.substr(i + 1);
+}
+
+}  // namespace
+
 void TThreadAlive::ShowFailure(const AnsiString& reason) {
   // One box for an outage, however long it lasts (the network lamp and the status bar tell the
-  // rest); the thread goes on ticking, and a keep-alive that gets through ends the outage.
-  if (outage_) return;
-  outage_ = true;
+  // rest): its repeats go to the log; a failure of another kind is shown again, and a
+  // keep-alive that gets through ends the outage.
+  WriteLogLine("与服务器同步异常: " + reason);
+  // A session the server no longer knows is told by the exit countdown of the pull thread.
+  if (reason.compare(0, 4, "9999") == 0) return;
+  if (reason == shownReason_) return;
+  shownReason_ = reason;
   if (boxUp_->exchange(true)) return;
   auto up = boxUp_;
   TSynchronizer::Synchronize(
       [up, reason] {
-        CurrentMessageService().Show(nullptr, "与服务器同步异常，原因：\n\n" + reason, "警告", MessageKind::Warning);
+        CurrentMessageService().Show(nullptr, "与服务器同步异常，原因：\n\n" + WithoutCode(reason), "警告",
+                                     MessageKind::Warning);
         *up = false;
       },
       true);

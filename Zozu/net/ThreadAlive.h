@@ -45,5 +45,5 @@ class TThreadAlive : public QThread {
   THttpClient* client_ = nullptr;
   std::atomic<int> sent_{0};
   std::shared_ptr<std::atomic<bool>> boxUp_ = std::make_shared<std::atomic<bool>>(false);
-  bool outage_ = false;  // a failure was shown and no keep-alive has got through since
+  AnsiString shownReason_;  // the failure shown last, while no keep-alive has got through since
 };

@@ -1,3 +1,4 @@
+#include "WholeFile.h"
 #include "ThreadFileDown.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,12 @@ std::vector<AnsiString> SplitAt(const AnsiString& text, char sep) {
   return out;
 }
 
+// The fields of a bulletin's detail (4001): five texts, a field, the content, the number of
+// attachments n and the n attachment entries. Split by character; when a text ends in a lone
+// lead byte, which takes the "~" after it for its second byte, the fields fall short of what their
+// count says, and the reply is split at every "~" instead.
+std::vector<AnsiString> BulletinFields(const AnsiString& reply);
+
 // A whole number (blanks around it allowed); AppException otherwise.
 int ToInt(const AnsiString& text) {
   AnsiString t = Trim(text);
@@ -47,6 +54,25 @@ int ToInt(const AnsiString& text) {
   long long v = std::stoll(t);
   if (v > 2147483647LL || v < -2147483648LL) throw AppException("'" + text + "' is not a valid integer value");
   return static_cast<int>(v);
+}
+
+std::vector<AnsiString> BulletinFields(const AnsiString& reply) {
+  std::vector<AnsiString> byCharacter = SplitAt(reply, '~');
+  auto whole = [](const std::vector<AnsiString>& f) {
+    if (f.size() < 8) return false;
+    try {
+      const int n = ToInt(f[7]);
+      return n >= 0 && f.size() >= 8 + static_cast<size_t>(n);
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (whole(byCharacter)) return byCharacter;
+  std::vector<AnsiString> byByte;
+  size_t from = 0;
+  for (size_t at; (at = reply.find('~', from)) != AnsiString::npos; from = at + 1) byByte.push_back(reply.substr(from, at - from));
+  byByte.push_back(reply.substr(from));
+  return whole(byByte) ? byByte : byCharacter;
 }
 
 const AnsiString& At(const std::vector<AnsiString>& list, size_t i) {
@@ -71,12 +97,10 @@ std::vector<AnsiString> ReadLines(const AnsiString& path) {
   return lines;
 }
 
+// A file of the download, replaced whole: a file cut short by a crash would pass for a
+// fetched one and never be fetched again.
 void WriteBytes(const AnsiString& path, const char* data, size_t size) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) throw AppException("cannot create " + path);
-  f.write(data, static_cast<std::streamsize>(size));
-  f.close();
-  if (!f) throw AppException("cannot write " + path);
+  if (!ReplaceFileWhole(path, std::string_view(data, size))) throw AppException("cannot write " + path);
 }
 
 // The server date "yyyy-mm-dd" as yyyymmdd; empty unless digits stand in those places.
@@ -109,6 +133,7 @@ class FileDownPump : public QObject {
         WriteLogLine("download thread ended: " + ExceptionMessage(x));
         QThread::currentThread()->exit(1);
       }
+      ++owner_->postedRunsDone_;
       return true;
     }
     return QObject::event(e);
@@ -211,7 +236,7 @@ void TThreadFileDown::DownloadBulletins() {
         n = ToInt(At(cached, 5));
         for (int i = 0; i < n; ++i) names += Trim(At(SplitAt(At(cached, static_cast<size_t>(6 + i)), ','), 1)) + "~";
       } else {
-        std::vector<AnsiString> fields = SplitAt(Request("4001" + std::to_string(number) + "~"), '~');
+        std::vector<AnsiString> fields = BulletinFields(Request("4001" + std::to_string(number) + "~"));
         auto field = [&](size_t k) { return Trim(At(fields, k - 1)); };  // fields count from 1
         n = ToInt(field(8));
         AnsiString text;

@@ -36,6 +36,8 @@ class TThreadFileDown : public QThread {
   // under way is completed, nothing further is started.
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // The bulletin runs asked for by PostBulletinRun that have ended so far.
+  int PostedRunsDone() const { return postedRunsDone_; }
 
   void DownloadBulletins();
   void DownloadAttachments(int n, const AnsiString& names, int number);
@@ -62,6 +64,7 @@ class TThreadFileDown : public QThread {
   QObject* pump_;
   THttpClient* client_ = nullptr;
   std::atomic<bool> terminated_{false};
+  std::atomic<int> postedRunsDone_{0};
   std::mutex lock_;
   std::condition_variable wake_;
 };

@@ -1,3 +1,4 @@
+#include "WholeFile.h"
 #include "TradeRcder.h"
 
 #include <algorithm>
@@ -161,9 +162,6 @@ void TradeRcder::SaveFile() {
   }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(dataFolder) / "quot", ec);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) throw AppException("bond information: cannot create " + path);
-  f.write(out.data(), static_cast<std::streamsize>(out.size()));
-  f.close();
-  if (!f) throw AppException("bond information: cannot write " + path);
+  // Replaced whole: the windows read this file at any time, also while it is rewritten.
+  if (!ReplaceFileWhole(path, out)) throw AppException("bond information: cannot write " + path);
 }

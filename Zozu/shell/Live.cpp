@@ -10,11 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-#include <fstream>
 
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -24,6 +23,9 @@
 #include "OpenWindow.h"
 #include "PullThread.h"
 #include "SysServices.h"
+#include "Synchronizer.h"
+#include "ThreadAlive.h"
+#include "WholeFile.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "frmMain.h"
@@ -202,7 +204,9 @@ void TMainForm::StopPullThread() {
   delete p;
 }
 
-void TMainForm::HandleSessionIllegal() { ShowExitCountdown("网络请求超时，系统将关闭，请重新登录！"); }
+// The server no longer knows the session (it was ended, or the server restarted without it):
+// that is what the countdown says, not a time-out.
+void TMainForm::HandleSessionIllegal() { ShowExitCountdown("会话已失效，系统将关闭，请重新登录！"); }
 
 void TMainForm::HandleMQBreakMsg(const AnsiString& text) {
   welcomeText_ = text.empty() ? AnsiString(42, ' ') + "欢迎使用KestrowAmbrel！" : text;
@@ -376,51 +380,107 @@ void TMainForm::LayoutStatusLamps() {
 
 // ---- Transfer data and reminders.
 
-void TMainForm::AutoDownloadTransferData() {
-  const AnsiString participant = GetNthField(InitData.ParticipantInfo(), "~", 1);
-  std::vector<AnsiString> records;
-  try {
-    THttpClient client;
-    client.Send(servlet::kExportTransfer, "3058" + participant);
-    AnsiString reply = client.GetResult();
-    if (!reply.empty()) SplitFields(reply, "^", records);
-  } catch (const std::exception& e) {
-    if (loginOk) WriteLogLine("过户数据下载失败: " + ExceptionMessage(e));
-    return;
-  }
-  const AnsiString type = GetNthField(InitData.TraderInfo(), "~", 3);
-  if (type != "Z" && type != "X" && type != "Q") return;
-  // The participant id names the file: only in its plain form.
-  if (!PlainId(participant)) {
-    WriteLogLine("过户数据下载失败: participant id unfit for a file name: " + participant.substr(0, 40));
-    return;
-  }
-  QDir().mkpath(FromGbk(DataFolder + "/data"));
-  const AnsiString name = DataFolder + "/data/zgh" + participant + ".txt";
-  std::ofstream out(FromGbk(name).toLocal8Bit().toStdString(), std::ios::binary | std::ios::trunc);
-  if (!out) throw AppException("无法写入文件: " + name);
-  out << ServerDateTime << "|" << records.size() << "\r\n";
+namespace {
+
+// The transfer-data file: the server time and the number of records, then each record cut into
+// its 20 fixed-width fields and the rest, "|" between them, every line closed by CR LF.
+AnsiString TransferFileText(const AnsiString& stamp, const std::vector<AnsiString>& records) {
   static const int widths[20] = {11, 10, 8, 6, 6, 6, 2, 10, 5, 6, 30, 1, 10, 10, 12, 10, 10, 12, 12, 10};
+  AnsiString out = stamp + "|" + std::to_string(records.size()) + "\r\n";
   for (const AnsiString& r : records) {
     size_t at = 0;
-    AnsiString line;
     for (int i = 0; i < 20; ++i) {
-      line += at < r.size() ? r.substr(at, static_cast<size_t>(widths[i])) : AnsiString();
+      if (at < r.size()) out += r.substr(at, static_cast<size_t>(widths[i]));
       at += static_cast<size_t>(widths[i]);
-      line += "|";
+      out += "|";
     }
-    line += at < r.size() ? r.substr(at) : AnsiString();
-    out << line << "\r\n";
+    if (at < r.size()) out += r.substr(at);
+    out += "\r\n";
   }
-  if (!out) throw AppException("无法写入文件: " + name);
+  return out;
+}
+
+}  // namespace
+
+void TMainForm::AutoDownloadTransferData() {
+  // The download runs on a thread of its own, so that the window keeps answering the trader
+  // however long the server takes; a tick that finds the last download still under way starts
+  // none.
+  if (transferWorker_ != nullptr) {
+    if (transferWorker_->isRunning()) return;
+    transferWorker_->wait();
+    transferWorker_.reset();
+  }
+  const AnsiString participant = GetNthField(InitData.ParticipantInfo(), "~", 1);
+  const AnsiString type = GetNthField(InitData.TraderInfo(), "~", 3);
+  const bool writes = type == "Z" || type == "X" || type == "Q";
+  const bool loggedIn = loginOk;
+  const AnsiString folder = DataFolder;
+  QPointer<TMainForm> self(this);
+  transferWorker_.reset(QThread::create([self, participant, writes, loggedIn, folder] {
+    std::vector<AnsiString> records;
+    try {
+      THttpClient client;
+      client.Send(servlet::kExportTransfer, "3058" + participant);
+      AnsiString reply = client.GetResult();
+      if (!reply.empty()) SplitFields(reply, "^", records);
+    } catch (const std::exception& e) {
+      if (loggedIn) WriteLogLine("过户数据下载失败: " + ExceptionMessage(e));
+      return;
+    }
+    if (!writes) return;
+    // The participant id names the file: only in its plain form.
+    if (!PlainId(participant)) {
+      WriteLogLine("过户数据下载失败: participant id unfit for a file name: " + participant.substr(0, 40));
+      return;
+    }
+    const AnsiString name = folder + "/data/zgh" + participant + ".txt";
+    QDir().mkpath(FromGbk(folder + "/data"));
+    // The server clock as it stands when the records are written.
+    AnsiString stamp;
+    TSynchronizer::Synchronize([&stamp] { stamp = ServerDateTime; });
+    const bool written =
+        ReplaceFileWhole(FromGbk(name).toLocal8Bit().toStdString(), TransferFileText(stamp, records));
+    const AnsiString failure = written ? AnsiString() : "无法写入文件: " + name;
+    TSynchronizer::Synchronize(
+        [self, failure] {
+          if (self) self->TransferDataWritten(failure);
+        },
+        true);
+  }));
+  transferWorker_->start();
+}
+
+void TMainForm::TransferDataWritten(const AnsiString& failure) {
+  // A failure that comes back at every tick is shown once; its repeats go to the log until it
+  // changes or the file is written again.
+  if (failure.empty()) {
+    if (!transferFailure_.empty()) WriteLogLine("过户数据文件已写入");
+    transferFailure_.clear();
+    return;
+  }
+  if (failure == transferFailure_) {
+    WriteLogLine(failure);
+    return;
+  }
+  transferFailure_ = failure;
+  WriteLogLine(failure);
+  Guard(this, [&] { throw AppException(failure); });
+}
+
+void TMainForm::WaitForTransferDownload() {
+  if (transferWorker_ == nullptr) return;
+  JoinWorkerThread(*transferWorker_);
+  transferWorker_.reset();
 }
 
 void TMainForm::Remind(const char* command, const char* message) {
   try {
-    // A request component of its own: the initial data's one carries its wait window.
+    // A request component of its own (the initial data's one carries its wait window), behind a
+    // wait window of its own: the window keeps painting while the server answers.
     THttpClient http;
     http.SetParameter("cmd", AnsiString(command) + "1~200~~~~0~D");
-    http.Send(servlet::kQuery, "");
+    http.SendForm(servlet::kQuery, "");
     AnsiString reply = http.GetResult();
     if (Trim(reply).size() == 10) return;
     if (reply.size() > 10) ShowInfoOwned(this, message);

@@ -10,14 +10,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
+#include "DLLLoader.h"
 #include "Des.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -340,13 +344,19 @@ void TLoginForm::btnLoginClick() {
   }
   CertPassword = Text(edtCaPwd);
   int port = static_cast<int>(LeadingNumber(Text(edtSrvPort)));
+  // The error table first: the version check's failures are told in its words too.
+  if (!LoadErrorFile((BaseFolder + "/errorlist.dz").c_str())) LoadErrorFile((ProgramFolder() + "/errorlist.dz").c_str());
   VersionResult version = VersionResult::Same;
   try {
     version = CheckVersion(this, Text(edtSrvAddr), port);
   } catch (const std::exception& e) {
     AnsiString m = ExceptionMessage(e);
-    if (m.find("-12045") != AnsiString::npos) {
-      ShowError("请使用证书");
+    // A server certificate that is refused (an authority not trusted, another host's, out of its
+    // dates) is the server's, not a missing certificate of the trader's: its own words, and the
+    // login stops, since it would be refused the same way.
+    for (const char* code : {"-12045:", "-12038:", "-12037:"}) {
+      if (m.find(code) == AnsiString::npos) continue;
+      ShowError(m);
       btnLogin->setEnabled(true);
       return;
     }
@@ -404,7 +414,7 @@ void TLoginForm::btnExitClick() { close(); }
 
 void TLoginForm::reject() { close(); }
 
-bool TLoginForm::FetchTemplate(const AnsiString& rawName) {
+bool TLoginForm::FetchTemplate(THttpClient& client, const AnsiString& rawName) {
   try {
     AnsiString name = Trim(rawName);
     std::filesystem::path folder = std::filesystem::path(BaseFolder) / "pattern";
@@ -417,7 +427,7 @@ bool TLoginForm::FetchTemplate(const AnsiString& rawName) {
     if (CertMode) {
       // In the certificate mode the templates come over the session's verified HTTPS
       // connection, with the client certificate the login chose.
-      HTTPHANDLE h = HttpClient1->GetClient();
+      HTTPHANDLE h = client.GetClient();
       HttpSetArg(h, "isSSL", 1);
       HttpSetArg(h, "server", reinterpret_cast<intptr_t>(HttpParameter.Server.c_str()));
       HttpSetArg(h, "port", HttpParameter.SslPort);
@@ -427,19 +437,26 @@ bool TLoginForm::FetchTemplate(const AnsiString& rawName) {
     }
     TIniFile ini(BaseFolder + "/Config.ini");
     AnsiString addr = ini.ReadString(kSection, "SrvAddr", ""), port = ini.ReadString(kSection, "SrvPort", "");
-    HttpClient1->Server = addr;
-    HttpClient1->Port = static_cast<int>(LeadingNumber(port));
-    HttpClient1->GetFileFormServer("http://" + addr + ":" + port + "/pattern/" + name + RandomQuery(), local.string());
-    return HttpClient1->GetErrCode() == 0;
+    client.Server = addr;
+    client.Port = static_cast<int>(LeadingNumber(port));
+    client.GetFileFormServer("http://" + addr + ":" + port + "/pattern/" + name + RandomQuery(), local.string());
+    return client.GetErrCode() == 0;
   } catch (...) {
     return false;
   }
 }
 
 void TLoginForm::RefreshTemplates() {
-  bool failed = false;
-  for (const char* name : kTemplates)
-    if (!FetchTemplate(name)) failed = true;
+  // The downloads run on a thread of their own with a client of their own: the window keeps
+  // painting while the server sends, and the login goes on once they have ended.
+  std::atomic<bool> failed{false};
+  std::unique_ptr<QThread> worker(QThread::create([this, &failed] {
+    THttpClient client;
+    for (const char* name : kTemplates)
+      if (!FetchTemplate(client, name)) failed = true;
+  }));
+  worker->start();
+  JoinWorkerThread(*worker);
   if (failed) CurrentMessageService().Show(nullptr, "打印模版文件更新失败", "", MessageKind::Plain);
 }
 

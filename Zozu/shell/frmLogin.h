@@ -52,7 +52,7 @@ class TLoginForm : public QDialog {
   void btnMoreClick();
   bool CheckInput();
   void SaveSettings();
-  bool FetchTemplate(const AnsiString& name);
+  bool FetchTemplate(THttpClient& client, const AnsiString& name);
   // Shows the update window modally (tests replace it).
   static std::function<void(TUpdate&)> RunUpdate;
 

@@ -176,6 +176,8 @@ TMainForm::TMainForm() {
 
 TMainForm::~TMainForm() {
   ExitSystem();
+  tmdownload->stop();
+  WaitForTransferDownload();
   SetWindowListHost(nullptr);
   for (auto& [name, w] : residents_) delete w.data();
   loginForm_.reset();

@@ -22,6 +22,7 @@ class TbsBusinessSkinForm;
 class TAppHooks;
 class QLabel;
 class QMenu;
+class QThread;
 class QTimer;
 class THttpClient;
 class TLoginForm;
@@ -99,7 +100,12 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void DispatchNotifications(const AnsiString& batch);
   // Shows the countdown after the current event; the terminal closes without asking.
   void ShowExitCountdown(const AnsiString& message);
+  // One transfer-data download, on a thread of its own; the file is written there too.
   void AutoDownloadTransferData();
+  // The outcome of a download that wrote (or failed to write) the file: empty when written.
+  void TransferDataWritten(const AnsiString& failure);
+  // Waits for a download under way to end.
+  void WaitForTransferDownload();
   void RemindDueAgreementRepos();
   void RemindDueTriPartyRepos();
   std::map<AnsiString, TStatusLamp*> Lamps;  // by lamp id, FENGE among them
@@ -236,6 +242,8 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   template <class F>
   void InPush(F&& f);
   int pushDepth_ = 0;
+  std::unique_ptr<QThread> transferWorker_;
+  AnsiString transferFailure_;  // the write failure shown last, until the file is written again
   QHBoxLayout* lampLayout_ = nullptr;
   void RegisterShellFunctions();
   void OpenWebAddress(const AnsiString& address);

@@ -26,13 +26,15 @@ void GlobalInit() {
 }
 
 // Called by OpenSSL when the server asks for a client certificate. Without one to offer the
-// handshake is suspended, which the caller sees as the server's request for a certificate.
+// handshake goes on without a certificate: the server's own certificate is checked first (a
+// refused one is named as such), and a server that insists refuses the handshake, which the
+// caller sees as the server's request for a certificate.
 int ClientCertCallback(SSL* ssl, X509** x509, EVP_PKEY** pkey) {
   auto* t = static_cast<Transfer*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
   const certstore::CertContext* cert = t ? t->request->clientCert : nullptr;
   if (!cert || !cert->cert || !cert->key) {
     if (t) t->certAsked = true;
-    return -1;
+    return 0;
   }
   X509_up_ref(cert->cert);
   EVP_PKEY_up_ref(cert->key);
@@ -61,7 +63,23 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* userptr) {
   return length;
 }
 
+// The server's certificate as the handshake found it: 0 when it was accepted or not checked yet,
+// else the error of a refused one.
+unsigned ServerCertificateError(const Transfer& t) {
+  long verify = X509_V_OK;
+  curl_easy_getinfo(t.curl, CURLINFO_SSL_VERIFYRESULT, &verify);
+  if (verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED) return 0;
+  if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
+    return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
+  if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
+    return ERROR_INTERNET_SEC_CERT_CN_INVALID;
+  return ERROR_INTERNET_INVALID_CA;
+}
+
 unsigned MapError(CURLcode code, const Transfer& t) {
+  // A broken handshake or connection after the server asked for a certificate we had none to
+  // give: the server refused the connection without one.
+  const bool refusedWithoutCert = t.certAsked && !(t.request->clientCert && t.request->clientCert->cert);
   switch (code) {
     case CURLE_OK: return 0;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -69,21 +87,18 @@ unsigned MapError(CURLcode code, const Transfer& t) {
     case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
     case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
     case CURLE_PEER_FAILED_VERIFICATION: {
-      long verify = 0;
-      curl_easy_getinfo(t.curl, CURLINFO_SSL_VERIFYRESULT, &verify);
-      if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
-        return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
-      if (verify == X509_V_OK || verify == X509_V_ERR_HOSTNAME_MISMATCH ||
-          verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
-        return ERROR_INTERNET_SEC_CERT_CN_INVALID;
-      return ERROR_INTERNET_INVALID_CA;
+      // Checked by the library itself (the host name) when the chain was accepted.
+      const unsigned refused = ServerCertificateError(t);
+      return refused != 0 ? refused : ERROR_INTERNET_SEC_CERT_CN_INVALID;
     }
     case CURLE_SSL_CONNECT_ERROR:
-      return t.certAsked ? ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED : ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
-    case CURLE_SEND_ERROR: return ERROR_INTERNET_CONNECTION_RESET;
+      if (const unsigned refused = ServerCertificateError(t)) return refused;
+      return refusedWithoutCert ? ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED : ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+    case CURLE_SEND_ERROR:
+      return refusedWithoutCert ? ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED : ERROR_INTERNET_CONNECTION_RESET;
     case CURLE_RECV_ERROR:
-      return t.certAsked ? ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED : ERROR_INTERNET_CONNECTION_ABORTED;
     case CURLE_GOT_NOTHING:
+      return refusedWithoutCert ? ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED : ERROR_INTERNET_CONNECTION_ABORTED;
     case CURLE_PARTIAL_FILE: return ERROR_INTERNET_CONNECTION_ABORTED;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING: return ERROR_HTTP_INVALID_SERVER_RESPONSE;

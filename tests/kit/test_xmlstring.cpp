@@ -5,6 +5,7 @@
 #include "HttpParameter.h"
 #include "KitCommon.h"
 #include "KitText.h"
+#include "XmlDom.h"
 #include "XmlString.h"
 
 using Names = std::vector<AnsiString>;
@@ -18,8 +19,8 @@ TEST(XmlString, AddAndRead) {
   EXPECT_EQ(x.GetRecord(), "<Record  A=\"1\"/>");
   x.AddAttribute("BOND", "x");
   EXPECT_EQ(x.GetRecord(), "<Record  A=\"1\" BOND=\"x\"/>");
-  x.AddAttribute("BO", "y");  // contained in a present name
-  EXPECT_EQ(x.GetRecord(), "<Record  A=\"1\" BOND=\"x\"/>");
+  x.AddAttribute("BO", "y");  // contained in a present name, yet a name of its own
+  EXPECT_EQ(x.GetRecord(), "<Record  A=\"1\" BOND=\"x\" BO=\"y\"/>");
   EXPECT_EQ(x.GetAttribute("Z"), "");
 }
 
@@ -34,15 +35,69 @@ TEST(XmlString, ValuesSurviveEscaping) {
   }
 }
 
-TEST(XmlString, SubstringRuleAndRemove) {
+TEST(XmlString, AttributesAreFoundByNameAsAParserFindsThem) {
   mox::XmlString x("<Record  BONDCODE=\"1\" CODE=\"2\"/>");
-  EXPECT_EQ(x.GetAttribute("CODE"), "1");
+  EXPECT_EQ(x.GetAttribute("CODE"), "2");
+  EXPECT_EQ(x.GetAttribute("BOND"), "");
+  EXPECT_EQ(x.GetAttribute("Record"), "");
   mox::XmlString y("<Record  A=\"1\" B=\"2\"/>");
   y.RemoveAttribute("A");
   EXPECT_EQ(y.GetRecord(), "<Record  B=\"2\"/>");
   mox::XmlString z("<Record  A=\"1\" B=\"2\"/>");
   z.RemoveAttribute("B");
   EXPECT_EQ(z.GetRecord(), "<Record  A=\"1\" />");
+  // Records written by others: single quotes, blanks around "=", a name inside a value.
+  mox::XmlString w("<Record NOTE='CODE=\"9\"' CODE = \"3\" />");
+  EXPECT_EQ(w.GetAttribute("CODE"), "3");
+  EXPECT_EQ(w.GetAttribute("NOTE"), "CODE=\"9\"");
+  w.RemoveAttribute("CODE");
+  EXPECT_EQ(w.GetRecord(), "<Record NOTE='CODE=\"9\"' />");
+}
+
+// Values of every kind through AddAttribute and back, with names that stand inside earlier names
+// and values; each record is also read by the XML parser, which must see the same values.
+TEST(XmlString, ValuesAndNamesRoundTripAsXmlReadsThem) {
+  struct Case {
+    const char* name;
+    AnsiString value;
+  } cases[] = {
+      {"TAB", "a\tb"},
+      {"LF", "line1\nline2"},
+      {"CR", "a\r\nb\r"},
+      {"AMP", "R&D &amp; &#9;"},
+      {"QUOT", "say \"hi\" it's"},
+      {"LTGT", "<Record X=\"1\"/>"},
+      {"NAMEINVALUE", "CODE=\"1\" NAME"},
+      {"CODE", "code"},         // "CODE" stands inside the value before it
+      {"NAME", "name"},         // and inside the name "NAMEINVALUE"
+      {"A", "\t lead and trail \n"},
+      {"EMPTY", ""},
+      {"GBK", "中文"},
+  };
+  mox::XmlString x;
+  for (const Case& c : cases) x.AddAttribute(c.name, c.value);
+  AnsiString values;
+  for (const Case& c : cases) {
+    EXPECT_EQ(x.GetAttribute(c.name), c.value) << c.name;
+    values += (values.empty() && &c == &cases[0] ? "" : "~") + c.value;
+  }
+  EXPECT_EQ(x.GetValuesText(), values);
+  // The parser reads every value exactly (no blank for TAB, LF or CR).
+  XmlNode record = CreateDOM(x.GetRecord()).DocumentElement();
+  ASSERT_TRUE(record);
+  for (const Case& c : cases) EXPECT_EQ(record.GetAttribute(c.name), c.value) << c.name;
+  // A name already present is not added twice; one that merely stands in a value is.
+  x.AddAttribute("CODE", "other");
+  EXPECT_EQ(x.GetAttribute("CODE"), "code");
+  x.RemoveAttribute("NAME");
+  EXPECT_EQ(x.GetAttribute("NAME"), "");
+  EXPECT_EQ(x.GetAttribute("NAMEINVALUE"), "CODE=\"1\" NAME");
+  EXPECT_EQ(x.GetAttribute("CODE"), "code");
+}
+
+TEST(XmlString, EscapingWritesReferencesForWhiteSpace) {
+  EXPECT_EQ(mox::EscapeValue("a\tb\nc\rd&<>'\""), "a&#9;b&#10;c&#13;d&amp;&lt;&gt;&apos;&quot;");
+  EXPECT_EQ(mox::UnescapeValue("&amp;lt; &#x41;&#66; &#20013; &unknown; & x"), "&lt; AB &#20013; &unknown; & x");
 }
 
 TEST(XmlString, SelectAndFromValues) {

@@ -53,10 +53,11 @@ class FileDown : public SimTest {
       if (r.msg.rfind(prefix, 0) == 0) out.push_back(r.msg);
     return out;
   }
-  bool QuietFor(int ms) {
-    size_t n = sim->Requests().size();
-    WaitUntil([] { return false; }, ms);
-    return sim->Requests().size() == n;
+  // Asks the thread for a bulletin run and waits until it has ended.
+  void RunBulletinsOnce(TThreadFileDown& down) {
+    const int done = down.PostedRunsDone();
+    down.PostBulletinRun();
+    ASSERT_TRUE(WaitUntil([&] { return down.PostedRunsDone() > done; }));
   }
   QTemporaryDir dir;
 };
@@ -100,8 +101,7 @@ TEST_F(FileDown, FetchesMissingContentsAndAttachmentsAndRefreshesBondInformation
 
   // a bulletin run on request fills only the gaps: nothing is asked for again
   sim->ClearRequests();
-  down.PostBulletinRun();
-  QuietFor(100);
+  RunBulletinsOnce(down);
   EXPECT_TRUE(Messages("400").empty());
   down.Terminate();
   EXPECT_TRUE(down.isFinished());
@@ -112,8 +112,7 @@ TEST_F(FileDown, NoListFileNoBulletinRequests) {
   down.AttachmentWaitMaxMs = 0;
   down.start();
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(DataFolder + "/quot/ZQ_ZQXX20240102.txt"); }));
-  down.PostBulletinRun();
-  QuietFor(50);
+  RunBulletinsOnce(down);
   down.Terminate();
   EXPECT_TRUE(Messages("400").empty());
 }
@@ -131,13 +130,31 @@ TEST_F(FileDown, EndsWhileItWaitsBeforeAnAttachment) {
 
 TEST_F(FileDown, EndsWhileItSends) {
   WriteList({1});
-  sim->AddFault({.kind = exsim::Fault::Delay, .path = "BulletinServlet", .times = -1, .delayMs = 300, .contentType = {}, .text = {}});
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "", .times = -1, .delayMs = 300, .contentType = {}, .text = {}});
+  TThreadFileDown down;
+  down.AttachmentWaitMaxMs = 0;
+  CurrentSid.clear();
+  down.start();
+  // The request encoding (on this thread) takes the session's id: the first request is on its way.
+  ASSERT_TRUE(WaitUntil([] { return CurrentSid == HttpParameter.Sid; }));
+  down.Terminate();
+  EXPECT_TRUE(down.isFinished());
+}
+
+// A bulletin whose title ends in a lone lead byte (a title cut in the middle of a character): its
+// detail keeps every field in its place, the attachment among them.
+TEST_F(FileDown, ATitleEndingInALoneLeadByteKeepsTheDetailInPlace) {
+  WriteList({1});
+  sim->AddFault({.kind = exsim::Fault::Raw, .path = "BulletinServlet", .times = 1, .delayMs = 0, .status = 200,
+                 .contentType = "text/plain", .text = "标题\xD6~交易所~k1~k2~k3~20240102~内容~1~0,交易时间.txt~"});
   TThreadFileDown down;
   down.AttachmentWaitMaxMs = 0;
   down.start();
-  WaitUntil([] { return false; }, 100);
+  ASSERT_TRUE(WaitUntil([&] { return Messages("4002").size() == 1; }));
   down.Terminate();
-  EXPECT_TRUE(down.isFinished());
+  EXPECT_EQ(ReadFile(DataFolder + "/info/content/1.txt"),
+            "标题\xD6\r\n交易所\r\nk1\r\nk2\r\nk3\r\n1\r\n0,交易时间.txt\r\n内容\r\n");
+  EXPECT_EQ(Messages("4002"), std::vector<AnsiString>{"40021~0~"});
 }
 
 TEST(AttachmentNames, ReducedToAPlainBaseName) {

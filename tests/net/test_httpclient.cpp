@@ -376,9 +376,8 @@ TEST_F(Client, PullRepeatsUntilStoppedAndStopDoesNotBlock) {
   ASSERT_TRUE(WaitUntil([&] { return receives >= 3; }));
   client->Stop();
   int after = receives;
-  WaitUntil([] { return false; }, 200);
+  THttpClient::WaitForStoppedSessions();  // the loop's thread has ended: nothing can follow
   EXPECT_EQ(receives, after);
-  THttpClient::WaitForStoppedSessions();
 }
 
 TEST_F(Client, FreedClientsRepliesAreIgnored) {
@@ -389,9 +388,14 @@ TEST_F(Client, FreedClientsRepliesAreIgnored) {
   doomed->OnReceive = [&](THttpClient*) { received = true; };
   doomed->SetAsync(true);
   doomed->SetParameter("cmd", "9001x");
+  CurrentSid.clear();
   doomed->Send(kQuery, "q");
+  // Freed once its request is encoded and on its way; its reply comes back to no client.
+  ASSERT_TRUE(WaitUntil([] { return CurrentSid == HttpParameter.Sid; }));
   doomed.reset();
-  WaitUntil([] { return false; }, 400);
+  ASSERT_TRUE(WaitUntil([&] { return sim->RequestsOf("9001x").size() == 1; }));
+  THttpClient::WaitForStoppedSessions();
+  QCoreApplication::processEvents();
   EXPECT_FALSE(received);
 }
 
@@ -454,8 +458,7 @@ TEST(Synchronizer, WorkersCallIntoTheMainThreadAndAreReleasedAtShutdown) {
     TSynchronizer::Synchronize([&] { ran = true; });
     released = true;
   });
-  QThread::msleep(50);
-  TSynchronizer::Shutdown();
+  ShutdownWhenACallArrives();
   blocked.join();
   EXPECT_TRUE(released);
   QCoreApplication::processEvents();

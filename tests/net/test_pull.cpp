@@ -306,12 +306,12 @@ TEST_F(PullLive, EveryFailedPollTurnsTheLampAndAGoodOneTurnsItBack) {
 
 TEST_F(PullLive, ReplyAfterStopRaisesNothing) {
   sim->AddFault({.kind = exsim::Fault::Delay, .path = "InfoRequest", .times = 1, .delayMs = 200, .contentType = {}, .text = {}});
+  CurrentSid.clear();
   ASSERT_TRUE(pull->Init());
-  ASSERT_TRUE(sim->WaitForRequests(0, std::chrono::milliseconds(10)));
-  QThread::msleep(50);
-  QCoreApplication::processEvents();  // the request is built; its reply is delayed
+  // The request encoding (on this thread) takes the session's id: the poll is built, its reply delayed.
+  ASSERT_TRUE(WaitUntil([] { return CurrentSid == HttpParameter.Sid; }));
   pull->Stop();
-  WaitUntil([] { return false; }, 400);
+  THttpClient::WaitForStoppedSessions();  // the delayed reply has come back to a stopped loop
   EXPECT_TRUE(rec->events.empty());
   EXPECT_TRUE(rec->net.empty());
 }

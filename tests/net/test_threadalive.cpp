@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <fstream>
+#include <sstream>
 
 #include "wait.h"
 #include "HttpClient.h"
@@ -53,9 +57,8 @@ TEST_F(KeepAlive, SendsOnItsIntervalAndEndsOnQuit) {
   EXPECT_EQ(requests[0].msg, "4023");
   EXPECT_EQ(requests[0].cmd, "");
   EXPECT_EQ(requests[0].sid, HttpParameter.Sid);
-  size_t n = KeepAlives().size();
-  WaitUntil([] { return false; }, 100);
-  EXPECT_EQ(KeepAlives().size(), n);  // nothing after the end
+  // The thread has ended: what it sent is all there is, every request answered.
+  EXPECT_EQ(KeepAlives().size(), static_cast<size_t>(alive.Sent()));
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 
@@ -63,8 +66,10 @@ TEST_F(KeepAlive, NothingBeforeTheFirstInterval) {
   TThreadAlive alive;
   alive.IntervalMs = 60000;
   alive.start();
-  WaitUntil([] { return false; }, 100);
+  // Once its loop runs, a quit ends it: anything sent at the start would have gone first.
+  ASSERT_TRUE(WaitUntil([&] { return alive.isRunning(); }));
   alive.Quit();
+  EXPECT_EQ(alive.Sent(), 0);
   EXPECT_TRUE(KeepAlives().empty());
 }
 
@@ -82,12 +87,61 @@ TEST_F(KeepAlive, FailureShowsOneWarningBox) {
   EXPECT_EQ(box.kind, MessageKind::Warning);
 }
 
+// An outage is shown once: its repeats are logged; a failure of another kind is shown again, and
+// after a keep-alive that got through the same failure is shown anew.
+TEST_F(KeepAlive, AFailureIsShownOnceUntilItChangesOrRecoversThenLogged) {
+  QTemporaryDir dir;
+  BaseFolder = dir.path().toStdString();
+  auto status = [&](int code) {
+    sim->ClearFaults();
+    sim->AddFault({.kind = exsim::Fault::Status, .path = kPath, .times = -1, .status = code, .contentType = {},
+                   .text = "down"});
+  };
+  auto failed = [&] {
+    size_t n = 0;
+    for (const auto& r : KeepAlives()) n += r.fault == "status";
+    return n;
+  };
+  status(500);
+  TThreadAlive alive;
+  alive.IntervalMs = 20;
+  alive.start();
+  ASSERT_TRUE(WaitUntil([&] { return failed() >= 4; }));
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
+  status(503);
+  ASSERT_TRUE(WaitUntil([&] { return boxes->Boxes().size() == 2; }));
+  sim->ClearFaults();
+  const size_t before = KeepAlives().size();
+  ASSERT_TRUE(WaitUntil([&] {
+    auto all = KeepAlives();
+    return all.size() > before && all.back().fault.empty();
+  }));
+  status(503);
+  ASSERT_TRUE(WaitUntil([&] { return boxes->Boxes().size() == 3; }));
+  alive.Quit();
+  ASSERT_EQ(boxes->Boxes().size(), 3u);
+  EXPECT_EQ(boxes->Boxes()[0].text.rfind("与服务器同步异常，原因：\n\n", 0), 0u) << boxes->Boxes()[0].text;
+  EXPECT_NE(boxes->Boxes()[1].text, boxes->Boxes()[0].text);
+  EXPECT_EQ(boxes->Boxes()[2].text, boxes->Boxes()[1].text);
+  std::ifstream in(BaseFolder + "/log.txt", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  size_t lines = 0;
+  for (size_t at = log.str().find("与服务器同步异常: -500:"); at != std::string::npos;
+       at = log.str().find("与服务器同步异常: -500:", at + 1))
+    ++lines;
+  EXPECT_GE(lines, 4u);
+  BaseFolder.clear();
+}
+
 TEST_F(KeepAlive, EndsWhileItSends) {
   sim->AddFault({.kind = exsim::Fault::Delay, .path = kPath, .times = -1, .delayMs = 300, .contentType = {}, .text = {}});
   TThreadAlive alive;
   alive.IntervalMs = 10;
+  CurrentSid.clear();
   alive.start();
-  WaitUntil([] { return false; }, 60);  // the first request is now on its way
+  // The request encoding (on this thread) takes the session's id: the first request is on its way.
+  ASSERT_TRUE(WaitUntil([] { return CurrentSid == HttpParameter.Sid; }));
   alive.Quit();  // the request under way completes while the main thread keeps serving it
   EXPECT_TRUE(alive.isFinished());
 }
@@ -96,8 +150,7 @@ TEST_F(KeepAlive, EndsWhileItWaitsForTheMainThread) {
   TThreadAlive alive;
   alive.IntervalMs = 10;
   alive.start();
-  QThread::msleep(100);  // the worker now waits for this thread to encode its request
-  TSynchronizer::Shutdown();
+  ShutdownWhenACallArrives();  // the worker waits for this thread to encode its request
   alive.Quit();
   EXPECT_TRUE(alive.isFinished());
 }

@@ -120,13 +120,13 @@ TEST_F(Faults, BrokenRepliesShowTheFailureAndLeaveTheTerminalUsable) {
     std::string spec;
     AnsiString box;  // the box's text
   } cases[] = {
-      {"drop", "-12030:与服务器的连接已中断,请稍后重试!\n"},
-      {"cutbody", "-12030:与服务器的连接已中断,请稍后重试!\n"},
-      {"truncated", "-10003:应答数据已损坏,解压失败!\n"},
-      {"garbage", "-10003:应答数据已损坏,解压失败!\n"},
-      {"raw::1:200,gz0,ICAgICAgIHh5eg==", "-10099:应答数据长度错误,解压失败!\n"},  // a header of blanks
-      {"status::1:500,boom", "-500:应用服务器内部错误(HTTP 500)!\n"},
-      {"oversize::1:1048577", "-1011:接收数据的缓冲区不足!\n"},  // beyond the receive buffer: refused, not cut
+      {"drop", "-12030:与服务器的连接已中断,请稍后重试!"},
+      {"cutbody", "-12030:与服务器的连接已中断,请稍后重试!"},
+      {"truncated", "-10003:应答数据已损坏,解压失败!"},
+      {"garbage", "-10003:应答数据已损坏,解压失败!"},
+      {"raw::1:200,gz0,ICAgICAgIHh5eg==", "-10099:应答数据长度错误,解压失败!"},  // a header of blanks
+      {"status::1:500,boom", "-500:应用服务器内部错误(HTTP 500)!"},
+      {"oversize::1:1048577", "-1011:接收数据的缓冲区不足!"},  // beyond the receive buffer: refused, not cut
       {"oversize::1:1000", ""},          // a reply that is no account: nothing found
   };
   LogIn("zuser", "zpass");
@@ -165,7 +165,7 @@ TEST_F(Faults, ProxyThatKeepsAskingFailsWith407AfterFiveTries) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(On(kQuery), before + 5);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "-407:代理服务器需要身份验证,请检查代理服务器帐户设置!\n");
+  EXPECT_EQ(boxes->Boxes()[0].text, "-407:代理服务器需要身份验证,请检查代理服务器帐户设置!");
   CloseSettings(f);
   ASSERT_EQ(Control("/exsim/clear", ""), 200);
   boxes->Clear();

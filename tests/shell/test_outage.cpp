@@ -1,7 +1,7 @@
 // Losing the server: the exchange goes away while the trader is logged in. The keep-alive warns
-// once for the outage, however long it lasts, and the failure's text is the Part's: the code, a
-// colon and its text. When the exchange comes back without the session, the exit countdown
-// closes the terminal, and nothing more is said.
+// once for the outage, however long it lasts, in the words of the failure (its code goes to the
+// log). When the exchange comes back without the session, the exit countdown says the session
+// is gone and closes the terminal, and nothing more is said.
 #include <QElapsedTimer>
 
 #include "Messages.h"
@@ -48,12 +48,12 @@ TEST_F(Outage, OneWarningForTheOutageThenTheCountdownWhenTheExchangeIsBack) {
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].caption, "警告");
   EXPECT_EQ(boxes->Boxes()[0].text,
-            "与服务器同步异常，原因：\n\n-12029:WEB服务器未开启或IP,端口设置错误,访问失败!请切换服务器重新登录");
+            "与服务器同步异常，原因：\n\nWEB服务器未开启或IP,端口设置错误,访问失败!请切换服务器重新登录");
 
   // Back, but the session is gone: the countdown, and the terminal closes without a question.
   Restart(port);
   ASSERT_TRUE(Until([&] { return !countdowns.empty(); }));
-  EXPECT_EQ(countdowns, std::vector<AnsiString>{"网络请求超时，系统将关闭，请重新登录！"});
+  EXPECT_EQ(countdowns, std::vector<AnsiString>{"会话已失效，系统将关闭，请重新登录！"});
   ASSERT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
   EXPECT_EQ(boxes->Boxes().size(), 1u) << boxes->Boxes().back().text;
 }

@@ -1,0 +1,211 @@
+// What the terminal tells the trader when the server answers oddly: a redirect, a server
+// certificate from an authority not trusted or made out for another host, each in its own words
+// (not as the trader's missing certificate); and a query row whose field ends in a lone lead byte
+// keeps every later column in its place.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <map>
+#include <fstream>
+
+#include "CASecurity.h"
+#include "DLLLoader.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "QueryKit.h"
+#include "XmlGrid.h"
+#include "frmCurbQueryForm.h"
+#include "tables.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "XmlDom.h"
+#include "XmlString.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "gbk.h"
+#include "terminal_fixture.h"
+#include "testcerts.h"
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ServerWords : public TerminalTest {
+ protected:
+  // Logs in through the login window and returns the boxes it showed; the login fails.
+  std::vector<AnsiString> FailedLogin() {
+    ScopedMessageRecorder boxes;
+    const int port = sim->Port();
+    TMainForm::RunLogin = [port](TLoginForm& f) {
+      Fill(f, "zuser", "zpass", port);
+      f.btnLoginClick();
+    };
+    form = std::make_unique<TMainForm>();
+    EXPECT_FALSE(form->loginOk);
+    std::vector<AnsiString> texts;
+    for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+    return texts;
+  }
+};
+
+}  // namespace
+
+TEST_F(ServerWords, RedirectIsNamedAsSuch) {
+  sim->AddFault({.kind = exsim::Fault::Status, .path = "login.lg", .times = 1, .status = 302, .contentType = {},
+                 .text = "moved"});
+  EXPECT_EQ(FailedLogin(),
+            std::vector<AnsiString>{"-302:服务器已将请求转到其他地址(HTTP 302),请检查服务器地址设置!"});
+}
+
+// The agreement-trade query, as the trader runs it, on rows whose security name ends in a lone
+// lead byte (a name cut in the middle of a character): every later column of each row keeps its
+// own value.
+TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
+  LogIn("zuser", "zpass");
+  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
+  TCurbQueryForm w;
+  w.show();
+  const QDate day = w.Conditions->Date("DATE_START")->Date();
+  const AnsiString date = day.toString(u"yyyyMMdd"_s).toStdString();
+  struct Row {
+    AnsiString name, memo, no;
+    bool cut;  // the name ends in a lone lead byte
+  } rows[] = {{"截断\xD6", "备注一", "1", true}, {"国债\xB0", "备注二", "2", true}, {"国债", "备注三", "3", false}};
+  exsim::Table t = sim->GetTable("curbtrades");
+  t.rows.clear();
+  for (const Row& r : rows) {
+    std::map<std::string, AnsiString> v = {{"DEAL_DATE", date}, {"DEAL_TIME", "10:00:00"}, {"ID", "A" + r.no},
+                                           {"BOND_ID", "019001"}, {"BOND_NAME", r.name}, {"DIR", "B"},
+                                           {"DEAL_PRICE", "100"}, {"DEAL_VOL", "1000"}, {"MEMO", r.memo},
+                                           {"PARTICIPANT", own}, {"NO_BUY", "7" + r.no}, {"NO_DEAL", r.no}};
+    std::vector<AnsiString> row;
+    for (const std::string& c : t.columns) row.push_back(v.count(c) ? v[c] : AnsiString());
+    t.rows.push_back(row);
+  }
+  sim->SetTable("curbtrades", exsim::TableText(t));
+  auto* query = w.findChild<TbsSkinButton*>(u"BtnQuery"_s);
+  ASSERT_NE(query, nullptr);
+  query->click();
+  TXMLGrid* g = w.Grid;
+  std::vector<AnsiString> names;
+  int key = 0;
+  g->GetFieldNames(names, key);
+  auto cell = [&](const char* field, int row) {
+    for (size_t c = 0; c < names.size(); ++c)
+      if (names[c] == field) return g->GetCell(g->GridColumnOf(static_cast<int>(c) + 1), row);
+    return AnsiString("<no column>");
+  };
+  ASSERT_TRUE(Until([&] { return !cell("MEMO", g->FirstDataRow).empty(); }));
+  const AnsiString replaced = ToGbk(QString(QChar(0xFFFD)));  // what a grid shows of a lone lead byte
+  std::map<AnsiString, std::vector<AnsiString>> shown;  // by account
+  for (int r = g->FirstDataRow; r < g->FirstDataRow + 3; ++r)
+    shown[cell("ID", r)] = {cell("BOND_NAME", r), cell("MEMO", r), cell("NO_BUY", r), cell("NO_DEAL", r)};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.no);
+    ASSERT_EQ(shown.count("A" + r.no), 1u);
+    const std::vector<AnsiString>& s = shown["A" + r.no];
+    EXPECT_EQ(s[0], r.cut ? r.name.substr(0, r.name.size() - 1) + replaced : r.name);
+    EXPECT_EQ(s[1], r.memo);
+    EXPECT_EQ(s[2], "7" + r.no);
+    EXPECT_EQ(s[3], r.no);
+  }
+}
+
+namespace {
+
+// The internet-mode login against a server whose certificate the terminal refuses.
+class ServerCertificate : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    certs = testcerts::TempDir("servercert");
+    ca = testcerts::MakeAuthority(certs, "Words Test CA");
+    tls = testcerts::MakeServer(ca, certs, "tls");
+    login = testcerts::MakeServer(ca, certs, "login");
+    client = testcerts::MakeClient(ca, certs, "client");
+    fs::create_directories(certs + "/store");
+    fs::copy_file(client.p12, certs + "/store/client.p12");
+  }
+  static void TearDownTestSuite() { fs::remove_all(certs); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    setenv("AMBREL_CERT_STORE", (certs + "/store").c_str(), 1);
+    ResetClientSettings();
+    ResetCABuffers();
+    TSynchronizer::Restart();
+    BaseFolder = DataFolder = ToGbk(dir.path());
+    std::ofstream(BaseFolder + "/server.der", std::ios::binary) << testcerts::DerOf(login.certPem);
+    TIniFile user(BaseFolder + "/UserConfig.ini");
+    user.WriteString("CA", "oldCAIssuer", "CN=Words Test CA, O=Ambrel Test, C=CN");
+    user.UpdateFile();
+    ShellSettings = TShellSettings();
+  }
+  void TearDown() override {
+    THttpClient::WaitForStoppedSessions();
+    if (sim) sim->Stop();
+    ShellSettings = TShellSettings();
+    ResetClientSettings();
+    ResetCABuffers();
+    CALoader.Unload();
+    unsetenv("AMBREL_CERT_STORE");
+    unsetenv("AMBREL_CA_FILE");
+  }
+  void Start(const std::string& host) {
+    exsim::Options o;
+    o.host = host;
+    o.date = "scenario";
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    o.httpsPort = 0;
+    o.certFile = tls.certPem;
+    o.keyFile = tls.keyPem;
+    o.clientCaFile = ca.certPem;
+    o.loginKeyFile = login.keyPem;
+    sim = std::make_unique<exsim::Server>(o);
+    sim->Start();
+    ShellSettings.SslPort = sim->HttpsPort();
+  }
+  // The boxes of a login in the internet mode to host.
+  std::vector<AnsiString> LogIn(const std::string& host) {
+    ScopedMessageRecorder boxes;
+    TLoginForm f;
+    f.rbUseCA->setChecked(true);
+    f.rbUseCAClick();
+    f.edtUserName->setText(u"zuser"_s);
+    f.edtCaPwd->setText(u"1234"_s);
+    f.edtDbPwd->setText(u"zpass"_s);
+    f.edtSrvAddr->setText(QString::fromStdString(host));
+    f.edtSrvPort->setText(QString::number(sim->HttpsPort()));
+    f.btnLoginClick();
+    EXPECT_FALSE(f.LoginOK);
+    std::vector<AnsiString> texts;
+    for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+    return texts;
+  }
+  static inline std::string certs;
+  static inline testcerts::Authority ca;
+  static inline testcerts::Issued tls, login, client;
+  QTemporaryDir dir;
+  std::unique_ptr<exsim::Server> sim;
+};
+
+}  // namespace
+
+TEST_F(ServerCertificate, FromAnAuthorityNotTrustedIsNamedAsSuch) {
+  unsetenv("AMBREL_CA_FILE");  // the terminal trusts the system's authorities only
+  Start("127.0.0.1");
+  EXPECT_EQ(LogIn("127.0.0.1"), std::vector<AnsiString>{"-12045:服务器证书的颁发机构不受信任!"});
+  EXPECT_TRUE(sim->Requests().empty());  // nothing reached the server
+}
+
+TEST_F(ServerCertificate, MadeOutForAnotherHostIsNamedAsSuch) {
+  setenv("AMBREL_CA_FILE", ca.certPem.c_str(), 1);
+  Start("127.0.0.2");  // the certificate names 127.0.0.1 and localhost
+  EXPECT_EQ(LogIn("127.0.0.2"), std::vector<AnsiString>{"-12038:服务器证书与服务器地址不符!"});
+}

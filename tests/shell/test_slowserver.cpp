@@ -1,0 +1,174 @@
+// The terminal while the server is slow or the disk refuses: the window keeps answering while
+// every answer takes ten seconds, and the transfer data still arrive when the delay ends; the
+// transfer-data file is replaced whole; a write failure that comes back at every tick is shown
+// once until it changes or the file is written again, and logged meanwhile.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "HttpParameter.h"
+#include "Messages.h"
+#include "WholeFile.h"
+#include "commands.h"
+#include "frmMain.h"
+#include "terminal_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The longest time the GUI thread went without serving its events, measured by a timer on it.
+class StallMeter {
+ public:
+  StallMeter() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, since_.restart());
+    });
+    since_.start();
+    timer_.start();
+  }
+  qint64 Longest() const { return std::max(longest_, since_.elapsed()); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+};
+
+class SlowServer : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    ServerDate.clear();
+    ServerDateTime.clear();
+    data = std::make_shared<exsim::LiveData>();
+    exsim::RegisterLiveCommands(*sim, data);
+  }
+  void TearDown() override {
+    BeforeFileReplaced() = nullptr;
+    sim->ClearFaults();
+    TerminalTest::TearDown();
+    TMainForm::TransferDownloadMs = 10000;
+  }
+  fs::path TransferFile() {
+    const std::string participant = sim->scenario().FindTrader("zuser")->participant;
+    return fs::path(dir.path().toStdString()) / "data" / ("zgh" + participant + ".txt");
+  }
+  std::string Log() const { return ReadAll(fs::path(dir.path().toStdString()) / "log.txt"); }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  std::shared_ptr<exsim::LiveData> data;
+  ScopedMessageRecorder boxes;
+};
+
+}  // namespace
+
+TEST_F(SlowServer, WindowAnswersWhileEveryAnswerTakesTenSecondsAndTheTransferDataArriveAfter) {
+  data->transfers = {"abc", "12345678901ABCDEFGHIJ"};
+  TMainForm::TransferDownloadMs = 3600000;  // no download until the server is slow
+  LogIn("zuser", "zpass");
+  ASSERT_FALSE(fs::exists(TransferFile()));
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "", .times = -1, .delayMs = 10000, .contentType = {}, .text = {}});
+  QElapsedTimer slow;
+  slow.start();
+  StallMeter meter;
+  form->tmdownload->setInterval(20);  // a download every 20 ms while each answer takes 10 s
+
+  // The trader's click on the first menu of the menu bar opens it while the server is slow.
+  QMenuBar* bar = form->menuBar();
+  ASSERT_FALSE(bar->actions().isEmpty());
+  QAction* first = bar->actions().front();
+  ASSERT_NE(first->menu(), nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(first).center());
+  EXPECT_TRUE(Until([&] { return first->menu()->isVisible(); }));
+  first->menu()->close();
+
+  ASSERT_TRUE(Until([&] { return fs::exists(TransferFile()); }));
+  const qint64 arrived = slow.elapsed();
+  const qint64 longest = meter.Longest();
+  sim->ClearFaults();
+  EXPECT_GE(arrived, 10000);  // the data came with the delayed answer
+  const std::string text = ReadAll(TransferFile());
+  EXPECT_EQ(text.substr(text.find('|'), 3), "|2\r");
+  EXPECT_NE(text.find("\r\nabc||||||||||||||||||||\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n12345678901|ABCDEFGHIJ|||||||||||||||||||\r\n"), std::string::npos);
+  // A posted event is answered within 100 ms; the margin is for a loaded machine's scheduling
+  // alone, far below the 10 s that any wait for the server would stall the window.
+  constexpr qint64 kAnswerMs = 100, kLoadMarginMs = 1900;
+  EXPECT_LT(longest, kAnswerMs + kLoadMarginMs);
+}
+
+TEST_F(SlowServer, TransferFileStandsWholeWhenTheWriterStopsBeforeItsRename) {
+  data->transfers = {"abc"};
+  TMainForm::TransferDownloadMs = 3600000;
+  LogIn("zuser", "zpass");
+  fs::create_directories(TransferFile().parent_path());
+  const std::string old = "2024-01-02 09:00:00|1\r\nold||||||||||||||||||||\r\n";
+  std::ofstream(TransferFile(), std::ios::binary) << old;
+  std::string atStop, beside;
+  std::atomic<int> stops{0};
+  BeforeFileReplaced() = [&](const std::string& path, const std::string& temporary) {
+    if (stops == 0) atStop = ReadAll(path);  // what a kill at the first rewrite would leave
+    beside = ReadAll(temporary);
+    ++stops;
+  };
+  form->tmdownload->setInterval(20);
+  ASSERT_TRUE(Until([&] { return ReadAll(TransferFile()) != old; }));
+  form->tmdownload->stop();
+  form->WaitForTransferDownload();
+  BeforeFileReplaced() = nullptr;
+  EXPECT_GE(stops.load(), 1);
+  EXPECT_EQ(atStop, old);  // the old file whole, not a part of the new one
+  EXPECT_EQ(ReadAll(TransferFile()), beside);
+  EXPECT_NE(beside.find("\r\nabc||||||||||||||||||||\r\n"), std::string::npos);
+  std::set<std::string> entries;
+  for (const auto& e : fs::directory_iterator(TransferFile().parent_path())) entries.insert(e.path().filename().string());
+  EXPECT_EQ(entries, std::set<std::string>{TransferFile().filename().string()});
+}
+
+TEST_F(SlowServer, WriteFailureIsShownOnceUntilItRecoversThenLogged) {
+  data->transfers = {"abc"};
+  TMainForm::TransferDownloadMs = 3600000;
+  LogIn("zuser", "zpass");
+  // A folder where the file goes: the file cannot be written, whoever runs the test.
+  fs::create_directories(TransferFile());
+  const std::string failure = "无法写入文件: ";
+  form->tmdownload->setInterval(20);
+  ASSERT_TRUE(Until([&] { return Count(Log(), failure) >= 4; }));
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  const AnsiString participant = sim->scenario().FindTrader("zuser")->participant;
+  EXPECT_EQ(boxes->Boxes()[0].text, failure + DataFolder + "/data/zgh" + participant + ".txt");
+
+  // Written again: the failure is over; when it comes back it is shown again.
+  fs::remove(TransferFile());
+  ASSERT_TRUE(Until([&] { return fs::is_regular_file(TransferFile()); }));
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
+  form->tmdownload->stop();
+  form->WaitForTransferDownload();
+  fs::remove(TransferFile());
+  fs::create_directories(TransferFile());
+  form->tmdownload->start();
+  ASSERT_TRUE(Until([&] { return boxes->Boxes().size() == 2; }));
+  EXPECT_EQ(boxes->Boxes()[1].text, boxes->Boxes()[0].text);
+}
