@@ -1,5 +1,8 @@
 #include "CreditShapes.h"
 
+#include <QStackedWidget>
+#include <QTabWidget>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -212,6 +215,17 @@ AnsiString FlagString(QWidget* group) {
 bool AnyBoxChecked(QWidget* group) {
   const std::vector<TbsSkinCheckRadioBox*> boxes = GroupBoxes(group);
   return std::any_of(boxes.begin(), boxes.end(), [](TbsSkinCheckRadioBox* b) { return b->Checked(); });
+}
+
+void BringForward(QWidget* field) {
+  if (field == nullptr) return;
+  for (QWidget* w = field; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* pages = qobject_cast<QStackedWidget*>(w->parentWidget()))
+      if (auto* tabs = qobject_cast<QTabWidget*>(pages->parentWidget())) tabs->setCurrentWidget(w);
+  // A group of boxes takes the focus in its first box.
+  const std::vector<TbsSkinCheckRadioBox*> boxes = GroupBoxes(field);
+  QWidget* target = boxes.empty() ? field : boxes.front();
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 TXMLGrid* NewDebtGrid(QWidget* parent, const AnsiString& name) {

@@ -46,6 +46,9 @@ std::vector<TbsSkinCheckRadioBox*> GroupBoxes(QWidget* group);
 // "1" for each checked box, "0" for each other, in the group's order.
 AnsiString FlagString(QWidget* group);
 bool AnyBoxChecked(QWidget* group);
+// Brings the tab that holds field forward (through every tab control above it) and puts the
+// focus into the field; nothing for none.
+void BringForward(QWidget* field);
 
 // The reference-obligation grid: BOND, NAME and the hidden key BONDNO.
 TXMLGrid* NewDebtGrid(QWidget* parent, const AnsiString& name = "XMLGrid2");

@@ -248,6 +248,44 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
   delete WindowManager->GetWindow(TCDSTradeManageForm::Key);  // opened by the accepted ones
 }
 
+// A refusal brings the tab of the refused field forward with the focus in the field, wherever
+// the trader stood when he pressed 确定.
+TEST_F(CdsTrade, ARefusalShowsTheRefusedFieldOnItsTab) {
+  using Pages = TCDSContractPages;
+  struct Case {
+    const char* what;
+    std::function<QWidget*(Pages*)> change;  // empties or spoils a field; the field
+    AnsiString refusal;
+  } cases[] = {
+      {"own side", [](Pages* p) { p->edtSelf->SetText(""); return p->edtSelf; }, "本方不能为空！"},
+      {"bank account", [](Pages* p) { p->bBANK->SetText(""); return p->bBANK; }, "开户行不能为空！"},
+      {"securities account", [](Pages* p) { p->ACCOUNTID->SetText("A10100000"); return p->ACCOUNTID; },
+       "证券账户长度必须为10位！"},
+      {"notional", [](Pages* p) { p->edtCapital->SetText("0"); return p->edtCapital; }, "名义本金必须大于零！"},
+      {"reference entity", [](Pages* p) { p->edtReferenceBody->SetText(""); return p->edtReferenceBody; },
+       "请输入参考实体！"},
+      {"credit event", [](Pages* p) { p->kindBox1->SetChecked(false); return p->GroupBox5; }, "请选择信用事件类型"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<TCDSTradeForm> w = NewForm();
+    QWidget* field = c.change(w->PageControl2);
+    for (int from : {0, w->PageControl2->count() - 1}) {
+      w->PageControl2->setCurrentIndex(from);
+      (*boxes)->Clear();
+      const size_t before = Sent("1214").size();
+      QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+      EXPECT_EQ(Sent("1214").size(), before);
+      EXPECT_EQ(LastBox(), c.refusal);
+      EXPECT_TRUE(w->PageControl2->currentWidget()->isAncestorOf(field)) << w->PageControl2->currentIndex();
+      QWidget* focus = w->focusWidget();
+      EXPECT_TRUE(focus == field || (focus && field->isAncestorOf(focus)));
+    }
+    Flush();
+    delete w.data();
+  }
+}
+
 TEST_F(CdsTrade, SwitchesCounterpartyAndReferenceObligations) {
   // Participants with "ALL" and two of one name.
   std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
