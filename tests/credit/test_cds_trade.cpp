@@ -1,6 +1,10 @@
 // The CDS negotiated-trade declaration (CDSZDDS): the own-declaration list, the contract form
 // with its switches and the 1214 declaration, and the view and cancel window, against the
 // simulator.
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QStyleOptionComboBox>
 #include <QPointer>
 
 #include "Frmcdstradeinput.h"
@@ -246,6 +250,27 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
     delete w.data();
   }
   delete WindowManager->GetWindow(TCDSTradeManageForm::Key);  // opened by the accepted ones
+}
+
+// The pay-mode box is as wide as its longest caption needs, in the form's font and style.
+TEST_F(CdsTrade, ThePayModeBoxShowsEachCaptionWhole) {
+  QPointer<TCDSTradeForm> w = NewForm();
+  w->PageControl2->setCurrentWidget(w->PageControl2->SkinPanel1);  // the terms' tab
+  QApplication::processEvents();
+  QComboBox* box = w->PageControl2->edtPayMode;
+  ASSERT_GE(box->count(), 3);
+  // The room the box draws its text in, as its style lays the box out, against each caption.
+  struct Box : QComboBox {
+    using QComboBox::initStyleOption;
+  };
+  QStyleOptionComboBox opt;
+  static_cast<Box*>(box)->initStyleOption(&opt);
+  const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+  for (int i = 0; i < box->count(); ++i)
+    EXPECT_GE(room.width() - 2, QFontMetrics(box->font()).horizontalAdvance(box->itemText(i)))
+        << box->itemText(i).toStdString();
+  EXPECT_LE(w->width(), 1017);  // in the form's own width
+  delete w.data();
 }
 
 // A refusal brings the tab of the refused field forward with the focus in the field, wherever
