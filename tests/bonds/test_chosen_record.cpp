@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChosenCase{"CDSZDDS", "CancelButton", false}, ChosenCase{"CDXZDDS", "CancelButton", false},
                       ChosenCase{"CDXYXSB", "btDel", false}, ChosenCase{"CDSVOUCHER", "CancelButton", false},
                       ChosenCase{"CDSTERMINAL", "TeThemeButton2", true}, ChosenCase{"CDXTERMINAL", "TeThemeButton2", true},
+                      ChosenCase{"CDSEVENT", "TeThemeButton2", true},
                       ChosenCase{"HSSTOCKQUOTE", "btDel", false, "HSStockManage"},
                       ChosenCase{"EXCHANGEQUOTE", "btDel", false, "ToStockManage"}, ChosenCase{"PAIR", "btDel", false},
                       ChosenCase{"AUCTIONNEXT", "btDel", false, nullptr, "ORDERNO"}, ChosenCase{"ZDJY", "btDel", false},
