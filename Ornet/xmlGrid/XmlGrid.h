@@ -250,6 +250,12 @@ class TXMLGrid : public QWidget {
   void SetShowGroups(bool value) { showGroups_ = value; }
   bool Sort() const { return sort_; }
   void SetSort(bool value) { sort_ = value; }
+  // Whether a press of another button than the left one on a data row selects that row (by
+  // default it does, so that a pop-up reading the selection reads the row it was opened over).
+  // Off, only the left button and the keys choose a record; the other buttons leave the
+  // selection and the current cell as they were.
+  bool SelectsOnAnyButton() const { return selectsOnAnyButton_; }
+  void SetSelectsOnAnyButton(bool value) { selectsOnAnyButton_ = value; }
   const AnsiString& GroupField() const { return groupField_; }
   void SetGroupField(const AnsiString& value);
   const std::vector<QPixmap>* Images() const { return images_; }
@@ -544,7 +550,7 @@ class TXMLGrid : public QWidget {
   int defaultRowHeight_ = 16, defaultColWidth_ = 64, fixedRows_ = 1;
   int rowCount_ = 2, colCount_ = 2;
   bool expand_ = true, showGroups_ = false, sort_ = false, filtered_ = false, showSequence_ = false,
-       showTitle_ = true;
+       showTitle_ = true, selectsOnAnyButton_ = true;
   ESumLocation sumLocation_ = slNone;
   Qt::CursorShape actCur_ = Qt::ArrowCursor;
   TColor fixedColor_ = clBtnFace, backColor_ = clWindow;

@@ -646,6 +646,7 @@ void TXMLGrid::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
     return;
   }
   if (c < 0 || r < FirstDataRow || r == SumRow) return;
+  if (button != Qt::LeftButton && !selectsOnAnyButton_) return;
   PreviousRow = SelectedRow;
   ChooseRow(r);
   // The pressed cell becomes the current cell (the one a double click and the keys act on).

@@ -89,6 +89,8 @@ TBulletinForm::TBulletinForm(QWidget* owner) : TListForm(kBulletins, owner), Xml
   connect(Boq_History, &QAction::triggered, this, [this] { Guard(this, [this] { HistoryClick(); }); });
   BoqInfo_eachdeal->setVisible(RoleIs("M"));
   Boq_History->setVisible(RoleIs("M"));
+  // The pop-up deletes the selected bulletin: a right click selects the row it opens over.
+  Xml_bullitin->SetSelectsOnAnyButton(true);
   Xml_bullitin->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Xml_bullitin, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (pm_bullitindeletePopup()) pm_bullitindelete->popup(Xml_bullitin->mapToGlobal(at));

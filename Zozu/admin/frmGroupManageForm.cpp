@@ -73,6 +73,7 @@ TGroupManageForm::TGroupManageForm(QWidget* owner) : TbaseForm(owner) {
   btn_close->hide();
   GroupGrid = new TXMLGrid(ImagePanel1);
   GroupGrid->setObjectName(QStringLiteral("GroupGrid"));
+  GroupGrid->SetSelectsOnAnyButton(false);  // a group is chosen with the left button
   GroupGrid->LoadDefinition(kGroupMeta);
   bsSkinGroupBox1 = new TbsSkinGroupBox(ImagePanel1, "bsSkinGroupBox1");
   bsSkinGroupBox1->SetCaption("群组信息");
@@ -255,6 +256,7 @@ TGroupMemberBase::TGroupMemberBase(const AnsiString& caption, QWidget* owner) : 
     box->SetCaption(title);
     into = new TXMLGrid(box);
     into->setObjectName(QString::fromLatin1(name));
+    into->SetSelectsOnAnyButton(false);
     into->LoadDefinition(kTraderMeta);
     (new QVBoxLayout(box))->addWidget(into);
     return box;

@@ -54,6 +54,7 @@ TXMLGrid* AddSecondList(TKitForm& window, const AnsiString& gridName, const Ansi
   grid->setObjectName(FromGbk(gridName));
   grid->SetSort(true);
   grid->SetFixedRows(1);
+  grid->SetSelectsOnAnyButton(false);  // chosen with the left button, as the list above
   grid->LoadDefinition(meta);
   window.Body->addWidget(grid, 1);
   if (bar) *bar = row;

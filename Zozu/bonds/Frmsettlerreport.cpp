@@ -1,5 +1,8 @@
 #include "Frmsettlerreport.h"
 
+#include "ListForm.h"
+#include "XmlGrid.h"
+
 StatementSpec TSettlerReportForm::Spec() {
   StatementSpec s;
   s.caption = "转托管明细表";
@@ -19,4 +22,11 @@ StatementSpec TSettlerReportForm::Spec() {
   s.print = PrintFormKind::Settler;
   s.printDateOfQuery = true;
   return s;
+}
+
+TSettlerReportForm::TSettlerReportForm(QWidget* owner) : TStatementForm(Spec(), owner) {
+  // The columns hold their longest values in the room the window has.
+  WidenToValues(XMLGridReport, {{"DATE", "2026-12-16"}, {"BOND_ID", "122001"}, {"BOND_NAME", "24电力集团MTN01"},
+                                {"ACCOUNT", "A101000001"}, {"ACCOUNT_BANK", "A0000000101"},
+                                {"VOL", "999999999"}, {"TRADER", "T10101"}, {"PRODUCT", "产品名称产品名称"}});
 }

@@ -8,6 +8,6 @@ class TSettlerReportForm : public TStatementForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "ZTGMXB";
-  explicit TSettlerReportForm(QWidget* owner = nullptr) : TStatementForm(Spec(), owner) {}
+  explicit TSettlerReportForm(QWidget* owner = nullptr);
   static StatementSpec Spec();
 };

@@ -76,6 +76,7 @@ TAuctionManageAddForm::TAuctionManageAddForm(QWidget* owner) : TEntryForm(AddSpe
   XMLGrid2->setObjectName(QStringLiteral("XMLGrid2"));
   XMLGrid2->SetSort(true);
   XMLGrid2->SetFixedRows(1);
+  XMLGrid2->SetSelectsOnAnyButton(false);
   XMLGrid2->LoadDefinition(
       "<Meta><NUM Type=\"number\" Visible=\"false\">标位申报笔数</NUM><COMPANY Type=\"number\">参与人</COMPANY>"
       "<PRICE Type=\"number\">净价</PRICE><SB_DATE>时间</SB_DATE></Meta>");

@@ -54,9 +54,10 @@ TPairManage::TPairManage(QWidget* owner) : TListForm(PairManageSpec(), owner) {
     if (field == "SPEED") value = "T+" + value;
   };
   Guard(this, [this] { Refresh(); });
+  // On opening the first row counts as selected; after that only a click chooses: a reload
+  // keeps the chosen declaration while it is listed and chooses none once it is gone.
+  SelectCurrentRow(*this);
 }
-
-void TPairManage::Loaded() { SelectCurrentRow(*this); }
 
 AnsiString TPairManage::RequestText() { return GetParticipantIdOfUser(); }
 
@@ -73,7 +74,8 @@ void TPairManage::btDelClick(QObject*) {
 }
 
 void TPairManage::ShowReply(const AnsiString& reply, bool allowDuplicates) {
+  const bool chosen = HasSelection();
   Grid->Clear();
+  if (!chosen) Grid->ChooseKey("");  // the rows shown choose no record by themselves
   if (!reply.empty()) Grid->AppendFieldRecords(reply, allowDuplicates);
-  SelectCurrentRow(*this);
 }

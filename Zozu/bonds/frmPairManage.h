@@ -20,6 +20,4 @@ class TPairManage : public TListForm {
 
  protected:
   AnsiString RequestText() override;
-  // After every load the current row counts as selected.
-  void Loaded() override;
 };

@@ -22,6 +22,9 @@ AnsiString TAccountSeats::operator[](const AnsiString& account) const {
 TStoreForm::TStoreForm(QWidget* owner) : TStoreEntryForm(OwnStoreTwin(), owner) {
   ACCOUNTID = AddField("账户", new TbsSkinStdComboBox(ImagePanel1, "ACCOUNTID"));
   ACCOUNTID->SetSorted(true);
+  // A whole account (ten characters) shows, whatever room the other fields ask for.
+  ACCOUNTID->setMinimumContentsLength(10);
+  ACCOUNTID->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ACCOUNTID->NeedConvert = false;
   FIRMID = AddField("席位", new TbsSkinEdit(ImagePanel1, "FIRMID"));
   FIRMID->SetMaxLength(5);

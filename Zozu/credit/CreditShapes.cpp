@@ -1,5 +1,10 @@
 #include "CreditShapes.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -212,6 +217,45 @@ AnsiString FlagString(QWidget* group) {
 bool AnyBoxChecked(QWidget* group) {
   const std::vector<TbsSkinCheckRadioBox*> boxes = GroupBoxes(group);
   return std::any_of(boxes.begin(), boxes.end(), [](TbsSkinCheckRadioBox* b) { return b->Checked(); });
+}
+
+namespace {
+
+// Keeps a box at least as wide as its longest item in its font and style, as items come and
+// go and as the font or the style changes.
+class WideEnough : public QObject {
+ public:
+  explicit WideEnough(QComboBox* box) : QObject(box), box_(box) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->installEventFilter(this);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(box->model(), signal, this, [this] { Fit(); });
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Polish || e->type() == QEvent::Show || e->type() == QEvent::FontChange ||
+        e->type() == QEvent::StyleChange)
+      Fit();
+    return false;
+  }
+
+ private:
+  void Fit() { box_->setMinimumWidth(box_->sizeHint().width()); }
+  QComboBox* box_;
+};
+
+}  // namespace
+
+void KeepWideEnough(QComboBox* box) { new WideEnough(box); }
+
+void BringForward(QWidget* field) {
+  if (field == nullptr) return;
+  for (QWidget* w = field; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* pages = qobject_cast<QStackedWidget*>(w->parentWidget()))
+      if (auto* tabs = qobject_cast<QTabWidget*>(pages->parentWidget())) tabs->setCurrentWidget(w);
+  // A group of boxes takes the focus in its first box.
+  const std::vector<TbsSkinCheckRadioBox*> boxes = GroupBoxes(field);
+  QWidget* target = boxes.empty() ? field : boxes.front();
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 TXMLGrid* NewDebtGrid(QWidget* parent, const AnsiString& name) {
@@ -759,6 +803,7 @@ TCDSContractPages::TCDSContractPages(QWidget* parent, Mode mode) : QTabWidget(pa
     edtDateLimit = t.AddEdit(g, "bsSkinStdLabel7", "保护期限(年)", "edtDateLimit", 4, true);
     edtCapital = t.AddEdit(g, "bsSkinStdLabel9", "名义本金(万元)", "edtCapital", 13);
     edtPayMode = Combo(g, "edtPayMode");
+    KeepWideEnough(edtPayMode);  // every pay mode's caption shows whole
     t.Add(g, "bsSkinStdLabel10", "保护费支付方式", edtPayMode);
     edtFrontPayWay = Combo(g, "edtFrontPayWay");
     t.Add(g, "bsSkinStdLabel11", "保护费支付途径", edtFrontPayWay);

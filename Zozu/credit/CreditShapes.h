@@ -4,6 +4,8 @@
 // the initial data the contract windows read.
 #pragma once
 
+class QComboBox;
+
 #include <QDate>
 #include <QTabWidget>
 
@@ -46,6 +48,11 @@ std::vector<TbsSkinCheckRadioBox*> GroupBoxes(QWidget* group);
 // "1" for each checked box, "0" for each other, in the group's order.
 AnsiString FlagString(QWidget* group);
 bool AnyBoxChecked(QWidget* group);
+// Keeps the box at least as wide as its longest item, in its font and style.
+void KeepWideEnough(QComboBox* box);
+// Brings the tab that holds field forward (through every tab control above it) and puts the
+// focus into the field; nothing for none.
+void BringForward(QWidget* field);
 
 // The reference-obligation grid: BOND, NAME and the hidden key BONDNO.
 TXMLGrid* NewDebtGrid(QWidget* parent, const AnsiString& name = "XMLGrid2");

@@ -42,7 +42,8 @@ ReplyLayout DealLayout() {
   return ReplyLayout(fields);
 }
 
-// The printed values: the record's attributes in the template's order.
+// The printed values: the record's attributes in the template's order. The template prints the
+// fee's payment channel twice (values 40 and 51) and the upfront fee nowhere.
 const std::vector<AnsiString> kPrinted = {
       "B_SELF", "B_PHONE", "B_FAX", "B_RECIPIENTS", "B_ADDRESS", "BPRODUCT_YN", "B_PRODUCT", "B_MANAGER",
       "B_TOUCH", "B_TRUST", "S_SELF", "S_PHONE", "S_FAX", "S_RECIPIENTS", "S_ADDRESS", "SPRODUCT_YN",
@@ -50,7 +51,7 @@ const std::vector<AnsiString> kPrinted = {
       "BBANKACCOUNT", "B_BANK", "B_LARGER", "SCOMPANY", "SACCOUNT", "S_ACCOUNTNAME", "SBANK_NAME",
       "SBANKACCOUNT", "S_BANK", "S_LARGER", "STARTDATE", "DEADLINE", "LIMIT", "CAPITAL", "PAYWAY",
       "FRONTWAY", "PROTECTRATE", "INTERESTLEVEL", "PROTECTFEE", "ADJUST", "FRONTDATE", "BACKAMOUNT",
-      "STDRATE", "INITAMOUNT", "FRONTRATE", "SETTLEDATE", "FRONTFEE", "REFERENCEBODY", "REFERENCELEVEL",
+      "STDRATE", "INITAMOUNT", "FRONTRATE", "SETTLEDATE", "FRONTWAY", "REFERENCEBODY", "REFERENCELEVEL",
       "BONDKIND", "DEBTPOINT", "POINTELSE", "EVENT", "PENALTY", "NOLIMIT", "CONTINUE", "RECOM", "NUM",
       "EVENTINFO", "INFORMATION", "CEDE", "INFORSIDE", "SETTLE_MODE", "ORGANIZATION", "PAYDEBT", "DEBTSPE",
       "INTERESTPAY", "BACK_RATE", "SPEMEMO", "CONTRACT"};

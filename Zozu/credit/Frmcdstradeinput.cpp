@@ -166,66 +166,90 @@ bool TCDSTradeForm::IsAlphaNumeric(const AnsiString& text) {
 bool TCDSTradeForm::CheckDeclaration() {
   TCDSContractPages* p = PageControl2;
   auto t = [](const auto* c) { return Trim(c->Text()); };
-  CheckNotEmpty(t(p->edtAccount), "账户名称不能为空！");
-  CheckNotEmpty(t(p->edtLarge), "大额支付系统行号不能为空！");
-  CheckNotEmpty(t(p->bBANKNAME), "银行账户名称不能为空！");
-  CheckNotEmpty(t(p->bBANKACCOUNT), "银行账户不能为空！");
-  CheckNotEmpty(t(p->bBANK), "开户行不能为空！");
-  CheckNotEmpty(t(p->edtReferenceBody), "请输入参考实体！");
-  CheckNotEmpty(t(p->edtSelf), "本方不能为空！");
-  CheckNotEmpty(t(p->edtPhone), "电话不能为空！");
-  CheckNotEmpty(t(p->edtFax), "传真不能为空！");
-  CheckNotEmpty(t(p->edtRecipients), "收件人不能为空！");
+  // Each check names the field it looks at (at), so that a refusal brings that field forward.
+  auto at = [this](QWidget* field) { refused_ = field; };
+  auto filled = [&](auto* e, const AnsiString& message) {
+    at(e);
+    CheckNotEmpty(t(e), message);
+  };
+  filled(p->edtAccount, "账户名称不能为空！");
+  filled(p->edtLarge, "大额支付系统行号不能为空！");
+  filled(p->bBANKNAME, "银行账户名称不能为空！");
+  filled(p->bBANKACCOUNT, "银行账户不能为空！");
+  filled(p->bBANK, "开户行不能为空！");
+  filled(p->edtReferenceBody, "请输入参考实体！");
+  filled(p->edtSelf, "本方不能为空！");
+  filled(p->edtPhone, "电话不能为空！");
+  filled(p->edtFax, "传真不能为空！");
+  filled(p->edtRecipients, "收件人不能为空！");
+  at(p->edtAddress);
   CheckNotEmpty(t(p->edtAddress), "地址不能为空！");
   if (Shown(p->edtBackRate)) {
+    at(p->edtBackRate);
     const AnsiString r = t(p->edtBackRate);
     CheckNotEmpty(r, "请输入约定回收率！");
     CheckFloat(r, NotNumber("约定回收率", r));
     CheckInput(StrToFloat(r) > 0, "约定回收率必须大于零！");
   }
-  if (Shown(p->edtCede))
+  if (Shown(p->edtCede)) {
+    at(p->edtCede);
     CheckIntegerRange(t(p->edtCede), 1, 30, NotNumber("实物交割期间", t(p->edtCede)), "实物交割期间必须为1到30个自然日！");
+  }
   if (p->kindBox2->Checked()) {
+    at(p->edtPenalty);
     CheckAmount(p->edtPenalty->Text(), "请输入违约起点金额！", "", "违约起点金额必须大于0",
                 "违约起点金额最大支持13位整数和2位小数！");
     if (p->RadioButton2->Checked()) {
+      at(p->edtLimit);
       const AnsiString l = t(p->edtLimit);
       CheckInteger(l, NotNumber("", l));
       CheckInput(StrToInt(l) > 0, "宽限期必须大于零");
     }
   }
   if (p->kindBox3->Checked()) {
+    at(p->edtRecom);
     CheckAmount(p->edtRecom->Text(), "请输入重组起点金额！", "", "重组起点金额必须大于0",
                 "重组起点金额最大支持13位整数和2位小数！");
+    at(p->edtCount);
     const AnsiString n = t(p->edtCount);
     CheckNotEmpty(n, "请输入债务持有人数量！");
     CheckInteger(n, NotNumber("债务持有人数量", n));
     CheckInput(StrToInt(n) > 0, "持有人数量必须大于零！");
   }
+  at(p->bBANKACCOUNT);
   AnsiString bank = p->bBANKACCOUNT->Text();
   bank.erase(std::remove(bank.begin(), bank.end(), '\n'), bank.end());
   if (!IsAlphaNumeric(bank)) throw AppException("银行账户应该为数字或者字母！");
-  CheckNotEmpty(t(p->ACCOUNTID), "请输入证券账户！");
-  CheckNotEmpty(t(p->FIRMID), "交易单元不能为空！");
+  filled(p->ACCOUNTID, "请输入证券账户！");
+  filled(p->FIRMID, "交易单元不能为空！");
+  at(p->ACCOUNTID);
   CheckAccountId(p->ACCOUNTID->Text());
   UnitMessages unit;
   unit.length = "交易单元长度必须为5位！";
   unit.digits = "交易单元必须是数字！";
+  at(p->FIRMID);
   CheckTradingUnit(p->FIRMID->Text(), unit);
+  at(p->TRADERID);
   CheckTraderCode(t(p->TRADERID));
+  at(p->edtCapital);
   const AnsiString capital = t(p->edtCapital);
   CheckNotEmpty(capital, "请输入名义本金");
   CheckFloat(capital, NotNumber("名义本金", capital));
   CheckInput(StrToFloat(capital) > 0, "名义本金必须大于零！");
   CheckInput(capital.size() <= 13, "名义本金最大支持13位整数");
-  if (Shown(p->edtFrontFee))
+  if (Shown(p->edtFrontFee)) {
+    at(p->edtFrontFee);
     CheckAmount(p->edtFrontFee->Text(), "请输入前端费用！", "前端费用", "", "前端费用最大支持13位整数和2位小数");
+  }
   if (Shown(p->edtProtectFee)) {
+    at(p->edtProtectFee);
     const AnsiString f = t(p->edtProtectFee);
     CheckFloat(f, NotNumber("保护费", f));
     CheckDigitRule(f, 13, 2, "保护费最大支持13位整数和2位小数");
   }
+  at(p->edtRate);
   CheckRate(p->edtRate->Text(), "请输入保护费率", "保护费率不正确", "保护费率最大支持3位整数和3位小数");
+  at(p->edtDateLimit);
   const AnsiString term = t(p->edtDateLimit);
   CheckNotEmpty(term, "保护期限不能为空！");
   CheckFloat(term, "保护期限不正确");
@@ -233,23 +257,33 @@ bool TCDSTradeForm::CheckDeclaration() {
   CheckDigitRule(term, 1, 2, "保护期限最大支持1位整数和2位小数");
   if (p->StartDate->Date() >= p->edtEndDate->Date()) {
     ShowInfoOwned(this, "起始日不能大于或等于到期日！");
+    BringForward(p->edtEndDate);
     return false;
   }
+  at(p->GroupBox5);
   CheckInput(AnyBoxChecked(p->GroupBox5), "请选择信用事件类型");
+  at(p->GroupBox1);
   CheckInput(AnyBoxChecked(p->GroupBox1), "请选择受保护债务种类");
+  at(p->GroupBox2);
   CheckInput(AnyBoxChecked(p->GroupBox2), "请选择受保护债务种类特征");
   if (physicalSettlement) {
+    at(p->GroupBox3);
     CheckInput(AnyBoxChecked(p->GroupBox3), "请选择可交付债务种类");
+    at(p->GroupBox4);
     CheckInput(AnyBoxChecked(p->GroupBox4), "请选择可交付债务种类特征");
   }
   if (payMode == 1) {
-    CheckNotEmpty(t(p->edtBackAmount), "请输入期初返还金额！");
-    CheckNotEmpty(t(p->edtSettleAmount), "请输入期初交付金额！");
+    filled(p->edtBackAmount, "请输入期初返还金额！");
+    filled(p->edtSettleAmount, "请输入期初交付金额！");
+    at(p->edtBackAmount);
     CheckAmount(p->edtBackAmount->Text(), "请输入期初返还金额！", "期初返还金额", "", "期初返还金额最大支持13位整数和2位小数");
+    at(p->edtSettleAmount);
     CheckAmount(p->edtSettleAmount->Text(), "请输入期初交付金额！", "期初交付金额", "",
                 "期初交付金额最大支持13位整数和2位小数");
+    at(p->edtFrontRate);
     CheckRate(p->edtFrontRate->Text(), "请输入前端费率", "前端费率不正确", "前端费率最大支持3位整数和3位小数");
   }
+  refused_ = nullptr;
   return true;
 }
 
@@ -318,6 +352,7 @@ AnsiString TCDSTradeForm::DeclarationText() {
 }
 
 void TCDSTradeForm::btn_commitClick(QObject*) {
+  refused_ = nullptr;
   try {
     if (!CheckDeclaration()) return;
     for (QWidget* panel : PageControl2->CheckedPanels())
@@ -334,5 +369,6 @@ void TCDSTradeForm::btn_commitClick(QObject*) {
     if (list) list->TeButton1Click(nullptr);
   } catch (const std::exception& e) {
     ShowException(e);
+    BringForward(refused_);  // the refused field's tab comes forward, the focus in the field
   }
 }

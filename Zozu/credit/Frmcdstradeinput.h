@@ -55,6 +55,7 @@ class TCDSTradeForm : public TKitForm {
   static bool IsAlphaNumeric(const AnsiString& text);
 
  private:
+  QWidget* refused_ = nullptr;  // the field of the check that runs (refused when it raises)
   std::vector<AnsiString> bondChoices;
   std::unique_ptr<QueryTable> participantTable;
   AnsiString selectedDebtRecord;

@@ -3,8 +3,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 #include "CDXTerms.h"
+#include "CreditShapes.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -101,21 +103,37 @@ bool TCDXTradeForm::AnyBoxChecked(const QWidget* group) { return CDXAnyBoxChecke
 bool TCDXTradeForm::CheckTerms() {
   TCDXTerms& t = *Terms;
   auto text = [](const TbsSkinEdit* e) { return Trim(e->Text()); };
-  const std::pair<AnsiString, const char*> required[] = {
-      {text(t.edtAccount), "账户名称不能为空！"},        {text(t.edtLarge), "大额支付系统行号不能为空！"},
-      {text(t.bBANKNAME), "银行账号名称不能为空！"},     {text(t.bBANKACCOUNT), "银行账号不能为空！"},
-      {text(t.bBANK), "开户行不能为空！"},               {Trim(t.referenceEntity->Text()), "请输入参考实体！"},
-      {text(t.versionSEdit), "版本号不能为空"},          {text(t.versionVEdit), "版本号不能为空"},
-      {text(t.edtSelf), "本方不能为空！"},               {text(t.edtPhone), "电话不能为空！"},
-      {text(t.edtFax), "传真不能为空！"},                {text(t.edtRecipients), "收件人不能为空！"},
-      {Trim(t.edtAddress->Text()), "地址不能为空！"}};
-  for (const auto& [value, message] : required) CheckNotEmpty(value, message);
+  // Each check names the field it looks at (at), so that a refusal brings that field forward.
+  auto at = [this](QWidget* field) { refused_ = field; };
+  const std::tuple<QWidget*, AnsiString, const char*> required[] = {
+      {t.edtAccount, text(t.edtAccount), "账户名称不能为空！"},
+      {t.edtLarge, text(t.edtLarge), "大额支付系统行号不能为空！"},
+      {t.bBANKNAME, text(t.bBANKNAME), "银行账号名称不能为空！"},
+      {t.bBANKACCOUNT, text(t.bBANKACCOUNT), "银行账号不能为空！"},
+      {t.bBANK, text(t.bBANK), "开户行不能为空！"},
+      {t.referenceEntity, Trim(t.referenceEntity->Text()), "请输入参考实体！"},
+      {t.versionSEdit, text(t.versionSEdit), "版本号不能为空"},
+      {t.versionVEdit, text(t.versionVEdit), "版本号不能为空"},
+      {t.edtSelf, text(t.edtSelf), "本方不能为空！"},
+      {t.edtPhone, text(t.edtPhone), "电话不能为空！"},
+      {t.edtFax, text(t.edtFax), "传真不能为空！"},
+      {t.edtRecipients, text(t.edtRecipients), "收件人不能为空！"},
+      {t.edtAddress, Trim(t.edtAddress->Text()), "地址不能为空！"}};
+  for (const auto& [field, value, message] : required) {
+    at(field);
+    CheckNotEmpty(value, message);
+  }
   int series = 0, version = 0;
+  at(t.versionSEdit);
   CheckInput(IsInteger(t.versionSEdit->Text(), series), "版本号不是正确的数值！");
+  at(t.versionVEdit);
   CheckInput(IsInteger(t.versionVEdit->Text(), version), "版本号不是正确的数值！");
+  at(t.versionSEdit);
   CheckInput(series >= 1 && series <= 99, "版本号必须在1至99之间！");
+  at(t.versionVEdit);
   CheckInput(version >= 1 && version <= 99, "版本号必须在1至99之间！");
   if (t.Shown(t.edtBackRate)) {
+    at(t.edtBackRate);
     const AnsiString r = text(t.edtBackRate);
     CheckNotEmpty(r, "请输入约定回收率！");
     CheckIsNumber(r, "约定回收率" + r + "不是正确的数值！");
@@ -125,6 +143,7 @@ bool TCDXTradeForm::CheckTerms() {
     CheckInput(Number(r) > 0, "约定回收率必须大于零！");
   }
   if (t.Shown(t.edtCede)) {
+    at(t.edtCede);
     const AnsiString c = text(t.edtCede);
     int days = 0;
     CheckInput(IsInteger(c, days), "实物交割期间" + c + "不是正确的数值！");
@@ -137,10 +156,12 @@ bool TCDXTradeForm::CheckTerms() {
     penalty.notNumber = "起点金额不是正确的数值！";
     penalty.tooLow = "违约起点金额必须大于0";
     penalty.digits = "违约起点金额最大支持13位整数和2位小数！";
+    at(t.edtPenalty);
     CheckNumber(t.edtPenalty->Text(), penalty);
     if (t.RadioButton2->Checked()) {
       const AnsiString l = text(t.edtLimit);
       int days = 0;
+      at(t.edtLimit);
       CheckNotEmpty(l, "请输入宽限期！");
       CheckInput(IsInteger(l, days), "宽限期不是正确的数值！");
       CheckInput(days > 0, "宽限期必须大于零");
@@ -148,14 +169,21 @@ bool TCDXTradeForm::CheckTerms() {
   }
   AnsiString account = t.bBANKACCOUNT->Text();
   account.erase(std::remove(account.begin(), account.end(), '\n'), account.end());
+  at(t.bBANKACCOUNT);
   CheckInput(IsAlphanumeric(account), "银行账号应该为数字或者字母！");
+  at(t.ACCOUNTID);
   CheckNotEmpty(text(t.ACCOUNTID), "请输入证券账户！");
+  at(t.FIRMID);
   CheckNotEmpty(text(t.FIRMID), "交易单元不能为空！");
+  at(t.ACCOUNTID);
   CheckAccountId(t.ACCOUNTID->Text());
+  at(t.FIRMID);
   CheckTradingUnit(t.FIRMID->Text(), {"交易单元不能为空！", "交易单元长度必须为5位！", "交易单元必须是数字！"});
+  at(t.TRADERID);
   CheckTraderCode(text(t.TRADERID));
   {
     const AnsiString c = text(t.edtCapital);
+    at(t.edtCapital);
     CheckNotEmpty(c, "请输入名义本金");
     CheckIsNumber(c, "名义本金" + c + "不是正确的数值！");
     CheckInput(Number(c) > 0, "名义本金必须大于零！");
@@ -164,12 +192,14 @@ bool TCDXTradeForm::CheckTerms() {
   }
   if (t.Shown(t.edtFrontFee)) {
     const AnsiString f = text(t.edtFrontFee);
+    at(t.edtFrontFee);
     CheckNotEmpty(f, "请输入前端费用！");
     CheckIsNumber(f, "前端费用" + f + "不是正确的数值！");
     CheckDigitRule(f, 13, 2, "前端费用整数位不能超过13位和小数位不能超过2位");
   }
   if (t.Shown(t.edtProtectFee)) {
     const AnsiString f = text(t.edtProtectFee);
+    at(t.edtProtectFee);
     CheckNotEmpty(f, "保护费不能为空！");
     CheckIsNumber(f, "保护费" + f + "不是正确的数值！");
     CheckInput(Number(f) > 0, "保护费不能小于0！");
@@ -181,9 +211,11 @@ bool TCDXTradeForm::CheckTerms() {
   rate.notNumber = "保护费率不正确";
   rate.tooLow = "保护费率不正确, 不能小于0";
   rate.digits = "保护费率最大支持3位整数和3位小数";
+  at(t.edtRate);
   CheckNumber(t.edtRate->Text(), rate);
   {
     const AnsiString d = text(t.edtDateLimit);
+    at(t.edtDateLimit);
     CheckNotEmpty(d, "保护期限不能为空！");
     CheckIsNumber(d, "保护期限不正确");
     CheckInput(Number(d) <= 5, "保护期限不能大于5年！");
@@ -192,19 +224,27 @@ bool TCDXTradeForm::CheckTerms() {
   }
   if (t.StartDate->Date() >= t.edtEndDate->Date()) {
     ShowInfoOwned(this, "起始日不能大于或等于到期日！");
+    BringForward(t.edtEndDate);
     return false;
   }
+  at(t.GroupBox5);
   CheckInput(AnyBoxChecked(t.GroupBox5), "请选择信用事件类型");
   if (t.physicalSettlement) {
+    at(t.GroupBox3);
     CheckInput(AnyBoxChecked(t.GroupBox3), "请选择可交付债务种类");
+    at(t.GroupBox4);
     CheckInput(AnyBoxChecked(t.GroupBox4), "请选择可交付债务种类特征");
   }
   if (t.payModeKind == 1) {
     const AnsiString back = text(t.edtBackAmount), settle = text(t.edtSettleAmount);
+    at(t.edtBackAmount);
     CheckNotEmpty(back, "请输入期初返还金额！");
+    at(t.edtSettleAmount);
     CheckNotEmpty(settle, "请输入期初交付金额！");
+    at(t.edtBackAmount);
     CheckIsNumber(back, "期初返还金额" + back + "不是正确的数值！");
     CheckDigitRule(back, 13, 2, "期初返还金额最大支持13位整数和2位小数");
+    at(t.edtSettleAmount);
     CheckIsNumber(settle, "期初交付金额" + settle + "不是正确的数值！");
     CheckDigitRule(settle, 13, 2, "期初交付金额最大支持13位整数和2位小数");
     NumberRule front = rate;
@@ -212,11 +252,17 @@ bool TCDXTradeForm::CheckTerms() {
     front.notNumber = "前端费率不正确";
     front.tooLow = "前端费率不正确, 不能小于0";
     front.digits = "前端费率最大支持3位整数和3位小数";
+    at(t.edtFrontRate);
     CheckNumber(t.edtFrontRate->Text(), front);
   }
-  if (t.bsSkinCheckRadioBox35->Checked()) CheckNotEmpty(text(t.anyDebt), "请输入可交付债务特征其他内容！");
+  if (t.bsSkinCheckRadioBox35->Checked()) {
+    at(t.anyDebt);
+    CheckNotEmpty(text(t.anyDebt), "请输入可交付债务特征其他内容！");
+  }
   if (Trim(t.edtPayMode->Text()) == kCDXPayModeCombined) {
+    at(t.edtBackAmount);
     CheckInput(Number(t.edtBackAmount->Text()) > 0, "期初返还金额不正确, 不能小于0");
+    at(t.edtSettleAmount);
     CheckInput(Number(t.edtSettleAmount->Text()) > 0, "期初交付金额不正确, 不能小于0");
   }
   return true;
@@ -304,7 +350,14 @@ AnsiString TCDXTradeForm::DeclarationText() const {
 }
 
 void TCDXTradeForm::btn_commitClick(QObject*) {
-  if (!CheckTerms()) return;
+  refused_ = nullptr;
+  try {
+    if (!CheckTerms()) return;
+  } catch (const std::exception& e) {
+    ShowExceptionOwned(this, e);
+    BringForward(refused_);  // the refused field's tab comes forward, the focus in the field
+    return;
+  }
   if (!Terms->CheckTypedChars(this, {Terms->SkinPanel1, Terms->bsSkinPanel2, Terms->bsSkinPanel3, Terms->SkinPanel2,
                                      Terms->bsSkinPanel4}))
     return;

@@ -33,4 +33,5 @@ class TCDXTradeForm : public TEntryForm {
 
  private:
   QueryTable participants_;
+  QWidget* refused_ = nullptr;  // the field of the check that runs (refused when it raises)
 };

@@ -45,6 +45,10 @@ ListSpec ManageSpec() {
 }  // namespace
 
 TVoucherTradeManageForm::TVoucherTradeManageForm(QWidget* owner) : TListForm(ManageSpec(), owner) {
+  // Each column holds the longest value its entry field takes.
+  WidenToValues(Grid, {{"DATE", "2026-12-16"}, {"TIME", "09:30:00"}, {"VOLUMN", "9999999999"}, {"PRICE", "999.999"},
+                       {"ACCOUNTID", "A101000001"}, {"FIRMID", "11001"}, {"CAPITAL", "99999999.99"},
+                       {"AMOUNT", "9999999999999.99"}});
   Label1 = new TLabel(ImagePanel1, "Label1");
   Label1->SetCaption("本方发起的CDS凭证指定对手方申报");
   Buttons->insertWidget(Buttons->count() - 2, Label1);

@@ -1,5 +1,6 @@
 #include "ListForm.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
   Grid->setObjectName(FromGbk(spec_.grid));
   Grid->SetSort(spec_.sort);
   Grid->SetFixedRows(1);
+  // A record is chosen with the left button or the keys; a right click opens the pop-up of the
+  // row under the pointer and leaves the chosen record as it was.
+  Grid->SetSelectsOnAnyButton(false);
   if (!spec_.meta.empty()) Grid->LoadDefinition(spec_.meta);
   if (spec_.placeGrid) Body->addWidget(Grid, 1);
   Grid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) {
@@ -73,6 +77,18 @@ AnsiString WidenToCaptions(const AnsiString& meta) {
     if (w.as_int() > 0 && w.as_int() < wanted) w.set_value(wanted);
   }
   return GetNodeXml(doc.DocumentElement());
+}
+
+int CellWidthFor(const TXMLGrid* grid, const AnsiString& text) {
+  return QFontMetrics(grid->font()).horizontalAdvance(FromGbk(text)) + 8;
+}
+
+void WidenToValues(TXMLGrid* grid, const std::vector<std::pair<AnsiString, AnsiString>>& longest) {
+  const TXMLGridColumns& columns = grid->Columns();
+  for (const auto& [field, value] : longest)
+    for (int c = 0; c < columns.Count(); ++c)
+      if (TXMLGridColumn* column = columns.GetItem(c); column->FieldName == field && column->Visible())
+        column->SetWidth(std::max(column->Width(), CellWidthFor(grid, value)));
 }
 
 bool IsRecord(const AnsiString& record) { return !record.empty() && record != "<Record/>"; }

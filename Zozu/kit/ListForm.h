@@ -150,6 +150,11 @@ bool SelectGridKey(TXMLGrid* grid, const AnsiString& key);
 int CaptionWidth(const AnsiString& caption);
 // The column definition with every column at least as wide as its caption.
 AnsiString WidenToCaptions(const AnsiString& meta);
+// Widens each named column of the grid (field, the longest value it shows) to hold that value
+// in the grid's font; a column already wide enough keeps its width.
+void WidenToValues(TXMLGrid* grid, const std::vector<std::pair<AnsiString, AnsiString>>& longest);
+// The room a cell needs for text in the grid's font (the text and the cell's margins).
+int CellWidthFor(const TXMLGrid* grid, const AnsiString& text);
 
 // A record text that names a record: neither empty nor "<Record/>".
 bool IsRecord(const AnsiString& record);

@@ -38,6 +38,16 @@ class CdsTest : public CreditTest {
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(g->GetCell(col, r));
     return out;
   }
+  // Presses the window's button of that name with the mouse.
+  static void Press(QWidget* window, const char* name) {
+    auto* b = window->findChild<TbsSkinButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // Clicks the manager's own declaration of that number; false when it lists none.
+  static bool ClickDeclaration(TContractManageForm& w, const AnsiString& sbNo) {
+    return gridinput::ClickKey(w.Grid2, sbNo);
+  }
   // The "~" fields of the last request of a command.
   std::vector<AnsiString> LastFields(const char* cmd) const {
     std::vector<AnsiString> out;
@@ -57,10 +67,12 @@ class CdsTest : public CreditTest {
     return GetRootAttribute(g->RowRecord(row), name, "");
   }
   // Selects the contract whose EXEC_NO is execNo in a lifecycle manager; its record.
+  // The trader clicks its row.
   static AnsiString SelectContract(TContractManageForm& w, const AnsiString& execNo) {
     for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
       if (RowAttr(w.Grid, r, "EXEC_NO") == execNo) {
-        EXPECT_TRUE(w.SelectKey(RowAttr(w.Grid, r, "KEY")));
+        gridinput::ClickRow(w.Grid, r);
+        EXPECT_EQ(GetRootAttribute(w.SelectedRecord(), "EXEC_NO", ""), execNo);
         return w.SelectedRecord();
       }
     ADD_FAILURE() << "no contract " << execNo;

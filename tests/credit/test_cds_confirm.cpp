@@ -9,16 +9,25 @@
 #include "WindowManager.h"
 #include "commands.h"
 #include "credit_fixture_cds.h"
+#include "inbox_fixture.h"
 #include "frmCDSTradeConfirmForm.h"
 #include "frmCDSTradeConfirmManageForm.h"
 
 namespace {
 
-class CdsConfirm : public CdsTest {
+// quser's terminal, logged in, with its resident trade inbox: the declarations of the scenario
+// that wait for him reach it as the exchange pushes them, through the terminal's pull thread and
+// the shell's dispatcher.
+class CdsConfirm : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfirmForm> {
  protected:
   void SetUp() override {
-    Start("quser");
-    delete Form();  // a form another test left open
+    TerminalTest::SetUp();
+    Open("quser", "qpass", "TCDSTradeConfirmManageForm", "zuser");
+    ASSERT_NE(inbox, nullptr);
+  }
+  void TearDown() override {
+    delete Form();
+    InboxTest::TearDown();
   }
   // Writes a value into the declaration's row of the simulator's table.
   void SetDeclared(const AnsiString& execNo, const char* field, const AnsiString& value) {
@@ -27,44 +36,68 @@ class CdsConfirm : public CdsTest {
         if (t->Value(row, "EXEC_NO") == execNo) row[static_cast<size_t>(t->Column(field))] = value;
     });
   }
-  // The declaration's push to its counterparty, applied to the inbox's grid as the shell does.
-  void Arrive(TCDSTradeConfirmManageForm& inbox, const AnsiString& execNo) {
+  // The exchange pushes the declaration to quser; it is in the inbox once his terminal has
+  // polled it.
+  void Arrive(const AnsiString& execNo) {
     const AnsiString line = exsim::CdsTradeInboxLine(*sim, execNo);
     ASSERT_EQ(line.substr(0, 4), "K~A~");
-    inbox.Grid->AppendFieldRecords(line.substr(4), false);
+    sim->Push(2007, line, "quser");
+    ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(inbox->Grid, execNo) >= 0; })) << execNo;
   }
   TCDSTradeConfirmForm* Form() {
-    return qobject_cast<TCDSTradeConfirmForm*>(WindowManager->GetWindow(TCDSTradeConfirmForm::Key));
+    return WindowManager ? qobject_cast<TCDSTradeConfirmForm*>(WindowManager->GetWindow(TCDSTradeConfirmForm::Key))
+                         : nullptr;
   }
-  // Selects the inbox row of a request number.
-  void Select(TCDSTradeConfirmManageForm& inbox, const AnsiString& requestNo) {
-    TXMLGrid* g = inbox.Grid;
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
-      const AnsiString record = g->RowRecord(r);
-      if (GetRootAttribute(record, "REQUESTNO", "") == requestNo) {
-        gridinput::ClickRow(g, r);
-        return;
-      }
+  // Clicks the inbox row of a request number.
+  void Select(const AnsiString& requestNo) { ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, requestNo)) << requestNo; }
+  void Press(const char* button) { QTest::mouseClick(inbox->Button(button), Qt::LeftButton); }
+  AnsiString LastBox() const { return boxes->Boxes().empty() ? AnsiString() : boxes->Boxes().back().text; }
+  AnsiString Refusal(const std::function<void()>& step) {
+    boxes->Clear();
+    try {
+      step();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
     }
-    ADD_FAILURE() << "no row " << requestNo;
+    return LastBox();
   }
+  std::vector<AnsiString> LastFields(const char* cmd) const {
+    std::vector<AnsiString> out;
+    const auto sent = Sent(cmd);
+    if (!sent.empty()) SplitFields(sent.back().msg, "~", out);
+    return out;
+  }
+  AnsiString Status(const AnsiString& execNo) const {
+    const exsim::Table t = sim->GetTable("cdsdeclarations");
+    for (const auto& row : t.rows)
+      if (t.Value(row, "EXEC_NO") == execNo) return t.Value(row, "STATUS");
+    return "";
+  }
+  // The rows of a grid's column col, top to bottom.
+  static std::vector<AnsiString> Column(TXMLGrid* g, int col) {
+    std::vector<AnsiString> out;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(g->GetCell(col, r));
+    return out;
+  }
+  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  static void Commit(TCDSTradeConfirmForm* w) { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }
 };
 
 TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
-  TCDSTradeConfirmManageForm inbox;
-  inbox.Button("TeThemeButton1")->click();
+  Press("TeThemeButton1");
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
   EXPECT_EQ(Form(), nullptr);
-  Arrive(inbox, "100002");
-  Arrive(inbox, "100001");
+  Arrive("100002");
+  Arrive("100001");
   // PAYWAY shown as its caption, kept as its code
   bool shown = false;
-  for (int r = inbox.Grid->FirstDataRow; r < inbox.Grid->RowCount(); ++r)
-    for (int c = 1; c < inbox.Grid->ColCount(); ++c) shown |= inbox.Grid->GetCell(c, r) == "季度标准保护费率和部分前端费用结合";
+  for (int r = inbox->Grid->FirstDataRow; r < inbox->Grid->RowCount(); ++r)
+    for (int c = 1; c < inbox->Grid->ColCount(); ++c) shown |= inbox->Grid->GetCell(c, r) == "季度标准保护费率和部分前端费用结合";
   EXPECT_TRUE(shown);
 
-  Select(inbox, "100002");
-  inbox.Button("TeThemeButton1")->click();
+  Select("100002");
+  Press("TeThemeButton1");
   QPointer<TCDSTradeConfirmForm> w = Form();
   ASSERT_TRUE(w);
   TCDSContractPages* p = w->PageControl2;
@@ -89,8 +122,8 @@ TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
   EXPECT_EQ(p->memo->Text(), "履约保障&补充<条款>\"甲\"");
 
   // A second row into the open form replaces the first wholly, boxes and counts included.
-  Select(inbox, "100001");
-  inbox.Button("TeThemeButton3")->click();
+  Select("100001");
+  Press("TeThemeButton3");
   ASSERT_EQ(Form(), w.data());
   EXPECT_EQ(w->Caption(), "CDS协商成交申报拒绝");
   EXPECT_EQ(w->btn_commit->Caption(), "拒绝");
@@ -108,7 +141,7 @@ TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
   EXPECT_TRUE(w->btn_commit->isEnabled());
 
   // Rejection needs no input: the number alone, the status, and the form closes.
-  w->btn_commitClick(nullptr);
+  Commit(w);
   ASSERT_EQ(Sent("1217").size(), 1u);
   EXPECT_EQ(Sent("1217")[0].msg, "100001~");
   EXPECT_EQ(LastBox(), "拒绝成功！");
@@ -118,10 +151,9 @@ TEST_F(CdsConfirm, TheInboxOpensTheFormInEitherModeWithTheRowLoaded) {
 }
 
 TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
-  TCDSTradeConfirmManageForm inbox;
-  Arrive(inbox, "100002");
-  Select(inbox, "100002");
-  inbox.Button("TeThemeButton1")->click();
+  Arrive("100002");
+  Select("100002");
+  Press("TeThemeButton1");
   QPointer<TCDSTradeConfirmForm> w = Form();
   ASSERT_TRUE(w);
   TCDSContractPages* p = w->PageControl2;
@@ -146,19 +178,19 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
     SCOPED_TRACE(c.what);
     FillOwnCdsSide(p);
     c.change(p);
-    (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    boxes->Clear();
+    Commit(w);
     EXPECT_TRUE(Sent("1216").empty());
     if (!c.refusal.empty()) {
       EXPECT_EQ(LastBox(), c.refusal);
     }
-    EXPECT_FALSE((*boxes)->Boxes().empty());
+    EXPECT_FALSE(boxes->Boxes().empty());
   }
   // The server refuses an account of another trader; the form stays.
   FillOwnCdsSide(p);
   p->ACCOUNTID->SetText("A101000001");
   p->FIRMID->SetText("");
-  w->btn_commitClick(nullptr);
+  Commit(w);
   ASSERT_EQ(Sent("1216").size(), 1u);
   EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
   Flush();
@@ -168,7 +200,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
   p->Product_YN->SetItemIndex(1);
   EXPECT_FALSE(p->oppProduct->isHidden());
   p->oppProduct->SetText("南山一号");
-  w->btn_commitClick(nullptr);
+  Commit(w);
   ASSERT_EQ(Sent("1216").size(), 2u);
   const std::vector<AnsiString> f = LastFields("1216");
   ASSERT_EQ(f.size(), 23u);
@@ -186,21 +218,20 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
 }
 
 TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
-  TCDSTradeConfirmManageForm inbox;
   SetDeclared("100003", "STARTDATE", "2024-13-01");  // the row does not load
-  Arrive(inbox, "100003");
-  Select(inbox, "100003");
-  inbox.Button("TeThemeButton3")->click();
+  Arrive("100003");
+  Select("100003");
+  Press("TeThemeButton3");
   QPointer<TCDSTradeConfirmForm> w = Form();
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->btn_commit->isEnabled());
   EXPECT_EQ(w->RequestNo(), "");
   EXPECT_EQ(w->PageControl2->TRADERID->Text(), "");  // nothing of the row was filled
-  w->btn_commitClick(nullptr);
+  Commit(w);
   EXPECT_TRUE(Sent("1217").empty());
   // A row's values that do not convert are named in the system's words; "$10" is a count.
   auto with = [&](std::vector<std::pair<const char*, const char*>> values) {
-    mox::XmlString r(inbox.Grid->RowRecord(gridinput::RowOfKey(inbox.Grid, "100003")));
+    mox::XmlString r(inbox->Grid->RowRecord(gridinput::RowOfKey(inbox->Grid, "100003")));
     for (const auto& [field, value] : values) {
       r.RemoveAttribute(field);
       r.AddAttribute(field, value);
@@ -226,23 +257,23 @@ TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
 }
 
 TEST_F(CdsConfirm, ARejectionAfterAFailedConfirmationWaitsForItsReply) {
-  TCDSTradeConfirmManageForm inbox;
-  Arrive(inbox, "100002");
-  Select(inbox, "100002");
-  inbox.Button("TeThemeButton1")->click();
+  Arrive("100002");
+  Select("100002");
+  Press("TeThemeButton1");
   QPointer<TCDSTradeConfirmForm> w = Form();
   ASSERT_TRUE(w);
   FillOwnCdsSide(w->PageControl2);
   w->PageControl2->ACCOUNTID->SetText("A101000001");  // refused by the server
-  w->btn_commitClick(nullptr);
+  Commit(w);
   ASSERT_EQ(Sent("1216").size(), 1u);
   // Meanwhile the declarer cancelled: the rejection is refused, and the refusal is shown.
   sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
     for (auto& row : t->rows)
       if (t->Value(row, "EXEC_NO") == "100002") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
   });
-  w->FMode = "REJECT";
-  w->btn_commitClick(nullptr);
+  Press("TeThemeButton3");  // 拒绝 on the same row: the form turns to the rejection
+  ASSERT_EQ(Form(), w.data());
+  Commit(w);
   ASSERT_EQ(Sent("1217").size(), 1u);
   EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos) << LastBox();
   Flush();

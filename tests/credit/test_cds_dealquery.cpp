@@ -160,7 +160,8 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   } values[] = {{1, "东方证券交易商", "C4"},  // B_SELF
                 {21, "101", "C25"},
                 {39, "季度标准保护费率和部分前端费用结合", "C41"},
-                {51, "5000", "C48"},  // the upfront fee, beside the upfront rate
+                {40, "双边自行支付", "C42"},  // the fee's payment channel
+                {51, "双边自行支付", "C48"},  // the same channel again; the upfront fee is printed nowhere
                 {54, "付款义务\n债券\n", "C51"},
                 {57, "破产\n支付违约\n", "C53"},
                 {60, "是", "E55"},

@@ -42,8 +42,9 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     std::unique_ptr<TContractManageForm> w(c.make());
+    w->show();
     (*boxes)->Clear();
-    w->RefreshData();
+    Press(w.get(), "TeButton1");  // 刷新
     ASSERT_FALSE(SentWith("3171").empty());
     EXPECT_EQ(SentWith("3171").back().cmd, "31711~200~101~101~1~W");
     // the participant's 36 contracts (6 with the counterparty firm 104), keyed by their place in
@@ -60,13 +61,13 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     EXPECT_EQ(Declarations(*w), c.own);
 
     // Cancel: Cancel, then OK.
-    ASSERT_TRUE(w->SelectDeclaration(c.own[0]));
+    ASSERT_TRUE(ClickDeclaration(*w, c.own[0]));
     (*boxes)->SetAnswer(MessageCancel);
-    w->CancelDeclaration();
+    Press(w.get(), "TeThemeButton2");
     EXPECT_TRUE(Sent(c.cancel).empty());
     (*boxes)->SetAnswer(MessageOk);
     (*boxes)->Clear();
-    w->CancelDeclaration();
+    Press(w.get(), "TeThemeButton2");
     ASSERT_EQ(Sent(c.cancel).size(), 1u);
     EXPECT_EQ(Sent(c.cancel)[0].msg, c.own[0] + "~");
     EXPECT_EQ((*boxes)->Boxes()[0].text, "是否要撤销该条数据？");
@@ -77,13 +78,13 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     sim->WithTable(c.table, [](exsim::Table* t) {
       for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "0";
     });
-    w->RefreshData();
-    ASSERT_TRUE(w->SelectDeclaration(c.own[0]));
+    Press(w.get(), "TeButton1");
+    ASSERT_TRUE(ClickDeclaration(*w, c.own[0]));
     sim->WithTable(c.table, [](exsim::Table* t) {
       for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "1";
     });
-    EXPECT_NE(Refusal([&] { w->CancelDeclaration(); }).find("申报状态不允许撤销"), AnsiString::npos);
-    EXPECT_TRUE(w->SelectDeclaration(c.own[0]));
+    EXPECT_NE(Refusal([&] { Press(w.get(), "TeThemeButton2"); }).find("申报状态不允许撤销"), AnsiString::npos);
+    EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), c.own[0]);
 
     // A reply of the count header alone empties the contracts without a message.
     ExpectNoContractOpensNothing(*w, "cdscontracts");
@@ -98,14 +99,14 @@ TEST_F(CdsLifecycle, TheEarlyTerminationIsDeclaredForTheOwnSide) {
       TCDSTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDSTerminationManage()); }, true, false));
   ASSERT_NE(opened, nullptr);
   TCDSTerminationManage& w = *opened;
-  w.RefreshData();
+  Press(&w, "TeButton1");
   struct Case {
     const char *execNo, *side, *account, *counterparty;
   } cases[] = {{"000123", "B", "A101000001", "T10201"}, {"200001", "S", "A101000001", "T10201"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.execNo);
     const AnsiString record = SelectContract(w, c.execNo);
-    w.OpenEntry();
+    Press(&w, "TeThemeButton1");
     QPointer<TCDSTerminalInputForm> e =
         qobject_cast<TCDSTerminalInputForm*>(WindowManager->GetWindow(TCDSTerminalInputForm::Key));
     ASSERT_TRUE(e);
@@ -126,13 +127,13 @@ TEST_F(CdsLifecycle, TheEarlyTerminationIsDeclaredForTheOwnSide) {
                    {"1.234", "提前终止结算金额最大支持13位整数和2位小数"}};
     for (const Amount& a : amounts) {
       e->edtSettleAmount->SetText(a.text);
-      EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), a.refusal) << a.text;
+      EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), a.refusal) << a.text;
     }
     e->edtSettleAmount->SetText(" 1234567890123.45 ");
     e->edtPoint->SetItemIndex(e->edtPoint->Items.IndexOf("卖出信用保护"));
     const size_t loads = SentWith("3171").size();
     (*boxes)->Clear();
-    e->btn_commitClick(nullptr);
+    QTest::mouseClick(e->btn_commit, Qt::LeftButton);
     ASSERT_FALSE(Sent("1218").empty()) << LastBox();
     const AnsiString deal = GetRootAttribute(record, "EXEC_DATE", "");
     EXPECT_EQ(Sent("1218").back().msg, deal.substr(0, 4) + deal.substr(5, 2) + deal.substr(8, 2) + "~" + c.execNo +
@@ -149,9 +150,10 @@ TEST_F(CdsLifecycle, TheEarlyTerminationIsDeclaredForTheOwnSide) {
 
 TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
   TCDSSettleManage w;
-  w.RefreshData();
+  w.show();
+  Press(&w, "TeButton1");
   SelectContract(w, "000123");
-  w.OpenEntry();
+  Press(&w, "TeThemeButton1");
   QPointer<TCDSSettleAddForm> e = qobject_cast<TCDSSettleAddForm*>(WindowManager->GetWindow(TCDSSettleAddForm::Key));
   ASSERT_TRUE(e);
   // the own participant and trader from the record
@@ -163,11 +165,11 @@ TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
   EXPECT_FALSE(e->edtFrontFee->isHidden());
   EXPECT_EQ(e->edtFrontFee->Text(), "5000");
   e->edtPayDate->SetDate(e->tmpDate->Date().addDays(-1));
-  EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), "了结日输入不正确！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), "了结日输入不正确！");
   EXPECT_TRUE(Sent("1226").empty());
   e->edtPayDate->SetDate(e->tmpDate->Date().addDays(10));
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1226").size(), 1u) << LastBox();
   EXPECT_EQ(Sent("1226")[0].msg, "20240101~123~T10201~B~A101000001~11001~20240112~~");
   EXPECT_EQ(LastBox(), "合约了结申报成功！");
@@ -179,7 +181,7 @@ TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
   EXPECT_ANY_THROW(broken.LoadRecord("<Record EXEC_NO=\"1\" EXEC_DATE=\"x\" DIR=\"B\" BTRADER=\"T10101\"/>"));
   EXPECT_FALSE(broken.btn_commit->isEnabled());
   EXPECT_EQ(broken.edtTRADERID->Text(), "");
-  broken.btn_commitClick(nullptr);
+  QTest::mouseClick(broken.btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1226").size(), 1u);
 }
 
@@ -222,7 +224,7 @@ class CdsEventSettle : public CdsLifecycle {
     manager = qobject_cast<TCDSEventSettleManage*>(OpenOrActivateWindow(
         TCDSEventSettleManage::Key, [] { return static_cast<QWidget*>(new TCDSEventSettleManage()); }, true, false));
     ASSERT_NE(manager, nullptr);
-    manager->RefreshData();
+    Press(manager, "TeButton1");
   }
   void TearDown() override {
     delete manager;
@@ -231,7 +233,7 @@ class CdsEventSettle : public CdsLifecycle {
   }
   TCDSEventSettleAdd* Open(const AnsiString& execNo) {
     SelectContract(*manager, execNo);
-    manager->OpenEntry();
+    Press(manager, "TeThemeButton1");
     return qobject_cast<TCDSEventSettleAdd*>(WindowManager->GetWindow(TCDSEventSettleAdd::Key));
   }
   void AddBond(TCDSEventSettleAdd* e, const AnsiString& code, const AnsiString& quantity) {
@@ -283,7 +285,7 @@ TEST_F(CdsEventSettle, ACashSettledContractGoesOutWithTheDefaults) {
   for (const Case& c : cases) {
     e->edtSettleAmount->SetText(c.amount);
     e->edtBackRate->SetText(c.rate);
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), c.refusal) << c.amount << " " << c.rate;
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), c.refusal) << c.amount << " " << c.rate;
   }
   EXPECT_TRUE(Sent("1222").empty());
   e->edtSettleAmount->SetText("1234567890123.45");
@@ -291,7 +293,7 @@ TEST_F(CdsEventSettle, ACashSettledContractGoesOutWithTheDefaults) {
   e->memo->SetText("第一行\r\n第二行");
   const size_t loads = SentWith("3173").size();
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1222").size(), 1u) << LastBox();
   EXPECT_EQ(Sent("1222")[0].msg,
             "20240102~200001~T10201~S~A101000001~11001~000000000~0000000000~~~20240102~1234567890123.45~~1~25~0~~"
@@ -362,7 +364,7 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
     e->edtTotalValue->SetText(c.total);
     e->XMLGrid2->Clear();
     if (c.bond) AddBond(e, codes[0], "100");
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), c.refusal) << c.total;
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), c.refusal) << c.total;
   }
   EXPECT_TRUE(Sent("1222").empty());
 
@@ -381,7 +383,7 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
   e->edtTotalValue->SetText("1000");
   e->edtBackRate->SetText("40");
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1222").size(), 1u) << LastBox();
   EXPECT_EQ(Sent("1222")[0].msg, "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~"
                                  "800000~1000~1~~2~" + codes[1] + "`200`*" + codes[0] + "`300`*~~~");
@@ -402,7 +404,7 @@ TEST_F(CdsEventSettle, ReopeningRefillsTheContractAndKeepsTheEntries) {
   // a refused declaration keeps the window and its entries
   sim->SetTable("cdscontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   EXPECT_NE(LastBox().find("合约不存在"), AnsiString::npos);
   EXPECT_TRUE(e);
   EXPECT_TRUE(e->isVisible());

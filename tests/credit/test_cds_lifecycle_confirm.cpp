@@ -7,6 +7,7 @@
 #include "XmlString.h"
 #include "commands.h"
 #include "credit_fixture_cds.h"
+#include "inbox_fixture.h"
 #include "frmCDSEventConfirm.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
@@ -15,18 +16,55 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CdsLifecycleConfirm : public CdsTest {
+// quser's terminal, logged in, with its resident lifecycle inboxes: the declarations that wait
+// for him reach them as the exchange pushes them, through the terminal's pull thread and the
+// shell's dispatcher.
+class CdsLifecycleConfirm : public TwoTraderTest {
  protected:
   void SetUp() override {
-    Start("quser");
-    for (const char* key : {TCDSTerminalConfirm::Key.c_str(), TCDSEventConfirm::Key.c_str(), TCDSSettleConfirm::Key.c_str()})
-      delete WindowManager->GetWindow(key);
+    TwoTraderTest::SetUp();
+    LogInWith("quser", "qpass", "zuser");
   }
-  // The declaration's push to its counterparty, applied to the inbox's grid as the shell does.
+  void TearDown() override {
+    if (WindowManager)
+      for (const char* key : {TCDSTerminalConfirm::Key.c_str(), TCDSEventConfirm::Key.c_str(), TCDSSettleConfirm::Key.c_str()})
+        delete WindowManager->GetWindow(key);
+    TwoTraderTest::TearDown();
+  }
+  // The terminal's resident inbox registered under its class name.
+  TInboxForm* Resident(const char* window) { return qobject_cast<TInboxForm*>(form->ResidentWindow(window)); }
+  // The exchange pushes the declaration to quser; it is in the inbox once his terminal polled it.
   void Arrive(TInboxForm& inbox, char kind, const AnsiString& sbNo) {
     const AnsiString line = exsim::CdsLifecycleInboxLine(*sim, kind, sbNo);
     ASSERT_EQ(line.substr(0, 4), std::string(1, kind) + "~A~");
-    inbox.Grid->AppendFieldRecords(line.substr(4), false);
+    sim->Push(2007, line, "quser");
+    ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox.Grid, "REQUESTNO", sbNo) >= 0; })) << sbNo;
+  }
+  AnsiString LastBox() const { return boxes->Boxes().empty() ? AnsiString() : boxes->Boxes().back().text; }
+  AnsiString Refusal(const std::function<void()>& step) {
+    boxes->Clear();
+    try {
+      step();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return LastBox();
+  }
+  static std::vector<AnsiString> Column(TXMLGrid* g, int col) {
+    std::vector<AnsiString> out;
+    if (g->IsEmpty()) return out;
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(g->GetCell(col, r));
+    return out;
+  }
+  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  static AnsiString RowAttr(TXMLGrid* g, int row, const AnsiString& name) {
+    return GetRootAttribute(g->RowRecord(row), name, "");
+  }
+  static void Press(TInboxForm& inbox, const char* button) { QTest::mouseClick(inbox.Button(button), Qt::LeftButton); }
+  static void Commit(QWidget* w) {
+    auto* f = qobject_cast<TbaseForm*>(w);
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->btn_commit, Qt::LeftButton);
   }
   static void Select(TInboxForm& inbox, const AnsiString& requestNo) {
     TXMLGrid* g = inbox.Grid;
@@ -47,20 +85,20 @@ class CdsLifecycleConfirm : public CdsTest {
   }
   struct Kind {
     char letter;
-    std::function<TInboxForm*()> inbox;
+    const char* window;  // its resident inbox
     AnsiString key, table, confirm, reject, okCaption, rejectCaption, noUnit;
     AnsiString confirmed, rejected;  // two declarations awaiting quser
     AnsiString dir;                  // the confirming side's direction
     AnsiString dealt;                // their contract's trade: date and number
   };
   static std::vector<Kind> Kinds() {
-    return {{'L', [] { return new TCDSTerminalConfirmManage(); }, TCDSTerminalConfirm::Key, "cdsterminations", "1220",
+    return {{'L', "TCDSTerminalConfirmManage", TCDSTerminalConfirm::Key, "cdsterminations", "1220",
              "1221", "CDS提前终止申报确认", "CDS提前终止申报拒绝", "本方交易单元号为空", "500002", "500001", "S",
              "20240102~200001"},
-            {'M', [] { return new TCDSEventConfirmManage(); }, TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
+            {'M', "TCDSEventConfirmManage", TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
              "CDS信用事件申报确认", "CDS信用事件申报拒绝", "本方交易单元为空", "700002", "700001", "B",
              "20240102~200001"},
-            {'N', [] { return new TCDSSettleConfirmManage(); }, TCDSSettleConfirm::Key, "cdssettlements", "1228", "1229",
+            {'N', "TCDSSettleConfirmManage", TCDSSettleConfirm::Key, "cdssettlements", "1228", "1229",
              "CDS合约了结申报确认", "CDS合约了结申报拒绝", "本方交易单元为空", "600001", "", "B",
              "20240102~200001"}};
   }
@@ -72,10 +110,11 @@ class CdsLifecycleConfirm : public CdsTest {
 TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
   for (const Kind& k : Kinds()) {
     SCOPED_TRACE(std::string(1, k.letter));
-    std::unique_ptr<TInboxForm> inbox(k.inbox());
+    ASSERT_NE(Resident(k.window), nullptr);
+    TInboxForm* inbox = Resident(k.window);
     // nothing to answer yet
-    (*boxes)->Clear();
-    inbox->Button("TeThemeButton2")->click();
+    boxes->Clear();
+    Press(*inbox, "TeThemeButton2");
     EXPECT_EQ(LastBox(), "请选择一条申报数据！");
     EXPECT_EQ(Form(k.key), nullptr);
     Arrive(*inbox, k.letter, k.confirmed);
@@ -87,7 +126,7 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     for (int c = 1; c < inbox->Grid->ColCount(); ++c) shown |= inbox->Grid->GetCell(c, inbox->Grid->SelectedRow) == "按季支付";
     EXPECT_TRUE(shown);
 
-    inbox->Button("TeThemeButton2")->click();
+    Press(*inbox, "TeThemeButton2");
     QPointer<TCDSLifecycleConfirm> w = Form(k.key);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), k.okCaption);
@@ -109,14 +148,14 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     // the own account and unit must be there; a rejection needs neither
     const AnsiString account = w->ACCOUNTID->Text(), unit = w->FIRMID->Text();
     w->ACCOUNTID->SetText("");
-    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "证券账户为空！");
+    EXPECT_EQ(Refusal([&] { Commit(w); }), "证券账户为空！");
     w->ACCOUNTID->SetText(account);
     w->FIRMID->SetText("");
-    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), k.noUnit);
+    EXPECT_EQ(Refusal([&] { Commit(w); }), k.noUnit);
     EXPECT_TRUE(Sent(k.confirm.c_str()).empty());
     w->FIRMID->SetText(unit);
-    (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    boxes->Clear();
+    Commit(w);
     ASSERT_EQ(Sent(k.confirm.c_str()).size(), 1u) << LastBox();
     EXPECT_EQ(Sent(k.confirm.c_str())[0].msg,
               "12001~B102000001~" + k.confirmed + "~" + k.dir + "~~~~~~~~~~~~~~~~" + k.dealt + "~~");
@@ -136,13 +175,13 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     });
     Arrive(*inbox, k.letter, k.rejected);
     Select(*inbox, k.rejected);
-    inbox->Button("TeThemeButton3")->click();
+    Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), k.rejectCaption);
     EXPECT_EQ(w->ACCOUNTID->Text(), "");
-    (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    boxes->Clear();
+    Commit(w);
     ASSERT_EQ(Sent(k.reject.c_str()).size(), 1u) << LastBox();
     EXPECT_EQ(Sent(k.reject.c_str())[0].msg, k.rejected + "~");
     EXPECT_EQ(LastBox(), "拒绝成功！");
@@ -150,20 +189,21 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     Flush();
     EXPECT_FALSE(w);
     // answered: refused
-    inbox->Button("TeThemeButton3")->click();
+    Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
     ASSERT_TRUE(w);
-    EXPECT_NE(Refusal([&] { w->btn_commitClick(nullptr); }).find("申报状态不允许此操作"), AnsiString::npos);
+    EXPECT_NE(Refusal([&] { Commit(w); }).find("申报状态不允许此操作"), AnsiString::npos);
     delete w.data();
   }
 }
 
 TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoConfirmation) {
-  TCDSTerminalConfirmManage inbox;
+  ASSERT_NE(Resident("TCDSTerminalConfirmManage"), nullptr);
+  TInboxForm& inbox = *Resident("TCDSTerminalConfirmManage");
   Arrive(inbox, 'L', "500001");  // no FRONTDATE
   Arrive(inbox, 'L', "500002");
   Select(inbox, "500002");
-  inbox.Button("TeThemeButton2")->click();
+  Press(inbox, "TeThemeButton2");
   QPointer<TCDSLifecycleConfirm> w = Form(TCDSTerminalConfirm::Key);
   ASSERT_TRUE(w);
   auto* t = qobject_cast<TCDSTerminalConfirm*>(w.data());
@@ -187,7 +227,7 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   EXPECT_ANY_THROW(w->Answer("OK", inbox.Grid->GetCurrentRecord()));
   EXPECT_FALSE(w->btn_commit->isEnabled());
   EXPECT_EQ(w->RequestNo(), "");
-  w->btn_commitClick(nullptr);
+  Commit(w);
   EXPECT_TRUE(Sent("1220").empty());
   EXPECT_TRUE(Sent("1221").empty());
 
@@ -198,21 +238,22 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   record.insert(at, "A&amp;B");
   w->Answer("OK", record);
   EXPECT_EQ(w->COMPANY->Text().substr(0, 3), "A&B");
-  (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  boxes->Clear();
+  Commit(w);
   EXPECT_EQ(Sent("1220").size(), 1u);
   w->Answer("REJECT", record);
-  w->btn_commitClick(nullptr);
+  Commit(w);
   EXPECT_EQ(Sent("1221").size(), 1u);
   Flush();
 }
 
 TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
-  TCDSEventConfirmManage inbox;
+  ASSERT_NE(Resident("TCDSEventConfirmManage"), nullptr);
+  TInboxForm& inbox = *Resident("TCDSEventConfirmManage");
   Arrive(inbox, 'M', "700001");  // physical, two flags strings, one bond
   Arrive(inbox, 'M', "700002");  // cash
   Select(inbox, "700001");
-  inbox.Button("TeThemeButton3")->click();
+  Press(inbox, "TeThemeButton3");
   auto* w = qobject_cast<TCDSEventConfirm*>(Form(TCDSEventConfirm::Key));
   ASSERT_NE(w, nullptr);
   TCDSEventPanel* e = w->bsSkinPanel2;
@@ -241,13 +282,13 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   EXPECT_EQ(Column(e->XMLGrid2, 3), std::vector<AnsiString>{"500"});
   // "&" of the second page, the server's text, does not block the confirmation
   w->FMode = "OK";
-  (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  boxes->Clear();
+  Commit(w);
   EXPECT_EQ(Sent("1224").size(), 1u);
 
   // the cash row replaces it wholly: no bonds, no flags, the recovery rate
   Select(inbox, "700002");
-  inbox.Button("TeThemeButton2")->click();
+  Press(inbox, "TeThemeButton2");
   ASSERT_EQ(Form(TCDSEventConfirm::Key), w);
   EXPECT_TRUE(e->GroupBox3->isHidden());
   EXPECT_FALSE(e->edtBackRate->isHidden());
@@ -287,15 +328,16 @@ TEST_F(CdsLifecycleConfirm, EachFormCaptionsItsRateAndInitialAmountDateBeforeAny
 }
 
 TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply) {
-  TCDSSettleConfirmManage inbox;
+  ASSERT_NE(Resident("TCDSSettleConfirmManage"), nullptr);
+  TInboxForm& inbox = *Resident("TCDSSettleConfirmManage");
   Arrive(inbox, 'N', "600001");
   Select(inbox, "600001");
-  inbox.Button("TeThemeButton2")->click();
+  Press(inbox, "TeThemeButton2");
   QPointer<TCDSLifecycleConfirm> w = Form(TCDSSettleConfirm::Key);
   ASSERT_TRUE(w);
   w->ACCOUNTID->SetText("A101000001");  // not the session trader's: refused by the server
-  (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  boxes->Clear();
+  Commit(w);
   ASSERT_EQ(Sent("1228").size(), 1u);
   EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
   // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
@@ -304,8 +346,8 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
       if (t->Value(row, "SB_NO") == "600001") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
   });
   w->FMode = "REJECT";
-  (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  boxes->Clear();
+  Commit(w);
   ASSERT_EQ(Sent("1229").size(), 1u);
   EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);
   EXPECT_TRUE(w);

@@ -2,6 +2,7 @@
 // declares to quser (南山银行), whose logged-in terminal gets the declaration pushed into its
 // trade inbox, opens it in the confirmation form and confirms or rejects it there. A confirmed
 // trade is the open contract and the deal that both sides' queries show.
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -212,6 +213,43 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
         if (r.cmd.rfind("3178", 0) == 0) all += r.cmd + "\n";
       return all;
     }();
+  }
+}
+
+// The confirmation form closed with its close button, and after a confirmation and a rejection,
+// leaves the screen and the window list; the next one opens afresh on the row clicked.
+TEST_F(CdsRoundTrip, TheConfirmationFormLeavesWhenClosed) {
+  const auto gone = [] { return !WindowManager->GetWindow(TCDSTradeConfirmForm::Key); };
+  const auto shownForms = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<TCDSTradeConfirmForm*>(w) && w->isVisible();
+    return n;
+  };
+  for (const char* button : {"TeThemeButton1", "TeThemeButton3"}) {
+    SCOPED_TRACE(button);
+    const std::vector<AnsiString> before = Keys();
+    ASSERT_EQ(Declare({{19, "3"}, {20, "2"}, {22, "12000"}, {53, "25"}}), "");
+    const AnsiString key = Arrived(before);
+    ASSERT_FALSE(key.empty());
+    SelectKey(key);
+    QTest::mouseClick(inbox->Button(button), Qt::LeftButton);
+    QPointer<TCDSTradeConfirmForm> w = Confirm();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RequestNo(), key);
+    ASSERT_TRUE(w->isVisible());
+    QTest::mouseClick(w->btn_close, Qt::LeftButton);
+    EXPECT_TRUE(Until([&] { return !w && gone(); })) << "the closed form stays";
+    EXPECT_EQ(shownForms(), 0);
+    // Opened again and answered: the answered form leaves as well.
+    SelectKey(key);
+    QTest::mouseClick(inbox->Button(button), Qt::LeftButton);
+    w = Confirm();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RequestNo(), key);
+    FillOwnCdsSide(w->PageControl2);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+    EXPECT_TRUE(Until([&] { return !w && gone() && !Has(key); })) << "the answered form stays";
+    EXPECT_EQ(shownForms(), 0);
   }
 }
 

@@ -1,6 +1,10 @@
 // The CDS negotiated-trade declaration (CDSZDDS): the own-declaration list, the contract form
 // with its switches and the 1214 declaration, and the view and cancel window, against the
 // simulator.
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QStyleOptionComboBox>
 #include <QPointer>
 
 #include "Frmcdstradeinput.h"
@@ -246,6 +250,65 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
     delete w.data();
   }
   delete WindowManager->GetWindow(TCDSTradeManageForm::Key);  // opened by the accepted ones
+}
+
+// The pay-mode box is as wide as its longest caption needs, in the form's font and style.
+TEST_F(CdsTrade, ThePayModeBoxShowsEachCaptionWhole) {
+  QPointer<TCDSTradeForm> w = NewForm();
+  w->PageControl2->setCurrentWidget(w->PageControl2->SkinPanel1);  // the terms' tab
+  QApplication::processEvents();
+  QComboBox* box = w->PageControl2->edtPayMode;
+  ASSERT_GE(box->count(), 3);
+  // The room the box draws its text in, as its style lays the box out, against each caption.
+  struct Box : QComboBox {
+    using QComboBox::initStyleOption;
+  };
+  QStyleOptionComboBox opt;
+  static_cast<Box*>(box)->initStyleOption(&opt);
+  const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+  for (int i = 0; i < box->count(); ++i)
+    EXPECT_GE(room.width() - 2, QFontMetrics(box->font()).horizontalAdvance(box->itemText(i)))
+        << box->itemText(i).toStdString();
+  EXPECT_LE(w->width(), 1017);  // in the form's own width
+  delete w.data();
+}
+
+// A refusal brings the tab of the refused field forward with the focus in the field, wherever
+// the trader stood when he pressed 确定.
+TEST_F(CdsTrade, ARefusalShowsTheRefusedFieldOnItsTab) {
+  using Pages = TCDSContractPages;
+  struct Case {
+    const char* what;
+    std::function<QWidget*(Pages*)> change;  // empties or spoils a field; the field
+    AnsiString refusal;
+  } cases[] = {
+      {"own side", [](Pages* p) { p->edtSelf->SetText(""); return p->edtSelf; }, "本方不能为空！"},
+      {"bank account", [](Pages* p) { p->bBANK->SetText(""); return p->bBANK; }, "开户行不能为空！"},
+      {"securities account", [](Pages* p) { p->ACCOUNTID->SetText("A10100000"); return p->ACCOUNTID; },
+       "证券账户长度必须为10位！"},
+      {"notional", [](Pages* p) { p->edtCapital->SetText("0"); return p->edtCapital; }, "名义本金必须大于零！"},
+      {"reference entity", [](Pages* p) { p->edtReferenceBody->SetText(""); return p->edtReferenceBody; },
+       "请输入参考实体！"},
+      {"credit event", [](Pages* p) { p->kindBox1->SetChecked(false); return p->GroupBox5; }, "请选择信用事件类型"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<TCDSTradeForm> w = NewForm();
+    QWidget* field = c.change(w->PageControl2);
+    for (int from : {0, w->PageControl2->count() - 1}) {
+      w->PageControl2->setCurrentIndex(from);
+      (*boxes)->Clear();
+      const size_t before = Sent("1214").size();
+      QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+      EXPECT_EQ(Sent("1214").size(), before);
+      EXPECT_EQ(LastBox(), c.refusal);
+      EXPECT_TRUE(w->PageControl2->currentWidget()->isAncestorOf(field)) << w->PageControl2->currentIndex();
+      QWidget* focus = w->focusWidget();
+      EXPECT_TRUE(focus == field || (focus && field->isAncestorOf(focus)));
+    }
+    Flush();
+    delete w.data();
+  }
 }
 
 TEST_F(CdsTrade, SwitchesCounterpartyAndReferenceObligations) {

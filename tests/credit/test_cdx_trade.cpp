@@ -226,6 +226,43 @@ TEST_F(CdxEntry, EveryCheckRefusesBeforeAnythingIsSent) {
   delete w;
 }
 
+// A refusal brings the tab of the refused field forward with the focus in the field, wherever
+// the trader stood when he pressed 确定.
+TEST_F(CdxEntry, ARefusalShowsTheRefusedFieldOnItsTab) {
+  struct Case {
+    const char* what;
+    std::function<QWidget*(TCDXTerms&)> change;  // empties or spoils a field; the field
+    AnsiString refusal;
+  } cases[] = {
+      {"own side", [](TCDXTerms& t) { t.edtSelf->SetText(""); return t.edtSelf; }, "本方不能为空！"},
+      {"series", [](TCDXTerms& t) { t.versionSEdit->SetText("100"); return t.versionSEdit; }, "版本号必须在1至99之间！"},
+      {"securities account", [](TCDXTerms& t) { t.ACCOUNTID->SetText("A10100000"); return t.ACCOUNTID; },
+       "证券账户长度必须为10位！"},
+      {"notional", [](TCDXTerms& t) { t.edtCapital->SetText("0"); return t.edtCapital; }, "名义本金必须大于零！"},
+      {"credit event", [](TCDXTerms& t) { t.kindBox1->SetChecked(false); return t.GroupBox5; }, "请选择信用事件类型"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCDXTradeForm* w = Entry();
+    ASSERT_NE(w, nullptr);
+    FillValid(*w);
+    QWidget* field = c.change(*w->Terms);
+    for (int from : {0, w->Terms->count() - 1}) {
+      w->Terms->setCurrentIndex(from);
+      (*boxes)->Clear();
+      const size_t before = Sent("1270").size();
+      QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+      EXPECT_EQ(Sent("1270").size(), before);
+      EXPECT_EQ(LastBox(), c.refusal);
+      EXPECT_TRUE(w->Terms->currentWidget()->isAncestorOf(field)) << w->Terms->currentIndex();
+      QWidget* focus = w->focusWidget();
+      EXPECT_TRUE(focus == field || (focus && field->isAncestorOf(focus)));
+    }
+    w->close();
+    Settle();
+  }
+}
+
 TEST_F(CdxEntry, TheReplyDecidesWhetherTheListIsRefreshed) {
   auto reply = std::make_shared<AnsiString>();
   StopWindowSim(sim, boxes);

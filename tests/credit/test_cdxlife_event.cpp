@@ -333,26 +333,22 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
 
   // the own side's checks; the counterparty's name as the server sent it is no input of the
   // trader's and passes the reserved characters' check
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "证券账户为空！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "证券账户为空！");
   set("ACCOUNT", "A101000001");
   set("FIRM", "");
   w->Answer("OK", Record(attrs));
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "本方交易单元为空");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "本方交易单元为空");
   set("FIRM", "11001");
+  // From here on the counterparty's name holds a reserved character: the confirmation below
+  // goes out all the same.
   set("BCOMPANY", "南山&amp;银行");
-  w->Answer("OK", Record(attrs));
-  (*boxes)->Clear();
-  EXPECT_TRUE(w->CheckReservedChars(w->ImagePanel1));
-  EXPECT_TRUE((*boxes)->Boxes().empty());
-  EXPECT_TRUE(Sent("1280").empty());
 
   // a record that does not convert leaves OK disabled; a refill of another mode and flags
-  set("BCOMPANY", "102");
   std::vector<std::pair<AnsiString, AnsiString>> bad = attrs;
   bad[0].second = "2024-13-45";
   EXPECT_THROW(w->Answer("REJECT", Record(bad)), std::exception);
   EXPECT_FALSE(w->btn_commit->isEnabled());
-  w->btn_commitClick(nullptr);
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1280").empty() && Sent("1281").empty());
   set("SETTLE_MODE", "1");
   set("PAYDEBT", "01");
@@ -366,8 +362,9 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   EXPECT_EQ(FlagString(t.GroupBox4), "0000000000");
 
   // the confirmation: 22 fields, none of the credit event's values
+  EXPECT_EQ(w->Panel->COMPANY->Text(), "南山&银行");
   (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1280").size(), 1u) << LastBox();
   EXPECT_EQ(Sent("1280")[0].msg, "11001~A101000001~710002~B~" + AnsiString(15, '~') + "20240101~000123~~");
   EXPECT_EQ(LastBox(), "确认成功！");
@@ -381,7 +378,7 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   w->Answer("REJECT", Record(attrs));
   EXPECT_EQ(w->Caption(), "CDX信用事件申报拒绝");
   (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1281").size(), 1u);
   EXPECT_EQ(Sent("1281")[0].msg, "710002~");
   EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
