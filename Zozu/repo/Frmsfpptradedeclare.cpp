@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -65,6 +66,7 @@ bool IsBlankOrZero(const AnsiString& t) { return t.empty() || t == "0"; }
 }  // namespace
 
 TSFTradeDeclareForm::TSFTradeDeclareForm(QWidget* owner) : TEntryForm(DeclareSpec(), owner) {
+  CommitLeavesField(this);
   auto edit = [&](const char* name, const char* label, int bytes = 0, bool enabled = false) {
     auto* e = new TbsSkinEdit(ImagePanel1, name);
     if (bytes) e->SetMaxLength(bytes);

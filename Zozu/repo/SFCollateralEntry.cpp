@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
@@ -17,6 +18,7 @@
 TSFCollateralEntry::TSFCollateralEntry(const EntrySpec& spec, std::vector<AnsiString> excludedProducts,
                                        QWidget* owner)
     : TRecordEntryForm(spec, owner), excluded_(std::move(excludedProducts)) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   auto shown = [&](const char* name) { return Shown(new TbsSkinEdit(p, name)); };
   auto shownAmount = [&](const char* name, const char* format) {

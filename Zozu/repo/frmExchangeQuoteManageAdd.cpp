@@ -5,6 +5,7 @@
 
 #include "BaseData.h"
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -42,6 +43,7 @@ AnsiString EntryCode(const AnsiString& entry) { return Trim(entry.substr(0, 6));
 }  // namespace
 
 TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryForm(ExchangeAddSpec(), owner) {
+  CommitLeavesField(this);
   // Two panels, one above the other: the new collateral the trader enters, then the contract.
   auto panel = [this](const char* name, const char* caption) {
     auto* box = new TbsSkinGroupBox(ImagePanel1, name);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BaseData.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -45,6 +46,7 @@ long long TenThousandths(long double v) { return std::llrint(v * 10000.0L); }
 
 TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
     : TSFPostTradeEntry(ContinueAddSpec(), owner) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   // The upper panel "新续做信息" holds the group "续做交易信息"; the lower one shows the contract.
   TSFSection upper(p, Body, "PanelNew", "新续做信息", 2);

@@ -1,0 +1,160 @@
+// The early terminations of an agreement repo and of a tri-party repo entered in the logged-in
+// terminal of zuser (firm 101) as a trader enters them: with the mouse alone (a click into the
+// field, the figure typed, a click on 确定) or with the keys alone (Tab to the field, the figure
+// typed, Alt+O). Either way the field left runs its exit handler before the commit, so the same
+// request goes out with the rate, the interest and the amount worked out from each other, and
+// the counterparty quser (firm 102) finds it in his inbox with those figures.
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <string>
+
+#include "frmSFTerminationManage.h"
+#include "frmSFTerminationManageAdd.h"
+#include "frmTerminationManage.h"
+#include "frmTerminationManageAdd.h"
+#include "grid_input.h"
+#include "two_firms_fixture.h"
+
+namespace {
+
+enum class Way { Mouse, Keys };
+// The figure typed: the rate, or (agreement repo only) the actual settlement amount.
+enum class Typed { Rate, Amount };
+
+struct Entered {
+  Way way;
+  Typed typed;
+};
+
+std::string Named(const ::testing::TestParamInfo<Entered>& p) {
+  return std::string(p.param.way == Way::Mouse ? "Mouse" : "Keys") + (p.param.typed == Typed::Rate ? "Rate" : "Amount");
+}
+
+class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInterface<Entered> {
+ protected:
+  void SetUp() override {
+    TwoFirmsTest::SetUp();
+    LogInBoth("zuser", "zpass", "quser");
+    boxes->Clear();
+  }
+  // The manager of a menu code, opened from the menu.
+  template <class M>
+  M* Manager(const char* code) {
+    QAction* item = form->GetMenuByKey(code);
+    EXPECT_NE(item, nullptr) << code;
+    if (item == nullptr) return nullptr;
+    item->trigger();
+    EXPECT_TRUE(Until([&] { return WindowManager->GetWindow(code) != nullptr; }));
+    return qobject_cast<M*>(WindowManager->GetWindow(code));
+  }
+  // Double-clicks the manager's row of the deal number; the entry it opens, active.
+  template <class E>
+  E* EntryFor(TContractManageForm* manager, const AnsiString& execNo) {
+    const int row = gridinput::RowOfField(manager->Grid, "EXEC_NO", execNo);
+    EXPECT_GT(row, 0) << execNo;
+    if (row <= 0) return nullptr;
+    gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), row);
+    auto* entry = qobject_cast<E*>(WindowManager->GetWindow(E::Key));
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr) return nullptr;
+    entry->activateWindow();
+    EXPECT_TRUE(Until([&] { return entry->isActiveWindow() && QApplication::focusWidget() == entry->edtOppTrade; }));
+    return entry;
+  }
+  // Types the figure into the field the way of the test reaches, then commits the same way.
+  static void EnterAndCommit(Way way, QWidget* field, int tabs, const char* figure, QPushButton* ok) {
+    if (way == Way::Mouse) {
+      QTest::mouseClick(field, Qt::LeftButton);
+    } else {
+      for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QString::fromLatin1(figure));
+    if (way == Way::Mouse) {
+      QTest::mouseClick(ok, Qt::LeftButton);
+    } else {
+      QTest::keyClick(field, Qt::Key_O, Qt::AltModifier);
+    }
+  }
+  // The last request of a command once it has come; empty when none came.
+  AnsiString SentOnce(const char* cmd) {
+    EXPECT_TRUE(Until([&] { return !Sent(cmd).empty(); })) << cmd;
+    const auto sent = Sent(cmd);
+    EXPECT_EQ(sent.size(), 1u);
+    return sent.empty() ? AnsiString() : sent.back().msg;
+  }
+  std::vector<exsim::Request> Sent(const char* cmd) const { return sim->RequestsOf(cmd); }
+  // quser's inbox record of a kind whose field at position holds value, split into fields.
+  std::vector<std::string> InboxOf(char kind, size_t position, const std::string& value) {
+    const std::string added = std::string(1, kind) + "~A~";
+    const std::string record = other->WaitFor(2007, [&](const std::string& r) {
+      const std::vector<std::string> f = exsim::Split(r, '~');
+      return r.rfind(added, 0) == 0 && f.size() > position + 2 && f[position + 2] == value;
+    });
+    std::vector<std::string> f = exsim::Split(record, '~');
+    if (record.empty())
+      for (const std::string& r : other->Seen(2007)) ADD_FAILURE() << "in the inbox: " << r;
+    if (f.size() >= 2) f.erase(f.begin(), f.begin() + 2);  // the kind and the action
+    return f;
+  }
+};
+
+// HGC001: zuser the repo side of 10,000,000.00 dealt 2023-12-03 with quser, terminated on the
+// exchange's day 2024-01-02, 30 days: 3.5 % gives 28,767.12 of interest and 10,028,767.12 to
+// settle, and that amount gives 3.5 % back.
+TEST_P(TerminationEntered, AnAgreementRepoSendsTheFiguresDerivedFromEachOther) {
+  auto* manager = Manager<TTerminationManage>("HGTERMINATION");
+  ASSERT_NE(manager, nullptr);
+  auto* entry = EntryFor<TTerminationManageAdd>(manager, "HGC001");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "30");
+  if (GetParam().typed == Typed::Rate) {
+    EnterAndCommit(GetParam().way, entry->edtPurchaseRate, 1, "3.5", entry->btn_commit);
+  } else {
+    EnterAndCommit(GetParam().way, entry->edtActualSettleAmount, 2, "10028767.12", entry->btn_commit);
+  }
+  EXPECT_EQ(SentOnce("1159"), "019001~20231203~HGC001~10028767.12~T10201~B~A101000001~11001~~20240102~30~30~3.5~28767.12~~");
+  EXPECT_EQ(boxes->Boxes().back().text, "提前终止申报成功！");
+  // quser's inbox: rate, term, days, interest and amount as declared (the deal number 19th).
+  const std::vector<std::string> f = InboxOf('Z', 18, "HGC001");
+  ASSERT_GT(f.size(), 18u);
+  EXPECT_EQ(f[1], "3.5");
+  EXPECT_EQ(f[2], "30");
+  EXPECT_EQ(f[8], "30");
+  EXPECT_EQ(f[13], "28767.12");
+  EXPECT_EQ(f[14], "10028767.12");
+}
+
+// 91001: zuser the repo side of 1,000,000.00 dealt 2023-12-26 with quser on baskets 01 and 03,
+// 7 days: 2.5 % gives 479.45 of interest and 1,000,479.45 to settle.
+// The tri-party entry takes the rate only.
+class TriPartyTerminationEntered : public TerminationEntered {};
+
+TEST_P(TriPartyTerminationEntered, SendsTheInterestAndAmountOfTheRate) {
+  auto* manager = Manager<TSFTerminationManage>("SFHGTERMINATION");
+  ASSERT_NE(manager, nullptr);
+  auto* entry = EntryFor<TSFTerminationManageAdd>(manager, "91001");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "7");
+  EnterAndCommit(GetParam().way, entry->edtPurchaseRate, 1, "2.5", entry->btn_commit);
+  EXPECT_EQ(SentOnce("1185"), "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~");
+  EXPECT_EQ(boxes->Boxes().back().text, "提前终止申报成功！");
+  // quser's inbox: rate, interest, amount and baskets as declared (the deal number 17th).
+  const std::vector<std::string> f = InboxOf('I', 16, "91001");
+  ASSERT_GT(f.size(), 16u);
+  EXPECT_EQ(f[1], "2.5");
+  EXPECT_EQ(f[10], "479.45");
+  EXPECT_EQ(f[11], "1000479.45");
+  EXPECT_EQ(f[12], "01,03,");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminationEntered,
+                         ::testing::Values(Entered{Way::Mouse, Typed::Rate}, Entered{Way::Keys, Typed::Rate},
+                                           Entered{Way::Mouse, Typed::Amount}, Entered{Way::Keys, Typed::Amount}),
+                         Named);
+INSTANTIATE_TEST_SUITE_P(Ways, TriPartyTerminationEntered,
+                         ::testing::Values(Entered{Way::Mouse, Typed::Rate}, Entered{Way::Keys, Typed::Rate}), Named);
+
+}  // namespace
