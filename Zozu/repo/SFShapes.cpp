@@ -2,7 +2,11 @@
 
 #include <QDate>
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include "KitCommon.h"
 #include "Controls.h"
@@ -36,7 +40,31 @@ bool SFTakeFromLayout(QLayout* layout, QWidget* widget) {
   }
   return false;
 }
+// Keeps a memo as high as its lines in the font it has.
+class TLinesHigh : public QObject {
+ public:
+  TLinesHigh(QPlainTextEdit* memo, int lines) : QObject(memo), memo_(memo), lines_(lines) {
+    memo->installEventFilter(this);
+    Fit();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FontChange) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    const QMargins m = memo_->contentsMargins();
+    const int text = static_cast<int>(lines_ * QFontMetrics(memo_->font()).lineSpacing() +
+                                      2 * memo_->document()->documentMargin());
+    memo_->setFixedHeight(text + m.top() + m.bottom() + 2 * memo_->frameWidth());
+  }
+  QPlainTextEdit* memo_;
+  int lines_;
+};
 }  // namespace
+
+void SFLinesHigh(TCustomMemo* memo, int lines) { new TLinesHigh(memo, lines); }
 
 std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList) {
   std::vector<SFBasket> out;

@@ -76,6 +76,10 @@ class TSFSection {
   int columns_, cell_ = 0;
 };
 
+// The memo is as high as lines of its text in its font, whatever font it is given later.
+class TCustomMemo;
+void SFLinesHigh(TCustomMemo* memo, int lines);
+
 // The own accounts of the confirming side (initial data part 16: account~trading unit~account
 // name~investor name~pledgee name).
 struct SFOwnAccount {

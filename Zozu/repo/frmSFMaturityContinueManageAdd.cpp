@@ -1,5 +1,7 @@
 #include "frmSFMaturityContinueManageAdd.h"
 
+#include <QGridLayout>
+
 #include <cmath>
 
 #include "BaseData.h"
@@ -97,6 +99,12 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   upper.AddRow(trade.Group);
   addMemo = upper.Add("补充约定", new TbsSkinMemo(p, "addMemo"), true);
   addMemo->SetMaxLength(170);
+  // Two lines of each memo: the new terms and the contract below keep the room they need at
+  // the window's size.
+  SFLinesHigh(edtLimit, 2);
+  SFLinesHigh(addMemo, 2);
+  for (QGridLayout* g : {upper.Grid(), trade.Grid(), lower.Grid()}) g->setVerticalSpacing(2);
+  if (auto* boxes = qobject_cast<QGridLayout*>(Baskets->Group->layout())) boxes->setVerticalSpacing(0);
   edtReferenceInterest = money(lower, "edtReferenceInterest", "原回购利率(%)");
   edtReferenceInterest->SetDecimalPlaces(3);
   edtReferenceInterest->SetDisplayFormat(",0.000;-,0.000");

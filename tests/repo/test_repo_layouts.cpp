@@ -1,0 +1,92 @@
+// How the repo windows stand at their own sizes, as shown: the inputs of a group inside it and
+// at their full height, labels and columns wide enough for the longest value they hold, in the
+// font the window or grid uses and in the terminal's CJK font.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+#include "Controls.h"
+#include "OpenWindow.h"
+#include "frmSFMaturityContinueManage.h"
+#include "frmSFMaturityContinueManageAdd.h"
+#include "grid_input.h"
+#include "test_triparty_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's own font, then the terminal's CJK font with half-width ASCII where installed.
+std::vector<QFont> Fonts(const QWidget* w) {
+  std::vector<QFont> out{w->font()};
+  if (QFontDatabase::families().contains(u"Noto Sans Mono CJK SC"_s)) {
+    QFont cjk(u"Noto Sans Mono CJK SC"_s);
+    cjk.setPixelSize(w->font().pixelSize() > 0 ? w->font().pixelSize() : 12);
+    out.push_back(cjk);
+  }
+  return out;
+}
+
+// Every shown input of the group lies inside the group's frame with at least the height it
+// needs, and no two of its labels overlap.
+void ExpectInsideAndWhole(QGroupBox* group, const std::vector<QWidget*>& inputs) {
+  const QRect frame = group->contentsRect();
+  for (QWidget* input : inputs) {
+    SCOPED_TRACE(input->objectName().toStdString());
+    ASSERT_TRUE(input->isVisible());
+    const QRect at(input->mapTo(group, QPoint(0, 0)), input->size());
+    EXPECT_TRUE(frame.contains(at)) << at.y() << "+" << at.height() << " in " << frame.y() << "+" << frame.height();
+    EXPECT_GE(input->height(), input->minimumSizeHint().height());
+    EXPECT_FALSE(input->visibleRegion().isEmpty());
+  }
+  std::vector<QRect> labels;
+  for (QLabel* l : group->findChildren<QLabel*>())
+    if (l->isVisible()) labels.push_back(QRect(l->mapTo(group, QPoint(0, 0)), l->size()));
+  for (size_t i = 0; i < labels.size(); ++i)
+    for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
+}
+
+class RepoLayouts : public TriPartyWindowTest {};
+
+// The tri-party rollover entry opened on the contract due today (91003) from its manager, at
+// its size of 620 x 720: the new terms are inside "续做交易信息" and can be read and typed.
+TEST_F(RepoLayouts, TheTriPartyRolloverShowsItsNewTermsAtItsOwnSize) {
+  auto* manager = qobject_cast<TSFMaturityContinueManage*>(OpenOrActivateWindow(
+      TSFMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TSFMaturityContinueManage()); }, true,
+      false));
+  ASSERT_NE(manager, nullptr);
+  made.push_back(manager);
+  const int row = gridinput::RowOfField(manager->Grid, "EXEC_NO", "91003");
+  ASSERT_GT(row, 0);
+  gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), row);
+  auto* w = qobject_cast<TSFMaturityContinueManageAdd*>(WindowManager->GetWindow(TSFMaturityContinueManageAdd::Key));
+  ASSERT_NE(w, nullptr);
+  made.push_back(w);
+  ASSERT_TRUE(w->isVisible());
+  auto* group = w->findChild<QGroupBox*>(u"GroupTrade"_s);
+  ASSERT_NE(group, nullptr);
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w->size(), QSize(620, 720));
+    // Everything the window holds fits in it.
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
+    ExpectInsideAndWhole(group, {w->edtNDeadline, w->edtDealDate, w->edtNMaturityDate, w->dtEndDate, w->edtNTakeDate,
+                                 w->edtNRate, w->edtNFirstSettle, w->edtNInterest, w->edtNMaturitySettle});
+  }
+  // The new rate and amount take what is typed into them.
+  for (auto [edit, text] : {std::pair{w->edtNRate, "2.5"}, std::pair{w->edtNFirstSettle, "1000000"}}) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    EXPECT_EQ(edit->Text(), text);
+  }
+}
+
+}  // namespace
