@@ -171,7 +171,6 @@ void TExchangeQuoteManageAdd::Fill() {
   edtODealDate->SetDate(ContractDate(dealDate_));
   dtMaturateDate->SetDate(ContractDate(Attr("MATURITY_DATE")));
   edtNDeclareDate->SetDate(RepoTradingDate());
-  CalculateAmounts();  // the deal amount of the new contract row
 }
 
 void TExchangeQuoteManageAdd::CalculateAmounts() {
