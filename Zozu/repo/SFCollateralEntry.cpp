@@ -228,7 +228,7 @@ void TSFCollateralEntry::Fill() {
   const QDate deal = ContractDate(Attr("EXEC_DATE")), maturity = ContractDate(Attr("MATURITY_DATE")),
               today = ContractDate(ServerDate);
   execDate_ = Attr("EXEC_DATE");
-  basket_ = Attr("BASKET");
+  basket_ = SFBasketList(Attr("BASKET"));
   // The boxes ticked are the baskets counted and tested: one reading of the codes.
   Baskets->Tick(basket_);
   selectedBaskets_ = Baskets->TickedCodes();

@@ -72,6 +72,15 @@ std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList) {
   return out;
 }
 
+AnsiString SFBasketList(const AnsiString& text) {
+  AnsiString list, rest = Trim(text);
+  for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
+    list += Trim(rest.substr(0, comma)) + ",";
+    rest.erase(0, comma + 1);
+  }
+  return list + Trim(rest);
+}
+
 std::vector<SFBasket> SFBaskets() { return SFBasketsOf(InitData.Part(15)); }
 
 TSFBasketBoxes::TSFBasketBoxes(QWidget* parent, const std::vector<SFBasket>& baskets) : baskets_(baskets) {
@@ -96,7 +105,7 @@ void TSFBasketBoxes::Tick(const AnsiString& text) {
   for (auto* box : Boxes) box->SetChecked(false);
   AnsiString rest = Trim(text);
   for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
-    const AnsiString code = rest.substr(0, comma);
+    const AnsiString code = Trim(rest.substr(0, comma));
     rest.erase(0, comma + 1);
     for (int n = 1; n <= 8; ++n)
       if (!code.empty() && CodeOf(n) == code) Boxes[n - 1]->SetChecked(true);
