@@ -375,6 +375,13 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   EXPECT_TRUE(v->Baskets->Boxes[2]->Checked());
   EXPECT_EQ(v->Name->Text(), "东方");
   EXPECT_EQ(v->edtSettle->Text(), BaseData().GetCaption("IS_BASE_STOCK", "Y", ""));
+  // Amounts in their display format, the terms and leverage limits in memos.
+  EXPECT_EQ(v->edtFirstAmount->text(), u"1,000.00"_s);
+  EXPECT_EQ(v->ENDAMOUNT->text(), u"1,001.00"_s);
+  EXPECT_EQ(v->edtSettleAmount->text(), u"90.00"_s);
+  EXPECT_EQ(v->edtFirstAmount->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(FromGbk(v->edtMemo->Text()), u"约定"_s);
+  EXPECT_EQ(FromGbk(v->SedtLimit->Text()), u"无"_s);
   const std::vector<AnsiString> first = Column(v->XMLGrid1);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(Column(v->XMLGrid1, 4), (std::vector<AnsiString>{"8", "9.5"}));
