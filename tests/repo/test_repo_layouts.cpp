@@ -11,9 +11,12 @@
 #include <QLayout>
 #include <QTest>
 
+#include <tuple>
+
 #include "Controls.h"
 #include "OpenWindow.h"
 #include "frmSFMaturityContinueManage.h"
+#include "frmMaturitySettleManageAdd.h"
 #include "frmSFMaturityContinueManageAdd.h"
 #include "grid_input.h"
 #include "test_triparty_fixture.h"
@@ -86,6 +89,31 @@ TEST_F(RepoLayouts, TheTriPartyRolloverShowsItsNewTermsAtItsOwnSize) {
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClicks(edit, QString::fromLatin1(text));
     EXPECT_EQ(edit->Text(), text);
+  }
+}
+
+// The maturity settlement's red marks stand at the end of the labels of the two trading units,
+// on their fields' rows, clear of the labels' text.
+TEST_F(RepoLayouts, TheMaturitySettlementMarksItsUnitsAtTheirLabels) {
+  auto* w = Make<TMaturitySettleManageAdd>();
+  w->show();
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (auto [mark, field, text] : {std::tuple{w->lbBFirm, static_cast<QWidget*>(w->edtBFIRMID), u"正回购方交易单元号"},
+                                     std::tuple{w->lbSFirm, static_cast<QWidget*>(w->edtSFIRMID), u"逆回购方交易单元号"}}) {
+      QLabel* label = nullptr;
+      for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf16(text)) label = l;
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(mark->text(), u"*"_s);
+      const QRect m = mark->geometry(), l = label->geometry(), f = field->geometry();
+      EXPECT_TRUE(m.center().y() >= f.top() && m.center().y() <= f.bottom());  // on the field's row
+      EXPECT_LE(m.right(), f.left());                                          // before the field
+      EXPECT_GE(m.left(), l.left() + QFontMetrics(label->font()).horizontalAdvance(label->text()));
+      EXPECT_LE(m.left() - (l.left() + QFontMetrics(label->font()).horizontalAdvance(label->text())), 80);
+    }
   }
 }
 
