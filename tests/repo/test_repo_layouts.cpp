@@ -11,12 +11,19 @@
 #include <QLayout>
 #include <QTest>
 
+#include <map>
 #include <tuple>
 
 #include "Controls.h"
 #include "OpenWindow.h"
 #include "frmSFMaturityContinueManage.h"
+#include "XmlGrid.h"
+#include "frmExchangeQuoteManage.h"
+#include "frmMaturityContinueManage.h"
+#include "frmMaturitySettleManage.h"
 #include "frmMaturitySettleManageAdd.h"
+#include "frmRelievePledgeManage.h"
+#include "frmTerminationManage.h"
 #include "frmSFMaturityContinueManageAdd.h"
 #include "grid_input.h"
 #include "test_triparty_fixture.h"
@@ -113,6 +120,45 @@ TEST_F(RepoLayouts, TheMaturitySettlementMarksItsUnitsAtTheirLabels) {
       EXPECT_LE(m.right(), f.left());                                          // before the field
       EXPECT_GE(m.left(), l.left() + QFontMetrics(label->font()).horizontalAdvance(label->text()));
       EXPECT_LE(m.left() - (l.left() + QFontMetrics(label->font()).horizontalAdvance(label->text())), 80);
+    }
+  }
+}
+
+// The agreement repo managers' dates, times and deal numbers fit their columns: the longest
+// value of each kind, in the grid's font, within the width the grid gives the column.
+TEST_F(RepoLayouts, TheAgreementManagersColumnsHoldTheirLongestValues) {
+  const std::map<AnsiString, QString> longest = {
+      {"EXEC_DATE", u"2026-12-16"_s},      {"MATURITY_DATE", u"2026-12-16"_s},  {"END_DATE", u"2026-12-16"_s},
+      {"OMATURITY_DATE", u"2026-12-16"_s}, {"AHEADEND_DATE", u"2026-12-16"_s},  {"OEXEC_DATE", u"2026-12-16"_s},
+      {"NEXEC_DATE", u"2026-12-16"_s},     {"NMATURITY_DATE", u"2026-12-16"_s}, {"NEND_DATE", u"2026-12-16"_s},
+      {"OEND_DATE", u"2026-12-16"_s},      {"SB_DATE", u"2026-12-16 22:27:47"_s}, {"EXEC_NO", u"HGC60035"_s},
+      {"OEXEC_NO", u"HGC60035"_s},         {"NEXEC_NO", u"HGC60035"_s},         {"SB_NO", u"900005"_s}};
+  const std::vector<std::pair<AnsiString, TWindowCreator>> managers = {
+      {TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage()); }},
+      {TExchangeQuoteManage::Key, [] { return static_cast<QWidget*>(new TExchangeQuoteManage()); }},
+      {TMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TMaturityContinueManage()); }},
+      {TMaturitySettleManage::Key, [] { return static_cast<QWidget*>(new TMaturitySettleManage()); }},
+      {TRelievePledgeManage::Key, [] { return static_cast<QWidget*>(new TRelievePledgeManage()); }}};
+  for (const auto& [key, create] : managers) {
+    SCOPED_TRACE(key);
+    auto* w = qobject_cast<TContractManageForm*>(OpenOrActivateWindow(key, create, true, false));
+    ASSERT_NE(w, nullptr);
+    made.push_back(w);
+    for (TXMLGrid* g : {w->Grid, w->Grid2}) {
+      if (g == nullptr) continue;
+      int checked = 0;
+      for (const QFont& font : Fonts(g->InnerGrid)) {
+        const QFontMetrics fm(font);
+        for (int c = 1; c < g->Columns().Count(); ++c) {
+          const TXMLGridColumn* column = g->Columns().GetItem(c);
+          const auto value = longest.find(column->FieldName);
+          if (value == longest.end() || column->Width() <= 0) continue;
+          ++checked;
+          EXPECT_LE(fm.horizontalAdvance(value->second) + 4, g->InnerGrid->columnWidth(c - 1))
+              << column->FieldName << " in " << font.family().toStdString();
+        }
+      }
+      EXPECT_GT(checked, 0);
     }
   }
 }
