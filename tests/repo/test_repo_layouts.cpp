@@ -19,6 +19,7 @@
 #include "frmSFMaturityContinueManage.h"
 #include "XmlGrid.h"
 #include "frmExchangeQuoteManage.h"
+#include "frmExchangeQuoteManageAdd.h"
 #include "frmMaturityContinueManage.h"
 #include "frmMaturitySettleManage.h"
 #include "frmMaturitySettleManageAdd.h"
@@ -160,6 +161,29 @@ TEST_F(RepoLayouts, TheAgreementManagersColumnsHoldTheirLongestValues) {
       }
       EXPECT_GT(checked, 0);
     }
+  }
+}
+
+// The collateral-exchange entry at its size of 490 x 658: every label of both panels shows its
+// whole text, and everything fits in the window.
+TEST_F(RepoLayouts, TheExchangeEntryShowsItsLabelsWhole) {
+  auto* w = Make<TExchangeQuoteManageAdd>();
+  w->show();
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w->size(), QSize(490, 658));
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().width(), w->width());
+    int labels = 0;
+    for (QGroupBox* panel : {static_cast<QGroupBox*>(w->pnContentUp), static_cast<QGroupBox*>(w->pnContentBelow)})
+      for (QLabel* l : panel->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        ++labels;
+        EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString();
+      }
+    EXPECT_GT(labels, 30);
   }
 }
 
