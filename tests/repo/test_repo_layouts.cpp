@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "Controls.h"
+#include "Frmsfpptradedeclare.h"
 #include "OpenWindow.h"
 #include "frmSFMaturityContinueManage.h"
 #include "XmlGrid.h"
@@ -184,6 +185,29 @@ TEST_F(RepoLayouts, TheExchangeEntryShowsItsLabelsWhole) {
         EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString();
       }
     EXPECT_GT(labels, 30);
+  }
+}
+
+// The tri-party declaration entry at its size of 800 x 680: the guarantee values and their
+// total show a value of hundreds of billions whole, and everything fits in the window.
+TEST_F(RepoLayouts, TheTriPartyDeclarationShowsItsTotalsWhole) {
+  auto* w = Make<TSFTradeDeclareForm>();
+  w->show();
+  w->edtSettleAmount->SetText("999999999999.99");
+  w->VALUE->SetText("999999999999.99");
+  w->ALLVALUE->SetText("999999999999.999");
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w->size(), QSize(800, 680));
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().width(), w->width());
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
+    for (TbsSkinCurrencyEdit* e : {w->edtSettleAmount, w->VALUE, w->ALLVALUE}) {
+      SCOPED_TRACE(e->objectName().toStdString());
+      EXPECT_EQ(e->text().front(), u'9');
+      EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(e->text()) + 6, e->width());
+    }
   }
 }
 
