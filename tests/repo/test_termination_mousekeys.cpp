@@ -10,11 +10,13 @@
 
 #include <string>
 
+#include "frmMaturityConfirm.h"
 #include "frmSFTerminationManage.h"
 #include "frmSFTerminationManageAdd.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
 #include "grid_input.h"
+#include "post_as.h"
 #include "two_firms_fixture.h"
 
 namespace {
@@ -148,6 +150,77 @@ TEST_P(TriPartyTerminationEntered, SendsTheInterestAndAmountOfTheRate) {
   EXPECT_EQ(f[10], "479.45");
   EXPECT_EQ(f[11], "1000479.45");
   EXPECT_EQ(f[12], "01,03,");
+}
+
+// A rollover of type "Y" (a new reverse-repo party) on HGC002, quser's repo on zuser's money,
+// due today: quser declares it, zuser confirms it in his inbox's form with his other account and
+// unit, typed there.
+class RolloverAnswered : public TerminationEntered {
+ protected:
+  // The confirmation the form sent; empty when none.
+  AnsiString ConfirmedWithTheOtherAccount() {
+    sim->WithTable("repocontracts", [](exsim::Table* t) {
+      for (auto& r : t->rows)
+        if (t->Value(r, "EXEC_NO") == "HGC002") r[t->Column("MATURE_STATUS")] = "D";
+    });
+    EXPECT_EQ(other->Post("1147", "019001~20231220~HGC002~B~3~7~T10101~B102000001~12001~20240102~20240109~20240109~"
+                                  "7~480000~480276.16~276.16~1183.56~80~Y~续做~~南山银行~"),
+              "");
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TMaturityConfirmManage"));
+    if (inbox == nullptr) return "";
+    inbox->show();
+    EXPECT_TRUE(Until([&] {
+      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "HGC002");
+      if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
+      return row > 0;
+    }));
+    EXPECT_TRUE(gridinput::ClickKey(inbox->Grid, request));
+    QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
+    auto* answer = qobject_cast<TMaturityConfirm*>(WindowManager->GetWindow(TMaturityConfirm::Key));
+    if (answer == nullptr) return "";
+    answer->activateWindow();
+    EXPECT_TRUE(Until([&] { return answer->isActiveWindow(); }));
+    EXPECT_EQ(answer->ACCOUNTID->Text(), "");  // a new party: the account and unit to be given
+    for (auto [edit, text] : {std::pair{static_cast<QLineEdit*>(answer->ACCOUNTID), "A101000002"},
+                              std::pair{static_cast<QLineEdit*>(answer->edtFirmID), "11002"}}) {
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    pledgee = answer->edtMortgage->Text();
+    QTest::mouseClick(answer->btn_commit, Qt::LeftButton);
+    return SentOnce("1149");
+  }
+  AnsiString request, pledgee;
+};
+
+TEST_F(RolloverAnswered, TheConfirmationCarriesTheNewAccountAndUnit) {
+  const AnsiString sent = ConfirmedWithTheOtherAccount();
+  EXPECT_EQ(sent, "019001~11002~A101000002~" + request + "~S~" + pledgee + "~20231220~HGC002~~");
+  EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
+}
+
+// The renewed contract, not due, is zuser's on the new account and unit in both firms' open
+// contracts. Waits for the exchange simulator to renew a contract of rollover type "Y" on the
+// confirming side's account and unit (it keeps the old ones).
+TEST_F(RolloverAnswered, DISABLED_TheRenewedContractStandsOnTheNewAccount) {
+  ASSERT_FALSE(ConfirmedWithTheOtherAccount().empty());
+  auto renewed = [&](const std::string& reply) {
+    for (const std::string& row : exsim::Split(reply.size() > 10 ? reply.substr(10) : "", '^')) {
+      const std::vector<std::string> f = exsim::Split(row, '~');
+      if (f.size() > 25 && f[1] == "HGC002R") return f;
+    }
+    return std::vector<std::string>{};
+  };
+  for (const auto& [who, reply] :
+       {std::pair{"zuser", QueryAs(*sim, sim->OpenSession("zuser"), "31211~200~101~101~~5~")},
+        std::pair{"quser", other->Query("31211~200~102~102~~5~")}}) {
+    SCOPED_TRACE(who);
+    const std::vector<std::string> f = renewed(reply);
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f[23], "T10101");      // S_TRADER
+    EXPECT_EQ(f[24], "A101000002");  // S_ACCOUNTID
+    EXPECT_EQ(f[25], "11002");       // S_FIRMID
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminationEntered,
