@@ -19,6 +19,8 @@
 #include "post_as.h"
 #include "two_firms_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class Way { Mouse, Keys };
@@ -152,6 +154,50 @@ TEST_P(TriPartyTerminationEntered, SendsTheInterestAndAmountOfTheRate) {
   EXPECT_EQ(f[12], "01,03,");
 }
 
+// HGC001 dealt on the exchange's day itself: no days of use of funds, so neither figure derives
+// the other. The trader types an amount 100 above the deal amount, goes back to the rate and
+// types 2.0, then commits: leaving the rate empties the amount and the interest the amount had
+// given, and the commit refuses it the same way by mouse and by keys; nothing is sent.
+class TradeDayTermination : public TerminationEntered {};
+
+TEST_P(TradeDayTermination, RefusesTheSameWayAndSendsNothing) {
+  sim->WithTable("repocontracts", [](exsim::Table* t) {
+    for (auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == "HGC001") r[t->Column("EXEC_DATE")] = "2024-01-02";
+  });
+  auto* manager = Manager<TTerminationManage>("HGTERMINATION");
+  ASSERT_NE(manager, nullptr);
+  auto* entry = EntryFor<TTerminationManageAdd>(manager, "HGC001");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "");
+  const bool mouse = GetParam().way == Way::Mouse;
+  auto reach = [&](QWidget* field, Qt::Key key, int times) {
+    if (mouse) {
+      QTest::mouseClick(field, Qt::LeftButton);
+    } else {
+      const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+      for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, shift);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), field);
+  };
+  reach(entry->edtActualSettleAmount, Qt::Key_Tab, 2);
+  QTest::keyClicks(entry->edtActualSettleAmount, u"10000100"_s);
+  reach(entry->edtPurchaseRate, Qt::Key_Backtab, 1);
+  EXPECT_EQ(entry->edtInterest->Text(), "100");  // the amount's interest, whatever the days
+  QTest::keyClicks(entry->edtPurchaseRate, u"2.0"_s);
+  boxes->Clear();
+  if (mouse) {
+    QTest::mouseClick(entry->btn_commit, Qt::LeftButton);
+  } else {
+    QTest::keyClick(entry->edtPurchaseRate, Qt::Key_O, Qt::AltModifier);
+  }
+  ASSERT_TRUE(Until([&] { return !boxes->Boxes().empty(); }));
+  EXPECT_EQ(boxes->Boxes().back().text, "请输入实际结算金额");
+  EXPECT_EQ(entry->edtActualSettleAmount->Text(), "");
+  EXPECT_EQ(entry->edtInterest->Text(), "");
+  EXPECT_TRUE(Sent("1159").empty());
+}
+
 // A rollover of type "Y" (a new reverse-repo party) on HGC002, quser's repo on zuser's money,
 // due today: quser declares it, zuser confirms it in his inbox's form with his other account and
 // unit, typed there.
@@ -227,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminationEntered,
                          ::testing::Values(Entered{Way::Mouse, Typed::Rate}, Entered{Way::Keys, Typed::Rate},
                                            Entered{Way::Mouse, Typed::Amount}, Entered{Way::Keys, Typed::Amount}),
                          Named);
+INSTANTIATE_TEST_SUITE_P(Ways, TradeDayTermination,
+                         ::testing::Values(Entered{Way::Mouse, Typed::Rate}, Entered{Way::Keys, Typed::Rate}), Named);
 INSTANTIATE_TEST_SUITE_P(Ways, TriPartyTerminationEntered,
                          ::testing::Values(Entered{Way::Mouse, Typed::Rate}, Entered{Way::Keys, Typed::Rate}), Named);
 
