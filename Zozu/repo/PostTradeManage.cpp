@@ -16,8 +16,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The width a column's values need at least: a date "yyyy-MM-dd", a declaration time with its
-// clock time, a deal number such as "HGC60035"; 0 for the others.
+// The width a column's values need at least where the window gives it none: a date
+// "yyyy-MM-dd", a declaration time with its clock time, a deal number such as "HGC60035"; 0 for
+// the others.
 int ValueWidth(const AnsiString& field) {
   static const std::map<AnsiString, int> widths = {
       {"EXEC_DATE", 80},     {"MATURITY_DATE", 80},  {"END_DATE", 80},  {"OMATURITY_DATE", 80},
@@ -37,7 +38,8 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
     if (c.number) meta += " Type=\"number\"";
     meta += c.right ? " Align=\"right\"" : " Align=\"center\"";
     if (!c.visible) meta += " Visible=\"false\"";
-    const int width = std::max(c.width ? c.width : CaptionWidth(c.caption), ValueWidth(c.field));
+    // A width the window gives stands; else wide enough for the title and for the values.
+    const int width = c.width ? c.width : std::max(CaptionWidth(c.caption), ValueWidth(c.field));
     meta += " Width=\"" + std::to_string(width) + "\">" + c.caption + "</" + c.field + ">";
   }
   return meta + "</Meta>";
