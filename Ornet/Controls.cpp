@@ -122,6 +122,12 @@ void TCustomEdit::Edited() {
   delete old;
 }
 void TCustomEdit::focusInEvent(QFocusEvent* e) {
+  // An amount is typed over its plain text (empty for 0), not over the display format it shows
+  // while another control has the focus.
+  if (auto* amount = qobject_cast<TbsSkinCurrencyEdit*>(this); amount && !isReadOnly()) {
+    const QSignalBlocker block(this);
+    setText(FromGbk(amount->Text()));
+  }
   QLineEdit::focusInEvent(e);
   FireEvent(OnEnter, this);
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "BaseData.h"
+#include "CommitFocus.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -32,6 +33,7 @@ EntrySpec IntentionSpec() {
 }  // namespace
 
 TSFIntentionQuoteForm::TSFIntentionQuoteForm(QWidget* owner) : TEntryForm(IntentionSpec(), owner) {
+  CommitLeavesField(this);
   int cell = 0;
   auto place = [&](const char* label, QWidget* w, std::vector<TLabel*>* labels = nullptr) {
     TLabel* l = PlaceField(fields_, 2, cell, label, w);

@@ -20,10 +20,11 @@ class TSFNotSettleView : public TSFRecordView {
   explicit TSFNotSettleView(QWidget* owner = nullptr);
   ~TSFNotSettleView() override;
 
-  TbsSkinEdit *Name, *edtTRADERID, *ACCOUNTID, *ACCOUNTNAME, *FIRMID, *edtInvest, *edtProduct, *edtLimit, *COMPANY,
-      *TRADERID, *SACCOUNTID, *SACCOUNTNAME, *SFIRMID, *SedtInvest, *SedtProduct, *SedtLimit, *DATELIMIT, *TAKE_DATE,
-      *RATIO, *edtFirstAmount, *edtInterest, *ENDAMOUNT, *edtSettle, *edtSettleAmount, *TYPE, *STATUS, *dlNO, *USER,
-      *CODE, *edtMemo;
+  TbsSkinEdit *Name, *edtTRADERID, *ACCOUNTID, *ACCOUNTNAME, *FIRMID, *edtInvest, *edtProduct, *COMPANY, *TRADERID,
+      *SACCOUNTID, *SACCOUNTNAME, *SFIRMID, *SedtInvest, *SedtProduct, *DATELIMIT, *TAKE_DATE, *RATIO, *edtInterest,
+      *edtSettle, *TYPE, *STATUS, *dlNO, *USER, *CODE;
+  TbsSkinMemo *edtLimit, *SedtLimit, *edtMemo;
+  TbsSkinCurrencyEdit *edtFirstAmount, *ENDAMOUNT, *edtSettleAmount;
   std::unique_ptr<TSFBasketBoxes> Baskets;
 
   // Fills the view from one hub row, wholly: it is emptied first, and a date that does not

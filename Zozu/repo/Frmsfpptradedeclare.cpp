@@ -1,6 +1,7 @@
 #include "Frmsfpptradedeclare.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -65,6 +67,7 @@ bool IsBlankOrZero(const AnsiString& t) { return t.empty() || t == "0"; }
 }  // namespace
 
 TSFTradeDeclareForm::TSFTradeDeclareForm(QWidget* owner) : TEntryForm(DeclareSpec(), owner) {
+  CommitLeavesField(this);
   auto edit = [&](const char* name, const char* label, int bytes = 0, bool enabled = false) {
     auto* e = new TbsSkinEdit(ImagePanel1, name);
     if (bytes) e->SetMaxLength(bytes);
@@ -133,12 +136,12 @@ TSFTradeDeclareForm::TSFTradeDeclareForm(QWidget* owner) : TEntryForm(DeclareSpe
   BONDID = new TbsSkinComboBox(ImagePanel1, "BONDID");
   BONDID->SetStyle(csDropDown);
   BONDID->SetSorted(true);
-  PlaceField(bonds, 4, cell, "*质押券代码", BONDID);
+  PlaceField(bonds, 3, cell, "*质押券代码", BONDID);
   auto bondEdit = [&](const char* name, const char* label, int bytes, bool enabled) {
     auto* e = new TbsSkinEdit(ImagePanel1, name);
     if (bytes) e->SetMaxLength(bytes);
     e->setEnabled(enabled);
-    PlaceField(bonds, 4, cell, label, e);
+    PlaceField(bonds, 3, cell, label, e);
     return e;
   };
   auto bondMoney = [&](const char* name, const char* label, int decimals) {
@@ -146,7 +149,11 @@ TSFTradeDeclareForm::TSFTradeDeclareForm(QWidget* owner) : TEntryForm(DeclareSpe
     e->SetDecimalPlaces(decimals);
     e->SetDisplayFormat(decimals == 3 ? ",0.000" : ",0.00");
     e->setEnabled(false);
-    PlaceField(bonds, 4, cell, label, e);
+    // Wide enough for a value of hundreds of billions with its separators.
+    e->setMinimumWidth(QFontMetrics(e->font()).horizontalAdvance(decimals == 3 ? u"999,999,999,999.999"_s
+                                                                                : u"999,999,999,999.99"_s) +
+                       12);
+    PlaceField(bonds, 3, cell, label, e);
     return e;
   };
   edtBondName = bondEdit("edtBondName", "质押券简称", 0, false);

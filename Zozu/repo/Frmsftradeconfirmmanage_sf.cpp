@@ -37,6 +37,7 @@ const InboxSpec& TTradeConfirmManage_SFForm::Spec() {
         "<REQUESTNO Type=\"number\" PK=\"REQUESTNO\" Width=\"80\" Align=\"right\" Visible=\"false\">要约号</REQUESTNO>"
         "</Meta>";
     s.list.buttonsOnTop = true;
+    s.list.keepsLeftRecord = true;  // the last clicked record, even after a push removed it
     s.list.captions = {{"DIR", "BOND_DIR_HG"}, {"ZHGSETTLE", "IS_BASE_STOCK"}};
     s.list.buttons = {
         {"TeThemeButton1", "确认(&N)", "", true, kChooseOneRecord,

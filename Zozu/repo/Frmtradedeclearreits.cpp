@@ -29,6 +29,7 @@ EntrySpec REITsSpec() {
 
 TTradeDeclearREITsForm::TTradeDeclearREITsForm(QWidget* owner)
     : TTradeDeclearForm(REITsSpec(), "质押数量(份)", owner) {
+  BONDID->SetSorted(false);  // the REITs securities in the order of the security list
   auto* lockup = new QWidget(ImagePanel1);
   auto* row = new QHBoxLayout(lockup);
   row->setContentsMargins(0, 0, 0, 0);

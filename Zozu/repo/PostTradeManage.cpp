@@ -1,6 +1,7 @@
 #include "PostTradeManage.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "KitCommon.h"
@@ -14,6 +15,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The width a column's values need at least where the window gives it none: a date
+// "yyyy-MM-dd", a declaration time with its clock time, a deal number such as "HGC60035"; 0 for
+// the others.
+int ValueWidth(const AnsiString& field) {
+  static const std::map<AnsiString, int> widths = {
+      {"EXEC_DATE", 80},     {"MATURITY_DATE", 80},  {"END_DATE", 80},  {"OMATURITY_DATE", 80},
+      {"AHEADEND_DATE", 80}, {"OEXEC_DATE", 80},     {"NEXEC_DATE", 80}, {"NMATURITY_DATE", 80},
+      {"NEND_DATE", 80},     {"OEND_DATE", 80},      {"SB_DATE", 140},  {"EXEC_NO", 80},
+      {"OEXEC_NO", 80},      {"NEXEC_NO", 80}};
+  const auto w = widths.find(field);
+  return w == widths.end() ? 0 : w->second;
+}
+}  // namespace
+
 AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const AnsiString& key) {
   AnsiString meta = "<Meta>";
   for (const PostTradeColumn& c : columns) {
@@ -22,7 +38,8 @@ AnsiString MetaOfColumns(const std::vector<PostTradeColumn>& columns, const Ansi
     if (c.number) meta += " Type=\"number\"";
     meta += c.right ? " Align=\"right\"" : " Align=\"center\"";
     if (!c.visible) meta += " Visible=\"false\"";
-    const int width = c.width ? c.width : CaptionWidth(c.caption);
+    // A width the window gives stands; else wide enough for the title and for the values.
+    const int width = c.width ? c.width : std::max(CaptionWidth(c.caption), ValueWidth(c.field));
     meta += " Width=\"" + std::to_string(width) + "\">" + c.caption + "</" + c.field + ">";
   }
   return meta + "</Meta>";

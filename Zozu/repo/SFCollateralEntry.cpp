@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
@@ -17,6 +18,7 @@
 TSFCollateralEntry::TSFCollateralEntry(const EntrySpec& spec, std::vector<AnsiString> excludedProducts,
                                        QWidget* owner)
     : TRecordEntryForm(spec, owner), excluded_(std::move(excludedProducts)) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   auto shown = [&](const char* name) { return Shown(new TbsSkinEdit(p, name)); };
   auto shownAmount = [&](const char* name, const char* format) {
@@ -226,7 +228,7 @@ void TSFCollateralEntry::Fill() {
   const QDate deal = ContractDate(Attr("EXEC_DATE")), maturity = ContractDate(Attr("MATURITY_DATE")),
               today = ContractDate(ServerDate);
   execDate_ = Attr("EXEC_DATE");
-  basket_ = Attr("BASKET");
+  basket_ = SFBasketList(Attr("BASKET"));
   // The boxes ticked are the baskets counted and tested: one reading of the codes.
   Baskets->Tick(basket_);
   selectedBaskets_ = Baskets->TickedCodes();

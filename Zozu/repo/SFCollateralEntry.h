@@ -33,6 +33,8 @@ class TSFCollateralEntry : public TRecordEntryForm {
 
   const std::vector<AnsiString>& BondItems() const { return bondItems_; }
   int BasketCount() const { return basketCount_; }
+  // The contract's basket list as the declaration sends it.
+  const AnsiString& BasketCodes() const { return basket_; }
   void FormShow(QObject* Sender) override;
 
   // (1 - discount x 0.01) x (quantity x valuation x 10) as "0.00": the discount a number of 0

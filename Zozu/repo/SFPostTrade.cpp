@@ -111,7 +111,7 @@ TSFPostTradeEntry::TSFPostTradeEntry(const EntrySpec& spec, QWidget* owner)
 }
 
 void TSFPostTradeEntry::LoadBaskets() {
-  basketCodes_ = Attr("BASKET");
+  basketCodes_ = SFBasketList(Attr("BASKET"));
   Baskets->Tick(basketCodes_);
   Baskets->Ticked(&basketCount_);
 }

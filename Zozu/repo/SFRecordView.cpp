@@ -23,12 +23,31 @@ TSFRecordView::TSFRecordView(QWidget* owner, const AnsiString& caption, int widt
   grid_ = FieldGrid(Body);
 }
 
+void TSFRecordView::Place(QWidget* control, const char* label, const char* field,
+                          std::function<void(const AnsiString&)> show) {
+  control->setEnabled(false);
+  PlaceField(grid_, 2, cell_, label, control);
+  fields_.push_back({std::move(show), field});
+}
+
 TbsSkinEdit* TSFRecordView::Edit(const char* name, const char* label, const char* field) {
   auto* e = new TbsSkinEdit(ImagePanel1, name);
-  e->setEnabled(false);
-  PlaceField(grid_, 2, cell_, label, e);
-  fields_.push_back({e, field});
+  Place(e, label, field, [e](const AnsiString& v) { e->SetText(v); });
   return e;
+}
+
+TbsSkinMemo* TSFRecordView::Memo(const char* name, const char* label, const char* field) {
+  auto* m = new TbsSkinMemo(ImagePanel1, name);
+  SFLinesHigh(m, 2);
+  Place(m, label, field, [m](const AnsiString& v) { m->SetText(v); });
+  return m;
+}
+
+TbsSkinCurrencyEdit* TSFRecordView::Amount(const char* name, const char* label, const char* field) {
+  auto* a = new TbsSkinCurrencyEdit(ImagePanel1, name);
+  a->SetDisplayFormat(",0.00;-,0.00");
+  Place(a, label, field, [a](const AnsiString& v) { a->SetText(v); });
+  return a;
 }
 
 TbsSkinDateEdit* TSFRecordView::Date(const char* name, const char* label) {
@@ -46,7 +65,7 @@ void TSFRecordView::AddGrid(const char* meta) {
 }
 
 void TSFRecordView::Clear() {
-  for (auto& [e, field] : fields_) e->SetText("");
+  for (auto& [show, field] : fields_) show("");
   for (TbsSkinDateEdit* d : {DEAL_DATE, edtHGEndDate, LIMIT_DATE}) d->SetDate(kEmptyDate);
   XMLGrid1->Clear();
 }
@@ -54,7 +73,7 @@ void TSFRecordView::Clear() {
 void TSFRecordView::Fill(const AnsiString& r, const char* deal, const char* maturity, const char* end) {
   auto date = [&](const char* name) { return SFDate(GetNthField(Trim(GetRootAttribute(r, name, "")), " ", 1)); };
   const QDate dealDate = date(deal), maturityDate = date(maturity), endDate = date(end);
-  for (auto& [e, field] : fields_) e->SetText(Trim(GetRootAttribute(r, field, "")));
+  for (auto& [show, field] : fields_) show(Trim(GetRootAttribute(r, field, "")));
   DEAL_DATE->SetDate(dealDate);
   edtHGEndDate->SetDate(maturityDate);
   LIMIT_DATE->SetDate(endDate);

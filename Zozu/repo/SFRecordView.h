@@ -2,6 +2,7 @@
 // reply field, its three dates, and the grid of its pledged bonds below.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "FormBases.h"
@@ -10,6 +11,8 @@ class QGridLayout;
 class TXMLGrid;
 class TbsSkinDateEdit;
 class TbsSkinEdit;
+class TbsSkinCurrencyEdit;
+class TbsSkinMemo;
 
 class TSFRecordView : public TKitForm {
   Q_OBJECT
@@ -21,6 +24,10 @@ class TSFRecordView : public TKitForm {
   TSFRecordView(QWidget* owner, const AnsiString& caption, int width, int height);
   // The next field: a disabled edit filled from the record's field.
   TbsSkinEdit* Edit(const char* name, const char* label, const char* field);
+  // The next field: a disabled memo of two lines, filled from the record's field.
+  TbsSkinMemo* Memo(const char* name, const char* label, const char* field);
+  // The next field: a disabled amount shown ",0.00", filled from the record's field.
+  TbsSkinCurrencyEdit* Amount(const char* name, const char* label, const char* field);
   // The next field: a disabled date, empty (1900-01-01) until a record shows.
   TbsSkinDateEdit* Date(const char* name, const char* label);
   // The grid of the pledged bonds, under all that is placed before it.
@@ -35,5 +42,6 @@ class TSFRecordView : public TKitForm {
  private:
   QGridLayout* grid_;
   int cell_ = 0;
-  std::vector<std::pair<TbsSkinEdit*, AnsiString>> fields_;
+  void Place(QWidget* control, const char* label, const char* field, std::function<void(const AnsiString&)> show);
+  std::vector<std::pair<std::function<void(const AnsiString&)>, AnsiString>> fields_;
 };

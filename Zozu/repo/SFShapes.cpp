@@ -2,7 +2,11 @@
 
 #include <QDate>
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include "KitCommon.h"
 #include "Controls.h"
@@ -36,12 +40,45 @@ bool SFTakeFromLayout(QLayout* layout, QWidget* widget) {
   }
   return false;
 }
+// Keeps a memo as high as its lines in the font it has.
+class TLinesHigh : public QObject {
+ public:
+  TLinesHigh(QPlainTextEdit* memo, int lines) : QObject(memo), memo_(memo), lines_(lines) {
+    memo->installEventFilter(this);
+    Fit();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FontChange) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    const QMargins m = memo_->contentsMargins();
+    const int text = static_cast<int>(lines_ * QFontMetrics(memo_->font()).lineSpacing() +
+                                      2 * memo_->document()->documentMargin());
+    memo_->setFixedHeight(text + m.top() + m.bottom() + 2 * memo_->frameWidth());
+  }
+  QPlainTextEdit* memo_;
+  int lines_;
+};
 }  // namespace
+
+void SFLinesHigh(TCustomMemo* memo, int lines) { new TLinesHigh(memo, lines); }
 
 std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList) {
   std::vector<SFBasket> out;
   for (const AnsiString& r : Records(basketList)) out.push_back({Field(r, 1), Field(r, 2), Field(r, 3)});
   return out;
+}
+
+AnsiString SFBasketList(const AnsiString& text) {
+  AnsiString list, rest = Trim(text);
+  for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
+    list += Trim(rest.substr(0, comma)) + ",";
+    rest.erase(0, comma + 1);
+  }
+  return list + Trim(rest);
 }
 
 std::vector<SFBasket> SFBaskets() { return SFBasketsOf(InitData.Part(15)); }
@@ -68,7 +105,7 @@ void TSFBasketBoxes::Tick(const AnsiString& text) {
   for (auto* box : Boxes) box->SetChecked(false);
   AnsiString rest = Trim(text);
   for (size_t comma = rest.find(','); comma != AnsiString::npos; comma = rest.find(',')) {
-    const AnsiString code = rest.substr(0, comma);
+    const AnsiString code = Trim(rest.substr(0, comma));
     rest.erase(0, comma + 1);
     for (int n = 1; n <= 8; ++n)
       if (!code.empty() && CodeOf(n) == code) Boxes[n - 1]->SetChecked(true);

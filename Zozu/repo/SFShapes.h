@@ -22,6 +22,9 @@ struct SFBasket {
 };
 // The baskets of a list text ("^" records), each value trimmed.
 std::vector<SFBasket> SFBasketsOf(const AnsiString& basketList);
+// A contract's basket list as a declaration sends it back: the codes as loaded, each without
+// the blanks around it ("01, 02," gives "01,02,").
+AnsiString SFBasketList(const AnsiString& text);
 // The baskets of the logged-in trader's initial data.
 std::vector<SFBasket> SFBaskets();
 
@@ -36,9 +39,9 @@ class TSFBasketBoxes {
   // The basket code of box n (1 to 8); empty for a box without a basket.
   AnsiString CodeOf(int n) const;
   // Unchecks every box, then checks the box of every code closed by "," in the trimmed text;
-  // text after the last "," is no code. A code is taken as it stands between its commas, so
-  // " 02" (a blank after the comma) is no basket's code. The ticked boxes are what the count
-  // and the basket test of every window read (Ticked, TickedCodes).
+  // text after the last "," is no code. A code is read without the blanks around it, so
+  // "01, 02," ticks baskets 01 and 02. The ticked boxes are what the count and the basket test
+  // of every window read (Ticked, TickedCodes).
   void Tick(const AnsiString& text);
   // The basket codes of the checked boxes by box number (1 to 8).
   std::map<int, AnsiString> TickedCodes() const;
@@ -75,6 +78,10 @@ class TSFSection {
   QGridLayout* grid_;
   int columns_, cell_ = 0;
 };
+
+// The memo is as high as lines of its text in its font, whatever font it is given later.
+class TCustomMemo;
+void SFLinesHigh(TCustomMemo* memo, int lines);
 
 // The own accounts of the confirming side (initial data part 16: account~trading unit~account
 // name~investor name~pledgee name).

@@ -44,10 +44,12 @@ const SFTransferSide& SFTransferOut() {
 namespace {
 
 const char kTransferMeta[] =
-    "<Meta><DATE Width=\"90\">申报日期</DATE><TIME Width=\"90\">申报时间</TIME><ACCOUNTID Width=\"90\">证券账户</ACCOUNTID>"
-    "<FIRM Width=\"90\">交易单元</FIRM><BONDID Width=\"90\">质押券代码</BONDID><BOND Width=\"90\">质押券简称</BOND>"
-    "<QTY Width=\"90\">质押券数量</QTY><SF_FIRM Width=\"140\">专用账户交易单元</SF_FIRM>"
-    "<SF_ACCOUNTID Width=\"140\">三方回购专用账户</SF_ACCOUNTID><ACCOUNTNAME Width=\"140\">三方回购专用账户名称</ACCOUNTNAME>"
+    "<Meta><DATE Align=\"center\" Width=\"90\">申报日期</DATE><TIME Align=\"center\" Width=\"90\">申报时间</TIME>"
+    "<ACCOUNTID Align=\"center\" Width=\"90\">证券账户</ACCOUNTID><FIRM Align=\"center\" Width=\"90\">交易单元</FIRM>"
+    "<BONDID Align=\"center\" Width=\"90\">质押券代码</BONDID><BOND Align=\"center\" Width=\"90\">质押券简称</BOND>"
+    "<QTY Align=\"center\" Width=\"90\">质押券数量</QTY><SF_FIRM Align=\"center\" Width=\"140\">专用账户交易单元</SF_FIRM>"
+    "<SF_ACCOUNTID Align=\"center\" Width=\"140\">三方回购专用账户</SF_ACCOUNTID>"
+    "<ACCOUNTNAME Align=\"center\" Width=\"140\">三方回购专用账户名称</ACCOUNTNAME>"
     "<ORDERNO PK=\"ORDERNO\" Type=\"number\" Align=\"right\" Visible=\"false\" Width=\"80\">申报编号</ORDERNO></Meta>";
 
 ListSpec TransferListSpec(const SFTransferSide& side) {

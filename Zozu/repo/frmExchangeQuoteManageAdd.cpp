@@ -5,6 +5,7 @@
 
 #include "BaseData.h"
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -42,6 +43,7 @@ AnsiString EntryCode(const AnsiString& entry) { return Trim(entry.substr(0, 6));
 }  // namespace
 
 TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryForm(ExchangeAddSpec(), owner) {
+  CommitLeavesField(this);
   // Two panels, one above the other: the new collateral the trader enters, then the contract.
   auto panel = [this](const char* name, const char* caption) {
     auto* box = new TbsSkinGroupBox(ImagePanel1, name);
@@ -53,13 +55,14 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
   pnContentBelow = panel("pnContentBelow", "原券申报信息");
   auto* upFields = new QGridLayout(pnContentUp);
   auto* belowFields = new QGridLayout(pnContentBelow);
+  for (QGridLayout* g : {upFields, belowFields}) g->setVerticalSpacing(3);  // all rows within the window
   int upCell = 0, belowCell = 0;
   auto up = [&](const char* label, auto* control, bool wide = false) {
     PlaceField(upFields, 2, upCell, label, control, wide);
     return control;
   };
-  auto below = [&](const char* label, auto* control) {
-    PlaceField(belowFields, 2, belowCell, label, control);
+  auto below = [&](const char* label, auto* control, bool wide = false) {
+    PlaceField(belowFields, 2, belowCell, label, control, wide);
     return control;
   };
   QWidget* p = pnContentUp;
@@ -99,13 +102,14 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
   edtODealNum = below("原成交编号", Shown(new TbsSkinEdit(p, "edtODealNum")));
   edtODealAmount = below("原成交金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtODealAmount")));
   edtBAccountID = below("正回购证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
-  edtBCompanyID = below("正回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtBCompanyID")));
-  edtBCompanyName = below("正回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
+  // The participants' long labels each on a row of its own: the labels beside them stay whole.
+  edtBCompanyID = below("正回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtBCompanyID")), true);
+  edtBCompanyName = below("正回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtBCompanyName")), true);
   edtBTraderID = below("正回购交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));
   edtBTraderName = below("正回购交易员名称", Shown(new TbsSkinEdit(p, "edtBTraderName")));
   edtBFirmID = below("正回购交易单元", Shown(new TbsSkinEdit(p, "edtBFirmID")));
-  edtSCompanyID = below("逆回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtSCompanyID")));
-  edtSCompanyName = below("逆回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtSCompanyName")));
+  edtSCompanyID = below("逆回购债券交易参与人代码", Shown(new TbsSkinEdit(p, "edtSCompanyID")), true);
+  edtSCompanyName = below("逆回购债券交易参与人简称", Shown(new TbsSkinEdit(p, "edtSCompanyName")), true);
   edtSTraderID = below("逆回购交易员代码", Shown(new TbsSkinEdit(p, "edtSTraderID")));
   edtSTraderName = below("逆回购交易员名称", Shown(new TbsSkinEdit(p, "edtSTraderName")));
   ShowTraderNames(edtOppTrader, edtOppTradeName);
@@ -169,7 +173,6 @@ void TExchangeQuoteManageAdd::Fill() {
   edtODealDate->SetDate(ContractDate(dealDate_));
   dtMaturateDate->SetDate(ContractDate(Attr("MATURITY_DATE")));
   edtNDeclareDate->SetDate(RepoTradingDate());
-  CalculateAmounts();  // the deal amount of the new contract row
 }
 
 void TExchangeQuoteManageAdd::CalculateAmounts() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BaseData.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -44,6 +45,7 @@ long long TenThousandths(long double v) { return std::llrint(v * 10000.0L); }
 }  // namespace
 
 TMaturityContinueManageAdd::TMaturityContinueManageAdd(QWidget* owner) : TRecordEntryForm(ContinueAddSpec(), owner) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   cbType = AddField("到期续做类型*", new TbsSkinComboBox(p, "cbType"));
   edtOppTrade = AddField("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrade"));

@@ -56,12 +56,18 @@ TMaturitySettleManageAdd::TMaturitySettleManageAdd(QWidget* owner) : TRecordEntr
   edtBAccountID = AddField("正回购方证券账户", Shown(new TbsSkinEdit(p, "edtBAccountID")));
   edtSAccountID = AddField("逆回购方证券账户", Shown(new TbsSkinEdit(p, "edtSAccountID")));
   edtBFIRMID = AddField("正回购方交易单元号", new TbsSkinEdit(p, "edtBFIRMID"));
-  lbBFirm = AddField("", new TLabel(p));
   edtSFIRMID = AddField("逆回购方交易单元号", new TbsSkinEdit(p, "edtSFIRMID"));
-  lbSFirm = AddField("", new TLabel(p));
-  for (TLabel* l : {lbBFirm, lbSFirm}) {
+  lbBFirm = new TLabel(p, "lbBFirm");
+  lbSFirm = new TLabel(p, "lbSFirm");
+  // Each red mark at the end of its field's label, in the label's cell.
+  for (auto [l, field] : {std::pair{lbBFirm, edtBFIRMID}, std::pair{lbSFirm, edtSFIRMID}}) {
     l->setText(u"*"_s);
     l->setStyleSheet(u"color: red"_s);
+    int row = 0, col = 0, rows = 0, cols = 0;
+    fields_->getItemPosition(fields_->indexOf(field), &row, &col, &rows, &cols);
+    if (QLayoutItem* label = fields_->itemAtPosition(row, col - 1); label && label->widget())
+      label->widget()->setContentsMargins(0, 0, l->sizeHint().width() + 2, 0);  // room for the mark
+    fields_->addWidget(l, row, col - 1, Qt::AlignRight | Qt::AlignVCenter);
   }
   for (TbsSkinEdit* e : {edtBFIRMID, edtSFIRMID}) {
     e->SetMaxLength(5);

@@ -1,8 +1,11 @@
 #include "frmSFMaturityContinueManageAdd.h"
 
+#include <QGridLayout>
+
 #include <cmath>
 
 #include "BaseData.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -45,6 +48,7 @@ long long TenThousandths(long double v) { return std::llrint(v * 10000.0L); }
 
 TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
     : TSFPostTradeEntry(ContinueAddSpec(), owner) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   // The upper panel "新续做信息" holds the group "续做交易信息"; the lower one shows the contract.
   TSFSection upper(p, Body, "PanelNew", "新续做信息", 2);
@@ -95,6 +99,12 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   upper.AddRow(trade.Group);
   addMemo = upper.Add("补充约定", new TbsSkinMemo(p, "addMemo"), true);
   addMemo->SetMaxLength(170);
+  // Two lines of each memo: the new terms and the contract below keep the room they need at
+  // the window's size.
+  SFLinesHigh(edtLimit, 2);
+  SFLinesHigh(addMemo, 2);
+  for (QGridLayout* g : {upper.Grid(), trade.Grid(), lower.Grid()}) g->setVerticalSpacing(2);
+  if (auto* boxes = qobject_cast<QGridLayout*>(Baskets->Group->layout())) boxes->setVerticalSpacing(0);
   edtReferenceInterest = money(lower, "edtReferenceInterest", "原回购利率(%)");
   edtReferenceInterest->SetDecimalPlaces(3);
   edtReferenceInterest->SetDisplayFormat(",0.000;-,0.000");

@@ -1,5 +1,6 @@
 #include "frmSFTerminationManageAdd.h"
 
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -34,6 +35,7 @@ const AnsiString kRate = "提前终止回购利率";
 }  // namespace
 
 TSFTerminationManageAdd::TSFTerminationManageAdd(QWidget* owner) : TSFPostTradeEntry(TerminationAddSpec(), owner) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   edtBCompanyName = AddField("债券交易参与人", Shown(new TbsSkinEdit(p, "edtBCompanyName")));
   edtBTraderID = AddField("交易员代码", Shown(new TbsSkinEdit(p, "edtBTraderID")));

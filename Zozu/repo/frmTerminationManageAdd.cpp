@@ -1,6 +1,7 @@
 #include "frmTerminationManageAdd.h"
 
 #include "BaseData.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -35,6 +36,7 @@ const AnsiString kAmountTooSmall = "实际结算金额必须大于成交金额, 
 }  // namespace
 
 TTerminationManageAdd::TTerminationManageAdd(QWidget* owner) : TRecordEntryForm(TerminationAddSpec(), owner) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   edtOppTrade = AddField("对手方交易员代码*", new TbsSkinEdit(p, "edtOppTrade"));
   edtOppTrade->SetMaxLength(6);

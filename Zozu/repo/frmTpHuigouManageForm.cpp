@@ -2,6 +2,7 @@
 
 #include "BaseData.h"
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "Controls.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -57,6 +58,7 @@ AnsiString DaysText(const QDate& from, const QDate& to) {
 }  // namespace
 
 TTpHuigouManageForm::TTpHuigouManageForm(QWidget* owner) : TEntryForm(IntentionEntrySpec(), owner) {
+  CommitLeavesField(this);
   QWidget* p = ImagePanel1;
   Huigou_ComboBox = AddField("回购方向*", new TbsSkinComboBox(p, "Huigou_ComboBox"));
   edtHuigou_term = AddField("回购期限(天)", Edit(p, "edtHuigou_term", 3));

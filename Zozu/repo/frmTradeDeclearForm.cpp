@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "CodeBox.h"
+#include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
@@ -63,6 +64,7 @@ TTradeDeclearForm::TTradeDeclearForm(QWidget* owner)
 
 TTradeDeclearForm::TTradeDeclearForm(const EntrySpec& spec, const AnsiString& quantityCaption, QWidget* owner)
     : TEntryForm(spec, owner) {
+  CommitLeavesField(this);
   today_ = RepoDay(RepoTradingDate());
   btn_commit->SetCaption("确定(&N)");
   QWidget* p = ImagePanel1;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "grid_input.h"
+#include "wait.h"
 #include "BaseData.h"
 #include "Export.h"
 #include "PresetDialog.h"
@@ -23,6 +24,8 @@
 #include "frmNotSettleQuery.h"
 #include "gbk.h"
 #include "repo_posttrade_fixture.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -246,6 +249,40 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndD
     EXPECT_EQ(WindowManager->GetWindow(TExchangeQuoteManageAdd::Key), nullptr);
   }
   EXPECT_EQ(DataRows(w->Grid2), 2);
+}
+
+// The new face total and ratio are worked out when the trader leaves the bond or the
+// quantity, not when a contract is loaded: the entry opened again on another contract from the
+// manager keeps what the trader's last figures gave until he leaves one of them again.
+TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutItsRatioWhenAFieldIsLeftNotOnLoading) {
+  auto* w = Open<TExchangeQuoteManage>();
+  ASSERT_NE(w, nullptr);
+  auto open = [&](const AnsiString& execNo) {
+    const int row = RowOf(w->Grid, execNo, "019001");
+    EXPECT_GT(row, 0) << execNo;
+    gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), row);
+    auto* e = qobject_cast<TExchangeQuoteManageAdd*>(WindowManager->GetWindow(TExchangeQuoteManageAdd::Key));
+    if (e) {
+      e->activateWindow();
+      EXPECT_TRUE(testwait::Until([&] { return e->isActiveWindow(); }));
+    }
+    return e;
+  };
+  auto* e = open("HGC001");  // 10,000,000.00 dealt
+  ASSERT_NE(e, nullptr);
+  ChooseBond(e, "019002");
+  QTest::mouseClick(e->edtNPledgeAmount, Qt::LeftButton);
+  QTest::keyClicks(e->edtNPledgeAmount, u"12500"_s);
+  QTest::keyClick(e->edtNPledgeAmount, Qt::Key_Tab);  // left: face 12,500,000, ratio 80
+  ASSERT_EQ(e->edtNTotalAmount->Text(), "12500000");
+  ASSERT_EQ(e->edtNConvertRatio->Text(), "80");
+  ASSERT_EQ(open("HGC002"), e);  // 480,000.00 dealt
+  EXPECT_EQ(e->edtODealAmount->Text(), "480000");
+  EXPECT_EQ(e->edtNTotalAmount->Text(), "12500000");
+  EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
+  QTest::mouseClick(e->edtNPledgeAmount, Qt::LeftButton);
+  QTest::keyClick(e->edtNPledgeAmount, Qt::Key_Tab);  // left again: the ratio of this contract
+  EXPECT_EQ(e->edtNConvertRatio->Text(), "3.84");
 }
 
 TEST_F(RepoPostTradeWindows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {

@@ -48,6 +48,16 @@ class RepoReits : public RepoTest {
   }
 };
 
+// The pick list holds the REITs securities that may be pledged, in the order of the security
+// list (here a later code first), after its empty first item.
+TEST_F(RepoReits, ThePickListKeepsTheOrderOfTheSecurityList) {
+  InitData.BondList() = "149009~九号REIT~15~~N~~~100^019001~24国债01~01~~N~~~100^149001~一号REIT~15~~S~~~100^"
+                        "149005~五号REIT~15~~D~~~100";
+  TTradeDeclearREITsForm w;
+  w.show();
+  EXPECT_EQ(w.BONDID->Items.Strings(), (std::vector<AnsiString>{"", "149009  九号REIT", "149001  一号REIT"}));
+}
+
 TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   TTradeManage_REITsForm list;
   list.show();

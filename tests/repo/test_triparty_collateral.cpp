@@ -204,15 +204,17 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
 }
 
 // The contract's basket codes read one way in both entries: the boxes ticked are the baskets
-// counted, sent and tested. A code stands between its commas as it is: a blank after a comma
-// makes it no basket's code, text after the last comma is no code.
+// counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
+// 02), text after the last comma is no code.
 TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
   struct Case {
     const char* basket;
     std::vector<int> ticked;
-    const char* sent;
-  } cases[] = {{"01,02,", {1, 2}, "01,02,"},   {" 01,02, ", {1, 2}, "01,02,"}, {"01, 02,", {1}, "01,"},
-               {"01,02", {1}, "01,"},          {"02,02,", {2}, "02,"},         {"", {}, ""}};
+    const char* codes;  // the codes of the ticked boxes
+    const char* list;  // the list the declaration sends
+  } cases[] = {{"01,02,", {1, 2}, "01,02,", "01,02,"}, {" 01,02, ", {1, 2}, "01,02,", "01,02,"},
+               {"01, 02,", {1, 2}, "01,02,", "01,02,"}, {"01,02", {1}, "01,", "01,02"},
+               {"02,02,", {2}, "02,", "02,02,"},        {"", {}, "", ""}};
   auto* exchange = Make<TSFExchangeQuoteManage>();
   exchange->RefreshData();
   const AnsiString record = SelectContract(exchange, "81002");
@@ -233,7 +235,8 @@ TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
         if (e->Baskets->Boxes[n - 1]->Checked()) ticked.push_back(n);
       EXPECT_EQ(ticked, c.ticked);
       EXPECT_EQ(e->BasketCount(), static_cast<int>(c.ticked.size()));
-      EXPECT_EQ(e->Baskets->Ticked(), c.sent);
+      EXPECT_EQ(e->Baskets->Ticked(), c.codes);
+      EXPECT_EQ(e->BasketCodes(), c.list);
     }
   }
 }
@@ -372,6 +375,13 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   EXPECT_TRUE(v->Baskets->Boxes[2]->Checked());
   EXPECT_EQ(v->Name->Text(), "东方");
   EXPECT_EQ(v->edtSettle->Text(), BaseData().GetCaption("IS_BASE_STOCK", "Y", ""));
+  // Amounts in their display format, the terms and leverage limits in memos.
+  EXPECT_EQ(v->edtFirstAmount->text(), u"1,000.00"_s);
+  EXPECT_EQ(v->ENDAMOUNT->text(), u"1,001.00"_s);
+  EXPECT_EQ(v->edtSettleAmount->text(), u"90.00"_s);
+  EXPECT_EQ(v->edtFirstAmount->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(FromGbk(v->edtMemo->Text()), u"约定"_s);
+  EXPECT_EQ(FromGbk(v->SedtLimit->Text()), u"无"_s);
   const std::vector<AnsiString> first = Column(v->XMLGrid1);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(Column(v->XMLGrid1, 4), (std::vector<AnsiString>{"8", "9.5"}));

@@ -3,7 +3,11 @@
 // holdings queries.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
+#include <QTest>
+
+#include <cstdlib>
 
 #include "Controls.h"
 #include "HttpClient.h"
@@ -20,6 +24,7 @@
 #include "frmOutStockManage.h"
 #include "frmSFAccHldQuery.h"
 #include "frmSFAccRegQuery.h"
+#include "grid_input.h"
 #include "test_triparty_fixture.h"
 
 namespace {
@@ -59,6 +64,33 @@ TEST_F(DedicatedAccounts, TransferListsShowTheFirmsDeclarationsOfTheirDirection)
   sim->SetTable("sftransfers", kTransfers);
   w->Button("btQuery")->click();
   EXPECT_TRUE(w->Grid->IsEmpty());
+}
+
+// The transfer lists draw every shown value in the middle of its cell.
+TEST_F(DedicatedAccounts, TransferListsCentreTheirValues) {
+  sim->SetTable("sftransfers", AnsiString(kTransfers) +
+                                   "2024-01-02~09:30:00~A101000001~11001~019101~国债~1000~11001~A101000001~专户~7601~B~101\n");
+  auto* w = Make<TInStockManage>();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  TXMLGrid* g = w->Grid;
+  ASSERT_FALSE(g->IsEmpty());
+  for (int col = 1; col <= 10; ++col) {
+    SCOPED_TRACE(col);
+    gridinput::PointAt(g, col, g->FirstDataRow);  // scrolled into view
+    const QImage shot = g->grab().toImage();
+    const QRect cell = g->CellRect(col, g->FirstDataRow);
+    int first = -1, last = -1;  // the first and the last column of ink in the cell
+    for (int x = cell.left() + 1; x < cell.right(); ++x)
+      for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        if (qGray(shot.pixel(x, y)) < 96) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    ASSERT_GE(first, 0);
+    EXPECT_LE(std::abs((first - cell.left()) - (cell.right() - last)), 4);
+  }
 }
 
 TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 
 #include "Controls.h"
 #include "Frmsfaccreditmanage.h"
@@ -18,6 +19,7 @@
 #include "repo_fixture.h"
 #include "XmlGrid.h"
 #include "codec.h"
+#include "grid_input.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -104,6 +106,31 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"确认成功！", "拒绝成功！"}));
+}
+
+// B clicks a declaration, A withdraws it meanwhile: its removal push takes the row away, and
+// 确认 opens the declaration B clicked (the exchange then refuses what it must), not the row
+// that now stands where it stood.
+TEST_F(TriPartyTwoTraders, TheClickedDeclarationIsOpenedAfterItsRemovalPush) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  boxes->Clear();
+  inbox = qobject_cast<TTradeConfirmManage_SFForm*>(form->ResidentWindow("TTradeConfirmManage_SFForm"));
+  ASSERT_NE(inbox, nullptr);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
+  inbox->show();
+  const AnsiString clicked = Keys()[0], other = Keys()[1];
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, clicked));
+  const AnsiString order = GetRootAttribute(inbox->SelectedRecord(), "HG_ORDERNO", "");
+  ASSERT_EQ(SendAs("zuser", "1173", order + "~"), "");
+  ASSERT_TRUE(Until([&] { return Keys() == std::vector<AnsiString>{other}; }));
+  QTest::mouseClick(inbox->Button("TeThemeButton1"), Qt::LeftButton);
+  auto* confirm =
+      qobject_cast<TSFTradeDeclareConfirmForm*>(WindowManager->GetWindow(TSFTradeDeclareConfirmForm::ConfirmKey));
+  ASSERT_NE(confirm, nullptr) << (boxes->Boxes().empty() ? "" : boxes->Boxes().back().text);
+  EXPECT_EQ(confirm->RequestNo, clicked);
+  confirm->close();
 }
 
 // Trader A applies for credit with B's firm; B's credit window gets the application and its

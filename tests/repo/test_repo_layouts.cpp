@@ -1,0 +1,214 @@
+// How the repo windows stand at their own sizes, as shown: the inputs of a group inside it and
+// at their full height, labels and columns wide enough for the longest value they hold, in the
+// font the window or grid uses and in the terminal's CJK font.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+#include <map>
+#include <tuple>
+
+#include "Controls.h"
+#include "Frmsfpptradedeclare.h"
+#include "OpenWindow.h"
+#include "frmSFMaturityContinueManage.h"
+#include "XmlGrid.h"
+#include "frmExchangeQuoteManage.h"
+#include "frmExchangeQuoteManageAdd.h"
+#include "frmMaturityContinueManage.h"
+#include "frmMaturitySettleManage.h"
+#include "frmMaturitySettleManageAdd.h"
+#include "frmRelievePledgeManage.h"
+#include "frmTerminationManage.h"
+#include "frmSFMaturityContinueManageAdd.h"
+#include "grid_input.h"
+#include "test_triparty_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's own font, then the terminal's CJK font with half-width ASCII where installed.
+std::vector<QFont> Fonts(const QWidget* w) {
+  std::vector<QFont> out{w->font()};
+  if (QFontDatabase::families().contains(u"Noto Sans Mono CJK SC"_s)) {
+    QFont cjk(u"Noto Sans Mono CJK SC"_s);
+    cjk.setPixelSize(w->font().pixelSize() > 0 ? w->font().pixelSize() : 12);
+    out.push_back(cjk);
+  }
+  return out;
+}
+
+// Every shown input of the group lies inside the group's frame with at least the height it
+// needs, and no two of its labels overlap.
+void ExpectInsideAndWhole(QGroupBox* group, const std::vector<QWidget*>& inputs) {
+  const QRect frame = group->contentsRect();
+  for (QWidget* input : inputs) {
+    SCOPED_TRACE(input->objectName().toStdString());
+    ASSERT_TRUE(input->isVisible());
+    const QRect at(input->mapTo(group, QPoint(0, 0)), input->size());
+    EXPECT_TRUE(frame.contains(at)) << at.y() << "+" << at.height() << " in " << frame.y() << "+" << frame.height();
+    EXPECT_GE(input->height(), input->minimumSizeHint().height());
+    EXPECT_FALSE(input->visibleRegion().isEmpty());
+  }
+  std::vector<QRect> labels;
+  for (QLabel* l : group->findChildren<QLabel*>())
+    if (l->isVisible()) labels.push_back(QRect(l->mapTo(group, QPoint(0, 0)), l->size()));
+  for (size_t i = 0; i < labels.size(); ++i)
+    for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
+}
+
+class RepoLayouts : public TriPartyWindowTest {};
+
+// The tri-party rollover entry opened on the contract due today (91003) from its manager, at
+// its size of 620 x 720: the new terms are inside "续做交易信息" and can be read and typed.
+TEST_F(RepoLayouts, TheTriPartyRolloverShowsItsNewTermsAtItsOwnSize) {
+  auto* manager = qobject_cast<TSFMaturityContinueManage*>(OpenOrActivateWindow(
+      TSFMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TSFMaturityContinueManage()); }, true,
+      false));
+  ASSERT_NE(manager, nullptr);
+  made.push_back(manager);
+  const int row = gridinput::RowOfField(manager->Grid, "EXEC_NO", "91003");
+  ASSERT_GT(row, 0);
+  gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), row);
+  auto* w = qobject_cast<TSFMaturityContinueManageAdd*>(WindowManager->GetWindow(TSFMaturityContinueManageAdd::Key));
+  ASSERT_NE(w, nullptr);
+  made.push_back(w);
+  ASSERT_TRUE(w->isVisible());
+  auto* group = w->findChild<QGroupBox*>(u"GroupTrade"_s);
+  ASSERT_NE(group, nullptr);
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w->size(), QSize(620, 720));
+    // Everything the window holds fits in it.
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
+    ExpectInsideAndWhole(group, {w->edtNDeadline, w->edtDealDate, w->edtNMaturityDate, w->dtEndDate, w->edtNTakeDate,
+                                 w->edtNRate, w->edtNFirstSettle, w->edtNInterest, w->edtNMaturitySettle});
+  }
+  // The new rate and amount take what is typed into them.
+  for (auto [edit, text] : {std::pair{w->edtNRate, "2.5"}, std::pair{w->edtNFirstSettle, "1000000"}}) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    EXPECT_EQ(edit->Text(), text);
+  }
+}
+
+// The maturity settlement's red marks stand at the end of the labels of the two trading units,
+// on their fields' rows, clear of the labels' text.
+TEST_F(RepoLayouts, TheMaturitySettlementMarksItsUnitsAtTheirLabels) {
+  auto* w = Make<TMaturitySettleManageAdd>();
+  w->show();
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (auto [mark, field, text] : {std::tuple{w->lbBFirm, static_cast<QWidget*>(w->edtBFIRMID), u"正回购方交易单元号"},
+                                     std::tuple{w->lbSFirm, static_cast<QWidget*>(w->edtSFIRMID), u"逆回购方交易单元号"}}) {
+      QLabel* label = nullptr;
+      for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf16(text)) label = l;
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(mark->text(), u"*"_s);
+      const QRect m = mark->geometry(), l = label->geometry(), f = field->geometry();
+      EXPECT_TRUE(m.center().y() >= f.top() && m.center().y() <= f.bottom());  // on the field's row
+      EXPECT_LE(m.right(), f.left());                                          // before the field
+      EXPECT_GE(m.left(), l.left() + QFontMetrics(label->font()).horizontalAdvance(label->text()));
+      EXPECT_LE(m.left() - (l.left() + QFontMetrics(label->font()).horizontalAdvance(label->text())), 80);
+    }
+  }
+}
+
+// The agreement repo managers' dates, times and deal numbers fit their columns: the longest
+// value of each kind, in the grid's font, within the width the grid gives the column.
+TEST_F(RepoLayouts, TheAgreementManagersColumnsHoldTheirLongestValues) {
+  const std::map<AnsiString, QString> longest = {
+      {"EXEC_DATE", u"2026-12-16"_s},      {"MATURITY_DATE", u"2026-12-16"_s},  {"END_DATE", u"2026-12-16"_s},
+      {"OMATURITY_DATE", u"2026-12-16"_s}, {"AHEADEND_DATE", u"2026-12-16"_s},  {"OEXEC_DATE", u"2026-12-16"_s},
+      {"NEXEC_DATE", u"2026-12-16"_s},     {"NMATURITY_DATE", u"2026-12-16"_s}, {"NEND_DATE", u"2026-12-16"_s},
+      {"OEND_DATE", u"2026-12-16"_s},      {"SB_DATE", u"2026-12-16 22:27:47"_s}, {"EXEC_NO", u"HGC60035"_s},
+      {"OEXEC_NO", u"HGC60035"_s},         {"NEXEC_NO", u"HGC60035"_s},         {"SB_NO", u"900005"_s}};
+  const std::vector<std::pair<AnsiString, TWindowCreator>> managers = {
+      {TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage()); }},
+      {TExchangeQuoteManage::Key, [] { return static_cast<QWidget*>(new TExchangeQuoteManage()); }},
+      {TMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TMaturityContinueManage()); }},
+      {TMaturitySettleManage::Key, [] { return static_cast<QWidget*>(new TMaturitySettleManage()); }},
+      {TRelievePledgeManage::Key, [] { return static_cast<QWidget*>(new TRelievePledgeManage()); }}};
+  for (const auto& [key, create] : managers) {
+    SCOPED_TRACE(key);
+    auto* w = qobject_cast<TContractManageForm*>(OpenOrActivateWindow(key, create, true, false));
+    ASSERT_NE(w, nullptr);
+    made.push_back(w);
+    for (TXMLGrid* g : {w->Grid, w->Grid2}) {
+      if (g == nullptr) continue;
+      int checked = 0;
+      for (const QFont& font : Fonts(g->InnerGrid)) {
+        const QFontMetrics fm(font);
+        for (int c = 1; c < g->Columns().Count(); ++c) {
+          const TXMLGridColumn* column = g->Columns().GetItem(c);
+          const auto value = longest.find(column->FieldName);
+          if (value == longest.end() || column->Width() <= 0) continue;
+          ++checked;
+          EXPECT_LE(fm.horizontalAdvance(value->second) + 4, g->InnerGrid->columnWidth(c - 1))
+              << column->FieldName << " in " << font.family().toStdString();
+        }
+      }
+      EXPECT_GT(checked, 0);
+    }
+  }
+}
+
+// The collateral-exchange entry at its size of 490 x 658: every label of both panels shows its
+// whole text, and everything fits in the window.
+TEST_F(RepoLayouts, TheExchangeEntryShowsItsLabelsWhole) {
+  auto* w = Make<TExchangeQuoteManageAdd>();
+  w->show();
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w->size(), QSize(490, 658));
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().width(), w->width());
+    int labels = 0;
+    for (QGroupBox* panel : {static_cast<QGroupBox*>(w->pnContentUp), static_cast<QGroupBox*>(w->pnContentBelow)})
+      for (QLabel* l : panel->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        ++labels;
+        EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString();
+      }
+    EXPECT_GT(labels, 30);
+  }
+}
+
+// The tri-party declaration entry at its size of 800 x 680: the guarantee values and their
+// total show a value of hundreds of billions whole, and everything fits in the window.
+TEST_F(RepoLayouts, TheTriPartyDeclarationShowsItsTotalsWhole) {
+  auto* w = Make<TSFTradeDeclareForm>();
+  w->show();
+  w->edtSettleAmount->SetText("999999999999.99");
+  w->VALUE->SetText("999999999999.99");
+  w->ALLVALUE->SetText("999999999999.999");
+  for (const QFont& font : Fonts(w)) {
+    SCOPED_TRACE(font.family().toStdString());
+    w->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w->size(), QSize(800, 680));
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().width(), w->width());
+    EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
+    for (TbsSkinCurrencyEdit* e : {w->edtSettleAmount, w->VALUE, w->ALLVALUE}) {
+      SCOPED_TRACE(e->objectName().toStdString());
+      EXPECT_EQ(e->text().front(), u'9');
+      EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(e->text()) + 6, e->width());
+    }
+  }
+}
+
+}  // namespace
