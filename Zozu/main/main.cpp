@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "DeskFont.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -16,8 +17,11 @@ using namespace Qt::StringLiterals;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Ambrel-交易端"_s);
+  QApplication::setApplicationVersion(FromGbk(VersionText()));
   // Qt's own dialogs and buttons speak Chinese as the terminal does.
   InstallQtTranslations();
+  // The desk's font and Chinese for Qt's dates (calendars, file dialogs).
+  UseDeskDefaults();
   int rc = 0;
   try {
     BaseFolder = ToGbk(QDir::currentPath());
