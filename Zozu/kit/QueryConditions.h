@@ -148,6 +148,7 @@ class TConditionBox {
     QWidget* control;
   };
   const Entry* EntryOf(const AnsiString& name) const;
+  void Reflow();
   const Entry* FirstOf(QueryCondition::Kind kind) const;
   TbsSkinGroupBox* group_;
   std::vector<QueryCondition> conditions_;
