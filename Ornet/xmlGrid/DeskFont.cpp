@@ -18,6 +18,5 @@ void UseDeskDefaults() {
   static bool done = false;
   if (done || !qApp) return;
   done = true;
-  QLocale::setDefault(DeskLocale());
   QApplication::setFont(DeskFont());
 }

@@ -7,9 +7,9 @@
 // A CJK font whose ASCII characters are half as wide as its CJK characters (6 and 12 pixels),
 // 12 pixels high: the font the windows' column widths and field sizes are made for.
 QFont DeskFont();
-// The locale of the system's language, in which the calendars and file dialogs name months,
-// days and dates.
+// The locale of the system's language, in which the calendars name months and days. (Only
+// where dates are named: lists keep their order whatever the locale.)
 QLocale DeskLocale();
-// Sets, once per program, that font for every widget and that locale as Qt's default (Qt's own
-// dialogs take it). Every control, grid and window asks for it when it is made.
+// Sets, once per program, that font for every widget. Every control, grid and window asks for
+// it when it is made.
 void UseDeskDefaults();

@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 
+#include <algorithm>
+#include <map>
+
 #include "Controls.h"
 #include "Messages.h"
 #include "WindowManager.h"
@@ -76,6 +79,23 @@ TEST_F(Widths, ConditionsShareTheRowAndAPeriodStaysOnOne) {
   grid->getItemPosition(grid->indexOf(from), &fromRow, &span, &span, &span);
   grid->getItemPosition(grid->indexOf(to), &toRow, &span, &span, &span);
   EXPECT_EQ(fromRow, toRow);
+  // The conditions the window hides leave no gap: each row's fields stand side by side from the
+  // left (质押券代码 first, then 对手方, 状态), the period on a row of its own.
+  std::map<int, std::vector<int>> shownColumns;
+  for (int i = 0; i < grid->count(); ++i) {
+    QWidget* w = grid->itemAt(i)->widget();
+    int row = 0, column = 0;
+    grid->getItemPosition(i, &row, &column, &span, &span);
+    if (w && !w->isHidden() && column % 2 == 1) shownColumns[row].push_back(column);
+  }
+  for (auto& [row, columns] : shownColumns) {
+    std::sort(columns.begin(), columns.end());
+    for (size_t k = 0; k < columns.size(); ++k) EXPECT_EQ(columns[k], static_cast<int>(2 * k + 1)) << "row " << row;
+  }
+  int bondRow = -1, bondColumn = -1;
+  grid->getItemPosition(grid->indexOf(repo->findChild<QWidget*>(QStringLiteral("BOND_ID"))), &bondRow, &bondColumn, &span, &span);
+  EXPECT_EQ(bondRow, 0);
+  EXPECT_EQ(bondColumn, 1);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
