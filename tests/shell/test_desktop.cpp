@@ -279,6 +279,35 @@ TEST_F(Desktop, DroppedListsAreWideEnoughForTheirEntries) {
   QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
 }
 
+// Whether the screen shows w's first grid (the page in front: its title row and first rows, away
+// from a box over it) as w draws it, not a plain surface nor another window: empty when it
+// does, else what it shows.
+QString DrawnOnScreen(QWidget* w, const QRect& box) {
+  if (w == nullptr || !w->isVisible()) return u"not shown"_s;
+  TXMLGrid* grid = nullptr;
+  for (TXMLGrid* g : w->findChildren<TXMLGrid*>())
+    if (g->isVisible() && g->InnerGrid->viewport()->height() > 20) grid = g;
+  if (grid == nullptr) return u"no grid laid out"_s;
+  const QRect area(grid->mapToGlobal(QPoint(0, 0)), QSize(grid->width(), std::min(grid->height(), 60)));
+  QRect part;  // the largest piece that the box leaves in view
+  for (const QRect& r : QRegion(area).subtracted(QRegion(box)))
+    if (r.width() * r.height() > part.width() * part.height()) part = r;
+  if (part.width() < 20 || part.height() < 10) return u"under the box"_s;
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
+  const QImage own =
+      grid->grab(QRect(grid->mapFromGlobal(part.topLeft()), part.size())).toImage().convertToFormat(shot.format());
+  int same = 0;
+  for (int y = 0; y < std::min(shot.height(), own.height()); ++y)
+    for (int x = 0; x < std::min(shot.width(), own.width()); ++x) same += shot.pixel(x, y) == own.pixel(x, y);
+  if (colours.size() > 3 && same * 10 >= shot.width() * shot.height() * 9) return QString();
+  return QString::number(colours.size()) + u" colours, "_s + QString::number(same) + u" of "_s +
+         QString::number(shot.width() * shot.height()) + u" pixels as drawn"_s;
+}
+
 // The on-top windows a box leaves in front of the resident windows.
 std::vector<QWidget*> ResidentsOnTop(TMainForm& form, QWidget* except) {
   std::vector<QWidget*> out;
@@ -315,7 +344,8 @@ class BoxAnswerer : public QObject {
 TEST_F(Desktop, AWindowStaysInFrontOfTheResidentWindowsAfterABox) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
   Start("zuser", "zpass");
-  for (const char* code : {"GGXX", "YJBGGL"}) {
+  // The bulletins (a resident window), the research reports, a statement and a CDX window.
+  for (const char* code : {"GGXX", "YJBGGL", "CJMXB", "CDXZDDS"}) {
     SCOPED_TRACE(code);
     form->DispatchFunctionCode(code);
     QWidget* w = nullptr;
@@ -337,6 +367,8 @@ TEST_F(Desktop, AWindowStaysInFrontOfTheResidentWindowsAfterABox) {
              std::all_of(residents.begin(), residents.end(), [&](QWidget* r) { return KeptAbove(r) && StackPlace(r) < place; });
     };
     EXPECT_TRUE(Until(inFront)) << "the window lies behind a resident window after the box";
+    QString drawn;
+    EXPECT_TRUE(Until([&] { return (drawn = DrawnOnScreen(w, QRect())).isEmpty(); })) << drawn.toStdString();
     Shoot(QString::fromLatin1(code) + u"_after_box"_s);
     w->hide();
   }
@@ -403,40 +435,8 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
     if (reminder.isEmpty()) Shoot(u"login_reminder_up"_s);
     reminder = box->text();
     auto look = [&](const char* name, Seen& seen) {
-      QWidget* w = form->ResidentWindow(name);
-      if (w == nullptr || !w->isVisible()) return void(seen.why = u"not shown"_s);
-      // What the screen shows of the window's grid, away from the box.
-      TXMLGrid* grid = nullptr;  // the grid of the page in front
-      for (TXMLGrid* g : w->findChildren<TXMLGrid*>())
-        if (g->isVisible() && g->InnerGrid->viewport()->height() > 20) grid = g;
-      if (grid == nullptr) return void(seen.why = u"no grid laid out"_s);
-      QWidget* cells = grid;  // its title row and first rows
-      const QRect area(cells->mapToGlobal(QPoint(0, 0)), QSize(cells->width(), std::min(cells->height(), 60)));
-      QRect part;  // the largest piece of the window's first rows that the box leaves in view
-      for (const QRect& r : QRegion(area).subtracted(QRegion(box->frameGeometry())))
-        if (r.width() * r.height() > part.width() * part.height()) part = r;
-      if (part.width() < 20 || part.height() < 10) {
-        const QRect b = box->frameGeometry();
-        seen.why = u"under the box: rows %1,%2 %3x%4, box %5,%6 %7x%8"_s.arg(area.x()).arg(area.y()).arg(area.width())
-                       .arg(area.height()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
-        return;
-      }
-      const QImage shot =
-          QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
-      // Painted: the screen shows what the window draws (its title row and rows, their lines and
-      // texts), not one plain surface.
-      QSet<QRgb> colours;
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
-      // And what it shows is the window's own drawing, not another window over it.
-      const QImage own = cells->grab(QRect(cells->mapFromGlobal(part.topLeft()), part.size())).toImage().convertToFormat(shot.format());
-      int same = 0;
-      for (int y = 0; y < std::min(shot.height(), own.height()); ++y)
-        for (int x = 0; x < std::min(shot.width(), own.width()); ++x) same += shot.pixel(x, y) == own.pixel(x, y);
-      seen.painted = colours.size() > 3 && same * 10 >= shot.width() * shot.height() * 9;
-      if (!seen.painted)
-        seen.why = QString::number(colours.size()) + u" colours, "_s + QString::number(same) + u" of "_s +
-                   QString::number(shot.width() * shot.height()) + u" pixels as drawn"_s;
+      seen.why = DrawnOnScreen(form->ResidentWindow(name), box->frameGeometry());
+      seen.painted = seen.why.isEmpty();
     };
     look("TfrmQuoteSpace", board);
     look("TSelfTradeForm", deals);
