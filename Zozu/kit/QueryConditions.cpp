@@ -155,7 +155,7 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
     label->setBuddy(control);
     entries_.push_back({c, label, control});
   }
-  Reflow();
+  CloseUp();
   // The fields share the width alike: one wide edit does not squeeze the lists beside it.
   for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
   // The category refills the codes and the type the participants, also when set from code.
@@ -308,7 +308,6 @@ void TConditionBox::HideParticipantChoice() {
       w->setVisible(false);
     }
   }
-  Reflow();
 }
 
 void TConditionBox::HideCondition(const AnsiString& name) {
@@ -318,12 +317,11 @@ void TConditionBox::HideCondition(const AnsiString& name) {
     w->setEnabled(false);
     w->setVisible(false);
   }
-  Reflow();
 }
 
-// Four conditions a row, in their order; a hidden one leaves no gap. A period's start and end
-// stand on one row.
-void TConditionBox::Reflow() {
+// Four conditions a row, in their order; a condition the window hid leaves no gap. A period's
+// start and end stand on one row.
+void TConditionBox::CloseUp() {
   auto* grid = qobject_cast<QGridLayout*>(group_->layout());
   if (!grid) return;
   for (const Entry& e : entries_) {
