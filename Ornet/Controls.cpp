@@ -41,6 +41,7 @@ namespace {
 
 void Init(QWidget* w, const AnsiString& name) {
   UsePlainToolTips();
+  UseDeskDefaults();
   w->setObjectName(FromGbk(name));
 }
 
@@ -261,6 +262,8 @@ void TCustomMemo::focusOutEvent(QFocusEvent* e) {
 TbsSkinDateEdit::TbsSkinDateEdit(QWidget* parent, const AnsiString& name) : QDateEdit(parent) {
   Init(this, name);
   setDisplayFormat(u"yyyy-MM-dd"_s);
+  // The calendar names its months and days in the system's language.
+  setLocale(DeskLocale());
   setMinimumDate(QDate(100, 1, 1));
   setDate(QDate(1900, 1, 1));
   connect(this, &QDateEdit::dateChanged, this, [this] { FireEvent(OnChange, this); });

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "DeskFont.h"
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 // Key is the typed character; setting it to 0 drops the key.

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QScreen>
@@ -137,9 +138,8 @@ TbaseForm::TbaseForm(QWidget* owner)
   btn_close->SetCaption("关闭(&C)");
   btn_close->OnClick = [this](QObject* Sender) { btn_closeClick(Sender); };
 
-  QFont f(u"宋体"_s);
-  f.setPixelSize(12);
-  setFont(f);
+  UseDeskDefaults();
+  setFont(DeskFont());
   resize(449, 276);
   PlaceButtons();
 
@@ -161,15 +161,41 @@ int TbaseForm::ShowModal() {
   return exec();
 }
 
+QPoint TbaseForm::FreeCentre() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return pos();
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  QPoint at = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  constexpr int kStep = 30, kNear = 8;
+  auto taken = [&](const QPoint& p) {
+    const QRect mine(p, frame.size());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == this || !w->isVisible() || w->isMinimized() || qobject_cast<QMessageBox*>(w) ||
+          (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) || w->isMaximized() || w->isFullScreen())
+        continue;
+      const QRect other = w->frameGeometry();
+      if ((other.topLeft() - mine.topLeft()).manhattanLength() < kNear ||
+          (other.center() - mine.center()).manhattanLength() < kNear)
+        return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 12 && taken(at); ++i) {
+    const QPoint next = at + QPoint(kStep, kStep);
+    if (!area.contains(QRect(next, frame.size()))) break;
+    at = next;
+  }
+  return at;
+}
+
 void TbaseForm::showEvent(QShowEvent* e) {
   if (!centred_) {
     centred_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect area = screen->availableGeometry();
-      QRect frame = frameGeometry();
-      move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    move(FreeCentre());
   }
+  if (QWidget* active = QApplication::activeWindow(); active && active != this && !qobject_cast<QMessageBox*>(active))
+    opener_ = active;
   QDialog::showEvent(e);
   Guard(this, [&] { FormShow(this); });
 }
@@ -204,6 +230,12 @@ void TbaseForm::closeEvent(QCloseEvent* e) {
   }
   if (isModal() && result() == mrNone) setResult(mrCancel);
   e->accept();
+  // The window it was opened from comes back in front, with the keyboard, rather than whatever
+  // the window manager would pick (the main window behind the windows that stay on top).
+  if (opener_ && opener_->isVisible() && (QApplication::activeWindow() == this || QApplication::activeWindow() == nullptr)) {
+    opener_->raise();
+    opener_->activateWindow();
+  }
   if (action == caFree) deleteLater();
 }
 

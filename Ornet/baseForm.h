@@ -11,6 +11,8 @@
 // FResultXml with http. Closing frees the window (deleteLater) unless FormClose says otherwise.
 #pragma once
 
+#include <QPointer>
+
 #include <QDialog>
 #include <QObject>
 #include <QPalette>
@@ -142,5 +144,9 @@ class TbaseForm : public QDialog {
 
  private:
   void PlaceButtons();
+  // The centre of the desktop, or, where another window of the program already stands there,
+  // a step down and to the right of it, so that no window opens exactly over another.
+  QPoint FreeCentre() const;
   bool centred_ = false;
+  QPointer<QWidget> opener_;  // the window in front when this one was shown
 };

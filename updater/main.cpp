@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationVersion(QStringLiteral(RENVIK_VERSION_TEXT));
   QStringList args = QApplication::arguments();
   args.removeFirst();
   TTUpdateForm form(args);

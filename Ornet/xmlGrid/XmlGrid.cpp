@@ -15,6 +15,7 @@
 #include <deque>
 #include <string_view>
 
+#include "DeskFont.h"
 #include "Exceptions.h"
 #include "Messages.h"
 #include "RecordText.h"
@@ -34,6 +35,8 @@ using namespace xmlgrid;
 
 TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
   UsePlainToolTips();  // a cell's text as its hint
+  UseDeskDefaults();
+  setFont(DeskFont());
   options_ = std::make_unique<TOptionsSet>(this);
   ResetXml();
   InnerGrid = new THackerGrid(this);

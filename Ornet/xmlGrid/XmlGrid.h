@@ -416,6 +416,9 @@ class TXMLGrid : public QWidget {
 
   // Drawing (called by the inner grid's delegate and headers).
   void DrawCell(class QPainter& painter, const QRect& rect, int col, int row);
+  // The text a data cell shows in its column's present width and the grid's font: the cell's
+  // text when it fits, else what of it fits before "...".
+  AnsiString ShownText(int col, int row);
 
  private:
   friend class TXMLGridModel;
@@ -537,6 +540,8 @@ class TXMLGrid : public QWidget {
   void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
   void SetCellColors(int col, int row, QColor& brush, TFont& font);
   QRect CellInnerRect(const QRect& r) const;
+  // The width a cell's text may take in a cell of innerWidth (less the memo button's place).
+  static int TextRoom(int innerWidth, bool memoButton);
 
   ::XmlNode root_;                  // the Root element of the data document
   TXMLGridModel* model_ = nullptr;

@@ -45,7 +45,24 @@ bool TXMLGrid::IsCaptionRow(int row) const {
   return k < rows_.size() && rows_[k].node == nullptr;
 }
 
+namespace {
+// A date column shows a day given as "yyyymmdd" as "yyyy-mm-dd", the form of the windows' date
+// fields; any other text as it is.
+std::string ShownDate(const char* value) {
+  const size_t n = std::strlen(value);
+  if (n != 8 || !std::all_of(value, value + n, [](char c) { return c >= '0' && c <= '9'; })) return value;
+  return std::string(value, 4) + "-" + std::string(value + 4, 2) + "-" + std::string(value + 6, 2);
+}
+}  // namespace
+
 std::string TXMLGrid::FormatUtf8(const TXMLGridColumn& column, const char* value) const {
+  if (column.ValueType() == vtDate) {
+    const std::string date = ShownDate(value);
+    if (!OnFormat) return date;
+    AnsiString text = date;  // digits and dashes: the same bytes in GBK
+    OnFormat(const_cast<TXMLGrid*>(this), column.FieldName, text);
+    return GbkToUtf8(text);
+  }
   if (!OnFormat) return value;
   AnsiString text = Utf8ToGbk(value);
   OnFormat(const_cast<TXMLGrid*>(this), column.FieldName, text);

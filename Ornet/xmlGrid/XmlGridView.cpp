@@ -560,8 +560,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
     return;
   }
   const bool memoButton = abbrevMemo && row == SelectedRow;
-  int room = inner.width() - (memoButton ? 25 : 0);
-  painter.drawText(inner.adjusted(1, 1, 0, 0), Flags(align), Fit(fm, text, room));
+  painter.drawText(inner.adjusted(1, 1, 0, 0), Flags(align), Fit(fm, text, TextRoom(inner.width(), memoButton)));
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
     MemoButton->setProperty("column", col);
@@ -572,6 +571,18 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
     painter.setPen(Qt::black);
     painter.drawLine(inner.left(), inner.bottom(), inner.right(), inner.bottom());
   }
+}
+
+int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - (memoButton ? 25 : 0); }
+
+AnsiString TXMLGrid::ShownText(int col, int row) {
+  const QString text = QString::fromUtf8(CellUtf8(col, row));
+  if (col <= 0 || col >= colCount_ || !InnerGrid) return ToGbk(text);
+  const QRect inner = CellInnerRect(QRect(0, 0, InnerGrid->columnWidth(col - 1), defaultRowHeight_));
+  TXMLGridColumn* column = ColumnAtInner(col);
+  const bool abbrevMemo = column && column->ValueType() == vtMemo && column->MemoShowType() == mstAbbrev;
+  if (column && column->ValueType() == vtMemo && column->MemoShowType() == mstEntire) return ToGbk(text);
+  return ToGbk(Fit(QFontMetrics(font()), text, TextRoom(inner.width(), abbrevMemo && row == SelectedRow)));
 }
 
 void TXMLGrid::DrawCell(QPainter& painter, const QRect& rect, int col, int row) {

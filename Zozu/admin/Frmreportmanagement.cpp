@@ -65,6 +65,13 @@ TReportManagementForm::TReportManagementForm(QWidget* owner)
   XMLGrid_ReportView->OnFormat = [this](TXMLGrid* s, const AnsiString& f, AnsiString& v) {
     XMLGrid_ReportViewFormat(s, f, v);
   };
+  XMLGrid_ReportView->OnMouseUp = [this](TXMLGrid*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+    if (button == Qt::LeftButton) Guard(this, [this] { ShowChosenReport(); });
+  };
+  XMLGrid_ReportView->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+    if (key == 33 || key == 34 || key == 35 || key == 36 || key == 38 || key == 40)
+      Guard(this, [this] { ShowChosenReport(); });
+  };
   auto* split = new QSplitter(ImagePanel1);
   split->setObjectName(u"Splitter1"_s);
   split->addWidget(XMLGrid_ReportView);
@@ -154,6 +161,17 @@ void TReportManagementForm::ClearDetail() {
   TeMemo_Content->SetText("");
   XMLGrid_Attachment->Clear();
   selectedAttachment_.clear();
+  shownNo_.clear();
+}
+
+// A report chosen by a click or the keys shows its details, as a double-click does; a selection
+// that follows a reload or a push loads nothing.
+void TReportManagementForm::ShowChosenReport() {
+  if (XMLGrid_ReportView->IsEmpty() || !XMLGrid_ReportView->HasSelectedRecord()) return;
+  const AnsiString current = XMLGrid_ReportView->GetCurrentRecord();
+  const AnsiString no = GetRootAttribute(current, "No", "");
+  if (no.empty() || no == shownNo_) return;
+  LoadReportDetails(current);
 }
 
 void TReportManagementForm::RowDblClick(const AnsiString& record) {
@@ -168,6 +186,7 @@ void TReportManagementForm::LoadReportDetails(const AnsiString& record) {
     const BulletinDetail d = ParseBulletinDetail(SendBulletinRequest(http, BulletinRequest("4001", {reportNumber_}), false, true));
     ClearDetail();
     ShowBulletinDetail(*this, d);
+    shownNo_ = GetRootAttribute(record, "No", "");
   } catch (const std::exception& e) {
     ShowError(ExceptionMessage(e));
   }

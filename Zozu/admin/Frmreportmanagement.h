@@ -53,6 +53,9 @@ class TReportManagementForm : public TListForm {
   void ClearDetail();
   AnsiString FetchAttachment();
   AnsiString reportNumber_, selectedAttachment_;
+  AnsiString shownNo_;  // the No whose details the window shows; empty when none
+  // The report the trader chose by a click or a key shows its details.
+  void ShowChosenReport();
   int pointerRow_ = 0;
 };
 

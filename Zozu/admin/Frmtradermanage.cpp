@@ -54,6 +54,7 @@ ListSpec TraderManageSpec() {
   s.height = 360;
   s.grid = "whXMLGrid";
   s.meta = kMeta;
+  s.buttonsOnRight = true;
   s.buttons = {
       {"TeButton2", "限额查询(&L)", "", false, "",
        [](TListForm& f, const AnsiString&) { Call(f, &TTraderManageForm::LimitQueryClick); }},

@@ -150,7 +150,7 @@ void TBulletinForm::resizeEvent(QResizeEvent* e) {
 // The title takes what the window's client area leaves beside the other columns.
 void TBulletinForm::FormResize() {
   const int w = width();
-  if (TXMLGridColumn* c = Xml_bullitin->Columns().GetItem(kTitleColumn - 1)) c->SetWidth(w > 320 ? w - 260 : 80);
+  if (TXMLGridColumn* c = Xml_bullitin->Columns().GetItem(kTitleColumn)) c->SetWidth(w > 320 ? w - 260 : 80);
 }
 
 void TBulletinForm::Xml_bullitinRowSelect(const AnsiString& record) {

@@ -75,6 +75,7 @@ TBulletinViewer::TBulletinViewer(QWidget* owner) : TKitForm(owner, "历史公告
   XMLGrid2->setObjectName(u"XMLGrid2"_s);
   XMLGrid2->SetFixedRows(1);
   XMLGrid2->LoadDefinition(ListMeta("所属交易商", false));
+  XMLGrid2->OnFormat = [this](TXMLGrid* s, const AnsiString& f, AnsiString& v) { XMLGrid2Format(s, f, v); };
   XMLGrid2->OnDblClick = [this](TXMLGrid*, int, int, const AnsiString& r) {
     Guard(this, [&] { XMLGridRepViewDblClick(r); });
   };
@@ -105,6 +106,7 @@ TBulletinViewer::TBulletinViewer(QWidget* owner) : TKitForm(owner, "历史公告
   XMLGrid1->setObjectName(u"XMLGrid1"_s);
   XMLGrid1->SetFixedRows(1);
   XMLGrid1->LoadDefinition(ListMeta("所属债券交易参与人", true));
+  XMLGrid1->OnFormat = [this](TXMLGrid* s, const AnsiString& f, AnsiString& v) { XMLGrid1Format(s, f, v); };
   XMLGrid1->OnDblClick = [this](TXMLGrid*, int, int, const AnsiString& r) {
     Guard(this, [&] { XMLGridReportDblClick(r); });
   };
@@ -296,4 +298,14 @@ void TBulletinViewer::mitem_openClick() {
 
 void TBulletinViewer::mitem_saveClick() {
   AttachmentCommand(this, false, [this] { return FetchAttachment(); }, selectedAttachment_);
+}
+
+// Both lists show the type and state of a bulletin by their captions.
+void TBulletinViewer::XMLGrid1Format(TXMLGrid*, const AnsiString& f, AnsiString& v) {
+  if (f == "TYPE") v = BulletinTypeCaption(v);
+  if (f == "STATE") v = BulletinStateCaption(v);
+}
+
+void TBulletinViewer::XMLGrid2Format(TXMLGrid* s, const AnsiString& f, AnsiString& v) {
+  XMLGrid1Format(s, f, v);
 }

@@ -55,6 +55,8 @@ class TBulletinViewer : public TKitForm {
   void XMLGridRepViewDblClick(const AnsiString& record);
   void Btn_QueryKeyClick();
   void XMLGridReportDblClick(const AnsiString& record);
+  void XMLGrid1Format(TXMLGrid* Sender, const AnsiString& aFieldName, AnsiString& aVal);
+  void XMLGrid2Format(TXMLGrid* Sender, const AnsiString& aFieldName, AnsiString& aVal);
   void XMLGrid_AttachmentRowSelect(const AnsiString& record);
   void XMLGrid_AttachmentDblClick(const AnsiString& record);
   void XMLGrid_AttachmentMouseMove(int row);

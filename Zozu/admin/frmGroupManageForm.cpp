@@ -15,6 +15,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
+#include "gbk.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ TGroupManageForm::TGroupManageForm(QWidget* owner) : TbaseForm(owner) {
   bsSkinEdit1 = new TbsSkinEdit(bsSkinGroupBox1, "bsSkinEdit1");
   bsSkinEdit1->setEnabled(false);
   bsSkinEdit1->setReadOnly(true);
+  // Without a chosen group the number box says so as its hint, not as a number.
+  bsSkinEdit1->setPlaceholderText(FromGbk(kNotEditable));
   NAME = new TbsSkinEdit(bsSkinGroupBox1, "NAME");
   NAME->SetMaxLength(20);
   NOEdit = new TbsSkinEdit(bsSkinGroupBox1, "NOEdit");
@@ -124,7 +127,7 @@ void TGroupManageForm::FormShow(QObject* Sender) {
 
 void TGroupManageForm::Refresh() {
   NOEdit->SetText(kNotEditable);
-  bsSkinEdit1->SetText(kNotEditable);
+  bsSkinEdit1->SetText("");
   NAME->SetText("");
   NAME->setFocus();
   try {
@@ -186,7 +189,7 @@ void TGroupManageForm::AddButtonClick() {
   SavePending = true;
   bsSkinButton1->setEnabled(true);
   NOEdit->SetText(kNotEditable);
-  bsSkinEdit1->SetText(kNotEditable);
+  bsSkinEdit1->SetText("");
   OpenOrActivateWindow(TGroupMemberAddForm::Key, [] { return static_cast<QWidget*>(new TGroupMemberAddForm()); });
 }
 

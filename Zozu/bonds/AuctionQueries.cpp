@@ -6,8 +6,8 @@ namespace {
 const std::vector<AnsiString> kAuctionProducts = {"01", "03", "06", "21"};
 
 const char kKindMeta[] =
-    "<Meta><AUCTION_DATE Align=\"center\">竞买预约日</AUCTION_DATE>"
-    "<QUOTE_DATE Align=\"center\" Width=\"90\">竞买申报日</QUOTE_DATE>"
+    "<Meta><AUCTION_DATE Type=\"date\" Align=\"center\">竞买预约日</AUCTION_DATE>"
+    "<QUOTE_DATE Type=\"date\" Align=\"center\" Width=\"90\">竞买申报日</QUOTE_DATE>"
     "<ORDERNO Type=\"number\" Align=\"center\" Width=\"100\">竞买编号</ORDERNO>"
     "<BONDID Align=\"center\" Width=\"90\">证券代码</BONDID><NAME Align=\"center\" Width=\"90\">证券简称</NAME>"
     "<QTY Type=\"number\" Align=\"center\" Width=\"90\">数量</QTY>"
@@ -19,8 +19,8 @@ const char kKindMeta[] =
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
 
 const char kAwardMeta[] =
-    "<Meta><AUCTION_DATE Align=\"center\" Width=\"90\">竞买预约日</AUCTION_DATE>"
-    "<QUOTE_DATE Align=\"center\" Width=\"90\">竞买申报日</QUOTE_DATE>"
+    "<Meta><AUCTION_DATE Type=\"date\" Align=\"center\" Width=\"90\">竞买预约日</AUCTION_DATE>"
+    "<QUOTE_DATE Type=\"date\" Align=\"center\" Width=\"90\">竞买申报日</QUOTE_DATE>"
     "<AUCTIONNO Type=\"number\" Align=\"center\" Width=\"64\">竞买编号</AUCTIONNO>"
     "<ORDERNO Type=\"number\" Align=\"center\" Width=\"64\">成交编号</ORDERNO>"
     "<BONDID Align=\"center\" Width=\"90\">证券代码</BONDID><BONDNAME Align=\"center\" Width=\"90\">证券名称</BONDNAME>"
@@ -34,8 +34,8 @@ const char kAwardMeta[] =
 
 const char kBidMeta[] =
     "<Meta><SB_NO PK=\"SB_NO\" Type=\"number\" Align=\"center\" Width=\"90\">申报编号</SB_NO>"
-    "<AUCTION_DATE Align=\"center\" Width=\"90\">竞买预约日</AUCTION_DATE>"
-    "<SB_DATE Align=\"center\" Width=\"90\">竞买申报日</SB_DATE>"
+    "<AUCTION_DATE Type=\"date\" Align=\"center\" Width=\"90\">竞买预约日</AUCTION_DATE>"
+    "<SB_DATE Type=\"date\" Align=\"center\" Width=\"90\">竞买申报日</SB_DATE>"
     "<ORDERNO Type=\"number\" Align=\"center\" Width=\"64\">竞买编号</ORDERNO>"
     "<BONDID Align=\"center\" Width=\"90\">证券代码</BONDID><BONDNAME Align=\"center\" Width=\"90\">证券简称</BONDNAME>"
     "<QTY Type=\"number\" Align=\"center\" Width=\"90\">数量</QTY>"

@@ -9,7 +9,7 @@ StatementSpec TSettlerReportForm::Spec() {
   s.command = 3078;
   s.fields = {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "ACCOUNT_BANK", "VOL", "TRADER", "BOND_TYPE", "PRODUCT"};
   s.meta =
-      "<Meta><DATE Align=\"center\">申报日期</DATE><BOND_ID Align=\"center\">证券代码</BOND_ID>"
+      "<Meta><DATE Type=\"date\" Align=\"center\">申报日期</DATE><BOND_ID Align=\"center\">证券代码</BOND_ID>"
       "<BOND_NAME Align=\"center\">证券简称</BOND_NAME><ACCOUNT Align=\"center\">证券账户</ACCOUNT>"
       "<ACCOUNT_BANK Align=\"center\">银行间托管账户</ACCOUNT_BANK>"
       "<VOL Type=\"number\" Align=\"right\">托管数量</VOL><TRADER Align=\"center\">交易员</TRADER>"

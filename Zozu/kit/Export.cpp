@@ -11,8 +11,11 @@
 #include <QWidget>
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -45,13 +48,32 @@ void ReplaceNoCase(AnsiString& text, const AnsiString& from, const AnsiString& t
   text = out;
 }
 
-// An exclusive probe of an existing file: false when another program holds it.
+// An exclusive probe of an existing file: false when it cannot be opened, or when another
+// program holds it open (a descriptor of another process of ours on the same file, as the
+// system's process table shows: an editor or spreadsheet that has it open keeps one).
 bool ProbeExclusive(const AnsiString& file) {
   int fd = ::open(file.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  struct stat own {};
+  const bool known = ::fstat(fd, &own) == 0;
   ::close(fd);
-  return ok;
+  if (!known) return false;
+  const pid_t self = ::getpid();
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator proc("/proc", ec); !ec && proc != fs::directory_iterator(); proc.increment(ec)) {
+    const std::string pid = proc->path().filename().string();
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (std::stol(pid) == self) continue;
+    // A process of another user, or one that has ended meanwhile, shows none.
+    std::error_code fdEc;
+    for (fs::directory_iterator fd(proc->path() / "fd", fdEc); !fdEc && fd != fs::directory_iterator(); fd.increment(fdEc)) {
+      struct stat held {};
+      if (::stat(fd->path().c_str(), &held) == 0 && held.st_dev == own.st_dev && held.st_ino == own.st_ino)
+        return false;
+    }
+  }
+  return true;
 }
 
 bool AskOverwrite(const AnsiString& file) {
@@ -68,9 +90,16 @@ void PrepareDialog(TSaveDialog* dialog, const AnsiString& name) {
 
 }  // namespace
 
+// The filter as the dialog shows it, in the system's language.
+static QString ShownFilter(const AnsiString& filter) {
+  QString shown = FromGbk(filter);
+  shown.replace(u"Excel files"_s, u"Excel文件"_s);
+  return shown;
+}
+
 bool TSaveDialog::Execute(QWidget* owner) {
   QString start = FromGbk(InitialDir.empty() ? FileName : InitialDir + "/" + FileName);
-  QString chosen = QFileDialog::getSaveFileName(owner, QString(), start, FromGbk(Filter), nullptr,
+  QString chosen = QFileDialog::getSaveFileName(owner, QString(), start, ShownFilter(Filter), nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
   if (chosen.isEmpty()) return false;
   FileName = ToGbk(chosen);

@@ -48,6 +48,20 @@ void TKitForm::ButtonsOnTop() {
   outer->insertLayout(0, Buttons);
 }
 
+void TKitForm::ButtonsOnRight() {
+  auto* outer = static_cast<QVBoxLayout*>(ImagePanel1->layout());
+  outer->removeItem(Buttons);
+  outer->removeItem(Body);
+  auto* row = new QHBoxLayout();
+  row->addLayout(Body, 1);
+  row->addLayout(Buttons);
+  outer->insertLayout(0, row, 1);
+  // Top to bottom, from the top of the panel.
+  Buttons->setDirection(QBoxLayout::TopToBottom);
+  if (QLayoutItem* stretch = Buttons->takeAt(0)) delete stretch;
+  Buttons->addStretch(1);
+}
+
 QGridLayout* TKitForm::FieldGrid(QVBoxLayout* into) {
   auto* grid = new QGridLayout();
   into->addLayout(grid);

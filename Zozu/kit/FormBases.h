@@ -30,6 +30,8 @@ class TKitForm : public TbaseForm {
   TbsSkinButton* AddButton(const AnsiString& name, const AnsiString& caption, std::function<void()> click);
   // Moves the button row above the body (an inbox's tool panel).
   void ButtonsOnTop();
+  // The buttons in a panel on the right of the content, top to bottom.
+  void ButtonsOnRight();
   // A grid of label and field columns in the layout into.
   static QGridLayout* FieldGrid(QVBoxLayout* into);
   // Puts label and field into the next cell of grid (columns pairs a row); a wide field takes

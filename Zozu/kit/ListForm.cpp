@@ -49,6 +49,7 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
   };
   ShowCodeCaptions(Grid, spec_.captions);
   if (spec_.buttonsOnTop) ButtonsOnTop();
+  if (spec_.buttonsOnRight) ButtonsOnRight();
   for (const ListButton& b : spec_.buttons) {
     if (b.inButtonRow) {
       AddButton(b.name, b.caption, [this, &b] { Click(b); });

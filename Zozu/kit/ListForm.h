@@ -62,6 +62,7 @@ struct ListSpec {
   bool placeGrid = true;   // false: the window puts Grid into its own layout
   bool showOnLoad = true;  // FormShow refreshes the list
   bool buttonsOnTop = false;
+  bool buttonsOnRight = false;  // in a panel on the right, top to bottom
   std::vector<CodeCaption> captions{};  // columns shown through code tables (OnFormat)
   // A record that leaves the grid (a push, a reload, a withdrawal) stays the selection until
   // another row is chosen, for the windows that act on it then; in every other list a record

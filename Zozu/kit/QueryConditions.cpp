@@ -136,7 +136,6 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
                              const QueryTable* participants)
     : group_(new TbsSkinGroupBox(parent, groupName)), conditions_(std::move(conditions)), participants_(participants) {
   auto* grid = new QGridLayout(group_);
-  int at = 0;
   for (const QueryCondition& c : conditions_) {
     auto* label = new TLabel(group_, c.labelName);
     label->SetCaption(c.label);
@@ -154,13 +153,9 @@ TConditionBox::TConditionBox(QWidget* parent, const AnsiString& groupName, std::
       control = edit;
     }
     label->setBuddy(control);
-    // A period's start and end stand on one row.
-    if (c.kind == QueryCondition::DateFrom && at % 4 == 3) ++at;
-    grid->addWidget(label, at / 4, (at % 4) * 2, Qt::AlignRight);
-    grid->addWidget(control, at / 4, (at % 4) * 2 + 1);
-    ++at;
     entries_.push_back({c, label, control});
   }
+  CloseUp();
   // The fields share the width alike: one wide edit does not squeeze the lists beside it.
   for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
   // The category refills the codes and the type the participants, also when set from code.
@@ -321,6 +316,25 @@ void TConditionBox::HideCondition(const AnsiString& name) {
   for (QWidget* w : {static_cast<QWidget*>(e->label), e->control}) {
     w->setEnabled(false);
     w->setVisible(false);
+  }
+}
+
+// Four conditions a row, in their order; a condition the window hid leaves no gap. A period's
+// start and end stand on one row.
+void TConditionBox::CloseUp() {
+  auto* grid = qobject_cast<QGridLayout*>(group_->layout());
+  if (!grid) return;
+  for (const Entry& e : entries_) {
+    grid->removeWidget(e.label);
+    grid->removeWidget(e.control);
+  }
+  int at = 0;
+  for (const Entry& e : entries_) {
+    if (e.control->testAttribute(Qt::WA_WState_ExplicitShowHide) && e.control->isHidden()) continue;  // hidden by the window
+    if (e.condition.kind == QueryCondition::DateFrom && at % 4 == 3) ++at;
+    grid->addWidget(e.label, at / 4, (at % 4) * 2, Qt::AlignRight);
+    grid->addWidget(e.control, at / 4, (at % 4) * 2 + 1);
+    ++at;
   }
 }
 

@@ -128,6 +128,8 @@ class TConditionBox {
   void HideParticipantChoice();
   // Disables and hides one condition with its label; it still sends its value.
   void HideCondition(const AnsiString& name);
+  // The shown conditions close up four to a row, in their order, where the window hid some.
+  void CloseUp();
   // The counterparty and the two sides' participant lists. Outside the roles M, S and J the user
   // chooses only the counterparty, whom the request carries for either side; in them the user
   // chooses each side and the counterparty list is hidden. After every reset the two lists after

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "DeskFont.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -14,10 +15,16 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+  // Qt's own dialogs (the file dialogs' dates) write times as the system's locale does: the
+  // terminal's language is Chinese, whatever the desktop's.
+  if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "zh_CN.UTF-8");
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Ambrel-交易端"_s);
+  QApplication::setApplicationVersion(FromGbk(VersionText()));
   // Qt's own dialogs and buttons speak Chinese as the terminal does.
   InstallQtTranslations();
+  // The desk's font.
+  UseDeskDefaults();
   int rc = 0;
   try {
     BaseFolder = ToGbk(QDir::currentPath());

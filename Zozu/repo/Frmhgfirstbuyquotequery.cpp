@@ -64,6 +64,7 @@ QuerySpec THGFirstBuyQuoteQuery::Spec() {
 THGFirstBuyQuoteQuery::THGFirstBuyQuoteQuery(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
   for (const char* name : {"BOND_TYPE", "TYPE_COMPANY"}) Conditions->HideCondition(name);
   Conditions->UseSideLists();
+  Conditions->CloseUp();
 }
 
 ReplyLayout RepoQueryReply(const std::vector<AnsiString>& fields, const std::map<AnsiString, AnsiString>& tables) {

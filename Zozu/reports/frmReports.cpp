@@ -75,7 +75,7 @@ StatementSpec TDealReportForm::Spec() {
               "PRICE",     "PROFITRATIO", "VOL_DEAL", "TRADER",   "ABSBONDID",  "ABSBONDNAME",
               "ABSTGPLACE", "ABSSPEED", "ABSPRICE",   "ABSSETTLEDATE", "BOND_TYPE", "CP_TYPE"};
   s.meta = AnsiString(
-               "<Meta><DATE Align=\"center\">成交日期</DATE><BOND_ID Align=\"center\">证券代码</BOND_ID>"
+               "<Meta><DATE Type=\"date\" Align=\"center\">成交日期</DATE><BOND_ID Align=\"center\">证券代码</BOND_ID>"
                "<BOND_NAME Align=\"center\">证券简称</BOND_NAME><ACCOUNT Align=\"center\" Width=\"90\">成交账户</ACCOUNT>"
                "<DIRECTION Align=\"center\">买卖方向</DIRECTION><RIVAL Align=\"center\" Width=\"80\">对手方</RIVAL>"
                "<PRICE Type=\"number\" Align=\"right\">成交净价</PRICE>"
@@ -114,7 +114,7 @@ StatementSpec TCurbReportForm::Spec() {
   s.fields = {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "DIRECTION", "RIVAL", "PRICE", "PROFITRATIO", "VOL_DEAL",
               "TRADER", "BOND_TYPE"};
   s.meta =
-      "<Meta><DATE Align=\"center\">成交日期</DATE><BOND_ID Align=\"center\">证券代码</BOND_ID>"
+      "<Meta><DATE Type=\"date\" Align=\"center\">成交日期</DATE><BOND_ID Align=\"center\">证券代码</BOND_ID>"
       "<BOND_NAME Align=\"center\">证券简称</BOND_NAME><ACCOUNT Align=\"center\">本方成交账户</ACCOUNT>"
       "<DIRECTION Align=\"center\">买卖方向</DIRECTION><RIVAL Align=\"center\">客户成交账户</RIVAL>"
       "<PRICE Type=\"number\" Align=\"right\">成交净价</PRICE><PROFITRATIO Type=\"number\" Align=\"right\">到期收益率</PROFITRATIO>"

@@ -35,6 +35,9 @@ TYieldQueryForm::TYieldQueryForm(QWidget* owner) : TbaseForm(owner) {
   grid->addWidget(BONDID, 0, 1);
   grid->addWidget(label(group, "价格："), 0, 2);
   grid->addWidget(PRICE, 0, 3);
+  // The code and the price share the row alike.
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
   auto* yield = new QHBoxLayout;
   yield->addWidget(label(ImagePanel1, "收益率："));
   yield->addWidget(YIELD, 1);

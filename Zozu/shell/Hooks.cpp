@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 #include "frmMain.h"
@@ -47,6 +48,13 @@ class TAppHooks : public QObject {
       case QEvent::Hide:
         if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow()) BoxDown(box);
         return false;
+      case QEvent::WindowActivate:
+        // The window manager raises the box's owner with the box (the main window, as a rule):
+        // the windows standing back come above it again, in sight and drawn beneath the box.
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow() && !boxes_.empty())
+          for (const QPointer<QWidget>& w : backed_)
+            if (w && w->isVisible()) w->raise();
+        return false;
       default:
         return false;
     }
@@ -58,6 +66,11 @@ class TAppHooks : public QObject {
   // with dialogs; the box comes forward with the keyboard. They stay on top again after the
   // last box.
   void BoxUp(QMessageBox* box) {
+    // The window the box is about: its owner, else the window that was in front when it came.
+    if (boxes_.empty()) {
+      QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : QApplication::activeWindow();
+      front_ = owner && owner != box && !qobject_cast<QMessageBox*>(owner) ? owner : nullptr;
+    }
     boxes_.push_back(box);
     for (QWidget* w : QApplication::topLevelWidgets()) {
       QWindow* handle = w->windowHandle();
@@ -65,6 +78,8 @@ class TAppHooks : public QObject {
           qobject_cast<QMessageBox*>(w))
         continue;
       handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+      // Still above the main window, in sight and drawn beneath the box.
+      w->raise();
       backed_.push_back(w);
     }
     box->raise();
@@ -74,13 +89,24 @@ class TAppHooks : public QObject {
     std::erase_if(boxes_, [box](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
     if (!boxes_.empty()) return;
     for (const QPointer<QWidget>& w : backed_)
-      if (w && w->windowHandle()) w->windowHandle()->setFlags(w->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
+      if (w && w->windowHandle() && w != front_)
+        w->windowHandle()->setFlags(w->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
+    // The window the box was about comes back in front of them, with the keyboard: the trader
+    // goes on where he was.
+    if (front_ && front_->isVisible()) {
+      if (std::find(backed_.begin(), backed_.end(), front_) != backed_.end() && front_->windowHandle())
+        front_->windowHandle()->setFlags(front_->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
+      front_->raise();
+      front_->activateWindow();
+    }
     backed_.clear();
+    front_ = nullptr;
   }
   TMainForm* form_;
   quint64 lastMove_ = 0;
   std::vector<QPointer<QMessageBox>> boxes_;
   std::vector<QPointer<QWidget>> backed_;
+  QPointer<QWidget> front_;
 };
 
 void TMainForm::InstallAppHooks() {

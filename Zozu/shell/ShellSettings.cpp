@@ -15,6 +15,8 @@ void LoadShellSettings(const AnsiString& folder) {
   s.DesKeyDefault = ini.ReadString("SETTINGS", "DesKeyDefault", s.DesKeyDefault);
   s.ProxyKey = ini.ReadString("SETTINGS", "ProxyKey", s.ProxyKey);
   s.SslPort = ini.ReadInteger("SETTINGS", "SslPort", s.SslPort);
+  s.NStarAddress = ini.ReadString("SETTINGS", "NStarAddress", s.NStarAddress);
+  s.PlatformAddress = ini.ReadString("SETTINGS", "PlatformAddress", s.PlatformAddress);
   ShellSettings = s;
 }
 

@@ -8,6 +8,9 @@ struct TShellSettings {
   AnsiString DesKeyDefault = "8888";    // the server's key part when the login reply has none
   AnsiString ProxyKey = "qmvtpxrla";    // key of the stored proxy password
   int SslPort = 443;                    // the session's HTTPS port
+  // The web pages of BFZX and AMBREL when the code tables name none.
+  AnsiString NStarAddress = "http://127.0.0.1/largequotations.html";
+  AnsiString PlatformAddress = "http://127.0.0.1/";
 };
 extern TShellSettings ShellSettings;
 

@@ -71,6 +71,9 @@ TUpdate::TUpdate(QWidget* owner) : QDialog(owner) {
   btnUpload = new QPushButton(u"点击下载"_s, this);
   layout->addWidget(btnUpload);
   http = new THttpClient(this);
+  // A failed download comes back as the component's error code (a refusal of the server, such
+  // as 404, is logged with its code), not as an exception.
+  http->OnException = [](THttpClient*) {};
   Countdown = InitialCountdown;
   tmr1 = new QTimer(this);
   tmr1->setInterval(1000);
@@ -111,11 +114,18 @@ void TUpdate::btnUploadClick() {
   tmr1->stop();
   btnUpload->setEnabled(false);
   AnsiString message = "下载客户端失败，请至" + SrvAddr + "手动下载。";
+  AnsiString local;
+  // A download that failed leaves no file behind: neither the updater nor the trader may take
+  // an empty or partial setup program for the new version.
+  auto dropLocal = [&local] {
+    std::error_code ec;
+    if (!local.empty()) std::filesystem::remove(local, ec);
+  };
   try {
     AnsiString setup = SetupProgramName(ExeName);
     AnsiString path = "/" + setup + RandomQuery();
     AnsiString url = (CertMode ? "https://" : "http://") + SrvAddr + ":" + SrvPort + path;
-    AnsiString local = BaseFolder + "/" + setup;
+    local = BaseFolder + "/" + setup;
     lbl2->setText(u"正在下载文件 : "_s + FromGbk(url));
     QApplication::processEvents();
     http->Server = SrvAddr;
@@ -150,9 +160,11 @@ void TUpdate::btnUploadClick() {
       EndApplication();
       return;
     }
-    WriteLogLine("下载客户端失败:" + std::to_string(code));
+    dropLocal();
+    WriteLog("下载客户端失败:" + std::to_string(code));
   } catch (...) {
-    WriteLogLine("下载客户端失败：无法请求");
+    dropLocal();
+    WriteLog("下载客户端失败：无法请求");
   }
   CurrentMessageService().Show(nullptr, message, "信息", MessageKind::Plain);
   EndApplication();

@@ -39,11 +39,13 @@
 #include "ThreadRecvData.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
+#include "DeskFont.h"
 #include "baseForm.h"
 #include "frmLogin.h"
 #include "frmMoreWindow.h"
 #include "gbk.h"
 #include "ServletPaths.h"
+#include "ShellSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +119,7 @@ AnsiString Attr(const XmlNode& n, const char* name, const char* def) {
 
 TMainForm::TMainForm() {
   MainForm = this;
+  UseDeskDefaults();  // the desk's font and language, before the first window is made
   setWindowTitle(u"Kestrow-Ambrel[交易端]"_s);
   welcomeText_ = AnsiString(42, ' ') + "欢迎使用KestrowAmbrel！";
   auto panel = [this](const QString& text, int width) {
@@ -225,10 +228,15 @@ void TMainForm::AfterLogin() {
   sysTime->start();
   Timer1->start();
   tmdownload->start();
-  if (RemindDueRepos) {
-    RemindDueAgreementRepos();
-    RemindDueTriPartyRepos();
-  }
+  // The reminders come once the event loop runs again: the windows just shown are drawn, and
+  // keep drawing, beneath their boxes.
+  QTimer::singleShot(0, this, [this] {
+    if (RemindDueRepos && loginOk && !exitRan_) {
+      RemindDueAgreementRepos();
+      RemindDueTriPartyRepos();
+    }
+    loginRemindersDone_ = true;
+  });
 }
 
 void TMainForm::LoadInitData() {
@@ -289,7 +297,7 @@ void TMainForm::LoadInitData() {
 void TMainForm::CreateResidentWindows() {
   // The window list first, under its reserved key, before any other window is registered.
   if (WindowManager && !WindowManager->GetWindow(kWindowListKey)) {
-    auto* list = new TMoreWindowForm(this);
+    auto* list = new TMoreWindowForm(nullptr);  // a window of its own, freed with the registry
     WindowManager->AddWindow(kWindowListKey, list);
   }
   for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows()) {
@@ -516,10 +524,11 @@ void TMainForm::RegisterShellFunctions() {
   t.AddSpecial("ZSBJCX", [this] { ShowInfoOwned(this, "本终端没有做市报价查询窗口。"); });
   // GHSJXZ (the manual transfer-data download) and KLXG (the own password) belong to the
   // reports and the administration windows, which register them (FunctionCodes.cpp).
-  t.AddSpecial("BFZX", [this] {
-    OpenWebAddress(BaseData().GetCaption("N_STAR", "0", "http://127.0.0.1/largequotations.html"));
+  // The code tables name the two web pages; where they do not, the settings do.
+  t.AddSpecial("BFZX", [this] { OpenWebAddress(BaseData().GetCaption("N_STAR", "0", ShellSettings.NStarAddress)); });
+  t.AddSpecial("AMBREL", [this] {
+    OpenWebAddress(BaseData().GetCaption("AMBREL_PLATFORM", "0", ShellSettings.PlatformAddress));
   });
-  t.AddSpecial("AMBREL", [this] { OpenWebAddress(BaseData().GetCaption("AMBREL_PLATFORM", "0", "http://127.0.0.1/")); });
 }
 
 void TMainForm::DispatchFunctionCode(const AnsiString& code) {

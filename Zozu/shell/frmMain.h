@@ -121,6 +121,8 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   static int PullIntervalMs;
   // Whether the login recalls the agreement and tri-party repos that fall due today (on).
   static bool RemindDueRepos;
+  // The reminders of the login have been shown (they come once the windows of the login are up).
+  bool LoginRemindersDone() const { return loginRemindersDone_; }
   // One step of the status clock (sysTime).
   void sysTimeTimer();
   // Handlers of pushes whose windows belong to other subsystems, by event name
@@ -253,6 +255,7 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   std::map<AnsiString, QAction*> WindowEntries;
   std::map<AnsiString, QPointer<QWidget>> residents_;
   bool exitRan_ = false;
+  bool loginRemindersDone_ = false;
   bool exitGuard_ = false;
   bool endedByCountdown_ = false;
   bool closing_ = false;

@@ -31,7 +31,7 @@ TMoreWindowForm::TMoreWindowForm(QWidget* owner) : TbaseForm(owner) {
   lsv_WindowName->setSelectionMode(QAbstractItemView::SingleSelection);
   lsv_WindowName->setGeometry(8, 8, 273, 200);
   bsSkinButton1 = new TbsSkinButton(ImagePanel1, "bsSkinButton1");
-  bsSkinButton1->SetCaption("确定()");
+  bsSkinButton1->SetCaption("确定(&O)");
   bsSkinButton1->setDefault(true);
   bsSkinButton1->setGeometry(60, 218, 75, 25);
   bsSkinButton1->OnClick = [this](QObject*) { Guard(this, [this] { ActivateSelected(); }); };

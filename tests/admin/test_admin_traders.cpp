@@ -48,6 +48,24 @@ TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
   EXPECT_TRUE(Texts().empty());
 }
 
+// The buttons stand in a panel on the right of the list, top to bottom in their order.
+TEST_F(TraderList, TheButtonsStandTopToBottomRightOfTheList) {
+  TTraderManageForm& f = Open();
+  const int listRight = f.Grid->mapTo(&f, QPoint(f.Grid->width(), 0)).x();
+  int above = -1;
+  for (const char* name : {"TeButton2", "TeButton3", "TeButton1", "TeButton8"}) {
+    SCOPED_TRACE(name);
+    QWidget* b = f.Button(name);
+    ASSERT_TRUE(b && b->isVisible());
+    const QPoint at = b->mapTo(&f, QPoint(0, 0));
+    EXPECT_GE(at.x(), listRight);
+    EXPECT_GT(at.y(), above);
+    above = at.y();
+  }
+  // The first stands at the top, level with the list.
+  EXPECT_LE(f.Button("TeButton2")->mapTo(&f, QPoint(0, 0)).y(), f.Grid->mapTo(&f, QPoint(0, 0)).y() + 10);
+}
+
 TEST_F(TraderList, TypeZSeesOnlyHisOwnRowAndNoAdministration) {
   Start("zuser");
   TTraderManageForm& f = Open();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <regex>
 
@@ -414,6 +415,22 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_EQ(sim->Requests().back().cmd, "30220~0~20061201~20070105~");
   EXPECT_EQ(Field(h->XMLGrid1, "No"), (std::vector<AnsiString>{"2", "5", "6", "4"}));
   EXPECT_EQ(Field(h->XMLGrid1, "PRIMARY"), (std::vector<AnsiString>{"0", "1", "2", "3"}));
+  // Both lists show a bulletin's type and state by their captions, never by their codes.
+  {
+    const std::map<AnsiString, AnsiString> types = {{"A", "交易所公告"}, {"C", "成员公告"}, {"F", "财经新闻"},
+                                                    {"T", "财政部公告"}, {"O", "人民银行公告"}, {"P", "发行人公告"},
+                                                    {"S", "定向发布"}};
+    const std::map<AnsiString, AnsiString> states = {{"P", "已发布"}, {"N", "新增"}, {"E", "场务编辑"}, {"H", "转历史"}};
+    for (TXMLGrid* g : {h->XMLGrid1, h->XMLGrid2}) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      ASSERT_FALSE(g->IsEmpty());
+      for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+        const AnsiString record = g->RowRecord(r);
+        EXPECT_EQ(g->GetCell(1, r), types.at(GetRootAttribute(record, "TYPE", ""))) << r;
+        EXPECT_EQ(g->GetCell(3, r), states.at(GetRootAttribute(record, "STATE", ""))) << r;
+      }
+    }
+  }
   // Type A hides the second and third keyword, type C shows them.
   Select(h->XMLGrid1, "1");
   OpenSelected(h->XMLGrid1);
@@ -443,15 +460,35 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
 
 namespace {
 
-// The title column takes the window's client width less 260, and 80 in a window of 320 or less.
+// The title column takes the window's client width less 260, and 80 in a window of 320 or less;
+// the type keeps its 80 and the time its 120, so in the default window the time stays in view.
 TEST_F(Bulletins, TheTitleColumnFollowsTheClientWidth) {
   w->show();
-  for (const auto& [client, title] : {std::pair{320, 80}, std::pair{321, 61}, std::pair{600, 340}}) {
+  auto column = [this](const char* field) -> const TXMLGridColumn* {
+    const TXMLGridColumns& columns = w->Xml_bullitin->Columns();
+    for (int i = 1; i < columns.Count(); ++i)
+      if (columns[i]->FieldName == field) return columns[i];
+    return nullptr;
+  };
+  ASSERT_NE(column("TITLE"), nullptr);
+  ASSERT_NE(column("TYPE"), nullptr);
+  ASSERT_NE(column("TIME"), nullptr);
+  for (const auto& [client, title] : {std::pair{320, 80}, std::pair{321, 61}, std::pair{520, 260}, std::pair{600, 340}}) {
     w->resize(client, 220);
     QApplication::processEvents();
     ASSERT_EQ(w->width(), client);
-    EXPECT_EQ(w->Xml_bullitin->Columns().GetItem(2)->Width(), title) << client;
+    EXPECT_EQ(column("TITLE")->Width(), title) << client;
+    EXPECT_EQ(column("TYPE")->Width(), 80) << client;
+    EXPECT_EQ(column("TIME")->Width(), 120) << client;
   }
+  // At 520 the columns up to the time's end fit the grid's view.
+  w->resize(520, 220);
+  QApplication::processEvents();
+  int right = 0;
+  const TXMLGridColumns& columns = w->Xml_bullitin->Columns();
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns[i]->Visible() && columns[i]->Width() > 0) right += columns[i]->Width();
+  EXPECT_LE(right, w->width()) << "the time column is out of view";
   w->hide();
 }
 

@@ -18,6 +18,8 @@
 #include "XmlGrid.h"
 #include "exsim.h"
 #include "gbk.h"
+#include "grid_input.h"
+#include "wait.h"
 
 namespace {
 
@@ -140,6 +142,29 @@ TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
   w->Refresh();
   EXPECT_TRUE(w->Grid->IsEmpty());
   for (const char* b : {"btn_Modify", "btn_Delete", "TeButton1"}) EXPECT_FALSE(w->Button(b)->isEnabled()) << b;
+}
+
+// A click on a report, and the arrow keys from there, show the chosen report's details.
+TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
+  ScopedMessageRecorder boxes;
+  Open("muser", "M");
+  ASSERT_GE(Nos().size(), 2u);
+  auto titleOf = [this](const AnsiString& no) {
+    return Trim(sim->scenario().FindBulletin(std::stoi(no) - 1)->details[0]);
+  };
+  auto shows = [&](const AnsiString& no) {
+    return testwait::Until([&] { return w->edt_title->Text() == titleOf(no); });
+  };
+  const std::vector<AnsiString> nos = Nos();
+  gridinput::ClickRow(w->Grid, gridinput::RowOfKey(w->Grid, nos[1]));
+  EXPECT_TRUE(shows(nos[1])) << w->edt_title->Text();
+  EXPECT_EQ(sim->Requests().back().msg, "4001" + std::to_string(std::stoi(nos[1]) - 1) + "~");
+  QTest::keyClick(w->Grid->InnerGrid, Qt::Key_Up);
+  EXPECT_TRUE(shows(nos[0])) << w->edt_title->Text();
+  QTest::keyClick(w->Grid->InnerGrid, Qt::Key_Down);
+  EXPECT_TRUE(shows(nos[1])) << w->edt_title->Text();
+  EXPECT_FALSE(w->XMLGrid_Attachment->IsEmpty() && w->TeMemo_Content->Text().empty());
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,6 +32,7 @@
 #include "commands.h"
 #include "exsim.h"
 #include "gbk.h"
+#include "wait.h"
 
 
 namespace {
@@ -377,6 +380,45 @@ TEST_F(Kit, RecordExportOverwriteQuestionAndCommas) {
   }
   SetFileOpener(old);
   EXPECT_EQ(opened.size(), 2u);
+}
+
+// An existing file that another program holds open is refused before the overwrite question,
+// and nothing is written; once that program has let it go, the export overwrites it.
+TEST_F(Kit, ARecordExportRefusesAFileAnotherProgramHoldsOpen) {
+  TXMLGrid grid;
+  grid.LoadDefinition(kMeta);
+  PresetDialog dialog;
+  dialog.answer = Path("held.csv");
+  TFileOpener old = SetFileOpener([](const AnsiString&) {});
+  {
+    QFile f(dir.filePath(QStringLiteral("held.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old\r\n");
+  }
+  QProcess holder;  // a program with the file open as its input
+  holder.setStandardInputFile(dir.filePath(QStringLiteral("held.csv")));
+  holder.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+  ASSERT_TRUE(holder.waitForStarted());
+  // The program has the file open once its process table lists it.
+  const QString input = QStringLiteral("/proc/%1/fd/0").arg(holder.processId());
+  ASSERT_TRUE(testwait::Until([&] { return QFileInfo(input).canonicalFilePath() == QFileInfo(dir.filePath(QStringLiteral("held.csv"))).canonicalFilePath(); }));
+  {
+    ScopedMessageRecorder boxes(MessageOk);
+    ExportRecordsToCsv(nullptr, &dialog, &grid, "held", {"<Record  BOND_ID=\"9\"/>"});
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, "文件已被其它程序打开，导出失败!");
+    EXPECT_EQ(ReadLines(dir.filePath(QStringLiteral("held.csv"))), std::vector<std::string>{"old"});
+  }
+  holder.kill();
+  ASSERT_TRUE(holder.waitForFinished());
+  {
+    ScopedMessageRecorder boxes(MessageOk);
+    ExportRecordsToCsv(nullptr, &dialog, &grid, "held", {"<Record  BOND_ID=\"9\"/>"});
+    ASSERT_EQ(boxes->Boxes().size(), 2u);
+    EXPECT_EQ(boxes->Boxes()[1].text, "导出成功!");
+    EXPECT_EQ(ReadLines(dir.filePath(QStringLiteral("held.csv")))[1], "\t,9\t,\t,\t,");
+  }
+  SetFileOpener(old);
 }
 
 // "匿名" follows the participant types of the code table, once: where the server's table holds

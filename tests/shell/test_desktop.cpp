@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -21,6 +23,9 @@
 #include <QToolButton>
 
 #include "Messages.h"
+#include "WindowManager.h"
+#include "XmlGrid.h"
+#include "exsim.h"
 #include "OpenWindow.h"
 #include "frmBoqManage.h"
 #include "frmTradeDeclearForm.h"
@@ -272,6 +277,183 @@ TEST_F(Desktop, DroppedListsAreWideEnoughForTheirEntries) {
   EXPECT_GE(list->viewport()->width(), widest) << "entries are cut";
   EXPECT_GT(widest, w->BONDID->width() - 20);  // the entries are wider than the box leaves them
   QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
+}
+
+// Whether the screen shows w's first grid (the page in front: its title row and first rows, away
+// from a box over it) as w draws it, not a plain surface nor another window: empty when it
+// does, else what it shows.
+QString DrawnOnScreen(QWidget* w, const QRect& box) {
+  if (w == nullptr || !w->isVisible()) return u"not shown"_s;
+  TXMLGrid* grid = nullptr;
+  for (TXMLGrid* g : w->findChildren<TXMLGrid*>())
+    if (g->isVisible() && g->InnerGrid->viewport()->height() > 20) grid = g;
+  if (grid == nullptr) return u"no grid laid out"_s;
+  const QRect area(grid->mapToGlobal(QPoint(0, 0)), QSize(grid->width(), std::min(grid->height(), 60)));
+  QRect part;  // the largest piece that the box leaves in view
+  for (const QRect& r : QRegion(area).subtracted(QRegion(box)))
+    if (r.width() * r.height() > part.width() * part.height()) part = r;
+  if (part.width() < 20 || part.height() < 10) return u"under the box"_s;
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
+  const QImage own =
+      grid->grab(QRect(grid->mapFromGlobal(part.topLeft()), part.size())).toImage().convertToFormat(shot.format());
+  int same = 0;
+  for (int y = 0; y < std::min(shot.height(), own.height()); ++y)
+    for (int x = 0; x < std::min(shot.width(), own.width()); ++x) same += shot.pixel(x, y) == own.pixel(x, y);
+  if (colours.size() > 3 && same * 10 >= shot.width() * shot.height() * 9) return QString();
+  return QString::number(colours.size()) + u" colours, "_s + QString::number(same) + u" of "_s +
+         QString::number(shot.width() * shot.height()) + u" pixels as drawn"_s;
+}
+
+// The on-top windows a box leaves in front of the resident windows.
+std::vector<QWidget*> ResidentsOnTop(TMainForm& form, QWidget* except) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != except && w != &form && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint) &&
+        !qobject_cast<QMessageBox*>(w))
+      out.push_back(w);
+  return out;
+}
+
+// Answers the next message box that comes up with Enter, once it has the keyboard.
+class BoxAnswerer : public QObject {
+ public:
+  BoxAnswerer() {
+    connect(&probe_, &QTimer::timeout, this, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && QApplication::activeWindow() == b) {
+          seen = b->text();
+          QTest::keyClick(b, Qt::Key_Return);
+          probe_.stop();
+          return;
+        }
+    });
+    probe_.start(20);
+  }
+  QString seen;
+
+ private:
+  QTimer probe_;
+};
+
+// A box raised over a window, and answered: the window is in front of the windows that stay on
+// top (the quote board among them) and has the keyboard again.
+TEST_F(Desktop, AWindowStaysInFrontOfTheResidentWindowsAfterABox) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  // The bulletins (a resident window), the research reports, a statement and a CDX window.
+  for (const char* code : {"GGXX", "YJBGGL", "CJMXB", "CDXZDDS"}) {
+    SCOPED_TRACE(code);
+    form->DispatchFunctionCode(code);
+    QWidget* w = nullptr;
+    ASSERT_TRUE(Until([&] {
+      w = std::string(code) == "GGXX" ? form->ResidentWindow("TBulletinForm") : WindowManager->GetWindow(code);
+      return w && w->isVisible() && QApplication::activeWindow() == w;
+    }));
+    const std::vector<QWidget*> residents = ResidentsOnTop(*form, w);
+    ASSERT_FALSE(residents.empty());
+    ASSERT_TRUE(Until([&] { return KeptAbove(w) && std::all_of(residents.begin(), residents.end(), KeptAbove); }));
+    {
+      BoxAnswerer answer;
+      ShowInfoOwned(w, "提示的内容");
+      EXPECT_EQ(answer.seen, u"提示的内容"_s);
+    }
+    auto inFront = [&] {
+      const int place = StackPlace(w);
+      return QApplication::activeWindow() == w && KeptAbove(w) &&
+             std::all_of(residents.begin(), residents.end(), [&](QWidget* r) { return KeptAbove(r) && StackPlace(r) < place; });
+    };
+    EXPECT_TRUE(Until(inFront)) << "the window lies behind a resident window after the box";
+    QString drawn;
+    EXPECT_TRUE(Until([&] { return (drawn = DrawnOnScreen(w, QRect())).isEmpty(); })) << drawn.toStdString();
+    Shoot(QString::fromLatin1(code) + u"_after_box"_s);
+    w->hide();
+  }
+}
+
+// 新增 in 研究报告管理 opens the upload window; after its box ("上传成功!") it closes, and the report
+// window is in front again with the keyboard, not behind the main window or the board.
+TEST_F(Desktop, AWindowClosedAfterABoxGivesTheFrontBackToTheOneItCameFrom) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  form->DispatchFunctionCode("YJBGGL");
+  QWidget* reports = nullptr;
+  ASSERT_TRUE(Until([&] {
+    reports = WindowManager->GetWindow("YJBGGL");
+    return reports && reports->isVisible() && QApplication::activeWindow() == reports;
+  }));
+  auto* add = reports->findChild<QPushButton*>(u"btn_New"_s);
+  ASSERT_NE(add, nullptr);
+  QTest::mouseClick(add, Qt::LeftButton);
+  QWidget* upload = nullptr;
+  ASSERT_TRUE(Until([&] {
+    upload = WindowManager->GetWindow("XXSZ1");
+    return upload && upload->isVisible() && QApplication::activeWindow() == upload;
+  }));
+  {
+    BoxAnswerer answer;
+    ShowInfoOwned(upload, "上传成功!");
+  }
+  upload->close();
+  const std::vector<QWidget*> residents = ResidentsOnTop(*form, reports);
+  EXPECT_TRUE(Until([&] {
+    const int place = StackPlace(reports);
+    return QApplication::activeWindow() == reports &&
+           std::all_of(residents.begin(), residents.end(), [&](QWidget* r) { return StackPlace(r) < place; });
+  })) << "the report window lies behind another window";
+}
+
+// The reminder of the repos due today comes up at login while the quote board and the own deals
+// are up: both are painted beneath it, their rows on the screen.
+TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
+  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
+  sim->WithTable("repocontracts", [&](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "B_COMPANYID") == own) {
+        row[t->Column("MATURE_STATUS")] = "D";
+        break;
+      }
+  });
+  TMainForm::RemindDueRepos = true;
+  struct Seen {
+    bool painted = false;
+    QString why;
+  } board, deals;
+  QString reminder;
+  bool answered = false;
+  QTimer probe;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    if (box == nullptr || !form) return;
+    if (reminder.isEmpty()) Shoot(u"login_reminder_up"_s);
+    reminder = box->text();
+    auto look = [&](const char* name, Seen& seen) {
+      seen.why = DrawnOnScreen(form->ResidentWindow(name), box->frameGeometry());
+      seen.painted = seen.why.isEmpty();
+    };
+    look("TfrmQuoteSpace", board);
+    look("TSelfTradeForm", deals);
+    if ((board.painted && deals.painted) || clock.elapsed() > testwait::kBoundMs) {
+      probe.stop();
+      answered = true;
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+    }
+  });
+  probe.start(50);
+  Start("zuser", "zpass");
+  EXPECT_TRUE(Until([&] { return answered; })) << "no reminder";
+  probe.stop();
+  Shoot(u"login_reminder"_s);
+  EXPECT_EQ(reminder, u"您有未结算协议回购数据当日到期, 请及时处理！"_s);
+  EXPECT_TRUE(board.painted) << board.why.toStdString();
+  EXPECT_TRUE(deals.painted) << deals.why.toStdString();
 }
 
 }  // namespace

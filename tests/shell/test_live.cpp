@@ -282,6 +282,8 @@ TEST_F(Live, DueReposAreRemindedAtLogin) {
   });
   TMainForm::RemindDueRepos = true;
   LogIn("zuser", "zpass");
+  // Once the windows of the login are up.
+  ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"您有未结算协议回购数据当日到期, 请及时处理！"}));

@@ -117,6 +117,7 @@ const std::set<AnsiString> kNoWindowYet = {"JYRZ", "ZSBJCX"};
 void Newcomer::Check(const char* user, const char* pwd, char type) {
   TMainForm::RemindDueRepos = true;  // as the terminal logs in
   LogIn(user, pwd);
+  ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
   // Whatever opens modally on the way is closed again.
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [] {

@@ -262,6 +262,39 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   EXPECT_EQ(fs::status(base + "/" + setup).permissions(), fs::perms::owner_all);
 }
 
+// The default scenario serves no setup program under this program's name: the server's 404 is
+// logged with its code, the trader is told where to fetch it by hand, and no empty program is
+// left where the updater would take it.
+TEST_F(Shell, ARefusedSetupDownloadIsLoggedWithItsCodeAndLeavesNoFile) {
+  sim->scenario().versionText = "9.9.9.9";
+  const AnsiString setup = SetupProgramName(ExecutableFileName());
+  ASSERT_FALSE(fs::exists(scenario + "/setup/" + setup));
+  auto launcher = std::make_shared<RecordingLauncher>();
+  SetProgramLauncher(launcher);
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  bool ended = false;
+  auto previousEnd = TUpdate::EndProgram;
+  TUpdate::EndProgram = [&] { ended = true; };
+  TLoginForm f;
+  Fill(f, "zuser", "zpass");
+  f.btnLoginClick();
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.exec(); };
+  TUpdate::EndProgram = previousEnd;
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(f.LoginOK);
+  EXPECT_EQ(On(setup).size(), 1u);
+  EXPECT_TRUE(launcher->started.empty());
+  EXPECT_FALSE(fs::exists(base + "/" + setup));
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "下载客户端失败，请至127.0.0.1手动下载。");
+  std::ifstream in(base + "/log.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  const size_t line = log.find("下载客户端失败:-404\r\n");
+  ASSERT_NE(line, std::string::npos) << log;
+  EXPECT_TRUE(line == 0 || log[line - 1] == '\n') << "the line is written as it is, with no time stamp";
+  EXPECT_EQ(log.find("无法请求"), std::string::npos) << log;
+}
+
 TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {
   sim->scenario().versionText = "0";
   TLoginForm f;

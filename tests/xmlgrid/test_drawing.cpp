@@ -14,6 +14,7 @@
 
 #include "XmlGbk.h"
 #include "gbk.h"
+#include "XmlDom.h"
 #include "XmlGrid.h"
 
 namespace {
@@ -124,10 +125,39 @@ TEST_F(DrawTest, ALongTextIsCutToItsCellWithDots) {
   const QRect longCell = grid->CellRect(1, grid->FirstDataRow + 1), headCell = grid->CellRect(1, grid->FirstDataRow + 2);
   ASSERT_EQ(longCell.size(), headCell.size());
   EXPECT_EQ(image.copy(longCell), image.copy(headCell));
-  // The dots stand at the right end of the cell, the neighbour cell keeps its own text.
+  // The dots stand at the right end of the cell, the neighbour cell keeps its own text. (A dot is
+  // a small glyph: its pixels are dark grey, not black.)
   const QRect end(longCell.right() - 16, longCell.top(), 14, longCell.height());
-  EXPECT_TRUE(Has(image, end, QColor(0, 0, 0), 200));
+  EXPECT_TRUE(Has(image, end, QColor(0, 0, 0), 450));
   EXPECT_TRUE(Has(image, grid->CellRect(2, grid->FirstDataRow + 1), QColor(0, 0, 0), 200));
+}
+
+// A value as long as its column was made for shows whole; one character more is cut, and the
+// drawn cell shows what the grid says it shows. In a date column a day sent as "yyyymmdd" reads
+// "yyyy-mm-dd"; any other text, and the record itself, stay as sent.
+TEST_F(DrawTest, ValuesFitTheWidthTheyWereMadeForAndDatesReadAsTheFieldsDo) {
+  Make("<Meta><A Width=\"64\">a</A><D Type=\"date\" Width=\"70\">d</D><B Width=\"52\">b</B>"
+       "<NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  // The account's ten characters in 64 pixels, a name of two CJK and four Latin characters in 52.
+  Load({"<Record A=\"A101000001\" D=\"20261216\" B=\"24国债01\" NO=\"1\"/>",
+        "<Record A=\"A1010000012\" D=\"2026-12-16\" B=\"24国债012\" NO=\"2\"/>",
+        "<Record A=\"x\" D=\"2026121\" B=\"y\" NO=\"3\"/>"});
+  const int r = grid->FirstDataRow;
+  EXPECT_EQ(grid->ShownText(1, r), "A101000001");
+  EXPECT_EQ(grid->ShownText(3, r), "24国债01");
+  EXPECT_NE(grid->ShownText(1, r + 1), "A1010000012");
+  EXPECT_NE(grid->ShownText(3, r + 1), "24国债012");
+  EXPECT_EQ(grid->ShownText(1, r + 1).substr(grid->ShownText(1, r + 1).size() - 3), "...");
+  // What is drawn: a whole value and a cut one differ at the cell's right end.
+  const QImage image = Shot();
+  const QRect whole = grid->CellRect(1, r), cut = grid->CellRect(1, r + 1);
+  EXPECT_NE(image.copy(whole), image.copy(cut));
+  // Dates.
+  EXPECT_EQ(grid->GetCell(2, r), "2026-12-16");
+  EXPECT_EQ(grid->ShownText(2, r), "2026-12-16");
+  EXPECT_EQ(grid->GetCell(2, r + 1), "2026-12-16");
+  EXPECT_EQ(grid->GetCell(2, r + 2), "2026121");
+  EXPECT_EQ(GetRootAttribute(grid->RowRecord(r), "D", ""), "20261216");
 }
 
 TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
