@@ -59,13 +59,26 @@ Reply SecurityInfo(Call& c) {
                      "~" + Item(*s, 2));
 }
 
-// 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax.
+// 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax, from the trader's
+// administration record (table admintraders, the one the trader list and its changes read and
+// write; a trader without a row there has the defaults of the row "*").
 Reply TraderInfo(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E", "会话无效");
   const Trader* t = c.server.State().TraderById(c.command.substr(4));
   if (!t || c.command.size() <= 4) return Reply::AppError("E", "交易员不存在");
-  return Reply::Text(t->id + "~" + t->name + "~" + c.server.State().ParticipantName(t->participant) + "~~010-" +
-                     t->participant + "~" + t->user + "@example.com~");
+  Record admin;
+  c.server.WithTable("admintraders", [&](Table* table) {
+    if (!table) return;
+    for (const Row& row : table->rows) {
+      const Record r = RecordOf(*table, row);
+      if (r.Get("TRADERID") == "*" && admin.values.empty()) admin = r;
+      if (r.Get("TRADERID") == t->id) admin = r;
+    }
+  });
+  const AnsiString name = admin.Get("NAME").empty() ? t->name : admin.Get("NAME");
+  return Reply::Text(Join({t->id, name, c.server.State().ParticipantName(t->participant), admin.Get("ADDRESS"),
+                           admin.Get("TELEPHONE"), admin.Get("EMAIL"), admin.Get("FAX")},
+                          '~'));
 }
 
 bool AllDigits(const std::string& t) {
@@ -130,8 +143,14 @@ void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t
   d.code = q.fields[0];
   d.price = q.fields[buySide ? 5 : 8];
   d.yield = q.fields[buySide ? 4 : 9];
-  d.interest = q.fields[16].empty() ? AnsiString("0") : q.fields[16];
+  // the quote's accrued interest where it names one, else the security's
+  if (std::atof(q.fields[16].c_str()) != 0) d.interest = q.fields[16];
   d.volume = volume;
+  // settled where and how the quote was made
+  d.place = q.fields[22];
+  d.speed = q.fields[23];
+  d.settleMode = q.fields[24];
+  (buySide ? d.buyOrder : d.sellOrder) = q.fields[buySide ? 13 : 14];
   const AnsiString quoter = q.fields[buySide ? 2 : 11], quoteTrader = q.fields[18];
   // on the buying side the quoter buys what the trader sells
   d.buyer = buySide ? quoter : t.participant;
@@ -263,8 +282,10 @@ Reply Offer(Offers& offers, Call& c) {
   }
   std::snprintf(order, sizeof order, "%010lld", AllDigits(f[1]) ? std::stoll(f[1]) : 0LL);
   const std::string price = q->fields[buySide ? 5 : 8];
+  // stamped with the clock's time, from which the quoting side's countdown runs
+  const std::string stamp = c.server.Clock().Now14().substr(8, 6);
   c.server.State().ToFirm(quoter, 2007,
-                          std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + f[4] + "~120000~" +
+                          std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + f[4] + "~" + stamp + "~" +
                               t->participant + "~" + t->id + "~30~" + reply + "~" + f[5] + "~N~" + t->id + "~1");
   return Reply::Text(reply);
 }
@@ -498,12 +519,30 @@ std::optional<Record> AddressedRfq(Server& server, const AnsiString& number, con
   return found;
 }
 
+// The handling state of an RFQ's rows (code table RFQ_STATUS: "1" unhandled, "2" answered, "3"
+// declined, "4" dealt, "5" cancelled): the row addressed to a participant (every row of the RFQ
+// when none is named) that is still open (unhandled or answered) takes the new state.
+void SetRfqStatus(Server& server, const AnsiString& number, const AnsiString& participant, const char* status) {
+  server.WithTable("rfqs", [&](Table* t) {
+    if (!t) return;
+    const int at = t->Column("STATUS");
+    if (at < 0) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "NO_RFQ")) != Trim(number)) continue;
+      if (!participant.empty() && Trim(t->Value(row, "IFQ_RECEIVER")) != Trim(participant)) continue;
+      const AnsiString now = Trim(row[static_cast<size_t>(at)]);
+      if (now == "1" || now == "2") row[static_cast<size_t>(at)] = status;
+    }
+  });
+}
+
 // The answer of a participant's trader to an RFQ: an "S" row of the answer to the sender's
 // participant (keyed by the answer number, grouped under the RFQ's number); a changed answer
 // keeps the number of the participant's first, so that its row is replaced.
 void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t, const AnsiString& account,
                 const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume) {
   RfqAnswer a{rfq.Get("NO_RFQ"), rfq.Get("BOND_ID"), dir, t.participant, t.id, account, unit, price, volume};
+  SetRfqStatus(s.server(), a.rfq, t.participant, "2");
   std::string number;
   {
     std::lock_guard<std::mutex> g(rfqs.lock);
@@ -516,7 +555,7 @@ void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t
   const std::string now = s.Clock().Now14();
   s.ToFirm(rfq.Get("IFQ_SENDER"), 2007,
            Join({a.rfq, a.code, rfq.Get("DIRECTION"), volume, price, t.participant,
-                 now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2), "", number, "A", t.id,
+                 now.substr(8, 6), "", number, "A", t.id,
                  sec ? Item(*sec, 9) : AnsiString(), sec ? Item(*sec, 10) : AnsiString(), rfq.Get("ABSTGPLACE"),
                  rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "", volume, rfq.Get("SETTLEMODE")},
                 '~')
@@ -570,7 +609,8 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
 // row to each receiver; its number.
 std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiString>& security, const AnsiString& dir,
                      const AnsiString& volume, const AnsiString& place, const AnsiString& speed, bool anonymous,
-                     const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named) {
+                     const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named,
+                     const AnsiString& account, const AnsiString& unit) {
   std::string order;
   s.WithTable("rfqs", [&](Table& table) { order = std::to_string(BusinessState::NextNumber(table, "NO_RFQ", 600000)); });
   const std::string now = s.Clock().Now14(), time = now.substr(8, 6);
@@ -603,6 +643,8 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
     r["TRADER"] = t.id;
     r["SETTLEMODE"] = settleMode;
     r["NICKED"] = anonymous ? "Y" : "";
+    r["ACCOUNTID"] = account;
+    r["SEATID"] = unit;
     s.Add("rfqs", r);
     s.ToFirm(p, 2007, ReceivedRfqRow(r));
   }
@@ -631,7 +673,8 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
   std::string named;
   for (const std::string& p : receivers) named += (named.empty() ? "" : ",") + p;
   const std::string order =
-      IssueRfq(s, *t, *security, f[4], f[3], f[7], f[8], f[10] == "Y", f[11], receivers, investors ? "潜在投资者" : named);
+      IssueRfq(s, *t, *security, f[4], f[3], f[7], f[8], f[10] == "Y", f[11], receivers, investors ? "潜在投资者" : named,
+               f[1], f[2]);
   // a scenario counterparty of a receiving firm answers at the last deal's price or par
   for (const std::string& p : receivers)
     for (const Trader* bot : s.TradersOf(p)) {
@@ -682,11 +725,26 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
       d.buyTrader = answererBuys ? a->trader : t->id;
       d.sellTrader = answererBuys ? t->id : a->trader;
       (answererBuys ? d.buyAccount : d.sellAccount) = a->account;
+      (answererBuys ? d.buyUnit : d.sellUnit) = a->unit == "20002" ? AnsiString() : AnsiString(a->unit);
+      // the requesting side deals on the account its RFQ named, at the RFQ's place and speed
+      if (const std::optional<Record> rfq = AddressedRfq(c.server, a->rfq, a->code, a->participant)) {
+        (answererBuys ? d.sellAccount : d.buyAccount) = rfq->Get("ACCOUNTID");
+        (answererBuys ? d.sellUnit : d.buyUnit) = rfq->Get("SEATID");
+        d.place = rfq->Get("ABSTGPLACE");
+        d.speed = rfq->Get("ABSSPEED");
+        d.settleMode = rfq->Get("SETTLEMODE");
+      }
+      if ((answererBuys ? d.sellAccount : d.buyAccount).empty() && !t->defaultAccount.empty())
+        (answererBuys ? d.sellAccount : d.buyAccount) = t->defaultAccount;
+      (answererBuys ? d.sellOrder : d.buyOrder) = a->rfq;
+      (answererBuys ? d.buyOrder : d.sellOrder) = gone;
       s.AddDeal(d);
+      SetRfqStatus(c.server, a->rfq, a->participant, "4");
       // the taken answer's row leaves the answering firm's received list
       s.ToFirm(a->participant, 2007, "R~D~" + a->rfq);
     }
   }
+  if (!accept) SetRfqStatus(c.server, gone, "", "5");
   s.ToFirm(t->participant, 2007, "S~D~" + gone);
   return Reply::Text("");
 }
@@ -699,6 +757,7 @@ Reply RfqDecline(Call& c) {
   const Trader* t = Dealer(c, 2, f, refusal, "E1011");
   if (!t) return refusal;
   if (!AllDigits(f[1])) return Reply::AppError("E1011", "询价不存在");
+  SetRfqStatus(c.server, f[1], t->participant, "3");
   c.server.State().ToFirm(t->participant, 2007, "R~D~" + f[1]);
   return Reply::Text("");
 }
@@ -841,7 +900,11 @@ AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiStrin
                            long long volume, const AnsiString& to) {
   const std::vector<AnsiString>* security = s.Security(code);
   if (!security) return "";
-  return IssueRfq(s, from, *security, dir, std::to_string(volume), Item(*security, 11), "0", false, "1", {to}, to);
+  AnsiString unit;
+  for (const auto& [a, u] : from.accounts)
+    if (a == from.defaultAccount) unit = u;
+  return IssueRfq(s, from, *security, dir, std::to_string(volume), Item(*security, 11), "0", false, "1", {to}, to,
+                  from.defaultAccount, unit);
 }
 
 // 3194 + code: the potential investors of the security, their codes joined by "~" in the
