@@ -425,8 +425,9 @@ void BusinessState::Complete(Deal& d) {
   };
   if (d.buyUnit.empty()) d.buyUnit = unitOf(d.buyTrader, d.buyAccount);
   if (d.sellUnit.empty()) d.sellUnit = unitOf(d.sellTrader, d.sellAccount);
+  // the net price as dealt; the figures derived from it with four decimals
+  d.price = Trim(d.price);
   const double net = std::atof(d.price.c_str());
-  d.price = Fixed(net, 4);
   const Pricing p = PriceSecurity(sec, net, d.settleDate);
   if (Trim(d.interest).empty()) d.interest = p.interest;
   const double interest = std::atof(d.interest.c_str());
