@@ -162,6 +162,8 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   k["INFO"] = info;
   k["MATURE_STATUS"] = "W";
   k["OPERATE_TYPE"] = "0";
+  // the pledgee: as the confirmation named it, else as declared, else the reverse-repo side
+  k["USER_NAME"] = !d.Get("USER_NAME").empty() ? d.Get("USER_NAME") : side(false, "COMPANY");
   s.Add("sfcontracts", k);
   AddSettlement(s, "23", k, d["DEAL"]);  // the first settlement, the repo amount
   Record r;
@@ -330,6 +332,8 @@ Reply Settle(Call& c, const char* command) {
       values["YHG_PBU"] = f[0];
       values["YHG_NAME"] = account["NAME"];
       values["YHG_INVESTER"] = account["INVESTOR"];
+      // the pledgee the confirming side names, which the contract keeps
+      if (f.size() > 4) values["USER_NAME"] = f[4];
     }
     failure = s.Answer(kFamily, f[at], *trader, cmd == "1174", values);
   }
