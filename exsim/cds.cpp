@@ -521,15 +521,6 @@ Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
     if (d && d->Get("BTRADER") == me->id && d->Get("STATUS") == status::Waiting &&
         (f[3] == d->Get("DIR") || f[20] != d->Get("EXEC_NO")))
       return Reply::AppError(code, "申报要素不符");
-    // a contract another declaration has ended takes no further one
-    if (d) {
-      bool ended = false;
-      s.WithTable("cdscontracts", [&](Table& t) {
-        for (const auto& row : t.rows)
-          if (SameNumber(t.Value(row, "EXEC_NO"), d->Get("EXEC_NO")) && !OpenMark(t.Value(row, "MARK"))) ended = true;
-      });
-      if (ended) return Reply::AppError(code, "合约已终止，不能确认");
-    }
   }
   const AnsiString failure = s.Answer(family, number, *me, confirm);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);

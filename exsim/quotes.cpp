@@ -21,8 +21,9 @@
 //        addressed participant, an "S" row of the answer to the sender; 1012 takes an answer
 //        (the deal follows), 1013 cancels the RFQ, 1011 declines a received one.
 //   1014, 3042, 1017: the agreement-trade declarations, their list and their withdrawal.
-//   Traders of types other than Z and X, and any deal outside the trading states "O" and "S",
-//   are refused.
+//   Deals from the boards are for trader types Z, X and W, quotes, RFQs and their answers also
+//   for Q; an agreement trade for Z, X and Q; any other type, and anything outside the trading
+//   states "O" and "S", is refused.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -40,6 +41,12 @@ namespace exsim {
 namespace {
 
 AnsiString Item(const std::vector<AnsiString>& items, size_t n) { return n <= items.size() ? items[n - 1] : ""; }
+
+// yyyymmdd of a yyyy-mm-dd day.
+std::string Compact(std::string day) {
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  return day;
+}
 
 // 3043 + code: issue date~maturity date~issue amount~coupon~previous weighted price~code~name.
 Reply SecurityInfo(Call& c) {
@@ -85,14 +92,20 @@ bool AllDigits(const std::string& t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-// The common refusals of a declaration of n fields: a trader who may trade, in a trading state.
-const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refusal, const char* code = "E1003") {
+// The trader types that may deal from the boards, and those that may also quote, ask for
+// quotes and answer them (the menu's 双向报价, 询价 and 被询价) and enter agreement trades.
+const char kDealing[] = "ZXW", kQuoting[] = "ZXQW", kAgreeing[] = "ZXQ", kOffering[] = "ZX";
+
+// The common refusals of a declaration of n fields: a trader of one of the types who may, in a
+// trading state.
+const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refusal, const char* code = "E1003",
+                     const char* types = kOffering) {
   if (c.session == nullptr || c.session->trader == nullptr) {
     refusal = Reply::AppError("E", "会话无效");
     return nullptr;
   }
   const Trader* t = c.session->trader;
-  if (t->type != "Z" && t->type != "X") {
+  if (t->type.size() != 1 || std::string(types).find(t->type[0]) == std::string::npos) {
     refusal = Reply::AppError(code, "该交易员不能交易");
     return nullptr;
   }
@@ -184,10 +197,13 @@ void RecordFirmQuote(BusinessState& s, const Record& q) {
       r[side + "_COMPANYID"] = order.empty() ? AnsiString() : q.Get("PARTICIPANT");
       r[side + "_PRICE"] = q.Get("BOQ_" + side + "_PRICE");
       r[side + "_VOL"] = q.Get("BOQ_" + side + "_VOL");
-      r[side + "_FULLPRICE"] = q.Get("BOQ_" + side + "_PRICE");
+      const AnsiString price = q.Get("BOQ_" + side + "_PRICE");
+      const Pricing p = PriceSecurity(sec, std::atof(price.c_str()), Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0)));
+      r[side + "_FULLPRICE"] = price.empty() ? AnsiString() : p.fullPrice;
+      r[side + "_PROFITRATIO"] = price.empty() ? AnsiString() : p.yield;
+      r["INTEREST"] = p.interest;
       if (r.Get(side + "_DEAL_VOL").empty()) r[side + "_DEAL_VOL"] = order.empty() ? "" : "0";
     }
-    r["INTEREST"] = "0";
     r["STATUS"] = "1";
     for (const char* column : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"})
       r[column] = q.Get(column);
@@ -229,11 +245,35 @@ void FirmQuoteChanged(BusinessState& s, const AnsiString& sideOrder, long long v
   });
 }
 
+// A deal of volume on a side of an own quote (by the side's order number): the own list's row
+// keeps what is left of that side (empty when nothing is), and the firm's own firm quotes are
+// pushed again, without a quote that is wholly dealt. A quote of the scenario's boards that no
+// own list holds changes nothing here.
+void OwnQuoteDealt(BusinessState& s, const AnsiString& sideOrder, long long volume) {
+  if (sideOrder.empty()) return;
+  AnsiString firm;
+  s.WithTable("ownquotes", [&](Table& t) {
+    for (auto& row : t.rows) {
+      Record q = RecordOf(t, row);
+      for (const char* part : {"BOQ_", "IFQ_"})
+        for (const char* side : {"BUY_", "SELL_"}) {
+          if (q.Get(std::string(part) + side + "ORDERNO") != Trim(sideOrder)) continue;
+          const std::string vol = std::string(part) + side + "VOL";
+          const long long left = std::atoll(q.Get(vol).c_str()) - volume;
+          q[vol] = left > 0 ? AnsiString(std::to_string(left)) : AnsiString();
+          firm = q.Get("PARTICIPANT");
+          row = RowOf(t, q);
+        }
+    }
+  });
+  if (!firm.empty()) PushOwnFirmQuotes(s, firm);
+}
+
 // 1003: code~side order~unit~account~direction~quantity against a firm quote's side.
 Reply DealOnQuote(Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 6, f, refusal);
+  const Trader* t = Dealer(c, 6, f, refusal, "E1003", kDealing);
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   bool buySide = false;
@@ -247,6 +287,7 @@ Reply DealOnQuote(Call& c) {
   if (!taken) return Reply::AppError("E1003", "成交数量超过报价数量");
   DealOn(s, *taken, buySide, *t, f[3], qty);
   FirmQuoteChanged(s, f[1], qty);
+  OwnQuoteDealt(s, f[1], qty);
   return Reply::Text("");
 }
 
@@ -320,7 +361,7 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
   std::vector<std::string> f;
   Reply refusal;
   const char* err = deal ? "E1006" : "E1007";
-  const Trader* t = Dealer(c, deal ? 3 : 2, f, refusal, err);
+  const Trader* t = Dealer(c, deal ? 3 : 2, f, refusal, err, kQuoting);
   if (!t) return refusal;
   if (deal && f[2] != "B" && f[2] != "S") return Reply::AppError(err, "申报要素错误");
   std::vector<std::string> offer;
@@ -342,8 +383,10 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
       bool buySide = false;
       const long long qty = std::atoll(offer[5].c_str());
       if (s.QuoteOfSide(offer[1], buySide))
-        if (const std::optional<BoardQuote> taken = s.TakeFromSide(offer[1], qty))
+        if (const std::optional<BoardQuote> taken = s.TakeFromSide(offer[1], qty)) {
           DealOn(s, *taken, buySide, *offerer, offer[3], qty);
+          OwnQuoteDealt(s, offer[1], qty);
+        }
     }
   return Reply::Text("");
 }
@@ -369,10 +412,18 @@ std::optional<BoardQuote> PartOf(BusinessState& s, const Record& q, char kind) {
   const AnsiString bp = q.Get(p + "BUY_PRICE"), sp = q.Get(p + "SELL_PRICE");
   BoardQuote b;
   b.kind = kind;
-  b.fields = {q.Get("BONDID"), sec ? Item(*sec, 2) : AnsiString(), bv.empty() ? "" : (anonymous ? "匿名" : firm), bv, "",
-              bp, bv.empty() ? "" : "120000", sv.empty() ? "" : "120000", sp, "", sv,
-              sv.empty() ? "" : (anonymous ? "匿名" : firm), bp.empty() ? sp : bp, q.Get(p + "BUY_ORDERNO"),
-              q.Get(p + "SELL_ORDERNO"), q.Get("ORDERNO"), "0", "100", q.Get("TRADERID"),
+  // the accrued interest and the yields of the quote's prices, as the security's data give them
+  // on the quote's settlement day
+  const std::string settleDay = Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0));
+  const Pricing buying = PriceSecurity(sec, std::atof(bp.c_str()), settleDay),
+                selling = PriceSecurity(sec, std::atof(sp.c_str()), settleDay);
+  const std::string now = s.Clock().Now14(),
+                    stamp = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  b.fields = {q.Get("BONDID"), sec ? Item(*sec, 2) : AnsiString(), bv.empty() ? "" : (anonymous ? "匿名" : firm), bv,
+              bp.empty() ? AnsiString() : buying.yield, bp, bv.empty() ? "" : stamp, sv.empty() ? "" : stamp, sp,
+              sp.empty() ? AnsiString() : selling.yield, sv, sv.empty() ? "" : (anonymous ? "匿名" : firm),
+              bp.empty() ? sp : bp, q.Get(p + "BUY_ORDERNO"), q.Get(p + "SELL_ORDERNO"), q.Get("ORDERNO"),
+              (bp.empty() ? selling : buying).interest, "100", q.Get("TRADERID"),
               sec ? Item(*sec, 3) : AnsiString(), q.Get("ABSBONDID"), q.Get("ABSBONDNAME"), q.Get("ABSTGPLACE"),
               q.Get("ABSSPEED"), q.Get("SETTLEMODE"), "", "1"};
   // the anonymous quoter still trades as itself
@@ -392,7 +443,7 @@ Reply EnterQuote(Call& c, bool modify) {
   std::vector<std::string> f;
   Reply refusal;
   const char* err = modify ? "E1002" : "E1000";
-  const Trader* t = Dealer(c, 25, f, refusal, err);
+  const Trader* t = Dealer(c, 25, f, refusal, err, kQuoting);
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   const std::vector<AnsiString>* security = s.Security(f[0]);
@@ -404,7 +455,7 @@ Reply EnterQuote(Call& c, bool modify) {
   if (!modify && !f[14].empty()) return Reply::AppError(err, "申报要素错误");
   Record q;
   const std::pair<const char*, AnsiString> values[] = {
-      {"OBJECT", f[11]}, {"BONDID", f[0]}, {"BOQ_BUY_VOL", f[1]}, {"BOQ_BUY_PRICE", f[2]}, {"BOQ_SELL_PRICE", f[3]},
+      {"OBJECT", f[23] == "ALL" ? "全市场" : "部分对象"}, {"BONDID", f[0]}, {"BOQ_BUY_VOL", f[1]}, {"BOQ_BUY_PRICE", f[2]}, {"BOQ_SELL_PRICE", f[3]},
       {"BOQ_SELL_VOL", f[4]}, {"IFQ_BUY_VOL", f[5]}, {"IFQ_BUY_PRICE", f[6]}, {"IFQ_SELL_PRICE", f[7]},
       {"IFQ_SELL_VOL", f[8]}, {"SELFACCOUNTID", f[12]}, {"SELFFIRMID", f[9]}, {"NICKED", f[13]}, {"ICE", f[10]},
       {"TRADERID", t->id}, {"ISMARKET", f[15]}, {"ABSBONDID", Item(*security, 9)},
@@ -657,7 +708,7 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
 Reply SendRfq(Rfqs& rfqs, Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 12, f, refusal, "E1008");
+  const Trader* t = Dealer(c, 12, f, refusal, "E1008", kQuoting);
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   const std::vector<AnsiString>* security = s.Security(f[0]);
@@ -699,7 +750,7 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
 Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, accept ? 3 : 2, f, refusal, accept ? "E1012" : "E1013");
+  const Trader* t = Dealer(c, accept ? 3 : 2, f, refusal, accept ? "E1012" : "E1013", kQuoting);
   if (!t) return refusal;
   const std::string& gone = f[1];
   if (!AllDigits(gone) || (accept && !AllDigits(f[2]))) return Reply::AppError(accept ? "E1012" : "E1013", "询价不存在");
@@ -754,7 +805,7 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
 Reply RfqDecline(Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 2, f, refusal, "E1011");
+  const Trader* t = Dealer(c, 2, f, refusal, "E1011", kQuoting);
   if (!t) return refusal;
   if (!AllDigits(f[1])) return Reply::AppError("E1011", "询价不存在");
   SetRfqStatus(c.server, f[1], t->participant, "3");
@@ -773,7 +824,7 @@ const char* const kCurbListColumns[] = {"DATE",   "REQUESTNO", "PRODUCTID", "BON
 Reply CurbEntry(Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 11, f, refusal);
+  const Trader* t = Dealer(c, 11, f, refusal, "E1003", kAgreeing);
   if (!t) return refusal;
   const std::vector<AnsiString>* security = nullptr;
   for (const std::vector<AnsiString>& sec : c.server.scenario().securities)
@@ -921,7 +972,24 @@ Reply Investors(Call& c) {
   return Reply::Text(out);
 }
 
+// The scenario's own quotes stand on the boards from the start, as the list shows them.
+void PutOwnQuotesOnTheBoards(Server& server) {
+  BusinessState& s = server.State();
+  std::set<std::pair<char, AnsiString>> standing;
+  for (const BoardQuote& q : s.Quotes()) standing.insert({q.kind, q.Order()});
+  std::vector<Record> own;
+  server.WithTable("ownquotes", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) own.push_back(RecordOf(*t, row));
+  });
+  for (const Record& q : own)
+    for (const char kind : {'B', 'I'})
+      if (!standing.count({kind, q.Get("ORDERNO")}))
+        if (const std::optional<BoardQuote> part = PartOf(s, q, kind)) s.PutQuote(*part, true);
+}
+
 void RegisterQuoteCommands(Server& server) {
+  PutOwnQuotesOnTheBoards(server);
   server.RegisterCommand("3043", SecurityInfo);
   server.RegisterCommand("3075", TraderInfo);
   server.RegisterCommand("1000", [](Call& c) { return EnterQuote(c, false); }, "QuoteServlet");
