@@ -5,7 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <set>
 #include <sstream>
 
@@ -173,6 +175,33 @@ TEST(BookServer, ScenarioTextIsSplitByCharacter) {
   EXPECT_EQ(SplitGbk("a" + east + "b|c", '|'), (std::vector<std::string>{"a" + east + "b", "c"}));
   EXPECT_EQ(SplitGbk("||", '|'), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(Split("a" + east + "b|c", '|').size(), 3u);  // the byte-wise split of the protocol
+}
+
+// The boards never show a crossed market: after the timeline's requotes and deals every
+// security's best bid stays below its best offer.
+TEST(BookServer, TheBoardsAreNeverCrossed) {
+  Options o;
+  o.date = "scenario";
+  Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  s.timelineMs = 10;
+  s.timelineSteps = 40;
+  s.clockIntervalMs = 0;
+  o.scenario = s;
+  Server server(o);
+  server.Start();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang's guard
+  while (server.State().Deals().size() < 20 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server.State().Deals().size(), 20u);
+  std::map<AnsiString, std::pair<double, double>> best;  // bid, offer
+  for (const BoardQuote& q : server.State().Quotes()) {
+    if (q.kind != 'B') continue;
+    auto& [bid, offer] = best.try_emplace(q.fields[0], 0.0, 1e9).first->second;
+    if (std::atof(q.fields[5].c_str()) > 0) bid = std::max(bid, std::atof(q.fields[5].c_str()));
+    if (std::atof(q.fields[8].c_str()) > 0) offer = std::min(offer, std::atof(q.fields[8].c_str()));
+  }
+  for (const auto& [code, b] : best) EXPECT_LT(b.first, b.second) << code;
+  server.Stop();
 }
 
 bool Reserved(const std::string& gbk) {
