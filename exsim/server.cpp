@@ -531,6 +531,7 @@ Reply Server::Impl::Login(Request& r) {
     state->PushWaiting(*trader);
     PushMakerMonitor(*owner, *trader);
   }
+  if (options.startPushGenerator) PushMarketInformation(*owner, *trader);
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);

@@ -90,6 +90,16 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   return q;
 }
 
+// The market information of every security of the boards, of agreement and tri-party repo, as
+// it stands (one 2001 batch).
+AnsiString MarketInformation(Server& server) {
+  std::vector<std::string> info;
+  for (const auto& sec : server.scenario().securities)
+    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
+      info.push_back(server.State().MarketInfo(Item(sec, 1)));
+  return Join(info, '^');
+}
+
 // The opening pushes of the day, from the state; monitors: the market makers' monitor tables
 // as pushed.
 void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
@@ -106,12 +116,7 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
   for (size_t i = 0; i < securities.size() && !firms.empty(); ++i)
     if (quoted.insert(Item(*securities[i], 3)).second)
       s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000));
-  // the market information of every security of the boards, of agreement and tri-party repo
-  std::vector<std::string> info;
-  for (const auto& sec : scenario.securities)
-    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
-      info.push_back(s.MarketInfo(Item(sec, 1)));
-  s.ToAll(2001, Join(info, '^'));
+  s.ToAll(2001, MarketInformation(server));
   // the day's market deals, once each, and the own deals of the participant the scenario's own
   // deals are of (the first of its participants)
   for (const PushSource& src : scenario.pushes) {
@@ -316,6 +321,10 @@ std::map<AnsiString, AnsiString> MakerMonitors(Server& server) {
              std::to_string(minutes);
   }
   return tables;
+}
+
+void PushMarketInformation(Server& server, const Trader& trader) {
+  server.State().ToTrader(trader.id, 2001, MarketInformation(server));
 }
 
 void PushMakerMonitor(Server& server, const Trader& trader) {
