@@ -3,8 +3,10 @@
 // keeps is then read back in each firm's pushes, statements, settlement results, deal details
 // and transfer data (the ledger check), and in the terminal's own-deal list, market window and
 // settlement-result query, with the place and speed the quote was made at (not the security's
-// own) and the amounts in each view's unit.
+// own) and the amounts in each view's unit. And an offer on a pending quote counts down on the
+// real clock.
 #include <QAction>
+#include <QPointer>
 #include <QTest>
 
 #include <cmath>
@@ -13,13 +15,16 @@
 #include "Messages.h"
 #include "TextFields.h"
 #include "WindowManager.h"
+#include "XmlDom.h"
 #include "XmlGrid.h"
 #include "frmBoqSellTradeForm.h"
+#include "frmIfqTradeForm.h"
 #include "frmMutualWayQueryForm.h"
 #include "frmQuoteSpace.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
 #include "grid_input.h"
+#include "grid_records.h"
 #include "ledger.h"
 #include "two_firms_fixture.h"
 
@@ -154,6 +159,54 @@ TEST_F(DealLedger, ABoardDealOnAFirmQuoteIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(GetRootAttribute(r, "ABSTGPLACE", ""), "上海清算");
   EXPECT_EQ(GetRootAttribute(r, "ABSSPEED", ""), "T+1");
   EXPECT_EQ(GetRootAttribute(r, "ABSSETTLEDATE", ""), d.settleDate);
+}
+
+// An offer on a pending quote reaches the quoting trader stamped with the exchange's clock, at
+// whatever time of day the run takes place: its countdown starts at the time the offer allows
+// and runs on, and the offer can be dealt.
+class PendingCountdown : public TerminalTest {
+ protected:
+  AnsiString OnTime(TIfqTradeForm* w) {
+    for (const XmlNode& r : w->XMLGrid1->DataNode().ChildElements()) return r.GetAttribute("ONTIME");
+    return "?";
+  }
+  // Seconds of an "m:ss" or "mm:ss" countdown; -1 when it is none.
+  static int Seconds(const AnsiString& t) {
+    const size_t colon = t.find(':');
+    if (colon == AnsiString::npos || colon == 0) return -1;
+    return std::atoi(t.substr(0, colon).c_str()) * 60 + std::atoi(t.substr(colon + 1).c_str());
+  }
+};
+
+TEST_F(PendingCountdown, AnOffersCountdownRunsOnTheRealClock) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  // zuser's pending quote buys 10 of 019001; muser sells into it
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1000",
+                   "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"),
+            "");
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("muser"), "1004", "019001~6500013~12001~B102000001~S~10"), "0000000001");
+  QPointer<TIfqTradeForm> w;
+  ASSERT_TRUE(Until([&] {
+    w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
+    return w && RecordsOf(w->XMLGrid1) == 1 && Seconds(OnTime(w)) > 0;
+  })) << (w ? OnTime(w) : AnsiString("no window"));
+  w->show();
+  // the time left is the time the exchange allows an answer (minutes, item 2 of part 7 of the
+  // initial data), less the little that has passed since the offer
+  const int allowed = std::atoi(exsim::Split(sim->scenario().initParts[7], '~').at(1).c_str()) * 60;
+  ASSERT_GT(allowed, 30);
+  const int first = Seconds(OnTime(w));
+  EXPECT_GT(first, allowed - 30);
+  EXPECT_LE(first, allowed);
+  // it runs on
+  ASSERT_TRUE(Until([&] { return w && Seconds(OnTime(w)) > 0 && Seconds(OnTime(w)) < first; })) << OnTime(w);
+  // and the offer is dealt
+  gridinput::ClickRow(w->XMLGrid1, 1);
+  EXPECT_TRUE(w->btn_commit->isEnabled());
+  w->btn_commit->click();
+  EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
+  EXPECT_TRUE(Until([&] { return sim->State().Deals().size() == 1; }));
 }
 
 }  // namespace
