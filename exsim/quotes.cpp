@@ -849,6 +849,7 @@ Reply CurbEntry(Call& c) {
   }
   const std::string dir = f[8] == "0" ? "B" : "S";
   Reply reply = Reply::Text("");
+  Record matched;  // the counterpart entry, when this one matches it
   c.server.WithTable("curbdeclarations", [&](Table* tab) {
     if (!tab) {
       reply = Reply::AppError("E1014", "系统错误");
@@ -869,15 +870,40 @@ Reply CurbEntry(Call& c) {
         {"DATE", c.server.Clock().Today()}, {"REQUESTNO", f[7]}, {"PRODUCTID", Item(*security, 3)}, {"BONDID", f[0]},
         {"VOLUMN", f[4]}, {"PRICE", f[3]}, {"ACCOUNTID", own ? f[1] : f[2]}, {"FIRMID", own ? f[5] : f[6]},
         {"DIR", dir}, {"COMPANYTYPE", own ? "S" : "C"}, {"ORDERNO", std::to_string(next)}, {"MEMO", f[10]},
-        {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}};
+        {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}, {"TRADER", t->id}};
     for (const auto& [col, v] : values)
       if (tab->Column(col) >= 0) at(row, col.c_str()) = v;
     if (match) {
       at(*match, "STATUS") = "1";
+      matched = RecordOf(*tab, *match);
       reply = Reply::Text("OK");
     }
     tab->rows.push_back(row);
   });
+  // a matched agreement is the deal of both entries (kind "4", an agreement trade)
+  if (!matched.values.empty()) {
+    BusinessState& s = c.server.State();
+    AnsiString theirTrader = matched.Get("TRADER");
+    if (theirTrader.empty())
+      for (const Trader* other : s.TradersOf(matched.Get("PARTICIPANT")))
+        if (theirTrader.empty() && !BusinessState::Answers(*other)) theirTrader = other->id;
+    Deal d;
+    d.code = f[0];
+    d.price = f[3];
+    d.volume = std::stoll(f[4]);
+    d.kind = "4";
+    const bool buying = dir == "B";
+    (buying ? d.buyer : d.seller) = t->participant;
+    (buying ? d.buyTrader : d.sellTrader) = t->id;
+    (buying ? d.buyAccount : d.sellAccount) = own ? f[1] : f[2];
+    (buying ? d.buyUnit : d.sellUnit) = own ? f[5] : f[6];
+    (buying ? d.seller : d.buyer) = matched.Get("PARTICIPANT");
+    (buying ? d.sellTrader : d.buyTrader) = theirTrader;
+    (buying ? d.sellAccount : d.buyAccount) = matched.Get("ACCOUNTID");
+    (buying ? d.sellUnit : d.buyUnit) = matched.Get("FIRMID");
+    (buying ? d.sellOrder : d.buyOrder) = matched.Get("ORDERNO");
+    s.AddDeal(d);
+  }
   return reply;
 }
 

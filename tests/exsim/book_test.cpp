@@ -64,6 +64,64 @@ TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(ledger::Check(views), std::vector<std::string>{});
 }
 
+// A pending quote's offer dealt by the quoting firm, and an agreement trade matched with its
+// counterpart's entry: each one deal in every view of both firms.
+TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBothFirms) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  // muser's pending quote buys 019002; zuser sells 300 into it from his second account
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString order;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'I' && q.fields[0] == "019002" && q.fields[2] == "102") order = q.fields[13];
+  ASSERT_FALSE(order.empty());
+  const AnsiString offer = z.Post("1004", "019002~" + order + "~11002~A101000002~S~300");
+  ASSERT_EQ(offer.size(), 10u) << offer;
+  ASSERT_EQ(m.Post("1006", "019002~" + offer + "~S"), "");
+  ASSERT_EQ(server->State().Deals().size(), 1u);
+  const Deal pending = server->State().Deals().back();
+  EXPECT_EQ(pending.buyAccount, "B102000001");
+  EXPECT_EQ(pending.sellAccount, "A101000002");
+  EXPECT_EQ(pending.volume, 300);
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, pending.number, m, z)), std::vector<std::string>{});
+
+  // zuser's agreement 001 buys what 102 entered to sell: 100 of 019001 at 99.5
+  ASSERT_EQ(z.Post("1014", "019001~A101000001~~99.5~100~11001~~001~0~~"), "OK");
+  ASSERT_EQ(server->State().Deals().size(), 2u);
+  const Deal agreed = server->State().Deals().back();
+  EXPECT_EQ(agreed.kind, "4");
+  EXPECT_EQ(agreed.buyer, "101");
+  EXPECT_EQ(agreed.seller, "102");
+  EXPECT_EQ(agreed.sellAccount, "B102000001");
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, agreed.number, z, m)), std::vector<std::string>{});
+}
+
+// An own firm quote keeps what is left after a deal, in the firm's list and its own firm quotes,
+// and leaves them when wholly dealt; the scenario's own quotes stand on the boards from the start.
+TEST_F(BookTest, AnOwnQuoteKeepsWhatIsLeftAndLeavesWhenDealt) {
+  bool standing = false;
+  for (const BoardQuote& q : server->State().Quotes()) standing |= q.kind == 'B' && q.Order() == "600004";
+  EXPECT_TRUE(standing);
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019101~~~101.5~1000~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString sell, order;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14], order = q.Order();
+  ASSERT_FALSE(sell.empty());
+  auto listed = [&] { return Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order); };
+  auto ownFirmQuote = [&] {
+    m.Poll();
+    const std::vector<std::string>& pushed = m.Seen(2011);
+    return pushed.empty() ? std::string() : pushed.back();
+  };
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~100"), "");
+  EXPECT_EQ(listed(), "900");
+  EXPECT_NE(ownFirmQuote().find("019101~~~101.5~900~" + order), std::string::npos) << ownFirmQuote();
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~900"), "");
+  EXPECT_EQ(listed(), "");
+  EXPECT_EQ(ownFirmQuote().find(order), std::string::npos) << ownFirmQuote();
+  for (const BoardQuote& q : server->State().Quotes()) EXPECT_NE(q.Order(), order);
+}
+
 // A pending quote's offer reaches the quoting firm stamped with the exchange's clock, from which
 // the quoting side's countdown runs.
 TEST_F(BookTest, AnOfferOnAPendingQuoteCarriesTheClocksTime) {
