@@ -224,7 +224,13 @@ void AddFamily(BusinessState& state) {
   f.answerer = "YHG_TRADERNAME";
   f.firmWide = true;
   f.inbox = 'B';
-  f.inboxRecord = [](BusinessState&, const Record& d) { return RecordText(d, kConfirmFields); };
+  // the answering side's inbox carries its own direction, the opposite of the declarer's: the
+  // confirm form shows and sends the direction as it stands (a lender sees and sends 逆回购)
+  f.inboxRecord = [](BusinessState&, const Record& d) {
+    Record answering = d;
+    answering["DIR"] = d.Get("DIR") == "S" ? "B" : "S";
+    return RecordText(answering, kConfirmFields);
+  };
   f.concluded = Conclude;
   f.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
     Record v;
@@ -327,6 +333,9 @@ Reply Settle(Call& c, const char* command) {
   } else {
     Record values;
     if (cmd == "1174") {
+      // the confirming side answers in its own direction, the opposite of the declarer's
+      const std::optional<Record> d = s.Find(kFamily, f[at]);
+      if (d && f.size() > 3 && !f[3].empty() && f[3] == d->Get("DIR")) return Refuse(command, "回购方向不符");
       const Record account = DedicatedAccount(c.server, trader->participant, f[1]);
       values["YHG_ACCOUNT"] = f[1];
       values["YHG_PBU"] = f[0];
