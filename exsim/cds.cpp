@@ -337,13 +337,25 @@ const std::map<std::string, std::string> kLifecycleFrom = {
 // The declaration family of a lifecycle kind on the business state.
 std::string LifecycleFamily(const Lifecycle& l) { return std::string("cds-") + l.kind; }
 
-// A confirmed lifecycle declaration marks its contract.
+// The contract's state is its MARK: "0" (or empty) open, "1" terminated, "2" closed out, "3"
+// settled on a credit event. Contract numbers are compared as numbers ("123" is "000123").
+bool SameNumber(const AnsiString& a, const AnsiString& b) {
+  const AnsiString x = Trim(a), y = Trim(b);
+  if (x.empty() || y.empty()) return false;
+  if (x.find_first_not_of("0123456789") != std::string::npos || y.find_first_not_of("0123456789") != std::string::npos)
+    return x == y;
+  return std::atoll(x.c_str()) == std::atoll(y.c_str());
+}
+bool OpenMark(const AnsiString& mark) { return Trim(mark).empty() || Trim(mark) == "0"; }
+
+// A confirmed lifecycle declaration ends its contract: the state changes in the one record that
+// both firms' lists, managers and queries read.
 void MarkContract(BusinessState& s, const AnsiString& execNo, const std::string& mark) {
   s.WithTable("cdscontracts", [&](Table& t) {
     const int at = t.Column("MARK");
     if (at < 0) return;
     for (auto& row : t.rows)
-      if (Trim(t.Value(row, "EXEC_NO")) == execNo) row[static_cast<size_t>(at)] = mark;
+      if (SameNumber(t.Value(row, "EXEC_NO"), execNo)) row[static_cast<size_t>(at)] = mark;
   });
 }
 
@@ -351,7 +363,10 @@ Reply Contracts(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   return OwnContractsPage(
       c, "E3171", "cdscontracts",
-      [&](const std::vector<std::string>& f, const Table&, const std::vector<AnsiString>&, const AnsiString& other) {
+      [&](const std::vector<std::string>& f, const Table& t, const std::vector<AnsiString>& row,
+          const AnsiString& other) {
+        // an ended contract is no longer open
+        if (!OpenMark(t.Value(row, "MARK"))) return false;
         for (size_t i : {2, 3})
           if (!f[i].empty() && f[i] != me->participant && f[i] != other) return false;
         return true;
@@ -389,10 +404,15 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
   // the open contract of the participant, on the declared side
   std::map<std::string, AnsiString> values;
+  bool ended = false;
   c.server.WithTable("cdscontracts", [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      if (std::atoll(Trim(t->Value(row, "EXEC_NO")).c_str()) != std::atoll(f[1].c_str()) || f[1].empty()) continue;
+      if (!SameNumber(t->Value(row, "EXEC_NO"), f[1])) continue;
+      if (!OpenMark(t->Value(row, "MARK"))) {
+        ended = true;
+        continue;
+      }
       const bool buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")) == me->participant;
       const bool seller = ParticipantOfTrader(s, t->Value(row, "STRADER")) == me->participant;
       if (!(f[3] == "B" ? buyer : seller)) continue;
@@ -418,7 +438,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
       values["REFERENCE"] = t->Value(row, "DEBTREFERENCE");
     }
   });
-  if (values.empty()) return Reply::AppError(code, "合约不存在");
+  if (values.empty()) return Reply::AppError(code, ended ? "合约已终止，不能申报" : "合约不存在");
   const Participant* theirs = s.FindParticipant(other->participant);
   values["DIR"] = f[3];
   values["BTRADER"] = other->id;

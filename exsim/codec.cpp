@@ -261,6 +261,22 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   }
 }
 
+std::vector<std::string> SplitGbk(const std::string& text, char sep) {
+  std::vector<std::string> items(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch >= 0x81 && ch <= 0xFE && i + 1 < text.size()) {
+      items.back() += text.substr(i, 2);
+      ++i;
+    } else if (text[i] == sep) {
+      items.emplace_back();
+    } else {
+      items.back() += text[i];
+    }
+  }
+  return items;
+}
+
 std::string Join(const std::vector<std::string>& items, char sep) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {

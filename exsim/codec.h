@@ -47,6 +47,9 @@ std::string GbkToUtf8(const AnsiString& gbk);
 
 // Splits at every sep (an empty text gives one empty item).
 std::vector<std::string> Split(const std::string& text, char sep);
+// Splits GBK text at every sep that is a character of its own, never at the second byte of a
+// double-byte character (the second byte of 東 is "|"); for the scenario's own texts.
+std::vector<std::string> SplitGbk(const std::string& text, char sep);
 std::string Join(const std::vector<std::string>& items, char sep);
 std::string Trim(const std::string& text);
 

@@ -36,6 +36,12 @@ struct Options {
   bool startPushGenerator = true;  // run the scenario's push schedule and its market timeline
   bool pushWaitingAtLogin = true;  // a login gets the declarations that wait for the trader
   std::ostream* log = nullptr;     // one line per request (UTF-8), when set
+  // The requests kept with their replies for Requests() and the waits on them (tests): at most
+  // this many, the oldest dropped first; 0 keeps none (a long run beside a terminal).
+  size_t keepRequests = 20000;
+  // The workers that serve connections, and how long an idle kept-alive connection holds one.
+  int workers = 64;
+  int keepAliveSeconds = 2;
 };
 
 // One request as the server decoded it.

@@ -28,6 +28,7 @@ int Usage() {
 int main(int argc, char** argv) {
   exsim::Options options;
   options.log = &std::cout;
+  options.keepRequests = 0;  // beside a terminal, for as long as it runs: no request kept
   options.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   bool compress = false;
   std::vector<exsim::Fault> faults;

@@ -21,8 +21,9 @@
 //        addressed participant, an "S" row of the answer to the sender; 1012 takes an answer
 //        (the deal follows), 1013 cancels the RFQ, 1011 declines a received one.
 //   1014, 3042, 1017: the agreement-trade declarations, their list and their withdrawal.
-//   Traders of types other than Z and X, and any deal outside the trading states "O" and "S",
-//   are refused.
+//   Deals from the boards are for trader types Z, X and W, quotes, RFQs and their answers also
+//   for Q; an agreement trade for Z, X and Q; any other type, and anything outside the trading
+//   states "O" and "S", is refused.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -40,6 +41,12 @@ namespace exsim {
 namespace {
 
 AnsiString Item(const std::vector<AnsiString>& items, size_t n) { return n <= items.size() ? items[n - 1] : ""; }
+
+// yyyymmdd of a yyyy-mm-dd day.
+std::string Compact(std::string day) {
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  return day;
+}
 
 // 3043 + code: issue date~maturity date~issue amount~coupon~previous weighted price~code~name.
 Reply SecurityInfo(Call& c) {
@@ -59,27 +66,46 @@ Reply SecurityInfo(Call& c) {
                      "~" + Item(*s, 2));
 }
 
-// 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax.
+// 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax, from the trader's
+// administration record (table admintraders, the one the trader list and its changes read and
+// write; a trader without a row there has the defaults of the row "*").
 Reply TraderInfo(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E", "会话无效");
   const Trader* t = c.server.State().TraderById(c.command.substr(4));
   if (!t || c.command.size() <= 4) return Reply::AppError("E", "交易员不存在");
-  return Reply::Text(t->id + "~" + t->name + "~" + c.server.State().ParticipantName(t->participant) + "~~010-" +
-                     t->participant + "~" + t->user + "@example.com~");
+  Record admin;
+  c.server.WithTable("admintraders", [&](Table* table) {
+    if (!table) return;
+    for (const Row& row : table->rows) {
+      const Record r = RecordOf(*table, row);
+      if (r.Get("TRADERID") == "*" && admin.values.empty()) admin = r;
+      if (r.Get("TRADERID") == t->id) admin = r;
+    }
+  });
+  const AnsiString name = admin.Get("NAME").empty() ? t->name : admin.Get("NAME");
+  return Reply::Text(Join({t->id, name, c.server.State().ParticipantName(t->participant), admin.Get("ADDRESS"),
+                           admin.Get("TELEPHONE"), admin.Get("EMAIL"), admin.Get("FAX")},
+                          '~'));
 }
 
 bool AllDigits(const std::string& t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-// The common refusals of a declaration of n fields: a trader who may trade, in a trading state.
-const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refusal, const char* code = "E1003") {
+// The trader types that may deal from the boards, and those that may also quote, ask for
+// quotes and answer them (the menu's 双向报价, 询价 and 被询价) and enter agreement trades.
+const char kDealing[] = "ZXW", kQuoting[] = "ZXQW", kAgreeing[] = "ZXQ", kOffering[] = "ZX";
+
+// The common refusals of a declaration of n fields: a trader of one of the types who may, in a
+// trading state.
+const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refusal, const char* code = "E1003",
+                     const char* types = kOffering) {
   if (c.session == nullptr || c.session->trader == nullptr) {
     refusal = Reply::AppError("E", "会话无效");
     return nullptr;
   }
   const Trader* t = c.session->trader;
-  if (t->type != "Z" && t->type != "X") {
+  if (t->type.size() != 1 || std::string(types).find(t->type[0]) == std::string::npos) {
     refusal = Reply::AppError(code, "该交易员不能交易");
     return nullptr;
   }
@@ -130,8 +156,14 @@ void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t
   d.code = q.fields[0];
   d.price = q.fields[buySide ? 5 : 8];
   d.yield = q.fields[buySide ? 4 : 9];
-  d.interest = q.fields[16].empty() ? AnsiString("0") : q.fields[16];
+  // the quote's accrued interest where it names one, else the security's
+  if (std::atof(q.fields[16].c_str()) != 0) d.interest = q.fields[16];
   d.volume = volume;
+  // settled where and how the quote was made
+  d.place = q.fields[22];
+  d.speed = q.fields[23];
+  d.settleMode = q.fields[24];
+  (buySide ? d.buyOrder : d.sellOrder) = q.fields[buySide ? 13 : 14];
   const AnsiString quoter = q.fields[buySide ? 2 : 11], quoteTrader = q.fields[18];
   // on the buying side the quoter buys what the trader sells
   d.buyer = buySide ? quoter : t.participant;
@@ -165,10 +197,13 @@ void RecordFirmQuote(BusinessState& s, const Record& q) {
       r[side + "_COMPANYID"] = order.empty() ? AnsiString() : q.Get("PARTICIPANT");
       r[side + "_PRICE"] = q.Get("BOQ_" + side + "_PRICE");
       r[side + "_VOL"] = q.Get("BOQ_" + side + "_VOL");
-      r[side + "_FULLPRICE"] = q.Get("BOQ_" + side + "_PRICE");
+      const AnsiString price = q.Get("BOQ_" + side + "_PRICE");
+      const Pricing p = PriceSecurity(sec, std::atof(price.c_str()), Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0)));
+      r[side + "_FULLPRICE"] = price.empty() ? AnsiString() : p.fullPrice;
+      r[side + "_PROFITRATIO"] = price.empty() ? AnsiString() : p.yield;
+      r["INTEREST"] = p.interest;
       if (r.Get(side + "_DEAL_VOL").empty()) r[side + "_DEAL_VOL"] = order.empty() ? "" : "0";
     }
-    r["INTEREST"] = "0";
     r["STATUS"] = "1";
     for (const char* column : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"})
       r[column] = q.Get(column);
@@ -210,11 +245,35 @@ void FirmQuoteChanged(BusinessState& s, const AnsiString& sideOrder, long long v
   });
 }
 
+// A deal of volume on a side of an own quote (by the side's order number): the own list's row
+// keeps what is left of that side (empty when nothing is), and the firm's own firm quotes are
+// pushed again, without a quote that is wholly dealt. A quote of the scenario's boards that no
+// own list holds changes nothing here.
+void OwnQuoteDealt(BusinessState& s, const AnsiString& sideOrder, long long volume) {
+  if (sideOrder.empty()) return;
+  AnsiString firm;
+  s.WithTable("ownquotes", [&](Table& t) {
+    for (auto& row : t.rows) {
+      Record q = RecordOf(t, row);
+      for (const char* part : {"BOQ_", "IFQ_"})
+        for (const char* side : {"BUY_", "SELL_"}) {
+          if (q.Get(std::string(part) + side + "ORDERNO") != Trim(sideOrder)) continue;
+          const std::string vol = std::string(part) + side + "VOL";
+          const long long left = std::atoll(q.Get(vol).c_str()) - volume;
+          q[vol] = left > 0 ? AnsiString(std::to_string(left)) : AnsiString();
+          firm = q.Get("PARTICIPANT");
+          row = RowOf(t, q);
+        }
+    }
+  });
+  if (!firm.empty()) PushOwnFirmQuotes(s, firm);
+}
+
 // 1003: code~side order~unit~account~direction~quantity against a firm quote's side.
 Reply DealOnQuote(Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 6, f, refusal);
+  const Trader* t = Dealer(c, 6, f, refusal, "E1003", kDealing);
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   bool buySide = false;
@@ -228,6 +287,7 @@ Reply DealOnQuote(Call& c) {
   if (!taken) return Reply::AppError("E1003", "成交数量超过报价数量");
   DealOn(s, *taken, buySide, *t, f[3], qty);
   FirmQuoteChanged(s, f[1], qty);
+  OwnQuoteDealt(s, f[1], qty);
   return Reply::Text("");
 }
 
@@ -263,8 +323,10 @@ Reply Offer(Offers& offers, Call& c) {
   }
   std::snprintf(order, sizeof order, "%010lld", AllDigits(f[1]) ? std::stoll(f[1]) : 0LL);
   const std::string price = q->fields[buySide ? 5 : 8];
+  // stamped with the clock's time, from which the quoting side's countdown runs
+  const std::string stamp = c.server.Clock().Now14().substr(8, 6);
   c.server.State().ToFirm(quoter, 2007,
-                          std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + f[4] + "~120000~" +
+                          std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + f[4] + "~" + stamp + "~" +
                               t->participant + "~" + t->id + "~30~" + reply + "~" + f[5] + "~N~" + t->id + "~1");
   return Reply::Text(reply);
 }
@@ -299,7 +361,7 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
   std::vector<std::string> f;
   Reply refusal;
   const char* err = deal ? "E1006" : "E1007";
-  const Trader* t = Dealer(c, deal ? 3 : 2, f, refusal, err);
+  const Trader* t = Dealer(c, deal ? 3 : 2, f, refusal, err, kQuoting);
   if (!t) return refusal;
   if (deal && f[2] != "B" && f[2] != "S") return Reply::AppError(err, "申报要素错误");
   std::vector<std::string> offer;
@@ -321,8 +383,10 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
       bool buySide = false;
       const long long qty = std::atoll(offer[5].c_str());
       if (s.QuoteOfSide(offer[1], buySide))
-        if (const std::optional<BoardQuote> taken = s.TakeFromSide(offer[1], qty))
+        if (const std::optional<BoardQuote> taken = s.TakeFromSide(offer[1], qty)) {
           DealOn(s, *taken, buySide, *offerer, offer[3], qty);
+          OwnQuoteDealt(s, offer[1], qty);
+        }
     }
   return Reply::Text("");
 }
@@ -348,10 +412,18 @@ std::optional<BoardQuote> PartOf(BusinessState& s, const Record& q, char kind) {
   const AnsiString bp = q.Get(p + "BUY_PRICE"), sp = q.Get(p + "SELL_PRICE");
   BoardQuote b;
   b.kind = kind;
-  b.fields = {q.Get("BONDID"), sec ? Item(*sec, 2) : AnsiString(), bv.empty() ? "" : (anonymous ? "匿名" : firm), bv, "",
-              bp, bv.empty() ? "" : "120000", sv.empty() ? "" : "120000", sp, "", sv,
-              sv.empty() ? "" : (anonymous ? "匿名" : firm), bp.empty() ? sp : bp, q.Get(p + "BUY_ORDERNO"),
-              q.Get(p + "SELL_ORDERNO"), q.Get("ORDERNO"), "0", "100", q.Get("TRADERID"),
+  // the accrued interest and the yields of the quote's prices, as the security's data give them
+  // on the quote's settlement day
+  const std::string settleDay = Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0));
+  const Pricing buying = PriceSecurity(sec, std::atof(bp.c_str()), settleDay),
+                selling = PriceSecurity(sec, std::atof(sp.c_str()), settleDay);
+  const std::string now = s.Clock().Now14(),
+                    stamp = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  b.fields = {q.Get("BONDID"), sec ? Item(*sec, 2) : AnsiString(), bv.empty() ? "" : (anonymous ? "匿名" : firm), bv,
+              bp.empty() ? AnsiString() : buying.yield, bp, bv.empty() ? "" : stamp, sv.empty() ? "" : stamp, sp,
+              sp.empty() ? AnsiString() : selling.yield, sv, sv.empty() ? "" : (anonymous ? "匿名" : firm),
+              bp.empty() ? sp : bp, q.Get(p + "BUY_ORDERNO"), q.Get(p + "SELL_ORDERNO"), q.Get("ORDERNO"),
+              (bp.empty() ? selling : buying).interest, "100", q.Get("TRADERID"),
               sec ? Item(*sec, 3) : AnsiString(), q.Get("ABSBONDID"), q.Get("ABSBONDNAME"), q.Get("ABSTGPLACE"),
               q.Get("ABSSPEED"), q.Get("SETTLEMODE"), "", "1"};
   // the anonymous quoter still trades as itself
@@ -371,7 +443,7 @@ Reply EnterQuote(Call& c, bool modify) {
   std::vector<std::string> f;
   Reply refusal;
   const char* err = modify ? "E1002" : "E1000";
-  const Trader* t = Dealer(c, 25, f, refusal, err);
+  const Trader* t = Dealer(c, 25, f, refusal, err, kQuoting);
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   const std::vector<AnsiString>* security = s.Security(f[0]);
@@ -383,7 +455,7 @@ Reply EnterQuote(Call& c, bool modify) {
   if (!modify && !f[14].empty()) return Reply::AppError(err, "申报要素错误");
   Record q;
   const std::pair<const char*, AnsiString> values[] = {
-      {"OBJECT", f[11]}, {"BONDID", f[0]}, {"BOQ_BUY_VOL", f[1]}, {"BOQ_BUY_PRICE", f[2]}, {"BOQ_SELL_PRICE", f[3]},
+      {"OBJECT", f[23] == "ALL" ? "全市场" : "部分对象"}, {"BONDID", f[0]}, {"BOQ_BUY_VOL", f[1]}, {"BOQ_BUY_PRICE", f[2]}, {"BOQ_SELL_PRICE", f[3]},
       {"BOQ_SELL_VOL", f[4]}, {"IFQ_BUY_VOL", f[5]}, {"IFQ_BUY_PRICE", f[6]}, {"IFQ_SELL_PRICE", f[7]},
       {"IFQ_SELL_VOL", f[8]}, {"SELFACCOUNTID", f[12]}, {"SELFFIRMID", f[9]}, {"NICKED", f[13]}, {"ICE", f[10]},
       {"TRADERID", t->id}, {"ISMARKET", f[15]}, {"ABSBONDID", Item(*security, 9)},
@@ -498,12 +570,30 @@ std::optional<Record> AddressedRfq(Server& server, const AnsiString& number, con
   return found;
 }
 
+// The handling state of an RFQ's rows (code table RFQ_STATUS: "1" unhandled, "2" answered, "3"
+// declined, "4" dealt, "5" cancelled): the row addressed to a participant (every row of the RFQ
+// when none is named) that is still open (unhandled or answered) takes the new state.
+void SetRfqStatus(Server& server, const AnsiString& number, const AnsiString& participant, const char* status) {
+  server.WithTable("rfqs", [&](Table* t) {
+    if (!t) return;
+    const int at = t->Column("STATUS");
+    if (at < 0) return;
+    for (auto& row : t->rows) {
+      if (Trim(t->Value(row, "NO_RFQ")) != Trim(number)) continue;
+      if (!participant.empty() && Trim(t->Value(row, "IFQ_RECEIVER")) != Trim(participant)) continue;
+      const AnsiString now = Trim(row[static_cast<size_t>(at)]);
+      if (now == "1" || now == "2") row[static_cast<size_t>(at)] = status;
+    }
+  });
+}
+
 // The answer of a participant's trader to an RFQ: an "S" row of the answer to the sender's
 // participant (keyed by the answer number, grouped under the RFQ's number); a changed answer
 // keeps the number of the participant's first, so that its row is replaced.
 void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t, const AnsiString& account,
                 const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume) {
   RfqAnswer a{rfq.Get("NO_RFQ"), rfq.Get("BOND_ID"), dir, t.participant, t.id, account, unit, price, volume};
+  SetRfqStatus(s.server(), a.rfq, t.participant, "2");
   std::string number;
   {
     std::lock_guard<std::mutex> g(rfqs.lock);
@@ -516,7 +606,7 @@ void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t
   const std::string now = s.Clock().Now14();
   s.ToFirm(rfq.Get("IFQ_SENDER"), 2007,
            Join({a.rfq, a.code, rfq.Get("DIRECTION"), volume, price, t.participant,
-                 now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2), "", number, "A", t.id,
+                 now.substr(8, 6), "", number, "A", t.id,
                  sec ? Item(*sec, 9) : AnsiString(), sec ? Item(*sec, 10) : AnsiString(), rfq.Get("ABSTGPLACE"),
                  rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "", volume, rfq.Get("SETTLEMODE")},
                 '~')
@@ -570,7 +660,8 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
 // row to each receiver; its number.
 std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiString>& security, const AnsiString& dir,
                      const AnsiString& volume, const AnsiString& place, const AnsiString& speed, bool anonymous,
-                     const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named) {
+                     const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named,
+                     const AnsiString& account, const AnsiString& unit) {
   std::string order;
   s.WithTable("rfqs", [&](Table& table) { order = std::to_string(BusinessState::NextNumber(table, "NO_RFQ", 600000)); });
   const std::string now = s.Clock().Now14(), time = now.substr(8, 6);
@@ -603,6 +694,8 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
     r["TRADER"] = t.id;
     r["SETTLEMODE"] = settleMode;
     r["NICKED"] = anonymous ? "Y" : "";
+    r["ACCOUNTID"] = account;
+    r["SEATID"] = unit;
     s.Add("rfqs", r);
     s.ToFirm(p, 2007, ReceivedRfqRow(r));
   }
@@ -615,7 +708,7 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
 Reply SendRfq(Rfqs& rfqs, Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 12, f, refusal, "E1008");
+  const Trader* t = Dealer(c, 12, f, refusal, "E1008", kQuoting);
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   const std::vector<AnsiString>* security = s.Security(f[0]);
@@ -631,7 +724,8 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
   std::string named;
   for (const std::string& p : receivers) named += (named.empty() ? "" : ",") + p;
   const std::string order =
-      IssueRfq(s, *t, *security, f[4], f[3], f[7], f[8], f[10] == "Y", f[11], receivers, investors ? "潜在投资者" : named);
+      IssueRfq(s, *t, *security, f[4], f[3], f[7], f[8], f[10] == "Y", f[11], receivers, investors ? "潜在投资者" : named,
+               f[1], f[2]);
   // a scenario counterparty of a receiving firm answers at the last deal's price or par
   for (const std::string& p : receivers)
     for (const Trader* bot : s.TradersOf(p)) {
@@ -656,7 +750,7 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
 Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, accept ? 3 : 2, f, refusal, accept ? "E1012" : "E1013");
+  const Trader* t = Dealer(c, accept ? 3 : 2, f, refusal, accept ? "E1012" : "E1013", kQuoting);
   if (!t) return refusal;
   const std::string& gone = f[1];
   if (!AllDigits(gone) || (accept && !AllDigits(f[2]))) return Reply::AppError(accept ? "E1012" : "E1013", "询价不存在");
@@ -682,11 +776,26 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
       d.buyTrader = answererBuys ? a->trader : t->id;
       d.sellTrader = answererBuys ? t->id : a->trader;
       (answererBuys ? d.buyAccount : d.sellAccount) = a->account;
+      (answererBuys ? d.buyUnit : d.sellUnit) = a->unit == "20002" ? AnsiString() : AnsiString(a->unit);
+      // the requesting side deals on the account its RFQ named, at the RFQ's place and speed
+      if (const std::optional<Record> rfq = AddressedRfq(c.server, a->rfq, a->code, a->participant)) {
+        (answererBuys ? d.sellAccount : d.buyAccount) = rfq->Get("ACCOUNTID");
+        (answererBuys ? d.sellUnit : d.buyUnit) = rfq->Get("SEATID");
+        d.place = rfq->Get("ABSTGPLACE");
+        d.speed = rfq->Get("ABSSPEED");
+        d.settleMode = rfq->Get("SETTLEMODE");
+      }
+      if ((answererBuys ? d.sellAccount : d.buyAccount).empty() && !t->defaultAccount.empty())
+        (answererBuys ? d.sellAccount : d.buyAccount) = t->defaultAccount;
+      (answererBuys ? d.sellOrder : d.buyOrder) = a->rfq;
+      (answererBuys ? d.buyOrder : d.sellOrder) = gone;
       s.AddDeal(d);
+      SetRfqStatus(c.server, a->rfq, a->participant, "4");
       // the taken answer's row leaves the answering firm's received list
       s.ToFirm(a->participant, 2007, "R~D~" + a->rfq);
     }
   }
+  if (!accept) SetRfqStatus(c.server, gone, "", "5");
   s.ToFirm(t->participant, 2007, "S~D~" + gone);
   return Reply::Text("");
 }
@@ -696,9 +805,10 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
 Reply RfqDecline(Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 2, f, refusal, "E1011");
+  const Trader* t = Dealer(c, 2, f, refusal, "E1011", kQuoting);
   if (!t) return refusal;
   if (!AllDigits(f[1])) return Reply::AppError("E1011", "询价不存在");
+  SetRfqStatus(c.server, f[1], t->participant, "3");
   c.server.State().ToFirm(t->participant, 2007, "R~D~" + f[1]);
   return Reply::Text("");
 }
@@ -714,7 +824,7 @@ const char* const kCurbListColumns[] = {"DATE",   "REQUESTNO", "PRODUCTID", "BON
 Reply CurbEntry(Call& c) {
   std::vector<std::string> f;
   Reply refusal;
-  const Trader* t = Dealer(c, 11, f, refusal);
+  const Trader* t = Dealer(c, 11, f, refusal, "E1003", kAgreeing);
   if (!t) return refusal;
   const std::vector<AnsiString>* security = nullptr;
   for (const std::vector<AnsiString>& sec : c.server.scenario().securities)
@@ -739,6 +849,7 @@ Reply CurbEntry(Call& c) {
   }
   const std::string dir = f[8] == "0" ? "B" : "S";
   Reply reply = Reply::Text("");
+  Record matched;  // the counterpart entry, when this one matches it
   c.server.WithTable("curbdeclarations", [&](Table* tab) {
     if (!tab) {
       reply = Reply::AppError("E1014", "系统错误");
@@ -759,15 +870,40 @@ Reply CurbEntry(Call& c) {
         {"DATE", c.server.Clock().Today()}, {"REQUESTNO", f[7]}, {"PRODUCTID", Item(*security, 3)}, {"BONDID", f[0]},
         {"VOLUMN", f[4]}, {"PRICE", f[3]}, {"ACCOUNTID", own ? f[1] : f[2]}, {"FIRMID", own ? f[5] : f[6]},
         {"DIR", dir}, {"COMPANYTYPE", own ? "S" : "C"}, {"ORDERNO", std::to_string(next)}, {"MEMO", f[10]},
-        {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}};
+        {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}, {"TRADER", t->id}};
     for (const auto& [col, v] : values)
       if (tab->Column(col) >= 0) at(row, col.c_str()) = v;
     if (match) {
       at(*match, "STATUS") = "1";
+      matched = RecordOf(*tab, *match);
       reply = Reply::Text("OK");
     }
     tab->rows.push_back(row);
   });
+  // a matched agreement is the deal of both entries (kind "4", an agreement trade)
+  if (!matched.values.empty()) {
+    BusinessState& s = c.server.State();
+    AnsiString theirTrader = matched.Get("TRADER");
+    if (theirTrader.empty())
+      for (const Trader* other : s.TradersOf(matched.Get("PARTICIPANT")))
+        if (theirTrader.empty() && !BusinessState::Answers(*other)) theirTrader = other->id;
+    Deal d;
+    d.code = f[0];
+    d.price = f[3];
+    d.volume = std::stoll(f[4]);
+    d.kind = "4";
+    const bool buying = dir == "B";
+    (buying ? d.buyer : d.seller) = t->participant;
+    (buying ? d.buyTrader : d.sellTrader) = t->id;
+    (buying ? d.buyAccount : d.sellAccount) = own ? f[1] : f[2];
+    (buying ? d.buyUnit : d.sellUnit) = own ? f[5] : f[6];
+    (buying ? d.seller : d.buyer) = matched.Get("PARTICIPANT");
+    (buying ? d.sellTrader : d.buyTrader) = theirTrader;
+    (buying ? d.sellAccount : d.buyAccount) = matched.Get("ACCOUNTID");
+    (buying ? d.sellUnit : d.buyUnit) = matched.Get("FIRMID");
+    (buying ? d.sellOrder : d.buyOrder) = matched.Get("ORDERNO");
+    s.AddDeal(d);
+  }
   return reply;
 }
 
@@ -841,7 +977,11 @@ AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiStrin
                            long long volume, const AnsiString& to) {
   const std::vector<AnsiString>* security = s.Security(code);
   if (!security) return "";
-  return IssueRfq(s, from, *security, dir, std::to_string(volume), Item(*security, 11), "0", false, "1", {to}, to);
+  AnsiString unit;
+  for (const auto& [a, u] : from.accounts)
+    if (a == from.defaultAccount) unit = u;
+  return IssueRfq(s, from, *security, dir, std::to_string(volume), Item(*security, 11), "0", false, "1", {to}, to,
+                  from.defaultAccount, unit);
 }
 
 // 3194 + code: the potential investors of the security, their codes joined by "~" in the
@@ -858,7 +998,24 @@ Reply Investors(Call& c) {
   return Reply::Text(out);
 }
 
+// The scenario's own quotes stand on the boards from the start, as the list shows them.
+void PutOwnQuotesOnTheBoards(Server& server) {
+  BusinessState& s = server.State();
+  std::set<std::pair<char, AnsiString>> standing;
+  for (const BoardQuote& q : s.Quotes()) standing.insert({q.kind, q.Order()});
+  std::vector<Record> own;
+  server.WithTable("ownquotes", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) own.push_back(RecordOf(*t, row));
+  });
+  for (const Record& q : own)
+    for (const char kind : {'B', 'I'})
+      if (!standing.count({kind, q.Get("ORDERNO")}))
+        if (const std::optional<BoardQuote> part = PartOf(s, q, kind)) s.PutQuote(*part, true);
+}
+
 void RegisterQuoteCommands(Server& server) {
+  PutOwnQuotesOnTheBoards(server);
   server.RegisterCommand("3043", SecurityInfo);
   server.RegisterCommand("3075", TraderInfo);
   server.RegisterCommand("1000", [](Call& c) { return EnterQuote(c, false); }, "QuoteServlet");

@@ -350,6 +350,8 @@ Reply DeclareContinue(Call& c) {
   const DeclaredContract d = FindContract(c, f[0], f[2], f[3], f[7], f[8], f[6]);
   if (!d.failure.empty()) return Reply::AppError("E1147", d.failure);
   auto v = [&](const char* col) { return d.V(col); };
+  // only a contract due today is rolled over
+  if (Trim(v("MATURE_STATUS")) != "D") return Reply::AppError("E1147", "合约未到期，不能续做");
   const bool repo = f[3] == "B";
   const AnsiString type = f[18] == "N" ? AnsiString("N") : AnsiString("Y");
   Record r = DeclarationBase(c, d);

@@ -168,7 +168,7 @@ Scenario LoadScenario(const std::string& folder) {
 
   fs::path f = dir / "traders.txt";
   for (const auto& [n, line] : Lines(f)) {
-    auto items = Split(line, '~');
+    auto items = SplitGbk(line, '~');
     if (items.size() < 6) Bad(f, n, "a trader needs at least 6 fields");
     Trader t;
     t.user = Trim(items[0]);
@@ -178,8 +178,8 @@ Scenario LoadScenario(const std::string& folder) {
     t.type = Trim(items[4]);
     t.participant = Trim(items[5]);
     if (items.size() > 6 && !Trim(items[6]).empty()) {
-      for (const auto& acc : Split(items[6], ',')) {
-        auto parts = Split(acc, ':');
+      for (const auto& acc : SplitGbk(items[6], ',')) {
+        auto parts = SplitGbk(acc, ':');
         t.accounts.emplace_back(Trim(parts[0]), parts.size() > 1 ? Trim(parts[1]) : "");
       }
     }
@@ -192,7 +192,7 @@ Scenario LoadScenario(const std::string& folder) {
 
   f = dir / "participants.txt";
   for (const auto& [n, line] : Lines(f)) {
-    auto items = Split(line, '~');
+    auto items = SplitGbk(line, '~');
     if (items.size() < 3) Bad(f, n, "a participant needs 3 fields");
     s.participants.push_back({Trim(items[0]), Trim(items[1]), Trim(items[2])});
   }
@@ -202,25 +202,25 @@ Scenario LoadScenario(const std::string& folder) {
 
   f = dir / "products.txt";
   for (const auto& [n, line] : Lines(f)) {
-    auto items = Split(line, '~');
+    auto items = SplitGbk(line, '~');
     if (items.size() < 2) Bad(f, n, "a product needs 2 fields");
     s.products.emplace_back(Trim(items[0]), Trim(items[1]));
   }
 
   f = dir / "securities.txt";
   for (const auto& [n, line] : Lines(f)) {
-    auto items = Split(line, '~');
+    auto items = SplitGbk(line, '~');
     if (items.size() < 2) Bad(f, n, "a security needs a code and a name");
     items.resize(std::max<size_t>(items.size(), 23));
     s.securities.push_back(std::move(items));
   }
 
   f = dir / "bondinfo.txt";
-  for (const auto& [n, line] : Lines(f)) s.bondInfo.push_back(Split(line, '~'));
+  for (const auto& [n, line] : Lines(f)) s.bondInfo.push_back(SplitGbk(line, '~'));
 
   f = dir / "bulletins.txt";
   for (const auto& [n, line] : Lines(f)) {
-    auto items = Split(line, '~');
+    auto items = SplitGbk(line, '~');
     if (items.size() < 5) Bad(f, n, "a bulletin needs at least 5 fields");
     Bulletin b;
     b.number = ToInt(items[0], f, n);
@@ -230,10 +230,10 @@ Scenario LoadScenario(const std::string& folder) {
     b.state = Trim(items[4]);
     b.details = {b.title};
     if (items.size() > 5)
-      for (const auto& d : Split(items[5], '|')) b.details.push_back(d);
+      for (const auto& d : SplitGbk(items[5], '|')) b.details.push_back(d);
     b.details.resize(5);
     if (items.size() > 6) b.content = items[6];
-    if (items.size() > 7 && !items[7].empty()) b.attachments = Split(items[7], '|');
+    if (items.size() > 7 && !items[7].empty()) b.attachments = SplitGbk(items[7], '|');
     s.bulletins.push_back(std::move(b));
   }
 

@@ -24,6 +24,11 @@
 
 namespace exsim {
 
+namespace {
+// The scenario's setup program (folder setup/), served whatever program name the terminal asks for.
+const char kSetupProgram[] = "setupzozu";
+}  // namespace
+
 const std::string* Request::Field(const std::string& name) const {
   for (const auto& [n, v] : fields)
     if (n == name) return &v;
@@ -186,6 +191,7 @@ struct Server::Impl {
   Reply Poll(const Request& r, Session& s);
   void PushLocked(int channel, const AnsiString& payload, const AnsiString& user);
   void PushLoop();
+  void Keep(Request r);  // mu held
   void Log(const Request& r);
 };
 
@@ -212,7 +218,12 @@ void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
     res.status = 500;
     res.set_content("internal error", "text/plain");
   });
-  server.set_keep_alive_max_count(100);
+  // enough workers for every terminal of a run, and idle kept-alive connections released soon,
+  // so that clients which keep their connections do not starve the others
+  const size_t workers = static_cast<size_t>(std::max(8, options.workers));
+  server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  server.set_keep_alive_max_count(20);
+  server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
   server.set_read_timeout(30, 0);
   server.set_write_timeout(30, 0);
 }
@@ -354,8 +365,7 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, b
     {
       std::lock_guard<std::mutex> lock(mu);
       r.seq = ++seq;
-      requests.push_back(r);
-      Log(requests.back());
+      Keep(std::move(r));
     }
     cv.notify_all();
     ShutdownConnection(req.local_port, req.remote_port);
@@ -393,8 +403,7 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, b
   {
     std::lock_guard<std::mutex> lock(mu);
     r.seq = ++seq;
-    requests.push_back(r);
-    Log(requests.back());
+    Keep(std::move(r));
   }
   cv.notify_all();
 
@@ -421,7 +430,10 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
       reply.text = bytes;
       return reply;
     }
-    if (path.rfind("setup", 0) == 0 && scenario.ReadDownload("setup", path, bytes)) {
+    // the new setup program, under the name the terminal asks for ("setup" + its program's
+    // name in lower case): the scenario's file of that name, else its one setup program
+    if (path.rfind("setup", 0) == 0 && path.find('/') == std::string::npos &&
+        (scenario.ReadDownload("setup", path, bytes) || scenario.ReadDownload("setup", kSetupProgram, bytes))) {
       reply.text = bytes;
       return reply;
     }
@@ -519,6 +531,7 @@ Reply Server::Impl::Login(Request& r) {
     state->PushWaiting(*trader);
     PushMakerMonitor(*owner, *trader);
   }
+  if (options.startPushGenerator) PushMarketInformation(*owner, *trader);
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
@@ -691,6 +704,14 @@ void Server::Impl::PushLoop() {
   }
 }
 
+void Server::Impl::Keep(Request r) {
+  Log(r);
+  const size_t bound = options.keepRequests;
+  if (bound == 0) return;
+  if (requests.size() >= bound) requests.erase(requests.begin(), requests.begin() + static_cast<long>(bound / 10 + 1));
+  requests.push_back(std::move(r));
+}
+
 void Server::Impl::Log(const Request& r) {
   if (!options.log) return;
   std::string msg = GbkToUtf8(r.msg.substr(0, 80));
@@ -698,7 +719,8 @@ void Server::Impl::Log(const Request& r) {
     if (c == '\n' || c == '\r') c = ' ';
   std::string line = "#" + std::to_string(r.seq) + (r.tls ? " https " : " http ") + r.method + " /" +
                      r.path;
-  if (!r.sid.empty()) line += " sid=" + r.sid;
+  // a session ID opens a session: the log shows only enough of it to tell sessions apart
+  if (!r.sid.empty()) line += " sid=" + r.sid.substr(0, std::min<size_t>(4, r.sid.size() / 4)) + "***";
   if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(r.cmd);
   if (r.hasMsg) line += " msg=" + (r.path == "zqbjsecurity/login.lg" ? std::string("<login>") : msg);
   line += " -> " + std::to_string(r.status) + " " + std::to_string(r.replyBody.size()) + "B";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "exsim.h"
@@ -311,153 +312,323 @@ AnsiString Width(const AnsiString& text, size_t n, bool right = false) {
   if (right) return pad + kept;
   return kept + pad;
 }
+AnsiString SecurityItem(const std::vector<AnsiString>* sec, size_t n) {
+  return sec && sec->size() >= n ? Trim((*sec)[n - 1]) : AnsiString();
+}
+// yyyymmdd of a date written yyyy-mm-dd or yyyymmdd; empty when it is neither.
+std::string CompactDay(const std::string& text) {
+  std::string d;
+  for (char ch : text)
+    if (ch != '-') d += ch;
+  long day = 0;
+  return DayNumber(d, day) ? d : std::string();
+}
+// The same month and day `years` earlier (28 February for a 29th in a common year).
+long YearsBefore(const std::string& yyyymmdd, int years) {
+  int y = std::atoi(yyyymmdd.substr(0, 4).c_str()) - years;
+  const std::string md = yyyymmdd.substr(4);
+  long day = 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%s", y, md.c_str());
+  if (!DayNumber(text, day)) {
+    std::snprintf(text, sizeof text, "%04d%s28", y, md.substr(0, 2).c_str());
+    DayNumber(text, day);
+  }
+  return day;
+}
+std::string Price(double v) { return Fixed(v, 4); }
+bool Units(const AnsiString& product) { return product == "15" || product == "24"; }
+AnsiString Hms(const std::string& hhmmss) {
+  return hhmmss.substr(0, 2) + ":" + hhmmss.substr(2, 2) + ":" + hhmmss.substr(4, 2);
+}
 }  // namespace
 
-void BusinessState::AddStatement(const Deal& d) {
+double Deal::NetAmount() const {
+  return std::atof(price.c_str()) * static_cast<double>(volume) * (Units(product) ? 0.0001 : 0.001);
+}
+
+double Deal::FullAmount() const {
+  const AnsiString& full = fullPrice.empty() ? price : fullPrice;
+  return std::atof(full.c_str()) * static_cast<double>(volume) * (Units(product) ? 0.0001 : 0.001);
+}
+
+namespace {
+// The coupon dates of a security from settlement: the maturity's anniversaries after it
+// (years before maturity, from the last), and the last one on or before it; false when the
+// security has no coupon or maturity after settlement.
+struct Coupons {
+  std::string maturity;
+  double coupon = 0;
+  long settle = 0, last = 0;
+  int years = 0;  // anniversaries before maturity still to come
+};
+bool CouponsOf(const std::vector<AnsiString>* security, const std::string& settleDay, Coupons& c) {
+  c.maturity = CompactDay(SecurityItem(security, 6));
+  c.coupon = std::atof(SecurityItem(security, 7).c_str());
+  long matures = 0;
+  if (c.maturity.empty() || !(c.coupon > 0) || !DayNumber(settleDay, c.settle) || !DayNumber(c.maturity, matures) ||
+      c.settle >= matures || Units(SecurityItem(security, 3)))
+    return false;
+  c.years = 0;
+  while (YearsBefore(c.maturity, c.years + 1) > c.settle) ++c.years;
+  c.last = YearsBefore(c.maturity, c.years + 1);
+  return true;
+}
+// The rate (in %) at which the coupons left and the principal are worth the full price.
+AnsiString YieldAt(const Coupons& c, double full) {
+  auto worth = [&](double y) {
+    double v = 0;
+    for (int k = c.years; k >= 0; --k) {
+      const double t = static_cast<double>(YearsBefore(c.maturity, k) - c.settle) / 365.0;
+      v += (c.coupon + (k == 0 ? 100.0 : 0.0)) / std::pow(1.0 + y, t);
+    }
+    return v;
+  };
+  double lo = -0.5, hi = 1.0;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = (lo + hi) / 2;
+    (worth(mid) > full ? lo : hi) = mid;
+  }
+  return Fixed((lo + hi) / 2 * 100.0, 4);
+}
+}  // namespace
+
+Pricing PriceSecurity(const std::vector<AnsiString>* security, double net, const std::string& settleDay) {
+  Pricing p;
+  p.fullPrice = Fixed(net, 4);
+  Coupons c;
+  if (!CouponsOf(security, settleDay, c)) return p;
+  const double accrued = c.coupon * static_cast<double>(c.settle - c.last) / 365.0;
+  p.interest = Fixed(accrued, 4);
+  p.fullPrice = Fixed(net + accrued, 4);
+  p.yield = YieldAt(c, net + accrued);
+  return p;
+}
+
+void BusinessState::Complete(Deal& d) {
   const std::string now = Clock().Now14();
+  if (d.date.empty()) d.date = now.substr(0, 8);
+  if (d.time.empty()) d.time = now.substr(8, 6);
   const std::vector<AnsiString>* sec = Security(d.code);
-  auto item = [&](size_t n) { return sec && sec->size() >= n ? (*sec)[n - 1] : AnsiString(); };
-  const AnsiString name = item(2), place = item(11).empty() ? AnsiString("1") : item(11);
-  const AnsiString vol = std::to_string(d.volume);
-  auto statement = [&](const AnsiString& firm, const char* side, const AnsiString& other, const AnsiString& trader,
-                       const AnsiString& account) {
+  d.product = SecurityItem(sec, 3);
+  if (Trim(d.place).empty()) d.place = SecurityItem(sec, 11).empty() ? AnsiString("1") : SecurityItem(sec, 11);
+  d.place = Trim(d.place);
+  if (Trim(d.speed).empty()) d.speed = "0";
+  if (Trim(d.settleDate).empty()) d.settleDate = CompactDay(Clock().DayIso(d.speed == "1" ? 1 : 0));
+  if (d.priceType.empty()) d.priceType = SecurityItem(sec, 12).empty() ? AnsiString("1") : SecurityItem(sec, 12);
+  if (d.settleMode.empty()) d.settleMode = "1";
+  auto unitOf = [&](const AnsiString& traderId, const AnsiString& account) {
+    if (const Trader* t = TraderById(traderId))
+      for (const auto& [a, u] : t->accounts)
+        if (a == account) return u;
+    return AnsiString();
+  };
+  if (d.buyUnit.empty()) d.buyUnit = unitOf(d.buyTrader, d.buyAccount);
+  if (d.sellUnit.empty()) d.sellUnit = unitOf(d.sellTrader, d.sellAccount);
+  // the net price as dealt; the figures derived from it with four decimals
+  d.price = Trim(d.price);
+  const double net = std::atof(d.price.c_str());
+  const Pricing p = PriceSecurity(sec, net, d.settleDate);
+  if (Trim(d.interest).empty()) d.interest = p.interest;
+  const double interest = std::atof(d.interest.c_str());
+  if (Trim(d.fullPrice).empty()) d.fullPrice = Fixed(net + interest, 4);
+  if (Trim(d.yield).empty()) {
+    Coupons c;
+    if (CouponsOf(sec, d.settleDate, c)) d.yield = YieldAt(c, std::atof(d.fullPrice.c_str()));
+  }
+}
+
+AnsiString BusinessState::MarketDealRecord(const Deal& d, const AnsiString& name) const {
+  // time~code~name~net~full~yield~volume~amount~number~previous close~its yield~interest~kind~
+  // place
+  return Join({d.time, d.code, name, d.price, d.fullPrice, d.yield, std::to_string(d.volume), Fixed(d.NetAmount(), 4),
+               d.number, Price(PreviousClose(d.code)), "", d.interest, d.kind, d.place},
+              '~');
+}
+
+AnsiString BusinessState::OwnDealRecord(const Deal& d, const AnsiString& name, bool buying) {
+  // time~code~side~net~volume~name~counterparty~full~yield~interest~amount~kind~number~place
+  return Join({d.time, d.code, buying ? "B" : "S", d.price, std::to_string(d.volume), name,
+               buying ? d.seller : d.buyer, d.fullPrice, d.yield, d.interest, Fixed(d.NetAmount(), 4), d.kind, d.number,
+               d.place},
+              '~');
+}
+
+void BusinessState::AddStatement(Deal d) {
+  if (d.date.empty()) Complete(d);
+  const std::vector<AnsiString>* sec = Security(d.code);
+  auto item = [&](size_t n) { return SecurityItem(sec, n); };
+  auto statement = [&](bool buying) {
     Record r;
-    r["DATE"] = now.substr(0, 8);
-    r["DAY"] = now.substr(0, 8);
+    r["DATE"] = d.date;
+    r["DAY"] = d.date;
     r["BOND_ID"] = d.code;
-    r["BOND_NAME"] = name;
-    r["ACCOUNT"] = account;
-    r["DIRECTION"] = side;
-    r["RIVAL"] = other;
+    r["BOND_NAME"] = item(2);
+    r["ACCOUNT"] = buying ? d.buyAccount : d.sellAccount;
+    r["DIRECTION"] = buying ? "B" : "S";
+    r["RIVAL"] = buying ? d.seller : d.buyer;
     r["PRICE"] = d.price;
     r["PROFITRATIO"] = d.yield;
-    r["VOL_DEAL"] = vol;
-    r["TRADER"] = trader;
+    r["VOL_DEAL"] = std::to_string(d.volume);
+    r["TRADER"] = buying ? d.buyTrader : d.sellTrader;
     r["ABSBONDID"] = item(9);
     r["ABSBONDNAME"] = item(10);
-    r["ABSTGPLACE"] = place;
+    r["ABSTGPLACE"] = d.place;
+    r["ABSSPEED"] = d.speed;
+    r["ABSPRICE"] = d.priceType;
+    r["ABSSETTLEDATE"] = d.settleDate;
     r["BOND_TYPE"] = item(4);
     r["CP_TYPE"] = "1";
-    r["PARTICIPANT"] = firm;
+    r["PARTICIPANT"] = buying ? d.buyer : d.seller;
+    r["NO_DEAL"] = d.number;
     server_.WithTable("stmtdeals", [&](Table* t) {
       if (t) t->rows.push_back(RowOf(*t, r));
     });
   };
-  statement(d.buyer, "B", d.seller, d.buyTrader, d.buyAccount);
-  statement(d.seller, "S", d.buyer, d.sellTrader, d.sellAccount);
+  statement(true);
+  statement(false);
+}
+
+std::vector<Deal> BusinessState::Deals() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return book_;
+}
+
+std::optional<Deal> BusinessState::DealOf(const AnsiString& number) const {
+  std::lock_guard<std::mutex> g(lock_);
+  for (const Deal& d : book_)
+    if (Trim(d.number) == Trim(number)) return d;
+  return std::nullopt;
+}
+
+BusinessState::DayFigures BusinessState::DayOf(const AnsiString& code) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = day_.find(code);
+  return it == day_.end() ? DayFigures() : it->second;
 }
 
 AnsiString BusinessState::AddDeal(Deal d) {
-  const std::string now = Clock().Now14();
+  Complete(d);
   {
     std::lock_guard<std::mutex> g(lock_);
     if (d.number.empty()) d.number = std::to_string(++nextDeal_);
-    SecurityDay& day = day_[d.code];
+    DayFigures& day = day_[d.code];
     const double price = std::atof(d.price.c_str());
     if (day.deals == 0) day.open = day.high = day.low = price;
     day.high = std::max(day.high, price);
     day.low = std::min(day.low, price);
     day.last = price;
     day.volume += d.volume;
-    day.amount += price * static_cast<double>(d.volume) * 100.0;
+    day.amount += d.NetAmount();
     ++day.deals;
+    book_.push_back(d);
   }
   const std::vector<AnsiString>* sec = Security(d.code);
-  auto item = [&](size_t n) { return sec && sec->size() >= n ? (*sec)[n - 1] : AnsiString(); };
-  const AnsiString name = item(2), place = item(11).empty() ? AnsiString("1") : item(11);
-  const AnsiString full = d.fullPrice.empty() ? d.price : d.fullPrice;
-  char amount[32];
-  std::snprintf(amount, sizeof amount, "%.2f", std::atof(full.c_str()) * static_cast<double>(d.volume) * 100.0);
-  const AnsiString time = now.substr(8, 6), vol = std::to_string(d.volume);
-  // the market's deal list: time~code~name~net~full~yield~volume~amount~number~last close~
-  // its yield~interest~kind~place
-  ToAll(2002, Join({time, d.code, name, d.price, full, d.yield, vol, amount, d.number, d.price, d.yield, d.interest,
-                    d.kind, place},
-                   '~'));
-  // each side's own deals: time~code~side~net~volume~name~counterparty~full~yield~interest~
-  // amount~kind~number~place
-  auto own = [&](const AnsiString& firm, const char* side, const AnsiString& other) {
-    ToFirm(firm, 2004, Join({time, d.code, side, d.price, vol, name, other, full, d.yield, d.interest, amount, d.kind,
-                             d.number, place},
-                            '~'));
-  };
-  own(d.buyer, "B", d.seller);
-  own(d.seller, "S", d.buyer);
+  auto item = [&](size_t n) { return SecurityItem(sec, n); };
+  const AnsiString name = item(2);
+  const AnsiString vol = std::to_string(d.volume), netSum = Fixed(d.NetAmount(), 4);
+  ToAll(2002, MarketDealRecord(d, name));
+  ToFirm(d.buyer, 2004, OwnDealRecord(d, name, true));
+  ToFirm(d.seller, 2004, OwnDealRecord(d, name, false));
   AddStatement(d);
-  const double net = std::atof(d.price.c_str()), fullPrice = std::atof(full.c_str());
-  // the gross settlement of each side (the cash-bond settlement results)
-  auto settled = [&](const AnsiString& firm, const char* side, const AnsiString& other, const AnsiString& trader,
-                     const AnsiString& account) {
-    Record r;
-    r["DEAL_DATE"] = now.substr(0, 8);
-    r["DEAL_TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  // speed and date are shown only off the central depository's place; the records carry them
+  auto side = [&](bool buying, Record& r) {
     r["BOND_ID"] = d.code;
     r["BOND_NAME"] = name;
-    r["ACCOUNTID"] = account;
-    r["DIR"] = side;
-    r["RIVAL"] = ParticipantName(other);
-    r["RIVALID"] = other;
+    r["ACCOUNTID"] = buying ? d.buyAccount : d.sellAccount;
+    r["DIR"] = buying ? "B" : "S";
     r["DEAL_PRICE"] = d.price;
-    r["DEAL_FULLPRICE"] = full;
+    r["DEAL_FULLPRICE"] = d.fullPrice;
     r["PROFITRATIO"] = d.yield;
     r["INTEREST"] = d.interest;
     r["DEAL_VOL"] = vol;
-    r["DEAL_SUM"] = Fixed(net * static_cast<double>(d.volume) / 100.0, 2);  // in ten thousands
-    r["TRADER"] = trader;
-    r["PRODUCT_TYPE"] = item(3);
+    r["DEAL_SUM"] = netSum;
+    r["PRODUCT_TYPE"] = d.product;
     r["BOND_TYPE"] = item(4);
-    r["QUOTE_TYPE"] = "1";
+    r["QUOTE_TYPE"] = d.kind;
     r["ABSBONDID"] = item(9);
     r["ABSBONDNAME"] = item(10);
-    r["ABSTGPLACE"] = place;
+    r["ABSTGPLACE"] = d.place;
+    r["ABSSPEED"] = d.speed;
+    r["ABSPRICE"] = d.priceType;
+    r["ABSSETTLEDATE"] = d.settleDate;
+    r["NO_BUY"] = d.buyOrder;
+    r["NO_SELL"] = d.sellOrder;
     r["NO_DEAL"] = d.number;
+    r["PARTICIPANT"] = buying ? d.buyer : d.seller;
+    r["RIVALID"] = buying ? d.seller : d.buyer;
+    r["RIVAL"] = ParticipantName(buying ? d.seller : d.buyer);
+  };
+  // the gross settlement of each side (the cash-bond settlement results)
+  auto settled = [&](bool buying) {
+    Record r;
+    side(buying, r);
+    r["DEAL_DATE"] = d.date;
+    r["DEAL_TIME"] = Hms(d.time);
+    r["TRADER"] = buying ? d.buyTrader : d.sellTrader;
     r["RESULT"] = "成功";
     r["CAPTION"] = "交收成功";
-    r["PARTICIPANT"] = firm;
     server_.WithTable("rtgsresults", [&](Table* t) {
       if (t) t->rows.push_back(RowOf(*t, r));
     });
   };
-  settled(d.buyer, "B", d.seller, d.buyTrader, d.buyAccount);
-  settled(d.seller, "S", d.buyer, d.sellTrader, d.sellAccount);
+  settled(true);
+  settled(false);
+  // the deal detail query's row of each side (the traders' and the accounts' names)
+  auto accountName = [&](const AnsiString& account) {
+    AnsiString n;
+    server_.WithTable("accountnames", [&](Table* t) {
+      if (!t) return;
+      for (const Row& row : t->rows)
+        if (Trim(t->Value(row, "ACCOUNTID")) == Trim(account)) n = t->Value(row, "NAME");
+    });
+    return n;
+  };
+  auto detail = [&](bool buying) {
+    Record r;
+    side(buying, r);
+    r["DEAL_DATE"] = d.date;
+    r["DEAL_TIME"] = Hms(d.time);
+    const Trader* t = TraderById(buying ? d.buyTrader : d.sellTrader);
+    r["TRADER"] = t ? t->name : AnsiString();
+    r["TRADERID"] = buying ? d.buyTrader : d.sellTrader;
+    r["B_NAME"] = accountName(d.buyAccount);
+    r["S_NAME"] = accountName(d.sellAccount);
+    r["SETTLEMODE"] = d.settleMode;
+    server_.WithTable("dealdetails", [&](Table* t) {
+      if (t) t->rows.push_back(RowOf(*t, r));
+    });
+  };
+  detail(true);
+  detail(false);
   // the day's transfer record of each side: 188 bytes, the deletion flag and the fixed-width
-  // fields (texts left-aligned, numbers right-aligned)
-  auto transfer = [&](const AnsiString& firm, const char side, const AnsiString& traderId,
-                      const AnsiString& account) {
-    AnsiString unit;
-    if (const Trader* t = TraderById(traderId))
-      for (const auto& [a, u] : t->accounts)
-        if (a == account) unit = u;
+  // fields (texts left-aligned, numbers right-aligned); face value in hundreds, sums in yuan
+  auto transfer = [&](bool buying) {
+    const double net = std::atof(d.price.c_str()), full = std::atof(d.fullPrice.c_str());
     const double face = static_cast<double>(d.volume) * 10.0;
+    const AnsiString order = buying ? d.buyOrder : d.sellOrder;
     AnsiString r = " ";
-    r += Width(d.number, 10) + Width(d.number, 10) + Width(now.substr(0, 8), 8) + Width(time, 6) + Width(time, 6) +
-         Width(traderId, 6) + Width("01", 2) + Width(account, 10) + Width(unit, 5) + Width(d.code, 6) + Width(name, 30) +
-         side;
+    r += Width(d.number, 10) + Width(order.empty() ? d.number : order, 10) + Width(d.date, 8) + Width(d.time, 6) +
+         Width(d.time, 6) + Width(buying ? d.buyTrader : d.sellTrader, 6) + Width("01", 2) +
+         Width(buying ? d.buyAccount : d.sellAccount, 10) + Width(buying ? d.buyUnit : d.sellUnit, 5) +
+         Width(d.code, 6) + Width(name, 30) + (buying ? "B" : "S");
     r += Width(Fixed(net, 3), 10, true) + Width(vol, 10, true) +
-         Width(Fixed(std::atof(d.interest.c_str()), 8), 12, true) + Width(Fixed(fullPrice, 3), 10, true) +
+         Width(Fixed(std::atof(d.interest.c_str()), 8), 12, true) + Width(Fixed(full, 3), 10, true) +
          Width(Fixed(face, 0), 10, true) + Width(Fixed(net * face, 2), 12, true) +
-         Width(Fixed(fullPrice * face, 2), 12, true) + Width(Fixed(std::atof(d.yield.c_str()), 4), 10, true) + "1";
+         Width(Fixed(full * face, 2), 12, true) + Width(Fixed(std::atof(d.yield.c_str()), 4), 10, true) + "1";
     server_.WithTable("transfers", [&](Table* t) {
       if (!t) return;
       Record rec;
-      rec["PARTICIPANT"] = firm;
+      rec["PARTICIPANT"] = buying ? d.buyer : d.seller;
       rec["RECORD"] = r;
       t->rows.push_back(RowOf(*t, rec));
     });
   };
-  transfer(d.buyer, 'B', d.buyTrader, d.buyAccount);
-  transfer(d.seller, 'S', d.sellTrader, d.sellAccount);
+  transfer(true);
+  transfer(false);
   ToAll(2001, MarketInfo(d.code));
   return d.number;
 }
-
-namespace {
-std::string Price(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", v);
-  return text;
-}
-}  // namespace
 
 AnsiString BusinessState::LastPrice(const AnsiString& code) const {
   std::lock_guard<std::mutex> g(lock_);
@@ -477,7 +648,7 @@ double BusinessState::PreviousClose(const AnsiString& code) const {
 
 AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
   const double close = PreviousClose(code);
-  SecurityDay day;
+  DayFigures day;
   double bestBuy = 0, bestSell = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -492,14 +663,14 @@ AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
   const bool traded = day.deals > 0;
   const std::string now = Clock().Now14();
   auto p = [&](double v) { return traded ? Price(v) : std::string(); };
-  char amount[32];
-  std::snprintf(amount, sizeof amount, "%.2f", day.amount);
+  const std::vector<AnsiString>* sec = Security(code);
+  const double factor = Units(SecurityItem(sec, 3)) ? 0.0001 : 0.001;
+  // the average: the amount (ten thousands) over the volume at the amount's factor
   return Join({code, SecurityName(code), bestBuy > 0 ? Price(bestBuy) : "", bestSell > 0 ? Price(bestSell) : "",
                Price(close), p(day.open), p(day.high), p(day.low), p(day.last),
-               traded ? Price(day.amount / (static_cast<double>(day.volume) * 100.0)) : "", std::to_string(day.volume),
-               amount, std::to_string(day.deals), "", "", "", "", "", "",
-               now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2), Price(close), "", "09:00:00",
-               "12:00:00", "13:30:00", "16:30:00"},
+               traded ? Price(day.amount / (static_cast<double>(day.volume) * factor)) : "", std::to_string(day.volume),
+               Fixed(day.amount, 4), std::to_string(day.deals), "", "", "", "", "", "", Hms(now.substr(8, 6)),
+               Price(close), "", "09:00:00", "12:00:00", "13:30:00", "16:30:00"},
               '~');
 }
 

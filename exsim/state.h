@@ -116,18 +116,44 @@ struct BoardQuote {
   const AnsiString& Order() const { return fields[15]; }
 };
 
-// One deal between two participants, as the market and both sides see it.
+// One deal between two participants: the one record the exchange keeps of it, from which every
+// view is derived (the market's deal push and day data, both sides' own deal pushes, the day's
+// statements, the settlement results, the transfer data, the deal detail query). A family fills
+// what was dealt; AddDeal completes the rest from the security's data (Complete).
 struct Deal {
   AnsiString code;            // security
   AnsiString buyer, seller;   // participants
   AnsiString buyTrader, sellTrader;
   AnsiString buyAccount, sellAccount;
-  AnsiString price, fullPrice, yield;
-  long long volume = 0;
-  AnsiString interest = "0";
+  AnsiString buyUnit, sellUnit;  // trading units; empty: the unit of the trader's account
+  AnsiString buyOrder, sellOrder;  // the order numbers of the two sides, where the deal had any
+  // Where and when it settles, as dealt: the place (code table ABS_PLACE; empty: the
+  // security's own), the speed ("0" T+0, "1" T+1), the settlement date (yyyymmdd; empty: the
+  // run's day plus the speed), the price type and the settlement mode.
+  AnsiString place, speed, settleDate, priceType, settleMode;
+  AnsiString price;           // net price
+  AnsiString interest;        // accrued interest; empty: from the security's coupon
+  AnsiString fullPrice;       // empty: net price plus accrued interest
+  AnsiString yield;           // yield to maturity; empty: from the full price and the coupon
+  long long volume = 0;       // thousands of face value (units for funds)
   AnsiString kind = "1";      // deal kind (code table ZBCJ_TYPE; "4" an agreement trade)
   AnsiString number;          // given by AddDeal when empty
+  std::string date, time;     // yyyymmdd and hhmmss of the deal, set by AddDeal
+  AnsiString product;         // the security's product code, set by Complete
+
+  // The amounts in ten thousands of yuan: net (成交金额) and full (结算金额), price per 100 of
+  // face value times volume in thousands of face value (units of a fund: per unit).
+  double NetAmount() const;
+  double FullAmount() const;
 };
+
+// The accrued interest and yield of a security at a net price on a settlement day (yyyymmdd),
+// from its coupon (security item 7, % a year, paid yearly) and maturity (item 6): a security
+// without them has none (interest "0", yield empty).
+struct Pricing {
+  AnsiString interest = "0", fullPrice, yield;
+};
+Pricing PriceSecurity(const std::vector<AnsiString>* security, double net, const std::string& settleDay);
 
 class BusinessState {
  public:
@@ -193,12 +219,32 @@ class BusinessState {
   // The inbox record of a stored declaration (its family's letter, "~A~", the record).
   AnsiString InboxPush(const DeclarationFamily& family, const Record& declaration);
 
-  // ---- Deals: the market's deal push (2002), both participants' own deal pushes (2004) and
-  // the day's statement rows (stmtdeals); the deal's number.
+  // ---- Deals. AddDeal completes a deal (Complete), keeps it in the book and derives its views:
+  // the market's deal push (2002) and market information (2001), both participants' own deal
+  // pushes (2004), the day's statement rows (stmtdeals), the settlement results (rtgsresults),
+  // the transfer records (transfers), the deal detail rows (dealdetails) and the day's deals
+  // of the security (marketdeals); the deal's number.
   AnsiString AddDeal(Deal deal);
+  // Fills what a family left empty: number, date and time, units, place, speed, settlement
+  // date, accrued interest, full price, yield.
+  void Complete(Deal& deal);
   // Only the day's statement rows of both sides of a deal (a repo's, which the market's and the
   // own bond deal lists do not carry).
-  void AddStatement(const Deal& deal);
+  void AddStatement(Deal deal);
+  // The book: every deal of the run, in order; the deal of a number.
+  std::vector<Deal> Deals() const;
+  std::optional<Deal> DealOf(const AnsiString& number) const;
+  // The views of a deal, as pushed: the market's deal record (14 fields) and a side's own deal
+  // record (14 fields; buying: the buyer's).
+  AnsiString MarketDealRecord(const Deal& deal, const AnsiString& name) const;
+  static AnsiString OwnDealRecord(const Deal& deal, const AnsiString& name, bool buying);
+  // The security's day so far (the book's deals of the run), for the day data.
+  struct DayFigures {
+    double open = 0, high = 0, low = 0, last = 0, amount = 0;  // amount in ten thousands
+    long long volume = 0;
+    int deals = 0;
+  };
+  DayFigures DayOf(const AnsiString& code) const;
   // The market's latest price of a security (the last deal's, else empty).
   AnsiString LastPrice(const AnsiString& code) const;
   // The security's market information of the day as channel 2001 carries it (26 fields: code,
@@ -241,12 +287,8 @@ class BusinessState {
   Server& server_;
   std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;
   mutable std::mutex lock_;  // families_, the deal book, the timed events
-  struct SecurityDay {
-    double open = 0, high = 0, low = 0, last = 0, amount = 0;
-    long long volume = 0;
-    int deals = 0;
-  };
-  std::map<AnsiString, SecurityDay> day_;  // the securities' deals of the day
+  std::map<AnsiString, DayFigures> day_;  // the securities' deals of the day
+  std::vector<Deal> book_;                 // every deal of the run
 
   std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
   long long nextDeal_ = 900000;  // above the scenario's deal numbers

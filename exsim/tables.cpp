@@ -27,7 +27,7 @@ Table ParseTable(const AnsiString& text) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    auto fields = Split(line, '~');
+    auto fields = SplitGbk(line, '~');
     if (header) {
       for (auto& f : fields) f = Trim(f);
       t.columns = std::move(fields);

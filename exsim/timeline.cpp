@@ -71,10 +71,33 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   BoardQuote q;
   q.kind = 'B';
   const std::string now = s.Clock().Now14(), time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
-  q.fields = {Item(sec, 1), Item(sec, 2), t.participant, std::to_string(volume), "", Number(price - 0.02), time, time,
-              Number(price + 0.02), "", std::to_string(volume), t.participant, Number(price), order + "1", order + "2",
-              order, "0", "100", t.id, Item(sec, 3), Item(sec, 9), Item(sec, 10), Item(sec, 11), "0", "1", "", "1"};
+  // never across the other quotes of the security: the bid below their best offer, the offer
+  // above their best bid
+  double buy = price - 0.02, sell = price + 0.02;
+  for (const BoardQuote& other : s.Quotes()) {
+    if (other.kind != 'B' || other.fields[0] != Item(sec, 1) || other.Order() == order) continue;
+    const double bid = std::atof(other.fields[5].c_str()), offer = std::atof(other.fields[8].c_str());
+    if (offer > 0 && buy >= offer) buy = offer - 0.01;
+    if (bid > 0 && sell <= bid) sell = bid + 0.01;
+  }
+  buy = std::max(0.01, buy);
+  const std::string settleDay = s.Clock().Today();
+  const Pricing buying = PriceSecurity(&sec, buy, settleDay), selling = PriceSecurity(&sec, sell, settleDay);
+  q.fields = {Item(sec, 1), Item(sec, 2), t.participant, std::to_string(volume), buying.yield, Number(buy), time, time,
+              Number(sell), selling.yield, std::to_string(volume), t.participant, Number(price), order + "1",
+              order + "2", order, buying.interest, "100", t.id, Item(sec, 3), Item(sec, 9), Item(sec, 10),
+              Item(sec, 11), "0", "1", "", "1"};
   return q;
+}
+
+// The market information of every security of the boards, of agreement and tri-party repo, as
+// it stands (one 2001 batch).
+AnsiString MarketInformation(Server& server) {
+  std::vector<std::string> info;
+  for (const auto& sec : server.scenario().securities)
+    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
+      info.push_back(server.State().MarketInfo(Item(sec, 1)));
+  return Join(info, '^');
 }
 
 // The opening pushes of the day, from the state; monitors: the market makers' monitor tables
@@ -93,12 +116,7 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
   for (size_t i = 0; i < securities.size() && !firms.empty(); ++i)
     if (quoted.insert(Item(*securities[i], 3)).second)
       s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000));
-  // the market information of every security of the boards, of agreement and tri-party repo
-  std::vector<std::string> info;
-  for (const auto& sec : scenario.securities)
-    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
-      info.push_back(s.MarketInfo(Item(sec, 1)));
-  s.ToAll(2001, Join(info, '^'));
+  s.ToAll(2001, MarketInformation(server));
   // the day's market deals, once each, and the own deals of the participant the scenario's own
   // deals are of (the first of its participants)
   for (const PushSource& src : scenario.pushes) {
@@ -303,6 +321,10 @@ std::map<AnsiString, AnsiString> MakerMonitors(Server& server) {
              std::to_string(minutes);
   }
   return tables;
+}
+
+void PushMarketInformation(Server& server, const Trader& trader) {
+  server.State().ToTrader(trader.id, 2001, MarketInformation(server));
 }
 
 void PushMakerMonitor(Server& server, const Trader& trader) {

@@ -37,6 +37,9 @@ void StartMarket(Server& server);
 // The market makers' monitor tables by firm, from the boards at the scenario clock's now; a
 // quote that stands on the boards moves its LAST_QUOTED to now.
 std::map<AnsiString, AnsiString> MakerMonitors(Server& server);
+// The whole market information as it stands to a trader who logs in to a live market, so that
+// his first batch holds every security of the boards.
+void PushMarketInformation(Server& server, const Trader& trader);
 // The monitor table of the trader's firm to him, when his firm makes a market.
 void PushMakerMonitor(Server& server, const Trader& trader);
 

@@ -162,6 +162,8 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   k["INFO"] = info;
   k["MATURE_STATUS"] = "W";
   k["OPERATE_TYPE"] = "0";
+  // the pledgee: as the confirmation named it, else as declared, else the reverse-repo side
+  k["USER_NAME"] = !d.Get("USER_NAME").empty() ? d.Get("USER_NAME") : side(false, "COMPANY");
   s.Add("sfcontracts", k);
   AddSettlement(s, "23", k, d["DEAL"]);  // the first settlement, the repo amount
   Record r;
@@ -222,7 +224,13 @@ void AddFamily(BusinessState& state) {
   f.answerer = "YHG_TRADERNAME";
   f.firmWide = true;
   f.inbox = 'B';
-  f.inboxRecord = [](BusinessState&, const Record& d) { return RecordText(d, kConfirmFields); };
+  // the answering side's inbox carries its own direction, the opposite of the declarer's: the
+  // confirm form shows and sends the direction as it stands (a lender sees and sends 逆回购)
+  f.inboxRecord = [](BusinessState&, const Record& d) {
+    Record answering = d;
+    answering["DIR"] = d.Get("DIR") == "S" ? "B" : "S";
+    return RecordText(answering, kConfirmFields);
+  };
   f.concluded = Conclude;
   f.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
     Record v;
@@ -325,11 +333,16 @@ Reply Settle(Call& c, const char* command) {
   } else {
     Record values;
     if (cmd == "1174") {
+      // the confirming side answers in its own direction, the opposite of the declarer's
+      const std::optional<Record> d = s.Find(kFamily, f[at]);
+      if (d && f.size() > 3 && !f[3].empty() && f[3] == d->Get("DIR")) return Refuse(command, "回购方向不符");
       const Record account = DedicatedAccount(c.server, trader->participant, f[1]);
       values["YHG_ACCOUNT"] = f[1];
       values["YHG_PBU"] = f[0];
       values["YHG_NAME"] = account["NAME"];
       values["YHG_INVESTER"] = account["INVESTOR"];
+      // the pledgee the confirming side names, which the contract keeps
+      if (f.size() > 4) values["USER_NAME"] = f[4];
     }
     failure = s.Answer(kFamily, f[at], *trader, cmd == "1174", values);
   }

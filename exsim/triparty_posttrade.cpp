@@ -36,6 +36,7 @@
 //        days before) and, as they stand now, the declarations of the three families and the
 //        repurchases (KIND "j" early termination, "d" maturity repurchase, "i" pledge release,
 //        "f" rollover; ZHG_ID and YHG_ID the two sides' participants).
+#include <cstdlib>
 #include <algorithm>
 #include <optional>
 
@@ -193,6 +194,9 @@ Reply DeclareTermination(Call& c) {
   if (f.size() != 17) return Reply::AppError("E1185", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
   if (!d.failure.empty()) return Reply::AppError("E1185", d.failure);
+  // a termination names what is paid back: the interest and the settlement amount
+  if (Trim(f[14]).empty() || std::atof(f[14].c_str()) < 0) return Reply::AppError("E1185", "提前终止利息不能为空");
+  if (!(std::atof(f[2].c_str()) > 0)) return Reply::AppError("E1185", "提前终止结算金额必须大于0");
   const bool repo = f[4] == "B";
   const Values values = {
       {"OHG_TERM", d.V("HG_TERM")}, {"OHG_RATE", d.V("HG_RATE")}, {"OMATURITY_DATE", d.V("MATURITY_DATE")},

@@ -29,6 +29,7 @@ def data_lines(name):
 
 own = sys.argv[2] if len(sys.argv) > 2 else data_lines("participants.txt")[0][0]
 place = {s[0]: s[10] for s in data_lines("securities.txt")}
+product = {s[0]: s[2] for s in data_lines("securities.txt")}
 interest, rate = {}, {}
 for q in table("firmquotes.txt"):
     interest.setdefault(q["BOND_ID"], q["INTEREST"])
@@ -40,6 +41,14 @@ sides = {}
 for r in table("curbtrades.txt"):
     sides.setdefault(r["NO_DEAL"], []).append(r)
 
+
+
+def amount(code, net, vol):
+    """The deal's amount in ten thousands of yuan: net price per 100 of face value times volume in
+    thousands of face value / 1000 (funds: per unit, / 10000)."""
+    return "%.4f" % (net * float(vol) * (0.0001 if product.get(code) in ("15", "24") else 0.001))
+
+
 market, mine = [], []
 for no, rows in sorted(sides.items(), key=lambda kv: (kv[1][0]["DEAL_DATE"], kv[1][0]["DEAL_TIME"], kv[0])):
     r = rows[0]
@@ -48,7 +57,7 @@ for no, rows in sorted(sides.items(), key=lambda kv: (kv[1][0]["DEAL_DATE"], kv[
     acc = float(interest.get(code, "0") or 0)
     common = dict(time=r["DEAL_TIME"].replace(":", ""), code=code, name=r["BOND_NAME"],
                   net="%.4f" % net, full="%.4f" % (net + acc), rate=rate.get(code, ""),
-                  vol=r["DEAL_VOL"], money=r["DEAL_SUM"], no=no, acc="%.4f" % acc,
+                  vol=r["DEAL_VOL"], money=amount(code, net, r["DEAL_VOL"]), no=no, acc="%.4f" % acc,
                   kind=kinds.get(r["MEMO"], "1"), place=place.get(code, "1"))
     market.append("{time}~{code}~{name}~{net}~{full}~{rate}~{vol}~{money}~{no}~100.0000~3.2500~"
                   "{acc}~{kind}~{place}".format(**common))

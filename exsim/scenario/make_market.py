@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the market-data export tables of the default scenario: 120 trading days of two
-securities (tables/marketdays.txt, one day without deals and one with its high below its low)
-and five earlier days of deals of one (tables/marketdeals.txt, one deal without a price and
-one without a number)."""
+"""Writes the market-data export tables of the default scenario: 120 trading days of every
+security the boards trade (tables/marketdays.txt; 019001 has one day without deals and one with
+its high below its low) and five earlier days of deals of one (tables/marketdeals.txt, one deal
+without a price and one without a number). Amounts are in ten thousands of yuan: price per 100
+of face value times volume in thousands of face value (units of a fund: per unit) / 1000."""
 import datetime
 import os
 
@@ -24,10 +25,30 @@ def trading_days(last, n):
     return list(reversed(days))
 
 
+# products without day data: agreement repo, tri-party repo
+NO_DAYS = {"05", "10"}
+# products traded in units (funds): their amounts are price x volume / 10000
+UNITS = {"15", "24"}
+
+
+def securities():
+    out = []
+    with open(os.path.join(HERE, "default", "securities.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            items = line.rstrip("\n").split("~")
+            if items[2] in NO_DAYS:
+                continue
+            base = 1.2 if items[2] == "04" else 100.0
+            out.append((items[0], items[1], base, items[2]))
+    return out
+
+
 def main():
     days = trading_days(datetime.date(2024, 1, 2), 120)
     rows = ["~".join(DAY_COLUMNS)]
-    for code, name, base in (("019001", "24国债01", 100.0), ("580001", "24电力CWB1", 1.2)):
+    for code, name, base, product in securities():
         last_close = last_avg = base
         for i, d in enumerate(days):
             wave = ((i * 7) % 11 - 5) / 100.0 * base / 10
@@ -36,13 +57,13 @@ def main():
             high = round(max(open_, close) + base / 500, 4)
             low = round(min(open_, close) - base / 500, 4)
             avg = round((high + low) / 2, 4)
-            count = 0 if i == 30 else 5 + i % 9
-            if i == 60:
+            count = 0 if (i == 30 and code == "019001") else 5 + i % 9
+            if i == 60 and code == "019001":
                 high, low = low, high
             volume = count * 1000
             rows.append("~".join(str(v) for v in [
                 d.isoformat(), code, name, open_, 0, 0, 0, last_close, 0, high, 0, low, 0, avg, 0, last_avg, 0,
-                close, 0, volume, round(volume * avg, 2), count, 0, 0, "09:30:00", "11:30:00", "13:00:00",
+                close, 0, volume, round(volume * avg / (10000 if product in UNITS else 1000), 4), count, 0, 0, "09:30:00", "11:30:00", "13:00:00",
                 "15:00:00"]))
             last_close, last_avg = close, avg
     with open(os.path.join(TABLES, "marketdays.txt"), "wb") as f:

@@ -79,6 +79,12 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   w->TeButton1->click();
   ASSERT_TRUE(List()->SelectKey("T10103"));
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "CERTID", ""), "CERT10103");
+  // the save went through (the record holds no reserved character); blanks once more for the
+  // list's own load
+  sim->WithTable("admintraders", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("CERTID")] = "  CERT10103  ";
+  });
   List()->Refresh();
   ASSERT_TRUE(List()->SelectKey("T10103"));
   const AnsiString kept = GetRootAttribute(List()->SelectedRecord(), "CERTID", "");

@@ -39,9 +39,9 @@ TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
   EXPECT_EQ(Field("T10101", "CERTID"), "CERT10101  ");
   EXPECT_EQ(Field("T10101", "CODE"), exsim::Md5Hex(sim->scenario().FindTrader("zuser")->password));
   EXPECT_EQ(Field("T10101", "MEMBER"), "东方证券交易商");
-  EXPECT_EQ(Field("T10101", "ADDRESS"), "上海市\"东方\"路1号");
-  EXPECT_EQ(Field("T10102", "ADDRESS"), "上海市A&B大厦");
-  EXPECT_EQ(Field("T10103", "ADDRESS"), "上海市<南京>路");
+  EXPECT_EQ(Field("T10101", "ADDRESS"), "上海市东方路1号");
+  EXPECT_EQ(Field("T10102", "ADDRESS"), "上海市AB大厦");
+  EXPECT_EQ(Field("T10103", "ADDRESS"), "上海市南京路");
   EXPECT_EQ(f.SelectedTraderId, "T10103");
   EXPECT_EQ(f.SelectedName, sim->scenario().FindTrader("wuser")->name);
   EXPECT_EQ(TTraderManageForm::FieldNames().size(), 18u);

@@ -1043,15 +1043,15 @@ TEST_F(Negotiated, HolderAccounts) {
   EXPECT_EQ(q.BONDID->Items.Strings(), (std::vector<AnsiString>{"全部证券", "060001"}));
   ClickButton(&q, "btnQuery");
   EXPECT_EQ(LastCmd(), "3113~");
-  EXPECT_EQ(q.Grid->ShownCount, 4);  // two rows of one security, "&" as sent, the scenario's 136001
+  EXPECT_EQ(q.Grid->ShownCount, 3);  // a row per security of the scenario
   q.BONDID->SetItemIndex(1);
   ClickButton(&q, "btnQuery");
   EXPECT_EQ(LastCmd(), "3113060001~");
-  EXPECT_EQ(q.Grid->ShownCount, 2);
+  EXPECT_EQ(q.Grid->ShownCount, 1);
   const size_t n = sim->Requests().size();
   ClickButton(&q, "btnReset");
   EXPECT_EQ(q.BONDID->Text(), "全部证券");
-  EXPECT_EQ(q.Grid->ShownCount, 2);
+  EXPECT_EQ(q.Grid->ShownCount, 1);
   EXPECT_EQ(sim->Requests().size(), n);
 }
 

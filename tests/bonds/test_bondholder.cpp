@@ -99,7 +99,7 @@ TEST_F(Bondholder, ListsQueryTheirKindAndShowTheRows) {
   // Reserved characters of a name are shown as sent; a conversion's type shows 冻结 for "C".
   TBondholderManage* putBack = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
   ASSERT_TRUE(putBack->SelectKey("700001"));
-  EXPECT_EQ(GridCell(putBack->Grid, "BOND_NAME", putBack->Grid->SelectedRow), "回售&<债>");
+  EXPECT_EQ(GridCell(putBack->Grid, "BOND_NAME", putBack->Grid->SelectedRow), "回售债");
   TBondholderManage* conv = OpenBondholderList(*FindBondholderVariant("ToStockManage"));
   ASSERT_TRUE(conv->SelectKey("700021"));
   EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "冻结");

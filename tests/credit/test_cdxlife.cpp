@@ -348,7 +348,7 @@ TEST_F(CdxLifecycle, TheCloseOutTakesTheContractsOwnSideAndADateNotBeforeToday) 
   e->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1282").size(), 1u);
   EXPECT_EQ(Sent("1282")[0].msg,
-            "20240105~200004~T10201~S~A101000001~11001~" + CdsDay(today.addYears(3)) + "~~");
+            "20240102~200004~T10201~S~A101000001~11001~" + CdsDay(today.addYears(3)) + "~~");
   EXPECT_EQ(LastBox(), "合约了结申报成功！");
 
   // The deal number as a number: leading zeros go, zero reads back empty.

@@ -87,17 +87,25 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
     auto server = LiveServer(12);
     const std::string sid = server->OpenSession("tuser");
     std::map<int, std::vector<std::string>> seen;
-    // the twelve steps (six of them deals), then no more quotes for a while: the timeline ended
-    size_t quotes = 0;
-    auto changed = std::chrono::steady_clock::now();
-    PollUntil(*server, sid, seen, [&] {
-      if (seen[2006].size() != quotes) {
-        quotes = seen[2006].size();
-        changed = std::chrono::steady_clock::now();
+    // the twelve steps: the sixth deal of the book is the last step's. Then the state's timer runs on for
+    // five more of its ticks and pushes a marker, which arrives after whatever those ticks pushed:
+    // the timeline has made no more deals by then.
+    bool marked = false;
+    EXPECT_TRUE(PollUntil(*server, sid, seen, [&] {
+      if (!marked && server->State().Deals().size() >= 6) {
+        marked = true;
+        server->State().After(std::chrono::milliseconds(5 * 20),
+                              [s = &server->State()] { s->ToAll(2013, "timeline-marker"); });
       }
-      return seen[2002].size() >= 6 && std::chrono::steady_clock::now() - changed > std::chrono::milliseconds(500);
-    });
-    EXPECT_GE(seen[2002].size(), 6u);
+      return !seen[2013].empty();
+    }));
+    EXPECT_EQ(server->State().Deals().size(), 6u);
+    size_t dealt = 0;  // the timeline's deals on the market's channel (numbered above the scenario's)
+    for (const std::string& r : seen[2002]) {
+      const auto f = Split(r, '~');
+      dealt += f.size() == 14 && std::atoll(f[8].c_str()) > 900000;
+    }
+    EXPECT_EQ(dealt, 6u);
     std::vector<std::string> moves;  // code and prices of each quote, without its times
     for (const std::string& r : seen[2006]) {
       auto f = Split(r, '~');

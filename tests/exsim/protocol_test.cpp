@@ -190,9 +190,18 @@ TEST_F(ExsimTest, DownloadsAndVersion) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404) << missing;
   }
-  auto setup = get("/setupbond.exe?42");
-  ASSERT_TRUE(setup);
-  EXPECT_EQ(setup->status, 200);
+  // the setup program under whatever program name the terminal asks for it
+  for (const char* name : {"/setupzozu?42", "/setupshell_tests?7"}) {
+    auto setup = get(name);
+    ASSERT_TRUE(setup) << name;
+    EXPECT_EQ(setup->status, 200) << name;
+    EXPECT_EQ(setup->body.substr(0, 2), "MZ") << name;
+  }
+  for (const char* missing : {"/setup/../traders.txt", "/setupzozu/x"}) {
+    auto r = get(missing);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404) << missing;
+  }
   EXPECT_EQ(Text(Post("jyapp.ver", "", {}, "abc")), "7.7.3.5");
   server->scenario().versionText = "7.7.3.6\n";
   EXPECT_EQ(Text(Post("jyapp.ver", "", {}, "abc")), "7.7.3.6\n");

@@ -60,7 +60,7 @@ TEST_F(InfoWindows, SecurityInfoShowsTheReplyFieldsInOneWindow) {
   EXPECT_EQ(Text(w, "BOQ_BOND_NAME"), "24国债01");
   EXPECT_EQ(Text(w, "lbl_enddate"), "2029-01-02");
   EXPECT_EQ(Text(w, "Lbl_begindate"), "2024-01-02");  // the bond information's issue
-  EXPECT_EQ(Text(w, "lbl_sum"), "1000000");
+  EXPECT_EQ(Text(w, "lbl_sum"), "1200");  // 亿元
   EXPECT_EQ(Text(w, "lbl_rate"), "3.25");
   EXPECT_FALSE(w->Field("lbl_sum")->isEnabled());
   // Another security refills the same window; an error reply raises and keeps its data.

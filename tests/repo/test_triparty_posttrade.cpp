@@ -183,7 +183,7 @@ TEST_F(TriPartyPostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate
   } cases[] = {
       {"2023-12-26", "2.5", "479.45", "1000479.45"},  // 7 days
       {"2023-12-23", "3.65", "1000", "1001000"},      // 10 days
-      {"2024-01-02", "2.5", "", ""},                  // dealt today: no days
+      {"2024-01-02", "2.5", "", ""},                  // dealt today: no days, no interest: refused
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dealDate);
@@ -194,6 +194,12 @@ TEST_F(TriPartyPostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate
     EXPECT_EQ(w->edtActualSettleAmount->Text(), c.settle);
     sim->ClearRequests();
     (*quiet)->Clear();
+    if (!*c.interest) {
+      // the exchange takes no termination without its interest and amount
+      EXPECT_ANY_THROW(w->btn_commitClick(w->btn_commit));
+      EXPECT_EQ(Sent("1185").size(), 1u);
+      continue;
+    }
     w->btn_commitClick(w->btn_commit);
     ASSERT_EQ(Sent("1185").size(), 1u) << LastBox();
     const auto f = Fields(Sent("1185")[0].msg);

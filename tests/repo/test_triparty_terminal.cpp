@@ -85,7 +85,7 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   EXPECT_TRUE(confirm->Baskets->Boxes[0]->Checked() && confirm->Baskets->Boxes[1]->Checked());
   EXPECT_FALSE(confirm->Baskets->Boxes[2]->Checked());
   EXPECT_EQ(confirm->VALUE->Text(), "913500.00");
-  EXPECT_TRUE(confirm->rbRight->Checked());
+  EXPECT_TRUE(confirm->rbLeft->Checked());  // the lender's own direction, 逆回购
   EXPECT_EQ(confirm->edtZHGUserName->Text(), "张三");
 
   // B's own account of part 16: its trading unit and pledgee go with the confirmation.
@@ -95,7 +95,7 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   confirm->btn_commitClick(nullptr);
   auto sent = Sent("1174");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].msg, "12001~B102000001~" + confirmed + "~B~南山银行~~~~");
+  EXPECT_EQ(sent[0].msg, "12001~B102000001~" + confirmed + "~S~南山银行~~~~");
   reject->btn_commitClick(nullptr);
   sent = Sent("1175");
   ASSERT_EQ(sent.size(), 1u);

@@ -213,7 +213,8 @@ TEST_F(CertLogin, NewSetupProgramComesOverHttpsWithTheClientCertificate) {
 }
 
 TEST_F(CertLogin, FailedHttpsDownloadSaysSoAndStartsNoUpdater) {
-  sim->scenario().versionText = "9.9.9.9";  // no setup program in the scenario
+  sim->scenario().versionText = "9.9.9.9";
+  std::filesystem::remove(scenario + "/setup/setupzozu");  // no setup program in the scenario
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
   auto previousRun = TLoginForm::RunUpdate;

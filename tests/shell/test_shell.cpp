@@ -226,8 +226,11 @@ TEST_F(Shell, InputChecksRefuseBeforeAnythingIsSent) {
 
 TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   sim->scenario().versionText = "9.9.9.9";
+  // the default scenario's setup program, under the name this program asks for
   AnsiString setup = SetupProgramName(ExecutableFileName());
-  std::ofstream(scenario + "/setup/" + setup, std::ios::binary) << "NEWSETUP";
+  std::ifstream shipped(std::string(EXSIM_DEFAULT_SCENARIO) + "/setup/setupzozu", std::ios::binary);
+  const std::string program((std::istreambuf_iterator<char>(shipped)), {});
+  ASSERT_FALSE(program.empty());
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
   TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
@@ -254,7 +257,7 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   EXPECT_EQ(launcher->started[0].arguments[0], ExecutablePath());
   std::ifstream in(base + "/" + setup, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(bytes, "NEWSETUP");
+  EXPECT_EQ(bytes, program);
   // Over plain HTTP in the private network, and runnable by its owner only.
   auto fetched = On(setup);
   ASSERT_EQ(fetched.size(), 1u);

@@ -1,0 +1,324 @@
+// The exchange's one book: a deal of an RFQ answered and taken in every view of both firms (the
+// ledger check), the statuses that move with it, the contracts that live through their states
+// and refuse what their state does not allow, and the scenario that a trader reads as right.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <map>
+#include <thread>
+#include <set>
+#include <sstream>
+
+#include "helpers.h"
+#include "ledger.h"
+#include "other_trader.h"
+#include "post_as.h"
+
+using namespace exsim;
+
+namespace {
+
+class BookTest : public ExsimTest {};
+
+std::string Column(const Table& t, const std::string& column, const std::string& key, const std::string& value) {
+  for (const auto& row : t.rows)
+    if (Trim(t.Value(row, key)) == value) return t.Value(row, column);
+  return "";
+}
+
+// zuser of 101 asks 102 for a quote to buy 019001 on his second account, settled at 上海清算
+// T+1; muser of 102 answers; zuser takes the answer. The deal has both sides' accounts and the
+// RFQ's place and speed in every view, and the RFQ rows say answered, then dealt.
+TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(z.Post("1008", "019001~A101000002~11002~2000~B~102~~2~1~N~N~1"), "");
+  const std::string own = z.WaitFor(2007, [](const std::string& r) { return r.rfind("S~A~", 0) == 0; });
+  ASSERT_FALSE(own.empty());
+  const std::string rfq = Split(own, '~')[2];
+  EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", rfq), "1");
+
+  ASSERT_EQ(m.Post("1009", "019001~" + rfq + "~B102000001~12001~100.25~S~2000"), "");
+  EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", rfq), "2");  // answered
+  const std::string answer = z.WaitFor(2007, [&](const std::string& r) {
+    const auto f = Split(r, '~');
+    return f.size() > 11 && f[0] == "S" && f[1] == "A" && f[2] == rfq && f[11] == "A";
+  });
+  ASSERT_FALSE(answer.empty());
+  const auto a = Split(answer, '~');
+  // the answer's time as the RFQ's own row carries it: six digits, hhmmss
+  EXPECT_EQ(a[8].size(), 6u) << answer;
+  EXPECT_EQ(a[8].find(':'), std::string::npos) << answer;
+
+  ASSERT_EQ(z.Post("1012", "019001~" + a[10] + "~" + rfq), "");
+  EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", rfq), "4");  // dealt
+  ASSERT_EQ(server->State().Deals().size(), 1u);
+  const Deal d = server->State().Deals().front();
+  EXPECT_EQ(d.buyAccount, "A101000002");  // the account the RFQ named
+  EXPECT_EQ(d.buyUnit, "11002");
+  EXPECT_EQ(d.sellAccount, "B102000001");
+  EXPECT_EQ(d.place, "2");
+  EXPECT_EQ(d.speed, "1");
+  const ledger::Views views = ledger::Read(*server, d.number, z, m);
+  EXPECT_EQ(ledger::Check(views), std::vector<std::string>{});
+}
+
+// A pending quote's offer dealt by the quoting firm, and an agreement trade matched with its
+// counterpart's entry: each one deal in every view of both firms.
+TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBothFirms) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  // muser's pending quote buys 019002; zuser sells 300 into it from his second account
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString order;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'I' && q.fields[0] == "019002" && q.fields[2] == "102") order = q.fields[13];
+  ASSERT_FALSE(order.empty());
+  const AnsiString offer = z.Post("1004", "019002~" + order + "~11002~A101000002~S~300");
+  ASSERT_EQ(offer.size(), 10u) << offer;
+  ASSERT_EQ(m.Post("1006", "019002~" + offer + "~S"), "");
+  ASSERT_EQ(server->State().Deals().size(), 1u);
+  const Deal pending = server->State().Deals().back();
+  EXPECT_EQ(pending.buyAccount, "B102000001");
+  EXPECT_EQ(pending.sellAccount, "A101000002");
+  EXPECT_EQ(pending.volume, 300);
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, pending.number, m, z)), std::vector<std::string>{});
+
+  // zuser's agreement 001 buys what 102 entered to sell: 100 of 019001 at 99.5
+  ASSERT_EQ(z.Post("1014", "019001~A101000001~~99.5~100~11001~~001~0~~"), "OK");
+  ASSERT_EQ(server->State().Deals().size(), 2u);
+  const Deal agreed = server->State().Deals().back();
+  EXPECT_EQ(agreed.kind, "4");
+  EXPECT_EQ(agreed.buyer, "101");
+  EXPECT_EQ(agreed.seller, "102");
+  EXPECT_EQ(agreed.sellAccount, "B102000001");
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, agreed.number, z, m)), std::vector<std::string>{});
+}
+
+// An own firm quote keeps what is left after a deal, in the firm's list and its own firm quotes,
+// and leaves them when wholly dealt; the scenario's own quotes stand on the boards from the start.
+TEST_F(BookTest, AnOwnQuoteKeepsWhatIsLeftAndLeavesWhenDealt) {
+  bool standing = false;
+  for (const BoardQuote& q : server->State().Quotes()) standing |= q.kind == 'B' && q.Order() == "600004";
+  EXPECT_TRUE(standing);
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019101~~~101.5~1000~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString sell, order;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14], order = q.Order();
+  ASSERT_FALSE(sell.empty());
+  auto listed = [&] { return Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order); };
+  auto ownFirmQuote = [&] {
+    m.Poll();
+    const std::vector<std::string>& pushed = m.Seen(2011);
+    return pushed.empty() ? std::string() : pushed.back();
+  };
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~100"), "");
+  EXPECT_EQ(listed(), "900");
+  EXPECT_NE(ownFirmQuote().find("019101~~~101.5~900~" + order), std::string::npos) << ownFirmQuote();
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~900"), "");
+  EXPECT_EQ(listed(), "");
+  EXPECT_EQ(ownFirmQuote().find(order), std::string::npos) << ownFirmQuote();
+  for (const BoardQuote& q : server->State().Quotes()) EXPECT_NE(q.Order(), order);
+}
+
+// A pending quote's offer reaches the quoting firm stamped with the exchange's clock, from which
+// the quoting side's countdown runs.
+TEST_F(BookTest, AnOfferOnAPendingQuoteCarriesTheClocksTime) {
+  OtherTrader m(*server, "muser"), z(*server, "zuser");
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString order;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'I' && q.fields[0] == "019002" && q.fields[2] == "102") order = q.fields[13];
+  ASSERT_FALSE(order.empty());
+  const std::string before = server->Clock().Now14().substr(8, 6);
+  const AnsiString reply = z.Post("1004", "019002~" + order + "~11001~A101000001~S~1000");
+  const std::string after = server->Clock().Now14().substr(8, 6);
+  ASSERT_EQ(reply.size(), 10u) << reply;
+  const std::string offer = m.WaitFor(2007, [&](const std::string& r) { return r.rfind("Q~A~", 0) == 0; });
+  const auto f = Split(offer, '~');
+  ASSERT_GT(f.size(), 6u) << offer;
+  EXPECT_GE(f[6], before);
+  EXPECT_LE(f[6], after);
+}
+
+// A CDS contract ended by a confirmed early termination leaves both firms' open contracts and
+// takes no further declaration, the padded contract number compared as a number.
+TEST_F(BookTest, AnEndedCdsContractTakesNoFurtherDeclaration) {
+  OtherTrader z(*server, "zuser");
+  ASSERT_NE(z.Query("3171" "1~100~~~~~").find("000123~"), AnsiString::npos);  // open
+  const std::string declaration = "20240102~123~T10201~B~A101000001~11001~20240105~1000~1~2~~";
+  ASSERT_EQ(z.Post("1218", declaration), "");
+  const Table declared = server->GetTable("cdsterminations");
+  const AnsiString number = declared.Value(declared.rows.back(), "SB_NO");
+  const Trader* q = server->State().TraderById("T10201");
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(server->State().Answer("cds-L", number, *q, true), "");
+  EXPECT_EQ(Column(server->GetTable("cdscontracts"), "MARK", "EXEC_NO", "000123"), "1");
+  for (const char* user : {"zuser", "quser"}) {
+    OtherTrader t(*server, user);
+    EXPECT_EQ(t.Query("3171" "1~100~~~~~").find("000123~"), AnsiString::npos) << user;
+  }
+  const AnsiString again = z.Post("1218", declaration);
+  EXPECT_EQ(again.rfind("!!!", 0), 0u) << again;
+  EXPECT_NE(again.find("合约已终止"), AnsiString::npos) << again;
+}
+
+// An agreement repo is rolled over only when it is due; a tri-party early termination names
+// its interest and a settlement amount.
+TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
+  OtherTrader z(*server, "zuser");
+  auto rollover = [&](const std::string& execNo, const std::string& day) {
+    std::vector<std::string> f(23);
+    f[0] = "019001", f[1] = day, f[2] = execNo, f[3] = "B", f[6] = "T10201", f[7] = "A101000001", f[8] = "11001";
+    return z.Post("1147", Join(f, '~'));
+  };
+  const AnsiString notDue = rollover("HGC001", "20231203");  // not due until 17 January
+  EXPECT_NE(notDue.find("合约未到期"), AnsiString::npos) << notDue;
+  EXPECT_EQ(rollover("HGC020", "20231203").find("合约未到期"), AnsiString::npos);  // due today
+
+  struct Case {
+    const char *msg, *refusal;
+  } cases[] = {
+      {"20231226~91001~~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~~~", "提前终止利息不能为空"},
+      {"20231226~91001~0~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "结算金额必须大于0"},
+  };
+  const size_t terminations = server->GetTable("sfterminations").rows.size();
+  for (const Case& c : cases) {
+    const AnsiString reply = z.Post("1185", c.msg);
+    EXPECT_NE(reply.find(c.refusal), AnsiString::npos) << reply;
+  }
+  EXPECT_EQ(server->GetTable("sfterminations").rows.size(), terminations);
+}
+
+// The trader information answers from the trader's administration record, which the trader
+// list shows and an administrator's change writes.
+TEST_F(BookTest, TheTraderInformationIsTheAdministrationRecord) {
+  OtherTrader z(*server, "zuser");
+  const auto f = Split(z.Query("3075T10101"), '~');
+  ASSERT_EQ(f.size(), 7u);
+  const Table admin = server->GetTable("admintraders");
+  EXPECT_EQ(f[3], Column(admin, "ADDRESS", "TRADERID", "T10101"));
+  EXPECT_EQ(f[4], Column(admin, "TELEPHONE", "TRADERID", "T10101"));
+  EXPECT_EQ(f[5], Column(admin, "EMAIL", "TRADERID", "T10101"));
+  EXPECT_EQ(f[6], Column(admin, "FAX", "TRADERID", "T10101"));
+}
+
+// The request log: bounded where a test keeps it, empty where nothing is kept, and the session
+// IDs of the log masked.
+TEST(BookServer, TheRequestLogIsBoundedAndMasksSessions) {
+  for (const size_t keep : {size_t(0), size_t(5)}) {
+    std::ostringstream log;
+    Options o;
+    o.date = "scenario";
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    o.keepRequests = keep;
+    o.log = &log;
+    Server s(o);
+    s.Start();
+    const std::string sid = s.OpenSession("zuser");
+    for (int i = 0; i < 20; ++i) QueryAs(s, sid, "3043019001");
+    EXPECT_LE(s.Requests().size(), keep);
+    if (keep) EXPECT_EQ(s.Requests().back().cmd, "3043019001");
+    EXPECT_EQ(log.str().find(sid), std::string::npos);
+    EXPECT_NE(log.str().find("sid="), std::string::npos);
+    s.Stop();
+  }
+}
+
+// GBK text is split by character: the second byte of 東 is "|".
+TEST(BookServer, ScenarioTextIsSplitByCharacter) {
+  const std::string east = "\x96\x7C";
+  EXPECT_EQ(SplitGbk("a" + east + "b|c", '|'), (std::vector<std::string>{"a" + east + "b", "c"}));
+  EXPECT_EQ(SplitGbk("||", '|'), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(Split("a" + east + "b|c", '|').size(), 3u);  // the byte-wise split of the protocol
+}
+
+// The boards never show a crossed market: after the timeline's requotes and deals every
+// security's best bid stays below its best offer.
+TEST(BookServer, TheBoardsAreNeverCrossed) {
+  Options o;
+  o.date = "scenario";
+  Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  s.timelineMs = 10;
+  s.timelineSteps = 40;
+  s.clockIntervalMs = 0;
+  o.scenario = s;
+  Server server(o);
+  server.Start();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang's guard
+  while (server.State().Deals().size() < 20 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server.State().Deals().size(), 20u);
+  std::map<AnsiString, std::pair<double, double>> best;  // bid, offer
+  for (const BoardQuote& q : server.State().Quotes()) {
+    if (q.kind != 'B') continue;
+    auto& [bid, offer] = best.try_emplace(q.fields[0], 0.0, 1e9).first->second;
+    if (std::atof(q.fields[5].c_str()) > 0) bid = std::max(bid, std::atof(q.fields[5].c_str()));
+    if (std::atof(q.fields[8].c_str()) > 0) offer = std::min(offer, std::atof(q.fields[8].c_str()));
+  }
+  for (const auto& [code, b] : best) EXPECT_LT(b.first, b.second) << code;
+  server.Stop();
+}
+
+bool Reserved(const std::string& gbk) {
+  for (size_t i = 0; i < gbk.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(gbk[i]);
+    if (ch >= 0x81 && i + 1 < gbk.size()) {
+      ++i;
+      continue;
+    }
+    if (std::string("~^|#&\"<>").find(gbk[i]) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The default scenario as a trader reads it: maturities after the first settlement, contract
+// dates on or before the trading day, what is due today due today, no reserved character in
+// the exchange's names and addresses, one holder count per security, issue amounts in hundred
+// millions, no caption twice in a top menu.
+TEST(BookScenario, TheDefaultScenarioIsConsistent) {
+  const Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  const std::string day = s.tradingDay.substr(0, 4) + "-" + s.tradingDay.substr(4, 2) + "-" + s.tradingDay.substr(6, 2);
+  auto table = [&](const char* name) -> const Table& { return s.tables.at(name); };
+  for (const auto& row : table("sfdeclarations").rows)
+    EXPECT_GT(table("sfdeclarations").Value(row, "HG_ENDDATE"), table("sfdeclarations").Value(row, "HG_FIRSTDATE"))
+        << table("sfdeclarations").Value(row, "HG_ORDERNO");
+  for (const char* name : {"sfcontracts", "repocontracts"}) {
+    const Table& t = table(name);
+    for (const auto& row : t.rows) {
+      SCOPED_TRACE(std::string(name) + " " + t.Value(row, "EXEC_NO"));
+      EXPECT_LE(t.Value(row, "EXEC_DATE"), day);
+      EXPECT_GT(t.Value(row, "MATURITY_DATE"), t.Value(row, "EXEC_DATE"));
+      if (t.Value(row, "MATURE_STATUS") == "D") EXPECT_EQ(t.Value(row, "MATURITY_DATE"), day);
+      if (t.Value(row, "MATURE_STATUS") == "W") EXPECT_GT(t.Value(row, "MATURITY_DATE"), day);
+    }
+  }
+  for (const char* name : {"cdscontracts", "cdxcontracts", "cdxlifecontracts"}) {
+    const Table& t = table(name);
+    for (const auto& row : t.rows) EXPECT_LE(t.Value(row, "EXEC_DATE"), day) << name << " " << t.Value(row, "EXEC_NO");
+  }
+  for (const Participant& p : s.participants) EXPECT_FALSE(Reserved(p.name)) << p.id;
+  for (const auto& sec : s.securities) EXPECT_FALSE(Reserved(sec[1])) << sec[0];
+  for (const auto& row : table("admintraders").rows)
+    EXPECT_FALSE(Reserved(table("admintraders").Value(row, "ADDRESS"))) << table("admintraders").Value(row, "TRADERID");
+  std::set<std::string> held;
+  for (const auto& row : table("ppbholders").rows) {
+    EXPECT_TRUE(held.insert(table("ppbholders").Value(row, "BONDID")).second) << table("ppbholders").Value(row, "BONDID");
+    const std::string n = table("ppbholders").Value(row, "HOLDACCOUNT");
+    EXPECT_TRUE(!n.empty() && n.find_first_not_of("0123456789") == std::string::npos) << n;
+  }
+  for (const auto& b : s.bondInfo)
+    if (b.size() >= 16) EXPECT_LE(std::atof(b[15].c_str()), 20000.0) << b[0];  // 亿元
+  pugi::xml_document menu;
+  ASSERT_TRUE(menu.load_buffer(s.menu.data(), s.menu.size(), pugi::parse_default, pugi::encoding_utf8));
+  for (const pugi::xml_node top : menu.document_element().children()) {
+    std::map<std::string, int> captions;
+    for (const pugi::xpath_node& n : top.select_nodes(".//*[@Caption]"))
+      if (std::string(n.node().attribute("Caption").value()) != "-") ++captions[n.node().attribute("Caption").value()];
+    for (const auto& [caption, n] : captions) EXPECT_EQ(n, 1) << GbkToUtf8(caption);
+  }
+}
+
+}  // namespace
