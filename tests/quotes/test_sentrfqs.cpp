@@ -3,6 +3,7 @@
 // exchange simulator answers with removals.
 #include <QAction>
 
+#include "grid_input.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "WindowManager.h"
