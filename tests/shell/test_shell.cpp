@@ -265,12 +265,14 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   EXPECT_EQ(fs::status(base + "/" + setup).permissions(), fs::perms::owner_all);
 }
 
-// The default scenario serves no setup program under this program's name: the server's 404 is
-// logged with its code, the trader is told where to fetch it by hand, and no empty program is
-// left where the updater would take it.
+// A scenario without a setup program answers the download with 404: the server's code is
+// logged, the trader is told where to fetch it by hand, and no empty program is left where the
+// updater would take it.
 TEST_F(Shell, ARefusedSetupDownloadIsLoggedWithItsCodeAndLeavesNoFile) {
   sim->scenario().versionText = "9.9.9.9";
   const AnsiString setup = SetupProgramName(ExecutableFileName());
+  // the server serves its one setup program under any setup name: take it away
+  ASSERT_TRUE(fs::remove(scenario + "/setup/setupzozu"));
   ASSERT_FALSE(fs::exists(scenario + "/setup/" + setup));
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
