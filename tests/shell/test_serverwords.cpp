@@ -78,18 +78,21 @@ TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
     AnsiString name, memo, no;
     bool cut;  // the name ends in a lone lead byte
   } rows[] = {{"截断\xD6", "备注一", "1", true}, {"国债\xB0", "备注二", "2", true}, {"国债", "备注三", "3", false}};
-  exsim::Table t = sim->GetTable("curbtrades");
-  t.rows.clear();
-  for (const Row& r : rows) {
-    std::map<std::string, AnsiString> v = {{"DEAL_DATE", date}, {"DEAL_TIME", "10:00:00"}, {"ID", "A" + r.no},
-                                           {"BOND_ID", "019001"}, {"BOND_NAME", r.name}, {"DIR", "B"},
-                                           {"DEAL_PRICE", "100"}, {"DEAL_VOL", "1000"}, {"MEMO", r.memo},
-                                           {"PARTICIPANT", own}, {"NO_BUY", "7" + r.no}, {"NO_DEAL", r.no}};
-    std::vector<AnsiString> row;
-    for (const std::string& c : t.columns) row.push_back(v.count(c) ? v[c] : AnsiString());
-    t.rows.push_back(row);
-  }
-  sim->SetTable("curbtrades", exsim::TableText(t));
+  // Into the table itself: the table's text is read by GBK character, where a lead byte takes the
+  // "~" after it as its second byte, so these names cannot pass through it.
+  sim->WithTable("curbtrades", [&](exsim::Table* t) {
+    ASSERT_NE(t, nullptr);
+    t->rows.clear();
+    for (const Row& r : rows) {
+      std::map<std::string, AnsiString> v = {{"DEAL_DATE", date}, {"DEAL_TIME", "10:00:00"}, {"ID", "A" + r.no},
+                                             {"BOND_ID", "019001"}, {"BOND_NAME", r.name}, {"DIR", "B"},
+                                             {"DEAL_PRICE", "100"}, {"DEAL_VOL", "1000"}, {"MEMO", r.memo},
+                                             {"PARTICIPANT", own}, {"NO_BUY", "7" + r.no}, {"NO_DEAL", r.no}};
+      std::vector<AnsiString> row;
+      for (const std::string& c : t->columns) row.push_back(v.count(c) ? v[c] : AnsiString());
+      t->rows.push_back(row);
+    }
+  });
   auto* query = w.findChild<TbsSkinButton*>(u"BtnQuery"_s);
   ASSERT_NE(query, nullptr);
   query->click();
