@@ -171,6 +171,12 @@ bool KeptAbove(QWidget* w) {
   return false;
 }
 
+// Answers a message box with a key given to the box itself (its focus widget, else the box), so
+// that the answer closes it whichever window has the keyboard at that moment.
+void AnswerBox(QMessageBox* box, Qt::Key key) {
+  QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box), key);
+}
+
 // 关闭 on the main window with the business windows up, which stay on top: the question comes
 // above them, where the trader sees it, and holds the keyboard; 取消 keeps the terminal.
 TEST_F(Desktop, TheExitQuestionComesAboveTheWindowsThatStayOnTop) {
@@ -200,7 +206,7 @@ TEST_F(Desktop, TheExitQuestionComesAboveTheWindowsThatStayOnTop) {
     backed = std::none_of(onTop.begin(), onTop.end(), KeptAbove);
     if ((above && hasKeys && backed) || clock.elapsed() > testwait::kBoundMs) {
       probe.stop();
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);  // 取消
+      AnswerBox(box, Qt::Key_Escape);  // 取消
     }
   });
   probe.start(20);
@@ -318,15 +324,19 @@ std::vector<QWidget*> ResidentsOnTop(TMainForm& form, QWidget* except) {
   return out;
 }
 
-// Answers the next message box that comes up with Enter, once it has the keyboard.
+// Answers the next message box that comes up with Enter, once it has the keyboard; one that does
+// not get it within the bound of a hang is answered all the same, its text left unseen.
 class BoxAnswerer : public QObject {
  public:
   BoxAnswerer() {
+    clock_.start();
     connect(&probe_, &QTimer::timeout, this, [this] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && QApplication::activeWindow() == b) {
-          seen = b->text();
-          QTest::keyClick(b, Qt::Key_Return);
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+          const bool hasKeys = QApplication::activeWindow() == b;
+          if (!hasKeys && clock_.elapsed() <= testwait::kBoundMs) continue;
+          if (hasKeys) seen = b->text();
+          AnswerBox(b, Qt::Key_Return);
           probe_.stop();
           return;
         }
@@ -337,6 +347,7 @@ class BoxAnswerer : public QObject {
 
  private:
   QTimer probe_;
+  QElapsedTimer clock_;
 };
 
 // A box raised over a window, and answered: the window is in front of the windows that stay on
@@ -431,7 +442,8 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-    if (box == nullptr || !form) return;
+    // up: on the screen, not only shown by the program while the window manager maps it
+    if (box == nullptr || !form || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
     if (reminder.isEmpty()) Shoot(u"login_reminder_up"_s);
     reminder = box->text();
     auto look = [&](const char* name, Seen& seen) {
@@ -443,7 +455,7 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
     if ((board.painted && deals.painted) || clock.elapsed() > testwait::kBoundMs) {
       probe.stop();
       answered = true;
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+      AnswerBox(box, Qt::Key_Return);
     }
   });
   probe.start(50);
