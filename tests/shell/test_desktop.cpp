@@ -442,8 +442,17 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-    // up: on the screen, not only shown by the program while the window manager maps it
-    if (box == nullptr || !form || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+    if (box == nullptr || !form) return;
+    // up: on the screen, not only shown by the program while the window manager maps it; one
+    // never mapped is answered after the bound of a hang, unseen
+    if (!box->windowHandle() || !box->windowHandle()->isExposed()) {
+      if (clock.elapsed() > testwait::kBoundMs) {
+        probe.stop();
+        answered = true;
+        AnswerBox(box, Qt::Key_Return);
+      }
+      return;
+    }
     if (reminder.isEmpty()) Shoot(u"login_reminder_up"_s);
     reminder = box->text();
     auto look = [&](const char* name, Seen& seen) {
