@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "BaseData.h"
+#include "CloseRows.h"
 #include "CodeBox.h"
 #include "CommitFocus.h"
 #include "EntryChecks.h"
@@ -55,7 +56,7 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
   pnContentBelow = panel("pnContentBelow", "原券申报信息");
   auto* upFields = new QGridLayout(pnContentUp);
   auto* belowFields = new QGridLayout(pnContentBelow);
-  for (QGridLayout* g : {upFields, belowFields}) g->setVerticalSpacing(3);  // all rows within the window
+  for (QGridLayout* g : {upFields, belowFields}) CloseRows(g);  // all rows within the window
   int upCell = 0, belowCell = 0;
   auto up = [&](const char* label, auto* control, bool wide = false) {
     PlaceField(upFields, 2, upCell, label, control, wide);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BaseData.h"
+#include "CloseRows.h"
 #include "CommitFocus.h"
 #include "EntryChecks.h"
 #include "Exceptions.h"
@@ -103,8 +104,8 @@ TSFMaturityContinueManageAdd::TSFMaturityContinueManageAdd(QWidget* owner)
   // the window's size.
   SFLinesHigh(edtLimit, 2);
   SFLinesHigh(addMemo, 2);
-  for (QGridLayout* g : {upper.Grid(), trade.Grid(), lower.Grid()}) g->setVerticalSpacing(2);
-  if (auto* boxes = qobject_cast<QGridLayout*>(Baskets->Group->layout())) boxes->setVerticalSpacing(0);
+  for (QGridLayout* g : {upper.Grid(), trade.Grid(), lower.Grid()}) CloseRows(g);
+  CloseRows(qobject_cast<QGridLayout*>(Baskets->Group->layout()), 0);
   edtReferenceInterest = money(lower, "edtReferenceInterest", "原回购利率(%)");
   edtReferenceInterest->SetDecimalPlaces(3);
   edtReferenceInterest->SetDisplayFormat(",0.000;-,0.000");
