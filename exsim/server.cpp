@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <condition_variable>
 #include <ctime>
@@ -145,6 +146,7 @@ struct Server::Impl {
   std::thread httpThread, httpsThread, pushThread;
   int httpPort = -1, httpsPort = -1;
   bool running = false;
+  std::atomic<int> workerPools{0};  // listeners whose workers have started
   Server* owner = nullptr;
 
   mutable std::mutex mu;
@@ -221,7 +223,11 @@ void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
   // enough workers for every terminal of a run, and idle kept-alive connections released soon,
   // so that clients which keep their connections do not starve the others
   const size_t workers = static_cast<size_t>(std::max(8, options.workers));
-  server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  server.new_task_queue = [this, workers] {
+    auto* pool = new httplib::ThreadPool(workers);
+    ++workerPools;
+    return pool;
+  };
   server.set_keep_alive_max_count(20);
   server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
   server.set_read_timeout(30, 0);
@@ -782,7 +788,11 @@ void Server::Start() {
   m.pushThread = std::thread([&m] { m.PushLoop(); });
   m.state->Start();
   if (m.options.startPushGenerator) StartMarket(*this);
-  for (int i = 0; i < 5000 && (!m.http.is_running() || (m.https && !m.https->is_running())); ++i)
+  // Listening, with the workers started (a listener runs before it makes its workers).
+  const int pools = m.https ? 2 : 1;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       (!m.http.is_running() || (m.https && !m.https->is_running()) || m.workerPools < pools) &&
+       std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m.running = true;
 }

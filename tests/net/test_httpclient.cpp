@@ -433,8 +433,15 @@ TEST_F(Client, FreedSessionsLeaveNoThreadsBehind) {
     c->GetClient();
   };
   for (int i = 0; i < 64; ++i) freeOne();
+  // One more client freed now and then, each joining the threads done by then: on a loaded
+  // machine a client freed at every turn of the wait would start threads faster than they end.
+  QElapsedTimer sinceFreed;
+  sinceFreed.start();
   EXPECT_TRUE(WaitUntil([&] {
-    freeOne();
+    if (sinceFreed.elapsed() >= 50) {
+      freeOne();
+      sinceFreed.restart();
+    }
     return ThreadStacks() < before + 16;
   })) << ThreadStacks() - before << " stacks more";
   THttpClient::WaitForStoppedSessions();
