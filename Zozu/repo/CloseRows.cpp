@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 
-void CloseRows(QGridLayout* grid, int between) {
-  if (grid == nullptr) return;
+void CloseRows(QLayout* layout, int between) {
+  if (layout == nullptr) return;
   constexpr int kAboveBelow = 2;
   int left = 0, top = 0, right = 0, bottom = 0;
-  grid->getContentsMargins(&left, &top, &right, &bottom);
-  grid->setContentsMargins(left, kAboveBelow, right, kAboveBelow);
-  grid->setVerticalSpacing(between);
+  layout->getContentsMargins(&left, &top, &right, &bottom);
+  layout->setContentsMargins(left, kAboveBelow, right, kAboveBelow);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) grid->setVerticalSpacing(between);
 }

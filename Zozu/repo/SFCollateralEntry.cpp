@@ -1,7 +1,10 @@
 #include "SFCollateralEntry.h"
 
+#include <QGridLayout>
+
 #include <algorithm>
 
+#include "CloseRows.h"
 #include "CodeBox.h"
 #include "CommitFocus.h"
 #include "Numbers.h"
@@ -101,6 +104,7 @@ void TSFCollateralEntry::LayOut(const SFFields& outgoing, const SFFields& more) 
     place(right, incoming);
     right.Add("换入担保价值合计(元)", NALLVALUE);
     place(right, more);
+    for (QGridLayout* g : {left.Grid(), right.Grid()}) CloseRows(g);
     upper.AddColumns(left, right);
   } else {
     place(upper, incoming);
@@ -129,6 +133,9 @@ void TSFCollateralEntry::LayOut(const SFFields& outgoing, const SFFields& more) 
                 {"回购到期日", dtMaturateDate}});
   if (exchange) lower.Add("换券申报日期", edtNDeclareDate);
   lower.Add("实际占款天数(天)", edtTakeDate);
+  // Both panels and the baskets stand whole at the window's size in the terminal's font.
+  for (QGridLayout* g : {upper.Grid(), lower.Grid()}) CloseRows(g);
+  CloseRows(qobject_cast<QGridLayout*>(Baskets->Group->layout()), 0);
   // The inputs in the order the trader fills them.
   QWidget* order[] = {BONDID, NewQTY, edtOppTrader};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "CloseRows.h"
 #include "CodeBox.h"
 #include "CommitFocus.h"
 #include "EntryChecks.h"
@@ -133,6 +134,9 @@ TTradeDeclearForm::TTradeDeclearForm(const EntrySpec& spec, const AnsiString& qu
   btnDel->SetCaption("删除");
   for (TbsSkinButton* b : {btnAdd, btnMod, btnDel}) rowButtons->addWidget(b);
   pledgeFields->addLayout(rowButtons, cell / 2 + 1, 0, 1, 4);
+  // The terms, the pledge and the pledge list stand whole at the window's size.
+  CloseRows(fields_);
+  CloseRows(pledgeFields);
   Body->insertWidget(1, pledges);
 
   XMLGrid1 = NewPledgeGrid(p, "STOCK_SUM", quantityCaption);

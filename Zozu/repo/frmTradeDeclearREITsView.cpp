@@ -1,11 +1,16 @@
 #include "frmTradeDeclearREITsView.h"
 
+#include <QGridLayout>
+
+#include "CloseRows.h"
 #include "Controls.h"
 #include "Messages.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
 #include "XmlDom.h"
 #include "Frmtrademanage_reits.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,6 +35,9 @@ TTradeDeclearREITsView::TTradeDeclearREITsView(QWidget* owner)
   TIMELIMIT->setEnabled(false);
   for (const char* months : {"6", "12", "18"}) TIMELIMIT->Items.Add(months);
   TIMELIMIT->SetItemIndex(-1);
+  // The lock-up row as well within the window's size: the rows and the direction group close.
+  CloseRows(fields_, 1);
+  if (auto* direction = findChild<QWidget*>(u"bsSkinGroupBox1"_s)) CloseRows(direction->layout());
 }
 
 void TTradeDeclearREITsView::LoadRecord(const AnsiString& record) {

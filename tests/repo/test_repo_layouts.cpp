@@ -6,16 +6,23 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
 #include "Controls.h"
+#include "Frmsfexchangequotemanageadd.h"
+#include "Frmsfpatchmanageadd.h"
 #include "Frmsfpptradedeclare.h"
+#include "Frmtradedeclearreits.h"
 #include "OpenWindow.h"
 #include "frmSFMaturityContinueManage.h"
 #include "XmlGrid.h"
@@ -26,6 +33,9 @@
 #include "frmMaturitySettleManageAdd.h"
 #include "frmRelievePledgeManage.h"
 #include "frmTerminationManage.h"
+#include "frmTerminationManageAdd.h"
+#include "frmTradeDeclearForm.h"
+#include "frmTradeDeclearREITsView.h"
 #include "frmSFMaturityContinueManageAdd.h"
 #include "grid_input.h"
 #include "test_triparty_fixture.h"
@@ -64,7 +74,13 @@ void ExpectInsideAndWhole(QGroupBox* group, const std::vector<QWidget*>& inputs)
     for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
 }
 
-class RepoLayouts : public TriPartyWindowTest {};
+class RepoLayouts : public TriPartyWindowTest {
+ public:
+  template <class W>
+  TbaseForm* Open() {
+    return Make<W>();
+  }
+};
 
 // The tri-party rollover entry opened on the contract due today (91003) from its manager, at
 // its size of 620 x 720: the new terms are inside "续做交易信息" and can be read and typed.
@@ -207,6 +223,58 @@ TEST_F(RepoLayouts, TheTriPartyDeclarationShowsItsTotalsWhole) {
       SCOPED_TRACE(e->objectName().toStdString());
       EXPECT_EQ(e->text().front(), u'9');
       EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(e->text()) + 6, e->width());
+    }
+  }
+}
+
+// One repo entry window at the size it opens at.
+struct OwnSize {
+  const char* name;
+  std::function<TbaseForm*()> make;
+  QSize size;
+};
+
+// Every repo entry opened at its own size holds everything it shows within that size, and each
+// of its inputs has the full height its text needs, in the window's font and in the CJK font.
+TEST_F(RepoLayouts, EveryEntryStandsWholeAtItsOwnSize) {
+  const std::vector<OwnSize> windows = {
+      {"TSFMaturityContinueManageAdd", [this] { return Open<TSFMaturityContinueManageAdd>(); }, {620, 720}},
+      {"TExchangeQuoteManageAdd", [this] { return Open<TExchangeQuoteManageAdd>(); }, {490, 658}},
+      {"TSFExchangeQuoteManageAdd", [this] { return Open<TSFExchangeQuoteManageAdd>(); }, {750, 648}},
+      {"TSFPatchManageAdd", [this] { return Open<TSFPatchManageAdd>(); }, {750, 560}},
+      {"TTradeDeclearForm", [this] { return Open<TTradeDeclearForm>(); }, {504, 728}},
+      {"TTradeDeclearREITsView", [this] { return Open<TTradeDeclearREITsView>(); }, {498, 555}},
+      // Not here, as they are wider than their windows and closer rows do not make a form
+      // narrower: the REITs declaration entry (504 wide) puts its lock-up choice, the two buttons
+      // side by side, in the left field column, which makes that column 188 wide and the form
+      // 560; the early-termination entry (490 wide) has the two longest labels of all in its two
+      // label columns beside date fields, 494 with the window's margins.
+  };
+  for (const OwnSize& c : windows) {
+    SCOPED_TRACE(c.name);
+    TbaseForm* w = c.make();
+    w->show();
+    for (const QFont& font : Fonts(w)) {
+      SCOPED_TRACE(font.family().toStdString());
+      w->setFont(font);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      EXPECT_EQ(w->size(), c.size);
+      const QSize needed = w->ImagePanel1->layout()->minimumSize();
+      EXPECT_LE(needed.width(), c.size.width());
+      EXPECT_LE(needed.height(), c.size.height());
+      int inputs = 0;
+      for (QWidget* input : w->findChildren<QWidget*>()) {
+        if (!input->isVisible()) continue;
+        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QComboBox*>(input) &&
+            !qobject_cast<QAbstractSpinBox*>(input))
+          continue;
+        if (qobject_cast<QLineEdit*>(input) && qobject_cast<QWidget*>(input->parent()) &&
+            (qobject_cast<QComboBox*>(input->parent()) || qobject_cast<QAbstractSpinBox*>(input->parent())))
+          continue;  // the line inside a box or a date
+        ++inputs;
+        EXPECT_GE(input->height(), input->sizeHint().height()) << input->objectName().toStdString();
+      }
+      EXPECT_GT(inputs, 5);
     }
   }
 }
