@@ -191,6 +191,34 @@ TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
   EXPECT_EQ(server->GetTable("sfterminations").rows.size(), terminations);
 }
 
+// The login's due-repo reminder asks for the firm's contracts due today: the firms that have
+// one (101 with 104, 102 with 105) are answered those, maturing today; firm 103 has none due and
+// gets the count header alone, so its traders are not reminded.
+TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
+  const struct {
+    const char* user;
+    std::set<std::string> due;
+  } cases[] = {{"zuser", {"HGC020"}},          {"wuser", {"HGC020"}}, {"quser", {"HGC005", "HGC019"}},
+               {"muser", {"HGC005", "HGC019"}}, {"tuser", {}},         {"buser", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    OtherTrader t(*server, c.user);
+    const std::string reply = t.Query("31211~200~~~~0~D");
+    ASSERT_GE(reply.size(), 10u);
+    std::set<std::string> due;
+    for (const std::string& row : Split(reply.substr(10), '^')) {
+      if (row.empty()) continue;
+      const auto f = Split(row, '~');
+      ASSERT_GT(f.size(), 26u);
+      EXPECT_EQ(f[4], server->Clock().TodayIso()) << f[1];  // MATURITY_DATE
+      EXPECT_EQ(f[26], "D") << f[1];
+      due.insert(f[1]);
+    }
+    EXPECT_EQ(due, c.due);
+    if (c.due.empty()) EXPECT_EQ(Trim(reply), "0000000000");
+  }
+}
+
 // The trader information answers from the trader's administration record, which the trader
 // list shows and an administrator's change writes.
 TEST_F(BookTest, TheTraderInformationIsTheAdministrationRecord) {
