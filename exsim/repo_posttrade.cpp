@@ -69,11 +69,20 @@ bool OwnsAccount(const Trader& t, const AnsiString& account, const AnsiString& u
                      [&](const auto& a) { return a.first == account && a.second == unit; });
 }
 
+// The contracts open for the operation a list asks for ("5" early termination, "4" collateral
+// exchange, "2" rollover, "1" maturity settlement, "3" pledge release; empty or "0" any): a
+// contract on which another operation has been made (OPERATE_TYPE) is not offered to this one,
+// except after a collateral exchange, which leaves the contract running on its new collateral
+// and open to every operation.
 Reply Contracts(Call& c) {
   const auto f = Items(c.command);
-  const AnsiString bond = Item(f, 4), state = Item(f, 6);
+  const AnsiString bond = Item(f, 4), operation = Trim(Item(f, 5)), state = Item(f, 6);
   return ContractPage(c, "repocontracts", kContractReply, [&](const Table& t, const std::vector<AnsiString>& row) {
-    return (bond.empty() || t.Value(row, "BOND_ID") == bond) && (state.empty() || t.Value(row, "MATURE_STATUS") == state);
+    const AnsiString made = Trim(t.Value(row, "OPERATE_TYPE"));
+    const bool free = made.empty() || made == "0" || made == "4" || operation.empty() || operation == "0" ||
+                      made == operation;
+    return free && (bond.empty() || t.Value(row, "BOND_ID") == bond) &&
+           (state.empty() || t.Value(row, "MATURE_STATUS") == state);
   });
 }
 

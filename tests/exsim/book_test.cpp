@@ -219,6 +219,30 @@ TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
   }
 }
 
+// The contract lists answer by their operation: HGC006, on which a termination was made, is
+// offered to the termination list only; HGC001 to both; once its collateral is exchanged a
+// contract is still offered to the termination.
+TEST_F(BookTest, TheContractListsAnswerByTheirOperation) {
+  OtherTrader z(*server, "zuser");
+  auto listed = [&](const std::string& operation) {
+    std::set<std::string> out;
+    const std::string reply = z.Query("31211~200~101~101~~" + operation + "~W");
+    for (const std::string& row : Split(reply.size() > 10 ? reply.substr(10) : "", '^'))
+      if (const auto f = Split(row, '~'); f.size() > 1) out.insert(f[1]);
+    return out;
+  };
+  const std::set<std::string> terminations = listed("5"), exchanges = listed("4");
+  EXPECT_TRUE(terminations.count("HGC006"));
+  EXPECT_FALSE(exchanges.count("HGC006"));
+  EXPECT_TRUE(terminations.count("HGC001") && exchanges.count("HGC001"));
+  EXPECT_TRUE(listed("0").count("HGC006"));
+  server->WithTable("repocontracts", [](Table* t) {
+    for (auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == "HGC001") r[t->Column("OPERATE_TYPE")] = "4";
+  });
+  EXPECT_TRUE(listed("5").count("HGC001"));
+}
+
 // The trader information answers from the trader's administration record, which the trader
 // list shows and an administrator's change writes.
 TEST_F(BookTest, TheTraderInformationIsTheAdministrationRecord) {
