@@ -243,6 +243,29 @@ TEST_F(BookTest, TheContractListsAnswerByTheirOperation) {
   EXPECT_TRUE(listed("5").count("HGC001"));
 }
 
+// Every firm's traders find a trader group of their own firm in 群组管理, firm 103's (types T
+// and B) included, its members traders of that firm.
+TEST_F(BookTest, EveryFirmHasATraderGroupOfItsOwnTraders) {
+  for (const char* user : {"zuser", "quser", "tuser", "buser"}) {
+    SCOPED_TRACE(user);
+    OtherTrader t(*server, user);
+    const std::string participant = server->scenario().FindTrader(user)->participant;
+    const std::string groups = t.Query("3186");
+    ASSERT_FALSE(groups.empty());
+    for (const std::string& g : Split(groups, '^')) {
+      const std::string number = Split(g, '~')[0];
+      const std::string members = t.Query("3187" + number);
+      ASSERT_NE(members, "0") << number;
+      for (const std::string& m : Split(members, '^')) {
+        const Trader* member = server->State().TraderById(Split(m, '~')[0]);
+        ASSERT_NE(member, nullptr) << m;
+        EXPECT_EQ(member->participant, participant) << m;
+        EXPECT_EQ(member->name, Split(m, '~')[1]) << m;
+      }
+    }
+  }
+}
+
 // The trader information answers from the trader's administration record, which the trader
 // list shows and an administrator's change writes.
 TEST_F(BookTest, TheTraderInformationIsTheAdministrationRecord) {
