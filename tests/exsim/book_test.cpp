@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
 #include <set>
@@ -264,6 +265,49 @@ TEST_F(BookTest, EveryFirmHasATraderGroupOfItsOwnTraders) {
       }
     }
   }
+}
+
+// The day's open RFQs reach the firms' RFQ windows at login: zuser (101) finds 101's RFQ to
+// 102 among his sent ones, muser (102) the same RFQ among his received ones, and answers it.
+TEST_F(BookTest, TheDaysOpenRfqsWaitInBothFirmsWindowsAtLogin) {
+  // The first records of channel 2007 after a login that match.
+  auto atLogin = [&](const std::string& user, const std::string& md5,
+                     const std::function<bool(const std::vector<std::string>&)>& match) {
+    Login(user, md5);
+    const std::string sid = session;
+    std::vector<long long> last(25, 0);
+    std::vector<std::string> found;
+    // polls until it came (the deadline guards against a hang, it is no timing assertion)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (found.empty() && std::chrono::steady_clock::now() < end) {
+      const std::vector<std::string> items = PollAs(*server, sid, &last);
+      if (items.size() > 7)
+        for (const std::string& r : PollRecords(items[7]))
+          if (match(Split(r, '~'))) found = Split(r, '~');
+      if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(found.empty()) << user;
+    return std::make_pair(sid, found);
+  };
+  const auto [zsid, s] = atLogin("zuser", kZpassMd5, [](const std::vector<std::string>& f) {
+    return f.size() > 12 && f[0] == "S" && f[2] == "400000";
+  });
+  ASSERT_GT(s.size(), 12u);
+  EXPECT_EQ(s[3], "019001");
+  EXPECT_EQ(s[4], "S");
+  EXPECT_EQ(s[5], "5000");
+  EXPECT_EQ(s[7], "102");     // asked of
+  EXPECT_EQ(s[8], "100000");  // hhmmss
+  EXPECT_EQ(s[12], "T10101");
+  const auto [msid, r] = atLogin("muser", "fc695527ce186f3a87ac588d9cc8339d", [](const std::vector<std::string>& f) {
+    return f.size() > 12 && f[0] == "R" && f[12] == "400000";
+  });
+  ASSERT_GT(r.size(), 12u);
+  EXPECT_EQ(r[2], "101");
+  EXPECT_EQ(r[4], "019001");
+  EXPECT_EQ(r[5], "S");
+  ASSERT_EQ(PostAs(*server, msid, "1009", "019001~400000~B102000001~12001~100.25~B~5000"), "");
+  EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", "400000"), "2");  // answered
 }
 
 // The trader information answers from the trader's administration record, which the trader
