@@ -87,6 +87,9 @@ std::string KitBondRecord(int i);
 
 // quotes.cpp: the queries of the quote board and the quote trading declarations (see the file).
 void RegisterQuoteCommands(Server& server);
+// The day's open RFQs of the trader's firm at his login, sent ("S") and received ("R"), for the
+// trader types that ask for quotes and answer them.
+void PushOpenRfqs(Server& server, const Trader& trader);
 // The firm's own firm quotes pushed to its traders (2011).
 void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
 // An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.

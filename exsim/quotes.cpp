@@ -656,6 +656,16 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
   return Reply::Text("");
 }
 
+// The sending firm's row of an RFQ in its sent-RFQ window ("S"), time hhmmss.
+AnsiString SentRfqRow(const AnsiString& order, const AnsiString& code, const AnsiString& dir, const AnsiString& volume,
+                      const AnsiString& named, const AnsiString& time, const AnsiString& trader, const AnsiString& depo,
+                      const AnsiString& depoName, const AnsiString& place, const AnsiString& speed,
+                      const AnsiString& priceType, const AnsiString& settleMode) {
+  return "S~A~" + order + "~" + code + "~" + dir + "~" + volume + "~~" + named + "~" + time + "~~" + order + "~S~" +
+         trader + "~" + depo + "~" + depoName + "~" + place + "~" + speed + "~" + priceType + "~~" + volume + "~" +
+         settleMode;
+}
+
 // An RFQ of a trader to participants: an "S" row to the sender's firm, a row of rfqs and an "R"
 // row to each receiver; its number.
 std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiString>& security, const AnsiString& dir,
@@ -668,9 +678,7 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
   const AnsiString code = Item(security, 1), depo = Item(security, 9), depoName = Item(security, 10),
                    priceType = Item(security, 12);
   s.ToFirm(t.participant, 2007,
-           "S~A~" + order + "~" + code + "~" + dir + "~" + volume + "~~" + named + "~" + time + "~~" + order + "~S~" +
-               t.id + "~" + depo + "~" + depoName + "~" + place + "~" + speed + "~" + priceType + "~~" + volume + "~" +
-               settleMode);
+           SentRfqRow(order, code, dir, volume, named, time, t.id, depo, depoName, place, speed, priceType, settleMode));
   for (const std::string& p : receivers) {
     Record r;
     r["RFQ_DATE"] = now.substr(0, 8);
@@ -1012,6 +1020,28 @@ void PutOwnQuotesOnTheBoards(Server& server) {
     for (const char kind : {'B', 'I'})
       if (!standing.count({kind, q.Get("ORDERNO")}))
         if (const std::optional<BoardQuote> part = PartOf(s, q, kind)) s.PutQuote(*part, true);
+}
+
+void PushOpenRfqs(Server& server, const Trader& trader) {
+  if (trader.type != "Z" && trader.type != "X" && trader.type != "Q" && trader.type != "W") return;
+  const std::string today = server.State().Clock().Today();
+  std::vector<Record> open;
+  server.WithTable("rfqs", [&](Table* t) {
+    if (t == nullptr) return;
+    for (const auto& row : t->rows)
+      if (Trim(t->Value(row, "RFQ_DATE")) == today && Trim(t->Value(row, "STATUS")) == "1") open.push_back(RecordOf(*t, row));
+  });
+  for (const Record& r : open) {
+    AnsiString time = r.Get("RFQ_TIME");
+    time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+    if (r.Get("PARTICIPANT") == trader.participant)
+      server.Push(2007,
+                  SentRfqRow(r.Get("NO_RFQ"), r.Get("BOND_ID"), r.Get("DIRECTION"), r.Get("VOLUMN"), r.Get("IFQ_RECEIVER"),
+                             time, r.Get("TRADER"), r.Get("ABSBONDID"), r.Get("ABSBONDNAME"), r.Get("ABSTGPLACE"),
+                             r.Get("ABSSPEED"), r.Get("ABSPRICE"), r.Get("SETTLEMODE")),
+                  trader.user);
+    if (r.Get("IFQ_RECEIVER") == trader.participant) server.Push(2007, ReceivedRfqRow(r), trader.user);
+  }
 }
 
 void RegisterQuoteCommands(Server& server) {

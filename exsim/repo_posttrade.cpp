@@ -69,11 +69,20 @@ bool OwnsAccount(const Trader& t, const AnsiString& account, const AnsiString& u
                      [&](const auto& a) { return a.first == account && a.second == unit; });
 }
 
+// The contracts open for the operation a list asks for ("5" early termination, "4" collateral
+// exchange, "2" rollover, "1" maturity settlement, "3" pledge release; empty or "0" any): a
+// contract on which another operation has been made (OPERATE_TYPE) is not offered to this one,
+// except after a collateral exchange, which leaves the contract running on its new collateral
+// and open to every operation.
 Reply Contracts(Call& c) {
   const auto f = Items(c.command);
-  const AnsiString bond = Item(f, 4), state = Item(f, 6);
+  const AnsiString bond = Item(f, 4), operation = Trim(Item(f, 5)), state = Item(f, 6);
   return ContractPage(c, "repocontracts", kContractReply, [&](const Table& t, const std::vector<AnsiString>& row) {
-    return (bond.empty() || t.Value(row, "BOND_ID") == bond) && (state.empty() || t.Value(row, "MATURE_STATUS") == state);
+    const AnsiString made = Trim(t.Value(row, "OPERATE_TYPE"));
+    const bool free = made.empty() || made == "0" || made == "4" || operation.empty() || operation == "0" ||
+                      made == operation;
+    return free && (bond.empty() || t.Value(row, "BOND_ID") == bond) &&
+           (state.empty() || t.Value(row, "MATURE_STATUS") == state);
   });
 }
 
@@ -276,10 +285,10 @@ Reply DeclareRelease(Call& c) {
 }
 
 // What a confirmation does to the contract rows of its deal.
-using ContractChange = std::function<void(Table& contracts, const Record& declaration)>;
+using ContractChange = std::function<void(Table& contracts, const Record& declaration, const Trader& answering)>;
 
 // A confirmed termination or release closes the contract.
-void CloseContract(Table& ct, const Record& d) {
+void CloseContract(Table& ct, const Record& d, const Trader& = {}) {
   const AnsiString execNo = d.Get("OEXEC_NO");
   ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(),
                                [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; }),
@@ -327,7 +336,7 @@ Reply DeclareExchange(Call& c) {
 }
 
 // A confirmed exchange: the contract's collateral becomes the new bond in its new quantity.
-void SwapCollateral(Table& ct, const Record& d) {
+void SwapCollateral(Table& ct, const Record& d, const Trader&) {
   const AnsiString execNo = d.Get("OEXEC_NO");
   auto first = std::find_if(ct.rows.begin(), ct.rows.end(), [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; });
   if (first == ct.rows.end()) return;
@@ -372,11 +381,28 @@ Reply DeclareContinue(Call& c) {
   return Declared(c, kRollovers, r, "E1147");
 }
 
-// A confirmed rollover: the contract's rows become the new contract, not due.
-void RenewContract(Table& ct, const Record& d) {
+// A confirmed rollover: the contract's rows become the new contract, not due, on the
+// accounts and units of the new terms: the declaring side's as declared, the confirming
+// side's as its confirmation gives them, with the trader who confirmed.
+void RenewContract(Table& ct, const Record& d, const Trader& answering) {
   const AnsiString execNo = d.Get("OEXEC_NO");
+  const bool declaredAsRepo = d.Get("DIR") == "B";
+  const char* ownAccount = declaredAsRepo ? "B_ACCOUNTID" : "S_ACCOUNTID";
+  const char* ownUnit = declaredAsRepo ? "B_FIRMID" : "S_FIRMID";
+  const char* otherAccount = declaredAsRepo ? "S_ACCOUNTID" : "B_ACCOUNTID";
+  const char* otherUnit = declaredAsRepo ? "S_FIRMID" : "B_FIRMID";
+  const char* otherTrader = declaredAsRepo ? "S_TRADER" : "B_TRADER";
+  const AnsiString declaredAccount = d.Get(ownAccount), declaredUnit = d.Get(declaredAsRepo ? "B_FIRM" : "S_FIRM");
+  const AnsiString account = Trim(d.Get("CONFIRM_ACCOUNT")), unit = Trim(d.Get("CONFIRM_FIRM"));
   for (auto& r : ct.rows) {
     if (ct.Value(r, "EXEC_NO") != execNo) continue;
+    if (!declaredAccount.empty()) Set(ct, r, ownAccount, declaredAccount);
+    if (!declaredUnit.empty()) Set(ct, r, ownUnit, declaredUnit);
+    if (!account.empty() && !unit.empty()) {
+      Set(ct, r, otherAccount, account);
+      Set(ct, r, otherUnit, unit);
+      Set(ct, r, otherTrader, answering.id);
+    }
     Set(ct, r, "EXEC_NO", execNo + "R");
     Set(ct, r, "EXEC_DATE", d["NEXEC_DATE"]);
     Set(ct, r, "MATURITY_DATE", d["NEND_DATE"]);
@@ -412,8 +438,8 @@ void AddPostTradeFamilies(BusinessState& state) {
     f.firstNumber = 900001;
     f.withdrawRefusal = "申报已处理";
     f.inboxRecord = inbox;
-    f.concluded = [change = change](BusinessState& s, const Record& d, const Trader&) {
-      s.WithTable("repocontracts", [&](Table& ct) { change(ct, d); });
+    f.concluded = [change = change](BusinessState& s, const Record& d, const Trader& answering) {
+      s.WithTable("repocontracts", [&](Table& ct) { change(ct, d, answering); });
     };
     state.AddFamily(std::move(f));
   }
@@ -426,7 +452,10 @@ Reply Confirm(Call& c, const PostKind& kind, const std::string& code) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 10) return Reply::AppError(code, "申报字段数不正确");
   if (!OwnsAccount(*c.session->trader, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
-  const AnsiString failure = c.server.State().Answer(kind.family, f[3], *c.session->trader, true);
+  Record given;
+  given["CONFIRM_FIRM"] = f[1];
+  given["CONFIRM_ACCOUNT"] = f[2];
+  const AnsiString failure = c.server.State().Answer(kind.family, f[3], *c.session->trader, true, given);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 

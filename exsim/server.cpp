@@ -536,6 +536,7 @@ Reply Server::Impl::Login(Request& r) {
   if (options.pushWaitingAtLogin) {
     state->PushWaiting(*trader);
     PushMakerMonitor(*owner, *trader);
+    PushOpenRfqs(*owner, *trader);
   }
   if (options.startPushGenerator) PushMarketInformation(*owner, *trader);
   std::string now = clock.Now14();

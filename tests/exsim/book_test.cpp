@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
 #include <set>
@@ -189,6 +190,124 @@ TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
     EXPECT_NE(reply.find(c.refusal), AnsiString::npos) << reply;
   }
   EXPECT_EQ(server->GetTable("sfterminations").rows.size(), terminations);
+}
+
+// The login's due-repo reminder asks for the firm's contracts due today: the firms that have
+// one (101 with 104, 102 with 105) are answered those, maturing today; firm 103 has none due and
+// gets the count header alone, so its traders are not reminded.
+TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
+  const struct {
+    const char* user;
+    std::set<std::string> due;
+  } cases[] = {{"zuser", {"HGC020"}},          {"wuser", {"HGC020"}}, {"quser", {"HGC005", "HGC019"}},
+               {"muser", {"HGC005", "HGC019"}}, {"tuser", {}},         {"buser", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    OtherTrader t(*server, c.user);
+    const std::string reply = t.Query("31211~200~~~~0~D");
+    ASSERT_GE(reply.size(), 10u);
+    std::set<std::string> due;
+    for (const std::string& row : Split(reply.substr(10), '^')) {
+      if (row.empty()) continue;
+      const auto f = Split(row, '~');
+      ASSERT_GT(f.size(), 26u);
+      EXPECT_EQ(f[4], server->Clock().TodayIso()) << f[1];  // MATURITY_DATE
+      EXPECT_EQ(f[26], "D") << f[1];
+      due.insert(f[1]);
+    }
+    EXPECT_EQ(due, c.due);
+    if (c.due.empty()) EXPECT_EQ(Trim(reply), "0000000000");
+  }
+}
+
+// The contract lists answer by their operation: HGC006, on which a termination was made, is
+// offered to the termination list only; HGC001 to both; once its collateral is exchanged a
+// contract is still offered to the termination.
+TEST_F(BookTest, TheContractListsAnswerByTheirOperation) {
+  OtherTrader z(*server, "zuser");
+  auto listed = [&](const std::string& operation) {
+    std::set<std::string> out;
+    const std::string reply = z.Query("31211~200~101~101~~" + operation + "~W");
+    for (const std::string& row : Split(reply.size() > 10 ? reply.substr(10) : "", '^'))
+      if (const auto f = Split(row, '~'); f.size() > 1) out.insert(f[1]);
+    return out;
+  };
+  const std::set<std::string> terminations = listed("5"), exchanges = listed("4");
+  EXPECT_TRUE(terminations.count("HGC006"));
+  EXPECT_FALSE(exchanges.count("HGC006"));
+  EXPECT_TRUE(terminations.count("HGC001") && exchanges.count("HGC001"));
+  EXPECT_TRUE(listed("0").count("HGC006"));
+  server->WithTable("repocontracts", [](Table* t) {
+    for (auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == "HGC001") r[t->Column("OPERATE_TYPE")] = "4";
+  });
+  EXPECT_TRUE(listed("5").count("HGC001"));
+}
+
+// Every firm's traders find a trader group of their own firm in 群组管理, firm 103's (types T
+// and B) included, its members traders of that firm.
+TEST_F(BookTest, EveryFirmHasATraderGroupOfItsOwnTraders) {
+  for (const char* user : {"zuser", "quser", "tuser", "buser"}) {
+    SCOPED_TRACE(user);
+    OtherTrader t(*server, user);
+    const std::string participant = server->scenario().FindTrader(user)->participant;
+    const std::string groups = t.Query("3186");
+    ASSERT_FALSE(groups.empty());
+    for (const std::string& g : Split(groups, '^')) {
+      const std::string number = Split(g, '~')[0];
+      const std::string members = t.Query("3187" + number);
+      ASSERT_NE(members, "0") << number;
+      for (const std::string& m : Split(members, '^')) {
+        const Trader* member = server->State().TraderById(Split(m, '~')[0]);
+        ASSERT_NE(member, nullptr) << m;
+        EXPECT_EQ(member->participant, participant) << m;
+        EXPECT_EQ(member->name, Split(m, '~')[1]) << m;
+      }
+    }
+  }
+}
+
+// The day's open RFQs reach the firms' RFQ windows at login: zuser (101) finds 101's RFQ to
+// 102 among his sent ones, muser (102) the same RFQ among his received ones, and answers it.
+TEST_F(BookTest, TheDaysOpenRfqsWaitInBothFirmsWindowsAtLogin) {
+  // The first records of channel 2007 after a login that match.
+  auto atLogin = [&](const std::string& user, const std::string& md5,
+                     const std::function<bool(const std::vector<std::string>&)>& match) {
+    Login(user, md5);
+    const std::string sid = session;
+    std::vector<long long> last(25, 0);
+    std::vector<std::string> found;
+    // polls until it came (the deadline guards against a hang, it is no timing assertion)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (found.empty() && std::chrono::steady_clock::now() < end) {
+      const std::vector<std::string> items = PollAs(*server, sid, &last);
+      if (items.size() > 7)
+        for (const std::string& r : PollRecords(items[7]))
+          if (match(Split(r, '~'))) found = Split(r, '~');
+      if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(found.empty()) << user;
+    return std::make_pair(sid, found);
+  };
+  const auto [zsid, s] = atLogin("zuser", kZpassMd5, [](const std::vector<std::string>& f) {
+    return f.size() > 12 && f[0] == "S" && f[2] == "400000";
+  });
+  ASSERT_GT(s.size(), 12u);
+  EXPECT_EQ(s[3], "019001");
+  EXPECT_EQ(s[4], "S");
+  EXPECT_EQ(s[5], "5000");
+  EXPECT_EQ(s[7], "102");     // asked of
+  EXPECT_EQ(s[8], "100000");  // hhmmss
+  EXPECT_EQ(s[12], "T10101");
+  const auto [msid, r] = atLogin("muser", "fc695527ce186f3a87ac588d9cc8339d", [](const std::vector<std::string>& f) {
+    return f.size() > 12 && f[0] == "R" && f[12] == "400000";
+  });
+  ASSERT_GT(r.size(), 12u);
+  EXPECT_EQ(r[2], "101");
+  EXPECT_EQ(r[4], "019001");
+  EXPECT_EQ(r[5], "S");
+  ASSERT_EQ(PostAs(*server, msid, "1009", "019001~400000~B102000001~12001~100.25~B~5000"), "");
+  EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", "400000"), "2");  // answered
 }
 
 // The trader information answers from the trader's administration record, which the trader

@@ -65,11 +65,17 @@ TEST_F(RepoPostTradeWindows, EveryManagerListsItsContractsAndCancelsAnOwnDeclara
     ASSERT_EQ(Sent("3121").size(), 1u);
     EXPECT_EQ(Sent("3121")[0].cmd, "31211~200~" + own + "~" + own + "~~" + m.operation + "~" + m.state);
     const exsim::Table contracts = sim->GetTable("repocontracts");
+    // A contract on which another operation was made (HGC006's termination) is not offered; a
+    // collateral exchange leaves it open to every operation.
     int expected = 0;
-    for (const auto& row : contracts.rows)
+    for (const auto& row : contracts.rows) {
+      const AnsiString made = contracts.Value(row, "OPERATE_TYPE");
       expected += (contracts.Value(row, "B_COMPANYID") == own || contracts.Value(row, "S_COMPANYID") == own) &&
-                  contracts.Value(row, "MATURE_STATUS") == m.state;
+                  contracts.Value(row, "MATURE_STATUS") == m.state && (made == "0" || made == "4" || made == m.operation);
+    }
     ASSERT_EQ(DataRows(w->Grid), expected);
+    if (AnsiString(m.state) == "W")
+      EXPECT_EQ(gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC006") > 0, AnsiString(m.operation) == "5");
     for (int r = 0; r < expected; ++r) EXPECT_EQ(RowAttr(w->Grid, r + 1, "KEY"), std::to_string(r));
 
     // A double click on a contract opens the entry under its key, filled from that contract.

@@ -498,6 +498,11 @@ TEST_F(RepoPostTradeTerminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirI
   LogIn("quser", "qpass");
   const AnsiString pledgee = GetNthField(InitData.ParticipantInfo(), "~", 2);
   const std::string zsid = sim->OpenSession("zuser"), tsid = sim->OpenSession("tuser");
+  // HGC004, tuser's money on quser's repo, falls due today.
+  sim->WithTable("repocontracts", [](exsim::Table* t) {
+    for (auto& r : t->rows)
+      if (t->Value(r, "EXEC_NO") == "HGC004") r[t->Column("MATURE_STATUS")] = "D";
+  });
   struct Member {
     const char *window, *lamp, *answerKey, *declare, *confirm, *reject, *bondField;
     std::string sid;

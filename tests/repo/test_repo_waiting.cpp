@@ -1,8 +1,8 @@
 // What the counterparty firms declared on the firm's open agreement repo contracts before the
 // trader logged in waits in his post-trade inboxes at login. nuser (102) answers each inbox in
 // his terminal, as a trader does: one declaration confirmed, another rejected. The answer reaches
-// the declaring firm (the scenario's counterparty firm 105, whose trader logs in never, or
-// the trader tuser of 103): its own declaration lists show it, the confirmed one has changed the
+// the declaring firm (the scenario's counterparty firm 105, whose trader logs in never): its
+// own declaration lists show it, the confirmed one has changed the
 // contract in both firms' contract queries, and the exchange and maturity queries of both sides
 // show the answered declarations.
 #include <QAction>
@@ -138,7 +138,7 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
       {"HGRELIEVECONFIRM", "TRelievePledgeConfirmManage", "PledgeConfirm", "1153", "1154", "900303", "900302", "3123",
        21, false, false},
       {"HGCONTINUECONFIRM", "TMaturityConfirmManage", "MaturityConfirm", "1149", "1150", "900203", "900201", "3122", 32,
-       true, true},
+       false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -229,7 +229,7 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
     size_t statusField;
     bool rejectedIsTheirs;  // else tuser's, which the counterparty firm does not see
   } queries[] = {{"EXCHANGEQUERY", "31271~30~~~~~~~~", "900104", "900103", 21, true},
-                 {"MATURITYQUERY", "31261~30~~~~~~~~", "900203", "900201", 26, false}};
+                 {"MATURITYQUERY", "31261~30~~~~~~~~", "900203", "900201", 26, true}};
   for (const Query& q : queries) {
     SCOPED_TRACE(q.code);
     auto* w = qobject_cast<TPagedQueryForm*>(FromMenu(q.code));

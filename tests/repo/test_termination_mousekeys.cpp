@@ -246,9 +246,8 @@ TEST_F(RolloverAnswered, TheConfirmationCarriesTheNewAccountAndUnit) {
 }
 
 // The renewed contract, not due, is zuser's on the new account and unit in both firms' open
-// contracts. Waits for the exchange simulator to renew a contract of rollover type "Y" on the
-// confirming side's account and unit (it keeps the old ones).
-TEST_F(RolloverAnswered, DISABLED_TheRenewedContractStandsOnTheNewAccount) {
+// contracts.
+TEST_F(RolloverAnswered, TheRenewedContractStandsOnTheNewAccount) {
   ASSERT_FALSE(ConfirmedWithTheOtherAccount().empty());
   auto renewed = [&](const std::string& reply) {
     for (const std::string& row : exsim::Split(reply.size() > 10 ? reply.substr(10) : "", '^')) {
