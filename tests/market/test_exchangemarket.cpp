@@ -49,12 +49,7 @@ class ExchangeMarket : public TerminalTest {
   // The default scenario with its push schedule and a short timeline: the counterparties requote
   // and deal for a few seconds, then the market stands.
   void Configure(exsim::Options& o) override {
-    exsim::Scenario s = exsim::LoadScenario(scenario);
-    s.timelineMs = 300;
-    s.timelineSteps = kSteps;
-    o.scenario = s;
-    o.scenarioDir.clear();
-    o.startPushGenerator = true;
+    LiveTimeline(o, 300, kSteps);
   }
   // The exchange's clock in the morning session, before its first step deals: the deals of the
   // run fall within the trading day the charts draw, whatever the machine's hour.

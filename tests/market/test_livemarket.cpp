@@ -21,12 +21,7 @@ class LiveMarket : public TerminalTest {
  protected:
   // The default scenario with its push schedule and a quick timeline.
   void Configure(exsim::Options& o) override {
-    exsim::Scenario s = exsim::LoadScenario(scenario);
-    s.timelineMs = 100;
-    s.timelineSteps = 600;
-    o.scenario = s;
-    o.scenarioDir.clear();
-    o.startPushGenerator = true;
+    LiveTimeline(o, 100, 600);
   }
   void TearDown() override {
     delete DealChartForm.data();

@@ -29,12 +29,7 @@ class MarketValues : public TerminalTest {
  protected:
   // The default scenario with a short timeline: eight steps, four deals of two counterparties.
   void Configure(exsim::Options& o) override {
-    exsim::Scenario s = exsim::LoadScenario(scenario);
-    s.timelineMs = 100;
-    s.timelineSteps = 8;
-    o.scenario = s;
-    o.scenarioDir.clear();
-    o.startPushGenerator = true;
+    LiveTimeline(o, 100, 8);
   }
   void TearDown() override {
     delete KLineChartForm.data();

@@ -33,6 +33,7 @@
 #include "exsim.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "scenario.h"
 #include "gbk.h"
 #include "testcerts.h"
 
@@ -69,6 +70,16 @@ class TerminalTest : public ::testing::Test {
   // The simulator's options before it starts (the live exchange: push schedule, timeline,
   // waiting declarations at login).
   virtual void Configure(exsim::Options&) {}
+  // The live exchange of the test's scenario copy: its push schedule on, and a timeline of steps
+  // a stepMs apart on which the counterparties requote and deal.
+  void LiveTimeline(exsim::Options& o, int stepMs, int steps) const {
+    exsim::Scenario s = exsim::LoadScenario(scenario);
+    s.timelineMs = stepMs;
+    s.timelineSteps = steps;
+    o.scenario = s;
+    o.scenarioDir.clear();
+    o.startPushGenerator = true;
+  }
   void TearDown() override {
     if (form) {
       form->askBeforeClose = false;
