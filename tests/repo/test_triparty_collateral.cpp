@@ -423,20 +423,8 @@ TEST_F(Collateral, TheHubAlignsTheBasketCodesLeft) {
       if (g->Columns().GetItem(i)->FieldName == c.field) col = i;
     ASSERT_GT(col, 0);
     EXPECT_EQ(g->Columns().GetItem(col)->Alignment, c.align);
-    gridinput::PointAt(g, col, g->FirstDataRow);  // scrolled into view
-    const QImage shot = g->grab().toImage();
-    const QRect cell = g->CellRect(col, g->FirstDataRow);
-    // The first and the last column of ink in the cell.
-    int first = -1, last = -1;
-    for (int x = cell.left() + 1; x < cell.right(); ++x)
-      for (int y = cell.top() + 1; y < cell.bottom(); ++y)
-        if (qGray(shot.pixel(x, y)) < 96) {
-          if (first < 0) first = x;
-          last = x;
-          break;
-        }
-    ASSERT_GE(first, 0);
-    const int left = first - cell.left(), right = cell.right() - last;
+    const auto [left, right] = gridinput::InkMargins(g, col, g->FirstDataRow);
+    ASSERT_GE(left, 0);
     if (c.align == taLeftJustify) EXPECT_LT(left, 6);
     if (c.align == taRightJustify) EXPECT_LT(right, 6);
     if (c.align == taCenter) EXPECT_LE(std::abs(left - right), 4);

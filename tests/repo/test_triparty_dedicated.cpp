@@ -77,19 +77,9 @@ TEST_F(DedicatedAccounts, TransferListsCentreTheirValues) {
   ASSERT_FALSE(g->IsEmpty());
   for (int col = 1; col <= 10; ++col) {
     SCOPED_TRACE(col);
-    gridinput::PointAt(g, col, g->FirstDataRow);  // scrolled into view
-    const QImage shot = g->grab().toImage();
-    const QRect cell = g->CellRect(col, g->FirstDataRow);
-    int first = -1, last = -1;  // the first and the last column of ink in the cell
-    for (int x = cell.left() + 1; x < cell.right(); ++x)
-      for (int y = cell.top() + 1; y < cell.bottom(); ++y)
-        if (qGray(shot.pixel(x, y)) < 96) {
-          if (first < 0) first = x;
-          last = x;
-          break;
-        }
-    ASSERT_GE(first, 0);
-    EXPECT_LE(std::abs((first - cell.left()) - (cell.right() - last)), 4);
+    const auto [left, right] = gridinput::InkMargins(g, col, g->FirstDataRow);
+    ASSERT_GE(left, 0);
+    EXPECT_LE(std::abs(left - right), 4);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -101,6 +102,24 @@ inline void PointAtTitle(TXMLGrid* grid, int col) {
 }
 inline void ContextMenuAtTitle(TXMLGrid* grid, int col) {
   AskMenuAt(grid->InnerGrid->horizontalHeader()->viewport(), TitlePoint(grid, col));
+}
+
+// The blank room the drawn text leaves in a data cell, left and right, read off the grid's
+// image (the first and the last column of ink); {-1, -1} when the cell holds no ink.
+inline std::pair<int, int> InkMargins(TXMLGrid* grid, int col, int row) {
+  PointAt(grid, col, row);  // scrolled into view
+  const QImage shot = grid->grab().toImage();
+  const QRect cell = grid->CellRect(col, row);
+  int first = -1, last = -1;
+  for (int x = cell.left() + 1; x < cell.right(); ++x)
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+      if (qGray(shot.pixel(x, y)) < 96) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  if (first < 0) return {-1, -1};
+  return {first - cell.left(), cell.right() - last};
 }
 
 }  // namespace gridinput
