@@ -70,6 +70,18 @@ class TerminalTest : public ::testing::Test {
   // The simulator's options before it starts (the live exchange: push schedule, timeline,
   // waiting declarations at login).
   virtual void Configure(exsim::Options&) {}
+  // One of the trader's open agreement repo contracts falls due today, so that his login
+  // reminds him of it.
+  void OwnRepoDueToday(const char* user) {
+    const AnsiString own = sim->scenario().FindTrader(user)->participant;
+    sim->WithTable("repocontracts", [&](exsim::Table* t) {
+      for (auto& row : t->rows)
+        if (t->Value(row, "B_COMPANYID") == own) {
+          row[t->Column("MATURE_STATUS")] = "D";
+          break;
+        }
+    });
+  }
   // The live exchange of the test's scenario copy: its push schedule on, and a timeline of steps
   // a stepMs apart on which the counterparties requote and deal.
   void LiveTimeline(exsim::Options& o, int stepMs, int steps) const {

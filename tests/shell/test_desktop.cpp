@@ -424,14 +424,7 @@ TEST_F(Desktop, AWindowClosedAfterABoxGivesTheFrontBackToTheOneItCameFrom) {
 // that it raised with the box (they come above it again only when the box is activated). The
 // fault is open; the test passes on a machine with room to spare.
 TEST_F(Desktop, DISABLED_TheBoardIsPaintedWhileTheLoginReminderIsUp) {
-  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
-  sim->WithTable("repocontracts", [&](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "B_COMPANYID") == own) {
-        row[t->Column("MATURE_STATUS")] = "D";
-        break;
-      }
-  });
+  OwnRepoDueToday("zuser");
   TMainForm::RemindDueRepos = true;
   struct Seen {
     bool painted = false;

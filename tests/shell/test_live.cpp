@@ -271,15 +271,7 @@ TEST_F(Live, TransferDataIsDownloadedOnItsTimer) {
 }
 
 TEST_F(Live, DueReposAreRemindedAtLogin) {
-  // One of the trader's open agreement repo contracts falls due today.
-  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
-  sim->WithTable("repocontracts", [&](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "B_COMPANYID") == own) {
-        row[t->Column("MATURE_STATUS")] = "D";
-        break;
-      }
-  });
+  OwnRepoDueToday("zuser");
   TMainForm::RemindDueRepos = true;
   LogIn("zuser", "zpass");
   // Once the windows of the login are up.
