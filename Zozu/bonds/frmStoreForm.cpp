@@ -41,7 +41,7 @@ TStoreForm::TStoreForm(QWidget* owner) : TStoreEntryForm(OwnStoreTwin(), owner) 
   if (!list.empty()) {
     std::vector<size_t> cuts;
     rec::ForEachLine(list, [&](std::string_view line) {
-      rec::CutFields(line, cuts);
+      rec::CutFields(line, cuts, TInitData::kAccountListWidth);
       const AnsiString account(rec::FieldAt(line, cuts, 0));
       ACCOUNTID->Items.Add(account);
       AccountSeats.Set(account, cuts.size() > 1 ? AnsiString(rec::FieldAt(line, cuts, 1)) : AnsiString());

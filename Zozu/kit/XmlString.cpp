@@ -182,7 +182,7 @@ XmlString XmlString::Select(const std::vector<AnsiString>& names) {
 }
 
 XmlString XmlString::FromValues(const std::vector<AnsiString>& names, const AnsiString& values) {
-  StockString items(values);
+  StockString items(values, names.size());
   XmlString out("<Record />");
   for (size_t i = 0; i < names.size(); ++i) out.AddAttribute(names[i], items.Item(static_cast<unsigned>(i + 1)));
   record_ = out.record_;

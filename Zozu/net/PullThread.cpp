@@ -8,6 +8,7 @@
 
 #include "GbkText.h"
 #include "HttpClient.h"
+#include "RecordText.h"
 #include "Messages.h"
 #include "SysServices.h"
 #include "Vesk.h"
@@ -194,21 +195,19 @@ void MainThread::ParseReply(const AnsiString& reply) {
     TrimInPlace(rightPart);
 
     if (!leftPart.empty() && leftPart != "0") {
-      // The items by position; a position past the items present counts as an empty item.
-      std::array<std::pair<size_t, size_t>, 25> items{};
-      size_t from = 0;
-      int count = 0;
-      while (count < 25) {
-        size_t bar = gbk::Find(leftPart, "|", from);
-        size_t end = bar == AnsiString::npos ? leftPart.size() : bar;
-        items[static_cast<size_t>(count++)] = {from, end - from};
-        if (bar == AnsiString::npos) break;
-        from = bar + 1;
+      // The items by position, cut with the reply's width of 25 items, so that a payload that
+      // ends in a lone lead byte keeps the "|" after it; a position past the items present
+      // counts as an empty item.
+      constexpr size_t kItems = std::size(kRules);
+      rec::CutFields(leftPart, itemCuts, kItems, '|');
+      if (itemCuts.size() > kItems) {  // the last item takes the rest
+        itemCuts.resize(kItems);
+        itemCuts.back() = leftPart.size();
       }
-      for (int pos = 0; pos < 25; ++pos) {
-        if (kRules[pos].rule == Rule::None || pos >= count) continue;
-        const auto [at, length] = items[static_cast<size_t>(pos)];
-        ProcessChannel(pos, leftPart.substr(at, length));
+      const int count = static_cast<int>(itemCuts.size());
+      for (int pos = 0; pos < count; ++pos) {
+        if (kRules[pos].rule == Rule::None) continue;
+        ProcessChannel(pos, AnsiString(rec::FieldAt(leftPart, itemCuts, static_cast<size_t>(pos))));
       }
     }
 

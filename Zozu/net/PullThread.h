@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "AnsiString.h"
 
@@ -62,6 +63,7 @@ class MainThread {
  private:
   void ProcessChannel(int position, const AnsiString& item);
   AnsiString record_;  // the payload being raised, reused for every channel
+  std::vector<size_t> itemCuts;  // the ends of the left part's items, reused for every reply
 };
 
 class TPullThread : public QObject {

@@ -99,10 +99,11 @@ size_t ScanLine(std::string_view text, size_t start, std::vector<size_t>& cuts, 
 // yet lead byte and "~" are also a character (葉). So a record read by character that falls
 // short of its width by exactly the strays ("~" taken as second bytes) is cut at every "~":
 // each such lead byte ends its field and stays in it.
-void CutAtStrayLeads(std::string_view line, std::vector<size_t>& cuts, size_t width, size_t strays) {
+void CutAtStrayLeads(std::string_view line, std::vector<size_t>& cuts, size_t width, size_t strays,
+                     char separator = '~') {
   if (strays == 0 || cuts.empty() || cuts.size() + strays != width) return;
   cuts.clear();
-  for (size_t p = line.find('~'); p != std::string_view::npos; p = line.find('~', p + 1)) cuts.push_back(p);
+  for (size_t p = line.find(separator); p != std::string_view::npos; p = line.find(separator, p + 1)) cuts.push_back(p);
   cuts.push_back(line.size());
 }
 
@@ -189,16 +190,26 @@ size_t FindSeparator(std::string_view text, size_t pos, char separator) {
   return gbk::Find(text, std::string_view(&separator, 1), pos);
 }
 
-void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width) {
+void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width, char separator) {
   cuts.clear();
-  for (size_t p = FindSeparator(line, 0, '~'); p != std::string_view::npos; p = FindSeparator(line, p + 1, '~'))
+  for (size_t p = FindSeparator(line, 0, separator); p != std::string_view::npos;
+       p = FindSeparator(line, p + 1, separator))
     cuts.push_back(p);
   cuts.push_back(line.size());
   if (width > cuts.size()) {
-    size_t tildes = 0;
-    for (char c : line) tildes += c == '~';
-    CutAtStrayLeads(line, cuts, width, tildes - (cuts.size() - 1));
+    size_t all = 0;
+    for (char c : line) all += c == separator;
+    CutAtStrayLeads(line, cuts, width, all - (cuts.size() - 1), separator);
   }
+}
+
+std::vector<AnsiString> Fields(std::string_view line, size_t width, char separator) {
+  std::vector<size_t> cuts;
+  CutFields(line, cuts, width, separator);
+  std::vector<AnsiString> out;
+  out.reserve(cuts.size());
+  for (size_t f = 0; f < cuts.size(); ++f) out.emplace_back(FieldAt(line, cuts, f));
+  return out;
 }
 
 std::string_view TrimBlanks(std::string_view value) {

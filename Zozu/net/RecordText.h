@@ -19,8 +19,12 @@ size_t FindSeparator(std::string_view text, size_t pos, char separator);
 // Fills cuts with the end of every "~" field of line: n separators give n + 1 ends. With the
 // record's width: a line that reads short of it because a field ends in a lone lead byte,
 // which took the "~" after it for its second byte, is cut at that "~" as well (the lead byte
-// stays at the end of its field).
-void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width = 0);
+// stays at the end of its field). Every reader of "~" (or other single-byte) separated replies
+// cuts through here with the width its record has; 0 where the width is not known.
+void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width = 0, char separator = '~');
+
+// The fields of line as CutFields cuts them.
+std::vector<AnsiString> Fields(std::string_view line, size_t width, char separator = '~');
 
 // The field f (from 0) of line by its cuts.
 inline std::string_view FieldAt(std::string_view line, const std::vector<size_t>& cuts, size_t f) {

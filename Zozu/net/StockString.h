@@ -10,7 +10,9 @@ namespace mox {
 class StockString {
  public:
   StockString() = default;
-  explicit StockString(AnsiString text) : text_(std::move(text)) {}
+  // width: the number of "~" fields a record of text has, where it is known (0 otherwise); Item
+  // cuts with it, so that a field that ends in a lone lead byte keeps the "~" after it.
+  explicit StockString(AnsiString text, size_t width = 0) : text_(std::move(text)), width_(width) {}
 
   // Sets the source text; the object counts as not split until the next Split.
   void SetText(const AnsiString& text) {
@@ -21,8 +23,9 @@ class StockString {
 
   // Cuts the source at every occurrence of sep, left to right. The text after the last
   // separator is always the last item, even when empty; an empty source or an empty sep gives
-  // no items. Returns a copy of the items.
-  std::vector<AnsiString> Split(const AnsiString& sep);
+  // no items. A one-byte sep is cut as rec::CutFields cuts, with width the number of items the
+  // text is known to hold (0: not known). Returns a copy of the items.
+  std::vector<AnsiString> Split(const AnsiString& sep, size_t width = 0);
 
   // Item n, counted from 1; the empty text outside the items. Splits at "~" first when the
   // items are not from the current text or the first one still holds a "~".
@@ -32,6 +35,7 @@ class StockString {
 
  private:
   AnsiString text_;
+  size_t width_ = 0;
   std::vector<AnsiString> items_;
   bool split_ = false;
 };

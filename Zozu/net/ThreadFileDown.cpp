@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "GbkText.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "RecordText.h"
 #include "Messages.h"
 #include "SysServices.h"
 #include "ThreadAlive.h"
@@ -29,14 +31,7 @@ const char* const kBulletinPath = servlet::kBulletin;
 constexpr auto kBulletinRunEvent = static_cast<QEvent::Type>(QEvent::User + 200);
 constexpr auto kDownloadQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52);
 
-std::vector<AnsiString> SplitAt(const AnsiString& text, char sep) {
-  std::vector<AnsiString> out;
-  size_t from = 0;
-  for (size_t at; (at = gbk::Find(text, std::string_view(&sep, 1), from)) != AnsiString::npos; from = at + 1)
-    out.push_back(text.substr(from, at - from));
-  out.push_back(text.substr(from));
-  return out;
-}
+std::vector<AnsiString> SplitAt(const AnsiString& text, char sep, size_t width = 0) { return rec::Fields(text, width, sep); }
 
 // The fields of a bulletin's detail (4001): five texts, a field, the content, the number of
 // attachments n and the n attachment entries. Split by character; when a text ends in a lone
@@ -68,11 +63,9 @@ std::vector<AnsiString> BulletinFields(const AnsiString& reply) {
     }
   };
   if (whole(byCharacter)) return byCharacter;
-  std::vector<AnsiString> byByte;
-  size_t from = 0;
-  for (size_t at; (at = reply.find('~', from)) != AnsiString::npos; from = at + 1) byByte.push_back(reply.substr(from, at - from));
-  byByte.push_back(reply.substr(from));
-  return whole(byByte) ? byByte : byCharacter;
+  // Short of its count: the reply read with the width every "~" in it gives.
+  const std::vector<AnsiString> byWidth = SplitAt(reply, '~', std::count(reply.begin(), reply.end(), '~') + 1);
+  return whole(byWidth) ? byWidth : byCharacter;
 }
 
 const AnsiString& At(const std::vector<AnsiString>& list, size_t i) {
@@ -304,7 +297,7 @@ void TThreadFileDown::DownloadAttachments(int n, const AnsiString& names, int nu
   const AnsiString data = DataFolder;
   std::error_code ec;
   fs::create_directory(fs::path(data) / "info" / "attach", ec);
-  std::vector<AnsiString> list = SplitAt(names, '~');
+  std::vector<AnsiString> list = SplitAt(names, '~', static_cast<size_t>(n) + 1);  // each name ends in "~"
   for (int index = 0; index < n && !terminated_; ++index) {
     const AnsiString name = Trim(At(list, static_cast<size_t>(index)));
     const AnsiString path = AttachmentPath(data, number, index, name);

@@ -11,6 +11,7 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "KitText.h"
+#include "RecordText.h"
 #include "SysServices.h"
 #include "ServletPaths.h"
 
@@ -138,13 +139,16 @@ void TradeRcder::SaveFile() {
   std::vector<AnsiString> items = records_.Split("^");
   if (items.empty()) return;
   AnsiString out = ServerDateTime + "|" + IntToAnsiString(static_cast<int>(items.size()) - 1) + "\r\n";
-  mox::StockString fields;
   for (size_t r = 0; r < items.size(); ++r) {
-    AnsiString record = items[r];
-    for (char& c : record)
-      if (c == '~') c = '|';
-    fields.SetText(record);
-    std::vector<AnsiString> parts = fields.Split("|");
+    // The record's fields by character with its width of 30 (a "~" that is the second byte of
+    // a character stays in it, one after a lone lead byte ends its field), then at any "|" in
+    // them, as the file's columns are.
+    std::vector<AnsiString> parts;
+    if (!items[r].empty())
+      for (const AnsiString& field : rec::Fields(items[r], std::size(kWidths))) {
+        if (field.empty()) parts.emplace_back();
+        for (AnsiString& part : mox::StockString(field).Split("|")) parts.push_back(std::move(part));
+      }
     AnsiString line;
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i) line += '|';

@@ -1,5 +1,6 @@
 #include "frmPauseTimeForm.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Colors.h"
@@ -61,9 +62,9 @@ void TPauseTimeForm::EnsureCapacity(int rows, int columns) {
 }
 
 AnsiString TPauseTimeForm::MakeMonitorRecord(const AnsiString& line) {
-  std::vector<size_t> cuts;
-  rec::CutFields(line, cuts);
   const int columns = xgrid_Pausetime->Columns().Count() - 1;  // without the row indicator
+  std::vector<size_t> cuts;
+  rec::CutFields(line, cuts, static_cast<size_t>(std::max(columns, 0)));
   for (int k = 1; k < static_cast<int>(cuts.size()) && k < columns; ++k) {
     const int v = ReadInteger(AnsiString(rec::FieldAt(line, cuts, static_cast<size_t>(k))));
     if (v <= 30) continue;

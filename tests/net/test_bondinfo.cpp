@@ -83,6 +83,23 @@ TEST_F(BondInfo, FileMatchesItsLayoutByteForByte) {
   EXPECT_EQ(TradeRcder::Stamp(), "2024010201");
 }
 
+// A name that ends in a lone lead byte (cut in the middle of a character) ends at the "~"
+// after it, and a character whose second byte is "~" stays whole: every later column keeps its
+// place and value.
+TEST_F(BondInfo, NamesWithALoneLeadByteOrATildeSecondByteKeepTheColumns) {
+  sim->scenario().bondInfo = {Record("019991", "截断\xD6"), Record("019992", "\x81\x7E债"),
+                              Record("019993", "a\xB0")};
+  TradeRcder r;
+  r.Download();
+  r.SaveFile();
+  EXPECT_EQ(ReadFile(data + "/quot/ZQ_ZQXX20240102.txt"),
+            "2024-01-02 09:30:00|3\r\n"
+            "019991|   截断\xD6" + kLineTail + "\r\n"
+            "019992|    \x81\x7E债" + kLineTail + "\r\n"
+            "019993|      a\xB0" + kLineTail + "\r\n"
+            "\r\n");
+}
+
 TEST_F(BondInfo, PageIsAskedForAgainAtMostThreeTimes) {
   const AnsiString oversize = "0000000000" + AnsiString(8001, '^');
   std::string prefix = "30870";

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "wait.h"
@@ -155,6 +156,34 @@ TEST_F(PullParse, EveryChannelRaisesItsBatchWhole) {
   EXPECT_EQ(Last(2001), 3);
   EXPECT_EQ(Last(2006), 5);
   EXPECT_EQ(Last(2007), 3);
+}
+
+// Payloads that end in a lone lead byte (a name cut in the middle of a character): the "|"
+// after it still ends the item, so every later channel gets its own batch. A "|" that is the
+// second byte of a character (\x81\x7C) stays in its payload.
+TEST_F(PullParse, APayloadEndingInALoneLeadByteKeepsTheLaterChannelsInPlace) {
+  struct Case {
+    const char* what;
+    std::map<int, AnsiString> items;
+    std::vector<Event> events;
+  } cases[] = {
+      {"one lone lead byte",
+       {{1, Item(2001, 3, "019001~\xD6")}, {2, Item(2002, 4, "d")}},
+       {{1000, 0, "019001~\xD6", true}, {1001, 0, "d", true}}},
+      {"two, the last channel among them",
+       {{6, Item(2006, 5, "r\xB0")}, {7, Item(2007, 3, "o\xFE")}, {24, Item(2024, 2, "c\x81")}},
+       {{1005, 0, "r\xB0", true}, {1006, 0, "o\xFE", true}, {2024, 0, "c\x81", true}}},
+      {"a character whose second byte is \"|\"",
+       {{6, Item(2006, 6, "\x81|x")}, {7, Item(2007, 4, "o")}},
+       {{1005, 0, "\x81|x", true}, {1006, 0, "o", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto& ch : pull.State().channels) ch.last = 0;
+    rec.events.clear();
+    pull.State().ParseReply(Reply(c.items));
+    EXPECT_EQ(rec.events, c.events);
+  }
 }
 
 // A batch whose handler fails is logged; the channel moves on past it and the other channels
