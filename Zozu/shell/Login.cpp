@@ -164,7 +164,8 @@ bool Logout() {
     THttpClient client;
     client.TimeoutSec = 10;
     try {
-      client.Send("/zqbjsecurity/logout.lg", HttpParameter.Sid);
+      // Behind the wait window: the window keeps painting however long the server takes.
+      client.SendForm("/zqbjsecurity/logout.lg", HttpParameter.Sid);
     } catch (...) {
       result = false;
     }

@@ -70,8 +70,9 @@ std::vector<AnsiString> TSettingForm::Fetch() {
 }
 
 void TSettingForm::Loaded() {
+  // Both requests go behind the wait window, which keeps painting while the server answers.
   http->SetParameter("cmd", "3018");
-  http->Send(servlet::kQuery, "");
+  http->SendForm(servlet::kQuery, "");
   const AnsiString reply = http->GetResult();
   bool found = false;
   for (int row = XWXMLGrid->FirstDataRow; row < XWXMLGrid->RowCount() && !found; ++row)
@@ -103,7 +104,7 @@ void TSettingForm::SetDefaultClick() {
   }
   if (!ConfirmYesNo(this, "你确定要把" + account + "设为默认账户吗?")) return;
   http->SetParameter("cmd", "1053");
-  http->Send(servlet::kMaintain, accountSelection);
+  http->SendForm(servlet::kMaintain, accountSelection);
   ShowInfoOwned(this, "设置成功!");
   TeSEdit1->SetText(account);
   InitData.DefaultAccount() = account;

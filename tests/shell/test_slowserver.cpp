@@ -1,10 +1,12 @@
 // The terminal while the server is slow or the disk refuses: the window keeps answering while
 // every answer takes ten seconds, and the transfer data still arrive when the delay ends; the
+// trader's own requests (the preferences window's, the logout) run behind the wait window; the
 // transfer-data file is replaced whole; a write failure that comes back at every tick is shown
 // once until it changes or the file is written again, and logged meanwhile.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,11 +18,14 @@
 #include <set>
 #include <sstream>
 
+#include "FormWait.h"
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "WholeFile.h"
 #include "commands.h"
 #include "frmMain.h"
+#include "frmSettingForm.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +122,77 @@ TEST_F(SlowServer, WindowAnswersWhileEveryAnswerTakesTenSecondsAndTheTransferDat
   // alone, far below the 10 s that any wait for the server would stall the window.
   constexpr qint64 kAnswerMs = 100, kLoadMarginMs = 1900;
   EXPECT_LT(longest, kAnswerMs + kLoadMarginMs);
+}
+
+// The requests the trader starts in the shell while every answer takes four seconds: the
+// preferences window's query of the default account as it opens (交易员定制), its change of the
+// default account (选定默认账户) and the logout at the exit. Each runs behind the wait window,
+// the GUI answers its events meanwhile, and each answer arrives and shows.
+TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
+  LogIn("zuser", "zpass");
+  const exsim::Trader& z = *sim->scenario().FindTrader("zuser");
+  ASSERT_EQ(z.accounts.size(), 2u);
+  const AnsiString other = z.accounts[0].first == z.defaultAccount ? z.accounts[1].first : z.accounts[0].first;
+  constexpr qint64 kDelayMs = 4000;
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = "", .times = -1, .delayMs = kDelayMs, .contentType = {}, .text = {}});
+  auto answered = [&](const char* path, const AnsiString& msg) {  // msg: "" for any
+    for (const exsim::Request& r : sim->Requests())
+      if (r.path == path && (msg.empty() || r.msg == msg) && r.status == 200) return true;
+    return false;
+  };
+  TSettingForm* settings = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool()> done;  // the answer arrived and shows
+  } steps[] = {
+      {"the preferences window opens",
+       [&] {
+         form->DispatchFunctionCode("XTDZ");
+         settings = qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
+       },
+       [&] { return settings && settings->TeSEdit1->Text() == z.defaultAccount; }},
+      {"the default account changes",
+       [&] {
+         ASSERT_TRUE(gridinput::ClickKey(settings->XWXMLGrid, other));
+         boxes->SetAnswer(MessageYes);
+         settings->TeButton4->click();
+       },
+       [&] {
+         return answered("zori/logic/maintain/MaintainServlet.zq", z.id + "~" + other) &&
+                settings->TeSEdit1->Text() == other && InitData.DefaultAccount() == other;
+       }},
+      {"the trader leaves",
+       [&] {
+         form->askBeforeClose = false;
+         form->close();
+       },
+       [&] { return answered("zqbjsecurity/logout.lg", "") && !form->isVisible(); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    bool behindWaitWindow = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      auto* wait = qobject_cast<TFormWait*>(QApplication::activeModalWidget());
+      behindWaitWindow = behindWaitWindow || (wait && wait->isVisible());
+    });
+    probe.start(5);
+    StallMeter meter;
+    QElapsedTimer took;
+    took.start();
+    step.act();
+    ASSERT_TRUE(Until(step.done));
+    EXPECT_GE(took.elapsed(), kDelayMs);  // the answer came with the delay
+    EXPECT_TRUE(behindWaitWindow);
+    // A posted event is answered within 100 ms; the margin is for a loaded machine's scheduling
+    // alone, far below the four seconds a wait for the server would stall the window.
+    constexpr qint64 kAnswerMs = 100, kLoadMarginMs = 1900;
+    EXPECT_LT(meter.Longest(), kAnswerMs + kLoadMarginMs);
+  }
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<AnsiString>{"你确定要把" + other + "设为默认账户吗?", "设置成功!"}));
 }
 
 TEST_F(SlowServer, TransferFileStandsWholeWhenTheWriterStopsBeforeItsRename) {
