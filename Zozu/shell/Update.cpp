@@ -1,9 +1,11 @@
 #include "Update.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -53,6 +56,20 @@ AnsiString SetupProgramName(const AnsiString& exeFileName) {
                  [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
   return "setup" + lower;
 }
+
+namespace {
+// Runs work on a thread of its own and serves the main thread's events until it has returned.
+int RunAside(const std::function<int()>& work) {
+  int result = 0;
+  QEventLoop loop;
+  std::unique_ptr<QThread> worker(QThread::create([&] { result = work(); }));
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  worker->start();
+  loop.exec();
+  worker->wait();
+  return result;
+}
+}  // namespace
 
 TUpdate::TUpdate(QWidget* owner) : QDialog(owner) {
   setWindowTitle(u"客户端更新程序"_s);
@@ -130,20 +147,21 @@ void TUpdate::btnUploadClick() {
     QApplication::processEvents();
     http->Server = SrvAddr;
     http->Port = std::atoi(SrvPort.c_str());
-    int code = 0;
+    HTTPHANDLE h = http->GetClient();
     if (CertMode) {
       // In the certificate mode the program comes over the verified HTTPS connection of the
       // version check, with the client certificate it chose.
-      HTTPHANDLE h = http->GetClient();
       HttpSetArg(h, "isSSL", 1);
       HttpSetArg(h, "server", reinterpret_cast<intptr_t>(SrvAddr.c_str()));
       HttpSetArg(h, "port", http->Port);
       HttpSetArg(h, "Context", SharedCertContext.load());
-      code = HttpsGetFile(h, path.c_str(), local.c_str());
-    } else {
-      http->GetFileFormServer(url, local);
-      code = http->GetErrCode();
     }
+    // The download runs on a thread of its own while this window keeps painting and answering;
+    // the transport's calls back to the main thread are served meanwhile.
+    int code = RunAside([&] {
+      return CertMode ? HttpsGetFile(h, path.c_str(), local.c_str()) : HttpGetFile(h, url.c_str(), local.c_str());
+    });
+    if (!CertMode) code = http->GetErrCode();  // the server's refusal with its code
     lbl1->setText(u"下载结束!"_s);
     // The downloaded program is run by the updater: only its owner may run or change it. The
     // server names no digest of it, so the transport (HTTPS in the certificate mode) is all

@@ -20,7 +20,10 @@
 
 #include "FormWait.h"
 #include "HttpParameter.h"
+#include "Launcher.h"
 #include "Messages.h"
+#include "ShellSettings.h"
+#include "Update.h"
 #include "WholeFile.h"
 #include "commands.h"
 #include "frmMain.h"
@@ -193,6 +196,48 @@ TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"你确定要把" + other + "设为默认账户吗?", "设置成功!"}));
+}
+
+// The setup program of a newer version while the server takes four seconds to send it: the
+// download runs beside the update window, which keeps answering, and the updater starts once
+// the program stands whole in the base folder.
+TEST_F(SlowServer, SetupDownloadRunsBesideTheAnsweringUpdateWindow) {
+  sim->scenario().versionText = "9.9.9.9";
+  const AnsiString setup = SetupProgramName(ExecutableFileName());
+  const std::string program = ReadAll(fs::path(scenario) / "setup" / "setupzozu");
+  ASSERT_FALSE(program.empty());
+  auto launcher = std::make_shared<RecordingLauncher>();
+  SetProgramLauncher(launcher);
+  constexpr qint64 kDelayMs = 4000;
+  sim->AddFault({.kind = exsim::Fault::Delay, .path = setup, .times = 1, .delayMs = kDelayMs, .contentType = {}, .text = {}});
+  const auto previousRun = TLoginForm::RunUpdate;
+  const auto previousEnd = TUpdate::EndProgram;
+  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  bool ended = false;
+  TUpdate::EndProgram = [&] { ended = true; };
+  StallMeter meter;
+  QElapsedTimer took;
+  took.start();
+  {
+    TLoginForm f;
+    Fill(f, "zuser", "zpass");
+    f.btnLoginClick();
+  }
+  const qint64 elapsed = took.elapsed(), longest = meter.Longest();
+  TLoginForm::RunUpdate = previousRun;
+  TUpdate::EndProgram = previousEnd;
+  SetProgramLauncher(nullptr);
+  EXPECT_TRUE(ended);
+  EXPECT_GE(elapsed, kDelayMs);  // the program came with the delayed answer
+  EXPECT_EQ(ReadAll(fs::path(dir.path().toStdString()) / setup), program);
+  ASSERT_EQ(launcher->started.size(), 1u);
+  EXPECT_EQ(launcher->started[0].arguments.at(0), ExecutablePath());
+  // A posted event is answered within 100 ms; the margin is for a loaded machine's scheduling.
+  constexpr qint64 kAnswerMs = 100, kLoadMarginMs = 1900;
+  EXPECT_LT(longest, kAnswerMs + kLoadMarginMs);
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, std::vector<AnsiString>{"发现新客户端, 将自动下载客户端程序！"});  // no failure follows
 }
 
 TEST_F(SlowServer, TransferFileStandsWholeWhenTheWriterStopsBeforeItsRename) {
