@@ -1,9 +1,14 @@
 // Requests: the form POST of HttpSend, the downloads, the proxy and client-certificate retries.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "certstore.h"
@@ -154,11 +159,33 @@ std::string Post(HttpSession& s, const std::string& path, size_t room) {
   return reply;
 }
 
+// The parts of target are named target + ".part" + the writer's process id + "-" + six
+// characters. Removes those whose writer is no longer running: a download killed on its way.
+void RemoveDeadParts(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".part";
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* rest = entry.c_str() + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(rest, &end, 10);
+    if (pid <= 0 || end == rest || *end != '-' || std::strlen(end + 1) != 6) continue;  // not a part
+    if (pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      unlink((folder + "/" + entry).c_str());
+  }
+  closedir(d);
+}
+
 // A download written beside its target and moved over it only when complete.
 class PartFile {
  public:
   explicit PartFile(const std::string& target) : target_(target) {
-    std::string pattern = target + ".partXXXXXX";
+    RemoveDeadParts(target);
+    std::string pattern = target + ".part" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
@@ -184,7 +211,7 @@ class PartFile {
   }
   bool Write(const char* data, size_t length) { return std::fwrite(data, 1, length, file_) == length; }
   void Commit() {
-    bool ok = std::fflush(file_) == 0;
+    bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     if (!ok || std::rename(path_.c_str(), target_.c_str()) != 0)

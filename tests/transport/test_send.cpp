@@ -2,6 +2,7 @@
 // sends, the veto, proxies that ask for credentials, the pull loop and downloads.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -408,6 +411,37 @@ TEST_F(Send, DownloadReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(Read(fresh), "");
   EXPECT_EQ(HttpGetFile(h, ("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x").c_str(), fresh.c_str()),
             VESK_ERR_URL);
+}
+
+// A download killed on its way leaves its part beside the target: the next download of that
+// target removes it, leaves the part of a download still running elsewhere, and leaves no part
+// of its own, whether it succeeds or fails.
+TEST_F(Send, DownloadClearsThePartsOfKilledDownloads) {
+  const std::string target = Temp("parts.xls");
+  std::filesystem::remove(target);
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string killed = target + ".part" + std::to_string(dead) + "-a1B2c3";
+  const std::string running = target + ".part" + std::to_string(getppid()) + "-d4E5f6";
+  const std::string other = target + ".partx";  // not a part of this kind
+  for (const std::string& p : {killed, running, other}) std::ofstream(p) << "half";
+  auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
+      if (e.path().filename().string().rfind("parts.xls", 0) == 0) names.insert(e.path().string());
+    return names;
+  };
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(HttpGetFile(h, (base + "/file").c_str(), target.c_str()), 0);
+  EXPECT_EQ(Read(target), "downloaded bytes");
+  EXPECT_EQ(entries(), (std::set<std::string>{target, running, other}));
+  std::ofstream(killed) << "half";
+  EXPECT_EQ(HttpGetFile(h, (base + "/cut").c_str(), target.c_str()), 12030);
+  EXPECT_EQ(Read(target), "downloaded bytes");
+  EXPECT_EQ(entries(), (std::set<std::string>{target, running, other}));
+  for (const std::string& p : {target, running, other}) std::filesystem::remove(p);
 }
 
 TEST_F(Send, GetOfASessionPathReportsOnlyThroughItsResult) {
