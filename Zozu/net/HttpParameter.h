@@ -36,8 +36,9 @@ extern bool SendRawOnce;
 // texts 3 to 10, the login reply's role in text 11, parts 11 to 13 in texts 12 to 14 and
 // parts 14 to 17 in texts 15 to 18; text 2 stays empty.
 struct TInitData {
-  // The "~" fields of one record of AccountList (account, trading unit) and of BondList.
-  static constexpr size_t kAccountListWidth = 2, kBondListWidth = 23;
+  // The "~" fields of ParticipantInfo (ID, name, type, product set), of one record of
+  // AccountList (account, trading unit) and of one of BondList.
+  static constexpr size_t kParticipantInfoWidth = 4, kAccountListWidth = 2, kBondListWidth = 23;
   std::array<AnsiString, 19> Texts;
   AnsiString& operator[](size_t i) { return Texts.at(i); }
   // The text that holds reply part n (1 to 17).

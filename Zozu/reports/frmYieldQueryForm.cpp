@@ -64,7 +64,7 @@ TYieldQueryForm::TYieldQueryForm(QWidget* owner) : TbaseForm(owner) {
   const AnsiString list = InitData.BondList();
   if (!list.empty())
     for (const AnsiString& record : mox::StockString(list).Split("^")) {
-      mox::StockString fields(record);
+      mox::StockString fields(record, TInitData::kBondListWidth);
       const AnsiString product = Trim(fields.Item(3));
       if (Trim(fields.Item(5)) == "N" &&
           (product == "01" || product == "03" || product == "05" || product == "06" || product == "09"))

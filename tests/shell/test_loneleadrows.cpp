@@ -1,5 +1,5 @@
 // Reply rows whose field ends in a lone lead byte (a text cut in the middle of a character),
-// served by the exchange to a logged-in terminal: in the custody windows' security lists, the
+// served by the exchange to a logged-in terminal: in the security lists of the bond list, the
 // monitor's pushed table and the own statements, every later column of the row keeps
 // its own value. The rows go into the simulator's data itself, since its table text is read by
 // GBK character, where the lead byte would take the "~" after it.
@@ -16,6 +16,7 @@
 #include "frmReports.h"
 #include "frmStoreForm.h"
 #include "frmTrusteeshipForm.h"
+#include "frmYieldQueryForm.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
 
@@ -63,15 +64,15 @@ class LoneLeadRows : public TerminalTest {
 
 }  // namespace
 
-// The custody entries' security lists (质押券出入库 by code, the custody transfer by code and
-// name): the product and status after a cut name still decide whether a security is offered,
-// and its name is its own.
-TEST_F(LoneLeadRows, CustodySecuritiesKeepTheirProductAndStatus) {
+// The security lists read from the initial data's bond list (质押券出入库 by code, the custody
+// transfer by code and name, the yield query by code): the product and status after a cut name
+// still decide whether a security is offered, and its name is its own.
+TEST_F(LoneLeadRows, BondListSecuritiesKeepTheirProductAndStatus) {
   LogIn("zuser", "zpass");
   auto ours = [](const std::vector<AnsiString>& items) {
     std::vector<AnsiString> out;
     for (const AnsiString& item : items)
-      if (item.compare(0, 4, "0199") == 0) out.push_back(item);
+      if (item.compare(0, 5, "01999") == 0) out.push_back(item);
     return out;
   };
   TStoreForm store;
@@ -81,6 +82,9 @@ TEST_F(LoneLeadRows, CustodySecuritiesKeepTheirProductAndStatus) {
   transfer.show();
   // As the combo holds them: a lone lead byte is no character it can keep.
   EXPECT_EQ(ours(transfer.BONDID->Items.Strings()), (std::vector<AnsiString>{"019991  截断", "019993  停牌"}));
+  TYieldQueryForm yield;  // products 01, 03, 05, 06 and 09 with status N
+  yield.show();
+  EXPECT_EQ(ours(yield.BONDID->Items.Strings()), (std::vector<AnsiString>{"019991", "019992"}));
 }
 
 // The monitor's table pushed by the exchange: a name cut in the middle of a character keeps the
