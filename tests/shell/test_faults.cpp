@@ -33,6 +33,12 @@ class Faults : public TerminalTest {
     TerminalTest::TearDown();
     TTCForm::RunModal = [](TTCForm& f) { f.ShowModal(); };
   }
+  // Logged in, with the bulletins' download thread ended: its bond-information queries would go
+  // on beside a window's wait window and meet a fault meant for the window's own query.
+  void LogIn(const char* user, const char* pwd) {
+    TerminalTest::LogIn(user, pwd);
+    form->StopBondInfoThread();
+  }
   // Posts to the simulator's control path; the status it answers.
   int Control(const std::string& path, const std::string& body) {
     httplib::Client c("127.0.0.1", sim->Port());
