@@ -97,10 +97,10 @@ class CdsLifecycleConfirm : public TwoTraderTest {
              "20240102~200001"},
             {'M', "TCDSEventConfirmManage", TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
              "CDS信用事件申报确认", "CDS信用事件申报拒绝", "本方交易单元为空", "700002", "700001", "B",
-             "20240102~200001"},
+             "20240102~200013"},
             {'N', "TCDSSettleConfirmManage", TCDSSettleConfirm::Key, "cdssettlements", "1228", "1229",
              "CDS合约了结申报确认", "CDS合约了结申报拒绝", "本方交易单元为空", "600001", "", "B",
-             "20240102~200001"}};
+             "20240102~200025"}};
   }
   TCDSLifecycleConfirm* Form(const AnsiString& key) {
     return qobject_cast<TCDSLifecycleConfirm*>(WindowManager->GetWindow(key));

@@ -19,6 +19,7 @@
 #include "wait.h"
 #include "BaseData.h"
 #include "ContractManageForm.h"
+#include "contracts.h"
 #include "frmExchangeQuoteManage.h"
 #include "frmExchangeQuoteManageAdd.h"
 #include "frmMaturityContinueManage.h"
@@ -341,10 +342,7 @@ TEST_F(RepoPostTradeWindows, AScenarioCounterpartyAnswersAnEarlyTermination) {
   ASSERT_EQ(LastBox(), "提前终止申报成功！");
   DeleteClosed();
   auto closed = [&] {
-    const exsim::Table t = sim->GetTable("repocontracts");
-    for (const auto& r : t.rows)
-      if (t.Value(r, "EXEC_NO") == "HGC007") return false;
-    return true;
+    return exsim::contracts::Refusal(*sim, exsim::contracts::AgreementRepo(), "HGC007") == "合约已提前终止，不能申报";
   };
   testwait::Until(closed);
   ASSERT_TRUE(closed());

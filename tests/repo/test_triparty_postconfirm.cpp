@@ -27,6 +27,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "codec.h"
+#include "contracts.h"
 #include "frmSFMaturityConfirmManage.h"
 #include "frmSFRelievePledgeConfirmManage.h"
 #include "frmSFTerminationConfirmManage.h"
@@ -59,6 +60,7 @@ std::vector<AnsiString> Typeable(QWidget* form) {
 struct Member {
   const char *window, *lamp, *declare, *msg, *confirm, *reject, *caption, *noSelection, *key;
   std::function<AnsiString()> pledgee;  // field 5 of the confirmation
+  const char* ended;                    // the refusal of a declaration on the contract once confirmed
 };
 
 TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
@@ -66,14 +68,16 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
   const Member members[] = {
       {"TSFTerminationConfirmManage", "sfTermPic", "1185",
        "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "1187", "1188",
-       "三方回购提前终止申报确认", "请选择一条申报数据！", "SFTerminationConfirm", [] { return AnsiString(); } },
+       "三方回购提前终止申报确认", "请选择一条申报数据！", "SFTerminationConfirm", [] { return AnsiString(); },
+       "合约已提前终止，不能申报"},
       {"TSFMaturityConfirmManage", "sfContinuePic", "1177",
        "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~1000068.49~68.49~479.45~N~"
        "1~01,~~~",
        "1179", "1180", "三方回购到期续做申报确认", "请选择一条续作合约数据！", "SFMaturityConfirm",
-       [] { return AnsiString("东湖担保品管理公司"); } },
+       [] { return AnsiString("东湖担保品管理公司"); }, "合约已续做，不能申报"},
       {"TSFRelievePledgeConfirmManage", "sfRelePic", "1181", "20231215~91005~1501495.89~T10201~B~A101000001~11001~1~03,~~~",
-       "1183", "1184", "三方回购解除质押申报确认", "请选择一条申报数据！", "SFPledgeConfirm", [&] { return qname; } },
+       "1183", "1184", "三方回购解除质押申报确认", "请选择一条申报数据！", "SFPledgeConfirm", [&] { return qname; },
+       "合约已解除质押，不能申报"},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.window);
@@ -143,11 +147,9 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
     ASSERT_TRUE(Until([&] { return g->IsEmpty(); }));
     EXPECT_FALSE(form->LampFlag(m.lamp));
-    // The confirmed operation ended or renewed the contract.
-    const exsim::Table contracts = sim->GetTable("sfcontracts");
-    bool still = false;
-    for (const auto& r : contracts.rows) still = still || contracts.Value(r, "EXEC_NO") == dealNo;
-    EXPECT_EQ(still, false);
+    // The confirmed operation ended the contract (a rollover renewed it under a new number): it
+    // takes no further declaration.
+    EXPECT_EQ(exsim::contracts::Refusal(*sim, exsim::contracts::TriParty(), dealNo), m.ended);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
