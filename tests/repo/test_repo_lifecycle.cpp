@@ -7,6 +7,7 @@
 // swaps the collateral, the rollover renews the contract, a rejected termination leaves it
 // and a confirmed one closes it. Two more contracts end by maturity settlement and by the
 // release of their pledge.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDate>
 #include <QTest>
@@ -163,22 +164,28 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
 
   // Collateral exchange: quser declares 019002 for the collateral; zuser's inbox gets it and
   // confirms; the contract's collateral is the new bond.
+  // quser's exchange of a contract of a manager's list for 100 of 019002: the box it ends with.
+  auto exchangeOf = [&](TExchangeQuoteManage* manager, const AnsiString& contract) -> AnsiString {
+    auto* e = EntryFor<TExchangeQuoteManageAdd>(manager, contract, TExchangeQuoteManageAdd::Key);
+    if (!e) return "";
+    EXPECT_EQ(e->edtFirmID->Text(), "11001");  // the repo side's unit, to be typed over
+    for (int i = 0; i < e->BONDID->count(); ++i)
+      if (e->BONDID->Items[i].rfind("019002  ", 0) == 0) e->BONDID->SetItemIndex(i);
+    TypeOver(e->edtNPledgeAmount, "100");
+    e->CalculateAmounts();
+    EXPECT_EQ(e->edtNTotalAmount->Text(), "100000");
+    EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
+    TypeOver(e->edtFirmID, "12001");
+    e->btn_commit->click();
+    const AnsiString box = boxes->Boxes().back().text;
+    if (e->isVisible()) e->close();
+    DeleteClosed();
+    return box;
+  };
   auto* exchanges = Manager<TExchangeQuoteManage>("HGEXCHANGE");
   ASSERT_NE(exchanges, nullptr);
-  auto* e = EntryFor<TExchangeQuoteManageAdd>(exchanges, execNo, TExchangeQuoteManageAdd::Key);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->edtFirmID->Text(), "11001");  // the repo side's unit, to be typed over
-  for (int i = 0; i < e->BONDID->count(); ++i)
-    if (e->BONDID->Items[i].rfind("019002  ", 0) == 0) e->BONDID->SetItemIndex(i);
-  TypeOver(e->edtNPledgeAmount, "100");
-  e->CalculateAmounts();
-  EXPECT_EQ(e->edtNTotalAmount->Text(), "100000");
-  EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
-  TypeOver(e->edtFirmID, "12001");
-  e->btn_commit->click();
+  EXPECT_EQ(exchangeOf(exchanges, execNo), "换券申报成功！");
   ASSERT_EQ(Sent("1155").size(), 1u);
-  EXPECT_EQ(boxes->Boxes().back().text, "换券申报成功！");
-  DeleteClosed();
   const AnsiString exchange = LatestNumber("repoexchanges");
   ASSERT_TRUE(Until([&] { return ZuserNotifications().find("H~A~S~") != std::string::npos; }));
   EXPECT_EQ(ZuserAnswers("1157", "019002", exchange, true), "");
@@ -201,22 +208,34 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   });
   auto* rollovers = Manager<TMaturityContinueManage>("HGCONTINUE");
   ASSERT_NE(rollovers, nullptr);
-  auto* rollover = EntryFor<TMaturityContinueManageAdd>(rollovers, execNo, TMaturityContinueManageAdd::Key);
-  ASSERT_NE(rollover, nullptr);
-  rollover->NAME->SetText("南山一号");
-  TypeOver(rollover->edtNConvertRatio, "80");
-  rollover->edtNConvertRatioExit(nullptr);
-  TypeOver(rollover->edtNRate, "3");
-  rollover->edtNRateExit(nullptr);
-  rollover->btn_commit->click();
-  ASSERT_EQ(Sent("1147").size(), 1u) << boxes->Boxes().back().text;
-  EXPECT_EQ(boxes->Boxes().back().text, "续做申报成功！");
-  DeleteClosed();
+  // quser's rollover of the contract of the manager's list at 3 %: the box it ends with.
+  auto rollOver = [&]() -> AnsiString {
+    auto* rollover = EntryFor<TMaturityContinueManageAdd>(rollovers, execNo, TMaturityContinueManageAdd::Key);
+    if (!rollover) return "";
+    rollover->NAME->SetText("南山一号");
+    TypeOver(rollover->edtNConvertRatio, "80");
+    rollover->edtNConvertRatioExit(nullptr);
+    TypeOver(rollover->edtNRate, "3");
+    rollover->edtNRateExit(nullptr);
+    rollover->btn_commit->click();
+    const AnsiString box = boxes->Boxes().back().text;
+    if (rollover->isVisible()) rollover->close();
+    DeleteClosed();
+    return box;
+  };
+  EXPECT_EQ(rollOver(), "续做申报成功！");
+  ASSERT_EQ(Sent("1147").size(), 1u);
   ASSERT_TRUE(Until([&] { return ZuserNotifications().find("X~A~S~") != std::string::npos; }));
   EXPECT_EQ(ZuserAnswers("1149", "019002", LatestNumber("repocontinues"), true), "");
   EXPECT_TRUE(ZuserContracts(execNo).empty());
   const AnsiString renewed = execNo + "R";
   ASSERT_EQ(ZuserContracts(renewed).size(), 1u);
+  // The manager still shows the contract as it loaded it: a second rollover of it is refused
+  // with the exchange's message; refreshed, the manager no longer offers it.
+  EXPECT_NE(rollOver().find("合约已续做，不能申报"), AnsiString::npos) << boxes->Boxes().back().text;
+  EXPECT_EQ(Sent("1147").size(), 2u);
+  QTest::mouseClick(rollovers->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+  EXPECT_LT(gridinput::RowOfField(rollovers->Grid, "EXEC_NO", execNo), 0);
   rollovers->close();
 
   // Early termination five days into the renewed contract: rejected by zuser, the contract
@@ -231,6 +250,10 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   });
   auto* terminations = Manager<TTerminationManage>("HGTERMINATION");
   ASSERT_NE(terminations, nullptr);
+  // The exchange manager is open beside it, listing the contract as it loaded it.
+  exchanges = Manager<TExchangeQuoteManage>("HGEXCHANGE");
+  ASSERT_NE(exchanges, nullptr);
+  ASSERT_GT(gridinput::RowOfField(exchanges->Grid, "EXEC_NO", renewed), 0);
   for (bool confirm : {false, true}) {
     SCOPED_TRACE(confirm);
     auto* t = EntryFor<TTerminationManageAdd>(terminations, renewed, TTerminationManageAdd::Key);
@@ -252,6 +275,11 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   const auto open = OpenContracts();
   EXPECT_EQ(std::find(open.begin(), open.end(), renewed), open.end());
   EXPECT_EQ(std::find(open.begin(), open.end(), execNo), open.end());
+  // An exchange of the ended contract from the list loaded before is refused with the exchange's
+  // message.
+  EXPECT_NE(exchangeOf(exchanges, renewed).find("合约已提前终止，不能申报"), AnsiString::npos);
+  EXPECT_EQ(Sent("1155").size(), 2u);
+  exchanges->close();
   terminations->close();
 }
 
