@@ -29,7 +29,9 @@
 #include "frmMaturitySettleManageAdd.h"
 #include "frmRelievePledgeManage.h"
 #include "frmRelievePledgeManageAdd.h"
+#include "frmNegoHGQueryForm.h"
 #include "frmNotSettleQuery.h"
+#include "ledger.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
 #include "frmTradeConfirmManage_HGForm.h"
@@ -281,6 +283,83 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_EQ(Sent("1155").size(), 2u);
   exchanges->close();
   terminations->close();
+}
+
+// The first leg of an agreement repo, zuser (101) the repo side, confirmed by quser (102) in his
+// inbox on his own account: one contract in every view of both firms that holds it, with the
+// same number, terms, accounts, units and traders, its interest by its formula: quser's
+// 未结算协议回购查询 and 协议回购成交查询 windows, zuser's open contracts (3121) and deals (3128);
+// the deal's number is the contract's without its "HGC". Both sides' declaration lists say
+// confirmed.
+TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
+  // The exchange's clock reaches the terminal, as it does every second: the queries open on its day.
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  EXPECT_EQ(Declare("首期"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  const AnsiString declared = Keys()[0];
+  ConfirmFirst();
+  ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
+  DeleteClosed();
+  AnsiString execNo;
+  std::vector<std::string> contract;
+  for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
+    if (r.size() > 25 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) execNo = r[1], contract = r;
+  ASSERT_FALSE(execNo.empty());
+  const AnsiString deal = execNo.substr(3);
+  std::vector<std::string> zuserDeal;
+  for (auto& r : ZuserRecords("31281~200~~~~~~~~", true))
+    if (r.size() > 24 && r[1] == deal) zuserDeal = r;
+  // quser's windows, run with the mouse; a row's attributes by the view's names
+  auto windowTerms = [&](const char* view, TPagedQueryForm& q, const char* key, const AnsiString& value,
+                         const std::vector<std::pair<std::string, std::string>>& names) {
+    q.show();
+    QTest::mouseClick(q.QueryButton, Qt::LeftButton);
+    ledger::TermsView v{view, {}};
+    const int row = gridinput::RowOfField(q.Grid, key, value);
+    if (row <= 0) return v;
+    for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(RowAttr(q.Grid, row, attr.c_str()));
+    return v;
+  };
+  TNotSettleQuery open;
+  ledger::TermsView openView = windowTerms(
+      "quser 未结算协议回购查询", open, "EXCENO", execNo,
+      {{"number", "EXCENO"}, {"rate", "RATE"}, {"term", "DATE_LIMIT"}, {"days", "TAKE_DATE"}, {"bond", "BOND"},
+       {"pledged", "STOCK_NUM"}, {"amount", "FIRST_SUM"}, {"settlement", "END_SUM"}, {"interest", "REFERLX"},
+       {"repo trader", "ZHGTRADER"}, {"repo account", "ZHGACCOUNT"}, {"repo unit", "ZHGPBU"},
+       {"reverse trader", "YHGTRADER"}, {"reverse account", "YHGACCOUNT"}, {"reverse unit", "YHGPBU"}});
+  TNegoHGQueryForm deals;
+  ledger::TermsView dealView = windowTerms(
+      "quser 协议回购成交查询", deals, "EXCENO", deal,
+      {{"rate", "RATE"}, {"term", "DATELIMIT"}, {"days", "HG_ACTUAL_DATE"}, {"bond", "BOND"}, {"pledged", "STOCK_NUM"},
+       {"amount", "FIRST_SUM"}, {"interest", "BQJSLX"}, {"settlement", "DQJS_SUM"}, {"repo trader", "ZHGTRADER"},
+       {"repo account", "ZHGACCOUNT"}, {"repo unit", "ZHGPBU"}, {"reverse trader", "YHGTRADER"},
+       {"reverse account", "YHGACCOUNT"}, {"reverse unit", "YHGPBU"}});
+  if (!dealView.terms.empty()) dealView.terms["number"] = "HGC" + deal;
+  ledger::TermsView zuserDealView = ledger::Terms(
+      "zuser 3128", zuserDeal,
+      {{"rate", 4}, {"term", 5}, {"bond", 9}, {"pledged", 11}, {"amount", 14}, {"interest", 15}, {"settlement", 16},
+       {"repo trader", 18}, {"repo account", 19}, {"repo unit", 20}, {"reverse trader", 22}, {"reverse account", 23},
+       {"reverse unit", 24}, {"days", 25}});
+  const std::vector<ledger::TermsView> views = {
+      ledger::Terms("zuser 3121", contract,
+                    {{"number", 1}, {"rate", 3}, {"term", 6}, {"days", 7}, {"bond", 8}, {"pledged", 10},
+                     {"amount", 13}, {"settlement", 14}, {"interest", 15}, {"repo trader", 18},
+                     {"repo account", 19}, {"repo unit", 20}, {"reverse trader", 23}, {"reverse account", 24},
+                     {"reverse unit", 25}}),
+      openView, dealView, zuserDealView,
+      // what was declared and confirmed
+      {"declaration", {{"rate", "3"}, {"term", "7"}, {"days", "7"}, {"bond", "019001"}, {"pledged", "100"},
+                       {"amount", "80000"}, {"interest", "46.03"}, {"settlement", "80046.03"},
+                       {"repo trader", "T10101"}, {"repo account", "A101000001"}, {"repo unit", "11001"},
+                       {"reverse trader", "T10201"}, {"reverse account", "B102000001"}, {"reverse unit", "12001"}}}};
+  EXPECT_EQ(ledger::CheckTerms(views, true), std::vector<std::string>{});
+  EXPECT_EQ(contract[2], "B");  // zuser's side
+  EXPECT_EQ(RowAttr(open.Grid, gridinput::RowOfField(open.Grid, "EXCENO", execNo), "DIR"), "逆回购");
+  std::map<AnsiString, AnsiString> statuses;
+  for (auto& r : ZuserRecords("3119", false))
+    if (r.size() > 15) statuses[r[0]] = r[15];
+  EXPECT_EQ(statuses[declared], "1");
 }
 
 // Two contracts of the run at their end: one settled at maturity (no counterparty step; the
