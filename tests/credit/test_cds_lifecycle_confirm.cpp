@@ -255,7 +255,8 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
     EXPECT_EQ(w->RequestNo(), step.number);
     EXPECT_NE(Refusal([&] { Commit(w); }).find(step.box), AnsiString::npos) << LastBox();
     EXPECT_EQ(StatusOf("cdsterminations", step.number), step.status);
-    delete w.data();
+    if (w) QTest::mouseClick(w->btn_close, Qt::LeftButton);  // a refused form stays
+    ASSERT_TRUE(Until([&] { return !w; }));
   }
   EXPECT_EQ(Sent("1220").size(), 2u);
   EXPECT_EQ(listed(), std::pair(false, false));

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "grid_input.h"
 #include "CDXTerms.h"
@@ -31,6 +32,7 @@
 #include "frmCDXTradeConfirmManageForm.h"
 #include "Frmcdxlifecycleconfirm.h"
 #include "Frmcdxlifecyclemanage.h"
+#include "Frmcdxterminalinput.h"
 #include "menu_windows.h"
 #include "inbox_fixture.h"
 #include "ledger.h"
@@ -206,7 +208,8 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
 
 // The contract of a confirmed trade is one contract in every view of both firms and open for its
 // lifecycle on both sides: zuser declares its early termination, quser answers it from his
-// inbox, and the contract leaves the open ones.
+// inbox, and the contract leaves the open ones; quser's own termination of it from his manager's
+// list loaded before is refused.
 TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysInbox) {
   auto numbers = [&] {
     std::set<AnsiString> out;
@@ -295,6 +298,22 @@ TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysIn
   ASSERT_EQ(Sent("1276").size(), 1u);
   EXPECT_EQ(Sent("1276")[0].msg.rfind("12001~B102000001~" + number + "~S~", 0), 0u) << Sent("1276")[0].msg;
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(terminations->Grid, "REQUESTNO", number) < 0; }));
+  // quser's manager still shows the contract as it loaded it: his own early termination of it,
+  // from its row, is refused with the exchange's message in the entry
+  const int stale = gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo);
+  ASSERT_GT(stale, 0);
+  gridinput::DoubleClickCell(manager.Grid, gridinput::FirstShownColumn(manager.Grid), stale);
+  QPointer<TCDXTerminalInputForm> entry =
+      qobject_cast<TCDXTerminalInputForm*>(WindowManager->GetWindow(TCDXTerminalInputForm::Key));
+  ASSERT_TRUE(entry);
+  entry->edtSettleAmount->SetText("100");
+  boxes->Clear();
+  QTest::mouseClick(entry->btn_commit, Qt::LeftButton);
+  ASSERT_EQ(Sent("1274").size(), 2u);
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_NE(boxes->Boxes().back().text.find("合约已终止，不能申报"), AnsiString::npos) << boxes->Boxes().back().text;
+  ASSERT_TRUE(entry);  // the refused entry stays
+  QTest::mouseClick(entry->btn_close, Qt::LeftButton);
   manager.RefreshData();
   EXPECT_LT(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);  // ended
   delete WindowManager->GetWindow(TCDXTerminalConfirm::Key);

@@ -164,23 +164,8 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     // the contract has ended: in neither firm's open contracts
     EXPECT_EQ(listed("000123"), std::pair(false, false));
 
-    // the other one names the ended contract: its confirmation is refused with the exchange's
-    // message, and it waits in the inbox
+    // 拒绝 the other one
     const AnsiString other = Keys(inbox)[0];
-    gridinput::ClickRow(g, g->FirstDataRow);
-    inbox->Button("TeThemeButton2")->click();
-    w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->RequestNo(), other);
-    boxes->Clear();
-    w->btn_commitClick(nullptr);
-    ASSERT_EQ(Sent(c.confirm).size(), 2u);
-    ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_NE(boxes->Boxes().back().text.find(c.ended), AnsiString::npos) << boxes->Boxes().back().text;
-    EXPECT_EQ(Keys(inbox), std::vector<AnsiString>{other});
-    delete w;
-
-    // 拒绝 it
     gridinput::ClickRow(g, g->FirstDataRow);
     inbox->Button("TeThemeButton3")->click();
     w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));

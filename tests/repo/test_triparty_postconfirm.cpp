@@ -191,7 +191,8 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     ASSERT_FALSE(boxes->Boxes().empty());
     EXPECT_NE(boxes->Boxes().back().text.find(m.ended), AnsiString::npos) << boxes->Boxes().back().text;
     EXPECT_GE(gridinput::RowOfField(g, "REQUESTNO", third), 0);
-    delete answer.data();
+    QTest::mouseClick(answer->btn_close, Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return !answer; }));
     // zuser's next declaration on it is refused alike.
     EXPECT_NE(Post(m.declare, m.msg).find(m.ended), AnsiString::npos);
   }
