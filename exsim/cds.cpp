@@ -385,7 +385,8 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
   // the open contract of the participant, on the declared side
   std::map<std::string, AnsiString> values;
-  if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cds(), f[1]); !refusal.empty())
+  if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cds(), f[1], OfParticipant(s, *me));
+      !refusal.empty())
     return Reply::AppError(code, refusal);
   c.server.WithTable("cdscontracts", [&](Table* t) {
     if (!t) return;

@@ -763,7 +763,8 @@ Reply Declare(const Process& p, Call& c) {
   std::map<std::string, AnsiString> v;
   AnsiString failure;
   if (!ReadRequest(p, f, v, failure)) return Reply::AppError(code, failure);
-  if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cdx(), f[1]); !refusal.empty())
+  if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cdx(), f[1], OfParticipant(s, *me));
+      !refusal.empty())
     return Reply::AppError(code, refusal);
   // the open contract of the participant on the declared side; TRADERID its counterparty
   AnsiString receiver;
