@@ -23,6 +23,7 @@
 #include <set>
 
 #include "commands.h"
+#include "contracts.h"
 #include "internal.h"
 #include "lifecycle.h"
 
@@ -337,28 +338,8 @@ const std::map<std::string, std::string> kLifecycleFrom = {
 // The declaration family of a lifecycle kind on the business state.
 std::string LifecycleFamily(const Lifecycle& l) { return std::string("cds-") + l.kind; }
 
-// The contract's state is its MARK: "0" (or empty) open, "1" terminated, "2" closed out, "3"
-// settled on a credit event. Contract numbers are compared as numbers ("123" is "000123").
-bool SameNumber(const AnsiString& a, const AnsiString& b) {
-  const AnsiString x = Trim(a), y = Trim(b);
-  if (x.empty() || y.empty()) return false;
-  if (x.find_first_not_of("0123456789") != std::string::npos || y.find_first_not_of("0123456789") != std::string::npos)
-    return x == y;
-  return std::atoll(x.c_str()) == std::atoll(y.c_str());
-}
-bool OpenMark(const AnsiString& mark) { return Trim(mark).empty() || Trim(mark) == "0"; }
-
-// A confirmed lifecycle declaration ends its contract: the state changes in the one record that
-// both firms' lists, managers and queries read.
-void MarkContract(BusinessState& s, const AnsiString& execNo, const std::string& mark) {
-  s.WithTable("cdscontracts", [&](Table& t) {
-    const int at = t.Column("MARK");
-    if (at < 0) return;
-    for (auto& row : t.rows)
-      if (SameNumber(t.Value(row, "EXEC_NO"), execNo)) row[static_cast<size_t>(at)] = mark;
-  });
-}
-
+// The contract's state is its MARK (contracts.h): a confirmed lifecycle declaration ends it, in
+// the one record that both firms' lists, managers and queries read.
 Reply Contracts(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   return OwnContractsPage(
@@ -366,7 +347,7 @@ Reply Contracts(Call& c) {
       [&](const std::vector<std::string>& f, const Table& t, const std::vector<AnsiString>& row,
           const AnsiString& other) {
         // an ended contract is no longer open
-        if (!OpenMark(t.Value(row, "MARK"))) return false;
+        if (!contracts::IsOpen(contracts::Cds(), t, row)) return false;
         for (size_t i : {2, 3})
           if (!f[i].empty() && f[i] != me->participant && f[i] != other) return false;
         return true;
@@ -404,15 +385,14 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
   // the open contract of the participant, on the declared side
   std::map<std::string, AnsiString> values;
-  bool ended = false;
+  if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cds(), f[1], OfParticipant(s, *me));
+      !refusal.empty())
+    return Reply::AppError(code, refusal);
   c.server.WithTable("cdscontracts", [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      if (!SameNumber(t->Value(row, "EXEC_NO"), f[1])) continue;
-      if (!OpenMark(t->Value(row, "MARK"))) {
-        ended = true;
+      if (!contracts::SameNumber(t->Value(row, "EXEC_NO"), f[1]) || !contracts::IsOpen(contracts::Cds(), *t, row))
         continue;
-      }
       const bool buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")) == me->participant;
       const bool seller = ParticipantOfTrader(s, t->Value(row, "STRADER")) == me->participant;
       if (!(f[3] == "B" ? buyer : seller)) continue;
@@ -438,7 +418,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
       values["REFERENCE"] = t->Value(row, "DEBTREFERENCE");
     }
   });
-  if (values.empty()) return Reply::AppError(code, ended ? "合约已终止，不能申报" : "合约不存在");
+  if (values.empty()) return Reply::AppError(code, "合约不存在");
   const Participant* theirs = s.FindParticipant(other->participant);
   values["DIR"] = f[3];
   values["BTRADER"] = other->id;
@@ -447,6 +427,8 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   values["FIRMID"] = f[5];
   values["TER_DATE"] = payDay;
   if (l.kind == 'L') {
+    if (const AnsiString refusal = contracts::AmountRefusal(f[7], "提前终止结算金额"); !refusal.empty())
+      return Reply::AppError(code, refusal);
     values["TERAMOUNT"] = f[7];
     values["PAYMODE"] = f[8];
     values["PAYDIR"] = f[9];
@@ -521,6 +503,10 @@ Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
     if (d && d->Get("BTRADER") == me->id && d->Get("STATUS") == status::Waiting &&
         (f[3] == d->Get("DIR") || f[20] != d->Get("EXEC_NO")))
       return Reply::AppError(code, "申报要素不符");
+    // a contract another declaration has ended takes no confirmation
+    if (d)
+      if (const AnsiString ended = contracts::Refusal(c.server, contracts::Cds(), d->Get("EXEC_NO")); !ended.empty())
+        return Reply::AppError(code, ended);
   }
   const AnsiString failure = s.Answer(family, number, *me, confirm);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
@@ -812,7 +798,7 @@ void RegisterCdsCommands(Server& server) {
       return LifecycleInboxRecord(s.server().scenario(), *p->kind, d);
     };
     lifecycle.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
-      MarkContract(s, d.Get("EXEC_NO"), p->mark);
+      contracts::End(s.server(), contracts::Cds(), d.Get("EXEC_NO"), p->mark);
     };
     server.State().AddFamily(std::move(lifecycle));
     server.RegisterCommand(a.confirm, [p](Call& c) { return AnswerLifecycle(*p, c, true); }, "QuoteServlet");

@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <map>
 #include "commands.h"
+#include "contracts.h"
 #include "internal.h"
 #include "lifecycle.h"
 #include "tables.h"
@@ -586,13 +587,11 @@ namespace {
 using namespace lifecycle;
 
 const std::vector<std::string>& kLifeContractFields = ContractColumns();
-// Runs fn on the row of the open contract of that number.
+// Runs fn on the row of the contract of that number.
 void WithLifeContract(BusinessState& s, const AnsiString& execNo, const std::function<void(Table&, Row&)>& fn) {
-  const long long number = std::atoll(Trim(execNo).c_str());
-  if (Trim(execNo).empty()) return;
   s.WithTable(kLifeTable, [&](Table& t) {
     for (auto& row : t.rows)
-      if (std::atoll(Trim(t.Value(row, "EXEC_NO")).c_str()) == number) fn(t, row);
+      if (contracts::SameNumber(t.Value(row, "EXEC_NO"), execNo)) fn(t, row);
   });
 }
 
@@ -665,10 +664,7 @@ const Process kSettle{
           "REFERENCE TERDATE DIR ORDERNO REQUESTNO"),
     "2"};
 
-bool Open(const Table& t, const std::vector<AnsiString>& row) {
-  const AnsiString s = Trim(t.Value(row, "STATUS"));
-  return s != "1" && s != "2";
-}
+bool Open(const Table& t, const std::vector<AnsiString>& row) { return contracts::IsOpen(contracts::Cdx(), t, row); }
 
 Reply LifeContracts(Call& c) {
   return OwnContractsPage(
@@ -725,6 +721,7 @@ bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<s
   if (day.empty()) return failure = "日期格式错误", false;
   v["TER_DATE"] = v["TERDATE"] = day;
   if (p.kind == 'W') {
+    if (failure = contracts::AmountRefusal(f[7], "提前终止结算金额"); !failure.empty()) return false;
     v["TERAMOUNT"] = f[7];
     v["PAYMODE"] = v["PAYROAD"] = f[8];
     v["PAYDIR"] = f[9];
@@ -766,6 +763,9 @@ Reply Declare(const Process& p, Call& c) {
   std::map<std::string, AnsiString> v;
   AnsiString failure;
   if (!ReadRequest(p, f, v, failure)) return Reply::AppError(code, failure);
+  if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cdx(), f[1], OfParticipant(s, *me));
+      !refusal.empty())
+    return Reply::AppError(code, refusal);
   // the open contract of the participant on the declared side; TRADERID its counterparty
   AnsiString receiver;
   const bool buyer = f[3] == "B";
@@ -828,6 +828,11 @@ Reply Answer(const Process& p, Call& c, bool confirm) {
       return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
   }
   const AnsiString key = f.empty() ? AnsiString() : f[confirm ? 2 : 0];
+  // a contract another declaration has ended takes no confirmation
+  if (confirm)
+    if (const std::optional<Record> d = c.server.State().Find(ProcessFamily(p), key))
+      if (const AnsiString ended = contracts::Refusal(c.server, contracts::Cdx(), d->Get("EXEC_NO")); !ended.empty())
+        return Reply::AppError(code, ended);
   const AnsiString failure = c.server.State().Answer(ProcessFamily(p), key, *me, confirm);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
@@ -955,9 +960,7 @@ void RegisterCdxLifecycleCommands(Server& server) {
     family.inboxRecord = [p](BusinessState& s, const Record& d) { return ProcessPush(s, *p, d); };
     // a confirmation ends the contract
     family.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
-      WithLifeContract(s, d.Get("EXEC_NO"), [&](Table& t, Row& row) {
-        if (const int at = t.Column("STATUS"); at >= 0) row[static_cast<size_t>(at)] = p->ended;
-      });
+      contracts::End(s.server(), contracts::Cdx(), d.Get("EXEC_NO"), p->ended);
     };
     server.State().AddFamily(std::move(family));
     server.RegisterCommand(p->query, [p](Call& c) { return OwnDeclarations(*p, c); }, "QueryServlet");

@@ -18,6 +18,13 @@ AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& traderId) {
   return t ? t->participant : AnsiString();
 }
 
+std::function<bool(const Table&, const std::vector<AnsiString>&)> OfParticipant(const Scenario& s, const Trader& t) {
+  return [&s, participant = t.participant](const Table& table, const std::vector<AnsiString>& row) {
+    return ParticipantOfTrader(s, table.Value(row, "BTRADER")) == participant ||
+           ParticipantOfTrader(s, table.Value(row, "STRADER")) == participant;
+  };
+}
+
 const std::vector<std::string>& ContractColumns() {
   static const std::vector<std::string> columns = {
     "EXEC_DATE", "EXEC_NO", "BTRADER", "B_TRADERNAME", "BCOMPANY", "BACCOUNT", "BFIRM", "BBANK_NAME",

@@ -15,6 +15,8 @@ namespace exsim::lifecycle {
 const Trader* TraderById(const Scenario& s, const AnsiString& id);
 // The participant of the trader (the ID trimmed); empty for an unknown trader.
 AnsiString ParticipantOfTrader(const Scenario& s, const AnsiString& traderId);
+// Whether a contract row (BTRADER, STRADER) has the trader's participant on either side.
+std::function<bool(const Table&, const std::vector<AnsiString>&)> OfParticipant(const Scenario& s, const Trader& t);
 // The 86 fields of an open contract as the contract lists carry them.
 const std::vector<std::string>& ContractColumns();
 // The payload on 2007 to the user of the trader.

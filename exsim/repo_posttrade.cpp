@@ -1,7 +1,8 @@
 // exsim: agreement repo post-trade declarations on the open contracts.
 //   Table repocontracts: one row per pledged bond of an open contract, the repo party's fields
-//   B_..., the reverse-repo party's S_..., MATURE_STATUS the state ("W" not due, "D" due
+//   B_..., the reverse-repo party's S_..., MATURE_STATUS the maturity ("W" not due, "D" due
 //   today, "Y" defaulted).
+//   STATE the contract's own state (contracts.h): an ended contract is kept, listed nowhere.
 //   3121 + page~rows~participant~participant~bond~operation~state[~]: the contracts of the
 //        session's participant (the named participant, when another, the counterparty), in
 //        the state (empty: any), with a count header and 29 fields, DIR the session's side.
@@ -38,10 +39,13 @@
 //   contract, and the declaring firm sees the answer in its own list. The exchange and
 //   maturity queries show the scenario's earlier declarations and those of the run.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "commands.h"
+#include "contracts.h"
 #include "posttrade.h"
 #include "tables.h"
 
@@ -189,6 +193,9 @@ Reply DeclareTermination(Call& c) {
   const AnsiString side = f[5], account = f[6], unit = f[7];
   const DeclaredContract d = FindContract(c, f[0], f[2], side, account, unit, f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1159", d.failure);
+  // a termination names what is paid back
+  if (const AnsiString refusal = contracts::AmountRefusal(f[3], "提前终止结算金额"); !refusal.empty())
+    return Reply::AppError("E1159", refusal);
   auto v = [&](const char* col) { return d.V(col); };
   Record r = DeclarationBase(c, d);
   for (const char* col : {"BOND_ID", "BOND_NAME", "BOND_NUM", "B_COMPANY", "B_TRADER", "B_ACCOUNTID", "B_FIRMID",
@@ -224,11 +231,19 @@ Reply DeclareSettlement(Call& c) {
   if (f.size() != 11) return Reply::AppError("E1146", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1146", d.failure);
-  c.server.WithTable("repocontracts", [&](Table* ct) {
-    if (ct == nullptr) return;
-    for (auto& r : ct->rows)
-      if (ct->Value(r, "EXEC_NO") == f[2]) Set(*ct, r, "OPERATE_TYPE", "1");
-  });
+  // a contract due today is settled now and ends; one not yet due waits for its maturity day
+  const bool due = Trim(d.V("MATURE_STATUS")) == "D";
+  auto settled = [](Table& ct, std::vector<AnsiString>& r) { Set(ct, r, "OPERATE_TYPE", "1"); };
+  if (due) {
+    contracts::End(c.server, contracts::AgreementRepo(), f[2], contracts::repo_state::Repurchased, settled);
+  } else {
+    c.server.WithTable("repocontracts", [&](Table* ct) {
+      if (ct == nullptr) return;
+      for (auto& r : ct->rows)
+        if (contracts::SameNumber(ct->Value(r, "EXEC_NO"), f[2]) && contracts::IsOpen(contracts::AgreementRepo(), *ct, r))
+          settled(*ct, r);
+    });
+  }
   // The maturity query shows it as a maturity confirmation (type "1"), confirmed.
   BusinessState& s = c.server.State();
   auto v = [&](const char* col) { return d.V(col); };
@@ -284,15 +299,15 @@ Reply DeclareRelease(Call& c) {
   return Declared(c, kReleases, r, "E1151");
 }
 
-// What a confirmation does to the contract rows of its deal.
-using ContractChange = std::function<void(Table& contracts, const Record& declaration, const Trader& answering)>;
+// What a confirmation does to the contract of its deal.
+using ContractChange = std::function<void(Server& server, const Record& declaration, const Trader& answering)>;
 
-// A confirmed termination or release closes the contract.
-void CloseContract(Table& ct, const Record& d, const Trader& = {}) {
-  const AnsiString execNo = d.Get("OEXEC_NO");
-  ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(),
-                               [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; }),
-                ct.rows.end());
+// A confirmed termination or release ends the contract.
+void Terminate(Server& server, const Record& d, const Trader&) {
+  contracts::End(server, contracts::AgreementRepo(), d.Get("OEXEC_NO"), contracts::repo_state::Terminated);
+}
+void Release(Server& server, const Record& d, const Trader&) {
+  contracts::End(server, contracts::AgreementRepo(), d.Get("OEXEC_NO"), contracts::repo_state::Released);
 }
 
 const std::vector<std::string> kExchangeReply = {
@@ -335,20 +350,29 @@ Reply DeclareExchange(Call& c) {
   return Declared(c, kExchanges, r, "E1155");
 }
 
-// A confirmed exchange: the contract's collateral becomes the new bond in its new quantity.
-void SwapCollateral(Table& ct, const Record& d, const Trader&) {
+// A confirmed exchange: the contract's collateral becomes the new bond in its new quantity; the
+// open contract's rows (one per pledged bond) become one row of the new bond.
+void SwapCollateral(Server& server, const Record& d, const Trader&) {
   const AnsiString execNo = d.Get("OEXEC_NO");
-  auto first = std::find_if(ct.rows.begin(), ct.rows.end(), [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; });
-  if (first == ct.rows.end()) return;
-  std::vector<AnsiString> kept = *first;
-  CloseContract(ct, d);
-  Set(ct, kept, "BOND_ID", d["NBOND_ID"]);
-  Set(ct, kept, "BOND_NAME", d["NBOND_NAME"]);
-  Set(ct, kept, "BOND_NUM", d["NBOND_NUM"]);
-  Set(ct, kept, "BOND_AMOUNT", d["NBOND_ACCOUNTS"]);
-  Set(ct, kept, "ACTUAL_RATIO", d["NHG_RATIO"]);
-  Set(ct, kept, "OPERATE_TYPE", "4");
-  ct.rows.push_back(kept);
+  server.WithTable("repocontracts", [&](Table* t) {
+    if (t == nullptr) return;
+    Table& ct = *t;
+    auto ofContract = [&](const auto& r) {
+      return contracts::SameNumber(ct.Value(r, "EXEC_NO"), execNo) && contracts::IsOpen(contracts::AgreementRepo(), ct, r);
+    };
+    auto first = std::find_if(ct.rows.begin(), ct.rows.end(), ofContract);
+    if (first == ct.rows.end()) return;
+    std::vector<AnsiString> kept = *first;
+    ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(), ofContract), ct.rows.end());
+    const std::pair<const char*, const char*> collateral[] = {{"BOND_ID", "NBOND_ID"},
+                                                              {"BOND_NAME", "NBOND_NAME"},
+                                                              {"BOND_NUM", "NBOND_NUM"},
+                                                              {"BOND_AMOUNT", "NBOND_ACCOUNTS"},
+                                                              {"ACTUAL_RATIO", "NHG_RATIO"}};
+    for (const auto& [column, from] : collateral) Set(ct, kept, column, d[from]);
+    Set(ct, kept, "OPERATE_TYPE", "4");
+    ct.rows.push_back(kept);
+  });
 }
 
 // Rollover (23 fields): the new contract's terms.
@@ -381,10 +405,10 @@ Reply DeclareContinue(Call& c) {
   return Declared(c, kRollovers, r, "E1147");
 }
 
-// A confirmed rollover: the contract's rows become the new contract, not due, on the
-// accounts and units of the new terms: the declaring side's as declared, the confirming
-// side's as its confirmation gives them, with the trader who confirmed.
-void RenewContract(Table& ct, const Record& d, const Trader& answering) {
+// A confirmed rollover: the contract ends rolled over, and its rows are renewed as the new
+// contract, not due, on the accounts and units of the new terms: the declaring side's as
+// declared, the confirming side's as its confirmation gives them, with the trader who confirmed.
+void RenewContract(Server& server, const Record& d, const Trader& answering) {
   const AnsiString execNo = d.Get("OEXEC_NO");
   const bool declaredAsRepo = d.Get("DIR") == "B";
   const char* ownAccount = declaredAsRepo ? "B_ACCOUNTID" : "S_ACCOUNTID";
@@ -394,8 +418,7 @@ void RenewContract(Table& ct, const Record& d, const Trader& answering) {
   const char* otherTrader = declaredAsRepo ? "S_TRADER" : "B_TRADER";
   const AnsiString declaredAccount = d.Get(ownAccount), declaredUnit = d.Get(declaredAsRepo ? "B_FIRM" : "S_FIRM");
   const AnsiString account = Trim(d.Get("CONFIRM_ACCOUNT")), unit = Trim(d.Get("CONFIRM_FIRM"));
-  for (auto& r : ct.rows) {
-    if (ct.Value(r, "EXEC_NO") != execNo) continue;
+  auto renew = [&](Table& ct, std::vector<AnsiString>& r) {
     if (!declaredAccount.empty()) Set(ct, r, ownAccount, declaredAccount);
     if (!declaredUnit.empty()) Set(ct, r, ownUnit, declaredUnit);
     if (!account.empty() && !unit.empty()) {
@@ -415,14 +438,15 @@ void RenewContract(Table& ct, const Record& d, const Trader& answering) {
     Set(ct, r, "ACTUAL_RATIO", d["NSETTLE_RATIO"]);
     Set(ct, r, "MATURE_STATUS", "W");
     Set(ct, r, "OPERATE_TYPE", "0");
-  }
+  };
+  contracts::Renew(server, contracts::AgreementRepo(), execNo, contracts::repo_state::RolledOver, renew);
 }
 
 // The families of the four kinds on the business state.
 void AddPostTradeFamilies(BusinessState& state) {
   const std::tuple<const PostKind*, AnsiString (*)(BusinessState&, const Record&), ContractChange> kinds[] = {
-      {&kTerminations, TerminationInbox, CloseContract},
-      {&kReleases, ReleaseInbox, CloseContract},
+      {&kTerminations, TerminationInbox, Terminate},
+      {&kReleases, ReleaseInbox, Release},
       {&kExchanges, ExchangeInbox, SwapCollateral},
       {&kRollovers, ContinueInbox, RenewContract}};
   for (const auto& [kind, inbox, change] : kinds) {
@@ -439,7 +463,7 @@ void AddPostTradeFamilies(BusinessState& state) {
     f.withdrawRefusal = "申报已处理";
     f.inboxRecord = inbox;
     f.concluded = [change = change](BusinessState& s, const Record& d, const Trader& answering) {
-      s.WithTable("repocontracts", [&](Table& ct) { change(ct, d, answering); });
+      change(s.server(), d, answering);
     };
     state.AddFamily(std::move(f));
   }
@@ -452,10 +476,16 @@ Reply Confirm(Call& c, const PostKind& kind, const std::string& code) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 10) return Reply::AppError(code, "申报字段数不正确");
   if (!OwnsAccount(*c.session->trader, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
+  // a contract another declaration has ended takes no confirmation
+  BusinessState& s = c.server.State();
+  if (const std::optional<Record> d = s.Find(kind.family, f[3]))
+    if (const AnsiString ended = contracts::Refusal(c.server, contracts::AgreementRepo(), d->Get("OEXEC_NO"));
+        !ended.empty())
+      return Reply::AppError(code, ended);
   Record given;
   given["CONFIRM_FIRM"] = f[1];
   given["CONFIRM_ACCOUNT"] = f[2];
-  const AnsiString failure = c.server.State().Answer(kind.family, f[3], *c.session->trader, true, given);
+  const AnsiString failure = s.Answer(kind.family, f[3], *c.session->trader, true, given);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
@@ -599,12 +629,14 @@ Reply post::ContractPage(Call& c, const std::string& table, const std::vector<st
   const auto f = Items(c.command);
   const int page = std::max(1, Number(Item(f, 0), 1)), rows = std::clamp(Number(Item(f, 1), 200), 1, kMaxRows);
   const AnsiString own = c.session->trader->participant, named = Item(f, 2);
+  const contracts::Book* book = contracts::BookOf(table);  // an ended contract is no longer listed
   std::vector<std::string> lines;
   c.server.WithTable(table, [&](Table* t) {
     if (t == nullptr) return;
     for (const auto& row : t->rows) {
       const AnsiString &b = t->Value(row, "B_COMPANYID"), &s = t->Value(row, "S_COMPANYID");
       if (b != own && s != own) continue;
+      if (book && !contracts::IsOpen(*book, *t, row)) continue;
       if (!named.empty() && named != own && (b == own ? s : b) != named) continue;
       if (!keep(*t, row)) continue;
       std::vector<std::string> out;
@@ -649,12 +681,19 @@ post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& ta
     d.failure = accountRefusal;
     return d;
   }
+  // an ended contract takes no declaration: its state's refusal
+  const contracts::Book* book = contracts::BookOf(table);
+  AnsiString ended;
   c.server.WithTable(table, [&](Table* t) {
     if (t == nullptr) return;
     d.columns.columns = t->columns;
     for (const auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == execNo && t->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant &&
-          keep(*t, r)) {
+      if (contracts::SameNumber(t->Value(r, "EXEC_NO"), execNo) &&
+          t->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant && keep(*t, r)) {
+        if (book && !contracts::IsOpen(*book, *t, r)) {
+          ended = book->ended.at(Trim(t->Value(r, book->state)));
+          continue;
+        }
         d.row = r;
         d.counterparty = t->Value(r, side == "B" ? "S_COMPANYID" : "B_COMPANYID");
         return;
@@ -662,7 +701,7 @@ post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& ta
   });
   d.trader = TraderById(c.server.scenario(), opp);
   if (d.row.empty())
-    d.failure = "合约不存在";
+    d.failure = ended.empty() ? AnsiString("合约不存在") : ended;
   else if (d.trader == nullptr || d.trader->participant != d.counterparty)
     d.failure = "对手方交易员不存在";
   return d;

@@ -21,7 +21,9 @@
 //         the firm is the repo side; operation "0" (the hub, every argument closed by "~") takes
 //         every contract of the status with the named firm on the other side, 39 fields ending
 //         OLDMEMO~OPERATE_TYPE~NUME; any other operation the contracts open for it, 37 fields.
-//         Count header; the reminder (both sides empty) stays the live terminal's.
+//         Count header. The login's due-today reminder (operation "0", status "D", both sides
+//         empty) is answered so too: the firm's open contracts due on the run's day. Ended
+//         contracts (STATE, contracts.h) are listed nowhere.
 //   3153: the firm's own collateral exchanges (table sfexchanges, 27 fields), no header.
 //   1189: the exchange (17 fields), a family of the business state (state.h): a "J" add (25
 //         fields) to the counterparty firm's traders, answered by itself by a scenario
@@ -34,8 +36,10 @@
 //   1193: the top-up (15 fields), listed in 3156.
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "commands.h"
+#include "contracts.h"
 #include "sfqueries.h"
 #include "state.h"
 
@@ -217,10 +221,9 @@ std::vector<std::string> Items(const Call& c) {
 
 std::string ItemAt(const std::vector<std::string>& items, size_t i) { return i < items.size() ? items[i] : ""; }
 
-Reply Contracts(Call& c, const CommandHandler& reminder) {
+Reply Contracts(Call& c) {
   const std::vector<std::string> items = Items(c);
   const std::string side = ItemAt(items, 2), op = ItemAt(items, 5), status = ItemAt(items, 6);
-  if (side.empty() && ItemAt(items, 3).empty() && op == "0" && status == "D" && reminder) return reminder(c);
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse("3147", "无此交易员");
   const long page = std::max(1L, std::strtol(ItemAt(items, 0).c_str(), nullptr, 10));
@@ -231,6 +234,7 @@ Reply Contracts(Call& c, const CommandHandler& reminder) {
     for (const auto& row : t->rows) {
       const std::string repo = Trim(t->Value(row, "B_COMPANYID")), reverse = Trim(t->Value(row, "S_COMPANYID"));
       if (repo != me->participant && reverse != me->participant) continue;
+      if (!contracts::IsOpen(contracts::TriParty(), *t, row)) continue;
       const std::string other = repo == me->participant ? reverse : repo;
       if (!status.empty() && Trim(t->Value(row, "MATURE_STATUS")) != status) continue;
       if (op == "0") {
@@ -260,7 +264,8 @@ bool FindContract(Server& server, const Trader& me, const std::string& execNo, c
   server.WithTable(kContractTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
-      if (Trim(t->Value(row, "EXEC_NO")) != execNo) continue;
+      if (!contracts::SameNumber(t->Value(row, "EXEC_NO"), execNo) || !contracts::IsOpen(contracts::TriParty(), *t, row))
+        continue;
       if (t->Value(row, "B_COMPANYID") != me.participant && t->Value(row, "S_COMPANYID") != me.participant) continue;
       if (!ContractOpenFor(t->Value(row, "OPS"), op)) continue;
       for (const auto& col : t->columns) contract[col] = Trim(t->Value(row, col));
@@ -295,7 +300,10 @@ Reply CheckCollateral(Call& c, const std::string& command, const std::vector<std
                       std::map<std::string, std::string>& contract, const Trader*& other) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse(command, "无此交易员");
-  if (!FindContract(c.server, *me, f[2], op, contract)) return Refuse(command, "合约不存在或不可申报");
+  if (!FindContract(c.server, *me, f[2], op, contract)) {
+    const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), f[2]);
+    return Refuse(command, ended.empty() || ended == "合约不存在" ? AnsiString("合约不存在或不可申报") : ended);
+  }
   const bool repo = contract["B_COMPANYID"] == me->participant;
   other = TraderOf(c.server, f[4]);
   if (!other || other->participant != (repo ? contract["S_COMPANYID"] : contract["B_COMPANYID"]))
@@ -374,7 +382,8 @@ void ExchangeConcluded(BusinessState& s, const Record& d, const Trader&) {
     const int info = t.Column("INFO");
     if (info < 0) return;
     for (auto& row : t.rows) {
-      if (Trim(t.Value(row, "EXEC_NO")) != d.Get("OEXEC_NO")) continue;
+      if (!contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("OEXEC_NO")) || !contracts::IsOpen(contracts::TriParty(), t, row))
+        continue;
       std::string items;
       for (const std::string& item : Split(row[static_cast<size_t>(info)], '*')) {
         if (Trim(item).empty()) continue;
@@ -407,6 +416,10 @@ Reply AnswerExchange(Call& c, const std::string& command) {
   } else if (command == "1191") {
     if (f.size() != 9) return Refuse(command, "申报数据个数错误");
     if (!OwnAccount(*me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
+    // a contract another declaration has ended takes no confirmation
+    if (const std::optional<Record> d = s.Find(kExchangeFamily, ItemAt(f, 2)))
+      if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO")); !ended.empty())
+        return Refuse(command, ended);
     failure = s.Answer(kExchangeFamily, ItemAt(f, 2), *me, true);
   } else {
     failure = s.Answer(kExchangeFamily, ItemAt(f, 0), *me, false);
@@ -551,8 +564,7 @@ void RegisterTriPartyAccountCommands(Server& server) {
       },
       "QueryServlet");
   // The open contracts and their collateral.
-  CommandHandler reminder = server.Handler("3147", "QueryServlet");
-  server.RegisterCommand("3147", [reminder](Call& c) { return Contracts(c, reminder); }, "QueryServlet");
+  server.RegisterCommand("3147", Contracts, "QueryServlet");
   server.RegisterCommand(
       "3153",
       [](Call& c) {

@@ -3,7 +3,8 @@
 //   reverse-repo party's S_..., B_COMPANYID and S_COMPANYID their participants, MATURE_STATUS
 //   "W" not due, "D" due today, "Y" defaulted, OPERATE_TYPE the operation done on it ("0"
 //   none), OLDMEMO the prior supplementary terms, INFO the pledged bonds (items closed by "*",
-//   values by "`"), OPS the operations it is open for (every one when empty).
+//   values by "`"), OPS the operations it is open for (every one when empty), STATE its own
+//   state (contracts.h): an ended contract is kept and listed nowhere.
 //   3147 + page~rows~participant~participant~~kind~status: the session participant's contracts
 //        in the status (the named participant, when another, the counterparty): a count
 //        header and 37 fields, DIR the session's side; kind "2" answers 38 with OLDMEMO before
@@ -41,6 +42,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "contracts.h"
 #include "posttrade.h"
 #include "sfqueries.h"
 #include "state.h"
@@ -196,7 +198,8 @@ Reply DeclareTermination(Call& c) {
   if (!d.failure.empty()) return Reply::AppError("E1185", d.failure);
   // a termination names what is paid back: the interest and the settlement amount
   if (Trim(f[14]).empty() || std::atof(f[14].c_str()) < 0) return Reply::AppError("E1185", "提前终止利息不能为空");
-  if (!(std::atof(f[2].c_str()) > 0)) return Reply::AppError("E1185", "提前终止结算金额必须大于0");
+  if (const AnsiString refusal = contracts::AmountRefusal(f[2], "提前终止结算金额"); !refusal.empty())
+    return Reply::AppError("E1185", refusal);
   const bool repo = f[4] == "B";
   const Values values = {
       {"OHG_TERM", d.V("HG_TERM")}, {"OHG_RATE", d.V("HG_RATE")}, {"OMATURITY_DATE", d.V("MATURITY_DATE")},
@@ -217,6 +220,8 @@ Reply DeclareContinue(Call& c) {
   if (f.size() != 22) return Reply::AppError("E1177", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[1], f[2], f[6], f[7], f[5]);
   if (!d.failure.empty()) return Reply::AppError("E1177", d.failure);
+  // only a contract due today is rolled over
+  if (Trim(d.V("MATURE_STATUS")) != "D") return Reply::AppError("E1177", "合约未到期，不能续做");
   try {
     if (std::stold(f[12]) > std::stold(d.V("HG_CHENGJIAO")) + 1e-9L)
       return Reply::AppError("E1177", "续做金额不能大于原成交金额");
@@ -268,14 +273,19 @@ Reply DeclareRepurchase(Call& c) {
   if (f.size() != 12) return Reply::AppError("E1176", "申报字段数不正确");
   if (f[4] != "B") return Reply::AppError("E1176", "回购方向不正确");
   const Trader& me = *c.session->trader;
-  AnsiString failure = "合约不存在";
+  auto mine = [&](const Table& t, const std::vector<AnsiString>& r) {
+    return t.Value(r, "B_COMPANYID") == me.participant || t.Value(r, "S_COMPANYID") == me.participant;
+  };
+  AnsiString failure = contracts::Refusal(c.server, contracts::TriParty(), f[1], mine);
+  if (!failure.empty()) return Reply::AppError("E1176", failure);
+  failure = "合约不存在";
   Record contract;
   c.server.WithTable(kContracts, [&](Table* t) {
     if (t == nullptr) return;
     for (auto& r : t->rows) {
-      if (t->Value(r, "EXEC_NO") != f[1]) continue;
-      const bool mine = t->Value(r, "B_COMPANYID") == me.participant || t->Value(r, "S_COMPANYID") == me.participant;
-      if (!mine) continue;
+      if (!contracts::SameNumber(t->Value(r, "EXEC_NO"), f[1]) || !mine(*t, r) ||
+          !contracts::IsOpen(contracts::TriParty(), *t, r))
+        continue;
       const Trader* opp = TraderById(c.server.scenario(), f[3]);
       const AnsiString other = t->Value(r, "B_COMPANYID") == me.participant ? t->Value(r, "S_COMPANYID")
                                                                             : t->Value(r, "B_COMPANYID");
@@ -311,26 +321,26 @@ Reply DeclareRepurchase(Call& c) {
       {"YHG_ID", contract["S_COMPANYID"]}};
   for (const auto& [col, value] : values) d[col] = value;
   s.Add(kRepurchases, d, "NO", 790001);
-  if (dueToday) AddSettlement(s, "26", contract, f[2]);
+  if (dueToday) {
+    contracts::End(c.server, contracts::TriParty(), f[1], contracts::repo_state::Repurchased);
+    AddSettlement(s, "26", contract, f[2]);
+  }
   return Reply::Text("");
 }
 
-// The contract of a confirmed declaration ends, or is renewed for a rollover; an early
-// termination and a rollover settle it.
+// The contract of a confirmed declaration ends (terminated, released), or ends rolled over and
+// is renewed under a new number; an early termination and a rollover settle it.
 void Apply(BusinessState& s, const Kind& k, const Record& d) {
   const AnsiString execNo = d.Get("OEXEC_NO");
   std::optional<Record> settled;
-  s.WithTable(kContracts, [&](Table& ct) {
-    for (const auto& r : ct.rows)
-      if (ct.Value(r, "EXEC_NO") == execNo) settled = RecordOf(ct, r);
-    if (&k != &kContinue) {
-      ct.rows.erase(std::remove_if(ct.rows.begin(), ct.rows.end(),
-                                   [&](const auto& r) { return ct.Value(r, "EXEC_NO") == execNo; }),
-                    ct.rows.end());
-      return;
-    }
-    for (auto& r : ct.rows) {
-      if (ct.Value(r, "EXEC_NO") != execNo) continue;
+  auto keep = [&](Table& ct, std::vector<AnsiString>& r) { settled = RecordOf(ct, r); };
+  if (&k != &kContinue) {
+    contracts::End(s.server(), contracts::TriParty(), execNo,
+                   &k == &kTermination ? contracts::repo_state::Terminated : contracts::repo_state::Released, keep);
+  } else {
+    contracts::Renew(s.server(), contracts::TriParty(), execNo, contracts::repo_state::RolledOver,
+                     [&](Table& ct, std::vector<AnsiString>& r) {
+      keep(ct, r);
       const Values renewed = {
           {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"MATURITY_DATE", d["NEND_DATE"]},
           {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]}, {"TAKE_DATE", d["NTAKE_DATE"]},
@@ -338,8 +348,8 @@ void Apply(BusinessState& s, const Kind& k, const Record& d) {
           {"SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]}, {"OLDMEMO", d["COMMENT"]}, {"MATURE_STATUS", "W"},
           {"OPERATE_TYPE", "0"}};
       for (const auto& [col, value] : renewed) Set(ct, r, col, value);
-    }
-  });
+    });
+  }
   if (!settled) return;
   if (&k == &kTermination) AddSettlement(s, "30", *settled, d.Get("ACTUAL_SETTLE"));
   if (&k == &kContinue) AddSettlement(s, "28", *settled, settled->Get("SETTLE_AMOUNT"));
@@ -396,7 +406,12 @@ Reply Confirm(Call& c, const Kind& k, const std::string& code) {
   if (f.size() != 9 || !f[8].empty()) return Reply::AppError(code, "申报字段数不正确");
   if (!DedicatedAccount(c.server, c.session->trader->participant, f[1], f[0]))
     return Reply::AppError(code, "三方回购专用账户或交易单元不属于本机构");
-  return Refused(code, c.server.State().Answer(k.family, Trim(f[2]), *c.session->trader, true));
+  // a contract another declaration has ended takes no confirmation
+  BusinessState& s = c.server.State();
+  if (const std::optional<Record> d = s.Find(k.family, Trim(f[2])))
+    if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO")); !ended.empty())
+      return Reply::AppError(code, ended);
+  return Refused(code, s.Answer(k.family, Trim(f[2]), *c.session->trader, true));
 }
 
 // The declaration query's rows as they stand: the days before, the three families' and the

@@ -19,6 +19,7 @@ struct KindCase {
   const char* tailValue;  // its value in the first record
   std::vector<AnsiString> live;  // the run's declarations between 101 and 102, listed first
   std::vector<AnsiString> fromFirm104;  // those the counterparty firm 104 declared to 101's traders
+  const char* liveContract;             // the contract the first of the run's names
 };
 
 class CdsDeclarationQuery : public CdsTest, public ::testing::WithParamInterface<KindCase> {
@@ -73,10 +74,10 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   EXPECT_EQ(GetRootAttribute(record, "REFERENCEBODY", ""), "国电集团");
   // a declaration of the run: both sides from its contract, its own status
   const AnsiString live = q->Grid->RowRecord(gridinput::RowOfField(q->Grid, "SB_NO", k.live[0]));
-  EXPECT_EQ(GetRootAttribute(live, "EXEC_NO", ""), "200001");
+  EXPECT_EQ(GetRootAttribute(live, "EXEC_NO", ""), k.liveContract);
   EXPECT_EQ(GetRootAttribute(live, "STATUS", ""), "待确认");
-  EXPECT_FALSE(GetRootAttribute(live, "BTRADER", "").empty());
-  EXPECT_FALSE(GetRootAttribute(live, "STRADER", "").empty());
+  EXPECT_EQ(GetRootAttribute(live, "BTRADER", ""), "T10201");
+  EXPECT_EQ(GetRootAttribute(live, "STRADER", ""), "T10101");
 }
 
 TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
@@ -102,10 +103,10 @@ TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CdsDeclarationQuery,
     ::testing::Values(KindCase{"CloseOut", [] { return static_cast<TCDSDeclarationQuery*>(new TCDSSettleQuery()); },
-                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"}},
+                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"}, "200025"},
                       KindCase{"Termination",
                                [] { return static_cast<TCDSDeclarationQuery*>(new TCDSTerminalQuery()); }, "f",
-                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}, {"500101", "500102"}}),
+                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}, {"500101", "500102"}, "200001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The counterparty's side of the CDS lifecycle declarations: the early-termination, credit-event
 // and close-out inboxes with their answering forms, and the answers against the simulator.
+#include <QAbstractButton>
 #include <QPointer>
+#include <QTest>
+
+#include <memory>
+#include <utility>
 
 #include "grid_input.h"
 #include "WindowManager.h"
@@ -11,6 +16,7 @@
 #include "frmCDSEventConfirm.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
+#include "Frmcdsterminationmanage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -97,10 +103,10 @@ class CdsLifecycleConfirm : public TwoTraderTest {
              "20240102~200001"},
             {'M', "TCDSEventConfirmManage", TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
              "CDS信用事件申报确认", "CDS信用事件申报拒绝", "本方交易单元为空", "700002", "700001", "B",
-             "20240102~200001"},
+             "20240102~200013"},
             {'N', "TCDSSettleConfirmManage", TCDSSettleConfirm::Key, "cdssettlements", "1228", "1229",
              "CDS合约了结申报确认", "CDS合约了结申报拒绝", "本方交易单元为空", "600001", "", "B",
-             "20240102~200001"}};
+             "20240102~200025"}};
   }
   TCDSLifecycleConfirm* Form(const AnsiString& key) {
     return qobject_cast<TCDSLifecycleConfirm*>(WindowManager->GetWindow(key));
@@ -195,6 +201,67 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     EXPECT_NE(Refusal([&] { Commit(w); }).find("申报状态不允许此操作"), AnsiString::npos);
     delete w.data();
   }
+}
+
+// zuser (101, the seller of 200001) declares two early terminations of it (one without a
+// settlement amount is refused); quser confirms the first in his inbox: the contract leaves his termination manager and zuser's open contracts,
+// the second's confirmation is refused with the exchange's message and waits in the inbox, and
+// zuser's next declaration on it is refused alike.
+TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
+  const char declaration[] = "20240102~200001~T10201~S~A101000001~11001~20240105~1000~1~2~~";
+  const char ended[] = "合约已终止，不能申报";
+  auto listed = [&] {
+    std::unique_ptr<TContractManageForm> m(new TCDSTerminationManage());
+    QTest::mouseClick(m->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+    const bool quser = gridinput::RowOfField(m->Grid, "EXEC_NO", "200001") > 0;
+    const bool zuser = QueryAs(*sim, declarer, "31711~200~~~1~W").find("~200001~") != AnsiString::npos;
+    return std::pair{quser, zuser};
+  };
+  EXPECT_EQ(listed(), std::pair(true, true));
+  // an early termination names a settlement amount above zero, of a CDS or a CDX contract
+  struct Refused {
+    const char *command, *msg, *reason;
+  } refused[] = {
+      {"1218", "20240102~200001~T10201~S~A101000001~11001~20240105~~1~2~~", "提前终止结算金额不能为空"},
+      {"1218", "20240102~200001~T10201~S~A101000001~11001~20240105~0~1~2~~", "提前终止结算金额必须大于0"},
+      {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~~1~2~~", "提前终止结算金额不能为空"},
+      {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~-5~1~2~~", "提前终止结算金额必须大于0"},
+  };
+  for (const Refused& r : refused) EXPECT_NE(Post(r.command, r.msg).find(r.reason), AnsiString::npos) << r.msg;
+  TInboxForm* inbox = Resident("TCDSTerminalConfirmManage");
+  ASSERT_NE(inbox, nullptr);
+  const size_t before = sim->GetTable("cdsterminations").rows.size();
+  ASSERT_EQ(Post("1218", declaration), "");
+  ASSERT_EQ(Post("1218", declaration), "");
+  const exsim::Table declared = sim->GetTable("cdsterminations");
+  ASSERT_EQ(declared.rows.size(), before + 2);
+  const AnsiString first = declared.Value(declared.rows[before], "SB_NO"),
+                   second = declared.Value(declared.rows[before + 1], "SB_NO");
+  ASSERT_TRUE(Until([&] {
+    return gridinput::RowOfField(inbox->Grid, "REQUESTNO", first) >= 0 &&
+           gridinput::RowOfField(inbox->Grid, "REQUESTNO", second) >= 0;
+  }));
+  struct Step {
+    AnsiString number;
+    const char* box;  // what the trader is shown
+    const char* status;
+  } steps[] = {{first, "确认成功！", "1"}, {second, ended, "0"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.number);
+    Select(*inbox, step.number);
+    Press(*inbox, "TeThemeButton2");
+    QPointer<TCDSLifecycleConfirm> w = Form(TCDSTerminalConfirm::Key);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RequestNo(), step.number);
+    EXPECT_NE(Refusal([&] { Commit(w); }).find(step.box), AnsiString::npos) << LastBox();
+    EXPECT_EQ(StatusOf("cdsterminations", step.number), step.status);
+    if (w) QTest::mouseClick(w->btn_close, Qt::LeftButton);  // a refused form stays
+    ASSERT_TRUE(Until([&] { return !w; }));
+  }
+  EXPECT_EQ(Sent("1220").size(), 2u);
+  EXPECT_EQ(listed(), std::pair(false, false));
+  EXPECT_GE(gridinput::RowOfField(inbox->Grid, "REQUESTNO", second), 0);
+  EXPECT_NE(Post("1218", declaration).find(ended), AnsiString::npos);
 }
 
 TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoConfirmation) {

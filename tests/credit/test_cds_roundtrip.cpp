@@ -35,6 +35,7 @@
 #include "OpenWindow.h"
 #include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
+#include "ledger.h"
 
 namespace {
 
@@ -213,6 +214,39 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
         if (r.cmd.rfind("3178", 0) == 0) all += r.cmd + "\n";
       return all;
     }();
+
+    // The contract's terms and both sides agree in every view of both firms, as declared and
+    // confirmed: quser's contract and deal windows, zuser's contracts (3171) and deals (3178).
+    auto zuser = [&](const std::string& cmd, size_t numberAt) {
+      for (const auto& r : ledger::Records(QueryAs(*sim, declarer, cmd), true))
+        if (r.size() > numberAt && r[numberAt] == execNo) return r;
+      return std::vector<std::string>{};
+    };
+    const std::vector<std::pair<std::string, std::string>> named = {
+        {"buyer trader", "BTRADER"},   {"buyer account", "BACCOUNT"},   {"buyer unit", "BFIRM"},
+        {"seller trader", "STRADER"},  {"seller account", "SACCOUNT"},  {"seller unit", "SFIRM"},
+        {"notional", "CAPITAL"},       {"rate", "PROTECTRATE"},         {"reference", "REFERENCEBODY"}};
+    auto window = [&](const char* view, TXMLGrid* g) {
+      ledger::TermsView v{view, {}};
+      const AnsiString record = RowWith(g, "EXEC_NO", execNo);
+      if (!record.empty())
+        for (const auto& [name, attr] : named) v.terms[name] = Trim(GetRootAttribute(record, attr, ""));
+      return v;
+    };
+    const std::vector<ledger::TermsView> views = {
+        window("quser CDS合约查询", q.Grid), window("quser CDS成交查询", dealQuery.Grid),
+        ledger::Terms("zuser 3171", zuser("31711~200~~~0~W~", 1),
+                      {{"buyer trader", 2}, {"buyer account", 5}, {"buyer unit", 6}, {"seller trader", 17},
+                       {"seller account", 20}, {"seller unit", 21}, {"notional", 35}, {"rate", 38},
+                       {"reference", 45}}),
+        ledger::Terms("zuser 3178", zuser("31781~30~~~~" + execNo + "~20240102~20240102~~", 2),
+                      {{"buyer trader", 6}, {"buyer account", 7}, {"buyer unit", 8}, {"seller trader", 14},
+                       {"seller account", 15}, {"seller unit", 16}, {"notional", 23}, {"rate", 26},
+                       {"reference", 33}}),
+        {"declaration", {{"buyer trader", "T10101"}, {"buyer account", "A101000001"}, {"buyer unit", "11001"},
+                         {"seller trader", "T10201"}, {"seller account", "B102000001"}, {"seller unit", "12001"},
+                         {"notional", "1000"}, {"rate", "100"}, {"reference", "国电集团"}}}};
+    EXPECT_EQ(ledger::CheckTerms(views, false), std::vector<std::string>{});
   }
 }
 

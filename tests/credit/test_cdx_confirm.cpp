@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "grid_input.h"
 #include "CDXTerms.h"
@@ -31,8 +32,10 @@
 #include "frmCDXTradeConfirmManageForm.h"
 #include "Frmcdxlifecycleconfirm.h"
 #include "Frmcdxlifecyclemanage.h"
+#include "Frmcdxterminalinput.h"
 #include "menu_windows.h"
 #include "inbox_fixture.h"
+#include "ledger.h"
 
 namespace {
 
@@ -203,8 +206,10 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_EQ(concluded, std::vector<AnsiString>{"A&B<1>"});
 }
 
-// The contract of a confirmed trade is open for its lifecycle on both sides: zuser declares its
-// early termination, quser answers it from his inbox, and the contract leaves the open ones.
+// The contract of a confirmed trade is one contract in every view of both firms and open for its
+// lifecycle on both sides: zuser declares its early termination, quser answers it from his
+// inbox, and the contract leaves the open ones; quser's own termination of it from his manager's
+// list loaded before is refused.
 TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysInbox) {
   auto numbers = [&] {
     std::set<AnsiString> out;
@@ -239,6 +244,38 @@ TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysIn
   manager.show();
   manager.RefreshData();
   EXPECT_GE(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);
+  // The contract's terms and both sides agree in every view of both firms, as declared and
+  // confirmed: quser's manager, zuser's open contracts (3218 of the lifecycle), the day's
+  // contracts (3218) and the trades (3221).
+  {
+    auto zuser = [&](const std::string& cmd, size_t numberAt) {
+      for (const auto& r : ledger::Records(QueryAs(*sim, declarer, cmd), true))
+        if (r.size() > numberAt && Trim(r[numberAt]) == execNo) return r;
+      return std::vector<std::string>{};
+    };
+    const std::vector<std::pair<std::string, size_t>> contract = {
+        {"buyer trader", 2}, {"buyer account", 5}, {"buyer unit", 6}, {"seller trader", 17}, {"seller account", 20},
+        {"seller unit", 21}, {"notional", 35},     {"rate", 38},      {"reference", 45}};
+    ledger::TermsView shown{"quser 提前终止", {}};
+    if (const int row = gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo); row > 0)
+      for (const auto& [name, attr] : std::vector<std::pair<std::string, const char*>>{
+               {"buyer trader", "BTRADER"}, {"buyer account", "BACCOUNT"}, {"buyer unit", "BFIRM"},
+               {"seller trader", "STRADER"}, {"seller account", "SACCOUNT"}, {"seller unit", "SFIRM"},
+               {"notional", "CAPITAL"}, {"rate", "PROTECTRATE"}, {"reference", "REFERENCEBODY"}})
+        shown.terms[name] = Trim(GetRootAttribute(manager.Grid->RowRecord(row), attr, ""));
+    const std::vector<ledger::TermsView> views = {
+        shown,
+        ledger::Terms("zuser 3218 open", zuser("32181~200~~~1~W", 1), contract),
+        ledger::Terms("zuser 3218 day", zuser("32181~200~~~0~W~", 1), contract),
+        ledger::Terms("zuser 3221", zuser("32211~200~~~~~00000000~99999999~~", 2),
+                      {{"buyer trader", 6}, {"buyer account", 7}, {"buyer unit", 8}, {"seller trader", 14},
+                       {"seller account", 15}, {"seller unit", 16}, {"notional", 23}, {"rate", 26},
+                       {"reference", 33}}),
+        {"declaration", {{"buyer trader", "T10101"}, {"buyer account", "A101000001"}, {"buyer unit", "11001"},
+                         {"seller trader", "T10201"}, {"seller account", "B102000001"}, {"seller unit", "12001"},
+                         {"notional", "7000"}, {"rate", "100"}, {"reference", "民营企业信用指数S3V1"}}}};
+    EXPECT_EQ(ledger::CheckTerms(views, false), std::vector<std::string>{});
+  }
 
   auto* terminations = qobject_cast<TInboxForm*>(form->ResidentWindow("TCDXTerminalConfirmManage"));
   ASSERT_NE(terminations, nullptr);
@@ -261,6 +298,22 @@ TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysIn
   ASSERT_EQ(Sent("1276").size(), 1u);
   EXPECT_EQ(Sent("1276")[0].msg.rfind("12001~B102000001~" + number + "~S~", 0), 0u) << Sent("1276")[0].msg;
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(terminations->Grid, "REQUESTNO", number) < 0; }));
+  // quser's manager still shows the contract as it loaded it: his own early termination of it,
+  // from its row, is refused with the exchange's message in the entry
+  const int stale = gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo);
+  ASSERT_GT(stale, 0);
+  gridinput::DoubleClickCell(manager.Grid, gridinput::FirstShownColumn(manager.Grid), stale);
+  QPointer<TCDXTerminalInputForm> entry =
+      qobject_cast<TCDXTerminalInputForm*>(WindowManager->GetWindow(TCDXTerminalInputForm::Key));
+  ASSERT_TRUE(entry);
+  entry->edtSettleAmount->SetText("100");
+  boxes->Clear();
+  QTest::mouseClick(entry->btn_commit, Qt::LeftButton);
+  ASSERT_EQ(Sent("1274").size(), 2u);
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_NE(boxes->Boxes().back().text.find("合约已终止，不能申报"), AnsiString::npos) << boxes->Boxes().back().text;
+  ASSERT_TRUE(entry);  // the refused entry stays
+  QTest::mouseClick(entry->btn_close, Qt::LeftButton);
   manager.RefreshData();
   EXPECT_LT(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);  // ended
   delete WindowManager->GetWindow(TCDXTerminalConfirm::Key);

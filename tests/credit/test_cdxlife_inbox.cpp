@@ -6,6 +6,11 @@
 
 #include <type_traits>
 #include <QKeyEvent>
+#include <QAbstractButton>
+#include <QTest>
+
+#include <memory>
+#include <utility>
 
 #include "grid_input.h"
 #include "Frmcdxeventconfirm.h"
@@ -100,14 +105,24 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
   struct Case {
     const char *window, *declare, *msg, *confirm, *reject, *confirmKey;
     char kind;
+    const char* ended;  // the exchange's refusal of anything further on the contract once confirmed
   } cases[] = {
       {"TCDXTerminalConfirmManage", "1274", "20240101~000123~T10201~B~A101000001~11001~20240201~100~1~2~~", "1276",
-       "1277", "CDXTerminalConfirm", 'W'},
+       "1277", "CDXTerminalConfirm", 'W', "合约已终止，不能申报"},
       {"TCDXEventConfirmManage", "1278",
        "20240101~000123~T10201~B~A101000001~11001~000000000~0000000000~~~20240201~100~~1~25~0~~国电集团~~", "1280",
-       "1281", "CDXEventConfirm", 'Y'},
+       "1281", "CDXEventConfirm", 'Y', "合约已信用事件结算，不能申报"},
       {"TCDXSettleConfirmManage", "1282", "20240101~000123~T10201~B~A101000001~11001~20240301~~", "1284", "1285",
-       "CDXSettleConfirm", '0'},
+       "CDXSettleConfirm", '0', "合约已终止，不能申报"},
+  };
+  // The contract numbers of quser's early-termination manager, refreshed with its button, and of
+  // zuser's open contracts (3218).
+  auto listed = [&](const char* number) {
+    std::unique_ptr<TContractManageForm> m(new TCDXTerminationManage());
+    QTest::mouseClick(m->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+    const bool quser = gridinput::RowOfField(m->Grid, "EXEC_NO", number) > 0;
+    const AnsiString zuser = QueryAs(*sim, declarer, "32181~200~~~1~W");
+    return std::pair{quser, zuser.find("~" + AnsiString(number) + "~") != AnsiString::npos};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declare);
@@ -146,6 +161,8 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     EXPECT_EQ(Sent(c.confirm)[0].msg.substr(0, 26), "12001~B102000001~" + chosen + "~S~");
     EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
     ASSERT_TRUE(Until([&] { return Keys(inbox).size() == 1; }));
+    // the contract has ended: in neither firm's open contracts
+    EXPECT_EQ(listed("000123"), std::pair(false, false));
 
     // 拒绝 the other one
     const AnsiString other = Keys(inbox)[0];
@@ -160,7 +177,7 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     ASSERT_TRUE(Until([&] { return Keys(inbox).empty(); }));
     (void)keys;
     // the confirmed declaration ended the contract: no second one on it
-    EXPECT_NE(Post(c.declare, c.msg), "");
+    EXPECT_NE(Post(c.declare, c.msg).find(c.ended), AnsiString::npos);
     sim->WithTable("cdxlifecontracts", [](exsim::Table* t) {
       for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "0";
     });

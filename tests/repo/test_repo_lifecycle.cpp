@@ -7,6 +7,7 @@
 // swaps the collateral, the rollover renews the contract, a rejected termination leaves it
 // and a confirmed one closes it. Two more contracts end by maturity settlement and by the
 // release of their pledge.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDate>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "wait.h"
 #include "BaseData.h"
 #include "ContractManageForm.h"
+#include "contracts.h"
 #include "frmExchangeQuoteManage.h"
 #include "frmExchangeQuoteManageAdd.h"
 #include "frmMaturityContinueManage.h"
@@ -27,7 +29,9 @@
 #include "frmMaturitySettleManageAdd.h"
 #include "frmRelievePledgeManage.h"
 #include "frmRelievePledgeManageAdd.h"
+#include "frmNegoHGQueryForm.h"
 #include "frmNotSettleQuery.h"
+#include "ledger.h"
 #include "frmTerminationManage.h"
 #include "frmTerminationManageAdd.h"
 #include "frmTradeConfirmManage_HGForm.h"
@@ -162,22 +166,28 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
 
   // Collateral exchange: quser declares 019002 for the collateral; zuser's inbox gets it and
   // confirms; the contract's collateral is the new bond.
+  // quser's exchange of a contract of a manager's list for 100 of 019002: the box it ends with.
+  auto exchangeOf = [&](TExchangeQuoteManage* manager, const AnsiString& contract) -> AnsiString {
+    auto* e = EntryFor<TExchangeQuoteManageAdd>(manager, contract, TExchangeQuoteManageAdd::Key);
+    if (!e) return "";
+    EXPECT_EQ(e->edtFirmID->Text(), "11001");  // the repo side's unit, to be typed over
+    for (int i = 0; i < e->BONDID->count(); ++i)
+      if (e->BONDID->Items[i].rfind("019002  ", 0) == 0) e->BONDID->SetItemIndex(i);
+    TypeOver(e->edtNPledgeAmount, "100");
+    e->CalculateAmounts();
+    EXPECT_EQ(e->edtNTotalAmount->Text(), "100000");
+    EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
+    TypeOver(e->edtFirmID, "12001");
+    e->btn_commit->click();
+    const AnsiString box = boxes->Boxes().back().text;
+    if (e->isVisible()) e->close();
+    DeleteClosed();
+    return box;
+  };
   auto* exchanges = Manager<TExchangeQuoteManage>("HGEXCHANGE");
   ASSERT_NE(exchanges, nullptr);
-  auto* e = EntryFor<TExchangeQuoteManageAdd>(exchanges, execNo, TExchangeQuoteManageAdd::Key);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->edtFirmID->Text(), "11001");  // the repo side's unit, to be typed over
-  for (int i = 0; i < e->BONDID->count(); ++i)
-    if (e->BONDID->Items[i].rfind("019002  ", 0) == 0) e->BONDID->SetItemIndex(i);
-  TypeOver(e->edtNPledgeAmount, "100");
-  e->CalculateAmounts();
-  EXPECT_EQ(e->edtNTotalAmount->Text(), "100000");
-  EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
-  TypeOver(e->edtFirmID, "12001");
-  e->btn_commit->click();
+  EXPECT_EQ(exchangeOf(exchanges, execNo), "换券申报成功！");
   ASSERT_EQ(Sent("1155").size(), 1u);
-  EXPECT_EQ(boxes->Boxes().back().text, "换券申报成功！");
-  DeleteClosed();
   const AnsiString exchange = LatestNumber("repoexchanges");
   ASSERT_TRUE(Until([&] { return ZuserNotifications().find("H~A~S~") != std::string::npos; }));
   EXPECT_EQ(ZuserAnswers("1157", "019002", exchange, true), "");
@@ -200,22 +210,34 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   });
   auto* rollovers = Manager<TMaturityContinueManage>("HGCONTINUE");
   ASSERT_NE(rollovers, nullptr);
-  auto* rollover = EntryFor<TMaturityContinueManageAdd>(rollovers, execNo, TMaturityContinueManageAdd::Key);
-  ASSERT_NE(rollover, nullptr);
-  rollover->NAME->SetText("南山一号");
-  TypeOver(rollover->edtNConvertRatio, "80");
-  rollover->edtNConvertRatioExit(nullptr);
-  TypeOver(rollover->edtNRate, "3");
-  rollover->edtNRateExit(nullptr);
-  rollover->btn_commit->click();
-  ASSERT_EQ(Sent("1147").size(), 1u) << boxes->Boxes().back().text;
-  EXPECT_EQ(boxes->Boxes().back().text, "续做申报成功！");
-  DeleteClosed();
+  // quser's rollover of the contract of the manager's list at 3 %: the box it ends with.
+  auto rollOver = [&]() -> AnsiString {
+    auto* rollover = EntryFor<TMaturityContinueManageAdd>(rollovers, execNo, TMaturityContinueManageAdd::Key);
+    if (!rollover) return "";
+    rollover->NAME->SetText("南山一号");
+    TypeOver(rollover->edtNConvertRatio, "80");
+    rollover->edtNConvertRatioExit(nullptr);
+    TypeOver(rollover->edtNRate, "3");
+    rollover->edtNRateExit(nullptr);
+    rollover->btn_commit->click();
+    const AnsiString box = boxes->Boxes().back().text;
+    if (rollover->isVisible()) rollover->close();
+    DeleteClosed();
+    return box;
+  };
+  EXPECT_EQ(rollOver(), "续做申报成功！");
+  ASSERT_EQ(Sent("1147").size(), 1u);
   ASSERT_TRUE(Until([&] { return ZuserNotifications().find("X~A~S~") != std::string::npos; }));
   EXPECT_EQ(ZuserAnswers("1149", "019002", LatestNumber("repocontinues"), true), "");
   EXPECT_TRUE(ZuserContracts(execNo).empty());
   const AnsiString renewed = execNo + "R";
   ASSERT_EQ(ZuserContracts(renewed).size(), 1u);
+  // The manager still shows the contract as it loaded it: a second rollover of it is refused
+  // with the exchange's message; refreshed, the manager no longer offers it.
+  EXPECT_NE(rollOver().find("合约已续做，不能申报"), AnsiString::npos) << boxes->Boxes().back().text;
+  EXPECT_EQ(Sent("1147").size(), 2u);
+  QTest::mouseClick(rollovers->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+  EXPECT_LT(gridinput::RowOfField(rollovers->Grid, "EXEC_NO", execNo), 0);
   rollovers->close();
 
   // Early termination five days into the renewed contract: rejected by zuser, the contract
@@ -230,6 +252,10 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   });
   auto* terminations = Manager<TTerminationManage>("HGTERMINATION");
   ASSERT_NE(terminations, nullptr);
+  // The exchange manager is open beside it, listing the contract as it loaded it.
+  exchanges = Manager<TExchangeQuoteManage>("HGEXCHANGE");
+  ASSERT_NE(exchanges, nullptr);
+  ASSERT_GT(gridinput::RowOfField(exchanges->Grid, "EXEC_NO", renewed), 0);
   for (bool confirm : {false, true}) {
     SCOPED_TRACE(confirm);
     auto* t = EntryFor<TTerminationManageAdd>(terminations, renewed, TTerminationManageAdd::Key);
@@ -251,7 +277,89 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   const auto open = OpenContracts();
   EXPECT_EQ(std::find(open.begin(), open.end(), renewed), open.end());
   EXPECT_EQ(std::find(open.begin(), open.end(), execNo), open.end());
+  // An exchange of the ended contract from the list loaded before is refused with the exchange's
+  // message.
+  EXPECT_NE(exchangeOf(exchanges, renewed).find("合约已提前终止，不能申报"), AnsiString::npos);
+  EXPECT_EQ(Sent("1155").size(), 2u);
+  exchanges->close();
   terminations->close();
+}
+
+// The first leg of an agreement repo, zuser (101) the repo side, confirmed by quser (102) in his
+// inbox on his own account: one contract in every view of both firms that holds it, with the
+// same number, terms, accounts, units and traders, its interest by its formula: quser's
+// 未结算协议回购查询 and 协议回购成交查询 windows, zuser's open contracts (3121) and deals (3128);
+// the deal's number is the contract's without its "HGC". Both sides' declaration lists say
+// confirmed.
+TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
+  // The exchange's clock reaches the terminal, as it does every second: the queries open on its day.
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  EXPECT_EQ(Declare("首期"), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  const AnsiString declared = Keys()[0];
+  ConfirmFirst();
+  ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
+  DeleteClosed();
+  AnsiString execNo;
+  std::vector<std::string> contract;
+  for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
+    if (r.size() > 25 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) execNo = r[1], contract = r;
+  ASSERT_FALSE(execNo.empty());
+  const AnsiString deal = execNo.substr(3);
+  std::vector<std::string> zuserDeal;
+  for (auto& r : ZuserRecords("31281~200~~~~~~~~", true))
+    if (r.size() > 24 && r[1] == deal) zuserDeal = r;
+  // quser's windows, run with the mouse; a row's attributes by the view's names
+  auto windowTerms = [&](const char* view, TPagedQueryForm& q, const char* key, const AnsiString& value,
+                         const std::vector<std::pair<std::string, std::string>>& names) {
+    q.show();
+    QTest::mouseClick(q.QueryButton, Qt::LeftButton);
+    ledger::TermsView v{view, {}};
+    const int row = gridinput::RowOfField(q.Grid, key, value);
+    if (row <= 0) return v;
+    for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(RowAttr(q.Grid, row, attr.c_str()));
+    return v;
+  };
+  TNotSettleQuery open;
+  ledger::TermsView openView = windowTerms(
+      "quser 未结算协议回购查询", open, "EXCENO", execNo,
+      {{"number", "EXCENO"}, {"rate", "RATE"}, {"term", "DATE_LIMIT"}, {"days", "TAKE_DATE"}, {"bond", "BOND"},
+       {"pledged", "STOCK_NUM"}, {"amount", "FIRST_SUM"}, {"settlement", "END_SUM"}, {"interest", "REFERLX"},
+       {"repo trader", "ZHGTRADER"}, {"repo account", "ZHGACCOUNT"}, {"repo unit", "ZHGPBU"},
+       {"reverse trader", "YHGTRADER"}, {"reverse account", "YHGACCOUNT"}, {"reverse unit", "YHGPBU"}});
+  TNegoHGQueryForm deals;
+  ledger::TermsView dealView = windowTerms(
+      "quser 协议回购成交查询", deals, "EXCENO", deal,
+      {{"rate", "RATE"}, {"term", "DATELIMIT"}, {"days", "HG_ACTUAL_DATE"}, {"bond", "BOND"}, {"pledged", "STOCK_NUM"},
+       {"amount", "FIRST_SUM"}, {"interest", "BQJSLX"}, {"settlement", "DQJS_SUM"}, {"repo trader", "ZHGTRADER"},
+       {"repo account", "ZHGACCOUNT"}, {"repo unit", "ZHGPBU"}, {"reverse trader", "YHGTRADER"},
+       {"reverse account", "YHGACCOUNT"}, {"reverse unit", "YHGPBU"}});
+  if (!dealView.terms.empty()) dealView.terms["number"] = "HGC" + deal;
+  ledger::TermsView zuserDealView = ledger::Terms(
+      "zuser 3128", zuserDeal,
+      {{"rate", 4}, {"term", 5}, {"bond", 9}, {"pledged", 11}, {"amount", 14}, {"interest", 15}, {"settlement", 16},
+       {"repo trader", 18}, {"repo account", 19}, {"repo unit", 20}, {"reverse trader", 22}, {"reverse account", 23},
+       {"reverse unit", 24}, {"days", 25}});
+  const std::vector<ledger::TermsView> views = {
+      ledger::Terms("zuser 3121", contract,
+                    {{"number", 1}, {"rate", 3}, {"term", 6}, {"days", 7}, {"bond", 8}, {"pledged", 10},
+                     {"amount", 13}, {"settlement", 14}, {"interest", 15}, {"repo trader", 18},
+                     {"repo account", 19}, {"repo unit", 20}, {"reverse trader", 23}, {"reverse account", 24},
+                     {"reverse unit", 25}}),
+      openView, dealView, zuserDealView,
+      // what was declared and confirmed
+      {"declaration", {{"rate", "3"}, {"term", "7"}, {"days", "7"}, {"bond", "019001"}, {"pledged", "100"},
+                       {"amount", "80000"}, {"interest", "46.03"}, {"settlement", "80046.03"},
+                       {"repo trader", "T10101"}, {"repo account", "A101000001"}, {"repo unit", "11001"},
+                       {"reverse trader", "T10201"}, {"reverse account", "B102000001"}, {"reverse unit", "12001"}}}};
+  EXPECT_EQ(ledger::CheckTerms(views, true), std::vector<std::string>{});
+  EXPECT_EQ(contract[2], "B");  // zuser's side
+  EXPECT_EQ(RowAttr(open.Grid, gridinput::RowOfField(open.Grid, "EXCENO", execNo), "DIR"), "逆回购");
+  std::map<AnsiString, AnsiString> statuses;
+  for (auto& r : ZuserRecords("3119", false))
+    if (r.size() > 15) statuses[r[0]] = r[15];
+  EXPECT_EQ(statuses[declared], "1");
 }
 
 // Two contracts of the run at their end: one settled at maturity (no counterparty step; the
@@ -341,10 +449,7 @@ TEST_F(RepoPostTradeWindows, AScenarioCounterpartyAnswersAnEarlyTermination) {
   ASSERT_EQ(LastBox(), "提前终止申报成功！");
   DeleteClosed();
   auto closed = [&] {
-    const exsim::Table t = sim->GetTable("repocontracts");
-    for (const auto& r : t.rows)
-      if (t.Value(r, "EXEC_NO") == "HGC007") return false;
-    return true;
+    return exsim::contracts::Refusal(*sim, exsim::contracts::AgreementRepo(), "HGC007") == "合约已提前终止，不能申报";
   };
   testwait::Until(closed);
   ASSERT_TRUE(closed());

@@ -39,6 +39,7 @@
 #include "two_firms_fixture.h"
 #include "grid_rows.h"
 #include "inbox_fixture.h"
+#include "contracts.h"
 #include "state.h"
 
 using namespace Qt::StringLiterals;
@@ -542,8 +543,7 @@ TEST_F(TriPartyTwoFirms, TheCounterpartysDeclarationsWaitInTheInboxesAtLogin) {
   answer->btn_commit->click();
   EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
   EXPECT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", "600101") < 0; }));
-  const exsim::Table contracts = sim->GetTable("sfcontracts");
-  for (const auto& row : contracts.rows) EXPECT_NE(contracts.Value(row, "EXEC_NO"), "81101");
+  EXPECT_EQ(exsim::contracts::Refusal(*sim, exsim::contracts::TriParty(), "81101"), "合约已提前终止，不能申报");
   const std::string today = sim->Clock().Today();
   const std::string results =
       QueryAs(*sim, sim->OpenSession("zuser"), "31651~1000~~~~81101~" + today + "~" + today + "~30~");

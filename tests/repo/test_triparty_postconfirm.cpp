@@ -12,8 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
+#include <string>
+#include <memory>
+#include <utility>
 
 #include "grid_input.h"
 #include "Frmsfmaturityconfirm.h"
@@ -27,9 +31,15 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "codec.h"
+#include "contracts.h"
 #include "frmSFMaturityConfirmManage.h"
 #include "frmSFRelievePledgeConfirmManage.h"
 #include "frmSFTerminationConfirmManage.h"
+#include "ContractManageForm.h"
+#include "frmSFMaturityContinueManage.h"
+#include "frmSFRelievePledgeManage.h"
+#include "frmSFTerminationManage.h"
+#include "grid_rows.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -40,6 +50,16 @@ class TriPartyPostConfirm : public TwoTraderTest {
     TerminalTest::SetUp();
     LogInWith("quser", "qpass", "zuser");
     boxes->Clear();  // the reminder of the firm's contracts due today
+  }
+  // Where a contract is offered to an operation: "B" in quser's manager of it (refreshed with its
+  // button) and in zuser's contracts open for it (3147), "Q" or "Z" in one of them, "" in neither.
+  std::string OfferedBy(TContractManageForm* manager, const AnsiString& operation, const AnsiString& number) {
+    std::unique_ptr<TContractManageForm> m(manager);
+    QTest::mouseClick(m->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+    const bool mine = gridinput::RowOfField(m->Grid, "EXEC_NO", number) > 0;
+    const bool theirs = QueryAs(*sim, declarer, "31471~200~101~101~~" + operation).find("~" + number + "~") !=
+                        AnsiString::npos;
+    return mine && theirs ? "B" : mine ? "Q" : theirs ? "Z" : "";
   }
 };
 
@@ -59,6 +79,9 @@ std::vector<AnsiString> Typeable(QWidget* form) {
 struct Member {
   const char *window, *lamp, *declare, *msg, *confirm, *reject, *caption, *noSelection, *key;
   std::function<AnsiString()> pledgee;  // field 5 of the confirmation
+  const char* ended;                    // the refusal of a declaration on the contract once confirmed
+  std::function<TContractManageForm*()> manager;  // the manager offering the contract to the operation
+  const char* operation;                          // its operation and maturity status in 3147
 };
 
 TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
@@ -66,14 +89,17 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
   const Member members[] = {
       {"TSFTerminationConfirmManage", "sfTermPic", "1185",
        "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "1187", "1188",
-       "三方回购提前终止申报确认", "请选择一条申报数据！", "SFTerminationConfirm", [] { return AnsiString(); } },
+       "三方回购提前终止申报确认", "请选择一条申报数据！", "SFTerminationConfirm", [] { return AnsiString(); },
+       "合约已提前终止，不能申报", [] { return new TSFTerminationManage(); }, "5~W"},
       {"TSFMaturityConfirmManage", "sfContinuePic", "1177",
        "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~1000068.49~68.49~479.45~N~"
        "1~01,~~~",
        "1179", "1180", "三方回购到期续做申报确认", "请选择一条续作合约数据！", "SFMaturityConfirm",
-       [] { return AnsiString("东湖担保品管理公司"); } },
+       [] { return AnsiString("东湖担保品管理公司"); }, "合约已续做，不能申报",
+       [] { return new TSFMaturityContinueManage(); }, "2~D"},
       {"TSFRelievePledgeConfirmManage", "sfRelePic", "1181", "20231215~91005~1501495.89~T10201~B~A101000001~11001~1~03,~~~",
-       "1183", "1184", "三方回购解除质押申报确认", "请选择一条申报数据！", "SFPledgeConfirm", [&] { return qname; } },
+       "1183", "1184", "三方回购解除质押申报确认", "请选择一条申报数据！", "SFPledgeConfirm", [&] { return qname; },
+       "合约已解除质押，不能申报", [] { return new TSFRelievePledgeManage(); }, "3~Y"},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.window);
@@ -85,6 +111,8 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, m.noSelection);
 
+    const AnsiString dealNo = GetNthField(m.msg, "~", 2);
+    EXPECT_EQ(OfferedBy(m.manager(), m.operation, dealNo), "B");
     ASSERT_EQ(Post(m.declare, m.msg), "");
     ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
     EXPECT_TRUE(form->LampFlag(m.lamp));
@@ -121,11 +149,15 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     EXPECT_FALSE(form->LampFlag(m.lamp));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // Confirm a second declaration: eight fields, the row's side, the member's field 5.
+    // Two more declarations on the contract; confirm the first: eight fields, the row's side,
+    // the member's field 5.
     ASSERT_EQ(Post(m.declare, m.msg), "");
-    ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
-    const AnsiString again = RecordAt(g, g->FirstDataRow), second = GetRootAttribute(again, "REQUESTNO", "");
-    gridinput::ClickRow(g, g->FirstDataRow);
+    ASSERT_EQ(Post(m.declare, m.msg), "");
+    ASSERT_TRUE(Until([&] { return DataRows(g) == 2; }));
+    AnsiString second = GetRootAttribute(RecordAt(g, g->FirstDataRow), "REQUESTNO", ""),
+               third = GetRootAttribute(RecordAt(g, g->FirstDataRow + 1), "REQUESTNO", "");
+    if (std::stoll(third) < std::stoll(second)) std::swap(second, third);
+    ASSERT_TRUE(gridinput::ClickKey(g, second));
     inbox->Button("TeThemeButton2")->click();
     answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(m.key));
     ASSERT_TRUE(answer);
@@ -137,18 +169,32 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     boxes->Clear();
     answer->btn_commit->click();
     ASSERT_EQ(Sent(m.confirm).size(), 1u) << (boxes->Boxes().empty() ? "" : boxes->Boxes().back().text);
-    const AnsiString dealDate = AnsiString(m.msg).substr(0, 8), dealNo = GetNthField(m.msg, "~", 2);
+    const AnsiString dealDate = AnsiString(m.msg).substr(0, 8);
     EXPECT_EQ(Sent(m.confirm)[0].msg, "12001~B102000001~" + second + "~S~" + m.pledgee() + "~" + dealDate + "~" +
                                           dealNo + "~~");
     EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
-    ASSERT_TRUE(Until([&] { return g->IsEmpty(); }));
-    EXPECT_FALSE(form->LampFlag(m.lamp));
-    // The confirmed operation ended or renewed the contract.
-    const exsim::Table contracts = sim->GetTable("sfcontracts");
-    bool still = false;
-    for (const auto& r : contracts.rows) still = still || contracts.Value(r, "EXEC_NO") == dealNo;
-    EXPECT_EQ(still, false);
+    ASSERT_TRUE(Until([&] { return gridinput::RowOfField(g, "REQUESTNO", second) < 0; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The confirmed operation ended the contract: neither firm offers it any more; a rollover
+    // renewed it under a new number, not due, which both offer to an early termination.
+    EXPECT_EQ(OfferedBy(m.manager(), m.operation, dealNo), "");
+    if (m.declare == std::string("1177"))
+      EXPECT_EQ(OfferedBy(new TSFTerminationManage(), "5~W", dealNo + "1"), "B");
+    // The third's confirmation is refused with the exchange's message; it waits in the inbox.
+    ASSERT_TRUE(gridinput::ClickKey(g, third));
+    inbox->Button("TeThemeButton2")->click();
+    answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(m.key));
+    ASSERT_TRUE(answer);
+    boxes->Clear();
+    answer->btn_commit->click();
+    ASSERT_EQ(Sent(m.confirm).size(), 2u);
+    ASSERT_FALSE(boxes->Boxes().empty());
+    EXPECT_NE(boxes->Boxes().back().text.find(m.ended), AnsiString::npos) << boxes->Boxes().back().text;
+    EXPECT_GE(gridinput::RowOfField(g, "REQUESTNO", third), 0);
+    QTest::mouseClick(answer->btn_close, Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return !answer; }));
+    // zuser's next declaration on it is refused alike.
+    EXPECT_NE(Post(m.declare, m.msg).find(m.ended), AnsiString::npos);
   }
 }
 
@@ -258,6 +304,10 @@ TEST_F(TriPartyPostConfirm, TheSimulatorRefusesDeclarationsItCannotTake) {
       {"1177", "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000.01~1000068.50~68.49~"
                "479.45~N~1~01,~~~",
        "续做金额不能大于原成交金额"},
+      // a rollover of a contract not due until 9 January
+      {"1177", "20231226~91001~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~1000068.49~68.49~"
+               "479.45~N~1~01,~~~",
+       "合约未到期，不能续做"},
       {"1181", "20231215~99999~1501495.89~T10201~B~A101000001~11001~1~03,~~~", "合约不存在"},
       {"1176", "20231219~91004~3003221.92~T10201~S~A101000001~11001~1~01,~~~", "回购方向不正确"},
   };

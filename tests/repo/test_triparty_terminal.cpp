@@ -5,13 +5,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTest>
 
 #include "Controls.h"
 #include "Frmsfaccreditmanage.h"
 #include "Frmsfsxconfirm.h"
+#include "ContractManageForm.h"
+#include "Frmsfnegohgquery_jy.h"
 #include "Frmsftradeconfirmmanage_sf.h"
+#include "frmSFTerminationManage.h"
+#include "ledger.h"
 #include "PullThread.h"
 #include "Frmsftradedeclareconfirm.h"
 #include "Messages.h"
@@ -106,6 +111,81 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"确认成功！", "拒绝成功！"}));
+}
+
+// The first leg of a tri-party repo, zuser (101) the repo side, confirmed by quser (102) in his
+// inbox with his account and the pledgee: one contract in every view of both firms that holds
+// it, with the declared rate, term, amounts, accounts, units, traders and pledgee, its interest
+// by its formula: quser's early-termination manager and 三方回购成交查询 windows, zuser's open
+// contracts (3147) and deals (3157).
+TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
+  ScopedMessageRecorder boxes;
+  LogIn("quser", "qpass");
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  inbox = qobject_cast<TTradeConfirmManage_SFForm*>(form->ResidentWindow("TTradeConfirmManage_SFForm"));
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
+  inbox->Button("TeThemeButton1")->click();
+  QPointer<TSFTradeDeclareConfirmForm> confirm =
+      qobject_cast<TSFTradeDeclareConfirmForm*>(WindowManager->GetWindow(TSFTradeDeclareConfirmForm::ConfirmKey));
+  ASSERT_TRUE(confirm);
+  confirm->ACCOUNTID->SetText("B102000001");
+  boxes->Clear();
+  confirm->btn_commitClick(nullptr);
+  ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
+  const exsim::Table deals = sim->GetTable("sfdeals");
+  const AnsiString deal = exsim::Trim(deals.Value(deals.rows.back(), "EXECNO"));
+  auto records = [&](const std::string& cmd) {
+    const AnsiString reply = QueryAs(*sim, sim->OpenSession("zuser"), cmd);
+    std::vector<std::string> found;
+    for (const auto& r : ledger::Records(reply, true))
+      if (r.size() > 20 && r[1] == deal) found = r;
+    return found;
+  };
+  auto windowTerms = [&](const char* view, TContractManageForm* manager, TPagedQueryForm* query,
+                         const std::vector<std::pair<std::string, std::string>>& names) {
+    TXMLGrid* g = manager ? manager->Grid : query->Grid;
+    if (manager) {
+      QTest::mouseClick(manager->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+    } else {
+      query->show();
+      QTest::mouseClick(query->QueryButton, Qt::LeftButton);
+    }
+    ledger::TermsView v{view, {}};
+    const int row = gridinput::RowOfField(g, manager ? "EXEC_NO" : "EXECNO", deal);
+    if (row <= 0) return v;
+    for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(GetRootAttribute(g->RowRecord(row), attr, ""));
+    return v;
+  };
+  TSFTerminationManage manager;
+  TSFNegoHGQueryForm dealQuery;
+  const std::vector<ledger::TermsView> views = {
+      ledger::Terms("zuser 3147", records("31471~200~101~101~~5~W"),
+                    {{"rate", 3}, {"term", 6}, {"days", 7}, {"amount", 8}, {"settlement", 9}, {"interest", 10},
+                     {"repo trader", 13}, {"repo account", 14}, {"repo unit", 15}, {"reverse trader", 22},
+                     {"reverse account", 23}, {"reverse unit", 24}, {"pledgee", 29}}),
+      windowTerms("quser 提前终止", &manager, nullptr,
+                  {{"rate", "HG_RATE"}, {"term", "HG_TERM"}, {"days", "TAKE_DATE"}, {"amount", "HG_CHENGJIAO"},
+                   {"settlement", "SETTLE_AMOUNT"}, {"interest", "INTEREST"}, {"repo trader", "B_TRADER"},
+                   {"repo account", "B_ACCOUNTID"}, {"repo unit", "B_FIRMID"}, {"reverse trader", "S_TRADER"},
+                   {"reverse account", "S_ACCOUNTID"}, {"reverse unit", "S_FIRMID"}, {"pledgee", "USER_NAME"}}),
+      ledger::Terms("zuser 3157", records("31571~200~~~~~~~~"),
+                    {{"rate", 4}, {"term", 5}, {"amount", 9}, {"interest", 10}, {"settlement", 11},
+                     {"repo trader", 13}, {"repo account", 14}, {"repo unit", 15}, {"reverse trader", 17},
+                     {"reverse account", 18}, {"reverse unit", 19}, {"days", 20}}),
+      windowTerms("quser 三方回购成交查询", nullptr, &dealQuery,
+                  {{"rate", "RATE"}, {"term", "DATELIMIT"}, {"amount", "FIRST_SUM"}, {"interest", "BQJSLX"},
+                   {"settlement", "DQJS_SUM"}, {"repo trader", "ZHGTRADER"}, {"repo account", "ZHGACCOUNT"},
+                   {"repo unit", "ZHGPBU"}, {"reverse trader", "YHGTRADER"}, {"reverse account", "YHGACCOUNT"},
+                   {"reverse unit", "YHGPBU"}, {"days", "HG_ACTUAL_DATE"}}),
+      {"declaration", {{"rate", "3.5"}, {"term", "30"}, {"days", "30"}, {"amount", "1000000"},
+                       {"interest", "2876.71"}, {"settlement", "1002876.71"}, {"repo trader", "T10101"},
+                       {"repo account", "A101000001"}, {"repo unit", "11001"}, {"reverse trader", "T10201"},
+                       {"reverse account", "B102000001"}, {"reverse unit", "12001"}, {"pledgee", "南山银行"}}}};
+  EXPECT_EQ(ledger::CheckTerms(views, true), std::vector<std::string>{});
 }
 
 // B clicks a declaration, A withdraws it meanwhile: its removal push takes the row away, and

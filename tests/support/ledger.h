@@ -17,8 +17,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec.h"
@@ -218,6 +220,63 @@ inline std::vector<std::string> Check(const Views& v) {
       near(who + "3058", "full sum (yuan)", t.substr(165, 12), (net + interest) * face, 0.05);
     }
   }
+  return problems;
+}
+
+// ---- One contract (an agreement repo's, a tri-party repo's, a CDS's or a CDX's) in the views of
+// both firms that hold it. The flow test reads each view, through a window or from the
+// exchange's reply, into the terms it shows under common names ("number", "rate" % a year,
+// "days" the cash is used, "amount" the first leg and "interest" and "settlement" the amount at
+// maturity, all in yuan, "repo account", "reverse unit", "buyer trader", "status", ...);
+// CheckTerms holds every term against the same term of every other view, and a repo's interest
+// and settlement amount against the formula: interest = amount x rate / 100 x days / 365,
+// settlement = amount + interest.
+struct TermsView {
+  std::string view;
+  std::map<std::string, std::string> terms;
+};
+
+// A view of a reply record: each name takes the field at its position ("" when the record is
+// shorter; a view without the record stays empty).
+inline TermsView Terms(const std::string& view, const std::vector<std::string>& record,
+                       const std::vector<std::pair<std::string, size_t>>& at) {
+  TermsView v{view, {}};
+  if (record.empty()) return v;
+  for (const auto& [name, i] : at) v.terms[name] = i < record.size() ? exsim::Trim(record[i]) : std::string();
+  return v;
+}
+
+inline std::vector<std::string> CheckTerms(const std::vector<TermsView>& views, bool repoInterest) {
+  std::vector<std::string> problems;
+  auto number = [](const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+  };
+  auto same = [&](const std::string& a, const std::string& b) {
+    double x = 0, y = 0;
+    return number(a, x) && number(b, y) ? std::fabs(x - y) < 0.005 : exsim::Trim(a) == exsim::Trim(b);
+  };
+  for (const TermsView& v : views)
+    if (v.terms.empty()) problems.push_back(v.view + ": missing");
+  for (size_t i = 0; i < views.size(); ++i)
+    for (const auto& [name, value] : views[i].terms)
+      for (size_t j = i + 1; j < views.size(); ++j)
+        if (auto other = views[j].terms.find(name); other != views[j].terms.end() && !same(value, other->second))
+          problems.push_back(name + ": " + views[i].view + " " + value + ", " + views[j].view + " " + other->second);
+  if (repoInterest)
+    for (const TermsView& v : views) {
+      double amount = 0, rate = 0, days = 0, interest = 0, settlement = 0;
+      auto has = [&](const char* name, double& x) { return v.terms.count(name) && number(v.terms.at(name), x); };
+      if (has("amount", amount) && has("rate", rate) && has("days", days) && has("interest", interest) &&
+          std::fabs(amount * rate / 100 * days / 365 - interest) > 0.01)
+        problems.push_back(v.view + " interest " + v.terms.at("interest") + " (formula: " +
+                           std::to_string(amount * rate / 100 * days / 365) + ")");
+      if (has("amount", amount) && has("interest", interest) && has("settlement", settlement) &&
+          std::fabs(amount + interest - settlement) > 0.01)
+        problems.push_back(v.view + " settlement " + v.terms.at("settlement") + " (amount + interest: " +
+                           std::to_string(amount + interest) + ")");
+    }
   return problems;
 }
 

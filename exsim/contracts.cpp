@@ -1,0 +1,148 @@
+#include "contracts.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "exsim.h"
+
+namespace exsim::contracts {
+
+namespace {
+
+bool Digits(const AnsiString& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+// The state column's index, the column added (every row open) when the table lacks it.
+size_t StateColumn(Table& t, const Book& book) {
+  int at = t.Column(book.state);
+  if (at < 0) {
+    t.columns.push_back(book.state);
+    for (auto& row : t.rows) row.push_back(book.open);
+    at = static_cast<int>(t.columns.size()) - 1;
+  }
+  return static_cast<size_t>(at);
+}
+
+}  // namespace
+
+bool SameNumber(const AnsiString& a, const AnsiString& b) {
+  AnsiString x = Trim(a), y = Trim(b);
+  if (x.empty() || y.empty()) return false;
+  if (!Digits(x) || !Digits(y)) return x == y;
+  x.erase(0, std::min(x.find_first_not_of('0'), x.size() - 1));
+  y.erase(0, std::min(y.find_first_not_of('0'), y.size() - 1));
+  return x == y;
+}
+
+const Book& AgreementRepo() {
+  static const Book book{"repocontracts",
+                         "STATE",
+                         {{repo_state::Terminated, "合约已提前终止，不能申报"},
+                          {repo_state::RolledOver, "合约已续做，不能申报"},
+                          {repo_state::Repurchased, "合约已到期结算，不能申报"},
+                          {repo_state::Released, "合约已解除质押，不能申报"}}};
+  return book;
+}
+
+const Book& TriParty() {
+  static const Book book = [] {
+    Book b = AgreementRepo();
+    b.table = "sfcontracts";
+    b.ended[repo_state::Repurchased] = "合约已到期购回，不能申报";
+    return b;
+  }();
+  return book;
+}
+
+const Book& Cds() {
+  static const Book book{"cdscontracts",
+                         "MARK",
+                         {{"1", "合约已终止，不能申报"}, {"2", "合约已平仓，不能申报"}, {"3", "合约已信用事件结算，不能申报"}}};
+  return book;
+}
+
+const Book& Cdx() {
+  static const Book book{"cdxlifecontracts", "STATUS", {{"2", "合约已终止，不能申报"}, {"1", "合约已信用事件结算，不能申报"}}};
+  return book;
+}
+
+const Book* BookOf(const std::string& table) {
+  for (const Book* b : {&AgreementRepo(), &TriParty(), &Cds(), &Cdx()})
+    if (b->table == table) return b;
+  return nullptr;
+}
+
+bool IsOpen(const Book& book, const Table& t, const std::vector<AnsiString>& row) {
+  return book.ended.count(Trim(t.Value(row, book.state))) == 0;
+}
+
+AnsiString Refusal(Server& server, const Book& book, const AnsiString& number, const RowFilter& keep) {
+  AnsiString refusal = "合约不存在";
+  server.WithTable(book.table, [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (!SameNumber(t->Value(row, book.number), number) || (keep && !keep(*t, row))) continue;
+      if (IsOpen(book, *t, row)) {
+        refusal.clear();
+        return;
+      }
+      refusal = book.ended.at(Trim(t->Value(row, book.state)));
+    }
+  });
+  return refusal;
+}
+
+namespace {
+
+using Row = std::vector<AnsiString>;
+
+// Runs fn on every row of the open contract of that number (the state column's index given),
+// under one hold of the table; the rows fn adds to `added` join the table after them. Whether
+// there was one.
+bool EachOpenRow(Server& server, const Book& book, const AnsiString& number,
+                 const std::function<void(Table&, Row&, size_t state, std::vector<Row>& added)>& fn) {
+  bool found = false;
+  server.WithTable(book.table, [&](Table* t) {
+    if (!t) return;
+    const size_t at = StateColumn(*t, book);
+    std::vector<Row> added;
+    for (Row& row : t->rows) {
+      if (!SameNumber(t->Value(row, book.number), number) || !IsOpen(book, *t, row)) continue;
+      fn(*t, row, at, added);
+      found = true;
+    }
+    for (Row& row : added) t->rows.push_back(std::move(row));
+  });
+  return found;
+}
+
+}  // namespace
+
+bool End(Server& server, const Book& book, const AnsiString& number, const AnsiString& state,
+         const std::function<void(Table&, Row&)>& change) {
+  return EachOpenRow(server, book, number, [&](Table& t, Row& row, size_t at, std::vector<Row>&) {
+    if (change) change(t, row);
+    row[at] = state;
+  });
+}
+
+bool Renew(Server& server, const Book& book, const AnsiString& number, const AnsiString& state,
+           const std::function<void(Table&, Row&)>& renew) {
+  return EachOpenRow(server, book, number, [&](Table& t, Row& row, size_t at, std::vector<Row>& added) {
+    Row next = row;
+    renew(t, next);
+    next[at] = book.open;
+    added.push_back(std::move(next));
+    row[at] = state;
+  });
+}
+
+AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption) {
+  const AnsiString a = Trim(amount);
+  if (a.empty()) return caption + "不能为空";
+  char* end = nullptr;
+  const double v = std::strtod(a.c_str(), &end);
+  if (end == a.c_str() || *end != '\0' || !(v > 0)) return caption + "必须大于0";
+  return "";
+}
+
+}  // namespace exsim::contracts

@@ -1,0 +1,77 @@
+// exsim: the contracts of the post-trade families (agreement repo, tri-party repo, CDS, CDX).
+// A contract is one record in its family's table (the agreement repo's one row per pledged
+// bond, all under its number) whose state column says where it stands: open, or ended in one
+// of the family's ended states (terminated, rolled over, repurchased or matured, released,
+// closed out, settled on a credit event). The contract lists, managers, inboxes and queries of
+// both firms read that record; a confirmed post-trade declaration changes its state here, in
+// one place, and a declaration or confirmation on a contract that has ended is refused with its
+// state's message. Contract numbers are compared as numbers ("123" is "000123").
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codec.h"
+#include "tables.h"
+
+namespace exsim {
+class Server;
+}
+
+namespace exsim::contracts {
+
+// Whether two contract numbers are the same: all digits, by their value; otherwise as texts
+// (trimmed). An empty number is no contract's.
+bool SameNumber(const AnsiString& a, const AnsiString& b);
+
+// A family's contracts: the table, the column of the number and of the state, and the ended
+// states with the refusal of a declaration on a contract in them; any other value is open.
+struct Book {
+  std::string table;
+  std::string state;
+  std::map<AnsiString, AnsiString> ended;
+  std::string number = "EXEC_NO";
+  AnsiString open = "0";  // the state a renewed contract starts in
+};
+
+// The agreement repo's and the tri-party repo's contracts (state column STATE, absent from the
+// scenario's rows until a contract ends: "1" terminated early, "2" rolled over, "3" repurchased
+// or settled at maturity, "4" pledge released), the CDS contracts (MARK: "1" terminated, "2"
+// closed out, "3" settled on a credit event) and the CDX contracts (STATUS: "2" terminated or
+// closed out, "1" settled on a credit event).
+namespace repo_state {
+inline const AnsiString Terminated = "1", RolledOver = "2", Repurchased = "3", Released = "4";
+}
+const Book& AgreementRepo();
+const Book& TriParty();
+const Book& Cds();
+const Book& Cdx();
+// The book of a table; null for a table that keeps no contracts.
+const Book* BookOf(const std::string& table);
+
+bool IsOpen(const Book& book, const Table& t, const std::vector<AnsiString>& row);
+
+// The refusal of a declaration on the contract of that number: empty when it is open (any of
+// its rows, where keep takes them), its state's message when it has ended, "合约不存在" when
+// there is none.
+using RowFilter = std::function<bool(const Table&, const std::vector<AnsiString>&)>;
+AnsiString Refusal(Server& server, const Book& book, const AnsiString& number, const RowFilter& keep = {});
+
+// Ends the open contract of that number in an ended state: every row of it; change, when given,
+// runs on each row first. False (and nothing changed) when no open contract has that number.
+bool End(Server& server, const Book& book, const AnsiString& number, const AnsiString& state,
+         const std::function<void(Table&, std::vector<AnsiString>&)>& change = {});
+
+// Renews the open contract of that number: it ends in `state`, and a copy of each of its rows,
+// changed by renew (its new number, terms and parties), is added open. False when no open
+// contract has that number.
+bool Renew(Server& server, const Book& book, const AnsiString& number, const AnsiString& state,
+           const std::function<void(Table&, std::vector<AnsiString>&)>& renew);
+
+// The refusal of an amount a declaration names (its caption, e.g. "提前终止结算金额"): empty
+// when it is a number above zero, else "<caption>不能为空" or "<caption>必须大于0".
+AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption);
+
+}  // namespace exsim::contracts
