@@ -13,6 +13,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "frmBOQQueryForm.h"
+#include "frmRfqInfoForm.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 class MarketwideQueries : public TerminalTest {
  protected:
+  void Configure(exsim::Options& o) override { o.pushWaitingAtLogin = true; }
   // The firm quotes of the boards that the scenario's firm-quote table does not hold, of
   // another participant than 102: (code, buying order, buying price, buying participant).
   struct Standing {
@@ -85,6 +87,22 @@ TEST_F(MarketwideQueries, RoleMFindsEveryFirmsQuotesOnTheBoardsAndATraderOnlyHis
     EXPECT_TRUE(GetRootAttribute(own, "BUY_COMPANYID", "") == "102" || GetRootAttribute(own, "SELL_COMPANYID", "") == "102")
         << own;
   }
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// muser's 询价 holds his firm's open RFQs of the day at login, the one he sent himself among
+// them, as the firm sent it: security, direction, quantity, the participant asked, the trader.
+TEST_F(MarketwideQueries, RoleMsSentRfqsHoldHisFirmsOpenRfqsAtLogin) {
+  LogIn("muser", "mpass");
+  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
+  ASSERT_NE(sent, nullptr);
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(sent->RfqGrid, "ORDERNO", "400040") >= 0; }));
+  const AnsiString r = sent->RfqGrid->RowRecord(gridinput::RowOfField(sent->RfqGrid, "ORDERNO", "400040"));
+  EXPECT_EQ(GetRootAttribute(r, "BONDID", ""), "019002");
+  EXPECT_EQ(GetRootAttribute(r, "DIR", ""), "B");
+  EXPECT_EQ(GetRootAttribute(r, "VOLUME", ""), "3000");
+  EXPECT_EQ(GetRootAttribute(r, "RECEIVER", ""), "101");
+  EXPECT_EQ(GetRootAttribute(r, "TRADERID", ""), "T10204");
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
