@@ -17,6 +17,8 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "Frmtradeconfirm_oto.h"
+#include "Frmtradeconfirmmanage_oto.h"
 #include "frmBoqSellTradeForm.h"
 #include "frmDealQueryForm.h"
 #include "frmPairConfirm.h"
@@ -342,15 +344,27 @@ TEST_F(DealLedger, ANegotiatedDealIsOneDealInEveryViewOfBothFirms) {
 }
 
 // A bond-market-connect deal: muser (102) declares to sell 100 of 019001 to the terminal's
-// trader T+1, who confirms it; the deal is one deal in every view of both firms, and the firms'
-// connect deal queries show it with the book's settlement date, accrued interest and full-price
-// amount in yuan (full price x volume x 10).
+// trader T+1, who confirms it from his inbox window; the deal is one deal in every view of both
+// firms, and the firms' connect deal queries show it with the book's settlement date, accrued
+// interest and full-price amount in yuan (full price x volume x 10).
 TEST_F(DealLedger, ABondConnectDealIsOneDealInEveryViewOfBothFirms) {
   const size_t before = sim->State().Deals().size();
   ASSERT_EQ(other->Post("1128", "019001~S~1~T10101~12001~B102000001~100.125~100~~1~"), "");
   const exsim::Table declared = sim->GetTable("otodeclarations");
   const AnsiString request = declared.Value(declared.rows.back(), "REQUESTNO");
-  ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1129", "019001~11001~A101000001~" + request + "~B"), "");
+  // the terminal's trader confirms it from his inbox on his default account and unit
+  auto* inbox = qobject_cast<TTradeConfirmManage_OTOForm*>(form->ResidentWindow("TTradeConfirmManage_OTOForm"));
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_TRUE(Until([&] { return inbox->SelectKey(request); }));
+  inbox->Button("TeThemeButton1")->click();
+  auto* confirm = qobject_cast<TTradeConfirm_OTOForm*>(WindowManager->GetWindow(TTradeConfirm_OTOForm::Key));
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->ACCOUNTID->Text() + " " + confirm->FIRMID->Text(), "A101000001 11001");
+  boxes->Clear();
+  confirm->btn_commit->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
+  EXPECT_EQ(sim->RequestsOf("1129").back().msg, "019001~11001~A101000001~" + request + "~B");
   const std::optional<exsim::Deal> d = NextDeal(before);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->buyer + " " + d->buyAccount + " " + d->buyUnit, "101 A101000001 11001");
