@@ -19,6 +19,8 @@
 #include "XmlGrid.h"
 #include "Frmtradeconfirm_oto.h"
 #include "Frmtradeconfirmmanage_oto.h"
+#include "OpenWindow.h"
+#include "frmPrivatePlaceBondInput.h"
 #include "frmBoqSellTradeForm.h"
 #include "frmDealQueryForm.h"
 #include "frmPairConfirm.h"
@@ -314,33 +316,63 @@ TEST_F(DealLedger, AnAuctionAwardIsOneDealInEveryViewOfBothFirms) {
 }
 
 // A negotiated deal: muser (102) quotes to sell 500 of 019001 to the terminal's trader under an
-// agreement number, settled at 上海清算 T+1; the terminal's trader quotes the other side and the
-// two quotes deal. The deal is one deal in every view of both firms at the place and speed the
-// quotes agreed (not the security's own), and both quotes stand dealt in the firms' quote queries.
+// agreement number; the terminal's trader enters the other side in 协商成交报价 and the two
+// quotes deal. The deal is one deal in every view of both firms on the quotes' accounts and
+// units, and both quotes stand dealt in the firms' quote queries at the place they agreed.
 TEST_F(DealLedger, ANegotiatedDealIsOneDealInEveryViewOfBothFirms) {
   const size_t before = sim->State().Deals().size();
-  ASSERT_EQ(other->Post("1135", "019001~S~20002~B102000001~100.30~500~T10101~778899~2~1~1"), "");
-  ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1135", "019001~B~20002~A101000001~100.30~500~T10204~778899~2~1~1"),
-            "OK");
+  ASSERT_EQ(other->Post("1135", "019001~S~12001~B102000001~100.30~500~T10101~786~1~0~1"), "");
+  auto* e = qobject_cast<TPrivatePlaceBondInput*>(OpenOrActivateWindow(
+      TPrivatePlaceBondInput::Key, [] { return static_cast<QWidget*>(new TPrivatePlaceBondInput()); }, true, false));
+  ASSERT_NE(e, nullptr);
+  for (int i = 0; i < e->BONDID->Items.Count(); ++i)
+    if (e->BONDID->Items[i].substr(0, 6) == "019001") e->BONDID->SetItemIndex(i);
+  ASSERT_EQ(e->PlaceCode(), "1");
+  e->QTY->SetText("500");
+  e->PRICE->SetText("100.30");
+  e->REQUESTNO->SetText("786");
+  e->ACCOUNT->SetText("A101000001");
+  e->FIRMID->SetText("11001");
+  e->DIR->SetItemIndex(0);
+  e->OTHERTRADER->SetText("T10204");
+  boxes->Clear();
+  e->btn_commit->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  ASSERT_EQ(boxes->Boxes().back().text, "匹配成功！");
   const std::optional<exsim::Deal> d = NextDeal(before);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->buyer + " " + d->buyAccount + " " + d->buyUnit, "101 A101000001 20002");
-  EXPECT_EQ(d->seller + " " + d->sellAccount + " " + d->sellUnit, "102 B102000001 20002");
-  EXPECT_EQ(d->place + " T+" + d->speed, "2 T+1");
-  EXPECT_EQ(d->settleDate, exsim::ShiftDates(sim->Clock().Today(), 1));
+  EXPECT_EQ(d->buyer + " " + d->buyAccount + " " + d->buyUnit, "101 A101000001 11001");
+  EXPECT_EQ(d->seller + " " + d->sellAccount + " " + d->sellUnit, "102 B102000001 12001");
+  EXPECT_EQ(d->place + " T+" + d->speed, "1 T+0");
+  EXPECT_EQ(d->settleDate, sim->Clock().Today());
   EXPECT_EQ(d->price, "100.30");
+  EXPECT_EQ(d->kind, "4");
   EXPECT_EQ(ledger::Check(ledger::Read(*sim, d->number, *ours, *other)), std::vector<std::string>{});
   EXPECT_EQ(TerminalViews(*d, true), std::vector<std::string>{});
   const AnsiString day = sim->Clock().Today();
   for (OtherTrader* t : {ours.get(), other.get()}) {
     const bool buyer = t == ours.get();
     const auto rows = RowsWhere(
-        t->Query("31141~30~~" + std::string(buyer ? "101" : "102") + "~~019001~~" + day + "~" + day + "~"), 11, "778899");
+        t->Query("31141~30~~" + std::string(buyer ? "101" : "102") + "~~019001~~" + day + "~" + day + "~"), 11, "786");
     ASSERT_EQ(rows.size(), 1u) << buyer;
-    EXPECT_EQ(rows[0][3] + " " + rows[0][6] + " " + rows[0][7] + " " + rows[0][12] + " " + rows[0][16] + " " +
-                  rows[0][17],
-              std::string(buyer ? "B" : "S") + " 100.30 500 3 2 1");
+    EXPECT_EQ(rows[0][3] + " " + rows[0][6] + " " + rows[0][7] + " " + rows[0][12] + " " + rows[0][16],
+              std::string(buyer ? "B" : "S") + " 100.30 500 3 1");
   }
+}
+
+// Two negotiated quotes that settle at 上海清算 ("2", where 019001's own place is "1") T+1 on
+// its unit: the deal settles there and then in every view of both firms.
+TEST_F(DealLedger, ANegotiatedDealSettlesAtThePlaceAndSpeedTheQuotesAgreed) {
+  const size_t before = sim->State().Deals().size();
+  ASSERT_EQ(other->Post("1135", "019001~S~20002~B102000001~100.30~500~T10101~787~2~1~1"), "");
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1135", "019001~B~20002~A101000001~100.30~500~T10204~787~2~1~1"),
+            "OK");
+  const std::optional<exsim::Deal> d = NextDeal(before);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->buyUnit + " " + d->sellUnit, "20002 20002");
+  EXPECT_EQ(d->place + " T+" + d->speed, "2 T+1");
+  EXPECT_EQ(d->settleDate, exsim::ShiftDates(sim->Clock().Today(), 1));
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, d->number, *ours, *other)), std::vector<std::string>{});
 }
 
 // A bond-market-connect deal: muser (102) declares to sell 100 of 019001 to the terminal's
