@@ -154,11 +154,23 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
   deal.sellTrader = declarerBuys ? answering.id : declarer->id;
   deal.buyAccount = d.Get(declarerBuys ? "ACCOUNTID" : "CPACCOUNTID");
   deal.sellAccount = d.Get(declarerBuys ? "CPACCOUNTID" : "ACCOUNTID");
+  deal.buyUnit = d.Get(declarerBuys ? "FIRMID" : "CPFIRMID");
+  deal.sellUnit = d.Get(declarerBuys ? "CPFIRMID" : "FIRMID");
+  deal.speed = d.Get("SPEED");
   deal.price = d.Get("PRICE");
   deal.volume = std::atoll(d.Get("VOLUME").c_str());
   const AnsiString number = s.AddDeal(deal);
-  char amount[32];
-  std::snprintf(amount, sizeof amount, "%.2f", std::atof(deal.price.c_str()) * static_cast<double>(deal.volume) * 10.0);
+  // the deal query's row shows the deal as the book keeps it: its settlement date, accrued
+  // interest and full-price amount (yuan: full price per 100 of face times volume x 10)
+  const std::optional<Deal> dealt = s.DealOf(number);
+  if (dealt) deal = *dealt;
+  char amount[32], interest[32];
+  std::snprintf(amount, sizeof amount, "%.2f", std::atof(deal.fullPrice.c_str()) * static_cast<double>(deal.volume) * 10.0);
+  std::snprintf(interest, sizeof interest, "%.8f", std::atof(deal.interest.c_str()));
+  const AnsiString settles = deal.settleDate.size() == 8
+                                 ? deal.settleDate.substr(0, 4) + "-" + deal.settleDate.substr(4, 2) + "-" +
+                                       deal.settleDate.substr(6, 2)
+                                 : s.Clock().DayIso(d.Get("SPEED") == "1" ? 1 : 0);
   for (const bool mine : {true, false}) {
     const Trader& self = mine ? *declarer : answering;
     const Trader& other = mine ? answering : *declarer;
@@ -179,8 +191,8 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
     r["TRADER"] = other.id;
     r["BACNT"] = mine ? d["ACCOUNTID"] : d["CPACCOUNTID"];
     r["DACNT"] = mine ? d["CPACCOUNTID"] : d["ACCOUNTID"];
-    r["XDATE"] = s.Clock().DayIso(d.Get("SPEED") == "1" ? 1 : 0);
-    r["YJLX"] = "0";
+    r["XDATE"] = settles;
+    r["YJLX"] = interest;
     r["QJJE"] = amount;
     r["BONDNAME"] = d["BOND_NAME"];
     s.Add("otodealdetails", r);
@@ -437,6 +449,12 @@ Reply Quote(Call& c) {
     deal.sellTrader = buys ? met.Get("TRADER_LOCAL") : t->id;
     deal.buyAccount = buys ? AnsiString(f[3]) : met.Get("ACCOUNTID");
     deal.sellAccount = buys ? met.Get("ACCOUNTID") : AnsiString(f[3]);
+    deal.buyUnit = buys ? AnsiString(f[2]) : met.Get("FIRMID");
+    deal.sellUnit = buys ? met.Get("FIRMID") : AnsiString(f[2]);
+    // settled where and as the two quotes agreed
+    deal.place = f[8];
+    if (depository) deal.speed = f[9];
+    deal.settleMode = f[10];
     deal.price = f[4];
     deal.volume = std::atoll(f[5].c_str());
     deal.kind = "4";

@@ -369,6 +369,15 @@ void CloseDueAuctions(Server& server) {
       deal.buyer = w.bid.Get("PARTICIPANT");
       deal.buyTrader = buyer ? buyer->id : AnsiString();
       deal.buyAccount = w.bid.Get("ACCOUNTID");
+      deal.sellUnit = a.Get("FIRMID");
+      deal.buyUnit = w.bid.Get("FIRMID");
+      // settled on the auction's settlement day (today or later) in its mode
+      const AnsiString settles = Compact(a.Get("SETTLEDATE")), today = s.Clock().Today();
+      if (settles.size() == 8 && settles >= today) {
+        deal.settleDate = settles;
+        deal.speed = settles > today ? "1" : "0";
+      }
+      deal.settleMode = a.Get("MODE");
       deal.price = w.price;
       deal.volume = w.qty;
       const AnsiString number = s.AddDeal(deal);
@@ -740,6 +749,11 @@ void CombinedDeal(BusinessState& s, const Record& d, const AnsiString& buyer, co
   deal.sellTrader = sellTrader;
   deal.buyAccount = buyAccount;
   deal.sellAccount = sellAccount;
+  deal.buyUnit = buyUnit;
+  deal.sellUnit = sellUnit;
+  // settled at the speed and in the mode the intermediary declared
+  deal.speed = d.Get("SPEED");
+  deal.settleMode = d.Get("MODE");
   deal.price = price;
   deal.volume = std::atoll(d.Get("VOLUMN").c_str());
   const AnsiString number = s.AddDeal(deal);

@@ -2,6 +2,8 @@
 // queries and declarations, against the simulator on loopback.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "commands.h"
 #include "helpers.h"
 
@@ -112,6 +114,15 @@ TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheScenario) {
   for (const Case& c : {Case{"3001", "firmquotes", 28}, Case{"3005", "curbtrades", 17}}) {
     Table table = server->GetTable(c.table);
     ASSERT_GE(table.rows.size(), 40u) << c.table;
+    // the firm quotes: the table's and every firm quote of the boards the table does not hold
+    if (c.fields == 28) {
+      std::set<AnsiString> listed;
+      for (const auto& row : table.rows)
+        for (const char* side : {"NO_BUY", "NO_SELL"})
+          if (!Trim(table.Value(row, side)).empty()) listed.insert(Trim(table.Value(row, side)));
+      for (const BoardQuote& q : server->State().Quotes())
+        if (q.kind == 'B' && !listed.count(q.fields[13]) && !listed.count(q.fields[14])) table.rows.push_back({});
+    }
     auto [count, page1] = Paged(AnsiString(c.command) + "1~30~~~~~~~~");
     EXPECT_EQ(count, static_cast<long>(table.rows.size()));
     ASSERT_EQ(page1.size(), 30u);

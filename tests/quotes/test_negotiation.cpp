@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "grid_input.h"
 #include "Messages.h"
 #include "OpenWindow.h"
 #include "WindowManager.h"

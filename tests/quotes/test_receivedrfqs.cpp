@@ -3,6 +3,7 @@
 // cancellation the exchange simulator answers with the row's removal.
 #include <QAction>
 
+#include "grid_input.h"
 #include "BaseData.h"
 #include "Messages.h"
 #include "OpenWindow.h"

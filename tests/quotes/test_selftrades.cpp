@@ -3,11 +3,14 @@
 // either list.
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QMenu>
 
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "frmSelfTradeForm.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 #include "grid_records.h"
 

@@ -73,8 +73,8 @@ class Newcomer : public TerminalTest {
     o.date.clear();  // the machine's day, as scripts/run runs
     o.pushWaitingAtLogin = true;
   }
-  // Walks the menu of the trader type.
-  void Check(const char* user, const char* pwd, char type);
+  // Walks the menu of the trader type; the lists of awaiting may stay empty for him.
+  void Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& awaiting = {});
   ScopedMessageRecorder boxes;
 };
 
@@ -111,10 +111,13 @@ const std::set<AnsiString> kOutside = {"AMBREL", "BFZX", "URLNEWS", "XTBZ"};
 // window and the K-line, the market timeline's test opens them on the live exchange), a
 // security to be chosen first (the yield query).
 const std::set<AnsiString> kNeedsMore = {"JSHQ", "KCHART", "SYLCX"};
+// The list windows that have no query button of their own: the sent and the received RFQs of
+// the day (filled at login) and the firm's trader groups.
+const std::set<std::string> kListWindows = {"TRfqInfoForm", "TRfqResponseAreaForm", "TGroupManageForm"};
 // Entries of the menu whose window the terminal does not have yet: it says so.
 const std::set<AnsiString> kNoWindowYet = {"JYRZ", "ZSBJCX"};
 
-void Newcomer::Check(const char* user, const char* pwd, char type) {
+void Newcomer::Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& awaiting) {
   TMainForm::RemindDueRepos = true;  // as the terminal logs in
   LogIn(user, pwd);
   ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
@@ -133,7 +136,12 @@ void Newcomer::Check(const char* user, const char* pwd, char type) {
     if (a->menu()) MenuEntries(a->menu(), entries);
   std::set<AnsiString> shown;
   for (const auto& [code, a] : entries) shown.insert(code);
-  EXPECT_EQ(shown, ScenarioEntries(scenario, type));
+  std::set<AnsiString> expected = ScenarioEntries(scenario, type);
+  // 做市报价查询 is the market makers' own: a trader of another firm has it not
+  const exsim::Participant* firm = sim->scenario().FindParticipant(sim->scenario().FindTrader(user)->participant);
+  const bool maker = firm && firm->type == "M";
+  if (!maker) expected.erase("ZSBJCX");
+  EXPECT_EQ(shown, expected);
   ASSERT_TRUE(entries.count("XTTC"));
 
   for (const auto& [code, action] : entries) {
@@ -148,8 +156,11 @@ void Newcomer::Check(const char* user, const char* pwd, char type) {
       if (!before.count(w)) opened.insert(w);
     for (QWidget* w : opened) {
       QAbstractButton* query = QueryButtonOf(w);
-      const bool isQuery = query || qobject_cast<TPagedQueryForm*>(w) || qobject_cast<TListForm*>(w);
-      if (!isQuery) continue;
+      const bool isQuery = query || qobject_cast<TPagedQueryForm*>(w) || qobject_cast<TListForm*>(w) ||
+                           kListWindows.count(w->metaObject()->className());
+      // the market-making monitor lists the bonds the firm makes a market in: none for a firm
+      // that makes no market
+      if (!isQuery || awaiting.count(code) || (code == "SJJK" && !maker)) continue;
       if (query) query->click();
       EXPECT_TRUE(Until([&] { return FilledGrids(w) > 0 || boxes->Boxes().size() > boxesBefore; }))
           << w->metaObject()->className() << " shows no row";
@@ -169,6 +180,14 @@ TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T'); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B'); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W'); }
 TEST_F(Newcomer, N) { Check("nuser", "npass", 'N'); }
+// Role M: a type Z trader of 102 with the market-wide role. His lists of the contracts
+// families' declarations and intentions (agreement repo, REITs, CDS, CDX) wait for those families' scenario
+// rows of him; every other list and query of his menu shows rows.
+const std::set<AnsiString> kMusersContractLists = {
+    "CJSBGL",          "YXSB",          "CJSBGLRS",         "CJSBGLCONFIRMRS",    "CDSEVENTCONFIRM",
+    "CDSSETTLECONFIRM", "CDSTERMINALCONFIRM", "CDSVOUCHER",    "CDSZDDS",            "CDXEVENTCONFIRM",
+    "CDXSETTLECONFIRM", "CDXTERMINALCONFIRM"};
+TEST_F(Newcomer, M) { Check("muser", "mpass", 'Z', kMusersContractLists); }
 
 // The clock: the scenario loaded on another day answers every query of the walk, sent with that
 // day's default conditions, with the same rows, dated that day.
