@@ -24,7 +24,9 @@
 //   BulletinModifyServlet  the bulletin number, then the eleven: title, author, keywords, date
 //                          and text replaced, the files added
 //   4015<no>~<trader>~<index>~  one attachment of a report removed at once
-//   3038<type><participant>, 4017<no>~<trader>~: the report list and the approval (S or M)
+//   3038<type><participant>  the participant's reports; roles S and M, who approve them, every
+//                          participant's
+//   4017<no>~<trader>~     the approval (S or M)
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -331,13 +333,19 @@ Reply HistoryAttachment(Call& call, BulletinBoard& board) {
 namespace exsim {
 namespace {
 
-// "3038<type><participant>": the participant's reports of the type.
+// "3038<type><participant>": the participant's reports of the type; a user who approves
+// reports (role S or M) gets every participant's, so that he can approve theirs. Any other user
+// asks for his own participant's only.
 Reply ReportList(Call& call) {
   const AnsiString type = call.command.substr(4, 1), firm = call.command.size() > 5 ? call.command.substr(5) : "";
+  const Trader* tr = call.session ? call.session->trader : nullptr;
+  if (!tr) return Reply::AppError("E", "会话无效");
+  const bool approver = RoleOf(*tr) == "S" || RoleOf(*tr) == "M";
+  if (!approver && firm != tr->participant) return Reply::AppError("E", "无权查询其他参与人的研究报告");
   const Table t = call.server.GetTable("reports");
   std::vector<AnsiString> out;
   for (const auto& row : t.rows)
-    if (t.Value(row, "TYPE") == type && t.Value(row, "FIRM") == firm) out.push_back(ListRecord(t, row));
+    if (t.Value(row, "TYPE") == type && (approver || t.Value(row, "FIRM") == firm)) out.push_back(ListRecord(t, row));
   return Reply::Text(out.empty() ? AnsiString("0") : Join(out, '^'));
 }
 

@@ -42,7 +42,8 @@ TTradeDeclearREITsForm::TTradeDeclearREITsForm(QWidget* owner)
     row->addWidget(b);
   }
   NoSale->SetChecked(true);
-  AddField("", lockup);
+  // The choice across the row, the two buttons side by side as they read; the period below.
+  AddField("", lockup, true);
   TIMELIMIT = AddField("限售期(月)", new TbsSkinComboBox(ImagePanel1, "TIMELIMIT"));
   TIMELIMIT->setEnabled(false);
   IsSale->OnClick = [this](QObject*) {

@@ -48,9 +48,11 @@ TTerminationManageAdd::TTerminationManageAdd(QWidget* owner) : TRecordEntryForm(
   edtActualSettleAmount->SetMaxLength(20);
   edtInterest = AddField("实际回购利息(元)", Shown(new TbsSkinCurrencyEdit(p, "edtInterest")));
   edtFirstAmount = AddField("成交金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtFirstAmount")));
-  edtMatureAmount = AddField("到期结算金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtMatureAmount")));
+  // The term and the days after the termination, whose labels are the longest, share one label
+  // column, so that the window's width holds both columns.
   edtAdvanceStopDate = AddField("提前终止日期", Shown(new TbsSkinDateEdit(p, "edtAdvanceStopDate")));
   edtAdvanceDeadline = AddField("提前终止后回购期限(天)", Shown(new TbsSkinEdit(p, "edtAdvanceDeadline")));
+  edtMatureAmount = AddField("到期结算金额(元)", Shown(new TbsSkinCurrencyEdit(p, "edtMatureAmount")));
   edtAdvanceTakeDay = AddField("提前终止后实际占款天数(天)", Shown(new TbsSkinEdit(p, "edtAdvanceTakeDay")));
   edtAdvanceTakeDay->SetReadOnly(true);
   edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));

@@ -294,6 +294,18 @@ void TMainForm::LoadInitData() {
                    FromGbk(GetNthField(InitData[1], "~", 2) + "/" + GetNthField(InitData[1], "~", 1)));
 }
 
+// A resident window made with the main window as its owner stands above it, as the business
+// windows do: a window made as a plain top-level one becomes one that the window system keeps
+// above its owner (a window whose owner is raised with a box is raised with it), with its own
+// title-bar buttons.
+void TMainForm::OwnByMainWindow(QWidget* w) {
+  if (w == nullptr || !w->isWindow() || w->parentWidget() != this || w->windowType() != Qt::Window) return;
+  const bool shown = w->isVisible();
+  w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint |
+                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  if (shown) w->show();
+}
+
 void TMainForm::CreateResidentWindows() {
   // The window list first, under its reserved key, before any other window is registered.
   if (WindowManager && !WindowManager->GetWindow(kWindowListKey)) {
@@ -304,6 +316,7 @@ void TMainForm::CreateResidentWindows() {
     if (residents_.count(r.name) && residents_[r.name]) continue;
     if (r.wanted && !r.wanted()) continue;
     QWidget* w = r.create(this);
+    OwnByMainWindow(w);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
     PlaceOnFirstShow(w);

@@ -73,6 +73,7 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void LoginHandOff(bool ok);
   void AfterLogin();
   void LoadInitData();
+  void OwnByMainWindow(QWidget* w);
   void CreateResidentWindows();
   void BuildMenuFromXml(const AnsiString& menuXml);
   bool CheckMenuRole(const AnsiString& role, const AnsiString& functionCode);

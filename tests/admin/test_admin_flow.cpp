@@ -55,11 +55,6 @@ class AdminFlow : public TerminalTest {
     w->TeButton1->click();
     EXPECT_TRUE(Until([&] { return Window<TTraderRegistForm>(TTraderRegistForm::Key) == nullptr; }));
   }
-  void LogOut() {
-    form->askBeforeClose = false;
-    form->close();
-    form.reset();
-  }
   // A login through the login window that the exchange refuses; its message.
   AnsiString RefusedLogin(const char* user, const char* pwd) {
     ScopedMessageRecorder told;

@@ -83,7 +83,8 @@ TEST_F(Reports, ButtonsAndRefusalsByRole) {
     ScopedMessageRecorder boxes(MessageNo);
     Open("muser", c.role);
     EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
-    EXPECT_EQ(Nos(), (std::vector<AnsiString>{"4", "3", "2"}));  // newest first, only the own participant's
+    // Newest first; muser approves reports at the exchange, which lists him every firm's.
+    EXPECT_EQ(Nos(), (std::vector<AnsiString>{"9", "4", "3", "2"}));
     EXPECT_EQ(Shown("btn_Delete"), c.del);
     EXPECT_EQ(Shown("TeButton1"), c.approve);
     EXPECT_TRUE(Shown("TeBut_Search"));
@@ -148,14 +149,19 @@ TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
 TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   ScopedMessageRecorder boxes;
   Open("muser", "M");
-  ASSERT_GE(Nos().size(), 2u);
   auto titleOf = [this](const AnsiString& no) {
     return Trim(sim->scenario().FindBulletin(std::stoi(no) - 1)->details[0]);
   };
   auto shows = [&](const AnsiString& no) {
     return testwait::Until([&] { return w->edt_title->Text() == titleOf(no); });
   };
-  const std::vector<AnsiString> nos = Nos();
+  // The reports whose details the exchange holds, in the list's order (his list holds other
+  // firms' as well).
+  std::vector<AnsiString> nos;
+  for (const AnsiString& no : Nos())
+    if (sim->scenario().FindBulletin(std::stoi(no) - 1)) nos.push_back(no);
+  ASSERT_GE(nos.size(), 2u);
+  ASSERT_EQ(gridinput::RowOfKey(w->Grid, nos[1]), gridinput::RowOfKey(w->Grid, nos[0]) + 1);
   gridinput::ClickRow(w->Grid, gridinput::RowOfKey(w->Grid, nos[1]));
   EXPECT_TRUE(shows(nos[1])) << w->edt_title->Text();
   EXPECT_EQ(sim->Requests().back().msg, "4001" + std::to_string(std::stoi(nos[1]) - 1) + "~");

@@ -24,11 +24,6 @@ class RefDataFlow : public TerminalTest {
     EXPECT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(code); })) << code;
     return WindowManager ? qobject_cast<W*>(WindowManager->GetWindow(code)) : nullptr;
   }
-  void LogOut() {
-    form->askBeforeClose = false;
-    form->close();
-    form.reset();
-  }
   static std::vector<AnsiString> Items(QListWidget* box) {
     std::vector<AnsiString> out;
     for (int i = 0; i < box->count(); ++i) out.push_back(ToGbk(box->item(i)->text()));

@@ -1,6 +1,7 @@
 // A research report's life in the author's logged-in terminal against one exchange: uploaded
 // with a file, opened, modified, approved by the exchange's staff of another firm (after which
-// the author can change it no more), and a second report removed.
+// the author can change it no more), and a second report removed; and a report approved in the
+// staff's own terminal, whose list holds every firm's reports.
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -44,6 +45,20 @@ class ResearchFlow : public TerminalTest {
   }
   static int Row(TReportManagementForm* list, const AnsiString& title) {
     return list->Grid->IsEmpty() ? -1 : gridinput::RowOfField(list->Grid, "TITLE", title);
+  }
+  // The trader's terminal logged in (the one before closed) and its report list opened.
+  TReportManagementForm* ListOf(const char* user, const char* pwd) {
+    if (form) LogOut();
+    LogIn(user, pwd);
+    form->GetMenuByKey("YJBGGL")->trigger();
+    EXPECT_TRUE(Until([&] { return Window("YJBGGL") != nullptr; }));
+    return qobject_cast<TReportManagementForm*>(Window("YJBGGL"));
+  }
+  // The firm (所属债券交易参与人) and the state as the list shows them, of the report titled so.
+  static std::pair<AnsiString, AnsiString> Shown(TReportManagementForm* list, const AnsiString& title) {
+    const int row = Row(list, title);
+    if (row < 0) return {"<absent>", "<absent>"};
+    return {list->Grid->ShownText(5, row), list->Grid->ShownText(3, row)};
   }
   AnsiString File(const char* name, const QByteArray& bytes) {
     const QString path = dir.path() + "/" + QString::fromUtf8(name);
@@ -109,6 +124,56 @@ TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
   ASSERT_TRUE(Until([&] { return Row(list, "信用观察") < 0; }));
   EXPECT_GE(Row(list, "债市周报（修订）"), 0);
   EXPECT_EQ(PostAs(*sim, staff, "", "4001" + BulletinNumber(second) + "~").substr(0, 3), "!!!");
+}
+
+// A report of firm 101 approved by the exchange's staff user of firm 102 in his own terminal:
+// his list holds every firm's reports, 审核 passes it, and its author's list shows it approved.
+TEST_F(ResearchFlow, TheStaffOfAnotherFirmApprovesAReportInHisList) {
+  ScopedMessageRecorder boxes(MessageYes);
+  TReportManagementForm* list = ListOf("zuser", "zpass");
+  ASSERT_NE(list, nullptr);
+  Upload(list, "债市周报", File("week.txt", "weekly"));
+  EXPECT_EQ(Shown(list, "债市周报"), std::make_pair(AnsiString("101"), AnsiString("新增")));
+  // Firm 102's reports are not his.
+  EXPECT_LT(Row(list, "信用研究"), 0);
+
+  list = ListOf("muser", "mpass");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Until([&] { return Row(list, "债市周报") >= 0; }));
+  EXPECT_EQ(Shown(list, "债市周报"), std::make_pair(AnsiString("101"), AnsiString("新增")));
+  EXPECT_EQ(Shown(list, "信用研究"), std::make_pair(AnsiString("102"), AnsiString("已发布")));
+  gridinput::ClickRow(list->Grid, Row(list, "债市周报"));
+  const AnsiString no = GetRootAttribute(list->Grid->RowRecord(Row(list, "债市周报")), "No", "");
+  boxes->Clear();
+  list->Button("TeButton1")->click();
+  ASSERT_TRUE(Until([&] { return Shown(list, "债市周报").second == "已发布"; }));
+  std::vector<AnsiString> told;
+  for (const auto& b : boxes->Boxes()) told.push_back(b.text);
+  EXPECT_EQ(told, (std::vector<AnsiString>{"是否审核通过选中的研究报告?", "审核成功"}));
+  // He asked for his own firm's list, approved the report as himself, and asked again.
+  std::vector<AnsiString> asked;
+  for (const auto& r : sim->Requests())
+    if (r.cmd.rfind("3038", 0) == 0 || r.msg.rfind("4017", 0) == 0) asked.push_back(r.cmd.empty() ? r.msg : r.cmd);
+  EXPECT_EQ(asked, (std::vector<AnsiString>{"3038C101", "3038C101", "3038C102", "4017" + BulletinNumber(no) + "~T10204~",
+                                            "3038C102"}));
+
+  list = ListOf("zuser", "zpass");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(Until([&] { return Shown(list, "债市周报") == std::make_pair(AnsiString("101"), AnsiString("已发布")); }));
+  // ... and as approved, his own 删除 is refused.
+  gridinput::ClickRow(list->Grid, Row(list, "债市周报"));
+  boxes->Clear();
+  list->Button("btn_Delete")->click();
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, "审核已通过,不能删除!");
+}
+
+// A user who approves no reports asks for his own firm's only: another firm's list is refused.
+TEST_F(ResearchFlow, TheListOfAnotherFirmIsRefusedToAnAuthor) {
+  EXPECT_EQ(QueryAs(*sim, sim->OpenSession("zuser"), "3038C102").substr(0, 3), "!!!");
+  const AnsiString staff = QueryAs(*sim, sim->OpenSession("muser"), "3038C101");
+  EXPECT_NE(staff.find("~他家报告~"), AnsiString::npos) << staff;
+  EXPECT_NE(staff.find("~信用研究~"), AnsiString::npos) << staff;
 }
 
 }  // namespace

@@ -244,11 +244,8 @@ TEST_F(RepoLayouts, EveryEntryStandsWholeAtItsOwnSize) {
       {"TSFPatchManageAdd", [this] { return Open<TSFPatchManageAdd>(); }, {750, 560}},
       {"TTradeDeclearForm", [this] { return Open<TTradeDeclearForm>(); }, {504, 728}},
       {"TTradeDeclearREITsView", [this] { return Open<TTradeDeclearREITsView>(); }, {498, 555}},
-      // Not here, as they are wider than their windows and closer rows do not make a form
-      // narrower: the REITs declaration entry (504 wide) puts its lock-up choice, the two buttons
-      // side by side, in the left field column, which makes that column 188 wide and the form
-      // 560; the early-termination entry (490 wide) has the two longest labels of all in its two
-      // label columns beside date fields, 494 with the window's margins.
+      {"TTradeDeclearREITsForm", [this] { return Open<TTradeDeclearREITsForm>(); }, {504, 760}},
+      {"TTerminationManageAdd", [this] { return Open<TTerminationManageAdd>(); }, {490, 402}},
   };
   for (const OwnSize& c : windows) {
     SCOPED_TRACE(c.name);

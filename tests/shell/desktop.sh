@@ -7,12 +7,15 @@ if command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1; then
   openbox >/dev/null 2>&1 &
   wm=$!
   export ZOZU_WINDOW_MANAGER=openbox
-  # Until the window manager has taken the screen (at most about 10 s).
+  # Until the window manager has taken the screen: on a loaded machine it may take long to start
+  # (the bound is that of a hang, about 60 s); the windows the program shows before would be
+  # mapped by no one.
   i=0
-  while [ $i -lt 1000 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  while [ $i -lt 6000 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     i=$((i + 1))
     sleep 0.01
   done
+  [ $i -ge 6000 ] && echo "desktop.sh: the window manager did not take the screen" >&2
 fi
 "$@"
 rc=$?

@@ -133,6 +133,13 @@ class TerminalTest : public ::testing::Test {
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->loginOk);
   }
+  // Closes the terminal without its question, as the trader's exit does; the next LogIn starts
+  // another trader's terminal against the same exchange.
+  void LogOut() {
+    form->askBeforeClose = false;
+    form->close();
+    form.reset();
+  }
   // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
   bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
 

@@ -419,11 +419,10 @@ TEST_F(Desktop, AWindowClosedAfterABoxGivesTheFrontBackToTheOneItCameFrom) {
 
 // The reminder of the repos due today comes up at login while the quote board and the own deals
 // are up: both are painted beneath it, their rows on the screen.
-// Disabled: on a loaded two-core machine the window manager gives the reminder no keyboard, and
-// the board and the own deals, which the main window does not own, stay under the main window
-// that it raised with the box (they come above it again only when the box is activated). The
-// fault is open; the test passes on a machine with room to spare.
-TEST_F(Desktop, DISABLED_TheBoardIsPaintedWhileTheLoginReminderIsUp) {
+// The window manager raises the main window with the box, and on a loaded machine gives the box
+// the keyboard late or never: the board and the own deals, which the main window owns, stand
+// above it all the same.
+TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
   OwnRepoDueToday("zuser");
   TMainForm::RemindDueRepos = true;
   struct Seen {
