@@ -439,11 +439,15 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
     if (box == nullptr || !form) return;
+    // the reminders that follow the first (the due tri-party repos) are answered as they come
+    if (answered) {
+      AnswerBox(box, Qt::Key_Return);
+      return;
+    }
     // up: on the screen, not only shown by the program while the window manager maps it; one
     // never mapped is answered after the bound of a hang, unseen
     if (!box->windowHandle() || !box->windowHandle()->isExposed()) {
       if (clock.elapsed() > testwait::kBoundMs) {
-        probe.stop();
         answered = true;
         AnswerBox(box, Qt::Key_Return);
       }
@@ -458,14 +462,13 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
     look("TfrmQuoteSpace", board);
     look("TSelfTradeForm", deals);
     if ((board.painted && deals.painted) || clock.elapsed() > testwait::kBoundMs) {
-      probe.stop();
       answered = true;
       AnswerBox(box, Qt::Key_Return);
     }
   });
   probe.start(50);
   Start("zuser", "zpass");
-  EXPECT_TRUE(Until([&] { return answered; })) << "no reminder";
+  EXPECT_TRUE(Until([&] { return answered && form->LoginRemindersDone(); })) << "no reminder";
   probe.stop();
   Shoot(u"login_reminder"_s);
   EXPECT_EQ(reminder, u"您有未结算协议回购数据当日到期, 请及时处理！"_s);
