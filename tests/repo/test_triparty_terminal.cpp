@@ -196,7 +196,7 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   }
   // Both firms' statement rows of the day (3062): the repo side delivers the pledged bond to the
   // reverse side, each row on its own account and trader, with the other firm and the pledged
-  // quantity.
+  // quantity; a repo has no clean price and no yield, the rate is no price.
   for (const bool repo : {true, false}) {
     const AnsiString firm = repo ? "101" : "102";
     std::vector<std::string> row;
@@ -206,7 +206,9 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
     views.push_back(ledger::Terms(firm + " 3062", row,
                                   {{repo ? "repo account" : "reverse account", 3},
                                    {repo ? "repo trader" : "reverse trader", 9}, {"pledged", 8}}));
-    EXPECT_EQ(row.size() > 5 ? row[4] + "~" + row[5] : "", std::string(repo ? "S~102" : "B~101")) << firm;
+    EXPECT_EQ(row.size() > 7 ? row[4] + "~" + row[5] + "~" + row[6] + "~" + row[7] : "",
+              std::string(repo ? "S~102~~" : "B~101~~"))
+        << firm;
   }
   views.push_back(
       {"declaration", {{"rate", "3.5"}, {"term", "30"}, {"days", "30"}, {"amount", "1000000"},
