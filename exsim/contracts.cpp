@@ -138,10 +138,9 @@ bool Renew(Server& server, const Book& book, const AnsiString& number, const Ans
 
 AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption) {
   const AnsiString a = Trim(amount);
-  if (a.empty()) return caption + "不能为空";
   char* end = nullptr;
-  const double v = std::strtod(a.c_str(), &end);
-  if (end == a.c_str() || *end != '\0' || !(v > 0)) return caption + "必须大于0";
+  const double v = a.empty() ? 0 : std::strtod(a.c_str(), &end);
+  if (a.empty() || end == a.c_str() || *end != '\0' || !(v > 0)) return caption + "必须大于零！";
   return "";
 }
 

@@ -71,7 +71,8 @@ bool Renew(Server& server, const Book& book, const AnsiString& number, const Ans
            const std::function<void(Table&, std::vector<AnsiString>&)>& renew);
 
 // The refusal of an amount a declaration names (its caption, e.g. "提前终止结算金额"): empty
-// when it is a number above zero, else "<caption>不能为空" or "<caption>必须大于0".
+// when it is a number above zero, else "<caption>必须大于零！", the entry windows' own text for
+// an amount left empty or not above zero.
 AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption);
 
 }  // namespace exsim::contracts

@@ -194,7 +194,7 @@ Reply DeclareTermination(Call& c) {
   const DeclaredContract d = FindContract(c, f[0], f[2], side, account, unit, f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1159", d.failure);
   // a termination names what is paid back
-  if (const AnsiString refusal = contracts::AmountRefusal(f[3], "提前终止结算金额"); !refusal.empty())
+  if (const AnsiString refusal = contracts::AmountRefusal(f[3], "实际结算金额"); !refusal.empty())
     return Reply::AppError("E1159", refusal);
   auto v = [&](const char* col) { return d.V(col); };
   Record r = DeclarationBase(c, d);

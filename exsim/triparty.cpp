@@ -100,6 +100,28 @@ Record DedicatedAccount(Server& server, const AnsiString& firm, const AnsiString
   return found;
 }
 
+// Both sides' rows of the day's deal statement, from the contract: the repo side delivers the
+// first pledged bond's quantity to the reverse side, on their own accounts and traders. A repo
+// is dealt at a rate, not at a clean price: the rows carry no net price and no yield (the rate
+// is in the contract's and the settlement result's own columns).
+void AddFirstLegStatement(BusinessState& s, const Record& k) {
+  const std::vector<std::string> items = Split(k.Get("INFO"), '*');
+  const std::vector<std::string> first = items.empty() ? std::vector<std::string>() : Split(items[0], '`');
+  if (first.size() < 2 || Trim(first[0]).empty()) return;  // code`quantity`account`value
+  Deal statement;
+  statement.code = Trim(first[0]);
+  statement.volume = std::atoll(first[1].c_str());
+  statement.seller = k.Get("B_COMPANYID");
+  statement.buyer = k.Get("S_COMPANYID");
+  statement.sellTrader = k.Get("B_TRADER");
+  statement.buyTrader = k.Get("S_TRADER");
+  statement.sellAccount = k.Get("B_ACCOUNTID");
+  statement.buyAccount = k.Get("S_ACCOUNTID");
+  s.Complete(statement);
+  statement.price = statement.yield = statement.interest = statement.fullPrice = "";
+  s.AddStatement(statement);
+}
+
 // A confirmed declaration becomes the open contract (sfcontracts), the deal of the deal query
 // (sfdeals), the market's tri-party deal (2023) and both sides' rows of the day's deal
 // statement. The repo party is the declarer of a "B"
@@ -121,13 +143,11 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
   s.WithTable("sfcontracts", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXEC_NO", deal); });
   std::vector<std::string> bonds;
-  long long quantity = 0;  // of the first bond, the statement's volume
   AnsiString info;
   for (const std::string& item : Split(d["COMBINATION"], '*')) {
     std::vector<std::string> v = Split(item, '`');  // code, name, quantity, price, value
     if (Trim(item).empty()) continue;
     v.resize(5);
-    if (bonds.empty()) quantity = std::atoll(v[2].c_str());
     bonds.push_back(v[0]);
     info += v[0] + "`" + v[2] + "`" + side(true, "ACCOUNT") + "`" + v[4] + "*";
   }
@@ -195,18 +215,7 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   r["DAY"] = s.Clock().Today();
   r["BOND"] = bonds.empty() ? AnsiString() : AnsiString(bonds[0]);
   s.Add("sfdeals", r);
-  // the day's deal statement of both sides: the repo party sells the pledged bond, at the rate
-  Deal statement;
-  statement.code = r["BOND"];
-  statement.seller = side(true, "FIRM");
-  statement.buyer = side(false, "FIRM");
-  statement.sellTrader = side(true, "TRADER");
-  statement.buyTrader = side(false, "TRADER");
-  statement.sellAccount = side(true, "ACCOUNT");
-  statement.buyAccount = side(false, "ACCOUNT");
-  statement.price = d["RATIO"];
-  statement.volume = quantity;
-  if (!statement.code.empty()) s.AddStatement(statement);
+  AddFirstLegStatement(s, k);
   // the market window's tri-party deals: time~bond~name~rate~term~amount~number~kind
   s.ToAll(2023, Join({now.substr(8, 6), r["BOND"], s.SecurityName(r["BOND"]), d["RATIO"], d["DATELIMIT"], d["DEAL"],
                       std::to_string(deal), "1"},

@@ -70,6 +70,11 @@ void TAnswerForm::btn_commitClick(QObject* Sender) {
   close();
 }
 
+void TAnswerForm::FormClose(QObject* Sender, TCloseAction& Action) {
+  TEntryForm::FormClose(Sender, Action);
+  leaving_ = Action == caFree;
+}
+
 AnsiString TAnswerForm::Submit(const AnsiString&) {
   const AnsiString text = RequestText(true);
   http->SetParameter("msg", text);

@@ -46,6 +46,10 @@ class TAnswerForm : public TEntryForm {
   // The "~"-joined request text of the acceptance or the refusal.
   virtual AnsiString RequestText(bool accept);
   void btn_commitClick(QObject* Sender) override;
+  // Closed to be freed: it goes once the events are served, and no answer may be made in it
+  // again (its request's wait window would serve that deletion under its reply).
+  bool Leaving() const { return leaving_; }
+  void FormClose(QObject* Sender, TCloseAction& Action) override;
 
  protected:
   // Adds an own-side input (named as its request field); enabled only in the OK mode.
@@ -68,4 +72,5 @@ class TAnswerForm : public TEntryForm {
   AnswerSpec answer_;
   AnsiString mode_, record_;
   std::vector<QWidget*> own_;
+  bool leaving_ = false;
 };

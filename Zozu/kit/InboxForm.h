@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "AnsiString.h"
+#include "AnswerForm.h"
 #include "ListForm.h"
+#include "WindowManager.h"
 
 struct InboxSpec {
   ListSpec list;             // the grid's key column is the row's key (REQUESTNO)
@@ -30,9 +32,13 @@ class TInboxForm : public TListForm {
   const InboxSpec& Inbox() const { return inbox_; }
   void FormShow(QObject* Sender) override;
 
-  // Opens the answer form of type W under key for the record in mode ("OK", "REJECT").
+  // Opens the answer form of type W under key for the record in mode ("OK", "REJECT"): a new
+  // one where the form under key has been closed after its answer and waits to be freed.
   template <class W>
   W* OpenAnswer(const AnsiString& key, const AnsiString& mode, const AnsiString& record) {
+    if (auto* old = qobject_cast<TAnswerForm*>(WindowManager ? WindowManager->GetWindow(key) : nullptr);
+        old && old->Leaving())
+      delete old;  // unregisters itself
     W* w = qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
     if (w) w->Answer(mode, record);
     return w;

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <QKeyEvent>
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -153,6 +154,7 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     inbox->Button("TeThemeButton2")->click();
     auto* w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
     ASSERT_NE(w, nullptr);
+    QPointer<TCDXLifecycleConfirm> answered = w;  // closed after its answer, freed after
     EXPECT_EQ(w->RequestNo(), chosen);
     EXPECT_EQ(w->Panel->ACCOUNTID->Text(), "B102000001");
     boxes->Clear();
@@ -164,8 +166,23 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     // the contract has ended: in neither firm's open contracts
     EXPECT_EQ(listed("000123"), std::pair(false, false));
 
-    // 拒绝 the other one
+    // the other one names the ended contract: its confirmation, in the form the inbox opens
+    // again at once, is refused with the exchange's message, and it waits in the inbox
     const AnsiString other = Keys(inbox)[0];
+    gridinput::ClickRow(g, g->FirstDataRow);
+    inbox->Button("TeThemeButton2")->click();
+    w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(answered);  // a new form, not the closed one
+    EXPECT_EQ(w->RequestNo(), other);
+    boxes->Clear();
+    w->btn_commitClick(nullptr);
+    ASSERT_EQ(Sent(c.confirm).size(), 2u);
+    ASSERT_FALSE(boxes->Boxes().empty());
+    EXPECT_NE(boxes->Boxes().back().text.find(c.ended), AnsiString::npos) << boxes->Boxes().back().text;
+    EXPECT_EQ(Keys(inbox), std::vector<AnsiString>{other});
+
+    // 拒绝 it
     gridinput::ClickRow(g, g->FirstDataRow);
     inbox->Button("TeThemeButton3")->click();
     w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));

@@ -182,7 +182,7 @@ TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
     const char *msg, *refusal;
   } cases[] = {
       {"20231226~91001~~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~~~", "提前终止利息不能为空"},
-      {"20231226~91001~0~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "结算金额必须大于0"},
+      {"20231226~91001~0~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "提前终止结算金额必须大于零！"},
   };
   const size_t terminations = server->GetTable("sfterminations").rows.size();
   for (const Case& c : cases) {

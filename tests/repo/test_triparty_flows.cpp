@@ -191,8 +191,8 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   EXPECT_GE(Find(*declarations, "NO", number, Caption("HG_ORDER_STATUS", "1")), 0);
   auto deals = Query<TSFNegoHGQueryForm>();
   EXPECT_GE(Find(*deals, "EXECNO", deal), 0);
-  // The day's deal statement of quser, opened from his menu: he lent against the pledged bond,
-  // at the rate, on his account.
+  // The day's deal statement of quser, opened from his menu: he lent against the pledged bond on
+  // his account; no clean price or yield, which a repo has not.
   form->GetMenuByKey("CJMXB")->trigger();
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
   auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
@@ -209,6 +209,7 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   EXPECT_EQ(GetRootAttribute(own, "RIVAL", ""), "101");
   EXPECT_EQ(GetRootAttribute(own, "TRADER", ""), "T10201");
   EXPECT_EQ(GetRootAttribute(own, "VOL_DEAL", ""), "1000");
+  EXPECT_EQ(GetRootAttribute(own, "PRICE", "") + "~" + GetRootAttribute(own, "PROFITRATIO", ""), "~");
   statement->close();
   // Not a deal of the bond market.
   EXPECT_EQ(sim->State().LastPrice("019101"), "");

@@ -138,8 +138,8 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
   const exsim::Table deals = sim->GetTable("sfdeals");
   const AnsiString deal = exsim::Trim(deals.Value(deals.rows.back(), "EXECNO"));
-  auto records = [&](const std::string& cmd) {
-    const AnsiString reply = QueryAs(*sim, sim->OpenSession("zuser"), cmd);
+  auto records = [&](const std::string& cmd, const char* user = "zuser") {
+    const AnsiString reply = QueryAs(*sim, sim->OpenSession(user), cmd);
     std::vector<std::string> found;
     for (const auto& r : ledger::Records(reply, true))
       if (r.size() > 20 && r[1] == deal) found = r;
@@ -162,7 +162,7 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   };
   TSFTerminationManage manager;
   TSFNegoHGQueryForm dealQuery;
-  const std::vector<ledger::TermsView> views = {
+  std::vector<ledger::TermsView> views = {
       ledger::Terms("zuser 3147", records("31471~200~101~101~~5~W"),
                     {{"rate", 3}, {"term", 6}, {"days", 7}, {"amount", 8}, {"settlement", 9}, {"interest", 10},
                      {"repo trader", 13}, {"repo account", 14}, {"repo unit", 15}, {"reverse trader", 22},
@@ -181,10 +181,42 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
                    {"settlement", "DQJS_SUM"}, {"repo trader", "ZHGTRADER"}, {"repo account", "ZHGACCOUNT"},
                    {"repo unit", "ZHGPBU"}, {"reverse trader", "YHGTRADER"}, {"reverse account", "YHGACCOUNT"},
                    {"reverse unit", "YHGPBU"}, {"days", "HG_ACTUAL_DATE"}}),
+  };
+  // Both firms' settlement results of the first leg (3165, type 指定对手方 "23"): each side
+  // settled the repo amount, its rate, term, dates and both sides as the contract holds them.
+  const std::string day = sim->Clock().Today();
+  for (const char* user : {"zuser", "quser"}) {
+    const std::vector<std::string> settled = records("31651~200~~~~" + deal + "~" + day + "~" + day + "~23~", user);
+    views.push_back(ledger::Terms(std::string(user) + " 3165", settled,
+                                  {{"type", 0}, {"rate", 4}, {"term", 5}, {"amount", 9}, {"interest", 10},
+                                   {"settlement", 11}, {"repo trader", 13}, {"repo account", 14}, {"repo unit", 15},
+                                   {"reverse trader", 17}, {"reverse account", 18}, {"reverse unit", 19},
+                                   {"repo settled", 20}, {"reverse settled", 21}, {"days", 22}, {"result", 23}}));
+    EXPECT_FALSE(views.back().terms.empty()) << user << " has no settlement result of " << deal;
+  }
+  // Both firms' statement rows of the day (3062): the repo side delivers the pledged bond to the
+  // reverse side, each row on its own account and trader, with the other firm and the pledged
+  // quantity; a repo has no clean price and no yield, the rate is no price.
+  for (const bool repo : {true, false}) {
+    const AnsiString firm = repo ? "101" : "102";
+    std::vector<std::string> row;
+    for (const auto& r : ledger::Records(QueryAs(*sim, sim->OpenSession(repo ? "zuser" : "quser"), "3062" + firm + day),
+                                         false))
+      if (r.size() > 9 && r[1] == "019101" && r[3] == (repo ? "A101000001" : "B102000001")) row = r;
+    views.push_back(ledger::Terms(firm + " 3062", row,
+                                  {{repo ? "repo account" : "reverse account", 3},
+                                   {repo ? "repo trader" : "reverse trader", 9}, {"pledged", 8}}));
+    EXPECT_EQ(row.size() > 7 ? row[4] + "~" + row[5] + "~" + row[6] + "~" + row[7] : "",
+              std::string(repo ? "S~102~~" : "B~101~~"))
+        << firm;
+  }
+  views.push_back(
       {"declaration", {{"rate", "3.5"}, {"term", "30"}, {"days", "30"}, {"amount", "1000000"},
                        {"interest", "2876.71"}, {"settlement", "1002876.71"}, {"repo trader", "T10101"},
                        {"repo account", "A101000001"}, {"repo unit", "11001"}, {"reverse trader", "T10201"},
-                       {"reverse account", "B102000001"}, {"reverse unit", "12001"}, {"pledgee", "南山银行"}}}};
+                       {"reverse account", "B102000001"}, {"reverse unit", "12001"}, {"pledgee", "南山银行"},
+                       {"type", "23"}, {"result", "0000"}, {"repo settled", "1000000"},
+                       {"reverse settled", "1000000"}, {"pledged", "1000"}}});
   EXPECT_EQ(ledger::CheckTerms(views, true), std::vector<std::string>{});
 }
 
