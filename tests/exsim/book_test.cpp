@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "contracts.h"
 #include "helpers.h"
 #include "ledger.h"
 #include "other_trader.h"
@@ -438,6 +439,48 @@ TEST(BookScenario, TheDefaultScenarioIsConsistent) {
       if (std::string(n.node().attribute("Caption").value()) != "-") ++captions[n.node().attribute("Caption").value()];
     for (const auto& [caption, n] : captions) EXPECT_EQ(n, 1) << GbkToUtf8(caption);
   }
+}
+
+// The lifecycle declarations of the scenario that wait for an answer at login (CDS and CDX early
+// terminations, credit events, close-outs): each names an open contract of its book whose two
+// sides are the declarer's firm and the answering trader's, the answering trader on his side.
+TEST(BookScenario, TheWaitingLifecycleDeclarationsNameOpenContractsOfBothFirms) {
+  const Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  auto firmOf = [&](const std::string& id) -> std::string {
+    for (const Trader& t : s.traders)
+      if (t.id == id) return t.participant;
+    return "";
+  };
+  const struct {
+    const char* table;
+    const char* answerer;
+    const contracts::Book& book;
+  } kinds[] = {{"cdsterminations", "BTRADER", contracts::Cds()},   {"cdseventsettles", "BTRADER", contracts::Cds()},
+               {"cdssettlements", "BTRADER", contracts::Cds()},    {"cdxterminations", "RECEIVER", contracts::Cdx()},
+               {"cdxeventsettles", "RECEIVER", contracts::Cdx()},  {"cdxsettlements", "RECEIVER", contracts::Cdx()}};
+  std::set<std::string> answering;
+  for (const auto& k : kinds) {
+    const Table& t = s.tables.at(k.table);
+    const Table& book = s.tables.at(k.book.table);
+    for (const auto& row : t.rows) {
+      if (Trim(t.Value(row, "STATUS")) != "0") continue;
+      const std::string number = Trim(t.Value(row, "EXEC_NO")), answerer = Trim(t.Value(row, k.answerer));
+      SCOPED_TRACE(std::string(k.table) + " " + t.Value(row, "SB_NO") + " on " + number);
+      answering.insert(answerer);
+      const std::vector<AnsiString>* contract = nullptr;
+      for (const auto& c : book.rows)
+        if (contracts::SameNumber(book.Value(c, k.book.number), number)) contract = &c;
+      ASSERT_NE(contract, nullptr);
+      EXPECT_TRUE(contracts::IsOpen(k.book, book, *contract));
+      const std::string buyer = Trim(book.Value(*contract, "BTRADER")), seller = Trim(book.Value(*contract, "STRADER"));
+      const std::set<std::string> firms = {firmOf(buyer), firmOf(seller)},
+                                  declared = {firmOf(Trim(t.Value(row, "DECLARER"))), firmOf(answerer)};
+      EXPECT_EQ(firms, declared);
+      EXPECT_TRUE(buyer == answerer || seller == answerer) << buyer << "/" << seller << " answered by " << answerer;
+    }
+  }
+  // every trader of 101 and 102 who trades CDS finds one waiting, muser of the market-wide role too
+  for (const char* id : {"T10101", "T10102", "T10201", "T10204"}) EXPECT_TRUE(answering.count(id)) << id;
 }
 
 }  // namespace

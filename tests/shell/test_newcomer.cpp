@@ -73,8 +73,8 @@ class Newcomer : public TerminalTest {
     o.date.clear();  // the machine's day, as scripts/run runs
     o.pushWaitingAtLogin = true;
   }
-  // Walks the menu of the trader type; the lists of awaiting may stay empty for him.
-  void Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& awaiting = {});
+  // Walks the menu of the trader type.
+  void Check(const char* user, const char* pwd, char type);
   ScopedMessageRecorder boxes;
 };
 
@@ -117,7 +117,7 @@ const std::set<std::string> kListWindows = {"TRfqInfoForm", "TRfqResponseAreaFor
 // Entries of the menu whose window the terminal does not have yet: it says so.
 const std::set<AnsiString> kNoWindowYet = {"JYRZ", "ZSBJCX"};
 
-void Newcomer::Check(const char* user, const char* pwd, char type, const std::set<AnsiString>& awaiting) {
+void Newcomer::Check(const char* user, const char* pwd, char type) {
   TMainForm::RemindDueRepos = true;  // as the terminal logs in
   LogIn(user, pwd);
   ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
@@ -160,7 +160,7 @@ void Newcomer::Check(const char* user, const char* pwd, char type, const std::se
                            kListWindows.count(w->metaObject()->className());
       // the market-making monitor lists the bonds the firm makes a market in: none for a firm
       // that makes no market
-      if (!isQuery || awaiting.count(code) || (code == "SJJK" && !maker)) continue;
+      if (!isQuery || (code == "SJJK" && !maker)) continue;
       if (query) query->click();
       EXPECT_TRUE(Until([&] { return FilledGrids(w) > 0 || boxes->Boxes().size() > boxesBefore; }))
           << w->metaObject()->className() << " shows no row";
@@ -180,14 +180,8 @@ TEST_F(Newcomer, T) { Check("tuser", "tpass", 'T'); }
 TEST_F(Newcomer, B) { Check("buser", "bpass", 'B'); }
 TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W'); }
 TEST_F(Newcomer, N) { Check("nuser", "npass", 'N'); }
-// Role M: a type Z trader of 102 with the market-wide role. His lists of the contracts
-// families' declarations and intentions (agreement repo, REITs, CDS, CDX) wait for those families' scenario
-// rows of him; every other list and query of his menu shows rows.
-const std::set<AnsiString> kMusersContractLists = {
-    "CJSBGL",          "YXSB",          "CJSBGLRS",         "CJSBGLCONFIRMRS",    "CDSEVENTCONFIRM",
-    "CDSSETTLECONFIRM", "CDSTERMINALCONFIRM", "CDSVOUCHER",    "CDSZDDS",            "CDXEVENTCONFIRM",
-    "CDXSETTLECONFIRM", "CDXTERMINALCONFIRM"};
-TEST_F(Newcomer, M) { Check("muser", "mpass", 'Z', kMusersContractLists); }
+// Role M: a type Z trader of 102 with the market-wide role.
+TEST_F(Newcomer, M) { Check("muser", "mpass", 'Z'); }
 
 // The clock: the scenario loaded on another day answers every query of the walk, sent with that
 // day's default conditions, with the same rows, dated that day.
