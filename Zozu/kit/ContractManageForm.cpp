@@ -217,7 +217,7 @@ void TContractManageForm::CancelDeclaration() {
     return;
   http->SetParameter("msg", msg);
   http->SetParameter("cmd", std::to_string(manage_.own.cancelCommand));
-  http->Send(servlet::kQuote, msg);
+  http->SendQuiet(servlet::kQuote, msg);
   Grid2->RemoveRecord(record);
   ShowInfoOwned(this, "撤销成功！");
   RefreshData();

@@ -18,9 +18,8 @@ AnsiString Send(THttpClient* client, const QueryRequest& q) {
   if (q.wait) {
     client->SendForm(q.path, "");
   } else {
-    // A plain synchronous send, also on a client that an earlier SendForm left asynchronous.
-    client->SetAsync(false);
-    client->Send(q.path, "");
+    // Without the wait window, also on a client that an earlier SendForm left asynchronous.
+    client->SendQuiet(q.path, "");
   }
   return client->GetResult();
 }

@@ -98,7 +98,7 @@ struct QueryRequest {
   int number = 0;
   AnsiString request;
   AnsiString path = kQueryServlet;
-  bool wait = true;          // behind the client's wait window, else a plain synchronous send
+  bool wait = true;          // behind the client's wait window, else quietly (THttpClient::SendQuiet)
   bool showFailure = true;   // a failure is shown and gives no records; else it is raised
 };
 
