@@ -58,7 +58,7 @@ std::vector<AnsiString> ContractRecords(const AnsiString& reply, const ReplyLayo
   rest.remove_prefix(10);
   std::vector<size_t> cuts;
   int number = 0;
-  rec::ForEachLine(rest, [&](std::string_view line) {
+  rec::ForEachLine(rest, layout.Width(), [&](std::string_view line) {
     const int n = number++;
     if (line.empty()) return;  // the piece after a trailing "^"
     AnsiString r;
