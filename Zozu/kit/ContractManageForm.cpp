@@ -23,7 +23,7 @@ ListSpec ContractList(const ManageSpec& m) {
   s.showOnLoad = false;
   s.buttons.clear();
   s.query.request.number = m.contractQuery;
-  s.query.request.wait = false;          // plain synchronous sends
+  s.query.request.wait = false;          // without the wait window
   s.query.request.showFailure = false;  // the load reports it and keeps its grid
   s.query.layout = m.contractLayout;
   s.query.paged = true;

@@ -407,17 +407,10 @@ void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
   // A session carries one request at a time: a second one while the first is out (a timer of
   // the window that sent) is refused rather than sent over it.
   if (quiet_) throw SysException("服务器正忙");
-  const bool wasAsync = async_;
   if (!TSynchronizer::OnMainThread()) {
     // Off the GUI thread nothing waits for it: a plain synchronous send.
     SetAsync(false);
-    try {
-      Send(url, msg);
-    } catch (...) {
-      SetAsync(wasAsync);
-      throw;
-    }
-    SetAsync(wasAsync);
+    Send(url, msg);
     return;
   }
   errMsg_.clear();
@@ -441,7 +434,7 @@ void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
       Send(url, msg);
     } catch (...) {
       quiet_ = nullptr;
-      SetAsync(wasAsync);
+      SetAsync(false);
       throw;
     }
     // Painting, timers and the marshalled calls go on; the trader's input waits for the reply,
@@ -450,7 +443,7 @@ void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
   }
   if (!self) throw SysException("无法请求!");  // the window that sent is gone
   quiet_ = nullptr;
-  SetAsync(wasAsync);
+  SetAsync(false);
   if (timedOut && !wait.done) ErrCode = -12002;
   CheckLogin();
   if (CheckSysError()) throw SysException(errMsg_);
