@@ -39,8 +39,7 @@ AnsiString SendBulletinRequest(THttpClient* client, const AnsiString& msg, bool 
   if (wait) {
     client->SendForm(servlet::kBulletin, msg);
   } else {
-    client->SetAsync(false);
-    client->Send(servlet::kBulletin, msg);
+    client->SendQuiet(servlet::kBulletin, msg);
   }
   return client->GetResult();
 }

@@ -89,8 +89,7 @@ bool IsAlphaNum(const AnsiString& text) {
 
 void SendMaintain(THttpClient* http, const char* command, const AnsiString& text) {
   http->SetParameter("cmd", command);
-  http->SetAsync(false);
-  http->Send(servlet::kMaintain, text);
+  http->SendQuiet(servlet::kMaintain, text);
 }
 
 }  // namespace
@@ -283,8 +282,7 @@ void TAddAccountFirmForm::SEAT_IDChange() {
   AnsiString reply;
   try {
     http->SetParameter("cmd", "3036" + GetParticipantIdOfUser());
-    http->SetAsync(false);
-    http->Send(servlet::kQuery, FResultXml);
+    http->SendQuiet(servlet::kQuery, FResultXml);
     reply = http->GetResult();
   } catch (const std::exception& e) {
     ShowErrorOwned(this, ExceptionMessage(e));

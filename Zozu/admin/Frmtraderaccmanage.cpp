@@ -32,8 +32,7 @@ const char kTraderMeta[] =
 
 void SendMaintain(THttpClient* http, const char* command, const AnsiString& text) {
   http->SetParameter("cmd", command);
-  http->SetAsync(false);
-  http->Send(servlet::kMaintain, text);
+  http->SendQuiet(servlet::kMaintain, text);
 }
 
 TbsSkinButton* MoveButton(QWidget* parent, const char* name, const char* caption, std::function<void()> click) {

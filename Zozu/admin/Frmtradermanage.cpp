@@ -88,8 +88,7 @@ std::vector<AnsiString> TTraderManageForm::Fetch() {
   listed_ = false;
   http->SetParameter("cmd", "3010" + Trim(GetParticipantIdOfUser()));
   if (afterChange_) {
-    http->SetAsync(false);  // a send behind the wait window left the client asynchronous
-    http->Send(kQueryServlet, "");
+    http->SendQuiet(kQueryServlet, "");
   } else {
     http->SetWaitForm("发送请求中", "请稍侯...");
     http->SendForm(kQueryServlet, "");

@@ -237,8 +237,7 @@ void TTraderRegistForm::TeButton1Click() {
   bool sent = false;
   try {
     http->SetParameter("cmd", "1043");
-    http->SetAsync(false);
-    http->Send(servlet::kMaintain, RequestText(digest, today));
+    http->SendQuiet(servlet::kMaintain, RequestText(digest, today));
     sent = true;
     ShowInfoOwned(this, "修改成功!");
   } catch (const std::exception& e) {

@@ -135,8 +135,7 @@ void TBlackListForm::btn_commitClick(QObject*) {
     if (Changed) {
       http->SetParameter("cmd", "1050");
       http->SetParameter("msg", text);
-      http->SetAsync(false);
-      http->Send(servlet::kMaintain, text);
+      http->SendQuiet(servlet::kMaintain, text);
       ShowInfoOwned(this, "设置成功!");
     }
     close();

@@ -167,8 +167,7 @@ TBulletinViewer::TBulletinViewer(QWidget* owner) : TKitForm(owner, "历史公告
 
 AnsiString TBulletinViewer::Query(const AnsiString& cmd) {
   http->SetParameter("cmd", cmd);
-  http->SetAsync(false);
-  http->Send(kQueryServlet, "");
+  http->SendQuiet(kQueryServlet, "");
   return http->GetResult();
 }
 

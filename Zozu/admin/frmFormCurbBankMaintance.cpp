@@ -161,8 +161,7 @@ void TFormCurbBankMaintance::Declare(int number, const AnsiString& unit) {
   const AnsiString text = BankKeyOf(ChosenEntry()) + "~" + unit + "~";
   http->SetParameter("msg", text);
   http->SetParameter("cmd", std::to_string(number));
-  http->SetAsync(false);
-  http->Send(servlet::kQuote, text);
+  http->SendQuiet(servlet::kQuote, text);
 }
 
 void TFormCurbBankMaintance::bsAddCurbBankClick() {

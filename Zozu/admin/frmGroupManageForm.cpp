@@ -38,8 +38,7 @@ AnsiString Query(THttpClient* client, int number, const AnsiString& text) {
 void Maintain(THttpClient* client, int number, const AnsiString& text) {
   client->SetParameter("msg", text);
   client->SetParameter("cmd", std::to_string(number));
-  client->SetAsync(false);
-  client->Send(servlet::kMaintain, text);
+  client->SendQuiet(servlet::kMaintain, text);
 }
 
 // Every record of the grid, in row order.

@@ -81,8 +81,7 @@ void TTraderLimitQueryForm::FormShow(QObject* Sender) {
 // Records of another number of fields than the ten columns give no row.
 std::vector<AnsiString> TTraderLimitQueryForm::Fetch() {
   http->SetParameter("cmd", "3027" + Trim(GetParticipantIdOfUser()));
-  http->SetAsync(false);
-  http->Send(kQueryServlet, "");
+  http->SendQuiet(kQueryServlet, "");
   std::vector<AnsiString> records;
   rec::ForEachLine(http->GetResult(), [&](std::string_view line) {
     AnsiString r = Grid->FieldsToRecord(AnsiString(line));

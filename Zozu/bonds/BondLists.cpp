@@ -18,10 +18,9 @@ bool WithdrawRecord(TKitForm& window, TXMLGrid* grid, const AnsiString& record, 
                     const AnsiString& question, const AnsiString& done) {
   if (CurrentMessageService().Show(&window, question, "提示！", MessageKind::OkCancel) != MessageOk)
     return false;
-  window.http->SetAsync(false);  // a plain synchronous send, also after a send behind the wait window
   window.http->SetParameter("msg", msg);
   window.http->SetParameter("cmd", std::to_string(command));
-  window.http->Send(servlet::kQuote, msg);
+  window.http->SendQuiet(servlet::kQuote, msg);  // also after a send behind the wait window
   grid->RemoveRecord(record);
   ShowInfoOwned(&window, done);
   return true;
@@ -62,9 +61,8 @@ TXMLGrid* AddSecondList(TKitForm& window, const AnsiString& gridName, const Ansi
 }
 
 void LoadRows(THttpClient* client, TXMLGrid* grid, const AnsiString& cmd) {
-  client->SetAsync(false);
   client->SetParameter("cmd", cmd);
-  client->Send(servlet::kQuery, "");
+  client->SendQuiet(servlet::kQuery, "");
   const AnsiString reply = client->GetResult();
   grid->Clear();
   if (!reply.empty()) grid->AppendFieldRecords(reply, false);
@@ -125,9 +123,8 @@ void LookUpAccountName(TKitForm& window, THttpClient* client, const AnsiString& 
   const AnsiString a = Trim(account);
   if (a.size() != 10) return;
   try {
-    client->SetAsync(false);
     client->SetParameter("cmd", "3192" + a);
-    client->Send(servlet::kQuery, "");
+    client->SendQuiet(servlet::kQuery, "");
     memo->SetText(Trim(client->GetResult()));
   } catch (const std::exception& e) {
     ShowExceptionOwned(&window, e);

@@ -12,7 +12,7 @@ std::vector<CustodySecurity> CustodySecurities(const std::vector<AnsiString>& ex
   const AnsiString& list = InitData.BondList();
   if (list.empty()) return out;
   std::vector<size_t> cuts;
-  rec::ForEachLine(list, [&](std::string_view line) {
+  rec::ForEachLine(list, TInitData::kBondListWidth, [&](std::string_view line) {
     rec::CutFields(line, cuts, TInitData::kBondListWidth);
     auto field = [&](size_t f) {
       return f < cuts.size() ? AnsiString(rec::TrimBlanks(rec::FieldAt(line, cuts, f))) : AnsiString();

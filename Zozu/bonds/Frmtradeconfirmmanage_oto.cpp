@@ -62,6 +62,6 @@ void TTradeConfirmManage_OTOForm::TeThemeButton3Click(QObject*) {
   http->SetAsync(false);
   http->SetParameter("msg", text);
   http->SetParameter("cmd", "1130");
-  http->Send(servlet::kQuote, text);
+  http->SendQuiet(servlet::kQuote, text);
   ShowInfoOwned(this, "拒绝成功！");
 }

@@ -30,7 +30,7 @@ ListSpec TradeManageSpec() {
       "<ACCOUNTID Visible=\"false\">账户</ACCOUNTID><FIRMID Visible=\"false\">席位</FIRMID>"
       "<ORDERNO PK=\"ORDERNO\" Visible=\"false\">订单号</ORDERNO></Meta>";
   s.query.request.number = 3096;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;      // values escaped: "&" and "<" show as sent
   s.showOnLoad = false;
   s.keepsLeftRecord = true;  // a second 撤销 repeats the declaration just cancelled

@@ -32,7 +32,7 @@ ListSpec ListSpecOf(const NegotiatedListKind& k) {
   s.height = 400;
   s.meta = k.meta;
   s.query.request.number = k.query;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.query.duplicates = k.duplicates;
   s.showOnLoad = false;

@@ -306,7 +306,7 @@ ListSpec HoldSpec() {
       "<Meta><BONDID Align=\"center\" Width=\"100\">证券代码</BONDID>"
       "<HOLDACCOUNT Align=\"center\" Width=\"110\">持有账户数</HOLDACCOUNT></Meta>";
   s.query.request.number = 3113;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.query.duplicates = true;
   s.showOnLoad = false;

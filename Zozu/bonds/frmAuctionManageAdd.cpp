@@ -124,7 +124,7 @@ void TAuctionManageAddForm::timeTimer() {
   polling_ = true;
   try {
     numsHttp->SetParameter("cmd", PollCmd());
-    numsHttp->Send(servlet::kQuery, "");
+    numsHttp->SendQuiet(servlet::kQuery, "");
     const AnsiString reply = numsHttp->GetResult();
     if (!reply.empty()) {
       num->SetText(Trim(GetNthField(reply, "~", 1)));
@@ -153,7 +153,7 @@ void TAuctionManageAddForm::bsSkinButton1Click(QObject*) {
   if (account.size() != 10) return;
   try {
     accountHttp->SetParameter("cmd", "3192" + account);
-    accountHttp->Send(servlet::kQuery, "");
+    accountHttp->SendQuiet(servlet::kQuery, "");
     NAME->SetText(Trim(accountHttp->GetResult()));
   } catch (const std::exception& e) {
     ShowExceptionOwned(this, e);

@@ -128,7 +128,7 @@ void TAuctionManageManyAddForm::PRICEExit(QObject*) {
     CheckPriceOnExit(price);
     const AnsiString speed = SPEED->ItemIndex() < 0 ? AnsiString("0") : Trim(SPEED->Text());
     HttpQuery->SetParameter("cmd", "3068" + Trim(BONDID->Text()) + speed + price);
-    HttpQuery->Send(servlet::kQuery, "");
+    HttpQuery->SendQuiet(servlet::kQuery, "");
     edtRate->SetText(Trim(HttpQuery->GetResult()));
   } catch (const std::exception& e) {
     edtRate->SetText("");

@@ -263,7 +263,7 @@ void TBondholderInput::RefreshListWindow() {
   try {
     TBondholderManage* list = OpenBondholderList(variant_);
     HttpQuery->SetParameter("cmd", std::to_string(variant_.query) + GetParticipantIdOfUser());
-    HttpQuery->Send(servlet::kQuery, "");
+    HttpQuery->SendQuiet(servlet::kQuery, "");
     const AnsiString reply = HttpQuery->GetResult();
     if (list) list->ShowReply(reply, true);
   } catch (const std::exception& e) {

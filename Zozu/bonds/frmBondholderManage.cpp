@@ -17,7 +17,7 @@ ListSpec ManageSpec(const BondholderVariant& v) {
   s.height = 360;
   s.meta = v.meta;
   s.query.request.number = v.query;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.showOnLoad = false;
   s.buttonsOnTop = true;

@@ -36,7 +36,7 @@ TCustomerStoreForm::TCustomerStoreForm(QWidget* owner) : TStoreEntryForm(ClientS
   const AnsiString reply = QueryText(http, units);
   if (!reply.empty()) {
     std::vector<size_t> cuts;
-    rec::ForEachLine(reply, [&](std::string_view line) {
+    rec::ForEachLine(reply, 1, [&](std::string_view line) {
       rec::CutFields(line, cuts, 1);  // the unit alone
       const AnsiString unit(rec::TrimBlanks(rec::FieldAt(line, cuts, 0)));
       if (!unit.empty()) SELL_FIRM->Items.Add(unit);

@@ -135,6 +135,6 @@ void TOneToOneManageForm::Succeeded(const AnsiString& reply) {
   auto* list = qobject_cast<TOneToOneQueryForm*>(OpenOrActivateWindow(
       TOneToOneQueryForm::Key, [] { return static_cast<QWidget*>(new TOneToOneQueryForm()); }, true, false));
   HttpQuery->SetParameter("cmd", TOneToOneQueryForm::QueryCmd(New_Order_Silder->Text()));
-  HttpQuery->Send(servlet::kQuery, "");
+  HttpQuery->SendQuiet(servlet::kQuery, "");
   if (list) list->ShowReply(HttpQuery->GetResult());
 }

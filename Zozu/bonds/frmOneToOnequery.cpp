@@ -81,7 +81,7 @@ void TOneToOneQueryForm::TeButton1Click(QObject*) {
   Order_Silder->SetItemIndex(0);
   http->SetAsync(false);
   http->SetParameter("cmd", QueryCmd(Order_Silder->Text()));
-  http->Send(servlet::kQuery, "");
+  http->SendQuiet(servlet::kQuery, "");
   ShowReply(http->GetResult());
 }
 

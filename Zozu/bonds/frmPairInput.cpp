@@ -215,7 +215,7 @@ void TPairInput::RefreshListWindow() {
     auto* list = qobject_cast<TPairManage*>(
         OpenOrActivateWindow(TPairManage::Key, [] { return static_cast<QWidget*>(new TPairManage()); }, true, false));
     HttpQuery->SetParameter("cmd", "3198" + GetParticipantIdOfUser());
-    HttpQuery->Send(servlet::kQuery, "");
+    HttpQuery->SendQuiet(servlet::kQuery, "");
     if (list) list->ShowReply(HttpQuery->GetResult(), true);
   } catch (const std::exception& e) {
     ShowException(e);

@@ -33,7 +33,7 @@ ListSpec PairManageSpec() {
       "<SPRICE Align=\"center\" Width=\"64\">卖出方价格</SPRICE><MODE Align=\"center\" Width=\"64\">结算方式</MODE>"
       "<SPEED Visible=\"false\" Align=\"center\" Width=\"64\">结算速度</SPEED></Meta>";
   s.query.request.number = 3198;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.showOnLoad = false;
   s.buttonsOnTop = true;

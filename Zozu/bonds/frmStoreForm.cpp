@@ -40,7 +40,7 @@ TStoreForm::TStoreForm(QWidget* owner) : TStoreEntryForm(OwnStoreTwin(), owner) 
   const AnsiString& list = InitData.AccountList();
   if (!list.empty()) {
     std::vector<size_t> cuts;
-    rec::ForEachLine(list, [&](std::string_view line) {
+    rec::ForEachLine(list, TInitData::kAccountListWidth, [&](std::string_view line) {
       rec::CutFields(line, cuts, TInitData::kAccountListWidth);
       const AnsiString account(rec::FieldAt(line, cuts, 0));
       ACCOUNTID->Items.Add(account);

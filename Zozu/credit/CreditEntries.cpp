@@ -428,7 +428,7 @@ void TCDSLifecycleConfirm::SendReject() {
     const AnsiString text = FRequestNo + "~";
     http->SetParameter("msg", text);
     http->SetParameter("cmd", std::to_string(texts_.rejectNo));
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     ShowInfoOwned(this, "拒绝成功！");
     close();
   } catch (const std::exception& e) {

@@ -82,7 +82,7 @@ ListSpec TradeManageSpec() {
       "<TRUST Width=\"110\" Align=\"center\" Visible=\"false\">托管机构</TRUST>"
       "</Meta>";
   s.query.request.number = TCDSTradeManageForm::QueryNo;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.buttonsOnTop = true;
   s.captions = {{"SETTLE_MODE", "CDS_SETTLEWAY"}, {"INTERESTLEVEL", "CDS_INTEREST"}, {"FRONTWAY", "CDS_FRONTPAY"},

@@ -138,7 +138,7 @@ void TCDSTradeViewForm::SendCancel() {
     const AnsiString text = execNo_ + "~";
     http->SetParameter("msg", text);
     http->SetParameter("cmd", std::to_string(CancelNo));
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     ShowInfoOwned(this, "撤销成功！");
     close();
     auto* list = qobject_cast<TCDSTradeManageForm*>(OpenOrActivateWindow(

@@ -330,7 +330,7 @@ void TCDXIntentionQuoteInput::RefreshManager() {
     HttpQuery->Port = http->Port;
     const AnsiString cmd = "3212" + GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1);
     HttpQuery->SetParameter("cmd", cmd);
-    HttpQuery->Send(servlet::kQuery, "");
+    HttpQuery->SendQuiet(servlet::kQuery, "");
     const AnsiString reply = HttpQuery->GetResult();
     list->Grid->Clear();
     if (!Trim(reply).empty()) list->Grid->AppendFieldRecords(reply, true);

@@ -96,7 +96,7 @@ void TCDXIntentionQuoteManageForm::btDelClick(QObject*) {
   try {
     http->SetParameter("msg", number);
     http->SetParameter("cmd", "1269");
-    http->Send(servlet::kQuote, number);
+    http->SendQuiet(servlet::kQuote, number);
     // The list comes again from the server at once; the selection stays on the withdrawn
     // quote rather than moving to the row that takes its place.
     ShowInfoOwned(this, "撤销成功！");

@@ -17,7 +17,7 @@ ListSpec ManageSpec() {
   s.height = 420;
   s.meta = CDXMeta(CDXDeclarationColumns(), "EXEC_NO");
   s.query.request.number = 3214;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.captions = {{"DIR", "QUOTE_DIRECTION"},   {"PAYWAY", "CDX_PAYMODE"},        {"SETTLE_MODE", "CDX_SETTLEWAY"},
                 {"STDRATE", "CDX_STDRATE"},   {"INTERESTLEVEL", "CDX_INTEREST"}, {"FRONTWAY", "CDX_FRONTPAY"},

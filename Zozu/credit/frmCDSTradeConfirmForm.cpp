@@ -211,11 +211,10 @@ void TCDSTradeConfirmForm::SendConfirm() {
 void TCDSTradeConfirmForm::SendReject() {
   try {
     // A confirmation attempt left the client asynchronous: the rejection waits for its reply.
-    http->SetAsync(false);
     const AnsiString text = FRequestNo + "~";
     http->SetParameter("msg", text);
     http->SetParameter("cmd", std::to_string(RejectNo));
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     ShowInfoOwned(this, "拒绝成功！");
     close();
   } catch (const std::exception& e) {

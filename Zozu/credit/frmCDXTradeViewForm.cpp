@@ -60,7 +60,7 @@ void TCDXTradeViewForm::CancelDeclaration() {
   const AnsiString text = FExecNo + "~";
   http->SetParameter("msg", text);
   http->SetParameter("cmd", std::to_string(CancelNo));
-  http->Send(Spec().path, text);
+  http->SendQuiet(Spec().path, text);
   ShowInfoOwned(this, Spec().success);
   close();
   auto* list = qobject_cast<TCDXTradeManageForm*>(OpenOrActivateWindow(

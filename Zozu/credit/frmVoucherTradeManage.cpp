@@ -79,8 +79,7 @@ void TVoucherTradeManageForm::CancelButtonClick(QObject*) {
     const AnsiString msg = bond + "~" + order;
     http->SetParameter("msg", msg);
     http->SetParameter("cmd", "1240");
-    http->SetAsync(false);
-    http->Send(servlet::kQuote, msg);
+    http->SendQuiet(servlet::kQuote, msg);
     Grid->RemoveRecord(record);
     // The cancelled declaration is gone; the row now in its place was never selected.
     ForgetSelection();

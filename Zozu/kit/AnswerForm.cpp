@@ -64,8 +64,7 @@ void TAnswerForm::btn_commitClick(QObject* Sender) {
   http->SetParameter("cmd", std::to_string(answer_.refuse));
   // An acceptance tried in this form went behind the wait window and left the client
   // asynchronous: the refusal waits for its reply, so that a failure is shown as one.
-  http->SetAsync(false);
-  http->Send(Spec().path, text);
+  http->SendQuiet(Spec().path, text);
   ShowInfoOwned(this, answer_.refused);
   close();
 }

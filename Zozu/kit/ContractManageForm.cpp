@@ -23,7 +23,7 @@ ListSpec ContractList(const ManageSpec& m) {
   s.showOnLoad = false;
   s.buttons.clear();
   s.query.request.number = m.contractQuery;
-  s.query.request.wait = false;          // plain synchronous sends
+  s.query.request.wait = false;          // without the wait window
   s.query.request.showFailure = false;  // the load reports it and keeps its grid
   s.query.layout = m.contractLayout;
   s.query.paged = true;
@@ -58,7 +58,7 @@ std::vector<AnsiString> ContractRecords(const AnsiString& reply, const ReplyLayo
   rest.remove_prefix(10);
   std::vector<size_t> cuts;
   int number = 0;
-  rec::ForEachLine(rest, [&](std::string_view line) {
+  rec::ForEachLine(rest, layout.Width(), [&](std::string_view line) {
     const int n = number++;
     if (line.empty()) return;  // the piece after a trailing "^"
     AnsiString r;
@@ -217,7 +217,7 @@ void TContractManageForm::CancelDeclaration() {
     return;
   http->SetParameter("msg", msg);
   http->SetParameter("cmd", std::to_string(manage_.own.cancelCommand));
-  http->Send(servlet::kQuote, msg);
+  http->SendQuiet(servlet::kQuote, msg);
   Grid2->RemoveRecord(record);
   ShowInfoOwned(this, "撤销成功！");
   RefreshData();

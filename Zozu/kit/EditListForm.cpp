@@ -59,8 +59,7 @@ bool TEditListForm::Save() {
   try {
     const AnsiString text = SaveText();
     http->SetParameter("cmd", std::to_string(edit_.saveCommand));
-    http->SetAsync(false);
-    http->Send(servlet::kMaintain, text);
+    http->SendQuiet(servlet::kMaintain, text);
   } catch (const std::exception& e) {
     ShowException(e);
     return false;

@@ -18,9 +18,8 @@ AnsiString Send(THttpClient* client, const QueryRequest& q) {
   if (q.wait) {
     client->SendForm(q.path, "");
   } else {
-    // A plain synchronous send, also on a client that an earlier SendForm left asynchronous.
-    client->SetAsync(false);
-    client->Send(q.path, "");
+    // Without the wait window, also on a client that an earlier SendForm left asynchronous.
+    client->SendQuiet(q.path, "");
   }
   return client->GetResult();
 }
@@ -63,6 +62,12 @@ ReplyLayout ReplyLayout::Of(const std::vector<AnsiString>& names) {
   return l;
 }
 
+size_t ReplyLayout::Width() const {
+  size_t width = 0;
+  for (const ReplyField& f : fields_) width += f.kind != ReplyField::Sequence;
+  return width;
+}
+
 int ReplyLayout::PositionOf(const AnsiString& name) const {
   int at = 0;
   for (const ReplyField& f : fields_) {
@@ -81,9 +86,7 @@ bool ReplyLayout::AppendRecord(AnsiString& out, std::string_view line, int numbe
   // The layout's width: a field that ends in a lone lead byte does not take the "~" after it,
   // while a record shorter or longer than its layout keeps a "~" after a lead byte as the
   // character it makes.
-  size_t width = 0;
-  for (const ReplyField& f : fields_) width += f.kind != ReplyField::Sequence;
-  rec::CutFields(line, cuts, width);
+  rec::CutFields(line, cuts, Width());
   ReplyRow row(*this, line, cuts, number);
   rec::RecordWriter w(out);
   size_t at = 0;
@@ -119,7 +122,7 @@ std::vector<AnsiString> ReplyLayout::Records(std::string_view text, int first) c
   if (text.empty()) return out;
   std::vector<size_t> cuts;
   int number = first;
-  rec::ForEachLine(text, [&](std::string_view line) {
+  rec::ForEachLine(text, Width(), [&](std::string_view line) {
     AnsiString r;
     if (AppendRecord(r, line, number++, cuts)) out.push_back(std::move(r));
   });

@@ -78,6 +78,8 @@ class ReplyLayout {
   static ReplyLayout Of(const std::vector<AnsiString>& names);
 
   const std::vector<ReplyField>& Fields() const { return fields_; }
+  // The reply fields a record of the layout has.
+  size_t Width() const;
   // The reply position (from 0) of a field name; -1 for none or for a sequence field.
   int PositionOf(const AnsiString& name) const;
 
@@ -98,7 +100,7 @@ struct QueryRequest {
   int number = 0;
   AnsiString request;
   AnsiString path = kQueryServlet;
-  bool wait = true;          // behind the client's wait window, else a plain synchronous send
+  bool wait = true;          // behind the client's wait window, else quietly (THttpClient::SendQuiet)
   bool showFailure = true;   // a failure is shown and gives no records; else it is raised
 };
 

@@ -24,8 +24,7 @@ Registration& TraderRegistered() {
 bool QueryAndShow(const Registration& r, THttpClient* client, const AnsiString& command, const AnsiString& key) {
   if (!r.creator) return false;
   client->SetParameter("cmd", command);
-  client->SetAsync(false);
-  client->Send(servlet::kQuery, "");
+  client->SendQuiet(servlet::kQuery, "");
   const AnsiString reply = client->GetResult();
   QWidget* window = OpenOrActivateWindow(key, r.creator, true, false);
   if (window && r.fill) r.fill(window, reply);

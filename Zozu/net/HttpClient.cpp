@@ -1,6 +1,9 @@
 #include "HttpClient.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -86,7 +89,36 @@ int Compress(const char* data, size_t length, std::vector<unsigned char>& out, s
 
 intptr_t Text(const AnsiString& s) { return reinterpret_cast<intptr_t>(s.c_str()); }
 
+// While a quiet send is out, nothing goes away under it, as nothing would while a synchronous
+// send blocked: a close that the window system asks for is refused, as the wait window refuses
+// its own, and the deletions that fall due meanwhile are made once the reply is in.
+class QuietHold : public QObject {
+ public:
+  QuietHold() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  }
+  ~QuietHold() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    for (const QPointer<QObject>& o : held_)
+      if (o) o->deleteLater();
+  }
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() == QEvent::Close) return e->spontaneous();
+    if (e->type() != QEvent::DeferredDelete) return false;
+    held_.emplace_back(target);
+    return true;
+  }
+
+ private:
+  std::vector<QPointer<QObject>> held_;
+};
+
 }  // namespace
+
+struct QuietWait {
+  QEventLoop loop;
+  bool done = false;
+};
 
 // The main-thread routines behind the transport callbacks.
 struct EventHandler {
@@ -223,6 +255,7 @@ struct EventHandler {
 THttpClient::THttpClient(QObject* Owner) : QObject(Owner) {}
 
 THttpClient::~THttpClient() {
+  if (quiet_) quiet_->loop.quit();
   if (waitForm_) delete waitForm_.data();
   FreeSession();
 }
@@ -370,6 +403,53 @@ bool THttpClient::SendForm(const AnsiString& url, const AnsiString& msg) {
   return received_;
 }
 
+void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
+  // A session carries one request at a time: a second one while the first is out (a timer of
+  // the window that sent) is refused rather than sent over it.
+  if (quiet_) throw SysException("服务器正忙");
+  if (!TSynchronizer::OnMainThread()) {
+    // Off the GUI thread nothing waits for it: a plain synchronous send.
+    SetAsync(false);
+    Send(url, msg);
+    return;
+  }
+  errMsg_.clear();
+  ErrCode = 0;
+  QPointer<THttpClient> self(this);
+  QuietWait wait;
+  bool timedOut = false;
+  {
+    QuietHold hold;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [&] {
+      timedOut = true;
+      wait.loop.quit();
+    });
+    try {
+      SetAsync(true);
+      quiet_ = &wait;
+      // As long as the wait window would wait: beyond the transport's own timeout.
+      timeout.start(std::max(1, TimeoutSec * 1000 + TFormWait::ExtraWaitMs));
+      Send(url, msg);
+    } catch (...) {
+      quiet_ = nullptr;
+      SetAsync(false);
+      throw;
+    }
+    // Painting, timers and the marshalled calls go on; the trader's input waits for the reply,
+    // as it would for a synchronous send, so that no window is re-entered meanwhile.
+    if (!wait.done) wait.loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (!self) throw SysException("无法请求!");  // the window that sent is gone
+  quiet_ = nullptr;
+  SetAsync(false);
+  if (timedOut && !wait.done) ErrCode = -12002;
+  CheckLogin();
+  if (CheckSysError()) throw SysException(errMsg_);
+  if (CheckAppError()) throw AppException(errMsg_);
+}
+
 void THttpClient::Pull(const AnsiString& url, int intervalSec) {
   HTTPHANDLE h = GetClient();
   url_ = url;
@@ -479,6 +559,14 @@ void THttpClient::MyOnReceive(THttpClient* Sender) {
     w->CloseWait();
     received_ = true;
   }
+  if (quiet_) {
+    // The quiet send raises an application error itself, as a synchronous send does.
+    QuietWait* q = quiet_;
+    q->done = true;
+    q->loop.quit();
+    if (!result_.empty() && OnReceive) OnReceive(Sender);
+    return;
+  }
   if (async_ && CheckAppError()) {
     MyOnException(Sender, true);
     return;
@@ -499,6 +587,10 @@ void THttpClient::MyOnException(THttpClient* Sender, bool appError) {
     w->Replied = true;
     w->CloseWait();
     received_ = false;
+  }
+  if (quiet_) {
+    quiet_->done = true;
+    quiet_->loop.quit();
   }
   if (OnException) OnException(Sender);
 }

@@ -36,6 +36,12 @@ class THttpClient : public QObject {
   HTTPHANDLE GetClient();
   void Send(const AnsiString& url, const AnsiString& msg);
   bool SendForm(const AnsiString& url, const AnsiString& msg);
+  // The request of a synchronous Send without a wait window: failures come back as exceptions
+  // and the reply is the result when it returns, but meanwhile the GUI thread keeps painting and
+  // serving its events while the trader's input to the windows is held off, so that no window
+  // is re-entered while the request is out. The client is synchronous afterwards, as after
+  // SetAsync(false) and Send.
+  void SendQuiet(const AnsiString& url, const AnsiString& msg);
   void Pull(const AnsiString& url, int intervalSec);
   void Stop();
   void SetPullIntervalSec(int sec);
@@ -90,5 +96,7 @@ class THttpClient : public QObject {
   AnsiString url_;
   bool received_ = false;
   QPointer<TFormWait> waitForm_;
+  // The quiet send under way: its loop ends on the reply or the failure.
+  struct QuietWait* quiet_ = nullptr;
   AnsiString uid_;
 };

@@ -190,6 +190,23 @@ size_t FindSeparator(std::string_view text, size_t pos, char separator) {
   return gbk::Find(text, std::string_view(&separator, 1), pos);
 }
 
+size_t RecordEnd(std::string_view text, size_t start, size_t width) {
+  const size_t end = FindSeparator(text, start, '^');
+  if (width == 0) return end;
+  const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  // A "^" within the line is the second byte of a character that a lead byte began.
+  size_t caret = line.find('^');
+  if (caret == std::string_view::npos) return end;
+  // Wider than one record, even with every "~" a separator: two records or more.
+  if (static_cast<size_t>(std::count(line.begin(), line.end(), '~')) < width) return end;
+  std::vector<size_t> cuts;
+  for (; caret != std::string_view::npos; caret = line.find('^', caret + 1)) {
+    CutFields(line.substr(0, caret), cuts, width);
+    if (cuts.size() == width) return start + caret;
+  }
+  return end;
+}
+
 void CutFields(std::string_view line, std::vector<size_t>& cuts, size_t width, char separator) {
   cuts.clear();
   for (size_t p = FindSeparator(line, 0, separator); p != std::string_view::npos;
@@ -265,7 +282,15 @@ bool AppendRecordLines(XmlBuffer& out, std::string_view reply, const std::vector
   while (true) {
     bool high = false;
     size_t extra = 0, strays = 0;
-    const size_t end = ScanLine<true>(reply, start, cuts, high, extra, strays);
+    size_t end = ScanLine<true>(reply, start, cuts, high, extra, strays);
+    if (std::memchr(reply.data() + start, '^', end - start) != nullptr) {
+      // A lead byte took a "^": the record may end there.
+      const size_t cut = RecordEnd(reply, start, names.size());
+      if (cut < end) {
+        high = false, extra = 0, strays = 0;
+        end = ScanLine<true>(reply.substr(0, cut), start, cuts, high, extra, strays);
+      }
+    }
     const std::string_view line = reply.substr(start, end - start);
     CutAtStrayLeads(line, cuts, names.size(), strays);
     if (!cuts.empty() && cuts.size() == names.size()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -38,17 +39,29 @@ std::string_view TrimBlanks(std::string_view value);
 // Appends value escaped for a double-quoted attribute: & < > " and TAB, LF, CR as references.
 void AppendEscaped(AnsiString& out, std::string_view value);
 
-// Calls f with every record of a reply; an empty reply is one empty record, and a reply that
-// ends with "^" ends with an empty record.
+// The end of the record that starts at text[start]: the next "^" (npos when there is none).
+// With the record's width (its number of "~" fields): a record whose last field ends in a lone
+// lead byte, which took the "^" after it for its second byte, ends at that "^" when the record
+// reads whole there (as CutFields reads it) and the text up to the next "^" holds more fields
+// than one record, even with every "~" a separator.
+size_t RecordEnd(std::string_view text, size_t start, size_t width = 0);
+
+// Calls f with every record of a reply, each ended as RecordEnd ends it with the width; an
+// empty reply is one empty record, and a reply that ends with "^" ends with an empty record.
 template <class F>
-void ForEachLine(std::string_view reply, F&& f) {
+void ForEachLine(std::string_view reply, size_t width, F&& f) {
   size_t start = 0;
   while (true) {
-    size_t end = FindSeparator(reply, start, '^');
+    size_t end = RecordEnd(reply, start, width);
     f(reply.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+}
+// The same where the width is not known.
+template <class F>
+void ForEachLine(std::string_view reply, F&& f) {
+  ForEachLine(reply, 0, std::forward<F>(f));
 }
 
 // Writes one element: "<Record " on construction, name="value" per Field, "/>" on Close.
@@ -74,8 +87,8 @@ class RecordWriter {
 bool AppendRecordText(AnsiString& out, std::string_view line, const std::vector<AnsiString>& names,
                       std::vector<size_t>& cuts);
 
-// The records of every line of a reply, as ForEachLine with AppendRecordText appends them (a
-// refused line is left out), in one pass over the reply. True when all the text appended is
+// The records of every line of a reply, as ForEachLine with the names' width and
+// AppendRecordText append them (a refused line is left out), in one pass over the reply. True when all the text appended is
 // ASCII.
 bool AppendRecordLines(AnsiString& out, std::string_view reply, const std::vector<AnsiString>& names);
 // The same into a buffer a document can take over.

@@ -26,7 +26,7 @@ ListSpec CurbManageSpec() {
       "<COMPANYTYPE Align=\"center\">债券交易参与人类型</COMPANYTYPE>"
       "<ORDERNO PK=\"ORDERNO\" Type=\"number\" Align=\"center\">订单号</ORDERNO><MEMO>备注</MEMO></Meta>";
   s.query.request.number = 3042;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.showOnLoad = false;  // loaded at construction and on demand
   s.buttonsOnTop = true;

@@ -127,7 +127,7 @@ void TRfqResponseForm::btn_commitClick(QObject*) {
     http->SetAsync(false);
     http->SetParameter("msg", text);
     http->SetParameter("cmd", FModifyMode ? "1010" : "1009");
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     (void)http->GetResult();
     ShowInfoOwned(this, FModifyMode ? "修改报价成功！" : "报价成功！");
     close();

@@ -95,7 +95,7 @@ void TIfqResponseForm::btn_commitClick(QObject*) {
     if (!AskOk(this, "是否要发送该条报价信息？")) return;
     http->SetParameter("msg", text);
     http->SetParameter("cmd", "1004");
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     FReplyNo = Trim(http->GetResult());
     btn_commit->setEnabled(false);
     btn_close->setEnabled(true);
@@ -118,7 +118,7 @@ void TIfqResponseForm::btn_closeClick(QObject*) {
     if (!AskOk(this, "是否要撤销该条报价？")) return;
     http->SetParameter("msg", text);
     http->SetParameter("cmd", "1005");
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     (void)http->GetResult();
     btn_close->setEnabled(false);
     ShowInfoOwned(nullptr, "撤销成功！");

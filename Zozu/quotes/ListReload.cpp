@@ -22,7 +22,7 @@ TWindowCreator& CurbManageWindowCreator() {
 void ReloadListWindow(const AnsiString& key, const TWindowCreator& creator, THttpClient* client, const AnsiString& cmd) {
   QWidget* list = creator ? OpenOrActivateWindow(key, creator, true, false) : nullptr;
   client->SetParameter("cmd", cmd);
-  client->Send(servlet::kQuery, "");
+  client->SendQuiet(servlet::kQuery, "");
   const AnsiString rows = client->GetResult();
   TXMLGrid* grid = list ? list->findChild<TXMLGrid*>(u"XMLGrid1"_s) : nullptr;
   if (!grid) return;

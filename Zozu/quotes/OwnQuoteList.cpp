@@ -67,7 +67,7 @@ void TOwnQuoteList::WithdrawSelected() {
   http->SetAsync(false);
   http->SetParameter("msg", msg);
   http->SetParameter("cmd", std::to_string(withdraw_));
-  http->Send(servlet::kQuote, msg);
+  http->SendQuiet(servlet::kQuote, msg);
   (void)http->GetResult();
   Grid->RemoveRecord(record);
   ForgetSelection();

@@ -55,7 +55,7 @@ bool TQuoteDealWindow::ConfirmDeal(const AnsiString& text) {
   http->SetAsync(false);
   http->SetParameter("msg", text);
   http->SetParameter("cmd", "1003");
-  http->Send(servlet::kQuote, text);
+  http->SendQuiet(servlet::kQuote, text);
   (void)http->GetResult();
   ShowInfoOwned(nullptr, "交易成功！");
   close();

@@ -353,7 +353,7 @@ void TBoqManageForm::PriceYield(TbsSkinEdit* priceEdit, TLabel* yield) {
     const AnsiString request = "3068" + BONDID->Text().substr(0, 6) + speed + price;
     CheckedPrice(price, "价格必须大于零,并且小数点后最多为3位", "价格必须大于零!");
     HttpYield->SetParameter("cmd", request);
-    HttpYield->Send(servlet::kQuery, "");
+    HttpYield->SendQuiet(servlet::kQuery, "");
     yield->setText(FromGbk(Trim(HttpYield->GetResult())));
   } catch (const std::exception& e) {
     yield->setText(QString());

@@ -142,7 +142,7 @@ TCurbTradeInputForm::TCurbTradeInputForm(QWidget* owner) : TKitForm(owner, "åè
   // The participant's trading units for a customer entry.
   try {
     http->SetParameter("cmd", "3036" + OwnParticipant());
-    http->Send(servlet::kQuery, "");
+    http->SendQuiet(servlet::kQuery, "");
     const AnsiString units = http->GetResult();
     AnsiString rest = units;
     const int n = units.empty() ? 0 : CountFields(units, "^");

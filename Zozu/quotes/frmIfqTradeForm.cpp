@@ -149,7 +149,7 @@ void TIfqTradeForm::Answer(const char* notFirst, const AnsiString& text, const c
     if (!AskOk(this, question)) return;
     http->SetParameter("msg", text);
     http->SetParameter("cmd", cmd);
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     ShowInfoOwned(nullptr, done);
   } catch (const std::exception& e) {
     ShowException(e);

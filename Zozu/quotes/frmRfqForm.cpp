@@ -185,7 +185,7 @@ void TRfqForm::cbInvestClick() {
 void TRfqForm::BONDIDExit() {
   const AnsiString code = BONDID->ItemIndex() >= 0 ? Trim(BONDID->Text()).substr(0, 6) : AnsiString();
   http->SetParameter("cmd", "3194" + code);
-  http->Send(servlet::kQuery, "");
+  http->SendQuiet(servlet::kQuery, "");
   InvestorReply = http->GetResult();
   InvestorList = InvestorCodes(InvestorReply);
   // The investors stay anonymous: one numbered entry a piece of the reply.
@@ -262,7 +262,7 @@ void TRfqForm::btn_commitClick(QObject*) {
     if (!AskOk(this, "是否要发送询价请求？")) return;
     http->SetParameter("msg", msg);
     http->SetParameter("cmd", "1008");
-    http->Send(servlet::kQuote, msg);
+    http->SendQuiet(servlet::kQuote, msg);
     ShowInfoOwned(this, "发送请求成功！");
     close();
   } catch (const std::exception& e) {

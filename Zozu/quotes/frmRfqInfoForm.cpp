@@ -102,7 +102,7 @@ void TRfqInfoForm::Answer(const char* question, const char* cmd, bool accept, co
     const AnsiString msg = accept ? bond + "~" + request + "~" + order : bond + "~" + order;
     http->SetParameter("msg", msg);
     http->SetParameter("cmd", cmd);
-    http->Send(servlet::kQuote, msg);
+    http->SendQuiet(servlet::kQuote, msg);
     ShowInfoOwned(this, done);
   } catch (const std::exception& e) {
     ShowException(e);

@@ -93,7 +93,7 @@ void TRfqResponseAreaForm::TeSpeedButton1Click() {
     const AnsiString msg = bond + "~" + request;
     http->SetParameter("msg", msg);
     http->SetParameter("cmd", "1011");
-    http->Send(servlet::kQuote, msg);
+    http->SendQuiet(servlet::kQuote, msg);
     ShowInfoOwned(this, "撤销成功！");
   } catch (const std::exception& e) {
     ShowException(e);

@@ -46,7 +46,7 @@ ListSpec SelfBoqSpec() {
       "<ALLIN Visible=\"false\">全额成交</ALLIN><COMPANY Visible=\"false\">部分参与人</COMPANY>"
       "<SETTLEMODE Width=\"90\">结算方式</SETTLEMODE></Meta>";
   s.query.request.number = 3000;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.showOnLoad = false;  // loaded at creation and on demand; activating does not reload
   s.buttonsOnTop = true;

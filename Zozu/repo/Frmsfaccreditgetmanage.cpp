@@ -84,7 +84,7 @@ void TSFAccreditGetManage::btDelClick(QObject*) {
   if (CurrentMessageService().Show(this, "是否要撤销该条数据？", "提示！", MessageKind::OkCancel) != MessageOk) return;
   http->SetParameter("msg", no + "~");
   http->SetParameter("cmd", "1203");
-  http->Send(servlet::kQuote, no + "~");
+  http->SendQuiet(servlet::kQuote, no + "~");
   (void)http->GetResult();
   Grid->RemoveRecord(record);
   ShowInfoOwned(this, "撤销成功！");

@@ -122,7 +122,7 @@ void TSFAccreditManage::btDelClick(QObject*) {
   if (CurrentMessageService().Show(this, "是否要取消该条授信？", "提示！", MessageKind::OkCancel) != MessageOk) return;
   http->SetParameter("msg", no + "~");
   http->SetParameter("cmd", "1207");
-  http->Send(servlet::kQuote, no + "~");
+  http->SendQuiet(servlet::kQuote, no + "~");
   (void)http->GetResult();
   Grid->RemoveRecord(record);
   ShowInfoOwned(this, "取消成功！");

@@ -250,7 +250,7 @@ void TSFIntentionQuoteForm::Succeeded(const AnsiString& reply) {
   try {
     THttpClient query;
     query.SetParameter("cmd", "3141");
-    query.Send(servlet::kQuery, "");
+    query.SendQuiet(servlet::kQuery, "");
     list->ShowReply(query.GetResult());
   } catch (const std::exception& e) {
     ShowExceptionOwned(this, e);

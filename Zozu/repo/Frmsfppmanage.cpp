@@ -43,7 +43,7 @@ ListSpec SFManageSpec() {
       "质押券代码+质押券简称(元)+质押券数量(手)+质押券全价估值(元)+质押券担保价值(元)</COMBINATION>"
       "<HG_STATUS Width=\"80\" Align=\"center\">申报状态</HG_STATUS></Meta>";
   s.query.request.number = 3143;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.captions = {{"DIR", "BOND_DIR_HG"}, {"HG_STATUS", "HG_ORDER_STATUS"}, {"ZHGSETTLE", "IS_BASE_STOCK"}};
   s.buttonsOnTop = true;

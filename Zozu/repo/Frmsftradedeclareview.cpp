@@ -159,7 +159,7 @@ void TSFTradeDeclareViewForm::btn_commitClick(QObject*) {
   Guard(this, [&] {
     http->SetParameter("msg", OrderNo + "~");
     http->SetParameter("cmd", "1173");
-    http->Send(servlet::kQuote, OrderNo + "~");
+    http->SendQuiet(servlet::kQuote, OrderNo + "~");
     (void)http->GetResult();
     ShowInfoOwned(this, "撤销成功！");
     Close();

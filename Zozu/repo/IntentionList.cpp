@@ -84,7 +84,7 @@ void TIntentionListForm::TeThemeButton3Click(QObject*) {
     if (CurrentMessageService().Show(this, "是否要撤销该条数据？", "提示！", MessageKind::OkCancel) != MessageOk) return;
     http->SetParameter("msg", text);
     http->SetParameter("cmd", intention_.withdrawCommand);
-    http->Send(servlet::kQuote, text);
+    http->SendQuiet(servlet::kQuote, text);
     (void)http->GetResult();
     Grid->RemoveRecord(record);
     ShowInfoOwned(this, "撤销成功！");

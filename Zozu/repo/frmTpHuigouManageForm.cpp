@@ -361,6 +361,6 @@ void TTpHuigouManageForm::SendDeclaration(const AnsiString& text) {
   HttpQuery->Server = http->Server;
   HttpQuery->Port = http->Port;
   HttpQuery->SetParameter("cmd", "3117");
-  HttpQuery->Send(servlet::kQuery, "");
+  HttpQuery->SendQuiet(servlet::kQuery, "");
   list->ShowReply(HttpQuery->GetResult());
 }

@@ -137,7 +137,7 @@ void TTradeDeclearView::SendCancel() {
   const AnsiString text = (rows.empty() ? AnsiString() : rows[0][0]) + "~" + FOrderNo;
   http->SetParameter("msg", text);
   http->SetParameter("cmd", std::to_string(Spec().command));
-  http->Send(Spec().path, text);
+  http->SendQuiet(Spec().path, text);
   ShowInfoOwned(this, Spec().success);
   close();
   if (TListForm* list = OpenList()) list->Refresh();

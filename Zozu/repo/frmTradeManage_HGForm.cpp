@@ -26,7 +26,7 @@ ListSpec TradeManageSpec(const AnsiString& caption, const AnsiString& meta, int 
   s.height = 420;
   s.meta = meta;
   s.query.request.number = query;
-  s.query.request.wait = false;  // a plain synchronous send
+  s.query.request.wait = false;  // without the wait window
   s.query.fieldRows = true;
   s.captions = {{"DIR", "BOND_DIR_HG"}, {"HG_STATUS", "HG_ORDER_STATUS"}};
   s.buttons = DeclarationListButtons<TTradeManage_HGForm>();

@@ -277,7 +277,7 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
     converted[static_cast<size_t>(position)] = std::move(v);
     values[static_cast<size_t>(position)] = converted[static_cast<size_t>(position)];
   };
-  if (!StoredReply.empty()) rec::ForEachLine(StoredReply, [&](std::string_view line) {
+  if (!StoredReply.empty()) rec::ForEachLine(StoredReply, fields.size(), [&](std::string_view line) {
     rec::CutFields(line, cuts, fields.size());
     for (size_t f = 0; f < values.size(); ++f)
       values[f] = f < fields.size() && f < cuts.size() ? rec::FieldAt(line, cuts, f) : std::string_view();

@@ -90,8 +90,7 @@ void TYieldQueryForm::btQueryClick() {
       throw AppException("价格必须大于零!");
     }
     http->SetParameter("cmd", "3068" + BONDID->Text() + "0" + price);
-    http->SetAsync(false);
-    http->Send(servlet::kQuery, "");
+    http->SendQuiet(servlet::kQuery, "");
     YIELD->SetText(Trim(http->GetResult()));
   } catch (const std::exception& e) {
     ShowExceptionOwned(this, e);

@@ -70,7 +70,7 @@ TEST(RecordText, OnePassBuilderWritesWhatTheSeparateRoutinesWrite) {
       ++texts;
       for (const std::vector<AnsiString>& names : nameSets) {
         AnsiString expected = "<R>";
-        rec::ForEachLine(text, [&](std::string_view line) { ReferenceRecord(expected, line, names); });
+        rec::ForEachLine(text, names.size(), [&](std::string_view line) { ReferenceRecord(expected, line, names); });
         AnsiString got = "<R>";
         const bool ascii = rec::AppendRecordLines(got, text, names);
         ASSERT_EQ(got, expected) << text;

@@ -44,4 +44,44 @@ TEST(FieldCuts, ALoneLeadByteEndsItsFieldWhereTheRecordsWidthIsKnown) {
   }
 }
 
+// A record whose last field ends in a lone lead byte keeps the "^" after it where the record's
+// width is known, in the record loop and in the grid's records alike.
+TEST(FieldCuts, ALoneLeadByteEndsItsRecordWhereTheRecordsWidthIsKnown) {
+  struct Case {
+    AnsiString reply;
+    size_t width;
+    Fields records;
+  } cases[] = {
+      {"a~b\xD6^c~d", 2, {"a~b\xD6", "c~d"}},
+      {"a~b\xD6^c~d\xB0^e~f", 2, {"a~b\xD6", "c~d\xB0", "e~f"}},
+      // The lone lead byte also before a "~" of its record.
+      {"a\xC8~b\xD6^c~d", 2, {"a\xC8~b\xD6", "c~d"}},
+      // Without the width, or where the text up to the next "^" reads as one record, the lead
+      // byte and "^" stay one character.
+      {"a~b\xD6^c~d", 0, {"a~b\xD6^c~d"}},
+      {"a~b\xD6^c", 2, {"a~b\xD6^c"}},
+      {"a~b\xD6^cd", 3, {"a~b\xD6^cd"}},
+      {"a~b\xD6^c~d", 1, {"a~b\xD6^c~d"}},
+      // A "^" in the middle of a field where the record would not read whole is left alone.
+      {"a\xD6^b~c~d", 2, {"a\xD6^b~c~d"}},
+      {"a~b^^c~d\x81", 2, {"a~b", "", "c~d\x81"}},
+      {"", 2, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply + " width " + std::to_string(c.width));
+    Fields records;
+    rec::ForEachLine(c.reply, c.width, [&](std::string_view line) { records.emplace_back(line); });
+    EXPECT_EQ(records, c.records);
+    if (c.width == 0) continue;
+    // The grid's records: one per record of that width, its fields in their places.
+    std::vector<AnsiString> names;
+    for (size_t f = 0; f < c.width; ++f) names.push_back("F" + std::to_string(f));
+    AnsiString expected, written;
+    std::vector<size_t> cuts;
+    for (const AnsiString& r : c.records) rec::AppendRecordText(expected, r, names, cuts);
+    rec::AppendRecordLines(written, c.reply, names);
+    EXPECT_EQ(written, expected);
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The terminal while the server is slow or the disk refuses: the window keeps answering while
 // every answer takes ten seconds, and the transfer data still arrive when the delay ends; the
-// trader's own requests (the preferences window's, the logout) run behind the wait window; the
-// transfer-data file is replaced whole; a write failure that comes back at every tick is shown
+// trader's own requests (the preferences window's, the logout) run behind the wait window, and
+// those the kit's windows send without one keep the window answering too; the transfer-data file is replaced whole; a write failure that comes back at every tick is shown
 // once until it changes or the file is written again, and logged meanwhile.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,20 @@
 #include <set>
 #include <sstream>
 
+#include "Frmcdxlifecycleconfirm.h"
+#include "Frmcdxlifecyclemanage.h"
+#include "Frmlimitmanage.h"
+#include "Frmtradermanage.h"
 #include "FormWait.h"
+#include "InboxForm.h"
+#include "InfoForm.h"
+#include "OpenWindow.h"
+#include "SecurityInfo.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "frmTrusteeshipManageForm.h"
+#include "frmZQXXForm.h"
 #include "HttpParameter.h"
 #include "Launcher.h"
 #include "Messages.h"
@@ -29,6 +42,8 @@
 #include "frmMain.h"
 #include "frmSettingForm.h"
 #include "grid_input.h"
+#include "menu_windows.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +101,55 @@ class SlowServer : public TerminalTest {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
+  bool Answered(const char* path, const AnsiString& msg) const {  // msg: "" for any
+    for (const exsim::Request& r : sim->Requests())
+      if (r.path == path && (msg.empty() || r.msg == msg) && r.status == 200) return true;
+    return false;
+  }
+  bool AnsweredCommand(const char* cmd, const AnsiString& msg) const {
+    for (const exsim::Request& r : sim->RequestsOf(cmd))
+      if (r.msg == msg && r.status == 200) return true;
+    return false;
+  }
+  std::vector<AnsiString> Texts() const {
+    std::vector<AnsiString> texts;
+    for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+    return texts;
+  }
+  // One request the trader starts while every answer takes kDelayMs.
+  struct HeldStep {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool()> done;  // the answer arrived and shows
+  };
+  static constexpr qint64 kDelayMs = 4000;
+  // Runs the step with every answer held: the answer comes with the delay and shows, the GUI
+  // answers its events meanwhile, and the request waits behind the wait window or, where the
+  // window sends without one, shows none.
+  void RunHeld(const HeldStep& step, bool waitWindow) {
+    SCOPED_TRACE(step.what);
+    sim->AddFault({.kind = exsim::Fault::Delay, .path = "", .times = -1, .delayMs = kDelayMs, .contentType = {}, .text = {}});
+    bool behindWaitWindow = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* wait = qobject_cast<TFormWait*>(w); wait && wait->isVisible()) behindWaitWindow = true;
+    });
+    probe.start(5);
+    StallMeter meter;
+    QElapsedTimer took;
+    took.start();
+    step.act();
+    EXPECT_TRUE(Until(step.done));
+    const qint64 elapsed = took.elapsed(), longest = meter.Longest();
+    sim->ClearFaults();
+    EXPECT_GE(elapsed, kDelayMs);  // the answer came with the delay
+    EXPECT_EQ(behindWaitWindow, waitWindow);
+    // A posted event is answered within 100 ms; the margin is for a loaded machine's scheduling
+    // alone, far below the four seconds a wait for the server would stall the window.
+    constexpr qint64 kAnswerMs = 100, kLoadMarginMs = 1900;
+    EXPECT_LT(longest, kAnswerMs + kLoadMarginMs);
+  }
   std::shared_ptr<exsim::LiveData> data;
   ScopedMessageRecorder boxes;
 };
@@ -136,19 +200,8 @@ TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
   const exsim::Trader& z = *sim->scenario().FindTrader("zuser");
   ASSERT_EQ(z.accounts.size(), 2u);
   const AnsiString other = z.accounts[0].first == z.defaultAccount ? z.accounts[1].first : z.accounts[0].first;
-  constexpr qint64 kDelayMs = 4000;
-  sim->AddFault({.kind = exsim::Fault::Delay, .path = "", .times = -1, .delayMs = kDelayMs, .contentType = {}, .text = {}});
-  auto answered = [&](const char* path, const AnsiString& msg) {  // msg: "" for any
-    for (const exsim::Request& r : sim->Requests())
-      if (r.path == path && (msg.empty() || r.msg == msg) && r.status == 200) return true;
-    return false;
-  };
   TSettingForm* settings = nullptr;
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    std::function<bool()> done;  // the answer arrived and shows
-  } steps[] = {
+  const HeldStep steps[] = {
       {"the preferences window opens",
        [&] {
          form->DispatchFunctionCode("XTDZ");
@@ -162,7 +215,7 @@ TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
          settings->TeButton4->click();
        },
        [&] {
-         return answered("zori/logic/maintain/MaintainServlet.zq", z.id + "~" + other) &&
+         return Answered("zori/logic/maintain/MaintainServlet.zq", z.id + "~" + other) &&
                 settings->TeSEdit1->Text() == other && InitData.DefaultAccount() == other;
        }},
       {"the trader leaves",
@@ -170,32 +223,143 @@ TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
          form->askBeforeClose = false;
          form->close();
        },
-       [&] { return answered("zqbjsecurity/logout.lg", "") && !form->isVisible(); }},
+       [&] { return Answered("zqbjsecurity/logout.lg", "") && !form->isVisible(); }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    bool behindWaitWindow = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      auto* wait = qobject_cast<TFormWait*>(QApplication::activeModalWidget());
-      behindWaitWindow = behindWaitWindow || (wait && wait->isVisible());
-    });
-    probe.start(5);
-    StallMeter meter;
-    QElapsedTimer took;
-    took.start();
-    step.act();
-    ASSERT_TRUE(Until(step.done));
-    EXPECT_GE(took.elapsed(), kDelayMs);  // the answer came with the delay
-    EXPECT_TRUE(behindWaitWindow);
-    // A posted event is answered within 100 ms; the margin is for a loaded machine's scheduling
-    // alone, far below the four seconds a wait for the server would stall the window.
-    constexpr qint64 kAnswerMs = 100, kLoadMarginMs = 1900;
-    EXPECT_LT(meter.Longest(), kAnswerMs + kLoadMarginMs);
+  for (const HeldStep& step : steps) RunHeld(step, true);
+  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"你确定要把" + other + "设为默认账户吗?", "设置成功!"}));
+}
+
+// The requests of the kit's windows that go without the wait window, while every answer takes
+// four seconds: a list's query (the trader limits as they open), an edit list's save, a
+// contract manager's cancellation of an own declaration, an answer form's refusal and the
+// security information. Each is driven as the trader does it; the GUI answers its events
+// meanwhile and the answer shows when it comes.
+TEST_F(SlowServer, KitRequestsWithoutTheWaitWindowKeepTheWindowAnswering) {
+  RegisterSecurityInfoWindow(CreateZQXXForm, &TZQXXForm::SetBondInfo);
+  sim->SetTable("trusteeships",
+                "DATE~PRODUCTID~BONDID~BOND_NAME~VOLUMN~ACCOUNTID~FIRMID~ORDERNO~MEMO~TREADERID~PARTICIPANT\n"
+                "20240103~01~019001~24国债01~100~A101000001~11001~700001~Z0000000001~T10101~101\n");
+  std::string declarer;
+  AnsiString refused;
+  std::unique_ptr<TTraderManageForm> traders;
+  TLimitManageForm* limits = nullptr;
+  TTrusteeshipManageForm* custody = nullptr;
+  TCDXTerminationManage* terminations = nullptr;
+  TInboxForm* inbox = nullptr;
+  TCDXLifecycleConfirm* refusal = nullptr;
+  auto inboxKeys = [&] {
+    std::vector<AnsiString> out;
+    TXMLGrid* g = inbox->Grid;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
+      out.push_back(GetRootAttribute(g->RowRecord(r), "REQUESTNO", ""));
+    return out;
+  };
+  auto info = [](const char* field) {
+    auto* w = qobject_cast<TInfoForm*>(WindowManager->GetWindow(kSecurityInfoKey));
+    return w ? w->Field(field)->Text() : AnsiString("?");
+  };
+  auto limitOf = [&](const AnsiString& product) {
+    const int at = limits ? limits->FindRow(product) : -1;
+    return at < 0 ? AnsiString("?") : GetRootAttribute(limits->Rows()[at], "BUYLIMIT", "?");
+  };
+  struct Case {
+    const char* user;
+    std::function<void()> prepare;  // before the server turns slow
+    HeldStep step;
+  } cases[] = {
+      {"xuser",
+       [&] {
+         traders = std::make_unique<TTraderManageForm>();
+         traders->show();
+         ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(traders->Grid, "T10101") >= 0; }));
+         ASSERT_TRUE(gridinput::ClickKey(traders->Grid, "T10101"));
+       },
+       {"the trader limits open (a list's query)",
+        [&] {
+          QTest::mouseClick(traders->Button("TeButton3"), Qt::LeftButton);
+          limits = qobject_cast<TLimitManageForm*>(WindowManager->GetWindow(TLimitManageForm::Key));
+        },
+        [&] { return limitOf("03") == "600" && limitOf("01") == "1000"; }}},
+      {"xuser", [] {},
+       {"the limits are saved (an edit list's commit)",
+        [&] { QTest::mouseClick(limits->Button("btn_OK"), Qt::LeftButton); },
+        [&] {
+          return AnsweredCommand("1060", "T10101~01~1000~100~800~50~500~50~T10101~03~600~0~600~0~300~0") &&
+                 !Texts().empty() && Texts().back() == "保存成功!" && !limits->Modified();
+        }}},
+      {"zuser",
+       [&] {
+         custody = qobject_cast<TTrusteeshipManageForm*>(OpenOrActivateWindow(
+             TTrusteeshipManageForm::Key, [] { return static_cast<QWidget*>(new TTrusteeshipManageForm()); }));
+         ASSERT_TRUE(Until([&] { return gridinput::RowOfField(custody->Grid, "BONDID", "019001") >= 0; }));
+         gridinput::ContextMenuAt(custody->Grid, GridColumnOfField(custody->Grid, "BOND_NAME"), 1);
+         ASSERT_TRUE(custody->BondInfoOffered());
+       },
+       {"the security information",
+        [&] {
+          custody->BondInfo->trigger();
+          custody->PopupMenu1->hide();
+        },
+        [&] { return info("BOQ_BONDID") == "019001" && info("BOQ_BOND_NAME") == "24国债01"; }}},
+      {"zuser",
+       [&] {
+         terminations = qobject_cast<TCDXTerminationManage*>(OpenOrActivateWindow(
+             TCDXTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDXTerminationManage()); }));
+         ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(terminations->Grid2, "700001") >= 0; }));
+         ASSERT_TRUE(gridinput::ClickKey(terminations->Grid2, "700001"));
+         boxes->SetAnswer(MessageOk);
+       },
+       {"an own declaration is cancelled (a contract manager)",
+        [&] {
+          QTest::mouseClick(terminations->findChild<TbsSkinButton*>(QStringLiteral("TeThemeButton2")), Qt::LeftButton);
+        },
+        [&] {
+          return AnsweredCommand("1275", "700001~") && !Texts().empty() &&
+                 Texts().back() == "撤销成功！" && gridinput::RowOfKey(terminations->Grid2, "700001") < 0 &&
+                 gridinput::RowOfKey(terminations->Grid2, "700002") >= 0;
+        }}},
+      {"quser",
+       [&] {
+         declarer = sim->OpenSession("zuser");
+         inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TCDXTerminalConfirmManage"));
+         ASSERT_NE(inbox, nullptr);
+         ASSERT_EQ(PostAs(*sim, declarer, "1274", "20240101~000123~T10201~B~A101000001~11001~20240201~100~1~2~~"), "");
+         ASSERT_TRUE(Until([&] { return inboxKeys().size() == 1; }));
+         refused = inboxKeys()[0];
+         gridinput::ClickRow(inbox->Grid, inbox->Grid->FirstDataRow);
+         QTest::mouseClick(inbox->Button("TeThemeButton3"), Qt::LeftButton);
+         refusal = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow("CDXTerminalConfirm"));
+         ASSERT_NE(refusal, nullptr);
+       },
+       {"a declaration is refused (an answer form)",
+        [&] { QTest::mouseClick(refusal->btn_commit, Qt::LeftButton); },
+        [&] {
+          return AnsweredCommand("1277", refused + "~") && !Texts().empty() && Texts().back() == "拒绝成功！" &&
+                 inboxKeys().empty();
+        }}},
+  };
+  AnsiString user;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step.what);
+    if (c.user != user) {
+      if (form) {
+        for (const AnsiString& key : {AnsiString(TLimitManageForm::Key), TTrusteeshipManageForm::Key,
+                                      TCDXTerminationManage::Key, AnsiString(kSecurityInfoKey)})
+          delete WindowManager->GetWindow(key);
+        traders.reset();
+        form->askBeforeClose = false;
+        form->close();
+        form.reset();
+      }
+      user = c.user;
+      LogIn(c.user, (user.substr(0, 1) + "pass").c_str());
+      RegisterSecurityInfoWindow(CreateZQXXForm, &TZQXXForm::SetBondInfo);
+    }
+    c.prepare();
+    if (HasFailure()) return;
+    RunHeld(c.step, false);
   }
-  std::vector<AnsiString> texts;
-  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
-  EXPECT_EQ(texts, (std::vector<AnsiString>{"你确定要把" + other + "设为默认账户吗?", "设置成功!"}));
+  delete WindowManager->GetWindow("CDXTerminalConfirm");
 }
 
 // The setup program of a newer version while the server takes four seconds to send it: the
