@@ -30,13 +30,17 @@ class DateGrids : public TerminalTest {};
 
 TEST_F(DateGrids, ListsShowTheirDaysAsTheDateFieldsDo) {
   LogIn("zuser", "zpass");
+  // The exchange's clock reaches the terminal: the query's date conditions open on its day.
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
   const DayColumn cases[] = {
       // the settlement day of a two-way quote, as the intention and private-placement lists
       {"BJ", "SelfBoqQuery", "TeButton1", "BONDID", "155001", "ABSSETTLEDATE", "2024-01-03"},
       // the auction day of a reservation, as the auction's other lists
       {"AUCTIONNEXT", "AUCTIONNEXT", "btQuery", "ORDERNO", "500004", "ABSSETTLEDATE", "2024-01-04"},
-      // the day of a custody transfer, as the custody-transfer statement
+      // the day of a custody transfer in the list and the query, as the custody-transfer statement
       {"BJZTG", "ZTG", "btQuery", "ORDERNO", "700001", "DATE", "2024-01-02"},
+      {"ZTGCX", "ZTGCX", "BtnQuery", "NO_DEAL", "700001", "DATE", "2024-01-02"},
   };
   for (const DayColumn& c : cases) {
     SCOPED_TRACE(c.code);
