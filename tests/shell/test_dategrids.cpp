@@ -41,6 +41,9 @@ TEST_F(DateGrids, ListsShowTheirDaysAsTheDateFieldsDo) {
       // the day of a custody transfer in the list and the query, as the custody-transfer statement
       {"BJZTG", "ZTG", "btQuery", "ORDERNO", "700001", "DATE", "2024-01-02"},
       {"ZTGCX", "ZTGCX", "BtnQuery", "NO_DEAL", "700001", "DATE", "2024-01-02"},
+      // the day of a pledge-bond and a client pledge storage, as the custody-transfer query
+      {"ZYQCRKCX", "ZYQCRKCX", "btQuery", "ORDERNO", "500000", "DATE", "2024-01-02"},
+      {"KHZYQCRKCX", "KHZYQCRKCX", "btQuery", "ORDERNO", "810001", "DATE", "2024-01-02"},
   };
   for (const DayColumn& c : cases) {
     SCOPED_TRACE(c.code);
