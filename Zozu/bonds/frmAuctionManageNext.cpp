@@ -22,7 +22,7 @@ ListSpec ReservationSpec() {
       "<WAY Align=\"center\" Width=\"100\">竞买方式</WAY><BONDID Align=\"center\" Width=\"90\">证券代码</BONDID>"
       "<VOLUMN Type=\"number\" Align=\"center\" Width=\"90\">数量</VOLUMN>"
       "<PRICE Type=\"number\" Align=\"center\" Width=\"90\">价格</PRICE>"
-      "<ABSSETTLEDATE Align=\"center\" Width=\"90\">竞买申报日</ABSSETTLEDATE>"
+      "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">竞买申报日</ABSSETTLEDATE>"
       "<ACCOUNTID Width=\"90\">账户</ACCOUNTID><FIRMID Align=\"center\" Width=\"90\">交易单元号</FIRMID>"
       "<STATUS Align=\"center\">状态</STATUS><ISAUTO Align=\"center\">是否自动</ISAUTO>"
       "<NICKED Align=\"center\">是否匿名</NICKED><MODE Align=\"center\">结算方式</MODE>"

@@ -3,7 +3,7 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><NO_DEAL Type=\"number\" Align=\"right\">托管编号</NO_DEAL><DATE Align=\"center\">申报日期</DATE>"
+    "<Meta><NO_DEAL Type=\"number\" Align=\"right\">托管编号</NO_DEAL><DATE Type=\"date\" Align=\"center\">申报日期</DATE>"
     "<TIME Align=\"center\">申报时间</TIME><COMPANY_NAME Align=\"center\">债券交易参与人简称</COMPANY_NAME>"
     "<PRODUCT Align=\"center\">产品代码</PRODUCT><BOND_ID Align=\"center\">证券代码</BOND_ID>"
     "<BOND_NAME Align=\"center\">证券简称</BOND_NAME>"

@@ -27,7 +27,7 @@ ListSpec TrusteeshipListSpec() {
   s.buttonsOnTop = true;
   s.showOnLoad = false;
   s.meta =
-      "<Meta><DATE Align=\"center\">申报日期</DATE><PRODUCTID Type=\"number\" Align=\"center\">产品代码</PRODUCTID>"
+      "<Meta><DATE Type=\"date\" Align=\"center\">申报日期</DATE><PRODUCTID Type=\"number\" Align=\"center\">产品代码</PRODUCTID>"
       "<BONDID Align=\"center\">证券代码</BONDID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
       "<VOLUMN Type=\"number\" Width=\"80\" Align=\"center\">托管数量(千元面额)</VOLUMN>"
       "<ACCOUNTID>证券账户</ACCOUNTID><FIRMID Align=\"center\">交易单元号</FIRMID>"

@@ -10,7 +10,7 @@ namespace {
 const char kMeta[] =
     "<Meta><ORDERNO PK=\"ORDERNO\" Type=\"number\" Align=\"center\" Width=\"100\">订单号</ORDERNO>"
     "<DEAL_NO Type=\"number\" Align=\"center\" Width=\"100\">成交编号</DEAL_NO>"
-    "<DATE Align=\"center\" Width=\"100\">申报日期</DATE><TIME Align=\"center\" Width=\"100\">申报时间</TIME>"
+    "<DATE Type=\"date\" Align=\"center\" Width=\"100\">申报日期</DATE><TIME Align=\"center\" Width=\"100\">申报时间</TIME>"
     "<COMPANY_NAME Align=\"center\" Width=\"100\">交易商简称</COMPANY_NAME>"
     "<BONDID Align=\"center\" Width=\"100\">证券代码</BONDID>"
     "<BOND_NAME Align=\"center\" Width=\"100\">证券名称</BOND_NAME>"

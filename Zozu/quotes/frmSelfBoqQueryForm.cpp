@@ -42,7 +42,7 @@ ListSpec SelfBoqSpec() {
       "<IFQ_SELL_ORDERNO Visible=\"false\">待定卖出订单号</IFQ_SELL_ORDERNO>"
       "<TRADERID Visible=\"false\">交易员代码</TRADERID><ISMARKET Visible=\"false\">是否做市报价</ISMARKET>"
       "<ABSBONDID>中债代码</ABSBONDID><ABSBONDNAME>中债简称</ABSBONDNAME><ABSTGPLACE>结算场所</ABSTGPLACE>"
-      "<ABSSPEED>结算速度</ABSSPEED><ABSPRICE>价格类型</ABSPRICE><ABSSETTLEDATE Width=\"90\">结算日期</ABSSETTLEDATE>"
+      "<ABSSPEED>结算速度</ABSSPEED><ABSPRICE>价格类型</ABSPRICE><ABSSETTLEDATE Type=\"date\" Width=\"90\">结算日期</ABSSETTLEDATE>"
       "<ALLIN Visible=\"false\">全额成交</ALLIN><COMPANY Visible=\"false\">部分参与人</COMPANY>"
       "<SETTLEMODE Width=\"90\">结算方式</SETTLEMODE></Meta>";
   s.query.request.number = 3000;

@@ -457,7 +457,7 @@ TEST_F(OwnQuotes, ListShowsTheOwnQuotesFormattedAndFilteredByTrader) {
   ASSERT_TRUE(w->SelectKey("600003"));
   const int row = g->SelectedRow;
   EXPECT_EQ(Cell(g, "ABSSPEED", row), "T+0");
-  EXPECT_EQ(Cell(g, "ABSSETTLEDATE", row), "20240103");
+  EXPECT_EQ(Cell(g, "ABSSETTLEDATE", row), "2024-01-03");  // as the date fields read
   EXPECT_EQ(Cell(g, "SETTLEMODE", row), "RTGS");
   ASSERT_TRUE(w->SelectKey("600001"));
   EXPECT_EQ(Cell(g, "ABSSPEED", g->SelectedRow), "");  // place "1"
