@@ -5,7 +5,7 @@ namespace {
 const char kSettlementMeta[] =
     "<ABSBONDID Align=\"center\">中债代码</ABSBONDID><ABSBONDNAME Align=\"center\">中债简称</ABSBONDNAME>"
     "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE><ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
-    "<ABSPRICE Align=\"center\">价格类型</ABSPRICE><ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>";
+    "<ABSPRICE Align=\"center\">价格类型</ABSPRICE><ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>";
 
 AnsiString QuoteMeta(const char* volumeWidth) {
   const AnsiString w = volumeWidth[0] ? AnsiString(" Width=\"") + volumeWidth + "\"" : AnsiString();

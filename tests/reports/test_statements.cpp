@@ -250,9 +250,10 @@ TEST_F(Statement, DealConversionsAndExport) {
   EXPECT_EQ(Cell("ABSSPEED", exchange), "");
   EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "");
   EXPECT_EQ(Cell("ABSSPEED", t0), "T+0");
-  EXPECT_EQ(Cell("ABSSETTLEDATE", t0), "20240104");
+  // the settlement day reads as the deal's own day column does
+  EXPECT_EQ(Cell("ABSSETTLEDATE", t0), "2024-01-04");
   EXPECT_EQ(Cell("ABSSPEED", none), "");
-  EXPECT_EQ(Cell("ABSSETTLEDATE", none), "20240104");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", none), "2024-01-04");
   EXPECT_EQ(Cell("ABSPRICE", t0), BaseData().GetCaption("ABS_PRICE_TYPE", "1", ""));
 
   QTemporaryDir dir;
