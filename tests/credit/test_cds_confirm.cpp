@@ -3,6 +3,7 @@
 // simulator.
 #include <QPointer>
 
+#include "boxes.h"
 #include "grid_input.h"
 #include "XmlString.h"
 #include "Frmcdstrademanage.h"
@@ -51,16 +52,8 @@ class CdsConfirm : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfirm
   // Clicks the inbox row of a request number.
   void Select(const AnsiString& requestNo) { ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, requestNo)) << requestNo; }
   void Press(const char* button) { QTest::mouseClick(inbox->Button(button), Qt::LeftButton); }
-  AnsiString LastBox() const { return boxes->Boxes().empty() ? AnsiString() : boxes->Boxes().back().text; }
-  AnsiString Refusal(const std::function<void()>& step) {
-    boxes->Clear();
-    try {
-      step();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return LastBox();
-  }
+  AnsiString LastBox() const { return testboxes::LastText(*boxes); }
+  AnsiString Refusal(const std::function<void()>& step) { return testboxes::Refusal(*boxes, step); }
   std::vector<AnsiString> LastFields(const char* cmd) const {
     std::vector<AnsiString> out;
     const auto sent = Sent(cmd);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "boxes.h"
 #include "grid_input.h"
 #include "WindowManager.h"
 #include "XmlString.h"
@@ -46,16 +47,8 @@ class CdsLifecycleConfirm : public TwoTraderTest {
     sim->Push(2007, line, "quser");
     ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox.Grid, "REQUESTNO", sbNo) >= 0; })) << sbNo;
   }
-  AnsiString LastBox() const { return boxes->Boxes().empty() ? AnsiString() : boxes->Boxes().back().text; }
-  AnsiString Refusal(const std::function<void()>& step) {
-    boxes->Clear();
-    try {
-      step();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return LastBox();
-  }
+  AnsiString LastBox() const { return testboxes::LastText(*boxes); }
+  AnsiString Refusal(const std::function<void()>& step) { return testboxes::Refusal(*boxes, step); }
   static std::vector<AnsiString> Column(TXMLGrid* g, int col) {
     std::vector<AnsiString> out;
     if (g->IsEmpty()) return out;

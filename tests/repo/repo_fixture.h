@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "boxes.h"
 #include "grid_input.h"
 #include "Controls.h"
 #include "HttpParameter.h"
@@ -114,17 +115,9 @@ class RepoTest : public ::testing::Test {
       if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
     return "";
   }
-  AnsiString LastBox() const { return (*boxes)->Boxes().empty() ? AnsiString() : (*boxes)->Boxes().back().text; }
+  AnsiString LastBox() const { return testboxes::LastText(**boxes); }
   // The message a step refuses with: what it raises, else the last box it showed.
-  AnsiString Refusal(const std::function<void()>& step) {
-    (*boxes)->Clear();
-    try {
-      step();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return LastBox();
-  }
+  AnsiString Refusal(const std::function<void()>& step) { return testboxes::Refusal(**boxes, step); }
 
   // Each field given a wrong value in turn refuses the step with its message; the field then
   // gets its text back.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "boxes.h"
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "OpenWindow.h"
@@ -83,17 +84,9 @@ class RepoPostTradeWindows : public ::testing::Test {
     return qobject_cast<TTerminationManage*>(OpenOrActivateWindow(
         TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage); }, true, false));
   }
-  AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? AnsiString() : (*quiet)->Boxes().back().text; }
+  AnsiString LastBox() const { return testboxes::LastText(**quiet); }
   // The message a step refuses with: what it raises, else the last box it showed.
-  AnsiString Refusal(const std::function<void()>& step) {
-    (*quiet)->Clear();
-    try {
-      step();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return LastBox();
-  }
+  AnsiString Refusal(const std::function<void()>& step) { return testboxes::Refusal(**quiet, step); }
   template <class W>
   W* Open() {
     return qobject_cast<W*>(OpenOrActivateWindow(W::Key, [] { return static_cast<QWidget*>(new W); }, true, false));

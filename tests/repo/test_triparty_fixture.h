@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "boxes.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -53,17 +54,9 @@ class TriPartyWindowTest : public ::testing::Test {
     for (const auto& b : (*quiet)->Boxes()) out.push_back(b.text);
     return out;
   }
-  AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? AnsiString() : (*quiet)->Boxes().back().text; }
+  AnsiString LastBox() const { return testboxes::LastText(**quiet); }
   // The message a step refuses with: what it raises, else the last box it showed.
-  AnsiString Refusal(const std::function<void()>& step) {
-    (*quiet)->Clear();
-    try {
-      step();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return LastBox();
-  }
+  AnsiString Refusal(const std::function<void()>& step) { return testboxes::Refusal(**quiet, step); }
 
   std::vector<QPointer<QWidget>> made;
   std::unique_ptr<ScopedMessageRecorder> quiet;
