@@ -12,10 +12,10 @@
 #include "TextFields.h"
 #include "Vesk.h"
 
-AnsiString OwnTraderId() { return Trim(GetNthField(InitData.TraderInfo(), "~", 1)); }
+AnsiString OwnTraderId() { return Trim(InitData.TraderItem(1)); }
 
 int MinimumPasswordLength() {
-  const AnsiString item = GetNthField(InitData.SystemStatus(), "~", 6);
+  const AnsiString item = InitData.StatusItem(6);
   return Trim(item).empty() ? 0 : StrToInt(item);
 }
 

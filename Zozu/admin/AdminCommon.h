@@ -32,6 +32,8 @@ class TXMLGrid;
 // The columns of a trader's limit rows (the trader name's field named nameField), keyed by
 // PRODUCTID.
 AnsiString TraderLimitMeta(const AnsiString& nameField);
+// The reply fields of a trader's limit record, the columns of TraderLimitMeta.
+constexpr size_t kTraderLimitWidth = 10;
 
 // The "证券信息" pop-up of a grid, attached (with the help cursor) only while the pointer is
 // over a security code.

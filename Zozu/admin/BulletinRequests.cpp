@@ -62,7 +62,12 @@ AnsiString BulletinStateCaption(const AnsiString& code) {
 }
 
 BulletinDetail ParseBulletinDetail(const AnsiString& reply) {
-  auto field = [&](int n) { return Trim(GetNthField(reply, "~", n)); };
+  // Read as the download thread reads the detail: a text that ends in a lone lead byte keeps
+  // the "~" after it.
+  const std::vector<AnsiString> fields = BulletinDetailFields(reply);
+  auto field = [&](int n) {
+    return n >= 1 && static_cast<size_t>(n) <= fields.size() ? Trim(fields[static_cast<size_t>(n) - 1]) : AnsiString();
+  };
   // No field of a detail holds a NUL (every place that reads it would cut it there); in an
   // attachment entry only that entry is refused.
   const size_t nul = reply.find('\0');

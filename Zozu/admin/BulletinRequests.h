@@ -12,6 +12,10 @@ class QAction;
 class QWidget;
 class TXMLGrid;
 
+// The "~" fields of a pushed bulletin record: type, title, time, ID, state. The bulletin window
+// and the day's bulletin list read the pushes with this width.
+constexpr size_t kPushedBulletinWidth = 5;
+
 // The number a request names for a shown ID or No: one less, in decimal.
 AnsiString BulletinNumber(const AnsiString& shownId);
 

@@ -20,6 +20,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
+#include "StockString.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ std::vector<AnsiString> TAccountManageNextDayForm::Fetch() {
     BtnClearClick();
     return rows_;
   }
-  rec::ForEachLine(reply, [this](std::string_view line) {
+  rec::ForEachLine(reply, kFields.size(), [this](std::string_view line) {
     mox::XmlString r;
     r.FromValues(kFields, AnsiString(line));
     r.AddAttribute("SEQUENCENO", std::to_string(rows_.size()));

@@ -4,6 +4,7 @@
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "AdminCommon.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
@@ -45,15 +46,11 @@ TCompanyLimitForm::TCompanyLimitForm(QWidget* owner) : TListForm(CompanyLimitSpe
 AnsiString TCompanyLimitForm::GetProductName(const AnsiString& id) {
   AnsiString name;
   bool found = false;
-  const AnsiString list = InitData.ProductList();
-  if (!list.empty())
-    for (int i = 1, n = CountFields(list, "^"); i <= n && !found; ++i) {
-      const AnsiString record = GetNthField(list, "^", i);
-      if (GetNthField(record, "~", 1) == id) {
-        name = GetNthField(record, "~", 2);
-        found = true;
-      }
-    }
+  mox::ForEachRecord(InitData.ProductList(), TInitData::kProductListWidth, [&](mox::StockString& record) {
+    if (found || record.Item(1) != id) return;
+    name = record.Item(2);
+    found = true;
+  });
   if (!found) throw AppException("产品ID不存在！");
   return name;
 }

@@ -20,6 +20,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "XmlString.h"
+#include "StockString.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +60,7 @@ std::vector<AnsiString> Names() {
 std::vector<AnsiString> Records(const AnsiString& reply, const std::vector<AnsiString>& names) {
   std::vector<AnsiString> out;
   if (reply.empty()) return out;
-  rec::ForEachLine(reply, [&](std::string_view line) {
+  rec::ForEachLine(reply, names.size(), [&](std::string_view line) {
     mox::XmlString r;
     r.FromValues(names, AnsiString(line));
     out.push_back(r.GetRecord());

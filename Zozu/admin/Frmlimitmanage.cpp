@@ -9,6 +9,7 @@
 #include "AdminCommon.h"
 #include "Conditions.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "RecordText.h"
@@ -138,11 +139,10 @@ TLimitManageForm::TLimitManageForm(QWidget* owner) : TEditListForm(LimitManageSp
   Body->addWidget(list, 1);
   PRODUCTNAME->OnChange = [this](QObject*) { Guard(this, [this] { PRODUCTNAMEChange(); }); };
   Guard(this, [this] {
-    rec::ForEachLine(InitData.ProductList(), [](std::string_view line) {
-      if (line.empty()) return;
-      const AnsiString code = Trim(GetNthField(AnsiString(line), "~", 1));
+    mox::ForEachRecord(InitData.ProductList(), TInitData::kProductListWidth, [](mox::StockString& product) {
+      const AnsiString code = Trim(product.Item(1));
       if (code.empty() || code == "04" || code == "05") return;
-      AddProduct(code, Trim(GetNthField(AnsiString(line), "~", 2)));
+      AddProduct(code, Trim(product.Item(2)));
     });
     for (const auto& [code, name] : Products()) PRODUCTNAME->Items.Add(name);
   });

@@ -25,7 +25,7 @@ namespace {
 AnsiString Role() { return Trim(InitData.UserRole()); }
 bool Approver() { return Role() == "S" || Role() == "M"; }
 bool Author() { return Role() == "Z" || Role() == "X" || Role() == "W"; }
-AnsiString TraderId() { return GetNthField(InitData.TraderInfo(), "~", 1); }
+AnsiString TraderId() { return InitData.TraderItem(1); }
 
 void Delete(TListForm& f, const AnsiString& r) { static_cast<TReportManagementForm&>(f).btn_DeleteClick(r); }
 void Approve(TListForm& f, const AnsiString& r) { static_cast<TReportManagementForm&>(f).TeButton1Click(r); }
@@ -136,7 +136,7 @@ bool TReportManagementForm::ButtonWanted(const ListButton& button) {
 }
 
 AnsiString TReportManagementForm::RequestText() {
-  return "C" + GetNthField(InitData.ParticipantInfo(), "~", 1);
+  return "C" + InitData.ParticipantItem(1);
 }
 
 std::vector<AnsiString> TReportManagementForm::Fetch() {

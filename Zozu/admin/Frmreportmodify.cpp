@@ -120,7 +120,7 @@ void TReportModifyForm::TeDelAttachClick() {
   try {
     if (!no.empty()) {
       http1->SetParameter("msg", "");
-      SendBulletinRequest(http1, "4015" + number_ + "~" + GetNthField(InitData.TraderInfo(), "~", 1) + "~" +
+      SendBulletinRequest(http1, "4015" + number_ + "~" + InitData.TraderItem(1) + "~" +
                                      BulletinNumber(no) + "~");
     }
     XMLGrid_Attachment->RemoveRecord(currentAttachment_);

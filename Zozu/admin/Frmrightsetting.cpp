@@ -73,7 +73,7 @@ void TRightSettingForm::LayOut(TbsSkinCheckRadioBox* box) {
 void TRightSettingForm::FormShow(QObject* Sender) {
   if (built_) return TKitForm::FormShow(Sender);
   built_ = true;
-  const long long products = StrToInt(GetNthField(InitData.ParticipantInfo(), "~", 4));
+  const long long products = StrToInt(InitData.ParticipantItem(4));
   const int length = BitLength(products);
   const long long combined = (PcRights << n_) | Rights;
   keptRights_ = 0;

@@ -104,7 +104,7 @@ void TTraderAccManageForm::FormShow(QObject* Sender) {
     AnsiString text = "<Root>";
     for (const AnsiString& r : result.records) {
       if (BaseData().GetCodeOfCaption("ROLE", GetRootAttribute(r, "QLROLE", ""), "") == "Q") continue;
-      if (ownOnly && GetRootAttribute(r, "TRADERID", "") != Trim(GetNthField(InitData.TraderInfo(), "~", 1))) continue;
+      if (ownOnly && GetRootAttribute(r, "TRADERID", "") != Trim(InitData.TraderItem(1))) continue;
       text += r;
     }
     whXMLGrid->Clear();
@@ -165,7 +165,7 @@ void TBuyBackAccountManageForm::FormShow(QObject* Sender) {
   TKitForm::FormShow(Sender);
   if (loaded_) return;
   loaded_ = true;
-  const AnsiString participant = GetNthField(InitData.ParticipantInfo(), "~", 1);
+  const AnsiString participant = InitData.ParticipantItem(1);
   Pairs->LoadFirm(http, Trim(participant));
   Pairs->LoadPairs(http, "3072" + participant, false);
 }
@@ -173,7 +173,7 @@ void TBuyBackAccountManageForm::FormShow(QObject* Sender) {
 void TBuyBackAccountManageForm::btn_commitClick(QObject*) {
   if (!Pairs->Modified) return ShowInfoOwned(this, "设置成功!");
   try {
-    SendMaintain(http, "1075", Pairs->PairText(GetNthField(InitData.ParticipantInfo(), "~", 1), "~~~"));
+    SendMaintain(http, "1075", Pairs->PairText(InitData.ParticipantItem(1), "~~~"));
   } catch (const std::exception& e) {
     ShowException(e);
     return;

@@ -91,7 +91,7 @@ void ReportAttachments::Send(const AnsiString& servlet, const AnsiString& msg) {
 
 AnsiString ReportText(const AnsiString& title, const AnsiString& author, const AnsiString& k1, const AnsiString& k2,
                       const AnsiString& k3, const AnsiString& date, const AnsiString& text, size_t attachments) {
-  return Trim(GetNthField(InitData.TraderInfo(), "~", 1)) + "~C~" + title + "~" + author + "~" + k1 + "~" + k2 + "~" +
+  return Trim(InitData.TraderItem(1)) + "~C~" + title + "~" + author + "~" + k1 + "~" + k2 + "~" +
          k3 + "~" + date + "~~" + text + "~" + std::to_string(attachments);
 }
 

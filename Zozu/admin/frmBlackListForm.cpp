@@ -6,6 +6,7 @@
 #include "AdminCommon.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "QueryKit.h"
 #include "RecordText.h"
@@ -19,7 +20,7 @@ namespace {
 // The participant ID an entry carries; empty for a name loaded from the server.
 AnsiString IdOf(const QListWidgetItem* item) { return ToGbk(item->data(Qt::UserRole).toString()); }
 
-AnsiString OwnParticipantId() { return Trim(GetNthField(InitData.ParticipantInfo(), "~", 1)); }
+AnsiString OwnParticipantId() { return Trim(InitData.ParticipantItem(1)); }
 
 }  // namespace
 
@@ -69,10 +70,9 @@ void TBlackListForm::FormShow(QObject* Sender) {
   TbaseForm::FormShow(Sender);
   std::map<AnsiString, AnsiString>& names = TBoqManageForm::ParticipantNames();
   names.clear();
-  rec::ForEachLine(InitData.DealerList(), [&](std::string_view line) {
-    const AnsiString record(line);
-    const AnsiString id = Trim(GetNthField(record, "~", 1));
-    if (!id.empty()) names[id] = Trim(GetNthField(record, "~", 2));
+  mox::ForEachRecord(InitData.DealerList(), TInitData::kDealerListWidth, [&](mox::StockString& record) {
+    const AnsiString id = Trim(record.Item(1));
+    if (!id.empty()) names[id] = Trim(record.Item(2));
   });
   TeSListBox1->clear();
   const AnsiString own = OwnParticipantId();

@@ -184,12 +184,10 @@ std::map<AnsiString, AnsiString>& TBondAddForm::Products() const {
 
 void TBondAddForm::LoadProducts() {
   try {
-    const AnsiString list = InitData.ProductList();
-    for (const AnsiString& record : mox::StockString(list).Split("^")) {
-      if (Trim(record).empty()) continue;
-      mox::StockString fields(record);
+    mox::ForEachRecord(InitData.ProductList(), TInitData::kProductListWidth, [this](mox::StockString& fields) {
+      if (Trim(fields.Text()).empty()) return;
       Products()[Trim(fields.Item(1))] = Trim(fields.Item(2));
-    }
+    });
   } catch (const std::exception& e) {
     ShowException(e);
   }

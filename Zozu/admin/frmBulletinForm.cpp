@@ -8,6 +8,7 @@
 #include "BaseData.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "InboxForm.h"
 #include "Messages.h"
 #include "Numbers.h"
@@ -105,36 +106,36 @@ TBulletinForm::~TBulletinForm() {
 
 void TBulletinForm::UpdateBulletins(const AnsiString& block) {
   // The grid's record writer escapes the values for the attributes.
-  std::vector<AnsiString> records;
-  SplitFields(block, "^", records);
   AnsiString added;
-  int addedCount = 0;
-  for (const AnsiString& record : records) {
+  int addedCount = 0, records = 0;
+  mox::ForEachRecord(block, kPushedBulletinWidth, [&](mox::StockString& fields) {
+    ++records;
+    const AnsiString& record = fields.Text();
     // No bulletin field holds a NUL: such a record is refused alone.
     if (record.find('\0') != AnsiString::npos) {
       WriteLogLine("bulletin record refused, it holds a NUL: " + record.substr(0, 200));
-      continue;
+      return;
     }
-    const AnsiString state = Trim(GetNthField(record, "~", 5));
+    const AnsiString state = Trim(fields.Item(5));
     if (state != "P") {
       // Removals act at once, on the rows listed before the block.
-      const AnsiString id = Trim(GetNthField(record, "~", 4));
-      if (id.empty()) continue;
+      const AnsiString id = Trim(fields.Item(4));
+      if (id.empty()) return;
       mox::XmlString key("<Record/>");
       key.AddAttribute("ID", id);
       Xml_bullitin->RemoveRecord(key.GetRecord());
-      continue;
+      return;
     }
-    const AnsiString type = GetNthField(record, "~", 1);
-    if (RoleIs("I") && Trim(type) == "S") continue;
+    const AnsiString type = fields.Item(1);
+    if (RoleIs("I") && Trim(type) == "S") return;
     const AnsiString row = Xml_bullitin->FieldsToRecord((type == "C" ? "0~" : "1~") + Trim(record));
-    if (row.empty() || row.find("<Record") == AnsiString::npos) continue;
+    if (row.empty() || row.find("<Record") == AnsiString::npos) return;
     added += row;
     ++addedCount;
-  }
+  });
   if (!added.empty()) Xml_bullitin->AppendRecords("<Root>" + added + "</Root>", true);
   Xml_bullitin->SortByColumn(kTimeColumn, true);
-  if (!Xml_bullitin->IsEmpty() && !records.empty() && addedCount > 0 && InboxLamp()) InboxLamp()(kBulletinLamp, true);
+  if (!Xml_bullitin->IsEmpty() && records > 0 && addedCount > 0 && InboxLamp()) InboxLamp()(kBulletinLamp, true);
 }
 
 void TBulletinForm::FormShow(QObject* Sender) {
@@ -180,7 +181,7 @@ bool TBulletinForm::pm_bullitindeletePopup() {
 }
 
 void TBulletinForm::SendBulletinCommand(const char* command) {
-  const AnsiString msg = command + selectedNumber_ + "~" + GetNthField(InitData.TraderInfo(), "~", 1) + "~";
+  const AnsiString msg = command + selectedNumber_ + "~" + InitData.TraderItem(1) + "~";
   SendBulletinRequest(http, msg, false, true);
 }
 

@@ -27,7 +27,7 @@ AnsiString BankKeyOf(const AnsiString& entry) {
   return dot == AnsiString::npos ? AnsiString() : entry.substr(0, dot);
 }
 
-AnsiString OwnParticipantId() { return Trim(GetNthField(InitData.ParticipantInfo(), "~", 1)); }
+AnsiString OwnParticipantId() { return Trim(InitData.ParticipantItem(1)); }
 
 }  // namespace
 

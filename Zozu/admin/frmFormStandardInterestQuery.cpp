@@ -59,11 +59,12 @@ std::vector<AnsiString> TFormStandardInterestQuery::Fetch() {
     const AnsiString reply = http->GetResult();
     if (reply.empty() || reply == "0") return records;
     int number = 0;
-    for (const AnsiString& piece : mox::StockString(reply).Split("^")) {
+    const ReplyLayout layout = Spec().query.layout;
+    rec::ForEachLine(reply, layout.Width(), [&](std::string_view piece) {
       // A record of other than five values is left out.
-      if (mox::StockString(piece).Split("~").size() != 5) continue;
-      records.push_back(Spec().query.layout.Record(piece, number++));
-    }
+      if (rec::Fields(piece, layout.Width()).size() != layout.Width()) return;
+      records.push_back(layout.Record(piece, number++));
+    });
   } catch (const std::exception& e) {
     // The list stays empty and the count keeps its earlier text.
     ShowInfoOwned(this, ExceptionMessage(e));

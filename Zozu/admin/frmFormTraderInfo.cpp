@@ -15,6 +15,7 @@ const InfoSpec kTraderInfo{
                {"FAX", "传真", "", 7},
                {"EMAIL", "电子邮件", "", 6, true},
                {"ADDRESS", "地址", "", 4, true}},
+    .replyWidth = 7,
 };
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "OpenWindow.h"
 #include "QueryKit.h"
@@ -21,6 +22,9 @@ namespace {
 
 const AnsiString kNotEditable = "不可填写";
 const int kMostMembers = 100;
+// The "~" fields of a group record (3186: NAMENO, NAME) and of a trader record (3187, 3188:
+// TRADER, NAME).
+constexpr size_t kGroupWidth = 2, kTraderWidth = 2;
 
 const char kGroupMeta[] =
     "<Meta><NO Align=\"center\" Width=\"110\">编号</NO><NAMENO PK=\"NAMENO\" Visible=\"false\"></NAMENO>"
@@ -28,8 +32,8 @@ const char kGroupMeta[] =
 const char kTraderMeta[] =
     "<Meta><TRADER PK=\"TRADER\" Align=\"center\">交易员代码</TRADER><NAME Align=\"center\">交易员名称</NAME></Meta>";
 
-AnsiString OwnParticipantId() { return Trim(GetNthField(InitData.ParticipantInfo(), "~", 1)); }
-bool MayChangeGroups() { return Trim(GetNthField(InitData.TraderInfo(), "~", 3)) == "X"; }
+AnsiString OwnParticipantId() { return Trim(InitData.ParticipantItem(1)); }
+bool MayChangeGroups() { return Trim(InitData.TraderItem(3)) == "X"; }
 
 AnsiString Query(THttpClient* client, int number, const AnsiString& text) {
   return QueryText(client, {number, text, kQueryServlet, false});
@@ -132,14 +136,11 @@ void TGroupManageForm::Refresh() {
   try {
     const AnsiString reply = Query(http, 3186, "");
     AnsiString records = "<Root>";
-    std::vector<AnsiString> groups;
-    SplitFields(reply, "^", groups);
     int k = 0;
-    for (const AnsiString& group : groups) {
+    if (!reply.empty()) rec::ForEachLine(reply, kGroupWidth, [&](std::string_view group) {
       ++k;
-      std::vector<AnsiString> f;
-      SplitFields(group, "~", f);
-      if (f.size() != 2) continue;
+      const std::vector<AnsiString> f = rec::Fields(group, kGroupWidth);
+      if (f.size() != kGroupWidth) return;
       // The record writer escapes a name with markup, which the grid shows as typed.
       mox::XmlString r("<Record />");
       // NAME before NAMENO: the writer skips a name that the record text already holds.
@@ -147,7 +148,7 @@ void TGroupManageForm::Refresh() {
       r.AddAttribute("NAME", f[1]);
       r.AddAttribute("NAMENO", f[0]);
       records += r.GetRecord();
-    }
+    });
     // The grid raises the selection of its first row when refilled: no group is chosen by it.
     refilling_ = true;
     GroupGrid->Clear();
@@ -283,14 +284,12 @@ TGroupMemberBase::TGroupMemberBase(const AnsiString& caption, QWidget* owner) : 
 AnsiString TGroupMemberBase::RecordsFromText(const AnsiString& reply) {
   AnsiString records = "<Root>";
   if (reply != "0") {
-    std::vector<AnsiString> traders;
-    SplitFields(reply, "^", traders);
-    for (const AnsiString& t : traders) {
+    mox::ForEachRecord(reply, kTraderWidth, [&](mox::StockString& t) {
       mox::XmlString r("<Record />");
-      r.AddAttribute("TRADER", GetNthField(t, "~", 1));
-      r.AddAttribute("NAME", GetNthField(t, "~", 2));
+      r.AddAttribute("TRADER", t.Item(1));
+      r.AddAttribute("NAME", t.Item(2));
       records += r.GetRecord();
-    }
+    });
   }
   return records + "</Root>";
 }

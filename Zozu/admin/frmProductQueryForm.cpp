@@ -228,9 +228,9 @@ void TProductQueryForm::TeButton3Click() {
     const AnsiString reply = HttpQuery->GetResult();
     std::vector<AnsiString> records;
     if (!reply.empty()) {
-      for (const AnsiString& piece : mox::StockString(reply).Split("^")) {
+      rec::ForEachLine(reply, Fields().size(), [&](std::string_view piece) {
         mox::XmlString r;
-        r.FromValues(Fields(), piece);
+        r.FromValues(Fields(), AnsiString(piece));
         r.CodeToCaption("PROD_STATUS", "STATUS");
         for (const char* f : {"CURBRANGE", "FLOORRANGE"}) {
           AnsiString v = r.GetAttribute(f);
@@ -238,7 +238,7 @@ void TProductQueryForm::TeButton3Click() {
           r.AddAttribute(f, v.empty() ? v : v.substr(1));
         }
         records.push_back(r.Select(Fields()).GetRecord());
-      }
+      });
     }
     FillGrid(XMLGrid1, records);
   } catch (const std::exception& e) {

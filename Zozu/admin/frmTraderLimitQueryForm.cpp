@@ -7,6 +7,7 @@
 #include "Conditions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "KitCommon.h"
 #include "Messages.h"
 #include "RecordText.h"
@@ -65,11 +66,11 @@ void TTraderLimitQueryForm::FormShow(QObject* Sender) {
   Grid->Clear();
   try {
     PRODUCTNAME->Items.Clear();
-    rec::ForEachLine(InitData.ProductList(), [this](std::string_view line) {
-      if (line.empty()) return;
-      const AnsiString code = Trim(GetNthField(AnsiString(line), "~", 1));
+    mox::ForEachRecord(InitData.ProductList(), TInitData::kProductListWidth, [this](mox::StockString& product) {
+      if (product.Text().empty()) return;
+      const AnsiString code = Trim(product.Item(1));
       if (code == "04" || code == "05") return;
-      PRODUCTNAME->Items.Add(Trim(GetNthField(AnsiString(line), "~", 2)));
+      PRODUCTNAME->Items.Add(Trim(product.Item(2)));
     });
   } catch (const std::exception& e) {
     ShowException(e);
@@ -83,7 +84,7 @@ std::vector<AnsiString> TTraderLimitQueryForm::Fetch() {
   http->SetParameter("cmd", "3027" + Trim(GetParticipantIdOfUser()));
   http->SendQuiet(kQueryServlet, "");
   std::vector<AnsiString> records;
-  rec::ForEachLine(http->GetResult(), [&](std::string_view line) {
+  rec::ForEachLine(http->GetResult(), kTraderLimitWidth, [&](std::string_view line) {
     AnsiString r = Grid->FieldsToRecord(AnsiString(line));
     if (!r.empty()) records.push_back(std::move(r));
   });

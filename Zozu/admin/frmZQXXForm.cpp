@@ -13,6 +13,7 @@ const InfoSpec kZQXX{
                {"lbl_sum", "发行量：", "亿元", 3, true},
                {"lbl_rate", "票面利率：", "", 4, true},
                {"lbl_closeprice", "上日加权平均价：", "元", 5, true}},
+    .replyWidth = 7,
 };
 }  // namespace
 

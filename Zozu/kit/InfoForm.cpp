@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "TextFields.h"
 #include "gbk.h"
+#include "StockString.h"
 
 TInfoForm::TInfoForm(const InfoSpec& spec, QWidget* owner)
     : TKitForm(owner, spec.caption, spec.width, spec.height), spec_(spec) {
@@ -45,8 +46,9 @@ TbsSkinEdit* TInfoForm::Field(const AnsiString& name) const {
 }
 
 void TInfoForm::SetReply(const AnsiString& reply) {
+  mox::StockString fields(reply, spec_.replyWidth);
   for (size_t i = 0; i < edits_.size(); ++i)
-    edits_[i]->SetText(Trim(GetNthField(reply, "~", spec_.fields[i].replyField)));
+    edits_[i]->SetText(Trim(fields.Item(static_cast<unsigned>(spec_.fields[i].replyField))));
 }
 
 void TInfoForm::FormShow(QObject* Sender) {

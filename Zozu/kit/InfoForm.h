@@ -23,6 +23,7 @@ struct InfoSpec {
   int height = 312;
   int columns = 1;  // label and field pairs a row
   std::vector<InfoField> fields;
+  size_t replyWidth = 0;  // the reply's "~" fields, which the reply is cut with (0: not known)
 };
 
 class TInfoForm : public TKitForm {

@@ -111,9 +111,7 @@ bool IsUserRoleMSJ() { return IsUserRoleMOrS() || IsUserRoleJ(); }
 bool IsNotUserRoleMSJ() { return !IsUserRoleMSJ(); }
 
 AnsiString GetParticipantIdOfUser() {
-  if (InitData.ParticipantInfo().empty()) return {};
-  mox::StockString s(InitData.ParticipantInfo());
-  return s.Item(1);
+  return InitData.ParticipantItem(1);
 }
 
 bool IsSafeParticipantId(const AnsiString& text) {

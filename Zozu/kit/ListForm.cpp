@@ -15,7 +15,7 @@
 #include "XmlGrid.h"
 #include "gbk.h"
 
-AnsiString LoggedTraderType() { return Trim(GetNthField(InitData.TraderInfo(), "~", 3)); }
+AnsiString LoggedTraderType() { return Trim(InitData.TraderItem(3)); }
 
 TListForm::TListForm(const ListSpec& spec, QWidget* owner)
     : TKitForm(owner, spec.caption, spec.width, spec.height), spec_(spec) {

@@ -1,6 +1,7 @@
 #include "ParticipantNames.h"
 
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "TextFields.h"
 
 std::map<AnsiString, AnsiString>& ParticipantNames() {
@@ -10,10 +11,7 @@ std::map<AnsiString, AnsiString>& ParticipantNames() {
 
 void RefillParticipantNames() {
   ParticipantNames().clear();
-  const AnsiString& list = InitData.DealerList();
-  const int n = list.empty() ? 0 : CountFields(list, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString record = GetNthField(list, "^", i);
-    ParticipantNames()[Trim(GetNthField(record, "~", 1))] = Trim(GetNthField(record, "~", 2));
-  }
+  mox::ForEachRecord(InitData.DealerList(), TInitData::kDealerListWidth, [](mox::StockString& record) {
+    ParticipantNames()[Trim(record.Item(1))] = Trim(record.Item(2));
+  });
 }

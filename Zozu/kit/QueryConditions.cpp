@@ -86,13 +86,11 @@ std::vector<AnsiString> SecurityCodesOf(const AnsiString& securityList, const An
   const AnsiString wanted = Trim(category);
   const bool whole = wanted == Trim(BaseData().GetCaption(table, "0", ""));
   std::vector<AnsiString> codes;
-  mox::StockString records(securityList);
-  for (const AnsiString& record : records.Split("^")) {
-    mox::StockString fields(record);
-    if (!whole && Trim(BaseData().GetCaption(table, Trim(fields.Item(4)), "")) != wanted) continue;
-    if (ContainsText(leftOutProducts, Trim(fields.Item(3)))) continue;
+  mox::ForEachRecord(securityList, TInitData::kBondListWidth, [&](mox::StockString& fields) {
+    if (!whole && Trim(BaseData().GetCaption(table, Trim(fields.Item(4)), "")) != wanted) return;
+    if (ContainsText(leftOutProducts, Trim(fields.Item(3)))) return;
     codes.push_back(fields.Item(1));
-  }
+  });
   if (sorted) std::sort(codes.begin(), codes.end());
   return codes;
 }
@@ -105,29 +103,25 @@ QueryCondition WarrantCodeCondition(AnsiString name, AnsiString label) {
 
 std::vector<AnsiString> WarrantCodesOf(const AnsiString& securityList) {
   std::vector<AnsiString> codes;
-  mox::StockString records(securityList);
-  for (const AnsiString& record : records.Split("^")) {
-    mox::StockString fields(record);
+  mox::ForEachRecord(securityList, TInitData::kBondListWidth, [&](mox::StockString& fields) {
     const AnsiString product = Trim(fields.Item(3));
     // Agreement repo never; warrants always; another security when its category has no
     // caption (the empty category the warrant windows ask for), or when the empty caption is
     // the caption of "0" (all categories).
-    if (product == "05") continue;
+    if (product == "05") return;
     const AnsiString caption = BaseData().GetCaption("REPORT_BOND_TYPE", Trim(fields.Item(4)), "");
     if (product == "04" || caption.empty() || BaseData().GetCaption("REPORT_BOND_TYPE", "0", "-").empty())
       codes.push_back(Trim(fields.Item(1)));
-  }
+  });
   std::sort(codes.begin(), codes.end());
   return codes;
 }
 
 std::vector<AnsiString> SecurityCodesOfProducts(const AnsiString& securityList, const std::vector<AnsiString>& products) {
   std::vector<AnsiString> codes;
-  mox::StockString records(securityList);
-  for (const AnsiString& record : records.Split("^")) {
-    mox::StockString fields(record);
+  mox::ForEachRecord(securityList, TInitData::kBondListWidth, [&](mox::StockString& fields) {
     if (ContainsText(products, Trim(fields.Item(3)))) codes.push_back(fields.Item(1));
-  }
+  });
   std::sort(codes.begin(), codes.end());
   return codes;
 }

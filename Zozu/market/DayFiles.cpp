@@ -15,14 +15,14 @@
 #include "TextFields.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
+#include "StockString.h"
 
 namespace dayfile {
 
 namespace {
 
-std::vector<AnsiString> Fields(const AnsiString& record) {
-  std::vector<AnsiString> f;
-  SplitFields(record, "~", f);
+std::vector<AnsiString> Fields(const AnsiString& record, size_t width) {
+  std::vector<AnsiString> f = rec::Fields(record, width);
   for (AnsiString& v : f) v = Trim(v);
   return f;
 }
@@ -64,7 +64,7 @@ AnsiString SingleAmount(const AnsiString& text) {
 }
 
 AnsiString QuoteLine(const AnsiString& record, const std::map<AnsiString, AnsiString>& names) {
-  std::vector<AnsiString> f = Fields(record);
+  std::vector<AnsiString> f = Fields(record, market::kQuoteWidth);
   f.resize(std::max<size_t>(f.size(), 22));
   for (size_t i = 0; i < 22; ++i)
     if (f[i] == "-") f[i] = "0";
@@ -77,12 +77,12 @@ AnsiString QuoteLine(const AnsiString& record, const std::map<AnsiString, AnsiSt
 }
 
 bool DealMakesLine(const AnsiString& record, const AnsiString& product) {
-  return Trim(GetNthField(record, "~", 13)) != "5" && product != "21";
+  return Trim(mox::StockString(record, market::kDealWidth).Item(13)) != "5" && product != "21";
 }
 
 AnsiString DealLine(const AnsiString& record, const AnsiString& date, const AnsiString& product,
                     const std::map<AnsiString, AnsiString>& names) {
-  const std::vector<AnsiString> f = Fields(record);
+  const std::vector<AnsiString> f = Fields(record, market::kDealWidth);
   const AnsiString& time = At(f, 0);
   const AnsiString hhnnss = time.size() >= 8 ? time.substr(0, 2) + time.substr(3, 2) + time.substr(6, 2) : time;
   return Join({Pad(At(f, 1), 6), Pad(NameOf(names, At(f, 1)), 30), Pad(date, 8), Pad(hhnnss, 6),
@@ -96,7 +96,7 @@ int BuildQuoteFileLines(const std::map<AnsiString, AnsiString>& quoteRecords,
   lines.clear();
   for (const auto& [code, record] : quoteRecords) {
     if (record.empty()) continue;
-    const AnsiString& product = ::ProductCodes()[Pad(Trim(GetNthField(record, "~", 1)), 6)];
+    const AnsiString& product = ::ProductCodes()[Pad(Trim(mox::StockString(record, market::kQuoteWidth).Item(1)), 6)];
     if (product == "06" || product == "21") continue;
     lines.push_back(QuoteLine(record, names));
   }

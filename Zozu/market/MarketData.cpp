@@ -18,11 +18,6 @@ const char* SkipBlanks(const char* p, const char* end) {
   return p;
 }
 
-std::vector<AnsiString> Fields(const AnsiString& record) {
-  std::vector<AnsiString> f;
-  SplitFields(record, "~", f);
-  return f;
-}
 }  // namespace
 
 int32_t Truncated(double v) {
@@ -97,8 +92,8 @@ AnsiString CutGbk(const AnsiString& text, size_t count) {
 }
 
 bool ParseQuote(const AnsiString& record, TStockQuote& quote) {
-  const std::vector<AnsiString> f = Fields(record);
-  if (f.size() < 26) return false;
+  const std::vector<AnsiString> f = rec::Fields(record, kQuoteWidth);
+  if (f.size() < kQuoteWidth) return false;
   TStockQuote q;
   std::memset(&q, 0, sizeof q);
   if (!TimeToHhnnss(f[22], q.OpenTime) || !TimeToHhnnss(f[23], q.BreakTime) || !TimeToHhnnss(f[24], q.RestoreTime) ||
@@ -121,8 +116,8 @@ bool ParseQuote(const AnsiString& record, TStockQuote& quote) {
 }
 
 bool ParseDeal(const AnsiString& record, int32_t date, TStockDeal& deal) {
-  const std::vector<AnsiString> f = Fields(record);
-  if (f.size() < 14) return false;
+  const std::vector<AnsiString> f = rec::Fields(record, kDealWidth);
+  if (f.size() < kDealWidth) return false;
   TStockDeal d{};
   int tradeNo = 0;
   if (!TimeToHhnnss(f[0], d.Time)) return false;

@@ -49,6 +49,11 @@ bool TimeToHhnnss(const AnsiString& text, int32_t& value);
 // A date text "yyyy-mm-dd" (or "yyyy-mm-dd hh:nn:ss") as yyyymmdd; 0 when it is no real date.
 int32_t DateToYyyymmdd(const AnsiString& text);
 
+// The "~" fields of a pushed market-information record, deal record and tri-party repo deal
+// record: every reader of these pushes cuts them with these widths, so that a short name that
+// ends in a lone lead byte keeps the fields after it.
+constexpr size_t kQuoteWidth = 26, kDealWidth = 14, kSFDealWidth = 8;
+
 // A market-information record (26 "~" fields) as a quote; false, and quote untouched, when the
 // record is short or one of its times does not convert.
 bool ParseQuote(const AnsiString& record, TStockQuote& quote);

@@ -11,6 +11,7 @@
 #include "Numbers.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
+#include "RecordText.h"
 
 namespace {
 
@@ -33,34 +34,33 @@ int32_t Low32OfInt64(const AnsiString& text) {
 
 double Decimal(const AnsiString& text) { return static_cast<double>(StrToFloat(text)); }
 
+// The fields of a row of needed fields, cut with that width.
 std::vector<AnsiString> RowFields(const AnsiString& row, size_t needed) {
-  std::vector<AnsiString> f;
-  SplitFields(row, "~", f);
+  std::vector<AnsiString> f = rec::Fields(row, needed);
   if (f.size() < needed) throw AppException("数据格式错误：" + row);
   return f;
 }
 
 template <class Record, class Parse>
-void Download(THttpClient* client, const AnsiString& request, std::vector<Record>& out, Parse parse) {
+void Download(THttpClient* client, const AnsiString& request, size_t width, std::vector<Record>& out, Parse parse) {
   out.clear();
   client->SetParameter("msg", request);
   client->Send(servlet::kExportTransfer, request);
   const AnsiString reply = client->GetResult();
-  std::vector<AnsiString> rows;
-  SplitFields(reply, "^", rows);
-  for (const AnsiString& row : rows) {
-    if (row.empty()) continue;
+  if (reply.empty()) return;
+  rec::ForEachLine(reply, width, [&](std::string_view line) {
+    if (line.empty()) return;
     Record r;
     std::memset(&r, 0, sizeof r);
-    parse(r, row);
+    parse(r, AnsiString(line));
     out.push_back(r);
-  }
+  });
 }
 
 }  // namespace
 
 void ParseDailyMarket(DBMARKET_TAG& r, const AnsiString& row) {
-  const std::vector<AnsiString> f = RowFields(row, 28);
+  const std::vector<AnsiString> f = RowFields(row, kDailyMarketWidth);
   CopyText(r.Date, f[0]);
   CopyText(r.Code, f[1]);
   CopyText(r.Name, f[2]);
@@ -80,7 +80,7 @@ void ParseDailyMarket(DBMARKET_TAG& r, const AnsiString& row) {
 }
 
 void ParseTradeDetail(DBTRADEDETAIL_TAG& r, const AnsiString& row) {
-  const std::vector<AnsiString> f = RowFields(row, 9);
+  const std::vector<AnsiString> f = RowFields(row, kTradeDetailWidth);
   CopyText(r.Date, f[0]);
   CopyText(r.Time, f[1]);
   CopyText(r.Code, f[2]);
@@ -96,10 +96,10 @@ AnsiString DailyMarketRequest(const AnsiString& code) { return "3070" + code; }
 AnsiString TradeDetailRequest(const AnsiString& code, const AnsiString& day) { return "3071" + code + day; }
 
 void DownloadDailyMarket(THttpClient* client, const AnsiString& code, std::vector<DBMARKET_TAG>& out) {
-  Download(client, DailyMarketRequest(code), out, ParseDailyMarket);
+  Download(client, DailyMarketRequest(code), kDailyMarketWidth, out, ParseDailyMarket);
 }
 
 void DownloadTradeDetail(THttpClient* client, const AnsiString& code, const AnsiString& day,
                          std::vector<DBTRADEDETAIL_TAG>& out) {
-  Download(client, TradeDetailRequest(code, day), out, ParseTradeDetail);
+  Download(client, TradeDetailRequest(code, day), kTradeDetailWidth, out, ParseTradeDetail);
 }

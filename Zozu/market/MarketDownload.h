@@ -33,6 +33,11 @@ struct DBTRADEDETAIL_TAG {
   int32_t TradeNo;
 };
 
+// The "~" fields of a reply row of the day history and of the deal history; rows and fields
+// are cut with these widths, so that a name that ends in a lone lead byte keeps the prices
+// after it.
+constexpr size_t kDailyMarketWidth = 28, kTradeDetailWidth = 9;
+
 // One row ("~" fields: 28 for a day, 9 for a deal) into a record. A field that is no number
 // of its type raises the conversion error; a row with fewer fields raises as well; a text
 // longer than its array is cut at a character boundary. Volume keeps the low 32 bits of its

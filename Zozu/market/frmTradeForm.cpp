@@ -13,6 +13,7 @@
 #include "Colors.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "RecordText.h"
@@ -124,8 +125,7 @@ const char* const kSpanTitles =
 
 // A row of the grid with names, the fields of line taken by position, trimmed, escaped.
 void AppendRow(AnsiString& out, const AnsiString& line, const std::vector<AnsiString>& names) {
-  std::vector<AnsiString> f;
-  SplitFields(line, "~", f);
+  const std::vector<AnsiString> f = rec::Fields(line, names.size());
   out += " ";
   rec::RecordWriter w(out);
   for (size_t i = 0; i < f.size() && i < names.size(); ++i) w.Field(names[i], Trim(f[i]));
@@ -134,8 +134,8 @@ void AppendRow(AnsiString& out, const AnsiString& line, const std::vector<AnsiSt
 }
 
 // The deal record with its time "hhnnss" rewritten to "hh:nn:ss" at its first occurrence.
-AnsiString RewriteTime(const AnsiString& record) {
-  const AnsiString t = GetNthField(record, "~", 1);
+AnsiString RewriteTime(const AnsiString& record, size_t width) {
+  const AnsiString t = mox::StockString(record, width).Item(1);
   if (t.empty()) return record;
   AnsiString r = record;
   const AnsiString shown = t.substr(0, 2) + ":" + (t.size() > 2 ? t.substr(2, 2) : "") + ":" +
@@ -341,20 +341,15 @@ void TTradeForm::FormCreate() {
   BondNames.clear();
   BONDID->Items.Clear();
   BONDID->Items.Add(kShow30);
-  const AnsiString& list = InitData.BondList();
-  if (!list.empty()) {
-    std::vector<AnsiString> records;
-    SplitFields(list, "^", records);
-    for (const AnsiString& r : records) {
-      const AnsiString code = Trim(GetNthField(r, "~", 1)), name = Trim(GetNthField(r, "~", 2));
-      const AnsiString product = Trim(GetNthField(r, "~", 3)), status = Trim(GetNthField(r, "~", 5));
-      ProductCodes()[code] = product;
-      BondNames[GetNthField(r, "~", 1)] = name;
-      if (status != "D" && product != "05" && product != "10" && product != "11" && product != "12" &&
-          product != "23" && product != "24")
-        BONDID->Items.Add(code + "  " + name);
-    }
-  }
+  mox::ForEachRecord(InitData.BondList(), TInitData::kBondListWidth, [&](mox::StockString& r) {
+    const AnsiString code = Trim(r.Item(1)), name = Trim(r.Item(2));
+    const AnsiString product = Trim(r.Item(3)), status = Trim(r.Item(5));
+    ProductCodes()[code] = product;
+    BondNames[r.Item(1)] = name;
+    if (status != "D" && product != "05" && product != "10" && product != "11" && product != "12" &&
+        product != "23" && product != "24")
+      BONDID->Items.Add(code + "  " + name);
+  });
   BONDID->blockSignals(true);
   BONDID->SetItemIndex(0);
   BONDID->blockSignals(false);
@@ -370,8 +365,7 @@ AnsiString TTradeForm::Filter() const {
 }
 
 AnsiString TTradeForm::QuoteRow(const AnsiString& record) const {
-  std::vector<AnsiString> f;
-  SplitFields(record, "~", f);
+  const std::vector<AnsiString> f = rec::Fields(record, market::kQuoteWidth);
   const std::vector<AnsiString>& names = QuoteNames();
   AnsiString row = " ";
   rec::RecordWriter w(row);
@@ -402,21 +396,20 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
     if (WritesDayFiles()) WriteQuoteDayFile(true);
     return;
   }
-  std::vector<AnsiString> records;
-  SplitFields(text, "^", records);
   const AnsiString filter = Filter();
   AnsiString general, repo, triParty;
   int taken = 0;
-  for (const AnsiString& record : records) {
+  rec::ForEachLine(text, market::kQuoteWidth, [&](std::string_view line) {
+    const AnsiString record(line);
     // A record that cannot be read is left out; the rest of the batch is shown. An empty
     // piece (a trailing "^") is nothing.
-    if (record.empty()) continue;
+    if (record.empty()) return;
     if (!UpdateQuote(record)) {
       ++SkippedRecords;
       WriteLogLine("行情记录无法解析，已跳过：" + record.substr(0, 200));
-      continue;
+      return;
     }
-    const AnsiString code = GetNthField(record, "~", 1);
+    const AnsiString code = mox::StockString(record, market::kQuoteWidth).Item(1);
     QuoteRecords[code] = record;
     const AnsiString row = QuoteRow(record);
     const AnsiString& product = ProductCodes()[code];
@@ -441,7 +434,7 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
     } else if (code == filter) {
       general += row;
     }
-  }
+  });
   HQXMLGrid->UpdateRecords("<Root>" + general + "</Root>", "*", "");
   FirstBatch = false;
   SFHGXMLGrid->UpdateRecords("<Root>" + triParty + "</Root>", "*", "");
@@ -480,7 +473,7 @@ void TTradeForm::WriteDealDayFile() {
   int lineMaking = 0;
   bool added = false;
   for (const AnsiString& record : FileDeals) {
-    const AnsiString code = GetNthField(record, "~", 2);
+    const AnsiString code = mox::StockString(record, market::kDealWidth).Item(2);
     const AnsiString product = ProductCodes()[dayfile::Pad(Trim(code), 6)];
     if (!dayfile::DealMakesLine(record, product)) continue;
     if (lineMaking++ < written) continue;
@@ -495,31 +488,31 @@ void TTradeForm::WriteDealDayFile() {
 bool TTradeForm::AddDeal(const AnsiString& record) {
   TStockDeal d;
   if (!market::ParseDeal(record, ServerDay(), d)) return false;
-  DealMap[std::string(GetNthField(record, "~", 2))].push_back(d);
+  DealMap[std::string(mox::StockString(record, market::kDealWidth).Item(2))].push_back(d);
   return true;
 }
 
 void TTradeForm::MarkDealMsg(const AnsiString& text) {
   if (text.empty()) return;
-  std::vector<AnsiString> records;
-  SplitFields(text, "^", records);
-  for (const AnsiString& pushed : records) {
-    if (pushed.empty()) continue;
-    const AnsiString record = RewriteTime(pushed);
+  rec::ForEachLine(text, market::kDealWidth, [&](std::string_view line) {
+    const AnsiString pushed(line);
+    if (pushed.empty()) return;
+    const AnsiString record = RewriteTime(pushed, market::kDealWidth);
     TStockDeal check;
     if (!market::ParseDeal(record, 0, check)) {
       ++SkippedRecords;
       WriteLogLine("成交记录无法解析，已跳过：" + pushed.substr(0, 200));
-      continue;
+      return;
     }
-    const AnsiString number = Trim(GetNthField(record, "~", 9));
-    if (!number.empty() && !DealNumbers.insert(number).second) continue;
-    const AnsiString type = GetNthField(record, "~", 13);
+    mox::StockString fields(record, market::kDealWidth);
+    const AnsiString number = Trim(fields.Item(9));
+    if (!number.empty() && !DealNumbers.insert(number).second) return;
+    const AnsiString type = fields.Item(13);
     if (type == "4") CurbDeals.push_back(record);
-    if (ProductCodes()[GetNthField(record, "~", 2)] != "06") FileDeals.push_back(record);
+    if (ProductCodes()[fields.Item(2)] != "06") FileDeals.push_back(record);
     AllDeals.push_back(record);
     if (type == "1" || type == "2" || type == "3" || type == "5" || type == "6") AddDeal(record);
-  }
+  });
   const std::vector<AnsiString>& names = DealNames();
   AnsiString curb = "<Root>";
   for (auto it = CurbDeals.rbegin(); it != CurbDeals.rend(); ++it) AppendRow(curb, *it, names);
@@ -532,7 +525,7 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
   int rows = 0;
   for (auto it = AllDeals.rbegin(); it != AllDeals.rend() && rows < 100; ++it) {
     if (cancelled) {
-      const long long no = StrToIntDef(Trim(GetNthField(*it, "~", 9)), 0);
+      const long long no = StrToIntDef(Trim(mox::StockString(*it, market::kDealWidth).Item(9)), 0);
       auto c = cancelled->find(no);
       if (c != cancelled->end() && !c->second.empty() && c->second != "0") continue;
     }
@@ -551,10 +544,11 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
 
 void TTradeForm::SFDealMsg(const AnsiString& text) {
   if (text.empty()) return;
-  std::vector<AnsiString> records;
-  SplitFields(text, "^", records);
   // An empty or "0" record keeps its text, so that it is passed over below.
-  for (const AnsiString& r : records) SFDeals.push_back(r.empty() || r == "0" ? r : RewriteTime(r));
+  rec::ForEachLine(text, market::kSFDealWidth, [&](std::string_view line) {
+    const AnsiString r(line);
+    SFDeals.push_back(r.empty() || r == "0" ? r : RewriteTime(r, market::kSFDealWidth));
+  });
   AnsiString rowsText = "<Root>";
   int rows = 0;
   for (auto it = SFDeals.rbegin(); it != SFDeals.rend() && rows < 100; ++it) {

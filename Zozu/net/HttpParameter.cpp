@@ -1,5 +1,7 @@
 #include "HttpParameter.h"
 
+#include "StockString.h"
+
 THttpParameter HttpParameter;
 bool HttpParameterSet = false;
 AnsiString CurrentSid = "abc";
@@ -9,6 +11,12 @@ bool CertMode = false;
 std::atomic<intptr_t> SharedCertContext{0};
 bool SendRawOnce = false;
 TInitData InitData;
+
+AnsiString TInitData::TraderItem(unsigned n) const { return mox::StockString(Texts[0], kTraderInfoWidth).Item(n); }
+AnsiString TInitData::ParticipantItem(unsigned n) const {
+  return mox::StockString(Texts[1], kParticipantInfoWidth).Item(n);
+}
+AnsiString TInitData::StatusItem(unsigned n) const { return mox::StockString(Texts[7], kSystemStatusWidth).Item(n); }
 AnsiString LoginUserName, BaseFolder, DataFolder, ServerDate, ServerDateTime;
 
 void SetHttpParameter(const AnsiString& sid, const AnsiString& userName, const AnsiString& server, int port,

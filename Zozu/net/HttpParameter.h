@@ -36,9 +36,13 @@ extern bool SendRawOnce;
 // texts 3 to 10, the login reply's role in text 11, parts 11 to 13 in texts 12 to 14 and
 // parts 14 to 17 in texts 15 to 18; text 2 stays empty.
 struct TInitData {
-  // The "~" fields of ParticipantInfo (ID, name, type, product set), of one record of
-  // AccountList (account, trading unit) and of one of BondList.
-  static constexpr size_t kParticipantInfoWidth = 4, kAccountListWidth = 2, kBondListWidth = 23;
+  // The "~" items of TraderInfo (ID, name, type), of ParticipantInfo (ID, name, type, product
+  // set), of SystemStatus (the trading state, then the limits), and of one record of
+  // AccountList (account, trading unit), ProductList (code, name), DealerList (participant ID,
+  // name, type), BondList, TraderList (ID, name) and InitPart13 (custody account, its name).
+  static constexpr size_t kTraderInfoWidth = 3, kParticipantInfoWidth = 4, kSystemStatusWidth = 6,
+                          kAccountListWidth = 2, kProductListWidth = 2, kDealerListWidth = 3, kBondListWidth = 23,
+                          kTraderListWidth = 2, kCustodyAccountWidth = 2;
   std::array<AnsiString, 19> Texts;
   AnsiString& operator[](size_t i) { return Texts.at(i); }
   // The text that holds reply part n (1 to 17).
@@ -62,6 +66,11 @@ struct TInitData {
   AnsiString& InitPart15() { return Texts[16]; }
   AnsiString& InitPart16() { return Texts[17]; }
   AnsiString& InitPart17() { return Texts[18]; }
+  // Item n (from 1) of TraderInfo, ParticipantInfo and SystemStatus, cut with their widths, so
+  // that a name that ends in a lone lead byte keeps the items after it; empty outside the items.
+  AnsiString TraderItem(unsigned n) const;
+  AnsiString ParticipantItem(unsigned n) const;
+  AnsiString StatusItem(unsigned n) const;
 };
 extern TInitData InitData;
 

@@ -1,9 +1,11 @@
 // A split-text object: a source text and the list of its items.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
+#include "RecordText.h"
 
 namespace mox {
 
@@ -39,5 +41,17 @@ class StockString {
   std::vector<AnsiString> items_;
   bool split_ = false;
 };
+
+// Calls f(StockString& record) with every record of a "^" list of records of width "~" items
+// (none for an empty list), each ended as rec::ForEachLine ends it and its items cut with that
+// width: record.Item(n) is item n from 1, empty past the record's items.
+template <class F>
+void ForEachRecord(std::string_view list, size_t width, F&& f) {
+  if (list.empty()) return;
+  rec::ForEachLine(list, width, [&](std::string_view line) {
+    StockString record(AnsiString(line), width);
+    f(record);
+  });
+}
 
 }  // namespace mox

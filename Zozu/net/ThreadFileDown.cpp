@@ -33,12 +33,6 @@ constexpr auto kDownloadQuitEvent = static_cast<QEvent::Type>(QEvent::User + 52)
 
 std::vector<AnsiString> SplitAt(const AnsiString& text, char sep, size_t width = 0) { return rec::Fields(text, width, sep); }
 
-// The fields of a bulletin's detail (4001): five texts, a field, the content, the number of
-// attachments n and the n attachment entries. Split by character; when a text ends in a lone
-// lead byte, which takes the "~" after it for its second byte, the fields fall short of what their
-// count says, and the reply is split at every "~" instead.
-std::vector<AnsiString> BulletinFields(const AnsiString& reply);
-
 // A whole number (blanks around it allowed); AppException otherwise.
 int ToInt(const AnsiString& text) {
   AnsiString t = Trim(text);
@@ -51,7 +45,9 @@ int ToInt(const AnsiString& text) {
   return static_cast<int>(v);
 }
 
-std::vector<AnsiString> BulletinFields(const AnsiString& reply) {
+}  // namespace
+
+std::vector<AnsiString> BulletinDetailFields(const AnsiString& reply) {
   std::vector<AnsiString> byCharacter = SplitAt(reply, '~');
   auto whole = [](const std::vector<AnsiString>& f) {
     if (f.size() < 8) return false;
@@ -67,6 +63,8 @@ std::vector<AnsiString> BulletinFields(const AnsiString& reply) {
   const std::vector<AnsiString> byWidth = SplitAt(reply, '~', std::count(reply.begin(), reply.end(), '~') + 1);
   return whole(byWidth) ? byWidth : byCharacter;
 }
+
+namespace {
 
 const AnsiString& At(const std::vector<AnsiString>& list, size_t i) {
   if (i >= list.size()) throw AppException("List index out of bounds (" + std::to_string(i) + ")");
@@ -229,7 +227,7 @@ void TThreadFileDown::DownloadBulletins() {
         n = ToInt(At(cached, 5));
         for (int i = 0; i < n; ++i) names += Trim(At(SplitAt(At(cached, static_cast<size_t>(6 + i)), ','), 1)) + "~";
       } else {
-        std::vector<AnsiString> fields = BulletinFields(Request("4001" + std::to_string(number) + "~"));
+        std::vector<AnsiString> fields = BulletinDetailFields(Request("4001" + std::to_string(number) + "~"));
         auto field = [&](size_t k) { return Trim(At(fields, k - 1)); };  // fields count from 1
         n = ToInt(field(8));
         AnsiString text;

@@ -17,6 +17,12 @@
 class QObject;
 class THttpClient;
 
+// The fields of a bulletin's or report's detail (4001, 4021): five texts, a field, the
+// content, the number of attachments n and the n attachment entries. Split by character; when
+// a text ends in a lone lead byte, which takes the "~" after it for its second byte, the fields
+// fall short of what their count says, and the reply is split at every "~" instead.
+std::vector<AnsiString> BulletinDetailFields(const AnsiString& reply);
+
 class TThreadFileDown : public QThread {
   Q_OBJECT
  public:

@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "KitText.h"
 #include "RecordText.h"
 #include "SysServices.h"
@@ -136,7 +137,11 @@ AnsiString TradeRcder::ConfiguredDataFolder() {
 
 void TradeRcder::SaveFile() {
   const AnsiString dataFolder = ConfiguredDataFolder();
-  std::vector<AnsiString> items = records_.Split("^");
+  // The records, each ended with its width: one whose last field ends in a lone lead byte keeps
+  // the "^" after it.
+  std::vector<AnsiString> items;
+  if (!records_.Text().empty())
+    rec::ForEachLine(records_.Text(), std::size(kWidths), [&](std::string_view line) { items.emplace_back(line); });
   if (items.empty()) return;
   AnsiString out = ServerDateTime + "|" + IntToAnsiString(static_cast<int>(items.size()) - 1) + "\r\n";
   for (size_t r = 0; r < items.size(); ++r) {

@@ -5,6 +5,7 @@
 
 #include "FloatFormat.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "Validators.h"
@@ -61,13 +62,11 @@ void TEtfTradeForm::FormCreate() {
   seats_.clear();
   const AnsiString& accounts = InitData.AccountList();
   if (!accounts.empty()) {
-    std::vector<AnsiString> records;
-    SplitFields(accounts, "^", records);
-    for (const AnsiString& r : records) {
-      const AnsiString id = GetNthField(r, "~", 1);
+    mox::ForEachRecord(accounts, TInitData::kAccountListWidth, [this](mox::StockString& r) {
+      const AnsiString id = r.Item(1);
       ACCOUNTID->Items.Add(id);
-      seats_[id] = GetNthField(r, "~", 2);
-    }
+      seats_[id] = r.Item(2);
+    });
     const AnsiString preset = Trim(InitData.DefaultAccount());
     ACCOUNTID->SetItemIndex(preset.empty() ? 0 : ACCOUNTID->Items.IndexOf(preset));
   }

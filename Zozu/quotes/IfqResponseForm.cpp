@@ -74,7 +74,7 @@ TIfqResponseForm::TIfqResponseForm(const TSide& side, QWidget* owner)
   g->addWidget(CaptionLabel(panel, u"报价状态："), 7, 0);
   g->addWidget(STATUS, 7, 1);
 
-  FMinutesLeft = StrToIntDef(Trim(GetNthField(InitData.SystemStatus(), "~", 2)), 0);
+  FMinutesLeft = StrToIntDef(Trim(InitData.StatusItem(2)), 0);
   FACE->OnChange = [this](QObject*) { FACEChange(); };
   connect(Timer1, &QTimer::timeout, this, [this] { Guard(this, [this] { Timer1Timer(); }); });
 }

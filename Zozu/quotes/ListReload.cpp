@@ -27,10 +27,7 @@ void ReloadListWindow(const AnsiString& key, const TWindowCreator& creator, THtt
   TXMLGrid* grid = list ? list->findChild<TXMLGrid*>(u"XMLGrid1"_s) : nullptr;
   if (!grid) return;
   grid->Clear();
-  if (rows.empty()) return;
-  // The grid's record writer escapes the values.
-  AnsiString records, rest = rows;
-  const int n = CountFields(rows, "^");
-  for (int i = 0; i < n; ++i) records += grid->FieldsToRecord(CutFirstField(rest, "^"));
-  grid->AppendRecords("<Root>" + records + "</Root>", true);
+  if (rows.empty() || rows == "0") return;
+  // The grid's record writer escapes the values and cuts each line with the grid's width.
+  grid->AppendFieldRecords(rows, true);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "TextFields.h"
+#include "HttpParameter.h"
+#include "StockString.h"
 
 bool GbkLess(const AnsiString& a, const AnsiString& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -12,14 +14,11 @@ bool GbkLess(const AnsiString& a, const AnsiString& b) {
 
 std::vector<clsCompany> RfqCompanies(const AnsiString& participantList, const AnsiString& ownId) {
   std::vector<clsCompany> out;
-  if (participantList.empty()) return out;
-  std::vector<AnsiString> records;
-  SplitFields(participantList, "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString id = Trim(GetNthField(r, "~", 1));
-    if (Trim(GetNthField(r, "~", 3)) != "N" || id == ownId || id == "ALL") continue;
-    out.push_back({r, Trim(GetNthField(r, "~", 2))});
-  }
+  mox::ForEachRecord(participantList, TInitData::kDealerListWidth, [&](mox::StockString& r) {
+    const AnsiString id = Trim(r.Item(1));
+    if (Trim(r.Item(3)) != "N" || id == ownId || id == "ALL") return;
+    out.push_back({r.Text(), Trim(r.Item(2))});
+  });
   return out;
 }
 
@@ -33,7 +32,7 @@ std::vector<AnsiString> PickerEntries(const std::vector<clsCompany>& ordered, st
   if (ids) *ids = {""};
   for (const clsCompany& c : ordered) {
     entries.push_back(c.ParticipantName);
-    if (ids) ids->push_back(GetNthField(c.ParticipantRecord, "~", 1));
+    if (ids) ids->push_back(mox::StockString(c.ParticipantRecord, TInitData::kDealerListWidth).Item(1));
   }
   return entries;
 }

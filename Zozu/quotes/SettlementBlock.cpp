@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "FloatFormat.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "Validators.h"
@@ -29,13 +30,11 @@ const std::map<AnsiString, SecurityTerms>& SecurityList() {
   source = bonds;
   read = true;
   list.clear();
-  const int n = bonds.empty() ? 0 : CountFields(bonds, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString rec = GetNthField(bonds, "^", i);
-    if (rec.empty()) continue;
-    auto field = [&rec](int k) { return Trim(GetNthField(rec, "~", k)); };
+  mox::ForEachRecord(bonds, TInitData::kBondListWidth, [&](mox::StockString& rec) {
+    if (rec.Text().empty()) return;
+    auto field = [&rec](int k) { return Trim(rec.Item(k)); };
     SecurityTerms t;
-    t.code = GetNthField(rec, "~", 1);
+    t.code = rec.Item(1);
     t.shortName = field(2);
     t.product = field(3);
     t.status = field(5);
@@ -43,9 +42,9 @@ const std::map<AnsiString, SecurityTerms>& SecurityList() {
     t.depositoryName = field(10);
     t.placeCode = field(11);
     t.priceType = field(12);
-    t.settlementType = GetNthField(rec, "~", 17);
+    t.settlementType = rec.Item(17);
     list.emplace(t.code, t);  // the first record of a code counts
-  }
+  });
   return list;
 }
 
@@ -84,14 +83,9 @@ bool IsQuotableSecurity(const AnsiString& status, const AnsiString& product) {
 
 std::vector<QuotableSecurity> QuotableSecurities() {
   std::vector<QuotableSecurity> out;
-  const AnsiString& bonds = InitData.BondList();
-  if (bonds.empty()) return out;
-  const int n = CountFields(bonds, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString rec = GetNthField(bonds, "^", i);
-    if (IsQuotableSecurity(Trim(GetNthField(rec, "~", 5)), Trim(GetNthField(rec, "~", 3))))
-      out.push_back({Trim(GetNthField(rec, "~", 1)), Trim(GetNthField(rec, "~", 2))});
-  }
+  mox::ForEachRecord(InitData.BondList(), TInitData::kBondListWidth, [&](mox::StockString& rec) {
+    if (IsQuotableSecurity(Trim(rec.Item(5)), Trim(rec.Item(3)))) out.push_back({Trim(rec.Item(1)), Trim(rec.Item(2))});
+  });
   return out;
 }
 

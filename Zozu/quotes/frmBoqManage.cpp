@@ -10,6 +10,7 @@
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "ListReload.h"
 #include "Messages.h"
 #include "Numbers.h"
@@ -243,9 +244,8 @@ void TBoqManageForm::FormShow(QObject*) {
   Settlement->FillPlaces();
   Settlement->FillModes();
   RefillParticipantNames();
-  const AnsiString& dealers = InitData.DealerList();
-  const int n = dealers.empty() ? 0 : CountFields(dealers, "^");
-  for (int i = 1; i <= n; ++i) LabelOption1->Items.Add(Trim(GetNthField(GetNthField(dealers, "^", i), "~", 2)));
+  mox::ForEachRecord(InitData.DealerList(), TInitData::kDealerListWidth,
+                     [this](mox::StockString& dealer) { LabelOption1->Items.Add(Trim(dealer.Item(2))); });
 }
 
 void TBoqManageForm::PrepareModify() {
@@ -460,7 +460,7 @@ void TBoqManageForm::btn_commitClick(QObject*) {
     if (!reply.empty()) return;
     // The own-quote list is refreshed after a declaration the server answered with nothing.
     ReloadListWindow("SelfBoqQuery", SelfBoqQueryWindowCreator(), HttpQuery,
-                     "3000" + GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1));
+                     "3000" + InitData.ParticipantItem(1));
   } catch (const std::exception& e) {
     ShowException(e);
   }

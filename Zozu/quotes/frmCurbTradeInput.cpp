@@ -20,7 +20,7 @@
 #include "WindowFields.h"
 
 namespace {
-AnsiString OwnParticipant() { return GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1); }
+AnsiString OwnParticipant() { return InitData.ParticipantItem(1); }
 
 // A field that sits directly on the window (so that the form binding reads it) laid out by a
 // grid of a container inside the window (the panel, the group box): the grid's cell, in the

@@ -20,6 +20,7 @@
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "IniFile.h"
 #include "BaseData.h"
 #include "KitCommon.h"
@@ -47,6 +48,10 @@ struct Col {
   const char* title;
   const char* attrs = "";  // further Meta attributes
 };
+
+// A pushed quote record: its kind and its action, then the fields of its board; the firm and
+// pending quotes have kQuoteWidth fields.
+constexpr size_t kPushedWidth = 2, kQuoteWidth = 27;
 
 // The fields of a pushed quote record: its text from the fifth character on, cut at "~" with
 // the record's width (a field that ends in a lone lead byte ends at the "~" after it).
@@ -313,12 +318,10 @@ AnsiString SecurityShortName(const std::map<AnsiString, AnsiString>& names, cons
 
 std::map<AnsiString, AnsiString> SecurityNames() {
   std::map<AnsiString, AnsiString> names;
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString code = Trim(GetNthField(r, "~", 1));
-    if (!code.empty()) names[code] = Trim(GetNthField(r, "~", 2));
-  }
+  mox::ForEachRecord(InitData.BondList(), TInitData::kBondListWidth, [&](mox::StockString& r) {
+    const AnsiString code = Trim(r.Item(1));
+    if (!code.empty()) names[code] = Trim(r.Item(2));
+  });
   return names;
 }
 
@@ -634,27 +637,27 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   int boqKey = 15, ifqKey = 15;
   IniBoqGrid->GetFieldNames(names, boqKey);
   IniIfqGrid->GetFieldNames(names, ifqKey);
-  std::vector<AnsiString> records, fields;
-  SplitFields(text, "^", records);
-  for (const AnsiString& record : records) {
-    if (record.size() < 4) continue;
+  std::vector<AnsiString> fields;
+  rec::ForEachLine(text, kPushedWidth + kQuoteWidth, [&](std::string_view line) {
+    const AnsiString record(line);
+    if (record.size() < 4) return;
     const char kind = record[0], action = record[2];
-    if (kind != 'B' && kind != 'I') continue;
+    if (kind != 'B' && kind != 'I') return;
     if (record.find('\0') != AnsiString::npos) {
       LogSkippedQuote("it holds a NUL", record);
-      continue;
+      return;
     }
-    CutPushedFields(record, 27, fields);
+    CutPushedFields(record, kQuoteWidth, fields);
     const bool remove = action == 'D';
-    const size_t needed = !remove ? 27 : kind == 'B' ? 20 : 16;
+    const size_t needed = !remove ? kQuoteWidth : kind == 'B' ? 20 : 16;
     if (fields.size() < needed) {
       LogSkippedQuote("too few fields", record);
-      continue;
+      return;
     }
     if (!remove) BlankBadQuoteNumbers(fields, record);
     if (kind == 'B') {
       XMLRecordMap* map = BoardMap(fields[19]);
-      if (map == nullptr) continue;
+      if (map == nullptr) return;
       const AnsiString& key = fields[static_cast<size_t>(boqKey)];
       if (remove) RemoveQuote(*map, key);
       else PutQuote(*map, key, new Newsortxml(fields));
@@ -669,7 +672,7 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
       ClosePendingResponse(noBlanks(fields[13]), "TIfqBuyResponseForm");
       ClosePendingResponse(noBlanks(fields[14]), "TIfqSellResponseForm");
     }
-  }
+  });
   // Built without letting other events run, so no push changes a map under a walk.
   std::vector<AnsiString> lines;
   const bool snapshot = LoggedTraderType() == "I";
@@ -709,23 +712,23 @@ void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, boo
 
 void TfrmQuoteSpace::UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text) {
   if (text.empty()) return;
-  std::vector<AnsiString> records, fields, names;
+  std::vector<AnsiString> fields, names;
   int key = 0;
   grid->GetFieldNames(names, key);
-  SplitFields(text, "^", records);
   AnsiString updates, removals;
-  for (const AnsiString& record : records) {
-    if (record.size() < 4 || record[0] != kind) continue;
+  rec::ForEachLine(text, kPushedWidth + names.size(), [&](std::string_view line) {
+    const AnsiString record(line);
+    if (record.size() < 4 || record[0] != kind) return;
     if (record.find('\0') != AnsiString::npos) {
       LogSkippedQuote("it holds a NUL", record);
-      continue;
+      return;
     }
     const AnsiString body = record.substr(4);
     if (record[2] == 'D') {
       CutPushedFields(record, names.size(), fields);
       if (fields.size() <= orderNoPos) {
         LogSkippedQuote("too few fields", record);
-        continue;
+        return;
       }
       removals += " <Record ";
       removals += Attr("", "ORDERNO", Trim(fields[orderNoPos])) + "/>";
@@ -734,7 +737,7 @@ void TfrmQuoteSpace::UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, c
       if (row.empty()) LogSkippedQuote("not a record of its board (width, NUL)", record);
       updates += row;
     }
-  }
+  });
   // Every insertion and change first, then the removals.
   if (!updates.empty()) grid->UpdateRecords("<Root>" + updates + "</Root>", "*", "");
   if (!removals.empty()) grid->RemoveRecords("<Root>" + removals + "</Root>");

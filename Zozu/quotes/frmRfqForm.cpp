@@ -10,6 +10,7 @@
 #include "CodeBox.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "Messages.h"
 #include "Numbers.h"
 #include "RfqParticipants.h"
@@ -25,7 +26,7 @@ using namespace Qt::StringLiterals;
 namespace {
 const char* const kChoose = "请选择：";
 
-AnsiString OwnParticipant() { return Trim(GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1)); }
+AnsiString OwnParticipant() { return Trim(InitData.ParticipantItem(1)); }
 }  // namespace
 
 std::map<int, AnsiString>& TRfqForm::PrimaryParticipantMap() {
@@ -41,7 +42,7 @@ std::map<int, AnsiString>& TRfqForm::OrdinaryParticipantMap() {
 TRfqForm::TRfqForm(QWidget* owner) : TKitForm(owner, "询价请求", 640, 420) {
   btn_commit->SetCaption("确定(&N)");
   // A limit that is not a number keeps the window from opening.
-  MaxRfqParticipants = StrToInt(Trim(GetNthField(InitData.SystemStatus(), "~", 4)));
+  MaxRfqParticipants = StrToInt(Trim(InitData.StatusItem(4)));
   BONDID = new TbsSkinComboBox(this, "BONDID");
   BONDID->SetStyle(csDropDown);
   BONDID->SetSorted(true);
@@ -132,7 +133,6 @@ void TRfqForm::FormCreate() {
 void TRfqForm::FormShow(QObject*) {
   FormCreate();
   const AnsiString& list = InitData.DealerList();
-  const int n = list.empty() ? 0 : CountFields(list, "^");
   const AnsiString own = OwnParticipant();
   LabelOption1->Items.Clear();
   LabelOption1->Items.Add(kChoose);
@@ -148,16 +148,15 @@ void TRfqForm::FormShow(QObject*) {
     OrdinaryParticipantMap()[e] = ids[e];
   }
   int k = 0;
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString rec = GetNthField(list, "^", i);
-    const AnsiString id = Trim(GetNthField(rec, "~", 1));
-    if (id == own || id == "ALL" || Trim(GetNthField(rec, "~", 3)) != "M" || ++k > 20) continue;
+  mox::ForEachRecord(list, TInitData::kDealerListWidth, [&](mox::StockString& rec) {
+    const AnsiString id = Trim(rec.Item(1));
+    if (id == own || id == "ALL" || Trim(rec.Item(3)) != "M" || ++k > 20) return;
     TbsSkinCheckRadioBox* box = CheckBoxes[k - 1];
     box->show();
     box->SetChecked(false);
-    box->SetCaption(GetNthField(rec, "~", 2));
-    PrimaryParticipantMap()[k] = GetNthField(rec, "~", 1);
-  }
+    box->SetCaption(rec.Item(2));
+    PrimaryParticipantMap()[k] = rec.Item(1);
+  });
   // Boxes past the last primary participant are no receivers, whatever a previous showing left.
   for (int b = std::min(k, 20) + 1; b <= 20; ++b) PrimaryParticipantMap().erase(b);
   for (int o = j + 1; OrdinaryParticipantMap().count(o); ++o) OrdinaryParticipantMap().erase(o);

@@ -113,7 +113,7 @@ void TRfqInfoForm::TeSpeedButton1Click() { Answer("是否要交易订单号为",
 void TRfqInfoForm::TeSpeedButton3Click() { Answer("是否要撤销订单号为", "1013", false, "撤销成功!"); }
 
 void TRfqInfoForm::TYPEChange() {
-  RfqGrid->SetFilter(TYPE->ItemIndex() == 1 ? "TRADERID=\"" + GetNthField(InitData.TraderInfo(), "~", 1) + "\"" : "");
+  RfqGrid->SetFilter(TYPE->ItemIndex() == 1 ? "TRADERID=\"" + InitData.TraderItem(1) + "\"" : "");
   RfqGrid->Refresh();
 }
 

@@ -160,7 +160,7 @@ void TSelfBoqQueryForm::TeThemeButton3Click(QObject*) {
 }
 
 void TSelfBoqQueryForm::TYPEChange() {
-  const AnsiString trader = GetNthField(InitData.TraderInfo(), "~", 1);
+  const AnsiString trader = InitData.TraderItem(1);
   Grid->SetFilter(TYPE->ItemIndex() == 1 ? "TRADERID=\"" + trader + "\"" : AnsiString());
   Grid->Refresh();
 }

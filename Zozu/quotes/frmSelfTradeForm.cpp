@@ -17,6 +17,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "gbk.h"
+#include "StockString.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,8 @@ const char* const kDealMeta =
     "<TRADENO Width=\"80\" Type=\"number\" Color=\"clBlue\" PK=\"TRADENO\">成交编号</TRADENO>"
     "<BOQ_ABSTGPLACE Width=\"64\">结算场所</BOQ_ABSTGPLACE>"
     "</Meta>";
+// The fields of a pushed own deal, those of kDealMeta.
+constexpr size_t kDealWidth = 14;
 const char* const kTotalsMeta =
     "<Meta>"
     "<STOCK_CODE Width=\"60\" PK=\"STOCK_CODE\">代码</STOCK_CODE>"
@@ -65,7 +68,7 @@ TXMLGrid* MakeGrid(QWidget* parent, const char* name, const char* meta) {
 // The deal time "hhnnss" of field 1 written "hh:nn:ss" at its first occurrence in the record;
 // a time of another length is cut into the same three two-character pieces.
 AnsiString WithShownTime(const AnsiString& record) {
-  const AnsiString time = GetNthField(record, "~", 1);
+  const AnsiString time = mox::StockString(record, kDealWidth).Item(1);
   AnsiString out = record;
   if (!time.empty()) out.replace(out.find(time), time.size(), ShownTime(time));
   return out;
@@ -130,29 +133,29 @@ TSelfTradeForm::TSelfTradeForm(QWidget* owner) : QWidget(owner, Qt::Window) {
 TSelfTradeForm::~TSelfTradeForm() = default;
 
 void TSelfTradeForm::PriDealMsg(QObject*, int, const AnsiString& xmlnode) {
-  std::vector<AnsiString> records;
-  SplitFields(xmlnode, "^", records);
   // Deals already listed, and those earlier in this push: a redelivered deal is neither listed
   // nor counted again.
   std::set<AnsiString> listed;
   AnsiString deals, totals;
-  for (const AnsiString& raw : records) {
+  if (!xmlnode.empty()) rec::ForEachLine(xmlnode, kDealWidth, [&](std::string_view line) {
+    const AnsiString raw(line);
     const AnsiString record = WithShownTime(raw);
     const AnsiString dealRecord = GRDealXMLGrid->FieldsToRecord(record);
+    mox::StockString fields(record, kDealWidth);
     int volume = 0;
-    if (dealRecord.empty() || !TryStrToInt(Trim(GetNthField(record, "~", 5)), volume)) {
+    if (dealRecord.empty() || !TryStrToInt(Trim(fields.Item(5)), volume)) {
       // Counting a deal that is not listed would leave the totals and the list apart.
       WriteLogLine("own deal skipped: " + raw);
-      continue;
+      return;
     }
     const AnsiString tradeNo = GetRootAttribute(dealRecord, "TRADENO", "");
     if (!tradeNo.empty() && (listed.count(tradeNo) || !GetRootAttribute(GRDealXMLGrid->GetRecordsWhere("TRADENO", tradeNo),
                                                                         "TRADENO", "").empty()))
-      continue;
+      return;
     listed.insert(tradeNo);
-    const AnsiString code = GetNthField(record, "~", 2);
+    const AnsiString code = fields.Item(2);
     long long* counter = Counters(code);
-    if (Trim(GetNthField(record, "~", 3)) == "B")
+    if (Trim(fields.Item(3)) == "B")
       counter[0] += volume;
     else
       counter[1] += volume;
@@ -160,7 +163,7 @@ void TSelfTradeForm::PriDealMsg(QObject*, int, const AnsiString& xmlnode) {
     deals += dealRecord;
     totals += GRHQXMLGrid->FieldsToRecord(code + "~" + std::to_string(counter[0]) + "~" +
                                           std::to_string(counter[1]) + "~" + std::to_string(counter[2]));
-  }
+  });
   if (!deals.empty()) GRDealXMLGrid->AppendRecords("<Root>" + deals + "</Root>", true);
   GRDealXMLGrid->SortByColumn(1, true);
   if (!totals.empty()) GRHQXMLGrid->UpdateRecords("<Root>" + totals + "</Root>", "*", "");

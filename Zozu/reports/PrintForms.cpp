@@ -47,7 +47,7 @@ AnsiString TReportPrintForm::PdfPath;
 TReportPrintForm::TReportPrintForm(PrintFormSpec spec, AnsiString dateText)
     : DateText(std::move(dateText)), spec_(std::move(spec)) {
   heading_ = spec_.heading;
-  if (spec_.ownHeading) heading_ = Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)) + "─" + spec_.heading;
+  if (spec_.ownHeading) heading_ = Trim(InitData.ParticipantItem(2)) + "─" + spec_.heading;
 }
 
 TReportPrintForm::~TReportPrintForm() { delete preview_; }

@@ -61,15 +61,12 @@ TYieldQueryForm::TYieldQueryForm(QWidget* owner) : TbaseForm(owner) {
   btClose->OnClick = [this](QObject* Sender) { btn_closeClick(Sender); };
 
   // The securities of the products 01, 03, 05, 06 and 09 whose flag (field 5) is "N", in list order.
-  const AnsiString list = InitData.BondList();
-  if (!list.empty())
-    for (const AnsiString& record : mox::StockString(list).Split("^")) {
-      mox::StockString fields(record, TInitData::kBondListWidth);
-      const AnsiString product = Trim(fields.Item(3));
-      if (Trim(fields.Item(5)) == "N" &&
-          (product == "01" || product == "03" || product == "05" || product == "06" || product == "09"))
-        BONDID->Items.Add(Trim(fields.Item(1)));
-    }
+  mox::ForEachRecord(InitData.BondList(), TInitData::kBondListWidth, [&](mox::StockString& fields) {
+    const AnsiString product = Trim(fields.Item(3));
+    if (Trim(fields.Item(5)) == "N" &&
+        (product == "01" || product == "03" || product == "05" || product == "06" || product == "09"))
+      BONDID->Items.Add(Trim(fields.Item(1)));
+  });
   BONDID->SetItemIndex(-1);
 }
 

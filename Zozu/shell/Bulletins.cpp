@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "BulletinRequests.h"
 #include "HttpParameter.h"
+#include "RecordText.h"
 #include "KitCommon.h"
 #include "PullThread.h"
 #include "PushText.h"
@@ -30,14 +32,12 @@ AnsiString Chars(const AnsiString& s, size_t from, size_t n) { return from < s.s
 
 // The index lines of one push: bulletins published ("P") that are not of type "S".
 std::vector<AnsiString> IndexLines(const AnsiString& text) {
-  std::vector<AnsiString> records, lines;
-  SplitFields(text, "^", records);
-  for (const AnsiString& record : records) {
-    std::vector<AnsiString> f;
-    SplitFields(record, "~", f);
-    if (f.size() < 5) continue;  // not a bulletin record
-    for (size_t i = 0; i < 5; ++i) f[i] = Trim(f[i]);
-    if (f[4] != "P" || f[0] == "S") continue;
+  std::vector<AnsiString> lines;
+  if (!text.empty()) rec::ForEachLine(text, kPushedBulletinWidth, [&](std::string_view record) {
+    std::vector<AnsiString> f = rec::Fields(record, kPushedBulletinWidth);
+    if (f.size() < kPushedBulletinWidth) return;  // not a bulletin record
+    for (size_t i = 0; i < kPushedBulletinWidth; ++i) f[i] = Trim(f[i]);
+    if (f[4] != "P" || f[0] == "S") return;
     const size_t blank = f[2].find(' ');
     const AnsiString date = Trim(f[2].substr(0, blank));
     const AnsiString time = blank == AnsiString::npos ? AnsiString() : Trim(f[2].substr(blank + 1));
@@ -46,7 +46,7 @@ std::vector<AnsiString> IndexLines(const AnsiString& text) {
                     PadText(Chars(date, 0, 4) + Chars(date, 5, 2) + Chars(date, 8, 2), " ", 8, true) + "|" +
                     PadText(Chars(time, 0, 2) + Chars(time, 3, 2) + Chars(time, 6, 2), " ", 6, true) + "|" +
                     PadText(std::to_string(number), " ", 10, true));
-  }
+  });
   return lines;
 }
 
@@ -84,7 +84,7 @@ void TMainForm::HandleBulletinMsg(const AnsiString& text) {
   auto route = PushRoutes().find("OnBulletinMsg");
   if (route != PushRoutes().end() && route->second) route->second(text);
 
-  if (GetNthField(InitData.TraderInfo(), "~", 3) != "I") return;
+  if (InitData.TraderItem(3) != "I") return;
   // The server's date names the file: only in its plain form.
   if (!PlainDate(ServerDate)) {
     WriteLogLine("bulletin index file not written: server date '" + ServerDate.substr(0, 20) + "' is not a date");

@@ -43,7 +43,7 @@ int ServerNow() { return SecondsOfDay(ServerDateTime.size() > 11 ? ServerDateTim
 // Item n of SystemStatus in minutes: its leading digits after the blanks are removed, none as 0.
 int LimitSeconds(int item) {
   AnsiString text;
-  for (char c : GetNthField(InitData.SystemStatus(), "~", item))
+  for (char c : InitData.StatusItem(item))
     if (c != ' ') text += c;
   long long minutes = 0;
   for (char c : text) {

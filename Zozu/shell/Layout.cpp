@@ -212,7 +212,7 @@ void TMainForm::CentreInFreeArea(QWidget* w) {
 
 void TMainForm::ApplyDefaultLayout() {
   if (!residentWindowsMade) return;
-  const AnsiString traderType = GetNthField(InitData.TraderInfo(), "~", 3);
+  const AnsiString traderType = InitData.TraderItem(3);
   QWidget* board = ResidentWindow("TfrmQuoteSpace");
   QWidget* market = ResidentWindow("TTradeForm");
   QWidget* ownTrades = traderType == "I" ? nullptr : ResidentWindow("TSelfTradeForm");

@@ -133,7 +133,7 @@ void TMainForm::StartPullThread() {
   pullThread->PullIntervalMs = PullIntervalMs;
   if (!pullThread->Init(nullptr, "")) throw AppException("pullThread init error!");
   TPullThread& p = *pullThread;
-  const AnsiString traderType = GetNthField(InitData.TraderInfo(), "~", 3);
+  const AnsiString traderType = InitData.TraderItem(3);
   p.OnSessionIllegal = [this](TPullThread*, int, void*) { InPush([this] { HandleSessionIllegal(); }); };
   p.OnSysStatus = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleSysStatus(t); }); };
   p.OnSysTimer = [this](TPullThread*, int, const AnsiString& t) { InPush([&] { HandleSysTimer(t); }); };
@@ -217,8 +217,8 @@ void TMainForm::DispatchNotifications(const AnsiString& batch) { ::DispatchNotif
 // ---- Trading state.
 
 void TMainForm::HandleSysStatus(const AnsiString& t) {
-  const AnsiString participantType = GetNthField(InitData.ParticipantInfo(), "~", 3);
-  const AnsiString traderType = GetNthField(InitData.TraderInfo(), "~", 3);
+  const AnsiString participantType = InitData.ParticipantItem(3);
+  const AnsiString traderType = InitData.TraderItem(3);
   if (t.empty()) return;
   const bool ungated = traderType == "B" || traderType == "I";
   auto text = [this](const QString& s) { tradestatus->setText(s); };
@@ -411,8 +411,8 @@ void TMainForm::AutoDownloadTransferData() {
     transferWorker_->wait();
     transferWorker_.reset();
   }
-  const AnsiString participant = GetNthField(InitData.ParticipantInfo(), "~", 1);
-  const AnsiString type = GetNthField(InitData.TraderInfo(), "~", 3);
+  const AnsiString participant = InitData.ParticipantItem(1);
+  const AnsiString type = InitData.TraderItem(3);
   const bool writes = type == "Z" || type == "X" || type == "Q";
   const bool loggedIn = loginOk;
   const AnsiString folder = DataFolder;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -63,7 +64,11 @@ struct Inbox {
   QWidget* window;
   TXMLGrid* grid;
   AnsiString additions, removals;
+  size_t width;  // the fields of its records: its grid's columns
 };
+
+// A pushed notification record: its kind and its action, then its fields.
+constexpr size_t kNotificationPrefix = 2;
 
 bool EndsWith(const char* s, const char* tail) {
   size_t n = std::strlen(s), m = std::strlen(tail);
@@ -138,7 +143,10 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
     QWidget* w = form.ResidentWindow(e->window);
     TXMLGrid* g = w ? w->findChild<TXMLGrid*>(FromGbk(e->grid)) : nullptr;
     if (g == nullptr) return nullptr;  // that inbox does not exist in this terminal
-    return &inboxes.emplace(kind, Inbox{e, w, g, "", ""}).first->second;
+    std::vector<AnsiString> names;
+    int key = 0;
+    const size_t width = static_cast<size_t>(std::max(g->GetFieldNames(names, key), 0));
+    return &inboxes.emplace(kind, Inbox{e, w, g, "", "", width}).first->second;
   };
 
   auto handle = [&](const AnsiString& record) {
@@ -173,10 +181,21 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
     }
   };
 
-  rec::ForEachLine(batch, [&](std::string_view record) {
+  // A record for an inbox ends where its inbox's width ends it, so that one whose last field
+  // ends in a lone lead byte keeps the "^" after it; a removal, a response outcome and a
+  // pending-quote record end at the next "^".
+  auto widthAt = [&](size_t start) -> size_t {
+    if (start + 2 >= batch.size() || batch[start + 2] == 'D') return 0;
+    const Inbox* in = inboxOf(batch[start]);
+    return in == nullptr || in->width == 0 ? 0 : kNotificationPrefix + in->width;
+  };
+  for (size_t start = 0;;) {
+    const size_t end = rec::RecordEnd(batch, start, widthAt(start));
     QCoreApplication::processEvents();
-    handle(AnsiString(record));
-  });
+    handle(batch.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+    if (end == AnsiString::npos) break;
+    start = end + 1;
+  }
   QCoreApplication::processEvents();
 
   for (const auto& [kind, op] : kApplyOrder) {

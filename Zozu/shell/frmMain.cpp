@@ -31,6 +31,7 @@
 #include "GbkText.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "IniFile.h"
 #include "KitCommon.h"
 #include "Login.h"
@@ -255,26 +256,20 @@ void TMainForm::LoadInitData() {
 
   // Tables of the bond list and the traders.
   const std::vector<int> items = {2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-  AnsiString bonds = InitData.BondList();
-  int n = bonds.empty() ? 0 : CountFields(bonds, "^");
-  for (int i = 1; i <= n; ++i) {
-    AnsiString rec = GetNthField(bonds, "^", i);
-    if (rec.empty()) continue;
-    AnsiString code = GetNthField(rec, "~", 1);
-    for (int item : items) BondTables[std::to_string(item)][code] = Trim(GetNthField(rec, "~", item));
+  mox::ForEachRecord(InitData.BondList(), TInitData::kBondListWidth, [&](mox::StockString& rec) {
+    if (rec.Text().empty()) return;
+    const AnsiString code = rec.Item(1);
+    for (int item : items) BondTables[std::to_string(item)][code] = Trim(rec.Item(item));
     BondCounters[code] = std::make_unique<Person_Info>();
-  }
-  AnsiString traders = InitData.TraderList();
-  int t = CountFields(traders, "^");
-  for (int i = 1; i <= t; ++i) {
-    AnsiString rec = GetNthField(traders, "^", i);
-    TraderNames[GetNthField(rec, "~", 1)] = Trim(GetNthField(rec, "~", 2));
-  }
+  });
+  if (InitData.TraderList() != "0")
+    mox::ForEachRecord(InitData.TraderList(), TInitData::kTraderListWidth,
+                       [&](mox::StockString& rec) { TraderNames[rec.Item(1)] = Trim(rec.Item(2)); });
 
   static const std::map<char, const char*> states = {{'E', "闭市"},         {'O', "系统已开盘"}, {'S', "开市"},
                                                      {'C', "系统已收盘"},   {'L', "接口数据装载"}, {'B', "暂停交易"},
                                                      {'U', "系统数据更新"}};
-  AnsiString state = GetNthField(InitData.SystemStatus(), "~", 1);
+  AnsiString state = InitData.StatusItem(1);
   auto st = state.empty() ? states.end() : states.find(state[0]);
   tradestatus->setText(st == states.end() ? QString() : FromGbk(st->second));
 
@@ -289,9 +284,9 @@ void TMainForm::LoadInitData() {
   BuildMenuFromXml(work);
   // Call point: the chat manager (TChatManager) is made here.
   RunChatCallPoint("ChatManagerMade");
-  trader->setText(u"用户:"_s + FromGbk(Trim(GetNthField(InitData[0], "~", 2)) + "/" + GetNthField(InitData[0], "~", 1)));
+  trader->setText(u"用户:"_s + FromGbk(Trim(InitData.TraderItem(2)) + "/" + InitData.TraderItem(1)));
   company->setText(u"债券交易参与人: "_s +
-                   FromGbk(GetNthField(InitData[1], "~", 2) + "/" + GetNthField(InitData[1], "~", 1)));
+                   FromGbk(InitData.ParticipantItem(2) + "/" + InitData.ParticipantItem(1)));
 }
 
 // A resident window made with the main window as its owner stands above it, as the business
@@ -331,8 +326,8 @@ QWidget* TMainForm::ResidentWindow(const AnsiString& name) const {
 }
 
 bool TMainForm::CheckMenuRole(const AnsiString& role, const AnsiString& functionCode) {
-  AnsiString participantType = GetNthField(InitData[1], "~", 3);
-  AnsiString traderType = GetNthField(InitData[0], "~", 3);
+  AnsiString participantType = InitData.ParticipantItem(3);
+  AnsiString traderType = InitData.TraderItem(3);
   if (participantType != "M" && functionCode == "ZSBJCX") return false;
   if (!traderType.empty() && role.find(traderType) != AnsiString::npos) return true;
   if (QToolButton* b = RefusedEntryButton(functionCode)) b->hide();
@@ -340,7 +335,7 @@ bool TMainForm::CheckMenuRole(const AnsiString& role, const AnsiString& function
 }
 
 void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
-  LayoutToolBarForTraderType(GetNthField(InitData[0], "~", 3));
+  LayoutToolBarForTraderType(InitData.TraderItem(3));
   QMenuBar* bar = menuBar();
   bar->clear();
   MenuByCaption.clear();

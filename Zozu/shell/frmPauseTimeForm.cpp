@@ -89,9 +89,15 @@ void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
   lastText = text;
   changed = false;
   AnsiString rest = text;
-  rowCount = CountFields(rest, "^") - 1;
   AnsiString header = CutFirstField(rest, "^");
   columnCount = CountFields(header, "~");
+  // The rows after the names, each ended with the names' width: a row whose last value ends in
+  // a lone lead byte keeps the "^" after it.
+  std::vector<AnsiString> lines;
+  if (text.size() > header.size())
+    rec::ForEachLine(rest, static_cast<size_t>(std::max(columnCount, 0)),
+                     [&](std::string_view line) { lines.emplace_back(line); });
+  rowCount = static_cast<int>(lines.size());
   EnsureCapacity(rowCount, columnCount);
   metaLines.clear();
   metaLines.push_back("<Meta>");
@@ -106,8 +112,7 @@ void TPauseTimeForm::TradeLogMsg(const AnsiString& text) {
   AnsiString records;
   for (int i = 0; i < rowCount; ++i) {
     currentRow = i;
-    const AnsiString line = CutFirstField(rest, "^");
-    records += MakeMonitorRecord(line);
+    records += MakeMonitorRecord(lines[static_cast<size_t>(i)]);
   }
   xgrid_Pausetime->Clear();
   xgrid_Pausetime->AppendRecords("<Root>" + records + "</Root>", true);

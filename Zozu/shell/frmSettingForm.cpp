@@ -87,7 +87,7 @@ void TSettingForm::FormShow(QObject* Sender) {
 
 void TSettingForm::XWXMLGridRowSelect(TXMLGrid*, int, const AnsiString&, int aRow) {
   const AnsiString cell = Trim(XWXMLGrid->GetCell(1, aRow));
-  accountSelection = cell.empty() ? AnsiString() : Trim(GetNthField(InitData.TraderInfo(), "~", 1)) + "~" + cell;
+  accountSelection = cell.empty() ? AnsiString() : Trim(InitData.TraderItem(1)) + "~" + cell;
 }
 
 void TSettingForm::RowSelected(const AnsiString&) { XWXMLGridRowSelect(XWXMLGrid, 1, "", XWXMLGrid->SelectedRow); }
