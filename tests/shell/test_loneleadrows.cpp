@@ -1,7 +1,8 @@
 // Reply rows whose field ends in a lone lead byte (a text cut in the middle of a character),
 // served by the exchange to a logged-in terminal: in the initial data's texts and lists, the
-// monitor's, the market window's and the bulletins' pushes, the own statements, the day
-// history, the groups, the trader information and the bulletin details, every later column of
+// monitor's, the market window's, the quote board's, the own deals', the notifications' and
+// the bulletins' pushes, the own statements, the day history, the groups, the trader
+// information and the bulletin details, every later column of
 // the row keeps its own value, and what the window sends from it carries its own values. The
 // rows go into the simulator's data itself, since its table text is read by GBK character,
 // where the lead byte would take the "~" after it.
@@ -15,7 +16,9 @@
 #include <map>
 
 #include "HttpParameter.h"
+#include "InboxForm.h"
 #include "Messages.h"
+#include "Notify.h"
 #include "TextFields.h"
 #include "ThreadRecvData.h"
 #include "WindowManager.h"
@@ -23,12 +26,14 @@
 #include "XmlGrid.h"
 #include "frmAttachmentDownloadForm.h"
 #include "frmBulletinForm.h"
+#include "frmDemoInbox.h"
 #include "frmFormTraderInfo.h"
 #include "frmGroupManageForm.h"
 #include "frmKLineChartForm.h"
 #include "frmPauseTimeForm.h"
 #include "frmQuoteSpace.h"
 #include "frmReports.h"
+#include "frmSelfTradeForm.h"
 #include "frmStoreForm.h"
 #include "frmTradeForm.h"
 #include "frmTraderLimitQueryForm.h"
@@ -462,4 +467,85 @@ TEST_F(LoneLeadRows, TraderInformationKeepsItsFields) {
   EXPECT_EQ(text("EMAIL"), "w@n.cn");
   EXPECT_EQ(text("FAX"), "021-3");
   delete info;
+}
+
+// The quote board's pushes: a quote whose last field ends in a lone lead byte keeps the "^"
+// after it, so the next quote has its own row.
+TEST_F(LoneLeadRows, QuoteBoardKeepsEveryQuote) {
+  LogIn("zuser", "zpass");
+  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(board, nullptr);
+  auto quote = [](const char* code, const char* volume, const char* key, const AnsiString& last) {
+    return AnsiString("B~A~") + code + "~券~102~" + volume + "~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~" +
+           key + "B~" + key + "S~" + key + "~1.1~100~T10201~01~A~N~1~0~1~~" + last;
+  };
+  sim->Push(2006, quote("019001", "1000", "1", "1\xD6") + "^" + quote("019002", "2000", "2", "1"));
+  TXMLGrid* g = board->BOQGrid;
+  ASSERT_TRUE(Until([&] { return g->ShownCount == 2; }));
+  std::map<AnsiString, AnsiString> volumes;
+  for (int r = g->FirstDataRow; r < g->RowCount(); ++r) volumes[Cell(g, "BOQ_BONDID", r)] = Cell(g, "BOQ_BUY_VOL", r);
+  EXPECT_EQ(volumes, (std::map<AnsiString, AnsiString>{{"019001", "1000"}, {"019002", "2000"}}));
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// The own deals pushed to 本方成交信息: a deal whose settlement place ends in a lone lead byte
+// keeps the "^" after it, and names cut so keep the counterparty and the prices after them;
+// both deals are listed and counted.
+TEST_F(LoneLeadRows, OwnDealsKeepEveryDealAndItsColumns) {
+  LogIn("zuser", "zpass");
+  auto* own = qobject_cast<TSelfTradeForm*>(form->ResidentWindow("TSelfTradeForm"));
+  ASSERT_NE(own, nullptr);
+  sim->Push(2004, "093015~019001~B~100.1~1000~券\xD6~东海\xB0~101~2.3~1.2~100100~1~501~1\xD6^"
+                  "093016~019002~S~100.2~2000~债~南山~101~2.3~1.2~200200~1~502~1");
+  TXMLGrid* deals = own->GRDealXMLGrid;
+  ASSERT_TRUE(Until([&] { return deals->ShownCount == 2; }));
+  std::map<AnsiString, std::vector<AnsiString>> rows;
+  for (int r = deals->FirstDataRow; r < deals->RowCount(); ++r)
+    rows[Cell(deals, "TRADENO", r)] = {Cell(deals, "STOCK_CODE", r), Cell(deals, "VOLUME", r), Cell(deals, "STOCK_NAME", r),
+                                       Cell(deals, "COUNTER_PART", r)};
+  EXPECT_EQ(rows, (std::map<AnsiString, std::vector<AnsiString>>{
+                      {"501", {"019001", "1000", Shown("券\xD6"), Shown("东海\xB0")}}, {"502", {"019002", "2000", "债", "南山"}}}));
+  TXMLGrid* totals = own->GRHQXMLGrid;
+  ASSERT_TRUE(Until([&] { return totals->ShownCount == 2; }));
+  std::map<AnsiString, std::vector<AnsiString>> counted;
+  for (int r = totals->FirstDataRow; r < totals->RowCount(); ++r)
+    counted[Cell(totals, "STOCK_CODE", r)] = {Cell(totals, "BUY_VOLUME", r), Cell(totals, "SELL_VOLUME", r)};
+  EXPECT_EQ(counted, (std::map<AnsiString, std::vector<AnsiString>>{{"019001", {"1000", "0"}}, {"019002", {"0", "2000"}}}));
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+namespace {
+
+// The model inbox of the toolkit's base, fed by the shell's notification dispatcher.
+class LoneLeadInbox : public LoneLeadRows {
+ protected:
+  void SetUp() override {
+    LoneLeadRows::SetUp();
+    RegisterInboxWindow(FunctionTable(), TDemoInboxForm::Spec(), [](QWidget* owner) { return new TDemoInboxForm(owner); });
+  }
+  void TearDown() override {
+    LoneLeadRows::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+};
+
+}  // namespace
+
+// Pushed notifications for an inbox: a record whose last field ends in a lone lead byte keeps
+// the "^" after it, so the next record is a row of its own, and one cut before its last field
+// keeps that field in its column.
+TEST_F(LoneLeadInbox, NotificationsKeepTheirRowsAndColumns) {
+  LogIn("zuser", "zpass");
+  auto* inbox = qobject_cast<TDemoInboxForm*>(form->ResidentWindow("TDemoInboxForm"));
+  ASSERT_NE(inbox, nullptr);
+  sim->Push(2007, "U~I~R1~600001~甲\xD6~100^U~I~R2~600002~乙~10\xB0^U~I~R3~600003~丙~102");
+  TXMLGrid* g = inbox->Grid;
+  ASSERT_TRUE(Until([&] { return g->ShownCount == 3; }));
+  std::map<AnsiString, std::vector<AnsiString>> rows;
+  for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+    rows[Cell(g, "REQUESTNO", r)] = {Cell(g, "BONDID", r), Cell(g, "NAME", r)};
+  EXPECT_EQ(rows, (std::map<AnsiString, std::vector<AnsiString>>{
+                      {"R1", {"600001", Shown("甲\xD6")}}, {"R2", {"600002", "乙"}}, {"R3", {"600003", "丙"}}}));
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
