@@ -4,6 +4,8 @@
 #include "Controls.h"
 #include "HttpParameter.h"
 #include "Numbers.h"
+#include "RecordText.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 
@@ -11,14 +13,13 @@ void FillOtoAccounts(TbsSkinComboBox* box, std::map<AnsiString, AnsiString>& sea
   box->Items.Clear();
   box->SetItemIndex(-1);
   const AnsiString& list = InitData.AccountList();
-  if (list.empty()) return;
-  const int n = CountFields(list, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString record = GetNthField(list, "^", i);
-    const AnsiString account = GetNthField(record, "~", 1);
+  if (list.empty() || list == "0") return;  // "0": no accounts
+  rec::ForEachLine(list, TInitData::kAccountListWidth, [&](std::string_view line) {
+    mox::StockString record(AnsiString(line), TInitData::kAccountListWidth);
+    const AnsiString account = record.Item(1);
     if (box->Items.IndexOf(account) < 0) box->Items.Add(account);
-    seats[account] = GetNthField(record, "~", 2);
-  }
+    seats[account] = record.Item(2);
+  });
   const AnsiString preferred = Trim(InitData.DefaultAccount());
   box->SetItemIndex(preferred.empty() ? 0 : box->Items.IndexOf(preferred));
 }

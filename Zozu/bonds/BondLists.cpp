@@ -9,7 +9,9 @@
 #include "HttpParameter.h"
 #include "ListForm.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "XmlGrid.h"
 #include "TextFields.h"
 #include "gbk.h"
@@ -106,17 +108,29 @@ TbsSkinEdit* UpperEdit(QWidget* parent, const AnsiString& name, int maxLength, b
   return e;
 }
 
-std::vector<AnsiString> AuctionBondEntries() {
-  std::vector<AnsiString> entries, records;
-  if (InitData.BondList().empty()) return entries;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (product != "01" && product != "03" && product != "06" && product != "21") continue;
-    entries.push_back(Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2)));
-  }
+void ForEachListedSecurity(const std::function<void(mox::StockString& record)>& f) {
+  const AnsiString& list = InitData.BondList();
+  if (list.empty()) return;
+  rec::ForEachLine(list, TInitData::kBondListWidth, [&](std::string_view line) {
+    mox::StockString record(AnsiString(line), TInitData::kBondListWidth);
+    f(record);
+  });
+}
+
+std::vector<AnsiString> ListedSecurityEntries(const std::function<bool(const AnsiString& product)>& offered) {
+  std::vector<AnsiString> entries;
+  ForEachListedSecurity([&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5));
+    if ((status == "N" || status == "S") && offered(Trim(r.Item(3))))
+      entries.push_back(Trim(r.Item(1)) + "  " + Trim(r.Item(2)));
+  });
   return entries;
+}
+
+std::vector<AnsiString> AuctionBondEntries() {
+  return ListedSecurityEntries([](const AnsiString& product) {
+    return product == "01" || product == "03" || product == "06" || product == "21";
+  });
 }
 
 void LookUpAccountName(TKitForm& window, THttpClient* client, const AnsiString& account, TCustomMemo* memo) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "BondLists.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "TextFields.h"
 
 namespace {
@@ -100,25 +102,16 @@ const BondholderVariant* FindBondholderVariant(const AnsiString& key) {
 }
 
 AnsiString SecurityItem(const AnsiString& code, int item) {
-  std::vector<AnsiString> records;
-  if (InitData.BondList().empty()) return "";
-  SplitFields(InitData.BondList(), "^", records);
   AnsiString found;
-  for (const AnsiString& r : records)
-    if (GetNthField(r, "~", 1) == code) found = Trim(GetNthField(r, "~", item));
+  ForEachListedSecurity([&](mox::StockString& r) {
+    if (r.Item(1) == code) found = Trim(r.Item(static_cast<unsigned>(std::max(item, 0))));
+  });
   return found;
 }
 
 std::vector<AnsiString> BondholderBondEntries() {
-  std::vector<AnsiString> entries, records;
-  if (InitData.BondList().empty()) return entries;
-  SplitFields(InitData.BondList(), "^", records);
   static const AnsiString excluded[] = {"10", "23", "05", "11", "12"};
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (std::find(std::begin(excluded), std::end(excluded), product) != std::end(excluded)) continue;
-    entries.push_back(Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2)));
-  }
-  return entries;
+  return ListedSecurityEntries([](const AnsiString& product) {
+    return std::find(std::begin(excluded), std::end(excluded), product) == std::end(excluded);
+  });
 }

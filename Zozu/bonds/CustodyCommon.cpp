@@ -2,25 +2,18 @@
 
 #include <algorithm>
 
+#include "BondLists.h"
 #include "EntryChecks.h"
-#include "HttpParameter.h"
-#include "RecordText.h"
+#include "StockString.h"
 #include "TextFields.h"
 
 std::vector<CustodySecurity> CustodySecurities(const std::vector<AnsiString>& excluded) {
   std::vector<CustodySecurity> out;
-  const AnsiString& list = InitData.BondList();
-  if (list.empty()) return out;
-  std::vector<size_t> cuts;
-  rec::ForEachLine(list, TInitData::kBondListWidth, [&](std::string_view line) {
-    rec::CutFields(line, cuts, TInitData::kBondListWidth);
-    auto field = [&](size_t f) {
-      return f < cuts.size() ? AnsiString(rec::TrimBlanks(rec::FieldAt(line, cuts, f))) : AnsiString();
-    };
-    const AnsiString status = field(4), product = field(2);
+  ForEachListedSecurity([&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5)), product = Trim(r.Item(3));
     if (status != "N" && status != "S") return;
     if (std::find(excluded.begin(), excluded.end(), product) != excluded.end()) return;
-    out.push_back({field(0), field(1)});
+    out.push_back({Trim(r.Item(1)), Trim(r.Item(2))});
   });
   return out;
 }

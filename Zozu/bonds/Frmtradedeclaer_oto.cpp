@@ -15,6 +15,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -75,13 +76,10 @@ TTradeDeclear_OTOForm::TTradeDeclear_OTOForm(QWidget* owner) : TEntryForm(Declar
 
   FillOtoAccounts(ACCOUNTID, AccountSeats());
   ACCOUNTIDChange(ACCOUNTID);
-  std::vector<AnsiString> records;
-  if (!InitData.BondList().empty()) SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if ((status == "N" || status == "S") && (product == "01" || product == "03"))
-      BONDID->Items.Add(Trim(GetNthField(r, "~", 1)));
-  }
+  ForEachListedSecurity([&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5)), product = Trim(r.Item(3));
+    if ((status == "N" || status == "S") && (product == "01" || product == "03")) BONDID->Items.Add(Trim(r.Item(1)));
+  });
   BONDID->SetItemIndex(-1);
   FParticipants.LoadParticipants(HttpCompanyQuery);
   const AnsiString own = Trim(GetParticipantIdOfUser());

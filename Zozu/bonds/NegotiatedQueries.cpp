@@ -12,6 +12,7 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "SettlementColumns.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -51,7 +52,7 @@ void PlaceBeside(QWidget* anchor, QWidget* widget) {
     }
 }
 
-AnsiString OwnParticipantName() { return GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 2); }
+AnsiString OwnParticipantName() { return mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2); }
 
 }  // namespace
 
@@ -343,14 +344,10 @@ void THoldAccountQuery::FormShow(QObject* Sender) {
 void THoldAccountQuery::FillSecurityList() {
   BONDID->Items.Clear();
   BONDID->Items.Add(kAllSecurities);
-  const AnsiString& list = InitData.BondList();
-  const int n = list.empty() ? 0 : CountFields(list, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString record = GetNthField(list, "^", i);
-    const AnsiString status = Trim(GetNthField(record, "~", 5));
-    if ((status == "N" || status == "S") && Trim(GetNthField(record, "~", 3)) == "06")
-      BONDID->Items.Add(Trim(GetNthField(record, "~", 1)));
-  }
+  ForEachListedSecurity([&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5));
+    if ((status == "N" || status == "S") && Trim(r.Item(3)) == "06") BONDID->Items.Add(Trim(r.Item(1)));
+  });
   BONDID->SetItemIndex(0);
 }
 

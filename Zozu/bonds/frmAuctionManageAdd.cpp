@@ -15,6 +15,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "Validators.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -127,8 +128,9 @@ void TAuctionManageAddForm::timeTimer() {
     numsHttp->SendQuiet(servlet::kQuery, "");
     const AnsiString reply = numsHttp->GetResult();
     if (!reply.empty()) {
-      num->SetText(Trim(GetNthField(reply, "~", 1)));
-      BESTPRICE->SetText(Trim(GetNthField(reply, "~", 3)));
+      mox::StockString state(reply, kLiveStateWidth);
+      num->SetText(Trim(state.Item(1)));
+      BESTPRICE->SetText(Trim(state.Item(3)));
       XMLGrid2->Clear();
       XMLGrid2->AppendRecords("<Root>" + XMLGrid2->FieldsToRecord(reply) + "</Root>", false);
     }

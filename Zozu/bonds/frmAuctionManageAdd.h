@@ -15,6 +15,8 @@ class TAuctionManageAddForm : public TEntryForm {
   explicit TAuctionManageAddForm(QWidget* owner = nullptr);
   static constexpr const char* Key = "竞买应价申报";
   static int IntervalMs;  // the poll's period (tests shorten it)
+  // The fields of the live state (3203): bid count, bidder, best net price, time.
+  static constexpr size_t kLiveStateWidth = 4;
 
   TbsSkinEdit* BONDID;
   TbsSkinEdit* edtNBondName;

@@ -12,7 +12,9 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "PagedQueryForm.h"
+#include "RecordText.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -82,13 +84,12 @@ TAuctionManageManyAddForm::TAuctionManageManyAddForm(QWidget* owner) : TEntryFor
 
   // The participant's accounts with their units; the first one chosen.
   const AnsiString& list = InitData.AccountList();
-  if (!list.empty()) {
-    const int n = CountFields(list, "^");
-    for (int i = 1; i <= n; ++i) {
-      const AnsiString record = GetNthField(list, "^", i);
-      ACCOUNT->Items.Add(GetNthField(record, "~", 1));
-      AccountTable()[GetNthField(record, "~", 1)] = GetNthField(record, "~", 2);
-    }
+  if (!list.empty() && list != "0") {  // "0": no accounts
+    rec::ForEachLine(list, TInitData::kAccountListWidth, [&](std::string_view line) {
+      mox::StockString record(AnsiString(line), TInitData::kAccountListWidth);
+      ACCOUNT->Items.Add(record.Item(1));
+      AccountTable()[record.Item(1)] = record.Item(2);
+    });
     ACCOUNT->SetItemIndex(0);
     ACCOUNTChange(ACCOUNT);
   }

@@ -11,6 +11,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -63,13 +64,10 @@ TOneToOneManageForm::TOneToOneManageForm(QWidget* owner) : TEntryForm(IntentionS
   BaseData().InitCtrl(JSFSComboBox, "BALANCE_TYPE");
   JSFSComboBox->insertItem(0, QString());
   JSFSComboBox->SetItemIndex(0);
-  std::vector<AnsiString> records;
-  if (!InitData.BondList().empty()) SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if ((status == "N" || status == "S") && (product == "01" || product == "03"))
-      BONDID->Items.Add(Trim(GetNthField(r, "~", 1)));
-  }
+  ForEachListedSecurity([&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5)), product = Trim(r.Item(3));
+    if ((status == "N" || status == "S") && (product == "01" || product == "03")) BONDID->Items.Add(Trim(r.Item(1)));
+  });
   BONDID->SetItemIndex(BONDID->Items.Count() > 0 ? 0 : -1);
 }
 

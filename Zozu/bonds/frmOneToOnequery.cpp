@@ -1,10 +1,13 @@
 #include "frmOneToOnequery.h"
 
+#include <algorithm>
+
 #include "BaseData.h"
 #include "BondLists.h"
 #include "HttpClient.h"
 #include "KitCommon.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
@@ -88,14 +91,15 @@ void TOneToOneQueryForm::TeButton1Click(QObject*) {
 void TOneToOneQueryForm::ShowReply(const AnsiString& reply) {
   Grid->Clear();
   if (reply.empty()) return;
-  std::vector<AnsiString> records, trimmed;
-  SplitFields(reply, "^", records);
-  for (const AnsiString& r : records) {
-    std::vector<AnsiString> fields;
-    SplitFields(r, "~", fields);
+  // A record has the grid's fields, in the grid's order.
+  std::vector<AnsiString> names, trimmed;
+  int key = -1;
+  const size_t width = static_cast<size_t>(std::max(Grid->GetFieldNames(names, key), 0));
+  rec::ForEachLine(reply, width, [&](std::string_view r) {
+    std::vector<AnsiString> fields = rec::Fields(r, width);
     for (AnsiString& f : fields) f = Trim(f);
     trimmed.push_back(JoinFields(fields));
-  }
+  });
   AnsiString text;
   for (size_t i = 0; i < trimmed.size(); ++i) text += (i ? "^" : "") + trimmed[i];
   Grid->AppendFieldRecords(text, true);

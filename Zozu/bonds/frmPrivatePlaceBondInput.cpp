@@ -4,6 +4,7 @@
 
 #include "BaseData.h"
 #include "BondLists.h"
+#include "Bondholder.h"
 #include "CodeBox.h"
 #include "Controls.h"
 #include "FloatFormat.h"
@@ -26,17 +27,6 @@ TbsSkinEdit* HiddenEdit(QWidget* parent, const char* name) {
   TbsSkinEdit* e = FieldEdit(parent, name);
   e->hide();
   return e;
-}
-
-// A trimmed field of the security list's record of code; empty for a code not listed.
-AnsiString SecurityField(const AnsiString& code, int field) {
-  const AnsiString& list = InitData.BondList();
-  const int n = list.empty() ? 0 : CountFields(list, "^");
-  for (int i = 1; i <= n; ++i) {
-    const AnsiString record = GetNthField(list, "^", i);
-    if (GetNthField(record, "~", 1) == code) return Trim(GetNthField(record, "~", field));
-  }
-  return "";
 }
 
 }  // namespace
@@ -207,8 +197,8 @@ void TPrivatePlaceBondInput::BONDIDChange() {
   PriceLabel->SetCaption(units ? "成交价" : "成交净价");
   FullPrice->setVisible(!units);
   FullPriceLabel->setVisible(!units);
-  INTEREST0->SetText(SecurityField(code, 18));
-  INTEREST1->SetText(SecurityField(code, 19));
+  INTEREST0->SetText(SecurityItem(code, 18));
+  INTEREST1->SetText(SecurityItem(code, 19));
   Settlement->ApplySecurity(code);
   if (!quoteRecord_.empty()) Settlement->SelectPlaceCode(GetRootAttribute(quoteRecord_, "ABSTGPLACE", ""));
   InterestBySpeed();

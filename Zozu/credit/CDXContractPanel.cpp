@@ -10,6 +10,7 @@
 #include "FloatFormat.h"
 #include "FormBases.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -207,7 +208,7 @@ bool CDXContractPanel::Shown(QWidget* field) const { return !field->isHidden(); 
 void CDXContractPanel::ShowOwnTrader() {
   edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   edtUserName->SetText(CDXTraderName(Trim(edtTRADERID->Text())));
-  edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 AnsiString CDXContractPanel::OldNo() const {

@@ -11,9 +11,11 @@
 #include "EntryChecks.h"
 #include "Exceptions.h"
 #include "FloatFormat.h"
+#include "StockString.h"
 #include "Validators.h"
 #include "HttpClient.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "ServletPaths.h"
 #include "XmlGrid.h"
 #include "HttpParameter.h"
@@ -78,7 +80,7 @@ TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner, cons
 void TCDSContractEntry::FormShow(QObject*) {
   edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   edtUserName->SetText(CdsTraderName(edtTRADERID->Text()));
-  edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TCDSContractEntry::TRADERIDChange(QObject*) { edtOppUserName->SetText(CdsTraderName(TRADERID->Text())); }
@@ -254,8 +256,9 @@ void TCDSEventPanel::LoadBonds(const AnsiString& reference, int& counter) {
   if (!items.empty()) items.pop_back();  // the text after the last "*"
   AnsiString rows = "<Root>";
   for (const AnsiString& item : items) {
-    const AnsiString code = Trim(GetNthField(item, "`", 1)), name = Trim(GetNthField(item, "`", 2)),
-                     amount = Trim(GetNthField(item, "`", 3));
+    std::vector<AnsiString> values = rec::Fields(item, kEventBondWidth, '`');
+    values.resize(std::max(values.size(), kEventBondWidth));
+    const AnsiString code = Trim(values[0]), name = Trim(values[1]), amount = Trim(values[2]);
     rows += XMLGrid2->FieldsToRecord(code + "~" + name + "~" + amount + "~" + std::to_string(++counter));
   }
   XMLGrid2->Clear();
@@ -271,16 +274,14 @@ void TCDSEventPanel::LoadBondCodes() {
   static const char* const kLeftOut[] = {"05", "10", "11", "12", "15", "09", "23", "24"};
   bondCodes_.clear();
   BONDID->Items.Clear();
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; })) continue;
-    const AnsiString code = Trim(GetNthField(r, "~", 1));
+  ForEachCdsSecurity(InitData.BondList(), [&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5)), product = Trim(r.Item(3));
+    if (status != "N" && status != "S") return;
+    if (std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; })) return;
+    const AnsiString code = Trim(r.Item(1));
     BONDID->Items.Add(code);
     bondCodes_.push_back(code);
-  }
+  });
 }
 
 void TCDSEventPanel::BondCodeChanged() {

@@ -127,6 +127,7 @@ class TCDSEventPanel : public TbsSkinGroupBox {
   // The bond rows of a list of "code`name`amount" items closed by "*" (text after the last "*"
   // is no item); counter numbers the rows and is never reset.
   void LoadBonds(const AnsiString& reference, int& counter);
+  static constexpr size_t kEventBondWidth = 3;  // the values of an item
   // "code`amount`*" per row, in the order shown.
   AnsiString BondList() const;
   // The check boxes of the group from a run of flag characters: a box is checked by a "1" at

@@ -19,6 +19,8 @@
 #include "Exceptions.h"
 #include "HttpParameter.h"
 #include "QueryTable.h"
+#include "RecordText.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -187,7 +189,32 @@ AnsiString NameInList(const AnsiString& list, const AnsiString& key) {
 AnsiString CdsTraderName(const AnsiString& traderId) { return NameInList(InitData.TraderList(), traderId); }
 
 AnsiString CdsSecurityName(const AnsiString& code) {
-  return Trim(code).empty() ? AnsiString() : NameInList(InitData.BondList(), code);
+  const AnsiString c = Trim(code);
+  AnsiString name;
+  bool seen = false;
+  if (c.empty()) return name;
+  ForEachCdsSecurity(InitData.BondList(), [&](mox::StockString& r) {
+    if (!seen && (seen = Trim(r.Item(1)) == c)) name = Trim(r.Item(2));
+  });
+  return name;
+}
+
+void ForEachCdsSecurity(const AnsiString& list, const std::function<void(mox::StockString& record)>& f) {
+  if (list.empty()) return;
+  rec::ForEachLine(list, TInitData::kBondListWidth, [&](std::string_view line) {
+    mox::StockString record(AnsiString(line), TInitData::kBondListWidth);
+    f(record);
+  });
+}
+
+std::vector<AnsiString> CdsSecurityEntries(const std::function<bool(const AnsiString& product)>& offered) {
+  std::vector<AnsiString> entries;
+  ForEachCdsSecurity(InitData.BondList(), [&](mox::StockString& r) {
+    const AnsiString status = Trim(r.Item(5));
+    if ((status == "N" || status == "S") && offered(Trim(r.Item(3))))
+      entries.push_back(Trim(r.Item(1)) + "  " + Trim(r.Item(2)));
+  });
+  return entries;
 }
 
 QDate CdsDate(const AnsiString& text) { return DateOfText(text); }
@@ -465,7 +492,7 @@ const std::vector<AnsiString>& CdsContractFields() {
 }
 
 AnsiString CdsContractRequest() {
-  const AnsiString pid = GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1);
+  const AnsiString pid = mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1);
   return "1~200~" + pid + "~" + pid + "~1~W";
 }
 
@@ -1009,7 +1036,7 @@ std::vector<AnsiString> TCDSContractPages::OwnBankAndContact() const {
 void TCDSContractPages::ShowOwnTrader() {
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtUserName->SetText(CdsTraderName(edtTRADERID->Text()));
-  edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TCDSContractPages::ShowCodedTerms(const std::function<AnsiString(const char*)>& value) {

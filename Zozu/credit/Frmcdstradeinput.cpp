@@ -14,6 +14,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 
@@ -72,14 +73,10 @@ void TCDSTradeForm::FormCreate(QObject*) {
   TCDSContractPages* p = PageControl2;
   bondChoices.clear();
   p->BONDID->Items.Clear();
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
   static const char* const kLeftOut[] = {"05", "10", "23", "11", "15", "12", "09", "24"};
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; })) continue;
-    const AnsiString entry = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& entry : CdsSecurityEntries([](const AnsiString& product) {
+         return std::none_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; });
+       })) {
     p->BONDID->Items.Add(entry);
     bondChoices.push_back(entry);
   }

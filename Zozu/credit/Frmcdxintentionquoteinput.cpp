@@ -15,6 +15,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "Submit.h"
 #include "TextFields.h"
 #include "Validators.h"
@@ -123,7 +124,7 @@ TCDXIntentionQuoteInput::TCDXIntentionQuoteInput(QWidget* owner) : TEntryForm(In
 
 void TCDXIntentionQuoteInput::FormShow(QObject*) {
   // The own participant's name, item 2 of the participant text without its padding.
-  OURPARTIC->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  OURPARTIC->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   const QDate today = CDXTradingDay();
   if (today.isValid()) {
     STARTDATE->SetDate(today);
@@ -328,7 +329,7 @@ void TCDXIntentionQuoteInput::RefreshManager() {
     if (!list) return;
     HttpQuery->Server = http->Server;
     HttpQuery->Port = http->Port;
-    const AnsiString cmd = "3212" + GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1);
+    const AnsiString cmd = "3212" + mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1);
     HttpQuery->SetParameter("cmd", cmd);
     HttpQuery->SendQuiet(servlet::kQuery, "");
     const AnsiString reply = HttpQuery->GetResult();

@@ -5,6 +5,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -77,7 +78,7 @@ TCDXIntentionQuoteManageForm::TCDXIntentionQuoteManageForm(QWidget* owner) : TLi
 }
 
 AnsiString TCDXIntentionQuoteManageForm::RequestText() {
-  return GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1);
+  return mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1);
 }
 
 void TCDXIntentionQuoteManageForm::RefreshData() { btQueryClick(nullptr); }

@@ -16,6 +16,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "Submit.h"
 #include "TextFields.h"
 #include "Validators.h"
@@ -81,7 +82,7 @@ void TCDXTradeForm::FormShow(QObject*) {
       d->SetDate(today);
   Terms->edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   Terms->edtUserName->SetText(CDXTraderName(Terms->edtTRADERID->Text()));
-  Terms->edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  Terms->edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   Terms->InitCombos();
   TRADERIDChange(nullptr);
 }

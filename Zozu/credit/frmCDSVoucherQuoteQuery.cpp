@@ -1,7 +1,9 @@
 #include "frmCDSVoucherQuoteQuery.h"
 
 #include "HttpParameter.h"
+#include "CreditShapes.h"
 #include "KitCommon.h"
+#include "StockString.h"
 #include "TextFields.h"
 
 namespace {
@@ -11,11 +13,10 @@ const AnsiString kVoucherProduct = "12";
 }  // namespace
 
 std::vector<AnsiString> CdsVoucherCodes(const AnsiString& securityList) {
-  std::vector<AnsiString> codes, records;
-  if (securityList.empty()) return codes;
-  SplitFields(securityList, "^", records);
-  for (const AnsiString& r : records)
-    if (Trim(GetNthField(r, "~", 3)) == kVoucherProduct) codes.push_back(Trim(GetNthField(r, "~", 1)));
+  std::vector<AnsiString> codes;
+  ForEachCdsSecurity(securityList, [&](mox::StockString& r) {
+    if (Trim(r.Item(3)) == kVoucherProduct) codes.push_back(Trim(r.Item(1)));
+  });
   return codes;
 }
 

@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "HttpParameter.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -49,7 +50,7 @@ void TCDXTradeConfirmForm::FormShow(QObject* Sender) {
   Terms->ClearLists();
   Terms->edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   Terms->edtUserName->SetText(CDXTraderName(Terms->edtTRADERID->Text()));
-  Terms->edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  Terms->edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TCDXTradeConfirmForm::Answer(const AnsiString& mode, const AnsiString& record) {

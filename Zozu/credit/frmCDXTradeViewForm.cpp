@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 
@@ -40,7 +41,7 @@ TCDXTradeViewForm::TCDXTradeViewForm(QWidget* owner) : TEntryForm(ViewSpec(), ow
 void TCDXTradeViewForm::FormShow(QObject*) {
   Terms->edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   Terms->edtUserName->SetText(CDXTraderName(Terms->edtTRADERID->Text()));
-  Terms->edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  Terms->edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   Terms->ClearLists();
 }
 

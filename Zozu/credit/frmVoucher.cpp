@@ -6,6 +6,7 @@
 #include "BaseData.h"
 #include "KitCommon.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
 
@@ -18,8 +19,8 @@ TbsSkinEdit* Edit(QWidget* parent, const char* name, int length, bool enabled = 
   return e;
 }
 
-// The reply's "~" fields, read a character at a time so that no half of a Chinese character
-// separates.
+// The items of a list inside a field ("*"-closed items, "`"-joined values), read a character at
+// a time so that no half of a Chinese character separates.
 std::vector<AnsiString> Fields(AnsiString text, const AnsiString& separator) {
   std::vector<AnsiString> out;
   while (!text.empty()) out.push_back(CutFirstField(text, separator));
@@ -142,7 +143,7 @@ bool TVoucherForm::LoadRecord(const AnsiString& reply) {
     XMLGrid2->AppendRecords("<Root>" + x.records + "</Root>", false);
   };
   try {
-    const std::vector<AnsiString> f = Fields(reply, "~");
+    const std::vector<AnsiString> f = rec::Fields(reply, kDetailWidth);
     v.id = FieldOf(f, 1);
     v.name = FieldOf(f, 2);
     v.shortName = FieldOf(f, 3);

@@ -18,6 +18,8 @@ class TVoucherForm : public TKitForm {
   Q_OBJECT
  public:
   static inline const AnsiString Key = "VOUCHERINFO";
+  // The "~" fields of the voucher detail (3191) that the view reads.
+  static constexpr size_t kDetailWidth = 17;
   TVoucherForm();
 
   TbsSkinGroupBox* GroupBox2;

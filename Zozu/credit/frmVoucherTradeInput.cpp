@@ -15,6 +15,7 @@
 #include "OpenWindow.h"
 #include "ServletPaths.h"
 #include "Submit.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "frmVoucherTradeManage.h"
@@ -118,13 +119,7 @@ void TVoucherTradeInput::FormShow(QObject* Sender) {
 void TVoucherTradeInput::LoadVoucherList() {
   FVoucherItems.clear();
   BONDID->Items.Clear();
-  if (InitData.BondList().empty()) return;
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5));
-    if ((status != "N" && status != "S") || Trim(GetNthField(r, "~", 3)) != "12") continue;
-    const AnsiString entry = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& entry : CdsSecurityEntries([](const AnsiString& product) { return product == "12"; })) {
     BONDID->Items.Add(entry);
     FVoucherItems.push_back(entry);
   }

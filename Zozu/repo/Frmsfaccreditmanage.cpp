@@ -95,10 +95,10 @@ void TSFAccreditManage::FormShow(QObject* Sender) {
 void TSFAccreditManage::SFAccreditMsg(const AnsiString& text) {
   if (text.empty()) return;
   AnsiString updates, removals;
-  std::vector<AnsiString> records;
-  SplitFields(text, "^", records);
-  for (const AnsiString& r : records) {
-    if (r.empty() || r[0] != 'E') continue;
+  // A record: its kind letter, its action letter and an application's fields.
+  rec::ForEachLine(text, 2 + kSFCreditRequestWidth, [&](std::string_view line) {
+    const AnsiString r(line);
+    if (r.empty() || r[0] != 'E') return;
     const AnsiString rest = r.size() > 4 ? r.substr(4) : AnsiString();
     if (r.size() > 2 && r[2] == 'D') {
       rec::RecordWriter removal(removals);
@@ -108,7 +108,7 @@ void TSFAccreditManage::SFAccreditMsg(const AnsiString& text) {
       updates += XMLGrid1->FieldsToRecord(rest);  // the values escaped here, once
     }
     if (!isActiveWindow() && InboxLamp()) InboxLamp()(Lamp, true);
-  }
+  });
   if (!updates.empty()) XMLGrid1->UpdateRecords("<Root>" + updates + "</Root>", "*", "");
   if (!removals.empty()) {
     XMLGrid1->RemoveRecords("<Root>" + removals + "</Root>");

@@ -9,6 +9,7 @@
 #include "PostTradeManage.h"
 #include "SFShapes.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "TradeDeclearPledges.h"
 #include "Validators.h"
@@ -94,7 +95,7 @@ TSFExchangeConfirm::TSFExchangeConfirm(QWidget* owner) : TAnswerForm(ConfirmSpec
   edtSettle->hide();
   addMemo = new TbsSkinMemo(p, "addMemo");
   addMemo->hide();
-  Company->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  Company->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 TSFExchangeConfirm::~TSFExchangeConfirm() = default;

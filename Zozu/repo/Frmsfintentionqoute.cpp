@@ -15,6 +15,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "frmSfHuigouQueryForm.h"
 #include "gbk.h"
@@ -146,7 +147,7 @@ void TSFIntentionQuoteForm::FormShow(QObject* Sender) {
   Initialise();
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtUserName->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 2)));
-  edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 bool TSFIntentionQuoteForm::Repo() const { return Huigou_ComboBox->Text() == "正回购" || Huigou_ComboBox->ItemIndex() < 0; }

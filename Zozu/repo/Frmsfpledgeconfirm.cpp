@@ -3,6 +3,7 @@
 #include "HttpParameter.h"
 #include "PostTradeManage.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 
@@ -43,7 +44,7 @@ TSFPledgeConfirm::TSFPledgeConfirm(QWidget* owner) : TSFPostTradeConfirm(PledgeC
   DEAL_DATE = ShownDate("DEAL_DATE", "成交日期");
   edtOrderNo = ShownEdit("edtOrderNo", "成交编号");
   AddHiddenDirAndClause();
-  edtCompany->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TSFPledgeConfirm::LoadRecord(const AnsiString& record) {

@@ -22,7 +22,9 @@
 #include "OpenWindow.h"
 #include "SFShapes.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
+#include "RepoSecurities.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -215,13 +217,7 @@ void TSFTradeDeclareForm::Prepare() {
   BONDID->Items.Clear();
   bondItems_.clear();
   BONDID->Items.Add("");
-  std::vector<AnsiString> records;
-  if (!InitData.BondList().empty()) SplitFields(InitData.BondList(), "^", records);
-  static const std::vector<AnsiString> kNotPledged = {"05", "10", "23", "11", "15", "24", "12"};
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), type = Trim(GetNthField(r, "~", 3));
-    if ((status != "N" && status != "S") || std::count(kNotPledged.begin(), kNotPledged.end(), type)) continue;
-    const AnsiString item = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& item : RepoSecurityEntries({"05", "10", "23", "11", "15", "24", "12"})) {
     bondItems_.push_back(item);
     BONDID->Items.Add(item);
   }
@@ -252,7 +248,7 @@ void TSFTradeDeclareForm::FormShow(QObject* Sender) {
   FIRST_DATE->SetDate(SFDate(ServerDate));
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtZHGUserName->SetText(SFTraderName(edtTRADERID->Text()));
-  edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   XMLGrid1->Clear();
 }
 

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "SFShapes.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 
@@ -73,8 +74,8 @@ void TSFSXConfirm::LoadRecord(const AnsiString& r) {
   edtOppCompany->SetText(at("PPTRADER"));
   edtTradeID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   edtTradeName->SetText(GetNthField(InitData.TraderInfo(), "~", 2));
-  edtCompany->SetText(GetNthField(InitData.ParticipantInfo(), "~", 1));
-  edtComanyName->SetText(GetNthField(InitData.ParticipantInfo(), "~", 2));
+  edtCompany->SetText(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1));
+  edtComanyName->SetText(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2));
   OrderNo = at("ORDERNO");
 }
 

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "SFShapes.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -114,7 +115,7 @@ void TSFTradeDeclareConfirmForm::FormShow(QObject* Sender) {
   TAnswerForm::FormShow(Sender);
   TRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtUsNamer->SetText(SFTraderName(TRADERID->Text()));
-  edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TSFTradeDeclareConfirmForm::ACCOUNTIDChange() {

@@ -12,6 +12,7 @@
 #include "OpenWindow.h"
 #include "SFShapes.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -102,7 +103,7 @@ void TSFTradeDeclareViewForm::FormShow(QObject* Sender) {
   FIRST_DATE->SetText(ServerDate);
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtZHGUserName->SetText(SFTraderName(edtTRADERID->Text()));
-  edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   XMLGrid1->Clear();
   edtSettleAmount->SetText("");
 }

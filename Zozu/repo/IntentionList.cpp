@@ -1,11 +1,14 @@
 #include "IntentionList.h"
 
+#include <algorithm>
+
 #include "BaseData.h"
 #include "Colors.h"
 #include "baseForm.h"
 #include "HttpClient.h"
 #include "InboxForm.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "ServletPaths.h"
 #include "TextFields.h"
 #include "XmlDom.h"
@@ -47,14 +50,18 @@ TIntentionListForm::TIntentionListForm(const IntentionListSpec& spec, QWidget* o
 
 AnsiString TIntentionListForm::TrimmedReply(const AnsiString& reply) {
   if (Trim(reply).empty()) return "";
-  std::vector<AnsiString> records, fields;
-  SplitFields(reply, "^", records);
+  // A record has the grid's fields, in the grid's order.
+  std::vector<AnsiString> names;
+  int key = -1;
+  const size_t width = static_cast<size_t>(std::max(Grid->GetFieldNames(names, key), 0));
   AnsiString out;
-  for (size_t i = 0; i < records.size(); ++i) {
-    SplitFields(records[i], "~", fields);
-    if (i) out += "^";
+  bool first = true;
+  rec::ForEachLine(reply, width, [&](std::string_view line) {
+    if (!first) out += "^";
+    first = false;
+    const std::vector<AnsiString> fields = rec::Fields(line, width);
     for (size_t f = 0; f < fields.size(); ++f) out += (f ? "~" : "") + Trim(fields[f]);
-  }
+  });
   return out;
 }
 

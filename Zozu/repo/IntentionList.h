@@ -50,8 +50,9 @@ class TIntentionListForm : public TListForm {
   // Shows a reply of the query as the list's own refresh does (the entry's reload after its
   // declaration).
   void ShowReply(const AnsiString& reply);
-  // The reply with every record's values trimmed of spaces.
-  static AnsiString TrimmedReply(const AnsiString& reply);
+  // The reply with every record's values trimmed of spaces, its records cut with the grid's
+  // fields.
+  AnsiString TrimmedReply(const AnsiString& reply);
 
  protected:
   AnsiString RequestText() override { return "~"; }

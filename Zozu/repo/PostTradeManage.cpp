@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "HttpParameter.h"
 #include "RecordText.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "gbk.h"
 
@@ -144,7 +145,7 @@ TPostTradeManage::TPostTradeManage(const ManageSpec& spec, const AnsiString& ope
     : TContractManageForm(spec, owner), operation_(operation), state_(state) {}
 
 AnsiString TPostTradeManage::ContractRequest() {
-  const AnsiString participant = GetNthField(InitData.ParticipantInfo(), "~", 1);
+  const AnsiString participant = mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1);
   return "1~200~" + participant + "~" + participant + "~~" + operation_ + "~" + state_;
 }
 

@@ -15,6 +15,7 @@
 #include "HttpParameter.h"
 #include "PostTradeManage.h"
 #include "TextFields.h"
+#include "RepoSecurities.h"
 #include "Validators.h"
 #include "gbk.h"
 
@@ -163,13 +164,7 @@ void TSFCollateralEntry::Prepare() {
     texts.push_back(list->Text());
     list->Items.Clear();
   }
-  std::vector<AnsiString> records;
-  if (!InitData.BondList().empty()) SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), product = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (std::find(excluded_.begin(), excluded_.end(), product) != excluded_.end()) continue;
-    const AnsiString item = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& item : RepoSecurityEntries(excluded_)) {
     for (TbsSkinComboBox* list : lists_) list->Items.Add(item);
     bondItems_.push_back(item);
   }

@@ -7,8 +7,10 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "QueryKit.h"
+#include "RecordText.h"
 #include "SFShapes.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "Submit.h"
 #include "TextFields.h"
 
@@ -50,14 +52,12 @@ AnsiString SFCreditRequestMeta(bool granting) {
 
 AnsiString SFCreditLinesOf(THttpClient* client, int partyField) {
   const AnsiString reply = QueryText(client, {3158, "A~", kQueryServlet, false, false});
-  const AnsiString own = Trim(GetNthField(InitData.ParticipantInfo(), "~", 1));
-  std::vector<AnsiString> records;
-  SplitFields(reply, "^", records);
+  const AnsiString own = Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1));
   AnsiString text;
-  for (const AnsiString& r : records) {
-    if (r.empty() || GetNthField(r, "~", partyField) != own) continue;
-    text += (text.empty() ? "" : "^") + r;
-  }
+  rec::ForEachLine(reply, kSFCreditLineWidth, [&](std::string_view r) {
+    if (r.empty() || mox::StockString(AnsiString(r), kSFCreditLineWidth).Item(static_cast<unsigned>(partyField)) != own) return;
+    text += (text.empty() ? "" : "^") + AnsiString(r);
+  });
   return text;
 }
 

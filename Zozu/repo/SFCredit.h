@@ -18,6 +18,10 @@ AnsiString SFCreditLineMeta(bool credited);
 // The application grid's columns (keyed by ORDERNO) with the captions of either window.
 AnsiString SFCreditRequestMeta(bool granting);
 
+// The fields of a 3158 credit line, the columns of SFCreditLineMeta.
+inline constexpr size_t kSFCreditLineWidth = 11;
+// The fields of a credit application (3150, the credit push), the columns of SFCreditRequestMeta.
+inline constexpr size_t kSFCreditRequestWidth = 10;
 // The 3158 lines ("A~", no count header) whose field (1-based: 7 the granting firm, 3 the
 // credited firm) is the own participant ID; "^"-joined, empty for none. A failure raises.
 AnsiString SFCreditLinesOf(THttpClient* client, int partyField);

@@ -9,6 +9,7 @@
 #include "HttpParameter.h"
 #include "gbk.h"
 #include "Numbers.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 
@@ -98,9 +99,8 @@ TSFPostTradeManage::TSFPostTradeManage(const ManageSpec& spec, const AnsiString&
     : TContractManageForm(spec, owner), operation_(operation), state_(state), trimmed_(trimmed) {}
 
 AnsiString TSFPostTradeManage::ContractRequest() {
-  const AnsiString& info = InitData.ParticipantInfo();
-  const AnsiString participant =
-      trimmed_ ? Trim(GetNthField(info, "~", 1)) : GetNthField(GetNthField(info, "^", 1), "~", 1);
+  const AnsiString id = mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1);
+  const AnsiString participant = trimmed_ ? Trim(id) : id;
   return "1~200~" + participant + "~" + participant + "~~" + operation_ + "~" + state_;
 }
 

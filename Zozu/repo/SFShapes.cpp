@@ -1,5 +1,7 @@
 #include "SFShapes.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QBoxLayout>
 #include <QEvent>
@@ -17,7 +19,9 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "QueryKit.h"
+#include "RecordText.h"
 #include "TextFields.h"
+#include "RepoSecurities.h"
 #include "XmlGrid.h"
 
 namespace {
@@ -28,6 +32,19 @@ std::vector<AnsiString> Records(const AnsiString& text) {
   return out;
 }
 AnsiString Field(const AnsiString& record, int n) { return Trim(GetNthField(record, "~", n)); }
+// The records of an account list whose records have width fields, each cut with that width,
+// every value trimmed; none for a blank text.
+std::vector<std::vector<AnsiString>> AccountRecords(const AnsiString& text, size_t width) {
+  std::vector<std::vector<AnsiString>> out;
+  if (Trim(text).empty()) return out;
+  rec::ForEachLine(text, width, [&](std::string_view line) {
+    std::vector<AnsiString> fields = rec::Fields(line, width);
+    for (AnsiString& f : fields) f = Trim(f);
+    fields.resize(std::max(fields.size(), width));
+    out.push_back(std::move(fields));
+  });
+  return out;
+}
 // Takes the widget's item out of the layout or one of its inner layouts; false when none holds it.
 bool SFTakeFromLayout(QLayout* layout, QWidget* widget) {
   for (int i = 0; i < layout->count(); ++i) {
@@ -172,8 +189,8 @@ void TSFSection::AddColumns(TSFSection& left, TSFSection& right) {
 
 std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16) {
   std::map<AnsiString, SFOwnAccount> out;
-  for (const AnsiString& r : Records(part16)) {
-    SFOwnAccount a{Field(r, 1), Field(r, 2), Field(r, 3), Field(r, 4), Field(r, 5)};
+  for (const std::vector<AnsiString>& r : AccountRecords(part16, kSFOwnAccountWidth)) {
+    SFOwnAccount a{r[0], r[1], r[2], r[3], r[4]};
     if (!a.account.empty()) out[a.account] = a;
   }
   return out;
@@ -181,9 +198,8 @@ std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16) {
 
 std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccountsOf(const AnsiString& part17) {
   std::map<AnsiString, SFDedicatedAccount> out;
-  for (const AnsiString& r : Records(part17)) {
-    SFDedicatedAccount a{Field(r, 1), Field(r, 2), Field(r, 3), Field(r, 4), Field(r, 5),
-                         Field(r, 6), Field(r, 7), Field(r, 8), Field(r, 9)};
+  for (const std::vector<AnsiString>& r : AccountRecords(part17, kSFDedicatedAccountWidth)) {
+    SFDedicatedAccount a{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]};
     if (!a.account.empty()) out[a.account] = a;
   }
   return out;
@@ -216,13 +232,7 @@ AnsiString SFTraderName(const AnsiString& traderId) {
   return "";
 }
 
-AnsiString SFSecurityField(const AnsiString& code, int field) {
-  const AnsiString c = Trim(code);
-  if (c.empty()) return "";
-  for (const AnsiString& r : Records(InitData.BondList()))
-    if (Field(r, 1) == c) return Field(r, field);
-  return "";
-}
+AnsiString SFSecurityField(const AnsiString& code, int field) { return RepoSecurityField(code, field); }
 
 std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values,
                                           const char* separator) {
@@ -231,8 +241,12 @@ std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& co
   for (size_t star = rest.find('*'); star != AnsiString::npos; star = rest.find('*')) {
     const AnsiString item = rest.substr(0, star);
     rest.erase(0, star + 1);
+    // A value that ends in a lone lead byte keeps the separator after it.
+    const size_t width = static_cast<size_t>(std::max(values, 0));
+    std::vector<AnsiString> fields = rec::Fields(item, width, *separator);
+    fields.resize(std::max(fields.size(), width));
     AnsiString line;
-    for (int v = 1; v <= values; ++v) line += Trim(GetNthField(item, separator, v)) + "~";
+    for (size_t v = 0; v < width; ++v) line += Trim(fields[v]) + "~";
     out.push_back(line + std::to_string(++counter));
   }
   return out;

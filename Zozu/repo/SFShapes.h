@@ -93,6 +93,8 @@ struct SFOwnAccount {
 struct SFDedicatedAccount {
   AnsiString account, unit, name, investor, product, limit, securities, securitiesUnit, securitiesName;
 };
+// The fields of one record of each.
+inline constexpr size_t kSFOwnAccountWidth = 5, kSFDedicatedAccountWidth = 9;
 std::map<AnsiString, SFOwnAccount> SFOwnAccountsOf(const AnsiString& part16);
 std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccountsOf(const AnsiString& part17);
 std::map<AnsiString, SFOwnAccount> SFOwnAccounts();
@@ -108,10 +110,10 @@ AnsiString GuaranteeValueText(const AnsiString& haircut, const AnsiString& valua
 AnsiString SFTraderName(const AnsiString& traderId);
 AnsiString SFSecurityField(const AnsiString& code, int field);
 
-// The pledged bonds of a declaration's COMBINATION (items closed by "*", values by separator,
-// "`" by default): per item its first `values` values trimmed and the next value of counter,
-// joined by "~". Text after the last "*" is no item. The counter is the caller's and never
-// reset, so keys never repeat.
+// The pledged bonds of a declaration's COMBINATION (items closed by "*", values by separator, one
+// character, "`" by default): per item its first `values` values (cut with that width) trimmed
+// and the next value of counter, joined by "~". Text after the last "*" is no item. The counter
+// is the caller's and never reset, so keys never repeat.
 std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values = 5,
                                           const char* separator = "`");
 // The sum of a grid column's cells of all data rows, "0.00"; empty for an empty grid. A cell

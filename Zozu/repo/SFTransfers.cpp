@@ -8,6 +8,7 @@
 #include "Conditions.h"
 #include "Controls.h"
 #include "Exceptions.h"
+#include "StockString.h"
 #include "Validators.h"
 #include "frmInStockInput.h"
 #include "frmInStockManage.h"
@@ -22,6 +23,7 @@
 #include "ServletPaths.h"
 #include "Submit.h"
 #include "TextFields.h"
+#include "RepoSecurities.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -137,23 +139,15 @@ void TSFTransferInput::LoadSecurities() {
   securities_.clear();
   BONDID->Items.Clear();
   BONDID->SetItemIndex(-1);
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  static const std::vector<AnsiString> kLeftOut = {"05", "23", "10", "11", "12", "15", "24"};
-  for (const AnsiString& r : records) {
-    if (Trim(r).empty()) continue;
-    const AnsiString code = Trim(GetNthField(r, "~", 1)), name = Trim(GetNthField(r, "~", 2));
-    const AnsiString product = Trim(GetNthField(r, "~", 3)), status = Trim(GetNthField(r, "~", 5));
-    if ((status != "N" && status != "S") || ContainsText(kLeftOut, product)) continue;
-    const AnsiString item = code + "  " + name;
+  for (const AnsiString& item : RepoSecurityEntries({"05", "23", "10", "11", "12", "15", "24"})) {
     BONDID->Items.Add(item);
     securities_.push_back(item);
   }
 }
 
 void TSFTransferInput::LoadAccounts() {
-  COMPANY->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 1)));
-  edtcompanyname->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  COMPANY->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1)));
+  edtcompanyname->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   UNIQUEACCOUNT->Items.Clear();
   UNIQUEACCOUNT->SetItemIndex(-1);
   accounts_ = SFDedicatedAccounts();

@@ -8,7 +8,9 @@
 #include "FloatFormat.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "RecordText.h"
 #include "RepoAmounts.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -126,16 +128,6 @@ AnsiString RepoTraderName(const AnsiString& code) {
   return "";
 }
 
-AnsiString RepoSecurityField(const AnsiString& code, int n) {
-  const AnsiString c = Trim(code);
-  if (c.empty()) return "";
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records)
-    if (Trim(GetNthField(r, "~", 1)) == c) return Trim(GetNthField(r, "~", n));
-  return "";
-}
-
 QDate RepoDate(const AnsiString& text) { return DateOfText(text); }
 
 QDate RepoTradingDate() {
@@ -148,9 +140,11 @@ AnsiString RepoDay(const QDate& date) { return date.toString(u"yyyyMMdd").toStdS
 
 std::vector<std::pair<AnsiString, AnsiString>> RepoAccounts() {
   std::vector<std::pair<AnsiString, AnsiString>> out;
-  std::vector<AnsiString> records;
-  SplitFields(InitData.AccountList(), "^", records);
-  for (const AnsiString& r : records)
-    if (!Trim(r).empty()) out.emplace_back(Trim(GetNthField(r, "~", 1)), Trim(GetNthField(r, "~", 2)));
+  if (InitData.AccountList().empty()) return out;
+  rec::ForEachLine(InitData.AccountList(), TInitData::kAccountListWidth, [&](std::string_view line) {
+    if (Trim(AnsiString(line)).empty()) return;
+    mox::StockString r(AnsiString(line), TInitData::kAccountListWidth);
+    out.emplace_back(Trim(r.Item(1)), Trim(r.Item(2)));
+  });
   return out;
 }

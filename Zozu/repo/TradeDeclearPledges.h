@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "RepoSecurities.h"
 
 class QWidget;
 class TXMLGrid;
@@ -54,8 +55,6 @@ void FillRatioFromAmount(TCustomEdit* ratio, const AnsiString& amount, const Ans
 
 // The trader-name table of the initial data (part 12): the trimmed name, "" when unknown.
 AnsiString RepoTraderName(const AnsiString& code);
-// Field n (from 1) of the security list's record of code (part 10), trimmed; "" when unknown.
-AnsiString RepoSecurityField(const AnsiString& code, int n);
 // Sets the server date from the first settlement date of the initial data (part 14) and
 // returns it; an invalid date when it does not convert.
 QDate RepoTradingDate();

@@ -130,13 +130,7 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
 void TExchangeQuoteManageAdd::FillBondList() {
   bondEntries_.clear();
   BONDID->Items.Clear();
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5)), type = Trim(GetNthField(r, "~", 3));
-    if (status != "N" && status != "S") continue;
-    if (type == "05" || type == "10" || type == "11" || type == "12" || type == "23") continue;
-    const AnsiString entry = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& entry : RepoSecurityEntries({"05", "10", "11", "12", "23"})) {
     BONDID->Items.Add(entry);
     bondEntries_.push_back(entry);
   }

@@ -6,6 +6,7 @@
 #include "HttpParameter.h"
 #include "PostTradeManage.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "Validators.h"
 #include "XmlDom.h"
@@ -67,7 +68,7 @@ TMaturityConfirm::TMaturityConfirm(QWidget* owner) : TPostTradeConfirm(MaturityC
   edtMatureAmount = AddField("新到期结算金额", Shown(new TbsSkinCurrencyEdit(p, "edtMatureAmount")));
   AddParties();
   // The pledgee is the own participant until the trader types another; a reload keeps it.
-  edtMortgage->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtMortgage->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TMaturityConfirm::LoadRecord(const AnsiString& record) {

@@ -14,6 +14,7 @@
 #include "OpenWindow.h"
 #include "RepoAmounts.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "TradeDeclearPledges.h"
 #include "Validators.h"
@@ -131,16 +132,7 @@ void TTpHuigouManageForm::CreationSteps() {
   Huigou_ComboBox->SetItemIndex(0);
   BONDID->Items.Clear();
   BONDID->Items.Add("");
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  static const char* const kLeftOut[] = {"05", "10", "11", "23", "12"};
-  for (const AnsiString& r : records) {
-    const AnsiString flag = Trim(GetNthField(r, "~", 5)), type = Trim(GetNthField(r, "~", 3));
-    if (flag != "N" && flag != "S") continue;
-    bool out = false;
-    for (const char* t : kLeftOut) out |= type == t;
-    if (out) continue;
-    const AnsiString entry = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& entry : RepoSecurityEntries({"05", "10", "11", "23", "12"})) {
     BONDID->Items.Add(entry);
     pickList_.push_back(entry);
   }
@@ -154,7 +146,7 @@ void TTpHuigouManageForm::FormShow(QObject*) {
   DEAL_DATE->SetDate(today);
   edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
   edtUserName->SetText(GetNthField(InitData.TraderInfo(), "~", 2));
-  edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 AnsiString TTpHuigouManageForm::PickedEntry() {

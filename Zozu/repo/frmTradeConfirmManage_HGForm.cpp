@@ -7,6 +7,7 @@
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "TradeDeclearPledges.h"
 #include "Validators.h"
@@ -93,7 +94,7 @@ void TTradeDeclearConfirmForm::FormShow(QObject* Sender) {
   TAnswerForm::FormShow(Sender);
   TRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtUsNamer->SetText(RepoTraderName(TRADERID->Text()));
-  if (Trim(edtUserName->Text()).empty()) edtUserName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  if (Trim(edtUserName->Text()).empty()) edtUserName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
 void TTradeDeclearConfirmForm::LoadRecord(const AnsiString& record) {
@@ -190,5 +191,5 @@ bool TTradeConfirmManage_HGForm::ButtonWanted(const ListButton& button) {
 void TTradeConfirmManage_HGForm::TeButton1Click(QObject*) { Refresh(); }
 
 AnsiString TTradeConfirmManage_HGForm::RequestText() {
-  return Trim(GetNthField(GetNthField(InitData.ParticipantInfo(), "^", 1), "~", 1));
+  return Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(1));
 }

@@ -16,6 +16,7 @@
 #include "OpenWindow.h"
 #include "RepoAmounts.h"
 #include "ServletPaths.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "TradeDeclearPledges.h"
 #include "Validators.h"
@@ -197,7 +198,7 @@ void TTradeDeclearForm::FormShow(QObject*) {
   FIRST_DATE->SetDate(today);
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
   edtZHGUserName->SetText(RepoTraderName(edtTRADERID->Text()));
-  edtSuppName->SetText(Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)));
+  edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   XMLGrid1->Clear();
 }
 
@@ -205,16 +206,11 @@ void TTradeDeclearForm::BuildBondList() {
   BONDID->Items.Clear();
   bondEntries_.clear();
   BONDID->Items.Add("");
-  std::vector<AnsiString> records;
-  SplitFields(InitData.BondList(), "^", records);
-  for (const AnsiString& r : records) {
-    const AnsiString status = Trim(GetNthField(r, "~", 5));
-    if ((status != "N" && status != "S") || !Pledgeable(Trim(GetNthField(r, "~", 3)))) continue;
-    const AnsiString entry = Trim(GetNthField(r, "~", 1)) + "  " + Trim(GetNthField(r, "~", 2));
+  for (const AnsiString& entry : RepoSecurityEntries([this](const AnsiString& product) { return Pledgeable(product); })) {
     BONDID->Items.Add(entry);
     bondEntries_.push_back(entry);
   }
-  if (!records.empty()) BONDID->SetItemIndex(0);
+  if (!InitData.BondList().empty()) BONDID->SetItemIndex(0);
 }
 
 bool TTradeDeclearForm::Pledgeable(const AnsiString& product) const {

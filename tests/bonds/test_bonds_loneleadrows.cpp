@@ -1,0 +1,37 @@
+// The bond windows over security names of the initial data that the exchange cut in the middle
+// of a character (a lone lead byte at the end): the product and status after the name decide
+// what is offered, and the put-back code and price read from the security's record are its own.
+#include "../repo/lonelead_fixture.h"
+#include "BondLists.h"
+#include "Bondholder.h"
+#include "OpenWindow.h"
+#include "frmBondholderInput.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BondLoneLeadRows : public LoneLeadTerminal {
+ protected:
+  void Cut(exsim::Scenario& s) override {
+    // A put-back bond: its put-back code (field 15) and price (field 16).
+    AddCutSecurities(s, "12799", "03", {{8, "100"}, {15, "182991"}, {16, "101.500"}}, "01");
+  }
+};
+
+}  // namespace
+
+// 债券回售录入: the cut names' securities are offered by their product and status, and the
+// put-back bond chosen shows its own put-back code and price.
+TEST_F(BondLoneLeadRows, ThePutBackEntryReadsTheFieldsAfterACutName) {
+  LogIn("zuser", "zpass");
+  auto* e = qobject_cast<TBondholderInput*>(
+      OpenOrActivateWindow("HSStockInput", [] { return CreateBondholderInput("HSStockInput"); }));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Starting(e->BondEntries(), "12799"), (std::vector<AnsiString>{"127991  截断\xD6", "127993  停牌\xFE"}));
+  EXPECT_EQ(Starting(AuctionBondEntries(), "12799"), (std::vector<AnsiString>{"127991  截断\xD6", "127993  停牌\xFE"}));
+  ASSERT_TRUE(Choose(e->BONDID, AsShown("127991  截断\xD6")));
+  EXPECT_EQ(AsShown(e->edtNBondName->Text()), AsShown("截断\xD6"));
+  EXPECT_EQ(e->edtHSCode->Text(), "182991");
+  EXPECT_EQ(e->PRICE->Text(), "101.500");
+}

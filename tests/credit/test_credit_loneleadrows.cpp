@@ -1,0 +1,92 @@
+// The CDS windows over texts the exchange cut in the middle of a character (a lone lead byte at
+// the end of a name): the security list's product and status after a cut name, and every field
+// of a voucher's detail after its cut names, keep their own values.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "../repo/lonelead_fixture.h"
+#include "Frmcdstradeinput.h"
+#include "Frmcdstrademanage.h"
+#include "WindowManager.h"
+#include "frmBondDetailQueryForm.h"
+#include "frmVoucher.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CreditLoneLeadRows : public LoneLeadTerminal {
+ protected:
+  void Cut(exsim::Scenario& s) override {
+    AddCutSecurities(s, "12299", "03", {}, "02");
+  }
+};
+
+}  // namespace
+
+// CDS指定对手方申报: the reference obligations offered are the cut names' securities of their
+// product and status, and the one chosen shows its own name.
+TEST_F(CreditLoneLeadRows, TheTradeEntryOffersTheSecuritiesByTheirProduct) {
+  LogIn("zuser", "zpass");
+  TCDSTradeForm w;
+  w.show();
+  QComboBox* bonds = w.PageControl2->BONDID;
+  std::vector<QString> ours;
+  for (int i = 0; i < bonds->count(); ++i)
+    if (bonds->itemText(i).startsWith(u"12299"_s)) ours.push_back(bonds->itemText(i));
+  EXPECT_EQ(ours, (std::vector<QString>{AsShown("122991  截断\xD6"), AsShown("122993  停牌\xFE")}));
+  ASSERT_TRUE(Choose(bonds, AsShown("122991  截断\xD6")));
+  EXPECT_EQ(AsShown(w.PageControl2->edtBondName->Text()), AsShown("截断\xD6"));
+}
+
+// CDS凭证详情 opened from the security query by a double click on a voucher whose names end in
+// a lone lead byte: every later field of the 3191 reply shows in its own control.
+TEST_F(CreditLoneLeadRows, TheVoucherDetailKeepsEveryFieldAfterACutName) {
+  sim->WithTable("vouchers", [](exsim::Table* t) {
+    ASSERT_NE(t, nullptr);
+    for (auto& row : t->rows)
+      if (t->Value(row, "VOUCHERID") == "159901") {
+        row[t->Column("BONDNAME")] = "24电力CDS凭证\xD6";
+        row[t->Column("SIMPLENAME")] = "电力\xB0";
+      }
+  });
+  LogIn("zuser", "zpass");
+  form->GetMenuByKey("ZQCX")->trigger();
+  auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
+  ASSERT_NE(q, nullptr);
+  q->findChild<TbsSkinButton*>(u"TeButton1"_s)->click();
+  ASSERT_TRUE(Until([&] { return q->Grid->ShownCount > 0; }));
+  const int row = gridinput::RowOfField(q->Grid, "BONDID", "159901");
+  ASSERT_GE(row, 0);
+  std::map<std::string, QString> shown;
+  QTimer::singleShot(0, [&] {
+    auto* v = qobject_cast<TVoucherForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(v, nullptr);
+    for (const char* name : {"VOUCHERID", "BONDNAME", "SIMPLENAME", "edtBody", "ORGAN", "CREATEPRICE"})
+      shown[name] = v->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    shown["STARTDATE"] = FromGbk(v->STARTDATE->Text());
+    shown["ENDDATE"] = FromGbk(v->ENDDATE->Text());
+    shown["obligations"] = QString::number(v->XMLGrid2->ShownCount);
+    v->close();
+  });
+  gridinput::DoubleClickCell(q->Grid, gridinput::FirstShownColumn(q->Grid), row);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const exsim::Table t = sim->GetTable("vouchers");
+  std::vector<AnsiString> voucher;
+  for (const auto& r : t.rows)
+    if (t.Value(r, "VOUCHERID") == "159901") voucher = r;
+  ASSERT_FALSE(voucher.empty());
+  auto field = [&](const char* column) { return FromGbk(t.Value(voucher, column)); };
+  EXPECT_EQ(shown, (std::map<std::string, QString>{{"VOUCHERID", u"159901"_s},
+                                                    {"BONDNAME", AsShown("24电力CDS凭证\xD6")},
+                                                    {"SIMPLENAME", AsShown("电力\xB0")},
+                                                    {"edtBody", field("BODY")},
+                                                    {"ORGAN", field("ORGAN")},
+                                                    {"CREATEPRICE", field("CREATEPRICE")},
+                                                    {"STARTDATE", u"2024-02-01"_s},
+                                                    {"ENDDATE", u"2025-01-24"_s},
+                                                    {"obligations", u"2"_s}}));
+}
