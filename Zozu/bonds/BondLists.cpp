@@ -108,25 +108,6 @@ TbsSkinEdit* UpperEdit(QWidget* parent, const AnsiString& name, int maxLength, b
   return e;
 }
 
-void ForEachListedSecurity(const std::function<void(mox::StockString& record)>& f) {
-  const AnsiString& list = InitData.BondList();
-  if (list.empty()) return;
-  rec::ForEachLine(list, TInitData::kBondListWidth, [&](std::string_view line) {
-    mox::StockString record(AnsiString(line), TInitData::kBondListWidth);
-    f(record);
-  });
-}
-
-std::vector<AnsiString> ListedSecurityEntries(const std::function<bool(const AnsiString& product)>& offered) {
-  std::vector<AnsiString> entries;
-  ForEachListedSecurity([&](mox::StockString& r) {
-    const AnsiString status = Trim(r.Item(5));
-    if ((status == "N" || status == "S") && offered(Trim(r.Item(3))))
-      entries.push_back(Trim(r.Item(1)) + "  " + Trim(r.Item(2)));
-  });
-  return entries;
-}
-
 std::vector<AnsiString> AuctionBondEntries() {
   return ListedSecurityEntries([](const AnsiString& product) {
     return product == "01" || product == "03" || product == "06" || product == "21";

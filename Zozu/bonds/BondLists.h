@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "ListedSecurities.h"
 
 class QWidget;
 class TListForm;
@@ -59,13 +60,6 @@ class QWidget;
 class TbsSkinEdit;
 TbsSkinEdit* UpperEdit(QWidget* parent, const AnsiString& name, int maxLength, bool enabled = true);
 
-// Calls f with every record of the initial data's security list (part 10), cut with the width
-// its records have, in the list's order; an empty list has none.
-namespace mox { class StockString; }
-void ForEachListedSecurity(const std::function<void(mox::StockString& record)>& f);
-// The securities of that list of status N or S whose product offered says yes to, each as its
-// code, two blanks and its short name (both trimmed), in the list's order.
-std::vector<AnsiString> ListedSecurityEntries(const std::function<bool(const AnsiString& product)>& offered);
 
 // The securities the auction and combined-declaration entries offer: code, two blanks and
 // short name of each security of status N or S whose product is 01, 03, 06 or 21, in the

@@ -101,14 +101,6 @@ const BondholderVariant* FindBondholderVariant(const AnsiString& key) {
   return nullptr;
 }
 
-AnsiString SecurityItem(const AnsiString& code, int item) {
-  AnsiString found;
-  ForEachListedSecurity([&](mox::StockString& r) {
-    if (r.Item(1) == code) found = Trim(r.Item(static_cast<unsigned>(std::max(item, 0))));
-  });
-  return found;
-}
-
 std::vector<AnsiString> BondholderBondEntries() {
   static const AnsiString excluded[] = {"10", "23", "05", "11", "12"};
   return ListedSecurityEntries([](const AnsiString& product) {

@@ -31,9 +31,6 @@ struct BondholderVariant {
 const BondholderVariant* FindBondholderVariant(const AnsiString& key);
 const std::vector<BondholderVariant>& BondholderVariants();
 
-// An item of the security list's record for code (trimmed; the last record of the code
-// counts); empty when the code is not listed.
-AnsiString SecurityItem(const AnsiString& code, int item);
 
 // The entries the entry windows offer: code, two blanks and short name of each security of
 // status N or S whose product is none of 10, 23, 05, 11, 12, in the list's order.

@@ -123,8 +123,8 @@ void TAuctionInputForm::FillBondList() {
 // A bond settled one way only locks the settlement mode on the first caption.
 void TAuctionInputForm::BONDIDChange(QObject*) {
   const AnsiString code = Trim(BONDID->Text()).substr(0, 6);
-  edtNBondName->SetText(SecurityItem(code, 2));
-  const bool fixed = SecurityItem(code, 17) == "Y";
+  edtNBondName->SetText(ListedSecurityField(code, 2));
+  const bool fixed = ListedSecurityField(code, 17) == "Y";
   settleMode->SetItemIndex(fixed ? 0 : 1);
   settleMode->setEnabled(!fixed);
 }

@@ -64,8 +64,8 @@ TAuctionInputModify::TAuctionInputModify(QWidget* owner) : TEntryForm(ModifySpec
 // A bond settled one way only locks the settlement mode on the first caption.
 void TAuctionInputModify::BONDIDChange(QObject*) {
   const AnsiString code = Trim(BONDID->Text());
-  edtNBondName->SetText(SecurityItem(code, 2));
-  const bool fixed = SecurityItem(code, 17) == "Y";
+  edtNBondName->SetText(ListedSecurityField(code, 2));
+  const bool fixed = ListedSecurityField(code, 17) == "Y";
   settleMode->SetItemIndex(fixed ? 0 : 1);
   settleMode->setEnabled(!fixed);
 }

@@ -93,7 +93,7 @@ TAuctionManageAddForm::TAuctionManageAddForm(QWidget* owner) : TEntryForm(AddSpe
 }
 
 void TAuctionManageAddForm::BONDIDChange(QObject*) {
-  edtNBondName->SetText(SecurityItem(Trim(BONDID->Text()).substr(0, 6), 2));
+  edtNBondName->SetText(ListedSecurityField(Trim(BONDID->Text()).substr(0, 6), 2));
 }
 
 void TAuctionManageAddForm::LoadRecord(const AnsiString& recordXml) {

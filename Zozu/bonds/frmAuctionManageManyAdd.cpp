@@ -98,7 +98,7 @@ TAuctionManageManyAddForm::TAuctionManageManyAddForm(QWidget* owner) : TEntryFor
 void TAuctionManageManyAddForm::ACCOUNTChange(QObject*) { FIRMID->SetText(AccountTable()[Trim(ACCOUNT->Text())]); }
 
 void TAuctionManageManyAddForm::BONDIDChange(QObject*) {
-  edtNBondName->SetText(SecurityItem(Trim(BONDID->Text()).substr(0, 6), 2));
+  edtNBondName->SetText(ListedSecurityField(Trim(BONDID->Text()).substr(0, 6), 2));
 }
 
 void TAuctionManageManyAddForm::LoadRecord(const AnsiString& recordXml) {

@@ -163,11 +163,11 @@ void TBondholderInput::BONDIDChange(QObject*) {
   const AnsiString t = Trim(BONDID->Text());
   if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = t.substr(0, 6);
-  edtNBondName->SetText(SecurityItem(code, 2));
-  PRICE->SetText(variant_.kind == BondholderKind::PutBackCancel ? SecurityItem(code, 16) : SecurityItem(code, variant_.priceItem));
+  edtNBondName->SetText(ListedSecurityField(code, 2));
+  PRICE->SetText(variant_.kind == BondholderKind::PutBackCancel ? ListedSecurityField(code, 16) : ListedSecurityField(code, variant_.priceItem));
   // The member side of the cancellations keeps the put-back code as typed.
   if (!(variant_.kind == BondholderKind::PutBackCancel && !variant_.cp))
-    edtHSCode->SetText(SecurityItem(code, variant_.codeItem));
+    edtHSCode->SetText(ListedSecurityField(code, variant_.codeItem));
 }
 
 AnsiString TBondholderInput::AccountText() const {

@@ -67,7 +67,7 @@ void TPairConfirm::FormShow(QObject*) {
 }
 
 void TPairConfirm::BONDIDChange(QObject*) {
-  ABSPRICE->SetText(BaseData().GetCaption("ABS_PRICE_TYPE", SecurityItem(Trim(BONDID->Text()), 12), ""));
+  ABSPRICE->SetText(BaseData().GetCaption("ABS_PRICE_TYPE", ListedSecurityField(Trim(BONDID->Text()), 12), ""));
 }
 
 void TPairConfirm::bsSkinButton1Click(QObject*) { LookUpAccountName(*this, accountHttp, ACCOUNTID->Text(), memo); }

@@ -147,11 +147,11 @@ void TPairInput::FillParticipantLists() {
 
 void TPairInput::BONDIDChange(QObject*) {
   const AnsiString code = Trim(BONDID->Text()).substr(0, 6);
-  edtNBondName->SetText(SecurityItem(code, 2));
-  const bool fixed = SecurityItem(code, 17) == "Y";
+  edtNBondName->SetText(ListedSecurityField(code, 2));
+  const bool fixed = ListedSecurityField(code, 17) == "Y";
   settleMode->SetItemIndex(fixed ? 0 : 1);
   settleMode->setEnabled(!fixed);
-  ABSPRICE->SetText(BaseData().GetCaption("ABS_PRICE_TYPE", SecurityItem(code, 12), ""));
+  ABSPRICE->SetText(BaseData().GetCaption("ABS_PRICE_TYPE", ListedSecurityField(code, 12), ""));
 }
 
 // Characters 2 to 4 of the trader code name its participant: that side shows it, or nothing.

@@ -197,8 +197,8 @@ void TPrivatePlaceBondInput::BONDIDChange() {
   PriceLabel->SetCaption(units ? "成交价" : "成交净价");
   FullPrice->setVisible(!units);
   FullPriceLabel->setVisible(!units);
-  INTEREST0->SetText(SecurityItem(code, 18));
-  INTEREST1->SetText(SecurityItem(code, 19));
+  INTEREST0->SetText(ListedSecurityField(code, 18));
+  INTEREST1->SetText(ListedSecurityField(code, 19));
   Settlement->ApplySecurity(code);
   if (!quoteRecord_.empty()) Settlement->SelectPlaceCode(GetRootAttribute(quoteRecord_, "ABSTGPLACE", ""));
   InterestBySpeed();

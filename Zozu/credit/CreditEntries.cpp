@@ -274,7 +274,7 @@ void TCDSEventPanel::LoadBondCodes() {
   static const char* const kLeftOut[] = {"05", "10", "11", "12", "15", "09", "23", "24"};
   bondCodes_.clear();
   BONDID->Items.Clear();
-  ForEachCdsSecurity(InitData.BondList(), [&](mox::StockString& r) {
+  ForEachListedSecurity([&](mox::StockString& r) {
     const AnsiString status = Trim(r.Item(5)), product = Trim(r.Item(3));
     if (status != "N" && status != "S") return;
     if (std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; })) return;

@@ -188,34 +188,7 @@ AnsiString NameInList(const AnsiString& list, const AnsiString& key) {
 
 AnsiString CdsTraderName(const AnsiString& traderId) { return NameInList(InitData.TraderList(), traderId); }
 
-AnsiString CdsSecurityName(const AnsiString& code) {
-  const AnsiString c = Trim(code);
-  AnsiString name;
-  bool seen = false;
-  if (c.empty()) return name;
-  ForEachCdsSecurity(InitData.BondList(), [&](mox::StockString& r) {
-    if (!seen && (seen = Trim(r.Item(1)) == c)) name = Trim(r.Item(2));
-  });
-  return name;
-}
-
-void ForEachCdsSecurity(const AnsiString& list, const std::function<void(mox::StockString& record)>& f) {
-  if (list.empty()) return;
-  rec::ForEachLine(list, TInitData::kBondListWidth, [&](std::string_view line) {
-    mox::StockString record(AnsiString(line), TInitData::kBondListWidth);
-    f(record);
-  });
-}
-
-std::vector<AnsiString> CdsSecurityEntries(const std::function<bool(const AnsiString& product)>& offered) {
-  std::vector<AnsiString> entries;
-  ForEachCdsSecurity(InitData.BondList(), [&](mox::StockString& r) {
-    const AnsiString status = Trim(r.Item(5));
-    if ((status == "N" || status == "S") && offered(Trim(r.Item(3))))
-      entries.push_back(Trim(r.Item(1)) + "  " + Trim(r.Item(2)));
-  });
-  return entries;
-}
+AnsiString CdsSecurityName(const AnsiString& code) { return ListedSecurityField(code, 2); }
 
 QDate CdsDate(const AnsiString& text) { return DateOfText(text); }
 

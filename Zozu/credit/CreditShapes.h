@@ -16,6 +16,7 @@ class QComboBox;
 #include "Controls.h"
 #include "ListForm.h"
 #include "QueryKit.h"
+#include "ListedSecurities.h"
 
 class QGridLayout;
 class TXMLGrid;
@@ -31,13 +32,6 @@ AnsiString CdsTraderFirm(const AnsiString& traderId);
 AnsiString CdsTraderName(const AnsiString& traderId);
 // The short name of a security of the initial data's security list; "" when unknown.
 AnsiString CdsSecurityName(const AnsiString& code);
-// Calls f with every record of a security list (the initial data's part 10), cut with the width
-// its records have, in the list's order; an empty list has none.
-namespace mox { class StockString; }
-void ForEachCdsSecurity(const AnsiString& list, const std::function<void(mox::StockString& record)>& f);
-// The securities of the initial data's security list of status N or S whose product offered
-// says yes to, each as its code, two blanks and its short name (both trimmed), in list order.
-std::vector<AnsiString> CdsSecurityEntries(const std::function<bool(const AnsiString& product)>& offered);
 // The current trading day (field 1 of the first record of the trading dates), kept as the
 // server date; raises when it is no date.
 QDate CdsTradingDay();

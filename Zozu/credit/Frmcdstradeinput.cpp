@@ -74,7 +74,7 @@ void TCDSTradeForm::FormCreate(QObject*) {
   bondChoices.clear();
   p->BONDID->Items.Clear();
   static const char* const kLeftOut[] = {"05", "10", "23", "11", "15", "12", "09", "24"};
-  for (const AnsiString& entry : CdsSecurityEntries([](const AnsiString& product) {
+  for (const AnsiString& entry : ListedSecurityEntries([](const AnsiString& product) {
          return std::none_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* c) { return product == c; });
        })) {
     p->BONDID->Items.Add(entry);

@@ -14,7 +14,7 @@ const AnsiString kVoucherProduct = "12";
 
 std::vector<AnsiString> CdsVoucherCodes(const AnsiString& securityList) {
   std::vector<AnsiString> codes;
-  ForEachCdsSecurity(securityList, [&](mox::StockString& r) {
+  mox::ForEachRecord(securityList, TInitData::kBondListWidth, [&](mox::StockString& r) {
     if (Trim(r.Item(3)) == kVoucherProduct) codes.push_back(Trim(r.Item(1)));
   });
   return codes;

@@ -119,7 +119,7 @@ void TVoucherTradeInput::FormShow(QObject* Sender) {
 void TVoucherTradeInput::LoadVoucherList() {
   FVoucherItems.clear();
   BONDID->Items.Clear();
-  for (const AnsiString& entry : CdsSecurityEntries([](const AnsiString& product) { return product == "12"; })) {
+  for (const AnsiString& entry : ListedSecurityEntries([](const AnsiString& product) { return product == "12"; })) {
     BONDID->Items.Add(entry);
     FVoucherItems.push_back(entry);
   }

@@ -24,7 +24,7 @@
 #include "ServletPaths.h"
 #include "StockString.h"
 #include "TextFields.h"
-#include "RepoSecurities.h"
+#include "ListedSecurities.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -217,7 +217,7 @@ void TSFTradeDeclareForm::Prepare() {
   BONDID->Items.Clear();
   bondItems_.clear();
   BONDID->Items.Add("");
-  for (const AnsiString& item : RepoSecurityEntries({"05", "10", "23", "11", "15", "24", "12"})) {
+  for (const AnsiString& item : ListedSecurityEntries({"05", "10", "23", "11", "15", "24", "12"})) {
     bondItems_.push_back(item);
     BONDID->Items.Add(item);
   }

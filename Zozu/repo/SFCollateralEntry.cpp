@@ -15,7 +15,7 @@
 #include "HttpParameter.h"
 #include "PostTradeManage.h"
 #include "TextFields.h"
-#include "RepoSecurities.h"
+#include "ListedSecurities.h"
 #include "Validators.h"
 #include "gbk.h"
 
@@ -164,7 +164,7 @@ void TSFCollateralEntry::Prepare() {
     texts.push_back(list->Text());
     list->Items.Clear();
   }
-  for (const AnsiString& item : RepoSecurityEntries(excluded_)) {
+  for (const AnsiString& item : ListedSecurityEntries(excluded_)) {
     for (TbsSkinComboBox* list : lists_) list->Items.Add(item);
     bondItems_.push_back(item);
   }

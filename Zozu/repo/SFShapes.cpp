@@ -21,7 +21,7 @@
 #include "QueryKit.h"
 #include "RecordText.h"
 #include "TextFields.h"
-#include "RepoSecurities.h"
+#include "ListedSecurities.h"
 #include "XmlGrid.h"
 
 namespace {
@@ -232,7 +232,7 @@ AnsiString SFTraderName(const AnsiString& traderId) {
   return "";
 }
 
-AnsiString SFSecurityField(const AnsiString& code, int field) { return RepoSecurityField(code, field); }
+AnsiString SFSecurityField(const AnsiString& code, int field) { return ListedSecurityField(code, field); }
 
 std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values,
                                           const char* separator) {

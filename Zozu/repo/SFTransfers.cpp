@@ -23,7 +23,7 @@
 #include "ServletPaths.h"
 #include "Submit.h"
 #include "TextFields.h"
-#include "RepoSecurities.h"
+#include "ListedSecurities.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -139,7 +139,7 @@ void TSFTransferInput::LoadSecurities() {
   securities_.clear();
   BONDID->Items.Clear();
   BONDID->SetItemIndex(-1);
-  for (const AnsiString& item : RepoSecurityEntries({"05", "23", "10", "11", "12", "15", "24"})) {
+  for (const AnsiString& item : ListedSecurityEntries({"05", "23", "10", "11", "12", "15", "24"})) {
     BONDID->Items.Add(item);
     securities_.push_back(item);
   }

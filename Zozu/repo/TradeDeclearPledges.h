@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AnsiString.h"
-#include "RepoSecurities.h"
+#include "ListedSecurities.h"
 
 class QWidget;
 class TXMLGrid;

@@ -119,9 +119,9 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
   BONDID->OnChange = [this](QObject*) {
     const AnsiString t = Trim(BONDID->Text());
     if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
-    edtNBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
+    edtNBondName->SetText(ListedSecurityField(t.substr(0, 6), 2));
   };
-  edtOBondID->OnChange = [this](QObject*) { edtOBondName->SetText(RepoSecurityField(edtOBondID->Text(), 2)); };
+  edtOBondID->OnChange = [this](QObject*) { edtOBondName->SetText(ListedSecurityField(edtOBondID->Text(), 2)); };
   BONDID->OnExit = [this](QObject*) { Guard(this, [this] { CalculateAmounts(); }); };
   edtNPledgeAmount->OnExit = [this](QObject*) { Guard(this, [this] { CalculateAmounts(); }); };
   FillBondList();
@@ -130,7 +130,7 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
 void TExchangeQuoteManageAdd::FillBondList() {
   bondEntries_.clear();
   BONDID->Items.Clear();
-  for (const AnsiString& entry : RepoSecurityEntries({"05", "10", "11", "12", "23"})) {
+  for (const AnsiString& entry : ListedSecurityEntries({"05", "10", "11", "12", "23"})) {
     BONDID->Items.Add(entry);
     bondEntries_.push_back(entry);
   }
@@ -175,13 +175,13 @@ void TExchangeQuoteManageAdd::CalculateAmounts() {
     const bool chosen = BONDID->ItemIndex() >= 0;
     const AnsiString q = chosen ? Trim(edtNPledgeAmount->Text()) : AnsiString();
     const AnsiString c = chosen ? EntryCode(BONDID->Items[BONDID->ItemIndex()]) : AnsiString();
-    const AnsiString unit = RepoSecurityField(c, 8);
+    const AnsiString unit = ListedSecurityField(c, 8);
     const long double u = unit.empty() ? 0 : StrToFloat(unit);
     if (q.empty()) {
       edtNTotalAmount->SetText("");
     } else {
       CheckInteger(q, "质押数量" + q + "不是正确的数值！");
-      const AnsiString face = FaceTotalText(static_cast<long double>(StrToInt(q)), u, RepoSecurityField(c, 3));
+      const AnsiString face = FaceTotalText(static_cast<long double>(StrToInt(q)), u, ListedSecurityField(c, 3));
       if (StrToFloat(face) <= 0) throw AppException("新质押券面值总额超出系统支持范围");
       if (face.size() >= 13) throw AppException("新质押数量输入过大，导致算出的券面总额超出最大支持范围");
       edtNTotalAmount->SetText(face);

@@ -157,9 +157,9 @@ void TMaturityContinueManageAdd::edtNFirstSettleExit(QObject*) {
 }
 
 long double TMaturityContinueManageAdd::FaceTotal() const {
-  const AnsiString code = Trim(edtBondID->Text()), unit = RepoSecurityField(code, 8);
+  const AnsiString code = Trim(edtBondID->Text()), unit = ListedSecurityField(code, 8);
   const long double f = unit.empty() ? 0 : StrToFloat(unit);
-  return StrToFloat(FaceTotalText(StrToFloat(quantity_), f, RepoSecurityField(code, 3)));
+  return StrToFloat(FaceTotalText(StrToFloat(quantity_), f, ListedSecurityField(code, 3)));
 }
 
 void TMaturityContinueManageAdd::CalcAmountFromRatio() {

@@ -132,7 +132,7 @@ void TTpHuigouManageForm::CreationSteps() {
   Huigou_ComboBox->SetItemIndex(0);
   BONDID->Items.Clear();
   BONDID->Items.Add("");
-  for (const AnsiString& entry : RepoSecurityEntries({"05", "10", "11", "23", "12"})) {
+  for (const AnsiString& entry : ListedSecurityEntries({"05", "10", "11", "23", "12"})) {
     BONDID->Items.Add(entry);
     pickList_.push_back(entry);
   }
@@ -160,7 +160,7 @@ AnsiString TTpHuigouManageForm::PickedEntry() {
 void TTpHuigouManageForm::BONDIDChange(QObject*) {
   const AnsiString t = Trim(BONDID->Text());
   if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
-  edtBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
+  edtBondName->SetText(ListedSecurityField(t.substr(0, 6), 2));
   CalcFaceTotal();
 }
 
@@ -169,14 +169,14 @@ void TTpHuigouManageForm::CalcFaceTotal() {
   if (entry.empty()) return;
   try {
     const AnsiString code = entry.substr(0, 6);
-    const AnsiString unit = RepoSecurityField(code, 8);
+    const AnsiString unit = ListedSecurityField(code, 8);
     const AnsiString q = Trim(edtQTY->Text());
     if (q.empty()) {
       Huigou_Capital->SetText("");
       return;
     }
     CheckInteger(q, "质押数量" + q + "不是正确的数值！");
-    const AnsiString face = FaceTotalText(StrToInt(q), unit.empty() ? 0 : StrToFloat(unit), RepoSecurityField(code, 3));
+    const AnsiString face = FaceTotalText(StrToInt(q), unit.empty() ? 0 : StrToFloat(unit), ListedSecurityField(code, 3));
     CheckInput(StrToFloat(face) > 0, "质押券面值总额超出系统支持范围");
     CheckInput(face.size() < 13, "质押券面值总额或为空或最大支持12位整数");
     Huigou_Capital->SetText(face);

@@ -206,7 +206,7 @@ void TTradeDeclearForm::BuildBondList() {
   BONDID->Items.Clear();
   bondEntries_.clear();
   BONDID->Items.Add("");
-  for (const AnsiString& entry : RepoSecurityEntries([this](const AnsiString& product) { return Pledgeable(product); })) {
+  for (const AnsiString& entry : ListedSecurityEntries([this](const AnsiString& product) { return Pledgeable(product); })) {
     BONDID->Items.Add(entry);
     bondEntries_.push_back(entry);
   }
@@ -285,7 +285,7 @@ void TTradeDeclearForm::RATIOChange(QObject*) {
 void TTradeDeclearForm::BONDIDChange(QObject*) {
   const AnsiString t = Trim(BONDID->Text());
   if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
-  edtBondName->SetText(RepoSecurityField(t.substr(0, 6), 2));
+  edtBondName->SetText(ListedSecurityField(t.substr(0, 6), 2));
   FaceTotalFromQuantity();
   InterestAndSettlement();
 }
@@ -294,7 +294,7 @@ void TTradeDeclearForm::FaceTotalFromQuantity() {
   if (BONDID->ItemIndex() <= 0) return;
   try {
     const AnsiString code = Trim(BONDID->Items[BONDID->ItemIndex()].substr(0, 6));
-    const AnsiString unit = RepoSecurityField(code, 8);
+    const AnsiString unit = ListedSecurityField(code, 8);
     const long double u = unit.empty() ? 0 : StrToFloat(unit);
     const AnsiString q = Trim(edtQTY->Text());
     if (q.empty()) {
@@ -302,7 +302,7 @@ void TTradeDeclearForm::FaceTotalFromQuantity() {
       return;
     }
     CheckInteger(q, "质押数量" + q + "不是正确的数值！");
-    const AnsiString face = FaceTotalText(StrToInt(q), u, RepoSecurityField(code, 3));
+    const AnsiString face = FaceTotalText(StrToInt(q), u, ListedSecurityField(code, 3));
     CheckInput(StrToFloat(face) > 0, "质押券面值总额超出系统支持范围,请重新填写数量");
     CheckInput(face.size() <= 12, "质押券面值总额或为空或最大支持12位整数,请重写填写数量");
     if (face != "0") edtQMAmount->SetText(face);
@@ -412,7 +412,7 @@ void TTradeDeclearForm::btnDelClick(QObject*) {
 void TTradeDeclearForm::LoadPledgeRow(const AnsiString& record) {
   auto attr = [&](const char* name) { return GetRootAttribute(record, name, ""); };
   const AnsiString code = attr("STOCK_CODE");
-  BONDID->SetItemIndex(BONDID->Items.IndexOf(code + "  " + RepoSecurityField(code, 2)));
+  BONDID->SetItemIndex(BONDID->Items.IndexOf(code + "  " + ListedSecurityField(code, 2)));
   CONVERT_RATE->SetText(attr("CONVERT_RATE"));
   edtQTY->SetText(attr("STOCK_NUM"));
   edtQMAmount->SetText(attr("STOCK_SUM"));

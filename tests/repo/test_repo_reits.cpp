@@ -118,7 +118,7 @@ TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {
   auto w = Filled();
   // Only public REITs securities may be pledged.
   ASSERT_FALSE(w->BondEntries().empty());
-  for (const AnsiString& e : w->BondEntries()) EXPECT_EQ(RepoSecurityField(e.substr(0, 6), 3), "15") << e;
+  for (const AnsiString& e : w->BondEntries()) EXPECT_EQ(ListedSecurityField(e.substr(0, 6), 3), "15") << e;
   ASSERT_EQ(PledgeCount(w->XMLGrid1), 1);
   EXPECT_EQ(w->HGQM_SUM->Text(), "12300");
   // Ten rows at most.
