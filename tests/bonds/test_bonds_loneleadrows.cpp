@@ -1,7 +1,7 @@
 // The bond windows over security names of the initial data that the exchange cut in the middle
 // of a character (a lone lead byte at the end): the product and status after the name decide
 // what is offered, and the put-back code and price read from the security's record are its own.
-#include "../repo/lonelead_fixture.h"
+#include "lonelead_fixture.h"
 #include "BondLists.h"
 #include "Bondholder.h"
 #include "OpenWindow.h"

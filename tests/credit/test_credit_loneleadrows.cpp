@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "../repo/lonelead_fixture.h"
+#include "lonelead_fixture.h"
 #include "Frmcdstradeinput.h"
 #include "Frmcdstrademanage.h"
 #include "WindowManager.h"

@@ -42,6 +42,7 @@
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "rfq_entry.h"
+#include "lonelead_fixture.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -63,22 +64,11 @@ AnsiString Shown(const AnsiString& text) {
 // What a control that holds text as characters keeps of a text: a lone lead byte is none.
 AnsiString Held(const AnsiString& text) { return ToGbk(FromGbk(text)); }
 
-// A security of the initial data's bond list: code, name, product, bond type, status, the
-// rest empty up to the list's width.
-std::vector<AnsiString> Security(const char* code, const AnsiString& name, const char* product, const char* status) {
-  std::vector<AnsiString> items = {code, name, product, "N", status};
-  items.resize(TInitData::kBondListWidth);
-  return items;
-}
-
-class LoneLeadRows : public TerminalTest {
+class LoneLeadRows : public LoneLeadTerminal {
  protected:
-  void Configure(exsim::Options& o) override {
-    exsim::Scenario s = exsim::LoadScenario(scenario);
-    s.securities.push_back(Security("019991", "截断\xD6", "01", "N"));
-    s.securities.push_back(Security("019992", "国债\xB0", "05", "N"));  // an agreement repo: left out
-    s.securities.push_back(Security("019993", "停牌\xFE", "02", "S"));
-    s.securities.push_back(Security("019994", "退市\xC8", "02", "D"));  // neither N nor S: left out
+  void Cut(exsim::Scenario& s) override {
+    // 019992 an agreement repo and 019994 delisted: never offered.
+    AddCutSecurities(s, "01999", "01", {}, "02");
     // The trader's name and his firm's; a primary participant's and an ordinary one's; the
     // name of the first product, whose lead byte would take the "^" after it.
     for (exsim::Trader& t : s.traders)
@@ -99,12 +89,6 @@ class LoneLeadRows : public TerminalTest {
     b.content = "正文";
     b.attachments = {"附件.txt"};
     s.bulletins.push_back(b);
-    o.scenario = s;
-    o.scenarioDir.clear();
-  }
-  static AnsiString Cell(TXMLGrid* g, const char* field, int row) {
-    const int col = GridColumnOfField(g, field);
-    return col < 0 ? AnsiString("<no column>") : g->GetCell(col, row);
   }
   // The requests whose command begins with number (in cmd, or in msg where there is no cmd).
   std::vector<exsim::Request> Sent(const std::string& number) const {
@@ -113,7 +97,6 @@ class LoneLeadRows : public TerminalTest {
       if ((r.cmd.empty() ? r.msg : r.cmd).rfind(number, 0) == 0) out.push_back(r);
     return out;
   }
-  ScopedMessageRecorder boxes;
 };
 
 }  // namespace
