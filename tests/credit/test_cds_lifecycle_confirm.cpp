@@ -187,10 +187,14 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     EXPECT_EQ(StatusOf(k.table.c_str(), k.rejected), "2");
     Flush();
     EXPECT_FALSE(w);
-    // answered: refused
+    // answered: the exchange takes it out of the inbox; a copy of it that comes again (a late
+    // push) is refused
+    ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", k.rejected) < 0; }));
+    Arrive(*inbox, k.letter, k.rejected);
+    Select(*inbox, k.rejected);
     Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(w) << LastBox();
     EXPECT_NE(Refusal([&] { Commit(w); }).find("申报状态不允许此操作"), AnsiString::npos);
     delete w.data();
   }
