@@ -82,8 +82,7 @@ void SendP2P(const AnsiString& receiver, const AnsiString& type, const AnsiStrin
   client.SetParameter("sender", LoginUserName);
   client.SetParameter("receiver", receiver);
   client.SetParameter("type", type);
-  client.SetAsync(false);
-  client.Send(kP2PServlet, msg);
+  client.SendQuiet(kP2PServlet, msg);
 }
 
 AnsiString ClockTime() {
@@ -211,8 +210,7 @@ void TCHATForm::SendText() {
     THttpClient client;
     client.SetParameter("dest", dest);
     client.SetParameter("room_id", RoomId);
-    client.SetAsync(false);
-    client.Send("/zqchat/SendMsg.zq", TrimInput(Memo_text->Text()));
+    client.SendQuiet("/zqchat/SendMsg.zq", TrimInput(Memo_text->Text()));
     if (TChatManager* m = ChatManagerOfArea())
       m->AppendMessage(pRich, OwnUserId, shown, ClockTime(), Memo_text->Text(), QColor(0, 0, 255));
     Memo_text->selectAll();

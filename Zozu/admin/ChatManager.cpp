@@ -86,7 +86,7 @@ TP2PForm* TChatManager::OpenP2PForm(const AnsiString& sender, const AnsiString& 
 AnsiString TChatManager::UserOfTrader(const AnsiString& traderId) {
   THttpClient client;
   client.SetParameter("cmd", "3076");
-  client.Send("zori/logic/query/QueryServlet.zq", "");
+  client.SendQuiet("zori/logic/query/QueryServlet.zq", "");
   std::vector<AnsiString> records;
   SplitFields(client.GetResult(), "^", records);
   for (const AnsiString& record : records) {

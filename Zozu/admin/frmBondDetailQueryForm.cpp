@@ -292,8 +292,7 @@ AnsiString TBondDetailQueryForm::Cell(int column) const { return Grid->GetCell(c
 
 AnsiString TBondDetailQueryForm::AttributeRecord(const AnsiString& code) {
   http->SetParameter("cmd", "3031" + code);
-  http->SetAsync(false);
-  http->Send(servlet::kQuery, "");
+  http->SendQuiet(servlet::kQuery, "");
   const AnsiString reply = http->GetResult();
   if (FieldCount(reply) != kAttributeCount) throw AppException("证券属性数据不完整!");
   return BondAttrGrid->FieldsToRecord(reply);
@@ -460,8 +459,7 @@ void TBondDetailQueryForm::OpenVoucher() {
   const TWindowCreator create = VoucherCreator() ? VoucherCreator()() : TWindowCreator();
   if (!create) return;
   http->SetParameter("cmd", "3191" + GetRootAttribute(SelectedRecord, "BONDID", "") + "~0~");
-  http->SetAsync(false);
-  http->Send(kVoucherServlet, "");
+  http->SendQuiet(kVoucherServlet, "");
   const AnsiString reply = http->GetResult();
   QWidget* v = OpenOrActivateWindow(kVoucherKey, create, false);
   auto* form = qobject_cast<TbaseForm*>(v);
