@@ -28,6 +28,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "PullThread.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -544,7 +545,8 @@ void TP2PForm::SendText() {
   if (!CheckTradingOpen()) return;
   if (!CheckMessage(this, Memo_text, true)) return;
   try {
-    SendP2P(Receiver, "0", Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)) + "|" + Memo_text->Text());
+    const AnsiString firm = mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2);
+    SendP2P(Receiver, "0", Trim(firm) + "|" + Memo_text->Text());
     if (TChatManager* m = ChatManagerOfArea())
       m->AppendMessage(pRich, Sender, Receiver, ServerDateTime, Memo_text->Text(), QColor(0, 0, 255));
     QMetaObject::invokeMethod(this, "ClearInput", Qt::QueuedConnection);
