@@ -28,6 +28,7 @@
 #include "Numbers.h"
 #include "OpenWindow.h"
 #include "PullThread.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -82,8 +83,7 @@ void SendP2P(const AnsiString& receiver, const AnsiString& type, const AnsiStrin
   client.SetParameter("sender", LoginUserName);
   client.SetParameter("receiver", receiver);
   client.SetParameter("type", type);
-  client.SetAsync(false);
-  client.Send(kP2PServlet, msg);
+  client.SendQuiet(kP2PServlet, msg);
 }
 
 AnsiString ClockTime() {
@@ -211,8 +211,7 @@ void TCHATForm::SendText() {
     THttpClient client;
     client.SetParameter("dest", dest);
     client.SetParameter("room_id", RoomId);
-    client.SetAsync(false);
-    client.Send("/zqchat/SendMsg.zq", TrimInput(Memo_text->Text()));
+    client.SendQuiet("/zqchat/SendMsg.zq", TrimInput(Memo_text->Text()));
     if (TChatManager* m = ChatManagerOfArea())
       m->AppendMessage(pRich, OwnUserId, shown, ClockTime(), Memo_text->Text(), QColor(0, 0, 255));
     Memo_text->selectAll();
@@ -546,7 +545,8 @@ void TP2PForm::SendText() {
   if (!CheckTradingOpen()) return;
   if (!CheckMessage(this, Memo_text, true)) return;
   try {
-    SendP2P(Receiver, "0", Trim(GetNthField(InitData.ParticipantInfo(), "~", 2)) + "|" + Memo_text->Text());
+    const AnsiString firm = mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2);
+    SendP2P(Receiver, "0", Trim(firm) + "|" + Memo_text->Text());
     if (TChatManager* m = ChatManagerOfArea())
       m->AppendMessage(pRich, Sender, Receiver, ServerDateTime, Memo_text->Text(), QColor(0, 0, 255));
     QMetaObject::invokeMethod(this, "ClearInput", Qt::QueuedConnection);

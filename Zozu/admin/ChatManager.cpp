@@ -20,6 +20,7 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "PullThread.h"
+#include "RecordText.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -86,14 +87,19 @@ TP2PForm* TChatManager::OpenP2PForm(const AnsiString& sender, const AnsiString& 
 AnsiString TChatManager::UserOfTrader(const AnsiString& traderId) {
   THttpClient client;
   client.SetParameter("cmd", "3076");
-  client.Send("zori/logic/query/QueryServlet.zq", "");
-  std::vector<AnsiString> records;
-  SplitFields(client.GetResult(), "^", records);
-  for (const AnsiString& record : records) {
-    const AnsiString user = Trim(GetNthField(record, "~", 2));
-    if (Trim(GetNthField(record, "~", 1)) == traderId && !user.empty()) return user;
-  }
-  return traderId;
+  client.SendQuiet("zori/logic/query/QueryServlet.zq", "");
+  // The online list's records: USER_ID, USER_NAME and six more fields.
+  constexpr size_t kOnlineUserWidth = 8;
+  AnsiString user = traderId;
+  bool found = false;
+  rec::ForEachLine(client.GetResult(), kOnlineUserWidth, [&](std::string_view line) {
+    if (found) return;
+    const std::vector<AnsiString> fields = rec::Fields(line, kOnlineUserWidth);
+    if (fields.size() < 2 || Trim(fields[0]) != traderId || Trim(fields[1]).empty()) return;
+    user = Trim(fields[1]);
+    found = true;
+  });
+  return user;
 }
 
 TP2PForm* TChatManager::OpenP2PFormForTrader(const AnsiString& traderId, const AnsiString& firm) {

@@ -94,8 +94,7 @@ void TOnlineUserListForm::FormShow(QObject* Sender) {
 void TOnlineUserListForm::TeButton1Click() {
   try {
     http->SetParameter("cmd", "3076");
-    http->SetAsync(false);
-    http->Send("zori/logic/query/QueryServlet.zq", "");
+    http->SendQuiet("zori/logic/query/QueryServlet.zq", "");
     const AnsiString reply = http->GetResult();
     if (spec_.clearFirst) qryTable->Clear();
     // A record of another number of fields than the eight columns gives no row.

@@ -9,6 +9,7 @@
 #include "KitCommon.h"
 #include "Messages.h"
 #include "OpenWindow.h"
+#include "RecordText.h"
 #include "ServletPaths.h"
 #include "StockString.h"
 #include "Validators.h"
@@ -77,15 +78,14 @@ AnsiString Meta() {
   return meta + "</Meta>";
 }
 
-// Field n (from 1) of each "^" record of an initial-data list, trimmed; none for an empty list
-// or "0".
-std::vector<AnsiString> FieldOfRecords(const AnsiString& list, int n) {
+// Field n (from 1) of each "^" record of an initial-data list, trimmed, cut with the records'
+// width where it is known (0 otherwise); none for an empty list or "0".
+std::vector<AnsiString> FieldOfRecords(const AnsiString& list, int n, size_t width = 0) {
   std::vector<AnsiString> out;
   if (Trim(list).empty() || Trim(list) == "0") return out;
-  for (const AnsiString& record : mox::StockString(list).Split("^")) {
-    const AnsiString value = Trim(mox::StockString(record).Item(n));
-    if (!record.empty()) out.push_back(value);
-  }
+  rec::ForEachLine(list, width, [&](std::string_view record) {
+    if (!record.empty()) out.push_back(Trim(mox::StockString(AnsiString(record), width).Item(n)));
+  });
   return out;
 }
 
@@ -169,12 +169,6 @@ void SelectText(TCustomComboBox* box, const AnsiString& caption) {
   if (box) box->SetItemIndex(box->Items.IndexOf(caption));
 }
 
-// The reply's "~" fields, counted as the grid reads them.
-size_t FieldCount(const AnsiString& reply) {
-  if (reply.empty()) return 0;
-  return mox::StockString(reply).Split("~").size();
-}
-
 // A view filled wholly or not at all: a fill that fails on the way leaves the view empty and
 // hidden, so that it never shows the fields of two securities.
 template <class F>
@@ -195,7 +189,8 @@ QuerySpec TBondDetailQueryForm::Spec() {
   s.caption = "证券查询";
   s.command = 3184;
   s.conditions = {
-      ListComboCondition("BONDID", "证券代码", [] { return FieldOfRecords(InitData.BondList(), 1); }, {}, true),
+      ListComboCondition("BONDID", "证券代码",
+                         [] { return FieldOfRecords(InitData.BondList(), 1, TInitData::kBondListWidth); }, {}, true),
       ListComboCondition("PRODUCTNAME", "交易产品", [] { return FieldOfRecords(InitData.ProductList(), 2); },
                          "PRODUCT_CODE_P"),
       ListComboCondition("BASKET", "篮子编码", [] { return FieldOfRecords(InitData.Part(15), 2); }),
@@ -292,11 +287,13 @@ AnsiString TBondDetailQueryForm::Cell(int column) const { return Grid->GetCell(c
 
 AnsiString TBondDetailQueryForm::AttributeRecord(const AnsiString& code) {
   http->SetParameter("cmd", "3031" + code);
-  http->SetAsync(false);
-  http->Send(servlet::kQuery, "");
+  http->SendQuiet(servlet::kQuery, "");
   const AnsiString reply = http->GetResult();
-  if (FieldCount(reply) != kAttributeCount) throw AppException("证券属性数据不完整!");
-  return BondAttrGrid->FieldsToRecord(reply);
+  // Cut with the record's 34 fields, as the grid reads a record: a reply of another number of
+  // fields gives none.
+  const AnsiString record = BondAttrGrid->FieldsToRecord(reply);
+  if (record.empty()) throw AppException("证券属性数据不完整!");
+  return record;
 }
 
 void TBondDetailQueryForm::BondQueryGridDblClick() {
@@ -460,8 +457,7 @@ void TBondDetailQueryForm::OpenVoucher() {
   const TWindowCreator create = VoucherCreator() ? VoucherCreator()() : TWindowCreator();
   if (!create) return;
   http->SetParameter("cmd", "3191" + GetRootAttribute(SelectedRecord, "BONDID", "") + "~0~");
-  http->SetAsync(false);
-  http->Send(kVoucherServlet, "");
+  http->SendQuiet(kVoucherServlet, "");
   const AnsiString reply = http->GetResult();
   QWidget* v = OpenOrActivateWindow(kVoucherKey, create, false);
   auto* form = qobject_cast<TbaseForm*>(v);

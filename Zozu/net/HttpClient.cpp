@@ -1,9 +1,13 @@
 #include "HttpClient.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -89,9 +93,84 @@ int Compress(const char* data, size_t length, std::vector<unsigned char>& out, s
 
 intptr_t Text(const AnsiString& s) { return reinterpret_cast<intptr_t>(s.c_str()); }
 
+// The closes the program or the window system asks of the windows that stood on the screen
+// when a wait began are held while the request is out and made once the wait is over, as they
+// would be made once a synchronous send returned: no window goes away under the request that
+// it sent or waits for. A window that sends as it is shown (a query of its show handler) waits
+// inside its show event, before it reaches the screen and before its modal loop starts; a close
+// made then would be lost, or would hide the window before its loop, which then never ended:
+// held, it reaches the window on the screen or its modal loop. A dialog keeps the result it was
+// closed with. The windows that come up during the wait (a message box, a nested wait window,
+// a window shown modally) close as they ask: the wait does not end before they do.
+class CloseHold : public QObject {
+ public:
+  enum Which { Standing, BeingShown };
+  explicit CloseHold(Which which) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (which == Standing ? w->isVisible() : Showing(w)) windows_.push_back({w, ResultOf(w), w->isModal()});
+    if (!windows_.empty()) qApp->installEventFilter(this);
+  }
+  ~CloseHold() override {
+    if (windows_.empty()) return;
+    qApp->removeEventFilter(this);
+    for (const Window& held : windows_)
+      if (held.asked && held.w)
+        QMetaObject::invokeMethod(held.w, [w = held.w, done = held.done] {
+          if (!w) return;
+          if (!done) {
+            w->close();
+            return;
+          }
+          // A dialog's done (accept, reject) has set its result and told its listeners; what
+          // is left is its close, which, as done's own, does not pass its close handler.
+          EatClose eater;
+          w->installEventFilter(&eater);
+          w->close();
+          if (w) w->removeEventFilter(&eater);
+        }, Qt::QueuedConnection);
+  }
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::Close) return false;
+    // A top-level window's close reaches its native window first, then the widget.
+    // A window that has gone modal since is the trader's to answer in its own loop.
+    auto held = std::find_if(windows_.begin(), windows_.end(), [target](const Window& h) {
+      return h.w && (h.w.data() == target || h.w->windowHandle() == target) && (h.modal || !h.w->isModal());
+    });
+    if (held == windows_.end()) return false;
+    e->ignore();
+    if (!held->asked) {
+      held->asked = true;
+      held->done = ResultOf(held->w) != held->result;  // a dialog's done sets its result first
+    }
+    return true;
+  }
+
+ private:
+  struct EatClose : QObject {
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Close; }
+  };
+  struct Window {
+    QPointer<QWidget> w;
+    int result = 0;
+    bool modal = false;
+    bool asked = false, done = false;
+  };
+  static int ResultOf(QWidget* w) {
+    auto* d = qobject_cast<QDialog*>(w);
+    return d ? d->result() : 0;
+  }
+  // Shown as far as the widget goes, not yet on the screen: inside its show event.
+  static bool Showing(QWidget* w) {
+    return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) &&
+           (!w->windowHandle() || !w->windowHandle()->isVisible());
+  }
+  std::vector<Window> windows_;
+};
+
 // While a quiet send is out, nothing goes away under it, as nothing would while a synchronous
-// send blocked: a close that the window system asks for is refused, as the wait window refuses
-// its own, and the deletions that fall due meanwhile are made once the reply is in.
+// send blocked: the closes of the windows are held (CloseHold) and the deletions that fall due
+// meanwhile are made once the reply is in.
 class QuietHold : public QObject {
  public:
   QuietHold() {
@@ -103,13 +182,13 @@ class QuietHold : public QObject {
       if (o) o->deleteLater();
   }
   bool eventFilter(QObject* target, QEvent* e) override {
-    if (e->type() == QEvent::Close) return e->spontaneous();
     if (e->type() != QEvent::DeferredDelete) return false;
     held_.emplace_back(target);
     return true;
   }
 
  private:
+  CloseHold closes_{CloseHold::Standing};
   std::vector<QPointer<QObject>> held_;
 };
 
@@ -391,7 +470,12 @@ bool THttpClient::SendForm(const AnsiString& url, const AnsiString& msg) {
   w->Client = this;
   w->Url = url;
   w->Msg = msg;
-  w->exec();
+  {
+    // The wait window keeps the trader's hands off the other windows; a window that sent as
+    // it is shown has its closes held as a quiet send holds them.
+    CloseHold showing(CloseHold::BeingShown);
+    w->exec();
+  }
   if (waitForm_ && waitForm_->TimedOut) {
     ErrCode = -12002;
     delete waitForm_.data();

@@ -39,7 +39,8 @@ class THttpClient : public QObject {
   // The request of a synchronous Send without a wait window: failures come back as exceptions
   // and the reply is the result when it returns, but meanwhile the GUI thread keeps painting and
   // serving its events while the trader's input to the windows is held off, so that no window
-  // is re-entered while the request is out. The client is synchronous afterwards, as after
+  // is re-entered while the request is out; the closes asked of the windows that stood when it
+  // began are made once the reply is in. The client is synchronous afterwards, as after
   // SetAsync(false) and Send.
   void SendQuiet(const AnsiString& url, const AnsiString& msg);
   void Pull(const AnsiString& url, int intervalSec);

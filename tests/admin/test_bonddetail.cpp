@@ -26,6 +26,7 @@
 #include "menu_windows.h"
 #include "tables.h"
 #include "terminal_fixture.h"
+#include "when_modal.h"
 #include "window_sim.h"
 
 namespace {
@@ -65,17 +66,13 @@ class BondDetail : public ::testing::Test {
   // Double-clicks the selected row; a modal view it shows goes to inspect, then is closed.
   // Returns whether a modal view was shown.
   bool DblClick(const std::function<void(QWidget*)>& inspect = {}) {
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* m = QApplication::activeModalWidget();
-      if (!m) return;
-      modal = true;
+    WhenModal modal([&](QWidget* m) {
       if (inspect) inspect(m);
       m->close();
     });
     w->BondQueryGridDblClick();
     Flush();
-    return modal;
+    return modal.Seen();
   }
   // Changes fields of a security in a scenario table.
   void SetFields(const char* table, const AnsiString& key, const std::vector<std::pair<const char*, AnsiString>>& values) {
@@ -518,11 +515,9 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
       if (q->Grid->GetCell(col, row) == "159901") {
         gridinput::ClickRow(q->Grid, row);
       }
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* v = qobject_cast<TbaseForm*>(QApplication::activeModalWidget());
+    WhenModal view([&](QWidget* m) {
+      auto* v = qobject_cast<TbaseForm*>(m);
       ASSERT_NE(v, nullptr);
-      seen = true;
       EXPECT_EQ(AnsiString(v->metaObject()->className()), "TVoucherForm");
       EXPECT_EQ(v->Caption(), "CDS凭证详情");
       EXPECT_EQ(ToGbk(v->findChild<QLineEdit*>(QStringLiteral("VOUCHERID"))->text()), "159901");
@@ -535,7 +530,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     });
     q->BondQueryGridDblClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(view.Seen());
     const auto sent = sim->Requests();
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const exsim::Request& r) { return r.cmd == "3191159901~0~"; }));
     EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), nullptr);
@@ -558,17 +553,11 @@ TEST_F(VoucherFromQuery, AVoucherThatDoesNotLoadShowsNoView) {
   ASSERT_TRUE(Until([&] { return q->Grid->ShownCount > 0; }));
   const int row = gridinput::RowOfField(q->Grid, "BONDID", "159901");
   ASSERT_GT(row, 0);
-  bool modal = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* m = QApplication::activeModalWidget()) {
-      modal = true;
-      m->close();
-    }
-  });
+  WhenModal modal([](QWidget* m) { m->close(); });
   gridinput::DoubleClickCell(q->Grid, gridinput::FirstShownColumn(q->Grid), row);
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(modal);
+  EXPECT_FALSE(modal.Seen());
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "202502不是正确的日期！");
   EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), nullptr);

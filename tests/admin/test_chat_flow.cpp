@@ -18,6 +18,7 @@
 #include "chat_fixture.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "when_modal.h"
 
 namespace {
 
@@ -102,14 +103,16 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   EXPECT_NE(ToGbk(w->pRich->toPlainText()).find("quser对所有人说("), AnsiString::npos);
 
   // An invitation from the online list (a modal window), with the pointer over the invitee's
-  // row; the invitation's own window sends it.
+  // row once the list has come; the invitation's own window sends it.
   bool invited = false;
-  QTimer::singleShot(0, [&] {
-    TFormInvitation* inv = Shown<TFormInvitation>();
+  auto invitee = [](QWidget* m) {
+    auto* inv = qobject_cast<TFormInvitation*>(m);
+    return inv ? gridinput::RowOfField(inv->qryTable, "USER_NAME", "muser") : -1;
+  };
+  WhenModal invitation([&](QWidget* m) {
+    auto* inv = qobject_cast<TFormInvitation*>(m);
     ASSERT_NE(inv, nullptr);
-    int row = -1;
-    ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(inv->qryTable, "USER_NAME", "muser")) >= 0; }));
-    gridinput::ContextMenuAt(inv->qryTable, 1, row);
+    gridinput::ContextMenuAt(inv->qryTable, 1, invitee(m));
     ASSERT_TRUE(inv->Command->isVisible());
     QTimer::singleShot(0, [] {
       if (auto* sq = Shown<TSQForm>()) sq->TeEffectButton1->click();
@@ -119,7 +122,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
     ASSERT_TRUE(Until([] { return Shown<TSQForm>() == nullptr; }));
     invited = true;
     inv->close();
-  });
+  }, [&](QWidget* m) { return invitee(m) >= 0; });
   w->bsbtn_Invitation->click();
   ASSERT_TRUE(invited);
   ChatPeer n(*sim, "muser");

@@ -1,7 +1,8 @@
 // The terminal while the server is slow or the disk refuses: the window keeps answering while
 // every answer takes ten seconds, and the transfer data still arrive when the delay ends; the
 // trader's own requests (the preferences window's, the logout) run behind the wait window, and
-// those the kit's windows send without one keep the window answering too; the transfer-data file is replaced whole; a write failure that comes back at every tick is shown
+// those the kit's, the administration and the chat windows send without one keep the window
+// answering too; the transfer-data file is replaced whole; a write failure that comes back at every tick is shown
 // once until it changes or the file is written again, and logged meanwhile.
 #include <gtest/gtest.h>
 
@@ -11,13 +12,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "ChatArea.h"
+#include "ChatForms.h"
+#include "ChatManager.h"
 #include "Frmcdxlifecycleconfirm.h"
 #include "Frmcdxlifecyclemanage.h"
 #include "Frmlimitmanage.h"
@@ -30,6 +37,10 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "frmBondAddForm.h"
+#include "frmBondDetailQueryForm.h"
+#include "frmOnlineUserQueryForm.h"
+#include "frmQuoteSpace.h"
 #include "frmTrusteeshipManageForm.h"
 #include "frmZQXXForm.h"
 #include "HttpParameter.h"
@@ -45,6 +56,7 @@
 #include "menu_windows.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
+#include "when_modal.h"
 
 namespace fs = std::filesystem;
 
@@ -360,6 +372,170 @@ TEST_F(SlowServer, KitRequestsWithoutTheWaitWindowKeepTheWindowAnswering) {
     RunHeld(c.step, false);
   }
   delete WindowManager->GetWindow("CDXTerminalConfirm");
+}
+
+// The trader's requests of the administration and chat windows while every answer takes four
+// seconds, none behind the wait window, as their windows send them: the online users as the
+// window opens from the menu (its query runs as it is shown), the detail view of a security on
+// a double-click in the securities query, a message to the room, the room owner's invitation
+// list (a modal window that queries as it is shown), the quote board's 洽谈 with a quote's
+// trader (the online list names his user) and a one-to-one message. Each is driven as the
+// trader does it; the GUI answers its events meanwhile and the answer shows when it comes.
+TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
+  LogIn("zuser", "zpass");
+  const exsim::Scenario& scene = sim->scenario();
+  const exsim::Trader& z = *scene.FindTrader("zuser");
+  const exsim::Trader& x = *scene.FindTrader("xuser");
+  // The users of the trader types an online list shows, by ID: ID, login name, state, firm.
+  auto users = [&](const AnsiString& types) {
+    std::vector<std::vector<AnsiString>> out;
+    for (const exsim::Trader& t : scene.traders)
+      if (types.find(t.type) != AnsiString::npos)
+        out.push_back({t.id, t.user, t.user == "zuser" ? "在线" : "离线", scene.FindParticipant(t.participant)->name});
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto rows = [](TXMLGrid* g) {
+    std::vector<std::vector<AnsiString>> out;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->FirstDataRow + g->ShownCount; ++r)
+      out.push_back({g->GetCell(1, r), g->GetCell(2, r), g->GetCell(4, r), g->GetCell(7, r)});
+    return out;
+  };
+  auto lastTo = [&](const char* path) {
+    const std::vector<exsim::Request> all = sim->Requests();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if (it->path == path && it->status == 200) return *it;
+    return exsim::Request{};
+  };
+  auto field = [](const exsim::Request& r, const char* name) {
+    const std::string* v = r.Field(name);
+    return v ? AnsiString(*v) : AnsiString("<none>");
+  };
+  auto conversation = [](QTextEdit* rich) { return ToGbk(rich->toPlainText()); };
+
+  TBondDetailQueryForm* securities = nullptr;
+  TCHATForm* room = nullptr;
+  TfrmQuoteSpace* board = nullptr;
+  TP2PForm* talk = nullptr;
+  std::vector<std::vector<AnsiString>> invitable;
+  exsim::Table attributes = sim->GetTable("bondattrs");
+  auto attribute = [&](const char* name) {
+    for (const auto& row : attributes.rows)
+      if (attributes.Value(row, "BONDID") == "019001") return attributes.Value(row, name);
+    return AnsiString("?");
+  };
+  const AnsiString xLabel = x.user + "(" + x.participant + ")";
+  const AnsiString firm = scene.FindParticipant(z.participant)->name;
+  struct Case {
+    std::function<void()> prepare;  // before the server turns slow
+    HeldStep step;
+  } cases[] = {
+      {[] {},
+       {"the online users open from the menu",
+        [&] { form->GetMenuByKey("ZXYH")->trigger(); },
+        [&] {
+          auto* w = qobject_cast<TOnlineUserQueryForm*>(WindowManager->GetWindow("ZXYH"));
+          return w && w->isVisible() && rows(w->qryTable) == users("XZQW");
+        }}},
+      {[&] {
+         form->GetMenuByKey("ZQCX")->trigger();
+         securities = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
+         ASSERT_NE(securities, nullptr);
+         QTest::mouseClick(securities->findChild<TbsSkinButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+         ASSERT_TRUE(Until([&] { return gridinput::RowOfField(securities->Grid, "BONDID", "019001") > 0; }));
+       },
+       {"the detail view of a security opens on a double-click",
+        [&] {
+          gridinput::DoubleClickCell(securities->Grid, gridinput::FirstShownColumn(securities->Grid),
+                                     gridinput::RowOfField(securities->Grid, "BONDID", "019001"));
+        },
+        [&] {
+          auto* v = qobject_cast<TBondAddForm*>(WindowManager->GetWindow(TBondAddForm::Key));
+          return v && v->isVisible() && v->As<TCustomEdit>("BONDID")->Text() == "019001" &&
+                 v->As<TCustomEdit>("PARVALURE")->Text() == attribute("PARVALURE") &&
+                 v->As<TCustomEdit>("DESCRIPTION")->Text() == attribute("DESCRIPTION");
+        }}},
+      {[&] {
+         form->GetMenuByKey("QT")->trigger();
+         QTreeWidget* list = ChatArea->lv_room;
+         QTreeWidgetItem* own = nullptr;
+         ASSERT_TRUE(Until([&] {
+           for (int i = 0; !own && i < list->topLevelItemCount(); ++i)
+             if (ToGbk(list->topLevelItem(i)->text(kRoomCreator)) == "zuser") own = list->topLevelItem(i);
+           return own != nullptr;
+         }));
+         list->scrollToItem(own);
+         const QPoint at = list->visualItemRect(own).center();
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+         ASSERT_TRUE(Until([&] { return (room = qobject_cast<TCHATForm*>(WindowManager->GetWindow("CHAT_Form"))) &&
+                                        room->isVisible() && room->ComboBox_receiver->Items.IndexOf("所有人") >= 0; }));
+         room->ComboBox_receiver->SetItemIndex(room->ComboBox_receiver->Items.IndexOf("所有人"));
+         room->Memo_text->SetText("今天的报价如何？");
+       },
+       {"a message to the room",
+        [&] { QTest::keyClick(room->Memo_text, Qt::Key_Return); },
+        [&] {
+          const exsim::Request r = lastTo("zqchat/SendMsg.zq");
+          return r.msg == "今天的报价如何？" && field(r, "dest") == "ALL" && field(r, "room_id") == room->RoomId &&
+                 conversation(room->pRich).find("zuser对所有人说(") != AnsiString::npos &&
+                 conversation(room->pRich).find("今天的报价如何？") != AnsiString::npos && room->Memo_text->Text().empty();
+        }}},
+      {[] {},
+       {"the invitation list opens (a modal window)",
+        [&] {
+          // The list as the trader sees it once it has come, then the window closed.
+          WhenModal list([&](QWidget* m) { invitable = rows(qobject_cast<TFormInvitation*>(m)->qryTable); },
+                         [](QWidget* m) {
+                           auto* w = qobject_cast<TFormInvitation*>(m);
+                           return w && !w->qryTable->IsEmpty();
+                         });
+          QTest::mouseClick(room->bsbtn_Invitation, Qt::LeftButton);
+        },
+        [&] { return invitable == users("XZQ"); }}},
+      {[&] {
+         board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+         ASSERT_NE(board, nullptr);
+         sim->Push(2006, "B~A~019001~24国债01~" + x.participant + "~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~"
+                         "匿名~100.5~1B~1S~1~1.1~100~" + x.id + "~01~A~N~1~0~1~~1");
+         ASSERT_TRUE(Until([&] { return gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_TRADERID", x.id) > 0; }));
+         board->show();
+         board->BOQ_AREA->setCurrentWidget(board->BOQGrid);
+         gridinput::ContextMenuAt(board->BOQGrid, 3, gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_TRADERID", x.id));
+         ASSERT_TRUE(board->Menus[board->BOQGrid].talk->isVisible());
+       },
+       {"the quote board's 洽谈 with the quote's trader",
+        [&] {
+          board->Menus[board->BOQGrid].talk->trigger();
+          board->Menus[board->BOQGrid].menu->hide();
+        },
+        [&] {
+          talk = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuser" + xLabel));
+          return talk && talk->isVisible() && talk->Receiver == x.user && talk->Caption() == "交易洽谈－" + xLabel;
+        }}},
+      {[&] {
+         ASSERT_NE(talk, nullptr);
+         talk->Memo_text->SetText("这只券还能谈吗");
+       },
+       {"a one-to-one message",
+        [&] { QTest::mouseClick(talk->Btn_Send, Qt::LeftButton); },
+        [&] {
+          const exsim::Request r = lastTo("zori/p2pmsg/MsgSendServlet.zq");
+          return r.msg == firm + "|这只券还能谈吗" && field(r, "receiver") == x.user && field(r, "type") == "0" &&
+                 conversation(talk->pRich).find("zuser对" + x.user + "说(") != AnsiString::npos &&
+                 conversation(talk->pRich).find("这只券还能谈吗") != AnsiString::npos;
+        }}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step.what);
+    c.prepare();
+    if (HasFatalFailure()) break;  // a step that could not be set up
+    RunHeld(c.step, false);
+  }
+  for (const AnsiString& key : {AnsiString("ZXYH"), AnsiString("ZQCX"), TBondAddForm::Key})
+    delete WindowManager->GetWindow(key);
+  if (talk) talk->close();
+  if (room) room->close();
 }
 
 // The setup program of a newer version while the server takes four seconds to send it: the

@@ -1,0 +1,131 @@
+// Texts whose field ends in a lone lead byte (a text cut in the middle of a character) in the
+// replies and initial data that the security detail opening and the chat read: the field keeps
+// the separator after it, so that every later field, and every later record, is its own.
+#include <QTest>
+
+#include "chat_fixture.h"
+#include "frmBondAddForm.h"
+#include "frmBondDetailQueryForm.h"
+#include "frmQuoteSpace.h"
+#include "grid_input.h"
+#include "OneToOneTalk.h"
+#include "StockString.h"
+
+namespace {
+
+// The 34 fields of a security's attribute reply (3031), the fiscal document code (the 13th)
+// ending in a lone lead byte.
+const std::vector<AnsiString> kAttributes = {
+    "100", "20240105", "20340105", "20340101", "1", "2.50", "X", "", "", "1", "YN", "0.98",
+    "财库\xB0", "10", "100.00", "01", "1", "上海", "1", "Y", "20240102", "20240103", "20240104",
+    "20240103", "20240104", "20240104", "20240104", "300", "300", "101.00", "99.00", "20240105",
+    "20240102", "记账式附息国债"};
+
+AnsiString Joined(const std::vector<AnsiString>& fields, char separator = '~') {
+  AnsiString out;
+  for (size_t i = 0; i < fields.size(); ++i) out += (i ? AnsiString(1, separator) : AnsiString()) + fields[i];
+  return out;
+}
+
+class LoneLeadDetail : public AdminTest {
+ protected:
+  void SetUp() override {
+    Start("zuser");
+    sim->RegisterCommand("3031", [](exsim::Call&) { return exsim::Reply::Text(Joined(kAttributes)); }, "QueryServlet");
+    InitData.ProductList() = "01~国债^02~金融债";
+  }
+  void TearDown() override {
+    delete WindowManager->GetWindow(TBondAddForm::Key);
+    w.reset();
+    AdminTest::TearDown();
+  }
+  std::unique_ptr<TBondDetailQueryForm> w;
+};
+
+TEST_F(LoneLeadDetail, TheAttributesAfterACutFieldFillTheDetailView) {
+  w = std::make_unique<TBondDetailQueryForm>();
+  w->show();
+  QTest::mouseClick(w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+  const int row = gridinput::RowOfField(w->Grid, "BONDID", "019001");
+  ASSERT_GT(row, 0);
+  gridinput::ClickRow(w->Grid, row);
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), row);
+  auto* v = qobject_cast<TBondAddForm*>(WindowManager->GetWindow(TBondAddForm::Key));
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->isVisible());
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{});  // not refused as incomplete
+  EXPECT_EQ(v->As<TCustomEdit>("TERM")->Text(), "10");
+  EXPECT_EQ(v->As<TCustomEdit>("OFFERINGPRICE")->Text(), "100.00");
+  EXPECT_EQ(v->As<TCustomEdit>("DESCRIPTION")->Text(), "记账式附息国债");
+}
+
+// The security codes of the initial data's bond list: a record whose last field ends in a lone
+// lead byte does not take the next record's code with it.
+TEST_F(LoneLeadDetail, EveryCodeOfTheBondListIsOffered) {
+  std::vector<AnsiString> first(TInitData::kBondListWidth), second(TInitData::kBondListWidth);
+  first[0] = "019001", first[1] = "24国债01", first.back() = "备注\xB0";
+  second[0] = "019002", second[1] = "24国债02";
+  InitData.BondList() = Joined(first) + "^" + Joined(second);
+  w = std::make_unique<TBondDetailQueryForm>();
+  w->show();
+  auto* codes = w->findChild<TCustomComboBox*>(QStringLiteral("BONDID"));
+  ASSERT_NE(codes, nullptr);
+  EXPECT_GE(codes->Items.IndexOf("019001"), 0);
+  EXPECT_GE(codes->Items.IndexOf("019002"), 0);
+}
+
+class LoneLeadChat : public ChatTest {
+ protected:
+  // The talk the quote board's 洽谈 opens with the buying trader of a quote of firm 101.
+  TP2PForm* TalkWith(const AnsiString& trader) {
+    TfrmQuoteSpace board;
+    board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
+                            "1.1~100~" + trader + "~01~A~N~1~0~1~~1");
+    board.show();
+    TXMLGrid* g = board.BOQGrid;
+    gridinput::ContextMenuAt(g, 3, gridinput::RowOfField(g, "BOQ_BUY_TRADERID", trader));
+    QAction* talk = board.Menus[g].talk;
+    EXPECT_TRUE(talk->isVisible());
+    talk->trigger();
+    board.Menus[g].menu->hide();
+    Settle();
+    return WindowManager ? qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuser" + Peer(trader))) : nullptr;
+  }
+  std::map<AnsiString, AnsiString> users;  // trader ID to login name, as the online list says
+  AnsiString Peer(const AnsiString& trader) { return users[trader] + "(101)"; }
+};
+
+// The online list's records (3076): a login name that ends in a lone lead byte is the user's
+// whole, and the record after one whose last field so ends is read as its own.
+TEST_F(LoneLeadChat, TheQuoteBoardsTalkFindsTheUserAfterACutRecord) {
+  const exsim::Trader& x = *sim->scenario().FindTrader("xuser");
+  users = {{"T10109", "甲\xB0"}, {x.id, x.user}};
+  sim->RegisterCommand("3076", [&](exsim::Call&) {
+    return exsim::Reply::Text("T10109~甲\xB0~~0~~Z~东方~OFF甲\xB0^" + x.id + "~" + x.user + "~~0~~X~东方~OFF" + x.user);
+  }, "QueryServlet");
+  OneToOneTalk() = [this](const AnsiString& trader, const AnsiString& firm) {
+    manager->OpenP2PFormForTrader(trader, firm);
+  };
+  for (const AnsiString& trader : {AnsiString("T10109"), x.id}) {
+    SCOPED_TRACE(trader);
+    TP2PForm* p = TalkWith(trader);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Receiver, users[trader]);
+  }
+  OneToOneTalk() = {};
+}
+
+// The firm name of a one-to-one message comes from the initial data's participant record: a
+// name that ends in a lone lead byte is sent whole, without the participant type after it.
+TEST_F(LoneLeadChat, AOneToOneMessageCarriesTheWholeFirmName) {
+  InitData.ParticipantInfo() = "101~东方\xB0~Z~3";
+  TP2PForm* p = manager->OpenP2PForm("zuser", "xuser(101)");
+  p->Memo_text->SetText("还能谈吗");
+  QTest::mouseClick(p->Btn_Send, Qt::LeftButton);
+  Settle();
+  const exsim::Request r = LastTo("MsgSendServlet");
+  EXPECT_EQ(r.msg, "东方\xB0|还能谈吗");
+  EXPECT_EQ(Field(r, "receiver"), "xuser");
+}
+
+}  // namespace
