@@ -20,7 +20,7 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "PullThread.h"
-#include "RecordText.h"
+#include "StockString.h"
 #include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -90,16 +90,11 @@ AnsiString TChatManager::UserOfTrader(const AnsiString& traderId) {
   client.SendQuiet("zori/logic/query/QueryServlet.zq", "");
   // The online list's records: USER_ID, USER_NAME and six more fields.
   constexpr size_t kOnlineUserWidth = 8;
-  AnsiString user = traderId;
-  bool found = false;
-  rec::ForEachLine(client.GetResult(), kOnlineUserWidth, [&](std::string_view line) {
-    if (found) return;
-    const std::vector<AnsiString> fields = rec::Fields(line, kOnlineUserWidth);
-    if (fields.size() < 2 || Trim(fields[0]) != traderId || Trim(fields[1]).empty()) return;
-    user = Trim(fields[1]);
-    found = true;
+  AnsiString user;
+  mox::ForEachRecord(client.GetResult(), kOnlineUserWidth, [&](mox::StockString& r) {
+    if (user.empty() && Trim(r.Item(1)) == traderId) user = Trim(r.Item(2));
   });
-  return user;
+  return user.empty() ? traderId : user;
 }
 
 TP2PForm* TChatManager::OpenP2PFormForTrader(const AnsiString& traderId, const AnsiString& firm) {

@@ -9,7 +9,6 @@
 #include "KitCommon.h"
 #include "Messages.h"
 #include "OpenWindow.h"
-#include "RecordText.h"
 #include "ServletPaths.h"
 #include "StockString.h"
 #include "Validators.h"
@@ -83,8 +82,8 @@ AnsiString Meta() {
 std::vector<AnsiString> FieldOfRecords(const AnsiString& list, int n, size_t width = 0) {
   std::vector<AnsiString> out;
   if (Trim(list).empty() || Trim(list) == "0") return out;
-  rec::ForEachLine(list, width, [&](std::string_view record) {
-    if (!record.empty()) out.push_back(Trim(mox::StockString(AnsiString(record), width).Item(n)));
+  mox::ForEachRecord(list, width, [&](mox::StockString& r) {
+    if (!r.Text().empty()) out.push_back(Trim(r.Item(n)));
   });
   return out;
 }

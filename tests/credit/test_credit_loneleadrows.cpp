@@ -3,11 +3,11 @@
 // of a voucher's detail after its cut names, keep their own values.
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <algorithm>
 
 #include "lonelead_fixture.h"
+#include "when_modal.h"
 #include "Frmcdstradeinput.h"
 #include "Frmcdstrademanage.h"
 #include "WindowManager.h"
@@ -62,8 +62,8 @@ TEST_F(CreditLoneLeadRows, TheVoucherDetailKeepsEveryFieldAfterACutName) {
   const int row = gridinput::RowOfField(q->Grid, "BONDID", "159901");
   ASSERT_GE(row, 0);
   std::map<std::string, QString> shown;
-  QTimer::singleShot(0, [&] {
-    auto* v = qobject_cast<TVoucherForm*>(QApplication::activeModalWidget());
+  WhenModal view([&](QWidget* m) {
+    auto* v = qobject_cast<TVoucherForm*>(m);
     ASSERT_NE(v, nullptr);
     for (const char* name : {"VOUCHERID", "BONDNAME", "SIMPLENAME", "edtBody", "ORGAN", "CREATEPRICE"})
       shown[name] = v->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
@@ -74,6 +74,7 @@ TEST_F(CreditLoneLeadRows, TheVoucherDetailKeepsEveryFieldAfterACutName) {
   });
   gridinput::DoubleClickCell(q->Grid, gridinput::FirstShownColumn(q->Grid), row);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(view.Seen());
   const exsim::Table t = sim->GetTable("vouchers");
   std::vector<AnsiString> voucher;
   for (const auto& r : t.rows)
