@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AnsiString.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 
 class QWidget;
 class TListForm;

@@ -4,6 +4,7 @@
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
+#include "StockString.h"
 #include "TextFields.h"
 
 namespace {
@@ -66,12 +67,8 @@ void TDepositAccountQuery::FormCreate() {
   ACCOUNTID->Items.Clear();
   ACCOUNTID->Items.Add(kQueryPrompt);
   const AnsiString& list = InitData.InitPart13();
-  const int n = list.empty() ? 0 : CountFields(list, "^");
-  for (int i = 1; i <= n; ++i) {
-    AnsiString entry = GetNthField(list, "^", i), account;
-    CutFirstFieldTo(entry, account, "~");
-    ACCOUNTID->Items.Add(account);
-  }
+  if (list != "0")
+    mox::ForEachRecord(list, TInitData::kCustodyAccountWidth, [&](mox::StockString& r) { ACCOUNTID->Items.Add(r.Item(1)); });
   const AnsiString own = Trim(InitData.DefaultAccount());
   if (!own.empty())
     ACCOUNTID->SetItemIndex(ACCOUNTID->Items.IndexOf(own));

@@ -79,11 +79,11 @@ TCDSContractEntry::TCDSContractEntry(const EntrySpec& spec, QWidget* owner, cons
 
 void TCDSContractEntry::FormShow(QObject*) {
   edtTRADERID->SetText(GetNthField(InitData.TraderInfo(), "~", 1));
-  edtUserName->SetText(CdsTraderName(edtTRADERID->Text()));
+  edtUserName->SetText(ListedTraderName(edtTRADERID->Text()));
   edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
-void TCDSContractEntry::TRADERIDChange(QObject*) { edtOppUserName->SetText(CdsTraderName(TRADERID->Text())); }
+void TCDSContractEntry::TRADERIDChange(QObject*) { edtOppUserName->SetText(ListedTraderName(TRADERID->Text())); }
 
 void TCDSContractEntry::edtPayModeChange(QObject*) { ApplyPayMode(); }
 
@@ -137,7 +137,7 @@ void TCDSContractEntry::FillContract(bool ownTrader) {
   if (ownTrader) {
     edtCompany->SetText(own("BCOMPANY", "SCOMPANY"));
     edtTRADERID->SetText(own("BTRADER", "STRADER"));
-    edtUserName->SetText(CdsTraderName(edtTRADERID->Text()));
+    edtUserName->SetText(ListedTraderName(edtTRADERID->Text()));
   }
   edtAccount->SetText(own("B_ACCOUNTNAME", "S_ACCOUNTNAME"));
   edtLarge->SetText(own("B_LARGER", "S_LARGER"));

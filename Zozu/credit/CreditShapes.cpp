@@ -172,22 +172,6 @@ AnsiString CdsTraderFirm(const AnsiString& traderId) {
   return id.size() > 1 ? id.substr(1, 3) : AnsiString();
 }
 
-namespace {
-
-// Field 2 of the "^" record of list whose field 1 is key, both trimmed; "" when none.
-AnsiString NameInList(const AnsiString& list, const AnsiString& key) {
-  const AnsiString k = Trim(key);
-  std::vector<AnsiString> records;
-  SplitFields(list, "^", records);
-  for (const AnsiString& r : records)
-    if (Trim(GetNthField(r, "~", 1)) == k) return Trim(GetNthField(r, "~", 2));
-  return "";
-}
-
-}  // namespace
-
-AnsiString CdsTraderName(const AnsiString& traderId) { return NameInList(InitData.TraderList(), traderId); }
-
 AnsiString CdsSecurityName(const AnsiString& code) { return ListedSecurityField(code, 2); }
 
 QDate CdsDate(const AnsiString& text) { return DateOfText(text); }
@@ -1008,7 +992,7 @@ std::vector<AnsiString> TCDSContractPages::OwnBankAndContact() const {
 
 void TCDSContractPages::ShowOwnTrader() {
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtUserName->SetText(CdsTraderName(edtTRADERID->Text()));
+  edtUserName->SetText(ListedTraderName(edtTRADERID->Text()));
   edtCompany->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 

@@ -16,7 +16,7 @@ class QComboBox;
 #include "Controls.h"
 #include "ListForm.h"
 #include "QueryKit.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 
 class QGridLayout;
 class TXMLGrid;
@@ -28,8 +28,6 @@ int CdsPayModeOf(const AnsiString& caption);
 bool CdsIsPhysical(const AnsiString& caption);
 // The participant part of a trader ID: its characters 2 to 4 (fewer when shorter).
 AnsiString CdsTraderFirm(const AnsiString& traderId);
-// The trader name of the initial data's trader list, trimmed; "" when unknown.
-AnsiString CdsTraderName(const AnsiString& traderId);
 // The short name of a security of the initial data's security list; "" when unknown.
 AnsiString CdsSecurityName(const AnsiString& code);
 // The current trading day (field 1 of the first record of the trading dates), kept as the

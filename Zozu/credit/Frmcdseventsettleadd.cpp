@@ -58,7 +58,7 @@ TCDSEventSettleAdd::TCDSEventSettleAdd(QWidget* owner) : TCDSContractEntry(Event
   bsSkinPanel2->ApplySettleMode(false);
 
   StdSettleMode->OnChange = [this](QObject* s) { StdSettleModeChange(s); };
-  edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(CdsTraderName(edtTRADERID->Text())); };
+  edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(ListedTraderName(edtTRADERID->Text())); };
   BONDID->OnChange = [this](QObject* s) { BONDIDChange(s); };
   AddButton2->OnClick = [this](QObject* s) { AddButton2Click(s); };
   CancelButton2->OnClick = [this](QObject* s) { CancelButton2Click(s); };

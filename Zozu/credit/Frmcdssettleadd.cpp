@@ -43,7 +43,7 @@ TCDSSettleAddForm::TCDSSettleAddForm(QWidget* owner) : TCDSContractEntry(SettleA
   edtTRADERID->OnChange = [this](QObject* s) { edtTRADERIDChange(s); };
 }
 
-void TCDSSettleAddForm::edtTRADERIDChange(QObject*) { edtUserName->SetText(CdsTraderName(edtTRADERID->Text())); }
+void TCDSSettleAddForm::edtTRADERIDChange(QObject*) { edtUserName->SetText(ListedTraderName(edtTRADERID->Text())); }
 
 void TCDSSettleAddForm::Fill() {
   CheckFloat(Attr("EXEC_NO"), "'" + Attr("EXEC_NO") + "' is not a valid floating point value");

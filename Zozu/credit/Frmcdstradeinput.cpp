@@ -113,7 +113,7 @@ void TCDSTradeForm::bsSkinCheckRadioBox5Click(QObject*) { PageControl2->ApplyPub
 
 void TCDSTradeForm::TRADERIDChange(QObject*) {
   TCDSContractPages* p = PageControl2;
-  p->edtOppUserName->SetText(CdsTraderName(p->TRADERID->Text()));
+  p->edtOppUserName->SetText(ListedTraderName(p->TRADERID->Text()));
   if (participantTable) ChooseCounterpartyFirm(p->COMPANY, *participantTable, p->TRADERID->Text());
 }
 

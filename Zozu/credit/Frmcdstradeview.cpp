@@ -43,7 +43,7 @@ void TCDSTradeViewForm::edtPayModeChange(QObject*) { PageControl2->ApplyPayMode(
 void TCDSTradeViewForm::StdSettleModeChange(QObject*) { PageControl2->ApplySettleMode(); }
 void TCDSTradeViewForm::Product_YNChange(QObject*) { PageControl2->ApplyProduct(); }
 void TCDSTradeViewForm::TRADERIDChange(QObject*) {
-  PageControl2->edtOppUserName->SetText(CdsTraderName(PageControl2->TRADERID->Text()));
+  PageControl2->edtOppUserName->SetText(ListedTraderName(PageControl2->TRADERID->Text()));
 }
 
 void TCDSTradeViewForm::Reset() {

@@ -67,7 +67,7 @@ TCDSEventConfirm::TCDSEventConfirm(QWidget* owner)
   outer->insertWidget(0, bsSkinPageControl1, 1);
   StdSettleMode->OnChange = [this](QObject* s) { StdSettleModeChange(s); };
   edtPayWay->OnChange = [this](QObject* s) { StdSettleModeChange(s); };
-  edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(CdsTraderName(edtTRADERID->Text())); };
+  edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(ListedTraderName(edtTRADERID->Text())); };
 }
 
 void TCDSEventConfirm::FormShow(QObject* Sender) {

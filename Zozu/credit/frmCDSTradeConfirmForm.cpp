@@ -65,7 +65,7 @@ void TCDSTradeConfirmForm::StdSettleModeChange(QObject*) { PageControl2->ApplySe
 void TCDSTradeConfirmForm::Product_YNChange(QObject*) { PageControl2->ApplyProduct(); }
 void TCDSTradeConfirmForm::oppProduct_YNChange(QObject*) { PageControl2->ApplyOppProduct(); }
 void TCDSTradeConfirmForm::TRADERIDChange(QObject*) {
-  PageControl2->edtOppUserName->SetText(CdsTraderName(PageControl2->TRADERID->Text()));
+  PageControl2->edtOppUserName->SetText(ListedTraderName(PageControl2->TRADERID->Text()));
 }
 
 void TCDSTradeConfirmForm::Answer(const AnsiString& mode, const AnsiString& record) {

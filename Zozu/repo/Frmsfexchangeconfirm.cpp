@@ -101,12 +101,12 @@ TSFExchangeConfirm::TSFExchangeConfirm(QWidget* owner) : TAnswerForm(ConfirmSpec
 TSFExchangeConfirm::~TSFExchangeConfirm() = default;
 
 void TSFExchangeConfirm::LookUp(TbsSkinEdit* code, TbsSkinEdit* discount, TbsSkinCurrencyEdit* valuation) {
-  const AnsiString c = Trim(code->Text()), basket = Trim(SFSecurityField(c, 20));
+  const AnsiString c = Trim(code->Text()), basket = Trim(ListedSecurityField(c, 20));
   AnsiString rate;
   for (const SFBasket& b : Baskets->Baskets())
     if (!basket.empty() && b.code == basket) rate = b.haircut;
   discount->SetText(Trim(rate));
-  valuation->SetText(Trim(SFSecurityField(c, 21)));
+  valuation->SetText(Trim(ListedSecurityField(c, 21)));
 }
 
 void TSFExchangeConfirm::UpdateValue(TbsSkinEdit* discount, TbsSkinCurrencyEdit* valuation, TbsSkinEdit* quantity,
@@ -158,8 +158,8 @@ void TSFExchangeConfirm::LoadRecord(const AnsiString& r) {
   DEAL_DATE->SetDate(deal);
   edtOrderNo->SetText(at("OEXEC_NO"));
   const AnsiString me = GetNthField(InitData.TraderInfo(), "~", 1);
-  edtTradeName->SetText(SFTraderName(me));
-  edtOppTraderName->SetText(SFTraderName(at("YHG_TRADERNAME")));
+  edtTradeName->SetText(ListedTraderName(me));
+  edtOppTraderName->SetText(ListedTraderName(at("YHG_TRADERNAME")));
   edtHGTerm->SetText(at("DATELIMIT"));
   edtOBondID->SetText(at("OBOND_ID"));
   edtOppTrader->SetText(at("YHG_TRADERNAME"));

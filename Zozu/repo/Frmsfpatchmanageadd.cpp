@@ -36,7 +36,7 @@ TSFPatchManageAdd::TSFPatchManageAdd(QWidget* owner)
   LayOut({}, {{"担保值差额(元)", differ}});
   BONDID->OnChange = [this](QObject*) {
     const AnsiString code = ShowBond(BONDID, edtNBondName, edtBasket, NCONVERT, NFULLVALUE);
-    if (Trim(SFSecurityField(code, 21)) == "0") NFULLVALUE->SetText("0.00");
+    if (Trim(ListedSecurityField(code, 21)) == "0") NFULLVALUE->SetText("0.00");
     UpdateGuaranteeValue();
   };
   NewQTY->OnExit = [this](QObject*) {

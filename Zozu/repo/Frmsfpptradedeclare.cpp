@@ -24,7 +24,7 @@
 #include "ServletPaths.h"
 #include "StockString.h"
 #include "TextFields.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -247,7 +247,7 @@ void TSFTradeDeclareForm::FormShow(QObject* Sender) {
   DEAL_DATE->SetDate(SFDate(ServerDate));
   FIRST_DATE->SetDate(SFDate(ServerDate));
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtZHGUserName->SetText(SFTraderName(edtTRADERID->Text()));
+  edtZHGUserName->SetText(ListedTraderName(edtTRADERID->Text()));
   edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   XMLGrid1->Clear();
 }
@@ -264,7 +264,7 @@ void TSFTradeDeclareForm::ACCOUNTIDChange() {
 
 void TSFTradeDeclareForm::TRADERIDChange() {
   const AnsiString code = Trim(TRADERID->Text());
-  edtUserName->SetText(SFTraderName(code));
+  edtUserName->SetText(ListedTraderName(code));
   const AnsiString firm = code.size() >= 4 ? code.substr(1, 3) : AnsiString();
   COMPANY->SetItemIndex(COMPANY->Items.IndexOf(participants_.GetParticipantName(firm)));
 }
@@ -275,12 +275,12 @@ void TSFTradeDeclareForm::BONDIDChange() {
     if (BONDID->isVisible() && !code.empty()) DropDownCodeList(BONDID);
   }
   code = code.substr(0, 6);
-  edtBondName->SetText(SFSecurityField(code, 2));
-  const AnsiString basket = SFSecurityField(code, 20);
+  edtBondName->SetText(ListedSecurityField(code, 2));
+  const AnsiString basket = ListedSecurityField(code, 20);
   if (!code.empty()) BondBaskets[code] = basket;
   edtBasket->SetText(basket);
   CONVERT->SetText(Trim(haircuts_[basket]));
-  const AnsiString valuation = SFSecurityField(code, 21);
+  const AnsiString valuation = ListedSecurityField(code, 21);
   ALLVALUE->SetText(IsBlankOrZero(valuation) ? AnsiString("0.00") : valuation);
   CalcGuaranteeValue();
 }
@@ -433,7 +433,7 @@ void TSFTradeDeclareForm::XMLGrid1RowSelect(const AnsiString& record) {
   SelectedRecord = record;
   if (record.empty() || record == "<Record/>") return;
   const AnsiString code = GetRootAttribute(record, "STOCK_CODE", "");
-  BONDID->SetItemIndex(BONDID->Items.IndexOf(code + "  " + SFSecurityField(code, 2)));
+  BONDID->SetItemIndex(BONDID->Items.IndexOf(code + "  " + ListedSecurityField(code, 2)));
   ALLVALUE->SetText(GetRootAttribute(record, "INTEREST", ""));
   edtQTY->SetText(GetRootAttribute(record, "STOCK_NUM", ""));
   VALUE->SetText(GetRootAttribute(record, "D_SUM", ""));

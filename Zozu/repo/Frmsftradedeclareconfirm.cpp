@@ -114,7 +114,7 @@ TSFTradeDeclareConfirmForm::TSFTradeDeclareConfirmForm(QWidget* owner) : TAnswer
 void TSFTradeDeclareConfirmForm::FormShow(QObject* Sender) {
   TAnswerForm::FormShow(Sender);
   TRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtUsNamer->SetText(SFTraderName(TRADERID->Text()));
+  edtUsNamer->SetText(ListedTraderName(TRADERID->Text()));
   edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
@@ -150,7 +150,7 @@ void TSFTradeDeclareConfirmForm::LoadRecord(const AnsiString& r) {
   edtSettleAmount->SetText(at("MATURITY"));
   edtCompany->SetText(at("ZHG_SUPPNAME"));
   edtZhgTrader->SetText(at("ZHG_TRADERNAME"));
-  edtZHGUserName->SetText(SFTraderName(at("ZHG_TRADERNAME")));
+  edtZHGUserName->SetText(ListedTraderName(at("ZHG_TRADERNAME")));
   edtInvest->SetText(Trim(at("INVESRER")));
   edtProduct->SetText(Trim(at("PRODUCTER")));
   edtLimit->SetText(at("LIMIT"));

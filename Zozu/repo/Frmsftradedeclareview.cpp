@@ -102,7 +102,7 @@ void TSFTradeDeclareViewForm::FormShow(QObject* Sender) {
   DEAL_DATE->SetText(ServerDate);
   FIRST_DATE->SetText(ServerDate);
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtZHGUserName->SetText(SFTraderName(edtTRADERID->Text()));
+  edtZHGUserName->SetText(ListedTraderName(edtTRADERID->Text()));
   edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   XMLGrid1->Clear();
   edtSettleAmount->SetText("");
@@ -144,7 +144,7 @@ void TSFTradeDeclareViewForm::LoadRecord(const AnsiString& r) {
   edtFirstAmount->SetText(at("DEAL"));
   edtOppSuppName->SetText(at("YHG_SUPPNAME"));
   TRADERID->SetText(at("YHG_TRADERNAME"));
-  edtUserName->SetText(SFTraderName(TRADERID->Text()));
+  edtUserName->SetText(ListedTraderName(TRADERID->Text()));
   RATIO->SetText(at("RATIO"));
   edtSuppName->SetText(at("ZHG_SUPPNAME"));
   OrderNo = at("HG_ORDERNO");

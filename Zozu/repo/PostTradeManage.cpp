@@ -155,26 +155,11 @@ AnsiString CompactDate(const AnsiString& text) {
   return ToGbk(ContractDate(text).toString(u"yyyyMMdd"_s));
 }
 
-AnsiString TraderNameOf(const AnsiString& code) {
-  const AnsiString wanted = Trim(code);
-  if (wanted.empty()) return "";
-  const AnsiString& list = InitData.TraderList();
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = rec::FindSeparator(list, start, '^');
-    const AnsiString record = list.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
-    if (Trim(GetNthField(record, "~", 1)) == wanted) return Trim(GetNthField(record, "~", 2));
-    if (end == AnsiString::npos) break;
-    start = end + 1;
-  }
-  return "";
-}
-
 AnsiString CurrentServerDate() {
   if (ServerDate.empty()) ServerDate = Trim(GetNthField(GetNthField(InitData.InitPart14(), "^", 1), "~", 1));
   return ServerDate;
 }
 
 void ShowTraderNames(TbsSkinEdit* code, TbsSkinEdit* name) {
-  code->OnChange = [code, name](QObject*) { name->SetText(TraderNameOf(code->Text())); };
+  code->OnChange = [code, name](QObject*) { name->SetText(ListedTraderName(code->Text())); };
 }

@@ -66,8 +66,6 @@ class TPostTradeManage : public TContractManageForm {
 QDate ContractDate(const AnsiString& text);
 // "yyyymmdd" of a date text.
 AnsiString CompactDate(const AnsiString& text);
-// The trader's name in the trader list of the initial data; empty when it is not there.
-AnsiString TraderNameOf(const AnsiString& code);
 
 // The name edit follows the trader code of the code edit (the trader list's name).
 class TbsSkinEdit;

@@ -65,7 +65,7 @@ void RolloverTerms::TakeDays() {
 void RolloverParticipants::FollowTrader(TbsSkinEdit* trader, TbsSkinEdit* traderName, TbsSkinEdit* participant) {
   trader->OnChange = [this, trader, traderName, participant](QObject*) {
     const AnsiString code = Trim(trader->Text());
-    traderName->SetText(TraderNameOf(code));
+    traderName->SetText(ListedTraderName(code));
     participant->SetText(code.size() >= 4 ? table.GetParticipantName(code.substr(1, 3)) : AnsiString());
   };
 }

@@ -15,7 +15,7 @@
 #include "HttpParameter.h"
 #include "PostTradeManage.h"
 #include "TextFields.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 #include "Validators.h"
 #include "gbk.h"
 
@@ -67,8 +67,8 @@ TSFCollateralEntry::TSFCollateralEntry(const EntrySpec& spec, std::vector<AnsiSt
   dtMaturateDate = Shown(new TbsSkinDateEdit(p, "dtMaturateDate"));
   edtNDeclareDate = Shown(new TbsSkinDateEdit(p, "edtNDeclareDate"));
   edtTakeDate = shown("edtTakeDate");
-  edtOppTrader->OnChange = [this](QObject*) { edtOppTradeName->SetText(SFTraderName(edtOppTrader->Text())); };
-  edtBTraderID->OnChange = [this](QObject*) { edtBTraderName->SetText(SFTraderName(edtBTraderID->Text())); };
+  edtOppTrader->OnChange = [this](QObject*) { edtOppTradeName->SetText(ListedTraderName(edtOppTrader->Text())); };
+  edtBTraderID->OnChange = [this](QObject*) { edtBTraderName->SetText(ListedTraderName(edtBTraderID->Text())); };
   NAME->OnChange = [this](QObject*) {
     const AnsiString t = Trim(NAME->Text());
     if (t != NAME->Text()) NAME->SetText(t);
@@ -186,15 +186,15 @@ AnsiString TSFCollateralEntry::ShowBond(TbsSkinComboBox* list, TbsSkinEdit* name
   const AnsiString t = Trim(list->Text());
   if (t.size() < 6 && list->isVisible()) DropDownCodeList(list);
   const AnsiString code = t.substr(0, 6);
-  name->SetText(SFSecurityField(code, 2));
-  const AnsiString b = Trim(SFSecurityField(code, 20));
+  name->SetText(ListedSecurityField(code, 2));
+  const AnsiString b = Trim(ListedSecurityField(code, 20));
   bondBaskets_[code] = b;
   basket->SetText(b);
   AnsiString rate;
   for (const SFBasket& k : Baskets->Baskets())
     if (k.code == b && !b.empty()) rate = k.haircut;
   discount->SetText(rate);
-  valuation->SetText(Trim(SFSecurityField(code, 21)));
+  valuation->SetText(Trim(ListedSecurityField(code, 21)));
   return code;
 }
 

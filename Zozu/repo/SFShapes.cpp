@@ -21,7 +21,7 @@
 #include "QueryKit.h"
 #include "RecordText.h"
 #include "TextFields.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 #include "XmlGrid.h"
 
 namespace {
@@ -224,15 +224,6 @@ AnsiString GuaranteeValueText(const AnsiString& haircutText, const AnsiString& v
   return Trim(FormatFloat("0.00", value));
 }
 
-AnsiString SFTraderName(const AnsiString& traderId) {
-  const AnsiString id = Trim(traderId);
-  if (id.empty()) return "";
-  for (const AnsiString& r : Records(InitData.TraderList()))
-    if (Field(r, 1) == id) return Field(r, 2);
-  return "";
-}
-
-AnsiString SFSecurityField(const AnsiString& code, int field) { return ListedSecurityField(code, field); }
 
 std::vector<AnsiString> SFCollateralLines(const AnsiString& combination, int& counter, int values,
                                           const char* separator) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "InitLists.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -105,10 +106,6 @@ std::map<AnsiString, SFDedicatedAccount> SFDedicatedAccounts();
 // negative haircut or a negative value raises AppException with its message.
 AnsiString GuaranteeValueText(const AnsiString& haircut, const AnsiString& valuation, const AnsiString& quantity);
 
-// A trader's name (initial data trader list) and a field (1-based) of a security's record in
-// the security list; empty when the list lacks it.
-AnsiString SFTraderName(const AnsiString& traderId);
-AnsiString SFSecurityField(const AnsiString& code, int field);
 
 // The pledged bonds of a declaration's COMBINATION (items closed by "*", values by separator, one
 // character, "`" by default): per item its first `values` values (cut with that width) trimmed

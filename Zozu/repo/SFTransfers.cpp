@@ -23,7 +23,7 @@
 #include "ServletPaths.h"
 #include "Submit.h"
 #include "TextFields.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -169,8 +169,8 @@ void TSFTransferInput::BONDIDChange() {
   dropped_ = text.size() < 6;
   if (dropped_ && isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = text.substr(0, 6);
-  edtNBondName->SetText(SFSecurityField(code, 2));
-  edtBASKET->SetText(SFSecurityField(code, 20));
+  edtNBondName->SetText(ListedSecurityField(code, 2));
+  edtBASKET->SetText(ListedSecurityField(code, 20));
 }
 
 void TSFTransferInput::Check() {

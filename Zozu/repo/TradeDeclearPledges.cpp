@@ -119,15 +119,6 @@ void FillRatioFromAmount(TCustomEdit* ratio, const AnsiString& a, const AnsiStri
   }
 }
 
-AnsiString RepoTraderName(const AnsiString& code) {
-  const AnsiString c = Trim(code);
-  std::vector<AnsiString> records;
-  SplitFields(InitData.TraderList(), "^", records);
-  for (const AnsiString& r : records)
-    if (Trim(GetNthField(r, "~", 1)) == c) return Trim(GetNthField(r, "~", 2));
-  return "";
-}
-
 QDate RepoDate(const AnsiString& text) { return DateOfText(text); }
 
 QDate RepoTradingDate() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AnsiString.h"
-#include "ListedSecurities.h"
+#include "InitLists.h"
 
 class QWidget;
 class TXMLGrid;
@@ -52,9 +52,6 @@ void ShowPledgeTotals(TXMLGrid* grid, TbsSkinCurrencyEdit* amount, TbsSkinCurren
 // emptied on a failure).
 void FillAmountFromRatio(TbsSkinCurrencyEdit* amount, const AnsiString& ratio, const AnsiString& face);
 void FillRatioFromAmount(TCustomEdit* ratio, const AnsiString& amount, const AnsiString& face);
-
-// The trader-name table of the initial data (part 12): the trimmed name, "" when unknown.
-AnsiString RepoTraderName(const AnsiString& code);
 // Sets the server date from the first settlement date of the initial data (part 14) and
 // returns it; an invalid date when it does not convert.
 QDate RepoTradingDate();

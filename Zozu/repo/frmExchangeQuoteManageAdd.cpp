@@ -164,7 +164,7 @@ void TExchangeQuoteManageAdd::Fill() {
   edtSCompanyID->SetText(Attr("S_COMPANYID"));
   edtSCompanyName->SetText(Attr("S_COMPANY"));
   edtSTraderID->SetText(Attr("S_TRADER"));
-  edtSTraderName->SetText(TraderNameOf(Attr("S_TRADER")));
+  edtSTraderName->SetText(ListedTraderName(Attr("S_TRADER")));
   edtODealDate->SetDate(ContractDate(dealDate_));
   dtMaturateDate->SetDate(ContractDate(Attr("MATURITY_DATE")));
   edtNDeclareDate->SetDate(RepoTradingDate());

@@ -93,7 +93,7 @@ TTradeDeclearConfirmForm::TTradeDeclearConfirmForm(const AnswerSpec& spec, const
 void TTradeDeclearConfirmForm::FormShow(QObject* Sender) {
   TAnswerForm::FormShow(Sender);
   TRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtUsNamer->SetText(RepoTraderName(TRADERID->Text()));
+  edtUsNamer->SetText(ListedTraderName(TRADERID->Text()));
   if (Trim(edtUserName->Text()).empty()) edtUserName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
 }
 
@@ -111,7 +111,7 @@ void TTradeDeclearConfirmForm::LoadRecord(const AnsiString& record) {
   TAKE_DATE->SetText(attr("HG_ACTUAL_DATE"));
   edtCompany->SetText(attr("ZHG_SUPPNAME"));
   edtZhgTrader->SetText(attr("ZHG_TRADERNAME"));
-  edtZHGUserName->SetText(RepoTraderName(attr("ZHG_TRADERNAME")));
+  edtZHGUserName->SetText(ListedTraderName(attr("ZHG_TRADERNAME")));
   edtOrderNo->SetText(attr("HG_ORDERNO"));
   ACCOUNTNAME->SetText(attr("NAME"));
   const bool reverse = Trim(attr("DIR")) == "B";

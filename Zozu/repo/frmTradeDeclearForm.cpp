@@ -197,7 +197,7 @@ void TTradeDeclearForm::FormShow(QObject*) {
   DEAL_DATE->SetDate(today);
   FIRST_DATE->SetDate(today);
   edtTRADERID->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtZHGUserName->SetText(RepoTraderName(edtTRADERID->Text()));
+  edtZHGUserName->SetText(ListedTraderName(edtTRADERID->Text()));
   edtSuppName->SetText(Trim(mox::StockString(InitData.ParticipantInfo(), TInitData::kParticipantInfoWidth).Item(2)));
   XMLGrid1->Clear();
 }
@@ -231,7 +231,7 @@ void TTradeDeclearForm::FillCompanyCombo() {
 
 void TTradeDeclearForm::TRADERIDChange(QObject*) {
   const AnsiString code = Trim(TRADERID->Text());
-  edtUserName->SetText(RepoTraderName(code));
+  edtUserName->SetText(ListedTraderName(code));
   const AnsiString participant = code.size() > 1 ? code.substr(1, 3) : "";
   COMPANY->SetItemIndex(COMPANY->Items.IndexOf("[" + participant + "]" + participants_.GetParticipantName(participant)));
 }

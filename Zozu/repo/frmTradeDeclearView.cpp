@@ -79,7 +79,7 @@ TTradeDeclearView::TTradeDeclearView(const EntrySpec& spec, const AnsiString& qu
   XMLGrid1->OnDataChange = [this](TXMLGrid*) {
     Guard(this, [&] { ShowPledgeTotals(XMLGrid1, edtDEAL_SUM, edtInterestHJ, edtHG_SUM, edtQmAmount); });
   };
-  edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(RepoTraderName(edtTRADERID->Text())); };
+  edtTRADERID->OnChange = [this](QObject*) { edtUserName->SetText(ListedTraderName(edtTRADERID->Text())); };
   ACCOUNTID->OnChange = [this](QObject*) {
     auto it = AccountUnits().find(Trim(ACCOUNTID->Text()));
     edtFIRMID->SetText(it == AccountUnits().end() ? "" : it->second);
@@ -98,7 +98,7 @@ TTradeDeclearView::TTradeDeclearView(const EntrySpec& spec, const AnsiString& qu
 
 void TTradeDeclearView::FormShow(QObject*) {
   edtZhgTrader->SetText(Trim(GetNthField(InitData.TraderInfo(), "~", 1)));
-  edtZHGUserName->SetText(RepoTraderName(edtZhgTrader->Text()));
+  edtZHGUserName->SetText(ListedTraderName(edtZhgTrader->Text()));
 }
 
 void TTradeDeclearView::LoadRecord(const AnsiString& record) {

@@ -6,6 +6,7 @@
 #include "Bondholder.h"
 #include "OpenWindow.h"
 #include "frmBondholderInput.h"
+#include "frmDepositAccountQuery.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,8 @@ class BondLoneLeadRows : public LoneLeadTerminal {
   void Cut(exsim::Scenario& s) override {
     // A put-back bond: its put-back code (field 15) and price (field 16).
     AddCutSecurities(s, "12799", "03", {{8, "100"}, {15, "182991"}, {16, "101.500"}}, "01");
+    // The custody accounts: a name that ends in a lone lead byte before the next account.
+    s.initParts[13] = "Z000000001~托管甲\xD6^Z000000002~托管乙\xB0^Z000000003~托管丙";
   }
 };
 
@@ -34,4 +37,15 @@ TEST_F(BondLoneLeadRows, ThePutBackEntryReadsTheFieldsAfterACutName) {
   EXPECT_EQ(AsShown(e->edtNBondName->Text()), AsShown("截断\xD6"));
   EXPECT_EQ(e->edtHSCode->Text(), "182991");
   EXPECT_EQ(e->PRICE->Text(), "101.500");
+}
+
+// 托管账户查询: every custody account of the initial data is offered, the one after a name
+// that ends in a lone lead byte as well.
+TEST_F(BondLoneLeadRows, TheDepositAccountQueryOffersEveryCustodyAccount) {
+  LogIn("zuser", "zpass");
+  TDepositAccountQuery w;
+  w.show();
+  // The list is sorted: the prompt's GBK bytes stand after the digits.
+  EXPECT_EQ(w.ACCOUNTID->Items.Strings(),
+            (std::vector<AnsiString>{"Z000000001", "Z000000002", "Z000000003", kQueryPrompt}));
 }

@@ -138,7 +138,7 @@ class TriPartyWindows : public ::testing::Test {
     w.Baskets->Boxes[0]->SetChecked(true);
   }
   void AddBond(TSFTradeDeclareForm& w, const char* code, const char* qty) {
-    w.BONDID->SetItemIndex(w.BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)));
+    w.BONDID->SetItemIndex(w.BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)));
     w.edtQTY->SetText(qty);
     w.CalcGuaranteeValue();
     w.btnAdd->click();

@@ -126,9 +126,9 @@ TEST_F(Collateral, TheEntriesOfferTheirBondsOnly) {
     TSFCollateralEntry* e = c.exchange ? static_cast<TSFCollateralEntry*>(Make<TSFExchangeQuoteManageAdd>())
                                        : Make<TSFPatchManageAdd>();
     for (const char* code : c.offered)
-      EXPECT_GE(e->BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)), 0) << code;
+      EXPECT_GE(e->BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)), 0) << code;
     for (const char* code : c.left)
-      EXPECT_EQ(e->BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)), -1) << code;
+      EXPECT_EQ(e->BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)), -1) << code;
   }
 }
 

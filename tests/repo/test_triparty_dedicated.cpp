@@ -91,9 +91,9 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
   EXPECT_EQ(w->UNIQUEACCOUNT->ItemIndex(), -1);
   // Products 05, 10, 11, 12, 15, 23 and 24 are never offered.
   for (const char* code : {"149001", "155001", "209907"})
-    EXPECT_EQ(w->BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)), -1) << code;
+    EXPECT_EQ(w->BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)), -1) << code;
   for (const char* code : {"019101", "132001"})
-    EXPECT_GE(w->BONDID->Items.IndexOf(AnsiString(code) + "  " + SFSecurityField(code, 2)), 0) << code;
+    EXPECT_GE(w->BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)), 0) << code;
 
   EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "请选择三方专户！");
   w->UNIQUEACCOUNT->SetItemIndex(w->UNIQUEACCOUNT->Items.IndexOf("A101000002"));

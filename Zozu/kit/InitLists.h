@@ -1,6 +1,6 @@
-// The entry windows' reading of the initial data's security list: code, short name, product,
-// category, status, ... one record a security, each cut with the width its records have, so
-// that a name that ends in a lone lead byte keeps the fields after it.
+// The windows' reading of the initial data's lists, each record cut with the width its records
+// have, so that a name that ends in a lone lead byte keeps the fields after it: the security
+// list (code, short name, product, category, status, ...) and the trader list (ID, name).
 #pragma once
 
 #include <functional>
@@ -26,3 +26,6 @@ AnsiString ListedSecurityField(const AnsiString& code, int n);
 std::vector<AnsiString> ListedSecurityEntries(const std::function<bool(const AnsiString& product)>& offered);
 // The same for every product but those left out.
 std::vector<AnsiString> ListedSecurityEntries(const std::vector<AnsiString>& leftOut);
+
+// The name of a trader of the trader list (both trimmed); "" when the list has no such ID.
+AnsiString ListedTraderName(const AnsiString& traderId);

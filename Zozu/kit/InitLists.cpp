@@ -1,4 +1,4 @@
-#include "ListedSecurities.h"
+#include "InitLists.h"
 
 #include <algorithm>
 
@@ -26,4 +26,15 @@ std::vector<AnsiString> ListedSecurityEntries(const std::function<bool(const Ans
 
 std::vector<AnsiString> ListedSecurityEntries(const std::vector<AnsiString>& leftOut) {
   return ListedSecurityEntries([&](const AnsiString& product) { return !ContainsText(leftOut, product); });
+}
+
+AnsiString ListedTraderName(const AnsiString& traderId) {
+  const AnsiString id = Trim(traderId);
+  AnsiString name;
+  bool seen = false;
+  if (id.empty()) return name;
+  mox::ForEachRecord(InitData.TraderList(), TInitData::kTraderListWidth, [&](mox::StockString& r) {
+    if (!seen && (seen = Trim(r.Item(1)) == id)) name = Trim(r.Item(2));
+  });
+  return name;
 }
