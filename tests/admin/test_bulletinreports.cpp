@@ -169,7 +169,7 @@ TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   EXPECT_TRUE(shows(nos[0])) << w->edt_title->Text();
   QTest::keyClick(w->Grid->InnerGrid, Qt::Key_Down);
   EXPECT_TRUE(shows(nos[1])) << w->edt_title->Text();
-  EXPECT_FALSE(w->XMLGrid_Attachment->IsEmpty() && w->TeMemo_Content->Text().empty());
+  EXPECT_EQ(w->TeMemo_Content->Text(), sim->scenario().FindBulletin(std::stoi(nos[1]) - 1)->content);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -116,7 +116,10 @@ TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
   BecomeTrader("quser");
   future = Query(new TAuctionFutureQuery());
   EXPECT_LT(gridinput::RowOfField(future, "ORDERNO", reserved), 0);
-  EXPECT_FALSE(future->IsEmpty());  // 102's own reservation of the day
+  const int own102 = gridinput::RowOfField(future, "ORDERNO", "500005");  // 102's own reservation of the day
+  ASSERT_GE(own102, 0);
+  EXPECT_EQ(Field(future, own102, "BONDID"), "019001");
+  EXPECT_EQ(Field(future, own102, "QTY"), "3000");
   BecomeTrader("zuser");
 
   // 101 opens a single-winner auction (reservation 11: 019001, 1000 at 100.10) and a
