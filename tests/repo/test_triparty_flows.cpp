@@ -587,6 +587,14 @@ TEST_F(TriPartyTwoFirms, TheWaitingTerminationAndRolloverReadWholeFromInboxToFor
   ASSERT_TRUE(first.isValid() && ended.isValid());
   const AnsiString days = std::to_string(first.daysTo(ended));
   EXPECT_EQ(ShownCell(inbox->Grid, "HG_ACTUAL_DATE", row), days);
+  {
+    std::vector<AnsiString> names;
+    int key = 0;
+    inbox->Grid->GetFieldNames(names, key);
+    const int col = inbox->Grid->GridColumnOf(
+        static_cast<int>(std::find(names.begin(), names.end(), "HG_ACTUAL_DATE") - names.begin()) + 1);
+    EXPECT_NE(gridinput::InkMargins(inbox->Grid, col, row).first, -1);  // drawn, not only held
+  }
   gridinput::ClickRow(inbox->Grid, row);
   inbox->Button("TeThemeButton2")->click();
   auto* answer = qobject_cast<TSFTerminationConfirm*>(WindowManager->GetWindow(TSFTerminationConfirm::Key));
