@@ -27,7 +27,7 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><SEAT_ID Align=\"center\" Width=\"90\">交易单元代码</SEAT_ID>"
+    "<Meta><SEAT_ID Align=\"center\" Width=\"110\">交易单元代码</SEAT_ID>"
     "<ACCOUNT_ID Align=\"center\" Width=\"110\">账户代码</ACCOUNT_ID>"
     "<MARKET_MAKER Visible=\"false\">是否做市商</MARKET_MAKER>"
     "<COMPANY_ID Visible=\"false\">债券交易参与人代码</COMPANY_ID>"
