@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QLayout>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -62,8 +63,8 @@ class TRoomForContent : public QObject {
   void KeepValuesWhole() {
     for (QLineEdit* e : window_->findChildren<QLineEdit*>()) {
       if (qobject_cast<QComboBox*>(e->parentWidget()) || e->parentWidget()->inherits("QAbstractSpinBox")) continue;
-      auto fit = [e] {
-        if (!e->isReadOnly() && e->isEnabled()) return;
+      auto fit = [e = QPointer<QLineEdit>(e)] {
+        if (!e || (!e->isReadOnly() && e->isEnabled())) return;
         const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
         const QMargins m = e->textMargins();
         const int need = QFontMetrics(e->font()).horizontalAdvance(e->text()) + frame + m.left() + m.right() + 6;
@@ -74,7 +75,8 @@ class TRoomForContent : public QObject {
       fits_.push_back(fit);
     }
     for (QComboBox* b : window_->findChildren<QComboBox*>()) {
-      auto fit = [b] {
+      auto fit = [b = QPointer<QComboBox>(b)] {
+        if (!b) return;
         const int arrow = b->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
         const int need = QFontMetrics(b->font()).horizontalAdvance(b->currentText()) + arrow;
         if (need > b->minimumWidth()) b->setMinimumWidth(std::min(need, kWidest));
