@@ -165,7 +165,6 @@ std::function<const std::map<long long, AnsiString>*()>& TTradeForm::CancelledTr
 
 TTradeForm::TTradeForm(QWidget* owner) : TKitForm(owner, "行情信息-价格", 1049, 405) {
   setObjectName(u"TradeForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   btn_commit->hide();
   btn_close->hide();
   Body->setContentsMargins(0, 0, 0, 0);
