@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "BaseData.h"
 #include "Conditions.h"
@@ -25,7 +27,7 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><SEAT_ID Align=\"center\" Width=\"90\">交易单元代码</SEAT_ID>"
+    "<Meta><SEAT_ID Align=\"center\" Width=\"110\">交易单元代码</SEAT_ID>"
     "<ACCOUNT_ID Align=\"center\" Width=\"110\">账户代码</ACCOUNT_ID>"
     "<MARKET_MAKER Visible=\"false\">是否做市商</MARKET_MAKER>"
     "<COMPANY_ID Visible=\"false\">债券交易参与人代码</COMPANY_ID>"
@@ -149,17 +151,24 @@ std::vector<AnsiString> TAccountManageNextDayForm::Fetch() {
     BtnClearClick();
     return rows_;
   }
-  rec::ForEachLine(reply, kFields.size(), [this](std::string_view line) {
+  std::vector<std::pair<AnsiString, AnsiString>> byUnit;  // trading unit, record
+  rec::ForEachLine(reply, kFields.size(), [&](std::string_view line) {
     mox::XmlString r;
     r.FromValues(kFields, AnsiString(line));
-    r.AddAttribute("SEQUENCENO", std::to_string(rows_.size()));
-    rows_.push_back(r.GetRecord());
+    r.AddAttribute("SEQUENCENO", std::to_string(byUnit.size()));
+    const AnsiString record = r.GetRecord();
+    byUnit.emplace_back(Trim(GetRootAttribute(record, "SEAT_ID", "")), record);
   });
+  // Listed by trading unit, ascending; the pairs of one unit in reply order.
+  std::stable_sort(byUnit.begin(), byUnit.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [unit, record] : byUnit) rows_.push_back(std::move(record));
   return rows_;
 }
 
 // The count; the pair chosen before the query stays the target while it is listed.
 void TAccountManageNextDayForm::Loaded() {
+  // Listed by trading unit (the first column), whatever order the grid was sorted in before.
+  if (!Grid->IsEmpty()) Grid->SortByColumn(1, false);
   RecordsCount->SetCaption("共查询到" + std::to_string(rows_.size()) + "条记录");
   target_.clear();
   for (const AnsiString& r : rows_)

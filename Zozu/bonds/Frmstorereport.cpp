@@ -20,7 +20,7 @@ StatementSpec PledgeStatementSpec(bool client) {
            "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
   s.direction = StatementSpec::NoDirection;  // the direction condition is hidden and keeps every record
   s.codeField = "BONDID";
-  s.infoColumns = {"BONDID"};
+  s.infoColumns = {"BONDID", "BOND_NAME"};
   if (client) s.leftOutProducts = {"05"};
   s.adjust = [client](const XmlNode& r) {
     const AnsiString dir = r.GetAttribute("DIR");

@@ -30,6 +30,7 @@ QuerySpec TCustomerStoreQueryForm::Spec() {
 }
 
 TCustomerStoreQueryForm::TCustomerStoreQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), owner) {
+  Paging->NotIntegerMessage = "页码输入不合法，请重新输入!";
   I1->setObjectName(QStringLiteral("BondInfo"));
   I1->setText(QStringLiteral(u"证券信息"));
 }

@@ -1,6 +1,7 @@
 #include "frmDepositAccountQuery.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
@@ -51,6 +52,11 @@ TDepositAccountQuery::TDepositAccountQuery(QWidget* owner) : TPagedQueryForm(Spe
   ACCOUNTID = new TbsSkinComboBox(ImagePanel1, "ACCOUNTID");
   ACCOUNTID->NeedConvert = false;
   ACCOUNTID->SetStyle(csDropDown);
+  // What is typed is what is queried: no listed account completes a prefix.
+  ACCOUNTID->setCompleter(nullptr);
+  // Wide enough for its prompt and an account of eleven characters, in any font.
+  ACCOUNTID->setMinimumContentsLength(18);
+  ACCOUNTID->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ACCOUNTID->SetSorted(true);
   if (auto* column = qobject_cast<QBoxLayout*>(ImagePanel1->layout())) {
     auto* row = new QHBoxLayout;

@@ -1,7 +1,19 @@
 #include "FormBases.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QLayout>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -20,6 +32,85 @@ void BlankFields(QWidget* root) {
   }
 }
 
+namespace {
+// The window gets the room its content needs in the font it has, within the screen's work area:
+// shown the first time, its own size where the work area holds it (else the work area), never
+// less than its content needs; later it grows when its content comes to need more (a font, a
+// field shown).
+class TRoomForContent : public QObject {
+ public:
+  TRoomForContent(QWidget* window, QWidget* panel) : QObject(window), window_(window), panel_(panel) {
+    window->installEventFilter(this);
+    panel->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == window_ && e->type() == QEvent::Show && !shown_) {
+      shown_ = true;
+      KeepValuesWhole();
+      Fit(true);
+    } else if (watched == panel_ && shown_ && e->type() == QEvent::LayoutRequest) {
+      for (const auto& fit : fits_) fit();
+      Fit(false);
+    }
+    return false;
+  }
+
+ private:
+  // A value the window shows (a read-only or disabled field, or what a list box holds) is never
+  // narrower than its text, up to a bound: the window's layout makes the room and the window
+  // grows to it.
+  static constexpr int kWidest = 420;
+  void KeepValuesWhole() {
+    for (QLineEdit* e : window_->findChildren<QLineEdit*>()) {
+      if (qobject_cast<QComboBox*>(e->parentWidget()) || e->parentWidget()->inherits("QAbstractSpinBox")) continue;
+      auto fit = [e = QPointer<QLineEdit>(e)] {
+        if (!e || (!e->isReadOnly() && e->isEnabled())) return;
+        const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QMargins m = e->textMargins();
+        const int need = QFontMetrics(e->font()).horizontalAdvance(e->text()) + frame + m.left() + m.right() + 6;
+        if (need > e->minimumWidth()) e->setMinimumWidth(std::min(need, kWidest));
+      };
+      fit();
+      QObject::connect(e, &QLineEdit::textChanged, e, fit);
+      fits_.push_back(fit);
+    }
+    for (QComboBox* b : window_->findChildren<QComboBox*>()) {
+      auto fit = [b = QPointer<QComboBox>(b)] {
+        if (!b) return;
+        const int arrow = b->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+        const int need = QFontMetrics(b->font()).horizontalAdvance(b->currentText()) + arrow;
+        if (need > b->minimumWidth()) b->setMinimumWidth(std::min(need, kWidest));
+      };
+      fit();
+      QObject::connect(b, &QComboBox::currentTextChanged, b, fit);
+      if (QLineEdit* e = b->lineEdit()) QObject::connect(e, &QLineEdit::textChanged, b, fit);
+      fits_.push_back(fit);
+    }
+  }
+  std::vector<std::function<void()>> fits_;  // again in another font
+  void Fit(bool first) {
+    QLayout* l = panel_->layout();
+    if (l == nullptr) return;
+    QSize fit = window_->size();
+    if (first)
+      if (QScreen* s = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
+        // Before the first show the frame is not known yet: the room of a title bar and borders.
+        const int frame = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                          4 * std::max(1, window_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        fit = fit.boundedTo(s->availableGeometry().size() - QSize(frame, frame));
+      }
+    fit = fit.expandedTo(l->minimumSize());
+    if (fit == window_->size()) return;
+    // A window of a fixed size keeps one, the size it needs.
+    if (window_->minimumSize() == window_->maximumSize()) window_->setFixedSize(fit);
+    else window_->resize(fit);
+  }
+  QWidget* window_;
+  QWidget* panel_;
+  bool shown_ = false;
+};
+}  // namespace
+
 TKitForm::TKitForm(QWidget* owner, const AnsiString& caption, int width, int height) : TbaseForm(owner) {
   SetCaption(caption);
   auto* outer = new QVBoxLayout(ImagePanel1);
@@ -32,6 +123,7 @@ TKitForm::TKitForm(QWidget* owner, const AnsiString& caption, int width, int hei
   Buttons->addWidget(btn_close);
   outer->addLayout(Buttons);
   resize(width, height);
+  new TRoomForContent(this, ImagePanel1);
 }
 
 TbsSkinButton* TKitForm::AddButton(const AnsiString& name, const AnsiString& caption, std::function<void()> click) {

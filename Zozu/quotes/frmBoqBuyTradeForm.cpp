@@ -48,12 +48,12 @@ TBoqBuyTradeForm::TBoqBuyTradeForm(QWidget* owner) : TQuoteDealWindow(owner, "�
   Body->addLayout(deal);
   PutWindowPair(deal, CaptionLabel(panel, u"买卖方向"), BOQ_DIR, 0, 0);
   TSettlementBlock::PutPair(deal, 0, 1, s.priceLabel, s.ABSPRICE);
-  PutWindowPair(deal, CaptionLabel(panel, u"价格"), BOQ_BUY_PRICE, 1, 0);
-  PutWindowPair(deal, CaptionLabel(panel, u"数量"), FACE, 1, 1);
-  PutWindowPair(deal, CaptionLabel(panel, u"参考全价价格"), BOQ_BUY_FULLPRICE, 2, 0);
+  PutWindowPair(deal, CaptionLabel(panel, u"价格(元)"), BOQ_BUY_PRICE, 1, 0);
+  PutWindowPair(deal, CaptionLabel(panel, u"数量(千元面额/份)"), FACE, 1, 1);
+  PutWindowPair(deal, CaptionLabel(panel, u"参考全价价格(元)"), BOQ_BUY_FULLPRICE, 2, 0);
   PutWindowPair(deal, CaptionLabel(panel, u"参考应计利息"), BOQ_INTEREST, 2, 1);
-  PutWindowPair(deal, CaptionLabel(panel, u"参考到期收益率"), BOQ_BUY_PROFITRATIO, 3, 0);
-  PutWindowPair(deal, CaptionLabel(panel, u"参考结算金额"), BOQ_SUM, 3, 1);
+  PutWindowPair(deal, CaptionLabel(panel, u"参考到期收益率(%)"), BOQ_BUY_PROFITRATIO, 3, 0);
+  PutWindowPair(deal, CaptionLabel(panel, u"参考结算金额(万元)"), BOQ_SUM, 3, 1);
 
   BOQ_BONDID->OnChange = [this](QObject*) { BOQ_BONDIDChange(); };
   FACE->OnChange = [this](QObject*) { FACEChange(); };

@@ -60,4 +60,5 @@ TETFBOQQueryForm::TETFBOQQueryForm(QWidget* owner) : TPagedQueryForm(Spec(), own
     w->setEnabled(false);
     w->hide();
   }
+  Conditions->CloseUp();  // the carried category leaves no gap
 }

@@ -60,6 +60,7 @@ TETFHoldingForm::TETFHoldingForm(QWidget* owner) : TPagedQueryForm(Spec(), owner
     w->setEnabled(w == Conditions->Date("DATE"));
     w->hide();
   }
+  Conditions->CloseUp();  // what is carried leaves no gap
   AfterReset();
 }
 

@@ -915,13 +915,27 @@ void TfrmQuoteSpace::TraderInfoClick(TXMLGrid* grid) {
   ShowTraderInfo(client, GetRootAttribute(s.SelectedRecord, attribute, ""));
 }
 
+namespace {
+// The name of a participant in the participant list of the initial data, as its own terminals
+// give it in what they send; its ID when the list does not hold it.
+AnsiString FirmNameOf(const AnsiString& id) {
+  AnsiString name;
+  mox::ForEachRecord(InitData.DealerList(), TInitData::kDealerListWidth, [&](mox::StockString& r) {
+    if (name.empty() && Trim(r.Item(1)) == id) name = Trim(r.Item(2));
+  });
+  return name.empty() ? id : name;
+}
+}  // namespace
+
 void TfrmQuoteSpace::TalkClick(TXMLGrid* grid) {
   const BoardSelection& s = Selection.at(grid);
   const AnsiString prefix = Menus.at(grid).kind == PendingMenu ? "IFQ_" : "BOQ_";
   const AnsiString side = s.HoverCol == 3 ? "BUY" : s.HoverCol == 10 ? "SELL" : "";
   if (side.empty() || !OneToOneTalk()) return;
+  // The talk is known by the peer and his firm's name, as his answers name it: one window
+  // holds what is written both ways.
   OneToOneTalk()(Trim(GetRootAttribute(s.SelectedRecord, prefix + side + "_TRADERID", "")),
-                 Trim(GetRootAttribute(s.SelectedRecord, prefix + side + "_COMPANYID", "")));
+                 FirmNameOf(Trim(GetRootAttribute(s.SelectedRecord, prefix + side + "_COMPANYID", ""))));
 }
 
 namespace {

@@ -168,6 +168,12 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
   f.Button("BtnAdd")->click();
   EXPECT_EQ(LastCmd(), "3011101");
   EXPECT_EQ(f.Grid->ShownCount, 4);
+  // The new pair comes last in the reply and is listed with its trading unit's pairs.
+  std::vector<std::pair<AnsiString, AnsiString>> listed;
+  for (int r = f.Grid->FirstDataRow; r < f.Grid->RowCount(); ++r)
+    listed.emplace_back(f.Grid->GetCell(1, r), f.Grid->GetCell(2, r));
+  EXPECT_EQ(listed, (std::vector<std::pair<AnsiString, AnsiString>>{
+                        {"11001", "A101000001"}, {"11002", "A101000002"}, {"11002", "A101000009"}, {"11003", "A101000001"}}));
 }
 
 TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {

@@ -2,6 +2,8 @@
 // a room that asks for consent, a trader of another firm asks to come in and is admitted, they
 // talk both ways, and a third trader is invited from the online list with the pointer.
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -16,7 +18,9 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "chat_fixture.h"
+#include "frmQuoteSpace.h"
 #include "grid_input.h"
+#include "other_trader.h"
 #include "terminal_fixture.h"
 #include "when_modal.h"
 
@@ -136,6 +140,131 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   EXPECT_NE(n.Enter(id).substr(0, 3), "!!!");  // invited, so admitted
   ASSERT_TRUE(Until([&] { return w->Memo->Text().find("muser进来了！") != AnsiString::npos; }));
   w->close();
+}
+
+// A one-to-one talk between two firms, each side's terminal opening it from the other's quote on
+// its board: what is written both ways stands in one window on each side, under the peer and
+// his firm's name. The terminals are run one after the other against one exchange, which keeps
+// what was sent to a trader for his next login.
+class BoardTalk : public ChatFlow {
+ protected:
+  // The other firm's two-way quote of 019101 at a buy price of its own, from his session as his
+  // terminal sends it; the row the trader's board shows it on.
+  int QuoteOf(OtherTrader& quoter, const char* account, const char* unit, const char* price) {
+    const AnsiString msg = AnsiString("019101~3000~") + price + "~101.987~3000~~~~~" + unit + "~~~" + account +
+                           "~N~~N~~~~~1~~N~ALL~1";
+    EXPECT_EQ(quoter.Post("1000", msg), "");
+    TXMLGrid* g = Board()->BOQGrid;
+    int row = -1;
+    Until([&] { return (row = gridinput::RowOfField(g, "BOQ_BUY_PRICE", price)) > 0; });
+    return row;
+  }
+  TfrmQuoteSpace* Board() { return qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace")); }
+  // 洽谈 chosen with the pointer in the menu of the quote's buy-side firm.
+  void TalkFromBoard(int row) {
+    TXMLGrid* g = Board()->BOQGrid;
+    gridinput::ClickRow(g, row);
+    gridinput::ContextMenuAt(g, 3, row);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* talk = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->isVisible() && a->text() == u"洽谈") talk = a;
+    ASSERT_NE(talk, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(talk).center());
+  }
+  static std::vector<TP2PForm*> Talks() {
+    std::vector<TP2PForm*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = qobject_cast<TP2PForm*>(top); w && w->isVisible()) out.push_back(w);
+    return out;
+  }
+  static AnsiString Conversation(TP2PForm* w) { return ToGbk(w->pRich->toPlainText()); }
+  // Written into the talk and sent with Enter; the request that carried it.
+  exsim::Request Say(TP2PForm* w, const QString& text) {
+    QTest::mouseClick(w->Memo_text, Qt::LeftButton);
+    // Chinese comes in as the input method commits it.
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w->Memo_text, &typed);
+    QTest::keyClick(w->Memo_text, Qt::Key_Return);
+    exsim::Request sent;
+    Until([&] {
+      for (const exsim::Request& r : sim->Requests())
+        if (r.path.find("MsgSendServlet") != std::string::npos && r.msg.find(ToGbk(text)) != std::string::npos) sent = r;
+      return !sent.path.empty();
+    });
+    return sent;
+  }
+  // The firm's name as the participant list of the exchange gives it to its traders' terminals.
+  AnsiString FirmOf(const char* user) {
+    return sim->scenario().FindParticipant(sim->scenario().FindTrader(user)->participant)->name;
+  }
+};
+
+TEST_F(BoardTalk, TheTalkAndItsAnswersStandInOneWindowOnEachSide) {
+  ScopedMessageRecorder boxes;
+  const AnsiString zFirm = FirmOf("zuser"), mFirm = FirmOf("muser");
+  auto field = [](const exsim::Request& r, const char* name) {
+    const std::string* v = r.Field(name);
+    return v ? AnsiString(*v) : AnsiString("<none>");
+  };
+
+  // zuser opens the talk on muser's quote and writes.
+  LogIn("zuser", "zpass");
+  {
+    OtherTrader m(*sim, "muser");
+    const int row = QuoteOf(m, "B102000001", "12001", "99.123");
+    ASSERT_GT(row, 0);
+    TalkFromBoard(row);
+    ASSERT_TRUE(Until([] { return Talks().size() == 1; }));
+    TP2PForm* w = Talks().front();
+    EXPECT_EQ(w->Caption(), "交易洽谈－muser(" + mFirm + ")");
+    const exsim::Request sent = Say(w, FromGbk("99.123还能再谈吗"));
+    EXPECT_EQ(field(sent, "receiver"), "muser");
+    EXPECT_EQ(sent.msg, zFirm + "|99.123还能再谈吗");
+  }
+  LogOut();
+
+  // muser's terminal: the talk comes in; opened from the board on zuser's quote it is the same
+  // window, and his answer goes out of it.
+  LogIn("muser", "mpass");
+  {
+    ASSERT_TRUE(Until([] { return Talks().size() == 1; }));
+    TP2PForm* w = Talks().front();
+    EXPECT_EQ(w->Caption(), "交易洽谈－zuser(" + zFirm + ")");
+    EXPECT_TRUE(Until([&] { return Conversation(w).find("99.123还能再谈吗") != AnsiString::npos; }));
+    OtherTrader z(*sim, "zuser");
+    const int row = QuoteOf(z, "A101000001", "11001", "99.321");
+    ASSERT_GT(row, 0);
+    TalkFromBoard(row);
+    EXPECT_EQ(Talks(), std::vector<TP2PForm*>{w});
+    const exsim::Request sent = Say(w, FromGbk("可以，99.200"));
+    EXPECT_EQ(field(sent, "receiver"), "zuser");
+    EXPECT_EQ(sent.msg, mFirm + "|可以，99.200");
+    const AnsiString both = Conversation(w);
+    EXPECT_NE(both.find("99.123还能再谈吗"), AnsiString::npos);
+    EXPECT_NE(both.find("可以，99.200"), AnsiString::npos);
+  }
+  LogOut();
+
+  // zuser again: the answer comes in, and the talk opened from the board is its window.
+  LogIn("zuser", "zpass");
+  {
+    ASSERT_TRUE(Until([] { return Talks().size() == 1; }));
+    TP2PForm* w = Talks().front();
+    EXPECT_EQ(w->Caption(), "交易洽谈－muser(" + mFirm + ")");
+    EXPECT_TRUE(Until([&] { return Conversation(w).find("可以，99.200") != AnsiString::npos; }));
+    OtherTrader m(*sim, "muser");
+    const int row = QuoteOf(m, "B102000001", "12001", "99.456");
+    ASSERT_GT(row, 0);
+    TalkFromBoard(row);
+    EXPECT_EQ(Talks(), std::vector<TP2PForm*>{w});
+    const exsim::Request sent = Say(w, FromGbk("成交"));
+    EXPECT_EQ(field(sent, "receiver"), "muser");
+    EXPECT_NE(Conversation(w).find("成交"), AnsiString::npos);
+  }
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frmAppoint.h"
 #include "frmAppointManage.h"
 #include "frmAppointQuery.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(Appoint, ListAndWithdraw) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(LastCmd(), "3208");
   ASSERT_EQ(list->Grid->ShownCount, 2);  // participant 101's two, not 102's
-  ASSERT_TRUE(list->SelectKey("900002"));
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "900002"));
   {
     ScopedMessageRecorder boxes(MessageCancel);
     const size_t sent = sim->Requests().size();
@@ -51,7 +52,7 @@ TEST_F(Appoint, ListAndWithdraw) {
   EXPECT_EQ(list->Grid->ShownCount, 1);
   EXPECT_EQ(sim->GetTable("appointed").rows.size(), 2u);
   // The last one withdrawn, 撤销 on the empty list asks for a selection and sends nothing.
-  ASSERT_TRUE(list->SelectKey("900001"));
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "900001"));
   Click(list, "btDel");
   EXPECT_TRUE(list->Grid->IsEmpty());
   ScopedMessageRecorder empty;

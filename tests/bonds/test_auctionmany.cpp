@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <QApplication>
 #include <QTest>
 
 #include "BaseData.h"
@@ -12,6 +13,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "bonds_fixture.h"
+#include "post_as.h"
 #include "frmAuctionManageManyAdd.h"
 #include "frmAuctionQuoteManageMany.h"
 
@@ -34,6 +36,21 @@ class AuctionMany : public BondWindowTest {
     return qobject_cast<TAuctionQuoteManageMany*>(OpenOrActivateWindow(
         TAuctionQuoteManageMany::Key, [] { return static_cast<QWidget*>(new TAuctionQuoteManageMany()); }));
   }
+  // The exchange's yield of 122001 at a settlement speed and price, as a query of that trader
+  // answers it.
+  AnsiString YieldOf(const char* speed, const char* price) {
+    if (sid_.empty()) sid_ = sim->OpenSession("zuser");
+    return Trim(QueryAs(*sim, sid_, std::string("3068122001") + speed + price));
+  }
+  // The price typed over what the field holds, then left with Tab.
+  static void TypePrice(TAuctionManageManyAddForm* bid, const char* price) {
+    QTest::mouseClick(bid->PRICE, Qt::LeftButton);
+    QTest::keyClick(bid->PRICE, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(bid->PRICE, Qt::Key_Delete);
+    QTest::keyClicks(bid->PRICE, QString::fromLatin1(price));
+    QTest::keyClick(bid->PRICE, Qt::Key_Tab);
+  }
+  std::string sid_;
   TAuctionManageManyAddForm* BidOn(TAuctionQuoteManageMany* w, const char* no) {
     EXPECT_TRUE(SelectRow(w->Grid, no));
     ClickButton(w, "TeThemeButton1");
@@ -131,7 +148,8 @@ TEST_F(AuctionMany, TheFillAsksTheYieldAndDatesTheSettlement) {
   const std::vector<exsim::Request> yields = sim->RequestsOf("3068" "122001" "0" "99.50");
   ASSERT_EQ(yields.size(), 1u);
   EXPECT_EQ(sim->Requests().size(), before + 1);
-  EXPECT_FALSE(bid->edtRate->Text().empty());
+  const AnsiString shownAtFill = bid->edtRate->Text();
+  EXPECT_FALSE(shownAtFill.empty());
   const QDate today = QDate::fromString(QString::fromStdString(Day()), QStringLiteral("yyyyMMdd"));
   EXPECT_EQ(bid->SETTLEDATE->Date(), today);
   ServerDateTime = ToGbk(today.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))) + " 09:30:00";
@@ -149,29 +167,39 @@ TEST_F(AuctionMany, TheFillAsksTheYieldAndDatesTheSettlement) {
   bid->ACCOUNT->lineEdit()->clear();
   QTest::keyClicks(bid->focusWidget(), "b102");
   EXPECT_EQ(bid->ACCOUNT->Text(), "B102");
+  // The yield shown is the exchange's at the auction's price on the day of the fill.
+  EXPECT_EQ(shownAtFill, YieldOf("0", "99.50"));
 }
 
-// Leaving the price asks the yield at the chosen speed ("0" without one); an empty price asks
-// nothing; a refused price empties the yield with its message.
-TEST_F(AuctionMany, YieldLookup) {
+// Leaving the price asks the yield at the chosen speed ("0" without one) and shows the
+// exchange's answer; an empty price asks nothing; a refused price empties the yield with its
+// message.
+TEST_F(AuctionMany, LeavingThePriceShowsItsYieldAtTheChosenSpeed) {
   TAuctionQuoteManageMany* w = Open();
   TAuctionManageManyAddForm* bid = BidOn(w, "31");
   ASSERT_NE(bid, nullptr);
-  bid->PRICE->SetText("99.6");
-  bid->PRICEExit(nullptr);
+  bid->show();
+  bid->activateWindow();
+  TypePrice(bid, "99.6");
   EXPECT_EQ(LastCmd(), "3068" "122001" "0" "99.6");
-  EXPECT_FALSE(bid->edtRate->Text().empty());
-  bid->SPEED->SetItemIndex(1);
+  const AnsiString sameDay = YieldOf("0", "99.6");
+  EXPECT_EQ(bid->edtRate->Text(), sameDay);
+  EXPECT_NE(bid->edtRate->Text(), YieldOf("0", "99.50"));
+  // T+1 chosen in the list.
+  QTest::keyClick(bid->SPEED, Qt::Key_Down);
+  if (bid->SPEED->Text() != "1") QTest::keyClick(bid->SPEED, Qt::Key_Down);
+  ASSERT_EQ(bid->SPEED->Text(), "1");
   EXPECT_EQ(LastCmd(), "3068" "122001" "1" "99.6");
-  bid->PRICE->SetText("");
+  EXPECT_EQ(bid->edtRate->Text(), YieldOf("1", "99.6"));
+  EXPECT_NE(bid->edtRate->Text(), sameDay);
   const size_t before = sim->Requests().size();
-  bid->PRICEExit(nullptr);
+  TypePrice(bid, "");
   EXPECT_EQ(sim->Requests().size(), before);
   EXPECT_EQ(bid->edtRate->Text(), "");
-  bid->PRICE->SetText("0");
   ScopedMessageRecorder boxes;
-  bid->PRICEExit(nullptr);
+  TypePrice(bid, "0");
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"价格必须大于零!"});
+  EXPECT_EQ(bid->edtRate->Text(), "");
   EXPECT_EQ(sim->Requests().size(), before);
 }
 

@@ -8,6 +8,7 @@
 #include "bonds_fixture.h"
 #include "frmAuctionManageNext.h"
 #include "tables.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(AuctionNext, ListsOwnReservations) {
 // gone and the list loaded again; an empty list asks for a selection.
 TEST_F(AuctionNext, CancelReservation) {
   w = std::make_unique<TAuctionManageNext>();
-  ASSERT_TRUE(w->SelectKey("2"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "2"));
   {
     ScopedMessageRecorder boxes(MessageCancel);
     const size_t sent = sim->Requests().size();
@@ -60,7 +61,7 @@ TEST_F(AuctionNext, CancelReservation) {
   EXPECT_EQ(reqs[sent + 1].cmd.substr(0, 4), "3200");
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
   EXPECT_EQ(w->Grid->ShownCount, 1);
-  ASSERT_TRUE(w->SelectKey("1"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "1"));
   Click("btDel");
   EXPECT_TRUE(w->Grid->IsEmpty());
   ScopedMessageRecorder empty;

@@ -20,6 +20,7 @@
 #include "grid_input.h"
 #include "send_as.h"
 #include "inbox_terminal.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_TRUE(form->LampFlag("OTOpic"));
   const AnsiString requestNo = Keys()[0];
-  ASSERT_TRUE(inbox->SelectKey(requestNo));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, requestNo));
   EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "DIR", ""), "S");
   EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "TRADERID", ""), "T10101");
 
@@ -172,11 +173,11 @@ TEST_F(BondConnectTwoTraders, BAnswersThroughTheLampWhileTheMarketIsOpen) {
 TEST_F(BondConnectTwoTraders, PushedBatchesAndTheDeclarersCancellation) {
   ScopedMessageRecorder boxes;
   Open();
-  form->DispatchNotifications("T~A~019001~A&B<C>~S~1~1~1~1~c~T10101~1~77");
-  ASSERT_EQ(Keys(), std::vector<AnsiString>{"77"});
+  sim->Push(2007, "T~A~019001~A&B<C>~S~1~1~1~1~c~T10101~1~77", "quser");
+  ASSERT_TRUE(Until([&] { return Keys() == std::vector<AnsiString>{"77"}; }));
   EXPECT_EQ(inbox->Grid->GetCell(2, inbox->Grid->FirstDataRow), "A&B<C>");
-  form->DispatchNotifications("T~A~019001~n~S~1~1~1~1~c~T10101~1~78^T~D~ 78 ^T~D~ 77");
-  EXPECT_TRUE(Keys().empty());
+  sim->Push(2007, "T~A~019001~n~S~1~1~1~1~c~T10101~1~78^T~D~ 78 ^T~D~ 77", "quser");
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
   ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   const AnsiString order = GetRootAttribute(inbox->Grid->RowRecord(inbox->Grid->FirstDataRow), "ORDERNO", "");

@@ -12,6 +12,7 @@
 #include "frmBondholderQuery.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -98,12 +99,12 @@ TEST_F(Bondholder, ListsQueryTheirKindAndShowTheRows) {
   }
   // Reserved characters of a name are shown as sent; a conversion's type shows 冻结 for "C".
   TBondholderManage* putBack = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
-  ASSERT_TRUE(putBack->SelectKey("700001"));
+  ASSERT_TRUE(gridinput::ClickKey(putBack->Grid, "700001"));
   EXPECT_EQ(GridCell(putBack->Grid, "BOND_NAME", putBack->Grid->SelectedRow), "回售债");
   TBondholderManage* conv = OpenBondholderList(*FindBondholderVariant("ToStockManage"));
-  ASSERT_TRUE(conv->SelectKey("700021"));
+  ASSERT_TRUE(gridinput::ClickKey(conv->Grid, "700021"));
   EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "冻结");
-  ASSERT_TRUE(conv->SelectKey("700022"));
+  ASSERT_TRUE(gridinput::ClickKey(conv->Grid, "700022"));
   EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "解冻");
   // An empty reply empties the list; a failed query keeps the rows.
   exsim::Fault down;
@@ -125,7 +126,7 @@ TEST_F(Bondholder, ListsQueryTheirKindAndShowTheRows) {
 // Cancel or no row sends nothing.
 TEST_F(Bondholder, WithdrawSendsTheSelectedDeclaration) {
   TBondholderManage* list = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
-  ASSERT_TRUE(list->SelectKey("700002"));
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700002"));
   {
     ScopedMessageRecorder boxes(MessageCancel);
     const size_t before = Sent();
@@ -373,13 +374,13 @@ TEST_F(Bondholder, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
     TBondholderManage* list = OpenBondholderList(*FindBondholderVariant(c.list));
     ASSERT_NE(list, nullptr);
     list->RefreshData();
-    ASSERT_TRUE(list->SelectKey(number));
+    ASSERT_TRUE(gridinput::ClickKey(list->Grid, number));
     ScopedMessageRecorder boxes;
     ClickButton(list, "btDel");
     EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
-    EXPECT_FALSE(list->SelectKey(number));
+    EXPECT_FALSE(gridinput::ClickKey(list->Grid, number));
     list->RefreshData();
-    EXPECT_FALSE(list->SelectKey(number));
+    EXPECT_FALSE(gridinput::ClickKey(list->Grid, number));
     findBoth("4");
   }
 }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "grid_input.h"
 #include "ExcelPrint.h"
 #include "PresetDialog.h"
@@ -17,6 +20,8 @@
 #include "fake.h"
 #include "frmDepositAccountQuery.h"
 #include "tables.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -300,6 +305,25 @@ TEST_F(DepositAccounts, AccountChecksAndRequest) {
   }
   ClickButton(w.get(), "BtnClear");
   EXPECT_EQ(w->ACCOUNTID->Text(), kQueryPrompt);
+}
+
+// An account typed key by key stays what was typed: ten characters that begin a listed account
+// are not completed to it but refused, and nothing is asked.
+TEST_F(DepositAccounts, ATypedBeginningOfAListedAccountIsRefused) {
+  InitData.InitPart13() = "A0000000101~x^A0000000102~y";
+  Open();
+  QLineEdit* typed = w->ACCOUNTID->lineEdit();
+  ASSERT_NE(typed, nullptr);
+  QTest::mouseClick(typed, Qt::LeftButton);
+  typed->selectAll();
+  QTest::keyClick(typed, Qt::Key_Delete);
+  QTest::keyClicks(typed, u"A000000010"_s);
+  EXPECT_EQ(w->ACCOUNTID->Text(), "A000000010");
+  ScopedMessageRecorder boxes;
+  const size_t sent = sim->Requests().size();
+  ClickButton(w.get(), "BtnQuery");
+  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请输入11位中债托管账户!"});
 }
 
 }  // namespace

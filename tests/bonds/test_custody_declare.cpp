@@ -16,6 +16,7 @@
 #include "frmTrusteeshipManageForm.h"
 #include "menu_windows.h"
 #include "tables.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(CustodyDeclare, CancelTheSelectedTransfer) {
     ClickButton(list, "btDel");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择一条数据！"});
   }
-  ASSERT_TRUE(list->SelectKey("700002"));
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700002"));
   {
     ScopedMessageRecorder boxes(MessageCancel);
     const size_t sent = Sent();
@@ -122,7 +123,7 @@ TEST_F(CustodyDeclare, SecurityInformationOverTheNameOnly) {
   }
   // The pop-up names the security of the row under the pointer, not the selected one.
   RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
-  ASSERT_TRUE(list->SelectKey(GetRootAttribute(list->Grid->RowRecord(2), "ORDERNO", "")));
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, GetRootAttribute(list->Grid->RowRecord(2), "ORDERNO", "")));
   gridinput::ContextMenuAt(list->Grid, name, 1);
   ASSERT_TRUE(list->BondInfoOffered());
   sim->ClearRequests();
@@ -202,7 +203,7 @@ TEST_F(CustodyDeclare, TransferDeclarationReloadsTheList) {
   auto* list = qobject_cast<TTrusteeshipManageForm*>(WindowManager->GetWindow(TTrusteeshipManageForm::Key));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Grid->ShownCount, 3);
-  EXPECT_TRUE(list->SelectKey("700004"));
+  EXPECT_TRUE(gridinput::ClickKey(list->Grid, "700004"));
   EXPECT_EQ(GridCell(list->Grid, "VOLUMN", list->Grid->SelectedRow), "999999999");
 }
 

@@ -155,10 +155,12 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   EXPECT_EQ(LastCmd(), "3080" + trader->participant + "20240103");
   EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
-  // The pop-up asks about the selected record's code.
-  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(1), 1);
-  EXPECT_TRUE(w->PopupOffered());
-  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(2), 1);
+  // The pop-up asks about the selected record's security, over its code and over its name.
+  for (int column : {1, 2}) {
+    gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(column), 1);
+    EXPECT_TRUE(w->PopupOffered()) << column;
+  }
+  gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(3), 1);
   EXPECT_FALSE(w->PopupOffered());
 }
 

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "grid_input.h"
 #include "PagedQueryForm.h"
 #include "SecurityInfo.h"
@@ -78,6 +81,34 @@ TEST_F(ClientStoreQuery, Pages) {
   ClickButton(w.get(), "BtnNextPage");
   EXPECT_EQ(LastCmd(), "30572~30~0~101~0~~20240103~20240103~1~");
   EXPECT_EQ(w->Grid->ShownCount, 1);
+}
+
+// A page number typed into the paging bar: one that is not a number at all, one that begins
+// with a digit but is no whole number, one outside the pages; each refused with its own text.
+TEST_F(ClientStoreQuery, PageNumbersTypedIntoTheBar) {
+  Open();
+  Rows(31);
+  ClickButton(w.get(), "btQuery");
+  struct Case {
+    const char* page;
+    AnsiString message;
+  } cases[] = {{"", "页码输入不合法，请重新输入"},
+               {"a", "页码输入不合法，请重新输入"},
+               {"1a", "页码输入不合法，请重新输入!"},
+               {"3", "页码范围在1--2之间，请重新输入！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    QLineEdit* page = w->Paging->EdPageNumber;
+    QTest::mouseClick(page, Qt::LeftButton);
+    page->selectAll();
+    QTest::keyClick(page, Qt::Key_Delete);
+    QTest::keyClicks(page, QString::fromLatin1(c.page));
+    ScopedMessageRecorder boxes;
+    const size_t before = sim->Requests().size();
+    ClickButton(w.get(), "BtnGoto");
+    EXPECT_EQ(sim->Requests().size(), before);
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
+  }
 }
 
 // The security information is that of the row under the mouse, not of the selected row.

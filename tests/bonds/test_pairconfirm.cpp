@@ -22,6 +22,7 @@
 #include "frmPairQuery.h"
 #include "tables.h"
 #include "inbox_terminal.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
   ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_TRUE(form->LampFlag("pairPic"));
-  ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, Keys()[0]));
   const AnsiString requestNo = Keys()[0];
   const AnsiString record = inbox->SelectedRecord();
   EXPECT_EQ(GetRootAttribute(record, "BPRICE", ""), "100.02");
@@ -115,7 +116,7 @@ TEST_F(PairConfirm, CancellationRemovesTheRowAndTheCodeShowsTheInbox) {
   form->DispatchFunctionCode("PAIRCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
   EXPECT_FALSE(form->LampFlag("pairPic"));
-  ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, Keys()[0]));
   const AnsiString order = GetRootAttribute(inbox->SelectedRecord(), "RECNO", "");
   ASSERT_EQ(SendAs("zuser", "1251", "019001~" + order), "");
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
@@ -195,7 +196,7 @@ TEST_F(PairConfirm, EachFirmFindsItsOrdersInTheQuery) {
   EXPECT_EQ(ordersOf("zuser", "101"), (std::vector<AnsiString>{"B 100.01 0 T10301", "S 100.02 0 T10201"}));
   EXPECT_EQ(ordersOf("tuser", "103"), std::vector<AnsiString>{"S 100.01 0 T10101"});
 
-  ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, Keys()[0]));
   inbox->Button("TeThemeButton1")->click();
   QPointer<TPairConfirm> confirm = qobject_cast<TPairConfirm*>(WindowManager->GetWindow(TPairConfirm::Key));
   ASSERT_TRUE(confirm);

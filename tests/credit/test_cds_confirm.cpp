@@ -1,7 +1,9 @@
 // The counterparty's side of a CDS negotiated trade: the pushed declaration in the trade inbox,
 // the confirm form in confirm and reject mode, and the answers 1216 and 1217 against the
 // simulator.
+#include <QApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "boxes.h"
 #include "grid_input.h"
@@ -272,6 +274,33 @@ TEST_F(CdsConfirm, ARejectionAfterAFailedConfirmationWaitsForItsReply) {
   Flush();
   EXPECT_TRUE(w);
   delete w.data();
+}
+
+// The form opened from the inbox goes at the first request to close it, whichever way the trader
+// asks: its 关闭 button, Esc, or the window's close box.
+TEST_F(CdsConfirm, TheFormGoesAtTheFirstRequestToCloseIt) {
+  Arrive("100002");
+  struct Way {
+    const char* name;
+    std::function<void(TCDSTradeConfirmForm*)> close;
+  } ways[] = {
+      {"关闭", [](TCDSTradeConfirmForm* w) { QTest::mouseClick(w->btn_close, Qt::LeftButton); }},
+      {"Esc", [](TCDSTradeConfirmForm* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape); }},
+      {"close box", [](TCDSTradeConfirmForm* w) { w->close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Select("100002");
+    Press("TeThemeButton1");
+    QPointer<TCDSTradeConfirmForm> w = Form();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->isVisible());
+    w->activateWindow();
+    way.close(w);
+    Flush();
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(Form(), nullptr);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // sell side, own quotes modified and withdrawn through the list and the real entry window, the
 // request for quote both ways.
 #include <QAction>
+#include <QLabel>
+
+#include <set>
 
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -111,6 +114,12 @@ TEST_F(QuoteFlows, TheOtherFirmsQuoteIsDealtFromTheBoardOnBothSides) {
     gridinput::DoubleClickCell(g, s.column, row);
     auto* w = qobject_cast<TQuoteDealWindow*>(WindowManager->GetWindow(s.key));
     ASSERT_NE(w, nullptr);
+    // Either side names the units of what it shows.
+    std::set<QString> labels;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (l->isVisible()) labels.insert(l->text());
+    for (const char16_t* unit : {u"价格(元)", u"数量(千元面额/份)", u"参考全价价格(元)", u"参考到期收益率(%)", u"参考结算金额(万元)"})
+      EXPECT_TRUE(labels.count(QString::fromUtf16(unit))) << QString::fromUtf16(unit).toStdString();
     w->findChild<TCustomEdit*>(QStringLiteral("ACCOUNTID"))->SetText("A101000001");
     w->FIRMID->SetText("11001");
     boxes->Clear();

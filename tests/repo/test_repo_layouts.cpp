@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -216,7 +217,11 @@ TEST_F(RepoLayouts, TheTriPartyDeclarationShowsItsTotalsWhole) {
     SCOPED_TRACE(font.family().toStdString());
     w->setFont(font);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_EQ(w->size(), QSize(800, 680));
+    // Its own size as far as the screen's work area holds it with its frame.
+    const QSize area = w->screen()->availableGeometry().size();
+    EXPECT_LE(w->width(), std::max(800, w->ImagePanel1->layout()->minimumSize().width()));
+    EXPECT_GE(w->width(), std::min(800, area.width() - 60));
+    EXPECT_GE(w->height(), std::min(680, area.height() - 60));
     EXPECT_LE(w->ImagePanel1->layout()->minimumSize().width(), w->width());
     EXPECT_LE(w->ImagePanel1->layout()->minimumSize().height(), w->height());
     for (TbsSkinCurrencyEdit* e : {w->edtSettleAmount, w->VALUE, w->ALLVALUE}) {

@@ -6,6 +6,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QLineEdit>
+#include <QLayout>
+#include <QGroupBox>
+#include <QFontMetrics>
+#include <QFontDatabase>
 
 #include <chrono>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "Frmsfnotsettleview.h"
 #include "Frmsfpatchquotequery.h"
 #include "Frmsfterminationconfirm.h"
+#include "Frmsfmaturityconfirm.h"
 #include "Frmsftradeconfirmmanage_sf.h"
 #include "Frmsftradedeclareconfirm.h"
 #include "PagingBar.h"
@@ -550,6 +556,89 @@ TEST_F(TriPartyTwoFirms, TheCounterpartysDeclarationsWaitInTheInboxesAtLogin) {
       QueryAs(*sim, sim->OpenSession("zuser"), "31651~1000~~~~81101~" + today + "~" + today + "~30~");
   EXPECT_EQ(results.substr(0, 10), "0000000001");
   EXPECT_EQ(exsim::Split(results.substr(10), '~')[1], "81101");
+}
+
+// What a row of a grid shows in the column of a field; "<hidden>" when the column is not shown.
+AnsiString ShownCell(TXMLGrid* grid, const char* field, int row) {
+  std::vector<AnsiString> names;
+  int key = 0;
+  grid->GetFieldNames(names, key);
+  const auto at = std::find(names.begin(), names.end(), field);
+  if (at == names.end()) return "<no column>";
+  const int col = grid->GridColumnOf(static_cast<int>(at - names.begin()) + 1);
+  return col < 0 ? AnsiString("<hidden>") : Trim(grid->GetCell(col, row));
+}
+
+// The counterparty's early termination waiting at login lists the days the funds are held up to
+// the termination, as its form shows them; his rollover is confirmed in a form that shows every
+// new term whole at its own size, in the window's font and in the CJK font.
+TEST_F(TriPartyTwoFirms, TheWaitingTerminationAndRolloverReadWholeFromInboxToForm) {
+  LogInBoth("zuser", "zpass", "quser");
+  boxes->Clear();
+  form->GetMenuByKey("SFHGTERMINATIONCONFIRM")->trigger();
+  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFTerminationConfirmManage"));
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_TRUE(inbox->isVisible());
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(inbox->Grid, "REQUESTNO", "600101")) >= 0; }));
+  const AnsiString record = inbox->Grid->RowRecord(row);
+  const QDate first = QDate::fromString(FromGbk(GetRootAttribute(record, "HG_FIRSTDATE", "")), u"yyyy-MM-dd"_s),
+              ended = QDate::fromString(FromGbk(GetRootAttribute(record, "END_DATE", "")), u"yyyy-MM-dd"_s);
+  ASSERT_TRUE(first.isValid() && ended.isValid());
+  const AnsiString days = std::to_string(first.daysTo(ended));
+  EXPECT_EQ(ShownCell(inbox->Grid, "HG_ACTUAL_DATE", row), days);
+  {
+    std::vector<AnsiString> names;
+    int key = 0;
+    inbox->Grid->GetFieldNames(names, key);
+    const int col = inbox->Grid->GridColumnOf(
+        static_cast<int>(std::find(names.begin(), names.end(), "HG_ACTUAL_DATE") - names.begin()) + 1);
+    EXPECT_NE(gridinput::InkMargins(inbox->Grid, col, row).first, -1);  // drawn, not only held
+  }
+  gridinput::ClickRow(inbox->Grid, row);
+  inbox->Button("TeThemeButton2")->click();
+  auto* answer = qobject_cast<TSFTerminationConfirm*>(WindowManager->GetWindow(TSFTerminationConfirm::Key));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->edtTakeDate->Text(), days);
+  answer->close();
+
+  form->GetMenuByKey("SFHGCONTINUECONFIRM")->trigger();
+  auto* rollovers = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFMaturityConfirmManage"));
+  ASSERT_NE(rollovers, nullptr);
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(rollovers->Grid, "REQUESTNO", "600103")) >= 0; }));
+  gridinput::ClickRow(rollovers->Grid, row);
+  rollovers->Button("TeThemeButton2")->click();
+  auto* rollover = qobject_cast<TSFMaturityConfirm*>(WindowManager->GetWindow(TSFMaturityConfirm::Key));
+  ASSERT_NE(rollover, nullptr);
+  ASSERT_TRUE(rollover->isVisible());
+  auto* trade = rollover->findChild<QGroupBox*>(u"GroupTrade"_s);
+  ASSERT_NE(trade, nullptr);
+  std::vector<QFont> fonts{rollover->font()};
+  if (QFontDatabase::families().contains(u"Noto Sans Mono CJK SC"_s)) {
+    QFont cjk(u"Noto Sans Mono CJK SC"_s);
+    cjk.setPixelSize(rollover->font().pixelSize() > 0 ? rollover->font().pixelSize() : 12);
+    fonts.push_back(cjk);
+  }
+  for (const QFont& font : fonts) {
+    SCOPED_TRACE(font.family().toStdString());
+    rollover->setFont(font);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(rollover->ImagePanel1->layout()->minimumSize().height(), rollover->height());
+    const QRect frame = trade->contentsRect();
+    for (QLineEdit* term : std::vector<QLineEdit*>{rollover->edtNRate, rollover->edtNHGTerm, rollover->edtNDealAmount,
+                                                   rollover->edtNInterest, rollover->edtMatureAmount,
+                                                   rollover->edtOrderNo}) {
+      SCOPED_TRACE(term->objectName().toStdString());
+      EXPECT_FALSE(term->text().isEmpty());
+      EXPECT_GE(term->height(), term->minimumSizeHint().height());
+      EXPECT_TRUE(frame.contains(QRect(term->mapTo(trade, QPoint(0, 0)), term->size())));
+      EXPECT_LE(QFontMetrics(term->font()).horizontalAdvance(term->text()) + 6, term->width());
+    }
+    for (TbsSkinDateEdit* d : {rollover->dtFirstDate, rollover->dtMaturityDate, rollover->dtEndDate, rollover->DEAL_DATE})
+      EXPECT_GE(d->height(), d->minimumSizeHint().height()) << d->objectName().toStdString();
+  }
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
 }  // namespace

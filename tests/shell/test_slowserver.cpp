@@ -425,7 +425,8 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
       if (attributes.Value(row, "BONDID") == "019001") return attributes.Value(row, name);
     return AnsiString("?");
   };
-  const AnsiString xLabel = x.user + "(" + x.participant + ")";
+  // The talk is known by the peer and his firm's name, as his own terminal names it.
+  const AnsiString xLabel = x.user + "(" + scene.FindParticipant(x.participant)->name + ")";
   const AnsiString firm = scene.FindParticipant(z.participant)->name;
   struct Case {
     std::function<void()> prepare;  // before the server turns slow
