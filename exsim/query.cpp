@@ -129,7 +129,8 @@ void RegisterQueryCommands(Server& server) {
                               {"RFQ_DATE", "RFQ_TIME", "BOND_ID", "BOND_NAME", "IFQ_SENDER", "IFQ_RECEIVER",
                                "VOLUMN", "DIRECTION", "STATUS", "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE",
                                "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "PRODUCT_TYPE", "NO_RFQ"},
-                              PagedConditions("PARTICIPANT", "RFQ_DATE")});
+                              // the RFQs a firm sent and those it received
+                              PagedConditions("PARTICIPANT,IFQ_RECEIVER", "RFQ_DATE")});
   RegisterPagedQuery(server, {"3006", kQueryServlet, "holdings",
                               {"ACCOUNTID", "BONDID", "OPENBAL", "VOL_HOLDING", "VOL_AVAILABLE", "VOL_BOUGHT",
                                "SHOWFLAG", "FROZEN", "VOL_SOLD", "VOLIN", "VOLOUT", "SHORT_SELL", "NEXTAVAILABLE",

@@ -147,6 +147,7 @@ void ShiftScenarioDates(Scenario& s, long days) {
     for (auto& item : sec) shift(item);
   for (auto& record : s.bondInfo)
     for (auto& item : record) shift(item);
+  for (auto& [code, terms] : s.coupons) shift(terms.valueDate);
   for (Bulletin& b : s.bulletins) {
     shift(b.published);
     for (auto& d : b.details) shift(d);
@@ -213,6 +214,13 @@ Scenario LoadScenario(const std::string& folder) {
     if (items.size() < 2) Bad(f, n, "a security needs a code and a name");
     items.resize(std::max<size_t>(items.size(), 23));
     s.securities.push_back(std::move(items));
+  }
+
+  f = dir / "coupons.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = SplitGbk(line, '~');
+    if (items.size() < 3) Bad(f, n, "coupon terms need a code, a value date and the payments a year");
+    s.coupons[Trim(items[0])] = {Trim(items[1]), ToInt(items[2], f, n)};
   }
 
   f = dir / "bondinfo.txt";

@@ -48,6 +48,13 @@ struct PushSource {
   std::vector<AnsiString> records;
 };
 
+// The coupon terms of a security beyond its security items: the value date its interest runs
+// from (yyyy-mm-dd) and the payments a year.
+struct CouponTerms {
+  AnsiString valueDate;
+  int frequency = 1;
+};
+
 struct Scenario {
   std::string folder;  // empty for a scenario built in code
   // The trading day the scenario's dates are written for (yyyymmdd, settings.txt
@@ -57,6 +64,7 @@ struct Scenario {
   std::vector<Participant> participants;
   std::vector<std::vector<AnsiString>> securities;   // at least 23 items each, item 1 the code
   std::vector<std::pair<AnsiString, AnsiString>> products;
+  std::map<AnsiString, CouponTerms> coupons;          // by security code (coupons.txt)
   std::vector<std::vector<AnsiString>> bondInfo;     // records of the bond-information query
   AnsiString bondInfoStamp = "2024010201";           // 10 characters
   int bondInfoPageRows = 50;

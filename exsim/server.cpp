@@ -129,11 +129,14 @@ struct PushMessage {
   long long number;
   AnsiString payload;
   AnsiString user;  // empty: every session
+  std::string sid;  // set: that session only
 };
 
 struct SessionState {
   Session info;
   long long delivered[kChannels] = {};
+  // the messages up to these numbers came before the session and reach it as its standing state
+  long long floor[kChannels] = {};
 };
 
 }  // namespace
@@ -191,7 +194,7 @@ struct Server::Impl {
   Reply Login(Request& r);
   Reply InitData(const Request& r, Session& s);
   Reply Poll(const Request& r, Session& s);
-  void PushLocked(int channel, const AnsiString& payload, const AnsiString& user);
+  void PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid = "");
   void PushLoop();
   void Keep(Request r);  // mu held
   void Log(const Request& r);
@@ -530,8 +533,17 @@ Reply Server::Impl::Login(Request& r) {
   session.info.tls = r.tls && !r.clientCertSubject.empty();
   session.info.certSubject = r.clientCertSubject;
   std::string sid = session.info.sid;
+  // a live market's session starts from the day's standing state, whatever the shared push logs
+  // still hold of it
+  if (options.pushWaitingAtLogin)
+    for (const int channel : StandingChannels()) session.floor[channel - 2000] = channelNumber[channel - 2000];
   sessions[sid] = session;
   lock.unlock();
+  if (options.pushWaitingAtLogin)
+    StandingState(*owner, trader->participant, [&](int channel, const AnsiString& payload) {
+      std::lock_guard<std::mutex> g(mu);
+      PushLocked(channel, payload, trader->user, sid);
+    });
   // what waits for the trader reaches his inboxes on the first polls
   if (options.pushWaitingAtLogin) {
     state->PushWaiting(*trader);
@@ -581,7 +593,19 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   for (const Participant& q : scenario.participants) records.push_back(q.id + "~" + q.name + "~" + q.type);
   parts[8] = Join(records, '^');
   records.clear();
-  for (const auto& sec : scenario.securities) records.push_back(Join(sec, '~'));
+  // the reference accrued interest of a coupon security (items 18 and 19, settled T+0 and T+1)
+  // as the exchange prices it today
+  for (std::vector<AnsiString> sec : scenario.securities) {
+    if (sec.size() >= 19 && !Trim(sec[17]).empty() && Trim(sec[17]) != "0")
+      for (int speed : {0, 1}) {
+        const std::string day = clock.DayIso(speed);
+        std::string compact;
+        for (char ch : day)
+          if (ch != '-') compact += ch;
+        sec[17 + speed] = state->PriceOf(sec[0], 100, compact).interest;
+      }
+    records.push_back(Join(sec, '~'));
+  }
   parts[9] = Join(records, '^');
   parts[10] = part(11, "");
   records.clear();
@@ -625,10 +649,10 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
 }
 
-void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user) {
+void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid) {
   int i = channel - 2000;
   if (i < 0 || i >= kChannels) throw std::out_of_range("push channel " + std::to_string(channel));
-  channelLog[i].push_back({++channelNumber[i], payload, user});
+  channelLog[i].push_back({++channelNumber[i], payload, user, sid});
   while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
 }
 
@@ -662,13 +686,14 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
   std::vector<std::string> items(kChannels);
   bool any = false;
   for (int i = 0; i < kChannels; ++i) {
-    long long threshold = s.lastNumbers[i];
+    long long threshold = std::max<long long>(s.lastNumbers[i], state.floor[i]);
     if (NumberNotKept(i)) threshold = std::max(threshold, state.delivered[i]);
     std::vector<std::string> payloads;
     long long newest = 0;
     for (const PushMessage& msg : channelLog[i]) {
       if (msg.number <= threshold) continue;
       if (!msg.user.empty() && msg.user != s.user) continue;
+      if (!msg.sid.empty() && msg.sid != s.sid) continue;
       if (SingleValue(i)) payloads.clear();
       payloads.push_back(msg.payload);
       newest = msg.number;

@@ -47,7 +47,8 @@ TEST_F(PushTest, FirstPollCarriesStateAndBulletinsThenNothingNew) {
   ASSERT_EQ(bulletins.size(), 3u);
   EXPECT_EQ(Split(bulletins[0], '~')[3], "2");  // field 4 is the number plus one
   EXPECT_EQ(Split(bulletins[0], '~')[4], "P");
-  EXPECT_EQ(items[6], "");
+  // the boards as they stand: every quote of the boards, in one push
+  EXPECT_EQ(Split(items[6].substr(14), '^').size(), server->State().Quotes().size());
   auto last = Numbers(reply, std::vector<long long>(25, 0));
   EXPECT_EQ(Poll(last), "0");
   Session s = server->Sessions().at(0);
@@ -59,22 +60,26 @@ TEST_F(PushTest, FirstPollCarriesStateAndBulletinsThenNothingNew) {
 TEST_F(PushTest, OnlyNewerThanTheTerminalsNumber) {
   Login("zuser", kZpassMd5);
   auto last = Numbers(Poll(), std::vector<long long>(25, 0));
+  auto item = [](int channel, long long number, const std::string& payload) {
+    return std::to_string(channel) + Pad10(number) + payload;
+  };
+  const long long quotes = last[6], own = last[4];
   server->Push(2006, "q1");
   server->Push(2006, "q2");
   server->Push(2004, "mine", "zuser");
   server->Push(2004, "theirs", "xuser");
   std::string reply = Poll(last);
   auto items = Split(reply.substr(0, reply.find('#')), '|');
-  EXPECT_EQ(items[6], "20060000000002q1^q2");
-  EXPECT_EQ(items[4], "20040000000001mine");
+  EXPECT_EQ(items[6], item(2006, quotes + 2, "q1^q2"));
+  EXPECT_EQ(items[4], item(2004, own + 1, "mine"));
   auto next = Numbers(reply, last);
   server->Push(2006, "q3");
   items = Split(Poll(next), '|');
-  EXPECT_EQ(items[6], "20060000000003q3");
+  EXPECT_EQ(items[6], item(2006, quotes + 3, "q3"));
   // a terminal whose handler failed asks again with its old number and gets the data again
-  next[6] = 2;
+  next[6] = quotes + 2;
   items = Split(Poll(next), '|');
-  EXPECT_EQ(items[6], "20060000000003q3");
+  EXPECT_EQ(items[6], item(2006, quotes + 3, "q3"));
   // the clock channel gives only its newest value
   server->Push(2000, "20240102093000");
   server->Push(2000, "20240102093001");

@@ -171,7 +171,7 @@ class DeclarationTest : public ExsimTest {
     add.traderColumn = "TRADER";
     add.accountColumn = "ACCOUNT";
     add.counterpartyColumn = "PEER";
-    add.pushChannel = 2011;
+    add.pushChannel = 2014;
     add.pushColumns = {"NO", "CODE", "PARTY"};
     RegisterDeclaration(s, add);
     DeclarationSpec change = add;
