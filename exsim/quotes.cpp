@@ -913,6 +913,7 @@ Reply CurbEntry(Call& c) {
   const std::string dir = f[8] == "0" ? "B" : "S";
   Reply reply = Reply::Text("");
   Record matched;  // the counterpart entry, when this one matches it
+  AnsiString ownOrder;
   c.server.WithTable("curbdeclarations", [&](Table* tab) {
     if (!tab) {
       reply = Reply::AppError("E1014", "系统错误");
@@ -936,6 +937,7 @@ Reply CurbEntry(Call& c) {
         {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}, {"TRADER", t->id}};
     for (const auto& [col, v] : values)
       if (tab->Column(col) >= 0) at(row, col.c_str()) = v;
+    ownOrder = std::to_string(next);
     if (match) {
       at(*match, "STATUS") = "1";
       matched = RecordOf(*tab, *match);
@@ -964,7 +966,36 @@ Reply CurbEntry(Call& c) {
     (buying ? d.sellAccount : d.buyAccount) = matched.Get("ACCOUNTID");
     (buying ? d.sellUnit : d.buyUnit) = matched.Get("FIRMID");
     (buying ? d.sellOrder : d.buyOrder) = matched.Get("ORDERNO");
-    s.AddDeal(d);
+    (buying ? d.buyOrder : d.sellOrder) = ownOrder;
+    const std::optional<Deal> dealt = s.DealOf(s.AddDeal(d));
+    // the agreement trade query's row of each side, from the deal as the book keeps it
+    if (dealt)
+      for (const bool buyer : {true, false}) {
+        Record r;
+        r["DEAL_DATE"] = dealt->date;
+        r["DEAL_TIME"] = dealt->time.substr(0, 2) + ":" + dealt->time.substr(2, 2) + ":" + dealt->time.substr(4, 2);
+        r["ID"] = buyer ? dealt->buyAccount : dealt->sellAccount;
+        r["FIRMID_LOCAL"] = buyer ? dealt->buyUnit : dealt->sellUnit;
+        r["CUSTOMERID"] = buyer ? dealt->sellAccount : dealt->buyAccount;
+        r["FIRM_ID"] = buyer ? dealt->sellUnit : dealt->buyUnit;
+        r["BOND_ID"] = dealt->code;
+        r["BOND_NAME"] = Item(*security, 2);
+        r["DIR"] = buyer ? "B" : "S";
+        r["DEAL_PRICE"] = dealt->price;
+        r["DEAL_VOL"] = std::to_string(dealt->volume);
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "%.2f", dealt->NetAmount() * 10000.0);  // yuan
+        r["DEAL_SUM"] = sum;
+        r["PRODUCT_TYPE"] = dealt->product;
+        r["MEMO"] = buyer == buying ? AnsiString(f[10]) : matched.Get("MEMO");
+        r["NO_BUY"] = dealt->buyOrder;
+        r["NO_SELL"] = dealt->sellOrder;
+        r["NO_DEAL"] = dealt->number;
+        r["PARTICIPANT"] = buyer ? dealt->buyer : dealt->seller;
+        r["BOND_TYPE"] = Item(*security, 4);
+        r["TRADER"] = buyer ? dealt->buyTrader : dealt->sellTrader;
+        s.WithTable("curbtrades", [&](Table& table) { table.rows.push_back(RowOf(table, r)); });
+      }
   }
   return reply;
 }

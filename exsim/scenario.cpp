@@ -161,6 +161,61 @@ void ShiftScenarioDates(Scenario& s, long days) {
     s.bondInfoStamp = DayText(day + days) + s.bondInfoStamp.substr(8);
 }
 
+namespace {
+// The day `count` business days after (before, when negative) a day; a day that is no business
+// day counts from the business day before it.
+long MoveBusinessDays(long day, long count) {
+  while (!IsBusinessDay(day)) --day;
+  for (; count > 0; --count) do ++day; while (!IsBusinessDay(day));
+  for (; count < 0; ++count) do --day; while (!IsBusinessDay(day));
+  return day;
+}
+// Business days from `from` to `to` (negative when `to` is earlier).
+long BusinessDaysBetween(long from, long to) {
+  long n = 0;
+  while (!IsBusinessDay(from)) --from;
+  while (!IsBusinessDay(to)) --to;
+  for (long d = from; d < to; ++d) n += IsBusinessDay(d + 1) ? 1 : 0;
+  for (long d = from; d > to; --d) n -= IsBusinessDay(d) ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+void KeepBusinessDays(Scenario& s, long shift) {
+  long scenarioDay = 0;
+  if (s.tradingDay.empty() || !DayNumber(s.tradingDay, scenarioDay)) return;
+  const long runDay = scenarioDay + shift;
+  // a date moved by calendar days, put instead as many business days from the run's day as it
+  // stood from the scenario's (the text keeps its form: yyyymmdd or yyyy-mm-dd)
+  auto remap = [&](AnsiString& value) {
+    const AnsiString v = Trim(value);
+    const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
+    std::string compact = dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v;
+    long day = 0;
+    if (compact.size() != 8 || !DayNumber(compact, day)) return;
+    const std::string moved = DayText(MoveBusinessDays(runDay, BusinessDaysBetween(scenarioDay, day - shift)));
+    value = dashed ? moved.substr(0, 4) + "-" + moved.substr(4, 2) + "-" + moved.substr(6, 2) : moved;
+  };
+  for (auto& [name, table] : s.tables)
+    for (size_t c = 0; c < table.columns.size(); ++c)
+      if (table.columns[c].find("SETTLEDATE") != std::string::npos || (name == "marketdays" && table.columns[c] == "DATE"))
+        for (auto& row : table.rows) remap(row[c]);
+  // the history holds the days before the run's, never the run's own
+  if (auto it = s.tables.find("marketdays"); it != s.tables.end()) {
+    const int date = it->second.Column("DATE");
+    auto& rows = it->second.rows;
+    if (date >= 0)
+      rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                [&](const std::vector<AnsiString>& row) {
+                                  long day = 0;
+                                  std::string d = Trim(row[static_cast<size_t>(date)]);
+                                  d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
+                                  return DayNumber(d, day) && day >= runDay;
+                                }),
+                 rows.end());
+  }
+}
+
 Scenario LoadScenario(const std::string& folder) {
   fs::path dir(folder);
   if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);

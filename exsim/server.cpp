@@ -136,7 +136,7 @@ struct SessionState {
   Session info;
   long long delivered[kChannels] = {};
   // the messages up to these numbers came before the session and reach it as its standing state
-  long long floor[kChannels] = {};
+  long long floor[kChannels] = {};  std::chrono::steady_clock::time_point seen = std::chrono::steady_clock::now();  // its last request
 };
 
 }  // namespace
@@ -150,6 +150,7 @@ struct Server::Impl {
   int httpPort = -1, httpsPort = -1;
   bool running = false;
   std::atomic<int> workerPools{0};  // listeners whose workers have started
+  std::vector<socket_t> listeners;  // the listening sockets, as bound
   Server* owner = nullptr;
 
   mutable std::mutex mu;
@@ -231,6 +232,11 @@ void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
     ++workerPools;
     return pool;
   };
+  // the listening socket, so that its backlog can be raised once bound
+  server.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listeners.push_back(sock);
+  });
   server.set_keep_alive_max_count(20);
   server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
   server.set_read_timeout(30, 0);
@@ -472,6 +478,7 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
     it = sessions.end();  // the sid alone, from elsewhere, opens no session bound to a certificate
   if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
   session = &it->second.info;
+  it->second.seen = std::chrono::steady_clock::now();
   if (path == "zqbjsecurity/logout.lg") {
     sessions.erase(it);
     session = nullptr;
@@ -718,6 +725,10 @@ void Server::Impl::PushLoop() {
   std::unique_lock<std::mutex> lock(mu);
   while (!stopping) {
     auto now = std::chrono::steady_clock::now();
+    // a session idle longer than the exchange allows ends, and what it held is freed
+    for (auto it = sessions.begin(); it != sessions.end();)
+      it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? sessions.erase(it)
+                                                                                    : std::next(it);
     auto wake = now + std::chrono::seconds(1);
     for (Source& src : sources) {
       if (src.intervalMs <= 0) continue;
@@ -744,16 +755,36 @@ void Server::Impl::Keep(Request r) {
   requests.push_back(std::move(r));
 }
 
+namespace {
+// A text with every session ID in it ("S" and 24 hexadecimal digits, as the logins give them)
+// shown as its first characters only.
+std::string MaskSessionIds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t n = 0;
+    if (text[i] == 'S')
+      while (n < 24 && i + 1 + n < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1 + n]))) ++n;
+    if (n == 24 && !(i + 25 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 25])))) {
+      out += text.substr(i, 4) + "***";
+      i += 24;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
 void Server::Impl::Log(const Request& r) {
   if (!options.log) return;
-  std::string msg = GbkToUtf8(r.msg.substr(0, 80));
+  std::string msg = GbkToUtf8(MaskSessionIds(r.msg).substr(0, 80));
   for (char& c : msg)
     if (c == '\n' || c == '\r') c = ' ';
   std::string line = "#" + std::to_string(r.seq) + (r.tls ? " https " : " http ") + r.method + " /" +
                      r.path;
   // a session ID opens a session: the log shows only enough of it to tell sessions apart
   if (!r.sid.empty()) line += " sid=" + r.sid.substr(0, std::min<size_t>(4, r.sid.size() / 4)) + "***";
-  if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(r.cmd);
+  if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(MaskSessionIds(r.cmd));
   if (r.hasMsg) line += " msg=" + (r.path == "zqbjsecurity/login.lg" ? std::string("<login>") : msg);
   line += " -> " + std::to_string(r.status) + " " + std::to_string(r.replyBody.size()) + "B";
   if (!r.fault.empty()) line += " [fault " + r.fault + "]";
@@ -769,6 +800,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = *impl_->options.scenario;
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
+  KeepBusinessDays(impl_->scenario, impl_->clock.Shift());
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
   impl_->state->rejectEvery = impl_->scenario.rejectEvery;
@@ -809,6 +841,9 @@ void Server::Start() {
     for (const PushSource& p : m.scenario.pushes)
       m.sources.push_back({p.channel, m.options.startPushGenerator ? p.intervalMs : 0, p.records, 0, now});
   }
+  // a queue of pending connections as long as the system allows, not the library's five: a
+  // burst of polling terminals is not reset before it is served
+  for (const socket_t sock : m.listeners) ::listen(sock, SOMAXCONN);
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });

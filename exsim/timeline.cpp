@@ -126,11 +126,25 @@ void StandingState(Server& server, const AnsiString& firm, const std::function<v
       for (const auto& row : t->rows) {
         const Record r = RecordOf(*t, row);
         if (r.Get("PARTICIPANT") != firm || r.Get("DAY") != today || !r.Get("NO_DEAL").empty()) continue;
-        const double amount = std::atof(r.Get("PRICE").c_str()) * std::atof(r.Get("VOL_DEAL").c_str()) * 100.0;
-        own.push_back(Join({"100000", r.Get("BOND_ID"), r.Get("DIRECTION"), r.Get("PRICE"), r.Get("VOL_DEAL"),
-                            r.Get("BOND_NAME"), r.Get("RIVAL"), r.Get("PRICE"), r.Get("PROFITRATIO"), "0",
-                            Number(amount, "%.2f"), "1", std::to_string(700000 + own.size()), r.Get("ABSTGPLACE")},
-                           '~'));
+        // the statement's deal as a deal: priced as every deal is, at the day's opening or
+        // earlier, its amount in ten thousands
+        const bool buying = r.Get("DIRECTION") == "B";
+        Deal d;
+        d.code = r.Get("BOND_ID");
+        (buying ? d.buyer : d.seller) = firm;
+        (buying ? d.seller : d.buyer) = r.Get("RIVAL");
+        (buying ? d.buyAccount : d.sellAccount) = r.Get("ACCOUNT");
+        (buying ? d.buyTrader : d.sellTrader) = r.Get("TRADER");
+        d.price = r.Get("PRICE");
+        d.volume = std::atoll(r.Get("VOL_DEAL").c_str());
+        d.place = r.Get("ABSTGPLACE");
+        d.speed = r.Get("ABSSPEED");
+        d.settleDate = r.Get("ABSSETTLEDATE");
+        d.kind = DealKind::FirmQuote;
+        d.time = std::min<std::string>(s.Clock().Now14().substr(8, 6), "090000");
+        d.number = std::to_string(700000 + own.size());
+        s.Complete(d);
+        own.push_back(BusinessState::OwnDealRecord(d, r.Get("BOND_NAME"), buying));
       }
     });
   for (const Deal& d : s.Deals()) {

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -258,6 +259,18 @@ TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBoth
   y.price = 99.5, y.volume = 100, y.place = "1", y.speed = "0", y.settleDate = server->Clock().Today();
   y.marketKind = "4", y.ownKind = "4";
   EXPECT_EQ(ledger::Check(ledger::Read(*server, y, agreed.number, z, m), y), std::vector<std::string>{});
+  // the agreement trade query of both firms lists the trade: its side, price, quantity and sum
+  // in yuan (99.5 x 100 thousands of face / 100)
+  const std::string day = server->Clock().Today();
+  for (OtherTrader* t : {&z, &m}) {
+    const bool buyer = t == &z;
+    std::string found;
+    for (const auto& r : ledger::Records(t->Query("30051~100~0~" + std::string(buyer ? "101" : "102") + "~0~019001~~" +
+                                                  day + "~" + day + "~"),
+                                         true))
+      if (r.size() == 17 && r[16] == agreed.number) found = r[8] + " " + r[9] + " " + r[10] + " " + r[11];
+    EXPECT_EQ(found, std::string(buyer ? "B" : "S") + " 99.5 100 99500.00") << buyer;
+  }
 }
 
 // An own firm quote keeps what is left after a deal, in the firm's list and its own firm quotes,
@@ -363,8 +376,10 @@ TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
   const struct {
     const char* user;
     std::set<std::string> due;
-  } cases[] = {{"zuser", {"HGC020"}},          {"wuser", {"HGC020"}}, {"quser", {"HGC005", "HGC019"}},
-               {"muser", {"HGC005", "HGC019"}}, {"tuser", {}},         {"buser", {}}};
+  } cases[] = {{"zuser", {"HGC020"}},          {"quser", {"HGC005", "HGC019"}}, {"muser", {"HGC005", "HGC019"}},
+               {"tuser", {}},                  {"buser", {}},
+               // types whose menu shows no repo window are not reminded of their firm's
+               {"wuser", {}},                  {"iuser", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
     OtherTrader t(*server, c.user);
@@ -502,12 +517,78 @@ TEST(BookServer, TheRequestLogIsBoundedAndMasksSessions) {
     s.Start();
     const std::string sid = s.OpenSession("zuser");
     for (int i = 0; i < 20; ++i) QueryAs(s, sid, "3043019001");
+    // a request whose text names a session, as a logout's does
+    PostAs(s, s.OpenSession("xuser"), "3043", sid, "/zori/logic/query/QueryServlet.zq");
     EXPECT_LE(s.Requests().size(), keep);
-    if (keep) EXPECT_EQ(s.Requests().back().cmd, "3043019001");
+    if (keep) EXPECT_EQ(s.Requests().back().cmd, "3043");
     EXPECT_EQ(log.str().find(sid), std::string::npos);
     EXPECT_NE(log.str().find("sid="), std::string::npos);
     s.Stop();
   }
+}
+
+// A session that makes no request for longer than the exchange's idle time ends: its requests
+// are refused as those of an ended session, while a session that polls goes on.
+TEST(BookServer, AnIdleSessionEnds) {
+  Options o;
+  o.date = "scenario";
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  o.sessionIdleSeconds = 1;
+  Server s(o);
+  s.Start();
+  const std::string idle = s.OpenSession("zuser"), busy = s.OpenSession("muser");
+  // the busy one polls on until the idle one has ended (within the suite's bound)
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (s.Sessions().size() != 1 && std::chrono::steady_clock::now() < bound) {
+    PollAs(s, busy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(s.Sessions().size(), 1u);
+  EXPECT_EQ(s.Sessions().front().sid, busy);
+  EXPECT_NE(QueryAs(s, idle, "3043019001").find("会话已失效"), std::string::npos);
+  s.Stop();
+}
+
+// Run on a Friday, the scenario's days stay business days: every day of the market history
+// before the run's day and on a business day, the run's own day not in it, and the settlement
+// days of the tables on business days (a T+1 row settles on the Monday, not the Saturday).
+TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
+  Options o;
+  o.date = "20261218";
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  Server s(o);
+  auto business = [](std::string d) {
+    d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
+    long day = 0;
+    return DayNumber(d, day) && IsBusinessDay(day);
+  };
+  const Table days = s.GetTable("marketdays");
+  ASSERT_FALSE(days.rows.empty());
+  for (const auto& row : days.rows) {
+    std::string d = days.Value(row, "DATE");
+    EXPECT_TRUE(business(d)) << d;
+    d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
+    EXPECT_LT(d, "20261218");
+  }
+  int settlements = 0;
+  for (const char* name : {"stmtdeals", "firmquotes", "rtgsresults", "dealdetails"}) {
+    const Table t = s.GetTable(name);
+    for (const auto& row : t.rows)
+      if (const std::string d = Trim(t.Value(row, "ABSSETTLEDATE")); !d.empty()) {
+        ++settlements;
+        EXPECT_TRUE(business(d)) << name << " " << d;
+      }
+  }
+  EXPECT_GT(settlements, 0);
+  // 019001's previous close is that of the last day before the run's
+  std::string last;
+  double close = 0;
+  for (const auto& row : days.rows)
+    if (Trim(days.Value(row, "BOND_ID")) == "019001" && days.Value(row, "DATE") > last)
+      last = days.Value(row, "DATE"), close = std::atof(days.Value(row, "CLOSE").c_str());
+  EXPECT_DOUBLE_EQ(s.State().PreviousClose("019001"), close);
 }
 
 // GBK text is split by character: the second byte of 東 is "|".

@@ -87,6 +87,27 @@ TEST_F(PushTest, OnlyNewerThanTheTerminalsNumber) {
   EXPECT_EQ(items[0], "200000000000022024010209300" "1");
 }
 
+// A one-to-one message reaches its receiver once: the session that polled it, not every later
+// session of the same trader.
+TEST_F(PushTest, AOneToOneMessageReachesItsReceiverOnce) {
+  Login("muser", "fc695527ce186f3a87ac588d9cc8339d");
+  const std::string sender = session;
+  Login("zuser", kZpassMd5);
+  const std::string first = session;
+  auto poll = [&](const std::string& sid) {
+    return Text(Post("zori/common/InfoRequest.zq", PollText(), {{"pp", "0"}, {"rp", "-1"}, {"cm", "-1"}}, sid));
+  };
+  poll(first);
+  ASSERT_EQ(Text(Post("zori/p2pmsg/MsgSendServlet.zq", "午饭？",
+                      {{"sender", "muser"}, {"receiver", "zuser"}, {"type", "0"}}, sender)),
+            "0");
+  EXPECT_NE(poll(first).find("CONTENT=\"午饭？\""), std::string::npos);
+  // the same session asking from 0 again still gets it; a later session does not
+  EXPECT_NE(poll(first).find("CONTENT=\"午饭？\""), std::string::npos);
+  Login("zuser", kZpassMd5);
+  EXPECT_EQ(poll(session).find("午饭？"), std::string::npos);
+}
+
 TEST_F(PushTest, ScriptedRepliesAndChat) {
   Login("zuser", kZpassMd5);
   server->QueuePushReply("20060000000009x|garbage");
