@@ -1,5 +1,6 @@
 // The answer-time countdowns of requests for quote (LAST) and of pending-quote negotiation rows
 // (ONTIME): the time left of the answer time in SystemStatus, from the server clock.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -53,9 +54,10 @@ int LimitSeconds(int item) {
   return static_cast<int>(minutes * 60);
 }
 
-// "nn:ss" of the time left, "00:00" once the answer time is over.
+// "nn:ss" of the time left, "00:00" once the answer time is over. A record stamped after the
+// clock's last second (the exchange stamped it between two ticks) has the whole answer time left.
 AnsiString TimeLeft(int now, int at, int limit) {
-  const int elapsed = now - at;
+  const int elapsed = std::max(0, now - at);
   if (elapsed > limit) return "00:00";
   const int left = limit - elapsed;
   char out[8];

@@ -49,6 +49,7 @@ class TAppHooks : public QObject {
         if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow()) BoxDown(box);
         return false;
       case QEvent::WindowActivate:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) Activated(w);
         // The window manager raises the box's owner with the box (the main window, as a rule):
         // the windows standing back come above it again, in sight and drawn beneath the box.
         if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow() && !boxes_.empty())
@@ -60,7 +61,24 @@ class TAppHooks : public QObject {
     }
   }
 
+ public:
+  // The visible top-level windows from the one the trader used longest ago to the one he used
+  // last, which is how the window manager has stacked them: windows never activated come first.
+  // (The application's own list of top-level windows is in no particular order.)
+  std::vector<QWidget*> InStackingOrder() const {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && std::find(order_.begin(), order_.end(), w) == order_.end()) out.push_back(w);
+    for (const QPointer<QWidget>& w : order_)
+      if (w && w->isVisible()) out.push_back(w);
+    return out;
+  }
+
  private:
+  void Activated(QWidget* w) {
+    std::erase_if(order_, [w](const QPointer<QWidget>& o) { return o.isNull() || o == w; });
+    order_.push_back(w);
+  }
   // While a message box is up, the windows that stay on top stand back (as the class library's
   // message box had them stand), so that the box is above them whatever the window manager does
   // with dialogs; the box comes forward with the keyboard. They stay on top again after the
@@ -72,13 +90,13 @@ class TAppHooks : public QObject {
       front_ = owner && owner != box && !qobject_cast<QMessageBox*>(owner) ? owner : nullptr;
     }
     boxes_.push_back(box);
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : InStackingOrder()) {
       QWindow* handle = w->windowHandle();
       if (w == box || !w->isVisible() || handle == nullptr || !(handle->flags() & Qt::WindowStaysOnTopHint) ||
           qobject_cast<QMessageBox*>(w))
         continue;
       handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
-      // Still above the main window, in sight and drawn beneath the box.
+      // Still above the main window, in sight and drawn beneath the box, in the order they stood.
       w->raise();
       backed_.push_back(w);
     }
@@ -88,6 +106,7 @@ class TAppHooks : public QObject {
   void BoxDown(QMessageBox* box) {
     std::erase_if(boxes_, [box](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
     if (!boxes_.empty()) return;
+    // Back on top in the order they stood, so that the trader finds his windows as he left them.
     for (const QPointer<QWidget>& w : backed_)
       if (w && w->windowHandle() && w != front_)
         w->windowHandle()->setFlags(w->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
@@ -107,6 +126,7 @@ class TAppHooks : public QObject {
   std::vector<QPointer<QMessageBox>> boxes_;
   std::vector<QPointer<QWidget>> backed_;
   QPointer<QWidget> front_;
+  std::vector<QPointer<QWidget>> order_;  // top-level windows by their last activation
 };
 
 void TMainForm::InstallAppHooks() {
@@ -131,7 +151,8 @@ bool TMainForm::HandleShortCut(int key, Qt::KeyboardModifiers modifiers) {
 
 void TMainForm::WMActivateApp(bool active) {
   if (!active || inModalBox) return;
-  // The stay-on-top windows of the application come forward again.
-  for (QWidget* w : QApplication::topLevelWidgets())
+  // The stay-on-top windows of the application come forward again, in the order they stood.
+  if (hooks_ == nullptr) return;
+  for (QWidget* w : hooks_->InStackingOrder())
     if (w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) w->raise();
 }

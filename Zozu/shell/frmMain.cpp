@@ -583,11 +583,16 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
   });
 }
 
+void TMainForm::StartClock(const AnsiString& at) {
+  clockAt_ = at.empty() ? QDateTime::currentDateTime() : QDateTime::fromString(FromGbk(at), u"yyyy-MM-dd hh:mm:ss"_s);
+  clockSince_.start();
+}
+
 void TMainForm::sysTimeTimer() {
-  if (ServerDateTime.empty())
-    ServerDateTime = ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
-  QDateTime t = QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s);
-  if (t.isValid()) ServerDateTime = ToGbk(t.addSecs(1).toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  if (ServerDateTime.empty() || ServerDateTime != clockShown_) StartClock(ServerDateTime);
+  if (clockAt_.isValid())
+    ServerDateTime = ToGbk(clockAt_.addMSecs(clockSince_.elapsed()).toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  clockShown_ = ServerDateTime;
   curtime->setText(FromGbk(ServerDateTime));
   QString w = welcome->text();
   welcome->setText(w.size() >= 2 ? w.mid(1) : FromGbk(welcomeText_));
@@ -597,6 +602,8 @@ void TMainForm::HandleSysTimer(const AnsiString& t) {
   auto cut = [&](size_t from, size_t n) { return from < t.size() ? t.substr(from, n) : AnsiString(); };
   ServerDateTime = cut(0, 4) + "-" + cut(4, 2) + "-" + cut(6, 2) + " " + cut(8, 2) + ":" + cut(10, 2) + ":" + cut(12, 2);
   ServerDate = cut(0, 4) + "-" + cut(4, 2) + "-" + cut(6, 2);
+  StartClock(ServerDateTime);
+  clockShown_ = ServerDateTime;
 }
 
 void TMainForm::HandleNetStatus(const AnsiString& text) { netstatusdesc->setText(u"网络状态:"_s + FromGbk(text)); }

@@ -2,6 +2,8 @@
 // status bar, the main menu from the server's XML, the function-code dispatcher, the close
 // confirmation and the exit routine.
 #pragma once
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -245,6 +247,12 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   template <class F>
   void InPush(F&& f);
   int pushDepth_ = 0;
+  // The exchange's clock runs on from its last push (or from a time set elsewhere) by the
+  // monotonic clock, so that late or coalesced ticks of a busy machine never hold it back.
+  void StartClock(const AnsiString& at);
+  QDateTime clockAt_;
+  QElapsedTimer clockSince_;
+  AnsiString clockShown_;  // what the clock last wrote into ServerDateTime
   std::unique_ptr<QThread> transferWorker_;
   AnsiString transferFailure_;  // the write failure shown last, until the file is written again
   QHBoxLayout* lampLayout_ = nullptr;

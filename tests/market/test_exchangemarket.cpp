@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -85,6 +86,19 @@ class ExchangeMarket : public TerminalTest {
       for (const auto& sec : sim->scenario().securities) deals += std::atoi(Info(sec[0], 12).c_str());
       return deals >= kSteps / 2;
     });
+  }
+  // The market stands and the terminal has taken all of it: two polls of its session begun
+  // after the last deal, so that no later push moves the rows under a pointer that stands still.
+  bool MarketShown() {
+    if (!MarketStands()) return false;
+    auto polls = [this] {
+      int n = 0;
+      for (const exsim::Session& s : sim->Sessions())
+        if (s.user == "zuser") n = std::max(n, s.polls);
+      return n;
+    };
+    const int from = polls();
+    return Until([&] { return polls() >= from + 2; });
   }
   void OpenTab(TTradeForm* market, TXMLGrid* grid) {
     for (int i = 0; i < market->tc_market->count(); ++i)
@@ -238,6 +252,7 @@ TEST_F(ExchangeMarket, SecurityInformationUnderARealRightPressOnTheDealGrids) {
   market->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(market));
   ASSERT_TRUE(Until([&] { return market->DealXMLGrid->ShownCount >= 6 && market->SFDealXMLGrid->ShownCount >= 1; }));
+  ASSERT_TRUE(MarketShown());
   QWindow* window = market->windowHandle();
 
   struct Case {

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -127,11 +129,20 @@ TEST_F(Live, ClockFollowsServerAndNetworkStatusShows) {
   form->sysTime->stop();  // the test steps the clock itself
   sim->Push(2000, "20240102100000");
   ASSERT_TRUE(Until([&] { return ServerDate == "2024-01-02"; }));
+  QElapsedTimer since;
+  since.start();
   EXPECT_EQ(ServerDateTime, "2024-01-02 10:00:00");
   EXPECT_TRUE(form->netstatusdesc->text().startsWith(u"网络状态:连通"_s));
-  form->sysTimeTimer();
-  EXPECT_EQ(ServerDateTime, "2024-01-02 10:00:01");
-  EXPECT_EQ(form->curtime->text(), u"2024-01-02 10:00:01"_s);
+  // Between pushes the clock runs on by the time that has passed, however late its ticks come.
+  ASSERT_TRUE(Until([&] {
+    form->sysTimeTimer();
+    return ServerDateTime != "2024-01-02 10:00:00";
+  }));
+  const QDateTime shown = QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s);
+  const QDateTime pushed(QDate(2024, 1, 2), QTime(10, 0));
+  EXPECT_GE(shown, pushed.addSecs(1)) << ServerDateTime;
+  EXPECT_LE(shown, pushed.addMSecs(since.elapsed() + 1000)) << ServerDateTime;
+  EXPECT_EQ(form->curtime->text(), FromGbk(ServerDateTime));
 }
 
 TEST_F(Live, InvalidSessionClosesAfterCountdownWithoutAsking) {

@@ -432,6 +432,8 @@ TEST_F(Push, AnswerTimeCountdowns) {
   } cases[] = {
       {"100200", "03:00", "02:00"}, {"100130", "02:30", "01:30"}, {"100001", "01:01", "00:01"},
       {"100000", "01:00", "00:00"}, {"095900", "00:00", "00:00"}, {"095859", "00:00", "00:00"},
+      // stamped by the exchange after the terminal's clock last moved: the whole answer time
+      {"100201", "03:00", "02:00"}, {"100230", "03:00", "02:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
