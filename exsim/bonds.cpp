@@ -686,7 +686,9 @@ Reply Yield(Call& c) {
   // the yield of the full price on the settlement day of the speed, as every deal has it
   BusinessState& s = c.server.State();
   const std::string settles = Compact(s.Clock().DayIso(rest[6] == '1' ? 1 : 0));
-  return Reply::Text(s.PriceOf(rest.substr(0, 6), price, settles).yield);
+  // a security that bears no coupon yields nothing
+  const AnsiString yield = s.PriceOf(rest.substr(0, 6), price, settles).yield;
+  return Reply::Text(yield.empty() ? AnsiString("0.0000") : yield);
 }
 
 // ---- Combined declarations (table combined): an intermediary (PARTICIPANT, ITRADER) sells to a

@@ -34,7 +34,36 @@ AnsiString RecordText(const Record& record, const std::vector<std::string>& colu
   return Join(f, '~');
 }
 
+namespace {
+AnsiString SecurityItem(const std::vector<AnsiString>* sec, size_t n);
+bool Units(const AnsiString& product);
+// One deal more in a security's day.
+void CountDeal(BusinessState::DayFigures& day, double price, long long volume, double amount) {
+  if (day.deals == 0) day.open = day.high = day.low = price;
+  day.high = std::max(day.high, price);
+  day.low = std::min(day.low, price);
+  day.last = price;
+  day.volume += volume;
+  day.amount += amount;
+  ++day.deals;
+}
+}  // namespace
+
 BusinessState::BusinessState(Server& server) : server_(server) {
+  // the market's day so far: the scenario's deals of the day (time~code~name~net~full~yield~
+  // volume~...), which the market information and the day's candle count as the run's do
+  for (const PushSource& src : server.scenario().pushes) {
+    if (src.channel != 2002) continue;
+    for (const AnsiString& record : src.records) {
+      const std::vector<std::string> f = Split(record, '~');
+      if (f.size() != 14 || f[3].empty()) continue;
+      const double price = std::atof(f[3].c_str());
+      const long long volume = std::atoll(f[6].c_str());
+      if (!(price > 0) || volume <= 0) continue;
+      CountDeal(day_[Trim(f[1])], price, volume,
+                price * static_cast<double>(volume) * (Units(SecurityItem(Security(Trim(f[1])), 3)) ? 0.0001 : 0.001));
+    }
+  }
   // the scenario's quotes on the boards (its firm and pending quote records, in order)
   for (const PushSource& src : server.scenario().pushes) {
     if (src.channel != 2006) continue;
@@ -569,15 +598,7 @@ AnsiString BusinessState::AddDeal(Deal d) {
   {
     std::lock_guard<std::mutex> g(lock_);
     if (d.number.empty()) d.number = std::to_string(++nextDeal_);
-    DayFigures& day = day_[d.code];
-    const double price = std::atof(d.price.c_str());
-    if (day.deals == 0) day.open = day.high = day.low = price;
-    day.high = std::max(day.high, price);
-    day.low = std::min(day.low, price);
-    day.last = price;
-    day.volume += d.volume;
-    day.amount += d.NetAmount();
-    ++day.deals;
+    CountDeal(day_[d.code], std::atof(d.price.c_str()), d.volume, d.NetAmount());
     book_.push_back(d);
   }
   const std::vector<AnsiString>* sec = Security(d.code);

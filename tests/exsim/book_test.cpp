@@ -223,6 +223,23 @@ TEST_F(BookTest, ALateLoginSeesTheSameMarketAsAnEarlyOne) {
   EXPECT_EQ(early.ownDeals, before);
 }
 
+// The pending-quote query of the day holds the pending board: every pending quote of the firm on
+// the board, by its sides' order numbers, once.
+TEST_F(BookTest, ThePendingQuoteQueryOfTheDayIsThePendingBoard) {
+  OtherTrader m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  std::multiset<std::string> board, listed;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'I' && (q.fields[2] == "102" || q.fields[11] == "102"))
+      board.insert(Trim(q.fields[13]) + "/" + Trim(q.fields[14]));
+  ASSERT_FALSE(board.empty());
+  const std::string day = server->Clock().Today();
+  for (const auto& r : ledger::Records(m.Query("30021~100~0~102~0~~~" + day + "~" + day + "~"), true))
+    if (r.size() == 20) listed.insert(Trim(r[18]) + "/" + Trim(r[19]));
+  // each once: the table's quotes of the day have numbers of their own
+  for (const std::string& quote : board) EXPECT_EQ(listed.count(quote), 1u) << quote;
+}
+
 // A pending quote's offer dealt by the quoting firm, and an agreement trade matched with its
 // counterpart's entry: each one deal in every view of both firms.
 TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBothFirms) {
@@ -502,15 +519,21 @@ TEST_F(BookTest, TheTraderInformationIsTheAdministrationRecord) {
   EXPECT_EQ(f[6], Column(admin, "FAX", "TRADERID", "T10101"));
 }
 
+// The options of a server of the default scenario on a day, its market timeline off.
+Options QuietOptions(const std::string& day = "scenario") {
+  Options o;
+  o.date = day;
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  return o;
+}
+
 // The request log: bounded where a test keeps it, empty where nothing is kept, and the session
 // IDs of the log masked.
 TEST(BookServer, TheRequestLogIsBoundedAndMasksSessions) {
   for (const size_t keep : {size_t(0), size_t(5)}) {
     std::ostringstream log;
-    Options o;
-    o.date = "scenario";
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
+    Options o = QuietOptions();
     o.keepRequests = keep;
     o.log = &log;
     Server s(o);
@@ -530,10 +553,7 @@ TEST(BookServer, TheRequestLogIsBoundedAndMasksSessions) {
 // A session that makes no request for longer than the exchange's idle time ends: its requests
 // are refused as those of an ended session, while a session that polls goes on.
 TEST(BookServer, AnIdleSessionEnds) {
-  Options o;
-  o.date = "scenario";
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-  o.startPushGenerator = false;
+  Options o = QuietOptions();
   o.sessionIdleSeconds = 1;
   Server s(o);
   s.Start();
@@ -554,11 +574,7 @@ TEST(BookServer, AnIdleSessionEnds) {
 // before the run's day and on a business day, the run's own day not in it, and the settlement
 // days of the tables on business days (a T+1 row settles on the Monday, not the Saturday).
 TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
-  Options o;
-  o.date = "20261218";
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-  o.startPushGenerator = false;
-  Server s(o);
+  Server s(QuietOptions("20261218"));
   auto business = [](std::string d) {
     d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
     long day = 0;
