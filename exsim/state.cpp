@@ -498,7 +498,9 @@ void BusinessState::Complete(Deal& d) {
   if (d.time.empty()) d.time = now.substr(8, 6);
   const std::vector<AnsiString>* sec = Security(d.code);
   d.product = SecurityItem(sec, 3);
-  if (Trim(d.place).empty()) d.place = SecurityItem(sec, 11).empty() ? AnsiString("1") : SecurityItem(sec, 11);
+  // a settlement place, never the choice "3" (均可) a quote may offer: then the security's own
+  if (Trim(d.place).empty() || Trim(d.place) == "3")
+    d.place = SecurityItem(sec, 11).empty() || SecurityItem(sec, 11) == "3" ? AnsiString("1") : SecurityItem(sec, 11);
   d.place = Trim(d.place);
   if (Trim(d.speed).empty()) d.speed = "0";
   if (Trim(d.settleDate).empty()) d.settleDate = CompactDay(Clock().DayIso(d.speed == "1" ? 1 : 0));

@@ -240,6 +240,19 @@ TEST_F(BookTest, ThePendingQuoteQueryOfTheDayIsThePendingBoard) {
   for (const std::string& quote : board) EXPECT_EQ(listed.count(quote), 1u) << quote;
 }
 
+// A quote that offers either place ("3", 均可) deals at a settlement place: the security's own.
+TEST_F(BookTest, ADealOnAQuoteOfEitherPlaceSettlesAtTheSecuritysPlace) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019101~~~101.5~1000~~~~~12001~~~B102000001~N~~N~~~~~3~~N~ALL~1"), "");
+  AnsiString sell;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14];
+  ASSERT_FALSE(sell.empty());
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~100"), "");
+  ASSERT_EQ(server->State().Deals().size(), 1u);
+  EXPECT_EQ(server->State().Deals().back().place, "1");
+}
+
 // A pending quote's offer dealt by the quoting firm, and an agreement trade matched with its
 // counterpart's entry: each one deal in every view of both firms.
 TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBothFirms) {
