@@ -20,6 +20,20 @@ void CBaseData::Load(const AnsiString& xml) {
     throw AppException("基础数据装载错误!");
   }
   root_ = root;
+  // The captions of every table, once: a grid's code column asks for them at every cell drawn.
+  captions_.clear();
+  if (!root_) return;
+  for (const XmlNode& record : root_.ChildElements("Record")) {
+    auto [table, fresh] = captions_.try_emplace(record.GetAttribute("FieldName"));
+    if (!fresh) continue;
+    for (const XmlNode& item : record.ChildElements("Item")) {
+      table->second.byCode.try_emplace(item.GetAttribute("Code"), item.GetAttribute("Caption"));
+      if (!table->second.hasDefault && item.GetAttribute("Default") == "true") {
+        table->second.byDefault = item.GetAttribute("Caption");
+        table->second.hasDefault = true;
+      }
+    }
+  }
 }
 
 XmlNode CBaseData::FindFieldRecord(const AnsiString& field) const {
@@ -54,14 +68,10 @@ int CBaseData::InitCtrlByName(TbsSkinCustomComboBox* box) {
 }
 
 AnsiString CBaseData::GetCaption(const AnsiString& field, const AnsiString& code, const AnsiString& dflt) const {
-  XmlNode table = FindFieldRecord(field);
-  if (!table) return dflt;
-  XmlNodeList items = table.ChildElements("Item");
-  for (const XmlNode& item : items)
-    if (item.GetAttribute("Code") == code) return item.GetAttribute("Caption");
-  for (const XmlNode& item : items)
-    if (item.GetAttribute("Default") == "true") return item.GetAttribute("Caption");
-  return dflt;
+  auto table = captions_.find(field);
+  if (table == captions_.end()) return dflt;
+  if (auto item = table->second.byCode.find(code); item != table->second.byCode.end()) return item->second;
+  return table->second.hasDefault ? table->second.byDefault : dflt;
 }
 
 AnsiString CBaseData::GetCodeOfCaption(const AnsiString& field, const AnsiString& caption,

@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QWidget>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AnsiString.h"
@@ -60,7 +62,14 @@ class CBaseData {
   static AnsiString JoinAttrValues(const AnsiString& xml);
 
  private:
+  // The captions of one table by code, and the caption of its first default entry.
+  struct Captions {
+    std::unordered_map<std::string, AnsiString> byCode;
+    AnsiString byDefault;
+    bool hasDefault = false;
+  };
   XmlNode root_;
+  std::unordered_map<std::string, Captions> captions_;  // by FieldName, the first table of each
 };
 
 // The process-wide instance, from program start to program end.

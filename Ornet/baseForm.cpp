@@ -12,6 +12,7 @@
 #include "BaseData.h"
 #include "HttpClient.h"
 #include "Messages.h"
+#include "Ownership.h"
 #include "XmlGrid.h"
 #include "gbk.h"
 
@@ -122,9 +123,13 @@ void TbsBusinessSkinForm::Apply() {
 
 const char* const TbaseForm::ReservedCharsMessage = "~，^，|,#,&,\",<,>为系统保留字符，不能输入!";
 
+// A window made without an owner is owned by the window it is opened from (the main window for
+// one opened from the menu): the window system keeps it above that window. That is how the
+// windows keep above the main window and the resident windows, never by staying above every
+// window of the desktop.
 TbaseForm::TbaseForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(owner ? owner : OpenerWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(u"baseForm"_s);
   http = new THttpClient(this);
   http->Port = 8080;
@@ -149,7 +154,10 @@ TbaseForm::TbaseForm(QWidget* owner)
   TeForm->SetSkinData(bsSkinData1);
 }
 
-TbaseForm::~TbaseForm() { emit Destroying(); }
+TbaseForm::~TbaseForm() {
+  emit Destroying();
+  HandOverOwnedWindows(this);
+}
 
 AnsiString TbaseForm::Caption() const { return ToGbk(windowTitle()); }
 void TbaseForm::SetCaption(const AnsiString& caption) { setWindowTitle(FromGbk(caption)); }
@@ -194,8 +202,6 @@ void TbaseForm::showEvent(QShowEvent* e) {
     centred_ = true;
     move(FreeCentre());
   }
-  if (QWidget* active = QApplication::activeWindow(); active && active != this && !qobject_cast<QMessageBox*>(active))
-    opener_ = active;
   QDialog::showEvent(e);
   Guard(this, [&] { FormShow(this); });
 }
@@ -230,12 +236,6 @@ void TbaseForm::closeEvent(QCloseEvent* e) {
   }
   if (isModal() && result() == mrNone) setResult(mrCancel);
   e->accept();
-  // The window it was opened from comes back in front, with the keyboard, rather than whatever
-  // the window manager would pick (the main window behind the windows that stay on top).
-  if (opener_ && opener_->isVisible() && (QApplication::activeWindow() == this || QApplication::activeWindow() == nullptr)) {
-    opener_->raise();
-    opener_->activateWindow();
-  }
   if (action == caFree) deleteLater();
 }
 

@@ -148,5 +148,4 @@ class TbaseForm : public QDialog {
   // a step down and to the right of it, so that no window opens exactly over another.
   QPoint FreeCentre() const;
   bool centred_ = false;
-  QPointer<QWidget> opener_;  // the window in front when this one was shown
 };

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kFields = 20;
+double gridUpdateMs = 0;
 
 long MinorFaults() {
   rusage usage{};
@@ -181,10 +182,10 @@ void BM_GridUpdate1000Of50k(benchmark::State& state) {
   std::vector<AnsiString> texts;
   for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
   FaultCounter faults(state);
-  for (auto _ : state) {
+  gridUpdateMs = TimedMs(state, [&] {
     grid.UpdateRecords(texts[static_cast<size_t>(round++ % 16)], "FLD3,FLD5", "");
     QApplication::processEvents();
-  }
+  });
 }
 BENCHMARK(BM_GridUpdate1000Of50k)->Unit(benchmark::kMillisecond);
 
@@ -199,7 +200,7 @@ void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
   for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
   int round = 0;
   FaultCounter faults(state);
-  for (auto _ : state) {
+  const double ms = TimedMs(state, [&] {
     const AnsiString& text = texts[static_cast<size_t>(round++ % 16)];
     pugi::xml_document doc;
     doc.load_buffer(text.data(), text.size());
@@ -210,9 +211,63 @@ void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
       row->second[5] = r.attribute("FLD5").value();
     }
     benchmark::DoNotOptimize(rows.size());
-  }
+  });
+  // The grid's update with its paint against this one (target: at most 1.5).
+  if (ms > 0 && gridUpdateMs > 0) state.counters["grid_x_hash_map"] = gridUpdateMs / ms;
 }
 BENCHMARK(BM_HashMapUpdate1000Of50k)->Unit(benchmark::kMillisecond);
+
+// A full repaint of the page a grid shows: 50,000 records, the visible rows of an 800 x 600 grid,
+// names in CJK beside the numbers. The target: at most 3 ms.
+void BM_GridRepaintPage(benchmark::State& state) {
+  AnsiString meta = "<Meta><NAME Width=\"90\">简称</NAME>";
+  for (int f = 0; f < 12; ++f) meta += "<FLD" + std::to_string(f) + " Width=\"60\" Type=\"number\">价格" + std::to_string(f) + "</FLD" + std::to_string(f) + ">";
+  meta += "<ORDERNO PK=\"ORDERNO\" Visible=\"false\">k</ORDERNO></Meta>";
+  AnsiString reply;
+  for (int r = 0; r < 50000; ++r) {
+    if (r) reply += '^';
+    reply += "24国债" + std::to_string(r % 97) + "~";
+    for (int f = 0; f < 12; ++f) reply += std::to_string(100 + (r + f) % 7) + "." + std::to_string(1000 + (r * 13 + f) % 9000) + "~";
+    reply += std::to_string(r);
+  }
+  TXMLGrid grid;
+  grid.LoadDefinition(meta);
+  grid.resize(800, 600);
+  grid.show();
+  Fill(grid, reply);
+  QApplication::processEvents();
+  const double ms = TimedMs(state, [&] { grid.InnerGrid->viewport()->repaint(); });
+  state.counters["repaint_ms"] = ms;
+  state.counters["target_ms"] = 3;
+}
+BENCHMARK(BM_GridRepaintPage)->Unit(benchmark::kMillisecond);
+
+// A window's grid built from its column definition and shown empty, for 10, 30 and 60 columns:
+// the time per column stays the same (linear in the columns).
+double buildPerColumn10 = 0;
+void BM_GridBuildColumns(benchmark::State& state) {
+  const int columns = static_cast<int>(state.range(0));
+  AnsiString meta = "<Meta>";
+  for (int f = 0; f < columns; ++f)
+    meta += "<FLD" + std::to_string(f) + " Width=\"70\" Align=\"center\">标题" + std::to_string(f) + "</FLD" + std::to_string(f) + ">";
+  meta += "</Meta>";
+  QWidget window;
+  window.resize(900, 400);
+  window.show();
+  const double ms = TimedMs(state, [&] {
+    auto* grid = new TXMLGrid(&window);
+    grid->resize(900, 400);
+    grid->LoadDefinition(meta);
+    grid->show();
+    QApplication::processEvents();
+    delete grid;
+  });
+  const double perColumn = ms * 1e3 / columns;
+  if (columns == 10) buildPerColumn10 = perColumn;
+  state.counters["us_per_column"] = perColumn;
+  if (buildPerColumn10 > 0) state.counters["per_column_x_10"] = perColumn / buildPerColumn10;
+}
+BENCHMARK(BM_GridBuildColumns)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 
 size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();

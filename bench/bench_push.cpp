@@ -1,8 +1,9 @@
-// A push reply of 5,000 quote records: parsed with an event raised for every record, against the
-// same work done the plain way: the reply cut into its items, the quote item's message number
-// read, its records cut apart and each handed to a handler as a text of its own.
+// A push reply of 5,000 quote records: parsed by the pull thread, which raises one event for the
+// channel's batch, against the same work done the plain way: the reply cut into its items, the
+// quote item's message number read and its batch handed to a handler as a text of its own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,13 @@
 #include "PullThread.h"
 
 namespace {
+
+template <class F>
+double Seconds(F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 AnsiString QuoteReply() {
   AnsiString payload;
@@ -26,25 +34,16 @@ AnsiString QuoteReply() {
   return left + "#";
 }
 
-void ParseAndRaise(benchmark::State& state) {
-  const AnsiString reply = QuoteReply();
-  TPullThread pull;
-  size_t seen = 0;
-  pull.OnBOQMsg = [&](TPullThread*, int, const AnsiString& record) { seen += record.size(); };
-  for (auto _ : state) {
+double ParseOnce(TPullThread& pull, const AnsiString& reply) {
+  return Seconds([&] {
     pull.State().channels[6].last = 0;
     pull.State().ParseReply(reply);
-  }
-  benchmark::DoNotOptimize(seen);
-  state.SetItemsProcessed(state.iterations() * 5000);
+  });
 }
 
-void SplitRecordsAndRaise(benchmark::State& state) {
-  const AnsiString reply = QuoteReply();
-  size_t seen = 0;
-  std::function<void(int, const AnsiString&)> onRecord = [&](int, const AnsiString& record) { seen += record.size(); };
-  AnsiString record;
-  for (auto _ : state) {
+// The plain way: the items cut, the number read, the newer batch handed over once.
+double SplitOnce(const AnsiString& reply, const std::function<void(int, const AnsiString&)>& onBatch, AnsiString& batch) {
+  return Seconds([&] {
     int last = 0;
     std::string_view left(reply);
     left = left.substr(0, left.find('#'));
@@ -60,24 +59,52 @@ void SplitRecordsAndRaise(benchmark::State& state) {
       std::from_chars(digits.data(), digits.data() + digits.size(), n);
       if (n <= last) continue;
       last = n;
-      const std::string_view payload = item.substr(14);
-      for (size_t at = 0; at < payload.size();) {
-        const void* hit = std::memchr(payload.data() + at, '^', payload.size() - at);
-        const size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - payload.data()) : payload.size();
-        if (end > at) {
-          record.assign(payload.data() + at, end - at);
-          onRecord(pos, record);
-        }
-        at = end + 1;
-      }
+      batch.assign(item.data() + 14, item.size() - 14);
+      onBatch(pos, batch);
     }
-  }
+  });
+}
+
+void ParseAndRaise(benchmark::State& state) {
+  const AnsiString reply = QuoteReply();
+  TPullThread pull;
+  size_t seen = 0;
+  pull.OnBOQMsg = [&](TPullThread*, int, const AnsiString& record) { seen += record.size(); };
+  for (auto _ : state) ParseOnce(pull, reply);
   benchmark::DoNotOptimize(seen);
   state.SetItemsProcessed(state.iterations() * 5000);
+}
+
+void SplitBatchAndRaise(benchmark::State& state) {
+  const AnsiString reply = QuoteReply();
+  size_t seen = 0;
+  std::function<void(int, const AnsiString&)> onBatch = [&](int, const AnsiString& batch) { seen += batch.size(); };
+  AnsiString batch;
+  for (auto _ : state) SplitOnce(reply, onBatch, batch);
+  benchmark::DoNotOptimize(seen);
+  state.SetItemsProcessed(state.iterations() * 5000);
+}
+
+// The two in turn, so that both meet the same load of the machine (target: at most 1.5).
+void ParseOverSplit(benchmark::State& state) {
+  const AnsiString reply = QuoteReply();
+  TPullThread pull;
+  size_t seen = 0;
+  pull.OnBOQMsg = [&](TPullThread*, int, const AnsiString& record) { seen += record.size(); };
+  std::function<void(int, const AnsiString&)> onBatch = [&](int, const AnsiString& batch) { seen += batch.size(); };
+  AnsiString batch;
+  double parse = 0, split = 0;
+  for (auto _ : state) {
+    split += SplitOnce(reply, onBatch, batch);
+    parse += ParseOnce(pull, reply);
+  }
+  benchmark::DoNotOptimize(seen);
+  if (split > 0) state.counters["parse_x_split"] = parse / split;
 }
 
 }  // namespace
 
 BENCHMARK(ParseAndRaise)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SplitRecordsAndRaise)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplitBatchAndRaise)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParseOverSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 #include "Frmupdate.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 
@@ -13,6 +16,30 @@ static bool StartDetached(const QString& program) {
   return QProcess::startDetached(program, {});
 }
 StartProgramFn StartProgram = StartDetached;
+
+static void TellInBox(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, u"客户端更新程序"_s, text, QMessageBox::Ok);
+  box.exec();
+}
+TellFn Tell = TellInBox;
+
+const char16_t* const kIncompleteSetup = u"下载的客户端安装程序不完整，未能安装，请手动下载。";
+
+bool WholeDownload(const QString& path, const QString& size, const QString& digest) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() <= 0) return false;
+  if (!size.isEmpty()) {
+    bool ok = false;
+    const qint64 expected = size.toLongLong(&ok);
+    if (!ok || expected != info.size()) return false;
+  }
+  if (digest.isEmpty()) return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QCryptographicHash md5(QCryptographicHash::Md5);
+  if (!md5.addData(&file)) return false;
+  return QString::fromLatin1(md5.result().toHex()).compare(digest.trimmed(), Qt::CaseInsensitive) == 0;
+}
 
 QString SetupProgramPath(const QString& terminalPath, const QString& folder) {
   QString lower = terminalPath.toLower();
@@ -31,7 +58,13 @@ TTUpdateForm::TTUpdateForm(const QStringList& arguments, QWidget* owner) : QDial
   Path = path.toLower();
   int slash = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
   FileName = slash < 0 ? Path : Path.mid(slash + 1);
-  Started = SetupProgramPath(path, arguments.value(1));
-  StartProgram(Started);
+  const QString setup = SetupProgramPath(path, arguments.value(1));
+  // Only the whole download is run: a cut or changed program is never started.
+  if (WholeDownload(setup, arguments.value(2), arguments.value(3))) {
+    Started = setup;
+    StartProgram(Started);
+  } else {
+    Tell(QString::fromUtf16(kIncompleteSetup));
+  }
   QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -105,6 +106,11 @@ class TXMLGridColumn {
   bool sum_ = false;
   bool visible_ = true;
   int width_ = 64;  // kept while the column is in no grid
+  int titleAdvance_ = -1;  // the caption's width in the grid's font; -1 until measured
+  // FieldName in UTF-8 (for the FieldName it was made of) and where the records hold it.
+  AnsiString fieldOf_;
+  std::string fieldUtf8_;
+  int fieldFromStart_ = -1, fieldFromEnd_ = -1;
   std::unique_ptr<TXMLGridColumnTitle> title_;
 };
 
@@ -419,6 +425,14 @@ class TXMLGrid : public QWidget {
   // The text a data cell shows in its column's present width and the grid's font: the cell's
   // text when it fits, else what of it fits before "...".
   AnsiString ShownText(int col, int row);
+  // The caption the title cell of inner-grid column col shows, fitted as it is drawn.
+  AnsiString ShownTitle(int col);
+  // The width the grid gives a column of the given width: widths are made for the desk font of
+  // the platform the windows were designed on (12 pixels high, digits 6 and CJK characters 12
+  // pixels wide, a point half a digit), scaled to the font the grid draws with so that a value
+  // that fitted there fits here; never narrower than the column's caption. -1 for a hidden
+  // column; 0 stays 0.
+  int DrawnWidth(const TXMLGridColumn& column);
 
  private:
   friend class TXMLGridModel;
@@ -476,6 +490,52 @@ class TXMLGrid : public QWidget {
   std::string FormatUtf8(const TXMLGridColumn& column, const char* value) const;
   void SetInnerGridColumns(int count);
   void SyncColumnWidths();
+  // Columns built in a batch set the inner grid's column count and widths once, at its end.
+  class ColumnBatch;
+  int columnBatch_ = 0;
+  bool columnsPending_ = false;
+  void changeEvent(QEvent* event) override;
+  // What the grid's font gives column widths: the scale from the desk font and what a point
+  // takes beyond its part of a digit.
+  struct WidthScale {
+    bool valid = false;
+    double scale = 1;
+    int pointExtra = 0;
+  };
+  WidthScale widthScale_;
+  const WidthScale& Scale();
+  // The inner-grid columns' columns (0: the indicator column), rebuilt when the columns change.
+  mutable std::vector<TXMLGridColumn*> innerColumns_;
+  mutable bool innerValid_ = false;
+  void ColumnsChanged() { innerValid_ = false; }
+  // The widest ASCII character of a font (for telling which texts surely fit), for the font last asked.
+  QFont asciiFont_;
+  int asciiWidest_ = -1;
+  int AsciiWidest(const QFont& font, const QFontMetrics& fm);
+  // Cell texts as drawn, kept as pictures: a repaint of the same page shapes and rasterises no
+  // text again, it only copies them. Keyed by what the picture shows; emptied when it is full.
+  struct TextPictureKey {
+    QString text, font;
+    unsigned rgb;
+    int width, height, flags, room;
+    bool operator==(const TextPictureKey& o) const {
+      return width == o.width && height == o.height && flags == o.flags && room == o.room && rgb == o.rgb &&
+             text == o.text && font == o.font;
+    }
+  };
+  struct TextPictureHash {
+    size_t operator()(const TextPictureKey& k) const;
+  };
+  std::unordered_map<TextPictureKey, QImage, TextPictureHash> textPictures_;
+  QFont pictureFont_;
+  QString pictureFontKey_;
+  double pictureRatio_ = 0;
+  // Draws text fitted to room (see FitCell) in rect with the alignment flags, font and colour.
+  void DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
+                    const QColor& colour, int room);
+  // The text fitted to room as a cell draws it ("..." when it is cut), measuring only a text that
+  // may be too long.
+  QString FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room);
   void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
                   std::vector<std::string>&& sumTexts, bool countTotals);
   void RepaintRow(int row);
@@ -533,6 +593,8 @@ class TXMLGrid : public QWidget {
   bool MetaFields(std::vector<std::string>& names);
   // The column shown in inner-grid column col (0: the indicator column); null past the last.
   TXMLGridColumn* ColumnAtInner(int col) const;
+  // The caption of column fitted to a title cell of width (the sort column's beside its picture).
+  QString TitleText(const TXMLGridColumn& column, int width, bool sorted);
   void DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle, int shift = 0);
   void DrawSpanTitle(QPainter& painter, const QRect& rect, int col);
   void RepaintTitles();

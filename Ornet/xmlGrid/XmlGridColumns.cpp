@@ -1,4 +1,5 @@
 #include "XmlGrid.h"
+#include "XmlGridShared.h"
 
 // ---- TXMLGridColumnTitle
 
@@ -11,8 +12,13 @@ void TXMLGridColumnTitle::Assign(const TXMLGridColumnTitle& source) {
 AnsiString TXMLGridColumnTitle::Caption() const { return caption_; }
 
 void TXMLGridColumnTitle::SetCaption(const AnsiString& value) {
+  if (value == caption_) return;
   caption_ = value;
-  if (TXMLGrid* grid = column_ ? column_->Grid() : nullptr) grid->update();
+  if (column_) column_->titleAdvance_ = -1;
+  if (TXMLGrid* grid = column_ ? column_->Grid() : nullptr) {
+    grid->SyncColumnWidths();  // the caption may ask for more room
+    grid->update();
+  }
 }
 
 // ---- TXMLGridColumn
@@ -56,7 +62,10 @@ void TXMLGridColumn::SetVisible(bool value) {
   visible_ = value;
   TXMLGrid* grid = Grid();
   if (owner_) owner_->VisibleCount += value ? 1 : -1;
-  if (grid) grid->SetInnerGridColumns(owner_->VisibleCount);
+  if (grid) {
+    grid->ColumnsChanged();
+    grid->SetInnerGridColumns(owner_->VisibleCount);
+  }
 }
 
 int TXMLGridColumn::Width() const { return visible_ ? width_ : -1; }
@@ -80,6 +89,7 @@ TXMLGridColumn* TXMLGridColumns::Add() {
   items_.push_back(std::make_unique<TXMLGridColumn>(this, grid_ ? grid_->ShowTitle() : true));
   TXMLGridColumn* column = items_.back().get();
   if (grid_) column->width_ = grid_->DefaultColWidth();
+  if (grid_) grid_->ColumnsChanged();
   if (grid_) grid_->SetInnerGridColumns(VisibleCount + 1);
   ++VisibleCount;
   return column;
@@ -88,11 +98,13 @@ TXMLGridColumn* TXMLGridColumns::Add() {
 void TXMLGridColumns::Clear() {
   items_.clear();
   VisibleCount = 0;
+  if (grid_) grid_->ColumnsChanged();
   if (grid_) grid_->SetInnerGridColumns(1);
 }
 
 void TXMLGridColumns::Assign(const TXMLGridColumns& source) {
   if (&source == this) return;
+  TXMLGrid::ColumnBatch batch(grid_);
   Clear();
   for (int i = 0; i < source.Count(); ++i) {
     TXMLGridColumn* column = Add();

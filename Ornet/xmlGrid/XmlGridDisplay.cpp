@@ -71,15 +71,7 @@ std::string TXMLGrid::FormatUtf8(const TXMLGridColumn& column, const char* value
 
 std::string TXMLGrid::CellUtf8(int col, int row) const {
   if (col <= 0 || row < 0 || row >= rowCount_ || col >= colCount_) return std::string();
-  int c = -1;
-  for (int i = 1, inner = 0; i < columns_->Count(); ++i) {
-    if (!columns_->GetItem(i)->Visible()) continue;
-    if (++inner == col) {
-      c = i;
-      break;
-    }
-  }
-  TXMLGridColumn* column = columns_->GetItem(c);
+  TXMLGridColumn* column = ColumnAtInner(col);
   if (row < FirstDataRow) {
     if (row == FirstDataRow - 1 && column && column->Title()) return GbkToUtf8(column->Title()->Caption());
     return std::string();
@@ -93,7 +85,12 @@ std::string TXMLGrid::CellUtf8(int col, int row) const {
   if (grouped_ && column->Group && !rows_[static_cast<size_t>(row - recordRow0_)].groupCols) return std::string();
   pugi::xml_node saved = current_;
   const_cast<TXMLGrid*>(this)->current_ = record;
-  std::string text = FormatUtf8(*column, Attr(record, GbkToUtf8(column->FieldName).c_str()));
+  // The field read where the column found it in the record before.
+  if (column->fieldOf_ != column->FieldName) {
+    column->fieldOf_ = column->FieldName;
+    column->fieldUtf8_ = GbkToUtf8(column->FieldName);
+  }
+  std::string text = FormatUtf8(*column, ReadField(record, column->fieldUtf8_.c_str(), column->fieldFromStart_, column->fieldFromEnd_));
   const_cast<TXMLGrid*>(this)->current_ = saved;
   return text;
 }

@@ -26,6 +26,7 @@ using namespace xmlgrid;
 // Columns
 
 void TXMLGrid::ApplyMeta() {
+  ColumnBatch batch(this);
   ClearRows();
   ResetXml();
   columns_->Clear();
@@ -44,6 +45,7 @@ void TXMLGrid::ApplyMeta() {
 
 void TXMLGrid::CreateColumns(const ::XmlNode& meta) {
   if (meta.IsNull()) return;
+  ColumnBatch batch(this);
   auto attr = [](const ::XmlNode& node, const char* name, const char* def) {
     AnsiString v = node.GetAttribute(name);
     return v.empty() ? AnsiString(def) : v;
@@ -107,6 +109,7 @@ void TXMLGrid::CreateSpanColumns(const ::XmlNode& meta) {
 void TXMLGrid::LoadDefinition(const AnsiString& metaText, const std::vector<AnsiString>& zeroWidthFields) {
   // Build the columns as the Meta text defines them, then store them as the window definitions
   // do: the Meta lines stay unapplied, hidden columns become visible columns of width -1.
+  ColumnBatch batch(this);
   SetMeta(metaText);
   std::vector<AnsiString> lines = meta_;
   for (int i = 1; i < columns_->Count(); ++i) {

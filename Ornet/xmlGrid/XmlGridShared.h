@@ -8,6 +8,26 @@
 
 #include "AnsiString.h"
 #include "XmlDom.h"
+#include "XmlGrid.h"
+
+// Columns changed inside it set the inner grid's column count and widths once, when the
+// outermost batch ends.
+class TXMLGrid::ColumnBatch {
+ public:
+  explicit ColumnBatch(TXMLGrid* grid) : grid_(grid) {
+    if (grid_) ++grid_->columnBatch_;
+  }
+  ~ColumnBatch() {
+    if (!grid_ || --grid_->columnBatch_ > 0 || !grid_->columnsPending_) return;
+    grid_->columnsPending_ = false;
+    grid_->SetInnerGridColumns(grid_->colCount_);
+  }
+  ColumnBatch(const ColumnBatch&) = delete;
+  ColumnBatch& operator=(const ColumnBatch&) = delete;
+
+ private:
+  TXMLGrid* grid_;
+};
 
 namespace xmlgrid {
 

@@ -331,8 +331,22 @@ int TXMLGrid::ChosenRowNow() {
       if (record.internal_object() == chosenNode_ && same(record)) return r;
     }
   }
-  for (int r = FirstDataRow; r < rowCount_; ++r)
-    if (same(RecordAt(r))) return r;
+  // A key that stands once among the records: its record comes from the key index and only its
+  // node is looked for among the rows.
+  EnsureIndex();
+  if (!indexDuplicates_ && !grouped_) {
+    if (pugi::xml_node record = FindByKey(chosenKey_)) {
+      if (orderPending_) EnsureOrder();
+      auto at = std::find(shown_.begin(), shown_.end(), record.internal_object());
+      if (at != shown_.end()) {
+        const int row = recordRow0_ + static_cast<int>(at - shown_.begin());
+        if (row < rowCount_ && RecordAt(row) == record) return row;
+      }
+    }
+  } else {
+    for (int r = FirstDataRow; r < rowCount_; ++r)
+      if (same(RecordAt(r))) return r;
+  }
   if (!chosenNode_) {
     // A key given from outside may be the key cell's text as shown.
     for (int r = FirstDataRow; r < rowCount_; ++r)

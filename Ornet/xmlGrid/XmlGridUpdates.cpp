@@ -333,6 +333,10 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
     RecordPrefetch ahead(*this, records, key.c_str());
     std::vector<FieldRole> roles;
     for (const std::string& n : utf8) roles.push_back(RoleOf(n.c_str()));
+    struct Positions {
+      int storedStart = -1, storedEnd = -1, newStart = -1, newEnd = -1;
+    };
+    std::vector<Positions> at(utf8.size());
     for (size_t i = 0; i < records.size(); ++i) {
       ahead.Fetch(i);
       pugi::xml_node r = records[i];
@@ -341,13 +345,13 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
       const char* k = ahead.KeyOf(i, hash);
       pugi::xml_node stored(IndexSlot(k, hash).node);
       if (stored) {
-        // Each field is searched for from the attribute after the one found before it, so fields
-        // listed in the records' own order are found in one walk over each record.
-        pugi::xml_attribute storedFrom, newFrom;
+        // Each field is taken at the position it had in the record before (the records of a
+        // grid and of a batch hold their fields in one order): one comparison confirms it, and
+        // only a record of another order is searched.
         for (size_t f = 0; f < utf8.size(); ++f) {
           const char* n = utf8[f].c_str();
-          pugi::xml_attribute a = stored.attribute(n, storedFrom);
-          if (a) SetRecordField(stored, a, roles[f], r.attribute(n, newFrom).value());
+          pugi::xml_attribute a = FindField(stored, n, at[f].storedStart, at[f].storedEnd);
+          if (a) SetRecordField(stored, a, roles[f], ReadField(r, n, at[f].newStart, at[f].newEnd));
         }
       } else {
         IndexInsert(target.append_copy(r));

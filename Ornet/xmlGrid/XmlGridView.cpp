@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "XmlGbk.h"
 #include "XmlGrid.h"
@@ -33,6 +34,8 @@ class TXMLGridModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : columns_;
   }
+  // The grid draws its titles itself: the header has nothing of the model's to measure.
+  QVariant headerData(int, Qt::Orientation, int) const override { return QVariant(); }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
     return QString::fromUtf8(grid_->CellUtf8(index.column() + 1, index.row() + grid_->FirstDataRow));
@@ -134,6 +137,11 @@ class TGridHeader : public QHeaderView {
   TGridHeader(Qt::Orientation orientation, TXMLGrid* grid) : QHeaderView(orientation), grid_(grid) {}
 
  protected:
+  // The sections are as wide and high as the grid makes them: nothing is measured from their texts.
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    return orientation() == Qt::Horizontal ? QSize(sectionSize(logicalIndex), height())
+                                           : QSize(width(), sectionSize(logicalIndex));
+  }
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
     if (orientation() == Qt::Horizontal) {
       // One band of DefaultRowHeight per title row; the last band takes what is left.
@@ -239,6 +247,10 @@ void THackerGrid::wheelEvent(QWheelEvent* event) {
 void TXMLGrid::SetInnerGridColumns(int count) {
   colCount_ = std::max(count, 1);
   if (!InnerGrid) return;
+  if (columnBatch_ > 0) {
+    columnsPending_ = true;
+    return;
+  }
   if (!model_) {
     model_ = new TXMLGridModel(this);
     model_->SetRows(rowCount_ - FirstDataRow);
@@ -248,23 +260,64 @@ void TXMLGrid::SetInnerGridColumns(int count) {
   SyncColumnWidths();
 }
 
+const TXMLGrid::WidthScale& TXMLGrid::Scale() {
+  if (!widthScale_.valid) {
+    const QFontMetricsF fm(font());
+    // The desk font's advances: a digit 6, a CJK character 12, a point 3 pixels.
+    const double digit = fm.horizontalAdvance(QChar(u'0')), cjk = fm.horizontalAdvance(QChar(0x4E2D));
+    widthScale_.scale = std::max(digit / 6, cjk / 12);
+    if (!(widthScale_.scale > 0)) widthScale_.scale = 1;
+    widthScale_.pointExtra = std::max(0, static_cast<int>(std::ceil(fm.horizontalAdvance(QChar(u'.')) - 3 * widthScale_.scale - 0.01)));
+    widthScale_.valid = true;
+  }
+  return widthScale_;
+}
+
+int TXMLGrid::DrawnWidth(const TXMLGridColumn& column) {
+  const int width = column.Width();
+  if (width <= 0) return width;
+  const WidthScale& s = Scale();
+  int drawn = static_cast<int>(std::ceil(width * s.scale - 0.01));
+  if (column.ValueType() == vtNumeric) drawn += s.pointExtra;
+  if (column.Title() && &column != columns_->GetItem(0)) {
+    if (column.titleAdvance_ < 0)
+      const_cast<TXMLGridColumn&>(column).titleAdvance_ =
+          QFontMetrics(font()).horizontalAdvance(FromGbk(column.Title()->Caption()));
+    // The caption is drawn one pixel in and fitted with two to spare.
+    drawn = std::max(drawn, column.titleAdvance_ + 4);
+  }
+  return drawn;
+}
+
+void TXMLGrid::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange && columns_) {
+    widthScale_.valid = false;
+    asciiWidest_ = -1;
+    for (int i = 0; i < columns_->Count(); ++i) columns_->GetItem(i)->titleAdvance_ = -1;
+    SyncColumnWidths();
+  }
+  QWidget::changeEvent(event);
+}
+
 void TXMLGrid::SyncColumnWidths() {
   if (!InnerGrid || !model_) return;
-  QHeaderView* header = InnerGrid->horizontalHeader();
-  for (int c = 1; c < colCount_; ++c) {
-    int width = defaultColWidth_;
-    for (int i = 1, inner = 0; i < columns_->Count(); ++i) {
-      TXMLGridColumn* column = columns_->GetItem(i);
-      if (!column->Visible()) continue;
-      if (++inner == c) {
-        width = column->width_;
-        break;
-      }
-    }
-    if (c - 1 >= header->count()) break;
-    header->setSectionHidden(c - 1, width < 0);
-    if (width >= 0 && header->sectionSize(c - 1) != width) header->resizeSection(c - 1, width);
+  if (columnBatch_ > 0) {
+    columnsPending_ = true;
+    return;
   }
+  // One pass: the inner-grid columns take the visible columns in order, the rest the default.
+  QHeaderView* header = InnerGrid->horizontalHeader();
+  const int sections = std::min(colCount_ - 1, header->count());
+  auto place = [header](int section, int width) {
+    if (header->isSectionHidden(section) != (width < 0)) header->setSectionHidden(section, width < 0);
+    if (width >= 0 && header->sectionSize(section) != width) header->resizeSection(section, width);
+  };
+  int section = 0;
+  for (int i = 1; i < columns_->Count() && section < sections; ++i) {
+    const TXMLGridColumn* column = columns_->GetItem(i);
+    if (column->Visible()) place(section++, DrawnWidth(*column));
+  }
+  for (; section < sections; ++section) place(section, defaultColWidth_);
   InnerGrid->verticalHeader()->setFixedWidth(SequenceWidth);
 }
 
@@ -428,11 +481,13 @@ void TXMLGrid::SetCellColors(int col, int row, QColor& brush, TFont& font) {
 }
 
 TXMLGridColumn* TXMLGrid::ColumnAtInner(int col) const {
-  for (int i = 0, inner = -1; i < columns_->Count(); ++i) {
-    if (!columns_->GetItem(i)->Visible()) continue;
-    if (++inner == col) return columns_->GetItem(i);
+  if (!innerValid_) {
+    innerColumns_.clear();
+    for (int i = 0; i < columns_->Count(); ++i)
+      if (columns_->GetItem(i)->Visible()) innerColumns_.push_back(columns_->GetItem(i));
+    innerValid_ = true;
   }
-  return nullptr;
+  return col >= 0 && static_cast<size_t>(col) < innerColumns_.size() ? innerColumns_[static_cast<size_t>(col)] : nullptr;
 }
 
 void TXMLGrid::RepaintTitles() {
@@ -468,16 +523,30 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
   if (!column || !column->Title()) return;
   QRect text(rect.left() + 1 + shift, rect.top() + 1 + shift, rect.width() - 2, defaultRowHeight_);
   painter.setPen(C(clBtnText));
-  const QString caption = FromGbk(column->Title()->Caption());
-  const int index = column->Index();
-  if (sortTitle && index == SortColumn && !Empty) {
-    painter.drawText(text, Flags(taLeftJustify), Fit(painter.fontMetrics(), caption, rect.width() - 18));
+  const bool sorted = sortTitle && column == columns_->GetItem(SortColumn) && !Empty;
+  const QString caption = TitleText(*column, rect.width(), sorted);
+  if (sorted) {
+    painter.drawText(text, Flags(taLeftJustify), caption);
     const int picture = column->SortDescending ? 0 : 1;
     if (static_cast<size_t>(picture) < SortImages.size())
       painter.drawPixmap(rect.right() - 18 + shift, rect.bottom() - defaultRowHeight_ + 1 + shift, SortImages[picture]);
   } else {
-    painter.drawText(text, Flags(column->Title()->Alignment()), Fit(painter.fontMetrics(), caption, rect.width()));
+    painter.drawText(text, Flags(column->Title()->Alignment()), caption);
   }
+}
+
+QString TXMLGrid::TitleText(const TXMLGridColumn& column, int width, bool sorted) {
+  const QFont f = font();
+  const QFontMetrics fm(f);
+  // The sort picture keeps its room beside the caption of the sort column.
+  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - 18 : width);
+}
+
+AnsiString TXMLGrid::ShownTitle(int col) {
+  TXMLGridColumn* column = col > 0 ? ColumnAtInner(col) : nullptr;
+  if (!column || !column->Title() || !InnerGrid || col - 1 >= InnerGrid->horizontalHeader()->count()) return AnsiString();
+  const bool sorted = column == columns_->GetItem(SortColumn) && !Empty;
+  return ToGbk(TitleText(*column, InnerGrid->columnWidth(col - 1), sorted));
 }
 
 void TXMLGrid::DrawIndicatorCell(QPainter& painter, const QRect& rect, int row) {
@@ -544,11 +613,12 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   const QFontMetrics fm(font.Font);
   if (column && column->ValueType() == vtMemo && column->MemoShowType() == mstEntire && column->Width() > 0) {
     // The whole text, wrapped to the column's width; the row grows to hold it.
+    const int width = InnerGrid->columnWidth(col - 1);
     QStringList lines;
     QString rest = text;
     while (!rest.isEmpty()) {
       int n = 1;
-      while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) < column->Width()) ++n;
+      while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) < width) ++n;
       lines << rest.left(n);
       rest = rest.mid(n);
     }
@@ -560,7 +630,8 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
     return;
   }
   const bool memoButton = abbrevMemo && row == SelectedRow;
-  painter.drawText(inner.adjusted(1, 1, 0, 0), Flags(align), Fit(fm, text, TextRoom(inner.width(), memoButton)));
+  DrawCellText(painter, inner.adjusted(1, 1, 0, 0), Flags(align), text, font.Font, C(font.Color),
+               TextRoom(inner.width(), memoButton));
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
     MemoButton->setProperty("column", col);
@@ -573,6 +644,65 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   }
 }
 
+int TXMLGrid::AsciiWidest(const QFont& font, const QFontMetrics& fm) {
+  if (asciiWidest_ < 0 || !(font == asciiFont_)) {
+    int widest = 0;
+    for (char16_t c = 0x20; c < 0x7F; ++c) widest = std::max(widest, fm.horizontalAdvance(QChar(c)));
+    asciiFont_ = font;
+    asciiWidest_ = widest;
+  }
+  return asciiWidest_;
+}
+
+QString TXMLGrid::FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room) {
+  // A text that fits even were each of its characters the widest of its kind is drawn as it is,
+  // unmeasured: only a text that may be too long is shaped before the drawing shapes it.
+  const int ascii = AsciiWidest(font, fm), other = std::max(fm.maxWidth(), 2 * ascii);
+  long long bound = 0;
+  for (QChar c : text) bound += c.unicode() < 0x80 ? ascii : c.isLowSurrogate() ? 0 : other;
+  if (bound <= room - 2) return text;
+  return Fit(fm, text, room);
+}
+
+size_t TXMLGrid::TextPictureHash::operator()(const TextPictureKey& k) const {
+  size_t h = qHash(k.text);
+  for (size_t v : {size_t(qHash(k.font)), size_t(k.rgb), size_t(k.width), size_t(k.height), size_t(k.flags), size_t(k.room)})
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
+                            const QColor& colour, int room) {
+  if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty()) return;
+  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  if (!(font == pictureFont_) || pictureFontKey_.isEmpty()) {
+    pictureFont_ = font;
+    pictureFontKey_ = font.key();
+  }
+  if (ratio != pictureRatio_) {
+    textPictures_.clear();
+    pictureRatio_ = ratio;
+  }
+  TextPictureKey key{text, pictureFontKey_, colour.rgba(), rect.width(), rect.height(), flags, room};
+  auto at = textPictures_.find(key);
+  if (at == textPictures_.end()) {
+    if (textPictures_.size() >= 3000) textPictures_.clear();  // a few pages of a large grid
+    QImage picture(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+      QPainter p(&picture);
+      p.setFont(font);
+      p.setPen(colour);
+      const QFontMetrics fm(font);
+      p.drawText(QRect(QPoint(0, 0), rect.size()), flags, FitCell(font, fm, text, room));
+    }
+    at = textPictures_.emplace(std::move(key), std::move(picture)).first;
+  }
+  painter.drawImage(rect.topLeft(), at->second);
+}
+
 int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - (memoButton ? 25 : 0); }
 
 AnsiString TXMLGrid::ShownText(int col, int row) {
@@ -582,7 +712,8 @@ AnsiString TXMLGrid::ShownText(int col, int row) {
   TXMLGridColumn* column = ColumnAtInner(col);
   const bool abbrevMemo = column && column->ValueType() == vtMemo && column->MemoShowType() == mstAbbrev;
   if (column && column->ValueType() == vtMemo && column->MemoShowType() == mstEntire) return ToGbk(text);
-  return ToGbk(Fit(QFontMetrics(font()), text, TextRoom(inner.width(), abbrevMemo && row == SelectedRow)));
+  const QFont f = font();
+  return ToGbk(FitCell(f, QFontMetrics(f), text, TextRoom(inner.width(), abbrevMemo && row == SelectedRow)));
 }
 
 void TXMLGrid::DrawCell(QPainter& painter, const QRect& rect, int col, int row) {

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 TChatArea* ChatArea = nullptr;
 
-TChatArea::TChatArea(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::Dialog) {
+TChatArea::TChatArea(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog) {
   setObjectName(u"ChatArea"_s);
   setWindowTitle(u"洽谈"_s);
   resize(480, 320);

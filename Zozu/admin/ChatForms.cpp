@@ -103,7 +103,6 @@ TbsSkinEdit* ReadOnlyEdit(QWidget* parent, const char* name) {
 
 TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   setObjectName(u"CHATForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   btn_commit->hide();
   btn_close->hide();
   OwnUserId = LoginUserName;
@@ -281,7 +280,7 @@ void TRoomWaitForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
-TADDROOMForm::TADDROOMForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+TADDROOMForm::TADDROOMForm(QWidget* owner) : QDialog(owner, Qt::Dialog) {
   setObjectName(u"ADDROOMForm"_s);
   setWindowTitle(u"创建房间"_s);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -365,7 +364,6 @@ void TADDROOMForm::Btn_CreateClick() {
 
 TSQForm::TSQForm(QWidget* owner) : TKitForm(owner, "请求进入洽谈室", 360, 220) {
   setObjectName(u"SQForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   btn_commit->hide();
   btn_close->hide();
   QGridLayout* fields = FieldGrid(Body);
@@ -412,7 +410,6 @@ int& TJSQQForm::TickMs() {
 
 TJSQQForm::TJSQQForm(int flag, QWidget* owner) : TKitForm(owner, "响应洽谈请求", 360, 240), Flag(flag) {
   setObjectName(u"JSQQForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   btn_commit->hide();
   btn_close->hide();
   QGridLayout* fields = FieldGrid(Body);
@@ -535,7 +532,6 @@ void TP2PForm::Init(const AnsiString& sender, const AnsiString& peerLabel) {
 
 void TP2PForm::FormShow(QObject* Sender) {
   TKitForm::FormShow(Sender);
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   Memo_text->setFocus();
 }
 
@@ -605,7 +601,7 @@ void TP2PForm::Btn_Save1Click() {
 // ---- room finder
 
 TDWFJForm::TDWFJForm(TChatManager* manager, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), manager_(manager) {
+    : QDialog(owner, Qt::Dialog), manager_(manager) {
   setObjectName(u"DWFJForm"_s);
   setWindowTitle(u"定位洽谈室"_s);
   setAttribute(Qt::WA_DeleteOnClose);

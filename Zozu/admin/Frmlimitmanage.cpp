@@ -113,7 +113,6 @@ void TLimitManageForm::AddProduct(const AnsiString& code, const AnsiString& name
 
 TLimitManageForm::TLimitManageForm(QWidget* owner) : TEditListForm(LimitManageSpec(), LimitEditSpec(), owner) {
   setObjectName("TLimitManageForm");
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   GroupBox1 = new TbsSkinGroupBox(ImagePanel1, "GroupBox1");
   GroupBox1->SetCaption("选择信息");
   auto* row = new QHBoxLayout(GroupBox1);

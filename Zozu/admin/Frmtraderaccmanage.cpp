@@ -61,7 +61,6 @@ QHBoxLayout* PairRow(QWidget* parent, TAccountPairs& pairs, TbsSkinButton* add, 
 
 TTraderAccManageForm::TTraderAccManageForm(QWidget* owner) : TKitForm(owner, "交易员账户管理", 960, 420) {
   setObjectName("TTraderAccManageForm");
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   btn_commit->SetCaption("保存(&S)");
   auto* traders = new TbsSkinGroupBox(ImagePanel1, "TraderBox");
   traders->SetCaption("交易员列表");
@@ -154,7 +153,6 @@ void TTraderAccManageForm::btn_commitClick(QObject*) {
 
 TBuyBackAccountManageForm::TBuyBackAccountManageForm(QWidget* owner) : TKitForm(owner, "隔夜回购融出账户管理", 640, 380) {
   setObjectName("TBuyBackAccountManageForm");
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   Pairs = std::make_unique<TAccountPairs>(ImagePanel1, "本交易商账户", "隔夜回购融出账户", "席位");
   TeButton1 = MoveButton(this, "TeButton1", "添加>>", [this] { Pairs->Add(this); });
   TeButton2 = MoveButton(this, "TeButton2", "<<删除", [this] { Pairs->Remove(); });

@@ -36,7 +36,6 @@ AnsiString TOnlineUserListForm::FilterOf(const AnsiString& types) {
 
 TOnlineUserListForm::TOnlineUserListForm(const OnlineUserSpec& spec, QWidget* owner)
     : TKitForm(owner, spec.caption, 520, 360), spec_(spec) {
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   btn_commit->hide();
   btn_close->hide();
   qryTable = new TXMLGrid(ImagePanel1);

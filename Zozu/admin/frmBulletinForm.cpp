@@ -64,7 +64,6 @@ QPixmap Picture(QColor colour) {
 
 TBulletinForm::TBulletinForm(QWidget* owner) : TListForm(kBulletins, owner), Xml_bullitin(Grid) {
   setObjectName(u"BulletinForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   ImageList1 = {Picture(QColor(0xD0, 0x30, 0x30)), Picture(QColor(0x30, 0x60, 0xC0))};
   Xml_bullitin->SetImages(&ImageList1);
   Xml_bullitin->OnFormat = [this](TXMLGrid* Sender, const AnsiString& f, AnsiString& v) {

@@ -40,7 +40,6 @@ ListSpec TraderLimitQuerySpec() {
 
 TTraderLimitQueryForm::TTraderLimitQueryForm(QWidget* owner) : TListForm(TraderLimitQuerySpec(), owner) {
   setObjectName("TTraderLimitQueryForm");
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   TeGroupBox1 = new TbsSkinGroupBox(ImagePanel1, "TeGroupBox1");
   TeGroupBox1->SetCaption("查询条件");
   auto* row = new QHBoxLayout(TeGroupBox1);

@@ -91,7 +91,7 @@ TContractManageForm::TContractManageForm(const ManageSpec& spec, QWidget* owner)
   Grid2->setObjectName(FromGbk(own.grid));
   Grid2->SetSort(true);
   Grid2->SetFixedRows(1);
-  Grid2->SetSelectsOnAnyButton(false);  // as the contracts' grid: chosen with the left button
+  Grid2->SetSelectsOnAnyButton(true);  // chosen with either button, as the lists' grids
   Grid2->LoadDefinition(own.meta);
   Body->addWidget(Grid2, 1);
   ShowCodeCaptions(Grid2, own.captions);

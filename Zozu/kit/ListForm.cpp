@@ -25,9 +25,9 @@ TListForm::TListForm(const ListSpec& spec, QWidget* owner)
   Grid->setObjectName(FromGbk(spec_.grid));
   Grid->SetSort(spec_.sort);
   Grid->SetFixedRows(1);
-  // A record is chosen with the left button or the keys; a right click opens the pop-up of the
-  // row under the pointer and leaves the chosen record as it was.
-  Grid->SetSelectsOnAnyButton(false);
+  // A press of either button chooses the row under it, so the pop-up of a right click and the
+  // buttons act on that row.
+  Grid->SetSelectsOnAnyButton(true);
   if (!spec_.meta.empty()) Grid->LoadDefinition(spec_.meta);
   if (spec_.placeGrid) Body->addWidget(Grid, 1);
   Grid->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) {

@@ -9,6 +9,8 @@
 #include <typeinfo>
 
 #include "Exceptions.h"
+#include "Messages.h"
+#include "Ownership.h"
 #include "WindowManager.h"
 #include "baseForm.h"
 #include "gbk.h"
@@ -74,6 +76,9 @@ QWidget* OpenOrActivateWindow(const AnsiString& key, const TWindowCreator& creat
   QWidget* w = WindowManager->GetWindow(key);
   if (!w) {
     w = creator();
+    // Owned by the window it is opened from (the main window for one from the menu, a list for
+    // its entry), which the window system keeps it above.
+    OwnWindow(w, OpenerWindow());
     AnsiString caption;
     try {
       if (CaptionByClass(ClassNameOf(w), key, caption)) SetCaptionOf(w, caption);

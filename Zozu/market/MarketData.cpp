@@ -92,7 +92,10 @@ AnsiString CutGbk(const AnsiString& text, size_t count) {
 }
 
 bool ParseQuote(const AnsiString& record, TStockQuote& quote) {
-  const std::vector<AnsiString> f = rec::Fields(record, kQuoteWidth);
+  return ParseQuote(rec::Fields(record, kQuoteWidth), quote);
+}
+
+bool ParseQuote(const std::vector<AnsiString>& f, TStockQuote& quote) {
   if (f.size() < kQuoteWidth) return false;
   TStockQuote q;
   std::memset(&q, 0, sizeof q);

@@ -57,6 +57,8 @@ constexpr size_t kQuoteWidth = 26, kDealWidth = 14, kSFDealWidth = 8;
 // A market-information record (26 "~" fields) as a quote; false, and quote untouched, when the
 // record is short or one of its times does not convert.
 bool ParseQuote(const AnsiString& record, TStockQuote& quote);
+// The same of the record's fields, cut with kQuoteWidth.
+bool ParseQuote(const std::vector<AnsiString>& fields, TStockQuote& quote);
 // A deal record (14 fields, time already "hh:nn:ss") as a deal of the day date; false when the
 // record is short, its time does not convert or its deal number is no integer.
 bool ParseDeal(const AnsiString& record, int32_t date, TStockDeal& deal);

@@ -111,7 +111,10 @@ Plot PlotDeals(const TStockHistory& day, const std::vector<TStockDeal>& deals, b
                bool trendWindow) {
   Plot plot;
   const Session s = SessionOf(day);
-  double amountSum = 0, volumeSum = 0;
+  // The average is that of the net prices drawn, weighted by volume: the deal amounts are of full
+  // prices (accrued interest included) and rounded to whole units, so an average made of them
+  // leaves the range of the prices beside it, by far for a low-priced security.
+  double weightedSum = 0, volumeSum = 0;
   double low = 1000000000, high = 0, largest = 0;
   double avg = 0;
   bool haveAvg = false;
@@ -120,11 +123,11 @@ Plot PlotDeals(const TStockHistory& day, const std::vector<TStockDeal>& deals, b
     const int t = Seconds(d.Time / 100 * 100);
     if (i == 0 && t > s.amOpen) plot.price.push_back({double(s.amOpen), double(d.NetPrice)});
     const double x = Compress(t, s);
-    amountSum += double(d.Amount) * 10000;
-    volumeSum += double(d.Volume) * 10;
+    weightedSum += double(d.NetPrice) * double(d.Volume);
+    volumeSum += double(d.Volume);
     // No average while nothing has traded in volume.
     if (volumeSum != 0) {
-      avg = std::trunc(amountSum / volumeSum * 1000 + 0.5);
+      avg = std::trunc(weightedSum / volumeSum + 0.5);
       haveAvg = true;
     }
     if (haveAvg) {

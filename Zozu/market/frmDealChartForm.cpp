@@ -128,7 +128,6 @@ class TDealChartView : public QChartView {
 
 TDealChartForm::TDealChartForm(QWidget* owner) : TKitForm(owner, "多日分时走势", 792, 543) {
   setObjectName(u"DealChartForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   btn_commit->hide();
   btn_close->hide();
   Body->setContentsMargins(0, 0, 0, 0);

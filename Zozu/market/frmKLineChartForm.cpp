@@ -32,7 +32,6 @@ QColor MoveColour(kline::Move m) { return m == kline::Move::Down ? kDown : kUp; 
 
 TKLineChartForm::TKLineChartForm(QWidget* owner) : TKitForm(owner, "技术分析图", 792, 543) {
   KLineChartForm = this;
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   btn_commit->hide();
   btn_close->hide();
   Body->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,7 @@
 #include "ThreadRecvData.h"
 #include "frmMiniChartForm.h"
 #include "frmTrendChartForm.h"
+#include "KLineMath.h"
 
 using namespace Qt::StringLiterals;
 
@@ -165,7 +166,6 @@ std::function<const std::map<long long, AnsiString>*()>& TTradeForm::CancelledTr
 
 TTradeForm::TTradeForm(QWidget* owner) : TKitForm(owner, "行情信息-价格", 1049, 405) {
   setObjectName(u"TradeForm"_s);
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   btn_commit->hide();
   btn_close->hide();
   Body->setContentsMargins(0, 0, 0, 0);
@@ -365,7 +365,10 @@ AnsiString TTradeForm::Filter() const {
 }
 
 AnsiString TTradeForm::QuoteRow(const AnsiString& record) const {
-  const std::vector<AnsiString> f = rec::Fields(record, market::kQuoteWidth);
+  return QuoteRow(rec::Fields(record, market::kQuoteWidth));
+}
+
+AnsiString TTradeForm::QuoteRow(const std::vector<AnsiString>& f) const {
   const std::vector<AnsiString>& names = QuoteNames();
   AnsiString row = " ";
   rec::RecordWriter w(row);
@@ -384,8 +387,12 @@ AnsiString TTradeForm::QuoteRow(const AnsiString& record) const {
 }
 
 bool TTradeForm::UpdateQuote(const AnsiString& record) {
+  return UpdateQuote(rec::Fields(record, market::kQuoteWidth));
+}
+
+bool TTradeForm::UpdateQuote(const std::vector<AnsiString>& fields) {
   TStockQuote q;
-  if (!market::ParseQuote(record, q)) return false;
+  if (!market::ParseQuote(fields, q)) return false;
   QuoteMap[std::string(q.Code)] = q;
   if (KLineChartForm) Guard(KLineChartForm, [&] { KLineChartForm->UpdateToday(q); });
   return true;
@@ -404,35 +411,36 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
     // A record that cannot be read is left out; the rest of the batch is shown. An empty
     // piece (a trailing "^") is nothing.
     if (record.empty()) return;
-    if (!UpdateQuote(record)) {
+    // The record is cut once; its quote, its code and its row are read from the pieces.
+    const std::vector<AnsiString> fields = rec::Fields(record, market::kQuoteWidth);
+    if (!UpdateQuote(fields)) {
       ++SkippedRecords;
       WriteLogLine("行情记录无法解析，已跳过：" + record.substr(0, 200));
       return;
     }
-    const AnsiString code = mox::StockString(record, market::kQuoteWidth).Item(1);
+    const AnsiString& code = fields[0];
     QuoteRecords[code] = record;
-    const AnsiString row = QuoteRow(record);
     const AnsiString& product = ProductCodes()[code];
     if (product == "05") {
-      repo += row;
+      repo += QuoteRow(fields);
     } else if (product == "10") {
-      triParty += row;
+      triParty += QuoteRow(fields);
     } else if (filter.empty()) {
       if (FirstBatch) {
         // A security the batch names again (a later record of the same one) is the row taken
         // already: it takes no second place among the thirty.
         if (DefaultCodes.count(code)) {
-          general += row;
+          general += QuoteRow(fields);
         } else if (taken < 30) {
-          general += row;
+          general += QuoteRow(fields);
           DefaultCodes[code] = code;
           ++taken;
         }
       } else if (DefaultCodes.count(code)) {
-        general += row;
+        general += QuoteRow(fields);
       }
     } else if (code == filter) {
-      general += row;
+      general += QuoteRow(fields);
     }
   });
   HQXMLGrid->UpdateRecords("<Root>" + general + "</Root>", "*", "");
@@ -737,7 +745,8 @@ void TTradeForm::OpenKLineChart(const AnsiString& code, bool forceToday) {
   // fresh download follows.
   std::vector<TStockHistory> days;
   if (auto k = KLineDays.find(std::string(code)); k != KLineDays.end()) days = k->second;
-  if (forceToday || q->second.DealCount > 0) days.push_back(market::TodayRecord(q->second, ServerDay()));
+  // A download that already ends on today has today's candle replaced, not a second one added.
+  if (forceToday || q->second.DealCount > 0) kline::ApplyToday(days, market::TodayRecord(q->second, ServerDay()));
   KLineChartForm->ShowHistory(q->second, days);
   auto* thread = new TThreadRecvData(q->second);
   thread->SetOnTerminate(KLineChartForm, [this](TThreadRecvData* t) { KLineDownloadDone(t); });
@@ -753,7 +762,7 @@ void TTradeForm::KLineDownloadDone(TThreadRecvData* t) {
   std::vector<TStockHistory> days = t->Days;
   auto latest = QuoteMap.find(code);
   if (latest != QuoteMap.end() && latest->second.DealCount > 0)
-    days.push_back(market::TodayRecord(latest->second, ServerDay()));
+    kline::ApplyToday(days, market::TodayRecord(latest->second, ServerDay()));
   if (KLineChartForm->isMinimized()) KLineChartForm->showNormal();
   Guard(KLineChartForm, [&] { KLineChartForm->ShowHistory(latest != QuoteMap.end() ? latest->second : t->Quote, days); });
 }

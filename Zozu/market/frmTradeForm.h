@@ -73,6 +73,7 @@ class TTradeForm : public TKitForm {
   void MarkDealMsg(const AnsiString& text);
   void SFDealMsg(const AnsiString& text);
   bool UpdateQuote(const AnsiString& record);
+  bool UpdateQuote(const std::vector<AnsiString>& fields);
   bool AddDeal(const AnsiString& record);
 
   // ---- The day files (trader type "I" only): the quote day file after every market batch
@@ -125,6 +126,7 @@ class TTradeForm : public TKitForm {
   // The rows of the quote grids for a record, as the grids take them (yields in the price
   // columns when ShowYield is set).
   AnsiString QuoteRow(const AnsiString& record) const;
+  AnsiString QuoteRow(const std::vector<AnsiString>& fields) const;
   // The server date as yyyymmdd (0 before the first clock push).
   static int32_t ServerDay();
 

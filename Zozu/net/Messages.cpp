@@ -1,7 +1,12 @@
 #include "Messages.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QHelpEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -59,14 +64,47 @@ int ShowBox(QWidget* owner, const AnsiString& text, MessageKind kind = MessageKi
 
 }  // namespace
 
+int MinimumBoxWidth(const QString& caption, const QFont& font) {
+  // The frame's title bar holds its icon and three buttons beside the caption.
+  constexpr int kTitleBarButtons = 180;
+  return std::max(240, QFontMetrics(font).horizontalAdvance(caption) + kTitleBarButtons);
+}
+
+namespace {
+QPointer<QWidget>& OpenedFromSlot() {
+  static QPointer<QWidget> window;
+  return window;
+}
+}  // namespace
+
+TOpenedFrom::TOpenedFrom(QWidget* window) : previous_(OpenedFromSlot().data()) { OpenedFromSlot() = window; }
+TOpenedFrom::~TOpenedFrom() { OpenedFromSlot() = previous_; }
+
+QWidget* OpenerWindow() {
+  if (QWidget* from = OpenedFromSlot().data(); from && from->isVisible()) return from->window();
+  QWidget* w = QApplication::activeWindow();
+  // A box or a pop-up is never what a window or a box is about: the window it belongs to is.
+  while (w && (qobject_cast<QMessageBox*>(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+    w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+  if (w && w->isVisible()) return w;
+  QWidget* application = ApplicationWindow();
+  return application && application->isVisible() ? application : nullptr;
+}
+
+QWidget* BoxOwner(QWidget* owner) {
+  QWidget* w = owner ? owner->window() : nullptr;
+  return w && w->isVisible() ? w : OpenerWindow();
+}
+
 int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiString& caption,
                            MessageKind kind) {
-  QMessageBox box(owner);
+  // Owned by the window it is about, the box stands above that window, and that window with it
+  // above the program's others, while it is up; after it they stand as they stood.
+  QMessageBox box(BoxOwner(owner));
   box.setWindowTitle(FromGbk(caption));
   box.setText(FromGbk(text));
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (kind) {
     case MessageKind::Warning:
       box.setIcon(QMessageBox::Warning);
@@ -95,6 +133,11 @@ int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiStr
       {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"}};
   for (const auto& [button, text] : kTexts)
     if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(text));
+  // Wide enough that the frame shows the whole caption beside its buttons, however short the text.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(MinimumBoxWidth(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   int chosen = box.exec();
   if (chosen == QMessageBox::Yes) return MessageYes;
   if (chosen == QMessageBox::No) return MessageNo;

@@ -10,6 +10,8 @@
 #include "AnsiString.h"
 #include "Exceptions.h"
 
+class QFont;
+class QString;
 class QWidget;
 
 enum class MessageKind {
@@ -88,6 +90,25 @@ class ScopedMessageRecorder {
 // The window that owns ShowInfo and ShowError boxes (the main window once the shell has set it).
 void SetApplicationWindow(QWidget* window);
 QWidget* ApplicationWindow();
+// The window a new window or box is opened from: the program's active window (the one a box or
+// pop-up belongs to, for those), else the application's window when it is shown; null before.
+QWidget* OpenerWindow();
+// While it lives, OpenerWindow is the given window: what the main window's menu, tool bar or a
+// push opens is opened from the main window, whichever window has the keyboard.
+class TOpenedFrom {
+ public:
+  explicit TOpenedFrom(QWidget* window);
+  ~TOpenedFrom();
+  TOpenedFrom(const TOpenedFrom&) = delete;
+  TOpenedFrom& operator=(const TOpenedFrom&) = delete;
+
+ private:
+  QWidget* previous_;
+};
+// The owner of a box: the given window's top-level window while it is shown, else OpenerWindow.
+QWidget* BoxOwner(QWidget* owner);
+// The least width of a box whose frame shows its whole caption.
+int MinimumBoxWidth(const QString& caption, const QFont& font);
 
 // Boxes captioned "提示" with the warning icon and an OK button. The Info and Error names are the
 // same box. The Owned forms take the owner window; ShowInfo and ShowError are owned by the

@@ -12,7 +12,7 @@
 #include "gbk.h"
 
 TRfqListForm::TRfqListForm(QWidget* owner, const QString& name, const QString& title)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
+    : QWidget(owner, Qt::Window) {
   setObjectName(name);
   setWindowTitle(title);
   resize(600, 260);

@@ -372,11 +372,11 @@ void RemoveQuote(XMLRecordMap& map, const AnsiString& key) {
   delete old;
 }
 
-TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
+TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName(u"frmQuoteSpace"_s);
   setWindowTitle(u"报价信息"_s);
   // Minimise and maximise only: the board is never closed by the user.
-  setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinMaxButtonsHint);
   resize(855, 423);
   for (const char* p : kBuildOrder) boards_[p];

@@ -79,7 +79,7 @@ AnsiString WithShownTime(const AnsiString& record) {
 TSelfTradeForm::TSelfTradeForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName(u"SelfTradeForm"_s);
   setWindowTitle(u"本方成交信息"_s);
-  setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinMaxButtonsHint);
   resize(288, 123);
   auto* layout = new QVBoxLayout(this);

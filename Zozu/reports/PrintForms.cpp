@@ -195,7 +195,6 @@ void TReportPrintForm::PreviewReport() {
   SetUp(*printer, spec_);
   preview_ = new QPrintPreviewDialog(printer);
   preview_->setWindowTitle(FromGbk(spec_.title));
-  preview_->setWindowFlag(Qt::WindowStaysOnTopHint);
   connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Render(*p); });
   connect(preview_, &QDialog::finished, this, [this] { Previewing = false; });
   connect(preview_, &QObject::destroyed, this, [this, printer] { delete printer; });

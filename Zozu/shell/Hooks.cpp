@@ -1,16 +1,10 @@
 // The application-wide hooks of the main window: the shortcut Ctrl+Alt+Z for the market
-// window, the dropping of repeated mouse moves, the stay-on-top windows brought forward again
-// when the application becomes active, and the message boxes above those windows. One event
-// filter on the application object sees every event before its receiver does.
+// window, and the dropping of repeated mouse moves. One event
+// filter on the application object sees every event before its receiver does. The stacking of
+// the windows and boxes is the window system's, by their owners (Ownership.h).
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QWindow>
-
-#include <algorithm>
-#include <vector>
 
 #include "frmMain.h"
 
@@ -22,7 +16,7 @@ class TAppHooks : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
+  bool eventFilter(QObject*, QEvent* e) override {
     switch (e->type()) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -39,94 +33,14 @@ class TAppHooks : public QObject {
         form_->lastMouseY = at.y();
         return false;
       }
-      case QEvent::ApplicationActivate:
-        if (watched == qApp) form_->WMActivateApp(true);
-        return false;
-      case QEvent::Show:
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow()) BoxUp(box);
-        return false;
-      case QEvent::Hide:
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow()) BoxDown(box);
-        return false;
-      case QEvent::WindowActivate:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) Activated(w);
-        // The window manager raises the box's owner with the box (the main window, as a rule):
-        // the windows standing back come above it again, in sight and drawn beneath the box.
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow() && !boxes_.empty())
-          for (const QPointer<QWidget>& w : backed_)
-            if (w && w->isVisible()) w->raise();
-        return false;
       default:
         return false;
     }
   }
 
- public:
-  // The visible top-level windows from the one the trader used longest ago to the one he used
-  // last, which is how the window manager has stacked them: windows never activated come first.
-  // (The application's own list of top-level windows is in no particular order.)
-  std::vector<QWidget*> InStackingOrder() const {
-    std::vector<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && std::find(order_.begin(), order_.end(), w) == order_.end()) out.push_back(w);
-    for (const QPointer<QWidget>& w : order_)
-      if (w && w->isVisible()) out.push_back(w);
-    return out;
-  }
-
  private:
-  void Activated(QWidget* w) {
-    std::erase_if(order_, [w](const QPointer<QWidget>& o) { return o.isNull() || o == w; });
-    order_.push_back(w);
-  }
-  // While a message box is up, the windows that stay on top stand back (as the class library's
-  // message box had them stand), so that the box is above them whatever the window manager does
-  // with dialogs; the box comes forward with the keyboard. They stay on top again after the
-  // last box.
-  void BoxUp(QMessageBox* box) {
-    // The window the box is about: its owner, else the window that was in front when it came.
-    if (boxes_.empty()) {
-      QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : QApplication::activeWindow();
-      front_ = owner && owner != box && !qobject_cast<QMessageBox*>(owner) ? owner : nullptr;
-    }
-    boxes_.push_back(box);
-    for (QWidget* w : InStackingOrder()) {
-      QWindow* handle = w->windowHandle();
-      if (w == box || !w->isVisible() || handle == nullptr || !(handle->flags() & Qt::WindowStaysOnTopHint) ||
-          qobject_cast<QMessageBox*>(w))
-        continue;
-      handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
-      // Still above the main window, in sight and drawn beneath the box, in the order they stood.
-      w->raise();
-      backed_.push_back(w);
-    }
-    box->raise();
-    box->activateWindow();
-  }
-  void BoxDown(QMessageBox* box) {
-    std::erase_if(boxes_, [box](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
-    if (!boxes_.empty()) return;
-    // Back on top in the order they stood, so that the trader finds his windows as he left them.
-    for (const QPointer<QWidget>& w : backed_)
-      if (w && w->windowHandle() && w != front_)
-        w->windowHandle()->setFlags(w->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
-    // The window the box was about comes back in front of them, with the keyboard: the trader
-    // goes on where he was.
-    if (front_ && front_->isVisible()) {
-      if (std::find(backed_.begin(), backed_.end(), front_) != backed_.end() && front_->windowHandle())
-        front_->windowHandle()->setFlags(front_->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
-      front_->raise();
-      front_->activateWindow();
-    }
-    backed_.clear();
-    front_ = nullptr;
-  }
   TMainForm* form_;
   quint64 lastMove_ = 0;
-  std::vector<QPointer<QMessageBox>> boxes_;
-  std::vector<QPointer<QWidget>> backed_;
-  QPointer<QWidget> front_;
-  std::vector<QPointer<QWidget>> order_;  // top-level windows by their last activation
 };
 
 void TMainForm::InstallAppHooks() {
@@ -147,12 +61,4 @@ bool TMainForm::HandleShortCut(int key, Qt::KeyboardModifiers modifiers) {
   else
     market->setWindowState((market->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   return true;
-}
-
-void TMainForm::WMActivateApp(bool active) {
-  if (!active || inModalBox) return;
-  // The stay-on-top windows of the application come forward again, in the order they stood.
-  if (hooks_ == nullptr) return;
-  for (QWidget* w : hooks_->InStackingOrder())
-    if (w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) w->raise();
 }

@@ -250,22 +250,27 @@ void TMainForm::HandleSysStatus(const AnsiString& t) {
       return;
     case 'L': text(u"接口数据装载"_s); return;
     case 'U': text(u"系统数据更新"_s); return;
-    case 'O':
+    case 'O': {
       text(u"系统已开盘"_s);
       if (ungated) return;
+      // The bond-connect inbox has no door but its lamp: while the market is open the lamp is
+      // there for every trader whose menu holds bond connect, whatever else the state hides.
+      const bool connectDoor = MenuHoldsBondConnect();
       if (traderType == "W") {
         show({"rfqpic", "rfqrsppic"}, true);
-        show({"hgpic", "rspic", "OTOpic", "hgContinuePic", "hgRelePic", "hgExchangePic", "hgTermPic", "FENGE",
-              "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
+        show({"hgpic", "rspic", "hgContinuePic", "hgRelePic", "hgExchangePic", "hgTermPic", "FENGE", "sfsxpic",
+              "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
              false);
+        show({"OTOpic"}, connectDoor);
         moveAfter("company", "rfqpic");
         moveAfter("rfqpic", "rfqrsppic");
         moveAfter("rfqrsppic", "bulletinPic");
         for (const char* c : {"BJ", "XJ", "BXJ"}) EnableFunction(c);
       } else if (traderType == "N") {
-        show({"hgpic", "rspic", "OTOpic", "rfqpic", "rfqrsppic", "hgContinuePic", "hgRelePic", "hgExchangePic",
-              "hgTermPic", "FENGE", "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
+        show({"hgpic", "rspic", "rfqpic", "rfqrsppic", "hgContinuePic", "hgRelePic", "hgExchangePic", "hgTermPic",
+              "FENGE", "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
              false);
+        show({"OTOpic"}, connectDoor);
         moveAfter("company", "OTOpic");
         moveAfter("OTOpic", "hgpic");
         moveAfter("hgpic", "bulletinPic");
@@ -276,7 +281,7 @@ void TMainForm::HandleSysStatus(const AnsiString& t) {
         show({"ifqpic", "rfqpic", "rfqrsppic", "hgpic", "rspic", "hgContinuePic", "hgRelePic", "hgExchangePic",
               "hgTermPic", "FENGE", "sfsxpic", "sfpic", "sfTermPic", "sfExchangePic", "sfContinuePic", "sfRelePic"},
              true);
-        show({"OTOpic"}, false);
+        show({"OTOpic"}, connectDoor);
         LayoutStatusLamps();
         for (const char* c : kBondTrading)
           if (std::string(c) != "HSSTOCKQUOTE") EnableFunction(c);
@@ -284,6 +289,7 @@ void TMainForm::HandleSysStatus(const AnsiString& t) {
         for (const char* c : kTriParty) EnableFunction(c);
       }
       return;
+    }
     case 'S':
       text(u"开市"_s);
       if (ungated) return;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Notify.h"
+#include "Messages.h"
 #include "PushText.h"
 #include "TextFields.h"
 #include "WindowManager.h"
@@ -75,6 +76,7 @@ void ApplyPendingQuoteRecord(TMainForm& form, char action, const AnsiString& pay
     if (QWidget* w = WindowManager->GetWindow(key)) return w;
     const auto& creator = TMainForm::PendingQuoteWindowCreator();
     if (!creator) return nullptr;
+    const TOpenedFrom from(&form);  // a push's window is the main window's
     return OpenOrActivateWindow(key, creator, false, false);
   };
   if (action == 'D') {

@@ -32,6 +32,8 @@ const char* const kDisabledLamps[] = {"ifqpic",  "rfqpic",    "rfqrsppic",     "
                                       "hgContinuePic", "hgRelePic", "hgExchangePic", "hgTermPic", "FENGE",
                                       "sfsxpic", "sfpic",     "sfTermPic",     "sfExchangePic", "sfContinuePic",
                                       "sfRelePic"};
+// The width of the bond-connect lamp.
+constexpr int kConnectLampWidth = 16;
 }  // namespace
 
 void TMainForm::CreateToolBar() {
@@ -155,6 +157,18 @@ void TMainForm::LayoutToolBarForTraderType(const AnsiString& traderType) {
   }
 }
 
+bool TMainForm::MenuHoldsBondConnect() const {
+  return GetMenuByKey("YDYCJSB") != nullptr || GetMenuByKey("YDYYXSB") != nullptr;
+}
+
+void TMainForm::KeepBondConnectLamp() {
+  if (!MenuHoldsBondConnect()) return;
+  if (TStatusLamp* l = Lamp("OTOpic")) {
+    l->setEnabled(true);
+    l->setFixedWidth(kConnectLampWidth);
+  }
+}
+
 QToolButton* TMainForm::RefusedEntryButton(const AnsiString& code) const {
   if (code == "BJ") return TeSpeedButton1;
   if (code == "XJ") return TeSpeedButton3;
@@ -185,6 +199,7 @@ void TMainForm::OpenToolWindow(const AnsiString& code) {
   // The window of the function code under its key, without what the code does afterwards.
   const TFunctionTable::Entry* e = FunctionTable().Find(code);
   if (e == nullptr || e->kind != TFunctionTable::Entry::Window || !e->create) return;
+  const TOpenedFrom from(this);
   QWidget* w = ::OpenOrActivateWindow(e->key, e->create, true, false);
   if (w && (w->windowState() & Qt::WindowMinimized)) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
 }

@@ -1,6 +1,8 @@
 #include "Update.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -55,6 +57,16 @@ AnsiString SetupProgramName(const AnsiString& exeFileName) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
   return "setup" + lower;
+}
+
+bool DownloadFingerprint(const AnsiString& file, AnsiString& size, AnsiString& digest) {
+  QFile f(FromGbk(file));
+  if (!f.open(QIODevice::ReadOnly) || f.size() <= 0) return false;
+  QCryptographicHash md5(QCryptographicHash::Md5);
+  if (!md5.addData(&f)) return false;
+  size = std::to_string(f.size());
+  digest = md5.result().toHex().toStdString();
+  return true;
 }
 
 namespace {
@@ -164,8 +176,12 @@ void TUpdate::btnUploadClick() {
     if (!CertMode) code = http->GetErrCode();  // the server's refusal with its code
     lbl1->setText(u"下载结束!"_s);
     // The downloaded program is run by the updater: only its owner may run or change it. The
-    // server names no digest of it, so the transport (HTTPS in the certificate mode) is all
-    // that vouches for its content.
+    // transport refuses a body cut short of its announced length; a body of no bytes is no
+    // program. The server names no digest of it, so the transport (HTTPS in the certificate
+    // mode) vouches for its content, and the updater checks that what it starts is this
+    // download, by its size and digest.
+    AnsiString size, digest;
+    if (code == 0 && !DownloadFingerprint(local, size, digest)) code = VESK_ERR_FILE;
     if (code == 0) {
       std::error_code ec;
       std::filesystem::permissions(local, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
@@ -174,7 +190,7 @@ void TUpdate::btnUploadClick() {
     if (code == 0) {
       // The updater lies beside the terminal's executable; it is given the terminal's path.
       AnsiString updater = ToGbk(QCoreApplication::applicationDirPath()) + "/Renvik";
-      CurrentProgramLauncher().Start(updater, {ExecutablePath(), BaseFolder});
+      CurrentProgramLauncher().Start(updater, {ExecutablePath(), BaseFolder, size, digest});
       EndApplication();
       return;
     }

@@ -22,6 +22,10 @@ AnsiString RandomQuery();
 // The name of the setup program that the updater starts: "setup" + the lower-cased file name.
 AnsiString SetupProgramName(const AnsiString& exeFileName);
 
+// The size (decimal bytes) and MD5 digest (lower-case hexadecimal) of a downloaded file that
+// holds bytes; false for a file that is missing or empty.
+bool DownloadFingerprint(const AnsiString& file, AnsiString& size, AnsiString& digest);
+
 // The update window: downloads the setup program of the new version, starts the updater and
 // ends the terminal.
 class TUpdate : public QDialog {

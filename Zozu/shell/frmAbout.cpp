@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 TAboutForm::TAboutForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+                         Qt::WindowCloseButtonHint) {
   setObjectName(u"AboutForm"_s);
   setWindowTitle(u"关于系统"_s);
   setAttribute(Qt::WA_DeleteOnClose);  // closing frees the window

@@ -40,7 +40,6 @@ using namespace Qt::StringLiterals;
 TLoginForm* LoginForm = nullptr;
 TThreadAlive* ThreadAlive = nullptr;
 
-std::function<void(TUpdate&)> TLoginForm::RunUpdate = [](TUpdate& u) { u.exec(); };
 
 namespace {
 constexpr int kExpanded = 453, kCollapsed = 325;
@@ -119,7 +118,7 @@ TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   LoginForm = this;
   setObjectName(u"TLoginForm"_s);
   setWindowTitle(u"Kestrow-Ambrel[交易端]"_s);
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   auto* root = new QVBoxLayout(this);
   lbl_about = new QLabel(this);
   root->addWidget(lbl_about);
@@ -373,9 +372,10 @@ void TLoginForm::btnLoginClick() {
   if (version == VersionResult::Newer) {
     ShowInfoOwned(this, "发现新客户端, 将自动下载客户端程序！");
     {
-      TUpdate update;
+      // Owned by the login window, it stands in front of it with its countdown and button.
+      TUpdate update(this);
       update.ExeName = ExecutableFileName();
-      RunUpdate(update);
+      update.exec();
     }
     LoginOK = false;
     close();

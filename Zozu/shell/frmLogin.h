@@ -53,8 +53,6 @@ class TLoginForm : public QDialog {
   bool CheckInput();
   void SaveSettings();
   bool FetchTemplate(THttpClient& client, const AnsiString& name);
-  // Shows the update window modally (tests replace it).
-  static std::function<void(TUpdate&)> RunUpdate;
 
  signals:
   // Emitted once when the window closes: the login succeeded and the role was accepted.

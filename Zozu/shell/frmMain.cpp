@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "Ownership.h"
 
 #include "ChatCallPoints.h"
 
@@ -289,18 +290,6 @@ void TMainForm::LoadInitData() {
                    FromGbk(InitData.ParticipantItem(2) + "/" + InitData.ParticipantItem(1)));
 }
 
-// A resident window made with the main window as its owner stands above it, as the business
-// windows do: a window made as a plain top-level one becomes one that the window system keeps
-// above its owner (a window whose owner is raised with a box is raised with it), with its own
-// title-bar buttons.
-void TMainForm::OwnByMainWindow(QWidget* w) {
-  if (w == nullptr || !w->isWindow() || w->parentWidget() != this || w->windowType() != Qt::Window) return;
-  const bool shown = w->isVisible();
-  w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint |
-                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  if (shown) w->show();
-}
-
 void TMainForm::CreateResidentWindows() {
   // The window list first, under its reserved key, before any other window is registered.
   if (WindowManager && !WindowManager->GetWindow(kWindowListKey)) {
@@ -310,8 +299,10 @@ void TMainForm::CreateResidentWindows() {
   for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows()) {
     if (residents_.count(r.name) && residents_[r.name]) continue;
     if (r.wanted && !r.wanted()) continue;
+    // Owned by the main window, which the window system keeps them above, in the order the
+    // trader brings them forward, as the business windows.
     QWidget* w = r.create(this);
-    OwnByMainWindow(w);
+    OwnWindow(w, this);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
     PlaceOnFirstShow(w);
@@ -425,6 +416,7 @@ void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
   } catch (const std::exception&) {
     // The entries built so far stay; the rest of the menu is missing.
   }
+  KeepBondConnectLamp();
 }
 
 QMenu* TMainForm::GetMenuByCaption(const AnsiString& caption) const {
@@ -540,6 +532,8 @@ void TMainForm::RegisterShellFunctions() {
 }
 
 void TMainForm::DispatchFunctionCode(const AnsiString& code) {
+  // What the menu, the tool bar and the lamps open is the main window's, which owns it.
+  const TOpenedFrom from(this);
   Guard(this, [&] {
     if (const TFunctionTable::Entry* e = FunctionTable().Find(code)) {
       switch (e->kind) {

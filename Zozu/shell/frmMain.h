@@ -75,7 +75,6 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void LoginHandOff(bool ok);
   void AfterLogin();
   void LoadInitData();
-  void OwnByMainWindow(QWidget* w);
   void CreateResidentWindows();
   void BuildMenuFromXml(const AnsiString& menuXml);
   bool CheckMenuRole(const AnsiString& role, const AnsiString& functionCode);
@@ -216,9 +215,12 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void CentreInFreeArea(QWidget* w);
   // Ctrl+Alt+Z: the market window forward, maximised and normal in turn; true when handled.
   bool HandleShortCut(int key, Qt::KeyboardModifiers modifiers);
-  // The application is activated: the stay-on-top windows come forward again.
-  void WMActivateApp(bool active);
   void ChooseDataFolder();
+  // Whether the trader's menu holds bond connect (its trade or its intention declaration).
+  bool MenuHoldsBondConnect() const;
+  // For such a trader the bond-connect lamp stays a lamp he can click, whatever the tool bar's
+  // layout for his type collapses: it is the only door of the bond-connect inbox.
+  void KeepBondConnectLamp();
   // The help file and the web pages open in the desktop's program for them; a failure is
   // shown in the warning box. How an address is opened (tests answer instead): true when the
   // desktop took it.

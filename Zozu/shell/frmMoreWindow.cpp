@@ -14,7 +14,7 @@ TMoreWindowForm::TMoreWindowForm(QWidget* owner) : TbaseForm(owner) {
   setObjectName(u"MoreWindowForm"_s);
   SetCaption("激活");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                 Qt::WindowCloseButtonHint);
   resize(289, 255);
   btn_commit->hide();
   btn_close->hide();

@@ -4,7 +4,9 @@
 // confirmed one is the deal of both firms.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include "Frmtradeconfirm_oto.h"
 #include "Frmtradeconfirmmanage_oto.h"
@@ -14,6 +16,8 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "Lamps.h"
+#include "grid_input.h"
 #include "send_as.h"
 #include "inbox_terminal.h"
 
@@ -120,10 +124,47 @@ TEST_F(BondConnectTwoTraders, BRejectsFromTheInbox) {
   inbox->Button("TeThemeButton1")->click();
   inbox->Button("TeThemeButton3")->click();
   EXPECT_EQ(Texts(none), (std::vector<AnsiString>{"请选择一条报价数据！", "请选择一条报价数据！"}));
-  inbox->show();
-  inbox->close();
+  QTest::mouseClick(form->Lamp("OTOpic"), Qt::LeftButton);
+  ASSERT_TRUE(inbox->isVisible());
+  QTest::keyClick(inbox->focusWidget() ? inbox->focusWidget() : static_cast<QWidget*>(inbox), Qt::Key_Escape);
   EXPECT_FALSE(inbox->isVisible());
   EXPECT_EQ(form->ResidentWindow("TTradeConfirmManage_OTOForm"), inbox);
+}
+
+// While the market is open the lamp is the inbox's only door: B, a trader of type Q at the other
+// firm's terminal, sees it light up for A's declaration, opens the inbox with it and refuses the
+// declaration there with the mouse; the exchange takes the row out and A's list no longer holds
+// the declaration.
+TEST_F(BondConnectTwoTraders, BAnswersThroughTheLampWhileTheMarketIsOpen) {
+  Open();
+  ASSERT_EQ(InitData.TraderItem(3), "Q");
+  sim->Push(2010, "O");
+  ASSERT_TRUE(Until([&] { return form->tradestatus->text() == QStringLiteral("系统已开盘"); }));
+  TStatusLamp* lamp = form->Lamp("OTOpic");
+  ASSERT_NE(lamp, nullptr);
+  ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
+  ASSERT_TRUE(Until([&] { return Keys().size() == 1 && form->LampFlag("OTOpic"); }));
+  EXPECT_TRUE(lamp->isVisible());
+  EXPECT_TRUE(lamp->isEnabled());
+  EXPECT_GT(lamp->width(), 0);
+  EXPECT_FALSE(inbox->isVisible());
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  ASSERT_TRUE(inbox->isVisible());
+  EXPECT_FALSE(form->LampFlag("OTOpic"));
+  const AnsiString requestNo = Keys()[0];
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, requestNo));
+  EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "TRADERID", ""), "T10101");
+  {
+    ScopedMessageRecorder yes;
+    QTest::mouseClick(inbox->Button("TeThemeButton3"), Qt::LeftButton);
+    EXPECT_EQ(Texts(yes), (std::vector<AnsiString>{"是否要拒绝该条数据？", "拒绝成功！"}));
+  }
+  const auto sent = Sent("1130");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].msg, "019001~" + requestNo);
+  ASSERT_TRUE(Until([&] { return Keys().empty(); }));
+  const std::string a = sim->OpenSession("zuser");
+  EXPECT_EQ(QueryAs(*sim, a, "3096").find(requestNo), std::string::npos);
 }
 
 // The pushed batch: values shown as sent, an insert and a removal of one offer in one batch

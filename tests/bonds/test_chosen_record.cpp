@@ -1,7 +1,8 @@
 // The record a trader chose is the one every list and manager of the credit and bond windows
-// acts on: a right click on another row opens that row's pop-up and leaves the choice alone, a
-// withdrawal that reloads the list leaves nothing chosen, so a second 撤销 acts on the record
-// the trader clicked or on none, never on the record that now stands in its row.
+// acts on: a right press chooses the row under it, as a left one does, and its pop-up and the
+// buttons act on that row; a withdrawal that reloads the list leaves nothing chosen, so a
+// second 撤销 acts on the record the trader chose or on none, never on the record that now
+// stands in its row.
 //
 // Each window is opened from the menu of a terminal logged in for firm 101, beside the session
 // of a trader of firm 102, and driven with the mouse on its grid.
@@ -102,7 +103,7 @@ class ChosenRecord : public TwoFirmsTest, public ::testing::WithParamInterface<C
   }
 };
 
-TEST_P(ChosenRecord, ARightClickAndAReloadLeaveTheClickedRecordTheOnlyOneActedOn) {
+TEST_P(ChosenRecord, ARightClickChoosesItsRowAndAReloadLeavesItTheOnlyOneActedOn) {
   const ChosenCase& c = GetParam();
   QAction* item = form->GetMenuByKey(c.code);
   ASSERT_NE(item, nullptr) << c.code;
@@ -114,7 +115,7 @@ TEST_P(ChosenRecord, ARightClickAndAReloadLeaveTheClickedRecordTheOnlyOneActedOn
   TXMLGrid* grid = c.declarations ? manager->Grid2 : list->Grid;
   ASSERT_TRUE(Until([&] { return Keys(grid).size() >= 2; })) << "the window shows two records";
   const std::vector<AnsiString> keys = Keys(grid), shown = Keys(grid, c.field ? c.field : "");
-  const AnsiString clicked = shown[1];
+  const AnsiString clicked = shown[0];  // the row right-clicked last
   auto chosen = [&] {
     return c.declarations ? GetRootAttribute(manager->SelectedDeclaration(),
                                              grid->Columns().GetItem(grid->KeyColumn)->FieldName, "")
@@ -124,8 +125,8 @@ TEST_P(ChosenRecord, ARightClickAndAReloadLeaveTheClickedRecordTheOnlyOneActedOn
   ASSERT_TRUE(gridinput::ClickKey(grid, keys[1]));
   ASSERT_EQ(chosen(), keys[1]);
   RightClickCell(grid, gridinput::FirstShownColumn(grid), gridinput::RowOfKey(grid, keys[0]));
-  EXPECT_EQ(chosen(), keys[1]) << "a right click chose another record";
-  EXPECT_EQ(grid->SelectedRow, gridinput::RowOfKey(grid, keys[1]));
+  EXPECT_EQ(chosen(), keys[0]) << "a right click left another record chosen";
+  EXPECT_EQ(grid->SelectedRow, gridinput::RowOfKey(grid, keys[0]));
 
   size_t from = sim->Requests().size();
   boxes->Clear();

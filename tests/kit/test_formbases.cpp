@@ -20,6 +20,7 @@
 #include "exsim.h"
 #include "frmDemoDeclare.h"
 #include "frmDemoList.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -134,6 +135,27 @@ TEST_F(FormBases, SelectionHandsTheRecordOverByKey) {
   EXPECT_FALSE(entry->btn_commit->isEnabled());
   entry->btn_commit->click();
   EXPECT_TRUE(Sent(TDemoDeclareForm::CommandNo).empty());
+}
+
+// A right press chooses the row under it, as a left one does: 修改 then fills the window from
+// that row, never from the row clicked before.
+TEST_F(FormBases, ARightPressChoosesTheRowThatTheButtonsActOn) {
+  TDemoListForm* list = OpenList();
+  ASSERT_EQ(Keys(list->Grid).size(), 2u);
+  QWidget* view = list->Grid->InnerGrid->viewport();
+  const int column = gridinput::FirstShownColumn(list->Grid);
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "1"));
+  ASSERT_EQ(list->SelectedKey(), "1");
+  const QPoint at = gridinput::CellPoint(list->Grid, column, gridinput::RowOfKey(list->Grid, "2"));
+  QTest::mousePress(view, Qt::RightButton, {}, at);
+  QTest::mouseRelease(view, Qt::RightButton, {}, at);
+  EXPECT_EQ(list->SelectedKey(), "2");
+  EXPECT_EQ(list->Grid->SelectedRow, gridinput::RowOfKey(list->Grid, "2"));
+  QTest::mouseClick(list->Button("TeButton2"), Qt::LeftButton);
+  TDemoDeclareForm* entry = Entry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->BONDID->Text(), "600002");
+  EXPECT_EQ(entry->PRICE->Text(), "99.5");
 }
 
 TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {

@@ -423,7 +423,9 @@ TEST_F(ExchangeMarket, TheChartsOfATradedSecurityDrawItsDay) {
     // Once the download is in: the days it brought, then today's.
     const std::string key(code);
     ASSERT_TRUE(Until([&] { return market->KLineDays.count(key) > 0; }));
-    EXPECT_EQ(KLineChartForm->Shown.size(), std::min<size_t>(10, market->KLineDays[key].size() + 1));
+    const std::vector<TStockHistory>& downloaded = market->KLineDays[key];
+    const bool endsToday = !downloaded.empty() && downloaded.back().Date == TTradeForm::ServerDay();
+    EXPECT_EQ(KLineChartForm->Shown.size(), std::min<size_t>(10, downloaded.size() + (endsToday ? 0 : 1)));
     TKLinePane* pane = KLineChartForm->chrtKLine;
     const QImage image = pane->grab().toImage();
     const QRect plot = pane->Plot();

@@ -386,6 +386,34 @@ TEST(TrendMath, PointsAndScales) {
   EXPECT_FALSE(flat.percentSet);
 }
 
+// The average line is the volume-weighted average of the net prices drawn: deal amounts of full
+// prices, and amounts rounded to whole units for a low price, keep it within the prices.
+TEST(TrendMath, TheAverageStaysWithinThePricesDrawn) {
+  const struct {
+    int net, full, volume, amount;
+  } cases[][3] = {
+      // A bond with accrued interest: the amounts are of the full price, 1.2 above the net.
+      {{100100, 101300, 500, 51}, {100210, 101410, 300, 30}, {100150, 101350, 200, 20}},
+      // A warrant near 1.07: a few thousand of it make an amount of 0 or 1 ten thousand.
+      {{1071, 1071, 3000, 0}, {1075, 1075, 9000, 1}, {1073, 1073, 1000, 0}},
+  };
+  for (const auto& day : cases) {
+    std::vector<TStockDeal> deals;
+    int time = 100000, low = 1 << 30, high = 0;
+    for (const auto& d : day) {
+      deals.push_back(TStockDeal{20240102, time, d.net, d.full, 0, d.volume, d.amount, 0});
+      time += 500;
+      low = std::min(low, d.net), high = std::max(high, d.net);
+    }
+    const trend::Plot p = trend::PlotDeals(Day(100000), deals, false, 0, false);
+    ASSERT_FALSE(p.average.empty());
+    for (const trend::Point& a : p.average) {
+      EXPECT_GE(a.y, low) << day[0].net;
+      EXPECT_LE(a.y, high) << day[0].net;
+    }
+  }
+}
+
 // ---- The logged-in terminal: the menu codes open the resident windows, the pushes reach them.
 
 class MarketTerminal : public TerminalTest {};

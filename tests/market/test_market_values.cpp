@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <map>
 
+#include "IntradayChart.h"
+#include "Messages.h"
 #include "XmlGrid.h"
 #include "frmKLineChartForm.h"
 #include "frmTradeForm.h"

@@ -16,6 +16,7 @@
 #include "XmlGrid.h"
 #include "baseForm.h"
 #include "exsim.h"
+#include "wait.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ class BaseFormTest : public ::testing::Test {
 TEST_F(BaseFormTest, BaseWindowParts) {
   EXPECT_EQ(form->size(), QSize(449, 276));
   EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  // Kept above the window it is opened from by its owner, never above every window.
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(form->btn_commit->Caption(), "确定(&O)");
   EXPECT_EQ(form->btn_close->Caption(), "关闭(&C)");
   EXPECT_EQ(form->btn_commit->parentWidget(), form->ImagePanel1);
@@ -83,6 +85,32 @@ TEST_F(BaseFormTest, BaseWindowParts) {
   form->show();
   EXPECT_EQ(form->inits, 1);  // FormShow runs InitControls
   EXPECT_EQ(form->ImagePanel1->geometry(), form->rect());
+}
+
+// A window made without an owner is owned by the window it is opened from (the active one);
+// when that window is freed, the window stays open and passes to its owner's owner.
+TEST_F(BaseFormTest, AWindowIsOwnedByTheOneItIsOpenedFromAndOutlivesIt) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == form.data(); }));
+  QPointer<TbaseForm> opened = new TbaseForm();
+  EXPECT_EQ(opened->parentWidget(), form.data());
+  EXPECT_TRUE(opened->isWindow());
+  opened->show();
+  QPointer<TbaseForm> entry;
+  {
+    // opened from the window just made: owned by it, not by the first
+    opened->activateWindow();
+    ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == opened.data(); }));
+    entry = new TbaseForm();
+    EXPECT_EQ(entry->parentWidget(), opened.data());
+    entry->show();
+  }
+  delete opened.data();
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->isVisible());
+  EXPECT_EQ(entry->parentWidget(), form.data());
+  delete entry.data();
 }
 
 TEST_F(BaseFormTest, CommitMakesTheRecordAndAFailedCheckKeepsTheLastOne) {

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "CASecurity.h"
+#include "update_countdown.h"
 #include "DLLLoader.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -183,9 +184,8 @@ TEST_F(CertLogin, NewSetupProgramComesOverHttpsWithTheClientCertificate) {
   std::ofstream(scenario + "/setup/" + setup, std::ios::binary) << "NEWSETUP";
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
-  auto previousRun = TLoginForm::RunUpdate;
   auto previousEnd = TUpdate::EndProgram;
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   TUpdate::EndProgram = [&] { ended = true; };
   {
@@ -194,7 +194,6 @@ TEST_F(CertLogin, NewSetupProgramComesOverHttpsWithTheClientCertificate) {
     f.btnLoginClick();
     EXPECT_FALSE(f.LoginOK);
   }
-  TLoginForm::RunUpdate = previousRun;
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(ended);
   EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
@@ -217,16 +216,14 @@ TEST_F(CertLogin, FailedHttpsDownloadSaysSoAndStartsNoUpdater) {
   std::filesystem::remove(scenario + "/setup/setupzozu");  // no setup program in the scenario
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
-  auto previousRun = TLoginForm::RunUpdate;
   auto previousEnd = TUpdate::EndProgram;
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   TUpdate::EndProgram = [] {};
   {
     TLoginForm f;
     Fill(f, "1234");
     f.btnLoginClick();
   }
-  TLoginForm::RunUpdate = previousRun;
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(launcher->started.empty());
   ASSERT_FALSE(boxes->Boxes().empty());

@@ -3,10 +3,14 @@
 // system delivers them to the window that has the keyboard.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <xcb/xcb.h>
@@ -32,6 +37,9 @@
 #include <QStyleOptionComboBox>
 #include <QAbstractItemView>
 #include "terminal_fixture.h"
+#include "Launcher.h"
+#include "Update.h"
+#include "update_countdown.h"
 
 using namespace Qt::StringLiterals;
 
@@ -177,49 +185,98 @@ void AnswerBox(QMessageBox* box, Qt::Key key) {
   QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box), key);
 }
 
-// 关闭 on the main window with the business windows up, which stay on top: the question comes
-// above them, where the trader sees it, and holds the keyboard; 取消 keeps the terminal.
-TEST_F(Desktop, TheExitQuestionComesAboveTheWindowsThatStayOnTop) {
+// The visible windows of the program but boxes, dialogs of files and pop-ups.
+std::vector<QWidget*> TradersWindows() {
+  std::vector<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !qobject_cast<QMessageBox*>(w) && !qobject_cast<QFileDialog*>(w) &&
+        w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Tool)
+      out.push_back(w);
+  return out;
+}
+
+// The windows from the bottom of the window manager's stacking order to its top.
+std::vector<QWidget*> Stacked(std::vector<QWidget*> windows) {
+  std::stable_sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) { return StackPlace(a) < StackPlace(b); });
+  return windows;
+}
+
+// windows without w, in the order they stand.
+std::vector<QWidget*> Without(std::vector<QWidget*> windows, const QWidget* w) {
+  std::erase(windows, w);
+  return windows;
+}
+
+QString Names(const std::vector<QWidget*>& windows) {
+  QStringList names;
+  for (QWidget* w : windows) names << w->windowTitle();
+  return names.join(u" < "_s);
+}
+
+// The box that is up, if any.
+QMessageBox* BoxUp() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
+  return nullptr;
+}
+
+// Looks at each box that comes up while it lives, and answers it with key once look says what it
+// saw is enough, or after the bound of a hang.
+class BoxProbe {
+ public:
+  BoxProbe(std::function<bool(QMessageBox*)> look, Qt::Key key) {
+    clock_.start();
+    QObject::connect(&timer_, &QTimer::timeout, [this, look = std::move(look), key] {
+      QMessageBox* box = BoxUp();
+      if (box == nullptr) return;
+      if (look(box) || clock_.elapsed() > testwait::kBoundMs) {
+        timer_.stop();
+        AnswerBox(box, key);
+      }
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+};
+
+// 关闭 on the main window with the trader's windows up: the question comes above them all, where
+// the trader sees it, and holds the keyboard; none of them stays above every window; 取消 keeps
+// the terminal, and the windows stand as they stood.
+TEST_F(Desktop, TheExitQuestionComesAboveTheTradersWindows) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
   Start("zuser", "zpass");
-  std::vector<QWidget*> onTop;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w != form.get() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) onTop.push_back(w);
-  ASSERT_GE(onTop.size(), 4u);
-  ASSERT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), KeptAbove); }));
-  ASSERT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), [](QWidget* w) { return StackPlace(w) >= 0; }); }));
+  std::vector<QWidget*> windows = Without(TradersWindows(), form.get());
+  ASSERT_GE(windows.size(), 4u);
+  ASSERT_TRUE(Until([&] { return std::all_of(windows.begin(), windows.end(), [](QWidget* w) { return StackPlace(w) >= 0; }); }));
+  EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), KeptAbove));
+  const std::vector<QWidget*> before = Stacked(windows);
   QString seen;
-  bool above = false, hasKeys = false, backed = false;
-  QElapsedTimer clock;
-  clock.start();
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    QMessageBox* box = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-    if (box == nullptr) return;
-    seen = box->text();
-    const int place = StackPlace(box);
-    above = place >= 0 && std::all_of(onTop.begin(), onTop.end(), [&](QWidget* w) { return StackPlace(w) < place; });
-    hasKeys = QApplication::activeWindow() == box;
-    // The windows that stay on top stand back while it is up, whatever the window manager does.
-    backed = std::none_of(onTop.begin(), onTop.end(), KeptAbove);
-    if ((above && hasKeys && backed) || clock.elapsed() > testwait::kBoundMs) {
-      probe.stop();
-      AnswerBox(box, Qt::Key_Escape);  // 取消
-    }
-  });
-  probe.start(20);
-  form->close();
-  probe.stop();
+  bool above = false, hasKeys = false;
+  std::vector<QWidget*> during;
+  {
+    const BoxProbe probe(
+        [&](QMessageBox* box) {
+          seen = box->text();
+          const int place = StackPlace(box);
+          above = place >= 0 &&
+                  std::all_of(windows.begin(), windows.end(), [&](QWidget* w) { return StackPlace(w) < place; });
+          hasKeys = QApplication::activeWindow() == box;
+          during = Stacked(windows);
+          return above && hasKeys;
+        },
+        Qt::Key_Escape);  // 取消
+    form->close();
+  }
   EXPECT_EQ(seen, u"您是否真的退出系统？"_s);
-  EXPECT_TRUE(above) << "the question lies beneath a window that stays on top";
+  EXPECT_TRUE(above) << "the question lies beneath a window";
   EXPECT_TRUE(hasKeys);
-  EXPECT_TRUE(backed);
+  EXPECT_EQ(Names(during), Names(before)) << "the windows changed their order under the question";
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->ExitRoutineRan());
-  // After the question the windows stay on top again.
-  EXPECT_TRUE(Until([&] { return std::all_of(onTop.begin(), onTop.end(), KeptAbove); }));
+  EXPECT_EQ(Names(Stacked(windows)), Names(before));
 }
 
 // Keys as the window system delivers them: to the window that has the keyboard, and there to
@@ -314,16 +371,6 @@ QString DrawnOnScreen(QWidget* w, const QRect& box) {
          QString::number(shot.width() * shot.height()) + u" pixels as drawn"_s;
 }
 
-// The on-top windows a box leaves in front of the resident windows.
-std::vector<QWidget*> ResidentsOnTop(TMainForm& form, QWidget* except) {
-  std::vector<QWidget*> out;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != except && w != &form && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint) &&
-        !qobject_cast<QMessageBox*>(w))
-      out.push_back(w);
-  return out;
-}
-
 // Answers the next message box that comes up with Enter, once it has the keyboard; one that does
 // not get it within the bound of a hang is answered all the same, its text left unseen.
 class BoxAnswerer : public QObject {
@@ -350,39 +397,211 @@ class BoxAnswerer : public QObject {
   QElapsedTimer clock_;
 };
 
-// A box raised over a window, and answered: the window is in front of the windows that stay on
-// top (the quote board among them) and has the keyboard again.
-TEST_F(Desktop, AWindowStaysInFrontOfTheResidentWindowsAfterABox) {
+// Three windows open, the one at the bottom asks: while its box is up, the box is at the top of
+// the window manager's stacking order with its window directly under it, and the others keep
+// their order beneath; after the box, the window stays in front with the keyboard and the others
+// stand as the trader left them.
+TEST_F(Desktop, ABoxStandsOverItsOwnWindowAndTheOthersKeepTheirOrder) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
   Start("zuser", "zpass");
-  // The bulletins (a resident window), the research reports, a statement and a CDX window.
-  for (const char* code : {"GGXX", "YJBGGL", "CJMXB", "CDXZDDS"}) {
+  // The research reports, a statement and a CDX window, opened from the menu in this order.
+  std::vector<QWidget*> opened;
+  for (const char* code : {"YJBGGL", "CJMXB", "CDXZDDS"}) {
     SCOPED_TRACE(code);
-    form->DispatchFunctionCode(code);
+    QAction* item = form->GetMenuByKey(code);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
     QWidget* w = nullptr;
     ASSERT_TRUE(Until([&] {
-      w = std::string(code) == "GGXX" ? form->ResidentWindow("TBulletinForm") : WindowManager->GetWindow(code);
-      return w && w->isVisible() && QApplication::activeWindow() == w;
+      w = WindowManager->GetWindow(code);
+      return w && w->isVisible() && QApplication::activeWindow() == w && StackPlace(w) >= 0;
     }));
-    const std::vector<QWidget*> residents = ResidentsOnTop(*form, w);
-    ASSERT_FALSE(residents.empty());
-    ASSERT_TRUE(Until([&] { return KeptAbove(w) && std::all_of(residents.begin(), residents.end(), KeptAbove); }));
-    {
-      BoxAnswerer answer;
-      ShowInfoOwned(w, "提示的内容");
-      EXPECT_EQ(answer.seen, u"提示的内容"_s);
-    }
-    auto inFront = [&] {
-      const int place = StackPlace(w);
-      return QApplication::activeWindow() == w && KeptAbove(w) &&
-             std::all_of(residents.begin(), residents.end(), [&](QWidget* r) { return KeptAbove(r) && StackPlace(r) < place; });
-    };
-    EXPECT_TRUE(Until(inFront)) << "the window lies behind a resident window after the box";
-    QString drawn;
-    EXPECT_TRUE(Until([&] { return (drawn = DrawnOnScreen(w, QRect())).isEmpty(); })) << drawn.toStdString();
-    Shoot(QString::fromLatin1(code) + u"_after_box"_s);
-    w->hide();
+    opened.push_back(w);
   }
+  // Each window stands above the one opened before it, none above every window.
+  ASSERT_TRUE(Until([&] { return Stacked(opened) == opened; })) << Names(Stacked(opened)).toStdString();
+  for (QWidget* w : opened) EXPECT_FALSE(KeptAbove(w));
+  const std::vector<QWidget*> all = TradersWindows();
+  QWidget* asking = opened.front();
+  const std::vector<QWidget*> othersBefore = Without(Stacked(all), asking);
+
+  bool inPlace = false;
+  QString text, seen, othersSeen;
+  {
+    const BoxProbe probe(
+        [&](QMessageBox* box) {
+          text = box->text();
+          std::vector<QWidget*> withBox = all;
+          withBox.push_back(box);
+          const std::vector<QWidget*> stacked = Stacked(withBox);
+          seen = Names(stacked);
+          othersSeen = Names(Without(Without(stacked, box), asking));
+          inPlace = StackPlace(box) >= 0 && stacked.back() == box && stacked[stacked.size() - 2] == asking &&
+                    QApplication::activeWindow() == box;
+          return inPlace;
+        },
+        Qt::Key_Return);
+    ShowInfoOwned(asking, "保存成功!");
+  }
+  EXPECT_EQ(text, u"保存成功!"_s);
+  EXPECT_TRUE(inPlace) << "stacking while the box was up: " << seen.toStdString();
+  EXPECT_EQ(othersSeen, Names(othersBefore)) << "the other windows changed their order under the box";
+
+  // After it: the window in front with the keyboard, the others as they stood.
+  EXPECT_TRUE(Until([&] { return QApplication::activeWindow() == asking && Stacked(all).back() == asking; }))
+      << Names(Stacked(all)).toStdString();
+  EXPECT_EQ(Names(Without(Stacked(all), asking)), Names(othersBefore));
+  QString drawn;
+  EXPECT_TRUE(Until([&] { return (drawn = DrawnOnScreen(asking, QRect())).isEmpty(); })) << drawn.toStdString();
+}
+
+// A short box shows its whole caption "提示": it is wide enough for the caption beside the
+// frame's buttons.
+TEST_F(Desktop, AShortBoxIsWideEnoughForItsCaption) {
+  Start("zuser", "zpass");
+  int width = 0;
+  QString caption;
+  {
+    const BoxProbe probe(
+        [&](QMessageBox* box) {
+          width = box->frameGeometry().width();
+          caption = box->windowTitle();
+          return box->windowHandle() && box->windowHandle()->isExposed();
+        },
+        Qt::Key_Return);
+    ShowInfoOwned(form.get(), "审核成功");
+  }
+  EXPECT_EQ(caption, u"提示"_s);
+  EXPECT_GE(width, MinimumBoxWidth(caption, QApplication::font()));
+}
+
+// The folder choosers, from the menu and from the tool bar, with the trader's windows up: each
+// comes up in front of every window of the terminal, with the keyboard; 取消 leaves the
+// settings as they were.
+TEST_F(Desktop, TheFolderChoosersComeUpInFrontOfEveryWindow) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  const struct {
+    const char *what, *shot;
+    std::function<void()> open;
+  } cases[] = {
+      {"本地数据存放路径 from the menu", "data_folder_chooser", [&] { form->GetMenuByKey("SJCFLJ")->trigger(); }},
+      {"成交数据手工下载 from the tool bar", "transfer_folder_chooser",
+       [&] { QTest::mouseClick(form->TeSpeedButton11, Qt::LeftButton); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<QWidget*> windows = TradersWindows();
+    ASSERT_GE(windows.size(), 5u);
+    bool inFront = false, up = false;
+    QString order;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      QFileDialog* chooser = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) chooser = d;
+      if (chooser == nullptr) return;
+      up = true;
+      std::vector<QWidget*> all = windows;
+      all.push_back(chooser);
+      const std::vector<QWidget*> stacked = Stacked(all);
+      order = Names(stacked);
+      inFront = StackPlace(chooser) >= 0 && stacked.back() == chooser && chooser->windowHandle()->isExposed() &&
+                QApplication::activeWindow() == chooser;
+      if (inFront || clock.elapsed() > testwait::kBoundMs) {
+        probe.stop();
+        Shoot(QString::fromLatin1(c.shot));
+        QTest::keyClick(chooser->focusWidget() ? chooser->focusWidget() : static_cast<QWidget*>(chooser), Qt::Key_Escape);
+      }
+    });
+    probe.start(20);
+    c.open();
+    probe.stop();
+    EXPECT_TRUE(up) << "no folder chooser";
+    EXPECT_TRUE(inFront) << "the chooser lies under a window: " << order.toStdString();
+  }
+}
+
+// A newer version at the exchange: after "发现新客户端, 将自动下载客户端程序！" the update window
+// "客户端更新程序" comes up in front of the login window with its countdown; 点击下载 downloads the
+// setup program and hands it to the updater, and the terminal ends without a login.
+TEST_F(Desktop, TheUpdateWindowComesUpInFrontOfTheLoginWindow) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  sim->scenario().versionText = "9.9.9.9";
+  auto launcher = std::make_shared<RecordingLauncher>();
+  SetProgramLauncher(launcher);
+  const TUpdateCountdown waits(60);  // the download waits for the button
+  bool ended = false, terminalEnded = false;
+  const auto previousEnd = TUpdate::EndProgram;
+  const auto previousTerminalEnd = TMainForm::EndProgram;
+  TUpdate::EndProgram = [&] { ended = true; };
+  TMainForm::EndProgram = [&] { terminalEnded = true; };
+  QString notice, countdown, order;
+  bool pressed = false, inFront = false, clicked = false;
+  QPointer<TLoginForm> login;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!pressed && login && login->isVisible() && login->windowHandle()->isExposed() &&
+        QApplication::activeWindow() == login) {
+      pressed = true;
+      QTimer::singleShot(0, login, [&] { QTest::mouseClick(login->btnLogin, Qt::LeftButton); });
+      return;
+    }
+    if (QMessageBox* box = BoxUp()) {
+      if (QApplication::activeWindow() == box || clock.elapsed() > testwait::kBoundMs) {
+        notice = box->text();
+        AnswerBox(box, Qt::Key_Return);
+      }
+      return;
+    }
+    TUpdate* update = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* u = qobject_cast<TUpdate*>(w); u && u->isVisible()) update = u;
+    if (update == nullptr || clicked) return;
+    std::vector<QWidget*> all = TradersWindows();
+    const std::vector<QWidget*> stacked = Stacked(all);
+    order = Names(stacked);
+    inFront = StackPlace(update) >= 0 && stacked.back() == update && update->windowHandle()->isExposed() &&
+              QApplication::activeWindow() == update && login && StackPlace(login) < StackPlace(update);
+    countdown = update->lbl1->text();
+    if ((inFront && !countdown.isEmpty()) || clock.elapsed() > testwait::kBoundMs) {
+      clicked = true;
+      Shoot(u"update_window"_s);
+      QTimer::singleShot(0, update, [update] { QTest::mouseClick(update->btnUpload, Qt::LeftButton); });
+    }
+  });
+  probe.start(20);
+  const int port = sim->Port();
+  TMainForm::RunLogin = [&, port](TLoginForm& f) {
+    login = &f;
+    Fill(f, "zuser", "zpass", port);
+    f.exec();
+  };
+  form = std::make_unique<TMainForm>();
+  QCoreApplication::processEvents();
+  probe.stop();
+  TUpdate::EndProgram = previousEnd;
+  TMainForm::EndProgram = previousTerminalEnd;
+  SetProgramLauncher(nullptr);
+  EXPECT_EQ(notice, u"发现新客户端, 将自动下载客户端程序！"_s);
+  EXPECT_TRUE(inFront) << "the update window lies under another window: " << order.toStdString();
+  EXPECT_TRUE(countdown.endsWith(u"秒后将自动下载程序！"_s)) << countdown.toStdString();
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(terminalEnded);
+  EXPECT_FALSE(form->loginOk);
+  ASSERT_EQ(launcher->started.size(), 1u);
+  EXPECT_EQ(launcher->started[0].arguments.size(), 4u);
+  const std::vector<exsim::Request> requests = sim->Requests();
+  EXPECT_TRUE(std::none_of(requests.begin(), requests.end(),
+                           [](const exsim::Request& r) { return r.path == "zqbjsecurity/login.lg"; }));
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const exsim::Request& r) {
+    return r.path.rfind("setup", 0) == 0 && r.method == "GET";
+  })) << "the setup program was not fetched";
 }
 
 // 新增 in 研究报告管理 opens the upload window; after its box ("上传成功!") it closes, and the report
@@ -409,12 +628,12 @@ TEST_F(Desktop, AWindowClosedAfterABoxGivesTheFrontBackToTheOneItCameFrom) {
     ShowInfoOwned(upload, "上传成功!");
   }
   upload->close();
-  const std::vector<QWidget*> residents = ResidentsOnTop(*form, reports);
+  const std::vector<QWidget*> others = Without(Without(TradersWindows(), reports), upload);
   EXPECT_TRUE(Until([&] {
     const int place = StackPlace(reports);
     return QApplication::activeWindow() == reports &&
-           std::all_of(residents.begin(), residents.end(), [&](QWidget* r) { return StackPlace(r) < place; });
-  })) << "the report window lies behind another window";
+           std::all_of(others.begin(), others.end(), [&](QWidget* r) { return StackPlace(r) < place; });
+  })) << "the report window lies behind another window: " << Names(Stacked(TradersWindows())).toStdString();
 }
 
 // The reminder of the repos due today comes up at login while the quote board and the own deals

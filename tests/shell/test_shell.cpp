@@ -2,6 +2,8 @@
 // version hand-over, the initial data, the menu by trader type, the dispatcher and the exit.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <fstream>
 
 #include "CASecurity.h"
+#include "update_countdown.h"
 #include "DLLLoader.h"
 #include "Functions.h"
 #include "HttpClient.h"
@@ -233,7 +236,7 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   ASSERT_FALSE(program.empty());
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   auto previousEnd = TUpdate::EndProgram;
   TUpdate::EndProgram = [&] { ended = true; };
@@ -242,7 +245,6 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   QObject::connect(&f, &TLoginForm::LoginFinished, [&](bool ok) { reported = true, result = ok; });
   Fill(f, "zuser", "zpass");
   f.btnLoginClick();
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.exec(); };
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(ended);
   EXPECT_FALSE(f.LoginOK);
@@ -253,8 +255,14 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   EXPECT_TRUE(launcher->started[0].program.size() > 7 &&
               launcher->started[0].program.substr(launcher->started[0].program.size() - 7) == "/Renvik");
   EXPECT_EQ(launcher->started[0].program[0], '/');
-  ASSERT_EQ(launcher->started[0].arguments.size(), 2u);
+  // The terminal's path, the folder it downloaded into, and the download's size and digest,
+  // by which the updater knows the program it starts is this whole download.
+  ASSERT_EQ(launcher->started[0].arguments.size(), 4u);
   EXPECT_EQ(launcher->started[0].arguments[0], ExecutablePath());
+  EXPECT_EQ(launcher->started[0].arguments[1], base);
+  EXPECT_EQ(launcher->started[0].arguments[2], std::to_string(program.size()));
+  EXPECT_EQ(launcher->started[0].arguments[3],
+            QCryptographicHash::hash(QByteArray::fromStdString(program), QCryptographicHash::Md5).toHex().toStdString());
   std::ifstream in(base + "/" + setup, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, program);
@@ -276,14 +284,13 @@ TEST_F(Shell, ARefusedSetupDownloadIsLoggedWithItsCodeAndLeavesNoFile) {
   ASSERT_FALSE(fs::exists(scenario + "/setup/" + setup));
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   auto previousEnd = TUpdate::EndProgram;
   TUpdate::EndProgram = [&] { ended = true; };
   TLoginForm f;
   Fill(f, "zuser", "zpass");
   f.btnLoginClick();
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.exec(); };
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(ended);
   EXPECT_FALSE(f.LoginOK);

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "ChatArea.h"
+#include "update_countdown.h"
 #include "ChatForms.h"
 #include "ChatManager.h"
 #include "Frmcdxlifecycleconfirm.h"
@@ -550,9 +551,8 @@ TEST_F(SlowServer, SetupDownloadRunsBesideTheAnsweringUpdateWindow) {
   SetProgramLauncher(launcher);
   constexpr qint64 kDelayMs = 4000;
   sim->AddFault({.kind = exsim::Fault::Delay, .path = setup, .times = 1, .delayMs = kDelayMs, .contentType = {}, .text = {}});
-  const auto previousRun = TLoginForm::RunUpdate;
   const auto previousEnd = TUpdate::EndProgram;
-  TLoginForm::RunUpdate = [](TUpdate& u) { u.btnUploadClick(); };
+  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   TUpdate::EndProgram = [&] { ended = true; };
   StallMeter meter;
@@ -564,7 +564,6 @@ TEST_F(SlowServer, SetupDownloadRunsBesideTheAnsweringUpdateWindow) {
     f.btnLoginClick();
   }
   const qint64 elapsed = took.elapsed(), longest = meter.Longest();
-  TLoginForm::RunUpdate = previousRun;
   TUpdate::EndProgram = previousEnd;
   SetProgramLauncher(nullptr);
   EXPECT_TRUE(ended);

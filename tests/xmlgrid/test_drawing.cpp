@@ -160,6 +160,36 @@ TEST_F(DrawTest, ValuesFitTheWidthTheyWereMadeForAndDatesReadAsTheFieldsDo) {
   EXPECT_EQ(GetRootAttribute(grid->RowRecord(r), "D", ""), "20261216");
 }
 
+// The widths are made for the desk font of the platform the windows were designed on (digits 6,
+// CJK characters 12 pixels wide, a point half a digit): in the desk font here and in larger
+// fonts, what fitted there fits, and every title shows whole however narrow its column.
+TEST_F(DrawTest, WhatFitsTheDeskFontFitsTheFontTheGridDrawsWith) {
+  for (int pixels : {12, 15, 18}) {
+    SCOPED_TRACE(pixels);
+    Make("<Meta><P Width=\"47\" Type=\"number\">上日均价</P><A Width=\"64\">做空额度(手)</A>"
+         "<B Width=\"52\">简称</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+    QFont font = grid->font();
+    font.setPixelSize(pixels);
+    grid->setFont(font);
+    // 7 digits and a point in 47 pixels, 10 characters in 64, two CJK and four Latin ones in 52.
+    Load({"<Record P=\"100.2134\" A=\"A101000001\" B=\"24国债01\" NO=\"1\"/>",
+          "<Record P=\"100.21345\" A=\"A1010000012\" B=\"24国债012\" NO=\"2\"/>"});
+    const int r = grid->FirstDataRow;
+    const char* whole[] = {"100.2134", "A101000001", "24国债01"};
+    const char* titles[] = {"上日均价", "做空额度(手)", "简称"};
+    for (int c = 1; c <= 3; ++c) {
+      EXPECT_EQ(grid->ShownText(c, r), whole[c - 1]);
+      // One character more than the width was made for is more than it shows (the caption widens
+      // the second column past its value).
+      if (pixels == 12 && c != 2) {
+        EXPECT_EQ(grid->ShownText(c, r + 1).substr(grid->ShownText(c, r + 1).size() - 3), "...");
+      }
+      EXPECT_EQ(grid->ShownTitle(c), titles[c - 1]);
+    }
+    EXPECT_EQ(grid->Columns()[1]->Width(), 47);  // the width as the window gave it
+  }
+}
+
 TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
   Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" EditType=\"2\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
   Load({DrawnRec("1", "x", "go"), DrawnRec("2", "y", "go")});
