@@ -200,20 +200,6 @@ void KeepBusinessDays(Scenario& s, long shift) {
     for (size_t c = 0; c < table.columns.size(); ++c)
       if (table.columns[c].find("SETTLEDATE") != std::string::npos || (name == "marketdays" && table.columns[c] == "DATE"))
         for (auto& row : table.rows) remap(row[c]);
-  // the history holds the days before the run's, never the run's own
-  if (auto it = s.tables.find("marketdays"); it != s.tables.end()) {
-    const int date = it->second.Column("DATE");
-    auto& rows = it->second.rows;
-    if (date >= 0)
-      rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                [&](const std::vector<AnsiString>& row) {
-                                  long day = 0;
-                                  std::string d = Trim(row[static_cast<size_t>(date)]);
-                                  d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
-                                  return DayNumber(d, day) && day >= runDay;
-                                }),
-                 rows.end());
-  }
 }
 
 Scenario LoadScenario(const std::string& folder) {

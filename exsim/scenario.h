@@ -109,8 +109,7 @@ void ShiftScenarioDates(Scenario& scenario, long days);
 
 // After ShiftScenarioDates by `shift` days: the history days (the market days) and the
 // settlement days (columns named ...SETTLEDATE) as many business days from the run's day as
-// they stood from the scenario's, so that they fall on business days; the history's rows of
-// the run's day and later dropped.
+// they stood from the scenario's, so that they fall on business days.
 void KeepBusinessDays(Scenario& scenario, long shift);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.

@@ -50,20 +50,6 @@ void CountDeal(BusinessState::DayFigures& day, double price, long long volume, d
 }  // namespace
 
 BusinessState::BusinessState(Server& server) : server_(server) {
-  // the market's day so far: the scenario's deals of the day (time~code~name~net~full~yield~
-  // volume~...), which the market information and the day's candle count as the run's do
-  for (const PushSource& src : server.scenario().pushes) {
-    if (src.channel != 2002) continue;
-    for (const AnsiString& record : src.records) {
-      const std::vector<std::string> f = Split(record, '~');
-      if (f.size() != 14 || f[3].empty()) continue;
-      const double price = std::atof(f[3].c_str());
-      const long long volume = std::atoll(f[6].c_str());
-      if (!(price > 0) || volume <= 0) continue;
-      CountDeal(day_[Trim(f[1])], price, volume,
-                price * static_cast<double>(volume) * (Units(SecurityItem(Security(Trim(f[1])), 3)) ? 0.0001 : 0.001));
-    }
-  }
   // the scenario's quotes on the boards (its firm and pending quote records, in order)
   for (const PushSource& src : server.scenario().pushes) {
     if (src.channel != 2006) continue;

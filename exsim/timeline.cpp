@@ -91,13 +91,12 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   return q;
 }
 
-// The market information of every security of the boards, of agreement and tri-party repo, and
-// of every other that dealt today, as it stands (one 2001 batch).
+// The market information of every security of the boards, of agreement and tri-party repo, as
+// it stands (one 2001 batch).
 AnsiString MarketInformation(Server& server) {
   std::vector<std::string> info;
   for (const auto& sec : server.scenario().securities)
-    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10" ||
-        server.State().DayOf(Item(sec, 1)).deals > 0)
+    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
       info.push_back(server.State().MarketInfo(Item(sec, 1)));
   return Join(info, '^');
 }

@@ -583,9 +583,9 @@ TEST(BookServer, AnIdleSessionEnds) {
   s.Stop();
 }
 
-// Run on a Friday, the scenario's days stay business days: every day of the market history
-// before the run's day and on a business day, the run's own day not in it, and the settlement
-// days of the tables on business days (a T+1 row settles on the Monday, not the Saturday).
+// Run on a Friday, the scenario's days stay business days: every day of the market history on a
+// business day, and the settlement days of the tables on business days (a T+1 row settles on
+// the Monday, not the Saturday).
 TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
   Server s(QuietOptions("20261218"));
   auto business = [](std::string d) {
@@ -595,12 +595,7 @@ TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
   };
   const Table days = s.GetTable("marketdays");
   ASSERT_FALSE(days.rows.empty());
-  for (const auto& row : days.rows) {
-    std::string d = days.Value(row, "DATE");
-    EXPECT_TRUE(business(d)) << d;
-    d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
-    EXPECT_LT(d, "20261218");
-  }
+  for (const auto& row : days.rows) EXPECT_TRUE(business(days.Value(row, "DATE"))) << days.Value(row, "DATE");
   int settlements = 0;
   for (const char* name : {"stmtdeals", "firmquotes", "rtgsresults", "dealdetails"}) {
     const Table t = s.GetTable(name);
@@ -611,13 +606,6 @@ TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
       }
   }
   EXPECT_GT(settlements, 0);
-  // 019001's previous close is that of the last day before the run's
-  std::string last;
-  double close = 0;
-  for (const auto& row : days.rows)
-    if (Trim(days.Value(row, "BOND_ID")) == "019001" && days.Value(row, "DATE") > last)
-      last = days.Value(row, "DATE"), close = std::atof(days.Value(row, "CLOSE").c_str());
-  EXPECT_DOUBLE_EQ(s.State().PreviousClose("019001"), close);
 }
 
 // GBK text is split by character: the second byte of 東 is "|".

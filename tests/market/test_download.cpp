@@ -138,7 +138,7 @@ TEST_F(Download, RequestTextsRowsAndFailures) {
   std::vector<DBMARKET_TAG> days;
   DownloadDailyMarket(client.get(), "019001", days);
   EXPECT_EQ(LastMsg(), "3070019001");
-  EXPECT_EQ(days.size(), 119u);  // the days before the run's: its own is no history
+  EXPECT_EQ(days.size(), 120u);
 
   // The third of five rows does not convert: the two before it stay.
   const AnsiString five = "DATE~TIME~BOND_ID~NET_PRICE~FULL_PRICE~YIELD~VOLUME~AMOUNT~TRADE_NO\n" + DealRow("1", "1") +
@@ -200,7 +200,7 @@ TEST_F(Download, ThreadDeliversToItsWindowOnTheMainThread) {
   daily->Resume();
   ASSERT_TRUE(WaitFor([&] { return watch.isNull(); }));
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], 117u);  // 119 days less one without deals and one with its high below its low
+  EXPECT_EQ(got[0], 118u);  // 120 days less one without deals and one with its high below its low
   EXPECT_TRUE(onMain);
   EXPECT_TRUE(boxes->Boxes().empty());
 
