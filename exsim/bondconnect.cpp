@@ -367,7 +367,7 @@ void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader
       {"PARTICIPANT", trader.participant}, {"TRADER_LOCAL", trader.id},
       {"COMPANY_NAME", NameOf(server, trader.participant)},
       {"DAY", server.Clock().Today()},       {"DATE", server.Clock().TodayIso()},
-      {"TIME", "10:30:00"},                {"BOND_ID", security[0]},
+      {"TIME", server.Clock().NowIso().substr(11)}, {"BOND_ID", security[0]},
       {"BONDID", security[0]},             {"BOND_NAME", Item(security, 2)},
       {"BONDNAME", Item(security, 2)},     {"PRODUCTID", Item(security, 3)},
       {"ABSBONDID", Item(security, 9)},    {"ABSBONDNAME", Item(security, 10)},
@@ -457,7 +457,6 @@ Reply Quote(Call& c) {
     deal.settleMode = f[10];
     deal.price = f[4];
     deal.volume = std::atoll(f[5].c_str());
-    deal.kind = "4";
     c.server.State().AddDeal(deal);
   }
   return Reply::Text(matched ? "OK" : "");

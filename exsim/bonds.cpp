@@ -677,42 +677,18 @@ Reply LiveState(Call& c) {
                      "~" + bids.Value(*best, "SB_TIME"));
 }
 
-// The yield to maturity in percent of a clean price: the security's annual coupon (item 7, in
-// percent of 100) paid each year back from its maturity (item 6) and 100 at maturity,
-// discounted from the run's day; a security without a maturity ahead answers the coupon's
-// current yield.
-double YieldToMaturity(BusinessState& s, const AnsiString& code, double price) {
-  const std::vector<AnsiString>* sec = s.Security(code);
-  const double coupon = sec && sec->size() > 6 ? std::atof((*sec)[6].c_str()) : 0.0;
-  AnsiString maturity = sec && sec->size() > 5 ? (*sec)[5] : AnsiString();
-  maturity.erase(std::remove(maturity.begin(), maturity.end(), '-'), maturity.end());
-  long today = 0, due = 0;
-  if (!DayNumber(s.Clock().Today(), today) || !DayNumber(maturity, due) || due <= today)
-    return coupon / price * 100.0;
-  const double years = (due - today) / 365.0;
-  auto value = [&](double y) {
-    double pv = 100.0 / std::pow(1 + y, years);
-    for (double t = years; t > 0; t -= 1.0) pv += coupon / std::pow(1 + y, t);
-    return pv;
-  };
-  double low = -0.5, high = 1.0;  // the value falls as the yield rises
-  for (int i = 0; i < 100; ++i) {
-    const double mid = (low + high) / 2;
-    (value(mid) > price ? low : high) = mid;
-  }
-  return (low + high) / 2 * 100.0;
-}
-
 // 3068 + code (6) + speed (1) + price: the yield text for the price.
 Reply Yield(Call& c) {
   const AnsiString rest = c.command.substr(4);
   if (rest.size() < 8) return Reply::AppError("3068", "查询条件错误");
   const double price = std::atof(rest.substr(7).c_str());
   if (price <= 0) return Reply::AppError("3068", "价格不正确");
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f",
-                YieldToMaturity(c.server.State(), rest.substr(0, 6), price) + (rest[6] == '1' ? 0.01 : 0.0));
-  return Reply::Text(text);
+  // the yield of the full price on the settlement day of the speed, as every deal has it
+  BusinessState& s = c.server.State();
+  const std::string settles = Compact(s.Clock().DayIso(rest[6] == '1' ? 1 : 0));
+  // a security that bears no coupon yields nothing
+  const AnsiString yield = s.PriceOf(rest.substr(0, 6), price, settles).yield;
+  return Reply::Text(yield.empty() ? AnsiString("0.0000") : yield);
 }
 
 // ---- Combined declarations (table combined): an intermediary (PARTICIPANT, ITRADER) sells to a

@@ -4,6 +4,7 @@
 // path; each poll's chat document is made per session: the CHAT part (the whole room list, and
 // for the room the session follows its members and the messages after its number) when
 // something changed for it, and the one-to-one records after its number.
+#include <chrono>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -35,10 +36,12 @@ struct RoomMessage {
 struct P2PRecord {
   long no = 0;
   AnsiString sender, receiver, content, type, time;
+  std::string session;  // the receiver's session it reached; a later session does not get it again
 };
 
 struct Delivered {
   long roomsVersion = 0, room = -1;
+  std::chrono::steady_clock::time_point seen;
 };
 
 struct ChatState {
@@ -211,7 +214,12 @@ AnsiString ChatDocument(ChatState& s, Server& server, const Session& session) {
   std::lock_guard<std::mutex> lock(s.mu);
   s.Load(server);
   if (session.trader && session.trader->type == "B") return {};
+  // what the sessions that no longer poll were given is forgotten
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = s.delivered.begin(); it != s.delivered.end();)
+    it = now - it->second.seen > std::chrono::minutes(15) ? s.delivered.erase(it) : std::next(it);
   Delivered& d = s.delivered[session.sid];
+  d.seen = now;
   AnsiString chat;
   const Room* followed = session.rp >= 0 ? s.Find(static_cast<long>(session.rp)) : nullptr;
   AnsiString messages;
@@ -249,10 +257,12 @@ AnsiString ChatDocument(ChatState& s, Server& server, const Session& session) {
     chat += "</ROOM></CHAT>";
   }
   AnsiString p2p;
-  for (const P2PRecord& r : s.p2p)
-    if (r.receiver == session.user && r.no >= session.pp)
+  for (P2PRecord& r : s.p2p)
+    if (r.receiver == session.user && r.no >= session.pp && (r.session.empty() || r.session == session.sid)) {
+      r.session = session.sid;
       p2p += "<R" + Attr("SENDER", r.sender) + Attr("RECEIVER", r.receiver) + Attr("CONTENT", r.content) +
              Attr("SEND_TIME", r.time) + Attr("MSG_TYPE", r.type) + Attr("CHAT_NO", std::to_string(r.no)) + "/>";
+    }
   if (!p2p.empty()) p2p = "<P2PMSG>" + p2p + "</P2PMSG>";
   if (chat.empty() && p2p.empty()) return {};
   return "<Root>" + chat + p2p + "</Root>";

@@ -143,12 +143,22 @@ std::string ScenarioClock::Now14() const {
   return runDay_ < 0 ? now : DayText(runDay_) + now.substr(8);  // before Set: the machine's
 }
 
+bool IsBusinessDay(long day) {
+  // 1970-01-01 was a Thursday: (day + 4) % 7 is 0 on Sundays, 6 on Saturdays
+  const long weekday = ((day + 4) % 7 + 7) % 7;
+  return weekday != 0 && weekday != 6;
+}
+
 std::string ScenarioClock::Today() const { return Now14().substr(0, 8); }
 std::string ScenarioClock::TodayIso() const { return ClockIsoDay(Now14()); }
 std::string ScenarioClock::DayIso(long days) const {
   long day = 0;
   DayNumber(Today(), day);
-  return ClockIsoDay(DayText(day + days));
+  for (long left = days; left > 0;) {
+    ++day;
+    if (IsBusinessDay(day)) --left;
+  }
+  return ClockIsoDay(DayText(day));
 }
 
 std::string ScenarioClock::NowIso() const {

@@ -15,6 +15,8 @@ namespace exsim {
 bool DayNumber(const std::string& yyyymmdd, long& day);
 // The yyyymmdd text of a day number.
 std::string DayText(long day);
+// Whether a day number is a business day (Monday to Friday).
+bool IsBusinessDay(long day);
 
 // Moves by `days` every calendar date written in text: "yyyy-mm-dd", and runs of 8, 14 or 20
 // digits (yyyymmdd, yyyymmddhhmmss, yyyymmddhhmmsshhmmss: a day and two times of it, as the
@@ -38,7 +40,8 @@ class ScenarioClock {
   // "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss" of Now14.
   std::string TodayIso() const;
   std::string NowIso() const;
-  // "yyyy-mm-dd" of the day `days` after the run's (a settlement date of speed T+1: 1).
+  // "yyyy-mm-dd" of the business day `days` business days after the run's (a settlement date
+  // of speed T+1: 1).
   std::string DayIso(long days) const;
   // A fixed clock (yyyymmddhhmmss) answered instead of the running one; empty: running.
   void Fix(const std::string& clock14);

@@ -92,6 +92,8 @@ void RegisterQuoteCommands(Server& server);
 void PushOpenRfqs(Server& server, const Trader& trader);
 // The firm's own firm quotes pushed to its traders (2011).
 void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
+// The firm's own firm quotes as channel 2011 carries them.
+AnsiString OwnFirmQuotes(BusinessState& state, const AnsiString& firm);
 // An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.
 AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiString& code, const AnsiString& dir,
                            long long volume, const AnsiString& to);

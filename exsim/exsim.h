@@ -42,6 +42,9 @@ struct Options {
   // The workers that serve connections, and how long an idle kept-alive connection holds one.
   int workers = 64;
   int keepAliveSeconds = 2;
+  // How long a session may go without a request (its terminal polls and keeps alive every few
+  // seconds) before the exchange ends it.
+  int sessionIdleSeconds = 600;
 };
 
 // One request as the server decoded it.

@@ -10,6 +10,7 @@
 //   category~code~start date~end date~. 3196 cash-bond settlement results (rtgsresults): page~
 //   rows~0~participant~category~code~start date~end date~account~trader~counterparty~.
 //   Roles other than M, S and J query their own participant only.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -51,8 +52,11 @@ std::vector<RequestField> PagedConditions(const std::string& participantColumns,
 // boards that the table does not hold (the other firms' quotes of the day, the counterparties'
 // requotes), read from the quote as the boards carry it: a firm's or a market-wide query finds
 // every quote its terminal's boards show.
-Table FirmQuotesOfTheDay(Server& server) {
-  Table out = server.GetTable("firmquotes");
+//
+// The pending quotes of the day (query 3002) the same way: the rows of pendingquotes and every
+// pending quote of the board the table does not hold, so that the query finds the board's.
+Table QuotesOfTheDay(Server& server, char kind) {
+  Table out = server.GetTable(kind == 'B' ? "firmquotes" : "pendingquotes");
   std::set<AnsiString> listed;
   for (const auto& row : out.rows)
     for (const char* side : {"NO_BUY", "NO_SELL"})
@@ -61,11 +65,11 @@ Table FirmQuotesOfTheDay(Server& server) {
   const std::string day = s.Clock().Today();
   for (const BoardQuote& q : s.Quotes()) {
     const std::vector<AnsiString>& f = q.fields;
-    if (q.kind != 'B' || f.size() < 26 || listed.count(Trim(f[13])) || listed.count(Trim(f[14]))) continue;
+    if (q.kind != kind || f.size() < 26 || listed.count(Trim(f[13])) || listed.count(Trim(f[14]))) continue;
     const std::vector<AnsiString>* sec = s.Security(f[0]);
     Record r;
     r["IFQ_DATE"] = day;
-    r["IFQ_TIME"] = f[6];
+    r["IFQ_TIME"] = Trim(f[6]).empty() ? f[7] : f[6];
     r["BOND_ID"] = f[0];
     r["BOND_NAME"] = f[1];
     const double interest = std::atof(f[16].c_str());
@@ -112,24 +116,28 @@ void RegisterQueryCommands(Server& server) {
                               "ABSPRICE", "ABSSETTLEDATE", "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
                              PagedConditions("BUY_COMPANYID,SELL_COMPANYID", "IFQ_DATE")};
   server.RegisterCommand(
-      "3001", [firmQuotes](Call& c) { return PagedReplyOf(firmQuotes, c, FirmQuotesOfTheDay(c.server)); },
+      "3001", [firmQuotes](Call& c) { return PagedReplyOf(firmQuotes, c, QuotesOfTheDay(c.server, 'B')); },
       kQueryServlet);
   RegisterPagedQuery(server, {"3005", kQueryServlet, "curbtrades",
                               {"DEAL_DATE", "DEAL_TIME", "ID", "FIRMID_LOCAL", "CUSTOMERID", "FIRM_ID", "BOND_ID",
                                "BOND_NAME", "DIR", "DEAL_PRICE", "DEAL_VOL", "DEAL_SUM", "PRODUCT_TYPE", "MEMO",
                                "NO_BUY", "NO_SELL", "NO_DEAL"},
                               PagedConditions("PARTICIPANT", "DEAL_DATE")});
-  RegisterPagedQuery(server, {"3002", kQueryServlet, "pendingquotes",
-                              {"IFQ_DATE", "IFQ_TIME", "BOND_ID", "BOND_NAME", "BUY_COMPANYID", "BUY_PRICE",
-                               "BUY_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID", "SELL_PRICE",
-                               "SELL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO", "INTEREST", "STATUS",
-                               "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
-                              PagedConditions("BUY_COMPANYID,SELL_COMPANYID", "IFQ_DATE")});
+  const QuerySpec pendingQuotes{"3002", kQueryServlet, "pendingquotes",
+                                {"IFQ_DATE", "IFQ_TIME", "BOND_ID", "BOND_NAME", "BUY_COMPANYID", "BUY_PRICE",
+                                 "BUY_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID", "SELL_PRICE",
+                                 "SELL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO", "INTEREST", "STATUS",
+                                 "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
+                                PagedConditions("BUY_COMPANYID,SELL_COMPANYID", "IFQ_DATE")};
+  server.RegisterCommand(
+      "3002", [pendingQuotes](Call& c) { return PagedReplyOf(pendingQuotes, c, QuotesOfTheDay(c.server, 'I')); },
+      kQueryServlet);
   RegisterPagedQuery(server, {"3003", kQueryServlet, "rfqs",
                               {"RFQ_DATE", "RFQ_TIME", "BOND_ID", "BOND_NAME", "IFQ_SENDER", "IFQ_RECEIVER",
                                "VOLUMN", "DIRECTION", "STATUS", "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE",
                                "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "PRODUCT_TYPE", "NO_RFQ"},
-                              PagedConditions("PARTICIPANT", "RFQ_DATE")});
+                              // the RFQs a firm sent and those it received
+                              PagedConditions("PARTICIPANT,IFQ_RECEIVER", "RFQ_DATE")});
   RegisterPagedQuery(server, {"3006", kQueryServlet, "holdings",
                               {"ACCOUNTID", "BONDID", "OPENBAL", "VOL_HOLDING", "VOL_AVAILABLE", "VOL_BOUGHT",
                                "SHOWFLAG", "FROZEN", "VOL_SOLD", "VOLIN", "VOLOUT", "SHORT_SELL", "NEXTAVAILABLE",

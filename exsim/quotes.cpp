@@ -155,14 +155,13 @@ void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t
   Deal d;
   d.code = q.fields[0];
   d.price = q.fields[buySide ? 5 : 8];
-  d.yield = q.fields[buySide ? 4 : 9];
-  // the quote's accrued interest where it names one, else the security's
-  if (std::atof(q.fields[16].c_str()) != 0) d.interest = q.fields[16];
   d.volume = volume;
-  // settled where and how the quote was made
+  d.kind = q.kind == 'I' ? DealKind::PendingQuote : DealKind::FirmQuote;
+  // settled where and how the quote was made: place, speed, price type, settlement mode
   d.place = q.fields[22];
   d.speed = q.fields[23];
-  d.settleMode = q.fields[24];
+  d.priceType = q.fields[24];
+  d.settleMode = q.fields[26];
   (buySide ? d.buyOrder : d.sellOrder) = q.fields[buySide ? 13 : 14];
   const AnsiString quoter = q.fields[buySide ? 2 : 11], quoteTrader = q.fields[18];
   // on the buying side the quoter buys what the trader sells
@@ -198,7 +197,7 @@ void RecordFirmQuote(BusinessState& s, const Record& q) {
       r[side + "_PRICE"] = q.Get("BOQ_" + side + "_PRICE");
       r[side + "_VOL"] = q.Get("BOQ_" + side + "_VOL");
       const AnsiString price = q.Get("BOQ_" + side + "_PRICE");
-      const Pricing p = PriceSecurity(sec, std::atof(price.c_str()), Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0)));
+      const Pricing p = s.PriceOf(q.Get("BONDID"), std::atof(price.c_str()), Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0)));
       r[side + "_FULLPRICE"] = price.empty() ? AnsiString() : p.fullPrice;
       r[side + "_PROFITRATIO"] = price.empty() ? AnsiString() : p.yield;
       r["INTEREST"] = p.interest;
@@ -238,7 +237,13 @@ void FirmQuoteChanged(BusinessState& s, const AnsiString& sideOrder, long long v
         const std::string side = buy ? "BUY" : "SELL";
         const long long dealt = std::atoll(r.Get(side + "_DEAL_VOL").c_str()) + volume;
         r[side + "_DEAL_VOL"] = std::to_string(dealt);
-        r["STATUS"] = dealt >= std::atoll(r.Get(side + "_VOL").c_str()) ? "3" : "2";
+        // wholly dealt when every side it has is; else partly
+        bool whole = true;
+        for (const char* each : {"BUY", "SELL"})
+          if (!r.Get(std::string(each) + "_VOL").empty())
+            whole = whole && std::atoll(r.Get(std::string(each) + "_DEAL_VOL").c_str()) >=
+                                 std::atoll(r.Get(std::string(each) + "_VOL").c_str());
+        r["STATUS"] = whole ? "3" : "2";
       }
       row = RowOf(t, r);
     }
@@ -415,8 +420,8 @@ std::optional<BoardQuote> PartOf(BusinessState& s, const Record& q, char kind) {
   // the accrued interest and the yields of the quote's prices, as the security's data give them
   // on the quote's settlement day
   const std::string settleDay = Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0));
-  const Pricing buying = PriceSecurity(sec, std::atof(bp.c_str()), settleDay),
-                selling = PriceSecurity(sec, std::atof(sp.c_str()), settleDay);
+  const Pricing buying = s.PriceOf(q.Get("BONDID"), std::atof(bp.c_str()), settleDay),
+                selling = s.PriceOf(q.Get("BONDID"), std::atof(sp.c_str()), settleDay);
   const std::string now = s.Clock().Now14(),
                     stamp = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
   b.fields = {q.Get("BONDID"), sec ? Item(*sec, 2) : AnsiString(), bv.empty() ? "" : (anonymous ? "匿名" : firm), bv,
@@ -425,7 +430,7 @@ std::optional<BoardQuote> PartOf(BusinessState& s, const Record& q, char kind) {
               bp.empty() ? sp : bp, q.Get(p + "BUY_ORDERNO"), q.Get(p + "SELL_ORDERNO"), q.Get("ORDERNO"),
               (bp.empty() ? selling : buying).interest, "100", q.Get("TRADERID"),
               sec ? Item(*sec, 3) : AnsiString(), q.Get("ABSBONDID"), q.Get("ABSBONDNAME"), q.Get("ABSTGPLACE"),
-              q.Get("ABSSPEED"), q.Get("SETTLEMODE"), "", "1"};
+              q.Get("ABSSPEED"), q.Get("ABSPRICE"), q.Get("ABSSETTLEDATE"), q.Get("SETTLEMODE")};
   // the anonymous quoter still trades as itself
   if (anonymous) {
     if (!bv.empty()) b.fields[2] = firm;
@@ -587,6 +592,16 @@ void SetRfqStatus(Server& server, const AnsiString& number, const AnsiString& pa
   });
 }
 
+// The refusal of an answer or a deal on an RFQ row that is no longer open: empty while it is
+// unhandled ("1") or answered ("2").
+AnsiString RfqClosedRefusal(const AnsiString& status) {
+  const AnsiString st = Trim(status);
+  if (st == "1" || st == "2") return "";
+  if (st == "5") return "询价已撤销";
+  if (st == "4") return "询价已成交";
+  return "询价已拒绝";
+}
+
 // The answer of a participant's trader to an RFQ: an "S" row of the answer to the sender's
 // participant (keyed by the answer number, grouped under the RFQ's number); a changed answer
 // keeps the number of the participant's first, so that its row is replaced.
@@ -638,6 +653,9 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
   if (f.size() != 7) return Reply::AppError(code, "申报字段数错误");
   const std::optional<Record> rfq = AddressedRfq(c.server, f[1], f[0], t->participant);
   if (!rfq) return Reply::AppError(code, "询价不存在");
+  // only an RFQ still open to the firm (unhandled, or answered for a change) takes an answer
+  if (const AnsiString refused = RfqClosedRefusal(rfq->Get("STATUS")); !refused.empty())
+    return Reply::AppError(code, refused);
   if (!BusinessState::OwnAccount(*t, f[2], f[3].empty() || f[3] == "20002" ? AnsiString() : AnsiString(f[3])))
     return Reply::AppError(code, "账户不存在");
   char* end = nullptr;
@@ -743,6 +761,8 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
       s.After(s.answerDelay, [&rfqs, &s, r = *rfq, id = bot->id] {
         const Trader* answering = s.TraderById(id);
         if (!answering) return;
+        const std::optional<Record> now = AddressedRfq(s.server(), r.Get("NO_RFQ"), r.Get("BOND_ID"), r.Get("IFQ_RECEIVER"));
+        if (!now || !RfqClosedRefusal(now->Get("STATUS")).empty()) return;  // withdrawn meanwhile
         const AnsiString last = s.LastPrice(r.Get("BOND_ID"));
         PushAnswer(rfqs, s, r, *answering, answering->defaultAccount, "", last.empty() ? AnsiString("100.0000") : last,
                    r.Get("DIRECTION") == "B" ? "S" : "B", r.Get("VOLUMN"));
@@ -773,6 +793,19 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
         rfqs.answers.erase(it);
       }
     }
+    // an answer voided by the RFQ's withdrawal, or none of that number, deals nothing
+    if (!a) {
+      bool withdrawn = false;
+      s.WithTable("rfqs", [&](Table& table) {
+        for (const auto& row : table.rows)
+          withdrawn = withdrawn || (Trim(table.Value(row, "NO_RFQ")) == f[2] && Trim(table.Value(row, "STATUS")) == "5");
+      });
+      return Reply::AppError("E1012", withdrawn ? "询价已撤销" : "报价不存在");
+    }
+    // an answer whose RFQ row has closed meanwhile (withdrawn, declined) deals no more
+    const std::optional<Record> row = a ? AddressedRfq(c.server, a->rfq, a->code, a->participant) : std::nullopt;
+    if (a && (!row || !RfqClosedRefusal(row->Get("STATUS")).empty()))
+      return Reply::AppError("E1012", row ? RfqClosedRefusal(row->Get("STATUS")) : AnsiString("询价不存在"));
     if (a) {
       Deal d;
       d.code = a->code;
@@ -795,6 +828,7 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
       }
       if ((answererBuys ? d.sellAccount : d.buyAccount).empty() && !t->defaultAccount.empty())
         (answererBuys ? d.sellAccount : d.buyAccount) = t->defaultAccount;
+      d.kind = DealKind::Rfq;
       (answererBuys ? d.sellOrder : d.buyOrder) = a->rfq;
       (answererBuys ? d.buyOrder : d.sellOrder) = gone;
       s.AddDeal(d);
@@ -803,7 +837,28 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
       s.ToFirm(a->participant, 2007, "R~D~" + a->rfq);
     }
   }
-  if (!accept) SetRfqStatus(c.server, gone, "", "5");
+  if (!accept) {
+    // only the sending firm withdraws its RFQ; every receiver's row leaves its list, and the
+    // answers given to it are void
+    std::vector<AnsiString> receivers;
+    bool sender = false;
+    s.WithTable("rfqs", [&](Table& table) {
+      for (const auto& row : table.rows) {
+        if (Trim(table.Value(row, "NO_RFQ")) != gone) continue;
+        sender = sender || Trim(table.Value(row, "IFQ_SENDER")) == t->participant;
+        const AnsiString st = Trim(table.Value(row, "STATUS"));
+        if (st == "1" || st == "2") receivers.push_back(Trim(table.Value(row, "IFQ_RECEIVER")));
+      }
+    });
+    if (!sender) return Reply::AppError("E1013", "询价不存在");
+    SetRfqStatus(c.server, gone, "", "5");
+    {
+      std::lock_guard<std::mutex> g(rfqs.lock);
+      for (auto it = rfqs.answers.begin(); it != rfqs.answers.end();)
+        it = it->second.rfq == gone ? rfqs.answers.erase(it) : std::next(it);
+    }
+    for (const AnsiString& p : receivers) s.ToFirm(p, 2007, "R~D~" + gone);
+  }
   s.ToFirm(t->participant, 2007, "S~D~" + gone);
   return Reply::Text("");
 }
@@ -858,6 +913,7 @@ Reply CurbEntry(Call& c) {
   const std::string dir = f[8] == "0" ? "B" : "S";
   Reply reply = Reply::Text("");
   Record matched;  // the counterpart entry, when this one matches it
+  AnsiString ownOrder;
   c.server.WithTable("curbdeclarations", [&](Table* tab) {
     if (!tab) {
       reply = Reply::AppError("E1014", "系统错误");
@@ -881,6 +937,7 @@ Reply CurbEntry(Call& c) {
         {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}, {"TRADER", t->id}};
     for (const auto& [col, v] : values)
       if (tab->Column(col) >= 0) at(row, col.c_str()) = v;
+    ownOrder = std::to_string(next);
     if (match) {
       at(*match, "STATUS") = "1";
       matched = RecordOf(*tab, *match);
@@ -899,7 +956,6 @@ Reply CurbEntry(Call& c) {
     d.code = f[0];
     d.price = f[3];
     d.volume = std::stoll(f[4]);
-    d.kind = "4";
     const bool buying = dir == "B";
     (buying ? d.buyer : d.seller) = t->participant;
     (buying ? d.buyTrader : d.sellTrader) = t->id;
@@ -910,7 +966,36 @@ Reply CurbEntry(Call& c) {
     (buying ? d.sellAccount : d.buyAccount) = matched.Get("ACCOUNTID");
     (buying ? d.sellUnit : d.buyUnit) = matched.Get("FIRMID");
     (buying ? d.sellOrder : d.buyOrder) = matched.Get("ORDERNO");
-    s.AddDeal(d);
+    (buying ? d.buyOrder : d.sellOrder) = ownOrder;
+    const std::optional<Deal> dealt = s.DealOf(s.AddDeal(d));
+    // the agreement trade query's row of each side, from the deal as the book keeps it
+    if (dealt)
+      for (const bool buyer : {true, false}) {
+        Record r;
+        r["DEAL_DATE"] = dealt->date;
+        r["DEAL_TIME"] = dealt->time.substr(0, 2) + ":" + dealt->time.substr(2, 2) + ":" + dealt->time.substr(4, 2);
+        r["ID"] = buyer ? dealt->buyAccount : dealt->sellAccount;
+        r["FIRMID_LOCAL"] = buyer ? dealt->buyUnit : dealt->sellUnit;
+        r["CUSTOMERID"] = buyer ? dealt->sellAccount : dealt->buyAccount;
+        r["FIRM_ID"] = buyer ? dealt->sellUnit : dealt->buyUnit;
+        r["BOND_ID"] = dealt->code;
+        r["BOND_NAME"] = Item(*security, 2);
+        r["DIR"] = buyer ? "B" : "S";
+        r["DEAL_PRICE"] = dealt->price;
+        r["DEAL_VOL"] = std::to_string(dealt->volume);
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "%.2f", dealt->NetAmount() * 10000.0);  // yuan
+        r["DEAL_SUM"] = sum;
+        r["PRODUCT_TYPE"] = dealt->product;
+        r["MEMO"] = buyer == buying ? AnsiString(f[10]) : matched.Get("MEMO");
+        r["NO_BUY"] = dealt->buyOrder;
+        r["NO_SELL"] = dealt->sellOrder;
+        r["NO_DEAL"] = dealt->number;
+        r["PARTICIPANT"] = buyer ? dealt->buyer : dealt->seller;
+        r["BOND_TYPE"] = Item(*security, 4);
+        r["TRADER"] = buyer ? dealt->buyTrader : dealt->sellTrader;
+        s.WithTable("curbtrades", [&](Table& table) { table.rows.push_back(RowOf(table, r)); });
+      }
   }
   return reply;
 }
@@ -966,7 +1051,7 @@ Reply WithdrawCurb(Call& c) {
 // volume, quote number, settlement place).
 }  // namespace
 
-void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
+AnsiString OwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
   std::vector<std::string> records;
   s.server().WithTable("ownquotes", [&](Table* t) {
     if (!t) return;
@@ -978,8 +1063,10 @@ void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
                              '~'));
     }
   });
-  s.ToFirm(firm, 2011, Join(records, '^'));
+  return Join(records, '^');
 }
+
+void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) { s.ToFirm(firm, 2011, OwnFirmQuotes(s, firm)); }
 
 AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiString& code, const AnsiString& dir,
                            long long volume, const AnsiString& to) {

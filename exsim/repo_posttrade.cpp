@@ -78,9 +78,24 @@ bool OwnsAccount(const Trader& t, const AnsiString& account, const AnsiString& u
 // contract on which another operation has been made (OPERATE_TYPE) is not offered to this one,
 // except after a collateral exchange, which leaves the contract running on its new collateral
 // and open to every operation.
+// Whether the menu shows a trader type the item of that ID (its Role holds the type letter).
+bool MenuShows(const Scenario& scenario, const char* item, const AnsiString& type) {
+  const std::string& menu = scenario.menu;
+  const size_t at = menu.find(std::string("ID=\"") + item + "\"");
+  if (at == std::string::npos || type.empty()) return false;
+  const size_t role = menu.find("Role=\"", at), end = menu.find('>', at);
+  if (role == std::string::npos || role > end) return false;
+  const std::string letters = menu.substr(role + 6, menu.find('"', role + 6) - role - 6);
+  return letters.find(type) != std::string::npos;
+}
+
 Reply Contracts(Call& c) {
   const auto f = Items(c.command);
   const AnsiString bond = Item(f, 4), operation = Trim(Item(f, 5)), state = Item(f, 6);
+  // the login's due-today reminder only to a trader whose menu shows the repos due
+  if (operation == "0" && Trim(state) == "D" && Trim(Item(f, 2)).empty() && Trim(Item(f, 3)).empty() &&
+      !(c.session && c.session->trader && MenuShows(c.server.scenario(), "HGMATURITY", c.session->trader->type)))
+    return Reply::Text(Pad10(0));
   return ContractPage(c, "repocontracts", kContractReply, [&](const Table& t, const std::vector<AnsiString>& row) {
     const AnsiString made = Trim(t.Value(row, "OPERATE_TYPE"));
     const bool free = made.empty() || made == "0" || made == "4" || operation.empty() || operation == "0" ||

@@ -147,6 +147,7 @@ void ShiftScenarioDates(Scenario& s, long days) {
     for (auto& item : sec) shift(item);
   for (auto& record : s.bondInfo)
     for (auto& item : record) shift(item);
+  for (auto& [code, terms] : s.coupons) shift(terms.valueDate);
   for (Bulletin& b : s.bulletins) {
     shift(b.published);
     for (auto& d : b.details) shift(d);
@@ -158,6 +159,47 @@ void ShiftScenarioDates(Scenario& s, long days) {
   long day = 0;
   if (s.bondInfoStamp.size() == 10 && DayNumber(s.bondInfoStamp.substr(0, 8), day))
     s.bondInfoStamp = DayText(day + days) + s.bondInfoStamp.substr(8);
+}
+
+namespace {
+// The day `count` business days after (before, when negative) a day; a day that is no business
+// day counts from the business day before it.
+long MoveBusinessDays(long day, long count) {
+  while (!IsBusinessDay(day)) --day;
+  for (; count > 0; --count) do ++day; while (!IsBusinessDay(day));
+  for (; count < 0; ++count) do --day; while (!IsBusinessDay(day));
+  return day;
+}
+// Business days from `from` to `to` (negative when `to` is earlier).
+long BusinessDaysBetween(long from, long to) {
+  long n = 0;
+  while (!IsBusinessDay(from)) --from;
+  while (!IsBusinessDay(to)) --to;
+  for (long d = from; d < to; ++d) n += IsBusinessDay(d + 1) ? 1 : 0;
+  for (long d = from; d > to; --d) n -= IsBusinessDay(d) ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+void KeepBusinessDays(Scenario& s, long shift) {
+  long scenarioDay = 0;
+  if (s.tradingDay.empty() || !DayNumber(s.tradingDay, scenarioDay)) return;
+  const long runDay = scenarioDay + shift;
+  // a date moved by calendar days, put instead as many business days from the run's day as it
+  // stood from the scenario's (the text keeps its form: yyyymmdd or yyyy-mm-dd)
+  auto remap = [&](AnsiString& value) {
+    const AnsiString v = Trim(value);
+    const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
+    std::string compact = dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v;
+    long day = 0;
+    if (compact.size() != 8 || !DayNumber(compact, day)) return;
+    const std::string moved = DayText(MoveBusinessDays(runDay, BusinessDaysBetween(scenarioDay, day - shift)));
+    value = dashed ? moved.substr(0, 4) + "-" + moved.substr(4, 2) + "-" + moved.substr(6, 2) : moved;
+  };
+  for (auto& [name, table] : s.tables)
+    for (size_t c = 0; c < table.columns.size(); ++c)
+      if (table.columns[c].find("SETTLEDATE") != std::string::npos || (name == "marketdays" && table.columns[c] == "DATE"))
+        for (auto& row : table.rows) remap(row[c]);
 }
 
 Scenario LoadScenario(const std::string& folder) {
@@ -213,6 +255,13 @@ Scenario LoadScenario(const std::string& folder) {
     if (items.size() < 2) Bad(f, n, "a security needs a code and a name");
     items.resize(std::max<size_t>(items.size(), 23));
     s.securities.push_back(std::move(items));
+  }
+
+  f = dir / "coupons.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    auto items = SplitGbk(line, '~');
+    if (items.size() < 3) Bad(f, n, "coupon terms need a code, a value date and the payments a year");
+    s.coupons[Trim(items[0])] = {Trim(items[1]), ToInt(items[2], f, n)};
   }
 
   f = dir / "bondinfo.txt";

@@ -48,6 +48,13 @@ struct PushSource {
   std::vector<AnsiString> records;
 };
 
+// The coupon terms of a security beyond its security items: the value date its interest runs
+// from (yyyy-mm-dd) and the payments a year.
+struct CouponTerms {
+  AnsiString valueDate;
+  int frequency = 1;
+};
+
 struct Scenario {
   std::string folder;  // empty for a scenario built in code
   // The trading day the scenario's dates are written for (yyyymmdd, settings.txt
@@ -57,6 +64,7 @@ struct Scenario {
   std::vector<Participant> participants;
   std::vector<std::vector<AnsiString>> securities;   // at least 23 items each, item 1 the code
   std::vector<std::pair<AnsiString, AnsiString>> products;
+  std::map<AnsiString, CouponTerms> coupons;          // by security code (coupons.txt)
   std::vector<std::vector<AnsiString>> bondInfo;     // records of the bond-information query
   AnsiString bondInfoStamp = "2024010201";           // 10 characters
   int bondInfoPageRows = 50;
@@ -98,6 +106,11 @@ void AddDerivedTables(Scenario& scenario);
 // Moves every date of the scenario's data by days (ShiftDates, clock.h): tables, initial-data
 // parts, securities, bond information, bulletins and push records.
 void ShiftScenarioDates(Scenario& scenario, long days);
+
+// After ShiftScenarioDates by `shift` days: the history days (the market days) and the
+// settlement days (columns named ...SETTLEDATE) as many business days from the run's day as
+// they stood from the scenario's, so that they fall on business days.
+void KeepBusinessDays(Scenario& scenario, long shift);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);

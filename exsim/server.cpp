@@ -129,11 +129,14 @@ struct PushMessage {
   long long number;
   AnsiString payload;
   AnsiString user;  // empty: every session
+  std::string sid;  // set: that session only
 };
 
 struct SessionState {
   Session info;
   long long delivered[kChannels] = {};
+  // the messages up to these numbers came before the session and reach it as its standing state
+  long long floor[kChannels] = {};  std::chrono::steady_clock::time_point seen = std::chrono::steady_clock::now();  // its last request
 };
 
 }  // namespace
@@ -147,6 +150,7 @@ struct Server::Impl {
   int httpPort = -1, httpsPort = -1;
   bool running = false;
   std::atomic<int> workerPools{0};  // listeners whose workers have started
+  std::vector<socket_t> listeners;  // the listening sockets, as bound
   Server* owner = nullptr;
 
   mutable std::mutex mu;
@@ -191,7 +195,7 @@ struct Server::Impl {
   Reply Login(Request& r);
   Reply InitData(const Request& r, Session& s);
   Reply Poll(const Request& r, Session& s);
-  void PushLocked(int channel, const AnsiString& payload, const AnsiString& user);
+  void PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid = "");
   void PushLoop();
   void Keep(Request r);  // mu held
   void Log(const Request& r);
@@ -228,6 +232,11 @@ void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
     ++workerPools;
     return pool;
   };
+  // the listening socket, so that its backlog can be raised once bound
+  server.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listeners.push_back(sock);
+  });
   server.set_keep_alive_max_count(20);
   server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
   server.set_read_timeout(30, 0);
@@ -469,6 +478,7 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
     it = sessions.end();  // the sid alone, from elsewhere, opens no session bound to a certificate
   if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
   session = &it->second.info;
+  it->second.seen = std::chrono::steady_clock::now();
   if (path == "zqbjsecurity/logout.lg") {
     sessions.erase(it);
     session = nullptr;
@@ -530,8 +540,17 @@ Reply Server::Impl::Login(Request& r) {
   session.info.tls = r.tls && !r.clientCertSubject.empty();
   session.info.certSubject = r.clientCertSubject;
   std::string sid = session.info.sid;
+  // a live market's session starts from the day's standing state, whatever the shared push logs
+  // still hold of it
+  if (options.pushWaitingAtLogin)
+    for (const int channel : StandingChannels()) session.floor[channel - 2000] = channelNumber[channel - 2000];
   sessions[sid] = session;
   lock.unlock();
+  if (options.pushWaitingAtLogin)
+    StandingState(*owner, trader->participant, [&](int channel, const AnsiString& payload) {
+      std::lock_guard<std::mutex> g(mu);
+      PushLocked(channel, payload, trader->user, sid);
+    });
   // what waits for the trader reaches his inboxes on the first polls
   if (options.pushWaitingAtLogin) {
     state->PushWaiting(*trader);
@@ -581,7 +600,19 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   for (const Participant& q : scenario.participants) records.push_back(q.id + "~" + q.name + "~" + q.type);
   parts[8] = Join(records, '^');
   records.clear();
-  for (const auto& sec : scenario.securities) records.push_back(Join(sec, '~'));
+  // the reference accrued interest of a coupon security (items 18 and 19, settled T+0 and T+1)
+  // as the exchange prices it today
+  for (std::vector<AnsiString> sec : scenario.securities) {
+    if (sec.size() >= 19 && !Trim(sec[17]).empty() && Trim(sec[17]) != "0")
+      for (int speed : {0, 1}) {
+        const std::string day = clock.DayIso(speed);
+        std::string compact;
+        for (char ch : day)
+          if (ch != '-') compact += ch;
+        sec[17 + speed] = state->PriceOf(sec[0], 100, compact).interest;
+      }
+    records.push_back(Join(sec, '~'));
+  }
   parts[9] = Join(records, '^');
   parts[10] = part(11, "");
   records.clear();
@@ -625,10 +656,10 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
 }
 
-void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user) {
+void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid) {
   int i = channel - 2000;
   if (i < 0 || i >= kChannels) throw std::out_of_range("push channel " + std::to_string(channel));
-  channelLog[i].push_back({++channelNumber[i], payload, user});
+  channelLog[i].push_back({++channelNumber[i], payload, user, sid});
   while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
 }
 
@@ -662,13 +693,14 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
   std::vector<std::string> items(kChannels);
   bool any = false;
   for (int i = 0; i < kChannels; ++i) {
-    long long threshold = s.lastNumbers[i];
+    long long threshold = std::max<long long>(s.lastNumbers[i], state.floor[i]);
     if (NumberNotKept(i)) threshold = std::max(threshold, state.delivered[i]);
     std::vector<std::string> payloads;
     long long newest = 0;
     for (const PushMessage& msg : channelLog[i]) {
       if (msg.number <= threshold) continue;
       if (!msg.user.empty() && msg.user != s.user) continue;
+      if (!msg.sid.empty() && msg.sid != s.sid) continue;
       if (SingleValue(i)) payloads.clear();
       payloads.push_back(msg.payload);
       newest = msg.number;
@@ -693,6 +725,10 @@ void Server::Impl::PushLoop() {
   std::unique_lock<std::mutex> lock(mu);
   while (!stopping) {
     auto now = std::chrono::steady_clock::now();
+    // a session idle longer than the exchange allows ends, and what it held is freed
+    for (auto it = sessions.begin(); it != sessions.end();)
+      it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? sessions.erase(it)
+                                                                                    : std::next(it);
     auto wake = now + std::chrono::seconds(1);
     for (Source& src : sources) {
       if (src.intervalMs <= 0) continue;
@@ -719,16 +755,36 @@ void Server::Impl::Keep(Request r) {
   requests.push_back(std::move(r));
 }
 
+namespace {
+// A text with every session ID in it ("S" and 24 hexadecimal digits, as the logins give them)
+// shown as its first characters only.
+std::string MaskSessionIds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t n = 0;
+    if (text[i] == 'S')
+      while (n < 24 && i + 1 + n < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1 + n]))) ++n;
+    if (n == 24 && !(i + 25 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 25])))) {
+      out += text.substr(i, 4) + "***";
+      i += 24;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
 void Server::Impl::Log(const Request& r) {
   if (!options.log) return;
-  std::string msg = GbkToUtf8(r.msg.substr(0, 80));
+  std::string msg = GbkToUtf8(MaskSessionIds(r.msg).substr(0, 80));
   for (char& c : msg)
     if (c == '\n' || c == '\r') c = ' ';
   std::string line = "#" + std::to_string(r.seq) + (r.tls ? " https " : " http ") + r.method + " /" +
                      r.path;
   // a session ID opens a session: the log shows only enough of it to tell sessions apart
   if (!r.sid.empty()) line += " sid=" + r.sid.substr(0, std::min<size_t>(4, r.sid.size() / 4)) + "***";
-  if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(r.cmd);
+  if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(MaskSessionIds(r.cmd));
   if (r.hasMsg) line += " msg=" + (r.path == "zqbjsecurity/login.lg" ? std::string("<login>") : msg);
   line += " -> " + std::to_string(r.status) + " " + std::to_string(r.replyBody.size()) + "B";
   if (!r.fault.empty()) line += " [fault " + r.fault + "]";
@@ -744,6 +800,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = *impl_->options.scenario;
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
+  KeepBusinessDays(impl_->scenario, impl_->clock.Shift());
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
   impl_->state->rejectEvery = impl_->scenario.rejectEvery;
@@ -784,6 +841,9 @@ void Server::Start() {
     for (const PushSource& p : m.scenario.pushes)
       m.sources.push_back({p.channel, m.options.startPushGenerator ? p.intervalMs : 0, p.records, 0, now});
   }
+  // a queue of pending connections as long as the system allows, not the library's five: a
+  // burst of polling terminals is not reset before it is served
+  for (const socket_t sock : m.listeners) ::listen(sock, SOMAXCONN);
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });

@@ -34,6 +34,21 @@ AnsiString RecordText(const Record& record, const std::vector<std::string>& colu
   return Join(f, '~');
 }
 
+namespace {
+AnsiString SecurityItem(const std::vector<AnsiString>* sec, size_t n);
+bool Units(const AnsiString& product);
+// One deal more in a security's day.
+void CountDeal(BusinessState::DayFigures& day, double price, long long volume, double amount) {
+  if (day.deals == 0) day.open = day.high = day.low = price;
+  day.high = std::max(day.high, price);
+  day.low = std::min(day.low, price);
+  day.last = price;
+  day.volume += volume;
+  day.amount += amount;
+  ++day.deals;
+}
+}  // namespace
+
 BusinessState::BusinessState(Server& server) : server_(server) {
   // the scenario's quotes on the boards (its firm and pending quote records, in order)
   for (const PushSource& src : server.scenario().pushes) {
@@ -323,25 +338,34 @@ std::string CompactDay(const std::string& text) {
   long day = 0;
   return DayNumber(d, day) ? d : std::string();
 }
-// The same month and day `years` earlier (28 February for a 29th in a common year).
-long YearsBefore(const std::string& yyyymmdd, int years) {
-  int y = std::atoi(yyyymmdd.substr(0, 4).c_str()) - years;
-  const std::string md = yyyymmdd.substr(4);
-  long day = 0;
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%s", y, md.c_str());
-  if (!DayNumber(text, day)) {
-    std::snprintf(text, sizeof text, "%04d%s28", y, md.substr(0, 2).c_str());
-    DayNumber(text, day);
-  }
-  return day;
-}
 std::string Price(double v) { return Fixed(v, 4); }
 bool Units(const AnsiString& product) { return product == "15" || product == "24"; }
 AnsiString Hms(const std::string& hhmmss) {
   return hhmmss.substr(0, 2) + ":" + hhmmss.substr(2, 2) + ":" + hhmmss.substr(4, 2);
 }
 }  // namespace
+
+AnsiString MarketKindCode(DealKind kind) {
+  switch (kind) {
+    case DealKind::FirmQuote: return "5";
+    case DealKind::AnonymousClick: return "1";
+    case DealKind::PendingQuote: return "6";
+    case DealKind::Rfq: return "3";
+    case DealKind::Agreement: break;
+  }
+  return "4";
+}
+
+AnsiString OwnKindCode(DealKind kind) {
+  switch (kind) {
+    case DealKind::FirmQuote: return "1";
+    case DealKind::AnonymousClick: return "2";
+    case DealKind::PendingQuote:
+    case DealKind::Rfq: return "3";
+    case DealKind::Agreement: break;
+  }
+  return "4";
+}
 
 double Deal::NetAmount() const {
   return std::atof(price.c_str()) * static_cast<double>(volume) * (Units(product) ? 0.0001 : 0.001);
@@ -353,56 +377,105 @@ double Deal::FullAmount() const {
 }
 
 namespace {
-// The coupon dates of a security from settlement: the maturity's anniversaries after it
-// (years before maturity, from the last), and the last one on or before it; false when the
-// security has no coupon or maturity after settlement.
-struct Coupons {
-  std::string maturity;
-  double coupon = 0;
-  long settle = 0, last = 0;
-  int years = 0;  // anniversaries before maturity still to come
-};
-bool CouponsOf(const std::vector<AnsiString>* security, const std::string& settleDay, Coupons& c) {
-  c.maturity = CompactDay(SecurityItem(security, 6));
-  c.coupon = std::atof(SecurityItem(security, 7).c_str());
-  long matures = 0;
-  if (c.maturity.empty() || !(c.coupon > 0) || !DayNumber(settleDay, c.settle) || !DayNumber(c.maturity, matures) ||
-      c.settle >= matures || Units(SecurityItem(security, 3)))
-    return false;
-  c.years = 0;
-  while (YearsBefore(c.maturity, c.years + 1) > c.settle) ++c.years;
-  c.last = YearsBefore(c.maturity, c.years + 1);
+// The same day of the month `months` earlier (the month's last day where it is shorter).
+long MonthsBefore(long day, int months) {
+  const std::string text = DayText(day);
+  int y = std::atoi(text.substr(0, 4).c_str()), m = std::atoi(text.substr(4, 2).c_str()) - months;
+  const int d = std::atoi(text.substr(6, 2).c_str());
+  while (m < 1) {
+    m += 12;
+    --y;
+  }
+  for (int dd = d; dd >= 28; --dd) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
+    long out = 0;
+    if (DayNumber(buf, out)) return out;
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, std::min(d, 28));
+  long out = 0;
+  DayNumber(buf, out);
+  return out;
+}
+}  // namespace
+
+bool CouponSchedule::Bears(long settle) const {
+  return coupon > 0 && frequency > 0 && maturity > 0 && settle < maturity && settle >= valueDay;
+}
+
+bool CouponSchedule::PeriodOf(long settle, long& start, long& next, long& regularStart) const {
+  if (!Bears(settle)) return false;
+  const int step = 12 / frequency;
+  int k = 0;
+  while (MonthsBefore(maturity, (k + 1) * step) > settle) ++k;
+  next = MonthsBefore(maturity, k * step);
+  regularStart = MonthsBefore(maturity, (k + 1) * step);
+  start = std::max(regularStart, valueDay);
   return true;
 }
-// The rate (in %) at which the coupons left and the principal are worth the full price.
-AnsiString YieldAt(const Coupons& c, double full) {
+
+double AccruedInterest(const CouponSchedule& c, long settle) {
+  long start = 0, next = 0, regular = 0;
+  if (!c.PeriodOf(settle, start, next, regular) || next <= regular) return 0;
+  return c.coupon / c.frequency * static_cast<double>(settle - start) / static_cast<double>(next - regular);
+}
+
+double YieldOf(const CouponSchedule& c, long settle, double full) {
+  long start = 0, next = 0, regular = 0;
+  if (!c.PeriodOf(settle, start, next, regular)) return 0;
+  const int step = 12 / c.frequency;
+  std::vector<long> dates;  // the payments still to come, the maturity last
+  for (int k = 0;; ++k) {
+    const long d = MonthsBefore(c.maturity, k * step);
+    if (d < next) break;
+    dates.push_back(d);
+  }
   auto worth = [&](double y) {
     double v = 0;
-    for (int k = c.years; k >= 0; --k) {
-      const double t = static_cast<double>(YearsBefore(c.maturity, k) - c.settle) / 365.0;
-      v += (c.coupon + (k == 0 ? 100.0 : 0.0)) / std::pow(1.0 + y, t);
+    for (const long d : dates) {
+      const double t = static_cast<double>(d - settle) / 365.0;
+      v += (c.coupon / c.frequency + (d == c.maturity ? 100.0 : 0.0)) / std::pow(1.0 + y, t);
     }
     return v;
   };
-  double lo = -0.5, hi = 1.0;
+  double lo = -0.5, hi = 1.0;  // the worth falls as the yield rises
   for (int i = 0; i < 100; ++i) {
     const double mid = (lo + hi) / 2;
     (worth(mid) > full ? lo : hi) = mid;
   }
-  return Fixed((lo + hi) / 2 * 100.0, 4);
+  return (lo + hi) / 2 * 100.0;
 }
-}  // namespace
 
-Pricing PriceSecurity(const std::vector<AnsiString>* security, double net, const std::string& settleDay) {
+Pricing PriceSecurity(const CouponSchedule& c, double net, const std::string& settleDay) {
   Pricing p;
   p.fullPrice = Fixed(net, 4);
-  Coupons c;
-  if (!CouponsOf(security, settleDay, c)) return p;
-  const double accrued = c.coupon * static_cast<double>(c.settle - c.last) / 365.0;
+  long settle = 0;
+  if (!DayNumber(settleDay, settle) || !c.Bears(settle)) return p;
+  const double accrued = std::round(AccruedInterest(c, settle) * 10000.0) / 10000.0;
   p.interest = Fixed(accrued, 4);
   p.fullPrice = Fixed(net + accrued, 4);
-  p.yield = YieldAt(c, net + accrued);
+  p.yield = Fixed(YieldOf(c, settle, net + accrued), 4);
   return p;
+}
+
+CouponSchedule BusinessState::Schedule(const AnsiString& code) const {
+  CouponSchedule c;
+  const std::vector<AnsiString>* sec = Security(code);
+  if (!sec || Units(SecurityItem(sec, 3))) return c;
+  c.coupon = std::atof(SecurityItem(sec, 7).c_str());
+  DayNumber(CompactDay(SecurityItem(sec, 6)), c.maturity);
+  const auto& terms = server_.scenario().coupons;
+  if (auto it = terms.find(Trim(code)); it != terms.end()) {
+    DayNumber(CompactDay(it->second.valueDate), c.valueDay);
+    c.frequency = it->second.frequency;
+  }
+  if (c.frequency != 1 && c.frequency != 2 && c.frequency != 4 && c.frequency != 12) c.frequency = 1;
+  return c;
+}
+
+Pricing BusinessState::PriceOf(const AnsiString& code, double net, const std::string& settleDay) const {
+  return PriceSecurity(Schedule(code), net, settleDay);
 }
 
 void BusinessState::Complete(Deal& d) {
@@ -411,12 +484,17 @@ void BusinessState::Complete(Deal& d) {
   if (d.time.empty()) d.time = now.substr(8, 6);
   const std::vector<AnsiString>* sec = Security(d.code);
   d.product = SecurityItem(sec, 3);
-  if (Trim(d.place).empty()) d.place = SecurityItem(sec, 11).empty() ? AnsiString("1") : SecurityItem(sec, 11);
+  // a settlement place, never the choice "3" (均可) a quote may offer: then the security's own
+  if (Trim(d.place).empty() || Trim(d.place) == "3")
+    d.place = SecurityItem(sec, 11).empty() || SecurityItem(sec, 11) == "3" ? AnsiString("1") : SecurityItem(sec, 11);
   d.place = Trim(d.place);
   if (Trim(d.speed).empty()) d.speed = "0";
   if (Trim(d.settleDate).empty()) d.settleDate = CompactDay(Clock().DayIso(d.speed == "1" ? 1 : 0));
   if (d.priceType.empty()) d.priceType = SecurityItem(sec, 12).empty() ? AnsiString("1") : SecurityItem(sec, 12);
-  if (d.settleMode.empty()) d.settleMode = "1";
+  // the settlement mode (code table PAIR_SETTLEMODE: "1" net, "2" gross, RTGS): as dealt, else
+  // the security's settlement type (item 17, "Y" gross)
+  d.settleMode = Trim(d.settleMode);
+  if (d.settleMode.empty()) d.settleMode = SecurityItem(sec, 17) == "Y" ? "2" : "1";
   auto unitOf = [&](const AnsiString& traderId, const AnsiString& account) {
     if (const Trader* t = TraderById(traderId))
       for (const auto& [a, u] : t->accounts)
@@ -425,31 +503,27 @@ void BusinessState::Complete(Deal& d) {
   };
   if (d.buyUnit.empty()) d.buyUnit = unitOf(d.buyTrader, d.buyAccount);
   if (d.sellUnit.empty()) d.sellUnit = unitOf(d.sellTrader, d.sellAccount);
-  // the net price as dealt; the figures derived from it with four decimals
+  // the net price as dealt; accrued interest, full price and yield always from the security's
+  // coupon schedule on the settlement day, whatever the deal was made from
   d.price = Trim(d.price);
-  const double net = std::atof(d.price.c_str());
-  const Pricing p = PriceSecurity(sec, net, d.settleDate);
-  if (Trim(d.interest).empty()) d.interest = p.interest;
-  const double interest = std::atof(d.interest.c_str());
-  if (Trim(d.fullPrice).empty()) d.fullPrice = Fixed(net + interest, 4);
-  if (Trim(d.yield).empty()) {
-    Coupons c;
-    if (CouponsOf(sec, d.settleDate, c)) d.yield = YieldAt(c, std::atof(d.fullPrice.c_str()));
-  }
+  const Pricing p = PriceOf(d.code, std::atof(d.price.c_str()), d.settleDate);
+  d.interest = p.interest;
+  d.fullPrice = p.fullPrice;
+  d.yield = p.yield;
 }
 
 AnsiString BusinessState::MarketDealRecord(const Deal& d, const AnsiString& name) const {
   // time~code~name~net~full~yield~volume~amount~number~previous close~its yield~interest~kind~
   // place
   return Join({d.time, d.code, name, d.price, d.fullPrice, d.yield, std::to_string(d.volume), Fixed(d.NetAmount(), 4),
-               d.number, Price(PreviousClose(d.code)), "", d.interest, d.kind, d.place},
+               d.number, Price(PreviousClose(d.code)), "", d.interest, MarketKindCode(d.kind), d.place},
               '~');
 }
 
 AnsiString BusinessState::OwnDealRecord(const Deal& d, const AnsiString& name, bool buying) {
   // time~code~side~net~volume~name~counterparty~full~yield~interest~amount~kind~number~place
   return Join({d.time, d.code, buying ? "B" : "S", d.price, std::to_string(d.volume), name,
-               buying ? d.seller : d.buyer, d.fullPrice, d.yield, d.interest, Fixed(d.NetAmount(), 4), d.kind, d.number,
+               buying ? d.seller : d.buyer, d.fullPrice, d.yield, d.interest, Fixed(d.NetAmount(), 4), OwnKindCode(d.kind), d.number,
                d.place},
               '~');
 }
@@ -512,15 +586,7 @@ AnsiString BusinessState::AddDeal(Deal d) {
   {
     std::lock_guard<std::mutex> g(lock_);
     if (d.number.empty()) d.number = std::to_string(++nextDeal_);
-    DayFigures& day = day_[d.code];
-    const double price = std::atof(d.price.c_str());
-    if (day.deals == 0) day.open = day.high = day.low = price;
-    day.high = std::max(day.high, price);
-    day.low = std::min(day.low, price);
-    day.last = price;
-    day.volume += d.volume;
-    day.amount += d.NetAmount();
-    ++day.deals;
+    CountDeal(day_[d.code], std::atof(d.price.c_str()), d.volume, d.NetAmount());
     book_.push_back(d);
   }
   const std::vector<AnsiString>* sec = Security(d.code);
@@ -545,7 +611,7 @@ AnsiString BusinessState::AddDeal(Deal d) {
     r["DEAL_SUM"] = netSum;
     r["PRODUCT_TYPE"] = d.product;
     r["BOND_TYPE"] = item(4);
-    r["QUOTE_TYPE"] = d.kind;
+    r["QUOTE_TYPE"] = OwnKindCode(d.kind);
     r["ABSBONDID"] = item(9);
     r["ABSBONDNAME"] = item(10);
     r["ABSTGPLACE"] = d.place;
@@ -572,8 +638,11 @@ AnsiString BusinessState::AddDeal(Deal d) {
       if (t) t->rows.push_back(RowOf(*t, r));
     });
   };
-  settled(true);
-  settled(false);
+  // only a deal settled gross has a gross settlement result
+  if (d.settleMode == "2") {
+    settled(true);
+    settled(false);
+  }
   // the deal detail query's row of each side (the traders' and the accounts' names)
   auto accountName = [&](const AnsiString& account) {
     AnsiString n;
@@ -722,9 +791,15 @@ std::optional<BoardQuote> BusinessState::TakeFromSide(const AnsiString& sideOrde
       if (volume <= 0 || left < 0) return std::nullopt;
       before = q;
       have = std::to_string(left);
-      if (left == 0) {
+      const bool otherSide = !Trim(q.fields[buy ? 10 : 3]).empty() && Trim(q.fields[buy ? 10 : 3]) != "0";
+      if (left == 0 && !otherSide) {
         push = QuotePush(q, 'D');
         board_.erase(it);
+      } else if (left == 0) {
+        // the side dealt whole leaves the quote; its other side stands
+        static const size_t buying[] = {2, 3, 4, 5, 6, 13}, selling[] = {7, 8, 9, 10, 11, 14};
+        for (const size_t f : buy ? buying : selling) q.fields[f].clear();
+        push = QuotePush(q, 'A');
       } else {
         push = QuotePush(q, 'A');
       }

@@ -116,6 +116,19 @@ struct BoardQuote {
   const AnsiString& Order() const { return fields[15]; }
 };
 
+// What made a deal. The market's deal record names it in the code table ZBCJ_TYPE, a side's own
+// deal record, statement and deal detail in DEAL_TYPE (MarketKindCode, OwnKindCode).
+enum class DealKind {
+  FirmQuote,       // a firm quote of the boards, taken (确定报价)
+  AnonymousClick,  // an anonymous firm quote, clicked (匿名点击)
+  PendingQuote,    // an offer on a pending quote, confirmed by its quoter
+  Rfq,             // an RFQ's answer, taken by its sender (询价成交)
+  Agreement,       // two matching entries of an agreement number, a negotiated or connect trade,
+                   // a combined declaration, an auction's award (协议交易)
+};
+AnsiString MarketKindCode(DealKind kind);
+AnsiString OwnKindCode(DealKind kind);
+
 // One deal between two participants: the one record the exchange keeps of it, from which every
 // view is derived (the market's deal push and day data, both sides' own deal pushes, the day's
 // statements, the settlement results, the transfer data, the deal detail query). A family fills
@@ -132,11 +145,11 @@ struct Deal {
   // run's day plus the speed), the price type and the settlement mode.
   AnsiString place, speed, settleDate, priceType, settleMode;
   AnsiString price;           // net price
-  AnsiString interest;        // accrued interest; empty: from the security's coupon
-  AnsiString fullPrice;       // empty: net price plus accrued interest
-  AnsiString yield;           // yield to maturity; empty: from the full price and the coupon
+  // accrued interest, full price (net + interest) and yield of the full price: always the
+  // security's pricing on the settlement day, set by Complete
+  AnsiString interest, fullPrice, yield;
   long long volume = 0;       // thousands of face value (units for funds)
-  AnsiString kind = "1";      // deal kind (code table ZBCJ_TYPE; "4" an agreement trade)
+  DealKind kind = DealKind::Agreement;
   AnsiString number;          // given by AddDeal when empty
   std::string date, time;     // yyyymmdd and hhmmss of the deal, set by AddDeal
   AnsiString product;         // the security's product code, set by Complete
@@ -147,13 +160,34 @@ struct Deal {
   double FullAmount() const;
 };
 
-// The accrued interest and yield of a security at a net price on a settlement day (yyyymmdd),
-// from its coupon (security item 7, % a year, paid yearly) and maturity (item 6): a security
-// without them has none (interest "0", yield empty).
+// The coupon schedule of a security: its coupon (security item 7, % a year), paid `frequency`
+// times a year on the dates counted back from its maturity (item 6), interest running from its
+// value date (the scenario's coupon terms; none: from the first coupon period). Days are day
+// numbers (DayNumber). A security without coupon or maturity bears none.
+struct CouponSchedule {
+  long valueDay = 0, maturity = 0;
+  double coupon = 0;
+  int frequency = 1;
+  // Whether a settlement on that day carries interest (after the value date, before maturity).
+  bool Bears(long settle) const;
+  // The coupon period of a settlement day: where its interest runs from (the value date in the
+  // first period), the next coupon date and the regular start of the period.
+  bool PeriodOf(long settle, long& start, long& next, long& regularStart) const;
+};
+// The accrued interest per 100 of face on a settlement day: the period's coupon times the days
+// run over the days of the period.
+double AccruedInterest(const CouponSchedule& schedule, long settle);
+// The yield to maturity (% a year) at a full price: the rate at which the coupons still to come
+// and the principal, discounted by actual days over 365, are worth it.
+double YieldOf(const CouponSchedule& schedule, long settle, double full);
+
+// The accrued interest, full price and yield of a security at a net price on a settlement day
+// (yyyymmdd), four decimals: one pricing for every deal, quote, query and reference figure.
+// A security without coupon has none (interest "0", yield empty).
 struct Pricing {
   AnsiString interest = "0", fullPrice, yield;
 };
-Pricing PriceSecurity(const std::vector<AnsiString>* security, double net, const std::string& settleDay);
+Pricing PriceSecurity(const CouponSchedule& schedule, double net, const std::string& settleDay);
 
 class BusinessState {
  public:
@@ -174,6 +208,9 @@ class BusinessState {
   // The security's items (item 1 the code, 2 the name, 3 the product); null when unknown.
   const std::vector<AnsiString>* Security(const AnsiString& code) const;
   AnsiString SecurityName(const AnsiString& code) const;
+  // The security's coupon schedule and its pricing at a net price on a settlement day.
+  CouponSchedule Schedule(const AnsiString& code) const;
+  Pricing PriceOf(const AnsiString& code, double net, const std::string& settleDay) const;
   // Whether the account is one of the trader's, at the unit when one is given.
   static bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "");
   // Whether the trader is a scenario counterparty (answers by itself, logs in never).

@@ -27,7 +27,9 @@ Table ParseTable(const AnsiString& text) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    auto fields = SplitGbk(line, '~');
+    // every "~" separates, as on the wire: a field that ends in a lone lead byte keeps it and
+    // the next field starts after the "~" (a trail byte is never "~" in the scenario's texts)
+    auto fields = Split(line, '~');
     if (header) {
       for (auto& f : fields) f = Trim(f);
       t.columns = std::move(fields);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -82,7 +83,7 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   }
   buy = std::max(0.01, buy);
   const std::string settleDay = s.Clock().Today();
-  const Pricing buying = PriceSecurity(&sec, buy, settleDay), selling = PriceSecurity(&sec, sell, settleDay);
+  const Pricing buying = s.PriceOf(Item(sec, 1), buy, settleDay), selling = s.PriceOf(Item(sec, 1), sell, settleDay);
   q.fields = {Item(sec, 1), Item(sec, 2), t.participant, std::to_string(volume), buying.yield, Number(buy), time, time,
               Number(sell), selling.yield, std::to_string(volume), t.participant, Number(price), order + "1",
               order + "2", order, buying.interest, "100", t.id, Item(sec, 3), Item(sec, 9), Item(sec, 10),
@@ -100,30 +101,61 @@ AnsiString MarketInformation(Server& server) {
   return Join(info, '^');
 }
 
-// The opening pushes of the day, from the state; monitors: the market makers' monitor tables
-// as pushed.
-void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
+}  // namespace
+
+void StandingState(Server& server, const AnsiString& firm, const std::function<void(int, const AnsiString&)>& push) {
   BusinessState& s = server.State();
   const Scenario& scenario = server.scenario();
-  // the boards: the quotes of the day, and a counterparty's quote on every board without one
-  std::set<AnsiString> quoted;
-  for (const BoardQuote& q : s.Quotes()) {
-    s.ToAll(2006, std::string{q.kind, '~', 'A', '~'} + Join(q.fields, '~'));
-    if (const auto* sec = s.Security(q.fields[0])) quoted.insert(Item(*sec, 3));
-  }
-  const std::vector<const Trader*> firms = CounterpartyFirms(server);
-  const auto securities = BoardSecurities(server);
-  for (size_t i = 0; i < securities.size() && !firms.empty(); ++i)
-    if (quoted.insert(Item(*securities[i], 3)).second)
-      s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000));
-  s.ToAll(2001, MarketInformation(server));
-  // the day's market deals, once each, and the own deals of the participant the scenario's own
-  // deals are of (the first of its participants)
+  const std::string today = s.Clock().Today();
+  // the boards: every firm and pending quote standing
+  std::vector<std::string> quotes;
+  for (const BoardQuote& q : s.Quotes()) quotes.push_back(std::string{q.kind, '~', 'A', '~'} + Join(q.fields, '~'));
+  if (!quotes.empty()) push(2006, Join(quotes, '^'));
+  push(2001, MarketInformation(server));
+  // the market's deals of the day: the scenario's, then the book's in order
+  std::vector<std::string> market, own;
   for (const PushSource& src : scenario.pushes) {
-    if (src.channel == 2002 && !src.records.empty()) s.ToAll(2002, Join(src.records, '^'));
-    if (src.channel == 2004 && !src.records.empty() && !scenario.participants.empty())
-      s.ToFirm(scenario.participants[0].id, 2004, Join(src.records, '^'));
+    if (src.channel == 2002) market.insert(market.end(), src.records.begin(), src.records.end());
+    if (src.channel == 2004 && !firm.empty() && !scenario.participants.empty() && scenario.participants[0].id == firm)
+      own.insert(own.end(), src.records.begin(), src.records.end());
   }
+  // the firm's own deals of the day kept by its statement before the run
+  if (!firm.empty())
+    server.WithTable("stmtdeals", [&](Table* t) {
+      if (!t) return;
+      for (const auto& row : t->rows) {
+        const Record r = RecordOf(*t, row);
+        if (r.Get("PARTICIPANT") != firm || r.Get("DAY") != today || !r.Get("NO_DEAL").empty()) continue;
+        // the statement's deal as a deal: priced as every deal is, at the day's opening or
+        // earlier, its amount in ten thousands
+        const bool buying = r.Get("DIRECTION") == "B";
+        Deal d;
+        d.code = r.Get("BOND_ID");
+        (buying ? d.buyer : d.seller) = firm;
+        (buying ? d.seller : d.buyer) = r.Get("RIVAL");
+        (buying ? d.buyAccount : d.sellAccount) = r.Get("ACCOUNT");
+        (buying ? d.buyTrader : d.sellTrader) = r.Get("TRADER");
+        d.price = r.Get("PRICE");
+        d.volume = std::atoll(r.Get("VOL_DEAL").c_str());
+        d.place = r.Get("ABSTGPLACE");
+        d.speed = r.Get("ABSSPEED");
+        d.settleDate = r.Get("ABSSETTLEDATE");
+        d.kind = DealKind::FirmQuote;
+        d.time = std::min<std::string>(s.Clock().Now14().substr(8, 6), "090000");
+        d.number = std::to_string(700000 + own.size());
+        s.Complete(d);
+        own.push_back(BusinessState::OwnDealRecord(d, r.Get("BOND_NAME"), buying));
+      }
+    });
+  for (const Deal& d : s.Deals()) {
+    if (d.date != today) continue;
+    const AnsiString name = s.SecurityName(d.code);
+    market.push_back(s.MarketDealRecord(d, name));
+    if (!firm.empty() && (d.buyer == firm || d.seller == firm))
+      own.push_back(BusinessState::OwnDealRecord(d, name, d.buyer == firm));
+  }
+  if (!market.empty()) push(2002, Join(market, '^'));
+  if (!own.empty()) push(2004, Join(own, '^'));
   // the intention boards and the agreement repo contracts board, from their tables
   struct Board {
     const char* table;
@@ -164,7 +196,7 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
         if (r.Get(b.status) == b.open) records.push_back(std::string{b.kind} + "~A~" + RecordText(r, b.columns));
       }
     });
-    if (!records.empty()) s.ToAll(b.channel, Join(records, '^'));
+    if (!records.empty()) push(b.channel, Join(records, '^'));
   }
   // the day's tri-party deals: time~bond~name~rate~term~amount~number~kind
   std::vector<std::string> sfDeals;
@@ -172,7 +204,7 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
     if (!t) return;
     for (const auto& row : t->rows) {
       const Record r = RecordOf(*t, row);
-      if (r.Get("DAY") != s.Clock().Today()) continue;
+      if (r.Get("DAY") != today) continue;
       AnsiString time = r.Get("TIME");
       time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
       sfDeals.push_back(Join({time, r.Get("BOND"), s.SecurityName(r.Get("BOND")), r.Get("RATE"), r.Get("DATELIMIT"),
@@ -180,26 +212,37 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
                              '~'));
     }
   });
-  if (!sfDeals.empty()) s.ToAll(2023, Join(sfDeals, '^'));
-  // each firm's own deals of the day (its statement) and own firm quotes; the market makers'
-  // monitor (the credit applications that wait for a granting firm come at its traders' login)
-  for (const Participant& p : scenario.participants) {
-    std::vector<std::string> own;
-    server.WithTable("stmtdeals", [&](Table* t) {
-      if (!t) return;
-      for (const auto& row : t->rows) {
-        const Record r = RecordOf(*t, row);
-        if (r.Get("PARTICIPANT") != p.id || r.Get("DAY") != s.Clock().Today()) continue;
-        const double amount = std::atof(r.Get("PRICE").c_str()) * std::atof(r.Get("VOL_DEAL").c_str()) * 100.0;
-        own.push_back(Join({"100000", r.Get("BOND_ID"), r.Get("DIRECTION"), r.Get("PRICE"), r.Get("VOL_DEAL"),
-                            r.Get("BOND_NAME"), r.Get("RIVAL"), r.Get("PRICE"), r.Get("PROFITRATIO"), "0",
-                            Number(amount, "%.2f"), "1", std::to_string(700000 + own.size()), r.Get("ABSTGPLACE")},
-                           '~'));
-      }
+  if (!sfDeals.empty()) push(2023, Join(sfDeals, '^'));
+  if (!firm.empty()) push(2011, OwnFirmQuotes(s, firm));
+}
+
+const std::vector<int>& StandingChannels() {
+  static const std::vector<int> channels = {2001, 2002, 2004, 2006, 2011, 2018, 2019, 2020, 2021, 2023, 2024};
+  return channels;
+}
+
+namespace {
+
+// The opening pushes of the day, from the state; monitors: the market makers' monitor tables
+// as pushed.
+void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
+  BusinessState& s = server.State();
+  // a counterparty's quote on every board without one
+  std::set<AnsiString> quoted;
+  for (const BoardQuote& q : s.Quotes())
+    if (const auto* sec = s.Security(q.fields[0])) quoted.insert(Item(*sec, 3));
+  const std::vector<const Trader*> firms = CounterpartyFirms(server);
+  const auto securities = BoardSecurities(server);
+  for (size_t i = 0; i < securities.size() && !firms.empty(); ++i)
+    if (quoted.insert(Item(*securities[i], 3)).second)
+      s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000),
+                 true);
+  // the market's standing state to all, each firm's own to its traders
+  StandingState(server, "", [&](int channel, const AnsiString& payload) { s.ToAll(channel, payload); });
+  for (const Participant& p : server.scenario().participants)
+    StandingState(server, p.id, [&](int channel, const AnsiString& payload) {
+      if (channel == 2004 || channel == 2011) s.ToFirm(p.id, channel, payload);
     });
-    if (!own.empty()) s.ToFirm(p.id, 2004, Join(own, '^'));
-    PushOwnFirmQuotes(s, p.id);
-  }
   PushMakerMonitors(server, monitors);
 }
 
@@ -244,6 +287,7 @@ void Step(Server& server, Market& m) {
     d.sellAccount = firms[1 - buyer]->defaultAccount;
     d.price = Number(price);
     d.volume = 100 * (1 + draw(50));
+    d.kind = DealKind::FirmQuote;
     m.lastDeal = s.AddDeal(d);
   }
   // now and then: an intention on its board, a tri-party deal, a force-cancelled deal, an RFQ

@@ -22,7 +22,9 @@
 // tri-party deal, a deal force-cancelled, and an RFQ of a counterparty to a trader's firm.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "codec.h"
 
@@ -33,6 +35,15 @@ struct Trader;
 
 // The opening pushes and, when the scenario has one, the timeline on the state's timer.
 void StartMarket(Server& server);
+
+// The day's standing state as a terminal that logs in must find it, one push a channel: the
+// boards' firm and pending quotes, the market information, the market's deals of the day, the
+// intention and contract boards, the day's tri-party deals, and for a firm (empty: none) its own
+// deals of the day and own firm quotes.
+void StandingState(Server& server, const AnsiString& firm, const std::function<void(int, const AnsiString&)>& push);
+// The channels StandingState fills: a session that logs in reads them from its standing state,
+// not from what the shared push logs still hold.
+const std::vector<int>& StandingChannels();
 
 // The market makers' monitor tables by firm, from the boards at the scenario clock's now; a
 // quote that stands on the boards moves its LAST_QUOTED to now.

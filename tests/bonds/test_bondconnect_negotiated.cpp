@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "ledger.h"
 #include "grid_input.h"
 #include "ExcelPrint.h"
 #include "NegotiatedLists.h"
@@ -484,7 +485,13 @@ TEST_F(Negotiated, AQuoteAtTheDepositoryPlaceOfTheScenario) {
       ChooseByMouse(s.ABSSPEED, "1");
       EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(1));
     }
-    EXPECT_EQ(e->INTEREST->Text(), days == 1 ? "3.50" : "3.40");  // the accrued interest of the speed
+    // the accrued interest of the speed: the exchange's pricing of the security's coupon schedule
+    // on the settlement day
+    char accrued[32];
+    std::snprintf(accrued, sizeof accrued, "%.4f",
+                  ledger::AccruedInterest(ledger::ScheduleOf(*sim, "136001"),
+                                          ledger::BusinessDaysAfter(sim->Clock().Today(), static_cast<int>(days))));
+    EXPECT_EQ(e->INTEREST->Text(), accrued);
     TypeInto(e->QTY, "500");
     TypeInto(e->PRICE, "100.5");
     TypeInto(e->REQUESTNO, "902");

@@ -5,9 +5,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 #include <set>
 #include <sstream>
@@ -62,8 +64,193 @@ TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(d.sellAccount, "B102000001");
   EXPECT_EQ(d.place, "2");
   EXPECT_EQ(d.speed, "1");
-  const ledger::Views views = ledger::Read(*server, d.number, z, m);
-  EXPECT_EQ(ledger::Check(views), std::vector<std::string>{});
+  // the RFQ's terms: settled at 上海清算 T+1 in net, an RFQ deal in both code tables
+  ledger::Dealt x = ledger::Of(*server, "019001");
+  x.buyer = "101", x.buyTrader = "T10101", x.buyAccount = "A101000002", x.buyUnit = "11002";
+  x.seller = "102", x.sellTrader = "T10204", x.sellAccount = "B102000001", x.sellUnit = "12001";
+  x.price = 100.25, x.volume = 2000, x.place = "2", x.speed = "1";
+  x.settleDate = ledger::BusinessDaysAfter(server->Clock().Today(), 1);
+  x.marketKind = "3", x.ownKind = "3";
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, x, d.number, z, m), x), std::vector<std::string>{});
+}
+
+// An RFQ withdrawn by its sender after an answer: it leaves the receiving firm's list, the
+// receiver can neither answer nor change his answer, the sender can no longer take the answer,
+// and the RFQ query of both firms says withdrawn.
+TEST_F(BookTest, AWithdrawnRfqLeavesTheReceiverAndTakesNoAnswerNorDeal) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(z.Post("1008", "019001~A101000001~11001~2000~B~102~~1~0~N~N~1"), "");
+  const std::string own = z.WaitFor(2007, [](const std::string& r) { return r.rfind("S~A~", 0) == 0; });
+  ASSERT_FALSE(own.empty());
+  const std::string rfq = Split(own, '~')[2];
+  ASSERT_EQ(m.Post("1009", "019001~" + rfq + "~B102000001~12001~100.25~S~2000"), "");
+  const std::string answer = z.WaitFor(2007, [&](const std::string& r) {
+    const auto f = Split(r, '~');
+    return f.size() > 11 && f[0] == "S" && f[1] == "A" && f[2] == rfq && f[11] == "A";
+  });
+  ASSERT_FALSE(answer.empty());
+  ASSERT_EQ(z.Post("1013", "019001~" + rfq), "");
+  EXPECT_FALSE(m.WaitFor(2007, [&](const std::string& r) { return r == "R~D~" + rfq; }).empty());
+  // only the sender withdraws
+  EXPECT_NE(m.Post("1013", "019001~" + rfq), "");
+  for (const char* cmd : {"1009", "1010"})
+    EXPECT_EQ(m.Post(cmd, "019001~" + rfq + "~B102000001~12001~100.20~S~2000"), "!!!E" + std::string(cmd) + ":询价已撤销")
+        << cmd;
+  EXPECT_EQ(z.Post("1012", "019001~" + Split(answer, '~')[10] + "~" + rfq), "!!!E1012:询价已撤销");
+  EXPECT_TRUE(server->State().Deals().empty());
+  const std::string day = server->Clock().Today();
+  for (OtherTrader* t : {&z, &m}) {
+    const std::string firm = t == &z ? "101" : "102";
+    const auto rows = ledger::Records(t->Query("30031~100~0~" + firm + "~0~019001~~" + day + "~" + day + "~"), true);
+    int listed = 0;
+    for (const auto& r : rows)
+      if (r.size() == 17 && r[16] == rfq) {
+        ++listed;
+        EXPECT_EQ(r[8], "5") << firm;  // 已撤销
+      }
+    EXPECT_EQ(listed, 1) << firm;
+  }
+}
+
+// A firm quote with two sides whose buying side is dealt whole: its selling side stands with its
+// volume on the boards, in the firm's 双向报价 and in the firm-quote query, which says partly
+// dealt; dealing the other side whole then takes the quote off.
+TEST_F(BookTest, AOneSidedDealLeavesTheQuotesOtherSideInEveryView) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019101~500~101.2~101.6~800~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString buy, sell, order;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[2] == "102")
+      buy = q.fields[13], sell = q.fields[14], order = q.Order();
+  ASSERT_FALSE(buy.empty());
+  ASSERT_FALSE(sell.empty());
+  ASSERT_EQ(z.Post("1003", "019101~" + buy + "~11001~A101000001~S~500"), "");
+  std::optional<BoardQuote> left;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.Order() == order) left = q;
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->fields[3] + "|" + left->fields[5] + "|" + left->fields[13], "||");
+  EXPECT_EQ(left->fields[8] + " " + left->fields[10] + " " + left->fields[14], "101.6 800 " + sell);
+  // the pushed quote the terminals' boards take
+  const std::string pushed = z.WaitFor(2006, [&](const std::string& r) {
+    const auto f = Split(r, '~');
+    return f.size() == 29 && f[1] == "A" && f[17] == order && f[5].empty();
+  });
+  EXPECT_FALSE(pushed.empty());
+  EXPECT_EQ(Column(server->GetTable("ownquotes"), "BOQ_BUY_VOL", "ORDERNO", order), "");
+  EXPECT_EQ(Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order), "800");
+  const Table firm = server->GetTable("firmquotes");
+  EXPECT_EQ(Column(firm, "BUY_DEAL_VOL", "NO_BUY", buy) + " " + Column(firm, "SELL_DEAL_VOL", "NO_BUY", buy) + " " +
+                Column(firm, "STATUS", "NO_BUY", buy),
+            "500 0 2");
+  // the buying side can be dealt no more; the selling side can
+  EXPECT_NE(z.Post("1003", "019101~" + buy + "~11001~A101000001~S~1"), "");
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~800"), "");
+  for (const BoardQuote& q : server->State().Quotes()) EXPECT_NE(q.Order(), order);
+  EXPECT_EQ(Column(server->GetTable("firmquotes"), "STATUS", "NO_BUY", buy), "3");
+}
+
+// What a terminal has made of its polls: the boards (kind and order number to the quote), the
+// own deals' numbers and the received RFQs waiting in its inbox.
+struct Screen {
+  std::string sid;
+  std::vector<long long> last;
+  std::map<std::string, std::string> boards;
+  std::set<std::string> ownDeals, rfqs;
+
+  void Poll(Server& sim) {
+    const std::vector<std::string> items = PollAs(sim, sid, &last);
+    for (size_t c = 0; c < items.size(); ++c)
+      for (const std::string& r : PollRecords(items[c])) {
+        const auto f = Split(r, '~');
+        if (c == 6 && f.size() == 29) {
+          const std::string key = f[0] + f[17];
+          if (f[1] == "D") boards.erase(key);
+          else boards[key] = r.substr(4);
+        }
+        if (c == 4 && f.size() == 14) ownDeals.insert(f[12]);
+        if (c == 7 && f.size() > 12 && f[0] == "R" && f[1] == "A") rfqs.insert(f[12]);
+        if (c == 7 && f.size() == 3 && f[0] == "R" && f[1] == "D") rfqs.erase(f[2]);
+      }
+  }
+};
+
+// A second terminal of a firm that logs in after the exchange has pushed more than its push
+// logs keep sees the same market as the firm's first terminal, which polled all along: the same
+// firm and pending quotes on the boards, the same own deals of the day, the same RFQs waiting.
+TEST_F(BookTest, ALateLoginSeesTheSameMarketAsAnEarlyOne) {
+  Login("zuser", kZpassMd5);
+  Screen early{session, std::vector<long long>(25, 0)};
+  early.Poll(*server);
+  const size_t deals = early.ownDeals.size(), rfqs = early.rfqs.size();
+  OtherTrader m(*server, "muser");
+  // the firm deals twice on muser's quote, muser quotes pending and asks the firm for a quote
+  ASSERT_EQ(m.Post("1000", "019101~~~101.5~1000~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString sell;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14];
+  ASSERT_FALSE(sell.empty());
+  OtherTrader z(*server, "zuser");
+  for (const char* volume : {"100", "200"})
+    ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~" + volume), "");
+  ASSERT_EQ(m.Post("1008", "019001~B102000001~12001~2000~S~101~~1~0~N~N~1"), "");
+  // the market requotes a counterparty's quote far more often than a push log holds
+  std::optional<BoardQuote> requoted;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] != "019101") requoted = q;
+  ASSERT_TRUE(requoted);
+  for (int i = 0; i < 1200; ++i) {
+    requoted->fields[5] = std::to_string(99 + (i % 10) / 10.0);
+    server->State().PutQuote(*requoted);
+    if (i % 100 == 0) early.Poll(*server);
+  }
+  early.Poll(*server);
+  Login("xuser", "ee6d0bae6580dcb0ba45e214da1c2120");
+  Screen late{session, std::vector<long long>(25, 0)};
+  late.Poll(*server);
+  EXPECT_EQ(late.boards, early.boards);
+  bool pending = false;
+  for (const auto& [key, quote] : late.boards) pending = pending || key[0] == 'I';
+  EXPECT_TRUE(pending);
+  EXPECT_EQ(late.ownDeals, early.ownDeals);
+  EXPECT_EQ(late.ownDeals.size(), deals + 2);
+  EXPECT_EQ(late.rfqs, early.rfqs);
+  EXPECT_EQ(late.rfqs.size(), rfqs + 1);
+  // and the first terminal gets nothing twice from the second's login
+  const auto before = early.ownDeals;
+  early.Poll(*server);
+  EXPECT_EQ(early.ownDeals, before);
+}
+
+// The pending-quote query of the day holds the pending board: every pending quote of the firm on
+// the board, by its sides' order numbers, once.
+TEST_F(BookTest, ThePendingQuoteQueryOfTheDayIsThePendingBoard) {
+  OtherTrader m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  std::multiset<std::string> board, listed;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'I' && (q.fields[2] == "102" || q.fields[11] == "102"))
+      board.insert(Trim(q.fields[13]) + "/" + Trim(q.fields[14]));
+  ASSERT_FALSE(board.empty());
+  const std::string day = server->Clock().Today();
+  for (const auto& r : ledger::Records(m.Query("30021~100~0~102~0~~~" + day + "~" + day + "~"), true))
+    if (r.size() == 20) listed.insert(Trim(r[18]) + "/" + Trim(r[19]));
+  // each once: the table's quotes of the day have numbers of their own
+  for (const std::string& quote : board) EXPECT_EQ(listed.count(quote), 1u) << quote;
+}
+
+// A quote that offers either place ("3", 均可) deals at a settlement place: the security's own.
+TEST_F(BookTest, ADealOnAQuoteOfEitherPlaceSettlesAtTheSecuritysPlace) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019101~~~101.5~1000~~~~~12001~~~B102000001~N~~N~~~~~3~~N~ALL~1"), "");
+  AnsiString sell;
+  for (const BoardQuote& q : server->State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14];
+  ASSERT_FALSE(sell.empty());
+  ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~100"), "");
+  ASSERT_EQ(server->State().Deals().size(), 1u);
+  EXPECT_EQ(server->State().Deals().back().place, "1");
 }
 
 // A pending quote's offer dealt by the quoting firm, and an agreement trade matched with its
@@ -84,17 +271,36 @@ TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBoth
   EXPECT_EQ(pending.buyAccount, "B102000001");
   EXPECT_EQ(pending.sellAccount, "A101000002");
   EXPECT_EQ(pending.volume, 300);
-  EXPECT_EQ(ledger::Check(ledger::Read(*server, pending.number, m, z)), std::vector<std::string>{});
+  ledger::Dealt x = ledger::Of(*server, "019002");
+  x.buyer = "102", x.buyTrader = "T10204", x.buyAccount = "B102000001", x.buyUnit = "12001";
+  x.seller = "101", x.sellTrader = "T10101", x.sellAccount = "A101000002", x.sellUnit = "11002";
+  x.price = 99.5, x.volume = 300, x.place = "1", x.speed = "0", x.settleDate = server->Clock().Today();
+  x.marketKind = "6", x.ownKind = "3";
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, x, pending.number, m, z), x), std::vector<std::string>{});
 
   // zuser's agreement 001 buys what 102 entered to sell: 100 of 019001 at 99.5
   ASSERT_EQ(z.Post("1014", "019001~A101000001~~99.5~100~11001~~001~0~~"), "OK");
   ASSERT_EQ(server->State().Deals().size(), 2u);
   const Deal agreed = server->State().Deals().back();
-  EXPECT_EQ(agreed.kind, "4");
-  EXPECT_EQ(agreed.buyer, "101");
-  EXPECT_EQ(agreed.seller, "102");
-  EXPECT_EQ(agreed.sellAccount, "B102000001");
-  EXPECT_EQ(ledger::Check(ledger::Read(*server, agreed.number, z, m)), std::vector<std::string>{});
+  ledger::Dealt y = ledger::Of(*server, "019001");
+  y.buyer = "101", y.buyTrader = "T10101", y.buyAccount = "A101000001", y.buyUnit = "11001";
+  y.seller = "102", y.sellAccount = "B102000001", y.sellUnit = "12001";
+  y.sellTrader = server->State().Deals().back().sellTrader;  // whichever trader of 102 entered it
+  y.price = 99.5, y.volume = 100, y.place = "1", y.speed = "0", y.settleDate = server->Clock().Today();
+  y.marketKind = "4", y.ownKind = "4";
+  EXPECT_EQ(ledger::Check(ledger::Read(*server, y, agreed.number, z, m), y), std::vector<std::string>{});
+  // the agreement trade query of both firms lists the trade: its side, price, quantity and sum
+  // in yuan (99.5 x 100 thousands of face / 100)
+  const std::string day = server->Clock().Today();
+  for (OtherTrader* t : {&z, &m}) {
+    const bool buyer = t == &z;
+    std::string found;
+    for (const auto& r : ledger::Records(t->Query("30051~100~0~" + std::string(buyer ? "101" : "102") + "~0~019001~~" +
+                                                  day + "~" + day + "~"),
+                                         true))
+      if (r.size() == 17 && r[16] == agreed.number) found = r[8] + " " + r[9] + " " + r[10] + " " + r[11];
+    EXPECT_EQ(found, std::string(buyer ? "B" : "S") + " 99.5 100 99500.00") << buyer;
+  }
 }
 
 // An own firm quote keeps what is left after a deal, in the firm's list and its own firm quotes,
@@ -200,8 +406,10 @@ TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
   const struct {
     const char* user;
     std::set<std::string> due;
-  } cases[] = {{"zuser", {"HGC020"}},          {"wuser", {"HGC020"}}, {"quser", {"HGC005", "HGC019"}},
-               {"muser", {"HGC005", "HGC019"}}, {"tuser", {}},         {"buser", {}}};
+  } cases[] = {{"zuser", {"HGC020"}},          {"quser", {"HGC005", "HGC019"}}, {"muser", {"HGC005", "HGC019"}},
+               {"tuser", {}},                  {"buser", {}},
+               // types whose menu shows no repo window are not reminded of their firm's
+               {"wuser", {}},                  {"iuser", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
     OtherTrader t(*server, c.user);
@@ -324,27 +532,80 @@ TEST_F(BookTest, TheTraderInformationIsTheAdministrationRecord) {
   EXPECT_EQ(f[6], Column(admin, "FAX", "TRADERID", "T10101"));
 }
 
+// The options of a server of the default scenario on a day, its market timeline off.
+Options QuietOptions(const std::string& day = "scenario") {
+  Options o;
+  o.date = day;
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  return o;
+}
+
 // The request log: bounded where a test keeps it, empty where nothing is kept, and the session
 // IDs of the log masked.
 TEST(BookServer, TheRequestLogIsBoundedAndMasksSessions) {
   for (const size_t keep : {size_t(0), size_t(5)}) {
     std::ostringstream log;
-    Options o;
-    o.date = "scenario";
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
+    Options o = QuietOptions();
     o.keepRequests = keep;
     o.log = &log;
     Server s(o);
     s.Start();
     const std::string sid = s.OpenSession("zuser");
     for (int i = 0; i < 20; ++i) QueryAs(s, sid, "3043019001");
+    // a request whose text names a session, as a logout's does
+    PostAs(s, s.OpenSession("xuser"), "3043", sid, "/zori/logic/query/QueryServlet.zq");
     EXPECT_LE(s.Requests().size(), keep);
-    if (keep) EXPECT_EQ(s.Requests().back().cmd, "3043019001");
+    if (keep) EXPECT_EQ(s.Requests().back().cmd, "3043");
     EXPECT_EQ(log.str().find(sid), std::string::npos);
     EXPECT_NE(log.str().find("sid="), std::string::npos);
     s.Stop();
   }
+}
+
+// A session that makes no request for longer than the exchange's idle time ends: its requests
+// are refused as those of an ended session, while a session that polls goes on.
+TEST(BookServer, AnIdleSessionEnds) {
+  Options o = QuietOptions();
+  o.sessionIdleSeconds = 1;
+  Server s(o);
+  s.Start();
+  const std::string idle = s.OpenSession("zuser"), busy = s.OpenSession("muser");
+  // the busy one polls on until the idle one has ended (within the suite's bound)
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (s.Sessions().size() != 1 && std::chrono::steady_clock::now() < bound) {
+    PollAs(s, busy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(s.Sessions().size(), 1u);
+  EXPECT_EQ(s.Sessions().front().sid, busy);
+  EXPECT_NE(QueryAs(s, idle, "3043019001").find("会话已失效"), std::string::npos);
+  s.Stop();
+}
+
+// Run on a Friday, the scenario's days stay business days: every day of the market history on a
+// business day, and the settlement days of the tables on business days (a T+1 row settles on
+// the Monday, not the Saturday).
+TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
+  Server s(QuietOptions("20261218"));
+  auto business = [](std::string d) {
+    d.erase(std::remove(d.begin(), d.end(), '-'), d.end());
+    long day = 0;
+    return DayNumber(d, day) && IsBusinessDay(day);
+  };
+  const Table days = s.GetTable("marketdays");
+  ASSERT_FALSE(days.rows.empty());
+  for (const auto& row : days.rows) EXPECT_TRUE(business(days.Value(row, "DATE"))) << days.Value(row, "DATE");
+  int settlements = 0;
+  for (const char* name : {"stmtdeals", "firmquotes", "rtgsresults", "dealdetails"}) {
+    const Table t = s.GetTable(name);
+    for (const auto& row : t.rows)
+      if (const std::string d = Trim(t.Value(row, "ABSSETTLEDATE")); !d.empty()) {
+        ++settlements;
+        EXPECT_TRUE(business(d)) << name << " " << d;
+      }
+  }
+  EXPECT_GT(settlements, 0);
 }
 
 // GBK text is split by character: the second byte of 東 is "|".

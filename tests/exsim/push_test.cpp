@@ -47,7 +47,8 @@ TEST_F(PushTest, FirstPollCarriesStateAndBulletinsThenNothingNew) {
   ASSERT_EQ(bulletins.size(), 3u);
   EXPECT_EQ(Split(bulletins[0], '~')[3], "2");  // field 4 is the number plus one
   EXPECT_EQ(Split(bulletins[0], '~')[4], "P");
-  EXPECT_EQ(items[6], "");
+  // the boards as they stand: every quote of the boards, in one push
+  EXPECT_EQ(Split(items[6].substr(14), '^').size(), server->State().Quotes().size());
   auto last = Numbers(reply, std::vector<long long>(25, 0));
   EXPECT_EQ(Poll(last), "0");
   Session s = server->Sessions().at(0);
@@ -59,27 +60,52 @@ TEST_F(PushTest, FirstPollCarriesStateAndBulletinsThenNothingNew) {
 TEST_F(PushTest, OnlyNewerThanTheTerminalsNumber) {
   Login("zuser", kZpassMd5);
   auto last = Numbers(Poll(), std::vector<long long>(25, 0));
+  auto item = [](int channel, long long number, const std::string& payload) {
+    return std::to_string(channel) + Pad10(number) + payload;
+  };
+  const long long quotes = last[6], own = last[4];
   server->Push(2006, "q1");
   server->Push(2006, "q2");
   server->Push(2004, "mine", "zuser");
   server->Push(2004, "theirs", "xuser");
   std::string reply = Poll(last);
   auto items = Split(reply.substr(0, reply.find('#')), '|');
-  EXPECT_EQ(items[6], "20060000000002q1^q2");
-  EXPECT_EQ(items[4], "20040000000001mine");
+  EXPECT_EQ(items[6], item(2006, quotes + 2, "q1^q2"));
+  EXPECT_EQ(items[4], item(2004, own + 1, "mine"));
   auto next = Numbers(reply, last);
   server->Push(2006, "q3");
   items = Split(Poll(next), '|');
-  EXPECT_EQ(items[6], "20060000000003q3");
+  EXPECT_EQ(items[6], item(2006, quotes + 3, "q3"));
   // a terminal whose handler failed asks again with its old number and gets the data again
-  next[6] = 2;
+  next[6] = quotes + 2;
   items = Split(Poll(next), '|');
-  EXPECT_EQ(items[6], "20060000000003q3");
+  EXPECT_EQ(items[6], item(2006, quotes + 3, "q3"));
   // the clock channel gives only its newest value
   server->Push(2000, "20240102093000");
   server->Push(2000, "20240102093001");
   items = Split(Poll(next), '|');
   EXPECT_EQ(items[0], "200000000000022024010209300" "1");
+}
+
+// A one-to-one message reaches its receiver once: the session that polled it, not every later
+// session of the same trader.
+TEST_F(PushTest, AOneToOneMessageReachesItsReceiverOnce) {
+  Login("muser", "fc695527ce186f3a87ac588d9cc8339d");
+  const std::string sender = session;
+  Login("zuser", kZpassMd5);
+  const std::string first = session;
+  auto poll = [&](const std::string& sid) {
+    return Text(Post("zori/common/InfoRequest.zq", PollText(), {{"pp", "0"}, {"rp", "-1"}, {"cm", "-1"}}, sid));
+  };
+  poll(first);
+  ASSERT_EQ(Text(Post("zori/p2pmsg/MsgSendServlet.zq", "午饭？",
+                      {{"sender", "muser"}, {"receiver", "zuser"}, {"type", "0"}}, sender)),
+            "0");
+  EXPECT_NE(poll(first).find("CONTENT=\"午饭？\""), std::string::npos);
+  // the same session asking from 0 again still gets it; a later session does not
+  EXPECT_NE(poll(first).find("CONTENT=\"午饭？\""), std::string::npos);
+  Login("zuser", kZpassMd5);
+  EXPECT_EQ(poll(session).find("午饭？"), std::string::npos);
 }
 
 TEST_F(PushTest, ScriptedRepliesAndChat) {

@@ -6,10 +6,29 @@
 #include <set>
 #include <fstream>
 
+#include <pugixml.hpp>
+
 #include "scenario.h"
 #include "testcerts.h"
 
 using namespace exsim;
+
+// Every top menu a trader type is shown holds at least one item of that type.
+TEST(Scenario, NoTopMenuStandsEmptyForAType) {
+  const Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  pugi::xml_document menu;
+  ASSERT_TRUE(menu.load_string(s.menu.c_str()));
+  for (const pugi::xml_node top : menu.child("Root").children("Menu")) {
+    const std::string roles = top.attribute("Role").value();
+    if (top.first_child().empty()) continue;  // the window list, filled by the terminal
+    for (const char type : roles) {
+      bool shown = false;
+      for (const pugi::xml_node item : top.children("MenuItem"))
+        shown = shown || std::string(item.attribute("Role").value()).find(type) != std::string::npos;
+      EXPECT_TRUE(shown) << top.attribute("ID").value() << " " << type;
+    }
+  }
+}
 
 TEST(Scenario, DefaultLoadsEveryTraderType) {
   Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);

@@ -53,6 +53,15 @@ class TablesTest : public ExsimTest {
   }
 };
 
+// A field that ends in a lone GBK lead byte keeps it; the "~" after it still separates, so the
+// later columns of the row stay in their places.
+TEST(TableText, ALoneLeadByteNeverSwallowsTheSeparator) {
+  const Table t = ParseTable("A~B~C\n\xD6~b~c\n\xB9\xFA\xD5\xAE~\x81~x\n");
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0], (std::vector<AnsiString>{"\xD6", "b", "c"}));
+  EXPECT_EQ(t.rows[1], (std::vector<AnsiString>{"\xB9\xFA\xD5\xAE", "\x81", "x"}));
+}
+
 TEST_F(TablesTest, PagedQueryCountsAllMatchesAndPages) {
   Login("muser", kMpassMd5);  // role M: every participant
   struct Case {
@@ -171,7 +180,7 @@ class DeclarationTest : public ExsimTest {
     add.traderColumn = "TRADER";
     add.accountColumn = "ACCOUNT";
     add.counterpartyColumn = "PEER";
-    add.pushChannel = 2011;
+    add.pushChannel = 2014;
     add.pushColumns = {"NO", "CODE", "PARTY"};
     RegisterDeclaration(s, add);
     DeclarationSpec change = add;

@@ -115,8 +115,17 @@ class DealLedger : public TwoFirmsTest {
       }
       return grid->RowRecord(row);
     };
+    // a gross settlement result for a deal settled gross only
     TMutualWayQueryForm settlement;
-    const AnsiString r = run(settlement, "交收结果查询");
+    if (d.settleMode != "2") {
+      settlement.show();
+      for (const char* name : {"DATE_START", "DATE_END"})
+        if (TbsSkinDateEdit* e = settlement.Conditions->Date(name)) e->SetDate(day);
+      QTest::mouseClick(settlement.QueryButton, Qt::LeftButton);
+      if (gridinput::RowOfField(settlement.Grid, "NO_DEAL", d.number) >= 0)
+        problems.push_back("交收结果查询: a net-settled deal " + d.number);
+    }
+    const AnsiString r = d.settleMode == "2" ? run(settlement, "交收结果查询") : AnsiString();
     if (!r.empty()) {
       same("交收结果查询", "ACCOUNTID", r, account);
       same("交收结果查询", "DEAL_FULLPRICE", r, d.fullPrice);
@@ -137,6 +146,26 @@ class DealLedger : public TwoFirmsTest {
       same("成交明细查询", "ABSSETTLEDATE", dr, d.place == "1" ? AnsiString() : d.settleDate);
     }
     return problems;
+  }
+  // What a deal of 101's trader with 102's dealt: the parties as the two traders, at T+speed.
+  ledger::Dealt Between(const std::string& code, const std::string& buyer, const std::string& seller,
+                        double price, long long volume, const std::string& place, const std::string& speed) {
+    ledger::Dealt x = ledger::Of(*sim, code);
+    struct Firm { const char *participant, *trader, *account, *unit; };
+    static const std::map<std::string, Firm> firms = {{"zuser", {"101", "T10101", "A101000001", "11001"}},
+                                                     {"muser", {"102", "T10204", "B102000001", "12001"}},
+                                                     {"tuser", {"103", "T10301", "C103000001", "13001"}}};
+    const Firm &b = firms.at(buyer), &s = firms.at(seller);
+    x.buyer = b.participant, x.buyTrader = b.trader, x.buyAccount = b.account, x.buyUnit = b.unit;
+    x.seller = s.participant, x.sellTrader = s.trader, x.sellAccount = s.account, x.sellUnit = s.unit;
+    x.price = price;
+    x.volume = volume;
+    x.place = place;
+    x.speed = speed;
+    x.settleDate = ledger::BusinessDaysAfter(sim->Clock().Today(), std::atoi(speed.c_str()));
+    x.marketKind = "4";
+    x.ownKind = "4";
+    return x;
   }
   // The deal of the book that follows the given number of deals; nullopt when none came.
   std::optional<exsim::Deal> NextDeal(size_t before) {
@@ -182,28 +211,14 @@ TEST_F(DealLedger, ABoardDealOnAFirmQuoteIsOneDealInEveryViewOfBothFirms) {
   ASSERT_FALSE(boxes->Boxes().empty());
   ASSERT_EQ(boxes->Boxes().back().text, "交易成功！");
 
-  // the deal of the book
+  // the deal: zuser bought what muser sold, at the quote's place (上海清算) and speed (T+1) and
+  // in its settlement mode (net), a firm quote taken in both code tables
   ASSERT_TRUE(Until([&] { return sim->State().Deals().size() == 1; }));
   const exsim::Deal d = sim->State().Deals().front();
-  EXPECT_EQ(d.buyer, "101");
-  EXPECT_EQ(d.seller, "102");
-  EXPECT_EQ(d.buyAccount, "A101000001");
-  EXPECT_EQ(d.sellAccount, "B102000001");
-  EXPECT_EQ(d.buyUnit, "11001");
-  EXPECT_EQ(d.sellUnit, "12001");
-  EXPECT_EQ(d.place, "2");
-  EXPECT_EQ(d.speed, "1");
-  EXPECT_EQ(d.settleDate, exsim::ShiftDates(sim->Clock().Today(), 1));
-  EXPECT_EQ(d.price, "101.987");
-  EXPECT_EQ(d.volume, 3000);
-  // accrued interest from the coupon (3.25 % a year, paid on 2 January): a full price above the
-  // net one, a yield of the full price
-  EXPECT_GT(std::atof(d.interest.c_str()), 0.0);
-  EXPECT_FALSE(d.yield.empty());
-
-  // every view of both firms that the exchange answers
-  const ledger::Views views = ledger::Read(*sim, d.number, *ours, *other);
-  EXPECT_EQ(ledger::Check(views), std::vector<std::string>{});
+  ledger::Dealt x = Between("019101", "zuser", "muser", 101.987, 3000, "2", "1");
+  x.marketKind = "5";
+  x.ownKind = "1";
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d.number, *ours, *other), x), std::vector<std::string>{});
 
   // the terminal's windows: its own-deal list, 逐笔成交, 交收结果查询 and 成交明细查询 with the
   // deal bought at its place and speed, its amount in ten thousands
@@ -265,11 +280,16 @@ TEST_F(DealLedger, ACombinedDeclarationsTwoDealsAreEachOneDealInEveryView) {
     EXPECT_EQ(x.deal.sellAccount + " " + x.deal.sellUnit, std::string(x.sellAccount) + " " + x.sellUnit);
     EXPECT_EQ(x.deal.price, x.price);
     EXPECT_EQ(x.deal.speed, "1");
-    EXPECT_EQ(x.deal.settleDate, exsim::ShiftDates(sim->Clock().Today(), 1));
+    EXPECT_EQ(x.deal.settleDate, ledger::BusinessDaysAfter(sim->Clock().Today(), 1));
     EXPECT_EQ(x.deal.volume, 1000);
   }
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, bought->number, *ours, middle)), std::vector<std::string>{});
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, sold->number, middle, *other)), std::vector<std::string>{});
+  // both settled gross ("2"), as the intermediary declared
+  ledger::Dealt boughtX = Between("019001", "zuser", "tuser", 100.02, 1000, "1", "1"),
+                soldX = Between("019001", "tuser", "muser", 100.01, 1000, "1", "1");
+  boughtX.settleMode = soldX.settleMode = "2";
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, boughtX, bought->number, *ours, middle), boughtX),
+            std::vector<std::string>{});
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, soldX, sold->number, middle, *other), soldX), std::vector<std::string>{});
   EXPECT_EQ(TerminalViews(*bought, true), std::vector<std::string>{});
   // the combined declaration query of the terminal's firm: its side of the deal bought
   const AnsiString day = sim->Clock().Today();
@@ -302,7 +322,10 @@ TEST_F(DealLedger, AnAuctionAwardIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(d->seller + " " + d->sellAccount + " " + d->sellUnit, "101 A101000001 11001");
   EXPECT_EQ(d->price, "100.20");
   EXPECT_EQ(d->volume, 1000);
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, d->number, *other, *ours)), std::vector<std::string>{});
+  // the reservation declared by the firm's second trader
+  ledger::Dealt x = Between("019001", "muser", "zuser", 100.20, 1000, "1", "0");
+  x.sellTrader = "T10102";
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *other, *ours), x), std::vector<std::string>{});
   EXPECT_EQ(TerminalViews(*d, false), std::vector<std::string>{});
   // each firm's award query: its side at the awarded price and quantity
   for (OtherTrader* t : {ours.get(), other.get()}) {
@@ -346,8 +369,8 @@ TEST_F(DealLedger, ANegotiatedDealIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(d->place + " T+" + d->speed, "1 T+0");
   EXPECT_EQ(d->settleDate, sim->Clock().Today());
   EXPECT_EQ(d->price, "100.30");
-  EXPECT_EQ(d->kind, "4");
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, d->number, *ours, *other)), std::vector<std::string>{});
+  const ledger::Dealt x = Between("019001", "zuser", "muser", 100.30, 500, "1", "0");
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *ours, *other), x), std::vector<std::string>{});
   EXPECT_EQ(TerminalViews(*d, true), std::vector<std::string>{});
   const AnsiString day = sim->Clock().Today();
   for (OtherTrader* t : {ours.get(), other.get()}) {
@@ -371,8 +394,9 @@ TEST_F(DealLedger, ANegotiatedDealSettlesAtThePlaceAndSpeedTheQuotesAgreed) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->buyUnit + " " + d->sellUnit, "20002 20002");
   EXPECT_EQ(d->place + " T+" + d->speed, "2 T+1");
-  EXPECT_EQ(d->settleDate, exsim::ShiftDates(sim->Clock().Today(), 1));
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, d->number, *ours, *other)), std::vector<std::string>{});
+  ledger::Dealt x = Between("019001", "zuser", "muser", 100.30, 500, "2", "1");
+  x.buyUnit = x.sellUnit = "20002";
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *ours, *other), x), std::vector<std::string>{});
 }
 
 // A bond-market-connect deal: muser (102) declares to sell 100 of 019001 to the terminal's
@@ -402,8 +426,8 @@ TEST_F(DealLedger, ABondConnectDealIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(d->buyer + " " + d->buyAccount + " " + d->buyUnit, "101 A101000001 11001");
   EXPECT_EQ(d->seller + " " + d->sellAccount + " " + d->sellUnit, "102 B102000001 12001");
   EXPECT_EQ(d->speed, "1");
-  EXPECT_EQ(d->settleDate, exsim::ShiftDates(sim->Clock().Today(), 1));
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, d->number, *ours, *other)), std::vector<std::string>{});
+  const ledger::Dealt x = Between("019001", "zuser", "muser", 100.125, 100, "1", "1");
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *ours, *other), x), std::vector<std::string>{});
   EXPECT_EQ(TerminalViews(*d, true), std::vector<std::string>{});
   const AnsiString day = sim->Clock().Today();
   const std::string settles = d->settleDate.substr(0, 4) + "-" + d->settleDate.substr(4, 2) + "-" + d->settleDate.substr(6, 2);

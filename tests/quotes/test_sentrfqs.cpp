@@ -12,6 +12,7 @@
 #include "frmRfqInfoForm.h"
 #include "terminal_fixture.h"
 #include "grid_records.h"
+#include "post_as.h"
 
 namespace {
 
@@ -87,28 +88,44 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   w->SelectedRecord.clear();
   w->TeSpeedButton1Click();
   EXPECT_EQ(boxes->Boxes().back().text, "请选择询价记录！");
-  // The answer is taken by its number before the order's; the server takes its row away.
-  ASSERT_TRUE(gridinput::ClickKey(g, "500001"));
+  // The answer is taken by its number before the order's; the server takes its row away. The
+  // exchange deals only an answer it gave to an RFQ it holds: zuser asks 102, muser answers.
+  const std::string zsid = sim->OpenSession("zuser"), msid = sim->OpenSession("muser");
+  auto ask = [&] {
+    const size_t before = sim->GetTable("rfqs").rows.size();
+    EXPECT_EQ(PostAs(*sim, zsid, "1008", "019001~A101000001~11001~2000~B~102~~2~1~N~N~1"), "");
+    const exsim::Table t = sim->GetTable("rfqs");
+    return t.rows.size() > before ? std::string(t.Value(t.rows.back(), "NO_RFQ")) : std::string();
+  };
+  const std::string answered = ask(), cancelled = ask();
+  ASSERT_FALSE(answered.empty());
+  ASSERT_FALSE(cancelled.empty());
+  ASSERT_EQ(PostAs(*sim, msid, "1009", "019001~" + answered + "~B102000001~12001~100.25~S~2000"), "");
+  std::string answer;
+  ASSERT_TRUE(Until([&] {
+    for (int r = 1; r <= RecordsOf(g); ++r)
+      if (g->GetCell(8, r) != AnsiString(answered) && GetRootAttribute(g->RowRecord(r), "ORDERNO", "") == answered)
+        answer = g->GetCell(8, r);
+    return !answer.empty() && RowOf(cancelled.c_str()) > 0;
+  }));
+  ASSERT_TRUE(gridinput::ClickKey(g, answer));
   w->TeThemeButton2->click();
-  const struct {
-    const char *cmd, *msg;
-  } sent[] = {{"1012", "019001~500001~400001"}, {"1013", "019001~400002"}};
   auto request = [&](const char* cmd) -> std::string {
     for (const exsim::Request& r : sim->Requests())
       if (r.cmd == cmd) return r.msg;
     return "?";
   };
-  EXPECT_EQ(request(sent[0].cmd), sent[0].msg);
+  EXPECT_EQ(request("1012"), "019001~" + answer + "~" + answered);
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
-  EXPECT_TRUE(Until([&] { return RowOf("500001") < 0; }));
+  EXPECT_TRUE(Until([&] { return RowOf(answer.c_str()) < 0; }));
   // Cancelling sends the code and the order only.
-  ASSERT_TRUE(gridinput::ClickKey(g, "500002"));
+  ASSERT_TRUE(gridinput::ClickKey(g, cancelled));
   boxes->SetAnswer(MessageCancel);
   w->TeSpeedButton3Click();
   EXPECT_EQ(request("1013"), "?");
   boxes->SetAnswer(MessageOk);
   w->TeSpeedButton3Click();
-  EXPECT_EQ(request(sent[1].cmd), sent[1].msg);
+  EXPECT_EQ(request("1013"), "019001~" + cancelled);
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功!");
 }
 

@@ -33,7 +33,8 @@ class ReportsFromMenu : public TerminalTest {
   // zuser's pending quote to buy 019001 at price on A101000001, as his terminal enters it.
   void QuoteToBuy(const std::string& price) {
     zsid = sim->OpenSession("zuser");
-    ASSERT_EQ(PostAs(*sim, zsid, "1000", "019001~~~~~10~" + price + "~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+    // settled gross (RTGS, mode "2"), so that the deal has a gross settlement result
+    ASSERT_EQ(PostAs(*sim, zsid, "1000", "019001~~~~~10~" + price + "~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~2"), "");
   }
   // muser of 102 sells 10 into that quote from B102000001 and zuser deals.
   void SellIntoIt(const std::string& price) {

@@ -189,7 +189,9 @@ TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
   Check("tuser", "tpass", 'T');
   long today = 0;
   ASSERT_TRUE(exsim::DayNumber(sim->Clock().Today(), today));
-  const long later = 37;
+  // whole weeks later: the weekdays, and with them the business days the scenario settles on, are
+  // the first run's
+  const long later = 35;
   exsim::Options o;
   o.date = exsim::DayText(today + later);
   o.scenarioDir = scenario;

@@ -22,6 +22,7 @@
 #include "frmBulletinForm.h"
 #include "frmDemoInbox.h"
 #include "frmQuoteSpace.h"
+#include "ledger.h"
 #include "terminal_fixture.h"
 #include "testcerts.h"
 
@@ -136,9 +137,17 @@ TEST_F(ServerText, InitialDataKeepsEveryNameWhole) {
   EXPECT_EQ(ToGbk(form->trader->text()), "用户:東區億/T10101");
   EXPECT_EQ(ToGbk(form->company->text()), "债券交易参与人: 區東億交易商/101");
   // The two securities of the scenario copy, item by item.
-  const std::vector<AnsiString> first = {"019901", "東區億債", "01", "Y", "N", "2029-01-02", "3.25", "100",
+  std::vector<AnsiString> first = {"019901", "東區億債", "01", "Y", "N", "2029-01-02", "3.25", "100",
                                          "019901A", "億東區A", "1", "1", "", "", "", "", "N", "3.10", "3.20", "",
                                          "100.00", "", ""};
+  // the reference accrued interest of items 18 and 19 is the exchange's pricing of the day,
+  // settled T+0 and T+1: the coupon's run since the period began, over the period
+  const std::string today = sim->Clock().Today();
+  char accrued[2][32];
+  for (int speed : {0, 1})
+    std::snprintf(accrued[speed], sizeof accrued[speed], "%.4f",
+                  ledger::AccruedInterest(ledger::ScheduleOf(*sim, "019901"), ledger::BusinessDaysAfter(today, speed)));
+  first[17] = accrued[0], first[18] = accrued[1];
   std::vector<AnsiString> second = first;
   second[0] = "019902", second[1] = "債區東億", second[8] = "019902A", second[9] = "葉";
   for (int item : {2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
@@ -159,7 +168,8 @@ TEST_F(ServerText, InitialDataKeepsEveryNameWhole) {
 TEST_F(ServerText, OnePollOfSeveralChannelsRoutesEveryRecord) {
   std::vector<AnsiString> quote = BuyQuote("019901", "901");
   quote[1] = "東區億債";
-  sim->Push(2006, "B~A~" + Joined(quote));
+  // the quote stands on the exchange's boards, which a login gets as they stand
+  sim->State().PutQuote(exsim::BoardQuote{'B', quote});
   sim->Push(2007, "U~I~R1~019901~區東億~100");
   sim->Push(2009, "G~億東區通知~2024-01-02 09:00:00~7~P");
   LogIn("zuser", "zpass");

@@ -1,21 +1,32 @@
-// The ledger check of a two-firm flow: one deal of the exchange's book, read back in every view
-// of both firms that must hold it, each compared with the deal and with the formula of its unit.
+// The ledger check of a two-firm flow: one deal, read back in every view of both firms that
+// must hold it, each compared with what the traders dealt and with the formulas of its unit,
+// computed here: never with the exchange's own record of the deal, which can be wrong in every
+// view at once.
 //
-//   ledger::Views v = ledger::Read(*sim, number, buyer, seller);   // OtherTrader of each firm
-//   EXPECT_EQ(ledger::Check(v), std::vector<std::string>{});       // every disagreement, named
+//   ledger::Dealt x = ledger::Of(*sim, "019101");   // the security's coupon schedule
+//   x.buyer = "101"; ... x.price = 101.987; x.volume = 3000; x.speed = "1"; ...
+//   ledger::Views v = ledger::Read(*sim, x, number, buyer, seller);   // OtherTrader of each firm
+//   EXPECT_EQ(ledger::Check(v, x), std::vector<std::string>{});      // every disagreement, named
 //
 // The views read here are the exchange's replies as each firm's terminal receives them: the
 // market's deal push (2002) and market information (2001), each side's own deal push (2004),
-// its statement of the day (3062), its settlement results (3196), its deal details (3004) and
-// its transfer data (3058). A flow test compares what its windows show with the same deal.
+// its statement of the day (3062), its gross settlement results (3196, a deal settled gross
+// only), its deal details (3004) and its transfer data (3058). A flow test compares what its
+// windows show with the same figures.
 //
-// Units: volume in thousands of face value; the amounts of the deal pushes, the settlement
-// results and the deal details in ten thousands of yuan, net price x volume / 1000; the transfer
-// record's face in hundreds of yuan (volume x 10) and its sums in yuan (price x face); full price
-// = net price + accrued interest.
+// Units and formulas: volume in thousands of face value; the amounts of the deal pushes, the
+// settlement results and the deal details in ten thousands of yuan, net price x volume / 1000;
+// the transfer record's face in hundreds of yuan (volume x 10) and its sums in yuan (price x
+// face); accrued interest per 100 of face on the settlement day = the period's coupon (coupon /
+// payments a year) x the days since the period began (its value date in the first period) over
+// the period's days; full price = net price + accrued interest; the yield is the rate at which
+// the coupons to come and the principal, discounted by actual days over 365, are worth the full
+// price.
 #pragma once
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -42,8 +53,123 @@ inline std::vector<std::vector<std::string>> Records(const AnsiString& text, boo
   return out;
 }
 
+// A security's coupon schedule (days yyyymmdd): from its reference data.
+struct Schedule {
+  double coupon = 0;  // % a year
+  int frequency = 1;  // payments a year
+  std::string valueDate, maturity;
+};
+
+// What was dealt: the parties, accounts and units, the typed or chosen price and volume, the
+// place, speed, settlement date and mode, and the deal's kind in both code tables.
+struct Dealt {
+  std::string code;
+  std::string buyer, seller, buyTrader, sellTrader, buyAccount, sellAccount, buyUnit, sellUnit;
+  double price = 0;
+  long long volume = 0;
+  std::string place, speed, settleDate, settleMode = "1";
+  std::string marketKind, ownKind;  // ZBCJ_TYPE of the market's record, DEAL_TYPE of the own ones
+  bool units = false;               // a fund, dealt per unit
+  Schedule schedule;
+};
+
+namespace detail {
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+inline year_month_day Ymd(const std::string& d) {
+  return year_month_day{std::chrono::year{std::atoi(d.substr(0, 4).c_str())},
+                        std::chrono::month{static_cast<unsigned>(std::atoi(d.substr(4, 2).c_str()))},
+                        std::chrono::day{static_cast<unsigned>(std::atoi(d.substr(6, 2).c_str()))}};
+}
+inline long Days(const year_month_day& d) { return sys_days{d}.time_since_epoch().count(); }
+// The same day `months` earlier, the month's last where it is shorter.
+inline year_month_day MonthsBack(const year_month_day& d, int months) {
+  year_month_day m = d - std::chrono::months{months};
+  if (!m.ok()) m = year_month_day{std::chrono::year_month_day_last{m.year(), std::chrono::month_day_last{m.month()}}};
+  return m;
+}
+// The coupon dates from the maturity back to the first after `settle`, and the one before it.
+inline std::vector<long> CouponDays(const Schedule& s, long settle, long& previous) {
+  std::vector<long> days;
+  const int step = 12 / s.frequency;
+  for (int k = 0;; ++k) {
+    const long d = Days(MonthsBack(Ymd(s.maturity), k * step));
+    if (d <= settle) {
+      previous = d;
+      break;
+    }
+    days.push_back(d);
+  }
+  return days;
+}
+}  // namespace detail
+
+// The schedule of a security from the scenario's reference data: coupon (item 7), maturity
+// (item 6), the value date and payments a year of its coupon terms.
+inline Schedule ScheduleOf(exsim::Server& sim, const std::string& code) {
+  Schedule s;
+  for (const auto& sec : sim.scenario().securities)
+    if (exsim::Trim(sec[0]) == code) {
+      s.coupon = std::atof(sec[6].c_str());
+      for (char ch : exsim::Trim(sec[5]))
+        if (ch != '-') s.maturity += ch;
+    }
+  if (auto it = sim.scenario().coupons.find(code); it != sim.scenario().coupons.end()) {
+    for (char ch : it->second.valueDate)
+      if (ch != '-') s.valueDate += ch;
+    s.frequency = it->second.frequency;
+  }
+  return s;
+}
+
+// The business day `days` business days after a day (yyyymmdd): Saturdays and Sundays skipped.
+inline std::string BusinessDaysAfter(const std::string& day, int days) {
+  std::chrono::sys_days d{detail::Ymd(day)};
+  while (days > 0) {
+    d += std::chrono::days{1};
+    const unsigned wd = std::chrono::weekday{d}.c_encoding();
+    if (wd != 0 && wd != 6) --days;
+  }
+  const std::chrono::year_month_day y{d};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(y.year()), static_cast<unsigned>(y.month()),
+                static_cast<unsigned>(y.day()));
+  return text;
+}
+
+// What a trader deals in a security, its schedule filled; the rest is the test's to say.
+inline Dealt Of(exsim::Server& sim, const std::string& code) {
+  Dealt x;
+  x.code = code;
+  x.schedule = ScheduleOf(sim, code);
+  return x;
+}
+
+inline double AccruedInterest(const Schedule& s, const std::string& settleDate) {
+  if (!(s.coupon > 0) || s.maturity.size() != 8 || settleDate.size() != 8) return 0;
+  const long settle = detail::Days(detail::Ymd(settleDate));
+  const long value = s.valueDate.size() == 8 ? detail::Days(detail::Ymd(s.valueDate)) : 0;
+  if (settle >= detail::Days(detail::Ymd(s.maturity)) || settle < value) return 0;
+  long previous = 0;
+  const std::vector<long> days = detail::CouponDays(s, settle, previous);
+  const long next = days.back();
+  return s.coupon / s.frequency * static_cast<double>(settle - std::max(previous, value)) /
+         static_cast<double>(next - previous);
+}
+
+// What the coupons to come and the principal are worth at a yield (%) on the settlement day.
+inline double WorthAt(const Schedule& s, const std::string& settleDate, double yield) {
+  const long settle = detail::Days(detail::Ymd(settleDate));
+  long previous = 0;
+  double worth = 0;
+  const long maturity = detail::Days(detail::Ymd(s.maturity));
+  for (const long d : detail::CouponDays(s, settle, previous))
+    worth += (s.coupon / s.frequency + (d == maturity ? 100.0 : 0.0)) /
+             std::pow(1.0 + yield / 100.0, static_cast<double>(d - settle) / 365.0);
+  return worth;
+}
+
 struct SideViews {
-  AnsiString participant, account, unit, trader;
   std::vector<std::string> own;        // the own deal push (14 fields)
   std::vector<std::string> statement;  // the statement row (18 fields)
   std::vector<std::string> settled;    // the settlement result (28 fields)
@@ -52,7 +178,7 @@ struct SideViews {
 };
 
 struct Views {
-  exsim::Deal deal;                     // as the book keeps it
+  std::string number;
   std::vector<std::string> market;      // the market's deal push (14 fields)
   std::vector<std::string> info;        // the market information after it (26 fields)
   SideViews buy, sell;
@@ -67,13 +193,12 @@ inline std::vector<std::string> Find(const std::vector<std::vector<std::string>>
 }
 }  // namespace detail
 
-// Reads every view of the deal of that number (the book's deal, which must exist) for the two
-// traders (sessions of the buying and the selling firm), waiting for the pushes they are due.
-inline Views Read(exsim::Server& sim, const AnsiString& number, OtherTrader& buyer, OtherTrader& seller) {
+// Reads every view of the deal of that number for the two traders (sessions of the buying and
+// the selling firm), waiting for the pushes they are due.
+inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, OtherTrader& buyer,
+                  OtherTrader& seller) {
   Views v;
-  const std::optional<exsim::Deal> d = sim.State().DealOf(number);
-  if (!d) return v;
-  v.deal = *d;
+  v.number = number;
   auto market = [&](const std::string& r) {
     const auto f = exsim::Split(r, '~');
     return f.size() == 14 && f[8] == number;
@@ -81,35 +206,31 @@ inline Views Read(exsim::Server& sim, const AnsiString& number, OtherTrader& buy
   v.market = exsim::Split(buyer.WaitFor(2002, market), '~');
   buyer.WaitFor(2001, [&](const std::string& r) {
     const auto f = exsim::Split(r, '~');
-    return f.size() == 26 && f[0] == d->code && !f[9].empty();
+    return f.size() == 26 && f[0] == x.code && !f[9].empty();
   });
   for (const std::string& r : buyer.Seen(2001)) {
     const auto f = exsim::Split(r, '~');
-    if (f.size() == 26 && f[0] == d->code) v.info = f;  // the latest
+    if (f.size() == 26 && f[0] == x.code) v.info = f;  // the latest
   }
-  const std::string day = d->date;
+  const std::string day = sim.Clock().Today();
   auto side = [&](OtherTrader& t, bool buying, SideViews& s) {
-    s.participant = buying ? d->buyer : d->seller;
-    s.account = buying ? d->buyAccount : d->sellAccount;
-    s.unit = buying ? d->buyUnit : d->sellUnit;
-    s.trader = buying ? d->buyTrader : d->sellTrader;
+    const std::string participant = buying ? x.buyer : x.seller, account = buying ? x.buyAccount : x.sellAccount;
     s.own = exsim::Split(t.WaitFor(2004,
                                    [&](const std::string& r) {
                                      const auto f = exsim::Split(r, '~');
                                      return f.size() == 14 && f[12] == number;
                                    }),
                          '~');
-    const auto statements = Records(t.Query("3062" + s.participant + day), false);
-    for (const auto& r : statements)
-      if (r.size() == 18 && r[3] == s.account && r[4] == (buying ? "B" : "S") && r[6] == d->price &&
-          r[8] == std::to_string(d->volume))
+    for (const auto& r : Records(t.Query("3062" + participant + day), false))
+      if (r.size() == 18 && r[3] == account && r[4] == (buying ? "B" : "S") &&
+          std::fabs(std::atof(r[6].c_str()) - x.price) < 0.00005 && r[8] == std::to_string(x.volume))
         s.statement = r;
     const std::string range = day + "~" + day + "~~~~";
-    s.settled = detail::Find(Records(t.Query("31961~100000~0~" + s.participant + "~0~" + d->code + "~" + range), true),
+    s.settled = detail::Find(Records(t.Query("31961~100000~0~" + participant + "~0~" + x.code + "~" + range), true),
                              25, number);
-    s.detail = detail::Find(Records(t.Query("30041~100000~0~" + s.participant + "~0~" + d->code + "~" + range), true),
+    s.detail = detail::Find(Records(t.Query("30041~100000~0~" + participant + "~0~" + x.code + "~" + range), true),
                             25, number);
-    const AnsiString transfers = PostAs(sim, t.Sid(), ("3058" + s.participant).c_str(), "3058" + s.participant,
+    const AnsiString transfers = PostAs(sim, t.Sid(), ("3058" + participant).c_str(), "3058" + participant,
                                         "/zori/logic/quote/ExportTransfer.zq");
     for (const std::string& r : exsim::Split(transfers, '^'))
       if (r.size() == 188 && exsim::Trim(r.substr(1, 10)) == number && r.substr(100, 1) == (buying ? "B" : "S"))
@@ -120,104 +241,125 @@ inline Views Read(exsim::Server& sim, const AnsiString& number, OtherTrader& buy
   return v;
 }
 
-// Every disagreement of the views with the deal and with each other, named by view and field;
-// empty when they all agree.
-inline std::vector<std::string> Check(const Views& v) {
+// Every disagreement of the views with what was dealt and the formulas, named by view and
+// field; empty when they all agree.
+inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
   std::vector<std::string> problems;
-  const exsim::Deal& d = v.deal;
-  if (d.number.empty()) return {"the book has no such deal"};
-  const double net = std::atof(d.price.c_str()), interest = std::atof(d.interest.c_str());
-  const bool units = d.product == "15" || d.product == "24";
-  const double amount = net * static_cast<double>(d.volume) * (units ? 0.0001 : 0.001);
+  const double net = x.price, interest = AccruedInterest(x.schedule, x.settleDate), full = net + interest;
+  const double amount = net * static_cast<double>(x.volume) * (x.units ? 0.0001 : 0.001);
   auto same = [&](const std::string& view, const std::string& field, const std::string& got, const std::string& want) {
-    if (exsim::Trim(got) != exsim::Trim(want)) problems.push_back(view + " " + field + ": " + got + " (deal: " + want + ")");
+    if (exsim::Trim(got) != exsim::Trim(want)) problems.push_back(view + " " + field + ": " + got + " (dealt: " + want + ")");
   };
   auto near = [&](const std::string& view, const std::string& field, const std::string& got, double want,
                   double tolerance) {
-    if (got.empty() || std::fabs(std::atof(got.c_str()) - want) > tolerance)
+    if (exsim::Trim(got).empty() || std::fabs(std::atof(got.c_str()) - want) > tolerance)
       problems.push_back(view + " " + field + ": " + got + " (formula: " + std::to_string(want) + ")");
+  };
+  // a yield shown: the coupons and principal at it are worth the full price
+  auto yield = [&](const std::string& view, const std::string& got) {
+    if (!(x.schedule.coupon > 0)) return;
+    if (exsim::Trim(got).empty() ||
+        std::fabs(WorthAt(x.schedule, x.settleDate, std::atof(got.c_str())) - full) > 0.003)
+      problems.push_back(view + " yield: " + got + " (not the yield of the full price " + std::to_string(full) + ")");
   };
   auto has = [&](const std::string& view, size_t fields, const std::vector<std::string>& r) {
     if (r.size() != fields) problems.push_back(view + ": missing");
     return r.size() == fields;
   };
-  // the deal itself: full price and amount by their formulas
-  near("deal", "full price", d.fullPrice, net + interest, 0.00005);
+  const double price = 0.00005, sum = 0.00006;
   if (has("market deal (2002)", 14, v.market)) {
     const auto& m = v.market;
-    same("2002", "code", m[1], d.code);
-    same("2002", "net", m[3], d.price);
-    near("2002", "full", m[4], net + interest, 0.00005);
-    same("2002", "yield", m[5], d.yield);
-    same("2002", "volume", m[6], std::to_string(d.volume));
-    near("2002", "amount (10k yuan)", m[7], amount, 0.00005);
-    same("2002", "interest", m[11], d.interest);
-    same("2002", "place", m[13], d.place);
+    same("2002", "code", m[1], x.code);
+    near("2002", "net", m[3], net, price);
+    near("2002", "full", m[4], full, sum);
+    yield("2002", m[5]);
+    same("2002", "volume", m[6], std::to_string(x.volume));
+    near("2002", "amount (10k yuan)", m[7], amount, sum);
+    near("2002", "interest", m[11], interest, sum);
+    same("2002", "kind (ZBCJ_TYPE)", m[12], x.marketKind);
+    same("2002", "place", m[13], x.place);
   }
   if (has("market information (2001)", 26, v.info)) {
     const double low = std::atof(v.info[7].c_str()), high = std::atof(v.info[6].c_str()),
                  average = std::atof(v.info[9].c_str());
-    if (!(average >= low - 0.00005 && average <= high + 0.00005))
+    if (!(average >= low - price && average <= high + price))
       problems.push_back("2001 average " + v.info[9] + " outside low " + v.info[7] + " and high " + v.info[6]);
+    if (!(net >= low - price && net <= high + price))
+      problems.push_back("2001 low " + v.info[7] + " and high " + v.info[6] + " leave out the deal's price");
   }
   for (const bool buying : {true, false}) {
     const SideViews& s = buying ? v.buy : v.sell;
     const std::string who = buying ? "buyer's " : "seller's ", dir = buying ? "B" : "S";
-    const AnsiString other = buying ? d.seller : d.buyer;
-    if (s.account.empty()) problems.push_back(who + "account: empty in the book");
+    const std::string other = buying ? x.seller : x.buyer, account = buying ? x.buyAccount : x.sellAccount,
+                      unit = buying ? x.buyUnit : x.sellUnit, trader = buying ? x.buyTrader : x.sellTrader;
     if (has(who + "own deal (2004)", 14, s.own)) {
+      same(who + "2004", "code", s.own[1], x.code);
       same(who + "2004", "direction", s.own[2], dir);
-      same(who + "2004", "net", s.own[3], d.price);
+      near(who + "2004", "net", s.own[3], net, price);
+      same(who + "2004", "volume", s.own[4], std::to_string(x.volume));
       same(who + "2004", "counterparty", s.own[6], other);
-      near(who + "2004", "full", s.own[7], net + interest, 0.00005);
-      same(who + "2004", "interest", s.own[9], d.interest);
-      near(who + "2004", "amount (10k yuan)", s.own[10], amount, 0.00005);
-      same(who + "2004", "place", s.own[13], d.place);
+      near(who + "2004", "full", s.own[7], full, sum);
+      yield(who + "2004", s.own[8]);
+      near(who + "2004", "interest", s.own[9], interest, sum);
+      near(who + "2004", "amount (10k yuan)", s.own[10], amount, sum);
+      same(who + "2004", "kind (DEAL_TYPE)", s.own[11], x.ownKind);
+      same(who + "2004", "place", s.own[13], x.place);
     }
     if (has(who + "statement (3062)", 18, s.statement)) {
       same(who + "3062", "counterparty", s.statement[5], other);
-      same(who + "3062", "trader", s.statement[9], s.trader);
-      same(who + "3062", "place", s.statement[12], d.place);
-      same(who + "3062", "speed", s.statement[13], d.speed);
-      same(who + "3062", "settlement date", s.statement[15], d.settleDate);
+      yield(who + "3062", s.statement[7]);
+      same(who + "3062", "trader", s.statement[9], trader);
+      same(who + "3062", "place", s.statement[12], x.place);
+      same(who + "3062", "speed", s.statement[13], x.speed);
+      same(who + "3062", "settlement date", s.statement[15], x.settleDate);
     }
-    if (has(who + "settlement result (3196)", 28, s.settled)) {
+    // a gross settlement result for a deal settled gross only
+    if (x.settleMode != "2") {
+      if (!s.settled.empty()) problems.push_back(who + "3196: a net-settled deal has a gross settlement result");
+    } else if (has(who + "settlement result (3196)", 28, s.settled)) {
       const auto& r = s.settled;
-      same(who + "3196", "account", r[4], s.account);
+      same(who + "3196", "account", r[4], account);
       same(who + "3196", "direction", r[5], dir);
-      same(who + "3196", "net", r[7], d.price);
-      near(who + "3196", "full", r[8], net + interest, 0.00005);
-      same(who + "3196", "interest", r[10], d.interest);
-      same(who + "3196", "volume", r[11], std::to_string(d.volume));
-      near(who + "3196", "amount (10k yuan)", r[12], amount, 0.00005);
-      same(who + "3196", "place", r[19], d.place);
-      same(who + "3196", "speed", r[20], d.speed);
-      same(who + "3196", "settlement date", r[22], d.settleDate);
+      near(who + "3196", "net", r[7], net, price);
+      near(who + "3196", "full", r[8], full, sum);
+      near(who + "3196", "interest", r[10], interest, sum);
+      same(who + "3196", "volume", r[11], std::to_string(x.volume));
+      near(who + "3196", "amount (10k yuan)", r[12], amount, sum);
+      same(who + "3196", "kind (DEAL_TYPE)", r[16], x.ownKind);
+      same(who + "3196", "place", r[19], x.place);
+      same(who + "3196", "speed", r[20], x.speed);
+      same(who + "3196", "settlement date", r[22], x.settleDate);
     }
     if (has(who + "deal detail (3004)", 29, s.detail)) {
       const auto& r = s.detail;
-      same(who + "3004", "account", r[4], s.account);
+      same(who + "3004", "account", r[4], account);
       same(who + "3004", "direction", r[5], dir);
-      same(who + "3004", "net", r[7], d.price);
-      near(who + "3004", "full", r[8], net + interest, 0.00005);
-      same(who + "3004", "interest", r[10], d.interest);
-      near(who + "3004", "amount (10k yuan)", r[12], amount, 0.00005);
-      same(who + "3004", "place", r[19], d.place);
-      same(who + "3004", "settlement date", r[22], d.settleDate);
+      near(who + "3004", "net", r[7], net, price);
+      near(who + "3004", "full", r[8], full, sum);
+      yield(who + "3004", r[9]);
+      near(who + "3004", "interest", r[10], interest, sum);
+      same(who + "3004", "volume", r[11], std::to_string(x.volume));
+      near(who + "3004", "amount (10k yuan)", r[12], amount, sum);
+      same(who + "3004", "kind (DEAL_TYPE)", r[16], x.ownKind);
+      same(who + "3004", "place", r[19], x.place);
+      same(who + "3004", "settlement date", r[22], x.settleDate);
+      same(who + "3004", "settlement mode", r[28], x.settleMode);
     }
     if (s.transfer.size() != 188) {
       problems.push_back(who + "transfer record (3058): missing");
     } else {
       const std::string& t = s.transfer;
-      same(who + "3058", "account", t.substr(49, 10), s.account);
-      same(who + "3058", "unit", t.substr(59, 5), s.unit);
+      same(who + "3058", "account", t.substr(49, 10), account);
+      same(who + "3058", "unit", t.substr(59, 5), unit);
+      same(who + "3058", "code", t.substr(64, 6), x.code);
       near(who + "3058", "net", t.substr(101, 10), net, 0.0005);
-      same(who + "3058", "volume", t.substr(111, 10), std::to_string(d.volume));
-      near(who + "3058", "full", t.substr(133, 10), net + interest, 0.0005);
-      const double face = static_cast<double>(d.volume) * 10.0;
+      same(who + "3058", "volume", t.substr(111, 10), std::to_string(x.volume));
+      near(who + "3058", "interest", t.substr(121, 12), interest, sum);
+      near(who + "3058", "full", t.substr(133, 10), full, 0.0005);
+      const double face = static_cast<double>(x.volume) * 10.0;
       near(who + "3058", "face (100 yuan)", t.substr(143, 10), face, 0.5);
       near(who + "3058", "net sum (yuan)", t.substr(153, 12), net * face, 0.005);
-      near(who + "3058", "full sum (yuan)", t.substr(165, 12), (net + interest) * face, 0.05);
+      near(who + "3058", "full sum (yuan)", t.substr(165, 12), full * face, 0.005 + face * 0.00005);
     }
   }
   return problems;
