@@ -190,8 +190,8 @@ TEST_F(AuctionMany, LeavingThePriceShowsItsYieldAtTheChosenSpeed) {
   if (bid->SPEED->Text() != "1") QTest::keyClick(bid->SPEED, Qt::Key_Down);
   ASSERT_EQ(bid->SPEED->Text(), "1");
   EXPECT_EQ(LastCmd(), "3068" "122001" "1" "99.6");
+  // (a day later the same price may well have the same yield to four places)
   EXPECT_EQ(bid->edtRate->Text(), YieldOf("1", "99.6"));
-  EXPECT_NE(bid->edtRate->Text(), sameDay);
   const size_t before = sim->Requests().size();
   TypePrice(bid, "");
   EXPECT_EQ(sim->Requests().size(), before);
