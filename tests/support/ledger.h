@@ -313,37 +313,30 @@ inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
       same(who + "3062", "speed", s.statement[13], x.speed);
       same(who + "3062", "settlement date", s.statement[15], x.settleDate);
     }
+    // The settlement result and the deal detail lay out the same columns of the deal.
+    auto sameColumns = [&](const std::string& view, const std::vector<std::string>& r) {
+      same(view, "account", r[4], account);
+      same(view, "direction", r[5], dir);
+      near(view, "net", r[7], net, price);
+      near(view, "full", r[8], full, sum);
+      near(view, "interest", r[10], interest, sum);
+      same(view, "volume", r[11], std::to_string(x.volume));
+      near(view, "amount (10k yuan)", r[12], amount, sum);
+      same(view, "kind (DEAL_TYPE)", r[16], x.ownKind);
+      same(view, "place", r[19], x.place);
+      same(view, "settlement date", r[22], x.settleDate);
+    };
     // a gross settlement result for a deal settled gross only
     if (x.settleMode != "2") {
       if (!s.settled.empty()) problems.push_back(who + "3196: a net-settled deal has a gross settlement result");
     } else if (has(who + "settlement result (3196)", 28, s.settled)) {
-      const auto& r = s.settled;
-      same(who + "3196", "account", r[4], account);
-      same(who + "3196", "direction", r[5], dir);
-      near(who + "3196", "net", r[7], net, price);
-      near(who + "3196", "full", r[8], full, sum);
-      near(who + "3196", "interest", r[10], interest, sum);
-      same(who + "3196", "volume", r[11], std::to_string(x.volume));
-      near(who + "3196", "amount (10k yuan)", r[12], amount, sum);
-      same(who + "3196", "kind (DEAL_TYPE)", r[16], x.ownKind);
-      same(who + "3196", "place", r[19], x.place);
-      same(who + "3196", "speed", r[20], x.speed);
-      same(who + "3196", "settlement date", r[22], x.settleDate);
+      sameColumns(who + "3196", s.settled);
+      same(who + "3196", "speed", s.settled[20], x.speed);
     }
     if (has(who + "deal detail (3004)", 29, s.detail)) {
-      const auto& r = s.detail;
-      same(who + "3004", "account", r[4], account);
-      same(who + "3004", "direction", r[5], dir);
-      near(who + "3004", "net", r[7], net, price);
-      near(who + "3004", "full", r[8], full, sum);
-      yield(who + "3004", r[9]);
-      near(who + "3004", "interest", r[10], interest, sum);
-      same(who + "3004", "volume", r[11], std::to_string(x.volume));
-      near(who + "3004", "amount (10k yuan)", r[12], amount, sum);
-      same(who + "3004", "kind (DEAL_TYPE)", r[16], x.ownKind);
-      same(who + "3004", "place", r[19], x.place);
-      same(who + "3004", "settlement date", r[22], x.settleDate);
-      same(who + "3004", "settlement mode", r[28], x.settleMode);
+      sameColumns(who + "3004", s.detail);
+      yield(who + "3004", s.detail[9]);
+      same(who + "3004", "settlement mode", s.detail[28], x.settleMode);
     }
     if (s.transfer.size() != 188) {
       problems.push_back(who + "transfer record (3058): missing");
