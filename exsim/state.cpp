@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "exsim.h"
+#include "figures.h"
 
 namespace exsim {
 
@@ -308,12 +309,7 @@ void BusinessState::PushWaiting(const Trader& trader) {
 // ---- Deals.
 
 namespace {
-// A number with that many decimals.
-AnsiString Fixed(double v, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
+using figure::Fixed;
 // A text of exactly n bytes: padded with blanks (on the left when right-aligned), cut when
 // longer, never inside a double-byte character.
 AnsiString Width(const AnsiString& text, size_t n, bool right = false) {
@@ -338,11 +334,9 @@ std::string CompactDay(const std::string& text) {
   long day = 0;
   return DayNumber(d, day) ? d : std::string();
 }
-std::string Price(double v) { return Fixed(v, 4); }
+using figure::Price;
 bool Units(const AnsiString& product) { return product == "15" || product == "24"; }
-AnsiString Hms(const std::string& hhmmss) {
-  return hhmmss.substr(0, 2) + ":" + hhmmss.substr(2, 2) + ":" + hhmmss.substr(4, 2);
-}
+AnsiString Hms(const std::string& hhmmss) { return figure::Clock(hhmmss); }
 }  // namespace
 
 AnsiString MarketKindCode(DealKind kind) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "clock.h"
+#include "figures.h"
 #include "helpers.h"
 #include "post_as.h"
 
@@ -100,4 +101,29 @@ TEST(ScenarioClock, TheTransferDataIsDatedTheRunsDay) {
     }
     server.Stop();
   }
+}
+
+TEST(Figures, RoundHalfAwayFromZeroOnTheWrittenDecimal) {
+  struct Case {
+    double v;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {2.675, 2, "2.68"},      // 2.67499999... in binary
+      {-2.675, 2, "-2.68"},
+      {0.125, 2, "0.13"},      // exact in binary: half, away from zero
+      {1000498.625, 2, "1000498.63"},
+      {-0.0001, 2, "0.00"},    // no negative zero
+      {100.0, 4, "100.0000"},
+      {3.24369999, 4, "3.2437"},
+      {1e6, 0, "1000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(figure::Fixed(c.v, c.decimals), c.text) << c.v;
+  EXPECT_EQ(figure::TenThousands(414974.4, 4), "41.4974");
+  long day = 0;
+  ASSERT_TRUE(DayNumber("20261217", day));
+  EXPECT_EQ(figure::Day(day), "20261217");
+  EXPECT_EQ(figure::IsoDay(day), "2026-12-17");
+  EXPECT_EQ(figure::Clock("20261217093005"), "09:30:05");
+  EXPECT_EQ(figure::Clock("093005"), "09:30:05");
 }
