@@ -86,7 +86,6 @@ Record TermsOf(const BoardQuote& q) {
   t["ABSTGPLACE"] = f[22];
   t["ABSSPEED"] = f[23];
   t["ABSPRICE"] = f[24];
-  t["ABSSETTLEDATE"] = f[25];
   t["SETTLEMODE"] = f[26];
   return t;
 }
@@ -127,10 +126,10 @@ Record Entered(BusinessState& s, const Record& terms) {
   if (r.Get("FACE").empty()) r["FACE"] = "100";
   const Participant* firm = s.FindParticipant(r.Get("PARTICIPANT"));
   r["TYPE_COMPANY"] = firm && firm->type == "M" ? "1" : "2";
-  // priced on the quote's settlement day: the one it names, else the day of its speed
-  const std::string settle = r.Get("ABSSETTLEDATE").empty()
-                                 ? Compact(s.Clock().DayIso(r.Get("ABSSPEED") == "1" ? 1 : 0))
-                                 : Compact(r.Get("ABSSETTLEDATE"));
+  // priced on the quote's settlement day, the business day of its speed, which a quote settled
+  // at the depository's place names
+  const std::string settle = Compact(s.Clock().DayIso(r.Get("ABSSPEED") == "1" ? 1 : 0));
+  r["ABSSETTLEDATE"] = r.Get("ABSTGPLACE") == "2" ? AnsiString(settle) : AnsiString();
   AnsiString interest;
   for (const char* side : {"BUY_", "SELL_"}) {
     const std::string p = side;

@@ -29,10 +29,11 @@ std::mutex& Lock();
 
 // What a quoter states of a quote: the columns BOND_ID, PARTICIPANT, TRADER, ACCOUNTID, SEATID,
 // ORDERNO, NO_BUY, NO_SELL, BUY_PRICE, BUY_VOL, SELL_PRICE, SELL_VOL, ABSTGPLACE, ABSSPEED,
-// ABSPRICE, ABSSETTLEDATE, SETTLEMODE, FACE, NICKED, and optionally IFQ_TIME (hh:mm:ss, when
-// not later than the clock) and NEW_PRICE. A side without volume is no side.
-// Its record: the security's names and codes, each side's quoting participant, full price and
-// yield at the quote's settlement day, the accrued interest, nothing dealt, status valid.
+// ABSPRICE, SETTLEMODE, FACE, NICKED, and optionally IFQ_TIME (hh:mm:ss, when not later than
+// the clock) and NEW_PRICE. A side without volume is no side.
+// Its record: the security's names and codes, its settlement day (the business day of its
+// speed, named at the depository's place), each side's quoting participant, full price and
+// yield on that day, the accrued interest, nothing dealt, status valid.
 Record Entered(BusinessState& s, const Record& terms);
 
 // What is left of a side of a record (0 when the side is dealt whole, withdrawn or absent).

@@ -339,7 +339,7 @@ std::optional<Record> PartOf(const Record& q, char kind) {
            {"NO_BUY", p + "BUY_ORDERNO"}, {"NO_SELL", p + "SELL_ORDERNO"}, {"BUY_PRICE", p + "BUY_PRICE"},
            {"BUY_VOL", p + "BUY_VOL"}, {"SELL_PRICE", p + "SELL_PRICE"}, {"SELL_VOL", p + "SELL_VOL"},
            {"ABSTGPLACE", "ABSTGPLACE"}, {"ABSSPEED", "ABSSPEED"}, {"ABSPRICE", "ABSPRICE"},
-           {"ABSSETTLEDATE", "ABSSETTLEDATE"}, {"SETTLEMODE", "SETTLEMODE"}, {"NICKED", "NICKED"}})
+           {"SETTLEMODE", "SETTLEMODE"}, {"NICKED", "NICKED"}})
     t[column] = q.Get(from);
   return t;
 }
