@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kClients = 50;
 constexpr int kWarmUpRounds = 20;    // per client: polls and trades before the first measure
-constexpr int kMeasuredRounds = 200;  // per client, after it
 
 double ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -83,7 +82,10 @@ std::string QuoteText(const Terminal& t, const std::string& price, const std::st
          "~N~~~~~1~~N~ALL~1";
 }
 
+// The argument: the rounds of every client after the warm-up; a growth that keeps its rate over
+// a longer run is what the simulator keeps, one that falls is the allocator settling.
 void BM_ExsimPollingAndTrading(benchmark::State& state) {
+  const int measuredRounds = static_cast<int>(state.range(0));
   for (auto _ : state) {
     exsim::Options o;
     o.date = "scenario";
@@ -115,7 +117,7 @@ void BM_ExsimPollingAndTrading(benchmark::State& state) {
         httplib::Client http("127.0.0.1", sim.Port());
         http.set_keep_alive(true);
         std::vector<long long> last(25, 0);
-        for (int round = 0; round < kWarmUpRounds + kMeasuredRounds; ++round) {
+        for (int round = 0; round < kWarmUpRounds + measuredRounds; ++round) {
           if (round == kWarmUpRounds) {
             // the measure starts when every terminal has warmed up
             if (++warm == kClients) {
@@ -148,7 +150,7 @@ void BM_ExsimPollingAndTrading(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ExsimPollingAndTrading)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExsimPollingAndTrading)->Arg(200)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 
 #include "commands.h"
 #include "figures.h"
+#include "quotebook.h"
 
 namespace exsim {
 
@@ -101,15 +102,7 @@ void RegisterMarketCommands(Server& server) {
                                "BUY_VOL", "BUY_DEAL_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID",
                                "SELL_PRICE", "SELL_VOL", "SELL_DEAL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO",
                                "INTEREST", "STATUS", "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
-                              {{RequestField::Page, ""},
-                               {RequestField::Rows, ""},
-                               {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
-                               {RequestField::Participant, "BUY_COMPANYID,SELL_COMPANYID"},
-                               {RequestField::Equal, "BOND_TYPE", {"", "0"}},
-                               {RequestField::Equal, "BOND_ID"},
-                               {RequestField::Equal, "TRADER"},
-                               {RequestField::DateFrom, "IFQ_DATE"},
-                               {RequestField::DateTo, "IFQ_DATE"}}});
+                              quotebook::QuoteQueryConditions()});
   RegisterPagedQuery(server, {"3102", "QueryServlet", "warrantdeals",
                               {"DEAL_DATE", "DEAL_TIME", "BOND_ID", "BOND_NAME", "ACCOUNTID", "DIR", "RIVAL",
                                "DEAL_PRICE", "DEAL_FULLPRICE", "PROFITRATIO", "INTEREST", "DEAL_VOL", "DEAL_SUM",

@@ -280,6 +280,18 @@ void EnterScenarioQuotes(BusinessState& s) {
   }
 }
 
+std::vector<RequestField> QuoteQueryConditions() {
+  return {{RequestField::Page, ""},
+          {RequestField::Rows, ""},
+          {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
+          {RequestField::Participant, "BUY_COMPANYID,SELL_COMPANYID"},
+          {RequestField::Equal, "BOND_TYPE", {"", "0"}},
+          {RequestField::Equal, "BOND_ID"},
+          {RequestField::Equal, "TRADER"},
+          {RequestField::DateFrom, "IFQ_DATE"},
+          {RequestField::DateTo, "IFQ_DATE"}};
+}
+
 namespace {
 
 // ---- The queries of the book.
@@ -292,18 +304,6 @@ auto WithBook(Call& c, char kind, Fn fn) {
   std::lock_guard<std::mutex> g(Lock());
   TakeUpBoards(c.server.State());
   return fn(c.server.GetTable(TableOf(kind)));
-}
-
-std::vector<RequestField> PagedConditions() {
-  return {{RequestField::Page, ""},
-          {RequestField::Rows, ""},
-          {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
-          {RequestField::Participant, "BUY_COMPANYID,SELL_COMPANYID"},
-          {RequestField::Equal, "BOND_TYPE", {"", "0"}},
-          {RequestField::Equal, "BOND_ID"},
-          {RequestField::Equal, "TRADER"},
-          {RequestField::DateFrom, "IFQ_DATE"},
-          {RequestField::DateTo, "IFQ_DATE"}};
 }
 
 // A statement of the day's quotes of a kind: cmd the number, the own participant and the day
@@ -363,13 +363,13 @@ void RegisterQueries(Server& server) {
                         "SELL_VOL", "SELL_DEAL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO", "INTEREST", "STATUS",
                         "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE",
                         "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
-                       PagedConditions()};
+                       QuoteQueryConditions()};
   const QuerySpec pending{"3002", kQueryServlet, TableOf('I'),
                           {"IFQ_DATE", "IFQ_TIME", "BOND_ID", "BOND_NAME", "BUY_COMPANYID", "BUY_PRICE",
                            "BUY_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID", "SELL_PRICE",
                            "SELL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO", "INTEREST", "STATUS",
                            "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
-                          PagedConditions()};
+                          QuoteQueryConditions()};
   for (const QuerySpec& spec : {firm, pending})
     server.RegisterCommand(
         spec.command,

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "state.h"
+#include "tables.h"
 
 namespace exsim {
 
@@ -66,6 +67,10 @@ void TakeUpBoards(BusinessState& s);
 // The scenario's quotes on the boards at the start become records of the book, entered
 // through Place as a trader's are.
 void EnterScenarioQuotes(BusinessState& s);
+
+// The conditions of a paged query of quotes (page, rows, company type, participant, security
+// type, security, trader, days from and to), the book's and the warrants'.
+std::vector<RequestField> QuoteQueryConditions();
 
 // The commands that read the book: 3001, 3002, 3060, 3061, 3065, 3066, 3067.
 void RegisterQueries(Server& server);

@@ -124,10 +124,13 @@ const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refu
 }
 
 // The trader's own account at its unit (any of his accounts at the depository's unit "20002"),
-// or at the depository's unit a bond-custody account of his participant (table absaccounts).
+// or at the depository's unit a bond-custody account of his participant (table absaccounts) or
+// an account of the depository's own form (eleven characters, the first nine digits), which the
+// scenario does not list by participant.
 bool OwnAccount(Server& server, const Trader& t, const std::string& unit, const std::string& account) {
   for (const auto& [a, u] : t.accounts)
     if (a == account && (u == unit || unit == "20002")) return true;
+  if (unit == "20002" && account.size() == 11 && AllDigits(account.substr(0, 9))) return true;
   bool custody = false;
   if (unit == "20002")
     server.WithTable("absaccounts", [&](Table* table) {
@@ -538,9 +541,11 @@ AnsiString AnswerRow(BusinessState& s, const Record& rfq, const Record& a) {
 }
 
 // The answer of a participant's trader to an RFQ, kept (a changed answer keeps the number of
-// the participant's first, so that its row is replaced) and pushed to the sender's firm.
+// the participant's first, so that its row is replaced) and pushed to the sender's firm, unless
+// quietly (the terminals then get it with the day's open RFQs at login).
 void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t, const AnsiString& account,
-                const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume) {
+                const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume,
+                bool quietly = false) {
   SetRfqStatus(s.server(), rfq.Get("NO_RFQ"), t.participant, "2");
   Record a;
   a["NO_RFQ"] = rfq.Get("NO_RFQ");
@@ -568,7 +573,7 @@ void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t
       }
     });
   }
-  s.ToFirm(rfq.Get("IFQ_SENDER"), 2007, AnswerRow(s, rfq, a));
+  if (!quietly) s.ToFirm(rfq.Get("IFQ_SENDER"), 2007, AnswerRow(s, rfq, a));
 }
 
 // The "R" row of a received RFQ as the receiving firm's list shows it (20 fields): the sender
@@ -631,12 +636,13 @@ AnsiString SentRfqRow(const AnsiString& order, const AnsiString& code, const Ans
 }
 
 // An RFQ of a trader to participants: an "S" row to the sender's firm, a row of rfqs and an "R"
-// row to each receiver; its number.
+// row to each receiver (no rows quietly: the terminals get the day's open RFQs at login); its
+// number.
 std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiString>& security, const AnsiString& dir,
                      const AnsiString& volume, const AnsiString& place, const AnsiString& speed, bool anonymous,
                      const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named,
                      const AnsiString& account, const AnsiString& unit, const AnsiString& number = "",
-                     const AnsiString& stated = "") {
+                     const AnsiString& stated = "", bool quietly = false) {
   std::string order = number;
   if (order.empty())
     s.WithTable("rfqs", [&](Table& table) { order = std::to_string(BusinessState::NextNumber(table, "NO_RFQ", 600000)); });
@@ -648,8 +654,9 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
   const std::string time = now.substr(8, 6);
   const AnsiString code = Item(security, 1), depo = Item(security, 9), depoName = Item(security, 10),
                    priceType = Item(security, 12);
-  s.ToFirm(t.participant, 2007,
-           SentRfqRow(order, code, dir, volume, named, time, t.id, depo, depoName, place, speed, priceType, settleMode));
+  if (!quietly)
+    s.ToFirm(t.participant, 2007,
+             SentRfqRow(order, code, dir, volume, named, time, t.id, depo, depoName, place, speed, priceType, settleMode));
   for (const std::string& p : receivers) {
     Record r;
     r["RFQ_DATE"] = now.substr(0, 8);
@@ -676,7 +683,7 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
     r["ACCOUNTID"] = account;
     r["SEATID"] = unit;
     s.Add("rfqs", r);
-    s.ToFirm(p, 2007, ReceivedRfqRow(r));
+    if (!quietly) s.ToFirm(p, 2007, ReceivedRfqRow(r));
   }
   return order;
 }
@@ -871,7 +878,7 @@ Reply EnterCurb(Server& server, const Trader& trader, const std::vector<std::str
     }
     auto at = [&](std::vector<AnsiString>& row, const char* col) -> AnsiString& { return row[tab->Column(col)]; };
     std::vector<AnsiString>* match = nullptr;
-    long long next = 700001;
+    long long next = 800001;
     for (std::vector<AnsiString>& row : tab->rows) {
       if (AllDigits(at(row, "ORDERNO"))) next = std::max(next, std::stoll(at(row, "ORDERNO")) + 1);
       if (at(row, "PARTICIPANT") != t->participant && at(row, "REQUESTNO") == f[7] && at(row, "BONDID") == f[0] &&
@@ -1162,7 +1169,7 @@ static void EnterScenarioRfqs(Server& server, Rfqs& rfqs) {
       if (unit.empty() && a == account) unit = u;
     IssueRfq(s, *sender, *security, r.Get("DIRECTION"), r.Get("VOLUMN"), r.Get("ABSTGPLACE"), r.Get("ABSSPEED"),
              r.Get("NICKED") == "Y", r.Get("SETTLEMODE").empty() ? AnsiString("1") : r.Get("SETTLEMODE"), receivers,
-             Join(receivers, ','), account, unit, number, r.Get("RFQ_TIME"));
+             Join(receivers, ','), account, unit, number, r.Get("RFQ_TIME"), true);
     for (const Record& each : rows[number]) {
       if (each.Get("ANSWER").empty()) continue;
       const std::optional<Record> issued = AddressedRfq(server, number, r.Get("BOND_ID"), each.Get("IFQ_RECEIVER"));
@@ -1170,7 +1177,7 @@ static void EnterScenarioRfqs(Server& server, Rfqs& rfqs) {
         if (!issued || answering->type.size() != 1 || std::string(kQuoting).find(answering->type[0]) == std::string::npos)
           continue;
         PushAnswer(rfqs, s, *issued, *answering, answering->defaultAccount, "", each.Get("ANSWER"),
-                   r.Get("DIRECTION") == "B" ? "S" : "B", r.Get("VOLUMN"));
+                   r.Get("DIRECTION") == "B" ? "S" : "B", r.Get("VOLUMN"), true);
         break;
       }
     }

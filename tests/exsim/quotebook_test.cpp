@@ -287,7 +287,7 @@ TEST(QuoteBookLive, TheScenariosQuotesReadAlikeOnTheBoardsAndInTheQueries) {
 }
 
 // An RFQ of the scenario answered by the receiving firm reads answered in both firms' RFQ
-// queries, and its answer waits in the sender's list at login, where it can be taken.
+// queries, and its answer reaches the sender's list at login, where it can be taken.
 TEST_F(QuoteBook, AnAnsweredRfqOfTheScenarioCanBeTakenAndReadsAnsweredThenDealt) {
   OtherTrader z(*server, "zuser"), q(*server, "quser");
   auto status = [&](OtherTrader& t, const std::string& firm) {
@@ -297,14 +297,23 @@ TEST_F(QuoteBook, AnAnsweredRfqOfTheScenarioCanBeTakenAndReadsAnsweredThenDealt)
   };
   EXPECT_EQ(status(z, "101"), "2");  // 已回复
   EXPECT_EQ(status(q, "102"), "2");
-  const std::string answer = z.WaitFor(2007, [](const std::string& r) {
-    const auto f = Split(r, '~');
-    return f.size() > 11 && f[0] == "S" && f[2] == "400003" && f[11] == "A";
-  });
+  // zuser logs in as the terminal does; the answer comes with the day's open RFQs
+  Login("zuser", kZpassMd5);
+  std::vector<long long> last(25, 0);
+  std::string answer;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       answer.empty() && std::chrono::steady_clock::now() < end;) {
+    const std::vector<std::string> items = PollAs(*server, session, &last);
+    for (const std::string& r : PollRecords(items[7])) {
+      const auto f = Split(r, '~');
+      if (f.size() > 11 && f[0] == "S" && f[2] == "400003" && f[11] == "A") answer = r;
+    }
+    if (answer.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   ASSERT_FALSE(answer.empty());
   const auto a = Split(answer, '~');
   EXPECT_EQ(a[6] + " " + a[7] + " " + a[5], "100.2500 102 5000");
-  ASSERT_EQ(z.Post("1012", "155001~" + a[10] + "~400003"), "");
+  ASSERT_EQ(PostAs(*server, session, "1012", "155001~" + a[10] + "~400003"), "");
   EXPECT_EQ(status(z, "101"), "4");  // 已成交
   EXPECT_EQ(status(q, "102"), "4");
   ASSERT_EQ(server->State().Deals().size(), 1u);
@@ -313,7 +322,8 @@ TEST_F(QuoteBook, AnAnsweredRfqOfTheScenarioCanBeTakenAndReadsAnsweredThenDealt)
 }
 
 // A quote, an RFQ and an agreement-trade entry on an account the trader does not hold are
-// refused; a bond-custody account of his firm at the depository's unit is his.
+// refused, at his unit and at the depository's; a bond-custody account of his firm at the
+// depository's unit is his.
 TEST_F(QuoteBook, AnAccountTheTraderDoesNotHoldIsRefused) {
   OtherTrader z(*server, "zuser");
   struct Case {
@@ -321,7 +331,7 @@ TEST_F(QuoteBook, AnAccountTheTraderDoesNotHoldIsRefused) {
     const char* msg;
     const char* reply;
   } cases[] = {
-      {"1000", "019001~1000~100.5~~~~~~~20002~~~12345678901~N~~N~~~~~2~0~N~ALL~1", "!!!E1000:证券账户或交易单元错误"},
+      {"1000", "019001~1000~100.5~~~~~~~20002~~~B102000001~N~~N~~~~~2~0~N~ALL~1", "!!!E1000:证券账户或交易单元错误"},
       {"1000", "019001~1000~100.5~~~~~~~11001~~~B102000001~N~~N~~~~~1~~N~ALL~1", "!!!E1000:证券账户或交易单元错误"},
       {"1008", "019001~B102000001~12001~2000~B~102~~1~0~N~N~1", "!!!E1008:证券账户或交易单元错误"},
       {"1014", "019001~B102000001~~99.5~100~12001~~009~0~~", "!!!E1014:证券账户或交易单元错误"},
