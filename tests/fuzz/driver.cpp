@@ -48,7 +48,7 @@ void KeptOnSignal(int signal) {
 }
 void KeepInputOnDeath() {
 #if defined(__SANITIZE_ADDRESS__)
-  KeepInputOnDeath();
+  __sanitizer_set_death_callback(KeepInput);
 #else
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, KeptOnSignal);
 #endif
