@@ -168,6 +168,18 @@ class CloseHold : public QObject {
   std::vector<Window> windows_;
 };
 
+// Deletes what it holds when it goes itself. An object whose deferred deletion was held takes no
+// second one (Qt drops a deferred deletion of an object that has had one while other events wait
+// for it), so the deletion comes anew through an object of its own.
+class DeleteWith : public QObject {
+ public:
+  explicit DeleteWith(QObject* held) : held_(held) {}
+  ~DeleteWith() override { delete held_.data(); }
+
+ private:
+  QPointer<QObject> held_;
+};
+
 // While a quiet send is out, nothing goes away under it, as nothing would while a synchronous
 // send blocked: the closes of the windows are held (CloseHold) and the deletions that fall due
 // meanwhile are made once the reply is in.
@@ -179,7 +191,7 @@ class QuietHold : public QObject {
   ~QuietHold() override {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     for (const QPointer<QObject>& o : held_)
-      if (o) o->deleteLater();
+      if (o) (new DeleteWith(o))->deleteLater();
   }
   bool eventFilter(QObject* target, QEvent* e) override {
     if (e->type() != QEvent::DeferredDelete) return false;

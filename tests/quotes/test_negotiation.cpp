@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "grid_input.h"
 #include "Messages.h"
@@ -11,6 +12,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "Lamps.h"
 #include "frmIfqTradeForm.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
@@ -151,13 +153,14 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_EQ(w->BONDID->Text(), "019001");
   EXPECT_EQ(w->DIR->Text(), "卖出");
   EXPECT_EQ(w->REST_VOL->Text(), "10");
-  EXPECT_TRUE(form->LampFlag("ifqpic"));
-  // Shown, it stops the lamp.
-  w->show();
+  ASSERT_TRUE(form->LampFlag("ifqpic"));
+  // Opened from the lamp, it stops the lamp.
+  QTest::mouseDClick(form->Lamp("ifqpic"), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return w && w->isVisible(); }));
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
   gridinput::ClickRow(w->XMLGrid1, 1);
-  w->btn_commit->click();
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   bool dealt = false;
   for (const exsim::Request& r : sim->Requests())
     if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";
