@@ -9,8 +9,10 @@
 //   3103 warrant holdings (table warrantholdings). Request text: page~rows~participant type~
 //   participant~security category~security code~account~date~.
 //   On ExportTransfer, the text in msg: 3070 + code, the trading days of the security (table
-//   marketdays, 28 fields a day, oldest first); 3071 + code + day, its deals of one day (table
-//   marketdeals, 9 fields): day "-n" is the n-th latest day of the table, else yyyymmdd.
+//   marketdays, 28 fields a day, oldest first: the days before the run's); 3071 + code + day,
+//   its deals of one day (table marketdeals, 9 fields: the history's and the book's of the
+//   day): day "-n" is the n-th latest day before the run's that the security dealt on, else
+//   yyyymmdd.
 #include <algorithm>
 #include <set>
 
@@ -39,9 +41,11 @@ Reply DailyMarket(Call& c) {
 Reply TradeDetail(Call& c) {
   const AnsiString code = c.command.substr(4, 6), day = c.command.size() > 10 ? c.command.substr(10) : "";
   const Table t = c.server.GetTable("marketdeals");
+  // the earlier days the security dealt on, the latest last
+  const AnsiString today = c.server.Clock().TodayIso();
   std::set<AnsiString> dates;
   for (const auto& row : t.rows)
-    if (t.Value(row, "BOND_ID") == code) dates.insert(t.Value(row, "DATE"));
+    if (t.Value(row, "BOND_ID") == code && t.Value(row, "DATE") < today) dates.insert(t.Value(row, "DATE"));
   AnsiString date;
   if (!day.empty() && day[0] == '-') {
     const size_t back = static_cast<size_t>(std::max(0, std::atoi(day.c_str() + 1)));

@@ -35,6 +35,7 @@
 
 #include "codec.h"
 #include "commands.h"
+#include "figures.h"
 
 namespace exsim {
 
@@ -151,10 +152,10 @@ AnsiString QuoterAccount(BusinessState& s, const BoardQuote& q, bool buySide) {
 // The deal of a trader on a quote side: the market's, both participants' own deals, their
 // statements.
 void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t, const AnsiString& account,
-            long long volume) {
+            long long volume, const AnsiString& quotingTrader = "") {
   Deal d;
   d.code = q.fields[0];
-  d.price = q.fields[buySide ? 5 : 8];
+  d.price = std::atof(q.fields[buySide ? 5 : 8].c_str());
   d.volume = volume;
   d.kind = q.kind == 'I' ? DealKind::PendingQuote : DealKind::FirmQuote;
   // settled where and how the quote was made: place, speed, price type, settlement mode
@@ -163,7 +164,8 @@ void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t
   d.priceType = q.fields[24];
   d.settleMode = q.fields[26];
   (buySide ? d.buyOrder : d.sellOrder) = q.fields[buySide ? 13 : 14];
-  const AnsiString quoter = q.fields[buySide ? 2 : 11], quoteTrader = q.fields[18];
+  // the quoting side's trader: who dealt it (the quote's trader when none of his firm answered)
+  const AnsiString quoter = q.fields[buySide ? 2 : 11], quoteTrader = quotingTrader.empty() ? q.fields[18] : quotingTrader;
   // on the buying side the quoter buys what the trader sells
   d.buyer = buySide ? quoter : t.participant;
   d.seller = buySide ? t.participant : quoter;
@@ -389,7 +391,7 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
       const long long qty = std::atoll(offer[5].c_str());
       if (s.QuoteOfSide(offer[1], buySide))
         if (const std::optional<BoardQuote> taken = s.TakeFromSide(offer[1], qty)) {
-          DealOn(s, *taken, buySide, *offerer, offer[3], qty);
+          DealOn(s, *taken, buySide, *offerer, offer[3], qty, t->id);
           OwnQuoteDealt(s, offer[1], qty);
         }
     }
@@ -809,7 +811,7 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
     if (a) {
       Deal d;
       d.code = a->code;
-      d.price = a->price;
+      d.price = std::atof(a->price.c_str());
       d.volume = std::atoll(a->volume.c_str());
       const bool answererBuys = a->dir == "B";
       d.buyer = answererBuys ? a->participant : t->participant;
@@ -954,7 +956,7 @@ Reply CurbEntry(Call& c) {
         if (theirTrader.empty() && !BusinessState::Answers(*other)) theirTrader = other->id;
     Deal d;
     d.code = f[0];
-    d.price = f[3];
+    d.price = std::atof(f[3].c_str());
     d.volume = std::stoll(f[4]);
     const bool buying = dir == "B";
     (buying ? d.buyer : d.seller) = t->participant;
@@ -972,8 +974,8 @@ Reply CurbEntry(Call& c) {
     if (dealt)
       for (const bool buyer : {true, false}) {
         Record r;
-        r["DEAL_DATE"] = dealt->date;
-        r["DEAL_TIME"] = dealt->time.substr(0, 2) + ":" + dealt->time.substr(2, 2) + ":" + dealt->time.substr(4, 2);
+        r["DEAL_DATE"] = figure::Day(dealt->day);
+        r["DEAL_TIME"] = figure::Clock(dealt->time);
         r["ID"] = buyer ? dealt->buyAccount : dealt->sellAccount;
         r["FIRMID_LOCAL"] = buyer ? dealt->buyUnit : dealt->sellUnit;
         r["CUSTOMERID"] = buyer ? dealt->sellAccount : dealt->buyAccount;
@@ -981,11 +983,9 @@ Reply CurbEntry(Call& c) {
         r["BOND_ID"] = dealt->code;
         r["BOND_NAME"] = Item(*security, 2);
         r["DIR"] = buyer ? "B" : "S";
-        r["DEAL_PRICE"] = dealt->price;
+        r["DEAL_PRICE"] = figure::Price(dealt->price);
         r["DEAL_VOL"] = std::to_string(dealt->volume);
-        char sum[32];
-        std::snprintf(sum, sizeof sum, "%.2f", dealt->NetAmount() * 10000.0);  // yuan
-        r["DEAL_SUM"] = sum;
+        r["DEAL_SUM"] = figure::Yuan(dealt->NetSum());
         r["PRODUCT_TYPE"] = dealt->product;
         r["MEMO"] = buyer == buying ? AnsiString(f[10]) : matched.Get("MEMO");
         r["NO_BUY"] = dealt->buyOrder;

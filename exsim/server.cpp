@@ -801,6 +801,13 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
   KeepBusinessDays(impl_->scenario, impl_->clock.Shift());
+  // the day's times before the run's clock at its start
+  DayTimes times;
+  if (!impl_->scenario.tradingTime.empty()) {
+    times.written = SecondsOfDay(impl_->scenario.tradingTime);
+    times.now = SecondsOfDay(impl_->clock.Now14().substr(8, 6));
+  }
+  MoveScenarioTimes(impl_->scenario, impl_->clock.Today(), times);
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
   impl_->state->rejectEvery = impl_->scenario.rejectEvery;

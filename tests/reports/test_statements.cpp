@@ -29,13 +29,16 @@ struct Member {
   const char* table;
   const char* command;
   std::function<TStatementForm*()> create;
+  // a statement of the exchange's deals, made on the exchange's day (the other members' scenario
+  // records are dated the fixture's day, 2024-01-03)
+  bool ofDeals = false;
 };
 
 const Member kMembers[] = {
-    {"Deal", "stmtdeals", "3062", [] { return new TDealReportForm(); }},
+    {"Deal", "stmtdeals", "3062", [] { return new TDealReportForm(); }, true},
     {"Ifq", "stmtifq", "3061", [] { return new TIFQReportForm(); }},
     {"Boq", "stmtboq", "3060", [] { return new TBOQReportForm(); }},
-    {"Curb", "stmtcurb", "3063", [] { return new TCurbReportForm(); }},
+    {"Curb", "stmtcurb", "3063", [] { return new TCurbReportForm(); }, true},
     {"MarketBoq", "stmtmarketboq", "3065", [] { return new TMarketBOQReportForm(); }},
     {"MarketIfq", "stmtmarketifq", "3066", [] { return new TMarketIFQReportForm(); }},
 };
@@ -76,22 +79,30 @@ class Statements : public StatementFixture<::testing::TestWithParam<Member>> {
  protected:
   const Member& M() const { return GetParam(); }
   bool Is(const char* name) const { return AnsiString(M().name) == name; }
+  // The day of the member's scenario records, the day its window asks for: the exchange's day
+  // for a statement of deals.
+  AnsiString RecordsDay() {
+    if (!M().ofDeals) return "20240103";
+    ServerDateTime = sim->Clock().NowIso();
+    return sim->Clock().Today();
+  }
 };
 
 // The request carries the number, the own participant and the day; the reset conditions show
 // every record of the day, numbered; a failed query shows an empty grid.
 TEST_P(Statements, WholeDayOfTheOwnParticipant) {
+  const AnsiString records = RecordsDay();
   w.reset(M().create());
   TStatementForm& f = *w;
   EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录。");
   EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
   f.BtnQuery->click();
-  EXPECT_EQ(LastCmd(), M().command + AnsiString("10120240103"));
+  EXPECT_EQ(LastCmd(), M().command + AnsiString("101") + records);
   const exsim::Table day = sim->GetTable(M().table);
   const int own = static_cast<int>(
       std::count_if(day.rows.begin(), day.rows.end(),
-                    [&](const auto& r) { return day.Value(r, "PARTICIPANT") == "101" && day.Value(r, "DAY") == "20240103"; }));
+                    [&](const auto& r) { return day.Value(r, "PARTICIPANT") == "101" && day.Value(r, "DAY") == records; }));
   ASSERT_GT(own, 0);
   EXPECT_EQ(f.XMLGridReport->ShownCount, own);
   EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
@@ -197,6 +208,7 @@ TEST_P(Statements, AccountCheck) {
 // "证券信息": over the member's security columns of a data row only, for the selected record.
 TEST_P(Statements, SecurityInformation) {
   sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
+  RecordsDay();
   w.reset(M().create());
   TStatementForm& f = *w;
   f.BtnQuery->click();
