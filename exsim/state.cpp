@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "commands.h"
 #include "exsim.h"
 #include "figures.h"
 
@@ -78,7 +79,9 @@ BusinessState::BusinessState(Server& server) : server_(server) {
     d.volume = s.volume;
     d.kind = KindNamed(s.kind);
     d.place = s.place, d.speed = s.speed, d.settleMode = s.settleMode, d.priceType = s.priceType;
-    AddDeal(d, true);
+    const AnsiString number = AddDeal(d, true);
+    if (d.kind == DealKind::Agreement)
+      if (const std::optional<Deal> dealt = DealOf(number)) AddAgreementTrade(*this, *dealt, "", "");
   }
 }
 

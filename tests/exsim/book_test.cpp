@@ -40,13 +40,35 @@ std::string Column(const Table& t, const std::string& column, const std::string&
   return "";
 }
 
+// The sending firm's row of an RFQ of a security, direction and quantity (not one of its
+// answers).
+std::function<bool(const std::string&)> SentRow(const std::string& code, const std::string& dir,
+                                                const std::string& volume) {
+  return [=](const std::string& r) {
+    const auto f = Split(r, '~');
+    return f.size() > 11 && f[0] == "S" && f[1] == "A" && f[11] == "S" && f[3] == code && f[4] == dir &&
+           f[5] == volume;
+  };
+}
+
+// A column of an own two-way quote in the firm's list (3000) as its trader's window gets it:
+// the list's columns BOQ_BUY_VOL (2) and BOQ_SELL_VOL (5), of the quote's order number (14).
+constexpr size_t kBoqBuyVol = 2, kBoqSellVol = 5;
+std::string OwnListed(OtherTrader& t, const std::string& firm, const std::string& order, size_t column) {
+  for (const std::string& record : Split(t.Query("3000" + firm), '^')) {
+    const auto f = Split(record, '~');
+    if (f.size() == 30 && f[14] == order) return f[column];
+  }
+  return "?";
+}
+
 // zuser of 101 asks 102 for a quote to buy 019001 on his second account, settled at 上海清算
 // T+1; muser of 102 answers; zuser takes the answer. The deal has both sides' accounts and the
 // RFQ's place and speed in every view, and the RFQ rows say answered, then dealt.
 TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
   OtherTrader z(*server, "zuser"), m(*server, "muser");
   ASSERT_EQ(z.Post("1008", "019001~A101000002~11002~2000~B~102~~2~1~N~N~1"), "");
-  const std::string own = z.WaitFor(2007, [](const std::string& r) { return r.rfind("S~A~", 0) == 0; });
+  const std::string own = z.WaitFor(2007, SentRow("019001", "B", "2000"));
   ASSERT_FALSE(own.empty());
   const std::string rfq = Split(own, '~')[2];
   EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", rfq), "1");
@@ -88,7 +110,7 @@ TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
 TEST_F(BookTest, AWithdrawnRfqLeavesTheReceiverAndTakesNoAnswerNorDeal) {
   OtherTrader z(*server, "zuser"), m(*server, "muser");
   ASSERT_EQ(z.Post("1008", "019001~A101000001~11001~2000~B~102~~1~0~N~N~1"), "");
-  const std::string own = z.WaitFor(2007, [](const std::string& r) { return r.rfind("S~A~", 0) == 0; });
+  const std::string own = z.WaitFor(2007, SentRow("019001", "B", "2000"));
   ASSERT_FALSE(own.empty());
   const std::string rfq = Split(own, '~')[2];
   ASSERT_EQ(m.Post("1009", "019001~" + rfq + "~B102000001~12001~100.25~S~2000"), "");
@@ -145,8 +167,8 @@ TEST_F(BookTest, AOneSidedDealLeavesTheQuotesOtherSideInEveryView) {
     return f.size() == 29 && f[1] == "A" && f[17] == order && f[5].empty();
   });
   EXPECT_FALSE(pushed.empty());
-  EXPECT_EQ(Column(server->GetTable("ownquotes"), "BOQ_BUY_VOL", "ORDERNO", order), "");
-  EXPECT_EQ(Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order), "800");
+  EXPECT_EQ(OwnListed(m, "102", order, kBoqBuyVol), "");
+  EXPECT_EQ(OwnListed(m, "102", order, kBoqSellVol), "800");
   const Table firm = server->GetTable("firmquotes");
   EXPECT_EQ(Column(firm, "BUY_DEAL_VOL", "NO_BUY", buy) + " " + Column(firm, "SELL_DEAL_VOL", "NO_BUY", buy) + " " +
                 Column(firm, "STATUS", "NO_BUY", buy),
@@ -323,7 +345,7 @@ TEST_F(BookTest, AnOwnQuoteKeepsWhatIsLeftAndLeavesWhenDealt) {
   for (const BoardQuote& q : server->State().Quotes())
     if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14], order = q.Order();
   ASSERT_FALSE(sell.empty());
-  auto listed = [&] { return Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order); };
+  auto listed = [&] { return OwnListed(m, "102", order, kBoqSellVol); };
   auto ownFirmQuote = [&] {
     m.Poll();
     const std::vector<std::string>& pushed = m.Seen(2011);

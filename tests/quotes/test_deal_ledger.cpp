@@ -22,6 +22,7 @@
 #include "XmlGrid.h"
 #include "figures.h"
 #include "Frmtradeconfirm_oto.h"
+#include "Lamps.h"
 #include "Frmtradeconfirmmanage_oto.h"
 #include "NegotiatedLists.h"
 #include "PagedQueryForm.h"
@@ -525,7 +526,11 @@ TEST_F(PendingCountdown, AnOffersCountdownRunsOnTheRealClock) {
     w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
     return w && RecordsOf(w->XMLGrid1) == 1 && Seconds(OnTime(w)) > 0;
   })) << (w ? OnTime(w) : AnsiString("no window"));
-  w->show();
+  // the trader opens it from the pending-quote lamp of the status bar
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_TRUE(form->LampFlag("ifqpic"));
+  QTest::mouseDClick(form->Lamp("ifqpic"), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return w && w->isVisible(); }));
   // the time left is the time the exchange allows an answer (minutes, item 2 of part 7 of the
   // initial data), less the little that has passed since the offer
   const int allowed = std::atoi(exsim::Split(sim->scenario().initParts[7], '~').at(1).c_str()) * 60;
@@ -538,7 +543,8 @@ TEST_F(PendingCountdown, AnOffersCountdownRunsOnTheRealClock) {
   // and the offer is dealt
   gridinput::ClickRow(w->XMLGrid1, 1);
   EXPECT_TRUE(w->btn_commit->isEnabled());
-  w->btn_commit->click();
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+  ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
   EXPECT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + 1; }));
 }
