@@ -356,14 +356,15 @@ TEST_F(NegotiatedFlow, HolderAccountsOfTheScenariosBond) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(q));
   Choose(q->BONDID, "136001");
   ASSERT_TRUE(Press(q, "btnQuery"));
-  EXPECT_EQ(sim->Requests().back().cmd, "3113136001~");
+  ASSERT_FALSE(Sent("3113").empty());
+  EXPECT_EQ(Sent("3113").back().cmd, "3113136001~");
   ASSERT_EQ(q->Grid->ShownCount, 1);
   const int row = gridinput::RowOfField(q->Grid, "BONDID", "136001");
   ASSERT_GE(row, 0);
   EXPECT_EQ(Shown(q->Grid, "HOLDACCOUNT", row), "5");
   ASSERT_TRUE(Press(q, "btnReset"));
   ASSERT_TRUE(Press(q, "btnQuery"));
-  EXPECT_EQ(sim->Requests().back().cmd, "3113~");
+  EXPECT_EQ(Sent("3113").back().cmd, "3113~");
   for (const char* code : {"060001", "060002", "136001"})
     EXPECT_GE(gridinput::RowOfField(q->Grid, "BONDID", code), 0) << code;
 }

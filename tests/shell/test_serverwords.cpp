@@ -71,8 +71,9 @@ TEST_F(ServerWords, RedirectIsNamedAsSuch) {
 TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
   LogIn("zuser", "zpass");
   const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
-  TCurbQueryForm w;
-  w.show();
+  auto* opened = OpenFromMenu<TCurbQueryForm>("CJSBCX");
+  ASSERT_NE(opened, nullptr);
+  TCurbQueryForm& w = *opened;
   const QDate day = w.Conditions->Date("DATE_START")->Date();
   const AnsiString date = day.toString(u"yyyyMMdd"_s).toStdString();
   struct Row {
