@@ -175,7 +175,9 @@ void DispatchNotifications(TMainForm& form, const AnsiString& raw) {
           WriteLogLine("notification record skipped: not a record of its inbox: " + record.substr(0, 200));
         in->additions += row;
       }
-      if (!in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);
+      // Lit unless the trader has the inbox in front of him (a hidden window is never in front,
+      // whatever window the platform still counts as active).
+      if (!in->window->isVisible() || !in->window->isActiveWindow()) form.SetLampFlag(in->entry->lamp, true);
     } catch (const std::exception& e) {
       WriteLogLine("notification record skipped: " + AnsiString(e.what()) + ": " + record.substr(0, 200));
     }

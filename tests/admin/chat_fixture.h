@@ -19,6 +19,7 @@
 #include "TextFields.h"
 #include "admin_fixture.h"
 #include "codec.h"
+#include "trader_input.h"
 
 // A terminal of another trader: its own session and numbers.
 class ChatPeer {
@@ -140,8 +141,8 @@ class ChatTest : public AdminTest {
     return item ? ToGbk(item->text(column)) : AnsiString("<no room>");
   }
   void DoubleClick(const char* room) {
-    area->lv_room->setCurrentItem(Room(room));
-    manager->lv_roomDblClick();
+    ASSERT_NE(Room(room), nullptr) << room;
+    traderinput::DoubleClickItem(area->lv_room, Room(room));
     Settle();
   }
   exsim::Request LastTo(const char* servlet) {

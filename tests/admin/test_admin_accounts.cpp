@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "Frmtraderaccmanage.h"
 #include "admin_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -60,36 +61,36 @@ TEST_F(AccountPairs, PairsSharingAnAccountStayApartAndTheListIsSavedWhole) {
   TTraderAccManageForm& w = OpenTraders();
   // The pair is there already.
   ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000001|11003"));
-  w.bsSkinButton3->click();
+  EXPECT_TRUE(traderinput::Click(w.bsSkinButton3));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"已经有了该账户交易单元号了!"});
   // Only the chosen one of the two pairs of A101000001 goes.
   ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000001|11003"));
-  w.bsSkinButton4->click();
+  EXPECT_TRUE(traderinput::Click(w.bsSkinButton4));
   EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}}));
   (*boxes)->Clear();
-  w.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(LastCmd(), "1044");
   EXPECT_EQ(sim->Requests().back().msg, "T10101~11001~A101000001~T10101~11002~A101000002");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"对交易员T10101账户设置成功!"});
   // Nothing changed since: only the message.
   (*boxes)->Clear();
   const size_t sent = sim->Requests().size();
-  w.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
   EXPECT_EQ(sim->Requests().size(), sent);
   // Every pair removed: the trader and two empty fields.
   while (!w.Pairs->Pairs().empty()) {
     ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, w.Pairs->Pairs()[0].first + "|" + w.Pairs->Pairs()[0].second));
-    w.bsSkinButton4->click();
+    EXPECT_TRUE(traderinput::Click(w.bsSkinButton4));
   }
-  w.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(sim->Requests().back().msg, "T10101~~");
 }
 
 TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   TTraderAccManageForm& w = OpenTraders();
   ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000002|11002"));
-  w.bsSkinButton4->click();
+  EXPECT_TRUE(traderinput::Click(w.bsSkinButton4));
   (*boxes)->SetAnswer(MessageNo);
   ASSERT_TRUE(SelectRow(w.whXMLGrid, "T10102"));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"你是否要保存对交易员T10101设置的账户?"});
@@ -100,7 +101,7 @@ TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   (*boxes)->Clear();
   (*boxes)->SetAnswer(MessageYes);
   ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000002|11002"));
-  w.bsSkinButton3->click();
+  EXPECT_TRUE(traderinput::Click(w.bsSkinButton3));
   ASSERT_TRUE(SelectRow(w.whXMLGrid, "T10101"));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"你是否要保存对交易员T10102设置的账户?", "对交易员T10102账户设置成功!"}));
   EXPECT_EQ(Count("1044"), 1u);
@@ -108,9 +109,9 @@ TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   // A refused save shows the server's text and puts its list back.
   sim->RegisterCommand("1044", [](exsim::Call&) { return exsim::Reply::AppError("E", "拒绝"); }, "MaintainServlet");
   ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000001|11001"));
-  w.bsSkinButton4->click();
+  EXPECT_TRUE(traderinput::Click(w.bsSkinButton4));
   (*boxes)->Clear();
-  w.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w.btn_commit));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("，请重新设置!"), AnsiString::npos);
   EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
@@ -131,17 +132,17 @@ TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
   EXPECT_EQ(Count("3072 101 "), 1u);
   EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000002", "11002"}}));
   // Nothing changed: the message, and the window stays.
-  w.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
   EXPECT_TRUE(w.isVisible());
   (*boxes)->Clear();
   ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000002|11002"));
-  w.TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w.TeButton1));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"已经有了该账户交易单元号了!"});
   ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000001|11001"));
-  w.TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w.TeButton1));
   (*boxes)->Clear();
-  w.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(LastCmd(), "1075");
   EXPECT_EQ(sim->Requests().back().msg, " 101 ~11002~A101000002~ 101 ~11001~A101000001");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
@@ -152,9 +153,9 @@ TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
   EXPECT_EQ(again.Pairs->Pairs().size(), 2u);
   while (!again.Pairs->Pairs().empty()) {
     ASSERT_TRUE(SelectRow(again.Pairs->XMLGrid2, again.Pairs->Pairs()[0].first + "|" + again.Pairs->Pairs()[0].second));
-    again.TeButton2->click();
+    EXPECT_TRUE(traderinput::Click(again.TeButton2));
   }
-  again.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(again.btn_commit));
   EXPECT_EQ(sim->Requests().back().msg, " 101 ~~~");
 }
 

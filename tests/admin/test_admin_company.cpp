@@ -1,6 +1,7 @@
-// The participant management through its window against the simulator: the form from the
+// The participant management from the menu of the logged-in terminal, typed in: the form from the
 // first participant record, the market-making account and bonds, the role table, the checks
 // and the 1030 text with the short name fitted to 10 bytes.
+#include <QPointer>
 #include <QTabWidget>
 
 #include "grid_input.h"
@@ -10,27 +11,26 @@
 #include "TextFields.h"
 #include "XmlGrid.h"
 #include "admin_fixture.h"
+#include "admin_terminal.h"
+#include "trader_input.h"
 
 namespace {
 
-class CompanyManage : public AdminTest {
+class CompanyManage : public AdminTerminalTest {
  protected:
-  void TearDown() override {
-    w.reset();
-    AdminTest::TearDown();
-  }
+  // The window from the menu (a fresh one: one that stands is closed first).
   TCompanyManageForm& Open() {
-    w = std::make_unique<TCompanyManageForm>();
-    w->show();
-    QCoreApplication::processEvents();
+    if (w) {
+      w->close();
+      EXPECT_TRUE(Until([] { return WindowManager->GetWindow("JYSGL") == nullptr; }));
+    }
+    w = AdminTerminalTest::Open<TCompanyManageForm>("JYSGL");
+    EXPECT_NE(w, nullptr);
     return *w;
   }
-  size_t Sent(const AnsiString& cmd) {
-    size_t n = 0;
-    for (const auto& r : sim->Requests()) n += r.cmd == cmd;
-    return n;
-  }
-  std::unique_ptr<TCompanyManageForm> w;
+  static void Type(QWidget* field, const AnsiString& text) { traderinput::TypeInto(field, text); }
+  size_t Sent(const AnsiString& cmd) { return sim->RequestsOf(cmd).size(); }
+  QPointer<TCompanyManageForm> w;
 };
 
 TEST_F(CompanyManage, TheOwnParticipantItsMarketAccountAndBonds) {
@@ -71,9 +71,24 @@ TEST_F(CompanyManage, TheOwnParticipantItsMarketAccountAndBonds) {
   EXPECT_EQ(Sent("3043122001"), 1u);
 }
 
-TEST_F(CompanyManage, OtherRolesOnlyLookButTheQueriesGoOut) {
+// The menu offers the window to type X alone; the window made for a user of another role (the
+// exchange's muser, role M) shows the records read-only.
+class CompanyManageOfAnotherRole : public AdminTest {
+ protected:
+  void TearDown() override {
+    w.reset();
+    AdminTest::TearDown();
+  }
+  size_t Sent(const AnsiString& cmd) { return sim->RequestsOf(cmd).size(); }
+  std::unique_ptr<TCompanyManageForm> w;
+};
+
+TEST_F(CompanyManageOfAnotherRole, OnlyLooksButTheQueriesGoOut) {
   Start("muser");
-  TCompanyManageForm& f = Open();
+  w = std::make_unique<TCompanyManageForm>();
+  w->show();
+  QCoreApplication::processEvents();
+  TCompanyManageForm& f = *w;
   EXPECT_EQ(Sent("3023" + me->participant), 1u);
   EXPECT_EQ(Sent("3011" + me->participant), 1u);
   EXPECT_FALSE(f.BtnModify->isEnabled());
@@ -90,37 +105,39 @@ TEST_F(CompanyManage, ChecksAndThe1030Text) {
     const char* message;  // empty: passes to the question
   } cases[] = {{"2001a", "邮编输入不合法，请重新输入"}, {"20-1 (2)", ""}, {"", ""}};
   (*boxes)->SetAnswer(MessageNo);
-  const size_t sent = sim->Requests().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zip);
     (*boxes)->Clear();
-    f.Edit("ZIPCODE")->SetText(c.zip);
-    f.BtnModify->click();
+    Type(f.Edit("ZIPCODE"), c.zip);
+    EXPECT_TRUE(traderinput::Click(f.BtnModify));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{*c.message ? c.message : "确定要修改吗？"});
   }
-  EXPECT_EQ(sim->Requests().size(), sent);
-  // A status that is not in the list is refused.
-  (*boxes)->Clear();
-  f.STATUS->SetText("停业");
-  f.BtnModify->click();
-  EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择状态，请重新输入"});
-  f.STATUS->SetText("正常");
-  // The short name fitted to 10 bytes: padded, cut, and cut before a split character.
+  EXPECT_EQ(Sent("1030"), 0u);
+  // The status and the market-maker kind are not the trader's to choose.
+  EXPECT_FALSE(f.STATUS->isEnabled());
+  EXPECT_FALSE(f.MARKETMAKER->isEnabled());
+  // The exchange's short name of the firm goes fitted to 10 bytes: padded, cut, and cut
+  // before a split character.
+  (*boxes)->SetAnswer(MessageYes);
   const std::pair<const char*, const char*> names[] = {
       {"DFZQ", "DFZQ      "}, {"东方证券交易", "东方证券交"}, {"A东方证券交易", "A东方证券 "}};
   for (const auto& [name, sent10] : names) {
-    f.Edit("CABBR")->SetText(name);
-    const AnsiString text = f.ModificationText();
+    SCOPED_TRACE(name);
+    sim->WithTable("participantinfo", [&](exsim::Table* t) { t->rows[0][t->Column("CABBR")] = name; });
+    TCompanyManageForm& again = Open();
+    ASSERT_TRUE(traderinput::Click(again.BtnModify));
+    const AnsiString text = sim->RequestsOf("1030").back().msg;
     EXPECT_EQ(std::count(text.begin(), text.end(), '~'), 14);
     EXPECT_EQ(GetNthField(text, "~", 3), sent10);
   }
+  // The typed fields as sent, and kept by the exchange.
+  sim->WithTable("participantinfo", [&](exsim::Table* t) { t->rows[0][t->Column("CABBR")] = "DFZQ"; });
+  TCompanyManageForm& typed = Open();
   (*boxes)->Clear();
-  (*boxes)->SetAnswer(MessageYes);
-  f.Edit("CABBR")->SetText("DFZQ");
-  f.Edit("LINKER")->SetText("周一");
-  f.BtnModify->click();
-  const exsim::Request r = sim->Requests().back();
-  EXPECT_EQ(r.cmd, "1030");
+  Type(typed.Edit("LINKER"), "周一");
+  Type(typed.Edit("ZIPCODE"), "");
+  EXPECT_TRUE(traderinput::Click(typed.BtnModify));
+  const exsim::Request r = sim->RequestsOf("1030").back();
   EXPECT_EQ(r.msg, "101~东方证券交易商有限公司~DFZQ      ~DFZQ~1~M~周一~df@example.com~JG101~021-50001001~021-50001000~"
                    "钱七~上海市浦东新区东方路1号~~100000000");
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要修改吗？", "提交成功！"}));

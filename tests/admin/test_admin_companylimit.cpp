@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "Frmcompanylimit.h"
 #include "admin_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(CompanyLimit, QueriedAtCreationAndShownOnQuery) {
   EXPECT_TRUE(w.Grid->IsEmpty());
   EXPECT_EQ(w.RecordsCount->Caption(), "共查询到0条记录");
   EXPECT_EQ(w.Records().size(), 2u);
-  w.Button("BtnQueryAll")->click();
+  EXPECT_TRUE(traderinput::Click(w.Button("BtnQueryAll")));
   EXPECT_EQ(sim->Requests().size(), 2u);
   EXPECT_EQ(w.RecordsCount->Caption(), "共查询到2条记录");
   EXPECT_EQ(Products(w).size(), 2u);
@@ -41,9 +42,9 @@ TEST_F(CompanyLimit, AProductMissingFromTheListStopsWithoutChangingTheScreen) {
   EXPECT_EQ(TCompanyLimitForm::GetProductName("03"), "企业债");
   EXPECT_THROW(TCompanyLimitForm::GetProductName("03 "), AppException);  // compared exactly
   TCompanyLimitForm w;
-  w.BtnQueryAllClick();
+  ASSERT_TRUE(traderinput::Click(w.Button("BtnQueryAll")));
   sim->RegisterCommand("3026", [](exsim::Call&) { return exsim::Reply::Text("01~1~0^99~2~0"); }, "QueryServlet");
-  w.Button("BtnQueryAll")->click();
+  EXPECT_TRUE(traderinput::Click(w.Button("BtnQueryAll")));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts()[0], "产品ID不存在！");
   EXPECT_EQ(w.RecordsCount->Caption(), "共查询到2条记录");
@@ -54,7 +55,7 @@ TEST_F(CompanyLimit, AProductMissingFromTheListStopsWithoutChangingTheScreen) {
   // A failed query: one box, no records.
   sim->RegisterCommand("3026", [](exsim::Call&) { return exsim::Reply::AppError("E", "失败"); }, "QueryServlet");
   (*boxes)->Clear();
-  w.BtnQueryAllClick();
+  ASSERT_TRUE(traderinput::Click(w.Button("BtnQueryAll")));
   EXPECT_EQ(Texts().size(), 1u);
   EXPECT_TRUE(w.Grid->IsEmpty());
   EXPECT_EQ(w.RecordsCount->Caption(), "共查询到0条记录");

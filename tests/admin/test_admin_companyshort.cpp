@@ -7,6 +7,7 @@
 #include "Frmcompanyshort.h"
 #include "SecurityInfo.h"
 #include "admin_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(CompanyShorts, FetchedOnceShownInReplyOrderWithThePopUpOverQuotas) {
   w.Grid->SortByColumn(2, false);
   EXPECT_EQ(Column(w, 2).front(), "019001");
   const size_t sent = sim->Requests().size();
-  w.Button("BtnQueryAll")->click();
+  EXPECT_TRUE(traderinput::Click(w.Button("BtnQueryAll")));
   EXPECT_EQ(Column(w, 1), (std::vector<AnsiString>{"0", "1", "2"}));
   EXPECT_EQ(sim->Requests().size(), sent);
   struct Cell {
@@ -57,7 +58,7 @@ TEST_F(CompanyShorts, SecurityInfoOfTheRowUnderThePointer) {
   RegisterSecurityInfoWindow([] { return new QWidget(); },
                              [&](QWidget*, const AnsiString& reply) { shown = reply; });
   TfrmCompanyShorts w;
-  ASSERT_TRUE(w.SelectKey("0"));
+  ASSERT_TRUE(gridinput::ClickKey(w.Grid, "0"));
   gridinput::ContextMenuAt(w.Grid, 3, gridinput::RowOfKey(w.Grid, "1"));
   ASSERT_TRUE(w.PopupAttached());
   w.I1->trigger();

@@ -9,6 +9,7 @@
 #include "TextFields.h"
 #include "XmlGrid.h"
 #include "admin_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -80,13 +81,13 @@ TEST_F(FirmAccounts, DeleteAfterItsQuestionAndTheTargetAfterARequery) {
   ASSERT_TRUE(Click("11002", "A101000002"));
   (*boxes)->SetAnswer(MessageNo);
   const size_t sent = sim->Requests().size();
-  f.Button("BtnDelete")->click();
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
   EXPECT_EQ(sim->Requests().size(), sent);
   ASSERT_EQ(Texts(), std::vector<AnsiString>{"是否删除？"});
   EXPECT_EQ((*boxes)->Boxes()[0].caption, "删除确认");
   (*boxes)->Clear();
   (*boxes)->SetAnswer(MessageYes);
-  f.Button("BtnDelete")->click();
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
   const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
   EXPECT_EQ(r.cmd, "1039");
   EXPECT_EQ(r.msg, "101~11002~A101000002~N");
@@ -101,7 +102,7 @@ TEST_F(FirmAccounts, DeleteAfterItsQuestionAndTheTargetAfterARequery) {
   sim->WithTable("firmaccounts", [](exsim::Table* t) {
     t->rows.insert(t->rows.begin(), std::vector<AnsiString>{"101", "A101000009", "11009", "N"});
   });
-  f.Button("BtnQuery")->click();
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnQuery")));
   EXPECT_EQ(f.Grid->ShownCount, 3);
   EXPECT_EQ(GetRootAttribute(f.Target(), "ACCOUNT_ID", ""), "A101000001");
   EXPECT_EQ(GetRootAttribute(f.Target(), "SEAT_ID", ""), "11003");
@@ -117,7 +118,7 @@ TEST_F(FirmAccounts, AnEmptyReplyEmptiesTheList) {
   TAccountManageNextDayForm& f = Open();
   ASSERT_TRUE(Click("11003", "A101000001"));
   sim->RegisterCommand("3011", [](exsim::Call&) { return exsim::Reply::Text("  "); }, "QueryServlet");
-  f.BtnQueryClick();
+  ASSERT_TRUE(traderinput::Click(f.Button("BtnQuery")));
   EXPECT_TRUE(f.Grid->IsEmpty());
   EXPECT_EQ(f.RecordsCount->Caption(), "共查询到0条记录");
   EXPECT_EQ(f.SEAT_ID->Text(), "");
@@ -145,7 +146,7 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
       (*boxes)->Clear();
       d.SEAT_ID->SetText(c.unit);
       d.ACCOUNT_ID->SetText(c.account);
-      d.BtnAdd->click();
+      EXPECT_TRUE(traderinput::Click(d.BtnAdd));
       EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     }
     // No to the question sends nothing, but the account is remembered.
@@ -154,18 +155,18 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
     d.SEAT_ID->SetText("11002");
     d.ACCOUNT_ID->SetText("A101000009");
     const size_t sent = sim->Requests().size();
-    d.BtnAdd->click();
+    EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     EXPECT_EQ(sim->Requests().size(), sent);
     EXPECT_EQ(d.ACCOUNT_ID->Items.IndexOf("A101000009"), 0);
     (*boxes)->Clear();
     (*boxes)->SetAnswer(MessageYes);
-    d.BtnAdd->click();
+    EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     EXPECT_EQ(LastCmd(), "1037");
     EXPECT_EQ(sim->Requests().back().msg, "101~11002~A101000009~N");
     EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要执行新增操作吗？", "提交成功!"}));
     EXPECT_EQ(d.ACCOUNT_ID->Items.Count(), 1);
   };
-  f.Button("BtnAdd")->click();
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
   EXPECT_EQ(LastCmd(), "3011101");
   EXPECT_EQ(f.Grid->ShownCount, 4);
   // The new pair comes last in the reply and is listed with its trading unit's pairs.
@@ -191,13 +192,13 @@ TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
       (*boxes)->Clear();
       d.ED_SEAT_ID->SetText(unit);
       d.ED_ACCOUNT_ID->SetText("ABCDEFGHIJ");
-      d.BtnAdd->click();
+      EXPECT_TRUE(traderinput::Click(d.BtnAdd));
       EXPECT_EQ(Texts(), std::vector<AnsiString>{message});
     }
     (*boxes)->Clear();
     (*boxes)->SetAnswer(MessageYes);
     d.ED_SEAT_ID->SetText("12345");
-    d.BtnAdd->click();
+    EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     EXPECT_EQ(sim->Requests().back().msg, "901~12345~ABCDEFGHIJ~N");
     d.close();
   };
@@ -206,7 +207,7 @@ TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
     return std::count_if(all.begin(), all.end(), [](const exsim::Request& r) { return r.cmd.rfind("3036", 0) == 0; });
   };
   const auto before = units();
-  f.Button("BtnAdd")->click();
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
   EXPECT_EQ(units(), before);
   // List mode with no trading units: a valid account fails on the trading unit.
   InitData.ParticipantInfo() = "101~x~M~31";
@@ -217,10 +218,10 @@ TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
     EXPECT_EQ(d.SEAT_ID->Text(), "请选择席位代码");
     (*boxes)->Clear();
     d.ACCOUNT_ID->SetText("A101000009");
-    d.BtnAdd->click();
+    EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"交易单元号不合法，请重新输入"});
   };
-  f.Button("BtnAdd")->click();
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frmTraderLimitQueryForm.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ class AdminFlow : public TerminalTest {
   }
   // The trader modification of the clicked row: the status set, then 确定.
   void Modify(TTraderManageForm* list, const char* status, const std::function<void(TTraderRegistForm&)>& more = {}) {
-    list->Button("TeButton1")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeButton1")));
     TTraderRegistForm* w = Window<TTraderRegistForm>(TTraderRegistForm::Key);
     ASSERT_NE(w, nullptr);
     w->LBCBTRADERSTATUS->SetText(status);
     if (more) more(*w);
-    w->TeButton1->click();
+    EXPECT_TRUE(traderinput::Click(w->TeButton1));
     EXPECT_TRUE(Until([&] { return Window<TTraderRegistForm>(TTraderRegistForm::Key) == nullptr; }));
   }
   // A login through the login window that the exchange refuses; its message.
@@ -60,7 +61,7 @@ class AdminFlow : public TerminalTest {
     ScopedMessageRecorder told;
     TLoginForm f;
     Fill(f, user, pwd);
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
     EXPECT_FALSE(f.LoginOK) << user << " " << pwd;
     return told->Boxes().empty() ? AnsiString() : told->Boxes().back().text;
   }
@@ -78,7 +79,7 @@ TEST_F(AdminFlow, LockPasswordRightsAndLimitsReachTheTrader) {
   const long long rightsBefore = StrToInt(GetRootAttribute(list->Grid->RowRecord(gridinput::RowOfKey(list->Grid, "T10101")), "PCRIGHTS", "0"));
   // A limit of 7 / 8 / 9 on the trader's first product, saved whole (limits are set while the
   // trader is in the normal status).
-  list->Button("TeButton3")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton3")));
   TLimitManageForm* limits = Window<TLimitManageForm>(TLimitManageForm::Key);
   ASSERT_NE(limits, nullptr);
   ASSERT_FALSE(limits->Rows().empty());
@@ -87,26 +88,26 @@ TEST_F(AdminFlow, LockPasswordRightsAndLimitsReachTheTrader) {
     d.BUYLIMIT->SetText("7");
     d.SELLLIMIT->SetText("8");
     d.REST->SetText("9");
-    d.btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(d.btn_commit));
   };
-  limits->Button("TeButton3")->click();
-  limits->Button("btn_OK")->click();
+  EXPECT_TRUE(traderinput::Click(limits->Button("TeButton3")));
+  EXPECT_TRUE(traderinput::Click(limits->Button("btn_OK")));
   EXPECT_FALSE(limits->Modified());
   limits->close();
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "T10101"));
   // Locked, with a new password and the fourth product right.
   Modify(list, "暂停", [&](TTraderRegistForm& w) {
     w.ADDRESS->SetText("上海市浦东新区");  // the old one holds characters the window refuses
-    w.BtPwd->click();
+    EXPECT_TRUE(traderinput::Click(w.BtPwd));
     w.TEditPwd->SetText("newpass1");
     w.TEditPwdRepeat->SetText("newpass1");
     TRightSettingForm::RunModal = [](TRightSettingForm& f) {
       f.FormShow(&f);
       for (TbsSkinCheckRadioBox* b : f.Boxes())
         if (b->objectName() == u"Chenk4") b->SetChecked(true);
-      f.btn_commit->click();
+      EXPECT_TRUE(traderinput::Click(f.btn_commit));
     };
-    w.bsSkinButton1->click();
+    EXPECT_TRUE(traderinput::Click(w.bsSkinButton1));
   });
   // The list shows the new status at once.
   const int row = gridinput::RowOfKey(list->Grid, "T10101");
@@ -132,7 +133,7 @@ TEST_F(AdminFlow, LockPasswordRightsAndLimitsReachTheTrader) {
   const AnsiString mine = list->Grid->RowRecord(gridinput::RowOfKey(list->Grid, "T10101"));
   EXPECT_EQ(StrToInt(GetRootAttribute(mine, "PCRIGHTS", "0")), rightsBefore | 4);
   EXPECT_EQ(GetRootAttribute(mine, "LBCBTRADERSTATUS", ""), "正常");
-  list->Button("TeButton2")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton2")));
   TTraderLimitQueryForm* query = Window<TTraderLimitQueryForm>(TTraderLimitQueryForm::Key);
   ASSERT_NE(query, nullptr);
   const int at = gridinput::RowOfField(query->Grid, "PRODUCTID", product);

@@ -4,6 +4,8 @@
 #include "Frmtradermanage.h"
 #include "admin_fixture.h"
 #include "frmTraderLimitQueryForm.h"
+#include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ class LimitQuery : public AdminTest {
       list = std::make_unique<TTraderManageForm>();
       list->show();
     }
-    EXPECT_TRUE(list->SelectKey(trader));
-    list->LimitQueryClick();
+    EXPECT_TRUE(gridinput::ClickKey(list->Grid, trader));
+    EXPECT_TRUE(traderinput::Click(list->Button("TeButton2")));  // 限额查询
     return qobject_cast<TTraderLimitQueryForm*>(WindowManager->GetWindow(TTraderLimitQueryForm::Key));
   }
   std::vector<AnsiString> Shown(TTraderLimitQueryForm* w) {
@@ -46,13 +48,13 @@ TEST_F(LimitQuery, OpensForTheChosenTraderFiltersAndResets) {
   EXPECT_TRUE(w->TRADERID->isEnabled());
   EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/01", "T10101/03"}));
   w->PRODUCTNAME->SetText("企业债");
-  w->btn_QueryClick();
+  ASSERT_TRUE(traderinput::Click(w->Button("btn_Query")));
   EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/03"}));
   w->TRADERID->SetText("");
   w->PRODUCTNAME->SetItemIndex(-1);
-  w->btn_QueryClick();
+  ASSERT_TRUE(traderinput::Click(w->Button("btn_Query")));
   EXPECT_EQ(w->Grid->ShownCount, 3);  // the participant's rows only
-  w->btn_ClearClick();
+  ASSERT_TRUE(traderinput::Click(w->Button("btn_Clear")));
   EXPECT_EQ(w->TRADERID->Text(), "T10101");
   EXPECT_EQ(w->PRODUCTNAME->Text(), "");
   EXPECT_EQ(w->Grid->ShownCount, 3);  // not filtered again
@@ -70,7 +72,7 @@ TEST_F(LimitQuery, ATraderWithoutLimitsGetsTheMessageOnQueryOnly) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Grid->ShownCount, 0);
   EXPECT_TRUE(Texts().empty());
-  w->btn_QueryClick();
+  ASSERT_TRUE(traderinput::Click(w->Button("btn_Query")));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"没有对交易员T10104设置限额!"});
 }
 

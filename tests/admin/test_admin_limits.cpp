@@ -7,6 +7,8 @@
 #include "TextFields.h"
 #include "XmlGrid.h"
 #include "admin_fixture.h"
+#include "trader_input.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -34,8 +36,8 @@ class LimitManage : public AdminTest {
       list->show();
       QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(list->SelectKey(trader));
-    list->LimitManageClick();
+    EXPECT_TRUE(gridinput::ClickKey(list->Grid, trader));
+    EXPECT_TRUE(traderinput::Click(list->Button("TeButton3")));  // 限额设置
     return qobject_cast<TLimitManageForm*>(WindowManager->GetWindow(TLimitManageForm::Key));
   }
   // The dialog, when it opens, gets the three limits and its 确定.
@@ -46,7 +48,7 @@ class LimitManage : public AdminTest {
       d.BUYLIMIT->SetText(buy);
       d.SELLLIMIT->SetText(sell);
       d.REST->SetText(rest);
-      d.btn_commit->click();
+      EXPECT_TRUE(traderinput::Click(d.btn_commit));
     };
   }
   static AnsiString GroupBoxToRecordText(TTraderLimitAddForm& d) {
@@ -83,13 +85,13 @@ TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
   w->PRODUCTNAME->SetText("地方政府债");
   EXPECT_EQ(w->PRODUCTID->Text(), "02");
   Answer("10", "20", " 5");
-  w->Button("TeButton2")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton2")));
   EXPECT_EQ(dialogs, std::vector<AnsiString>{"交易员限额添加"});
   EXPECT_EQ(seen, "T10101|" + sim->scenario().FindTrader("zuser")->name + "|02|地方政府债||||");
   ASSERT_EQ(w->Rows().size(), 3u);
   EXPECT_TRUE(w->Modified());
   EXPECT_TRUE(Texts().empty());
-  w->Button("btn_OK")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("btn_OK")));
   const exsim::Request r = sim->Requests().back();
   EXPECT_EQ(r.cmd, "1060");
   EXPECT_EQ(r.msg, "T10101~01~1000~100~800~50~500~50~T10101~03~600~0~600~0~300~0~T10101~02~10~~20~~ 5~");
@@ -104,7 +106,7 @@ TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
     EXPECT_EQ(n, 3);
   });
   // Closing after the save asks nothing.
-  w->Button("btn_exit")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("btn_exit")));
   EXPECT_TRUE(Texts().empty());
   EXPECT_FALSE(w->isVisible());
 }
@@ -133,11 +135,11 @@ TEST_F(LimitManage, TheDialogsChecksInTheirOrder) {
       d.BUYLIMIT->SetText(c.buy);
       d.SELLLIMIT->SetText(c.sell);
       d.REST->SetText(c.rest);
-      d.btn_commit->click();
+      EXPECT_TRUE(traderinput::Click(d.btn_commit));
       stayed = true;
     };
-    ASSERT_TRUE(w->SelectKey("01"));
-    w->ModifyClick();
+    ASSERT_TRUE(gridinput::ClickKey(w->Grid, "01"));
+    ASSERT_TRUE(traderinput::Click(w->Button("TeButton3")));  // 修改
     EXPECT_TRUE(stayed);
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     EXPECT_EQ(Cell(w, "01", "BUYLIMIT"), "1000");
@@ -149,45 +151,45 @@ TEST_F(LimitManage, AddRefusalsDeleteAndTheUnsavedChangesQuestion) {
   ASSERT_NE(w, nullptr);
   bool opened = false;
   TTraderLimitAddForm::RunModal = [&](TTraderLimitAddForm&) { opened = true; };
-  w->Button("TeButton2")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton2")));
   w->PRODUCTNAME->SetText("国债");
-  w->Button("TeButton2")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton2")));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择产品!", "该产品已有限额！"}));
   EXPECT_FALSE(opened);
   EXPECT_FALSE(w->Modified());
   // A cancelled dialog marks the list all the same; the close button asks, No stays.
   w->PRODUCTNAME->SetText("企业债");
   (*boxes)->Clear();
-  ASSERT_TRUE(w->SelectKey("03"));
-  w->Button("TeButton3")->click();
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "03"));
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton3")));
   EXPECT_TRUE(opened);
   EXPECT_TRUE(w->Modified());
   (*boxes)->SetAnswer(MessageNo);
-  w->Button("btn_exit")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("btn_exit")));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"您对该交易员设置的产品限额,必须保存才能生效.您确定要退出吗?"});
   EXPECT_TRUE(w->isVisible());
   // Delete after its question; the row at the same place becomes the selection.
   (*boxes)->Clear();
   (*boxes)->SetAnswer(MessageYes);
-  ASSERT_TRUE(w->SelectKey("01"));
-  w->Button("TeButton4")->click();
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "01"));
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton4")));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"您确定要删除吗?"});
   ASSERT_EQ(w->Rows().size(), 1u);
   EXPECT_EQ(w->SelectedKey(), "03");
-  w->Button("TeButton4")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton4")));
   EXPECT_TRUE(w->Rows().empty());
   // Modify and delete on the empty list do nothing; the save empties the trader's list.
   (*boxes)->Clear();
   opened = false;
-  w->Button("TeButton3")->click();
-  w->Button("TeButton4")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton3")));
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton4")));
   EXPECT_FALSE(opened);
   EXPECT_TRUE(Texts().empty());
-  w->Button("btn_OK")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("btn_OK")));
   EXPECT_EQ(sim->Requests().back().msg, "T10101~~~~~~~");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
   (*boxes)->Clear();
-  w->Button("btn_exit")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("btn_exit")));
   EXPECT_TRUE(Texts().empty());
 }
 
@@ -200,7 +202,7 @@ TEST_F(LimitManage, ModifyKeepsTheRowsNamesAndUsedAmountsAlsoWithMarkup) {
   ASSERT_NE(w, nullptr);
   // Right after loading, 修改 opens the first row without a click.
   Answer("7", "8", "9");
-  w->Button("TeButton3")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("TeButton3")));
   EXPECT_EQ(dialogs, std::vector<AnsiString>{"交易员限额修改"});
   const AnsiString first = w->SelectedKey();
   EXPECT_EQ(seen, "T10101|A&B\"C<|" + first + "|" + Cell(w, first, "PRODUCTNAME") + "|" + Cell(w, first, "BUYSUM") +
@@ -210,7 +212,7 @@ TEST_F(LimitManage, ModifyKeepsTheRowsNamesAndUsedAmountsAlsoWithMarkup) {
   ASSERT_EQ(w->Rows().size(), 2u);
   // A refused save keeps the list modified.
   sim->RegisterCommand("1060", [](exsim::Call&) { return exsim::Reply::AppError("E", "保存失败"); }, "MaintainServlet");
-  w->Button("btn_OK")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("btn_OK")));
   EXPECT_EQ(Texts().size(), 1u);
   EXPECT_TRUE(w->Modified());
 }

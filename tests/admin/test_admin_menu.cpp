@@ -15,6 +15,8 @@
 #include "XmlDom.h"
 #include "frmOnlineUserQueryForm.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
     own->edt_originalPW->SetText("xpass");
     own->edt_newPW->SetText(newPw);
     own->edt_newPWConfirm->SetText(newPw);
-    own->btn_confirm->click();
+    EXPECT_TRUE(traderinput::Click(own->btn_confirm));
   };
   // Whether a request of cmd whose text holds part reached the exchange.
   auto sent = [&](const char* cmd, const AnsiString& part) {
@@ -91,21 +93,21 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow(TTraderManageForm::Key); }));
   auto* list = qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(Until([&] { return list->SelectKey("T10101"); }));
-  list->ModifyClick();
+  ASSERT_TRUE(Until([&] { return gridinput::ClickKey(list->Grid, "T10101"); }));
+  ASSERT_TRUE(traderinput::Click(list->Button("TeButton1")));  // 修改
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow(TTraderRegistForm::Key); }));
   auto* regist = qobject_cast<TTraderRegistForm*>(WindowManager->GetWindow(TTraderRegistForm::Key));
   ASSERT_NE(regist, nullptr);
   regist->ADDRESS->SetText("上海市东方路1号");  // the row's address holds reserved double quotes
-  regist->BtPwd->click();
+  EXPECT_TRUE(traderinput::Click(regist->BtPwd));
   regist->TEditPwd->SetText("abcde");
   regist->TEditPwdRepeat->SetText("abcde");
-  regist->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(regist->TeButton1));
   EXPECT_EQ(texts(), std::vector<AnsiString>{"密码长度必须不小于6位！"});
   EXPECT_FALSE(sent("1043", ""));
   regist->TEditPwd->SetText("abcdef");
   regist->TEditPwdRepeat->SetText("abcdef");
-  regist->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(regist->TeButton1));
   EXPECT_TRUE(sent("1043", exsim::Md5Hex("abcdef")));
   EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功!"});
 }
@@ -119,7 +121,7 @@ TEST_F(AdminMenu, TheParticipantLimitsOfFirm102) {
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("MXECX"); }));
   auto* w = qobject_cast<TCompanyLimitForm*>(WindowManager->GetWindow("MXECX"));
   ASSERT_NE(w, nullptr);
-  w->Button("BtnQueryAll")->click();
+  EXPECT_TRUE(traderinput::Click(w->Button("BtnQueryAll")));
   EXPECT_EQ(w->RecordsCount->Caption(), "共查询到2条记录");
   std::vector<AnsiString> products;
   for (const AnsiString& r : w->Records()) products.push_back(GetRootAttribute(r, "PRODUCT", ""));

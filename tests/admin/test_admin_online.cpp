@@ -1,26 +1,31 @@
-// The online users window against the simulator: the types shown, the states, records of a
+// The online users window from the menu of the logged-in terminal: the types shown, the states, records of a
 // wrong length, the pop-up on data rows only and 交易员信息 of the clicked row.
 #include <QAction>
+#include <QPointer>
 
 #include "grid_input.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "TraderInfo.h"
 #include "frmOnlineUserQueryForm.h"
+#include "trader_input.h"
 
 namespace {
 
-class OnlineUsers : public AdminTest {
+class OnlineUsers : public AdminTerminalTest {
  protected:
+  // The window from the menu (a fresh one: one that stands is closed first).
   TOnlineUserQueryForm& Open() {
-    w = std::make_unique<TOnlineUserQueryForm>();
-    w->show();
-    QCoreApplication::processEvents();
+    if (w) {
+      w->close();
+      EXPECT_TRUE(Until([] { return WindowManager->GetWindow(TOnlineUserQueryForm::Key) == nullptr; }));
+    }
+    w = AdminTerminalTest::Open<TOnlineUserQueryForm>(TOnlineUserQueryForm::Key);
+    EXPECT_NE(w, nullptr);
     return *w;
   }
   void TearDown() override {
-    w.reset();
     RegisterTraderInfoWindow({}, {});
-    AdminTest::TearDown();
+    AdminTerminalTest::TearDown();
   }
   // The shown users' ids and states in grid order.
   std::vector<std::pair<AnsiString, AnsiString>> Rows() {
@@ -29,14 +34,14 @@ class OnlineUsers : public AdminTest {
       out.push_back({w->qryTable->GetCell(1, r), w->qryTable->GetCell(4, r)});
     return out;
   }
-  std::unique_ptr<TOnlineUserQueryForm> w;
+  QPointer<TOnlineUserQueryForm> w;
 };
 
 TEST_F(OnlineUsers, ShowsTypesXZQWWithTheirStateSortedById) {
   sim->OpenSession("zuser");
   TOnlineUserQueryForm& f = Open();
-  EXPECT_EQ(sim->Requests().back().path, "zori/logic/query/QueryServlet.zq");
-  EXPECT_EQ(LastCmd(), "3076");
+  ASSERT_EQ(sim->RequestsOf("3076").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("3076")[0].path, "zori/logic/query/QueryServlet.zq");
   std::vector<std::pair<AnsiString, AnsiString>> expected;
   std::vector<AnsiString> ids;
   for (const exsim::Trader& t : sim->scenario().traders)
@@ -59,7 +64,7 @@ TEST_F(OnlineUsers, ShowsTypesXZQWWithTheirStateSortedById) {
   EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(OnlineUsers, RecordsOfAWrongLengthAndOtherTypesAreDroppedAndTheListIsKept) {
+TEST_F(OnlineUsers, RecordsOfAWrongLengthAndOtherTypesAreDroppedAndAFailureIsShown) {
   sim->RegisterCommand("3076", [](exsim::Call&) {
     return exsim::Reply::Text(
         "U1~甲~1.1.1.1~1~t~X~机构~S1^U2~乙~1.1.1.1~0~t~B~机构~S2^U3~丙~1.1.1.1~1~t~Z~机构^"
@@ -68,15 +73,15 @@ TEST_F(OnlineUsers, RecordsOfAWrongLengthAndOtherTypesAreDroppedAndTheListIsKept
   TOnlineUserQueryForm& f = Open();
   using Rows_ = std::vector<std::pair<AnsiString, AnsiString>>;
   EXPECT_EQ(Rows(), (Rows_{{"U1", "在线"}, {"U5", "离线"}}));
-  // Queried again: appended, not emptied first.
-  f.TeButton1Click();
-  EXPECT_EQ(f.qryTable->ShownCount, 4);
-  // A failure is shown and leaves the list.
+  // The window asks once, when it comes up: it offers no query button.
+  EXPECT_FALSE(f.TeButton1->isVisibleTo(&f));
+  // A failure is shown, and the window opened again lists nothing.
   sim->RegisterCommand("3076", [](exsim::Call&) { return exsim::Reply::AppError("E", "查询失败"); },
                        "QueryServlet");
-  f.TeButton1Click();
-  EXPECT_EQ(f.qryTable->ShownCount, 4);
-  EXPECT_EQ(Texts().size(), 1u);
+  TOnlineUserQueryForm& again = Open();
+  EXPECT_EQ(again.qryTable->ShownCount, 0);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("查询失败"), AnsiString::npos);
 }
 
 // With the mouse: the pop-up over the title offers nothing; over a data row it offers 交易员信息
@@ -101,7 +106,7 @@ TEST_F(OnlineUsers, TraderInfoOfTheRowUnderThePointerOnlyOnDataRows) {
   ASSERT_NE(user, GetRootAttribute(f.SelectedRecord(), "USER_ID", ""));
   f.Command->trigger();
   f.kickPopupMenu->hide();
-  EXPECT_EQ(LastCmd(), "3075" + user);
+  EXPECT_EQ(sim->RequestsOf("3075" + user).size(), 1u);
   EXPECT_EQ(shown, "INFO:" + user);
 }
 

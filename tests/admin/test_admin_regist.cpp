@@ -7,6 +7,8 @@
 #include "Frmtraderregist.h"
 #include "admin_fixture.h"
 #include "codec.h"
+#include "trader_input.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ class TraderRegist : public AdminTest {
   // Opens the list and hands trader over to the modification window.
   TTraderRegistForm* Modify(const AnsiString& trader) {
     if (!List()) OpenOrActivateWindow(TTraderManageForm::Key, [] { return static_cast<QWidget*>(new TTraderManageForm()); });
-    EXPECT_TRUE(List()->SelectKey(trader));
-    List()->ModifyClick();
+    EXPECT_TRUE(gridinput::ClickKey(List()->Grid, trader));
+    EXPECT_TRUE(traderinput::Click(List()->Button("TeButton1")));  // 修改
     return qobject_cast<TTraderRegistForm*>(WindowManager->GetWindow(TTraderRegistForm::Key));
   }
   AnsiString Row(const AnsiString& trader, const char* column) {
@@ -52,7 +54,7 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   w->NAME->setText(QStringLiteral(u"张\n三丰"));
   w->LBCBTRADERSTATUS->SetText("暂停");
   w->ADDRESS->SetText("上海市东方路1号");  // the reserved double quotes taken out
-  w->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
   ASSERT_GE(sim->Requests().size(), 2u);
   const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
   EXPECT_EQ(r.cmd, "1043");
@@ -65,7 +67,7 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"修改成功!"});
   // The list was queried again and shows the change; this window closed.
   EXPECT_EQ(sim->Requests().back().cmd, "3010101");
-  ASSERT_TRUE(List()->SelectKey("T10101"));
+  ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10101"));
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "NAME", ""), "张三丰");
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "LBCBTRADERSTATUS", ""), "暂停");
   EXPECT_FALSE(w->isVisible());
@@ -76,8 +78,8 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   });
   w = Modify("T10103");
   ASSERT_NE(w, nullptr);
-  w->TeButton1->click();
-  ASSERT_TRUE(List()->SelectKey("T10103"));
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
+  ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10103"));
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "CERTID", ""), "CERT10103");
   // the save went through (the record holds no reserved character); blanks once more for the
   // list's own load
@@ -86,7 +88,7 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
       if (row[t->Column("TRADERID")] == "T10103") row[t->Column("CERTID")] = "  CERT10103  ";
   });
   List()->Refresh();
-  ASSERT_TRUE(List()->SelectKey("T10103"));
+  ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10103"));
   const AnsiString kept = GetRootAttribute(List()->SelectedRecord(), "CERTID", "");
   EXPECT_EQ(kept.substr(0, 2), "  ");
   EXPECT_EQ(Trim(kept), "CERT10103");
@@ -119,11 +121,15 @@ TEST_F(TraderRegist, ChecksStopTheCommit) {
     Modify("T10103");  // refilled for each case; the password entries stay
     w->ADDRESS->SetText("上海市南京路");
     w->findChild<TbsSkinEdit*>(c.field)->SetText(c.value);
-    if (c.password) w->BtPwdClick(); else w->BtCancelPwdClick();
-    w->TEditPwd->SetText(c.pw);
-    w->TEditPwdRepeat->SetText(c.repeat);
+    // 设置密码 opens the password entries, 取消 (shown while they are) closes them.
+    if (c.password || w->TEditPwd->isVisible()) ASSERT_TRUE(traderinput::Click(c.password ? w->BtPwd : w->BtCancelPwd));
+    EXPECT_EQ(w->TEditPwd->isVisible(), c.password);
+    if (c.password) {
+      w->TEditPwd->SetText(c.pw);
+      w->TEditPwdRepeat->SetText(c.repeat);
+    }
     (*boxes)->Clear();
-    w->TeButton1->click();
+    EXPECT_TRUE(traderinput::Click(w->TeButton1));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     EXPECT_TRUE(w->isVisible());
   }
@@ -133,18 +139,18 @@ TEST_F(TraderRegist, ChecksStopTheCommit) {
 TEST_F(TraderRegist, ANewPasswordGoesAsItsDigestAndARefusalKeepsTheWindow) {
   TTraderRegistForm* w = Modify("T10104");
   ASSERT_NE(w, nullptr);
-  w->BtPwd->click();
+  EXPECT_TRUE(traderinput::Click(w->BtPwd));
   EXPECT_FALSE(w->TEditPwd->isHidden());
   w->TEditPwd->SetText("secret");  // exactly the minimum length
   w->TEditPwdRepeat->SetText("secret");
-  w->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
   EXPECT_EQ(Row("T10104", "CODE"), exsim::Md5Hex("secret"));
   // Refused by the server: shown, the list reloaded, the entries kept.
   sim->RegisterCommand("1043", [](exsim::Call&) { return exsim::Reply::AppError("E", "拒绝"); }, "MaintainServlet");
   w = Modify("T10103");
   w->NAME->SetText("新名字");
   (*boxes)->Clear();
-  w->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
   EXPECT_EQ(Texts().size(), 1u);
   EXPECT_EQ(sim->Requests().back().cmd, "3010101");
   EXPECT_TRUE(w->isVisible());

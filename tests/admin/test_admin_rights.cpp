@@ -8,6 +8,8 @@
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
 #include "admin_fixture.h"
+#include "trader_input.h"
+#include "grid_input.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(RightSetting, EncodingOfRightsAndProducts) {
       ASSERT_NE(Box(f, name), nullptr) << name;
       Box(f, name)->SetChecked(!Box(f, name)->Checked());
     }
-    f.btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(f.btn_commit));
     ASSERT_NE(Regist(), nullptr);
     EXPECT_EQ(Regist()->Carried("RIGHTS"), c.outRights);
     EXPECT_EQ(Regist()->Carried("PCRIGHTS"), c.outPcRights);
@@ -118,7 +120,7 @@ TEST_F(RightSetting, ARightWithoutACaptionKeepsItsBitAndShiftsNoOtherBox) {
   EXPECT_EQ(Ticked(f), std::vector<AnsiString>{"Chenkbox3"});
   Box(f, "Chenkbox3")->SetChecked(false);
   Box(f, "Chenk1")->SetChecked(true);
-  f.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(f.btn_commit));
   EXPECT_EQ(Regist()->Carried("RIGHTS"), "2");
   EXPECT_EQ(Regist()->Carried("PCRIGHTS"), "1");
 }
@@ -127,8 +129,8 @@ TEST_F(RightSetting, OpenedFromTheModificationWindowAndSentIn1043) {
   Products("31");
   OpenOrActivateWindow(TTraderManageForm::Key, [] { return static_cast<QWidget*>(new TTraderManageForm()); });
   auto* list = qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
-  ASSERT_TRUE(list->SelectKey("T10103"));
-  list->ModifyClick();
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "T10103"));
+  ASSERT_TRUE(traderinput::Click(list->Button("TeButton1")));  // 修改
   TTraderRegistForm* w = Regist();
   ASSERT_NE(w, nullptr);
   const AnsiString rights = w->Carried("RIGHTS");
@@ -138,30 +140,30 @@ TEST_F(RightSetting, OpenedFromTheModificationWindowAndSentIn1043) {
     f.FormShow(&f);
     shown = f.Rights;
     Box(f, "Chenk4")->SetChecked(true);
-    f.btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(f.btn_commit));
   };
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(std::to_string(shown), rights);
   EXPECT_EQ(w->Carried("PCRIGHTS"), withFourth);
   // Closing without 确定 leaves the window as it was.
   TRightSettingForm::RunModal = [&](TRightSettingForm& f) {
     f.FormShow(&f);
     Box(f, "Chenk1")->SetChecked(true);
-    f.btn_close->click();
+    EXPECT_TRUE(traderinput::Click(f.btn_close));
   };
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(w->Carried("PCRIGHTS"), withFourth);
   // A rights text that is not a number opens no editor.
   w->SetCarried("RIGHTS", "x");
   bool opened = false;
   TRightSettingForm::RunModal = [&](TRightSettingForm&) { opened = true; };
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_FALSE(opened);
   EXPECT_EQ(Texts().size(), 1u);
   // The edited rights go out in 1043.
   w->SetCarried("RIGHTS", rights);
   w->ADDRESS->SetText("上海");
-  w->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
   ASSERT_GE(sim->Requests().size(), 2u);
   const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
   EXPECT_EQ(r.cmd, "1043");

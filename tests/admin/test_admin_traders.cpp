@@ -1,34 +1,38 @@
-// The trader list through its window against the simulator: the record, the buttons by trader
+// The trader list from the menu of the logged-in terminal: the record, the buttons by trader
 // type, the type Z filter and the checks of the hand-overs.
+#include <QPointer>
+
 #include "Frmtradermanage.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "codec.h"
+#include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
-class TraderList : public AdminTest {
+class TraderList : public AdminTerminalTest {
  protected:
+  // The list from the menu (a fresh one: one that stands is closed first).
   TTraderManageForm& Open() {
-    w = std::make_unique<TTraderManageForm>();
-    w->show();
-    QCoreApplication::processEvents();
+    if (w) {
+      w->close();
+      EXPECT_TRUE(Until([] { return WindowManager->GetWindow(TTraderManageForm::Key) == nullptr; }));
+    }
+    w = AdminTerminalTest::Open<TTraderManageForm>("JYYGL", TTraderManageForm::Key);
+    EXPECT_NE(w, nullptr);
     return *w;
   }
   AnsiString Field(const AnsiString& key, const char* field) {
-    EXPECT_TRUE(w->SelectKey(key)) << key;
+    EXPECT_TRUE(gridinput::ClickKey(w->Grid, key)) << key;
     return GetRootAttribute(w->SelectedRecord(), field, "?");
   }
   bool Shown(const char* button) { return w->Button(button)->isVisible(); }
-  void TearDown() override {
-    w.reset();
-    AdminTest::TearDown();
-  }
-  std::unique_ptr<TTraderManageForm> w;
+  QPointer<TTraderManageForm> w;
 };
 
 TEST_F(TraderList, AdministratorSeesTheFirmsTradersWithTheirRecord) {
   TTraderManageForm& f = Open();
-  EXPECT_EQ(LastCmd(), "3010" + me->participant);
+  EXPECT_EQ(sim->RequestsOf("3010" + me->participant).size(), 1u);  // the firm's traders, asked once
   EXPECT_EQ(f.Grid->ShownCount, 4);
   EXPECT_TRUE(Shown("TeButton1"));
   EXPECT_TRUE(Shown("TeButton3"));
@@ -70,8 +74,8 @@ TEST_F(TraderList, TypeZSeesOnlyHisOwnRowAndNoAdministration) {
   Start("zuser");
   TTraderManageForm& f = Open();
   EXPECT_EQ(f.Grid->ShownCount, 1);
-  EXPECT_TRUE(f.SelectKey(me->id));
-  EXPECT_FALSE(f.SelectKey("T10102"));
+  EXPECT_TRUE(gridinput::ClickKey(f.Grid, me->id));
+  EXPECT_FALSE(gridinput::ClickKey(f.Grid, "T10102"));
   EXPECT_FALSE(Shown("TeButton1"));
   EXPECT_FALSE(Shown("TeButton3"));
   EXPECT_TRUE(Shown("TeButton2"));
@@ -89,10 +93,10 @@ TEST_F(TraderList, AReplyZeroOrAFailureGivesNoListAndNoAdministration) {
     EXPECT_FALSE(Shown("TeButton1"));
     EXPECT_FALSE(Shown("TeButton3"));
     EXPECT_EQ(Texts().size(), fail ? 1u : 0u);
-    // Nothing selected: the buttons do nothing.
-    f.ModifyClick();
-    f.LimitManageClick();
-    f.LimitQueryClick();
+    // Nothing selected: the buttons (修改 and 限额设置 hidden, 限额查询 shown) do nothing.
+    EXPECT_FALSE(f.Button("TeButton1")->isVisibleTo(&f));
+    EXPECT_FALSE(f.Button("TeButton3")->isVisibleTo(&f));
+    EXPECT_TRUE(traderinput::Click(f.Button("TeButton2")));
     EXPECT_EQ(Texts().size(), fail ? 1u : 0u);
   }
 }
@@ -106,18 +110,18 @@ TEST_F(TraderList, ChecksOfTheHandOversInTheirOrder) {
   TTraderManageForm& f = Open();
   struct Case {
     const char* trader;
-    void (TTraderManageForm::*action)();
+    const char* button;  // 修改, 限额设置
     const char* message;
   } cases[] = {
-      {"T10102", &TTraderManageForm::ModifyClick, "不能修改自己的信息!"},
-      {"T10104", &TTraderManageForm::LimitManageClick, "交易查询员不能设置限额!"},
-      {"T10103", &TTraderManageForm::LimitManageClick, "只有状态为正常的交易员,才能设置限额!"},
+      {"T10102", "TeButton1", "不能修改自己的信息!"},
+      {"T10104", "TeButton3", "交易查询员不能设置限额!"},
+      {"T10103", "TeButton3", "只有状态为正常的交易员,才能设置限额!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trader);
     (*boxes)->Clear();
-    ASSERT_TRUE(f.SelectKey(c.trader));
-    (f.*c.action)();
+    ASSERT_TRUE(gridinput::ClickKey(f.Grid, c.trader));
+    ASSERT_TRUE(traderinput::Click(f.Button(c.button)));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     ASSERT_FALSE((*boxes)->Boxes().empty());
     EXPECT_EQ((*boxes)->Boxes()[0].owner, &f);

@@ -28,6 +28,7 @@
 #include "terminal_fixture.h"
 #include "when_modal.h"
 #include "window_sim.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class BondDetail : public ::testing::Test {
   // The query window of either side with every security listed.
   TBondDetailQueryForm& Open(bool productSide) {
     w.reset(productSide ? new TBondDetailQueryFormCP() : new TBondDetailQueryForm());
-    w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))->click();
+    EXPECT_TRUE(traderinput::Click(w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));
     return *w;
   }
   void Select(const AnsiString& bond) {
@@ -70,7 +71,7 @@ class BondDetail : public ::testing::Test {
       if (inspect) inspect(m);
       m->close();
     });
-    w->BondQueryGridDblClick();
+    gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->SelectedRow);
     Flush();
     return modal.Seen();
   }
@@ -380,7 +381,7 @@ TEST_F(BondDetail, NothingSelectedOpensNothing) {
   exsim::Table t = sim->GetTable("securitylist");
   t.rows.clear();
   sim->SetTable("securitylist", exsim::TableText(t));
-  w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))->click();
+  EXPECT_TRUE(traderinput::Click(w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));
   quiet.reset();
     quiet = std::make_unique<ScopedMessageRecorder>();
   EXPECT_FALSE(DblClick());
@@ -488,7 +489,7 @@ TEST_F(BondDetail, WarrantView) {
   // OK in the warrant and repo views changes nothing and leaves them open.
   for (TDetailView* v : {static_cast<TDetailView*>(new TEtfAddForm()), static_cast<TDetailView*>(new TBuyBackModifForm())}) {
     v->show();
-    v->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(v->btn_commit));
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(v->FResultXml.empty());
     delete v;
@@ -508,7 +509,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     form->GetMenuByKey(code)->trigger();
     auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow(code));
     ASSERT_NE(q, nullptr);
-    q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))->click();
+    EXPECT_TRUE(traderinput::Click(q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));
     ASSERT_TRUE(Until([&] { return q->Grid->ShownCount > 0; }));
     const int col = GridColumnOfField(q->Grid, "BONDID");
     for (int row = 1; row <= q->Grid->ShownCount; ++row)
@@ -528,7 +529,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
       EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), v);
       v->close();
     });
-    q->BondQueryGridDblClick();
+    gridinput::DoubleClickCell(q->Grid, gridinput::FirstShownColumn(q->Grid), q->Grid->SelectedRow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(view.Seen());
     const auto sent = sim->Requests();
@@ -549,7 +550,7 @@ TEST_F(VoucherFromQuery, AVoucherThatDoesNotLoadShowsNoView) {
   form->GetMenuByKey("ZQCX")->trigger();
   auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
   ASSERT_NE(q, nullptr);
-  q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))->click();
+  EXPECT_TRUE(traderinput::Click(q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));
   ASSERT_TRUE(Until([&] { return q->Grid->ShownCount > 0; }));
   const int row = gridinput::RowOfField(q->Grid, "BONDID", "159901");
   ASSERT_GT(row, 0);

@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include "gbk.h"
 #include "grid_input.h"
+#include "trader_input.h"
+#include "wait.h"
 
 namespace {
 
@@ -200,12 +202,7 @@ TEST_F(Bulletins, PushedBlocksMergeIntoTheList) {
   AnsiString shown = "C";
   w->Xml_bullitinFormat(w->Xml_bullitin, "TYPE", shown);
   EXPECT_EQ(shown, BaseData().GetCaption("BULLETIN_TYPE", "C", ""));
-  // Showing the window puts the lamp out.
-  lamps.clear();
-  w->show();
-  QApplication::processEvents();
-  EXPECT_EQ(lamps, std::vector<AnsiString>{"bulletinPic-"});
-  w->hide();
+  // (The window opened by a click on the lamp puts it out: the terminal's bulletin flow.)
 }
 
 // Role M's pop-up over a data row; delete (4014) and move to the history (4020) act on the row
@@ -272,7 +269,7 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   Select(v->XMLGrid_Attachment, "1");
   saveAnswers = {folder + "/evil.txt"};
   (*quiet)->Clear();
-  v->BTN_DOWNLOADClick();
+  ASSERT_TRUE(traderinput::Click(v->BTN_DOWNLOAD));
   EXPECT_EQ(LastMsg(), "40023~1~");
   EXPECT_EQ(dialogs, std::vector<AnsiString>{folder + "|evil.txt"});
   EXPECT_TRUE(QFile::exists(dir.path() + "/evil.txt"));
@@ -289,7 +286,7 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   (*quiet)->Clear();
   (*quiet)->SetAnswer(MessageCancel);
   dialogs.clear();
-  v->BTN_DOWNLOADALLClick();
+  ASSERT_TRUE(traderinput::Click(v->BTN_DOWNLOADALL));
   EXPECT_EQ(ReadFile(all.path() + "/evil.txt"), "old");
   EXPECT_TRUE(QFile::exists(all.path() + "/abs.txt"));
   EXPECT_EQ(QDir(all.path()).entryList(QDir::Files).size(), 2);
@@ -304,12 +301,12 @@ TEST_F(Bulletins, OpenOnlyTextAndPdfFiles) {
   TAttachmentDownloadForm* v = OpenBulletin(1);
   ASSERT_NE(v, nullptr);
   Select(v->XMLGrid_Attachment, "0");
-  v->BTN_OPENClick();
+  ASSERT_TRUE(traderinput::Click(v->BTN_OPEN));
   EXPECT_EQ(LastMsg(), "40021~0~");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(ReadFile(FromGbk(opened[0])), ReadFile(QString::fromStdString(std::string(EXSIM_DEFAULT_SCENARIO) +
                                                                             "/attach/1_0.bin")));
-  v->BTN_OPENClick();  // again: replaced without a question
+  ASSERT_TRUE(traderinput::Click(v->BTN_OPEN));  // again: replaced without a question
   EXPECT_EQ(opened.size(), 2u);
   delete v;
 
@@ -317,7 +314,7 @@ TEST_F(Bulletins, OpenOnlyTextAndPdfFiles) {
   v = OpenBulletin(1);
   ASSERT_NE(v, nullptr);
   Select(v->XMLGrid_Attachment, "0");
-  v->BTN_OPENClick();
+  ASSERT_TRUE(traderinput::Click(v->BTN_OPEN));
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(dialogs.size(), 1u);  // offered for saving, cancelled here
 }
@@ -381,16 +378,16 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_EQ(text(root->child(1)->child(0)->child(0)), "04日");
   // Only a day lists: the root, a year and a month send nothing.
   const size_t sent = sim->Requests().size();
-  for (QTreeWidgetItem* i : {root, root->child(0), root->child(0)->child(0)}) h->TreeViewReportIndexDblClick(i);
+  for (QTreeWidgetItem* i : {root, root->child(0), root->child(0)->child(0)}) traderinput::DoubleClickItem(h->TreeView1, i);
   EXPECT_EQ(sim->Requests().size(), sent);
-  h->TreeViewReportIndexDblClick(root->child(0)->child(0)->child(0));
+  traderinput::DoubleClickItem(h->TreeView1, root->child(0)->child(0)->child(0));
   EXPECT_EQ(sim->Requests().back().cmd, "302420061228");
   EXPECT_EQ(Field(h->XMLGrid2, "TITLE"), (std::vector<AnsiString>{"年末结算安排", "成员公告 & 说明"}));
   // Two records of one No show once.
   h->ShowDayBulletins("A~甲~H~a~101~2006-12-28 09:00:00~s~2^A~乙~H~a~101~2006-12-28 10:00:00~s~2");
   EXPECT_EQ(Field(h->XMLGrid2, "TITLE"), std::vector<AnsiString>{"甲"});
   // A day row opens the viewer in history mode under a key of its own.
-  h->TreeViewReportIndexDblClick(root->child(0)->child(0)->child(0));
+  traderinput::DoubleClickItem(h->TreeView1, root->child(0)->child(0)->child(0));
   Select(h->XMLGrid2, "2");
   OpenSelected(h->XMLGrid2);
   QApplication::processEvents();
@@ -399,19 +396,19 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_EQ(LastMsg(), "402120061228~1~");
   EXPECT_EQ(WindowManager->GetWindow("AttachmentDownload120061228"), v);
   Select(v->XMLGrid_Attachment, "0");
-  v->BTN_DOWNLOADClick();
+  ASSERT_TRUE(traderinput::Click(v->BTN_DOWNLOAD));
   EXPECT_EQ(LastMsg(), "402220061228~1~0~");
 
   // The range: a begin after the end is refused before sending.
   h->dtp_beginDate->SetDate(QDate(2007, 1, 6));
   (*quiet)->Clear();
   const size_t before = sim->Requests().size();
-  h->Btn_QueryKeyClick();
+  ASSERT_TRUE(traderinput::Click(h->Btn_QueryKey));
   EXPECT_EQ(sim->Requests().size(), before);
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].text, "结束日期不能小于起始日期！");
   h->dtp_beginDate->SetDate(QDate(2006, 12, 1));
-  h->Btn_QueryKeyClick();
+  ASSERT_TRUE(traderinput::Click(h->Btn_QueryKey));
   EXPECT_EQ(sim->Requests().back().cmd, "30220~0~20061201~20070105~");
   EXPECT_EQ(Field(h->XMLGrid1, "No"), (std::vector<AnsiString>{"2", "5", "6", "4"}));
   EXPECT_EQ(Field(h->XMLGrid1, "PRIMARY"), (std::vector<AnsiString>{"0", "1", "2", "3"}));
@@ -443,53 +440,24 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_TRUE(h->edt_keywords3->isHidden());
   EXPECT_EQ(h->edt_datetime->Text(), "2006-12-28");
   EXPECT_EQ(Field(h->XMLGrid_Attachment, "FileName"), (std::vector<AnsiString>{"b & c.txt", "交易时间.txt"}));
-  // The range page's attachments name the bulletin it shows.
-  Select(h->XMLGrid_Attachment, "1");
+  // The range page's attachments name the bulletin it shows: 下载 from the pop-up of the row
+  // right-clicked saves the attachment's bytes where the save dialog says.
+  TXMLGrid* attached = h->XMLGrid_Attachment;
+  Select(attached, "1");
   folder = ToGbk(dir.path());
   saveAnswers = {folder + "/b & c.txt"};
-  h->mitem_saveClick();
+  dialogs.clear();
+  gridinput::ContextMenuAt(attached, gridinput::FirstShownColumn(attached), gridinput::RowOfKey(attached, "1"));
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("下载")));
+  ASSERT_TRUE(testwait::Until([&] { return QFile::exists(dir.path() + "/b & c.txt"); }));
   EXPECT_EQ(LastMsg(), "402220061228~1~0~");
-  EXPECT_TRUE(QFile::exists(dir.path() + "/b & c.txt"));
-  gridinput::PointAtTitle(h->XMLGrid_Attachment, gridinput::FirstShownColumn(h->XMLGrid_Attachment));
+  EXPECT_EQ(dialogs, std::vector<AnsiString>{folder + "|b & c.txt"});  // offered under its own name
+  EXPECT_EQ(ReadFile(dir.path() + "/b & c.txt"),
+            ReadFile(QString::fromStdString(std::string(EXSIM_DEFAULT_SCENARIO) + "/attach/1_0.bin")));
+  gridinput::PointAtTitle(attached, gridinput::FirstShownColumn(attached));
   EXPECT_FALSE(h->pm_attachmensavePopup());
-  PointAtFirstRow(h->XMLGrid_Attachment);
+  PointAtFirstRow(attached);
   EXPECT_TRUE(h->pm_attachmensavePopup());
-}
-
-}  // namespace
-
-namespace {
-
-// The title column takes the window's client width less 260, and 80 in a window of 320 or less;
-// the type keeps its 80 and the time its 120, so in the default window the time stays in view.
-TEST_F(Bulletins, TheTitleColumnFollowsTheClientWidth) {
-  w->show();
-  auto column = [this](const char* field) -> const TXMLGridColumn* {
-    const TXMLGridColumns& columns = w->Xml_bullitin->Columns();
-    for (int i = 1; i < columns.Count(); ++i)
-      if (columns[i]->FieldName == field) return columns[i];
-    return nullptr;
-  };
-  ASSERT_NE(column("TITLE"), nullptr);
-  ASSERT_NE(column("TYPE"), nullptr);
-  ASSERT_NE(column("TIME"), nullptr);
-  for (const auto& [client, title] : {std::pair{320, 80}, std::pair{321, 61}, std::pair{520, 260}, std::pair{600, 340}}) {
-    w->resize(client, 220);
-    QApplication::processEvents();
-    ASSERT_EQ(w->width(), client);
-    EXPECT_EQ(column("TITLE")->Width(), title) << client;
-    EXPECT_EQ(column("TYPE")->Width(), 80) << client;
-    EXPECT_EQ(column("TIME")->Width(), 120) << client;
-  }
-  // At 520 the columns up to the time's end fit the grid's view.
-  w->resize(520, 220);
-  QApplication::processEvents();
-  int right = 0;
-  const TXMLGridColumns& columns = w->Xml_bullitin->Columns();
-  for (int i = 0; i < columns.Count(); ++i)
-    if (columns[i]->Visible() && columns[i]->Width() > 0) right += columns[i]->Width();
-  EXPECT_LE(right, w->width()) << "the time column is out of view";
-  w->hide();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "BulletinRequests.h"
 #include "Controls.h"
+#include "Lamps.h"
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -26,6 +27,7 @@
 #include "other_trader.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -95,8 +97,13 @@ TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
   const AnsiString id = GetRootAttribute(list->RowRecord(row), "ID", "");
   ASSERT_FALSE(id.empty());
 
+  // The push lit the lamp; a click on it brings the window up and puts it out.
+  ASSERT_TRUE(Until([&] { return form->LampFlag("bulletinPic"); }));
+  EXPECT_FALSE(bulletins->isVisible());
+  QTest::mouseClick(form->Lamp("bulletinPic"), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return bulletins->isVisible(); }));
+  EXPECT_FALSE(form->LampFlag("bulletinPic"));
   // Opened from the window by a double-click: the details and the attachment as published.
-  bulletins->show();
   gridinput::DoubleClickCell(list, gridinput::FirstShownColumn(list), row);
   ASSERT_TRUE(Until([] { return Viewer() != nullptr; }));
   TAttachmentDownloadForm* v = Viewer();
@@ -111,7 +118,7 @@ TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
   Attachments().writeFolder = [](const AnsiString&) {};
   Attachments().saveAs = [&](QWidget*, const AnsiString&, const AnsiString& name) { return ToGbk(into.path()) + "/" + name; };
   gridinput::ClickRow(v->XMLGrid_Attachment, v->XMLGrid_Attachment->FirstDataRow);
-  v->BTN_DOWNLOAD->click();
+  ASSERT_TRUE(traderinput::Click(v->BTN_DOWNLOAD));
   ASSERT_TRUE(Until([&] { return QFile::exists(into.path() + "/" + FromGbk("安排.txt")); }));
   EXPECT_EQ(ReadFile(into.path() + "/" + FromGbk("安排.txt")), "节假日安排全文");
   v->close();
@@ -121,14 +128,14 @@ TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
   ASSERT_EQ(PostAs(*sim, staff, "", "4020" + number + "~T10204~"), "0");
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(list, "TITLE", "关于节假日安排的通知") < 0; }));
   // The history lists it on the day, and opens it with its attachment.
-  form->GetMenuByKey("LSGGCX")->trigger();
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("LSGGCX")));
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("BulletinViewer"); }));
   auto* history = qobject_cast<TBulletinViewer*>(WindowManager->GetWindow("BulletinViewer"));
   ASSERT_NE(history, nullptr);
   const std::string today = sim->Clock().Today();
   QTreeWidgetItem* day = DayItem(history, today);
   ASSERT_NE(day, nullptr) << today;
-  history->TreeViewReportIndexDblClick(day);
+  traderinput::DoubleClickItem(history->TreeView1, day);
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于节假日安排的通知") >= 0; }));
   gridinput::DoubleClickCell(history->XMLGrid2, gridinput::FirstShownColumn(history->XMLGrid2),
                              gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于节假日安排的通知"));
@@ -139,7 +146,7 @@ TEST_F(BulletinFlow, PublishedPushedOpenedSavedAndMovedToTheHistory) {
   QTemporaryDir again;
   Attachments().saveAs = [&](QWidget*, const AnsiString&, const AnsiString& name) { return ToGbk(again.path()) + "/" + name; };
   gridinput::ClickRow(v->XMLGrid_Attachment, v->XMLGrid_Attachment->FirstDataRow);
-  v->BTN_DOWNLOAD->click();
+  ASSERT_TRUE(traderinput::Click(v->BTN_DOWNLOAD));
   ASSERT_TRUE(Until([&] { return QFile::exists(again.path() + "/" + FromGbk("安排.txt")); }));
   EXPECT_EQ(ReadFile(again.path() + "/" + FromGbk("安排.txt")), "节假日安排全文");
 }
@@ -179,21 +186,54 @@ TEST_F(BulletinFlow, TraderTypeBReadsTheBulletinsInTheHistory) {
   const AnsiString number = std::to_string(std::atoi(pushed[3].c_str()) - 1);
   ASSERT_EQ(PostAs(*sim, staff, "", "4020" + number + "~T10204~"), "0");
 
-  form->GetMenuByKey("LSGGCX")->trigger();
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("LSGGCX")));
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("BulletinViewer"); }));
   auto* history = qobject_cast<TBulletinViewer*>(WindowManager->GetWindow("BulletinViewer"));
   ASSERT_NE(history, nullptr);
   QTreeWidgetItem* day = DayItem(history, sim->Clock().Today());
   ASSERT_NE(day, nullptr);
   // the day double-clicked with the mouse
-  history->show();
-  history->TreeView1->scrollToItem(day);
-  const QPoint at = history->TreeView1->visualItemRect(day).center();
-  QTest::mouseClick(history->TreeView1->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(history->TreeView1->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(history->isVisible());
+  traderinput::DoubleClickItem(history->TreeView1, day);
   EXPECT_TRUE(Until([&] { return gridinput::RowOfField(history->XMLGrid2, "TITLE", "关于结算安排的通知") >= 0; }));
   EXPECT_TRUE(bulletins->Xml_bullitin->IsEmpty());
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// The title column takes the window's client width less 260, and 80 in a window of 320 or less;
+// the type keeps its 80 and the time its 120, so in the default window the time stays in view.
+TEST_F(BulletinFlow, TheTitleColumnFollowsTheClientWidth) {
+  LogIn("zuser", "zpass");
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("GGXX")));
+  auto* w = qobject_cast<TBulletinForm*>(form->ResidentWindow("TBulletinForm"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return w->isVisible(); }));
+  auto column = [w](const char* field) -> const TXMLGridColumn* {
+    const TXMLGridColumns& columns = w->Xml_bullitin->Columns();
+    for (int i = 1; i < columns.Count(); ++i)
+      if (columns[i]->FieldName == field) return columns[i];
+    return nullptr;
+  };
+  ASSERT_NE(column("TITLE"), nullptr);
+  ASSERT_NE(column("TYPE"), nullptr);
+  ASSERT_NE(column("TIME"), nullptr);
+  for (const auto& [client, title] : {std::pair{320, 80}, std::pair{321, 61}, std::pair{520, 260}, std::pair{600, 340}}) {
+    w->resize(client, 220);
+    QApplication::processEvents();
+    ASSERT_EQ(w->width(), client);
+    EXPECT_EQ(column("TITLE")->Width(), title) << client;
+    EXPECT_EQ(column("TYPE")->Width(), 80) << client;
+    EXPECT_EQ(column("TIME")->Width(), 120) << client;
+  }
+  // At 520 the columns up to the time's end fit the grid's view.
+  w->resize(520, 220);
+  QApplication::processEvents();
+  int right = 0;
+  const TXMLGridColumns& columns = w->Xml_bullitin->Columns();
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns[i]->Visible() && columns[i]->Width() > 0) right += columns[i]->Width();
+  EXPECT_LE(right, w->width()) << "the time column is out of view";
+  w->hide();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "exsim.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "trader_input.h"
 #include "wait.h"
 
 namespace {
@@ -61,8 +62,13 @@ class Reports : public ::testing::Test {
     return out;
   }
   AnsiString Record(const AnsiString& no) {
-    w->SelectKey(no);
+    EXPECT_TRUE(gridinput::ClickKey(w->Grid, no)) << no;
     return w->SelectedRecord();
+  }
+  // The report's row clicked, then the button of that name.
+  ::testing::AssertionResult PressOn(const char* button, const AnsiString& no) {
+    if (!gridinput::ClickKey(w->Grid, no)) return ::testing::AssertionFailure() << "no row " << no;
+    return traderinput::Click(w->Button(button));
   }
   bool Shown(const char* name) { return w->Button(name) != nullptr && !w->Button(name)->isHidden(); }
   AnsiString LastMsg() { return sim->Requests().back().msg; }
@@ -88,15 +94,18 @@ TEST_F(Reports, ButtonsAndRefusalsByRole) {
     EXPECT_EQ(Shown("btn_Delete"), c.del);
     EXPECT_EQ(Shown("TeButton1"), c.approve);
     EXPECT_TRUE(Shown("TeBut_Search"));
-    const size_t sent = sim->Requests().size();
-    w->btn_DeleteClick(Record("4"));
-    w->btn_DeleteClick(Record("3"));
+    if (!c.del) continue;  // nothing for the role to delete with
     std::vector<AnsiString> texts;
+    for (const char* no : {"4", "3"}) {
+      ASSERT_TRUE(gridinput::ClickKey(w->Grid, no));
+      const size_t sent = sim->Requests().size();
+      EXPECT_TRUE(traderinput::Click(w->Button("btn_Delete")));
+      EXPECT_EQ(sim->Requests().size(), sent) << no;
+    }
     for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
     std::vector<AnsiString> expected{"审核已通过,不能删除!"};
     expected.push_back(c.refusalOfE.empty() ? AnsiString("是否删除选中研究报告?") : c.refusalOfE);
     EXPECT_EQ(texts, expected);
-    EXPECT_EQ(sim->Requests().size(), sent);
   }
 }
 
@@ -104,15 +113,13 @@ TEST_F(Reports, DetailDeleteAndApproveNameTheBulletinNumber) {
   ScopedMessageRecorder boxes(MessageYes);
   Open("muser", "M");
   // No 2 is requested as bulletin 1; the title with XML characters is shown as typed.
-  w->SelectKey("2");
-  EXPECT_EQ(GetRootAttribute(w->SelectedRecord(), "TITLE", ""), "债市周报 & <第1期>");
-  w->LoadReportDetails(w->SelectedRecord());
+  EXPECT_EQ(GetRootAttribute(Record("2"), "TITLE", ""), "债市周报 & <第1期>");
+  ASSERT_TRUE(testwait::Until([&] { return w->edt_title->Text() == Trim(sim->scenario().FindBulletin(1)->details[0]); }));
   EXPECT_EQ(LastMsg(), "40011~");
-  EXPECT_EQ(w->edt_title->Text(), Trim(sim->scenario().FindBulletin(1)->details[0]));
   ASSERT_FALSE(w->XMLGrid_Attachment->IsEmpty());
   // Approval: 4017 with the number and the trader, then the list again with the new state.
   const AnsiString trader = sim->scenario().FindTrader("muser")->id;
-  w->TeButton1Click(Record("2"));
+  ASSERT_TRUE(PressOn("TeButton1", "2"));
   auto reqs = sim->Requests();
   ASSERT_GE(reqs.size(), 2u);
   EXPECT_EQ(reqs[reqs.size() - 2].msg, "40171~" + trader + "~");
@@ -120,12 +127,12 @@ TEST_F(Reports, DetailDeleteAndApproveNameTheBulletinNumber) {
   EXPECT_EQ(GetRootAttribute(Record("2"), "STATE", ""), "P");
   // A failed approval shows the server's message and reloads the list all the same.
   boxes->Clear();
-  w->TeButton1Click(Record("2"));
+  ASSERT_TRUE(PressOn("TeButton1", "2"));
   EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_NE(boxes->Boxes()[1].text.find("研究报告已审核"), AnsiString::npos);
   // Deleting: 4014 names the bulletin number and the trader.
-  w->btn_DeleteClick(Record("3"));
+  ASSERT_TRUE(PressOn("btn_Delete", "3"));
   reqs = sim->Requests();
   EXPECT_EQ(reqs[reqs.size() - 2].msg, "40142~" + trader + "~");
 }
@@ -140,7 +147,7 @@ TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
   EXPECT_EQ(Nos(), (std::vector<AnsiString>{"7", "8"}));
   for (const char* b : {"btn_Modify", "btn_Delete", "TeButton1"}) EXPECT_TRUE(w->Button(b)->isEnabled()) << b;
   reply = "0";
-  w->Refresh();
+  ASSERT_TRUE(traderinput::Click(w->Button("TeBut_Search")));  // 查询
   EXPECT_TRUE(w->Grid->IsEmpty());
   for (const char* b : {"btn_Modify", "btn_Delete", "TeButton1"}) EXPECT_FALSE(w->Button(b)->isEnabled()) << b;
 }

@@ -16,6 +16,7 @@
 #include "XmlGrid.h"
 #include "chat_fixture.h"
 #include "frmQuoteSpace.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +46,7 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   EXPECT_EQ(sq->Caption(), "请求进入洽谈室");
   EXPECT_EQ(sq->Edt_Receiver->Text(), "xuser");
   sq->Edt_fuyan->SetText("请放行|谢谢");
-  sq->TeEffectButton1->click();
+  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
   EXPECT_TRUE(manager->FRequestPending);
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>1~利率债询价|请放行|谢谢"}));
   DoubleClick("利率债询价");
@@ -213,7 +214,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
   EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
   EXPECT_EQ(sq->Edt_Receiver->Text(), "T10102");
-  sq->TeEffectButton1->click();
+  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
   ChatPeer x(*sim, "xuser");
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>4~XAB债券洽谈|"}));
   // An answer from somebody else is ignored; the invitee's acceptance ends the invitation.
@@ -231,7 +232,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   invite("q1user", "XAB债券洽谈");
   sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
   ASSERT_NE(sq, nullptr);
-  sq->TeEffectButton1->click();
+  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
   testwait::Until([&] {
     Settle();
     return !Texts().empty() && Texts().back() == "向用户[T10104]的邀请超时！";
@@ -267,7 +268,7 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
     EXPECT_TRUE(a->Timer1->isActive());
     a->Timer1->stop();
     (*boxes)->Clear();
-    a->Btn_Ok->click();
+    EXPECT_TRUE(traderinput::Click(a->Btn_Ok));
     Settle();
     if (c.refusal.empty()) {
       ASSERT_NE(RoomWindow(), nullptr);
@@ -324,7 +325,7 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   ServerDateTime = "2024-01-03 09:31:00";
   InitData.ParticipantInfo() = "101~ 某银行 ";
   p->Memo_text->SetText(" 可以");
-  p->Btn_Send->click();
+  EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   const exsim::Request r = LastTo("MsgSendServlet");
   EXPECT_EQ(r.msg, "某银行| 可以");
@@ -336,7 +337,7 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   QTemporaryDir dir;
   const AnsiString file = ToGbk(dir.filePath(u"talk.TXT"_qs));
   TP2PForm::ChooseSavePath() = [&](QWidget*, const AnsiString&) { return file; };
-  p->Btn_Save->click();
+  EXPECT_TRUE(traderinput::Click(p->Btn_Save));
   QFile f(FromGbk(file));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray rtf = f.readAll();
@@ -351,14 +352,22 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   OneToOneTalk() = [this](const AnsiString& trader, const AnsiString& firm) {
     manager->OpenP2PFormForTrader(trader, firm);
   };
+  // The participant list of the initial data, as the login brings it: the firms by ID and name.
+  AnsiString dealers;
+  for (const exsim::Participant& p : sim->scenario().participants)
+    dealers += (dealers.empty() ? "" : "^") + p.id + "~" + p.name + "~" + p.type;
+  InitData.DealerList() = dealers;
   TfrmQuoteSpace board;
-  const AnsiString xTrader = sim->scenario().FindTrader("xuser")->id;
+  const exsim::Trader* xuser = sim->scenario().FindTrader("xuser");
+  const AnsiString xTrader = xuser->id;
   ASSERT_NE(xTrader, "xuser");  // the talks know him by his login name
+  // His terminal names his firm by its name in what it sends.
+  const AnsiString xFirm = sim->scenario().FindParticipant(xuser->participant)->name;
   board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
                           "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
   TXMLGrid* g = board.BOQGrid;
   gridinput::ClickRow(g, 1);
-  const AnsiString firm = Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", ""));
+  ASSERT_EQ(Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", "")), xuser->participant);
   QAction* talk = board.Menus[g].talk;
   ASSERT_NE(talk, nullptr);
   // 洽谈 stands beside 交易员信息 on a named quoting firm, for every type that chats.
@@ -378,21 +387,24 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   gridinput::PointAt(g, 3, 1);
   talk->trigger();
   Settle();
-  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + firm + ")"));
+  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + xFirm + ")"));
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->isVisible());
-  EXPECT_EQ(p->Caption(), "交易洽谈－xuser(" + firm + ")");
+  EXPECT_EQ(p->Caption(), "交易洽谈－xuser(" + xFirm + ")");
   // What is written reaches the trader, and his answer comes into the same window.
   InitData.ParticipantInfo() = "101~某银行";
   p->Memo_text->SetText("这只券还能谈吗");
-  p->Btn_Send->click();
+  EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   ChatPeer x(*sim, "xuser");
   EXPECT_EQ(x.Received(), std::vector<AnsiString>{"zuser>某银行|这只券还能谈吗"});
-  x.Send("zuser", "0", firm + "|可以");
+  x.Send("zuser", "0", xFirm + "|可以");
   Feed();
-  EXPECT_EQ(WindowManager->GetWindow("zuserxuser(" + firm + ")"), p);
+  EXPECT_EQ(WindowManager->GetWindow("zuserxuser(" + xFirm + ")"), p);
   EXPECT_NE(Conversation(p->pRich).find("可以"), AnsiString::npos);
+  int talks = 0;  // the answer opened no second window
+  for (QWidget* top : QApplication::topLevelWidgets()) talks += qobject_cast<TP2PForm*>(top) && top->isVisible();
+  EXPECT_EQ(talks, 1);
   // A trader the online list does not know is talked to under his trader ID.
   EXPECT_EQ(manager->OpenP2PFormForTrader("T99999", "某所")->Receiver, "T99999");
   OneToOneTalk() = {};
@@ -413,7 +425,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     (*boxes)->Clear();
     TDWFJForm finder(manager.get());
     finder.Edt_name->SetText(c.text);
-    finder.TeEffectButton1->click();
+    EXPECT_TRUE(traderinput::Click(finder.TeEffectButton1));
     EXPECT_EQ(Texts(), c.message.empty() ? std::vector<AnsiString>{} : std::vector<AnsiString>{c.message});
     EXPECT_EQ(manager->FSelectedRoomId, c.selected);
   }
@@ -437,7 +449,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     SCOPED_TRACE(m.text);
     (*boxes)->Clear();
     add->Edt_max->SetText(m.text);
-    add->Btn_Create->click();
+    EXPECT_TRUE(traderinput::Click(add->Btn_Create));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
   }
   add->Edt_max->SetText("99");
@@ -454,7 +466,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     polling = false;
   });
   poll.start(50);
-  add->Btn_Create->click();
+  EXPECT_TRUE(traderinput::Click(add->Btn_Create));
   poll.stop();
   Settle();
   const AnsiString record = Field(LastTo("ChatRoomAdd"), "newroom");
@@ -468,7 +480,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   again->show();
   again->Edt_RoomName->SetText("新洽谈室");
   (*boxes)->Clear();
-  again->Btn_Create->click();
+  EXPECT_TRUE(traderinput::Click(again->Btn_Create));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
   EXPECT_TRUE(again->isVisible());

@@ -23,6 +23,7 @@
 #include "other_trader.h"
 #include "terminal_fixture.h"
 #include "when_modal.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
     add->Edt_RoomName->SetText("跨机构洽谈");
     add->Edt_max->SetText("10");
     add->CheckBox1->SetChecked(true);
-    add->Btn_Create->click();
+    EXPECT_TRUE(traderinput::Click(add->Btn_Create));
   });
-  area->btn_New->click();
+  EXPECT_TRUE(traderinput::Click(area->btn_New));
   ASSERT_TRUE(Until([&] { return Room(area, "跨机构洽谈") != nullptr; }));
   QTreeWidgetItem* room = Room(area, "跨机构洽谈");
   EXPECT_EQ(room->text(kRoomCreator), u"zuser");
@@ -82,7 +83,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   TJSQQForm* answer = Shown<TJSQQForm>();
   EXPECT_EQ(answer->Edt_Sender->Text(), "quser");
   EXPECT_EQ(answer->Edt_RoomName->Text(), "跨机构洽谈");
-  answer->Btn_Ok->click();
+  EXPECT_TRUE(traderinput::Click(answer->Btn_Ok));
   ASSERT_TRUE(ReceivedBy(q, "2~跨机构洽谈|"));
   // The owner enters by a double-click on his room, then the admitted trader.
   area->lv_room->scrollToItem(room);
@@ -119,7 +120,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
     gridinput::ContextMenuAt(inv->qryTable, 1, invitee(m));
     ASSERT_TRUE(inv->Command->isVisible());
     QTimer::singleShot(0, [] {
-      if (auto* sq = Shown<TSQForm>()) sq->TeEffectButton1->click();
+      if (auto* sq = Shown<TSQForm>()) { EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1)); }
     });
     inv->Command->trigger();
     inv->kickPopupMenu->hide();
@@ -127,7 +128,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
     invited = true;
     inv->close();
   }, [&](QWidget* m) { return invitee(m) >= 0; });
-  w->bsbtn_Invitation->click();
+  EXPECT_TRUE(traderinput::Click(w->bsbtn_Invitation));
   ASSERT_TRUE(invited);
   ChatPeer n(*sim, "muser");
   ASSERT_TRUE(ReceivedBy(n, "zuser>4~跨机构洽谈|"));

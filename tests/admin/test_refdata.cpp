@@ -27,6 +27,7 @@
 #include "tables.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class SecuritiesQuery : public ::testing::Test {
   void Click(const char* name) {
     auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
-    b->click();
+    EXPECT_TRUE(traderinput::Click(b));
   }
   int Requests() { return static_cast<int>(sim->Requests().size()); }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }

@@ -23,6 +23,7 @@
 #include "gbk.h"
 #include "tables.h"
 #include "window_sim.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class DealQuery : public ::testing::Test {
   void Click(const char* name) {
     auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
-    b->click();
+    EXPECT_TRUE(traderinput::Click(b));
   }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
   // The participant's sides of the scenario's deals of the day that match.

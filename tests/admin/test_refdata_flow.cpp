@@ -13,6 +13,7 @@
 #include "frmGroupManageForm.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ TEST_F(RefDataFlow, AWatchListAndAGroupOutliveTheLogout) {
   ASSERT_FALSE(before.empty());
   // One participant taken off the list, saved.
   ClickItem(watch->TeSListBox2, before.front());
-  watch->TeButton2->click();
-  watch->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(watch->TeButton2));
+  EXPECT_TRUE(traderinput::Click(watch->btn_commit));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "设置成功!");
   const std::vector<AnsiString> saved = Items(watch->TeSListBox2);
@@ -75,17 +76,17 @@ TEST_F(RefDataFlow, AWatchListAndAGroupOutliveTheLogout) {
   auto* groups = Open<TGroupManageForm>("QZGL");
   ASSERT_NE(groups, nullptr);
   groups->NAME->SetText("跨日小组");
-  groups->AddButton->click();
+  EXPECT_TRUE(traderinput::Click(groups->AddButton));
   ASSERT_TRUE(Until([] { return WindowManager->GetWindow("groupmemberadd") != nullptr; }));
   auto* add = qobject_cast<TGroupMemberAddForm*>(WindowManager->GetWindow("groupmemberadd"));
   ASSERT_NE(add, nullptr);
   for (int r : {add->LISTGrid->FirstDataRow, add->LISTGrid->FirstDataRow + 1}) {
     gridinput::ClickRow(add->LISTGrid, r);
-    add->Add->click();
+    EXPECT_TRUE(traderinput::Click(add->Add));
   }
-  add->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(add->btn_commit));
   boxes->Clear();
-  groups->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(groups->bsSkinButton1));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "保存成功！");
   ASSERT_FALSE(Names(groups->GroupGrid).empty());

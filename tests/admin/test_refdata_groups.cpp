@@ -8,6 +8,7 @@
 #include "admin_fixture.h"
 #include "frmGroupManageForm.h"
 #include "tables.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -51,30 +52,30 @@ class Groups : public AdminTest {
 // traders sends 1243 and lists it; a listed name is refused for a new group.
 TEST_F(Groups, CreateAGroup) {
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME"), (std::vector<AnsiString>{"1:信用债小组", "2:利率&<做市>组"}));
-  w->AddButton->click();
+  EXPECT_TRUE(traderinput::Click(w->AddButton));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"群组名称不能为空"});
   w->NAME->SetText("新组");
-  w->AddButton->click();
+  EXPECT_TRUE(traderinput::Click(w->AddButton));
   auto* add = Member<TGroupMemberAddForm>("groupmemberadd");
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(LastCmd(), "3188101");
   ASSERT_GE(add->LISTGrid->RowCount() - add->LISTGrid->FirstDataRow, 2);
   (*boxes)->Clear();
-  add->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(add->btn_commit));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"群组成员不能为空"});
   for (int r : {1, 2}) {
     Select(add->LISTGrid, r);
-    add->Add->click();
+    EXPECT_TRUE(traderinput::Click(add->Add));
   }
-  add->Add->click();
+  EXPECT_TRUE(traderinput::Click(add->Add));
   EXPECT_EQ(Texts().back(), "此群组已经有了该交易员了!");
   const std::vector<AnsiString> members = Rows(add->XMLGrid2, "TRADER", "NAME");
   ASSERT_EQ(members.size(), 2u);
   const AnsiString a = members[0].substr(0, 6), b = members[1].substr(0, 6);
-  add->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(add->btn_commit));
   EXPECT_EQ(w->MemberListText, "2~" + a + "*" + b + "*");
   (*boxes)->Clear();
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "新组~101~2~" + a + "*" + b + "*");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功！"});
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME").back(), "3:新组");
@@ -82,11 +83,11 @@ TEST_F(Groups, CreateAGroup) {
 
   // The same name again.
   w->NAME->SetText("信用债小组");
-  w->AddButton->click();
+  EXPECT_TRUE(traderinput::Click(w->AddButton));
   w->MemberListText = "1~T10101*";
   (*boxes)->Clear();
   const size_t sent = sim->Requests().size();
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"群组名称已存在"});
   EXPECT_EQ(sim->Requests().size(), sent);
 }
@@ -105,33 +106,33 @@ TEST_F(Groups, ChangeAndDelete) {
     w->MemberListText = c.memberList;
     const size_t sent = sim->Requests().size();
     w->bsSkinButton1->setEnabled(true);
-    w->bsSkinButton1->click();
+    EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
     EXPECT_EQ(sim->Requests().size(), sent) << c.name;
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message}) << c.name;
   }
   (*boxes)->Clear();
-  w->Modify->click();
-  w->edtDelete->click();
+  EXPECT_TRUE(traderinput::Click(w->Modify));
+  EXPECT_TRUE(traderinput::Click(w->edtDelete));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选中一个群组！", "请选中一个群组！"}));
   Select(w->GroupGrid, 1);
   EXPECT_EQ(w->NOEdit->Text(), "1");
   EXPECT_EQ(w->bsSkinEdit1->Text(), "1");
   w->NAME->SetText("信用债一组");
-  w->Modify->click();
+  EXPECT_TRUE(traderinput::Click(w->Modify));
   auto* members = Member<TGroupMemberForm>("groupmember");
   ASSERT_NE(members, nullptr);
   EXPECT_EQ(Rows(members->XMLGrid2, "TRADER", "NAME"), (std::vector<AnsiString>{"T10101:张三", "T10102:李四"}));
   EXPECT_TRUE(members->Add->isEnabled());
   members->XMLGrid2->SelectedRow = 1;
-  members->Delete->click();
-  members->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(members->Delete));
+  EXPECT_TRUE(traderinput::Click(members->btn_commit));
   EXPECT_TRUE(w->bsSkinButton1->isEnabled());
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "信用债一组~101~1~T10102*~1");
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME").front(), "1:信用债一组");
   Select(w->GroupGrid, 2);
   (*boxes)->Clear();
-  w->edtDelete->click();
+  EXPECT_TRUE(traderinput::Click(w->edtDelete));
   EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "2");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"删除成功！"});
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME"), std::vector<AnsiString>{"1:信用债一组"});
@@ -145,15 +146,15 @@ TEST_F(Groups, OtherTypesOnlyLook) {
   EXPECT_FALSE(w->AddButton->isEnabled());
   EXPECT_FALSE(w->edtDelete->isEnabled());
   Select(w->GroupGrid, 1);
-  w->Modify->click();
+  EXPECT_TRUE(traderinput::Click(w->Modify));
   auto* members = Member<TGroupMemberForm>("groupmember");
   ASSERT_NE(members, nullptr);
   EXPECT_FALSE(members->Add->isEnabled());
   EXPECT_FALSE(members->Delete->isEnabled());
-  members->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(members->btn_commit));
   const size_t sent = sim->Requests().size();
   (*boxes)->Clear();
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(sim->Requests().size(), sent);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功！"});
 }
@@ -167,13 +168,13 @@ TEST_F(Groups, AHundredMembers) {
   add->LISTGrid->AppendRecords(TGroupMemberBase::RecordsFromText(traders), true);
   for (int r = 1; r <= 101; ++r) {
     Select(add->LISTGrid, r);
-    add->Add->click();
+    EXPECT_TRUE(traderinput::Click(add->Add));
   }
   EXPECT_EQ(add->AddedCount, 100);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"一个组最多可以添加100个成员!"});
   add->XMLGrid2->SelectedRow = 1;
-  add->Delete->click();
-  add->Add->click();
+  EXPECT_TRUE(traderinput::Click(add->Delete));
+  EXPECT_TRUE(traderinput::Click(add->Add));
   EXPECT_EQ(add->AddedCount, 100);
   EXPECT_EQ(Texts().size(), 1u);
 }

@@ -10,6 +10,7 @@
 #include "admin_fixture.h"
 #include "frmProductQueryForm.h"
 #include "tables.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +75,7 @@ TEST_F(Products, QueryAndDefaultLayout) {
   EXPECT_TRUE(w->Edits.at("OPENTIME")->isHidden());
   // A query sends the panel as it now stands; a failed one keeps the rows and says why once.
   sim->RegisterCommand("3019", [](exsim::Call&) { return exsim::Reply::AppError("E", "查询失败"); }, "QueryServlet");
-  w->TeButton3->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton3));
   EXPECT_EQ(GetRootAttribute(sim->Requests().back().msg, "PRODUCTNAME", ""), "国债");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"查询失败"});
   EXPECT_EQ(Codes().size(), 7u);
@@ -116,13 +117,13 @@ TEST_F(Products, AddAsRoleM) {
   Pick("01");
   (*boxes)->SetAnswer(MessageNo);
   size_t sent = sim->Requests().size();
-  w->BtnAdd->click();
+  EXPECT_TRUE(traderinput::Click(w->BtnAdd));
   EXPECT_EQ(sim->Requests().size(), sent);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"确定要进行新增操作吗？"});
   (*boxes)->Clear();
   (*boxes)->SetAnswer(MessageYes);
   Pick("01");
-  w->BtnAdd->click();
+  EXPECT_TRUE(traderinput::Click(w->BtnAdd));
   const auto requests = sim->Requests();
   const auto add = requests[requests.size() - 2];
   EXPECT_EQ(add.cmd, "1031");
@@ -142,7 +143,7 @@ TEST_F(Products, AddAsRoleM) {
     Pick(c.code);
     if (c.open) w->TeDateTimePicker1->setTime(QTime::fromString(QString::fromLatin1(c.open), u"HH:mm:ss"_s));
     sent = sim->Requests().size();
-    w->BtnAdd->click();
+    EXPECT_TRUE(traderinput::Click(w->BtnAdd));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     EXPECT_EQ(sim->Requests().size(), sent);
   }
@@ -150,7 +151,7 @@ TEST_F(Products, AddAsRoleM) {
   (*boxes)->Clear();
   Pick("01");
   w->TeDateTimePicker1->setTime(QTime(15, 0, 0));
-  w->BtnAdd->click();
+  EXPECT_TRUE(traderinput::Click(w->BtnAdd));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要进行新增操作吗？", "提交成功！"}));
 }
 
@@ -162,7 +163,7 @@ TEST_F(Products, OtherRolesCannotAdd) {
   w->BtnAdd->setEnabled(true);
   Pick("01");
   (*boxes)->SetAnswer(MessageYes);
-  w->BtnAdd->click();
+  EXPECT_TRUE(traderinput::Click(w->BtnAdd));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要进行新增操作吗？", "无权新增产品"}));
 }
 

@@ -7,6 +7,7 @@
 #include "admin_fixture.h"
 #include "frmFormCurbBankMaintance.h"
 #include "tables.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(BankUnits, BanksAndQuery) {
   EXPECT_EQ(w->bsCurbBankComboBox->Items.Strings(),
             (std::vector<AnsiString>{"中国工商银行资产托管部", "中国建设银行托管&结算部", "招商银行托管部"}));
   EXPECT_EQ(TFormCurbBankMaintance::BankNames()["CCB"], "中国建设银行托管&结算部");
-  w->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(LastCmd(), "3179101~ICBC.0001~");
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:21001", "2:21002"}));
   const size_t sent = sim->Requests().size();
@@ -59,8 +60,8 @@ TEST_F(BankUnits, NumberChecks) {
     (*boxes)->Clear();
     w->bsFirmEdit->SetText(c.number);
     const size_t sent = sim->Requests().size();
-    w->bsAddCurbBank->click();
-    w->bsDelCurbank->click();
+    EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
+    EXPECT_TRUE(traderinput::Click(w->bsDelCurbank));
     EXPECT_EQ(Texts(), (std::vector<AnsiString>{c.message, c.message}));
     EXPECT_EQ(sim->Requests().size(), sent);
   }
@@ -73,21 +74,21 @@ TEST_F(BankUnits, NumberChecks) {
 TEST_F(BankUnits, AddAndDelete) {
   w->bsCurbBankComboBox->SetItemIndex(1);  // the bank CCB
   w->bsFirmEdit->SetText("2 003");
-  w->bsAddCurbBank->click();
+  EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
   EXPECT_TRUE(Texts().empty());
   EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "CCB~2 003~");
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:22001", "2:2 003"}));
   w->bsFirmEdit->SetText("21001");
   (*boxes)->SetAnswer(MessageNo);
   size_t sent = sim->Requests().size();
-  w->bsAddCurbBank->click();
+  EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"21001已经存在中国工商银行资产托管部中，是否覆盖?"});
   EXPECT_EQ(sim->Requests().size(), sent + 1);  // the look-up only
   (*boxes)->SetAnswer(MessageYes);
-  w->bsAddCurbBank->click();
+  EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:22001", "2:2 003", "3:21001"}));
   (*boxes)->Clear();
-  w->bsDelCurbank->click();
+  EXPECT_TRUE(traderinput::Click(w->bsDelCurbank));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"是否要删除中国建设银行托管&结算部下的交易单元号数据21001?", "删除21001成功！"}));
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:22001", "2:2 003"}));
 }

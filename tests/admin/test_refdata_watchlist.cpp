@@ -10,6 +10,7 @@
 #include "admin_fixture.h"
 #include "frmBlackListForm.h"
 #include "tables.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -54,22 +55,22 @@ TEST_F(WatchList, EditAndSave) {
   EXPECT_EQ(left, expected);
   EXPECT_EQ(Items(w->TeSListBox2), (std::vector<AnsiString>{"南山银行", "西湖基金"}));
   Pick(w->TeSListBox1, "西湖基金");
-  w->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"已经添加了该债券交易参与人!"});
   EXPECT_FALSE(w->Changed);
   // The second of the two participants named alike.
   Pick(w->TeSListBox1, "同名&银行", 1);
   const AnsiString second = ToGbk(w->TeSListBox1->currentItem()->data(Qt::UserRole).toString());
-  w->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
   Pick(w->TeSListBox2, "南山银行");
-  w->TeButton2->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton2));
   EXPECT_EQ(Items(w->TeSListBox2), (std::vector<AnsiString>{"西湖基金", "同名&银行"}));
   EXPECT_EQ(w->SaveText(), "T10101~C~103~西湖基金~T10101~C~" + second + "~同名&银行");
   // The simulator knows the scenario's participants only: save without the two named alike.
   Pick(w->TeSListBox2, "同名&银行");
-  w->TeButton2->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton2));
   (*boxes)->Clear();
-  w->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w->btn_commit));
   EXPECT_EQ(sim->Requests().back().msg, "T10101~C~103~西湖基金");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
   w.reset();
@@ -82,29 +83,29 @@ TEST_F(WatchList, EditAndSave) {
 TEST_F(WatchList, SaveTexts) {
   Open<TBlackListForm>();
   size_t sent = sim->Requests().size();
-  w->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w->btn_commit));
   EXPECT_EQ(sim->Requests().size(), sent);
   Open<TBlackListForm>();
   w->TeSListBox2->addItem(QStringLiteral(u"无名机构"));
   EXPECT_EQ(w->SaveText(), "T10101~C~102~南山银行~T10101~C~103~西湖基金");
   w->TeSListBox2->clear();
   EXPECT_EQ(w->SaveText(), "T10101~D~~");
-  w->TeButton2->click();  // an empty list: nothing happens
+  EXPECT_TRUE(traderinput::Click(w->TeButton2));  // an empty list: nothing happens
   EXPECT_FALSE(w->Changed);
   w->TeSListBox2->addItem(QStringLiteral(u"南山银行"));
   w->TeSListBox2->setCurrentRow(0);
-  w->TeButton2->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton2));
   EXPECT_TRUE(w->Changed);
   exsim::Fault fault;
   fault.kind = exsim::Fault::AppError;
   fault.text = "save failed";
   sim->AddFault(fault);
-  w->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w->btn_commit));
   EXPECT_EQ(sim->Requests().back().msg, "T10101~D~~");
   EXPECT_TRUE(w->isVisible());
   ASSERT_FALSE(Texts().empty());
   EXPECT_NE(Texts().back().find("save failed"), AnsiString::npos);
-  w->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(w->btn_commit));
   EXPECT_EQ(exsim::TableText(sim->GetTable("watchlists")).find("T10101"), AnsiString::npos);
 }
 

@@ -19,6 +19,7 @@
 #include "grid_input.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class ResearchFlow : public TerminalTest {
   QWidget* Window(const char* key) { return WindowManager ? WindowManager->GetWindow(key) : nullptr; }
   // 新增, the form filled with one file, 上传: the list shows the report.
   void Upload(TReportManagementForm* list, const AnsiString& title, const AnsiString& file) {
-    list->Button("btn_New")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("btn_New")));
     ASSERT_TRUE(Until([&] { return Window("XXSZ1") != nullptr; }));
     auto* up = qobject_cast<TUploadForm*>(Window("XXSZ1"));
     ASSERT_NE(up, nullptr);
@@ -39,8 +40,8 @@ class ResearchFlow : public TerminalTest {
     up->edt_Author->SetText("研究所");
     up->file_Content->SetText("本周债市回顾。");
     Attachments().chooseFile = [file](QWidget*, bool) { return file; };
-    up->TeButton2->click();
-    up->TeButton3->click();
+    EXPECT_TRUE(traderinput::Click(up->TeButton2));
+    EXPECT_TRUE(traderinput::Click(up->TeButton3));
     ASSERT_TRUE(Until([&] { return Window("XXSZ1") == nullptr && Row(list, title) >= 0; })) << title;
   }
   static int Row(TReportManagementForm* list, const AnsiString& title) {
@@ -88,13 +89,13 @@ TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
   const AnsiString no = GetRootAttribute(list->Grid->RowRecord(Row(list, "债市周报")), "No", "");
 
   // Modified: the new title in the list and in the details.
-  list->Button("btn_Modify")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("btn_Modify")));
   ASSERT_TRUE(Until([&] { return Window("BGXZ") != nullptr; }));
   auto* modify = qobject_cast<TReportModifyForm*>(Window("BGXZ"));
   ASSERT_NE(modify, nullptr);
   EXPECT_EQ(modify->file_Title->Text(), "债市周报");
   modify->file_Title->SetText("债市周报（修订）");
-  modify->TeUp->click();
+  EXPECT_TRUE(traderinput::Click(modify->TeUp));
   ASSERT_TRUE(Until([&] { return Row(list, "债市周报（修订）") >= 0; }));
   gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), Row(list, "债市周报（修订）"));
   ASSERT_TRUE(Until([&] { return list->edt_title->Text() == "债市周报（修订）"; }));
@@ -102,14 +103,14 @@ TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
   // The exchange's staff of another firm approves it: the author may no longer remove it.
   const std::string staff = sim->OpenSession("muser");
   ASSERT_EQ(PostAs(*sim, staff, "", "4017" + BulletinNumber(no) + "~T10204~"), "0");
-  list->Button("TeBut_Search")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeBut_Search")));
   ASSERT_TRUE(Until([&] {
     const int r = Row(list, "债市周报（修订）");
     return r >= 0 && GetRootAttribute(list->Grid->RowRecord(r), "STATE", "") == "P";
   }));
   gridinput::ClickRow(list->Grid, Row(list, "债市周报（修订）"));
   boxes->Clear();
-  list->Button("btn_Delete")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("btn_Delete")));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "审核已通过,不能删除!");
   EXPECT_GE(Row(list, "债市周报（修订）"), 0);
@@ -120,7 +121,7 @@ TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
   Upload(list, "信用观察", File("credit.txt", "credit"));
   const AnsiString second = GetRootAttribute(list->Grid->RowRecord(Row(list, "信用观察")), "No", "");
   gridinput::ClickRow(list->Grid, Row(list, "信用观察"));
-  list->Button("btn_Delete")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("btn_Delete")));
   ASSERT_TRUE(Until([&] { return Row(list, "信用观察") < 0; }));
   EXPECT_GE(Row(list, "债市周报（修订）"), 0);
   EXPECT_EQ(PostAs(*sim, staff, "", "4001" + BulletinNumber(second) + "~").substr(0, 3), "!!!");
@@ -145,7 +146,7 @@ TEST_F(ResearchFlow, TheStaffOfAnotherFirmApprovesAReportInHisList) {
   gridinput::ClickRow(list->Grid, Row(list, "债市周报"));
   const AnsiString no = GetRootAttribute(list->Grid->RowRecord(Row(list, "债市周报")), "No", "");
   boxes->Clear();
-  list->Button("TeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton1")));
   ASSERT_TRUE(Until([&] { return Shown(list, "债市周报").second == "已发布"; }));
   std::vector<AnsiString> told;
   for (const auto& b : boxes->Boxes()) told.push_back(b.text);
@@ -163,7 +164,7 @@ TEST_F(ResearchFlow, TheStaffOfAnotherFirmApprovesAReportInHisList) {
   // ... and as approved, his own 删除 is refused.
   gridinput::ClickRow(list->Grid, Row(list, "债市周报"));
   boxes->Clear();
-  list->Button("btn_Delete")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("btn_Delete")));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "审核已通过,不能删除!");
 }

@@ -18,6 +18,7 @@
 #include "OpenWindow.h"
 #include "admin_fixture.h"
 #include "codec.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
     for (size_t i = 0; i < c.sizes.size(); ++i) {
       paths.push_back(File(("f" + std::to_string(i) + ".txt").c_str(), c.sizes[i]));
       chosen.push_back(paths.back());
-      f->TeNewAttachClick();
+      EXPECT_TRUE(traderinput::Click(f->TeButton2));  // 新增附件
     }
     (*boxes)->Clear();
     const size_t before = Sent("BulletinPubServlet").size();
-    f->TeBtnUpClick();
+    EXPECT_TRUE(traderinput::Click(f->TeButton3));  // 上传
     if (c.refusal) {
       EXPECT_EQ(Texts(), std::vector<AnsiString>{"附件" + paths.back() + c.refusal});
       EXPECT_EQ(Sent("BulletinPubServlet").size(), before);
@@ -114,25 +115,27 @@ TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
 }
 
 TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
+  Start("zuser");  // 新增 is an author's
+  (*boxes)->SetAnswer(MessageYes);
   QWidget* list = OpenOrActivateWindow("YJBGGL", CreateReportManagementForm);
   auto& reports = *qobject_cast<TReportManagementForm*>(list);
-  reports.Button("btn_New")->click();
+  EXPECT_TRUE(traderinput::Click(reports.Button("btn_New")));
   auto* f = qobject_cast<TUploadForm*>(WindowManager->GetWindow("XXSZ1"));
   ASSERT_NE(f, nullptr);
   Fill(*f);
   const AnsiString a = File("a.txt", 1000), b = File("b.pdf", 2000), c = File("c.txt", 10);
   chosen = {a, b, c};
-  for (int i = 0; i < 3; ++i) f->TeNewAttachClick();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(traderinput::Click(f->TeButton2));  // 新增附件, three times
   EXPECT_EQ(f->attachment_Name->count(), 2);
   EXPECT_EQ(Texts().back(), "附件数不能超过2个!");
   // The second file is gone before the send: nothing goes out.
   QFile::remove(FromGbk(b));
-  f->TeBtnUpClick();
+  EXPECT_TRUE(traderinput::Click(f->TeButton3));  // 上传
   EXPECT_EQ(Texts().back(), "文件" + b + "不存在！");
   EXPECT_TRUE(Sent("BulletinPubServlet").empty());
   f->attachment_Name->setCurrentRow(1);
-  f->TeDelAttachClick();
-  f->TeBtnUpClick();
+  EXPECT_TRUE(traderinput::Click(f->TeButton1));  // 删除附件
+  EXPECT_TRUE(traderinput::Click(f->TeButton3));  // 上传
   ASSERT_EQ(Sent("BulletinPubServlet").size(), 1u);
   const exsim::Request r = Sent("BulletinPubServlet").back();
   const AnsiString day = GetNthField(r.msg, "~", 8);
@@ -145,8 +148,8 @@ TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
   const size_t sent = sim->Requests().size();
   QApplication::processEvents();
   ASSERT_GT(sim->Requests().size(), sent);
-  EXPECT_EQ(LastCmd(), "3038C102");
-  reports.SelectKey("10");  // one above the highest No
+  EXPECT_EQ(LastCmd(), "3038C" + me->participant);
+  gridinput::ClickKey(reports.Grid, "10");  // one above the highest No
   EXPECT_EQ(GetRootAttribute(reports.SelectedRecord(), "TITLE", ""), "年度报告");
 }
 
@@ -155,8 +158,8 @@ TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
   auto& reports = *qobject_cast<TReportManagementForm*>(list);
   // Two hand-overs: the second report's fields and number replace the first's.
   for (const char* no : {"3", "2"}) {
-    reports.SelectKey(no);
-    reports.btn_ModifyClick(reports.SelectedRecord());
+    gridinput::ClickKey(reports.Grid, no);
+    EXPECT_TRUE(traderinput::Click(reports.Button("btn_Modify")));
   }
   auto* f = qobject_cast<TReportModifyForm*>(WindowManager->GetWindow("BGXZ"));
   ASSERT_NE(f, nullptr);
@@ -167,17 +170,17 @@ TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
   // Removing the server's attachment No 1 of report No 2 names bulletin 1, index 0, at once.
   gridinput::ClickRow(f->XMLGrid_Attachment, 1);
   (*boxes)->Clear();
-  f->TeDelAttachClick();
+  EXPECT_TRUE(traderinput::Click(f->TeDelAttach));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"确定删除附件1吗？"});
   EXPECT_EQ(Sent("BulletinServlet").back().msg, "40151~" + me->id + "~0~");
   EXPECT_TRUE(f->XMLGrid_Attachment->IsEmpty());
   // A local file, then a send: twelve fields, one attachment pair.
   const AnsiString local = File("local.txt", 80000);
   chosen = {local};
-  f->TeNewAttachClick();
+  EXPECT_TRUE(traderinput::Click(f->TeNewAttach));
   chosen = {File("second.txt", 80000)};
-  f->TeNewAttachClick();
-  f->TeUpClick();
+  EXPECT_TRUE(traderinput::Click(f->TeNewAttach));
+  EXPECT_TRUE(traderinput::Click(f->TeUp));
   const exsim::Request r = Sent("BulletinModifyServlet").back();
   EXPECT_EQ(GetNthField(r.msg, "~", 1), "1");
   EXPECT_EQ(GetNthField(r.msg, "~", 2), me->id);

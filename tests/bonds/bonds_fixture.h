@@ -28,6 +28,7 @@
 #include "exsim.h"
 #include "wait.h"
 #include "window_sim.h"
+#include "trader_input.h"
 
 class BondWindowTest : public ::testing::Test {
  protected:
@@ -57,7 +58,7 @@ class BondWindowTest : public ::testing::Test {
   template <class Form>
   static void Commit(Form* form, const AnsiString& shown) {
     ScopedMessageRecorder boxes;
-    form->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(form->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{shown});
     FreeClosed();
   }
@@ -96,7 +97,7 @@ class BondWindowTest : public ::testing::Test {
   static void ClickButton(QWidget* w, const char* name) {
     auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
-    b->click();
+    EXPECT_TRUE(traderinput::Click(b));
   }
   // The shown text of a field in a data row (from 1).
   static AnsiString GridCell(TXMLGrid* grid, const char* field, int row) {
@@ -126,7 +127,7 @@ class BondWindowTest : public ::testing::Test {
   void ExpectRefused(Form* form, const AnsiString& message) {
     ScopedMessageRecorder boxes;
     const size_t before = sim->Requests().size();
-    form->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(form->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{message});
     EXPECT_EQ(sim->Requests().size(), before);
   }

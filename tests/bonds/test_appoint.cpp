@@ -6,11 +6,13 @@
 
 #include "XmlGrid.h"
 #include "XmlString.h"
+#include "bond_terminal.h"
 #include "bonds_fixture.h"
 #include "frmAppoint.h"
 #include "frmAppointManage.h"
 #include "frmAppointQuery.h"
 #include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ TEST_F(Appoint, EntryChecksAndDeclaration) {
     entry->ACCOUNT->SetText(c.account);
     entry->FIRMID->SetText(c.unit);
     const size_t sent = sim->Requests().size();
-    entry->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(entry->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message}) << c.account << "/" << c.unit;
     EXPECT_EQ(sim->Requests().size(), sent);
   }
@@ -87,7 +89,7 @@ TEST_F(Appoint, EntryChecksAndDeclaration) {
   EXPECT_EQ(entry->ACCOUNT->Text(), "A101000002");
   entry->FIRMID->SetText("11002");
   ScopedMessageRecorder boxes;
-  entry->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GE(reqs.size(), 2u);
   auto declared = std::find_if(reqs.begin(), reqs.end(), [](const exsim::Request& r) { return r.cmd == "1263"; });
@@ -103,7 +105,7 @@ TEST_F(Appoint, EntryChecksAndDeclaration) {
   again->ACCOUNT->SetText("B102000001");
   again->FIRMID->SetText("12001");
   ScopedMessageRecorder refused;
-  again->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(again->btn_commit));
   ASSERT_EQ(refused->Boxes().size(), 1u);
   EXPECT_NE(refused->Boxes()[0].text.find("账户或交易单元不可用"), AnsiString::npos);
 }
@@ -140,33 +142,45 @@ TEST_F(Appoint, QueryByParticipantAndRole) {
   }
 }
 
-// An appointed trade declared by participant 101 through its entry is found by a trader of
-// role M of participant 102 among all appointed trades; withdrawn by 101, it is gone there too.
-TEST_F(Appoint, DeclaredByOneFirmAndFoundByAnother) {
+// An appointed trade declared by participant 101 through the list's 新增 is found by a trader
+// of role M of participant 102 among all appointed trades; withdrawn by 101, it is gone there
+// too. Both log in at the terminal in turn.
+class AppointFlow : public BondTerminalTest {};
+
+TEST_F(AppointFlow, DeclaredByOneFirmAndFoundByAnother) {
   // The appointed trades of account A101000002 that the other firm's query lists.
   auto listed = [&] {
-    BecomeTrader("muser");
-    TAppointQueryForm q;
-    Click(&q, "btnQuery");
+    if (form) BecomeTrader("muser", "mpass");
+    else LogIn("muser", "mpass");
+    auto* q = Open<TAppointQueryForm>("ZDJYQUERY", TAppointQueryForm::Key);
+    if (!q || !Press(q, "btnQuery")) return -1;
     int n = 0;
-    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r)
-      n += GridCell(q.Grid, "ACCOUNT", r) == "A101000002" && GridCell(q.Grid, "FIRMID", r) == "11002";
+    for (int r = q->Grid->FirstDataRow; r < q->Grid->RowCount(); ++r)
+      n += Shown(q->Grid, "ACCOUNT", r) == "A101000002" && Shown(q->Grid, "FIRMID", r) == "11002";
     return n;
   };
   const int before = listed();
-  BecomeTrader("zuser");
-  auto* entry = new TAppointForm();  // freed when a declaration closes it
-  entry->ACCOUNT->SetText("A101000002");
-  entry->FIRMID->SetText("11002");
-  Commit(entry, "录入成功！");
-  const AnsiString number = LastStored("appointed", "ORDERNO");
+  ASSERT_GE(before, 0);
+  BecomeTrader("zuser", "zpass");
+  auto* list = Open<TAppointManageForm>("ZDJY", TAppointManageForm::Key);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Press(list, "btnNew"));
+  auto* entry = Window<TAppointForm>(TAppointForm::Key);
+  ASSERT_NE(entry, nullptr);
+  Type(entry->ACCOUNT, "A101000002");
+  Type(entry->FIRMID, "11002");
+  EXPECT_EQ(Commit(entry), std::vector<AnsiString>{"录入成功！"});
+  const exsim::Table stored = sim->GetTable("appointed");
+  ASSERT_FALSE(stored.rows.empty());
+  const AnsiString number = stored.Value(stored.rows.back(), "ORDERNO");
   EXPECT_EQ(listed(), before + 1);
-  BecomeTrader("zuser");
-  TAppointManageForm* list = OpenList();
-  ASSERT_TRUE(SelectRow(list->Grid, number));
+  BecomeTrader("zuser", "zpass");
+  list = Open<TAppointManageForm>("ZDJY", TAppointManageForm::Key);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, number));
   {
     ScopedMessageRecorder boxes;
-    Click(list, "btDel");
+    ASSERT_TRUE(Press(list, "btDel"));
   }
   EXPECT_EQ(sim->RequestsOf("1264").back().msg, number);
   EXPECT_EQ(listed(), before);

@@ -11,6 +11,7 @@
 #include "bonds_fixture.h"
 #include "frmAuctionInput.h"
 #include "frmAuctionManageNext.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(AuctionInput, ChecksInTheirOrder) {
     c.spoil(*w);
     ScopedMessageRecorder boxes;
     const size_t before = sim->Requests().size();
-    w->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(w->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     EXPECT_EQ(sim->Requests().size(), before);
   }
@@ -123,7 +124,7 @@ TEST_F(AuctionInput, ReservationAndTheList) {
   f.IsNicked->SetChecked(true);
   ScopedMessageRecorder boxes;
   const size_t before = sim->Requests().size();
-  f.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(f.btn_commit));
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GT(reqs.size(), before);
   EXPECT_EQ(reqs[before].cmd, "1254");
@@ -140,7 +141,7 @@ TEST_F(AuctionInput, ReservationAndTheList) {
   TAuctionInputForm& again = Open();
   FillValid();
   ScopedMessageRecorder second;
-  again.btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(again.btn_commit));
   EXPECT_EQ(Texts(second), std::vector<AnsiString>{"预约成功！"});
   EXPECT_EQ(WindowManager->GetWindow(TAuctionManageNext::Key), nullptr);
 }
@@ -151,15 +152,15 @@ TEST_F(AuctionInput, AccountNameLookup) {
   TAuctionInputForm& f = Open();
   f.ACCOUNT->SetText("A10100000");
   const size_t before = sim->Requests().size();
-  f.bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(f.bsSkinButton1));
   EXPECT_EQ(sim->Requests().size(), before);
   f.ACCOUNT->SetText("A101000002");
-  f.bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(f.bsSkinButton1));
   EXPECT_EQ(LastCmd(), "3192A101000002");
   EXPECT_EQ(f.NAME->Text(), "东方&<资管>计划");
   f.ACCOUNT->SetText("B102000001");
   ScopedMessageRecorder boxes;
-  f.bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(f.bsSkinButton1));
   EXPECT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(f.NAME->Text(), "东方&<资管>计划");
 }

@@ -12,6 +12,7 @@
 #include "bonds_fixture.h"
 #include "frmAuctionInputModify.h"
 #include "frmAuctionManage.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -49,11 +50,11 @@ TEST_F(AuctionManage, ListsAndCancel) {
   {
     ScopedMessageRecorder no(MessageCancel);
     const size_t before = sim->Requests().size();
-    w->TeButton3->click();
+    EXPECT_TRUE(traderinput::Click(w->TeButton3));
     EXPECT_EQ(sim->Requests().size(), before);
   }
   ScopedMessageRecorder boxes;
-  w->TeButton3->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton3));
   EXPECT_EQ(Last().cmd, "1257");
   EXPECT_EQ(Last().msg, "122001~520002~" + Day());
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
@@ -95,7 +96,7 @@ TEST_F(AuctionManage, ConvertAndDeclare) {
     c.spoil(e);
     ScopedMessageRecorder boxes;
     const size_t before = sim->Requests().size();
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     EXPECT_EQ(sim->Requests().size(), before);
   }
@@ -103,7 +104,7 @@ TEST_F(AuctionManage, ConvertAndDeclare) {
   e->PRICE->SetText("");
   ScopedMessageRecorder boxes;
   const size_t before = sim->Requests().size();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GE(reqs.size(), before + 3);
   EXPECT_EQ(reqs[before].cmd, "1256");
@@ -121,7 +122,7 @@ TEST_F(AuctionManage, NothingSelected) {
   ScopedMessageRecorder boxes;
   const size_t before = sim->Requests().size();
   ClickButton(w, "TeThemeButton1");
-  w->TeButton3->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton3));
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"请选择一条报价数据！", "请选择一条报价数据！"}));
   EXPECT_EQ(sim->Requests().size(), before);
 }

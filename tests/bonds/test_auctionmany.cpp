@@ -16,6 +16,7 @@
 #include "post_as.h"
 #include "frmAuctionManageManyAdd.h"
 #include "frmAuctionQuoteManageMany.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -73,12 +74,12 @@ TEST_F(AuctionMany, ListsAndWithdraw) {
   {
     ScopedMessageRecorder no(MessageCancel);
     const size_t before = sim->Requests().size();
-    w->TeButton3->click();
+    EXPECT_TRUE(traderinput::Click(w->TeButton3));
     EXPECT_EQ(sim->Requests().size(), before);
   }
   ScopedMessageRecorder boxes;
   const size_t before = sim->Requests().size();
-  w->TeButton3->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton3));
   reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), before + 3);
   EXPECT_EQ(reqs[before].cmd, "1260");
@@ -86,7 +87,7 @@ TEST_F(AuctionMany, ListsAndWithdraw) {
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条申报数据？", "撤销成功！"}));
   EXPECT_TRUE(w->XMLGrid2->IsEmpty());
   ScopedMessageRecorder none;
-  w->TeButton3->click();
+  EXPECT_TRUE(traderinput::Click(w->TeButton3));
   EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条申报数据！"});
 }
 
@@ -127,7 +128,7 @@ TEST_F(AuctionMany, BidChecksAndDeclaration) {
   bid->QTY->SetText("100");
   ScopedMessageRecorder boxes;
   const size_t before = sim->Requests().size();
-  bid->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(bid->btn_commit));
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GT(reqs.size(), before);
   EXPECT_EQ(reqs[before].cmd, "1259");

@@ -20,6 +20,7 @@
 #include "frmAuctionQuoteQuery.h"
 #include "gbk.h"
 #include "tables.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class AuctionQuery : public BondWindowTest, public ::testing::WithParamInterface
   void Click(const char* name) {
     auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
-    b->click();
+    EXPECT_TRUE(traderinput::Click(b));
   }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
   int ColumnOf(const char* field) {

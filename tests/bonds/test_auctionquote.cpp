@@ -16,6 +16,7 @@
 #include "bonds_fixture.h"
 #include "frmAuctionManageAdd.h"
 #include "frmAuctionQuoteManage.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(AuctionQuote, BidChecksAndDeclaration) {
   bid->IsNicked->SetChecked(true);
   ScopedMessageRecorder boxes;
   const size_t before = sim->Requests().size();
-  bid->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(bid->btn_commit));
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GT(reqs.size(), before);
   EXPECT_EQ(reqs[before].cmd, "1258");

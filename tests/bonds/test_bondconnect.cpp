@@ -13,6 +13,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "bonds_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(BondConnect, NewDeclarationBringsUpTheList) {
   EXPECT_EQ(e->TRADERID->Text(), "T10201");
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   const std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_GT(reqs.size(), before);
   EXPECT_EQ(reqs[before].cmd, "1128");
@@ -136,7 +137,7 @@ TEST_F(BondConnect, ANonEmptyReplyLeavesTheListAlone) {
   TTradeDeclear_OTOForm* e = Entry();
   FillValid(e);
   ScopedMessageRecorder boxes;
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
   EXPECT_EQ(WindowManager->GetWindow(TTradeManage_OTOForm::Key), nullptr);
 }
@@ -155,7 +156,7 @@ TEST_F(BondConnect, QuotePrefill) {
   EXPECT_EQ(e->ACCOUNTID->Text(), "A101000001");
   ScopedMessageRecorder boxes;
   size_t before = Sent();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   ASSERT_GT(Sent(), before);
   EXPECT_EQ(sim->Requests()[before].msg, "122001~S~0~T10301~11001~A101000001~99.9~30~~1~");
 
@@ -167,7 +168,7 @@ TEST_F(BondConnect, QuotePrefill) {
   EXPECT_EQ(again->TYPE->ItemIndex(), 1);
   EXPECT_FALSE(again->btn_commit->isEnabled());
   before = Sent();
-  again->btn_commit->click();
+  QTest::mouseClick(again->btn_commit, Qt::LeftButton);  // the trader's click on it sends nothing
   EXPECT_EQ(Sent(), before);
 }
 
@@ -188,7 +189,7 @@ TEST_F(BondConnect, ListModifyAndCancel) {
   EXPECT_EQ(GridCell(list->Grid, "SPEED", list->Grid->SelectedRow), "T+0");
   EXPECT_EQ(GridCell(list->Grid, "TYPE", list->Grid->SelectedRow), BaseData().GetCaption("BALANCE_TYPE", "2", ""));
 
-  list->Button("TeThemeButton2")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton2")));
   auto* e = qobject_cast<TTradeDeclear_OTOForm*>(WindowManager->GetWindow(TTradeDeclear_OTOForm::ModifyKey));
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->Modifying());
@@ -202,7 +203,7 @@ TEST_F(BondConnect, ListModifyAndCancel) {
   {
     ScopedMessageRecorder boxes;
     const size_t before = Sent();
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     ASSERT_GT(Sent(), before);
     EXPECT_EQ(sim->Requests()[before].cmd, "1131");
     EXPECT_EQ(sim->Requests()[before].msg, "122001~S~0~T10301~11002~A101000002~99.5~25~500002~2~");
@@ -213,12 +214,12 @@ TEST_F(BondConnect, ListModifyAndCancel) {
   {
     ScopedMessageRecorder no(MessageCancel);
     const size_t before = Sent();
-    list->Button("TeThemeButton3")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
     EXPECT_EQ(Sent(), before);
   }
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  list->Button("TeThemeButton3")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
   ASSERT_EQ(Sent(), before + 1);
   EXPECT_EQ(Last().cmd, "1132");
   EXPECT_EQ(Last().msg, "122001~500002");
@@ -242,13 +243,13 @@ TEST_F(BondConnect, ListRepliesAndAnEmptyList) {
     SCOPED_TRACE(c.reply);
     sim->RegisterCommand("3096", [r = AnsiString(c.reply)](exsim::Call&) { return exsim::Reply::Text(r); },
                          "QueryServlet");
-    list->TeButton1Click(nullptr);
+    ASSERT_TRUE(traderinput::Click(list->Button("TeButton1")));  // 刷新
     EXPECT_EQ(list->Grid->ShownCount, c.rows);
   }
   EXPECT_FALSE(list->Button("TeThemeButton2")->isEnabled());
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  list->Button("TeThemeButton3")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择一条申报数据！"});
   EXPECT_EQ(Sent(), before);
 }

@@ -18,9 +18,9 @@
 #include "XmlGrid.h"
 #include "Lamps.h"
 #include "grid_input.h"
-#include "send_as.h"
 #include "inbox_terminal.h"
-#include "grid_input.h"
+#include "send_as.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -30,6 +30,14 @@ class BondConnectTwoTraders : public InboxTerminalTest {
     inbox = LogInWithInbox<TTradeConfirmManage_OTOForm>("quser", "qpass", "TTradeConfirmManage_OTOForm");
     ASSERT_NE(inbox, nullptr);
     EXPECT_FALSE(inbox->isVisible());
+  }
+  // The lamp clicked, as the trader opens the inbox.
+  void OpenByLamp() {
+    TStatusLamp* lamp = form->Lamp("OTOpic");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(lamp->isVisible());
+    QTest::mouseClick(lamp, Qt::LeftButton);
+    ASSERT_TRUE(inbox->isVisible());
   }
   TTradeConfirmManage_OTOForm* inbox = nullptr;
 };
@@ -45,12 +53,13 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_TRUE(form->LampFlag("OTOpic"));
+  OpenByLamp();
   const AnsiString requestNo = Keys()[0];
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, requestNo));
   EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "DIR", ""), "S");
   EXPECT_EQ(GetRootAttribute(inbox->SelectedRecord(), "TRADERID", ""), "T10101");
 
-  inbox->Button("TeThemeButton1")->click();
+  ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
   QPointer<TTradeConfirm_OTOForm> confirm =
       qobject_cast<TTradeConfirm_OTOForm*>(WindowManager->GetWindow(TTradeConfirm_OTOForm::Key));
   ASSERT_TRUE(confirm);
@@ -63,7 +72,7 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   EXPECT_EQ(confirm->ACCOUNTID->Text(), "B102000001");
   EXPECT_EQ(confirm->FIRMID->Text(), "12001");
   ScopedMessageRecorder done;
-  confirm->btn_commitClick(nullptr);
+  ASSERT_TRUE(traderinput::Click(confirm->btn_commit));
   const auto sent = Sent("1129");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "019001~12001~B102000001~" + requestNo + "~S");
@@ -75,10 +84,10 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   // its purchase from B's; A's declaration list no longer holds the declaration.
   sim->Push(2000, sim->Clock().Now14());  // the exchange's day reaches the terminal, as every second in a run
   ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
-  form->DispatchFunctionCode("YDYXQCJMXCX");
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("YDYXQCJMXCX")));
   auto* deals = qobject_cast<TOTOQueryForm*>(WindowManager->GetWindow(TOTOQueryForm::Key));
   ASSERT_NE(deals, nullptr);
-  deals->findChild<TbsSkinButton*>(QStringLiteral("BtnQueryMarket"))->click();
+  ASSERT_TRUE(traderinput::Click(deals->findChild<TbsSkinButton*>(QStringLiteral("BtnQueryMarket"))));
   const std::vector<AnsiString> expected = {"卖出 东方证券交易商 T10101 A101000001"};
   std::vector<AnsiString> sold;
   Until([&] {
@@ -106,15 +115,17 @@ TEST_F(BondConnectTwoTraders, BRejectsFromTheInbox) {
   Open();
   ASSERT_EQ(SendAs(*sim, "zuser", "1128", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
+  OpenByLamp();
   const AnsiString requestNo = Keys()[0];
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, requestNo));
   {
     ScopedMessageRecorder no(MessageCancel);
-    inbox->Button("TeThemeButton3")->click();
+    ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton3")));
     EXPECT_TRUE(Sent("1130").empty());
   }
   {
     ScopedMessageRecorder yes;
-    inbox->Button("TeThemeButton3")->click();
+    ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton3")));
     const auto sent = Sent("1130");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].msg, "019001~" + requestNo);
@@ -122,13 +133,13 @@ TEST_F(BondConnectTwoTraders, BRejectsFromTheInbox) {
   }
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
   ScopedMessageRecorder none;
-  inbox->Button("TeThemeButton1")->click();
-  inbox->Button("TeThemeButton3")->click();
+  ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
+  ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton3")));
   EXPECT_EQ(Texts(none), (std::vector<AnsiString>{"请选择一条报价数据！", "请选择一条报价数据！"}));
-  QTest::mouseClick(form->Lamp("OTOpic"), Qt::LeftButton);
-  ASSERT_TRUE(inbox->isVisible());
   QTest::keyClick(inbox->focusWidget() ? inbox->focusWidget() : static_cast<QWidget*>(inbox), Qt::Key_Escape);
   EXPECT_FALSE(inbox->isVisible());
+  OpenByLamp();  // the lamp opens it again, empty
+  EXPECT_TRUE(Keys().empty());
   EXPECT_EQ(form->ResidentWindow("TTradeConfirmManage_OTOForm"), inbox);
 }
 

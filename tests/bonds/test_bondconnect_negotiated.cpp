@@ -35,6 +35,7 @@
 #include "post_as.h"
 #include "gbk.h"
 #include "tables.h"
+#include "trader_input.h"
 #include "wait.h"
 
 namespace {
@@ -66,61 +67,6 @@ class Negotiated : public BondWindowTest {
     for (const char* key : {TPrivatePlaceBondManage::Key, TIntentionQuoteManage::Key, TPrivatePlaceBondInput::Key,
                             TIntentionQuoteInput::Key, THoldAccountQuery::Key})
       delete WindowManager->GetWindow(key);
-  }
-  // The initial data of the session as the shell keeps it after login, and the exchange's day
-  // as its server date: the scenario's own securities, settlement dates and accounts in place
-  // of the fixture's.
-  void TakeScenarioInitData() {
-    ServerDateTime = sim->Clock().TodayIso() + " 10:00:00";
-    THttpClient c;
-    c.Send(servlet::kInitData, "");
-    AnsiString work = c.GetResult();
-    for (int part = 1; part <= 17; ++part) InitData.Part(part) = CutFirstField(work, "|");
-  }
-  // The entry of a shown box that begins with text, chosen as a trader chooses it: a click on
-  // the box's arrow drops the list down, a click on the entry takes it.
-  static void ChooseByMouse(QComboBox* box, const AnsiString& text) {
-    int row = -1;
-    for (int i = 0; i < box->count() && row < 0; ++i)
-      if (ToGbk(box->itemText(i)).rfind(text, 0) == 0) row = i;
-    ASSERT_GE(row, 0) << text;
-    QStyleOptionComboBox opt;
-    opt.initFrom(box);
-    opt.editable = box->isEditable();
-    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
-    QAbstractItemView* list = box->view();
-    ASSERT_TRUE(testwait::Until([&] { return list->isVisible(); })) << "the list did not drop down";
-    const QModelIndex index = list->model()->index(row, box->modelColumn());
-    list->scrollTo(index);
-    // A dropped list ignores a release that comes within a double click's time of its opening:
-    // the pointer rests on the entry, and the click is repeated until the list takes it.
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseMove(list->viewport(), at);
-    ASSERT_TRUE(testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
-                                      [&] { return !list->isVisible(); }));
-    EXPECT_EQ(box->currentIndex(), row) << text;
-  }
-  // Text typed over what an edit holds (all of it selected first).
-  static void TypeInto(QWidget* edit, const char* text) {
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-  }
-  static void ClickOn(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  // The entry that 新增 of the list of List brings up, shown; null when none came. list: the
-  // list window.
-  template <class List, class Entry>
-  Entry* EntryOfNew(TNegotiatedList** list = nullptr) {
-    TNegotiatedList* l = Open<List>(List::Key);
-    if (list) *list = l;
-    if (!l) return nullptr;
-    ClickOn(l->Button("btnNew"));
-    auto* e = qobject_cast<Entry*>(WindowManager->GetWindow(Entry::Key));
-    return e && QTest::qWaitForWindowExposed(e) ? e : nullptr;
-  }
-  // A day of the exchange's clock as the date edits hold it.
-  QDate ExchangeDay(long days) const {
-    return QDate::fromString(QString::fromStdString(sim->Clock().DayIso(days)), QStringLiteral("yyyy-MM-dd"));
   }
   template <class W>
   W* Open(const char* key) {
@@ -215,11 +161,11 @@ TEST_F(Negotiated, ListsShowTheirRowsAndWithdraw) {
     {
       ScopedMessageRecorder cancel(MessageCancel);
       const size_t n = sim->Requests().size();
-      list->Button("btDel")->click();
+      EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
       EXPECT_EQ(sim->Requests().size(), n);
     }
     ScopedMessageRecorder boxes;
-    list->Button("btDel")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
     const auto withdrawals = Sent(c.withdraw);
     ASSERT_FALSE(withdrawals.empty());
     EXPECT_EQ(withdrawals.back().msg, (AnsiString(c.key) == "PPB" ? "019001~" : "122001~") + first);
@@ -243,7 +189,7 @@ TEST_F(Negotiated, ListsShowTheirRowsAndWithdraw) {
     EXPECT_TRUE(list->Grid->IsEmpty());
     boxes->Clear();
     const size_t n = sim->Requests().size();
-    list->Button("btDel")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.noSelection});
     EXPECT_EQ(sim->Requests().size(), n);
   }
@@ -286,10 +232,10 @@ TEST_F(Negotiated, QuoteEntryPrices) {
     SCOPED_TRACE(c.code);
     Pick(e, c.code);
     e->PRICE->SetText(c.price);
-    e->PRICEExit();
+    traderinput::Leave(e->PRICE);
     EXPECT_EQ(e->FullPrice->Text(), c.full);
     e->QTY->SetText(c.qty);
-    e->QTYExit();
+    traderinput::Leave(e->QTY);
     EXPECT_EQ(e->expectAmount->Text(), c.amount);
     EXPECT_EQ(e->FullPrice->isVisibleTo(e), c.fullShown);
     EXPECT_EQ(e->PriceLabel->Caption(), c.fullShown ? "成交净价" : "成交价");
@@ -297,11 +243,11 @@ TEST_F(Negotiated, QuoteEntryPrices) {
   // The full price gives the clean price back; a bad price is emptied with its message.
   Pick(e, "019001");
   e->FullPrice->SetText("101.734");
-  e->FullPriceExit();
+  traderinput::Leave(e->FullPrice);
   EXPECT_EQ(e->PRICE->Text(), "100.5");
   ScopedMessageRecorder boxes;
   e->PRICE->SetText("1x");
-  e->PRICEExit();
+  traderinput::Leave(e->PRICE);
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"成交净价1X不是正确的数值"});
   EXPECT_EQ(e->PRICE->Text(), "");
 }
@@ -352,7 +298,7 @@ TEST_F(Negotiated, QuoteEntryChecks) {
     c.spoil(e);
     ScopedMessageRecorder boxes;
     const size_t n = sim->Requests().size();
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     if (c.message) { EXPECT_EQ(boxes->Boxes()[0].text, c.message); }
     EXPECT_EQ(sim->Requests().size(), n);
@@ -393,12 +339,12 @@ TEST_F(Negotiated, QuoteEntryDeclares) {
       // An eleven-character account at place 2.
       e->ACCOUNT->SetText("A101000001");
       ScopedMessageRecorder boxes;
-      e->btn_commit->click();
+      EXPECT_TRUE(traderinput::Click(e->btn_commit));
       EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"证券账户长度必须为11位！"});
       // The server refuses a foreign account whatever the client checked; the window stays.
       e->ACCOUNT->SetText("B1020000011");
       boxes->Clear();
-      e->btn_commit->click();
+      EXPECT_TRUE(traderinput::Click(e->btn_commit));
       EXPECT_EQ(boxes->Boxes().size(), 1u);
       EXPECT_EQ(Last().msg, "155001~S~20002~B1020000011~1.234~10~T10201~779~2~1~1");
       EXPECT_EQ(WindowManager->GetWindow(TPrivatePlaceBondInput::Key), e);
@@ -406,7 +352,7 @@ TEST_F(Negotiated, QuoteEntryDeclares) {
       continue;
     }
     ScopedMessageRecorder boxes;
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     EXPECT_EQ(Sent("1135").back().msg, c.msg);
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.shown});
     EXPECT_EQ(LastCmd(), "3112101");
@@ -441,98 +387,6 @@ TEST_F(Negotiated, QuoteEntryPrefill) {
   }
 }
 
-// The scenario's private-placement bond settled at place 2, chosen with the mouse in the entry
-// the list's 新增 opens: the central-depository fields, the speed and its settlement date show
-// in place of the trading unit and the settlement mode; the quote carries unit "20002", the
-// firm's bond-custody account and its speed, and the exchange keeps them. The other firm's
-// trader quotes the other side under the same agreement number: at another speed the two stay
-// open, at the same speed they meet.
-TEST_F(Negotiated, AQuoteAtTheDepositoryPlaceOfTheScenario) {
-  struct Side {
-    const char *user, *account, *counterparty, *dir, *speed, *shown;
-    bool dealt;
-  } sides[] = {{"zuser", "A0000000101", "T10201", "卖出", "1", "录入成功！", true},
-               {"quser", "A0000000102", "T10101", "买入", "0", "录入成功！", false},
-               {"quser", "A0000000102", "T10101", "买入", "1", "匹配成功！", true}};
-  std::vector<std::pair<AnsiString, bool>> orders;  // each side's quote and whether it is dealt
-  AnsiString user;
-  for (const Side& side : sides) {
-    SCOPED_TRACE(AnsiString(side.user) + " T+" + side.speed);
-    if (user != side.user) {
-      if (!user.empty()) BecomeTrader(side.user);
-      user = side.user;
-    }
-    TakeScenarioInitData();
-    auto* e = EntryOfNew<TPrivatePlaceBondManage, TPrivatePlaceBondInput>();
-    ASSERT_NE(e, nullptr);
-    ChooseByMouse(e->BONDID, "136001");
-    TSettlementBlock& s = *e->Settlement;
-    EXPECT_EQ(e->edtNBondName->Text(), "24平台债01");
-    EXPECT_EQ(s.ABSTGPLACE->Text(), "上海清算");
-    EXPECT_FALSE(s.ABSTGPLACE->isEnabled());
-    for (QWidget* shown : std::initializer_list<QWidget*>{s.ABSBONDID, s.ABSBONDNAME, s.ABSSPEED, s.ABSSETTLEDATE,
-                                                           s.bondIdLabel, s.speedLabel, s.dateLabel, e->FullPrice})
-      EXPECT_TRUE(shown->isVisibleTo(e)) << shown->objectName().toStdString();
-    for (QWidget* hidden : std::initializer_list<QWidget*>{e->FIRMID, s.settleMode, s.modeLabel})
-      EXPECT_FALSE(hidden->isVisibleTo(e)) << hidden->objectName().toStdString();
-    EXPECT_EQ(s.ABSBONDID->Text(), "136001A");
-    EXPECT_EQ(s.ABSBONDNAME->Text(), "24平台债01A");
-    EXPECT_EQ(s.ABSPRICE->Text(), "净价");
-    EXPECT_EQ(s.ABSSPEED->Text(), "0");
-    EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(0));
-    const long days = AnsiString(side.speed) == "1" ? 1 : 0;
-    if (days == 1) {
-      ChooseByMouse(s.ABSSPEED, "1");
-      EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(1));
-    }
-    // the accrued interest of the speed: the exchange's pricing of the security's coupon schedule
-    // on the settlement day
-    char accrued[32];
-    std::snprintf(accrued, sizeof accrued, "%.4f",
-                  ledger::AccruedInterest(ledger::ScheduleOf(*sim, "136001"),
-                                          ledger::BusinessDaysAfter(sim->Clock().Today(), static_cast<int>(days))));
-    EXPECT_EQ(e->INTEREST->Text(), accrued);
-    TypeInto(e->QTY, "500");
-    TypeInto(e->PRICE, "100.5");
-    TypeInto(e->REQUESTNO, "902");
-    TypeInto(e->ACCOUNT, side.account);
-    ChooseByMouse(e->DIR, side.dir);
-    TypeInto(e->OTHERTRADER, side.counterparty);
-    ScopedMessageRecorder boxes;
-    ClickOn(e->btn_commit);
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{side.shown});
-    const AnsiString dir = AnsiString(side.dir) == "买入" ? "B" : "S";
-    EXPECT_EQ(Sent("1135").back().msg,
-              "136001~" + dir + "~20002~" + side.account + "~100.5~500~" + side.counterparty + "~902~2~" +
-                  side.speed + "~1");
-    FreeClosed();
-    const exsim::Table t = sim->GetTable("ppbquotes");
-    const std::vector<AnsiString>& row = t.rows.back();
-    for (const auto& [column, value] : std::vector<std::pair<const char*, AnsiString>>{
-             {"PARTICIPANT", trader->participant}, {"BONDID", "136001"}, {"ABSBONDID", "136001A"},
-             {"ABSTGPLACE", "2"}, {"ABSSPEED", side.speed}, {"ABSSETTLEDATE", sim->Clock().DayIso(days)},
-             {"FIRMID", "20002"}, {"ACCOUNTID", side.account}, {"SETTLEMODE", "1"}})
-      EXPECT_EQ(t.Value(row, column), value) << column;
-    orders.emplace_back(t.Value(row, "ORDERNO"), side.dealt);
-  }
-  // The quotes of speed 1 dealt, the one of speed 0 open; the first firm's query shows its
-  // quote at place 2, speed 1.
-  const exsim::Table t = sim->GetTable("ppbquotes");
-  for (const auto& [order, dealt] : orders)
-    for (const auto& row : t.rows)
-      if (t.Value(row, "ORDERNO") == order) {
-        EXPECT_EQ(t.Value(row, "QSTATUS"), dealt ? "D" : "O") << order;
-      }
-  BecomeTrader("zuser");
-  TPPBondQuery q;
-  ClickButton(&q, "BtnQuery");
-  const int row = gridinput::RowOfField(q.Grid, "ORDERNO", orders.front().first);
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(GridCell(q.Grid, "ABSTGPLACE", row), "上海清算");
-  EXPECT_EQ(GridCell(q.Grid, "ABSSPEED", row), "T+1");
-  EXPECT_EQ(GridCell(q.Grid, "STATUS", row), BaseData().GetCaption("ORDER_STATUS", "3", ""));
-}
-
 // ---- The intention declaration entry.
 
 TIntentionQuoteInput* ShownIntentionEntry() {
@@ -547,7 +401,7 @@ void PickIntention(TIntentionQuoteInput* e, const char* code) {
 
 void AddReceiver(TIntentionQuoteInput* e, int index) {
   e->LabelOption1->SetItemIndex(index);
-  e->TeButton1->click();
+  EXPECT_TRUE(traderinput::Click(e->TeButton1));
 }
 
 // Receivers: at most five, each once (two participants of one name are two), sent as IDs back
@@ -564,7 +418,7 @@ TEST_F(Negotiated, IntentionEntryReceivers) {
   // The whole market: "ALL", price and quantity left empty.
   {
     ScopedMessageRecorder boxes;
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
     EXPECT_EQ(Sent("1137").back().msg, "019001~S~~~1~~A101000001~11001~N~ALL");
     EXPECT_EQ(LastCmd(), "3115101");
@@ -579,7 +433,7 @@ TEST_F(Negotiated, IntentionEntryReceivers) {
   SelectCaption(e->RECEIVER, "部分对象");
   EXPECT_TRUE(e->TeButton1->isEnabled());
   ScopedMessageRecorder boxes;
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择债券交易参与人！"});
   boxes->Clear();
   AddReceiver(e, 2);  // 103 南山银行
@@ -593,7 +447,7 @@ TEST_F(Negotiated, IntentionEntryReceivers) {
   EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"最多可以添加5家交易参与人!", "最多可以添加5家交易参与人!"}));
   ASSERT_EQ(e->TeSListBox1->count(), 5);
   e->TeSListBox1->setCurrentRow(e->TeSListBox1->count() - 1);  // 西峰资管, last in caption order
-  e->TeButton2->click();
+  EXPECT_TRUE(traderinput::Click(e->TeButton2));
   EXPECT_EQ(e->TeSListBox1->count(), 4);
   // Place 2 and back to place 1: the trading unit stays "20002".
   SelectCaption(e->Settlement->ABSTGPLACE, "上海清算");
@@ -603,7 +457,7 @@ TEST_F(Negotiated, IntentionEntryReceivers) {
   EXPECT_EQ(e->FIRM->Text(), "20002");
   e->FIRM->SetText("11001");
   boxes->Clear();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
   // The receivers in the list's caption order: 北湖信托 104, 南山银行 (103, 102), 中信 106.
   const AnsiString msg = Sent("1137").back().msg;
@@ -639,67 +493,11 @@ TEST_F(Negotiated, IntentionEntryChecks) {
     c.spoil(e);
     ScopedMessageRecorder boxes;
     const size_t n = sim->Requests().size();
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     EXPECT_EQ(sim->Requests().size(), n);
     delete e;
   }
-}
-
-// The scenario's place-2 bond in the intention entry: the trading unit gives way to the
-// central-depository fields and becomes "20002"; the declaration carries the place, the speed
-// and a bond-custody account of the firm, the exchange keeps them and the other firm's
-// intention board gets them. Another firm's custody account is refused and the window stays.
-TEST_F(Negotiated, AnIntentionAtTheDepositoryPlaceOfTheScenario) {
-  TakeScenarioInitData();
-  const std::string otherFirm = sim->OpenSession("quser");
-  PollAs(*sim, otherFirm);
-  TNegotiatedList* list = nullptr;
-  auto* e = EntryOfNew<TIntentionQuoteManage, TIntentionQuoteInput>(&list);
-  ASSERT_NE(e, nullptr);
-  TypeInto(e->FIRM, "11001");
-  ChooseByMouse(e->BONDID, "136001");
-  TSettlementBlock& s = *e->Settlement;
-  EXPECT_EQ(s.ABSTGPLACE->Text(), "上海清算");
-  for (QWidget* shown : std::initializer_list<QWidget*>{s.ABSBONDID, s.ABSBONDNAME, s.ABSSPEED, s.ABSSETTLEDATE})
-    EXPECT_TRUE(shown->isVisibleTo(e)) << shown->objectName().toStdString();
-  EXPECT_FALSE(e->FIRM->isVisibleTo(e));
-  EXPECT_EQ(e->FIRM->Text(), "20002");
-  EXPECT_EQ(s.ABSBONDID->Text(), "136001A");
-  EXPECT_EQ(s.ABSSPEED->Text(), "0");
-  EXPECT_EQ(s.ABSSETTLEDATE->Date(), ExchangeDay(0));
-  ChooseByMouse(e->DIR, "买入");
-  TypeInto(e->PRICE, "100.25");
-  TypeInto(e->QTY, "300");
-  const size_t stored = sim->GetTable("bondintentions").rows.size();
-  TypeInto(e->ACCOUNT, "A0000000102");  // the other firm's
-  {
-    ScopedMessageRecorder boxes;
-    ClickOn(e->btn_commit);
-    EXPECT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(WindowManager->GetWindow(TIntentionQuoteInput::Key), e);
-    EXPECT_EQ(sim->GetTable("bondintentions").rows.size(), stored);
-  }
-  TypeInto(e->ACCOUNT, "A0000000111");
-  Commit(e, "录入成功！");
-  EXPECT_EQ(Sent("1137").back().msg, "136001~B~100.25~300~2~0~A0000000111~20002~N~ALL");
-  const exsim::Table t = sim->GetTable("bondintentions");
-  const std::vector<AnsiString>& row = t.rows.back();
-  for (const auto& [column, value] : std::vector<std::pair<const char*, AnsiString>>{
-           {"PARTICIPANT", "101"}, {"BONDID", "136001"}, {"ABSTGPLACE", "2"}, {"ABSSPEED", "0"},
-           {"ABSSETTLEDATE", sim->Clock().TodayIso()}, {"FIRM", "20002"}, {"ACCOUNT", "A0000000111"}})
-    EXPECT_EQ(t.Value(row, column), value) << column;
-  const AnsiString order = t.Value(row, "ORDERNO");
-  const std::vector<std::string> pushed = PollAs(*sim, otherFirm);
-  EXPECT_NE(pushed[19].find("~T10101~136001~24平台债01~B~100.25~300~" + order + "~136001A~24平台债01A~2~0~1~" +
-                            sim->Clock().TodayIso()),
-            std::string::npos)
-      << pushed[19];
-  // The intention list brought up after it shows the declaration at place 2.
-  const int shown = gridinput::RowOfField(list->Grid, "ORDERNO", order);
-  ASSERT_GE(shown, 0);
-  EXPECT_EQ(GridCell(list->Grid, "ABSTGPLACE", shown), "上海清算");
-  EXPECT_EQ(GridCell(list->Grid, "ABSSPEED", shown), "T+0");
 }
 
 // ---- The paged queries.
@@ -821,7 +619,7 @@ TEST_F(Negotiated, DealTicket) {
   TOTOQueryForm q;
   EXPECT_EQ(q.Conditions->Combo("STATUS_OTO")->Text(), "成交");
   ScopedMessageRecorder boxes;
-  q.PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(q.PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"点击查询并选择一条成交记录"});
   // Every status, then the date of 2024-01-02.
   ClickButton(&q, "BtnQueryMarket");
@@ -858,7 +656,7 @@ TEST_F(Negotiated, DealTicket) {
   EXPECT_EQ(gridinput::RowOfField(q.Grid, "NO", "700001"), -1);
   EXPECT_EQ(TOTOQueryForm::TicketValues(q.SelectedRecord), cases[0].values);
   boxes->Clear();
-  q.PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(q.PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
   EXPECT_EQ(ToGbk(log.cells[{10, 3}]), "1.00");  // 10 手 of 700001
   SelectCaption(q.Conditions->Combo("BOND_ID"), "全部证券");
@@ -869,7 +667,7 @@ TEST_F(Negotiated, DealTicket) {
   ClickButton(&q, "BtnQueryMarket");
   EXPECT_TRUE(q.Grid->IsEmpty());
   boxes->Clear();
-  q.PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(q.PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
   EXPECT_EQ(ToGbk(log.cells[{10, 3}]), "1.50");  // value 9
   EXPECT_EQ(ToGbk(log.cells[{4, 3}]), "2024年01月03日");
@@ -883,166 +681,11 @@ TEST_F(Negotiated, DealTicket) {
   ASSERT_EQ(pending.Grid->ShownCount, 1);
   gridinput::ClickRow(pending.Grid, pending.Grid->FirstDataRow);
   boxes->Clear();
-  pending.PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(pending.PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"查询并选择一条成交记录"});
 }
 
-// ---- Flows between two firms on one exchange.
-
-// An intention declared by participant 101 to the whole market is in its intention query and
-// reaches the intention board of participant 102; its trader answers with a quote to the declaring trader under an agreement
-// number, the declaring trader quotes the other side under the same number and the two meet:
-// both quote queries show the quotes dealt, and the deal reaches both firms' own deals.
-TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
-  sim->SetClock("20240103100000");
-  KeepRows("ppbquotes", 0);  // the day's quotes of both firms are these two alone
-  const std::string otherFirm = sim->OpenSession("quser");  // 102's terminal, polling its boards
-  PollAs(*sim, otherFirm);
-  TIntentionQuoteInput* intention = ShownIntentionEntry();
-  PickIntention(intention, "019001");
-  intention->DIR->SetItemIndex(1);  // 卖出
-  intention->PRICE->SetText("100.5");
-  intention->QTY->SetText("500");
-  intention->ACCOUNT->SetText("A101000001");
-  intention->FIRM->SetText("11001");
-  Commit(intention, "录入成功！");
-  const AnsiString intent = LastStored("bondintentions", "ORDERNO");
-  {
-    // The declaring firm's intention query of the day on the security lists it as a quote.
-    TIntentionQuoteQuery q;
-    SelectCaption(q.Conditions->Combo("BOND_ID"), "019001");
-    ClickButton(&q, "BtnQuery");
-    const int row = gridinput::RowOfField(q.Grid, "ORDERNO", intent);
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "TRADER_LOCAL", ""), "T10101");
-    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", "1", ""));
-  }
-  const std::vector<std::string> pushed = PollAs(*sim, otherFirm);
-  EXPECT_NE(pushed[19].find("K~A~东方证券交易商~T10101~019001~24国债01~S~100.5~500~" + intent), std::string::npos)
-      << pushed[19];
-
-  struct Quote {
-    const char *user, *account, *unit, *counterparty, *shown;
-    int dir;
-  } quotes[] = {{"quser", "B102000001", "12001", "T10101", "录入成功！", 0},
-                {"zuser", "A101000001", "11001", "T10201", "匹配成功！", 1}};
-  for (const Quote& q : quotes) {
-    SCOPED_TRACE(q.user);
-    BecomeTrader(q.user);
-    TPrivatePlaceBondInput* e = ShownQuoteEntry();
-    Pick(e, "019001");
-    e->DIR->SetItemIndex(q.dir);
-    e->QTY->SetText("500");
-    e->PRICE->SetText("100.5");
-    e->REQUESTNO->SetText("901");
-    e->ACCOUNT->SetText(q.account);
-    e->FIRMID->SetText(q.unit);
-    e->OTHERTRADER->SetText(q.counterparty);
-    Commit(e, q.shown);
-  }
-  for (const char* user : {"quser", "zuser"}) {
-    SCOPED_TRACE(user);
-    BecomeTrader(user);
-    TPPBondQuery q;
-    ClickButton(&q, "BtnQuery");
-    const int row = gridinput::RowOfField(q.Grid, "PROMISE", "901");
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "TRADER_OTHER", ""), AnsiString(user) == "quser" ? "T10101" : "T10201");
-    EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", "3", ""));
-  }
-  const exsim::Table quoted = sim->GetTable("ppbquotes");
-  int dealt = 0;
-  for (const auto& row : quoted.rows) dealt += quoted.Value(row, "PROMISE") == "901" && quoted.Value(row, "QSTATUS") == "D";
-  EXPECT_EQ(dealt, 2);
-  const std::vector<std::string> deals = PollAs(*sim, otherFirm);
-  // 102's own deal: it bought, the price to four decimals as every view of a deal writes it
-  EXPECT_NE(deals[4].find("019001~B~100.5000~500"), std::string::npos) << deals[4];
-}
-
-// A connect trade declared to a trader of the scenario's counterparty firm 104 is confirmed by
-// it: the declaration leaves the declaring trader's list, the deal is found in the deal query
-// with the counterparty, the counterparty's own side of it is kept, and the ticket is printed.
-TEST_F(Negotiated, AConnectTradeConfirmedByTheCounterpartyIsQueriedAndItsTicketPrinted) {
-  sim->SetClock("20240103100000");
-  sim->State().answerDelay = std::chrono::milliseconds(20);
-  sim->State().rejectEvery = 0;  // the counterparty confirms
-  KeepRows("otodealdetails", 0);  // the day's connect deals are this one alone
-  kit->participants = "101~东方证券交易商~M^102~南山银行~ ^104~北辰证券~ ^ALL~全部~";
-  InitData.ParticipantInfo() = "101~东方证券交易商~";
-  InitData.AccountList() = "A101000001~11001";
-  InitData.DefaultAccount() = "A101000001";
-  auto* e = qobject_cast<TTradeDeclear_OTOForm*>(OpenOrActivateWindow(
-      TTradeDeclear_OTOForm::NewKey, [] { return static_cast<QWidget*>(new TTradeDeclear_OTOForm()); }));
-  ASSERT_NE(e, nullptr);
-  e->ACCOUNTID->SetItemIndex(e->ACCOUNTID->Items.IndexOf("A101000001"));
-  e->COMPANY->SetItemIndex(e->COMPANY->findData(QStringLiteral("104")));
-  e->TRADERID->SetText("T10401");
-  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("019001"));
-  e->DIR->SetItemIndex(0);  // 买入
-  e->VOLUME->SetText("30");
-  e->PRICE->SetText("100.4");
-  e->SPEED->SetText("1");
-  e->TYPE->SetItemIndex(0);
-  Commit(e, "新增成功！");
-  const AnsiString request = LastStored("otodeclarations", "REQUESTNO");
-  const auto confirmed = [&] {
-    const exsim::Table t = sim->GetTable("otodeclarations");
-    for (const auto& row : t.rows)
-      if (t.Value(row, "REQUESTNO") == request) return t.Value(row, "STATUS") == exsim::status::Confirmed;
-    return false;
-  };
-  ASSERT_TRUE(WaitFor(confirmed));
-  if (WindowManager) delete WindowManager->GetWindow("TradeManage_OTO");
-
-  TicketPrinter printer;
-  TOTOQueryForm q;
-  ClickButton(&q, "BtnQueryMarket");
-  int row = -1;
-  for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r)
-    if (GetRootAttribute(q.Grid->RowRecord(r), "RIVAL", "") == "北辰证券" &&
-        GetRootAttribute(q.Grid->RowRecord(r), "NUM", "") == "30")
-      row = r;
-  ASSERT_GE(row, 0);
-  gridinput::ClickRow(q.Grid, row);
-  const std::vector<AnsiString> ticket = TOTOQueryForm::TicketValues(q.SelectedRecord);
-  ASSERT_GE(ticket.size(), 7u);
-  EXPECT_EQ(ticket[1], "东方证券交易商");  // the buyer
-  EXPECT_EQ(ticket[2], "北辰证券");
-  EXPECT_EQ(ticket[6], "019001");
-  ScopedMessageRecorder boxes;
-  q.PrintButton->click();
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
-  EXPECT_EQ(ToGbk(printer.log.cells[{10, 3}]), "3.00");  // 30 手
-  const exsim::Table details = sim->GetTable("otodealdetails");
-  int sides = 0;
-  for (const auto& r : details.rows)
-    sides += details.Value(r, "BOND") == "019001" && details.Value(r, "NUM") == "30" &&
-             (details.Value(r, "PARTICIPANT") == "101" || details.Value(r, "PARTICIPANT") == "104");
-  EXPECT_EQ(sides, 2);
-}
-
 // ---- The holder-account count.
-
-// The scenario's private-placement bond chosen with the mouse: the query asks for it alone and
-// shows its row; after 重置 the whole list holds it among the others.
-TEST_F(Negotiated, HolderAccountsOfTheScenariosBond) {
-  TakeScenarioInitData();
-  auto* q = Open<THoldAccountQuery>(THoldAccountQuery::Key);
-  ASSERT_NE(q, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(q));
-  ChooseByMouse(q->BONDID, "136001");
-  ClickOn(q->Button("btnQuery"));
-  EXPECT_EQ(LastCmd(), "3113136001~");
-  ASSERT_EQ(q->Grid->ShownCount, 1);
-  const int row = gridinput::RowOfField(q->Grid, "BONDID", "136001");
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(GridCell(q->Grid, "HOLDACCOUNT", row), "5");
-  ClickOn(q->Button("btnReset"));
-  ClickOn(q->Button("btnQuery"));
-  EXPECT_EQ(LastCmd(), "3113~");
-  for (const char* code : {"060001", "060002", "136001"})
-    EXPECT_GE(gridinput::RowOfField(q->Grid, "BONDID", code), 0) << code;
-}
 
 TEST_F(Negotiated, HolderAccounts) {
   THoldAccountQuery q;

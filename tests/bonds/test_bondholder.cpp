@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "HttpParameter.h"
+#include "bond_terminal.h"
 #include "bonds_fixture.h"
 #include "frmBondholderInput.h"
 #include "frmBondholderManage.h"
@@ -13,6 +14,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -181,7 +183,7 @@ TEST_F(Bondholder, DeclarationsSendTheirFieldsAndBringUpTheList) {
     FillValid(e);
     ScopedMessageRecorder boxes;
     const size_t before = Sent();
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     std::vector<exsim::Request> reqs = sim->Requests();
     ASSERT_GT(reqs.size(), before);
     EXPECT_EQ(reqs[before].cmd, c.cmd);
@@ -289,7 +291,7 @@ TEST_F(Bondholder, RefusedDeclarationKeepsTheEntry) {
   e->AccountEdit->SetText("B102000001");
   e->FIRMID->SetText("12001");
   ScopedMessageRecorder boxes;
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find("账户或交易单元不可用"), AnsiString::npos);
   EXPECT_TRUE(e->isVisible());
@@ -310,7 +312,7 @@ TEST_F(Bondholder, AReservedCharacterInTheServersNameDoesNotBlockTheDeclaration)
   ASSERT_EQ(e->edtNBondName->Text(), "24可&交换");
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
   EXPECT_GT(Sent(), before);
 }
@@ -327,60 +329,78 @@ TEST_F(Bondholder, SecurityChoiceFillsItsData) {
   EXPECT_EQ(e->PRICE->Text(), "");
 }
 
-// Each kind on the exchange: a declaration of participant 101 through its entry is found valid by
-// its own trader in the kind's query, and by a trader of role M of participant 102 among all
-// participants' declarations, under participant 101; withdrawn from the list, it leaves the list
-// and both find it withdrawn (an exchange has neither withdrawal nor status).
-TEST_F(Bondholder, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
+// Each kind on the exchange: a declaration of participant 101 through the entry its list's 新增
+// opens is found valid by its own trader in the kind's query, and by a trader of role M of
+// participant 102 among all participants' declarations, under participant 101; withdrawn from
+// the list, it leaves the list and both find it withdrawn (an exchange has neither withdrawal
+// nor status). The two traders log in at the terminal in turn.
+class BondholderFlow : public BondTerminalTest {};
+
+TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
   struct Case {
-    const char *input, *list, *query, *table, *bond;
+    const char *menu, *list, *query, *table, *bond;
   } cases[] = {
-      {"HSStockInput", "HSStockManage", "HSSTOCKQUERY", "putbacks", "127001"},
-      {"HSCancelStockInput", "HSCancelStockManage", "HSCANCELSTOCKQUERY", "putbackcancels", "127001"},
-      {"ToStockInput", "ToStockManage", "TOSTOCKQUERY", "conversions", "128001"},
-      {"ExchangeStockinput", "EXCHANGSTOCK", "EXCHANGESTOCKQUERY", "exchanges", "132001"},
+      {"HSSTOCKQUOTE", "HSStockManage", "HSSTOCKQUERY", "putbacks", "127001"},
+      {"HSCANCELSTOCKQUOTE", "HSCancelStockManage", "HSCANCELSTOCKQUERY", "putbackcancels", "127001"},
+      {"EXCHANGEQUOTE", "ToStockManage", "TOSTOCKQUERY", "conversions", "128001"},
+      {"EXCHANGESTOCKQUOTE", "EXCHANGSTOCK", "EXCHANGESTOCKQUERY", "exchanges", "132001"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    BecomeTrader("zuser");
-    InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
-    TBondholderInput* e = Entry(*FindBondholderVariant(c.input));
+    SCOPED_TRACE(c.list);
+    const BondholderVariant& v = *FindBondholderVariant(c.list);
+    if (form) BecomeTrader("zuser", "zpass");
+    else LogIn("zuser", "zpass");
+    auto* list = Open<TBondholderManage>(c.menu, c.list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Press(list, "btnNew"));
+    auto* e = Window<TBondholderInput>(v.inputKey.c_str());
     ASSERT_NE(e, nullptr);
-    FillValid(e);
-    Commit(e, "录入成功！");
-    const AnsiString number = LastStored(c.table, "ORDERNO");
-    const bool withdrawable = FindBondholderVariant(c.list)->cancel != 0;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+    ASSERT_TRUE(traderinput::ChooseInBox(e->BONDID, c.bond));
+    Type(e->QTY, "10");
+    if (e->AccountEdit) {
+      Type(e->AccountEdit, "a101000001");
+      Type(e->FIRMID, "11001");
+    } else {
+      ASSERT_TRUE(traderinput::ChooseInBox(e->AccountBox, "A101000002"));
+    }
+    if (v.kind == BondholderKind::PutBackCancel) Type(e->edtHSCode, "182001");
+    EXPECT_EQ(Commit(e), std::vector<AnsiString>{"录入成功！"});
+    const exsim::Table stored = sim->GetTable(c.table);
+    ASSERT_FALSE(stored.rows.empty());
+    const AnsiString number = stored.Value(stored.rows.back(), "ORDERNO");
+    const bool withdrawable = v.cancel != 0;
     // Both firms' queries: the declaration with the status given.
     auto findBoth = [&](const char* status) {
-      for (const char* user : {"zuser", "muser"}) {
+      for (const auto& [user, pwd] : {std::pair{"zuser", "zpass"}, std::pair{"muser", "mpass"}}) {
         SCOPED_TRACE(user);
-        BecomeTrader(user);
-        std::unique_ptr<TPagedQueryForm> q(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(c.query)));
+        if (HttpParameter.UserName != user) BecomeTrader(user, pwd);
+        TXMLGrid* q = Query(c.query);
         ASSERT_NE(q, nullptr);
-        ClickButton(q.get(), "BtnQuery");
-        const int row = gridinput::RowOfField(q->Grid, "ORDERNO", number);
+        const int row = gridinput::RowOfField(q, "ORDERNO", number);
         ASSERT_GE(row, 0);
-        const AnsiString record = q->Grid->RowRecord(row);
-        EXPECT_EQ(GetRootAttribute(record, "BOND_ID", ""), c.bond);
-        EXPECT_EQ(GetRootAttribute(record, "COMPANY_CODE", ""), "101");
-        EXPECT_EQ(GetRootAttribute(record, "VOLUMN", ""), "10");
-        EXPECT_EQ(GetRootAttribute(record, "TRADER", ""), "T10101");
-        if (withdrawable) { EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", status, "")); }
+        EXPECT_EQ(Field(q, row, "BOND_ID"), c.bond);
+        EXPECT_EQ(Field(q, row, "COMPANY_CODE"), "101");
+        EXPECT_EQ(Field(q, row, "VOLUMN"), "10");
+        EXPECT_EQ(Field(q, row, "TRADER"), "T10101");
+        if (withdrawable) { EXPECT_EQ(Field(q, row, "STATUS"), BaseData().GetCaption("ORDER_STATUS", status, "")); }
+        q->window()->close();
       }
     };
     findBoth("1");
     if (!withdrawable) continue;
-    BecomeTrader("zuser");
-    TBondholderManage* list = OpenBondholderList(*FindBondholderVariant(c.list));
+    BecomeTrader("zuser", "zpass");
+    list = Open<TBondholderManage>(c.menu, c.list);
     ASSERT_NE(list, nullptr);
-    list->RefreshData();
     ASSERT_TRUE(gridinput::ClickKey(list->Grid, number));
-    ScopedMessageRecorder boxes;
-    ClickButton(list, "btDel");
-    EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
-    EXPECT_FALSE(gridinput::ClickKey(list->Grid, number));
-    list->RefreshData();
-    EXPECT_FALSE(gridinput::ClickKey(list->Grid, number));
+    {
+      ScopedMessageRecorder boxes;
+      ASSERT_TRUE(Press(list, "btDel"));
+      EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+    }
+    EXPECT_EQ(gridinput::RowOfKey(list->Grid, number), -1);
+    ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
+    EXPECT_EQ(gridinput::RowOfKey(list->Grid, number), -1);
     findBoth("4");
   }
 }

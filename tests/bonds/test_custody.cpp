@@ -32,6 +32,7 @@
 #include "menu_windows.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class SettlerQuery : public ::testing::Test {
   void Click(const char* name) {
     auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
-    b->click();
+    EXPECT_TRUE(traderinput::Click(b));
   }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
   int ColumnOf(const char* field) { return GridColumnOfField(w->Grid, field); }

@@ -20,6 +20,7 @@
 #include "fake.h"
 #include "frmDepositAccountQuery.h"
 #include "tables.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -200,12 +201,12 @@ TEST_F(AbsTrades, PrintsTheSelectedTrade) {
   BaseFolder = ToGbk(dir.path());
   Open();
   ScopedMessageRecorder boxes;
-  w->PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(w->PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"点击查询并选择一条成交记录"});
   ClickButton(w.get(), "BtnQueryMarket");
   Select("50002");
   boxes->Clear();
-  w->PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(w->PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"报表模板文件不存在,无法打开！"});
   EXPECT_TRUE(log.calls.empty());
   QDir(dir.path()).mkdir(QStringLiteral("pattern"));
@@ -219,7 +220,7 @@ TEST_F(AbsTrades, PrintsTheSelectedTrade) {
   sim->SetTable("abstrades", exsim::TableText(trades));
   ClickButton(w.get(), "BtnQueryMarket");
   ASSERT_EQ(GridCell(w->Grid, "ABSCJNO", 1), "50003");
-  w->PrintButton->click();
+  EXPECT_TRUE(traderinput::Click(w->PrintButton));
   const std::vector<AnsiString> v = TABSTradeQuery::PrintValues(w->SelectedRecord);
   ASSERT_EQ(v.size(), 33u);
   struct Value {

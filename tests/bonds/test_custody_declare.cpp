@@ -17,6 +17,7 @@
 #include "menu_windows.h"
 #include "tables.h"
 #include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(CustodyDeclare, TransferEntryChecks) {
     entry->Dsc->SetText(c.bank);
     ScopedMessageRecorder boxes;
     const size_t sent = Sent();
-    entry->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(entry->btn_commit));
     EXPECT_EQ(Sent(), sent);
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
   }
@@ -187,7 +188,7 @@ TEST_F(CustodyDeclare, TransferDeclarationReloadsTheList) {
   entry->Dsc->SetText("Z0000000009");
   {
     ScopedMessageRecorder boxes;
-    entry->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(entry->btn_commit));
     EXPECT_EQ(Last().msg, "122001~999999999~A101000009~~S~Z0000000009");
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_NE(boxes->Boxes()[0].text.find("账户不存在"), AnsiString::npos);
@@ -195,7 +196,7 @@ TEST_F(CustodyDeclare, TransferDeclarationReloadsTheList) {
   }
   entry->ACCOUNTID->SetText("A101000002");
   ScopedMessageRecorder boxes;
-  entry->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
   const auto requests = sim->Requests();
   ASSERT_GE(requests.size(), 2u);
@@ -228,7 +229,7 @@ TEST_F(CustodyDeclare, OwnStorageAccountsAndSeats) {
   other->BONDID->SetItemIndex(0);
   other->QTY->SetText("5");
   ScopedMessageRecorder boxes;
-  other->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(other->btn_commit));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择账户！"});
   InitData.DefaultAccount() = "";
   auto first = std::make_unique<TStoreForm>();
@@ -277,7 +278,7 @@ TEST_F(CustodyDeclare, StorageChecks) {
     }
     ScopedMessageRecorder boxes;
     const size_t sent = Sent();
-    w->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(w->btn_commit));
     EXPECT_EQ(Sent(), sent);
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
   }
@@ -296,7 +297,7 @@ TEST_F(CustodyDeclare, StorageDeclarations) {
   own->DIR->SetItemIndex(0);
   {
     ScopedMessageRecorder boxes;
-    own->btn_commit->click();  // the account has no seat: the server refuses
+    EXPECT_TRUE(traderinput::Click(own->btn_commit));  // the account has no seat: the server refuses
     EXPECT_EQ(Last().cmd, "1018");
     EXPECT_EQ(Last().msg, "019001~ 20~A101000002~~B");
     EXPECT_EQ(boxes->Boxes().size(), 1u);
@@ -306,7 +307,7 @@ TEST_F(CustodyDeclare, StorageDeclarations) {
   own->DIR->SetItemIndex(1);
   {
     ScopedMessageRecorder boxes;
-    own->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(own->btn_commit));
     EXPECT_EQ(Last().msg, "019001~ 20~A101000001~11001~S");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
   }
@@ -322,7 +323,7 @@ TEST_F(CustodyDeclare, StorageDeclarations) {
   client->SELL_FIRM->SetItemIndex(1);
   client->DIR->SetItemIndex(0);
   ScopedMessageRecorder boxes;
-  client->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(client->btn_commit));
   EXPECT_EQ(Last().cmd, "1079");
   EXPECT_EQ(Last().msg, "122001~7~C123456789~11002~B");
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});

@@ -24,6 +24,7 @@
 #include "frmTrusteeshipManageForm.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   // The custody transfer from the list's 新增.
   auto* list = qobject_cast<TTrusteeshipManageForm*>(Open("BJZTG", TTrusteeshipManageForm::Key));
   ASSERT_NE(list, nullptr);
-  Button(list, "btnNew")->click();
+  EXPECT_TRUE(traderinput::Click(Button(list, "btnNew")));
   ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TTrusteeshipForm::Key) != nullptr; }));
   auto* entry = qobject_cast<TTrusteeshipForm*>(WindowManager->GetWindow(TTrusteeshipForm::Key));
   ASSERT_NE(entry, nullptr);
@@ -77,7 +78,7 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   entry->QTY->SetText("4321");
   entry->ACCOUNTID->SetText("A101000001");
   entry->Dsc->SetText("Z0000000077");
-  entry->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
   const int listed = gridinput::RowOfField(list->Grid, "VOLUMN", "4321");
@@ -92,24 +93,24 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   store->ACCOUNTID->SetItemIndex(store->ACCOUNTID->Items.IndexOf("A101000001"));
   store->DIR->SetItemIndex(store->DIR->Items.IndexOf("入库"));
   boxes->Clear();
-  store->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(store->btn_commit));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
 
   // The custody-transfer query of the day lists the transfer under its number.
   auto* query = qobject_cast<TSettlerQueryForm*>(Open("ZTGCX", "ZTGCX"));
   ASSERT_NE(query, nullptr);
-  Button(query, "BtnQuery")->click();
+  EXPECT_TRUE(traderinput::Click(Button(query, "BtnQuery")));
   ASSERT_TRUE(Until([&] { return !query->Grid->IsEmpty() && gridinput::RowOfField(query->Grid, "NO_DEAL", order) >= 0; }));
   EXPECT_EQ(GetRootAttribute(query->Grid->RowRecord(gridinput::RowOfField(query->Grid, "NO_DEAL", order)), "VOL", ""), "4321");
   // The day's statements: the transfer and the deposit.
   auto* transfers = qobject_cast<TStatementForm*>(Open("ZTGMXB", TSettlerReportForm::Key));
   ASSERT_NE(transfers, nullptr);
-  transfers->BtnQuery->click();
+  EXPECT_TRUE(traderinput::Click(transfers->BtnQuery));
   ASSERT_TRUE(Until([&] { return !transfers->XMLGridReport->IsEmpty() && gridinput::RowOfField(transfers->XMLGridReport, "VOL", "4321") >= 0; }));
   auto* pledges = qobject_cast<TStatementForm*>(Open("ZYQCRKMXB", TStoreReportForm::Key));
   ASSERT_NE(pledges, nullptr);
-  pledges->BtnQuery->click();
+  EXPECT_TRUE(traderinput::Click(pledges->BtnQuery));
   ASSERT_TRUE(Until([&] { return !pledges->XMLGridReport->IsEmpty() && gridinput::RowOfField(pledges->XMLGridReport, "QTY", "250") >= 0; }));
 
   // The exchange's staff of another firm finds the transfer; a trader of that firm does not.
@@ -133,7 +134,7 @@ TEST_F(CustodyFlow, ACancelledTransferIsWithdrawnInTheQuery) {
   };
   const AnsiString active = BaseData().GetCaption("ORDER_STATUS", "1", "");
   const AnsiString withdrawn = BaseData().GetCaption("ORDER_STATUS", "4", "");
-  Button(query, "BtnQuery")->click();
+  EXPECT_TRUE(traderinput::Click(Button(query, "BtnQuery")));
   ASSERT_TRUE(Until([&] { return statusOf("700001") == active; }));
 
   auto* list = qobject_cast<TTrusteeshipManageForm*>(Open("BJZTG", TTrusteeshipManageForm::Key));
@@ -141,12 +142,12 @@ TEST_F(CustodyFlow, ACancelledTransferIsWithdrawnInTheQuery) {
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(list->Grid, "ORDERNO", "700001") >= 0; }));
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700001"));
   boxes->Clear();
-  Button(list, "btDel")->click();
+  EXPECT_TRUE(traderinput::Click(Button(list, "btDel")));
   ASSERT_TRUE(Until([&] { return !boxes->Boxes().empty() && boxes->Boxes().back().text == "撤销成功！"; }));
   EXPECT_EQ(sim->RequestsOf("1080").back().msg, "019001~700001");
   EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", "700001"), -1);
 
-  Button(query, "BtnQuery")->click();
+  EXPECT_TRUE(traderinput::Click(Button(query, "BtnQuery")));
   EXPECT_TRUE(Until([&] { return statusOf("700001") == withdrawn; })) << statusOf("700001");
 }
 

@@ -16,6 +16,7 @@
 #include "KitCommon.h"
 #include "XmlDom.h"
 #include "bonds_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class CustodyStatements : public BondWindowTest {
   void Query(const QDate& day = QDate(2024, 1, 3)) {
     w->Conditions->Date("TeDateTimePicker1")->SetDate(day);
     w->Throttle = QueryThrottle();
-    w->BtnQuery->click();
+    EXPECT_TRUE(traderinput::Click(w->BtnQuery));
   }
   std::unique_ptr<TStatementForm> w;
 };
@@ -185,7 +186,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   {
     // Without a printer (as here) the report goes into its PDF file, and the user is told where.
     ScopedMessageRecorder told;
-    w->btnPrint->click();
+    EXPECT_TRUE(traderinput::Click(w->btnPrint));
     if (QPrinterInfo::availablePrinters().isEmpty()) {
       ASSERT_EQ(told->Boxes().size(), 1u);
       EXPECT_EQ(told->Boxes()[0].text, "没有可用的打印机，报表已保存为PDF文件：" + ToGbk(pdf));
@@ -216,7 +217,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   copies = 1;
   Query(QDate(2024, 1, 9));
   EXPECT_TRUE(w->XMLGridReport->IsEmpty());
-  w->btnPrint->click();
+  EXPECT_TRUE(traderinput::Click(w->btnPrint));
   TReportPrintForm* store = ExistingPrintForm(PrintFormKind::Store);
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(store->Spec().a4);
@@ -231,7 +232,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   w = std::make_unique<TClientStoreReportForm>();
   Query();
   ASSERT_FALSE(w->XMLGridReport->IsEmpty());
-  w->btnPrint->click();
+  EXPECT_TRUE(traderinput::Click(w->btnPrint));
   TReportPrintForm* client = ExistingPrintForm(PrintFormKind::ClientStore);
   ASSERT_NE(client, nullptr);
   EXPECT_TRUE(client->Spec().a4);

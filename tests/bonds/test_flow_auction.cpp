@@ -3,108 +3,89 @@
 // and finds it in his reservation query, declares two of today's reservations (a single-winner
 // and a multi-winner auction), the bidder of participant 102 finds them on his desks and bids on
 // each, the initiator sees the bids counted, and once the auctions' time has passed both find
-// the awards and the bids in the auction queries, and the initiator his auctions dealt.
+// the awards and the bids in the auction queries, and the initiator his auctions dealt. The two
+// traders log in at the terminal in turn and open every window from its menu.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <QTest>
 
-#include "AuctionQueries.h"
-#include "WindowManager.h"
-#include "XmlDom.h"
-#include "XmlGrid.h"
-#include "bonds_fixture.h"
+#include <algorithm>
+
+#include "BaseData.h"
+#include "bond_terminal.h"
+#include "frmAuctionInput.h"
 #include "frmAuctionInputModify.h"
 #include "frmAuctionManage.h"
 #include "frmAuctionManageAdd.h"
 #include "frmAuctionManageManyAdd.h"
-#include "frmAuctionNegoQuery.h"
+#include "frmAuctionManageNext.h"
 #include "frmAuctionQuoteManage.h"
 #include "frmAuctionQuoteManageMany.h"
-#include "frmAuctionQuoteQuery.h"
-#include "Frmauctionfuturequery.h"
-#include "Frmauctioninfoquery.h"
-#include "frmAuctionInput.h"
-#include "frmAuctionManageNext.h"
+#include "PagedQueryForm.h"
 
 namespace {
 
-class AuctionFlow : public BondWindowTest {
+class AuctionFlow : public BondTerminalTest {
  protected:
-  AuctionFlow() { onTradingDay = true; }
   void SetUp() override {
-    BondWindowTest::SetUp();
-    InitData.BondList() = "122001~24电力01~03~N~N~~~~~~~~~~~~Y^019001~24国债01~01~Y~S";
+    BondTerminalTest::SetUp();
     TAuctionManageAddForm::IntervalMs = 3600000;  // the live state is asked at the fill only
     sim->SetClock(Day() + "100000");
   }
-  void Close() override {
-    query.reset();
-    if (!WindowManager) return;
-    for (const char* key : {TAuctionManageNext::Key, TAuctionManage::Key, TAuctionInputModify::Key,
-                            TAuctionQuoteManage::Key, TAuctionManageAddForm::Key, TAuctionQuoteManageMany::Key,
-                            TAuctionManageManyAddForm::Key})
-      delete WindowManager->GetWindow(key);
-  }
-  template <class W>
-  W* OpenList(const char* key) {
-    return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }));
-  }
-  // Clicks the row whose field holds value.
-  static bool ClickWhere(TXMLGrid* grid, const char* field, const AnsiString& value) {
-    const int row = gridinput::RowOfField(grid, field, value);
-    if (row < 0) return false;
-    gridinput::ClickRow(grid, row);
-    return true;
-  }
   // The initiator declares today's reservation of that number from the same-day manager.
   void DeclareReservation(TAuctionManage* manager, const char* no) {
-    ASSERT_TRUE(SelectRow(manager->Grid, no));
-    ClickButton(manager, "TeThemeButton1");
-    auto* entry = qobject_cast<TAuctionInputModify*>(WindowManager->GetWindow(TAuctionInputModify::Key));
+    ASSERT_TRUE(gridinput::ClickKey(manager->Grid, no));
+    ASSERT_TRUE(Press(manager, "TeThemeButton1"));
+    auto* entry = Window<TAuctionInputModify>(TAuctionInputModify::Key);
     ASSERT_NE(entry, nullptr);
-    Commit(entry, "新增成功！");
+    EXPECT_EQ(Commit(entry), std::vector<AnsiString>{"新增成功！"});
   }
   // The multi-winner bid window on the auction of that number, from the desk.
   TAuctionManageManyAddForm* BidOn(const char* number) {
-    auto* desk = OpenList<TAuctionQuoteManageMany>(TAuctionQuoteManageMany::Key);
-    if (!desk || !ClickWhere(desk->Grid, "ORDERNO", number)) return nullptr;
-    ClickButton(desk, "TeThemeButton1");
-    return qobject_cast<TAuctionManageManyAddForm*>(WindowManager->GetWindow(TAuctionManageManyAddForm::Key));
+    auto* desk = Open<TAuctionQuoteManageMany>("AUCTIONMANY", TAuctionQuoteManageMany::Key);
+    if (!desk || !ClickWhere(desk->Grid, "ORDERNO", number) || !Press(desk, "TeThemeButton1")) return nullptr;
+    return Window<TAuctionManageManyAddForm>(TAuctionManageManyAddForm::Key);
+  }
+  // The order numbers a list shows.
+  static std::vector<AnsiString> OrdersIn(TXMLGrid* grid) {
+    std::vector<AnsiString> out;
+    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) out.push_back(Field(grid, r, "ORDERNO"));
+    return out;
   }
   // The one box a refused bid shows.
   static AnsiString RefusalOf(TAuctionManageManyAddForm* bid) {
-    ScopedMessageRecorder boxes;
-    bid->btn_commit->click();
-    return boxes->Boxes().size() == 1 ? boxes->Boxes()[0].text : AnsiString("(no single box)");
+    const std::vector<AnsiString> boxes = Commit(bid);
+    return boxes.size() == 1 ? boxes[0] : AnsiString("(no single box)");
   }
-  // The rows of a query window after its query button.
-  TXMLGrid* Query(TPagedQueryForm* w) {
-    query.reset(w);
-    ClickButton(w, "BtnQuery");
-    return w->Grid;
-  }
-  AnsiString Field(TXMLGrid* grid, int row, const char* field) {
-    return GetRootAttribute(grid->RowRecord(row), field, "");
-  }
-
-  std::unique_ptr<TPagedQueryForm> query;
 };
 
 TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
-  // 101 reserves an auction of 122001 for the next trading day; its reservation query finds
-  // it among those made today, 102's does not.
-  InitData.InitPart14() = sim->Clock().TodayIso() + "~" + sim->Clock().DayIso(1);
-  auto* reserve = new TAuctionInputForm();  // it frees itself when it closes
-  reserve->show();
-  reserve->BONDID->SetItemIndex(reserve->BONDID->Items.IndexOf("122001  24电力01"));
-  reserve->PRICE->SetText("99.70");
-  reserve->QTY->SetText("3000");
-  reserve->ACCOUNT->SetText("A101000002");
-  reserve->FIRMID->SetText("11002");
-  reserve->SETTLEDATE->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().DayIso(1)), Qt::ISODate));
-  Commit(reserve, "预约成功！");
-  const AnsiString reserved = LastStored("reservations", "ORDERNO");
-  TXMLGrid* future = Query(new TAuctionFutureQuery());
+  LogIn("zuser", "zpass");
+  // 101 reserves an auction of 122001 for the next trading day from 预约竞买's 新增; its
+  // reservation query finds it among those made today, 102's does not.
+  auto* reservations = Open<TAuctionManageNext>("AUCTIONNEXT");
+  ASSERT_NE(reservations, nullptr);
+  ASSERT_TRUE(Press(reservations, "btnNew"));
+  auto* reserve = Window<TAuctionInputForm>(TAuctionInputForm::Key);
+  ASSERT_NE(reserve, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(reserve));
+  Choose(reserve->BONDID, "122001");
+  Type(reserve->PRICE, "99.70");
+  Type(reserve->QTY, "3000");
+  Type(reserve->ACCOUNT, "A101000002");
+  Type(reserve->FIRMID, "11002");
+  TypeDay(reserve->SETTLEDATE, sim->Clock().DayIso(1));
+  const std::vector<AnsiString> before = OrdersIn(reservations->Grid);
+  EXPECT_EQ(Commit(reserve), std::vector<AnsiString>{"预约成功！"});
+  // The reservation list comes up again with it: the one row it did not hold before.
+  AnsiString reserved;
+  for (const AnsiString& no : OrdersIn(reservations->Grid))
+    if (std::find(before.begin(), before.end(), no) == before.end()) reserved = no;
+  ASSERT_FALSE(reserved.empty());
+  const int listed = gridinput::RowOfField(reservations->Grid, "ORDERNO", reserved);
+  EXPECT_EQ(Field(reservations->Grid, listed, "BONDID"), "122001");
+  TXMLGrid* future = Query("AUCTIONFUTUREQUERY");
+  ASSERT_NE(future, nullptr);
   const int row = gridinput::RowOfField(future, "ORDERNO", reserved);
   ASSERT_GE(row, 0);
   EXPECT_EQ(Field(future, row, "QTY"), "3000");
@@ -113,79 +94,82 @@ TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
   AnsiString auctionDay = sim->Clock().DayIso(1);
   std::erase(auctionDay, '-');
   EXPECT_EQ(Field(future, row, "QUOTE_DATE"), auctionDay);  // to be declared on its day
-  BecomeTrader("quser");
-  future = Query(new TAuctionFutureQuery());
+  BecomeTrader("quser", "qpass");
+  future = Query("AUCTIONFUTUREQUERY");
+  ASSERT_NE(future, nullptr);
   EXPECT_LT(gridinput::RowOfField(future, "ORDERNO", reserved), 0);
   const int own102 = gridinput::RowOfField(future, "ORDERNO", "500005");  // 102's own reservation of the day
   ASSERT_GE(own102, 0);
   EXPECT_EQ(Field(future, own102, "BONDID"), "019001");
   EXPECT_EQ(Field(future, own102, "QTY"), "3000");
-  BecomeTrader("zuser");
+  BecomeTrader("zuser", "zpass");
 
   // 101 opens a single-winner auction (reservation 11: 019001, 1000 at 100.10) and a
   // multi-winner one (12: 122001, 2000 at 99.90, way "2": one price for every winner).
-  TAuctionManage* manager = OpenList<TAuctionManage>(TAuctionManage::Key);
+  TAuctionManage* manager = Open<TAuctionManage>("AUCTION", TAuctionManage::Key);
   ASSERT_NE(manager, nullptr);
   DeclareReservation(manager, "11");
   DeclareReservation(manager, "12");
   ASSERT_EQ(manager->XMLGrid2->ShownCount, 4);
-  query.reset(new TAuctionInfoQuery());
-  ClickButton(query.get(), "BtnQuery");
-  EXPECT_GE(gridinput::RowOfField(query->Grid, "ORDERNO", "510001"), 0);
-  EXPECT_GE(gridinput::RowOfField(query->Grid, "ORDERNO", "510002"), 0);
+  TXMLGrid* declared = Query("AUCTIONINFOQUERY");
+  ASSERT_NE(declared, nullptr);
+  EXPECT_GE(gridinput::RowOfField(declared, "ORDERNO", "510001"), 0);
+  EXPECT_GE(gridinput::RowOfField(declared, "ORDERNO", "510002"), 0);
 
   // 102's single-winner desk lists the auction; a bid at 100.20.
-  BecomeTrader("quser");
-  TAuctionQuoteManage* desk = OpenList<TAuctionQuoteManage>(TAuctionQuoteManage::Key);
+  BecomeTrader("quser", "qpass");
+  auto* desk = Open<TAuctionQuoteManage>("AUCTIONQUOTE", TAuctionQuoteManage::Key);
   ASSERT_NE(desk, nullptr);
-  desk->RefreshData();
   ASSERT_TRUE(ClickWhere(desk->Grid, "ORDERNO", "510001"));
-  ClickButton(desk, "TeThemeButton1");
-  auto* single = qobject_cast<TAuctionManageAddForm*>(WindowManager->GetWindow(TAuctionManageAddForm::Key));
+  ASSERT_TRUE(Press(desk, "TeThemeButton1"));
+  auto* single = Window<TAuctionManageAddForm>(TAuctionManageAddForm::Key);
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->BONDID->Text(), "019001");
-  single->ACCOUNT->SetText("B102000001");
-  single->FIRMID->SetText("12001");
-  single->PRICE->SetText("100.20");
-  Commit(single, "新增成功！");
+  Type(single->ACCOUNT, "B102000001");
+  Type(single->FIRMID, "12001");
+  Type(single->PRICE, "100.20");
+  EXPECT_EQ(Commit(single), std::vector<AnsiString>{"新增成功！"});
   EXPECT_EQ(sim->RequestsOf("1258").back().msg, "019001~B~B102000001~12001~N~100.20~510001~" + Day());
   EXPECT_EQ(desk->XMLGrid2->ShownCount, 2);  // the scenario's bid and this one
 
   // The multi-winner desk: two bids of 1200 at 99.95 and 1000 at 99.92 take the 2000.
-  TAuctionQuoteManageMany* many = OpenList<TAuctionQuoteManageMany>(TAuctionQuoteManageMany::Key);
+  auto* many = Open<TAuctionQuoteManageMany>("AUCTIONMANY", TAuctionQuoteManageMany::Key);
   ASSERT_NE(many, nullptr);
   for (const auto& [qty, price] : {std::pair{"1200", "99.95"}, std::pair{"1000", "99.92"}}) {
     ASSERT_TRUE(ClickWhere(many->Grid, "ORDERNO", "510002"));
-    ClickButton(many, "TeThemeButton1");
-    auto* bid = qobject_cast<TAuctionManageManyAddForm*>(WindowManager->GetWindow(TAuctionManageManyAddForm::Key));
+    ASSERT_TRUE(Press(many, "TeThemeButton1"));
+    auto* bid = Window<TAuctionManageManyAddForm>(TAuctionManageManyAddForm::Key);
     ASSERT_NE(bid, nullptr);
     EXPECT_EQ(bid->lowPrice->Text(), "99.90");
-    bid->QTY->SetText(qty);
-    bid->PRICE->SetText(price);
-    Commit(bid, "新增成功！");
+    Type(bid->QTY, qty);
+    Type(bid->PRICE, price);
+    EXPECT_EQ(Commit(bid), std::vector<AnsiString>{"新增成功！"});
   }
   EXPECT_EQ(many->XMLGrid2->ShownCount, 2);  // these two bids
-  many->RefreshData();
+  ASSERT_TRUE(Press(many, "TeButton1"));  // 刷新
   const int shown = gridinput::RowOfField(many->Grid, "ORDERNO", "510002");
   ASSERT_GE(shown, 0);
   EXPECT_EQ(Field(many->Grid, shown, "NUM"), "2");
   EXPECT_EQ(Field(many->Grid, shown, "BEST_PRICE"), "99.95");
 
   // 101 sees its auctions bid on; the time passes, the exchange awards them.
-  BecomeTrader("zuser");
-  manager = OpenList<TAuctionManage>(TAuctionManage::Key);
-  const int declared = gridinput::RowOfField(manager->XMLGrid2, "ORDERNO", "510002");
-  ASSERT_GE(declared, 0);
-  EXPECT_EQ(Field(manager->XMLGrid2, declared, "AMOUNT"), "2");
-  EXPECT_EQ(Field(manager->XMLGrid2, declared, "BESTPRICE"), "99.95");
+  BecomeTrader("zuser", "zpass");
+  manager = Open<TAuctionManage>("AUCTION", TAuctionManage::Key);
+  ASSERT_NE(manager, nullptr);
+  const int bidOn = gridinput::RowOfField(manager->XMLGrid2, "ORDERNO", "510002");
+  ASSERT_GE(bidOn, 0);
+  EXPECT_EQ(Field(manager->XMLGrid2, bidOn, "AMOUNT"), "2");
+  EXPECT_EQ(Field(manager->XMLGrid2, bidOn, "BESTPRICE"), "99.95");
   // Its own auction is not for it to bid on.
   TAuctionManageManyAddForm* own = BidOn("510002");
   ASSERT_NE(own, nullptr);
-  own->QTY->SetText("100");
-  own->PRICE->SetText("99.99");
+  Type(own->QTY, "100");
+  Type(own->PRICE, "99.99");
   EXPECT_NE(RefusalOf(own).find("本方"), AnsiString::npos);
+  own->close();
   sim->SetClock(Day() + "103000");
-  TXMLGrid* awards = Query(new TAuctionNegoQuery());
+  TXMLGrid* awards = Query("AUCTIONQUERY");
+  ASSERT_NE(awards, nullptr);
   ASSERT_EQ(awards->ShownCount, 4);  // the scenario's award of the day and these three
   struct Award {
     const char *auction, *price, *qty;
@@ -198,16 +182,19 @@ TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
     EXPECT_TRUE(found) << a.auction << " " << a.qty;
   }
   // A bid after the close is refused.
-  BecomeTrader("quser");
+  BecomeTrader("quser", "qpass");
   TAuctionManageManyAddForm* late = BidOn("510002");
   ASSERT_NE(late, nullptr);
-  late->QTY->SetText("100");
-  late->PRICE->SetText("99.99");
+  Type(late->QTY, "100");
+  Type(late->PRICE, "99.99");
   EXPECT_NE(RefusalOf(late).find("竞买已结束"), AnsiString::npos);
+  late->close();
   // The bidder's award and bid queries: the three bids awarded, the scenario's others not.
-  awards = Query(new TAuctionNegoQuery());
+  awards = Query("AUCTIONQUERY");
+  ASSERT_NE(awards, nullptr);
   EXPECT_EQ(awards->ShownCount, 4);  // the scenario's award of the day and these three
-  TXMLGrid* bids = Query(new TAuctionQuoteQuery());
+  TXMLGrid* bids = Query("AUCTIONQUOTEQUERY");
+  ASSERT_NE(bids, nullptr);
   int awarded = 0;
   for (int r = bids->FirstDataRow; r < bids->RowCount(); ++r)
     if (Field(bids, r, "B_TRADER") == "T10201" && (Field(bids, r, "ORDERNO") == "510001" || Field(bids, r, "ORDERNO") == "510002"))
@@ -215,17 +202,19 @@ TEST_F(AuctionFlow, ReservedOpenedBidOnAndAwardedBetweenTwoFirms) {
   EXPECT_EQ(awarded, 3);
   // The initiator's declaration query: both auctions dealt; a dealt auction is no longer his to
   // cancel.
-  BecomeTrader("zuser");
-  manager = OpenList<TAuctionManage>(TAuctionManage::Key);
+  BecomeTrader("zuser", "zpass");
+  manager = Open<TAuctionManage>("AUCTION", TAuctionManage::Key);
+  ASSERT_NE(manager, nullptr);
   ASSERT_TRUE(ClickWhere(manager->XMLGrid2, "ORDERNO", "510001"));
   {
     ScopedMessageRecorder boxes;
-    manager->TeButton3->click();
+    ASSERT_TRUE(traderinput::Click(manager->TeButton3));
     ASSERT_EQ(boxes->Boxes().size(), 2u);
     EXPECT_NE(boxes->Boxes()[1].text.find("申报状态不允许此操作"), AnsiString::npos);
   }
   EXPECT_GE(gridinput::RowOfField(manager->XMLGrid2, "ORDERNO", "510001"), 0);
-  TXMLGrid* dealt = Query(new TAuctionInfoQuery());
+  TXMLGrid* dealt = Query("AUCTIONINFOQUERY");
+  ASSERT_NE(dealt, nullptr);
   for (const char* no : {"510001", "510002"}) {
     const int r = gridinput::RowOfField(dealt, "ORDERNO", no);
     ASSERT_GE(r, 0) << no;

@@ -11,6 +11,7 @@
 #include "bonds_fixture.h"
 #include "frmOneToOneManage.h"
 #include "frmOneToOnequery.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class OneToOne : public BondWindowTest {
         OpenOrActivateWindow(TOneToOneQueryForm::Key, [] { return static_cast<QWidget*>(new TOneToOneQueryForm()); }));
   }
   TOneToOneManageForm* Modify(TOneToOneQueryForm* list) {
-    list->Button("TeThemeButton2")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton2")));
     return qobject_cast<TOneToOneManageForm*>(WindowManager->GetWindow(TOneToOneManageForm::ModifyKey));
   }
   size_t Sent() { return sim->Requests().size(); }
@@ -86,7 +87,7 @@ TEST_F(OneToOne, EntryChecks) {
       {[](E* e) { e->OneToOne_Price->SetText("1234567"); }, "价格最大支持6位整数和3位小数"},
       {[](E* e) { e->OneToOne_Price->SetText("1.2345"); }, "价格最大支持6位整数和3位小数"},
   };
-  List()->Button("TeThemeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(List()->Button("TeThemeButton1")));
   auto* e = qobject_cast<TOneToOneManageForm*>(WindowManager->GetWindow(TOneToOneManageForm::NewKey));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Caption(), "新增债市互联意向申报");
@@ -105,12 +106,12 @@ TEST_F(OneToOne, EntryChecks) {
 // the list loaded again through the entry.
 TEST_F(OneToOne, NewIntentionWithOnlyItsSecurity) {
   TOneToOneQueryForm* list = List();
-  list->Button("TeThemeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton1")));
   auto* e = qobject_cast<TOneToOneManageForm*>(WindowManager->GetWindow(TOneToOneManageForm::NewKey));
   ASSERT_NE(e, nullptr);
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   const std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), before + 2);
   EXPECT_EQ(reqs[before].cmd, "1125");
@@ -136,7 +137,7 @@ TEST_F(OneToOne, ModifyHandsOverTheIntention) {
   {
     ScopedMessageRecorder boxes;
     const size_t before = Sent();
-    e->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
     ASSERT_GT(Sent(), before);
     EXPECT_EQ(sim->Requests()[before].cmd, "1127");
     EXPECT_EQ(sim->Requests()[before].msg, "019001~520001~B~120~100.125~1~1~");
@@ -148,7 +149,7 @@ TEST_F(OneToOne, ModifyHandsOverTheIntention) {
   ASSERT_NE(unknown, nullptr);
   EXPECT_FALSE(unknown->btn_commit->isEnabled());
   const size_t before = Sent();
-  unknown->btn_commit->click();
+  QTest::mouseClick(unknown->btn_commit, Qt::LeftButton);  // the trader's click on it sends nothing
   EXPECT_EQ(Sent(), before);
 }
 
@@ -160,12 +161,12 @@ TEST_F(OneToOne, Withdraw) {
   {
     ScopedMessageRecorder no(MessageCancel);
     const size_t before = Sent();
-    list->Button("TeThemeButton3")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
     EXPECT_EQ(Sent(), before);
   }
   {
     ScopedMessageRecorder boxes;
-    list->Button("TeThemeButton3")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
     EXPECT_EQ(Last().cmd, "1126");
     EXPECT_EQ(Last().msg, "122001~520002~");
     EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功!"}));
@@ -173,7 +174,7 @@ TEST_F(OneToOne, Withdraw) {
   }
   list->ShowReply("");
   ScopedMessageRecorder none;
-  list->Button("TeThemeButton3")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
   EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条报价数据！"});
 }
 

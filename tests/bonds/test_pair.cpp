@@ -13,11 +13,13 @@
 #include "HttpParameter.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
+#include "bond_terminal.h"
 #include "bonds_fixture.h"
 #include "frmPairInput.h"
 #include "frmPairManage.h"
 #include "frmPairQuery.h"
 #include "XmlDom.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -129,15 +131,15 @@ TEST_F(Pair, TheLookedUpAccountNameDoesNotBlockTheDeclaration) {
   FillValid(e);
   e->ACCOUNTID->SetText("A10100000");
   size_t before = Sent();
-  e->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(e->bsSkinButton1));
   EXPECT_EQ(Sent(), before);
   e->ACCOUNTID->SetText("A101000002");
-  e->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(e->bsSkinButton1));
   EXPECT_EQ(LastCmd(), "3192A101000002");
   EXPECT_EQ(e->memo->Text(), "东方&<资管>计划");
   ScopedMessageRecorder boxes;
   before = Sent();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   for (const auto& b : boxes->Boxes()) EXPECT_EQ(b.text.find("为系统保留字符"), AnsiString::npos) << b.text;
   EXPECT_GT(Sent(), before);
 }
@@ -151,7 +153,7 @@ TEST_F(Pair, DeclarationBringsUpTheList) {
   e->settleMode->SetItemIndex(e->settleMode->Items.IndexOf("RTGS"));
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   const std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), before + 3);
   EXPECT_EQ(reqs[before].cmd, "1250");
@@ -174,7 +176,7 @@ TEST_F(Pair, RefusedDeclarationKeepsTheEntry) {
   FillValid(e);
   e->STRADER->SetText("T10202");
   ScopedMessageRecorder boxes;
-  e->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(e->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find("其他两个"), AnsiString::npos);
   EXPECT_TRUE(e->isVisible());
@@ -218,13 +220,13 @@ TEST_F(Pair, CancelAsksThenSendsAndReloads) {
   {
     ScopedMessageRecorder no(MessageCancel);
     const size_t before = Sent();
-    list->Button("btDel")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
     EXPECT_EQ(Sent(), before);
     EXPECT_EQ(Texts(no), std::vector<AnsiString>{"是否要撤销该条数据？"});
   }
   ScopedMessageRecorder boxes;
   const size_t before = Sent();
-  list->Button("btDel")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
   const std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), before + 2);
   EXPECT_EQ(reqs[before].cmd, "1251");
@@ -234,52 +236,63 @@ TEST_F(Pair, CancelAsksThenSendsAndReloads) {
   EXPECT_EQ(list->Grid->ShownCount, 1);
   list->ShowReply("", false);
   ScopedMessageRecorder none;
-  list->Button("btDel")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
   EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条报价数据！"});
 }
 
 // A combined declaration between the scenario's counterparty firms 104 (buying) and 105
-// (selling): each confirms its side by itself, the declaration leaves the intermediary's list,
-// and the two deals it makes are found in the combined declaration query by the intermediary
-// (selling to 104 at the selling price, buying from 105 at the buying price) and by a trader
-// of role M of participant 102.
-TEST_F(Pair, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
-  kit->participants = "101~东方证券交易商~M^102~南山银行~ ^104~北辰证券~ ^105~东海银行~ ^ALL~全部~";
-  sim->SetClock("20240103100000");
+// (selling), entered from the intermediary's list's 新增: each confirms its side by itself, the
+// declaration leaves the intermediary's list, and the two deals it makes are found in the
+// combined declaration query by the intermediary (selling to 104 at the selling price, buying
+// from 105 at the buying price) and by a trader of role M of participant 102, who logs in at
+// the terminal after him.
+class PairFlow : public BondTerminalTest {};
+
+TEST_F(PairFlow, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
+  sim->SetClock(Day() + "100000");
   sim->State().answerDelay = std::chrono::milliseconds(20);
   sim->State().rejectEvery = 0;  // the counterparties confirm every answer
-  TPairInput* e = Entry();
-  FillValid(e);
-  e->BTRADER->SetText("T10401");
-  e->STRADER->SetText("T10501");
-  Commit(e, "新增成功！");
-  const AnsiString order = LastStored("combined", "ORDERNO");
+  LogIn("zuser", "zpass");
+  auto* list = Open<TPairManage>("PAIR", TPairManage::Key);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Press(list, "btnNew"));
+  auto* e = Window<TPairInput>(TPairInput::Key);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+  ASSERT_TRUE(traderinput::ChooseInBox(e->BONDID, "122001"));
+  Choose(e->settleMode, e->settleMode->Items.Strings().at(1));  // its second settlement mode
+  Type(e->ACCOUNTID, "A101000001");
+  Type(e->FIRMID, "11001");
+  Type(e->QTY, "1000");
+  Type(e->BPRICE, "99.5");
+  Type(e->SPRICE, "99.55");
+  Type(e->BTRADER, "T10401");
+  Type(e->STRADER, "T10501");
+  EXPECT_EQ(Commit(e), std::vector<AnsiString>{"新增成功！"});
+  const exsim::Table combined = sim->GetTable("combined");
+  ASSERT_FALSE(combined.rows.empty());
+  const AnsiString order = combined.Value(combined.rows.back(), "ORDERNO");
   const auto concluded = [&] {
     const exsim::Table t = sim->GetTable("pairs");
     int n = 0;
     for (const auto& row : t.rows) n += t.Value(row, "ORDERNO") == order;
     return n == 4;
   };
-  ASSERT_TRUE(WaitFor(concluded));
-  TPairManage* list = List();
-  ASSERT_NE(list, nullptr);
-  list->Refresh();
+  ASSERT_TRUE(Until(concluded));
+  ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
   EXPECT_EQ(gridinput::RowOfKey(list->Grid, order), -1);
   struct Seen {
-    const char *user, *role;
+    const char *user, *pwd;
     std::vector<std::pair<AnsiString, AnsiString>> sidesAndPrices;  // DIR caption, PRICE
-  } seen[] = {{"zuser", "Z", {{"卖出", "99.55"}, {"买入", "99.5"}}}, {"muser", "M", {}}};
+  } seen[] = {{"zuser", "zpass", {{"卖出", "99.55"}, {"买入", "99.5"}}}, {"muser", "mpass", {}}};
   for (const Seen& who : seen) {
     SCOPED_TRACE(who.user);
-    BecomeTrader(who.user);
-    TPairQuery q;
-    ClickButton(&q, "BtnQuery");
+    if (AnsiString(who.user) != "zuser") BecomeTrader(who.user, who.pwd);
+    TXMLGrid* q = Query("PAIRQUERY", TPairQuery::Key);
+    ASSERT_NE(q, nullptr);
     std::vector<std::pair<AnsiString, AnsiString>> found;
-    for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
-      const AnsiString record = q.Grid->RowRecord(r);
-      if (GetRootAttribute(record, "ORDERNO", "") == order)
-        found.emplace_back(GetRootAttribute(record, "DIR", ""), GetRootAttribute(record, "PRICE", ""));
-    }
+    for (int r = q->FirstDataRow; r < q->RowCount(); ++r)
+      if (Field(q, r, "ORDERNO") == order) found.emplace_back(Field(q, r, "DIR"), Field(q, r, "PRICE"));
     if (who.sidesAndPrices.empty()) {
       EXPECT_EQ(found.size(), 4u);  // all four sides of the two deals
     } else {

@@ -23,6 +23,7 @@
 #include "tables.h"
 #include "inbox_terminal.h"
 #include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
   EXPECT_EQ(GetRootAttribute(record, "DIR", ""), "B");
   EXPECT_EQ(GetRootAttribute(record, "BCOMPANY", ""), "东方证券交易商");
 
-  inbox->Button("TeThemeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
   QPointer<TPairConfirm> confirm = qobject_cast<TPairConfirm*>(WindowManager->GetWindow(TPairConfirm::Key));
   ASSERT_TRUE(confirm);
   EXPECT_EQ(confirm->Caption(), "合并申报确认");
@@ -87,16 +88,16 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
     confirm->FIRMID->SetText(c.unit);
     confirm->memo->SetText(c.memo);
     ScopedMessageRecorder refused;
-    confirm->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(confirm->btn_commit));
     EXPECT_EQ(Texts(refused), std::vector<AnsiString>{c.message});
     EXPECT_TRUE(Sent("1252").empty());
   }
   confirm->ACCOUNTID->SetText("B102000001");
   confirm->memo->SetText("");
-  confirm->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(confirm->bsSkinButton1));
   EXPECT_EQ(confirm->memo->Text(), "南山银行自营");
   ScopedMessageRecorder done;
-  confirm->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(confirm->btn_commit));
   const auto sent = Sent("1252");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "019001~" + requestNo + "~12001~B102000001~B~");
@@ -113,7 +114,7 @@ TEST_F(PairConfirm, CancellationRemovesTheRowAndTheCodeShowsTheInbox) {
   ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   EXPECT_TRUE(form->LampFlag("pairPic"));
-  form->DispatchFunctionCode("PAIRCONFIRM");
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("PAIRCONFIRM")));
   EXPECT_TRUE(inbox->isVisible());
   EXPECT_FALSE(form->LampFlag("pairPic"));
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, Keys()[0]));
@@ -121,7 +122,7 @@ TEST_F(PairConfirm, CancellationRemovesTheRowAndTheCodeShowsTheInbox) {
   ASSERT_EQ(SendAs("zuser", "1251", "019001~" + order), "");
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
   ScopedMessageRecorder none;
-  inbox->Button("TeThemeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
   EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条报价数据！"});
   EXPECT_EQ(WindowManager->GetWindow(TPairConfirm::Key), nullptr);
   inbox->close();
@@ -158,13 +159,13 @@ TEST_F(PairConfirm, EachFirmFindsItsOrdersInTheQuery) {
   const exsim::AnsiString order = declared.Value(declared.rows.back(), "ORDERNO");
   const exsim::AnsiString sellerRequest = declared.Value(declared.rows.back(), "SREQUESTNO");
   const exsim::AnsiString day = sim->Clock().Today();
-  form->DispatchFunctionCode("PAIRQUERY");
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("PAIRQUERY")));
   auto* query = qobject_cast<TPairQuery*>(WindowManager->GetWindow(TPairQuery::Key));
   ASSERT_NE(query, nullptr);
   // The terminal's orders of the declaration once its query has answered (each step changes
   // them): direction, price, status, counterparty, whether a deal number.
   auto terminalOrders = [&](const std::vector<AnsiString>& expected) {
-    query->findChild<TbsSkinButton*>(QStringLiteral("BtnQuery"))->click();
+    EXPECT_TRUE(traderinput::Click(query->findChild<TbsSkinButton*>(QStringLiteral("BtnQuery"))));
     std::vector<AnsiString> out;
     Until([&] {
       out.clear();
@@ -197,14 +198,14 @@ TEST_F(PairConfirm, EachFirmFindsItsOrdersInTheQuery) {
   EXPECT_EQ(ordersOf("tuser", "103"), std::vector<AnsiString>{"S 100.01 0 T10101"});
 
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, Keys()[0]));
-  inbox->Button("TeThemeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
   QPointer<TPairConfirm> confirm = qobject_cast<TPairConfirm*>(WindowManager->GetWindow(TPairConfirm::Key));
   ASSERT_TRUE(confirm);
   confirm->ACCOUNTID->SetText("B102000001");
   confirm->FIRMID->SetText("12001");
   {
     ScopedMessageRecorder done;
-    confirm->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(confirm->btn_commit));
     EXPECT_EQ(Texts(done), std::vector<AnsiString>{"确认成功！"});
   }
   EXPECT_EQ(terminalOrders({"买入 100.02 1 T10101"}), std::vector<AnsiString>{"买入 100.02 1 T10101"});

@@ -24,6 +24,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "exsim.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -221,13 +222,13 @@ TEST_F(ContractManage, TheEntryGetsTheSelectedContractAndRefreshesTheManagerOnAn
   } cases[] = {{"1", "", "E1~A01~T2~B", 2}, {"2", "12345", "E2~A04~T3~S", 2}, {"3", "", "E3~~~B", 3}};
   for (const Case& c : cases) {
     Set(declareReply, c.reply);
-    ASSERT_TRUE(w->SelectKey(c.key));
-    w->Button("TeThemeButton1")->click();
+    ASSERT_TRUE(gridinput::ClickKey(w->Grid, c.key));
+    EXPECT_TRUE(traderinput::Click(w->Button("TeThemeButton1")));
     auto* entry = dynamic_cast<TDemoManageAdd*>(WindowManager->GetWindow(kEntryKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->btn_commit->isEnabled());
     boxes->Clear();
-    entry->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(entry->btn_commit));
     EXPECT_EQ(Sent("1903").back().msg, c.msg);
     EXPECT_EQ(Sent("3903").size(), c.loads) << c.key;
     EXPECT_EQ(boxes->Boxes().size(), *c.reply ? 0u : 1u);
@@ -238,7 +239,8 @@ TEST_F(ContractManage, TheEntryGetsTheSelectedContractAndRefreshesTheManagerOnAn
   auto* entry = static_cast<TDemoManageAdd*>(
       OpenOrActivateWindow(kEntryKey, [] { return static_cast<QWidget*>(new TDemoManageAdd); }, true, false));
   EXPECT_THROW(entry->LoadRecord("<Record EXEC_NO=\"bad\" DIR=\"B\"/>"), AppException);
-  entry->btn_commit->click();
+  EXPECT_FALSE(entry->btn_commit->isEnabled());
+  QTest::mouseClick(entry->btn_commit, Qt::LeftButton);  // the click on it sends nothing
   EXPECT_EQ(Sent("1903").size(), 3u);
   EXPECT_EQ(TRecordEntryForm::SideOfCaption("正回购"), "B");
   EXPECT_EQ(TRecordEntryForm::SideOfCaption("逆回购"), "S");

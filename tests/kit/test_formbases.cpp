@@ -21,6 +21,7 @@
 #include "frmDemoDeclare.h"
 #include "frmDemoList.h"
 #include "grid_input.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(FormBases, ListLoadsItsQueryWithButtonsByTraderType) {
     EXPECT_TRUE(list->Button("TeButton1")->isVisible());
     EXPECT_EQ(list->Button("TeButton2")->isVisible(), GetNthField(trader, "~", 3) == "X") << trader;
     EXPECT_FALSE(list->btn_commit->isVisible());
-    list->Button("TeButton8")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeButton8")));
     DeleteClosedWindows();
     EXPECT_EQ(WindowManager->GetWindow(TDemoListForm::Key), nullptr);
   }
@@ -110,21 +111,21 @@ TEST_F(FormBases, SelectionHandsTheRecordOverByKey) {
   const std::string all = rows;
   rows.clear();
   TDemoListForm* list = OpenList();
-  list->Button("TeButton2")->click();  // an empty list: nothing opens
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton2")));  // an empty list: nothing opens
   EXPECT_EQ(Entry(), nullptr);
   EXPECT_TRUE(boxes->Boxes().empty());
   rows = all;
   list->Refresh();
 
-  ASSERT_TRUE(list->SelectKey("1"));
-  list->Button("TeButton2")->click();
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "1"));
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton2")));
   QPointer<TDemoDeclareForm> entry = Entry();
   ASSERT_TRUE(entry);
   EXPECT_TRUE(entry->isVisible());
   EXPECT_EQ(entry->BONDID->Text(), "A&B");
   EXPECT_EQ(entry->DIRECTION->Text(), "买入");
-  ASSERT_TRUE(list->SelectKey("2"));
-  list->Button("TeButton2")->click();
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "2"));
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton2")));
   EXPECT_EQ(Entry(), entry.data());  // the open window is refilled
   EXPECT_EQ(entry->BONDID->Text(), "600002");
   EXPECT_EQ(entry->DIRECTION->Text(), "卖出");
@@ -133,7 +134,7 @@ TEST_F(FormBases, SelectionHandsTheRecordOverByKey) {
   // A record that does not fill the window leaves its commit disabled; nothing is sent.
   EXPECT_THROW(entry->FillFrom("<Record BONDID=\"x"), std::exception);
   EXPECT_FALSE(entry->btn_commit->isEnabled());
-  entry->btn_commit->click();
+  QTest::mouseClick(entry->btn_commit, Qt::LeftButton);  // the click on it sends nothing
   EXPECT_TRUE(Sent(TDemoDeclareForm::CommandNo).empty());
 }
 
@@ -160,8 +161,8 @@ TEST_F(FormBases, ARightPressChoosesTheRowThatTheButtonsActOn) {
 
 TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {
   TDemoListForm* list = OpenList();
-  ASSERT_TRUE(list->SelectKey("1"));
-  list->Button("TeButton1")->click();
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "1"));
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton1")));
   TDemoDeclareForm* entry = Entry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->DIRECTION->Text(), "买入");  // the table's default
@@ -178,7 +179,7 @@ TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {
     boxes->Clear();
     entry->BONDID->SetText(c.bond);
     entry->PRICE->SetText(c.price);
-    entry->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(entry->btn_commit));
     ASSERT_EQ(boxes->Boxes().size(), 1u) << c.message;
     EXPECT_EQ(boxes->Boxes()[0].text, c.message);
   }
@@ -188,7 +189,7 @@ TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {
   entry->SETTLEDATE->SetDate(QDate(2024, 3, 5));
   boxes->Clear();
   boxes->SetAnswer(MessageCancel);  // the question answered Cancel
-  entry->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "你确定要申报AB1234吗?");
   EXPECT_EQ(boxes->Boxes()[0].caption, "提示！");
@@ -198,7 +199,7 @@ TEST_F(FormBases, EntryChecksAsksAndRefreshesTheListThatOpenedIt) {
 
   boxes->Clear();
   boxes->SetAnswer(MessageOk);
-  entry->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   auto sent = Sent(TDemoDeclareForm::CommandNo);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "AB1234~2~101.25~2024-03-05");
@@ -218,12 +219,12 @@ TEST_F(FormBases, AnErrorReplyIsShownAndTheEntryStaysOpen) {
   sim->RegisterCommand(TDemoDeclareForm::CommandNo,
                        [](exsim::Call&) { return exsim::Reply::AppError("E1001", "价格超出范围"); });
   TDemoListForm* list = OpenList();
-  list->Button("TeButton1")->click();
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton1")));
   TDemoDeclareForm* entry = Entry();
   entry->BONDID->SetText("600001");
   entry->PRICE->SetText("1");
   boxes->SetAnswer(MessageOk);
-  entry->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_NE(boxes->Boxes()[1].text.find("价格超出范围"), AnsiString::npos);
   EXPECT_TRUE(entry->isVisible());

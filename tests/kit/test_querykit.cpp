@@ -33,6 +33,7 @@
 #include "exsim.h"
 #include "gbk.h"
 #include "wait.h"
+#include "trader_input.h"
 
 
 namespace {
@@ -213,22 +214,22 @@ TEST_F(Kit, ConditionTextsReplacedOrRefused) {
   ScopedMessageRecorder boxes;
   TKitQueryForm w;
   TbsSkinEdit* bond = w.Conditions->Edit("BOND_ID");
-  w.QueryButton->click();
+  EXPECT_TRUE(traderinput::Click(w.QueryButton));
   EXPECT_EQ(LastCmd(), "39011~30~~1~");
   EXPECT_EQ(mox::XmlString(w.Grid->GetCurrentRecord()).GetAttribute("STATUS"), "有效");
   // Quote and brackets are replaced in the edit and sent so.
   bond->SetText("a\"b<c>d");
-  w.QueryButton->click();
+  EXPECT_TRUE(traderinput::Click(w.QueryButton));
   EXPECT_EQ(bond->Text(), "a“b&lt;c&gt;d");
   EXPECT_EQ(LastCmd(), "39011~30~a“b&lt;c&gt;d~1~");
   // Forbidden characters stop the query, in an edit and in a typed combo text.
   size_t sent = sim->Requests().size();
   bond->SetText("x~y");
-  w.QueryButton->click();
+  EXPECT_TRUE(traderinput::Click(w.QueryButton));
   bond->SetText("");
   w.Conditions->Combo("STATUS")->SetStyle(csDropDown);
   w.Conditions->Combo("STATUS")->SetText("1^2");
-  w.QueryButton->click();
+  EXPECT_TRUE(traderinput::Click(w.QueryButton));
   EXPECT_EQ(sim->Requests().size(), sent);
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[0].text, kIllegalCondition);
@@ -285,9 +286,9 @@ TEST_F(Kit, SideListsByRole) {
       w.Conditions->Combo("bsZHGSupp")->SetItemIndex(c.buyer);
       w.Conditions->Combo("bsYHGSupp")->SetItemIndex(c.seller);
       w.Conditions->Combo("NAME_COMPANY")->SetItemIndex(c.counterparty);
-      w.QueryButton->click();
+      EXPECT_TRUE(traderinput::Click(w.QueryButton));
       EXPECT_EQ(LastCmd(), c.request);
-      w.ResetClick();
+      EXPECT_TRUE(traderinput::Click(w.ResetButton));
     }
   }
   InitData.UserRole() = "";
@@ -323,7 +324,7 @@ TEST_F(Kit, ExportAllPagesToCsv) {
   TFileOpener old = SetFileOpener([&](const AnsiString& f) { opened.push_back(f); });
   TKitQueryForm w;
   w.dialog->answer = Path("all");
-  w.BtnExport->click();
+  EXPECT_TRUE(traderinput::Click(w.BtnExport));
   SetFileOpener(old);
   std::vector<exsim::Request> reqs = sim->Requests();
   ASSERT_EQ(reqs.size(), 3u);
@@ -343,7 +344,7 @@ TEST_F(Kit, ExportThatFailsPartWayWritesNoFile) {
   ScopedMessageRecorder boxes;
   TKitQueryForm w;
   w.dialog->answer = Path("part");
-  w.BtnExport->click();
+  EXPECT_TRUE(traderinput::Click(w.BtnExport));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("part.csv"))));
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_NE(boxes->Boxes()[0].text.find("page failed"), AnsiString::npos);

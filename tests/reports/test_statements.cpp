@@ -21,6 +21,7 @@
 inline TXMLGrid* StatementGridOf(TStatementForm& f) { return f.XMLGridReport; }
 
 #include "../query/query_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_P(Statements, Filters) {
       {0, 0, "全部", " A10100002", 0, 6},     // ten bytes with the blank: passes, filters by nine
   };
   for (const Case& c : cases) {
-    f.BtnResetClick();
+    ASSERT_TRUE(traderinput::Click(f.BtnReset));
     f.Conditions->Combo("BOND_TYPE")->SetItemIndex(c.kind);
     f.Conditions->Combo("BOND_ID")->SetItemIndex(c.code);
     if (f.Conditions->Combo("DIRECTION")->isVisibleTo(&f)) f.Conditions->Combo("DIRECTION")->SetText(c.direction);
@@ -177,7 +178,7 @@ TEST_P(Statements, Filters) {
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{});
   }
   // Direction rules of the quote statements.
-  f.BtnResetClick();
+  ASSERT_TRUE(traderinput::Click(f.BtnReset));
   const std::vector<std::pair<const char*, const char*>> prices = {{"1", ""}, {"", "2"}, {"1", "2"}, {"", ""}};
   std::vector<AnsiString> directions;
   f.StoredReply.clear();

@@ -8,6 +8,7 @@
 #include "frmMain.h"
 #include "frmRfqForm.h"
 #include "frmRfqInfoForm.h"
+#include "trader_input.h"
 
 struct RfqEntry {
   TRfqInfoForm* sent = nullptr;  // the sent-RFQ window it was opened from
@@ -23,7 +24,7 @@ RfqEntry OpenRfqEntry(TMainForm& form, Until until, const char* bond) {
   entry->trigger();
   e.sent = qobject_cast<TRfqInfoForm*>(form.ResidentWindow("TRfqInfoForm"));
   if (!e.sent || !until([&] { return e.sent->isVisible(); })) return e;
-  e.sent->TeSpeedButton2->click();
+  EXPECT_TRUE(traderinput::Click(e.sent->TeSpeedButton2));
   e.rfq = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
   if (!e.rfq) return e;
   for (int i = 0; i < e.rfq->BONDID->count(); ++i)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -33,8 +34,10 @@
 #include "exsim.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "WindowManager.h"
 #include "scenario.h"
 #include "gbk.h"
+#include "login_window.h"
 #include "testcerts.h"
 
 class TerminalTest : public ::testing::Test {
@@ -112,8 +115,7 @@ class TerminalTest : public ::testing::Test {
  public:
   // Fills the login window for the private-network mode against the simulator.
   static void Fill(TLoginForm& f, const char* user, const char* pwd, int port) {
-    f.rbUseDB->setChecked(true);
-    f.rbUseDBClick();
+    loginwindow::ChooseMode(f.rbUseDB);
     f.edtUserName->setText(FromGbk(user));
     f.edtDbPwd->setText(FromGbk(pwd));
     f.edtSrvAddr->setText(QStringLiteral("127.0.0.1"));
@@ -122,12 +124,12 @@ class TerminalTest : public ::testing::Test {
 
  protected:
   void Fill(TLoginForm& f, const char* user, const char* pwd) { Fill(f, user, pwd, sim->Port()); }
-  // Logs in through the login window in the private-network mode.
+  // Logs in through the login window in the private-network mode, shown as the terminal starts.
   void LogIn(const char* user, const char* pwd) {
     int port = sim->Port();
     TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
       Fill(f, user, pwd, port);
-      f.btnLoginClick();
+      loginwindow::ClickLogin(f);
     };
     form = std::make_unique<TMainForm>();
     QCoreApplication::processEvents();
@@ -139,6 +141,20 @@ class TerminalTest : public ::testing::Test {
     form->askBeforeClose = false;
     form->close();
     form.reset();
+  }
+  // The window of a menu item (its key where it is not the item's function code), chosen in the
+  // menu of the main window; null when the menu does not offer it or it did not come up.
+  template <class W>
+  W* OpenFromMenu(const char* code, const char* key = nullptr) {
+    QAction* item = form->GetMenuByKey(code);
+    if (!item || !item->isVisible() || !item->isEnabled()) {
+      ADD_FAILURE() << "the menu offers no " << code;
+      return nullptr;
+    }
+    item->trigger();
+    const char* k = key ? key : code;
+    Until([&] { return WindowManager && WindowManager->GetWindow(k); });
+    return qobject_cast<W*>(WindowManager ? WindowManager->GetWindow(k) : nullptr);
   }
   // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
   bool Until(const std::function<bool()>& done) { return testwait::Until(done); }

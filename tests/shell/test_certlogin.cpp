@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "CASecurity.h"
+#include "login_window.h"
 #include "update_countdown.h"
 #include "DLLLoader.h"
 #include "HttpClient.h"
@@ -96,8 +97,7 @@ class CertLogin : public ::testing::Test {
     unsetenv("AMBREL_CA_FILE");
   }
   void Fill(TLoginForm& f, const char* certPassword) {
-    f.rbUseCA->setChecked(true);
-    f.rbUseCAClick();
+    loginwindow::ChooseMode(f.rbUseCA);
     f.edtUserName->setText(u"zuser"_s);
     f.edtCaPwd->setText(FromGbk(certPassword));
     f.edtDbPwd->setText(u"zpass"_s);
@@ -126,7 +126,7 @@ TEST_F(CertLogin, InternetModeLogsInOverHttpsWithTheClientCertificate) {
   {
     TLoginForm f;
     Fill(f, "1234");
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
     ASSERT_TRUE(f.LoginOK) << FirstBox();
     EXPECT_TRUE(boxes->Boxes().empty()) << FirstBox();
 
@@ -169,7 +169,7 @@ TEST_F(CertLogin, InternetModeLogsInOverHttpsWithTheClientCertificate) {
 TEST_F(CertLogin, WrongCertificatePasswordIsRefusedWithTheCertificateMessage) {
   TLoginForm f;
   Fill(f, "4321");
-  f.btnLoginClick();
+  loginwindow::ClickLogin(f);
   EXPECT_FALSE(f.LoginOK);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(FirstBox(), "-990:访问CA证书失败，您是否正确的使用了CA?");
@@ -185,13 +185,14 @@ TEST_F(CertLogin, NewSetupProgramComesOverHttpsWithTheClientCertificate) {
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
   auto previousEnd = TUpdate::EndProgram;
-  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   TUpdate::EndProgram = [&] { ended = true; };
   {
     TLoginForm f;
     Fill(f, "1234");
-    f.btnLoginClick();
+    const loginwindow::UpdateWindowClick download;
+    loginwindow::ClickLogin(f);
+    EXPECT_TRUE(download.Clicked());
     EXPECT_FALSE(f.LoginOK);
   }
   TUpdate::EndProgram = previousEnd;
@@ -222,7 +223,7 @@ TEST_F(CertLogin, FailedHttpsDownloadSaysSoAndStartsNoUpdater) {
   {
     TLoginForm f;
     Fill(f, "1234");
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
   }
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(launcher->started.empty());

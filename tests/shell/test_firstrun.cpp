@@ -27,6 +27,7 @@
 #include "baseForm.h"
 #include "frmAbout.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,12 +60,12 @@ TEST_F(FirstRun, LoginSettingsGroupsShowOnlyWhenExpanded) {
     SCOPED_TRACE("shown: collapsed");
     expect(false, u"设置(&S)    ↓"_s);
   }
-  f.btnMore->click();
+  EXPECT_TRUE(traderinput::Click(f.btnMore));
   {
     SCOPED_TRACE("设置 expands");
     expect(true, u"隐藏(&H)    ↑"_s);
   }
-  f.btnMore->click();
+  EXPECT_TRUE(traderinput::Click(f.btnMore));
   {
     SCOPED_TRACE("隐藏 collapses");
     expect(false, u"设置(&S)    ↓"_s);
@@ -72,7 +73,7 @@ TEST_F(FirstRun, LoginSettingsGroupsShowOnlyWhenExpanded) {
   // A refused server address opens the groups so that the user sees the field.
   Fill(f, "zuser", "zpass");
   f.edtSrvAddr->setText(u"localhost"_s);
-  f.btnLogin->click();
+  EXPECT_TRUE(traderinput::Click(f.btnLogin));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "服务器地址非法！");
   EXPECT_TRUE(f.ServerSet->isVisible());
@@ -152,7 +153,7 @@ TEST(FirstRunBoxes, ButtonsReadInChineseAndAnswerAsChosen) {
       if (!box) return;
       poll.stop();
       for (QAbstractButton* b : box->buttons()) seen << b->text();
-      box->button(c.press)->click();
+      EXPECT_TRUE(traderinput::Click(box->button(c.press)));
     });
     poll.start(0);
     int answer = CurrentMessageService().Show(nullptr, "您是否真的退出系统？", "提示！", c.kind);

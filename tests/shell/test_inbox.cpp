@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 
 #include "AnswerForm.h"
 #include "InboxForm.h"
@@ -13,7 +14,9 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "frmDemoInbox.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -44,6 +47,23 @@ class Inbox : public TerminalTest {
     return sim->RequestsOf(cmd);
   }
   TDemoAnswerForm* Answer() { return qobject_cast<TDemoAnswerForm*>(WindowManager->GetWindow(TDemoAnswerForm::Key)); }
+  // The inbox comes up by its function code, as a menu item of it would bring it: the model
+  // inbox has no menu item of the scenario's, and the lamp it borrows opens the window it stands
+  // in for.
+  void OpenInbox() {
+    form->DispatchFunctionCode("DEMOINBOX");
+    ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
+  }
+  // Pushed rows reach the inbox; the keys it then shows are keys.
+  void PushUntil(const AnsiString& batch, const std::vector<AnsiString>& keys) {
+    sim->Push(2007, batch);
+    EXPECT_TRUE(Until([&] { return Keys() == keys; })) << batch;
+  }
+  // The row of key clicked, then a button of the inbox.
+  void Press(const AnsiString& key, const char* button) {
+    ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, key)) << key;
+    ASSERT_TRUE(traderinput::Click(inbox->Button(button)));
+  }
   TDemoInboxForm* inbox = nullptr;
   ScopedMessageRecorder boxes;
 };
@@ -52,13 +72,16 @@ TEST_F(Inbox, PushesAddAndRemoveRowsAndTheLampFollows) {
   ASSERT_NE(inbox, nullptr);
   EXPECT_FALSE(inbox->isVisible());
   // Nothing to answer yet.
+  OpenInbox();
   for (const char* button : {"TeThemeButton1", "TeThemeButton3"}) {
     boxes->Clear();
-    inbox->Button(button)->click();
+    ASSERT_TRUE(traderinput::Click(inbox->Button(button)));
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, kChooseOneRecord);
   }
   EXPECT_EQ(Answer(), nullptr);
+  QTest::keyClick(inbox, Qt::Key_Escape);
+  ASSERT_FALSE(inbox->isVisible());
 
   sim->Push(2007, "U~I~R1~600001~A&B~100^U~I~R2~600002~<x> \"y\"~101^U~I~R3~short");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
@@ -68,30 +91,25 @@ TEST_F(Inbox, PushesAddAndRemoveRowsAndTheLampFollows) {
   EXPECT_TRUE(form->LampFlag("rspic"));
 
   // A removal of one of two rows keeps the lamp; showing the inbox clears it.
-  form->DispatchNotifications("U~D~ R2 ^U~I~R1~600001~A&B~99");
-  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"R1"}));
+  PushUntil("U~D~ R2 ^U~I~R1~600001~A&B~99", {"R1"});
   EXPECT_EQ(inbox->Grid->GetCell(4, inbox->Grid->FirstDataRow), "99");
   EXPECT_TRUE(form->LampFlag("rspic"));
-  form->DispatchFunctionCode("DEMOINBOX");
-  EXPECT_TRUE(inbox->isVisible());
+  OpenInbox();
   EXPECT_FALSE(form->LampFlag("rspic"));
 
   // Esc hides it; its rows stay.
-  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QCoreApplication::sendEvent(inbox, &esc);
+  QTest::keyClick(inbox, Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(inbox->isVisible());
   EXPECT_EQ(form->ResidentWindow("TDemoInboxForm"), inbox);
   EXPECT_EQ(Keys().size(), 1u);
 
   // A key that is no plain text is removed by its value as well.
-  form->DispatchNotifications("U~I~K\"&<1~600003~D~1");
-  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"K\"&<1", "R1"}));
-  form->DispatchNotifications("U~D~K\"&<1");
-  EXPECT_EQ(Keys(), (std::vector<AnsiString>{"R1"}));
+  PushUntil("U~I~K\"&<1~600003~D~1", {"K\"&<1", "R1"});
+  PushUntil("U~D~K\"&<1", {"R1"});
 
   // The last row's removal clears the lamp its push set.
-  form->DispatchNotifications("U~D~R1");
+  PushUntil("U~D~R1", {});
   EXPECT_TRUE(inbox->Grid->IsEmpty());
   EXPECT_FALSE(form->LampFlag("rspic"));
 }
@@ -99,8 +117,8 @@ TEST_F(Inbox, PushesAddAndRemoveRowsAndTheLampFollows) {
 TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   sim->Push(2007, "U~I~R1~600001~A&B~100^U~I~R2~600002~C~101");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
-  ASSERT_TRUE(inbox->SelectKey("R1"));
-  inbox->Button("TeThemeButton1")->click();
+  OpenInbox();
+  Press("R1", "TeThemeButton1");
   QPointer<TDemoAnswerForm> answer = Answer();
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->isVisible());
@@ -112,20 +130,19 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_TRUE(static_cast<TbsSkinEdit*>(answer->Field("NAME"))->ReadOnly());
 
   // The own side's check first: nothing is sent.
-  answer->btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "本方证券账户为空！");
   EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
 
   // A second row refills the open form; the own input keeps what was typed.
   answer->ACCOUNTID->SetText("a123456789");
-  ASSERT_TRUE(inbox->SelectKey("R2"));
-  inbox->Button("TeThemeButton1")->click();
+  Press("R2", "TeThemeButton1");
   EXPECT_EQ(Answer(), answer.data());
   EXPECT_EQ(static_cast<TbsSkinEdit*>(answer->Field("REQUESTNO"))->Text(), "R2");
   EXPECT_EQ(answer->ACCOUNTID->Text(), "A123456789");
   boxes->Clear();
-  answer->btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   auto accepted = Sent(TDemoAnswerForm::AcceptNo);
   ASSERT_EQ(accepted.size(), 1u);
   EXPECT_EQ(accepted[0].msg, "600002~A123456789~R2");
@@ -136,8 +153,7 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_EQ(Keys().size(), 2u);  // the row goes when the server pushes its removal
 
   // Refusing: the own side disabled, no check, the refusal sent.
-  ASSERT_TRUE(inbox->SelectKey("R1"));
-  inbox->Button("TeThemeButton3")->click();
+  Press("R1", "TeThemeButton3");
   answer = Answer();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->Mode(), "REJECT");
@@ -145,7 +161,7 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_EQ(answer->btn_commit->Caption(), "拒绝");
   EXPECT_FALSE(answer->ACCOUNTID->isEnabled());
   boxes->Clear();
-  answer->btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   auto refused = Sent(TDemoAnswerForm::RefuseNo);
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].msg, "600001~R1");
@@ -159,21 +175,21 @@ TEST_F(Inbox, ARefusalAfterAFailedAcceptanceInTheSameFormWaitsForItsReply) {
   sim->RegisterCommand(TDemoAnswerForm::RefuseNo, [](exsim::Call&) { return exsim::Reply::AppError("E2", "申报已撤销"); });
   sim->Push(2007, "U~I~R1~600001~A~100");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
-  ASSERT_TRUE(inbox->SelectKey("R1"));
-  inbox->Button("TeThemeButton1")->click();
+  OpenInbox();
+  Press("R1", "TeThemeButton1");
   QPointer<TDemoAnswerForm> answer = Answer();
   ASSERT_TRUE(answer);
   answer->ACCOUNTID->SetText("A123456789");
-  answer->btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "申报已过期");  // the form stays
   EXPECT_TRUE(answer->isVisible());
 
-  inbox->Button("TeThemeButton3")->click();
+  ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton3")));
   ASSERT_EQ(Answer(), answer.data());
   EXPECT_EQ(answer->Mode(), "REJECT");
   boxes->Clear();
-  answer->btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   EXPECT_EQ(Sent(TDemoAnswerForm::RefuseNo).size(), 1u);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "申报已撤销");  // not "拒绝成功！" before the reply
@@ -185,11 +201,12 @@ TEST_F(Inbox, ARefusalAfterAFailedAcceptanceInTheSameFormWaitsForItsReply) {
 TEST_F(Inbox, TheAnswerFormSendsNothingInAnUnknownModeOrForNoRecord) {
   sim->Push(2007, "U~I~R1~600001~A~100");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
-  ASSERT_TRUE(inbox->SelectKey("R1"));
-  inbox->Button("TeThemeButton1")->click();
+  OpenInbox();
+  Press("R1", "TeThemeButton1");
   QPointer<TDemoAnswerForm> answer = Answer();
   ASSERT_TRUE(answer);
   answer->ACCOUNTID->SetText("A123456789");
+  // The modes no button gives, called on the answer base itself.
   for (const char* mode : {"", "CANCEL", "ok"}) {
     SCOPED_TRACE(mode);
     answer->Answer(mode, inbox->SelectedRecord());

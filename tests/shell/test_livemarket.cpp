@@ -28,6 +28,7 @@
 #include "TextFields.h"
 #include "state.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(LiveMarket, AnRfqIsAnsweredByAScenarioTrader) {
   const int dealer = rfq->LabelOption1->Items.IndexOf("北辰证券");
   ASSERT_GE(dealer, 0) << "the scenario's counterparty firm is not offered";
   rfq->LabelOption1->SetItemIndex(dealer);
-  rfq->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(rfq->btn_commit));
   auto answered = [&] {
     TXMLGrid* g = sent->RfqGrid;
     if (g->IsEmpty()) return false;

@@ -44,6 +44,7 @@
 #include "rfq_entry.h"
 #include "lonelead_fixture.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -184,7 +185,7 @@ TEST_F(LoneLeadRows, StatementRowsKeepTheirColumns) {
       t->rows.push_back(row);
     }
   });
-  w.BtnQuery->click();
+  EXPECT_TRUE(traderinput::Click(w.BtnQuery));
   TXMLGrid* g = w.XMLGridReport;
   ASSERT_TRUE(Until([&] { return !g->IsEmpty() && g->ShownCount == 3; }));
   std::map<AnsiString, std::vector<AnsiString>> shown;  // by account
@@ -233,7 +234,7 @@ TEST_F(LoneLeadRows, ParticipantListKeepsEachTypeAndSendsItsId) {
                                                Held("西湖\xC8") + "=103"}));
   rfq->CheckBoxes[0]->SetChecked(true);
   sim->ClearRequests();
-  rfq->btn_commit->click();
+  EXPECT_TRUE(traderinput::Click(rfq->btn_commit));
   ASSERT_TRUE(Until([&] { return !Sent("1008").empty(); }));
   EXPECT_EQ(GetNthField(Sent("1008").front().msg, "~", 6), "104");
 }
@@ -350,7 +351,7 @@ TEST_F(LoneLeadRows, BulletinKeepsItsNumberAndDetails) {
   EXPECT_EQ(Cell(list, "TIME", row), b->published);
   // Every other bulletin of the scenario is listed too.
   for (const exsim::Bulletin& other : sim->scenario().bulletins)
-    if (other.state == "P") EXPECT_GE(gridinput::RowOfField(list, "ID", std::to_string(other.number + 1)), 0) << other.number;
+    if (other.state == "P") { EXPECT_GE(gridinput::RowOfField(list, "ID", std::to_string(other.number + 1)), 0) << other.number; }
   bulletins->show();
   sim->ClearRequests();
   gridinput::DoubleClickCell(list, gridinput::FirstShownColumn(list), row);
@@ -401,7 +402,7 @@ TEST_F(LoneLeadRows, GroupsAndMembersKeepTheirRows) {
   gridinput::ClickRow(g, third);
   EXPECT_EQ(w.NOEdit->Text(), "3");
   sim->ClearRequests();
-  w.Modify->click();
+  EXPECT_TRUE(traderinput::Click(w.Modify));
   auto* members = qobject_cast<TGroupMemberForm*>(WindowManager->GetWindow(TGroupMemberForm::Key));
   ASSERT_NE(members, nullptr);
   EXPECT_EQ(sim->RequestsOf("31873").size(), 1u);

@@ -31,6 +31,7 @@
 #include "gbk.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +162,7 @@ void Newcomer::Check(const char* user, const char* pwd, char type) {
       // the market-making monitor lists the bonds the firm makes a market in: none for a firm
       // that makes no market
       if (!isQuery || (code == "SJJK" && !maker)) continue;
-      if (query) query->click();
+      if (query) { EXPECT_TRUE(traderinput::Click(query)); }
       EXPECT_TRUE(Until([&] { return FilledGrids(w) > 0 || boxes->Boxes().size() > boxesBefore; }))
           << w->metaObject()->className() << " shows no row";
     }

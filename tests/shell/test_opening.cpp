@@ -12,6 +12,7 @@
 #include "PresetDialog.h"
 #include "WindowManager.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ class Opening : public TerminalTest {
     auto* dialog = new PresetDialog;
     dialog->answer = file;
     w->SaveDialog1.reset(dialog);
-    w->QueryButton->click();
-    w->BtnExport->click();
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
+    EXPECT_TRUE(traderinput::Click(w->BtnExport));
   }
   QString bin;
   QByteArray path;

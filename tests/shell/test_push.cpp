@@ -311,28 +311,30 @@ TEST_F(PendingQuotes, RowsOpenHiddenWindowsPerQuoteAndTheLastRemovalFreesThem) {
   EXPECT_TRUE(form->LampFlag("ifqpic"));
   EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"0000000012"}));
 
-  form->DispatchNotifications("Q~I~" + Row("12", "S2", "095800"));  // the same quote, over its time
+  sim->Push(2007, "Q~I~" + Row("12", "S2", "095800"));  // the same quote, over its time
+  ASSERT_TRUE(Until([&] { return RowOf(g, 9, "S2") >= 0; }));
   EXPECT_EQ(created, 1);
   EXPECT_EQ(g->GetCell(8, RowOf(g, 9, "S2")), "00:00");
-  form->DispatchNotifications("Q~D~0000000012~S1");
+  sim->Push(2007, "Q~D~0000000012~S1");
+  ASSERT_TRUE(Until([&] { return RowOf(g, 9, "S1") < 0; }));
   EXPECT_EQ(Window("0000000012"), w);
-  EXPECT_LT(RowOf(g, 9, "S1"), 0);
 
   QPointer<QWidget> alive(w);
-  form->DispatchNotifications("Q~D~0000000012~S2");
-  EXPECT_EQ(Window("0000000012"), nullptr);
+  sim->Push(2007, "Q~D~0000000012~S2");
+  ASSERT_TRUE(Until([&] { return Window("0000000012") == nullptr; }));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"FREE"}));
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
   // A removal for a quote with no window: made hidden, found empty, freed again.
-  form->DispatchNotifications("Q~D~0000000099~S9");
+  sim->Push(2007, "Q~D~0000000099~S9");
+  ASSERT_TRUE(Until([&] { return created == 2; }));
   EXPECT_EQ(Window("0000000099"), nullptr);
-  EXPECT_EQ(created, 2);
   // A bad quote number is skipped with the records after it applied; a freed key comes back
   // in a new slot.
-  form->DispatchNotifications("Q~I~" + Row("12x", "S3", "100000") + "^Q~I~" + Row("12", "S4", "100000"));
+  sim->Push(2007, "Q~I~" + Row("12x", "S3", "100000") + "^Q~I~" + Row("12", "S4", "100000"));
+  ASSERT_TRUE(Until([&] { return form->PendingQuoteSlots.size() == 3; }));
   EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"FREE", "FREE", "0000000012"}));
   ASSERT_NE(Window("0000000012"), nullptr);
   EXPECT_GE(RowOf(GridOf(Window("0000000012"), "XMLGrid1"), 9, "S4"), 0);
@@ -356,9 +358,11 @@ TEST_F(PendingQuotes, WindowSlotsDecideTheLamp) {
 
 TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
   LogIn("zuser", "zpass");
-  form->DispatchNotifications("Q~I~" + Row("1", "S1", "100000") + "^Q~I~" + Row("2", "S2", "100000") + "^Q~I~" +
-                              Row("3", "S3", "100000"));
-  form->DispatchNotifications("Q~D~3~S3");  // its window closed: the slot is passed over
+  sim->Push(2007, "Q~I~" + Row("1", "S1", "100000") + "^Q~I~" + Row("2", "S2", "100000") + "^Q~I~" +
+                      Row("3", "S3", "100000"));
+  ASSERT_TRUE(Until([&] { return Window("0000000003") != nullptr; }));
+  sim->Push(2007, "Q~D~3~S3");  // its window closed: the slot is passed over
+  ASSERT_TRUE(Until([&] { return Window("0000000003") == nullptr; }));
   QWidget* first = Window("0000000001");
   QWidget* second = Window("0000000002");
   ASSERT_TRUE(first && second);
@@ -377,7 +381,8 @@ TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
   EXPECT_FALSE(form->LampFlag("ifqpic"));
   EXPECT_FALSE(first->isVisible());
   // A quote pushed afterwards lights the lamp again and is the one the next double-click shows.
-  form->DispatchNotifications("Q~I~" + Row("4", "S4", "100000"));
+  sim->Push(2007, "Q~I~" + Row("4", "S4", "100000"));
+  ASSERT_TRUE(Until([&] { return Window("0000000004") != nullptr; }));
   EXPECT_TRUE(form->LampFlag("ifqpic"));
   QTest::mouseDClick(lamp, Qt::LeftButton);
   EXPECT_TRUE(Window("0000000004")->isVisible());
@@ -389,10 +394,14 @@ TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
   LogIn("zuser", "zpass");
   auto* w = new standin::TIfqBuyResponseForm();
   WindowManager->AddWindow("0000000031", w);
-  form->DispatchNotifications("A~I~0000000031~成交");  // not a removal: nothing
+  auto* other = new standin::TIfqBuyResponseForm();
+  WindowManager->AddWindow("0000000032", other);
+  // Not a removal: nothing; the removal of another quote after it in the batch is applied.
+  sim->Push(2007, "A~I~0000000031~成交^A~D~0000000032~已成交");
+  ASSERT_TRUE(Until([&] { return other->status->text() == u"已成交"_s; }));
   EXPECT_EQ(w->status->text(), u"待确认"_s);
-  form->DispatchNotifications("A~D~0000000099~成交^A~D~0000000031~ 已成交<全部>&确认 ");
-  EXPECT_EQ(w->status->text(), u"已成交<全部>&确认"_s);
+  sim->Push(2007, "A~D~0000000099~成交^A~D~0000000031~ 已成交<全部>&确认 ");
+  ASSERT_TRUE(Until([&] { return w->status->text() == u"已成交<全部>&确认"_s; }));
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->timer->isActive());
   EXPECT_FALSE(w->withdraw->isEnabled());
@@ -466,8 +475,8 @@ TEST_F(Push, PushedRequestsForQuoteGetTheirCountdownAndABadTimeIsSkipped) {
   sim->Push(2007, "S~I~R1~100130~");
   ASSERT_TRUE(Until([&] { return RowOf(g, 1, "R1") >= 0; }));
   EXPECT_EQ(g->GetCell(3, RowOf(g, 1, "R1")), "02:30");
-  form->DispatchNotifications("S~I~R2~1x~");  // logged; the row is there without a countdown
-  EXPECT_GE(RowOf(g, 1, "R2"), 0);
+  sim->Push(2007, "S~I~R2~1x~");  // logged; the row is there without a countdown
+  ASSERT_TRUE(Until([&] { return RowOf(g, 1, "R2") >= 0; }));
   EXPECT_NE(Log().find("notifications of kind S"), std::string::npos);
 }
 

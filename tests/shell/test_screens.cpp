@@ -58,17 +58,17 @@ TEST_F(Screens, LoginWindowAndMainWindowAfterLogin) {
   int port = sim->Port();
   QImage login;
   TMainForm::RunLogin = [&](TLoginForm& f) {
-    f.show();
     Fill(f, "zuser", "zpass", port);
-    if (!QTest::qWaitForWindowExposed(&f)) return;
-    QCoreApplication::processEvents();
-    login = Shot(&f);
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f, [&] {
+      if (!QTest::qWaitForWindowExposed(&f)) return;
+      QCoreApplication::processEvents();
+      login = Shot(&f);
+    });
   };
   form = std::make_unique<TMainForm>();
   ASSERT_TRUE(form->loginOk);
   ASSERT_FALSE(login.isNull()) << "the login window was never shown";
-  form->show();
+  ASSERT_TRUE(Until([&] { return form->isVisible(); }));  // the login's result shows it
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   // The after-login sequence ran: the initial data came and the status bar names the trader.
   ASSERT_TRUE(Until([&] { return form->trader->text().startsWith(u"用户:"_s); }));

@@ -21,6 +21,7 @@
 #include "XmlGrid.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ class SelectionTable : public TerminalTest {
     for (const ListButton& b : list->Spec().buttons)
       if (b.needsSelection && b.click)
         if (TbsSkinButton* button = list->Button(b.name)) {
-          button->click();
+          EXPECT_TRUE(traderinput::Click(button));
           return true;
         }
     return false;

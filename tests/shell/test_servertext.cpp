@@ -5,6 +5,7 @@
 // reply.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -22,9 +23,11 @@
 #include "frmBulletinForm.h"
 #include "frmDemoInbox.h"
 #include "frmQuoteSpace.h"
+#include "grid_input.h"
 #include "ledger.h"
 #include "terminal_fixture.h"
 #include "testcerts.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -259,9 +262,20 @@ TEST_F(ServerText, BulletinAttachmentWithANulIsRefusedAlone) {
   sim->AddFault({.kind = exsim::Fault::Raw, .path = "BulletinServlet", .times = 1, .delayMs = 0, .status = 200,
                  .contentType = "text/plain",
                  .text = AnsiString("東區億~交易所~k1~k2~k3~20240102~內容~2~0,a") + '\0' + "b.txt~1,區東.txt~A"});
-  TAttachmentDownloadForm w;
-  w.BulletinNo = "1";
-  w.show();
+  // The bulletin window from the menu; a bulletin of it opened by a double-click.
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("GGXX")));
+  auto* bulletins = qobject_cast<TBulletinForm*>(form->ResidentWindow("TBulletinForm"));
+  ASSERT_NE(bulletins, nullptr);
+  TXMLGrid* list = bulletins->Xml_bullitin;
+  ASSERT_TRUE(Until([&] { return bulletins->isVisible() && !list->IsEmpty(); }));
+  gridinput::DoubleClickCell(list, gridinput::FirstShownColumn(list), list->FirstDataRow);
+  TAttachmentDownloadForm* viewer = nullptr;
+  ASSERT_TRUE(Until([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<TAttachmentDownloadForm*>(top); v && v->isVisible()) viewer = v;
+    return viewer != nullptr;
+  }));
+  TAttachmentDownloadForm& w = *viewer;
   ASSERT_TRUE(Until([&] { return !w.XMLGrid_Attachment->IsEmpty(); }));
   EXPECT_EQ(w.file_Title->Text(), "東區億");
   XmlNode rows = CreateDOM(w.XMLGrid_Attachment->GetXml()).DocumentElement();
@@ -271,6 +285,7 @@ TEST_F(ServerText, BulletinAttachmentWithANulIsRefusedAlone) {
   EXPECT_NE(Log().find("attachment entry refused, it holds a NUL: 0,a"), std::string::npos);
   EXPECT_EQ(AttachmentFileName(AnsiString("a") + '\0' + "b.txt"), "");
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+  delete viewer;
 }
 
 // A paged reply: the count header, then records whose names end in the separators' bytes.

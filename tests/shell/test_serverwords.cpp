@@ -31,6 +31,7 @@
 #include "gbk.h"
 #include "terminal_fixture.h"
 #include "testcerts.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ class ServerWords : public TerminalTest {
     const int port = sim->Port();
     TMainForm::RunLogin = [port](TLoginForm& f) {
       Fill(f, "zuser", "zpass", port);
-      f.btnLoginClick();
+      loginwindow::ClickLogin(f);
     };
     form = std::make_unique<TMainForm>();
     EXPECT_FALSE(form->loginOk);
@@ -70,8 +71,9 @@ TEST_F(ServerWords, RedirectIsNamedAsSuch) {
 TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
   LogIn("zuser", "zpass");
   const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
-  TCurbQueryForm w;
-  w.show();
+  auto* opened = OpenFromMenu<TCurbQueryForm>("CJSBCX");
+  ASSERT_NE(opened, nullptr);
+  TCurbQueryForm& w = *opened;
   const QDate day = w.Conditions->Date("DATE_START")->Date();
   const AnsiString date = day.toString(u"yyyyMMdd"_s).toStdString();
   struct Row {
@@ -95,7 +97,7 @@ TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
   });
   auto* query = w.findChild<TbsSkinButton*>(u"BtnQuery"_s);
   ASSERT_NE(query, nullptr);
-  query->click();
+  EXPECT_TRUE(traderinput::Click(query));
   TXMLGrid* g = w.Grid;
   std::vector<AnsiString> names;
   int key = 0;
@@ -178,14 +180,13 @@ class ServerCertificate : public ::testing::Test {
   std::vector<AnsiString> LogIn(const std::string& host) {
     ScopedMessageRecorder boxes;
     TLoginForm f;
-    f.rbUseCA->setChecked(true);
-    f.rbUseCAClick();
+    loginwindow::ChooseMode(f.rbUseCA);
     f.edtUserName->setText(u"zuser"_s);
     f.edtCaPwd->setText(u"1234"_s);
     f.edtDbPwd->setText(u"zpass"_s);
     f.edtSrvAddr->setText(QString::fromStdString(host));
     f.edtSrvPort->setText(QString::number(sim->HttpsPort()));
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
     EXPECT_FALSE(f.LoginOK);
     std::vector<AnsiString> texts;
     for (const auto& b : boxes->Boxes()) texts.push_back(b.text);

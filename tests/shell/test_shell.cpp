@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -42,6 +43,7 @@
 #include "frmMain.h"
 #include "gbk.h"
 #include "dialogs.h"
+#include "login_window.h"
 #include "terminal_fixture.h"
 #include "testcerts.h"
 
@@ -75,7 +77,7 @@ TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
   {
     TLoginForm f;
     Fill(f, "zuser", "zpass");
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
     EXPECT_TRUE(f.LoginOK);
     EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
     auto logins = On("zqbjsecurity/login.lg");
@@ -113,7 +115,7 @@ TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
 TEST_F(Shell, WrongPasswordShowsServerTextAndKeepsWindowUsable) {
   TLoginForm f;
   Fill(f, "zuser", "wrong");
-  f.btnLoginClick();
+  loginwindow::ClickLogin(f);
   EXPECT_FALSE(f.LoginOK);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find("用户名或口令错误!"), AnsiString::npos) << boxes->Boxes()[0].text;
@@ -153,7 +155,7 @@ TEST_F(Shell, PrivateNetworkCertificateFailuresEndTheLogin) {
     c.arrange();
     TLoginForm f;
     Fill(f, "zuser", "zpass");
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
     EXPECT_FALSE(f.LoginOK);
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, c.message);
@@ -188,7 +190,7 @@ TEST_F(Shell, MissingCaAdapterAlertsAndEndsTheLogin) {
   CAAdapterFolder = base;  // no adapter library there
   TLoginForm f;
   Fill(f, "zuser", "zpass");
-  f.btnLoginClick();
+  loginwindow::ClickLogin(f);
   dialogs::SetAlertBox(nullptr);
   EXPECT_FALSE(f.LoginOK);
   ASSERT_EQ(alerts.size(), 1u);
@@ -214,13 +216,13 @@ TEST_F(Shell, InputChecksRefuseBeforeAnythingIsSent) {
   for (const Case& c : cases) {
     boxes->Clear();
     TLoginForm f;
-    f.rbUseDB->setChecked(true);
-    f.rbUseDBClick();
+    loginwindow::ChooseMode(f.rbUseDB);
     f.edtUserName->setText(FromGbk(c.user));
     f.edtDbPwd->setText(FromGbk(c.pwd));
     f.edtSrvAddr->setText(FromGbk(c.addr));
     f.edtSrvPort->setText(FromGbk(c.port));
-    EXPECT_FALSE(f.CheckInput());
+    loginwindow::ClickLogin(f);
+    EXPECT_FALSE(f.LoginOK);
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, c.message) << c.addr << " " << c.port;
   }
@@ -236,7 +238,6 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   ASSERT_FALSE(program.empty());
   auto launcher = std::make_shared<RecordingLauncher>();
   SetProgramLauncher(launcher);
-  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   auto previousEnd = TUpdate::EndProgram;
   TUpdate::EndProgram = [&] { ended = true; };
@@ -244,9 +245,15 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   TLoginForm f;
   QObject::connect(&f, &TLoginForm::LoginFinished, [&](bool ok) { reported = true, result = ok; });
   Fill(f, "zuser", "zpass");
-  f.btnLoginClick();
+  {
+    const loginwindow::UpdateWindowClick download;
+    loginwindow::ClickLogin(f);
+    EXPECT_TRUE(download.Clicked());
+  }
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(ended);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "发现新客户端, 将自动下载客户端程序！");
   EXPECT_FALSE(f.LoginOK);
   EXPECT_TRUE(reported);
   EXPECT_FALSE(result);
@@ -290,7 +297,7 @@ TEST_F(Shell, ARefusedSetupDownloadIsLoggedWithItsCodeAndLeavesNoFile) {
   TUpdate::EndProgram = [&] { ended = true; };
   TLoginForm f;
   Fill(f, "zuser", "zpass");
-  f.btnLoginClick();
+  loginwindow::ClickLogin(f);
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(ended);
   EXPECT_FALSE(f.LoginOK);
@@ -311,7 +318,7 @@ TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {
   sim->scenario().versionText = "0";
   TLoginForm f;
   Fill(f, "zuser", "zpass");
-  f.btnLoginClick();
+  loginwindow::ClickLogin(f);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "获取版本信息出错！");
   EXPECT_FALSE(f.btnLogin->isEnabled());
@@ -322,7 +329,7 @@ TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {
 std::unique_ptr<TMainForm> LoggedIn(int port, const char* user, const char* pwd) {
   TMainForm::RunLogin = [port, user, pwd](TLoginForm& f) {
     TerminalTest::Fill(f, user, pwd, port);
-    f.btnLoginClick();
+    loginwindow::ClickLogin(f);
   };
   auto form = std::make_unique<TMainForm>();
   QCoreApplication::processEvents();  // the queued login result
@@ -424,7 +431,10 @@ TEST_F(Shell, FailedLoginEndsProgramWithoutLogout) {
   bool ended = false;
   auto previous = TMainForm::EndProgram;
   TMainForm::EndProgram = [&] { ended = true; };
-  TMainForm::RunLogin = [](TLoginForm& f) { f.btnExitClick(); };
+  TMainForm::RunLogin = [](TLoginForm& f) {
+    QTimer::singleShot(0, &f, [&f] { QTest::mouseClick(f.btnExit, Qt::LeftButton); });
+    f.exec();
+  };
   {
     TMainForm form;
     EXPECT_FALSE(form.loginOk);

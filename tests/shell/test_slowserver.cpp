@@ -23,7 +23,6 @@
 #include <sstream>
 
 #include "ChatArea.h"
-#include "update_countdown.h"
 #include "ChatForms.h"
 #include "ChatManager.h"
 #include "Frmcdxlifecycleconfirm.h"
@@ -58,6 +57,7 @@
 #include "post_as.h"
 #include "terminal_fixture.h"
 #include "when_modal.h"
+#include "trader_input.h"
 
 namespace fs = std::filesystem;
 
@@ -225,7 +225,7 @@ TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
        [&] {
          ASSERT_TRUE(gridinput::ClickKey(settings->XWXMLGrid, other));
          boxes->SetAnswer(MessageYes);
-         settings->TeButton4->click();
+         EXPECT_TRUE(traderinput::Click(settings->TeButton4));
        },
        [&] {
          return Answered("zori/logic/maintain/MaintainServlet.zq", z.id + "~" + other) &&
@@ -553,7 +553,6 @@ TEST_F(SlowServer, SetupDownloadRunsBesideTheAnsweringUpdateWindow) {
   constexpr qint64 kDelayMs = 4000;
   sim->AddFault({.kind = exsim::Fault::Delay, .path = setup, .times = 1, .delayMs = kDelayMs, .contentType = {}, .text = {}});
   const auto previousEnd = TUpdate::EndProgram;
-  const TUpdateCountdown atOnce(0);  // the window as the login shows it, its countdown run out
   bool ended = false;
   TUpdate::EndProgram = [&] { ended = true; };
   StallMeter meter;
@@ -562,7 +561,9 @@ TEST_F(SlowServer, SetupDownloadRunsBesideTheAnsweringUpdateWindow) {
   {
     TLoginForm f;
     Fill(f, "zuser", "zpass");
-    f.btnLoginClick();
+    const loginwindow::UpdateWindowClick download;
+    loginwindow::ClickLogin(f);
+    EXPECT_TRUE(download.Clicked());
   }
   const qint64 elapsed = took.elapsed(), longest = meter.Longest();
   TUpdate::EndProgram = previousEnd;

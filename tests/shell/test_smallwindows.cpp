@@ -37,6 +37,7 @@
 #include "gbk.h"
 #include "other_trader.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -89,7 +90,7 @@ TEST_F(SmallWindows, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
       QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(about, &key);
     } else {
-      about->btn_commit->click();
+      EXPECT_TRUE(traderinput::Click(about->btn_commit));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(about) << esc;
@@ -128,7 +129,7 @@ TEST_F(SmallWindows, PreferencesShowServerDefaultAndSendTheChange) {
     size_t before = Commands("1053").size();
     int row = !c.account.empty() ? RowOf(f->XWXMLGrid, 1, c.account) : f->XWXMLGrid->RowCount();
     f->XWXMLGridRowSelect(f->XWXMLGrid, 1, "", row);
-    f->TeButton4->click();
+    EXPECT_TRUE(traderinput::Click(f->TeButton4));
     ASSERT_FALSE(boxes->Boxes().empty()) << c.account;
     EXPECT_EQ(boxes->Boxes()[0].text, c.firstBox);
     auto sent = Commands("1053");
@@ -142,7 +143,7 @@ TEST_F(SmallWindows, PreferencesShowServerDefaultAndSendTheChange) {
     EXPECT_EQ(f->TeSEdit1->Text(), c.shown) << c.account;
   }
   // A new window asks the server again and shows the new default.
-  f->TeButton13->click();
+  EXPECT_TRUE(traderinput::Click(f->TeButton13));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(WindowManager->GetWindow("XTDZ"), nullptr);
   f = OpenSettings();
@@ -190,17 +191,17 @@ TEST_F(SmallWindows, WindowListActivatesTheChosenWindowAndStaysOpen) {
   QWidget* target = WindowManager->GetWindow("XTDZ");
   target->hide();
   list->SelectIndex(1);
-  list->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(list->bsSkinButton1));
   EXPECT_TRUE(target->isVisible());
   EXPECT_TRUE(list->isVisible());
 
   list->SelectIndex(-1);
   WindowManager->GetWindow("W1")->hide();
-  list->bsSkinButton1->click();
+  EXPECT_TRUE(traderinput::Click(list->bsSkinButton1));
   EXPECT_FALSE(WindowManager->GetWindow("W1")->isVisible());
 
   // Closing hides it; rows of windows closed meanwhile are gone when it comes back.
-  list->bsSkinButton2->click();
+  EXPECT_TRUE(traderinput::Click(list->bsSkinButton2));
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(WindowManager->GetWindow("ACTIVATE"), list);
   delete WindowManager->GetWindow("W1");

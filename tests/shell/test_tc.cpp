@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "frmTC.h"
 #include "gbk.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(ExitCountdown, CountsTenSecondsDownThenClosesTheTerminal) {
 TEST_F(ExitCountdown, OkClosesAtOnceFromTheModalRun) {
   // The real modal run: the button is pressed from the event loop the dialog runs.
   TTCForm::RunModal = [](TTCForm& f) {
-    QTimer::singleShot(0, &f, [&f] { f.btn_commit->click(); });
+    QTimer::singleShot(0, &f, [&f] { EXPECT_TRUE(traderinput::Click(f.btn_commit)); });
     f.ShowModal();
   };
   ShowExitCountdown("网络请求超时，系统将关闭，请重新登录！", Close());

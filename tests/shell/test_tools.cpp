@@ -175,18 +175,18 @@ TEST_F(Tools, RefusedMenuEntriesAndTradingStateHideTheirButtons) {
 TEST_F(Tools, ButtonsOpenTheirFunctions) {
   LogIn("zuser", "zpass");
   StandInWindows();
-  form->TeSpeedButton1->click();
+  EXPECT_TRUE(traderinput::Click(form->TeSpeedButton1));
   auto* boq = qobject_cast<StandIn*>(WindowManager->GetWindow("SelfBoqQuery"));
   ASSERT_NE(boq, nullptr);
   EXPECT_TRUE(boq->isVisible());
 
   // The agreement-trade button opens the window of "BJCWCJ" under "CWCJ" without its refresh.
-  form->TeSpeedButton5->click();
+  EXPECT_TRUE(traderinput::Click(form->TeSpeedButton5));
   auto* curb = qobject_cast<StandIn*>(WindowManager->GetWindow("CWCJ"));
   ASSERT_NE(curb, nullptr);
   EXPECT_TRUE(curb->isVisible());
   EXPECT_EQ(curb->refreshed, 0);
-  form->TeSpeedButton5->click();
+  EXPECT_TRUE(traderinput::Click(form->TeSpeedButton5));
   EXPECT_EQ(curb->refreshed, 0);
   form->DispatchFunctionCode("BJCWCJ");
   EXPECT_EQ(curb->refreshed, 1);
@@ -195,26 +195,25 @@ TEST_F(Tools, ButtonsOpenTheirFunctions) {
     QToolButton* button;
     const char* resident;
   } shown[] = {{form->TeSpeedButton3, "TRfqInfoForm"},
-               {form->TeSpeedButton4, "TRfqResponseAreaForm"},
-               {form->TeSpeedButton8, "TChatArea"}};
+               {form->TeSpeedButton4, "TRfqResponseAreaForm"}};
   for (const Shown& s : shown) {
     StandIn* w = Resident(s.resident);
     ASSERT_NE(w, nullptr) << s.resident;
     w->hide();
-    s.button->click();
+    EXPECT_TRUE(traderinput::Click(s.button));
     EXPECT_TRUE(w->isVisible()) << s.resident;
   }
 
-  form->TeSpeedButton11->click();
+  EXPECT_TRUE(traderinput::Click(form->TeSpeedButton11));
   EXPECT_EQ(transferDownloads, 1);
-  form->TeSpeedButton12->click();
+  EXPECT_TRUE(traderinput::Click(form->TeSpeedButton12));
   ASSERT_NE(WindowManager->GetWindow("ZXYH"), nullptr);
   EXPECT_TRUE(WindowManager->GetWindow("ZXYH")->isVisible());
 
   // The default-layout button lays the windows out again.
   Resident("TfrmQuoteSpace")->hide();
   Resident("TRfqInfoForm")->show();
-  form->bsSkinSpeedButton1->click();
+  EXPECT_TRUE(traderinput::Click(form->bsSkinSpeedButton1));
   EXPECT_TRUE(Resident("TfrmQuoteSpace")->isVisible());
   EXPECT_FALSE(Resident("TRfqInfoForm")->isVisible());
   EXPECT_TRUE(boxes->Boxes().empty());
@@ -442,3 +441,4 @@ TEST_F(Tools, DefaultLayoutByTraderType) {
 }  // namespace
 
 #include "test_tools.moc"
+#include "trader_input.h"

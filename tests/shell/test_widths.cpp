@@ -15,17 +15,15 @@
 #include "XmlGrid.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
 class Widths : public TerminalTest {
  protected:
   QWidget* Open(const char* code) {
-    form->DispatchFunctionCode(code);
-    EXPECT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code); })) << code;
-    QWidget* w = WindowManager ? WindowManager->GetWindow(code) : nullptr;
-    if (w) w->show();
-    QCoreApplication::processEvents();
+    QWidget* w = OpenFromMenu<QWidget>(code);
+    EXPECT_TRUE(w && Until([w] { return w->isVisible(); })) << code;
     return w;
   }
 };
@@ -126,15 +124,13 @@ TEST_F(Widths, TheLongestValueOfAFieldFitsItsColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.field);
-    form->DispatchFunctionCode(c.code);
+    ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey(c.code)));
     const bool resident = c.key && c.key[0] == 'T';
     QWidget* w = nullptr;
     ASSERT_TRUE(Until([&] {
       w = resident ? form->ResidentWindow(c.key) : WindowManager ? WindowManager->GetWindow(c.key ? c.key : c.code) : nullptr;
-      return w != nullptr;
+      return w != nullptr && w->isVisible();
     }));
-    w->show();
-    QCoreApplication::processEvents();
     TXMLGrid* grid = c.grid ? w->findChild<TXMLGrid*>(QString::fromLatin1(c.grid)) : w->findChild<TXMLGrid*>();
     ASSERT_NE(grid, nullptr);
     const TXMLGridColumns& columns = grid->Columns();

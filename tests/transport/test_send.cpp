@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
+
 #include "Vesk.h"
 #include "ports.h"
 #include "loopback.h"
@@ -66,6 +68,39 @@ void OnProxy(HTTPHANDLE h) {
 }
 
 
+// Whether a thread of this process sleeps (waits on a lock, a condition or a read): its state in
+// /proc is S or D.
+bool Asleep(long tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'S' || text[close + 2] == 'D');
+}
+
+// A gate that a server handler waits at until the test opens it: the slow server answers when
+// the test has done what it meant to do while the request was out.
+struct Gate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool reached = false, open = false;
+
+  void Pass() {
+    std::unique_lock l(lock);
+    reached = true;
+    changed.notify_all();
+    changed.wait(l, [&] { return open; });
+  }
+  bool WaitReached(std::chrono::milliseconds limit = 60000ms) {  // the bound of a hang
+    std::unique_lock l(lock);
+    return changed.wait_for(l, limit, [&] { return reached; });
+  }
+  void Open() {
+    std::lock_guard g(lock);
+    open = true;
+    changed.notify_all();
+  }
+};
+
 class Send : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,8 +126,7 @@ class Send : public ::testing::Test {
       res.set_content(std::string(std::stoul(req.matches[1]), 'r'), "text/html");
     });
     s.Post("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      slowIn = true;
-      std::this_thread::sleep_for(2500ms);
+      slow.Pass();
       res.set_content("late", "text/html");
     });
     auto cut = [](const httplib::Request&, httplib::Response& res) {
@@ -113,6 +147,10 @@ class Send : public ::testing::Test {
       posts++;
       res.set_content("n", "text/html");
     });
+    s.Post("/other", [this](const httplib::Request&, httplib::Response& res) {
+      others++;
+      res.set_content("o", "text/html");
+    });
     port = server.Start();
     CreateHttp(&h);
     HttpInit(h, "127.0.0.1", port, 0);
@@ -121,6 +159,7 @@ class Send : public ::testing::Test {
     HttpSetArg(h, "OnException", reinterpret_cast<intptr_t>(&OnException));
   }
   void TearDown() override {
+    slow.Open();  // a request still held answers, so that the session and the server can end
     FreeHttp(h);
   }
   std::string Temp(const std::string& name) {
@@ -138,8 +177,8 @@ class Send : public ::testing::Test {
   Loopback server;
   int port = 0;
   HTTPHANDLE h = nullptr;
-  std::atomic<int> posts{0};
-  std::atomic<bool> slowIn{false};  // the slow request has reached the server
+  std::atomic<int> posts{0}, others{0};
+  Gate slow;  // the slow server answers once the test opens it
 };
 
 TEST_F(Send, ReplyEndIsTrimmedAndContentTypeKept) {
@@ -191,7 +230,7 @@ TEST_F(Send, UnknownHostGivesNameNotResolved) {
 
 TEST_F(Send, SilentServerTimesOut) {
   HttpSetArg(h, "timeoutSecs", 1000);
-  EXPECT_EQ(HttpSend(h, "/slow"), 12002);
+  EXPECT_EQ(HttpSend(h, "/slow"), 12002);  // the server answers only when the test is over
 }
 
 TEST_F(Send, ReplyBeyondTheBufferFailsUnlessHuge) {
@@ -248,11 +287,13 @@ struct Overlap {
   std::mutex lock;
   std::condition_variable changed;
   bool secondIn = false;
+  long firstThread = 0;  // the kernel's id of the first send's thread
 } overlap;
 
 void OnInOverlapping(HTTPHANDLE h) {
   const std::string reply(HttpGetResult(h), HttpGetResultLen(h));
   if (reply == "first") {
+    overlap.firstThread = syscall(SYS_gettid);
     HttpSetParameter(h, "text", "second");
     HttpSend(h, "/echo");
     std::unique_lock l(overlap.lock);
@@ -264,8 +305,13 @@ void OnInOverlapping(HTTPHANDLE h) {
     overlap.secondIn = true;
   }
   overlap.changed.notify_all();
-  std::this_thread::sleep_for(100ms);  // the first send ends meanwhile
-  seen.Add("in:" + std::string(HttpGetResult(h), HttpGetResultLen(h)));
+  // The first send ends meanwhile: its thread is gone before this reply is read.
+  const std::string firstThread = "/proc/self/task/" + std::to_string(overlap.firstThread);
+  for (const auto end = std::chrono::steady_clock::now() + 5s;
+       std::filesystem::exists(firstThread) && std::chrono::steady_clock::now() < end;)
+    std::this_thread::yield();
+  seen.Add(std::filesystem::exists(firstThread) ? "the first send did not end"
+                                                : "in:" + std::string(HttpGetResult(h), HttpGetResultLen(h)));
 }
 
 TEST_F(Send, AnEndingSendLeavesTheNextRepliesAlone) {
@@ -281,11 +327,18 @@ TEST_F(Send, FreeingDuringAnAsynchronousSendWaitsForIt) {
   HttpSetArg(h, "isAsync", 1);
   HttpSetArg(h, "timeoutSecs", 5000);
   EXPECT_EQ(HttpSend(h, "/slow"), 0);
-  for (const auto end = std::chrono::steady_clock::now() + 60s; !slowIn && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(slowIn);
+  ASSERT_TRUE(slow.WaitReached());
+  // The server answers once the freeing waits: the test's thread asleep in FreeHttp.
+  const long self = syscall(SYS_gettid);
+  std::atomic<bool> freeing{false};
+  std::thread answer([&] {
+    while (!freeing || !Asleep(self)) std::this_thread::yield();
+    slow.Open();
+  });
+  freeing = true;
   FreeHttp(h);
   h = nullptr;
+  answer.join();
   EXPECT_EQ(seen.Events().back(), "in:late");
 }
 
@@ -346,11 +399,16 @@ TEST_F(Send, PullLoopPollsOnItsIntervalUntilStopped) {
   EXPECT_EQ(HttpPull(h, "/count"), 0);
   ASSERT_TRUE(seen.WaitFor(6));  // three passes: out, in
   HttpStop(h);
-  std::this_thread::sleep_for(300ms);
-  int after = posts;
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(posts, after);
+  // One loop runs per session: a new one starts only once the stopped one has ended. While the
+  // new loop makes three passes of its own, the stopped one makes none.
+  EXPECT_EQ(HttpPull(h, "/other"), 0);
+  const int after = posts;
   EXPECT_GE(after, 3);
+  for (const auto end = std::chrono::steady_clock::now() + 60s; others < 3 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_GE(others, 3);
+  HttpStop(h);
+  EXPECT_EQ(posts, after);
 }
 
 TEST_F(Send, PullLoopGoesOnAfterFailuresAndVetoes) {

@@ -1,0 +1,111 @@
+// The bond windows on the terminal a trader logs in to: opened from the menu of the main
+// window, driven with the mouse on their grids and buttons, their boxes recorded. A flow
+// between two firms logs the other firm's trader in at the terminal in turn, against the same
+// exchange, as his own terminal would be.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QEvent>
+
+#include <vector>
+
+#include "InboxForm.h"
+#include "Messages.h"
+#include "Notify.h"
+#include "PagedQueryForm.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "XmlGrid.h"
+#include "grid_input.h"
+#include "menu_windows.h"
+#include "terminal_fixture.h"
+#include "trader_input.h"
+
+class BondTerminalTest : public TerminalTest {
+ protected:
+  void TearDown() override {
+    TerminalTest::TearDown();
+    InboxTable().Reset();
+    InboxLamp() = nullptr;
+  }
+  // The window of a menu item (its key where it is not the item's function code), opened from
+  // the menu; null when the menu does not offer it or it did not come up.
+  template <class W>
+  W* Open(const char* code, const char* key = nullptr) {
+    return OpenFromMenu<W>(code, key);
+  }
+  // The window that stands under a key (an entry a list's button opened); null when none.
+  template <class W>
+  static W* Window(const char* key) {
+    return qobject_cast<W*>(WindowManager ? WindowManager->GetWindow(key) : nullptr);
+  }
+  // Clicks a window's button of that name with the mouse.
+  static ::testing::AssertionResult Press(QWidget* w, const char* name) {
+    return traderinput::Click(w ? w->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr);
+  }
+  // A field typed into (over what it held), an entry of a box chosen with the mouse, a date
+  // typed, as the trader does.
+  static void Type(QWidget* edit, const AnsiString& text) { traderinput::TypeInto(edit, text); }
+  static void Choose(QComboBox* box, const AnsiString& text) { ASSERT_TRUE(traderinput::ChooseInBox(box, text)); }
+  static void TypeDay(QDateEdit* field, const std::string& iso) {
+    ASSERT_TRUE(traderinput::TypeDate(field, QDate::fromString(QString::fromStdString(iso), Qt::ISODate)));
+  }
+  // Logs a trader in; the exchange's clock then reaches the terminal, as every second in a run,
+  // so that the windows opened after it stand on the exchange's day.
+  void LogIn(const char* user, const char* pwd) {
+    TerminalTest::LogIn(user, pwd);
+    if (HasFatalFailure()) return;
+    sim->Push(2000, sim->Clock().Now14());
+    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  }
+  // Logs the terminal out and in again for another trader, against the same exchange.
+  void BecomeTrader(const char* user, const char* pwd) {
+    LogOut();
+    LogIn(user, pwd);
+  }
+  // The exchange's trading day (yyyymmdd).
+  AnsiString Day() const { return sim->Clock().Today(); }
+  // The rows a query window of the menu shows after its query button (its dates on the
+  // exchange's day); null when it did not come up.
+  TXMLGrid* Query(const char* code, const char* key = nullptr) {
+    auto* w = Open<TPagedQueryForm>(code, key);
+    if (!w) return nullptr;
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
+    return w->Grid;
+  }
+  // A field of a row's record, and the text the row shows for it.
+  static AnsiString Field(TXMLGrid* grid, int row, const char* field) {
+    return GetRootAttribute(grid->RowRecord(row), field, "");
+  }
+  static AnsiString Shown(TXMLGrid* grid, const char* field, int row) {
+    return grid->GetCell(GridColumnOfField(grid, field), row);
+  }
+  // Clicks the row whose field holds value; false when no row does.
+  static bool ClickWhere(TXMLGrid* grid, const char* field, const AnsiString& value) {
+    const int row = gridinput::RowOfField(grid, field, value);
+    if (row < 0) return false;
+    gridinput::ClickRow(grid, row);
+    return true;
+  }
+  // Every box of the test is recorded (a step that expects boxes records its own).
+  ScopedMessageRecorder quiet;
+
+  static std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
+    std::vector<AnsiString> out;
+    for (const auto& b : boxes->Boxes()) out.push_back(b.text);
+    return out;
+  }
+  // Commits a filled entry with its 确定: the boxes it shows; what closed is freed.
+  template <class Form>
+  static std::vector<AnsiString> Commit(Form* entry) {
+    ScopedMessageRecorder boxes;
+    EXPECT_TRUE(traderinput::Click(entry->btn_commit));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return Texts(boxes);
+  }
+};

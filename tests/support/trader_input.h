@@ -1,0 +1,145 @@
+// A window's doors and buttons used as a trader uses them: a button clicked with the mouse where
+// it stands, an item of the pop-up menu that came up chosen with the mouse, a menu item chosen.
+// Each one fails where the trader could not: a hidden or disabled button, a pop-up that did not
+// come up, an item it does not offer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "gbk.h"
+#include "wait.h"
+
+namespace traderinput {
+
+// Clicks a button with the mouse; fails (clicking nothing) when the trader cannot see or press it.
+inline ::testing::AssertionResult Click(QAbstractButton* button) {
+  if (!button) return ::testing::AssertionFailure() << "no such button";
+  if (!button->isVisibleTo(button->window()) || !button->isEnabled())
+    return ::testing::AssertionFailure() << "button " << button->objectName().toStdString() << " cannot be pressed ("
+                                         << (button->isEnabled() ? "hidden" : "disabled") << ")";
+  QTest::mouseClick(button, Qt::LeftButton);
+  return ::testing::AssertionSuccess();
+}
+
+// The pop-up menu that stands now; null when none.
+inline QMenu* Popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+// Clicks the item of the standing pop-up menu with that text; fails when no pop-up stands or it
+// offers no such item, enabled.
+inline ::testing::AssertionResult ChooseInPopup(const QString& text) {
+  QMenu* menu = Popup();
+  if (!menu) return ::testing::AssertionFailure() << "no pop-up menu came up";
+  for (QAction* a : menu->actions())
+    if (a->isVisible() && a->isEnabled() && a->text() == text) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      return ::testing::AssertionSuccess();
+    }
+  QString offered;
+  for (QAction* a : menu->actions())
+    if (a->isVisible()) offered += a->text() + u' ';
+  menu->close();
+  return ::testing::AssertionFailure() << "the pop-up offers no " << text.toStdString() << " (offers "
+                                       << offered.toStdString() << ")";
+}
+
+// Double-clicks an item of a tree with the mouse, scrolled into view (a plain click, then the
+// double click, as a trader's double click comes).
+inline void DoubleClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->scrollToItem(item);
+  const QPoint at = tree->visualItemRect(item).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The entry of a shown box that begins with text (GBK), chosen as a trader chooses it: a click
+// on the box's arrow drops the list down, a click on the entry takes it.
+inline ::testing::AssertionResult ChooseInBox(QComboBox* box, const std::string& text) {
+  int row = -1;
+  for (int i = 0; i < box->count() && row < 0; ++i)
+    if (ToGbk(box->itemText(i)).rfind(text, 0) == 0) row = i;
+  if (row < 0) return ::testing::AssertionFailure() << "the box offers no " << text;
+  QStyleOptionComboBox opt;
+  opt.initFrom(box);
+  opt.editable = box->isEditable();
+  const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+  QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+  QAbstractItemView* list = box->view();
+  if (!testwait::Until([&] { return list->isVisible(); })) return ::testing::AssertionFailure() << "the list did not drop down";
+  const QModelIndex index = list->model()->index(row, box->modelColumn());
+  list->scrollTo(index);
+  // A dropped list ignores a release that comes within a double click's time of its opening:
+  // the pointer rests on the entry, and the click is repeated until the list takes it.
+  const QPoint at = list->visualRect(index).center();
+  QTest::mouseMove(list->viewport(), at);
+  if (!testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
+                             [&] { return !list->isVisible(); }))
+    return ::testing::AssertionFailure() << "the list did not take the click";
+  if (box->currentIndex() != row) return ::testing::AssertionFailure() << "the box shows another entry than " << text;
+  return ::testing::AssertionSuccess();
+}
+
+// Text typed over what an edit holds (all of it selected first; no text: the selection erased).
+// A character off the keyboard's keys comes as an input method commits it.
+inline void TypeInto(QWidget* edit, const QString& text) {
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(edit, c.toLatin1());
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(edit->focusProxy() ? edit->focusProxy() : edit, &commit);
+    }
+  }
+}
+// The same for a text of the program's code page (GBK).
+inline void TypeInto(QWidget* edit, const std::string& gbk) { TypeInto(edit, FromGbk(gbk)); }
+
+// A date typed into a date field (yyyy-MM-dd) with the keyboard: the year selected from the
+// field's start, then the digits (each full section moves on to the next); fails when the field
+// does not show that date then.
+inline ::testing::AssertionResult TypeDate(QDateEdit* field, const QDate& date) {
+  if (!field || !field->isVisibleTo(field->window()) || !field->isEnabled())
+    return ::testing::AssertionFailure() << "the date field cannot be typed into";
+  field->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(field, Qt::Key_Home);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClicks(field, date.toString(u"yyyyMMdd"));
+  if (field->date() != date) return ::testing::AssertionFailure() << "the field shows " << field->text().toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+// The keyboard leaves a field, as a Tab to the next one takes it away: the field gets its
+// focus-out event (its exit handler runs from it).
+inline void Leave(QWidget* field) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(field, &out);
+}
+
+// Chooses a menu item of the main window (its action, as a click on it or its shortcut triggers
+// it); fails when the trader's menu does not offer it.
+inline ::testing::AssertionResult Choose(QAction* item) {
+  if (!item) return ::testing::AssertionFailure() << "the menu has no such item";
+  if (!item->isVisible() || !item->isEnabled())
+    return ::testing::AssertionFailure() << "menu item " << item->text().toStdString() << " is "
+                                         << (item->isEnabled() ? "hidden" : "disabled");
+  item->trigger();
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace traderinput
