@@ -12,8 +12,8 @@
 //   3200 "1" + participant: the session's participant's auction reservations (table
 //   reservations, 15 fields, no count header). 1255 "BONDID~ORDERNO~yyyymmdd": the
 //   participant's reservation cancelled, "". 3200 "0" + participant: today's declarations
-//   (table todaydeclarations, 17 fields); 3207 + participant: today's reservations (table
-//   todayreservations, 15 fields); 1256 (9 fields) a reservation of today declared; 1257
+//   (table todaydeclarations, 17 fields); 3207 + participant: today's reservations not yet
+//   declared (table todayreservations, 15 fields); 1256 (9 fields) a reservation of today declared; 1257
 //   "BONDID~ORDERNO~yyyymmdd" a declaration of today cancelled.
 //   3208 the session's participant's appointed trades, 3209 [+ participant] appointed trades
 //   (table appointed; ACCOUNTID~FIRMID~STATUS~ORDERNO, no count header). 1263 "account~unit":
@@ -124,14 +124,16 @@ const char* const kDeclarationFields[] = {"NO",     "DATE",   "ORDERNO", "WAY", 
                                           "PRICE",  "SETTLEDATE", "ACCOUNTID", "FIRMID", "STATUS", "ISAUTO",
                                           "NICKED", "MODE",   "AMOUNT",  "BESTPRICE", "MINQTY"};
 
-// The session's participant's rows of a table in the given columns, "^"-joined.
+// The session's participant's rows of a table (those shown keeps) in the given columns, "^"-joined.
 template <size_t N>
-Reply OwnRows(Call& c, const char* tableName, const char* const (&columns)[N]) {
+Reply OwnRows(Call& c, const char* tableName, const char* const (&columns)[N],
+               const std::function<bool(const Table&, const std::vector<AnsiString>&)>& shown = nullptr) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   std::vector<std::string> records;
   const Table table = c.server.GetTable(tableName);
   for (const auto& row : table.rows) {
     if (!t || table.Value(row, "PARTICIPANT") != t->participant) continue;
+    if (shown && !shown(table, row)) continue;
     std::vector<std::string> fields;
     for (const char* column : columns) fields.push_back(table.Value(row, column));
     records.push_back(Join(fields, '~'));
@@ -409,6 +411,25 @@ void CloseDueAuctions(Server& server) {
   }
 }
 
+// Whether a reservation of today (auction number, reservation day yyyymmdd) stands declared:
+// a declaration of it that is not cancelled.
+bool Declared(const Table& declarations, const AnsiString& orderNo, const AnsiString& day) {
+  for (const auto& row : declarations.rows)
+    if (declarations.Value(row, "ORDERNO") == orderNo && Compact(declarations.Value(row, "DATE")) == day &&
+        declarations.Value(row, "STATUS") != kAuctionCancelled)
+      return true;
+  return false;
+}
+
+// 3207 + participant: the participant's reservations of today not yet declared (one whose
+// declaration was cancelled stands again).
+Reply ReservationsOfToday(Call& c) {
+  const Table declarations = c.server.GetTable("todaydeclarations");
+  return OwnRows(c, "todayreservations", kTodayFields, [&](const Table& today, const std::vector<AnsiString>& row) {
+    return !Declared(declarations, today.Value(row, "ORDERNO"), Compact(today.Value(row, "DATE")));
+  });
+}
+
 // 1256 bond~price~qty~account~unit~auction number~reservation day~least~mode: today's
 // reservation of the participant becomes a declaration and the auction opens, "".
 Reply Declare(Call& c) {
@@ -423,11 +444,7 @@ Reply Declare(Call& c) {
         today.Value(row, "ORDERNO") == f[5] && Compact(today.Value(row, "DATE")) == f[6])
       reservation = &row;
   if (!reservation) return Reply::AppError("1256", "预约不存在");
-  const Table opened = c.server.GetTable("todaydeclarations");
-  for (const auto& row : opened.rows)
-    if (opened.Value(row, "ORDERNO") == f[5] && Compact(opened.Value(row, "DATE")) == f[6] &&
-        opened.Value(row, "STATUS") != kAuctionCancelled)
-      return Reply::AppError("1256", "该预约已申报");
+  if (Declared(c.server.GetTable("todaydeclarations"), f[5], f[6])) return Reply::AppError("1256", "该预约已申报");
   Record d = RecordOf(today, *reservation);
   d["PRICE"] = f[1];
   d["VOLUMN"] = f[2];
@@ -1148,7 +1165,7 @@ void RegisterBondCommands(Server& server) {
       kQueryServlet);
   RegisterAuctionQuery(server, "3200", Reservations);
   server.RegisterCommand("1255", CancelReservation, "QuoteServlet");
-  RegisterAuctionQuery(server, "3207", [](Call& c) { return OwnRows(c, "todayreservations", kTodayFields); });
+  RegisterAuctionQuery(server, "3207", ReservationsOfToday);
   server.RegisterCommand("1256", Declare, "QuoteServlet");
   server.RegisterCommand("1257", [](Call& c) { return CancelOfDay(c, "todaydeclarations", "1257"); }, "QuoteServlet");
   server.RegisterCommand("3208", [](Call& c) { return Appointed(c, false); }, kQueryServlet);

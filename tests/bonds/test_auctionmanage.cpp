@@ -112,6 +112,9 @@ TEST_F(AuctionManage, ConvertAndDeclare) {
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
   EXPECT_EQ(reqs.back().cmd, "32000101");
   EXPECT_EQ(w->XMLGrid2->ShownCount, 3);
+  // the declared reservation leaves today's reservations; the others stay
+  EXPECT_LT(gridinput::RowOfField(w->Grid, "ORDERNO", "510002"), 0);
+  EXPECT_GT(w->Grid->ShownCount, 0);
 }
 
 // 转申报 without a row and 撤销 on an empty list ask for a selection and send nothing.
