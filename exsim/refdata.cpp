@@ -37,8 +37,11 @@
 //        voucher is an error.
 #include <algorithm>
 #include <cctype>
+#include <map>
+
 #include "commands.h"
 #include "exsim.h"
+#include "figures.h"
 #include "internal.h"
 
 namespace exsim {
@@ -67,6 +70,25 @@ const std::vector<std::string> kDealColumns = {
 }  // namespace
 
 void RegisterRefDataCommands(Server& server) {
+  // Each security's close and weighted average price of the day before, as the market's history
+  // states them.
+  std::map<AnsiString, std::pair<AnsiString, AnsiString>> previous;
+  const Table securities = server.GetTable("securitylist");
+  for (const auto& row : securities.rows) {
+    const AnsiString code = Trim(securities.Value(row, "BONDID"));
+    previous[code] = {figure::Price(server.State().PreviousClose(code)),
+                      figure::Price(server.State().PreviousAverage(code))};
+  }
+  server.WithTable("securitylist", [&](Table* t) {
+    const int close = t ? t->Column("LASTCLOSE") : -1, average = t ? t->Column("LASTAVG") : -1;
+    if (close < 0 || average < 0) return;
+    for (auto& row : t->rows)
+      if (auto it = previous.find(Trim(t->Value(row, "BONDID"))); it != previous.end() &&
+                                                                   row.size() > static_cast<size_t>(std::max(close, average))) {
+        row[static_cast<size_t>(close)] = it->second.first;
+        row[static_cast<size_t>(average)] = it->second.second;
+      }
+  });
   RegisterPagedQuery(server, {"3184", kQueryServlet, "securitylist", kSecurityListColumns,
                               {{RequestField::Page, ""},
                                {RequestField::Rows, ""},

@@ -8,6 +8,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -186,6 +188,25 @@ TEST_F(BondDetail, BondViewFilledLockedAndRefilled) {
       {"DESCRIPTION", "记账式附息国债"},
   };
   for (const Field& f : fields) EXPECT_EQ(Text(v, f.name), f.shown) << f.name;
+  // the close and weighted average price of the last day of the market's history before today
+  const exsim::Table days = sim->GetTable("marketdays");
+  AnsiString lastDay;
+  double close = 0, average = 0;
+  for (const auto& row : days.rows) {
+    AnsiString day = days.Value(row, "DATE");
+    day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+    if (exsim::Trim(days.Value(row, "BOND_ID")) != "019001" || day <= lastDay) continue;
+    lastDay = day;
+    close = std::atof(days.Value(row, "CLOSE").c_str());
+    average = std::atof(days.Value(row, "AVG_PRICE").c_str());
+  }
+  ASSERT_FALSE(lastDay.empty());
+  ASSERT_LT(lastDay, sim->Clock().Today());
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", close);
+  EXPECT_EQ(Text(v, "LASTCLOSE"), text);
+  std::snprintf(text, sizeof text, "%.4f", average);
+  EXPECT_EQ(Text(v, "LASTAVG"), text);
   for (const char* name : {"BONDID", "BONDSTATUS", "PRODUCTNAME", "INTEREST", "ABSPRICE", "HSCANCELDATE", "CONVERT"})
     EXPECT_FALSE(v->Field(name)->isEnabled()) << name;
   EXPECT_FALSE(v->TeTabSheet3->isEnabled());
