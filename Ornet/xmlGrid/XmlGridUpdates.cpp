@@ -228,20 +228,103 @@ void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, c
   }
 }
 
-// Fetches from memory, a few records ahead of their update, each record's index slot, the stored
-// record it finds there, that record's attributes and its text, so that the updates do not wait
-// on memory one after the other. What it finds is only a hint for the cache: every record is
-// looked up again when it is updated, and no stored record is removed while the updates run.
+namespace {
+
+// The fields of a batch's records that an update reads: the key first, then the fields to write.
+// A record's attributes are walked once; where each field stood in the record before is tried
+// first (the records of a batch hold their fields in one order), and only a record of another
+// order is searched.
+class BatchFields {
+ public:
+  explicit BatchFields(std::vector<std::string> names) : names_(std::move(names)), at_(names_.size(), -1) {}
+  size_t size() const { return names_.size(); }
+  const char* Name(size_t f) const { return names_[f].c_str(); }
+  // The values of record's fields (null where it has none) into values.
+  void Read(pugi::xml_node record, const char** values) {
+    std::fill(values, values + names_.size(), nullptr);
+    size_t found = 0;
+    int position = 0;
+    for (pugi::xml_attribute a = record.first_attribute(); a && found < names_.size(); a = a.next_attribute(), ++position) {
+      const char* name = a.name();
+      size_t f = FieldAt(position);
+      if (f == names_.size() || values[f] || std::strcmp(name, names_[f].c_str()) != 0) {
+        for (f = 0; f < names_.size() && (values[f] || std::strcmp(name, names_[f].c_str()) != 0); ++f) {
+        }
+        if (f == names_.size()) continue;
+        at_[f] = position;
+      }
+      values[f] = a.value();
+      ++found;
+    }
+  }
+
+ private:
+  size_t FieldAt(int position) const {
+    for (size_t f = 0; f < at_.size(); ++f)
+      if (at_[f] == position) return f;
+    return at_.size();
+  }
+  std::vector<std::string> names_;
+  std::vector<int> at_;
+};
+
+// The attributes of stored records that an update writes, found in one walk of a record: each
+// field is tried where the last record held it, and searched only where it is not there.
+class StoredFields {
+ public:
+  explicit StoredFields(size_t count) : at_(count, -1), order_(count) {
+    for (size_t f = 0; f < count; ++f) order_[f] = f;
+  }
+  // The attributes of fields (names) in record, null where it has none.
+  void Find(pugi::xml_node record, const BatchFields& fields, size_t first, pugi::xml_attribute* out) {
+    pugi::xml_attribute a = record.first_attribute();
+    int position = 0;
+    bool moved = false;
+    for (size_t f : order_) {
+      if (f < first) continue;
+      const char* name = fields.Name(f);
+      if (at_[f] >= position) {
+        for (; a && position < at_[f]; ++position) a = a.next_attribute();
+        if (a && std::strcmp(a.name(), name) == 0) {
+          out[f] = a;
+          continue;
+        }
+      }
+      // Not where it was: searched, and the walk starts again from the first attribute.
+      int fromStart = -1, fromEnd = -1;
+      out[f] = FindField(record, name, fromStart, fromEnd);
+      if (out[f] && at_[f] != fromStart) {
+        at_[f] = fromStart;
+        moved = true;
+      }
+      a = record.first_attribute();
+      position = 0;
+    }
+    if (moved) std::stable_sort(order_.begin(), order_.end(), [this](size_t x, size_t y) { return at_[x] < at_[y]; });
+  }
+
+ private:
+  std::vector<int> at_;
+  std::vector<size_t> order_;
+};
+
+}  // namespace
+
+// Reads, a few records ahead of their update, each record's fields, and fetches from memory its
+// index slot, the stored record it finds there, that record's attributes and its text, so that
+// the updates do not wait on memory one after the other. What it finds in the index is only a
+// hint for the cache: every record is looked up again when it is updated, and no stored record
+// is removed while the updates run.
 class TXMLGrid::RecordPrefetch {
  public:
-  RecordPrefetch(TXMLGrid& grid, const std::vector<pugi::xml_node>& records, const char* key)
-      : grid_(grid), records_(records), key_(key) {}
+  RecordPrefetch(TXMLGrid& grid, const std::vector<pugi::xml_node>& records, BatchFields& fields)
+      : grid_(grid), records_(records), fields_(fields), values_(kRing * fields.size()) {}
 
   // Called before record i is updated.
   void Fetch(size_t i) {
     const std::vector<IndexEntry>& index = grid_.index_;
     const size_t mask = index.size() - 1;
-    if (Has(i, kSlot)) __builtin_prefetch(&index[ReadKey(i + kSlot).hash & mask]);
+    if (Has(i, kSlot)) __builtin_prefetch(&index[ReadRecord(i + kSlot).hash & mask]);
     if (Has(i, kNode)) {
       Stage& s = At(i, kNode);
       size_t slot = s.hash & mask;
@@ -266,37 +349,39 @@ class TXMLGrid::RecordPrefetch {
     }
   }
 
-  // The key of record i and its hash, as read when its slot was fetched.
-  const char* KeyOf(size_t i, size_t& hash) {
-    Stage& s = ring_[i % kRing].record == i ? ring_[i % kRing] : ReadKey(i);
+  // The fields of record i (the key first, null where the record has none) and the key's hash.
+  const char* const* ValuesOf(size_t i, size_t& hash) {
+    const size_t r = i % kRing;
+    Stage& s = ring_[r].record == i ? ring_[r] : ReadRecord(i);
     hash = s.hash;
-    return s.key;
+    return &values_[r * fields_.size()];
   }
 
  private:
   static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 32;
   struct Stage {
     size_t record = SIZE_MAX;
-    const char* key = nullptr;
     size_t hash = 0;
     pugi::xml_node_struct* node = nullptr;
     pugi::xml_attribute_struct* first = nullptr;
   };
   bool Has(size_t i, size_t ahead) const { return i + ahead < records_.size(); }
-  // Reads record i's key and its hash into its stage.
-  Stage& ReadKey(size_t i) {
-    Stage& s = ring_[i % kRing];
+  // Reads record i's fields and its key's hash into its stage.
+  Stage& ReadRecord(size_t i) {
+    const size_t r = i % kRing;
+    Stage& s = ring_[r];
     s.record = i;
-    s.key = ReadField(records_[i], key_, start_, end_);
-    s.hash = HashText(s.key);
+    const char** values = &values_[r * fields_.size()];
+    fields_.Read(records_[i], values);
+    s.hash = HashText(values[0] ? values[0] : "");
     return s;
   }
   Stage& At(size_t i, size_t ahead) { return ring_[(i + ahead) % kRing]; }
 
   TXMLGrid& grid_;
   const std::vector<pugi::xml_node>& records_;
-  const char* key_;
-  int start_ = -1, end_ = -1;
+  BatchFields& fields_;
+  std::vector<const char*> values_;
   std::array<Stage, kRing> ring_{};
 };
 
@@ -321,38 +406,34 @@ void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields
         if (it != names.end()) names.erase(it);
       }
     }
-    std::vector<std::string> utf8;
-    for (const AnsiString& n : names) utf8.push_back(GbkToUtf8(n));
-    const std::string key = GbkToUtf8(KeyField());
+    // The key, then the fields to write (UTF-8), each once: the key written again or a field
+    // written twice would write the value it already holds.
+    std::vector<std::string> utf8{GbkToUtf8(KeyField())};
+    for (const AnsiString& n : names)
+      if (std::string u = GbkToUtf8(n); std::find(utf8.begin(), utf8.end(), u) == utf8.end()) utf8.push_back(std::move(u));
     const bool mark = Groups();
     pugi::xml_node target = root_.PugiNode();
     // The index is made for the key once; nothing below makes it invalid or changes its field.
     EnsureIndex();
     std::vector<pugi::xml_node> records;
     for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
-    RecordPrefetch ahead(*this, records, key.c_str());
     std::vector<FieldRole> roles;
     for (const std::string& n : utf8) roles.push_back(RoleOf(n.c_str()));
-    struct Positions {
-      int storedStart = -1, storedEnd = -1, newStart = -1, newEnd = -1;
-    };
-    std::vector<Positions> at(utf8.size());
+    BatchFields batch(std::move(utf8));
+    StoredFields storedAt(batch.size());
+    std::vector<pugi::xml_attribute> attributes(batch.size());
+    RecordPrefetch ahead(*this, records, batch);
     for (size_t i = 0; i < records.size(); ++i) {
       ahead.Fetch(i);
       pugi::xml_node r = records[i];
       if (mark) MarkFalse(r);
       size_t hash = 0;
-      const char* k = ahead.KeyOf(i, hash);
-      pugi::xml_node stored(IndexSlot(k, hash).node);
+      const char* const* values = ahead.ValuesOf(i, hash);
+      pugi::xml_node stored(IndexSlot(values[0] ? values[0] : "", hash).node);
       if (stored) {
-        // Each field is taken at the position it had in the record before (the records of a
-        // grid and of a batch hold their fields in one order): one comparison confirms it, and
-        // only a record of another order is searched.
-        for (size_t f = 0; f < utf8.size(); ++f) {
-          const char* n = utf8[f].c_str();
-          pugi::xml_attribute a = FindField(stored, n, at[f].storedStart, at[f].storedEnd);
-          if (a) SetRecordField(stored, a, roles[f], ReadField(r, n, at[f].newStart, at[f].newEnd));
-        }
+        storedAt.Find(stored, batch, 1, attributes.data());
+        for (size_t f = 1; f < batch.size(); ++f)
+          if (attributes[f]) SetRecordField(stored, attributes[f], roles[f], values[f] ? values[f] : "");
       } else {
         IndexInsert(target.append_copy(r));
         NoteStructureChanged();
