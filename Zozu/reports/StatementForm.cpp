@@ -22,6 +22,7 @@
 #include "gbk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 AnsiString CaptionOfCode(const AnsiString& table, const AnsiString& code) {
@@ -217,6 +218,25 @@ class CaptionCache {
   std::unordered_map<AnsiString, AnsiString> captions_;
 };
 
+// Writes value (GBK) at w as an attribute's value in UTF-8, escaped as rec::AppendEscaped
+// escapes it; returns the end. Plain ASCII, the most of a statement, is copied as it stands.
+// Room: three bytes for each byte of the value escaped, which is at most six times the value.
+char* WriteAttributeValue(char* w, std::string_view value, std::string& scratch) {
+  bool plain = true;
+  for (unsigned char c : value)
+    if (c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\t' || c == '\n' || c == '\r') {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    std::memcpy(w, value.data(), value.size());
+    return w + value.size();
+  }
+  scratch.clear();
+  rec::AppendEscaped(scratch, value);
+  return w + AppendGbkAsUtf8(scratch, w);
+}
+
 }  // namespace
 
 // The conditions of one filter pass and the captions it reads.
@@ -268,7 +288,14 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
   std::vector<std::string_view> values(names.size());
   std::vector<AnsiString> converted(names.size());
   std::vector<size_t> cuts;
-  AnsiString record;
+  // Each field's `NAME="` in UTF-8, made once; a record is written straight into the text.
+  std::vector<std::string> prefixes;
+  size_t fixed = sizeof "<Record />";
+  for (const AnsiString& n : names) {
+    prefixes.push_back(GbkToUtf8(n) + "=\"");
+    fixed += prefixes.back().size() + 2;
+  }
+  std::string scratch;
   XmlBuffer text;
   text.Append("<Root>");
   int number = 0;
@@ -293,16 +320,21 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
       set(settleSlot, place == "1" ? AnsiString() : date);
     }
     if (sequenceSlot >= 0) set(sequenceSlot, std::to_string(number++));
-    record.clear();
-    rec::RecordWriter writer(record);
-    for (size_t f = 0; f < names.size(); ++f) writer.Field(names[f], values[f]);
-    writer.Close();
-    if (IsAscii(record)) {
-      text.Append(record);
-    } else {
-      char* w = text.Room(record.size() * 3);
-      text.Commit(w + AppendGbkAsUtf8(record, w));
+    // As rec::RecordWriter writes it, in UTF-8.
+    size_t room = fixed;
+    for (std::string_view v : values) room += v.size() * 18;
+    char* w = text.Room(room);
+    std::memcpy(w, "<Record ", 8);
+    w += 8;
+    for (size_t f = 0; f < names.size(); ++f) {
+      std::memcpy(w, prefixes[f].data(), prefixes[f].size());
+      w += prefixes[f].size();
+      w = WriteAttributeValue(w, values[f], scratch);
+      std::memcpy(w, "\" ", 2);
+      w += 2;
     }
+    std::memcpy(w, "/>", 2);
+    text.Commit(w + 2);
   });
   text.Append("</Root>");
   XmlNode doc = ParseXml(std::move(text), true);
