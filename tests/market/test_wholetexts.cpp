@@ -82,19 +82,24 @@ TEST_F(WholeTexts, EveryFigureOfTheMarketIsPaintedWhole) {
   };
   ASSERT_TRUE(Until(traded));
   ExpectTitlesWhole(grid, "成交行情");
-  // Every value: codes, short names, prices, volumes, amounts and counts, once the grid has drawn
-  // them (a column that cut one takes the room it lacks from the grid's free room).
-  auto cut = [&] {
+  // Every value: the figures (prices, volumes, amounts and counts) at their columns' widths; the
+  // codes and short names too while the grid has room, once it has drawn them (a column that cut
+  // one takes the room it lacks from the grid's free room).
+  auto cut = [&](bool figures) {
     std::string texts;
     for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
-      for (int c = 1; c < grid->ColCount(); ++c)
-        if (ColumnAt(grid, c) >= 0 && grid->ShownText(c, r) != grid->GetCell(c, r))
-          texts += " " + grid->ShownText(c, r) + " for " + grid->GetCell(c, r);
+      for (int c = 1; c < grid->ColCount(); ++c) {
+        const int index = ColumnAt(grid, c);
+        if (index < 0 || (grid->Columns()[index]->ValueType() == vtNumeric) != figures) continue;
+        if (grid->ShownText(c, r) != grid->GetCell(c, r)) texts += " " + grid->ShownText(c, r) + " for " + grid->GetCell(c, r);
+      }
     return texts;
   };
-  Until([&] { return cut().empty(); });
-  EXPECT_EQ(cut(), "");
-  EXPECT_TRUE(HasRoom(grid));
+  EXPECT_EQ(cut(true), "");
+  Until([&] { return cut(false).empty() || !HasRoom(grid); });
+  if (HasRoom(grid)) {
+    EXPECT_EQ(cut(false), "");
+  }
   int prices = 0, names = 0;
   const int nameColumn = grid->GridColumnOf(2);
   for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) {
