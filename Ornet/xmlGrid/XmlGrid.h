@@ -28,6 +28,9 @@ class QLineEdit;
 class QPushButton;
 class QDialog;
 class TXMLGrid;
+namespace xmlgrid {
+class UpdateBatch;
+}
 class TXMLGridModel;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -562,8 +565,13 @@ class TXMLGrid : public QWidget {
   void EnsureIndex();
   // An empty valid index with room for records.
   void ResetIndex(size_t records);
-  // A record of the key index with the hash of its key.
+  // The names an update reads: the key's field, then the fields to write (UTF-8, each once).
+  std::vector<std::string> UpdateFieldNames(const AnsiString& fields, const AnsiString& exceptFields) const;
+  // Writes the fields of the batch's records into the stored records of their keys; a record
+  // whose key is stored by none is copied in (recordOf: its node).
+  void ApplyUpdates(const xmlgrid::UpdateBatch& batch, const std::function<pugi::xml_node(size_t)>& recordOf);
   class RecordPrefetch;
+  // A record of the key index with the hash of its key.
   struct IndexEntry {
     pugi::xml_node_struct* node = nullptr;
     size_t hash = 0;

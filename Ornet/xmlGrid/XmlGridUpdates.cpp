@@ -19,6 +19,7 @@
 #include "XmlRecords.h"
 #include "XslPatterns.h"
 
+#include "UpdateBatch.h"
 #include "XmlGridShared.h"
 
 using namespace xmlgrid;
@@ -221,6 +222,24 @@ void TXMLGrid::RemoveCurrentRecord() { RemoveRecord(GetCurrentRecord()); }
 
 void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, const AnsiString& exceptFields) {
   try {
+    // A text of plain records is read as it stands, and a document is made of it only for a
+    // record that is not stored yet; any other text, and every text of a grid that checks its
+    // alarms on the records of an update, is read as a document.
+    if (!OnAlarm || alarmTriggers_.empty()) {
+      UpdateBatch batch(UpdateFieldNames(fields, exceptFields));
+      if (batch.ReadText(text)) {
+        ::XmlNode root;
+        std::vector<pugi::xml_node> records;
+        ApplyUpdates(batch, [&](size_t i) {
+          if (records.empty()) {
+            root = CreateDOM(text).DocumentElement();
+            for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
+          }
+          return records.at(i);
+        });
+        return;
+      }
+    }
     ::XmlNode root = CreateDOM(text).DocumentElement();
     ThrowIfFalse(!root.IsNull(), "UpdateRecords: newRoot is null!");
     UpdateRecordsFrom(root, fields, exceptFields);
@@ -228,45 +247,47 @@ void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, c
   }
 }
 
-namespace {
+void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
+  try {
+    UpdateBatch batch(UpdateFieldNames(fields, exceptFields));
+    std::vector<pugi::xml_node> records;
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
+    batch.ReadRecords(records);
+    ApplyUpdates(batch, [&records](size_t i) { return records[i]; });
+    CheckAlarms(root);
+  } catch (...) {
+  }
+}
 
-// The fields of a batch's records that an update reads: the key first, then the fields to write.
-// A record's attributes are walked once; where each field stood in the record before is tried
-// first (the records of a batch hold their fields in one order), and only a record of another
-// order is searched.
-class BatchFields {
- public:
-  explicit BatchFields(std::vector<std::string> names) : names_(std::move(names)), at_(names_.size(), -1) {}
-  size_t size() const { return names_.size(); }
-  const char* Name(size_t f) const { return names_[f].c_str(); }
-  // The values of record's fields (null where it has none) into values.
-  void Read(pugi::xml_node record, const char** values) {
-    std::fill(values, values + names_.size(), nullptr);
-    size_t found = 0;
-    int position = 0;
-    for (pugi::xml_attribute a = record.first_attribute(); a && found < names_.size(); a = a.next_attribute(), ++position) {
-      const char* name = a.name();
-      size_t f = FieldAt(position);
-      if (f == names_.size() || values[f] || std::strcmp(name, names_[f].c_str()) != 0) {
-        for (f = 0; f < names_.size() && (values[f] || std::strcmp(name, names_[f].c_str()) != 0); ++f) {
-        }
-        if (f == names_.size()) continue;
-        at_[f] = position;
-      }
-      values[f] = a.value();
-      ++found;
+std::vector<std::string> TXMLGrid::UpdateFieldNames(const AnsiString& fields, const AnsiString& exceptFields) const {
+  std::vector<AnsiString> names;
+  if (fields == "*") {
+    for (int i = 1; i < columns_->Count(); ++i) names.push_back(columns_->GetItem(i)->FieldName);
+  } else {
+    SplitText(fields, ',', names);
+  }
+  if (!exceptFields.empty()) {
+    std::vector<AnsiString> except;
+    SplitText(exceptFields, ',', except);
+    for (const AnsiString& e : except) {
+      auto same = [&e](const AnsiString& n) {
+        return n.size() == e.size() && std::equal(n.begin(), n.end(), e.begin(), [](char a, char b) {
+                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+      };
+      auto it = std::find_if(names.begin(), names.end(), same);
+      if (it != names.end()) names.erase(it);
     }
   }
+  // The key, then the fields to write (UTF-8), each once: the key written again or a field
+  // written twice would write the value it already holds.
+  std::vector<std::string> utf8{GbkToUtf8(KeyField())};
+  for (const AnsiString& n : names)
+    if (std::string u = GbkToUtf8(n); std::find(utf8.begin(), utf8.end(), u) == utf8.end()) utf8.push_back(std::move(u));
+  return utf8;
+}
 
- private:
-  size_t FieldAt(int position) const {
-    for (size_t f = 0; f < at_.size(); ++f)
-      if (at_[f] == position) return f;
-    return at_.size();
-  }
-  std::vector<std::string> names_;
-  std::vector<int> at_;
-};
+namespace {
 
 // The attributes of stored records that an update writes, found in one walk of a record: each
 // field is tried where the last record held it, and searched only where it is not there.
@@ -275,14 +296,14 @@ class StoredFields {
   explicit StoredFields(size_t count) : at_(count, -1), order_(count) {
     for (size_t f = 0; f < count; ++f) order_[f] = f;
   }
-  // The attributes of fields (names) in record, null where it has none.
-  void Find(pugi::xml_node record, const BatchFields& fields, size_t first, pugi::xml_attribute* out) {
+  // The attributes of the fields of batch from the field first in record, null where it has none.
+  void Find(pugi::xml_node record, const UpdateBatch& batch, size_t first, pugi::xml_attribute* out) {
     pugi::xml_attribute a = record.first_attribute();
     int position = 0;
     bool moved = false;
     for (size_t f : order_) {
       if (f < first) continue;
-      const char* name = fields.Name(f);
+      const char* name = batch.Name(f);
       if (at_[f] >= position) {
         for (; a && position < at_[f]; ++position) a = a.next_attribute();
         if (a && std::strcmp(a.name(), name) == 0) {
@@ -310,26 +331,25 @@ class StoredFields {
 
 }  // namespace
 
-// Reads, a few records ahead of their update, each record's fields, and fetches from memory its
-// index slot, the stored record it finds there, that record's attributes and its text, so that
-// the updates do not wait on memory one after the other. What it finds in the index is only a
-// hint for the cache: every record is looked up again when it is updated, and no stored record
-// is removed while the updates run.
+// Fetches from memory, a few records ahead of their update, each record's index slot, the
+// stored record it finds there, that record's attributes and its text, so that the updates do
+// not wait on memory one after the other. What it finds in the index is only a hint for the
+// cache: every record is looked up again when it is updated, and no stored record is removed
+// while the updates run.
 class TXMLGrid::RecordPrefetch {
  public:
-  RecordPrefetch(TXMLGrid& grid, const std::vector<pugi::xml_node>& records, BatchFields& fields)
-      : grid_(grid), records_(records), fields_(fields), values_(kRing * fields.size()) {}
+  RecordPrefetch(const std::vector<IndexEntry>& index, const UpdateBatch& batch) : index_(index), batch_(batch) {}
 
   // Called before record i is updated.
   void Fetch(size_t i) {
-    const std::vector<IndexEntry>& index = grid_.index_;
-    const size_t mask = index.size() - 1;
-    if (Has(i, kSlot)) __builtin_prefetch(&index[ReadRecord(i + kSlot).hash & mask]);
+    const size_t mask = index_.size() - 1;
+    if (Has(i, kSlot)) __builtin_prefetch(&index_[batch_.Hash(i + kSlot) & mask]);
     if (Has(i, kNode)) {
       Stage& s = At(i, kNode);
-      size_t slot = s.hash & mask;
-      for (int probes = 0; index[slot].node && index[slot].hash != s.hash && probes < 4; ++probes) slot = (slot + 1) & mask;
-      s.node = index[slot].hash == s.hash ? index[slot].node : nullptr;
+      const size_t hash = batch_.Hash(i + kNode);
+      size_t slot = hash & mask;
+      for (int probes = 0; index_[slot].node && index_[slot].hash != hash && probes < 4; ++probes) slot = (slot + 1) & mask;
+      s.node = index_[slot].hash == hash ? index_[slot].node : nullptr;
       if (s.node) __builtin_prefetch(s.node);
     }
     if (Has(i, kAttributes)) {
@@ -349,100 +369,46 @@ class TXMLGrid::RecordPrefetch {
     }
   }
 
-  // The fields of record i (the key first, null where the record has none) and the key's hash.
-  const char* const* ValuesOf(size_t i, size_t& hash) {
-    const size_t r = i % kRing;
-    Stage& s = ring_[r].record == i ? ring_[r] : ReadRecord(i);
-    hash = s.hash;
-    return &values_[r * fields_.size()];
-  }
-
  private:
-  static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 32;
+  static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 16;
   struct Stage {
-    size_t record = SIZE_MAX;
-    size_t hash = 0;
     pugi::xml_node_struct* node = nullptr;
     pugi::xml_attribute_struct* first = nullptr;
   };
-  bool Has(size_t i, size_t ahead) const { return i + ahead < records_.size(); }
-  // Reads record i's fields and its key's hash into its stage.
-  Stage& ReadRecord(size_t i) {
-    const size_t r = i % kRing;
-    Stage& s = ring_[r];
-    s.record = i;
-    const char** values = &values_[r * fields_.size()];
-    fields_.Read(records_[i], values);
-    s.hash = HashText(values[0] ? values[0] : "");
-    return s;
-  }
+  bool Has(size_t i, size_t ahead) const { return i + ahead < batch_.size(); }
   Stage& At(size_t i, size_t ahead) { return ring_[(i + ahead) % kRing]; }
 
-  TXMLGrid& grid_;
-  const std::vector<pugi::xml_node>& records_;
-  BatchFields& fields_;
-  std::vector<const char*> values_;
+  const std::vector<IndexEntry>& index_;
+  const UpdateBatch& batch_;
   std::array<Stage, kRing> ring_{};
 };
 
-void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
-  try {
-    std::vector<AnsiString> names;
-    if (fields == "*") {
-      for (int i = 1; i < columns_->Count(); ++i) names.push_back(columns_->GetItem(i)->FieldName);
+void TXMLGrid::ApplyUpdates(const UpdateBatch& batch, const std::function<pugi::xml_node(size_t)>& recordOf) {
+  const bool mark = Groups();
+  pugi::xml_node target = root_.PugiNode();
+  // The index is made for the key once; nothing below makes it invalid or changes its field.
+  EnsureIndex();
+  std::vector<FieldRole> roles;
+  for (size_t f = 0; f < batch.Width(); ++f) roles.push_back(RoleOf(batch.Name(f)));
+  StoredFields storedAt(batch.Width());
+  std::vector<pugi::xml_attribute> attributes(batch.Width());
+  RecordPrefetch ahead(index_, batch);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    ahead.Fetch(i);
+    const char* const* values = batch.Values(i);
+    pugi::xml_node stored(IndexSlot(values[0] ? values[0] : "", batch.Hash(i)).node);
+    if (stored) {
+      storedAt.Find(stored, batch, 1, attributes.data());
+      for (size_t f = 1; f < batch.Width(); ++f)
+        if (attributes[f]) SetRecordField(stored, attributes[f], roles[f], values[f] ? values[f] : "");
     } else {
-      SplitText(fields, ',', names);
-    }
-    if (!exceptFields.empty()) {
-      std::vector<AnsiString> except;
-      SplitText(exceptFields, ',', except);
-      for (const AnsiString& e : except) {
-        auto same = [&e](const AnsiString& n) {
-          return n.size() == e.size() && std::equal(n.begin(), n.end(), e.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                 });
-        };
-        auto it = std::find_if(names.begin(), names.end(), same);
-        if (it != names.end()) names.erase(it);
-      }
-    }
-    // The key, then the fields to write (UTF-8), each once: the key written again or a field
-    // written twice would write the value it already holds.
-    std::vector<std::string> utf8{GbkToUtf8(KeyField())};
-    for (const AnsiString& n : names)
-      if (std::string u = GbkToUtf8(n); std::find(utf8.begin(), utf8.end(), u) == utf8.end()) utf8.push_back(std::move(u));
-    const bool mark = Groups();
-    pugi::xml_node target = root_.PugiNode();
-    // The index is made for the key once; nothing below makes it invalid or changes its field.
-    EnsureIndex();
-    std::vector<pugi::xml_node> records;
-    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
-    std::vector<FieldRole> roles;
-    for (const std::string& n : utf8) roles.push_back(RoleOf(n.c_str()));
-    BatchFields batch(std::move(utf8));
-    StoredFields storedAt(batch.size());
-    std::vector<pugi::xml_attribute> attributes(batch.size());
-    RecordPrefetch ahead(*this, records, batch);
-    for (size_t i = 0; i < records.size(); ++i) {
-      ahead.Fetch(i);
-      pugi::xml_node r = records[i];
+      pugi::xml_node r = recordOf(i);
       if (mark) MarkFalse(r);
-      size_t hash = 0;
-      const char* const* values = ahead.ValuesOf(i, hash);
-      pugi::xml_node stored(IndexSlot(values[0] ? values[0] : "", hash).node);
-      if (stored) {
-        storedAt.Find(stored, batch, 1, attributes.data());
-        for (size_t f = 1; f < batch.size(); ++f)
-          if (attributes[f]) SetRecordField(stored, attributes[f], roles[f], values[f] ? values[f] : "");
-      } else {
-        IndexInsert(target.append_copy(r));
-        NoteStructureChanged();
-      }
+      IndexInsert(target.append_copy(r));
+      NoteStructureChanged();
     }
-    Refresh();
-    CheckAlarms(root);
-  } catch (...) {
   }
+  Refresh();
 }
 
 void TXMLGrid::SetFieldValueQuiet(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
