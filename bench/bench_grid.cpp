@@ -171,6 +171,28 @@ AnsiString Updates(int round) {
   return xml + "</Root>";
 }
 
+// One batch of updates and the paint that follows it. (Each side's pass is a function of its
+// own, so that a profiler can tell the passes from the setup.)
+[[gnu::noinline]] void GridUpdateOnce(TXMLGrid& grid, const AnsiString& text) {
+  grid.UpdateRecords(text, "FLD3,FLD5", "");
+  QApplication::processEvents();
+}
+
+// The same batch the plain way: the text parsed into a document, and each record's fields
+// written into its row of a hash map by key.
+using HashRows = std::unordered_map<std::string, std::vector<std::string>>;
+[[gnu::noinline]] void HashMapUpdateOnce(HashRows& rows, const AnsiString& text) {
+  pugi::xml_document doc;
+  doc.load_buffer(text.data(), text.size());
+  for (pugi::xml_node r = doc.document_element().child("Record"); r; r = r.next_sibling("Record")) {
+    auto row = rows.find(r.attribute("ORDERNO").value());
+    if (row == rows.end()) continue;
+    row->second[3] = r.attribute("FLD3").value();
+    row->second[5] = r.attribute("FLD5").value();
+  }
+  benchmark::DoNotOptimize(rows.size());
+}
+
 void BM_GridUpdate1000Of50k(benchmark::State& state) {
   TXMLGrid grid;
   grid.LoadDefinition(MetaText());
@@ -182,36 +204,20 @@ void BM_GridUpdate1000Of50k(benchmark::State& state) {
   std::vector<AnsiString> texts;
   for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
   FaultCounter faults(state);
-  gridUpdateMs = TimedMs(state, [&] {
-    grid.UpdateRecords(texts[static_cast<size_t>(round++ % 16)], "FLD3,FLD5", "");
-    QApplication::processEvents();
-  });
+  gridUpdateMs = TimedMs(state, [&] { GridUpdateOnce(grid, texts[static_cast<size_t>(round++ % 16)]); });
 }
 BENCHMARK(BM_GridUpdate1000Of50k)->Unit(benchmark::kMillisecond);
 
-// The same updates the plain way: the same text parsed into a document, and each record's fields
-// written into its row of a hash map by key. (Not timed in turn with the grid's, as the loads
-// are: the grid's pass would drive the map's rows out of the caches, and the plain side alone
+// The same updates the plain way. (Not timed in turn with the grid's, as the loads are: the grid's pass would drive the map's rows out of the caches, and the plain side alone
 // would pay for it, about half its time again.)
 void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
-  std::unordered_map<std::string, std::vector<std::string>> rows;
+  HashRows rows;
   for (int r = 0; r < 50000; ++r) rows[std::to_string(r)] = std::vector<std::string>(kFields, "100000");
   std::vector<AnsiString> texts;
   for (int i = 0; i < 16; ++i) texts.push_back(Updates(i));
   int round = 0;
   FaultCounter faults(state);
-  const double ms = TimedMs(state, [&] {
-    const AnsiString& text = texts[static_cast<size_t>(round++ % 16)];
-    pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size());
-    for (pugi::xml_node r = doc.document_element().child("Record"); r; r = r.next_sibling("Record")) {
-      auto row = rows.find(r.attribute("ORDERNO").value());
-      if (row == rows.end()) continue;
-      row->second[3] = r.attribute("FLD3").value();
-      row->second[5] = r.attribute("FLD5").value();
-    }
-    benchmark::DoNotOptimize(rows.size());
-  });
+  const double ms = TimedMs(state, [&] { HashMapUpdateOnce(rows, texts[static_cast<size_t>(round++ % 16)]); });
   // The grid's update with its paint against this one (target: at most 1.5).
   if (ms > 0 && gridUpdateMs > 0) state.counters["grid_x_hash_map"] = gridUpdateMs / ms;
 }

@@ -1,6 +1,7 @@
 // TXMLGrid: construction and properties.
 #include "XmlGrid.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -40,6 +41,11 @@ TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
   options_ = std::make_unique<TOptionsSet>(this);
   ResetXml();
   InnerGrid = new THackerGrid(this);
+  // A width the user drags is the column's own from then on: it takes no more of the free room.
+  connect(InnerGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+    if (sizingColumns_ || QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    if (TXMLGridColumn* column = ColumnAtInner(section + 1)) column->userSized_ = true;
+  });
   // The in-place editor lives on the cells' surface so that it scrolls with them; it shows once
   // the first editable cell is drawn.
   Editor = new QLineEdit(InnerGrid->viewport());

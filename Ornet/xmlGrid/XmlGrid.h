@@ -28,6 +28,9 @@ class QLineEdit;
 class QPushButton;
 class QDialog;
 class TXMLGrid;
+namespace xmlgrid {
+class UpdateBatch;
+}
 class TXMLGridModel;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -107,6 +110,9 @@ class TXMLGridColumn {
   bool visible_ = true;
   int width_ = 64;  // kept while the column is in no grid
   int titleAdvance_ = -1;  // the caption's width in the grid's font; -1 until measured
+  int grown_ = 0;          // pixels the column took from the grid's free room
+  int wanted_ = 0;         // pixels a text drawn cut asked for since the columns last grew
+  bool userSized_ = false; // its width was dragged by the user
   // FieldName in UTF-8 (for the FieldName it was made of) and where the records hold it.
   AnsiString fieldOf_;
   std::string fieldUtf8_;
@@ -512,30 +518,22 @@ class TXMLGrid : public QWidget {
   QFont asciiFont_;
   int asciiWidest_ = -1;
   int AsciiWidest(const QFont& font, const QFontMetrics& fm);
-  // Cell texts as drawn, kept as pictures: a repaint of the same page shapes and rasterises no
-  // text again, it only copies them. Keyed by what the picture shows; emptied when it is full.
-  struct TextPictureKey {
-    QString text, font;
-    unsigned rgb;
-    int width, height, flags, room;
-    bool operator==(const TextPictureKey& o) const {
-      return width == o.width && height == o.height && flags == o.flags && room == o.room && rgb == o.rgb &&
-             text == o.text && font == o.font;
-    }
-  };
-  struct TextPictureHash {
-    size_t operator()(const TextPictureKey& k) const;
-  };
-  std::unordered_map<TextPictureKey, QImage, TextPictureHash> textPictures_;
-  QFont pictureFont_;
-  QString pictureFontKey_;
-  double pictureRatio_ = 0;
-  // Draws text fitted to room (see FitCell) in rect with the alignment flags, font and colour.
+  // Draws text fitted to room (see FitCell) in rect with the alignment flags, font and colour;
+  // a text cut for want of room asks its column for the width it lacks.
   void DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
-                    const QColor& colour, int room);
+                    const QColor& colour, int room, TXMLGridColumn* column);
   // The text fitted to room as a cell draws it ("..." when it is cut), measuring only a text that
-  // may be too long.
-  QString FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room);
+  // may be too long; wanted (when given) receives the pixels a cut text lacks, 0 for a whole one.
+  QString FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room, int* wanted = nullptr);
+  // A column that cut a text asks for the pixels it lacks: once the paint is over, the columns
+  // that asked grow into the room the grid leaves free right of its last column, in their order
+  // (a column the user sized keeps its width).
+  void WantWidth(TXMLGridColumn* column, int pixels);
+  void GrowColumns();
+  bool growPending_ = false, sizingColumns_ = false;
+  // The font cell texts were last drawn in, and its key.
+  QFont textFont_;
+  QString textFontKey_;
   void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
                   std::vector<std::string>&& sumTexts, bool countTotals);
   void RepaintRow(int row);
@@ -567,8 +565,13 @@ class TXMLGrid : public QWidget {
   void EnsureIndex();
   // An empty valid index with room for records.
   void ResetIndex(size_t records);
-  // A record of the key index with the hash of its key.
+  // The names an update reads: the key's field, then the fields to write (UTF-8, each once).
+  std::vector<std::string> UpdateFieldNames(const AnsiString& fields, const AnsiString& exceptFields) const;
+  // Writes the fields of the batch's records into the stored records of their keys; a record
+  // whose key is stored by none is copied in (recordOf: its node).
+  void ApplyUpdates(const xmlgrid::UpdateBatch& batch, const std::function<pugi::xml_node(size_t)>& recordOf);
   class RecordPrefetch;
+  // A record of the key index with the hash of its key.
   struct IndexEntry {
     pugi::xml_node_struct* node = nullptr;
     size_t hash = 0;
@@ -594,7 +597,7 @@ class TXMLGrid : public QWidget {
   // The column shown in inner-grid column col (0: the indicator column); null past the last.
   TXMLGridColumn* ColumnAtInner(int col) const;
   // The caption of column fitted to a title cell of width (the sort column's beside its picture).
-  QString TitleText(const TXMLGridColumn& column, int width, bool sorted);
+  QString TitleText(const TXMLGridColumn& column, int width, bool sorted, int* wanted = nullptr);
   void DrawTitleCaption(QPainter& painter, const QRect& rect, int col, bool sortTitle, int shift = 0);
   void DrawSpanTitle(QPainter& painter, const QRect& rect, int col);
   void RepaintTitles();

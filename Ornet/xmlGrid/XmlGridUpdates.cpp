@@ -19,6 +19,7 @@
 #include "XmlRecords.h"
 #include "XslPatterns.h"
 
+#include "UpdateBatch.h"
 #include "XmlGridShared.h"
 
 using namespace xmlgrid;
@@ -221,6 +222,24 @@ void TXMLGrid::RemoveCurrentRecord() { RemoveRecord(GetCurrentRecord()); }
 
 void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, const AnsiString& exceptFields) {
   try {
+    // A text of plain records is read as it stands, and a document is made of it only for a
+    // record that is not stored yet; any other text, and every text of a grid that checks its
+    // alarms on the records of an update, is read as a document.
+    if (!OnAlarm || alarmTriggers_.empty()) {
+      UpdateBatch batch(UpdateFieldNames(fields, exceptFields));
+      if (batch.ReadText(text)) {
+        ::XmlNode root;
+        std::vector<pugi::xml_node> records;
+        ApplyUpdates(batch, [&](size_t i) {
+          if (records.empty()) {
+            root = CreateDOM(text).DocumentElement();
+            for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
+          }
+          return records.at(i);
+        });
+        return;
+      }
+    }
     ::XmlNode root = CreateDOM(text).DocumentElement();
     ThrowIfFalse(!root.IsNull(), "UpdateRecords: newRoot is null!");
     UpdateRecordsFrom(root, fields, exceptFields);
@@ -228,25 +247,109 @@ void TXMLGrid::UpdateRecords(const AnsiString& text, const AnsiString& fields, c
   }
 }
 
-// Fetches from memory, a few records ahead of their update, each record's index slot, the stored
-// record it finds there, that record's attributes and its text, so that the updates do not wait
-// on memory one after the other. What it finds is only a hint for the cache: every record is
-// looked up again when it is updated, and no stored record is removed while the updates run.
+void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
+  try {
+    UpdateBatch batch(UpdateFieldNames(fields, exceptFields));
+    std::vector<pugi::xml_node> records;
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
+    batch.ReadRecords(records);
+    ApplyUpdates(batch, [&records](size_t i) { return records[i]; });
+    CheckAlarms(root);
+  } catch (...) {
+  }
+}
+
+std::vector<std::string> TXMLGrid::UpdateFieldNames(const AnsiString& fields, const AnsiString& exceptFields) const {
+  std::vector<AnsiString> names;
+  if (fields == "*") {
+    for (int i = 1; i < columns_->Count(); ++i) names.push_back(columns_->GetItem(i)->FieldName);
+  } else {
+    SplitText(fields, ',', names);
+  }
+  if (!exceptFields.empty()) {
+    std::vector<AnsiString> except;
+    SplitText(exceptFields, ',', except);
+    for (const AnsiString& e : except) {
+      auto same = [&e](const AnsiString& n) {
+        return n.size() == e.size() && std::equal(n.begin(), n.end(), e.begin(), [](char a, char b) {
+                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+      };
+      auto it = std::find_if(names.begin(), names.end(), same);
+      if (it != names.end()) names.erase(it);
+    }
+  }
+  // The key, then the fields to write (UTF-8), each once: the key written again or a field
+  // written twice would write the value it already holds.
+  std::vector<std::string> utf8{GbkToUtf8(KeyField())};
+  for (const AnsiString& n : names)
+    if (std::string u = GbkToUtf8(n); std::find(utf8.begin(), utf8.end(), u) == utf8.end()) utf8.push_back(std::move(u));
+  return utf8;
+}
+
+namespace {
+
+// The attributes of stored records that an update writes, found in one walk of a record: each
+// field is tried where the last record held it, and searched only where it is not there.
+class StoredFields {
+ public:
+  explicit StoredFields(size_t count) : at_(count, -1), order_(count) {
+    for (size_t f = 0; f < count; ++f) order_[f] = f;
+  }
+  // The attributes of the fields of batch from the field first in record, null where it has none.
+  void Find(pugi::xml_node record, const UpdateBatch& batch, size_t first, pugi::xml_attribute* out) {
+    pugi::xml_attribute a = record.first_attribute();
+    int position = 0;
+    bool moved = false;
+    for (size_t f : order_) {
+      if (f < first) continue;
+      const char* name = batch.Name(f);
+      if (at_[f] >= position) {
+        for (; a && position < at_[f]; ++position) a = a.next_attribute();
+        if (a && std::strcmp(a.name(), name) == 0) {
+          out[f] = a;
+          continue;
+        }
+      }
+      // Not where it was: searched, and the walk starts again from the first attribute.
+      int fromStart = -1, fromEnd = -1;
+      out[f] = FindField(record, name, fromStart, fromEnd);
+      if (out[f] && at_[f] != fromStart) {
+        at_[f] = fromStart;
+        moved = true;
+      }
+      a = record.first_attribute();
+      position = 0;
+    }
+    if (moved) std::stable_sort(order_.begin(), order_.end(), [this](size_t x, size_t y) { return at_[x] < at_[y]; });
+  }
+
+ private:
+  std::vector<int> at_;
+  std::vector<size_t> order_;
+};
+
+}  // namespace
+
+// Fetches from memory, a few records ahead of their update, each record's index slot, the
+// stored record it finds there, that record's attributes and its text, so that the updates do
+// not wait on memory one after the other. What it finds in the index is only a hint for the
+// cache: every record is looked up again when it is updated, and no stored record is removed
+// while the updates run.
 class TXMLGrid::RecordPrefetch {
  public:
-  RecordPrefetch(TXMLGrid& grid, const std::vector<pugi::xml_node>& records, const char* key)
-      : grid_(grid), records_(records), key_(key) {}
+  RecordPrefetch(const std::vector<IndexEntry>& index, const UpdateBatch& batch) : index_(index), batch_(batch) {}
 
   // Called before record i is updated.
   void Fetch(size_t i) {
-    const std::vector<IndexEntry>& index = grid_.index_;
-    const size_t mask = index.size() - 1;
-    if (Has(i, kSlot)) __builtin_prefetch(&index[ReadKey(i + kSlot).hash & mask]);
+    const size_t mask = index_.size() - 1;
+    if (Has(i, kSlot)) __builtin_prefetch(&index_[batch_.Hash(i + kSlot) & mask]);
     if (Has(i, kNode)) {
       Stage& s = At(i, kNode);
-      size_t slot = s.hash & mask;
-      for (int probes = 0; index[slot].node && index[slot].hash != s.hash && probes < 4; ++probes) slot = (slot + 1) & mask;
-      s.node = index[slot].hash == s.hash ? index[slot].node : nullptr;
+      const size_t hash = batch_.Hash(i + kNode);
+      size_t slot = hash & mask;
+      for (int probes = 0; index_[slot].node && index_[slot].hash != hash && probes < 4; ++probes) slot = (slot + 1) & mask;
+      s.node = index_[slot].hash == hash ? index_[slot].node : nullptr;
       if (s.node) __builtin_prefetch(s.node);
     }
     if (Has(i, kAttributes)) {
@@ -266,102 +369,46 @@ class TXMLGrid::RecordPrefetch {
     }
   }
 
-  // The key of record i and its hash, as read when its slot was fetched.
-  const char* KeyOf(size_t i, size_t& hash) {
-    Stage& s = ring_[i % kRing].record == i ? ring_[i % kRing] : ReadKey(i);
-    hash = s.hash;
-    return s.key;
-  }
-
  private:
-  static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 32;
+  static constexpr size_t kSlot = 16, kNode = 12, kAttributes = 8, kText = 4, kRing = 16;
   struct Stage {
-    size_t record = SIZE_MAX;
-    const char* key = nullptr;
-    size_t hash = 0;
     pugi::xml_node_struct* node = nullptr;
     pugi::xml_attribute_struct* first = nullptr;
   };
-  bool Has(size_t i, size_t ahead) const { return i + ahead < records_.size(); }
-  // Reads record i's key and its hash into its stage.
-  Stage& ReadKey(size_t i) {
-    Stage& s = ring_[i % kRing];
-    s.record = i;
-    s.key = ReadField(records_[i], key_, start_, end_);
-    s.hash = HashText(s.key);
-    return s;
-  }
+  bool Has(size_t i, size_t ahead) const { return i + ahead < batch_.size(); }
   Stage& At(size_t i, size_t ahead) { return ring_[(i + ahead) % kRing]; }
 
-  TXMLGrid& grid_;
-  const std::vector<pugi::xml_node>& records_;
-  const char* key_;
-  int start_ = -1, end_ = -1;
+  const std::vector<IndexEntry>& index_;
+  const UpdateBatch& batch_;
   std::array<Stage, kRing> ring_{};
 };
 
-void TXMLGrid::UpdateRecordsFrom(const ::XmlNode& root, const AnsiString& fields, const AnsiString& exceptFields) {
-  try {
-    std::vector<AnsiString> names;
-    if (fields == "*") {
-      for (int i = 1; i < columns_->Count(); ++i) names.push_back(columns_->GetItem(i)->FieldName);
+void TXMLGrid::ApplyUpdates(const UpdateBatch& batch, const std::function<pugi::xml_node(size_t)>& recordOf) {
+  const bool mark = Groups();
+  pugi::xml_node target = root_.PugiNode();
+  // The index is made for the key once; nothing below makes it invalid or changes its field.
+  EnsureIndex();
+  std::vector<FieldRole> roles;
+  for (size_t f = 0; f < batch.Width(); ++f) roles.push_back(RoleOf(batch.Name(f)));
+  StoredFields storedAt(batch.Width());
+  std::vector<pugi::xml_attribute> attributes(batch.Width());
+  RecordPrefetch ahead(index_, batch);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    ahead.Fetch(i);
+    const char* const* values = batch.Values(i);
+    pugi::xml_node stored(IndexSlot(values[0] ? values[0] : "", batch.Hash(i)).node);
+    if (stored) {
+      storedAt.Find(stored, batch, 1, attributes.data());
+      for (size_t f = 1; f < batch.Width(); ++f)
+        if (attributes[f]) SetRecordField(stored, attributes[f], roles[f], values[f] ? values[f] : "");
     } else {
-      SplitText(fields, ',', names);
-    }
-    if (!exceptFields.empty()) {
-      std::vector<AnsiString> except;
-      SplitText(exceptFields, ',', except);
-      for (const AnsiString& e : except) {
-        auto same = [&e](const AnsiString& n) {
-          return n.size() == e.size() && std::equal(n.begin(), n.end(), e.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                 });
-        };
-        auto it = std::find_if(names.begin(), names.end(), same);
-        if (it != names.end()) names.erase(it);
-      }
-    }
-    std::vector<std::string> utf8;
-    for (const AnsiString& n : names) utf8.push_back(GbkToUtf8(n));
-    const std::string key = GbkToUtf8(KeyField());
-    const bool mark = Groups();
-    pugi::xml_node target = root_.PugiNode();
-    // The index is made for the key once; nothing below makes it invalid or changes its field.
-    EnsureIndex();
-    std::vector<pugi::xml_node> records;
-    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) records.push_back(r);
-    RecordPrefetch ahead(*this, records, key.c_str());
-    std::vector<FieldRole> roles;
-    for (const std::string& n : utf8) roles.push_back(RoleOf(n.c_str()));
-    struct Positions {
-      int storedStart = -1, storedEnd = -1, newStart = -1, newEnd = -1;
-    };
-    std::vector<Positions> at(utf8.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-      ahead.Fetch(i);
-      pugi::xml_node r = records[i];
+      pugi::xml_node r = recordOf(i);
       if (mark) MarkFalse(r);
-      size_t hash = 0;
-      const char* k = ahead.KeyOf(i, hash);
-      pugi::xml_node stored(IndexSlot(k, hash).node);
-      if (stored) {
-        // Each field is taken at the position it had in the record before (the records of a
-        // grid and of a batch hold their fields in one order): one comparison confirms it, and
-        // only a record of another order is searched.
-        for (size_t f = 0; f < utf8.size(); ++f) {
-          const char* n = utf8[f].c_str();
-          pugi::xml_attribute a = FindField(stored, n, at[f].storedStart, at[f].storedEnd);
-          if (a) SetRecordField(stored, a, roles[f], ReadField(r, n, at[f].newStart, at[f].newEnd));
-        }
-      } else {
-        IndexInsert(target.append_copy(r));
-        NoteStructureChanged();
-      }
+      IndexInsert(target.append_copy(r));
+      NoteStructureChanged();
     }
-    Refresh();
-    CheckAlarms(root);
-  } catch (...) {
   }
+  Refresh();
 }
 
 void TXMLGrid::SetFieldValueQuiet(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {

@@ -293,7 +293,10 @@ void TXMLGrid::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange && columns_) {
     widthScale_.valid = false;
     asciiWidest_ = -1;
-    for (int i = 0; i < columns_->Count(); ++i) columns_->GetItem(i)->titleAdvance_ = -1;
+    for (int i = 0; i < columns_->Count(); ++i) {
+      columns_->GetItem(i)->titleAdvance_ = -1;
+      columns_->GetItem(i)->grown_ = 0;
+    }
     SyncColumnWidths();
   }
   QWidget::changeEvent(event);
@@ -308,6 +311,7 @@ void TXMLGrid::SyncColumnWidths() {
   // One pass: the inner-grid columns take the visible columns in order, the rest the default.
   QHeaderView* header = InnerGrid->horizontalHeader();
   const int sections = std::min(colCount_ - 1, header->count());
+  sizingColumns_ = true;
   auto place = [header](int section, int width) {
     if (header->isSectionHidden(section) != (width < 0)) header->setSectionHidden(section, width < 0);
     if (width >= 0 && header->sectionSize(section) != width) header->resizeSection(section, width);
@@ -315,9 +319,10 @@ void TXMLGrid::SyncColumnWidths() {
   int section = 0;
   for (int i = 1; i < columns_->Count() && section < sections; ++i) {
     const TXMLGridColumn* column = columns_->GetItem(i);
-    if (column->Visible()) place(section++, DrawnWidth(*column));
+    if (column->Visible()) place(section++, column->Width() > 0 ? DrawnWidth(*column) + column->grown_ : DrawnWidth(*column));
   }
   for (; section < sections; ++section) place(section, defaultColWidth_);
+  sizingColumns_ = false;
   InnerGrid->verticalHeader()->setFixedWidth(SequenceWidth);
 }
 
@@ -524,7 +529,9 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
   QRect text(rect.left() + 1 + shift, rect.top() + 1 + shift, rect.width() - 2, defaultRowHeight_);
   painter.setPen(C(clBtnText));
   const bool sorted = sortTitle && column == columns_->GetItem(SortColumn) && !Empty;
-  const QString caption = TitleText(*column, rect.width(), sorted);
+  int wanted = 0;
+  const QString caption = TitleText(*column, rect.width(), sorted, &wanted);
+  if (wanted > 0) WantWidth(column, wanted);
   if (sorted) {
     painter.drawText(text, Flags(taLeftJustify), caption);
     const int picture = column->SortDescending ? 0 : 1;
@@ -535,11 +542,11 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
   }
 }
 
-QString TXMLGrid::TitleText(const TXMLGridColumn& column, int width, bool sorted) {
+QString TXMLGrid::TitleText(const TXMLGridColumn& column, int width, bool sorted, int* wanted) {
   const QFont f = font();
   const QFontMetrics fm(f);
   // The sort picture keeps its room beside the caption of the sort column.
-  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - 18 : width);
+  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - 18 : width, wanted);
 }
 
 AnsiString TXMLGrid::ShownTitle(int col) {
@@ -631,7 +638,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   }
   const bool memoButton = abbrevMemo && row == SelectedRow;
   DrawCellText(painter, inner.adjusted(1, 1, 0, 0), Flags(align), text, font.Font, C(font.Color),
-               TextRoom(inner.width(), memoButton));
+               TextRoom(inner.width(), memoButton), column);
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
     MemoButton->setProperty("column", col);
@@ -654,53 +661,140 @@ int TXMLGrid::AsciiWidest(const QFont& font, const QFontMetrics& fm) {
   return asciiWidest_;
 }
 
-QString TXMLGrid::FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room) {
+QString TXMLGrid::FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room, int* wanted) {
+  if (wanted) *wanted = 0;
   // A text that fits even were each of its characters the widest of its kind is drawn as it is,
   // unmeasured: only a text that may be too long is shaped before the drawing shapes it.
   const int ascii = AsciiWidest(font, fm), other = std::max(fm.maxWidth(), 2 * ascii);
   long long bound = 0;
   for (QChar c : text) bound += c.unicode() < 0x80 ? ascii : c.isLowSurrogate() ? 0 : other;
   if (bound <= room - 2) return text;
-  return Fit(fm, text, room);
+  QString fitted = Fit(fm, text, room);
+  // What a cut text lacks; a text longer than any room a grid gives is measured no further.
+  if (wanted && fitted != text)
+    *wanted = text.size() > 256 ? room : std::max(1, fm.horizontalAdvance(text) + 2 - room);
+  return fitted;
 }
 
-size_t TXMLGrid::TextPictureHash::operator()(const TextPictureKey& k) const {
-  size_t h = qHash(k.text);
-  for (size_t v : {size_t(qHash(k.font)), size_t(k.rgb), size_t(k.width), size_t(k.height), size_t(k.flags), size_t(k.room)})
-    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
+namespace {
+
+// Cell texts as drawn, kept as pictures for all the grids: a repaint of the same page shapes and
+// rasterises no text again, it only copies them. Keyed by what the picture shows; bounded by the
+// bytes its pictures take, and emptied when full.
+class DrawnTexts {
+ public:
+  struct Key {
+    QString text, font;
+    unsigned rgb;
+    int width, height, flags, room;
+    bool operator==(const Key& o) const {
+      return width == o.width && height == o.height && flags == o.flags && room == o.room && rgb == o.rgb &&
+             text == o.text && font == o.font;
+    }
+  };
+  struct Entry {
+    QImage picture;
+    int wanted = 0;  // what the text lacks when it is cut
+  };
+  // A few pages of every grid of a desk: a picture of a cell is about 4 KB.
+  static constexpr size_t kBytes = 8 << 20;
+
+  const Entry* Find(const Key& key) const {
+    auto at = entries_.find(key);
+    return at == entries_.end() ? nullptr : &at->second;
+  }
+  const Entry& Add(Key key, Entry entry) {
+    const size_t bytes = static_cast<size_t>(entry.picture.sizeInBytes()) + 64 + static_cast<size_t>(key.text.size()) * 2;
+    if (bytes_ + bytes > kBytes) {
+      entries_.clear();
+      bytes_ = 0;
+    }
+    bytes_ += bytes;
+    return entries_.emplace(std::move(key), std::move(entry)).first->second;
+  }
+
+ private:
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      size_t h = qHash(k.text);
+      for (size_t v : {size_t(qHash(k.font)), size_t(k.rgb), size_t(k.width), size_t(k.height), size_t(k.flags),
+                       size_t(k.room)})
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h;
+    }
+  };
+  std::unordered_map<Key, Entry, Hash> entries_;
+  size_t bytes_ = 0;
+};
+
+// The pictures of one device pixel ratio (that of the screen the grids are drawn on).
+DrawnTexts& SharedTexts(double ratio) {
+  static DrawnTexts texts;
+  static double textsRatio = 0;
+  if (ratio != textsRatio) {
+    texts = DrawnTexts();
+    textsRatio = ratio;
+  }
+  return texts;
 }
+
+}  // namespace
 
 void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
-                            const QColor& colour, int room) {
+                            const QColor& colour, int room, TXMLGridColumn* column) {
   if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty()) return;
   const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  if (!(font == pictureFont_) || pictureFontKey_.isEmpty()) {
-    pictureFont_ = font;
-    pictureFontKey_ = font.key();
+  if (!(font == textFont_) || textFontKey_.isEmpty()) {
+    textFont_ = font;
+    textFontKey_ = font.key();
   }
-  if (ratio != pictureRatio_) {
-    textPictures_.clear();
-    pictureRatio_ = ratio;
-  }
-  TextPictureKey key{text, pictureFontKey_, colour.rgba(), rect.width(), rect.height(), flags, room};
-  auto at = textPictures_.find(key);
-  if (at == textPictures_.end()) {
-    if (textPictures_.size() >= 3000) textPictures_.clear();  // a few pages of a large grid
-    QImage picture(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
+  DrawnTexts& texts = SharedTexts(ratio);
+  DrawnTexts::Key key{text, textFontKey_, colour.rgba(), rect.width(), rect.height(), flags, room};
+  const DrawnTexts::Entry* entry = texts.Find(key);
+  if (!entry) {
+    DrawnTexts::Entry made;
+    made.picture = QImage(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
+                          QImage::Format_ARGB32_Premultiplied);
+    made.picture.setDevicePixelRatio(ratio);
+    made.picture.fill(Qt::transparent);
     {
-      QPainter p(&picture);
+      QPainter p(&made.picture);
       p.setFont(font);
       p.setPen(colour);
       const QFontMetrics fm(font);
-      p.drawText(QRect(QPoint(0, 0), rect.size()), flags, FitCell(font, fm, text, room));
+      p.drawText(QRect(QPoint(0, 0), rect.size()), flags, FitCell(font, fm, text, room, &made.wanted));
     }
-    at = textPictures_.emplace(std::move(key), std::move(picture)).first;
+    entry = &texts.Add(std::move(key), std::move(made));
   }
-  painter.drawImage(rect.topLeft(), at->second);
+  painter.drawImage(rect.topLeft(), entry->picture);
+  if (entry->wanted > 0) WantWidth(column, entry->wanted);
+}
+
+void TXMLGrid::WantWidth(TXMLGridColumn* column, int pixels) {
+  if (!column || column->userSized_ || pixels <= column->wanted_) return;
+  column->wanted_ = pixels;
+  if (growPending_) return;
+  growPending_ = true;
+  QMetaObject::invokeMethod(this, [this] { GrowColumns(); }, Qt::QueuedConnection);
+}
+
+void TXMLGrid::GrowColumns() {
+  growPending_ = false;
+  if (!InnerGrid || !model_) return;
+  QHeaderView* header = InnerGrid->horizontalHeader();
+  int free = InnerGrid->viewport()->width() - header->length();
+  sizingColumns_ = true;
+  for (int c = 1; c < colCount_; ++c) {
+    TXMLGridColumn* column = ColumnAtInner(c);
+    if (!column || column->wanted_ <= 0) continue;
+    const int add = std::min(column->wanted_, free);
+    column->wanted_ = 0;
+    if (add <= 0 || c - 1 >= header->count() || header->isSectionHidden(c - 1)) continue;
+    column->grown_ += add;
+    free -= add;
+    header->resizeSection(c - 1, header->sectionSize(c - 1) + add);
+  }
+  sizingColumns_ = false;
 }
 
 int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - (memoButton ? 25 : 0); }

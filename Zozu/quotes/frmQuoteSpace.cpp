@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "BoardFill.h"
@@ -505,6 +506,30 @@ XMLRecordMap* TfrmQuoteSpace::BoardMap(const AnsiString& product) {
 }
 
 namespace {
+// A price as TryStrToFloat reads it. A price of plain digits with one point at most, as the
+// exchange sends it, is read at once: its digits (15 at most) as an integer over the power of
+// ten of its decimals, both exact, give the long double nearest its value, as the reading of
+// the text does. Any other text is read by TryStrToFloat.
+bool BoardPrice(const AnsiString& text, long double& price) {
+  static constexpr long double kTens[] = {1e0L, 1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
+                                          1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > 15) return TryStrToFloat(text, price);
+    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    decimals += point;
+  }
+  if (count == 0) return TryStrToFloat(text, price);
+  price = static_cast<long double>(digits) / kTens[decimals];
+  return true;
+}
+
 // The sort keys (code, price, time) order the prices of one width only: 99.5315 came before
 // 102.7593 among the buys. So a security's sides go by their prices (text 5) as numbers, buys
 // highest and sells lowest first; equal prices, and a price that is no number, go by the key
@@ -520,7 +545,7 @@ void BoardSidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, boo
   sides.reserve(parts.size());
   for (const Part* p : parts) {
     long double price = 0;
-    const bool number = TryStrToFloat(p->Texts[5], price);
+    const bool number = BoardPrice(p->Texts[5], price);
     sides.push_back({p, price, number});
   }
   std::sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
@@ -549,9 +574,10 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
   BoardSidesInPriceOrder(sells, 12, false);
   BoardSidesInPriceOrder(buys, 13, true);
 
-  // prefix + field + "=\"" of every attribute, made once.
+  // The text before each attribute's value, made once: " <Record " and the first name, then
+  // the quote that ends the value before and the next name; a row ends with the last quote.
   std::array<AnsiString, kRowFields.size()> heads;
-  for (size_t i = 0; i < kRowFields.size(); ++i) heads[i] = prefix + kRowFields[i] + "=\"";
+  for (size_t i = 0; i < kRowFields.size(); ++i) heads[i] = (i ? "\" " : " <Record ") + prefix + kRowFields[i] + "=\"";
   size_t bi = 0, si = 0;
   int rowNo = 0, sameCount = 0;
   AnsiString previous;
@@ -591,13 +617,11 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
         &s(2),  &newPrice,           &s(6),  &interest, &face,  &b(12),    &s(11), &b(14),  &b(15), &b(16), &b(17),
         &b(18), &b(19),              &s(13), &s(14),    &s(15), &s(16),    &s(17), &s(18),  &b(20), &s(19)};
     const std::string number = std::to_string(rowNo);
-    rows += " <Record ";
     for (size_t i = 0; i < kRowFields.size(); ++i) {
       rows += heads[i];
       rec::AppendEscaped(rows, values[i] ? std::string_view(*values[i]) : std::string_view(number));
-      rows += "\" ";
     }
-    rows += "/>";
+    rows += "\" />";
   }
 }
 

@@ -22,6 +22,7 @@
 #include "gbk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 AnsiString CaptionOfCode(const AnsiString& table, const AnsiString& code) {
@@ -154,11 +155,12 @@ void TStatementForm::ShowStoredRecords() {
   };
   const TbsSkinComboBox* account = Account();
   const TbsSkinComboBox* code = Conditions->Combo(spec_.codeCondition);
+  // The records shown before are let go first: the kept ones are written into the memory they
+  // leave, and the grid takes the kept records' document itself.
+  XMLGridReport->Clear();
   const XmlNode kept =
       KeptRecords(chosen("BOND_TYPE", "REPORT_BOND_TYPE"), account ? Trim(account->Text()) : AnsiString(),
                   chosen("DIRECTION", "REPORT_DIRECTION"), code ? Trim(code->Text()) : AnsiString(), true);
-  // The grid takes the kept records' document itself.
-  XMLGridReport->Clear();
   XMLGridReport->AppendDocument(kept, true);
   XMLGridReport->SortByColumn(1, false);
   RecordsCount->SetCaption(spec_.countPrefix +
@@ -201,20 +203,72 @@ std::vector<AnsiString> TStatementForm::FilterRecords(const AnsiString& kind, co
 
 namespace {
 
-// The captions of one code table by trimmed code, each looked up once.
+// A text without the blanks and control bytes around it, as Trim cuts it.
+std::string_view Trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// The bytes an attribute's value cannot hold as they stand: references (as rec::AppendEscaped
+// writes them) and the bytes over 0x7F, which UTF-8 writes otherwise.
+struct PlainBytes {
+  bool plain[256];
+  PlainBytes() {
+    for (int c = 0; c < 256; ++c)
+      plain[c] = c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\t' && c != '\n' && c != '\r';
+  }
+};
+
+// Whether value (GBK) is written into an attribute's value as it stands: plain ASCII, the most
+// of a statement.
+bool IsPlain(std::string_view value) {
+  static const PlainBytes bytes;
+  bool plain = true;
+  for (unsigned char c : value) plain &= bytes.plain[c];
+  return plain;
+}
+
+// Value (GBK) into out as an attribute's value writes it: in UTF-8, escaped as
+// rec::AppendEscaped escapes it (scratch: room for the escaped GBK).
+void WriteValue(std::string_view value, std::string& out, std::string& scratch) {
+  scratch.clear();
+  rec::AppendEscaped(scratch, value);
+  out.resize(scratch.size() * 3);
+  out.resize(AppendGbkAsUtf8(scratch, out.data()));
+}
+
+// The captions of one code table by trimmed code, each looked up once, in GBK and as an
+// attribute's value writes them (UTF-8, escaped).
 class CaptionCache {
  public:
   explicit CaptionCache(AnsiString table) : table_(std::move(table)) {}
-  const AnsiString& operator()(std::string_view code) {
-    AnsiString key = Trim(code);
-    auto it = captions_.find(key);
-    if (it == captions_.end()) it = captions_.emplace(key, CaptionOfCode(table_, key)).first;
-    return it->second;
-  }
+  const AnsiString& operator()(std::string_view code) { return Find(code).caption; }
+  std::string_view Written(std::string_view code) { return Find(code).written; }
 
  private:
+  struct Entry {
+    AnsiString caption;
+    std::string written;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  Entry& Find(std::string_view code) {
+    const std::string_view key = Trimmed(code);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      Entry e{CaptionOfCode(table_, AnsiString(key)), {}};
+      std::string scratch;
+      WriteValue(e.caption, e.written, scratch);
+      it = entries_.emplace(AnsiString(key), std::move(e)).first;
+    }
+    return it->second;
+  }
   AnsiString table_;
-  std::unordered_map<AnsiString, AnsiString> captions_;
+  std::unordered_map<AnsiString, Entry, Hash, std::equal_to<>> entries_;
 };
 
 }  // namespace
@@ -268,8 +322,21 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
   std::vector<std::string_view> values(names.size());
   std::vector<AnsiString> converted(names.size());
   std::vector<size_t> cuts;
-  AnsiString record;
+  // Each field's `NAME="` in UTF-8, made once; a record is written straight into the text.
+  std::vector<std::string> prefixes;
+  size_t fixed = sizeof "<Record />";
+  for (const AnsiString& n : names) {
+    prefixes.push_back(GbkToUtf8(n) + "=\"");
+    fixed += prefixes.back().size() + 2;
+  }
+  // The values as written (UTF-8, escaped): a caption as its cache wrote it, a plain ASCII value
+  // as it stands, any other value converted into its slot's text.
+  std::vector<std::string> escaped(names.size());
+  std::string scratch;
   XmlBuffer text;
+  // The room of every record of the reply at once, with some for what the conversions add.
+  const size_t lines = 1 + static_cast<size_t>(std::count(StoredReply.begin(), StoredReply.end(), '^'));
+  text.Room(StoredReply.size() + lines * (fixed + 48) + 16);
   text.Append("<Root>");
   int number = 0;
   auto value = [&values](int position) { return position >= 0 ? values[static_cast<size_t>(position)] : std::string_view(); };
@@ -277,34 +344,51 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
     converted[static_cast<size_t>(position)] = std::move(v);
     values[static_cast<size_t>(position)] = converted[static_cast<size_t>(position)];
   };
+  std::vector<char> written(names.size(), 0);
+  for (int s : {directionSlot, placeSlot, priceSlot})
+    if (s >= 0) written[static_cast<size_t>(s)] = 1;
   if (!StoredReply.empty()) rec::ForEachLine(StoredReply, fields.size(), [&](std::string_view line) {
     rec::CutFields(line, cuts, fields.size());
     for (size_t f = 0; f < values.size(); ++f)
       values[f] = f < fields.size() && f < cuts.size() ? rec::FieldAt(line, cuts, f) : std::string_view();
     if (!Kept(values, filter)) return;
-    if (directionSlot >= 0) set(directionSlot, filter.directions(value(directionSlot)));
+    if (directionSlot >= 0) values[static_cast<size_t>(directionSlot)] = filter.directions.Written(value(directionSlot));
     if (spec_.convertSettlement) {
-      const AnsiString place = Trim(value(placeSlot));
-      const AnsiString speed = Trim(value(speedSlot));
-      const AnsiString date = Trim(value(settleSlot));
-      set(placeSlot, places(place));
-      set(priceSlot, prices(value(priceSlot)));
-      set(speedSlot, place == "1" || speed.empty() ? AnsiString() : "T+" + speed);
-      set(settleSlot, place == "1" ? AnsiString() : date);
+      const std::string_view place = Trimmed(value(placeSlot));
+      const std::string_view speed = Trimmed(value(speedSlot));
+      const std::string_view date = Trimmed(value(settleSlot));
+      const bool central = place == "1";
+      values[static_cast<size_t>(placeSlot)] = places.Written(place);
+      values[static_cast<size_t>(priceSlot)] = prices.Written(value(priceSlot));
+      set(speedSlot, central || speed.empty() ? AnsiString() : "T+" + AnsiString(speed));
+      values[static_cast<size_t>(settleSlot)] = central ? std::string_view() : date;
     }
     if (sequenceSlot >= 0) set(sequenceSlot, std::to_string(number++));
-    record.clear();
-    rec::RecordWriter writer(record);
-    for (size_t f = 0; f < names.size(); ++f) writer.Field(names[f], values[f]);
-    writer.Close();
-    if (IsAscii(record)) {
-      text.Append(record);
-    } else {
-      char* w = text.Room(record.size() * 3);
-      text.Commit(w + AppendGbkAsUtf8(record, w));
+    // As rec::RecordWriter writes it, in UTF-8: the values made ready first, then the record.
+    size_t room = fixed;
+    for (size_t f = 0; f < names.size(); ++f) {
+      if (!written[f] && !IsPlain(values[f])) {
+        WriteValue(values[f], escaped[f], scratch);
+        values[f] = escaped[f];
+      }
+      room += values[f].size();
     }
+    char* w = text.Room(room);
+    std::memcpy(w, "<Record ", 8);
+    w += 8;
+    for (size_t f = 0; f < names.size(); ++f) {
+      std::memcpy(w, prefixes[f].data(), prefixes[f].size());
+      w += prefixes[f].size();
+      std::memcpy(w, values[f].data(), values[f].size());
+      w += values[f].size();
+      std::memcpy(w, "\" ", 2);
+      w += 2;
+    }
+    std::memcpy(w, "/>", 2);
+    text.Commit(w + 2);
   });
   text.Append("</Root>");
+  text.Fit();  // the document keeps the text for life
   XmlNode doc = ParseXml(std::move(text), true);
   if (doc.IsNull()) doc = CreateDOM("<Root/>");
   if (spec_.adjust || (numbered && !numberInText)) {

@@ -23,6 +23,7 @@
 #include "frmTrendChartForm.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "market_window.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -64,12 +65,9 @@ class DayCharts : public TerminalTest {
   // The market window opened from the menu, with the security clicked in 成交行情 (the first one
   // that dealt when code is empty); null when it is not listed.
   TTradeForm* MarketOn(AnsiString& code) {
-    auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
-    if (!market) return nullptr;
-    Trigger("CJHQ");
-    if (!Until([&] { return market->isVisible() && (!code.empty() || !Traded().empty()); })) return nullptr;
+    TTradeForm* market = OpenMarketFromMenu(*form);
+    if (!market || !Until([&] { return !code.empty() || !Traded().empty(); })) return nullptr;
     if (code.empty()) code = Traded().front();
-    market->tc_market->setCurrentIndex(0);
     if (!Until([&] { return gridinput::RowOfKey(market->HQXMLGrid, code) >= 0 && market->QuoteMap.count(code); }))
       return nullptr;
     return gridinput::ClickKey(market->HQXMLGrid, code) ? market : nullptr;
@@ -79,13 +77,12 @@ class DayCharts : public TerminalTest {
 TEST_F(DayCharts, TheTrendChartDrawsTheClickedSecuritysDayWithinItsRange) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  TTradeForm* market = OpenMarketFromMenu(*form);
   auto* trend = qobject_cast<TTrendChartForm*>(form->ResidentWindow("TTrendChartForm"));
   ASSERT_NE(market, nullptr);
   ASSERT_NE(trend, nullptr);
-  Trigger("CJHQ");
   Trigger("FSZS");
-  ASSERT_TRUE(Until([&] { return market->isVisible() && trend->isVisible(); }));
+  ASSERT_TRUE(Until([&] { return trend->isVisible(); }));
   // The market stands once the timeline has dealt; every security that dealt is listed.
   ASSERT_TRUE(Until([&] {
     int deals = 0;
@@ -94,7 +91,6 @@ TEST_F(DayCharts, TheTrendChartDrawsTheClickedSecuritysDayWithinItsRange) {
   }));
   const std::vector<AnsiString> traded = Traded();
   ASSERT_GE(traded.size(), 2u);
-  market->tc_market->setCurrentIndex(0);
   for (const AnsiString& code : traded) {
     SCOPED_TRACE(code);
     ASSERT_TRUE(Until([&] {

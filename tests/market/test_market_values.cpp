@@ -21,6 +21,7 @@
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "grid_input.h"
+#include "market_window.h"
 #include "scenario.h"
 #include "terminal_fixture.h"
 #include "wait.h"
@@ -95,8 +96,7 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
 
   // the trend chart of the first of them: the average line between the day's low and high (the
   // charts' amounts are whole ten thousands, so within their rounding)
-  market->show();
-  market->tc_market->setCurrentIndex(0);
+  ASSERT_EQ(OpenMarketFromMenu(*form), market);
   // the trader chooses the first security dealt in the market window's security list, then its
   // row in 成交行情
   const AnsiString code = days.begin()->first;

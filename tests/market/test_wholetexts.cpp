@@ -10,6 +10,7 @@
 #include "XmlGrid.h"
 #include "frmTradeForm.h"
 #include "gbk.h"
+#include "market_window.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -41,14 +42,27 @@ class WholeTexts : public TerminalTest {
       if (grid->Columns()[i]->Visible() && ++inner == c) index = i;
     return index;
   }
-  // Every title of a grid that takes room, as the grid draws it, against its caption. The sort
-  // column's caption makes room for the sort picture beside it and is left out.
-  static void ExpectTitlesWhole(TXMLGrid* grid, const std::string& where) {
+  // Whether the grid leaves room free right of its last column.
+  static bool HasRoom(TXMLGrid* grid) {
+    return grid->InnerGrid->horizontalHeader()->length() < grid->InnerGrid->viewport()->width();
+  }
+  // The titles of a grid that takes room which it draws cut ("" when none is): the sort
+  // column's beside the sort picture too.
+  static std::string CutTitles(TXMLGrid* grid) {
+    std::string cut;
     for (int c = 1; c < grid->ColCount(); ++c) {
       const int index = ColumnAt(grid, c);
-      if (index < 0 || (index == grid->SortColumn && !grid->IsEmpty())) continue;
+      if (index < 0) continue;
       const AnsiString caption = grid->Columns()[index]->Title()->Caption();
-      EXPECT_EQ(grid->ShownTitle(c), caption) << where << ": the title of column " << c << " is cut";
+      if (grid->ShownTitle(c) != caption) cut += " " + grid->ShownTitle(c) + " for " + caption;
+    }
+    return cut;
+  }
+  // No title is cut while the grid has room (once it has drawn them).
+  static void ExpectTitlesWhole(TXMLGrid* grid, const std::string& where) {
+    testwait::Until([&] { return CutTitles(grid).empty() || !HasRoom(grid); });
+    if (HasRoom(grid)) {
+      EXPECT_EQ(CutTitles(grid), "") << where;
     }
   }
   std::vector<const char*> opened_;
@@ -57,12 +71,8 @@ class WholeTexts : public TerminalTest {
 TEST_F(WholeTexts, EveryFigureOfTheMarketIsPaintedWhole) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
+  TTradeForm* market = OpenMarketFromMenu(*form);
   ASSERT_NE(market, nullptr);
-  QAction* item = form->GetMenuByKey("CJHQ");
-  ASSERT_NE(item, nullptr);
-  item->trigger();
-  ASSERT_TRUE(Until([&] { return market->isVisible(); }));
   TXMLGrid* grid = market->HQXMLGrid;
   // The market once a security has dealt: its prices in every price column.
   auto traded = [&] {
@@ -72,17 +82,37 @@ TEST_F(WholeTexts, EveryFigureOfTheMarketIsPaintedWhole) {
   };
   ASSERT_TRUE(Until(traded));
   ExpectTitlesWhole(grid, "成交行情");
-  // The figures: prices, volumes, amounts and counts.
-  int prices = 0;
-  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+  // Every value: the figures (prices, volumes, amounts and counts) at their columns' widths; the
+  // codes and short names too while the grid has room, once it has drawn them (a column that cut
+  // one takes the room it lacks from the grid's free room).
+  auto cut = [&](bool figures) {
+    std::string texts;
+    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+      for (int c = 1; c < grid->ColCount(); ++c) {
+        const int index = ColumnAt(grid, c);
+        if (index < 0 || (grid->Columns()[index]->ValueType() == vtNumeric) != figures) continue;
+        if (grid->ShownText(c, r) != grid->GetCell(c, r)) texts += " " + grid->ShownText(c, r) + " for " + grid->GetCell(c, r);
+      }
+    return texts;
+  };
+  EXPECT_EQ(cut(true), "");
+  Until([&] { return cut(false).empty() || !HasRoom(grid); });
+  if (HasRoom(grid)) {
+    EXPECT_EQ(cut(false), "");
+  }
+  int prices = 0, names = 0;
+  const int nameColumn = grid->GridColumnOf(2);
+  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r) {
     for (int c = 1; c < grid->ColCount(); ++c) {
       const int index = ColumnAt(grid, c);
-      if (index < 0 || grid->Columns()[index]->ValueType() != vtNumeric) continue;
-      const AnsiString value = grid->GetCell(c, r);
-      if (value.find('.') != AnsiString::npos) ++prices;
-      EXPECT_EQ(grid->ShownText(c, r), value) << "row " << r << " column " << c << " is cut";
+      if (index >= 0 && grid->Columns()[index]->ValueType() == vtNumeric && grid->GetCell(c, r).find('.') != AnsiString::npos)
+        ++prices;
     }
+    // A name wider in the desk font (six pixels a byte) than the column's own 60 pixels.
+    if (grid->GetCell(nameColumn, r).size() * 6 > 60) ++names;
+  }
   EXPECT_GT(prices, 5);
+  EXPECT_GT(names, 0) << "no short name longer than the column's own width to show";
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -190,6 +190,41 @@ TEST_F(DrawTest, WhatFitsTheDeskFontFitsTheFontTheGridDrawsWith) {
   }
 }
 
+// A value or title cut at a column's width takes, once drawn, the pixels it lacks from the room
+// the grid leaves free right of its last column; a grid without that room draws it cut. The sort
+// column's title is whole beside its sort picture.
+TEST_F(DrawTest, CutTextsTakeTheGridsFreeRoom) {
+  struct Case {
+    int gridWidth;
+    bool room;
+  } cases[] = {{500, true}, {150, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gridWidth);
+    Make("<Meta><A Width=\"40\">代码</A><B Width=\"40\">简称</B><C Width=\"30\">成交笔数</C>"
+         "<NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+    grid->resize(c.gridWidth, 260);
+    Load({DrawnRec("1", "A1", "24附息国债01"), DrawnRec("2", "A2", "质押回购001")});
+    grid->SortByColumn(3, false);
+    const int r = grid->FirstDataRow;
+    auto whole = [&] {
+      return grid->ShownText(2, r) == "24附息国债01" && grid->ShownText(2, r + 1) == "质押回购001" &&
+             grid->ShownTitle(3) == "成交笔数";
+    };
+    // Drawn, and the columns grown after the paint.
+    grid->InnerGrid->viewport()->repaint();
+    grid->InnerGrid->horizontalHeader()->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(whole(), c.room);
+    if (!c.room) {
+      EXPECT_EQ(grid->ShownText(2, r).substr(grid->ShownText(2, r).size() - 3), "...");
+      EXPECT_EQ(grid->InnerGrid->columnWidth(1), grid->DrawnWidth(*grid->Columns()[2]));
+    } else {
+      EXPECT_LE(grid->InnerGrid->horizontalHeader()->length(), grid->InnerGrid->viewport()->width());
+      EXPECT_EQ(grid->ShownText(1, r), "A1");
+    }
+  }
+}
+
 TEST_F(DrawTest, LinkCellIsUnderlinedAndAClickSelectsItsRecord) {
   Make("<Meta><A Width=\"80\">a</A><B Width=\"80\" EditType=\"2\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
   Load({DrawnRec("1", "x", "go"), DrawnRec("2", "y", "go")});

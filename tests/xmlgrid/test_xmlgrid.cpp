@@ -429,6 +429,49 @@ TEST_F(GridTest, LongUpdateChangesEachRecordByItsKey) {
   EXPECT_EQ(grid->ShownCount, 80);
 }
 
+// An update's text of plain records and every other form of it: each writes what its document
+// holds (references read, blanks within values as blanks, the first of a field named twice, ""
+// for a field it lacks), a record whose key is not stored is added once, and a text that is no
+// XML changes nothing.
+TEST_F(GridTest, AnUpdateWritesWhatItsDocumentHolds) {
+  const AnsiString leadAtEnd = "<Record NO=\"1\" PRICE=\"4\" NAME=\"a\xB0\"/>";
+  const struct {
+    const char* what;
+    AnsiString text;
+    AnsiString price, name;  // record 1's
+    int records;
+  } cases[] = {
+      {"plain", "<Root><Record NO=\"1\" PRICE=\"5\" NAME=\"x\"/></Root>", "5", "x", 2},
+      {"blanks and quotes", "\r\n<Root >\n <Record  NO = '1'\tPRICE='6' NAME=\"'y'\" />\r\n</Root>\n", "6", "'y'", 2},
+      {"GBK", "<Root><Record NO=\"1\" PRICE=\"5\" NAME=\"债券 A\"/></Root>", "5", "债券 A", 2},
+      {"references", "<Root><Record NO=\"1\" PRICE=\"5\" NAME=\"a&amp;b&#20538;&lt;\"/></Root>", "5", "a&b债<", 2},
+      {"control bytes", "<Root><Record NO=\"1\" PRICE=\"5\" NAME=\"a\tb\nc\"/></Root>", "5", "a b c", 2},
+      {"a field twice, one missing, another field", "<Root><Record X=\"0\" NO=\"1\" PRICE=\"7\" PRICE=\"8\"/></Root>", "7",
+       "", 2},
+      {"a comment and a declaration",
+       "<?xml version=\"1.0\"?><Root><!-- c --><Record NO=\"1\" PRICE=\"9\" NAME=\"z\"/></Root>", "9", "z", 2},
+      {"content", "<Root><Record NO=\"1\" PRICE=\"3\" NAME=\"z\"><X/></Record></Root>", "3", "z", 2},
+      {"a lead byte ending a value", "<Root>" + leadAtEnd + "</Root>", "4", GetRootAttribute(leadAtEnd, "NAME", "?"), 2},
+      {"no XML", "<Root><Record NO=\"1\" PRICE=\"3/></Root>", "1", "nA", 2},
+      {"new keys",
+       "<Root><Record NO=\"4\" PRICE=\"1\"/><Record NO=\"1\" PRICE=\"2\" NAME=\"w\"/><Record NO=\"4\" PRICE=\"3\"/></Root>",
+       "2", "w", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->Clear();
+    Load({Rec("1", "A", "1"), Rec("2", "B", "2")});
+    grid->UpdateRecords(c.text, "PRICE,NAME", "");
+    ASSERT_EQ(grid->ShownCount, c.records);
+    EXPECT_EQ(Column(3)[0], c.price);
+    EXPECT_EQ(Column(2)[0], c.name);
+    EXPECT_EQ(Column(3)[1], "2");
+    if (c.records == 3) {
+      EXPECT_EQ(grid->GetRecordsWhere("NO", "4"), "<Record NO=\"4\" PRICE=\"3\"/>");
+    }
+  }
+}
+
 TEST_F(GridTest, AppendSkipsStoredKeysUnlessDuplicatesAllowed) {
   Load({Rec("5", "A", "1")});
   grid->AppendRecords("<Root>" + Rec("5", "B", "1") + Rec("5", "C", "1") + "</Root>", false);
