@@ -110,6 +110,25 @@ class ExchangeMarket : public TerminalTest {
     QWidget* view = grid->InnerGrid->viewport();
     return market->windowHandle()->mapFromGlobal(view->mapToGlobal(gridinput::CellPoint(grid, col, row)));
   }
+  // The right button pressed and released (held for holdMs) on the last row of a grid, in a
+  // column; the security of that row. The live market may list a new deal between the reading
+  // of the row and the press: the gesture is made again, its pop-up closed, until the grid stood
+  // still through it.
+  static AnsiString RightPressOnTheLastRow(TTradeForm* market, TXMLGrid* grid, const char* codeField, int col,
+                                           int holdMs) {
+    QWindow* window = market->windowHandle();
+    for (;;) {
+      const int rows = grid->RowCount();
+      const AnsiString record = grid->RowRecord(rows - 1);
+      const QPoint at = InWindow(market, grid, col, rows - 1);
+      QTest::mouseMove(window, at);
+      QTest::mousePress(window, Qt::RightButton, {}, at);
+      QTest::mouseRelease(window, Qt::RightButton, {}, at, holdMs);
+      if (grid->RowCount() == rows && grid->RowRecord(rows - 1) == record)
+        return GetRootAttribute(record, codeField, "");
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+  }
   // The requests of security information for code.
   size_t InfoRequests(const AnsiString& code) {
     size_t n = 0;
@@ -268,13 +287,8 @@ TEST_F(ExchangeMarket, SecurityInformationUnderARealRightPressOnTheDealGrids) {
     SCOPED_TRACE(c.grid->objectName().toStdString() + " held " + std::to_string(c.hold));
     OpenTab(market, c.grid);
     // The last row, whose security is that of no row chosen before.
-    const int row = c.grid->RowCount() - 1;
-    const AnsiString code = GetRootAttribute(c.grid->RowRecord(row), c.codeField, "");
+    const AnsiString code = RightPressOnTheLastRow(market, c.grid, c.codeField, 3, c.hold);
     ASSERT_FALSE(code.empty());
-    const QPoint at = InWindow(market, c.grid, 3, row);
-    QTest::mouseMove(window, at);
-    QTest::mousePress(window, Qt::RightButton, {}, at);
-    QTest::mouseRelease(window, Qt::RightButton, {}, at, c.hold);
     EXPECT_EQ(GetRootAttribute(market->RememberedRecord(c.grid), c.codeField, ""), code);
     // The tri-party deals name their own security, not the one chosen on 逐笔成交.
     const AnsiString other = GetRootAttribute(market->DealRecord, "STOCK_CODE", "");
@@ -285,7 +299,7 @@ TEST_F(ExchangeMarket, SecurityInformationUnderARealRightPressOnTheDealGrids) {
     CloseSecurityInfo();
     // Over another column than the short name nothing is offered, and no empty pop-up stays
     // to take the next click.
-    const QPoint away = InWindow(market, c.grid, 1, row);
+    const QPoint away = InWindow(market, c.grid, 1, c.grid->RowCount() - 1);
     QTest::mouseMove(window, away);
     QTest::mousePress(window, Qt::RightButton, {}, away);
     QTest::mouseRelease(window, Qt::RightButton, {}, away, c.hold);
@@ -294,17 +308,24 @@ TEST_F(ExchangeMarket, SecurityInformationUnderARealRightPressOnTheDealGrids) {
 
   // The pointer stands still while the trader changes the tab with the keyboard: the press
   // offers what is under it now, not what was under it on the other tab.
-  OpenTab(market, market->DealXMLGrid);
-  const int row = market->DealXMLGrid->RowCount() - 1;
-  const AnsiString code = GetRootAttribute(market->DealXMLGrid->RowRecord(row), "STOCK_CODE", "");
-  const QPoint at = InWindow(market, market->DealXMLGrid, 3, row);
-  OpenTab(market, market->HQXMLGrid);
-  QTest::mouseMove(window, at);
-  market->tc_market->setFocus();
-  QTest::keyClick(market->tc_market, Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_TRUE(market->DealXMLGrid->isVisible());
-  QTest::mousePress(window, Qt::RightButton, {}, at);
-  QTest::mouseRelease(window, Qt::RightButton, {}, at, 400);
+  // (Made again, like the presses above, when a new deal moved the rows meanwhile.)
+  AnsiString code;
+  for (bool still = false; !still;) {
+    OpenTab(market, market->DealXMLGrid);
+    const int rows = market->DealXMLGrid->RowCount();
+    const AnsiString record = market->DealXMLGrid->RowRecord(rows - 1);
+    const QPoint at = InWindow(market, market->DealXMLGrid, 3, rows - 1);
+    OpenTab(market, market->HQXMLGrid);
+    QTest::mouseMove(window, at);
+    market->tc_market->setFocus();
+    QTest::keyClick(market->tc_market, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(market->DealXMLGrid->isVisible());
+    QTest::mousePress(window, Qt::RightButton, {}, at);
+    QTest::mouseRelease(window, Qt::RightButton, {}, at, 400);
+    still = market->DealXMLGrid->RowCount() == rows && market->DealXMLGrid->RowRecord(rows - 1) == record;
+    code = GetRootAttribute(record, "STOCK_CODE", "");
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && !still) popup->close();
+  }
   const size_t before = InfoRequests(code);
   ASSERT_TRUE(ChooseSecurityInfo(market->pm_eachdeal, market->BoqInfo_eachdeal));
   EXPECT_TRUE(Until([&] { return InfoRequests(code) > before; }));
