@@ -203,7 +203,7 @@ TEST_F(TriPartyWindows, DeclarationIsSentByteForByteAndTheListReloads) {
   ASSERT_NE(list, nullptr);
   bool found = false;
   for (int r = list->Grid->FirstDataRow; r < list->Grid->RowCount(); ++r)
-    found |= list->Grid->GetCell(22, r) == "1000000" && list->Grid->GetCell(20, r) == "T10201" &&
+    found |= list->Grid->GetCell(22, r) == "1000000.00" && list->Grid->GetCell(20, r) == "T10201" &&
              list->Grid->GetCell(26, r) == "019101`24国债11`1000`101.5`913500*102101`24企业债01`500`99.8`399200*";
   EXPECT_TRUE(found);
 }

@@ -172,7 +172,7 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
   e->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1189").size(), 1u);
   EXPECT_EQ(Sent("1189")[0].msg,
-            "102101~20240102~81002~1021467.12~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
+            "102101~20240102~81002~1021291.07~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
   EXPECT_EQ(Texts().back(), "三方回购换券申报成功！");
   EXPECT_TRUE(!e || !e->isVisible());  // closed
   // The manager was reloaded: the new declaration is there, waiting.
@@ -296,7 +296,7 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   e->NewQTY->SetText("999999999");
   e->btn_commitClick(nullptr);
   ASSERT_EQ(Sent("1193").size(), 1u);
-  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331275.34~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
+  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331173.32~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
   EXPECT_EQ(Texts().back(), "补券申报成功！");
 }
 

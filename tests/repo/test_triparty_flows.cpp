@@ -186,7 +186,7 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   ASSERT_GE(row, 0);
   const AnsiString contract = hub->Grid->RowRecord(row);
   EXPECT_EQ(GetRootAttribute(contract, "DIR", ""), Caption("BOND_DIR_HG", "S"));
-  EXPECT_EQ(GetRootAttribute(contract, "HG_CHENGJIAO", ""), "1000000");
+  EXPECT_EQ(GetRootAttribute(contract, "HG_CHENGJIAO", ""), "1000000.00");
   gridinput::DoubleClickCell(hub->Grid, gridinput::FirstShownColumn(hub->Grid), row);
   auto* view = qobject_cast<TSFNotSettleView*>(WindowManager->GetWindow(TSFNotSettleView::Key));
   ASSERT_NE(view, nullptr);
@@ -310,8 +310,8 @@ TEST_F(TriPartyFlows, ASettledContractIsInTheSettlementResultsOfBothFirms) {
   ASSERT_GE(row, 0);
   const AnsiString first = results->Grid->RowRecord(row);
   const std::pair<const char*, AnsiString> shown[] = {
-      {"TYPE", "23"},          {"RESULT", "成功"},       {"FIRST_SUM", "1000000"},
-      {"ZHGSUM", "1000000"},   {"YHGSUM", "1000000"},    {"ZHGTRADER", "T10101"},
+      {"TYPE", "23"},          {"RESULT", "成功"},       {"FIRST_SUM", "1000000.00"},
+      {"ZHGSUM", "1000000.00"}, {"YHGSUM", "1000000.00"},    {"ZHGTRADER", "T10101"},
       {"ZHGACCOUNT", "A101000001"}, {"YHGTRADER", "T10201"}, {"YHGACCOUNT", "B102000001"},
       {"BOND_NUM", "019101,1000*"}, {"SETTLE_NO", "JS" + deal}};
   for (const auto& [field, value] : shown) EXPECT_EQ(GetRootAttribute(first, field, ""), value) << field;

@@ -105,7 +105,8 @@ TEST_F(TriPartyPostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaratio
     int expected = 0;
     for (const auto& row : contracts.rows)
       expected += (contracts.Value(row, "B_COMPANYID") == "101" || contracts.Value(row, "S_COMPANYID") == "101") &&
-                  contracts.Value(row, "MATURE_STATUS") == m.status && exsim::ContractOpenFor(contracts.Value(row, "OPS"), m.kind);
+                  contracts.Value(row, "STATE").empty() && contracts.Value(row, "MATURE_STATUS") == m.status &&
+                  exsim::ContractOpenFor(contracts.Value(row, "OPS"), m.kind);
     ASSERT_GT(expected, 1);
     ASSERT_EQ(DataRows(w->Grid), expected);
     // The rows carry their fields at their places: DIR the own side, OLDMEMO only in the

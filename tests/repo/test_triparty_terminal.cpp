@@ -155,7 +155,12 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
       QTest::mouseClick(query->QueryButton, Qt::LeftButton);
     }
     ledger::TermsView v{view, {}};
-    const int row = gridinput::RowOfField(g, manager ? "EXEC_NO" : "EXECNO", deal);
+    int row = gridinput::RowOfField(g, manager ? "EXEC_NO" : "EXECNO", deal);
+    // the query's later pages, as the trader turns them, until the deal is shown
+    while (row <= 0 && query && query->Paging->BtnNextPage->isEnabled()) {
+      QTest::mouseClick(query->Paging->BtnNextPage, Qt::LeftButton);
+      row = gridinput::RowOfField(g, "EXECNO", deal);
+    }
     if (row <= 0) return v;
     for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(GetRootAttribute(g->RowRecord(row), attr, ""));
     return v;
