@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "boxes.h"
@@ -118,6 +121,19 @@ class RepoPostTradeWindows : public ::testing::Test {
         if (t->Column(column) >= 0) row[t->Column(column)] = value;
       t->rows.push_back(row);
     });
+  }
+  // The keys of a manager's n contract rows in the grid's order: the rows' sequence numbers
+  // as the grid orders its keys, by their text ("0", "1", "10", "2", ...).
+  static std::vector<AnsiString> KeysInGridOrder(int n) {
+    std::vector<AnsiString> keys;
+    for (int r = 0; r < n; ++r) keys.push_back(std::to_string(r));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  static std::vector<AnsiString> ShownKeys(TXMLGrid* g) {
+    std::vector<AnsiString> keys;
+    for (int r = g->FirstDataRow; r < g->RowCount() && !g->IsEmpty(); ++r) keys.push_back(RowAttr(g, r, "KEY"));
+    return keys;
   }
   // The row of the manager's contract grid with that deal number and bond; 0 when none.
   static int RowOf(TXMLGrid* g, const AnsiString& execNo, const AnsiString& bond) {

@@ -28,7 +28,7 @@ TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   EXPECT_EQ(view->Caption(), "协议回购成交申报查看");
   EXPECT_TRUE(view->btn_commit->isHidden());  // no cancel from the view
   EXPECT_EQ(view->edtDATE_LIMIT->Text(), "7");
-  EXPECT_EQ(view->FIRST_DATE->Text(), "2024-01-03");
+  EXPECT_EQ(view->FIRST_DATE->Text(), "2024-01-02");
   EXPECT_EQ(view->edtTRADERID->Text(), "T10201");
   EXPECT_EQ(view->ACCOUNTID->Text(), "A101000001");
   EXPECT_EQ(view->edtFIRMID->Text(), "11001");
@@ -37,7 +37,7 @@ TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   EXPECT_EQ(view->XMLGrid1->GetCell(1, view->XMLGrid1->FirstDataRow), "019001");
   EXPECT_EQ(view->XMLGrid1->GetCell(2, view->XMLGrid1->FirstDataRow), "100");  // the short name left out
   EXPECT_EQ(view->edtQmAmount->Text(), "100000");
-  EXPECT_EQ(view->edtHG_SUM->Text(), "80046.03");
+  EXPECT_EQ(view->edtHG_SUM->Text(), "80042.96");  // 80,000 at 2.8 % for 7 days
   view->btn_commitClick(nullptr);
   EXPECT_TRUE(Sent("1143").empty());
 
