@@ -47,14 +47,14 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     Press(w.get(), "TeButton1");  // 刷新
     ASSERT_FALSE(SentWith("3171").empty());
     EXPECT_EQ(SentWith("3171").back().cmd, "31711~200~101~101~1~W");
-    // the participant's 36 contracts (6 with the counterparty firm 104), keyed by their place in
-    // the reply
-    ASSERT_EQ(w->Grid->ShownCount, 36);
+    // the participant's 34 open contracts (6 with the counterparty firm 104), keyed by their
+    // place in the reply
+    ASSERT_EQ(w->Grid->ShownCount, 34);
     std::vector<AnsiString> keys;
     for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r) keys.push_back(RowAttr(w->Grid, r, "KEY"));
     std::sort(keys.begin(), keys.end(), [](const AnsiString& a, const AnsiString& b) { return std::stoi(a) < std::stoi(b); });
     EXPECT_EQ(keys.front(), "0");
-    EXPECT_EQ(keys.back(), "35");
+    EXPECT_EQ(keys.back(), "33");
     const AnsiString quoted = SelectContract(*w, "200001");
     EXPECT_EQ(GetRootAttribute(quoted, "CONTRACT", ""), "履约保障&补充<条款>\"甲\"");
     EXPECT_EQ(GetRootAttribute(quoted, "DIR", ""), "S");

@@ -92,7 +92,7 @@ class CdsLifecycleConfirm : public TwoTraderTest {
   };
   static std::vector<Kind> Kinds() {
     return {{'L', "TCDSTerminalConfirmManage", TCDSTerminalConfirm::Key, "cdsterminations", "1220",
-             "1221", "CDS提前终止申报确认", "CDS提前终止申报拒绝", "本方交易单元号为空", "500002", "500001", "S",
+             "1221", "CDS提前终止申报确认", "CDS提前终止申报拒绝", "本方交易单元号为空", "500002", "500001", "B",
              "20240102~200001"},
             {'M', "TCDSEventConfirmManage", TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
              "CDS信用事件申报确认", "CDS信用事件申报拒绝", "本方交易单元为空", "700002", "700001", "B",
@@ -264,7 +264,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
 TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoConfirmation) {
   ASSERT_NE(Resident("TCDSTerminalConfirmManage"), nullptr);
   TInboxForm& inbox = *Resident("TCDSTerminalConfirmManage");
-  Arrive(inbox, 'L', "500001");  // no FRONTDATE
+  Arrive(inbox, 'L', "500001");
   Arrive(inbox, 'L', "500002");
   Select(inbox, "500002");
   Press(inbox, "TeThemeButton2");
@@ -286,9 +286,12 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   dated.AddAttribute("SETTLEDATE", "");
   w->Answer("OK", dated.GetRecord());
   EXPECT_EQ(w->amountDate->Date(), QDate(1900, 1, 1));
-  // the row without a protection payment date: nothing of it is shown, nothing can be sent
+  // a row without a protection payment date (the exchange's rows all have one): nothing of it
+  // is shown, nothing can be sent
   Select(inbox, "500001");
-  EXPECT_ANY_THROW(w->Answer("OK", inbox.Grid->GetCurrentRecord()));
+  mox::XmlString undated(inbox.Grid->GetCurrentRecord());
+  undated.RemoveAttribute("FRONTDATE");
+  EXPECT_ANY_THROW(w->Answer("OK", undated.GetRecord()));
   EXPECT_FALSE(w->btn_commit->isEnabled());
   EXPECT_EQ(w->RequestNo(), "");
   Commit(w);

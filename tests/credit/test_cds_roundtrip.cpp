@@ -204,16 +204,13 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
     EXPECT_EQ(view->Caption(), "长格式交易确认书");
     delete view;
 
-    // Its deal query lists the deal under the contract's number.
+    // Its deal query, asked for the contract's number, lists the one deal under it.
     TCDSNegoQueryForm dealQuery;
     dealQuery.show();
+    QTest::keyClicks(dealQuery.Conditions->Edit("edtExceNo"), QString::fromLatin1(execNo.c_str()));
     dealQuery.QueryButton->click();
-    EXPECT_FALSE(RowWith(dealQuery.Grid, "EXEC_NO", execNo).empty()) << [&] {
-      AnsiString all;
-      for (const auto& r : sim->Requests())
-        if (r.cmd.rfind("3178", 0) == 0) all += r.cmd + "\n";
-      return all;
-    }();
+    EXPECT_EQ(dealQuery.TotalRecords, 1);
+    EXPECT_FALSE(RowWith(dealQuery.Grid, "EXEC_NO", execNo).empty());
 
     // The contract's terms and both sides agree in every view of both firms, as declared and
     // confirmed: quser's contract and deal windows, zuser's contracts (3171) and deals (3178).
