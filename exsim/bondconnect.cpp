@@ -38,6 +38,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "figures.h"
 #include "tables.h"
 #include "exsim.h"
 
@@ -157,20 +158,15 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
   deal.buyUnit = d.Get(declarerBuys ? "FIRMID" : "CPFIRMID");
   deal.sellUnit = d.Get(declarerBuys ? "CPFIRMID" : "FIRMID");
   deal.speed = d.Get("SPEED");
-  deal.price = d.Get("PRICE");
+  deal.price = std::atof(d.Get("PRICE").c_str());
   deal.volume = std::atoll(d.Get("VOLUME").c_str());
   const AnsiString number = s.AddDeal(deal);
   // the deal query's row shows the deal as the book keeps it: its settlement date, accrued
   // interest and full-price amount (yuan: full price per 100 of face times volume x 10)
   const std::optional<Deal> dealt = s.DealOf(number);
   if (dealt) deal = *dealt;
-  char amount[32], interest[32];
-  std::snprintf(amount, sizeof amount, "%.2f", std::atof(deal.fullPrice.c_str()) * static_cast<double>(deal.volume) * 10.0);
-  std::snprintf(interest, sizeof interest, "%.8f", std::atof(deal.interest.c_str()));
-  const AnsiString settles = deal.settleDate.size() == 8
-                                 ? deal.settleDate.substr(0, 4) + "-" + deal.settleDate.substr(4, 2) + "-" +
-                                       deal.settleDate.substr(6, 2)
-                                 : s.Clock().DayIso(d.Get("SPEED") == "1" ? 1 : 0);
+  const AnsiString amount = figure::Yuan(deal.FullSum()), interest = figure::Price(deal.interest, 8);
+  const AnsiString settles = deal.settleDay ? figure::IsoDay(deal.settleDay) : s.Clock().DayIso(d.Get("SPEED") == "1" ? 1 : 0);
   for (const bool mine : {true, false}) {
     const Trader& self = mine ? *declarer : answering;
     const Trader& other = mine ? answering : *declarer;
@@ -455,7 +451,7 @@ Reply Quote(Call& c) {
     deal.place = f[8];
     if (depository) deal.speed = f[9];
     deal.settleMode = f[10];
-    deal.price = f[4];
+    deal.price = std::atof(f[4].c_str());
     deal.volume = std::atoll(f[5].c_str());
     c.server.State().AddDeal(deal);
   }

@@ -374,11 +374,11 @@ void CloseDueAuctions(Server& server) {
       // settled on the auction's settlement day (today or later) in its mode
       const AnsiString settles = Compact(a.Get("SETTLEDATE")), today = s.Clock().Today();
       if (settles.size() == 8 && settles >= today) {
-        deal.settleDate = settles;
+        DayNumber(settles, deal.settleDay);
         deal.speed = settles > today ? "1" : "0";
       }
       deal.settleMode = a.Get("MODE");
-      deal.price = w.price;
+      deal.price = std::atof(w.price.c_str());
       deal.volume = w.qty;
       const AnsiString number = s.AddDeal(deal);
       SetAuctionColumns(server, "auctionbids", {{"ORDERNO", a.Get("ORDERNO")}, {"SB_NO", w.bid.Get("SB_NO")}},
@@ -730,7 +730,7 @@ void CombinedDeal(BusinessState& s, const Record& d, const AnsiString& buyer, co
   // settled at the speed and in the mode the intermediary declared
   deal.speed = d.Get("SPEED");
   deal.settleMode = d.Get("MODE");
-  deal.price = price;
+  deal.price = std::atof(price.c_str());
   deal.volume = std::atoll(d.Get("VOLUMN").c_str());
   const AnsiString number = s.AddDeal(deal);
   const std::string now = s.Clock().Now14();

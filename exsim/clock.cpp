@@ -1,6 +1,7 @@
 #include "clock.h"
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -149,17 +150,103 @@ bool IsBusinessDay(long day) {
   return weekday != 0 && weekday != 6;
 }
 
+long MoveBusinessDays(long day, long count) {
+  while (!IsBusinessDay(day)) --day;
+  for (; count > 0; --count) do ++day; while (!IsBusinessDay(day));
+  for (; count < 0; ++count) do --day; while (!IsBusinessDay(day));
+  return day;
+}
+
+long SecondsOfDay(const std::string& t) {
+  const bool colons = t.size() == 8 && t[2] == ':' && t[5] == ':';
+  const std::string digits = colons ? t.substr(0, 2) + t.substr(3, 2) + t.substr(6, 2) : t;
+  if (digits.size() != 6 || !ClockTime(digits)) return -1;
+  return std::stol(digits.substr(0, 2)) * 3600 + std::stol(digits.substr(2, 2)) * 60 + std::stol(digits.substr(4, 2));
+}
+
+long DayTimes::Move(long seconds) const {
+  if (written < 0 || now >= written) return seconds;
+  const long from = now > kOpening ? kOpening : 0;
+  if (seconds <= from) return seconds;
+  if (seconds >= written) return now;
+  return from + (seconds - from) * (now - from) / (written - from);
+}
+
+std::string DayTimes::Move(const std::string& time) const {
+  const long s = SecondsOfDay(time);
+  if (s < 0) return time;
+  const long moved = Move(s);
+  char text[32];
+  if (time.size() == 8)
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", moved / 3600, moved / 60 % 60, moved % 60);
+  else
+    std::snprintf(text, sizeof text, "%02ld%02ld%02ld", moved / 3600, moved / 60 % 60, moved % 60);
+  return text;
+}
+
+std::string ShiftTimes(const std::string& text, const std::string& day, const DayTimes& times, bool undated) {
+  if (times.written < 0) return text;
+  auto digit = [&](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!digit(i)) {
+      out += text[i++];
+      continue;
+    }
+    size_t end = i;
+    while (digit(end)) ++end;
+    const size_t run = end - i;
+    // yyyy-mm-dd, and its time of day after a blank
+    if (run == 4 && end + 6 <= text.size() && text[end] == '-' && Digits(text, end + 1, 2) && text[end + 3] == '-' &&
+        Digits(text, end + 4, 2) && !digit(end + 6)) {
+      const std::string date = text.substr(i, 4) + text.substr(end + 1, 2) + text.substr(end + 4, 2);
+      size_t next = end + 6;
+      out += text.substr(i, next - i);
+      if (next + 9 <= text.size() && text[next] == ' ' && SecondsOfDay(text.substr(next + 1, 8)) >= 0 &&
+          text[next + 3] == ':' && !digit(next + 9)) {
+        const std::string time = text.substr(next + 1, 8);
+        out += " " + (date == day ? times.Move(time) : time);
+        next += 9;
+      }
+      i = next;
+      continue;
+    }
+    const std::string digits = text.substr(i, run);
+    if ((run == 14 || run == 20) && digits.substr(0, 8) == day && ClockTime(digits.substr(8, 6)) &&
+        (run == 14 || ClockTime(digits.substr(14)))) {
+      out += day + times.Move(digits.substr(8, 6)) + (run == 20 ? times.Move(digits.substr(14)) : std::string());
+      i = end;
+      continue;
+    }
+    // hh:mm:ss standing alone
+    if (undated && run == 2 && (i == 0 || text[i - 1] != ':') && i + 8 <= text.size() && text[i + 2] == ':' &&
+        text[i + 5] == ':' && SecondsOfDay(text.substr(i, 8)) >= 0 && !digit(i + 8) &&
+        (i + 8 == text.size() || text[i + 8] != ':')) {
+      out += times.Move(text.substr(i, 8));
+      i += 8;
+      continue;
+    }
+    out += digits;
+    i = end;
+  }
+  return out;
+}
+
 std::string ScenarioClock::Today() const { return Now14().substr(0, 8); }
 std::string ScenarioClock::TodayIso() const { return ClockIsoDay(Now14()); }
-std::string ScenarioClock::DayIso(long days) const {
+long ScenarioClock::BusinessDay(long days) const {
   long day = 0;
   DayNumber(Today(), day);
   for (long left = days; left > 0;) {
     ++day;
     if (IsBusinessDay(day)) --left;
   }
-  return ClockIsoDay(DayText(day));
+  return day;
 }
+
+std::string ScenarioClock::DayIso(long days) const { return ClockIsoDay(DayText(BusinessDay(days))); }
 
 std::string ScenarioClock::NowIso() const {
   const std::string n = Now14();

@@ -3,6 +3,11 @@
 // the scenario's files hold is moved by the days between the two when the scenario is loaded,
 // so that the rows the scenario dates "today" are today's rows on any day, and the server's
 // date (login, initial data, clock pushes, every record a run makes) is the run's day.
+//
+// A scenario is also written at a time of its trading day (settings.txt `trading_time`): the
+// day's business it holds was done before it. A run that starts earlier in its day has its
+// times of the trading day moved before its start (DayTimes), so that nothing of the day is
+// stamped later than the run's clock and the day's earlier business comes before it.
 #pragma once
 
 #include <mutex>
@@ -17,6 +22,31 @@ bool DayNumber(const std::string& yyyymmdd, long& day);
 std::string DayText(long day);
 // Whether a day number is a business day (Monday to Friday).
 bool IsBusinessDay(long day);
+// The day `count` business days after a day (before it when negative); a day that is no
+// business day counts from the business day before it.
+long MoveBusinessDays(long day, long count);
+// Seconds since midnight of "hh:mm:ss" or "hhmmss"; -1 when the text is no time of day.
+long SecondsOfDay(const std::string& time);
+
+// The times of day of the scenario's trading day as the run keeps them. The scenario is
+// written at `written` (seconds since midnight), the run starts at `now`. A run that starts
+// later keeps every time as written. One that starts earlier squeezes the times in order, and
+// proportionally, into the time before its start: those from the opening (09:00:00; midnight
+// when the run starts before the opening) to `written` onto those from the opening to `now`,
+// the earlier ones kept, any later than `written` at `now`.
+struct DayTimes {
+  static constexpr long kOpening = 9 * 3600;
+  long written = -1;  // -1: the scenario names no time, its times stay as written
+  long now = 0;
+  long Move(long seconds) const;
+  // A time of day in text, "hh:mm:ss" or "hhmmss" (the form kept); other text as it stands.
+  std::string Move(const std::string& time) const;
+};
+
+// Moves the times of day of `day` (yyyymmdd) in text: those of "yyyy-mm-dd hh:mm:ss" and of
+// runs of 14 or 20 digits (ShiftDates) whose date is the day, and, when `undated`, every
+// "hh:mm:ss" that stands alone (a record of that day whose date is elsewhere).
+std::string ShiftTimes(const std::string& text, const std::string& day, const DayTimes& times, bool undated);
 
 // Moves by `days` every calendar date written in text: "yyyy-mm-dd", and runs of 8, 14 or 20
 // digits (yyyymmdd, yyyymmddhhmmss, yyyymmddhhmmsshhmmss: a day and two times of it, as the
@@ -41,8 +71,9 @@ class ScenarioClock {
   std::string TodayIso() const;
   std::string NowIso() const;
   // "yyyy-mm-dd" of the business day `days` business days after the run's (a settlement date
-  // of speed T+1: 1).
+  // of speed T+1: 1), and its day number.
   std::string DayIso(long days) const;
+  long BusinessDay(long days) const;
   // A fixed clock (yyyymmddhhmmss) answered instead of the running one; empty: running.
   void Fix(const std::string& clock14);
 

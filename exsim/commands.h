@@ -24,8 +24,9 @@ void RegisterBuiltinCommands(Server& server);
 void RegisterBulletinCommands(Server& server);
 void RegisterChatCommands(Server& server);
 
-// query.cpp: the paged queries of the query windows, from the tables firmquotes (3001) and
-// curbtrades (3005).
+// query.cpp: the paged queries of the query windows: the agreement trades (3005, table
+// curbtrades), the RFQs (3003), holdings, pledge storage, borrowing and lending, settlement
+// results. The queries of the book of quotes are quotebook.h's.
 void RegisterQueryCommands(Server& server);
 // reports.cpp: the day statements (3060 to 3063) of the session's own participant.
 void RegisterReportCommands(Server& server);
@@ -87,6 +88,9 @@ std::string KitBondRecord(int i);
 
 // quotes.cpp: the queries of the quote board and the quote trading declarations (see the file).
 void RegisterQuoteCommands(Server& server);
+// quotes.cpp: the agreement trade query's rows of an agreement trade of the book, one a side,
+// with what each side's entry noted.
+void AddAgreementTrade(BusinessState& s, const Deal& dealt, const AnsiString& buyMemo, const AnsiString& sellMemo);
 // The day's open RFQs of the trader's firm at his login, sent ("S") and received ("R"), for the
 // trader types that ask for quotes and answer them.
 void PushOpenRfqs(Server& server, const Trader& trader);
@@ -94,6 +98,9 @@ void PushOpenRfqs(Server& server, const Trader& trader);
 void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
 // The firm's own firm quotes as channel 2011 carries them.
 AnsiString OwnFirmQuotes(BusinessState& state, const AnsiString& firm);
+// The own two-way quotes (table ownquotes) as they stand: each side's volume what the book of
+// quotes has left of it (empty when nothing is).
+Table StandingOwnQuotes(Server& server);
 // An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.
 AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiString& code, const AnsiString& dir,
                            long long volume, const AnsiString& to);

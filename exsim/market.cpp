@@ -6,15 +6,23 @@
 //   3102 warrant deals of the session's participant (table warrantdeals). Request text: page~
 //   rows~"0"~participant~security category~security code~start date~end date~account~trader~
 //   counterparty~.
-//   3103 warrant holdings (table warrantholdings). Request text: page~rows~participant type~
-//   participant~security category~security code~account~date~.
+//   3103 warrant holdings (table warrantholdings, with the day's warrant deals of each account,
+//   table warrantdeals). Request text: page~rows~participant type~participant~security
+//   category~security code~account~date~.
 //   On ExportTransfer, the text in msg: 3070 + code, the trading days of the security (table
-//   marketdays, 28 fields a day, oldest first); 3071 + code + day, its deals of one day (table
-//   marketdeals, 9 fields): day "-n" is the n-th latest day of the table, else yyyymmdd.
+//   marketdays, 28 fields a day, oldest first: the days before the run's); 3071 + code + day,
+//   its deals of one day (table marketdeals, 9 fields: the history's and the book's of the
+//   day): day "-n" is the n-th latest day before the run's that the security dealt on, else
+//   yyyymmdd.
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "commands.h"
+#include "figures.h"
+#include "quotebook.h"
 
 namespace exsim {
 
@@ -39,9 +47,11 @@ Reply DailyMarket(Call& c) {
 Reply TradeDetail(Call& c) {
   const AnsiString code = c.command.substr(4, 6), day = c.command.size() > 10 ? c.command.substr(10) : "";
   const Table t = c.server.GetTable("marketdeals");
+  // the earlier days the security dealt on, the latest last
+  const AnsiString today = c.server.Clock().TodayIso();
   std::set<AnsiString> dates;
   for (const auto& row : t.rows)
-    if (t.Value(row, "BOND_ID") == code) dates.insert(t.Value(row, "DATE"));
+    if (t.Value(row, "BOND_ID") == code && t.Value(row, "DATE") < today) dates.insert(t.Value(row, "DATE"));
   AnsiString date;
   if (!day.empty() && day[0] == '-') {
     const size_t back = static_cast<size_t>(std::max(0, std::atoi(day.c_str() + 1)));
@@ -56,6 +66,36 @@ Reply TradeDetail(Call& c) {
   }));
 }
 
+// The warrant holdings of the day's start (table warrantholdings) with the day's movements of
+// each account and warrant: bought and sold the sums of its warrant deals of that day (table
+// warrantdeals), the holding the opening balance with them and the pledge movements, the
+// available quantity what is neither frozen nor listed of it.
+Table WarrantHoldings(Server& server) {
+  Table holdings = server.GetTable("warrantholdings");
+  const Table deals = server.GetTable("warrantdeals");
+  std::map<std::tuple<AnsiString, AnsiString, AnsiString, AnsiString>, long long> dealt;
+  for (const auto& row : deals.rows)
+    dealt[{Trim(deals.Value(row, "DEAL_DATE")), Trim(deals.Value(row, "ACCOUNTID")), Trim(deals.Value(row, "BOND_ID")),
+           Trim(deals.Value(row, "DIR"))}] += std::atoll(deals.Value(row, "DEAL_VOL").c_str());
+  for (auto& row : holdings.rows) {
+    Record h = RecordOf(holdings, row);
+    auto of = [&](const char* dir) {
+      const auto it = dealt.find({h.Get("DATE"), h.Get("ACCOUNTID"), h.Get("BONDID"), dir});
+      return it == dealt.end() ? 0LL : it->second;
+    };
+    auto n = [&](const char* column) { return std::atoll(h.Get(column).c_str()); };
+    const long long bought = of("B"), sold = of("S");
+    const long long holding = n("OPENBAL") + bought - sold + n("VOLIN") - n("VOLOUT");
+    h["VOL_BOUGHT"] = figure::Volume(bought);
+    h["VOL_SOLD"] = figure::Volume(sold);
+    h["VOL_HOLDING"] = figure::Volume(holding);
+    h["VOL_AVAILABLE"] = figure::Volume(std::max(0LL, holding - n("FROZEN") - n("SHOWFLAG")));
+    h["NEXTAVAILABLE"] = figure::Volume(std::max(0LL, holding - n("FROZEN")));
+    row = RowOf(holdings, h);
+  }
+  return holdings;
+}
+
 }  // namespace
 
 void RegisterMarketCommands(Server& server) {
@@ -66,15 +106,7 @@ void RegisterMarketCommands(Server& server) {
                                "BUY_VOL", "BUY_DEAL_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID",
                                "SELL_PRICE", "SELL_VOL", "SELL_DEAL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO",
                                "INTEREST", "STATUS", "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
-                              {{RequestField::Page, ""},
-                               {RequestField::Rows, ""},
-                               {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
-                               {RequestField::Participant, "BUY_COMPANYID,SELL_COMPANYID"},
-                               {RequestField::Equal, "BOND_TYPE", {"", "0"}},
-                               {RequestField::Equal, "BOND_ID"},
-                               {RequestField::Equal, "TRADER"},
-                               {RequestField::DateFrom, "IFQ_DATE"},
-                               {RequestField::DateTo, "IFQ_DATE"}}});
+                              quotebook::QuoteQueryConditions()});
   RegisterPagedQuery(server, {"3102", "QueryServlet", "warrantdeals",
                               {"DEAL_DATE", "DEAL_TIME", "BOND_ID", "BOND_NAME", "ACCOUNTID", "DIR", "RIVAL",
                                "DEAL_PRICE", "DEAL_FULLPRICE", "PROFITRATIO", "INTEREST", "DEAL_VOL", "DEAL_SUM",
@@ -90,7 +122,7 @@ void RegisterMarketCommands(Server& server) {
                                {RequestField::Equal, "ACCOUNTID"},
                                {RequestField::Equal, "TRADER"},
                                {RequestField::Equal, "RIVAL"}}});
-  RegisterPagedQuery(server, {"3103", "QueryServlet", "warrantholdings",
+  const QuerySpec holdings{"3103", "QueryServlet", "warrantholdings",
                               {"ACCOUNTID", "BONDID", "OPENBAL", "VOL_HOLDING", "VOL_AVAILABLE", "VOL_BOUGHT",
                                "SHOWFLAG", "FROZEN", "VOL_SOLD", "VOLIN", "VOLOUT", "SHORT_SELL", "NEXTAVAILABLE",
                                "COMPANY_NAME"},
@@ -101,7 +133,9 @@ void RegisterMarketCommands(Server& server) {
                                {RequestField::Equal, "BOND_TYPE", {"", "0"}},
                                {RequestField::Equal, "BONDID"},
                                {RequestField::Equal, "ACCOUNTID"},
-                               {RequestField::Equal, "DATE"}}});
+                               {RequestField::Equal, "DATE"}}};
+  server.RegisterCommand("3103", [holdings](Call& c) { return PagedReplyOf(holdings, c, WarrantHoldings(c.server)); },
+                         "QueryServlet");
 }
 
 }  // namespace exsim

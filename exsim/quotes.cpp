@@ -35,6 +35,8 @@
 
 #include "codec.h"
 #include "commands.h"
+#include "figures.h"
+#include "quotebook.h"
 
 namespace exsim {
 
@@ -121,157 +123,80 @@ const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refu
   return t;
 }
 
-// The trader's own account at its unit (or at the depository's unit "20002"), or a depository
-// account (eleven characters, the first nine digits) at the depository's unit.
-bool OwnAccount(const Trader& t, const std::string& unit, const std::string& account) {
-  if (unit == "20002" && account.size() == 11 && AllDigits(account.substr(0, 9))) return true;
+// The trader's own account at its unit (any of his accounts at the depository's unit "20002"),
+// or at the depository's unit a bond-custody account of his participant (table absaccounts) or
+// an account of the depository's own form (eleven characters, the first nine digits), which the
+// scenario does not list by participant.
+bool OwnAccount(Server& server, const Trader& t, const std::string& unit, const std::string& account) {
   for (const auto& [a, u] : t.accounts)
     if (a == account && (u == unit || unit == "20002")) return true;
-  return false;
-}
-
-// The account the quoting side deals on: the own quote's account (table ownquotes) of the
-// side's order number, else the quoting trader's first account (a quote of the scenario).
-AnsiString QuoterAccount(BusinessState& s, const BoardQuote& q, bool buySide) {
-  const AnsiString order = Trim(q.fields[buySide ? 13 : 14]);
-  AnsiString account;
-  if (!order.empty())
-    s.server().WithTable("ownquotes", [&](Table* t) {
-      if (!t) return;
-      for (const Row& row : t->rows)
-        for (const char* side : {"BOQ_BUY_ORDERNO", "BOQ_SELL_ORDERNO", "IFQ_BUY_ORDERNO", "IFQ_SELL_ORDERNO"})
-          if (Trim(t->Value(row, side)) == order) account = Trim(t->Value(row, "SELFACCOUNTID"));
+  if (unit == "20002" && account.size() == 11 && AllDigits(account.substr(0, 9))) return true;
+  bool custody = false;
+  if (unit == "20002")
+    server.WithTable("absaccounts", [&](Table* table) {
+      if (!table) return;
+      for (const auto& row : table->rows)
+        custody = custody || (Trim(table->Value(row, "ABSACCOUNTNO")) == account &&
+                              Trim(table->Value(row, "PARTICIPANT")) == t.participant);
     });
-  if (account.empty())
-    if (const Trader* quoter = s.TraderById(q.fields[18]); quoter && !quoter->accounts.empty())
-      account = quoter->accounts.front().first;
-  return account;
+  return custody;
 }
 
-// The deal of a trader on a quote side: the market's, both participants' own deals, their
-// statements.
-void DealOn(BusinessState& s, const BoardQuote& q, bool buySide, const Trader& t, const AnsiString& account,
-            long long volume) {
+// The deal of a trader on a side of a quote of the book (its record as it stood): the
+// market's, both participants' own deals, their statements.
+void DealOn(BusinessState& s, char kind, const Record& q, bool buySide, const Trader& t, const AnsiString& account,
+            long long volume, const AnsiString& quotingTrader = "") {
   Deal d;
-  d.code = q.fields[0];
-  d.price = q.fields[buySide ? 5 : 8];
+  d.code = q.Get("BOND_ID");
+  d.price = std::atof(q.Get(buySide ? "BUY_PRICE" : "SELL_PRICE").c_str());
   d.volume = volume;
-  d.kind = q.kind == 'I' ? DealKind::PendingQuote : DealKind::FirmQuote;
+  d.kind = kind == 'I' ? DealKind::PendingQuote : DealKind::FirmQuote;
   // settled where and how the quote was made: place, speed, price type, settlement mode
-  d.place = q.fields[22];
-  d.speed = q.fields[23];
-  d.priceType = q.fields[24];
-  d.settleMode = q.fields[26];
-  (buySide ? d.buyOrder : d.sellOrder) = q.fields[buySide ? 13 : 14];
-  const AnsiString quoter = q.fields[buySide ? 2 : 11], quoteTrader = q.fields[18];
+  d.place = q.Get("ABSTGPLACE");
+  d.speed = q.Get("ABSSPEED");
+  d.priceType = q.Get("ABSPRICE");
+  d.settleMode = q.Get("SETTLEMODE");
+  (buySide ? d.buyOrder : d.sellOrder) = q.Get(buySide ? "NO_BUY" : "NO_SELL");
+  // the quoting side's trader: who dealt it (the quote's trader when none of his firm answered)
+  const AnsiString quoter = q.Get("PARTICIPANT"), quoteTrader = quotingTrader.empty() ? q.Get("TRADER") : quotingTrader;
   // on the buying side the quoter buys what the trader sells
   d.buyer = buySide ? quoter : t.participant;
   d.seller = buySide ? t.participant : quoter;
   d.buyTrader = buySide ? quoteTrader : t.id;
   d.sellTrader = buySide ? t.id : quoteTrader;
   (buySide ? d.sellAccount : d.buyAccount) = account;
-  (buySide ? d.buyAccount : d.sellAccount) = QuoterAccount(s, q, buySide);
+  (buySide ? d.buyAccount : d.sellAccount) = q.Get("ACCOUNTID");
+  (buySide ? d.buyUnit : d.sellUnit) = q.Get("SEATID") == "20002" ? AnsiString() : q.Get("SEATID");
   s.AddDeal(d);
 }
 
-// The firm-quote query's row (table firmquotes) of the firm part of an own quote, as 1000 and
-// 1002 leave it: found by its sides' order numbers, replaced, or added; status "1" valid.
-void RecordFirmQuote(BusinessState& s, const Record& q) {
-  const AnsiString buy = q.Get("BOQ_BUY_ORDERNO"), sell = q.Get("BOQ_SELL_ORDERNO");
-  if (buy.empty() && sell.empty()) return;
-  const std::vector<AnsiString>* sec = s.Security(q.Get("BONDID"));
-  const std::string now = s.Clock().Now14();
-  s.WithTable("firmquotes", [&](Table& t) {
-    Record r;
-    for (const auto& row : t.rows) {
-      const Record old = RecordOf(t, row);
-      if ((!buy.empty() && old.Get("NO_BUY") == buy) || (!sell.empty() && old.Get("NO_SELL") == sell)) r = old;
-    }
-    const bool known = !r.values.empty();
-    r["IFQ_DATE"] = now.substr(0, 8);
-    r["IFQ_TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
-    r["BOND_ID"] = q.Get("BONDID");
-    r["BOND_NAME"] = sec ? Item(*sec, 2) : AnsiString();
-    for (const auto& [side, order] : {std::pair<std::string, AnsiString>{"BUY", buy}, {"SELL", sell}}) {
-      r[side + "_COMPANYID"] = order.empty() ? AnsiString() : q.Get("PARTICIPANT");
-      r[side + "_PRICE"] = q.Get("BOQ_" + side + "_PRICE");
-      r[side + "_VOL"] = q.Get("BOQ_" + side + "_VOL");
-      const AnsiString price = q.Get("BOQ_" + side + "_PRICE");
-      const Pricing p = s.PriceOf(q.Get("BONDID"), std::atof(price.c_str()), Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0)));
-      r[side + "_FULLPRICE"] = price.empty() ? AnsiString() : p.fullPrice;
-      r[side + "_PROFITRATIO"] = price.empty() ? AnsiString() : p.yield;
-      r["INTEREST"] = p.interest;
-      if (r.Get(side + "_DEAL_VOL").empty()) r[side + "_DEAL_VOL"] = order.empty() ? "" : "0";
-    }
-    r["STATUS"] = "1";
-    for (const char* column : {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE"})
-      r[column] = q.Get(column);
-    r["PRODUCT_TYPE"] = sec ? Item(*sec, 3) : AnsiString();
-    r["BOND_TYPE"] = sec ? Item(*sec, 4) : AnsiString();
-    r["NO_BUY"] = buy;
-    r["NO_SELL"] = sell;
-    r["TRADER"] = q.Get("TRADERID");
-    if (!known) {
-      t.rows.push_back(RowOf(t, r));
-      return;
-    }
-    for (auto& row : t.rows) {
-      const Record old = RecordOf(t, row);
-      if ((!buy.empty() && old.Get("NO_BUY") == buy) || (!sell.empty() && old.Get("NO_SELL") == sell)) row = RowOf(t, r);
-    }
-  });
-}
-
-// A change of the firm-quote query's row of a quote side: a deal of volume on it (partly or
-// wholly dealt), or the quote's withdrawal (volume 0). Quotes the query never listed stay so.
-void FirmQuoteChanged(BusinessState& s, const AnsiString& sideOrder, long long volume) {
-  if (sideOrder.empty()) return;
-  s.WithTable("firmquotes", [&](Table& t) {
-    for (auto& row : t.rows) {
-      Record r = RecordOf(t, row);
-      const bool buy = r.Get("NO_BUY") == sideOrder, sell = r.Get("NO_SELL") == sideOrder;
-      if (!buy && !sell) continue;
-      if (volume == 0) {
-        r["STATUS"] = "4";
-      } else {
-        const std::string side = buy ? "BUY" : "SELL";
-        const long long dealt = std::atoll(r.Get(side + "_DEAL_VOL").c_str()) + volume;
-        r[side + "_DEAL_VOL"] = std::to_string(dealt);
-        // wholly dealt when every side it has is; else partly
-        bool whole = true;
-        for (const char* each : {"BUY", "SELL"})
-          if (!r.Get(std::string(each) + "_VOL").empty())
-            whole = whole && std::atoll(r.Get(std::string(each) + "_DEAL_VOL").c_str()) >=
-                                 std::atoll(r.Get(std::string(each) + "_VOL").c_str());
-        r["STATUS"] = whole ? "3" : "2";
-      }
-      row = RowOf(t, r);
-    }
-  });
-}
-
-// A deal of volume on a side of an own quote (by the side's order number): the own list's row
-// keeps what is left of that side (empty when nothing is), and the firm's own firm quotes are
-// pushed again, without a quote that is wholly dealt. A quote of the scenario's boards that no
-// own list holds changes nothing here.
-void OwnQuoteDealt(BusinessState& s, const AnsiString& sideOrder, long long volume) {
-  if (sideOrder.empty()) return;
+// The firm whose own two-way quote has a part of that order number; empty when none has.
+AnsiString OwnQuoteFirm(Server& server, const AnsiString& order) {
   AnsiString firm;
-  s.WithTable("ownquotes", [&](Table& t) {
-    for (auto& row : t.rows) {
-      Record q = RecordOf(t, row);
-      for (const char* part : {"BOQ_", "IFQ_"})
-        for (const char* side : {"BUY_", "SELL_"}) {
-          if (q.Get(std::string(part) + side + "ORDERNO") != Trim(sideOrder)) continue;
-          const std::string vol = std::string(part) + side + "VOL";
-          const long long left = std::atoll(q.Get(vol).c_str()) - volume;
-          q[vol] = left > 0 ? AnsiString(std::to_string(left)) : AnsiString();
-          firm = q.Get("PARTICIPANT");
-          row = RowOf(t, q);
-        }
-    }
+  server.WithTable("ownquotes", [&](Table* t) {
+    if (!t) return;
+    for (const Row& row : t->rows)
+      if (Trim(t->Value(row, "ORDERNO")) == Trim(order)) firm = Trim(t->Value(row, "PARTICIPANT"));
   });
-  if (!firm.empty()) PushOwnFirmQuotes(s, firm);
+  return firm;
+}
+
+// A deal on a side of a quote of the book by a trader of another participant: the side's
+// record and the boards follow, then the deal. Empty, or the refusal.
+AnsiString DealOnSide(BusinessState& s, char kind, const AnsiString& sideOrder, const Trader& t,
+                      const AnsiString& account, long long volume, const AnsiString& quotingTrader = "") {
+  std::optional<Record> before;
+  {
+    std::lock_guard<std::mutex> g(quotebook::Lock());
+    quotebook::TakeUpBoards(s);
+    before = quotebook::Deal(s, kind, sideOrder, volume);
+  }
+  if (!before) return "成交数量超过报价数量";
+  const bool buySide = before->Get("NO_BUY") == Trim(sideOrder);
+  DealOn(s, kind, *before, buySide, t, account, volume, quotingTrader);
+  if (const AnsiString firm = OwnQuoteFirm(s.server(), before->Get("ORDERNO")); !firm.empty())
+    PushOwnFirmQuotes(s, firm);
+  return "";
 }
 
 // 1003: code~side order~unit~account~direction~quantity against a firm quote's side.
@@ -282,17 +207,19 @@ Reply DealOnQuote(Call& c) {
   if (!t) return refusal;
   BusinessState& s = c.server.State();
   bool buySide = false;
-  const std::optional<BoardQuote> q = s.QuoteOfSide(f[1], buySide);
-  if (!q || q->kind != 'B' || q->fields[0] != f[0] || buySide != (f[4] == "S")) return Reply::AppError("E1003", "报价不存在");
-  if (q->fields[buySide ? 2 : 11] == t->participant) return Reply::AppError("E1003", "不能与本机构报价成交");
-  if ((f[4] != "S" && f[4] != "B") || !AllDigits(f[5]) || f[2].empty() || !OwnAccount(*t, f[2], f[3]))
+  std::optional<Record> q;
+  {
+    std::lock_guard<std::mutex> g(quotebook::Lock());
+    quotebook::TakeUpBoards(s);
+    q = quotebook::OfSide(c.server, 'B', f[1], buySide);
+  }
+  if (!q || quotebook::Left(*q, buySide) == 0 || q->Get("BOND_ID") != Trim(f[0]) || buySide != (f[4] == "S"))
+    return Reply::AppError("E1003", "报价不存在");
+  if (q->Get("PARTICIPANT") == t->participant) return Reply::AppError("E1003", "不能与本机构报价成交");
+  if ((f[4] != "S" && f[4] != "B") || !AllDigits(f[5]) || f[2].empty() || !OwnAccount(c.server, *t, f[2], f[3]))
     return Reply::AppError("E1003", "申报要素错误");
-  const long long qty = std::stoll(f[5]);
-  const std::optional<BoardQuote> taken = s.TakeFromSide(f[1], qty);
-  if (!taken) return Reply::AppError("E1003", "成交数量超过报价数量");
-  DealOn(s, *taken, buySide, *t, f[3], qty);
-  FirmQuoteChanged(s, f[1], qty);
-  OwnQuoteDealt(s, f[1], qty);
+  if (const AnsiString refused = DealOnSide(s, 'B', f[1], *t, f[3], std::stoll(f[5])); !refused.empty())
+    return Reply::AppError("E1003", refused);
   return Reply::Text("");
 }
 
@@ -311,11 +238,17 @@ Reply Offer(Offers& offers, Call& c) {
   const Trader* t = Dealer(c, 6, f, refusal, "E1004");
   if (!t) return refusal;
   bool buySide = false;
-  const std::optional<BoardQuote> q = c.server.State().QuoteOfSide(f[1], buySide);
-  if (!q || q->kind != 'I' || q->fields[0] != f[0]) return Reply::AppError("E1004", "待定报价不存在");
-  const std::string quoter = q->fields[buySide ? 2 : 11];
+  std::optional<Record> q;
+  {
+    std::lock_guard<std::mutex> g(quotebook::Lock());
+    quotebook::TakeUpBoards(c.server.State());
+    q = quotebook::OfSide(c.server, 'I', f[1], buySide);
+  }
+  if (!q || quotebook::Left(*q, buySide) == 0 || q->Get("BOND_ID") != Trim(f[0]))
+    return Reply::AppError("E1004", "待定报价不存在");
+  const std::string quoter = q->Get("PARTICIPANT");
   if (quoter == t->participant) return Reply::AppError("E1004", "不能回复本机构报价");
-  if (f[4] != (buySide ? "S" : "B") || !AllDigits(f[5]) || !OwnAccount(*t, f[2], f[3]))
+  if (f[4] != (buySide ? "S" : "B") || !AllDigits(f[5]) || !OwnAccount(c.server, *t, f[2], f[3]))
     return Reply::AppError("E1004", "申报要素错误");
   char reply[16], order[16];
   {
@@ -327,7 +260,7 @@ Reply Offer(Offers& offers, Call& c) {
     offers.open[reply] = offer;
   }
   std::snprintf(order, sizeof order, "%010lld", AllDigits(f[1]) ? std::stoll(f[1]) : 0LL);
-  const std::string price = q->fields[buySide ? 5 : 8];
+  const std::string price = q->Get(buySide ? "BUY_PRICE" : "SELL_PRICE");
   // stamped with the clock's time, from which the quoting side's countdown runs
   const std::string stamp = c.server.Clock().Now14().substr(8, 6);
   c.server.State().ToFirm(quoter, 2007,
@@ -384,15 +317,8 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
   s.ToFirm(t->participant, 2007, std::string("Q~D~") + order + "~" + f[1]);
   c.server.Push(2007, "A~D~" + offer[1] + "~" + (deal ? "已成交" : "已拒绝"), offer[6]);
   if (deal)
-    if (const Trader* offerer = s.TraderByUser(offer[6])) {
-      bool buySide = false;
-      const long long qty = std::atoll(offer[5].c_str());
-      if (s.QuoteOfSide(offer[1], buySide))
-        if (const std::optional<BoardQuote> taken = s.TakeFromSide(offer[1], qty)) {
-          DealOn(s, *taken, buySide, *offerer, offer[3], qty);
-          OwnQuoteDealt(s, offer[1], qty);
-        }
-    }
+    if (const Trader* offerer = s.TraderByUser(offer[6]))
+      DealOnSide(s, 'I', offer[1], *offerer, offer[3], std::atoll(offer[5].c_str()), t->id);
   return Reply::Text("");
 }
 
@@ -405,38 +331,32 @@ const char* const kOwnQuoteColumns[] = {
     "IFQ_SELL_ORDERNO", "TRADERID",     "ISMARKET",        "ABSBONDID",       "ABSBONDNAME",    "ABSTGPLACE",
     "ABSSPEED",       "ABSPRICE",       "ABSSETTLEDATE",   "ALLIN",           "COMPANY",        "SETTLEMODE"};
 
-// The board quote of one part (firm "B", pending "I") of an own quote; none when the part has
-// neither side.
-std::optional<BoardQuote> PartOf(BusinessState& s, const Record& q, char kind) {
+// What an own quote states of one of its parts (firm "B", pending "I") as a quote of the book;
+// none when the part has neither side.
+std::optional<Record> PartOf(const Record& q, char kind) {
   const std::string p = kind == 'B' ? "BOQ_" : "IFQ_";
-  const AnsiString bv = q.Get(p + "BUY_VOL"), sv = q.Get(p + "SELL_VOL");
-  if (bv.empty() && sv.empty()) return std::nullopt;
-  const std::vector<AnsiString>* sec = s.Security(q.Get("BONDID"));
-  const bool anonymous = q.Get("NICKED") == "Y";
-  const AnsiString firm = q.Get("PARTICIPANT");
-  const AnsiString bp = q.Get(p + "BUY_PRICE"), sp = q.Get(p + "SELL_PRICE");
-  BoardQuote b;
-  b.kind = kind;
-  // the accrued interest and the yields of the quote's prices, as the security's data give them
-  // on the quote's settlement day
-  const std::string settleDay = Compact(s.Clock().DayIso(q.Get("ABSSPEED") == "1" ? 1 : 0));
-  const Pricing buying = s.PriceOf(q.Get("BONDID"), std::atof(bp.c_str()), settleDay),
-                selling = s.PriceOf(q.Get("BONDID"), std::atof(sp.c_str()), settleDay);
-  const std::string now = s.Clock().Now14(),
-                    stamp = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
-  b.fields = {q.Get("BONDID"), sec ? Item(*sec, 2) : AnsiString(), bv.empty() ? "" : (anonymous ? "匿名" : firm), bv,
-              bp.empty() ? AnsiString() : buying.yield, bp, bv.empty() ? "" : stamp, sv.empty() ? "" : stamp, sp,
-              sp.empty() ? AnsiString() : selling.yield, sv, sv.empty() ? "" : (anonymous ? "匿名" : firm),
-              bp.empty() ? sp : bp, q.Get(p + "BUY_ORDERNO"), q.Get(p + "SELL_ORDERNO"), q.Get("ORDERNO"),
-              (bp.empty() ? selling : buying).interest, "100", q.Get("TRADERID"),
-              sec ? Item(*sec, 3) : AnsiString(), q.Get("ABSBONDID"), q.Get("ABSBONDNAME"), q.Get("ABSTGPLACE"),
-              q.Get("ABSSPEED"), q.Get("ABSPRICE"), q.Get("ABSSETTLEDATE"), q.Get("SETTLEMODE")};
-  // the anonymous quoter still trades as itself
-  if (anonymous) {
-    if (!bv.empty()) b.fields[2] = firm;
-    if (!sv.empty()) b.fields[11] = firm;
+  if (q.Get(p + "BUY_VOL").empty() && q.Get(p + "SELL_VOL").empty()) return std::nullopt;
+  Record t;
+  for (const auto& [column, from] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"BOND_ID", "BONDID"}, {"PARTICIPANT", "PARTICIPANT"}, {"TRADER", "TRADERID"},
+           {"ACCOUNTID", "SELFACCOUNTID"}, {"SEATID", "SELFFIRMID"}, {"ORDERNO", "ORDERNO"},
+           {"NO_BUY", p + "BUY_ORDERNO"}, {"NO_SELL", p + "SELL_ORDERNO"}, {"BUY_PRICE", p + "BUY_PRICE"},
+           {"BUY_VOL", p + "BUY_VOL"}, {"SELL_PRICE", p + "SELL_PRICE"}, {"SELL_VOL", p + "SELL_VOL"},
+           {"ABSTGPLACE", "ABSTGPLACE"}, {"ABSSPEED", "ABSSPEED"}, {"ABSPRICE", "ABSPRICE"},
+           {"SETTLEMODE", "SETTLEMODE"}, {"NICKED", "NICKED"}})
+    t[column] = q.Get(from);
+  return t;
+}
+
+// An own quote's parts into the book and onto the boards; a part it no longer has withdrawn.
+void PlaceOwnQuote(BusinessState& s, const Record& q, bool quietly = false) {
+  std::lock_guard<std::mutex> g(quotebook::Lock());
+  for (const char kind : {'B', 'I'}) {
+    if (const std::optional<Record> part = PartOf(q, kind))
+      quotebook::Place(s, kind, quotebook::Entered(s, *part), quietly);
+    else
+      quotebook::Withdraw(s, kind, q.Get("ORDERNO"));
   }
-  return b;
 }
 
 // 1000 (new) and 1002 (modified): the 25 fields of a two-way quote: code, firm buy volume, buy
@@ -453,7 +373,7 @@ Reply EnterQuote(Call& c, bool modify) {
   BusinessState& s = c.server.State();
   const std::vector<AnsiString>* security = s.Security(f[0]);
   if (!security) return Reply::AppError(err, "证券代码不存在");
-  if (!OwnAccount(*t, f[9], f[12])) return Reply::AppError(err, "证券账户或交易单元错误");
+  if (!OwnAccount(c.server, *t, f[9], f[12])) return Reply::AppError(err, "证券账户或交易单元错误");
   for (size_t i = 1; i <= 8; ++i)
     if (!f[i].empty() && (i % 4 == 1 || i % 4 == 0) && !AllDigits(f[i])) return Reply::AppError(err, "报价数量错误");
   if (f[23].empty()) return Reply::AppError(err, "发布对象错误");
@@ -469,7 +389,6 @@ Reply EnterQuote(Call& c, bool modify) {
       {"SETTLEMODE", f[24]}, {"PARTICIPANT", t->participant}};
   for (const auto& [column, value] : values) q[column] = value;
   bool found = !modify;
-  std::optional<Record> before;
   c.server.WithTable("ownquotes", [&](Table* table) {
     if (!table) return;
     if (modify) {
@@ -477,7 +396,6 @@ Reply EnterQuote(Call& c, bool modify) {
         const Record old = RecordOf(*table, row);
         if (old.Get("ORDERNO") != f[14] || old.Get("PARTICIPANT") != t->participant) continue;
         found = true;
-        before = old;
         q["ORDERNO"] = f[14];
         row = RowOf(*table, q);
       }
@@ -498,14 +416,8 @@ Reply EnterQuote(Call& c, bool modify) {
     }
   });
   if (!found) return Reply::AppError(err, "报价不存在");
-  RecordFirmQuote(s, q);
   // the parts on the boards; a part the change emptied leaves them
-  for (const char kind : {'B', 'I'}) {
-    if (const std::optional<BoardQuote> part = PartOf(s, q, kind))
-      s.PutQuote(*part);
-    else if (before)
-      s.RemoveQuote(kind, q["ORDERNO"]);
-  }
+  PlaceOwnQuote(s, q);
   PushOwnFirmQuotes(s, t->participant);
   return Reply::Text("");
 }
@@ -530,17 +442,9 @@ Reply WithdrawQuote(Call& c) {
   });
   if (!removed) return Reply::AppError("E1001", "报价不存在或已撤销");
   BusinessState& s = c.server.State();
-  FirmQuoteChanged(s, removed->Get("BOQ_BUY_ORDERNO"), 0);
-  FirmQuoteChanged(s, removed->Get("BOQ_SELL_ORDERNO"), 0);
-  for (const char kind : {'B', 'I'}) {
-    bool onBoard = false;
-    for (const BoardQuote& q : s.Quotes()) onBoard |= q.kind == kind && q.Order() == removed->Get("ORDERNO");
-    if (onBoard) {
-      s.RemoveQuote(kind, removed->Get("ORDERNO"));
-    } else if (const std::optional<BoardQuote> part = PartOf(s, *removed, kind)) {
-      // a quote of the scenario's list the boards never showed: its removal all the same
-      s.ToAll(2006, std::string{kind} + "~D~" + Join(part->fields, '~'));
-    }
+  {
+    std::lock_guard<std::mutex> g(quotebook::Lock());
+    for (const char kind : {'B', 'I'}) quotebook::Withdraw(s, kind, removed->Get("ORDERNO"));
   }
   PushOwnFirmQuotes(s, t->participant);
   return Reply::Text("");
@@ -548,16 +452,39 @@ Reply WithdrawQuote(Call& c) {
 
 // ---- Requests for quote.
 
-struct RfqAnswer {
-  std::string rfq, code, dir, participant, trader, account, unit, price, volume;
-};
+// The answers to RFQs (table rfqanswers, made at the start): one row per answering participant
+// and RFQ, a change keeping its number; STATUS "1" while the sender may take it, "0" once it
+// was taken or the RFQ closed.
+const char kAnswerColumns[] = "ANSWERNO~NO_RFQ~BOND_ID~DIR~PARTICIPANT~TRADER~ACCOUNTID~SEATID~PRICE~VOLUME~TIME~STATUS\n";
 struct Rfqs {
-  std::mutex lock;
-  std::map<std::string, RfqAnswer> answers;  // answer number -> answer
-  // participant, RFQ number -> the number of its answer (a change keeps the number)
-  std::map<std::pair<std::string, std::string>, std::string> answered;
-  long nextAnswer = 800000;
+  std::mutex lock;  // around numbering and taking answers
 };
+
+// The answer of that number to that RFQ that may still be taken; nullopt when none.
+std::optional<Record> OpenAnswer(Server& server, const AnsiString& number, const AnsiString& rfq) {
+  std::optional<Record> found;
+  server.WithTable("rfqanswers", [&](Table* t) {
+    if (!t) return;
+    for (const Row& row : t->rows) {
+      const Record a = RecordOf(*t, row);
+      if (a.Get("ANSWERNO") == Trim(number) && a.Get("NO_RFQ") == Trim(rfq) && a.Get("STATUS") == "1") found = a;
+    }
+  });
+  return found;
+}
+
+// The answers of an RFQ (of one participant when named) no longer to be taken.
+void CloseAnswers(Server& server, const AnsiString& rfq, const AnsiString& number = "") {
+  server.WithTable("rfqanswers", [&](Table* t) {
+    if (!t) return;
+    for (Row& row : t->rows) {
+      Record a = RecordOf(*t, row);
+      if (a.Get("NO_RFQ") != Trim(rfq) || (!number.empty() && a.Get("ANSWERNO") != Trim(number))) continue;
+      a["STATUS"] = "0";
+      row = RowOf(*t, a);
+    }
+  });
+}
 
 const std::vector<AnsiString>* RfqSecurity(BusinessState& s, const Record& rfq) { return s.Security(rfq.Get("BOND_ID")); }
 
@@ -602,30 +529,52 @@ AnsiString RfqClosedRefusal(const AnsiString& status) {
   return "询价已拒绝";
 }
 
-// The answer of a participant's trader to an RFQ: an "S" row of the answer to the sender's
-// participant (keyed by the answer number, grouped under the RFQ's number); a changed answer
-// keeps the number of the participant's first, so that its row is replaced.
+// An answer as the sending firm's list shows it: an "S" row keyed by the answer number, grouped
+// under the RFQ's number.
+AnsiString AnswerRow(BusinessState& s, const Record& rfq, const Record& a) {
+  const std::vector<AnsiString>* sec = RfqSecurity(s, rfq);
+  return "S~A~" + Join({a.Get("NO_RFQ"), a.Get("BOND_ID"), rfq.Get("DIRECTION"), a.Get("VOLUME"), a.Get("PRICE"),
+                        a.Get("PARTICIPANT"), a.Get("TIME"), "", a.Get("ANSWERNO"), "A", a.Get("TRADER"),
+                        sec ? Item(*sec, 9) : AnsiString(), sec ? Item(*sec, 10) : AnsiString(),
+                        rfq.Get("ABSTGPLACE"), rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "", a.Get("VOLUME"),
+                        rfq.Get("SETTLEMODE")},
+                       '~');
+}
+
+// The answer of a participant's trader to an RFQ, kept (a changed answer keeps the number of
+// the participant's first, so that its row is replaced) and pushed to the sender's firm, unless
+// quietly (the terminals then get it with the day's open RFQs at login).
 void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t, const AnsiString& account,
-                const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume) {
-  RfqAnswer a{rfq.Get("NO_RFQ"), rfq.Get("BOND_ID"), dir, t.participant, t.id, account, unit, price, volume};
-  SetRfqStatus(s.server(), a.rfq, t.participant, "2");
-  std::string number;
+                const AnsiString& unit, const AnsiString& price, const AnsiString& dir, const AnsiString& volume,
+                bool quietly = false) {
+  SetRfqStatus(s.server(), rfq.Get("NO_RFQ"), t.participant, "2");
+  Record a;
+  a["NO_RFQ"] = rfq.Get("NO_RFQ");
+  a["BOND_ID"] = rfq.Get("BOND_ID");
+  a["DIR"] = dir;
+  a["PARTICIPANT"] = t.participant;
+  a["TRADER"] = t.id;
+  a["ACCOUNTID"] = account;
+  a["SEATID"] = unit;
+  a["PRICE"] = price;
+  a["VOLUME"] = volume;
+  a["TIME"] = s.Clock().Now14().substr(8, 6);
+  a["STATUS"] = "1";
   {
     std::lock_guard<std::mutex> g(rfqs.lock);
-    std::string& known = rfqs.answered[{a.participant, a.rfq}];
-    if (known.empty()) known = std::to_string(++rfqs.nextAnswer);
-    number = known;
-    rfqs.answers[number] = a;
+    s.WithTable("rfqanswers", [&](Table& table) {
+      for (Row& row : table.rows)
+        if (Trim(table.Value(row, "PARTICIPANT")) == t.participant && Trim(table.Value(row, "NO_RFQ")) == a.Get("NO_RFQ")) {
+          a["ANSWERNO"] = Trim(table.Value(row, "ANSWERNO"));
+          row = RowOf(table, a);
+        }
+      if (a.Get("ANSWERNO").empty()) {
+        a["ANSWERNO"] = std::to_string(BusinessState::NextNumber(table, "ANSWERNO", 800001));
+        table.rows.push_back(RowOf(table, a));
+      }
+    });
   }
-  const std::vector<AnsiString>* sec = RfqSecurity(s, rfq);
-  const std::string now = s.Clock().Now14();
-  s.ToFirm(rfq.Get("IFQ_SENDER"), 2007,
-           Join({a.rfq, a.code, rfq.Get("DIRECTION"), volume, price, t.participant,
-                 now.substr(8, 6), "", number, "A", t.id,
-                 sec ? Item(*sec, 9) : AnsiString(), sec ? Item(*sec, 10) : AnsiString(), rfq.Get("ABSTGPLACE"),
-                 rfq.Get("ABSSPEED"), rfq.Get("ABSPRICE"), "", volume, rfq.Get("SETTLEMODE")},
-                '~')
-               .insert(0, "S~A~"));
+  if (!quietly) s.ToFirm(rfq.Get("IFQ_SENDER"), 2007, AnswerRow(s, rfq, a));
 }
 
 // The "R" row of a received RFQ as the receiving firm's list shows it (20 fields): the sender
@@ -663,11 +612,14 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
   if (f[4].empty() || *end != '\0' || !(price > 0) || (f[5] != "B" && f[5] != "S") || !AllDigits(f[6]) ||
       std::stoll(f[6]) <= 0)
     return Reply::AppError(code, "申报要素错误");
-  {
-    std::lock_guard<std::mutex> g(rfqs.lock);
-    const auto key = std::make_pair(std::string(t->participant), f[1]);
-    if (change != (rfqs.answered.count(key) > 0)) return Reply::AppError(code, change ? "尚未报价" : "已报价");
-  }
+  bool answered = false;
+  c.server.WithTable("rfqanswers", [&](Table* table) {
+    if (!table) return;
+    for (const Row& row : table->rows)
+      answered = answered || (Trim(table->Value(row, "PARTICIPANT")) == t->participant &&
+                              Trim(table->Value(row, "NO_RFQ")) == Trim(f[1]));
+  });
+  if (change != answered) return Reply::AppError(code, change ? "尚未报价" : "已报价");
   PushAnswer(rfqs, c.server.State(), *rfq, *t, f[2], f[3], f[4], f[5], f[6]);
   // the answering firm's row shows the answer, which can then be changed
   c.server.State().ToFirm(t->participant, 2007, ReceivedRfqRow(*rfq, f[4], f[2], f[3], f[6]));
@@ -685,18 +637,27 @@ AnsiString SentRfqRow(const AnsiString& order, const AnsiString& code, const Ans
 }
 
 // An RFQ of a trader to participants: an "S" row to the sender's firm, a row of rfqs and an "R"
-// row to each receiver; its number.
+// row to each receiver (no rows quietly: the terminals get the day's open RFQs at login); its
+// number.
 std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiString>& security, const AnsiString& dir,
                      const AnsiString& volume, const AnsiString& place, const AnsiString& speed, bool anonymous,
                      const AnsiString& settleMode, const std::vector<std::string>& receivers, const AnsiString& named,
-                     const AnsiString& account, const AnsiString& unit) {
-  std::string order;
-  s.WithTable("rfqs", [&](Table& table) { order = std::to_string(BusinessState::NextNumber(table, "NO_RFQ", 600000)); });
-  const std::string now = s.Clock().Now14(), time = now.substr(8, 6);
+                     const AnsiString& account, const AnsiString& unit, const AnsiString& number = "",
+                     const AnsiString& stated = "", bool quietly = false) {
+  std::string order = number;
+  if (order.empty())
+    s.WithTable("rfqs", [&](Table& table) { order = std::to_string(BusinessState::NextNumber(table, "NO_RFQ", 600000)); });
+  // stamped with the clock, or with the time stated (hh:mm:ss) when that was earlier today
+  std::string now = s.Clock().Now14();
+  AnsiString earlier = stated;
+  earlier.erase(std::remove(earlier.begin(), earlier.end(), ':'), earlier.end());
+  if (earlier.size() == 6 && AllDigits(earlier) && earlier < now.substr(8, 6)) now = now.substr(0, 8) + earlier;
+  const std::string time = now.substr(8, 6);
   const AnsiString code = Item(security, 1), depo = Item(security, 9), depoName = Item(security, 10),
                    priceType = Item(security, 12);
-  s.ToFirm(t.participant, 2007,
-           SentRfqRow(order, code, dir, volume, named, time, t.id, depo, depoName, place, speed, priceType, settleMode));
+  if (!quietly)
+    s.ToFirm(t.participant, 2007,
+             SentRfqRow(order, code, dir, volume, named, time, t.id, depo, depoName, place, speed, priceType, settleMode));
   for (const std::string& p : receivers) {
     Record r;
     r["RFQ_DATE"] = now.substr(0, 8);
@@ -723,7 +684,7 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
     r["ACCOUNTID"] = account;
     r["SEATID"] = unit;
     s.Add("rfqs", r);
-    s.ToFirm(p, 2007, ReceivedRfqRow(r));
+    if (!quietly) s.ToFirm(p, 2007, ReceivedRfqRow(r));
   }
   return order;
 }
@@ -739,7 +700,7 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
   BusinessState& s = c.server.State();
   const std::vector<AnsiString>* security = s.Security(f[0]);
   if (!security) return Reply::AppError("E1008", "证券代码不存在");
-  if (!OwnAccount(*t, f[2], f[1])) return Reply::AppError("E1008", "证券账户或交易单元错误");
+  if (!OwnAccount(c.server, *t, f[2], f[1])) return Reply::AppError("E1008", "证券账户或交易单元错误");
   if (!AllDigits(f[3]) || (f[4] != "B" && f[4] != "S")) return Reply::AppError("E1008", "申报要素错误");
   const bool investors = f[9] == "Y";
   if (f[5].empty() && f[6].empty()) return Reply::AppError("E1008", "询价对象不能为空");
@@ -784,58 +745,53 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
   if (!AllDigits(gone) || (accept && !AllDigits(f[2]))) return Reply::AppError(accept ? "E1012" : "E1013", "询价不存在");
   BusinessState& s = c.server.State();
   if (accept) {
-    std::optional<RfqAnswer> a;
+    std::optional<Record> a;
+    std::optional<Record> row;
     {
       std::lock_guard<std::mutex> g(rfqs.lock);
-      auto it = rfqs.answers.find(gone);
-      if (it != rfqs.answers.end() && it->second.rfq == f[2]) {
-        a = it->second;
-        rfqs.answers.erase(it);
-      }
+      a = OpenAnswer(c.server, gone, f[2]);
+      // an answer whose RFQ row has closed meanwhile (withdrawn, declined) deals no more
+      if (a) row = AddressedRfq(c.server, a->Get("NO_RFQ"), a->Get("BOND_ID"), a->Get("PARTICIPANT"));
+      if (a && row && RfqClosedRefusal(row->Get("STATUS")).empty()) CloseAnswers(c.server, f[2], gone);
     }
     // an answer voided by the RFQ's withdrawal, or none of that number, deals nothing
     if (!a) {
       bool withdrawn = false;
       s.WithTable("rfqs", [&](Table& table) {
-        for (const auto& row : table.rows)
-          withdrawn = withdrawn || (Trim(table.Value(row, "NO_RFQ")) == f[2] && Trim(table.Value(row, "STATUS")) == "5");
+        for (const auto& r : table.rows)
+          withdrawn = withdrawn || (Trim(table.Value(r, "NO_RFQ")) == f[2] && Trim(table.Value(r, "STATUS")) == "5");
       });
       return Reply::AppError("E1012", withdrawn ? "询价已撤销" : "报价不存在");
     }
-    // an answer whose RFQ row has closed meanwhile (withdrawn, declined) deals no more
-    const std::optional<Record> row = a ? AddressedRfq(c.server, a->rfq, a->code, a->participant) : std::nullopt;
-    if (a && (!row || !RfqClosedRefusal(row->Get("STATUS")).empty()))
+    if (!row || !RfqClosedRefusal(row->Get("STATUS")).empty())
       return Reply::AppError("E1012", row ? RfqClosedRefusal(row->Get("STATUS")) : AnsiString("询价不存在"));
-    if (a) {
-      Deal d;
-      d.code = a->code;
-      d.price = a->price;
-      d.volume = std::atoll(a->volume.c_str());
-      const bool answererBuys = a->dir == "B";
-      d.buyer = answererBuys ? a->participant : t->participant;
-      d.seller = answererBuys ? t->participant : a->participant;
-      d.buyTrader = answererBuys ? a->trader : t->id;
-      d.sellTrader = answererBuys ? t->id : a->trader;
-      (answererBuys ? d.buyAccount : d.sellAccount) = a->account;
-      (answererBuys ? d.buyUnit : d.sellUnit) = a->unit == "20002" ? AnsiString() : AnsiString(a->unit);
-      // the requesting side deals on the account its RFQ named, at the RFQ's place and speed
-      if (const std::optional<Record> rfq = AddressedRfq(c.server, a->rfq, a->code, a->participant)) {
-        (answererBuys ? d.sellAccount : d.buyAccount) = rfq->Get("ACCOUNTID");
-        (answererBuys ? d.sellUnit : d.buyUnit) = rfq->Get("SEATID");
-        d.place = rfq->Get("ABSTGPLACE");
-        d.speed = rfq->Get("ABSSPEED");
-        d.settleMode = rfq->Get("SETTLEMODE");
-      }
-      if ((answererBuys ? d.sellAccount : d.buyAccount).empty() && !t->defaultAccount.empty())
-        (answererBuys ? d.sellAccount : d.buyAccount) = t->defaultAccount;
-      d.kind = DealKind::Rfq;
-      (answererBuys ? d.sellOrder : d.buyOrder) = a->rfq;
-      (answererBuys ? d.buyOrder : d.sellOrder) = gone;
-      s.AddDeal(d);
-      SetRfqStatus(c.server, a->rfq, a->participant, "4");
-      // the taken answer's row leaves the answering firm's received list
-      s.ToFirm(a->participant, 2007, "R~D~" + a->rfq);
-    }
+    Deal d;
+    d.code = a->Get("BOND_ID");
+    d.price = std::atof(a->Get("PRICE").c_str());
+    d.volume = std::atoll(a->Get("VOLUME").c_str());
+    const bool answererBuys = a->Get("DIR") == "B";
+    const AnsiString answerer = a->Get("PARTICIPANT"), unit = a->Get("SEATID");
+    d.buyer = answererBuys ? answerer : t->participant;
+    d.seller = answererBuys ? t->participant : answerer;
+    d.buyTrader = answererBuys ? a->Get("TRADER") : t->id;
+    d.sellTrader = answererBuys ? t->id : a->Get("TRADER");
+    (answererBuys ? d.buyAccount : d.sellAccount) = a->Get("ACCOUNTID");
+    (answererBuys ? d.buyUnit : d.sellUnit) = unit == "20002" ? AnsiString() : unit;
+    // the requesting side deals on the account its RFQ named, at the RFQ's place and speed
+    (answererBuys ? d.sellAccount : d.buyAccount) = row->Get("ACCOUNTID");
+    (answererBuys ? d.sellUnit : d.buyUnit) = row->Get("SEATID");
+    d.place = row->Get("ABSTGPLACE");
+    d.speed = row->Get("ABSSPEED");
+    d.settleMode = row->Get("SETTLEMODE");
+    if ((answererBuys ? d.sellAccount : d.buyAccount).empty() && !t->defaultAccount.empty())
+      (answererBuys ? d.sellAccount : d.buyAccount) = t->defaultAccount;
+    d.kind = DealKind::Rfq;
+    (answererBuys ? d.sellOrder : d.buyOrder) = a->Get("NO_RFQ");
+    (answererBuys ? d.buyOrder : d.sellOrder) = gone;
+    s.AddDeal(d);
+    SetRfqStatus(c.server, a->Get("NO_RFQ"), answerer, "4");
+    // the taken answer's row leaves the answering firm's received list
+    s.ToFirm(answerer, 2007, "R~D~" + a->Get("NO_RFQ"));
   }
   if (!accept) {
     // only the sending firm withdraws its RFQ; every receiver's row leaves its list, and the
@@ -851,11 +807,10 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
       }
     });
     if (!sender) return Reply::AppError("E1013", "询价不存在");
-    SetRfqStatus(c.server, gone, "", "5");
     {
       std::lock_guard<std::mutex> g(rfqs.lock);
-      for (auto it = rfqs.answers.begin(); it != rfqs.answers.end();)
-        it = it->second.rfq == gone ? rfqs.answers.erase(it) : std::next(it);
+      SetRfqStatus(c.server, gone, "", "5");
+      CloseAnswers(c.server, gone);
     }
     for (const AnsiString& p : receivers) s.ToFirm(p, 2007, "R~D~" + gone);
   }
@@ -884,14 +839,59 @@ const char* const kCurbListColumns[] = {"DATE",   "REQUESTNO", "PRODUCTID", "BON
 // number~direction ("0" buys, "1" sells)~customer name~remark. "OK" when the other party's
 // entry of the same agreement number, security, price and quantity in the opposite direction
 // is waiting; both are then matched. Else the entry waits and the reply is empty.
-Reply CurbEntry(Call& c) {
-  std::vector<std::string> f;
-  Reply refusal;
-  const Trader* t = Dealer(c, 11, f, refusal, "E1003", kAgreeing);
-  if (!t) return refusal;
-  const std::vector<AnsiString>* security = nullptr;
-  for (const std::vector<AnsiString>& sec : c.server.scenario().securities)
-    if (Item(sec, 1) == f[0] && !f[0].empty()) security = &sec;
+// A day (yyyymmdd or yyyy-mm-dd) as the agreement trades write their days.
+AnsiString AsDay(const std::string& text) {
+  long day = 0;
+  return DayNumber(Compact(text), day) ? figure::Day(day) : AnsiString(text);
+}
+
+}  // namespace
+
+// The agreement trade query's rows of a deal (table curbtrades), one for each side, from the
+// deal as the book keeps it: what each side's entry noted.
+void AddAgreementTrade(BusinessState& s, const Deal& dealt, const AnsiString& buyMemo, const AnsiString& sellMemo) {
+  const std::vector<AnsiString>* security = s.Security(dealt.code);
+  for (const bool buyer : {true, false}) {
+    Record r;
+    r["DEAL_DATE"] = figure::Day(dealt.day);
+    r["DEAL_TIME"] = figure::Clock(dealt.time);
+    r["ID"] = buyer ? dealt.buyAccount : dealt.sellAccount;
+    r["FIRMID_LOCAL"] = buyer ? dealt.buyUnit : dealt.sellUnit;
+    r["CUSTOMERID"] = buyer ? dealt.sellAccount : dealt.buyAccount;
+    r["FIRM_ID"] = buyer ? dealt.sellUnit : dealt.buyUnit;
+    r["BOND_ID"] = dealt.code;
+    r["BOND_NAME"] = security ? Item(*security, 2) : AnsiString();
+    r["DIR"] = buyer ? "B" : "S";
+    r["DEAL_PRICE"] = figure::Price(dealt.price);
+    r["DEAL_VOL"] = figure::Volume(dealt.volume);
+    r["DEAL_SUM"] = figure::Yuan(dealt.NetSum());
+    const Participant* firm = s.FindParticipant(buyer ? dealt.buyer : dealt.seller);
+    r["TYPE_COMPANY"] = firm && firm->type == "M" ? "1" : "2";
+    r["PRODUCT_TYPE"] = dealt.product;
+    r["MEMO"] = buyer ? buyMemo : sellMemo;
+    r["NO_BUY"] = dealt.buyOrder;
+    r["NO_SELL"] = dealt.sellOrder;
+    r["NO_DEAL"] = dealt.number;
+    r["PARTICIPANT"] = buyer ? dealt.buyer : dealt.seller;
+    r["BOND_TYPE"] = security ? Item(*security, 4) : AnsiString();
+    r["TRADER"] = buyer ? dealt.buyTrader : dealt.sellTrader;
+    s.WithTable("curbtrades", [&](Table& table) {
+      if (table.columns.empty())
+        table = ParseTable("DEAL_DATE~DEAL_TIME~ID~FIRMID_LOCAL~CUSTOMERID~FIRM_ID~BOND_ID~BOND_NAME~DIR~DEAL_PRICE~"
+                           "DEAL_VOL~DEAL_SUM~PRODUCT_TYPE~MEMO~NO_BUY~NO_SELL~NO_DEAL~PARTICIPANT~TYPE_COMPANY~"
+                           "BOND_TYPE~TRADER\n");
+      table.rows.push_back(RowOf(table, r));
+    });
+  }
+}
+
+namespace {
+
+// The entry of a trader as 1014 states it (its 11 fields), after the session's checks: the
+// scenario's agreement trades are entered through it at the start.
+Reply EnterCurb(Server& server, const Trader& trader, const std::vector<std::string>& f) {
+  const Trader* t = &trader;
+  const std::vector<AnsiString>* security = server.State().Security(f[0]);
   if (!security) return Reply::AppError("E1014", "证券代码不存在");
   char* end = nullptr;
   const double price = std::strtod(f[3].c_str(), &end);
@@ -900,10 +900,10 @@ Reply CurbEntry(Call& c) {
     return Reply::AppError("E1014", "申报要素错误");
   const bool own = !f[1].empty();
   if (own == !f[2].empty()) return Reply::AppError("E1014", "申报要素错误");
-  if (own && !OwnAccount(*t, f[5], f[1])) return Reply::AppError("E1014", "证券账户或交易单元错误");
+  if (own && !OwnAccount(server, *t, f[5], f[1])) return Reply::AppError("E1014", "证券账户或交易单元错误");
   if (!own) {
     bool unit = false;
-    c.server.WithTable("firmaccounts", [&](Table* tab) {
+    server.WithTable("firmaccounts", [&](Table* tab) {
       if (!tab) return;
       for (const std::vector<AnsiString>& row : tab->rows)
         unit = unit || (tab->Value(row, "MEMBERID") == t->participant && tab->Value(row, "SEAT_ID") == f[6]);
@@ -914,14 +914,14 @@ Reply CurbEntry(Call& c) {
   Reply reply = Reply::Text("");
   Record matched;  // the counterpart entry, when this one matches it
   AnsiString ownOrder;
-  c.server.WithTable("curbdeclarations", [&](Table* tab) {
+  server.WithTable("curbdeclarations", [&](Table* tab) {
     if (!tab) {
       reply = Reply::AppError("E1014", "系统错误");
       return;
     }
     auto at = [&](std::vector<AnsiString>& row, const char* col) -> AnsiString& { return row[tab->Column(col)]; };
     std::vector<AnsiString>* match = nullptr;
-    long long next = 700001;
+    long long next = 800001;
     for (std::vector<AnsiString>& row : tab->rows) {
       if (AllDigits(at(row, "ORDERNO"))) next = std::max(next, std::stoll(at(row, "ORDERNO")) + 1);
       if (at(row, "PARTICIPANT") != t->participant && at(row, "REQUESTNO") == f[7] && at(row, "BONDID") == f[0] &&
@@ -931,7 +931,7 @@ Reply CurbEntry(Call& c) {
     }
     std::vector<AnsiString> row(tab->columns.size());
     const std::map<std::string, std::string> values = {
-        {"DATE", c.server.Clock().Today()}, {"REQUESTNO", f[7]}, {"PRODUCTID", Item(*security, 3)}, {"BONDID", f[0]},
+        {"DATE", AsDay(server.Clock().Today())}, {"REQUESTNO", f[7]}, {"PRODUCTID", Item(*security, 3)}, {"BONDID", f[0]},
         {"VOLUMN", f[4]}, {"PRICE", f[3]}, {"ACCOUNTID", own ? f[1] : f[2]}, {"FIRMID", own ? f[5] : f[6]},
         {"DIR", dir}, {"COMPANYTYPE", own ? "S" : "C"}, {"ORDERNO", std::to_string(next)}, {"MEMO", f[10]},
         {"PARTICIPANT", t->participant}, {"STATUS", match ? "1" : "0"}, {"TRADER", t->id}};
@@ -947,14 +947,14 @@ Reply CurbEntry(Call& c) {
   });
   // a matched agreement is the deal of both entries (kind "4", an agreement trade)
   if (!matched.values.empty()) {
-    BusinessState& s = c.server.State();
+    BusinessState& s = server.State();
     AnsiString theirTrader = matched.Get("TRADER");
     if (theirTrader.empty())
       for (const Trader* other : s.TradersOf(matched.Get("PARTICIPANT")))
         if (theirTrader.empty() && !BusinessState::Answers(*other)) theirTrader = other->id;
     Deal d;
     d.code = f[0];
-    d.price = f[3];
+    d.price = std::atof(f[3].c_str());
     d.volume = std::stoll(f[4]);
     const bool buying = dir == "B";
     (buying ? d.buyer : d.seller) = t->participant;
@@ -967,37 +967,18 @@ Reply CurbEntry(Call& c) {
     (buying ? d.sellUnit : d.buyUnit) = matched.Get("FIRMID");
     (buying ? d.sellOrder : d.buyOrder) = matched.Get("ORDERNO");
     (buying ? d.buyOrder : d.sellOrder) = ownOrder;
-    const std::optional<Deal> dealt = s.DealOf(s.AddDeal(d));
-    // the agreement trade query's row of each side, from the deal as the book keeps it
-    if (dealt)
-      for (const bool buyer : {true, false}) {
-        Record r;
-        r["DEAL_DATE"] = dealt->date;
-        r["DEAL_TIME"] = dealt->time.substr(0, 2) + ":" + dealt->time.substr(2, 2) + ":" + dealt->time.substr(4, 2);
-        r["ID"] = buyer ? dealt->buyAccount : dealt->sellAccount;
-        r["FIRMID_LOCAL"] = buyer ? dealt->buyUnit : dealt->sellUnit;
-        r["CUSTOMERID"] = buyer ? dealt->sellAccount : dealt->buyAccount;
-        r["FIRM_ID"] = buyer ? dealt->sellUnit : dealt->buyUnit;
-        r["BOND_ID"] = dealt->code;
-        r["BOND_NAME"] = Item(*security, 2);
-        r["DIR"] = buyer ? "B" : "S";
-        r["DEAL_PRICE"] = dealt->price;
-        r["DEAL_VOL"] = std::to_string(dealt->volume);
-        char sum[32];
-        std::snprintf(sum, sizeof sum, "%.2f", dealt->NetAmount() * 10000.0);  // yuan
-        r["DEAL_SUM"] = sum;
-        r["PRODUCT_TYPE"] = dealt->product;
-        r["MEMO"] = buyer == buying ? AnsiString(f[10]) : matched.Get("MEMO");
-        r["NO_BUY"] = dealt->buyOrder;
-        r["NO_SELL"] = dealt->sellOrder;
-        r["NO_DEAL"] = dealt->number;
-        r["PARTICIPANT"] = buyer ? dealt->buyer : dealt->seller;
-        r["BOND_TYPE"] = Item(*security, 4);
-        r["TRADER"] = buyer ? dealt->buyTrader : dealt->sellTrader;
-        s.WithTable("curbtrades", [&](Table& table) { table.rows.push_back(RowOf(table, r)); });
-      }
+    if (const std::optional<Deal> dealt = s.DealOf(s.AddDeal(d)))
+      AddAgreementTrade(s, *dealt, buying ? AnsiString(f[10]) : matched.Get("MEMO"),
+                        buying ? matched.Get("MEMO") : AnsiString(f[10]));
   }
   return reply;
+}
+
+Reply CurbEntry(Call& c) {
+  std::vector<std::string> f;
+  Reply refusal;
+  const Trader* t = Dealer(c, 11, f, refusal, "E1003", kAgreeing);
+  return t ? EnterCurb(c.server, *t, f) : refusal;
 }
 
 
@@ -1017,12 +998,13 @@ QuerySpec OwnList(const char* command, const char* table, const char* const (&co
   return q;
 }
 
-void RegisterOwnList(Server& server, const QuerySpec& spec) {
+// table: the rows as they stand when asked (none: the server's table of the spec).
+void RegisterOwnList(Server& server, const QuerySpec& spec, Table (*table)(Server&) = nullptr) {
   server.RegisterCommand(
       spec.command,
-      [spec](Call& c) {
+      [spec, table](Call& c) {
         Call listed{c.server, c.request, c.session, c.command + "~"};
-        return ListReply(spec, listed);
+        return table ? ListReplyOf(spec, listed, table(c.server)) : ListReply(spec, listed);
       },
       spec.path);
 }
@@ -1051,18 +1033,41 @@ Reply WithdrawCurb(Call& c) {
 // volume, quote number, settlement place).
 }  // namespace
 
+Table StandingOwnQuotes(Server& server) {
+  Table own = server.GetTable("ownquotes");
+  std::map<std::pair<char, AnsiString>, long long> left;
+  for (const char kind : {'B', 'I'}) {
+    const Table book = server.GetTable(quotebook::TableOf(kind));
+    for (const Row& row : book.rows) {
+      const Record q = RecordOf(book, row);
+      for (const bool buy : {true, false})
+        if (const AnsiString order = q.Get(buy ? "NO_BUY" : "NO_SELL"); !order.empty())
+          left[{kind, order}] = quotebook::Left(q, buy);
+    }
+  }
+  for (Row& row : own.rows) {
+    Record q = RecordOf(own, row);
+    for (const char kind : {'B', 'I'})
+      for (const char* side : {"BUY_", "SELL_"}) {
+        const std::string p = std::string(kind == 'B' ? "BOQ_" : "IFQ_") + side;
+        const auto it = left.find({kind, q.Get(p + "ORDERNO")});
+        if (it != left.end()) q[p + "VOL"] = it->second > 0 ? AnsiString(figure::Volume(it->second)) : AnsiString();
+      }
+    row = RowOf(own, q);
+  }
+  return own;
+}
+
 AnsiString OwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
   std::vector<std::string> records;
-  s.server().WithTable("ownquotes", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const Record q = RecordOf(*t, row);
-      if (q.Get("PARTICIPANT") != firm || (q.Get("BOQ_BUY_VOL").empty() && q.Get("BOQ_SELL_VOL").empty())) continue;
-      records.push_back(Join({q.Get("BONDID"), q.Get("BOQ_BUY_VOL"), q.Get("BOQ_BUY_PRICE"), q.Get("BOQ_SELL_PRICE"),
-                              q.Get("BOQ_SELL_VOL"), q.Get("ORDERNO"), q.Get("ABSTGPLACE")},
-                             '~'));
-    }
-  });
+  const Table own = StandingOwnQuotes(s.server());
+  for (const auto& row : own.rows) {
+    const Record q = RecordOf(own, row);
+    if (q.Get("PARTICIPANT") != firm || (q.Get("BOQ_BUY_VOL").empty() && q.Get("BOQ_SELL_VOL").empty())) continue;
+    records.push_back(Join({q.Get("BONDID"), q.Get("BOQ_BUY_VOL"), q.Get("BOQ_BUY_PRICE"), q.Get("BOQ_SELL_PRICE"),
+                            q.Get("BOQ_SELL_VOL"), q.Get("ORDERNO"), q.Get("ABSTGPLACE")},
+                           '~'));
+  }
   return Join(records, '^');
 }
 
@@ -1093,52 +1098,137 @@ Reply Investors(Call& c) {
   return Reply::Text(out);
 }
 
-// The scenario's own quotes stand on the boards from the start, as the list shows them.
-void PutOwnQuotesOnTheBoards(Server& server) {
+// The scenario's quotes and own quotes enter the book at the start, as a trader's do, and
+// stand on the boards.
+static void EnterScenarioBook(Server& server) {
   BusinessState& s = server.State();
-  std::set<std::pair<char, AnsiString>> standing;
-  for (const BoardQuote& q : s.Quotes()) standing.insert({q.kind, q.Order()});
+  {
+    std::lock_guard<std::mutex> g(quotebook::Lock());
+    quotebook::EnterScenarioQuotes(s);
+  }
   std::vector<Record> own;
   server.WithTable("ownquotes", [&](Table* t) {
     if (t)
       for (const auto& row : t->rows) own.push_back(RecordOf(*t, row));
   });
-  for (const Record& q : own)
-    for (const char kind : {'B', 'I'})
-      if (!standing.count({kind, q.Get("ORDERNO")}))
-        if (const std::optional<BoardQuote> part = PartOf(s, q, kind)) s.PutQuote(*part, true);
+  for (const Record& q : own) PlaceOwnQuote(s, q, true);
 }
 
 void PushOpenRfqs(Server& server, const Trader& trader) {
   if (trader.type != "Z" && trader.type != "X" && trader.type != "Q" && trader.type != "W") return;
-  const std::string today = server.State().Clock().Today();
-  std::vector<Record> open;
+  BusinessState& s = server.State();
+  const std::string today = s.Clock().Today();
+  std::vector<Record> open, answers;
   server.WithTable("rfqs", [&](Table* t) {
     if (t == nullptr) return;
+    for (const auto& row : t->rows) {
+      const AnsiString status = Trim(t->Value(row, "STATUS"));
+      if (Trim(t->Value(row, "RFQ_DATE")) == today && (status == "1" || status == "2")) open.push_back(RecordOf(*t, row));
+    }
+  });
+  server.WithTable("rfqanswers", [&](Table* t) {
+    if (t == nullptr) return;
     for (const auto& row : t->rows)
-      if (Trim(t->Value(row, "RFQ_DATE")) == today && Trim(t->Value(row, "STATUS")) == "1") open.push_back(RecordOf(*t, row));
+      if (Trim(t->Value(row, "STATUS")) == "1") answers.push_back(RecordOf(*t, row));
   });
   for (const Record& r : open) {
     AnsiString time = r.Get("RFQ_TIME");
     time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
-    if (r.Get("PARTICIPANT") == trader.participant)
+    // the answer of the row's receiver, if it has given one
+    std::optional<Record> answer;
+    for (const Record& a : answers)
+      if (a.Get("NO_RFQ") == r.Get("NO_RFQ") && a.Get("PARTICIPANT") == r.Get("IFQ_RECEIVER")) answer = a;
+    if (r.Get("PARTICIPANT") == trader.participant) {
       server.Push(2007,
                   SentRfqRow(r.Get("NO_RFQ"), r.Get("BOND_ID"), r.Get("DIRECTION"), r.Get("VOLUMN"), r.Get("IFQ_RECEIVER"),
                              time, r.Get("TRADER"), r.Get("ABSBONDID"), r.Get("ABSBONDNAME"), r.Get("ABSTGPLACE"),
                              r.Get("ABSSPEED"), r.Get("ABSPRICE"), r.Get("SETTLEMODE")),
                   trader.user);
-    if (r.Get("IFQ_RECEIVER") == trader.participant) server.Push(2007, ReceivedRfqRow(r), trader.user);
+      if (answer) server.Push(2007, AnswerRow(s, r, *answer), trader.user);
+    }
+    if (r.Get("IFQ_RECEIVER") == trader.participant)
+      server.Push(2007,
+                  answer ? ReceivedRfqRow(r, answer->Get("PRICE"), answer->Get("ACCOUNTID"), answer->Get("SEATID"),
+                                          answer->Get("VOLUME"))
+                         : ReceivedRfqRow(r),
+                  trader.user);
+  }
+}
+
+// The scenario's RFQs (the rows of rfqs as the scenario states them: who asked whom for what,
+// and the receiver's answer price where it answered) are entered at the start as a trader's
+// are: issued, then answered by the receiving firm's first trader who answers RFQs.
+static void EnterScenarioRfqs(Server& server, Rfqs& rfqs) {
+  BusinessState& s = server.State();
+  const Table stated = server.GetTable("rfqs");
+  server.SetTable("rfqs",
+                  "RFQ_DATE~RFQ_TIME~BOND_ID~BOND_NAME~IFQ_SENDER~IFQ_RECEIVER~VOLUMN~DIRECTION~STATUS~ABSBONDID~"
+                  "ABSBONDNAME~ABSTGPLACE~ABSSPEED~ABSPRICE~ABSSETTLEDATE~PRODUCT_TYPE~NO_RFQ~PARTICIPANT~TYPE_COMPANY~"
+                  "BOND_TYPE~TRADER~NICKED~ACCOUNTID~SEATID~SETTLEMODE\n");
+  server.SetTable("rfqanswers", kAnswerColumns);
+  std::vector<AnsiString> numbers;
+  std::map<AnsiString, std::vector<Record>> rows;
+  for (const Row& row : stated.rows) {
+    const Record r = RecordOf(stated, row);
+    if (!rows.count(r.Get("NO_RFQ"))) numbers.push_back(r.Get("NO_RFQ"));
+    rows[r.Get("NO_RFQ")].push_back(r);
+  }
+  for (const AnsiString& number : numbers) {
+    const Record& r = rows[number].front();
+    const Trader* sender = s.TraderById(r.Get("TRADER"));
+    const std::vector<AnsiString>* security = s.Security(r.Get("BOND_ID"));
+    if (!sender || !security) continue;
+    std::vector<std::string> receivers;
+    for (const Record& each : rows[number]) receivers.push_back(each.Get("IFQ_RECEIVER"));
+    const AnsiString account = r.Get("ACCOUNTID").empty() ? sender->defaultAccount : r.Get("ACCOUNTID");
+    AnsiString unit = r.Get("SEATID");
+    for (const auto& [a, u] : sender->accounts)
+      if (unit.empty() && a == account) unit = u;
+    IssueRfq(s, *sender, *security, r.Get("DIRECTION"), r.Get("VOLUMN"), r.Get("ABSTGPLACE"), r.Get("ABSSPEED"),
+             r.Get("NICKED") == "Y", r.Get("SETTLEMODE").empty() ? AnsiString("1") : r.Get("SETTLEMODE"), receivers,
+             Join(receivers, ','), account, unit, number, r.Get("RFQ_TIME"), true);
+    for (const Record& each : rows[number]) {
+      if (each.Get("ANSWER").empty()) continue;
+      const std::optional<Record> issued = AddressedRfq(server, number, r.Get("BOND_ID"), each.Get("IFQ_RECEIVER"));
+      for (const Trader* answering : s.TradersOf(each.Get("IFQ_RECEIVER"))) {
+        if (!issued || answering->type.size() != 1 || std::string(kQuoting).find(answering->type[0]) == std::string::npos)
+          continue;
+        PushAnswer(rfqs, s, *issued, *answering, answering->defaultAccount, "", each.Get("ANSWER"),
+                   r.Get("DIRECTION") == "B" ? "S" : "B", r.Get("VOLUMN"), true);
+        break;
+      }
+    }
+  }
+}
+
+// The scenario's agreement-trade entries (table curbdeclarations as the scenario states them:
+// the trader and the 11 fields of his 1014) are entered at the start as a trader's are, in
+// order: two entries of one agreement number that match make their trade.
+static void EnterScenarioCurbs(Server& server) {
+  const Table stated = server.GetTable("curbdeclarations");
+  server.SetTable("curbdeclarations",
+                  "DATE~REQUESTNO~PRODUCTID~BONDID~VOLUMN~PRICE~ACCOUNTID~FIRMID~DIR~COMPANYTYPE~ORDERNO~MEMO~"
+                  "PARTICIPANT~STATUS~TRADER\n");
+  for (const Row& row : stated.rows) {
+    const Record r = RecordOf(stated, row);
+    if (const Trader* t = server.State().TraderById(r.Get("TRADER")))
+      EnterCurb(server, *t,
+                {r.Get("BONDID"), r.Get("ACCOUNTID"), r.Get("CUSTOMERID"), r.Get("PRICE"), r.Get("VOLUMN"),
+                 r.Get("FIRMID"), r.Get("CUSTOMERFIRMID"), r.Get("REQUESTNO"), r.Get("DIR"), r.Get("CUSTOMERNAME"),
+                 r.Get("MEMO")});
   }
 }
 
 void RegisterQuoteCommands(Server& server) {
-  PutOwnQuotesOnTheBoards(server);
+  EnterScenarioCurbs(server);
+  EnterScenarioBook(server);
+  quotebook::RegisterQueries(server);
   server.RegisterCommand("3043", SecurityInfo);
   server.RegisterCommand("3075", TraderInfo);
   server.RegisterCommand("1000", [](Call& c) { return EnterQuote(c, false); }, "QuoteServlet");
   server.RegisterCommand("1002", [](Call& c) { return EnterQuote(c, true); }, "QuoteServlet");
   server.RegisterCommand("1001", WithdrawQuote, "QuoteServlet");
-  RegisterOwnList(server, OwnList("3000", "ownquotes", kOwnQuoteColumns));
+  RegisterOwnList(server, OwnList("3000", "ownquotes", kOwnQuoteColumns), StandingOwnQuotes);
   server.RegisterCommand("1003", DealOnQuote, "QuoteServlet");
   auto offers = std::make_shared<Offers>();
   server.RegisterCommand("1004", [offers](Call& c) { return Offer(*offers, c); }, "QuoteServlet");
@@ -1146,6 +1236,7 @@ void RegisterQuoteCommands(Server& server) {
   server.RegisterCommand("1006", [offers](Call& c) { return AnswerOffer(*offers, c, true); }, "QuoteServlet");
   server.RegisterCommand("1007", [offers](Call& c) { return AnswerOffer(*offers, c, false); }, "QuoteServlet");
   auto rfqs = std::make_shared<Rfqs>();
+  EnterScenarioRfqs(server, *rfqs);
   server.RegisterCommand("1008", [rfqs](Call& c) { return SendRfq(*rfqs, c); }, "QuoteServlet");
   server.RegisterCommand("1009", [rfqs](Call& c) { return AnswerRfq(*rfqs, c, false); }, "QuoteServlet");
   server.RegisterCommand("1010", [rfqs](Call& c) { return AnswerRfq(*rfqs, c, true); }, "QuoteServlet");

@@ -3,6 +3,7 @@
 #include "clock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,14 +163,6 @@ void ShiftScenarioDates(Scenario& s, long days) {
 }
 
 namespace {
-// The day `count` business days after (before, when negative) a day; a day that is no business
-// day counts from the business day before it.
-long MoveBusinessDays(long day, long count) {
-  while (!IsBusinessDay(day)) --day;
-  for (; count > 0; --count) do ++day; while (!IsBusinessDay(day));
-  for (; count < 0; ++count) do --day; while (!IsBusinessDay(day));
-  return day;
-}
 // Business days from `from` to `to` (negative when `to` is earlier).
 long BusinessDaysBetween(long from, long to) {
   long n = 0;
@@ -179,6 +172,15 @@ long BusinessDaysBetween(long from, long to) {
   for (long d = from; d > to; --d) n -= IsBusinessDay(d) ? 1 : 0;
   return n;
 }
+// The day number of a date written yyyy-mm-dd or yyyymmdd; false when it is none.
+bool DayOf(const AnsiString& text, long& day) {
+  const AnsiString v = Trim(text);
+  const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
+  return DayNumber(dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v, day);
+}
+// The history tables: a row per day of a security (marketdays) or per deal of an earlier day
+// (marketdeals), by their column DATE.
+bool History(const std::string& table) { return table == "marketdays" || table == "marketdeals"; }
 }  // namespace
 
 void KeepBusinessDays(Scenario& s, long shift) {
@@ -190,16 +192,56 @@ void KeepBusinessDays(Scenario& s, long shift) {
   auto remap = [&](AnsiString& value) {
     const AnsiString v = Trim(value);
     const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
-    std::string compact = dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v;
     long day = 0;
-    if (compact.size() != 8 || !DayNumber(compact, day)) return;
+    if (!DayOf(v, day)) return;
     const std::string moved = DayText(MoveBusinessDays(runDay, BusinessDaysBetween(scenarioDay, day - shift)));
     value = dashed ? moved.substr(0, 4) + "-" + moved.substr(4, 2) + "-" + moved.substr(6, 2) : moved;
   };
   for (auto& [name, table] : s.tables)
     for (size_t c = 0; c < table.columns.size(); ++c)
-      if (table.columns[c].find("SETTLEDATE") != std::string::npos || (name == "marketdays" && table.columns[c] == "DATE"))
+      if (table.columns[c].find("SETTLEDATE") != std::string::npos || (History(name) && table.columns[c] == "DATE"))
         for (auto& row : table.rows) remap(row[c]);
+  // the history holds the days before the run's, never the run's own
+  for (auto& [name, table] : s.tables) {
+    const int date = table.Column("DATE");
+    if (!History(name) || date < 0) continue;
+    auto& rows = table.rows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const std::vector<AnsiString>& row) {
+                                long day = 0;
+                                return DayOf(row[static_cast<size_t>(date)], day) && day >= runDay;
+                              }),
+               rows.end());
+  }
+}
+
+void MoveScenarioTimes(Scenario& s, const std::string& day, const DayTimes& times) {
+  if (times.written < 0) return;
+  auto move = [&](AnsiString& text, bool undated) { text = ShiftTimes(text, day, times, undated); };
+  long today = 0;
+  DayNumber(day, today);
+  for (auto& [name, table] : s.tables)
+    for (auto& row : table.rows) {
+      // a row of the day: one that holds the day among its dates
+      bool ofDay = false;
+      for (const AnsiString& value : row) {
+        long d = 0;
+        ofDay = ofDay || (DayOf(value, d) && d == today);
+      }
+      for (AnsiString& value : row) move(value, ofDay);
+    }
+  for (PushSource& p : s.pushes)
+    for (AnsiString& record : p.records) move(record, true);
+  for (Bulletin& b : s.bulletins) {
+    move(b.published, false);
+    move(b.content, false);
+  }
+  for (auto& [part, text] : s.initParts) move(text, false);
+  for (auto& sec : s.securities)
+    for (auto& item : sec) move(item, false);
+  for (auto& record : s.bondInfo)
+    for (auto& item : record) move(item, false);
+  for (ScenarioDeal& d : s.deals) d.time = times.Move(d.time);
 }
 
 Scenario LoadScenario(const std::string& folder) {
@@ -355,16 +397,56 @@ Scenario LoadScenario(const std::string& folder) {
     s.tradingDay = settings["trading_day"];
     if (!DayNumber(s.tradingDay, day)) Bad(f, 0, "trading_day is no date (yyyymmdd): " + s.tradingDay);
   }
+  if (settings.count("trading_time")) {
+    s.tradingTime = settings["trading_time"];
+    if (s.tradingTime.size() != 6 || SecondsOfDay(s.tradingTime) < 0)
+      Bad(f, 0, "trading_time is no time of day (hhmmss): " + s.tradingTime);
+  }
   struct Src { int channel; const char* file; const char* key; };
-  for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2002, "deals.txt", "deals_ms"},
-                  Src{2004, "owndeals.txt", "owndeals_ms"},
-                  Src{2007, "notifications.txt", "notifications_ms"},
+  for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2007, "notifications.txt", "notifications_ms"},
                   Src{2008, "status.txt", "status_ms"}}) {
     PushSource p;
     p.channel = src.channel;
     p.intervalMs = setting(src.key, 0);
     for (const auto& [n, line] : Lines(dir / src.file)) p.records.push_back(line);
     s.pushes.push_back(std::move(p));
+  }
+
+  // the day's deals: time~code~buyer~its trader~account~unit~seller~its trader~account~unit~
+  // net price~volume~kind~place~speed~settlement mode~price type
+  f = dir / "deals.txt";
+  for (const auto& [n, line] : Lines(f)) {
+    const auto items = SplitGbk(line, '~');
+    if (items.size() != 17) Bad(f, n, "a deal needs 17 fields");
+    auto item = [&](size_t i) { return Trim(items[i]); };
+    ScenarioDeal d;
+    d.time = item(0);
+    d.code = item(1);
+    d.buyer = item(2), d.buyTrader = item(3), d.buyAccount = item(4), d.buyUnit = item(5);
+    d.seller = item(6), d.sellTrader = item(7), d.sellAccount = item(8), d.sellUnit = item(9);
+    char* end = nullptr;
+    d.price = std::strtod(item(10).c_str(), &end);
+    if (item(10).empty() || *end || !(d.price > 0)) Bad(f, n, "no net price: " + item(10));
+    d.volume = ToInt(item(11), f, n);
+    if (d.volume <= 0) Bad(f, n, "no volume: " + item(11));
+    d.kind = item(12);
+    d.place = item(13), d.speed = item(14), d.settleMode = item(15), d.priceType = item(16);
+    if (d.time.size() != 6 || SecondsOfDay(d.time) < 0) Bad(f, n, "no time of day (hhmmss): " + d.time);
+    if (d.kind != "firm" && d.kind != "click" && d.kind != "pending" && d.kind != "rfq" && d.kind != "agreement")
+      Bad(f, n, "no kind of deal: " + d.kind);
+    if (std::none_of(s.securities.begin(), s.securities.end(), [&](const auto& sec) { return sec[0] == d.code; }))
+      Bad(f, n, "an unknown security: " + d.code);
+    // each side: a trader of its participant, on one of his accounts (at its unit when given)
+    auto side = [&](const AnsiString& firm, const AnsiString& trader, const AnsiString& account, const AnsiString& unit) {
+      const auto t = std::find_if(s.traders.begin(), s.traders.end(), [&](const Trader& x) { return x.id == trader; });
+      if (t == s.traders.end() || t->participant != firm) Bad(f, n, "trader " + trader + " is not of " + firm);
+      if (std::none_of(t->accounts.begin(), t->accounts.end(),
+                       [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); }))
+        Bad(f, n, "account " + account + " " + unit + " is not trader " + trader + "'s");
+    };
+    side(d.buyer, d.buyTrader, d.buyAccount, d.buyUnit);
+    side(d.seller, d.sellTrader, d.sellAccount, d.sellUnit);
+    s.deals.push_back(std::move(d));
   }
   return s;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "codec.h"
 #include "tables.h"
 
@@ -55,11 +56,35 @@ struct CouponTerms {
   int frequency = 1;
 };
 
+// One deal of the trading day as the scenario states it (deals.txt): what was dealt. At the
+// start the exchange makes each a deal of its book as it makes a deal of the run (AddDeal), so
+// that every view of it is derived as a run's deal's is.
+struct ScenarioDeal {
+  AnsiString time;  // hhmmss of the trading day (moved before the run's clock, DayTimes)
+  AnsiString code;
+  AnsiString buyer, buyTrader, buyAccount, buyUnit;     // participant, trader, account, unit
+  AnsiString seller, sellTrader, sellAccount, sellUnit;  // (a unit empty: the account's)
+  double price = 0;                                      // net price
+  long long volume = 0;                                  // thousands of face value (units of a fund)
+  // what made it: "firm" (a firm quote taken), "click" (an anonymous quote clicked), "pending"
+  // (an offer on a pending quote), "rfq" (an RFQ's answer taken), "agreement" (an agreement trade)
+  AnsiString kind;
+  // the settlement place (ABS_PLACE), speed ("0", "1"), mode (PAIR_SETTLEMODE) and price type
+  // (ABS_PRICE_TYPE); an empty one: as the exchange settles a deal that names none
+  AnsiString place, speed, settleMode, priceType;
+};
+
 struct Scenario {
   std::string folder;  // empty for a scenario built in code
   // The trading day the scenario's dates are written for (yyyymmdd, settings.txt
   // `trading_day`); empty: none, its dates are taken as they stand on any day.
   std::string tradingDay;
+  // The time of the trading day the scenario is written at (hhmmss, settings.txt
+  // `trading_time`): its business of the day was done before it. Empty: none, its times of day
+  // are taken as they stand (DayTimes, clock.h).
+  std::string tradingTime;
+  // The deals of the trading day (deals.txt), in the order they were dealt.
+  std::vector<ScenarioDeal> deals;
   std::vector<Trader> traders;
   std::vector<Participant> participants;
   std::vector<std::vector<AnsiString>> securities;   // at least 23 items each, item 1 the code
@@ -74,8 +99,8 @@ struct Scenario {
   AnsiString menu;                      // menu XML
   AnsiString versionText;               // body of jyapp.ver
   AnsiString tradingState = "O";
-  // push sources: 2006 quotes, 2002 market deals, 2004 own deals, 2007 notifications,
-  // 2009 bulletins (made from the bulletins), 2010 trading state; 0 ms = off
+  // push sources: 2006 quotes, 2007 notifications, 2008 status texts; 0 ms = off (the
+  // bulletins, 2009, and the trading state, 2010, are pushed from the data they are made of)
   std::vector<PushSource> pushes;
   int clockIntervalMs = 0;  // server clock on channel 2000; 0 = off
   // The scenario counterparties: how long they take to answer, every how many answers is a
@@ -107,10 +132,23 @@ void AddDerivedTables(Scenario& scenario);
 // parts, securities, bond information, bulletins and push records.
 void ShiftScenarioDates(Scenario& scenario, long days);
 
-// After ShiftScenarioDates by `shift` days: the history days (the market days) and the
-// settlement days (columns named ...SETTLEDATE) as many business days from the run's day as
-// they stood from the scenario's, so that they fall on business days.
+// After ShiftScenarioDates by `shift` days: the history days (the market days and the market's
+// deals of earlier days) and the settlement days (columns named ...SETTLEDATE) as many
+// business days from the run's day as they stood from the scenario's, so that they fall on
+// business days; the history holds the days before the run's, never the run's own.
 void KeepBusinessDays(Scenario& scenario, long shift);
+
+// After ShiftScenarioDates: every time of day of the run's day (yyyymmdd) moved by `times`
+// (ShiftTimes, clock.h), wherever the scenario writes one, so that none of the day's records
+// is stamped after the run's clock at its start:
+//   - in the tables, the times of a dated time ("yyyy-mm-dd hh:mm:ss", yyyymmddhhmmss) of that
+//     day, and every "hh:mm:ss" of a row that holds the day among its dates (a row of the day);
+//   - in the push records (the day's quotes, notifications) every time of the day, dated or not;
+//   - in the bulletins, initial-data parts, securities and bond information the dated times;
+//   - the times of the day's deals.
+// Times of other days, and times in rows that do not name the day (a product's opening
+// hours), stay as written.
+void MoveScenarioTimes(Scenario& scenario, const std::string& day, const DayTimes& times);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);

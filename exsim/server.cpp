@@ -773,11 +773,21 @@ std::string MaskSessionIds(const std::string& text) {
   }
   return out;
 }
+// The request text as the log shows it, whole, but for the password digests of a password
+// change (trader~old~new) and of a trader's record (its sixth field), which are masked.
+std::string LoggedMsg(const std::string& cmd, const std::string& msg) {
+  const size_t digest = cmd.rfind("1054", 0) == 0 ? 1 : cmd.rfind("1043", 0) == 0 ? 5 : std::string::npos;
+  if (digest == std::string::npos) return msg;
+  std::vector<std::string> f = Split(msg, '~');
+  for (size_t i = digest; i < f.size() && i <= (digest == 1 ? 2 : digest); ++i)
+    if (!f[i].empty()) f[i] = "***";
+  return Join(f, '~');
+}
 }  // namespace
 
 void Server::Impl::Log(const Request& r) {
   if (!options.log) return;
-  std::string msg = GbkToUtf8(MaskSessionIds(r.msg).substr(0, 80));
+  std::string msg = GbkToUtf8(MaskSessionIds(LoggedMsg(r.cmd, r.msg)));
   for (char& c : msg)
     if (c == '\n' || c == '\r') c = ' ';
   std::string line = "#" + std::to_string(r.seq) + (r.tls ? " https " : " http ") + r.method + " /" +
@@ -801,6 +811,13 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
   KeepBusinessDays(impl_->scenario, impl_->clock.Shift());
+  // the day's times before the run's clock at its start
+  DayTimes times;
+  if (!impl_->scenario.tradingTime.empty()) {
+    times.written = SecondsOfDay(impl_->scenario.tradingTime);
+    times.now = SecondsOfDay(impl_->clock.Now14().substr(8, 6));
+  }
+  MoveScenarioTimes(impl_->scenario, impl_->clock.Today(), times);
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
   impl_->state->rejectEvery = impl_->scenario.rejectEvery;
@@ -895,6 +912,7 @@ Table Server::GetTable(const std::string& name) const {
 void Server::WithTable(const std::string& name, const std::function<void(Table*)>& fn) {
   std::lock_guard<std::mutex> lock(impl_->tablesMu);
   auto it = impl_->scenario.tables.find(name);
+  if (it != impl_->scenario.tables.end()) ++it->second.generation;  // fn may change it
   fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "commands.h"
 #include "exsim.h"
 #include "figures.h"
 
@@ -36,8 +37,7 @@ AnsiString RecordText(const Record& record, const std::vector<std::string>& colu
 }
 
 namespace {
-AnsiString SecurityItem(const std::vector<AnsiString>* sec, size_t n);
-bool Units(const AnsiString& product);
+DealKind KindNamed(const AnsiString& name);
 // One deal more in a security's day.
 void CountDeal(BusinessState::DayFigures& day, double price, long long volume, double amount) {
   if (day.deals == 0) day.open = day.high = day.low = price;
@@ -63,6 +63,25 @@ BusinessState::BusinessState(Server& server) : server_(server) {
       else
         board_[{q.kind, q.Order()}] = q;
     }
+  }
+  // the scenario's deals of the day in the book, in the order they were dealt, as deals of the
+  // run are made: numbered and with every view of theirs; pushed to none (a login gets them
+  // with the day's standing state)
+  std::vector<ScenarioDeal> deals = server.scenario().deals;
+  std::stable_sort(deals.begin(), deals.end(), [](const ScenarioDeal& a, const ScenarioDeal& b) { return a.time < b.time; });
+  for (const ScenarioDeal& s : deals) {
+    Deal d;
+    d.time = s.time;
+    d.code = s.code;
+    d.buyer = s.buyer, d.buyTrader = s.buyTrader, d.buyAccount = s.buyAccount, d.buyUnit = s.buyUnit;
+    d.seller = s.seller, d.sellTrader = s.sellTrader, d.sellAccount = s.sellAccount, d.sellUnit = s.sellUnit;
+    d.price = s.price;
+    d.volume = s.volume;
+    d.kind = KindNamed(s.kind);
+    d.place = s.place, d.speed = s.speed, d.settleMode = s.settleMode, d.priceType = s.priceType;
+    const AnsiString number = AddDeal(d, true);
+    if (d.kind == DealKind::Agreement)
+      if (const std::optional<Deal> dealt = DealOf(number)) AddAgreementTrade(*this, *dealt, "", "");
   }
 }
 
@@ -309,7 +328,7 @@ void BusinessState::PushWaiting(const Trader& trader) {
 // ---- Deals.
 
 namespace {
-using figure::Fixed;
+using figure::Price;
 // A text of exactly n bytes: padded with blanks (on the left when right-aligned), cut when
 // longer, never inside a double-byte character.
 AnsiString Width(const AnsiString& text, size_t n, bool right = false) {
@@ -334,9 +353,17 @@ std::string CompactDay(const std::string& text) {
   long day = 0;
   return DayNumber(d, day) ? d : std::string();
 }
-using figure::Price;
 bool Units(const AnsiString& product) { return product == "15" || product == "24"; }
-AnsiString Hms(const std::string& hhmmss) { return figure::Clock(hhmmss); }
+// A yield as the views write it: empty where there is none.
+AnsiString YieldText(const std::optional<double>& yield) { return yield ? figure::Yield(*yield) : AnsiString(); }
+// The deal's kind as the scenario names it.
+DealKind KindNamed(const AnsiString& name) {
+  if (name == "firm") return DealKind::FirmQuote;
+  if (name == "click") return DealKind::AnonymousClick;
+  if (name == "pending") return DealKind::PendingQuote;
+  if (name == "rfq") return DealKind::Rfq;
+  return DealKind::Agreement;
+}
 }  // namespace
 
 AnsiString MarketKindCode(DealKind kind) {
@@ -361,14 +388,9 @@ AnsiString OwnKindCode(DealKind kind) {
   return "4";
 }
 
-double Deal::NetAmount() const {
-  return std::atof(price.c_str()) * static_cast<double>(volume) * (Units(product) ? 0.0001 : 0.001);
-}
+double Deal::NetSum() const { return price * static_cast<double>(volume) * (Units(product) ? 1.0 : 10.0); }
 
-double Deal::FullAmount() const {
-  const AnsiString& full = fullPrice.empty() ? price : fullPrice;
-  return std::atof(full.c_str()) * static_cast<double>(volume) * (Units(product) ? 0.0001 : 0.001);
-}
+double Deal::FullSum() const { return fullPrice * static_cast<double>(volume) * (Units(product) ? 1.0 : 10.0); }
 
 namespace {
 // The same day of the month `months` earlier (the month's last day where it is shorter).
@@ -441,15 +463,25 @@ double YieldOf(const CouponSchedule& c, long settle, double full) {
   return (lo + hi) / 2 * 100.0;
 }
 
+Priced PriceAt(const CouponSchedule& c, double net, long settle) {
+  Priced p;
+  p.full = net;
+  if (!c.Bears(settle)) return p;
+  p.interest = std::round(AccruedInterest(c, settle) * 10000.0) / 10000.0;
+  p.full = net + p.interest;
+  p.yield = YieldOf(c, settle, p.full);
+  return p;
+}
+
 Pricing PriceSecurity(const CouponSchedule& c, double net, const std::string& settleDay) {
-  Pricing p;
-  p.fullPrice = Fixed(net, 4);
   long settle = 0;
-  if (!DayNumber(settleDay, settle) || !c.Bears(settle)) return p;
-  const double accrued = std::round(AccruedInterest(c, settle) * 10000.0) / 10000.0;
-  p.interest = Fixed(accrued, 4);
-  p.fullPrice = Fixed(net + accrued, 4);
-  p.yield = Fixed(YieldOf(c, settle, net + accrued), 4);
+  DayNumber(settleDay, settle);
+  const Priced priced = PriceAt(c, net, settle);
+  Pricing p;
+  p.fullPrice = Price(priced.full);
+  if (!priced.yield) return p;
+  p.interest = Price(priced.interest);
+  p.yield = figure::Yield(*priced.yield);
   return p;
 }
 
@@ -474,7 +506,7 @@ Pricing BusinessState::PriceOf(const AnsiString& code, double net, const std::st
 
 void BusinessState::Complete(Deal& d) {
   const std::string now = Clock().Now14();
-  if (d.date.empty()) d.date = now.substr(0, 8);
+  if (!d.day) DayNumber(now.substr(0, 8), d.day);
   if (d.time.empty()) d.time = now.substr(8, 6);
   const std::vector<AnsiString>* sec = Security(d.code);
   d.product = SecurityItem(sec, 3);
@@ -482,8 +514,9 @@ void BusinessState::Complete(Deal& d) {
   if (Trim(d.place).empty() || Trim(d.place) == "3")
     d.place = SecurityItem(sec, 11).empty() || SecurityItem(sec, 11) == "3" ? AnsiString("1") : SecurityItem(sec, 11);
   d.place = Trim(d.place);
-  if (Trim(d.speed).empty()) d.speed = "0";
-  if (Trim(d.settleDate).empty()) d.settleDate = CompactDay(Clock().DayIso(d.speed == "1" ? 1 : 0));
+  d.speed = Trim(d.speed);
+  if (d.speed.empty()) d.speed = "0";
+  if (!d.settleDay) d.settleDay = Clock().BusinessDay(d.speed == "1" ? 1 : 0);
   if (d.priceType.empty()) d.priceType = SecurityItem(sec, 12).empty() ? AnsiString("1") : SecurityItem(sec, 12);
   // the settlement mode (code table PAIR_SETTLEMODE: "1" net, "2" gross, RTGS): as dealt, else
   // the security's settlement type (item 17, "Y" gross)
@@ -499,59 +532,75 @@ void BusinessState::Complete(Deal& d) {
   if (d.sellUnit.empty()) d.sellUnit = unitOf(d.sellTrader, d.sellAccount);
   // the net price as dealt; accrued interest, full price and yield always from the security's
   // coupon schedule on the settlement day, whatever the deal was made from
-  d.price = Trim(d.price);
-  const Pricing p = PriceOf(d.code, std::atof(d.price.c_str()), d.settleDate);
+  const Priced p = d.price > 0 ? PriceAt(Schedule(d.code), d.price, d.settleDay) : Priced{};
   d.interest = p.interest;
-  d.fullPrice = p.fullPrice;
+  d.fullPrice = p.full;
   d.yield = p.yield;
 }
 
 AnsiString BusinessState::MarketDealRecord(const Deal& d, const AnsiString& name) const {
   // time~code~name~net~full~yield~volume~amount~number~previous close~its yield~interest~kind~
   // place
-  return Join({d.time, d.code, name, d.price, d.fullPrice, d.yield, std::to_string(d.volume), Fixed(d.NetAmount(), 4),
-               d.number, Price(PreviousClose(d.code)), "", d.interest, MarketKindCode(d.kind), d.place},
+  const double close = PreviousClose(d.code);
+  return Join({d.time, d.code, name, Price(d.price), Price(d.fullPrice), YieldText(d.yield), figure::Volume(d.volume),
+               figure::TenThousands(d.NetSum()), d.number, Price(close),
+               YieldText(PriceAt(Schedule(d.code), close, Clock().BusinessDay(0)).yield), Price(d.interest),
+               MarketKindCode(d.kind), d.place},
               '~');
 }
 
 AnsiString BusinessState::OwnDealRecord(const Deal& d, const AnsiString& name, bool buying) {
   // time~code~side~net~volume~name~counterparty~full~yield~interest~amount~kind~number~place
-  return Join({d.time, d.code, buying ? "B" : "S", d.price, std::to_string(d.volume), name,
-               buying ? d.seller : d.buyer, d.fullPrice, d.yield, d.interest, Fixed(d.NetAmount(), 4), OwnKindCode(d.kind), d.number,
-               d.place},
+  return Join({d.time, d.code, buying ? "B" : "S", Price(d.price), figure::Volume(d.volume), name,
+               buying ? d.seller : d.buyer, Price(d.fullPrice), YieldText(d.yield), Price(d.interest),
+               figure::TenThousands(d.NetSum()), OwnKindCode(d.kind), d.number, d.place},
               '~');
 }
 
+namespace {
+// A row of a table in its columns from a record (a table the scenario lacks takes none).
+void AddRow(Server& server, const std::string& table, const Record& r) {
+  server.WithTable(table, [&](Table* t) {
+    if (t) t->rows.push_back(RowOf(*t, r));
+  });
+}
+}  // namespace
+
 void BusinessState::AddStatement(Deal d) {
-  if (d.date.empty()) Complete(d);
+  if (!d.day) Complete(d);
   const std::vector<AnsiString>* sec = Security(d.code);
   auto item = [&](size_t n) { return SecurityItem(sec, n); };
+  // a deal without a net price (a repo's leg) carries neither price nor yield
+  const bool priced = d.price > 0;
   auto statement = [&](bool buying) {
     Record r;
-    r["DATE"] = d.date;
-    r["DAY"] = d.date;
+    r["DATE"] = figure::Day(d.day);
+    r["DAY"] = figure::Day(d.day);
     r["BOND_ID"] = d.code;
     r["BOND_NAME"] = item(2);
     r["ACCOUNT"] = buying ? d.buyAccount : d.sellAccount;
     r["DIRECTION"] = buying ? "B" : "S";
     r["RIVAL"] = buying ? d.seller : d.buyer;
-    r["PRICE"] = d.price;
-    r["PROFITRATIO"] = d.yield;
-    r["VOL_DEAL"] = std::to_string(d.volume);
+    r["PRICE"] = priced ? Price(d.price) : AnsiString();
+    r["PROFITRATIO"] = priced ? YieldText(d.yield) : AnsiString();
+    r["VOL_DEAL"] = figure::Volume(d.volume);
     r["TRADER"] = buying ? d.buyTrader : d.sellTrader;
     r["ABSBONDID"] = item(9);
     r["ABSBONDNAME"] = item(10);
     r["ABSTGPLACE"] = d.place;
     r["ABSSPEED"] = d.speed;
     r["ABSPRICE"] = d.priceType;
-    r["ABSSETTLEDATE"] = d.settleDate;
+    r["ABSSETTLEDATE"] = figure::Day(d.settleDay);
     r["BOND_TYPE"] = item(4);
     r["CP_TYPE"] = "1";
     r["PARTICIPANT"] = buying ? d.buyer : d.seller;
     r["NO_DEAL"] = d.number;
-    server_.WithTable("stmtdeals", [&](Table* t) {
-      if (t) t->rows.push_back(RowOf(*t, r));
-    });
+    AddRow(server_, "stmtdeals", r);
+    // an agreement trade is also in the own agreement trades' statement: the counterparty by
+    // its account
+    if (d.kind != DealKind::Agreement) return;
+    r["RIVAL"] = buying ? d.sellAccount : d.buyAccount;
+    AddRow(server_, "stmtcurb", r);
   };
   statement(true);
   statement(false);
@@ -575,32 +624,39 @@ BusinessState::DayFigures BusinessState::DayOf(const AnsiString& code) const {
   return it == day_.end() ? DayFigures() : it->second;
 }
 
-AnsiString BusinessState::AddDeal(Deal d) {
+AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
   Complete(d);
+  long today = 0;
+  DayNumber(Clock().Today(), today);
   {
     std::lock_guard<std::mutex> g(lock_);
     if (d.number.empty()) d.number = std::to_string(++nextDeal_);
-    CountDeal(day_[d.code], std::atof(d.price.c_str()), d.volume, d.NetAmount());
+    if (d.day == today) CountDeal(day_[d.code], d.price, d.volume, d.NetSum());
     book_.push_back(d);
   }
   const std::vector<AnsiString>* sec = Security(d.code);
   auto item = [&](size_t n) { return SecurityItem(sec, n); };
   const AnsiString name = item(2);
-  const AnsiString vol = std::to_string(d.volume), netSum = Fixed(d.NetAmount(), 4);
-  ToAll(2002, MarketDealRecord(d, name));
-  ToFirm(d.buyer, 2004, OwnDealRecord(d, name, true));
-  ToFirm(d.seller, 2004, OwnDealRecord(d, name, false));
+  const AnsiString vol = figure::Volume(d.volume), netSum = figure::TenThousands(d.NetSum());
+  const AnsiString date = figure::Day(d.day), time = figure::Clock(d.time), settles = figure::Day(d.settleDay);
+  if (!quietly) {
+    ToAll(2002, MarketDealRecord(d, name));
+    ToFirm(d.buyer, 2004, OwnDealRecord(d, name, true));
+    ToFirm(d.seller, 2004, OwnDealRecord(d, name, false));
+  }
   AddStatement(d);
   // speed and date are shown only off the central depository's place; the records carry them
   auto side = [&](bool buying, Record& r) {
+    r["DEAL_DATE"] = date;
+    r["DEAL_TIME"] = time;
     r["BOND_ID"] = d.code;
     r["BOND_NAME"] = name;
     r["ACCOUNTID"] = buying ? d.buyAccount : d.sellAccount;
     r["DIR"] = buying ? "B" : "S";
-    r["DEAL_PRICE"] = d.price;
-    r["DEAL_FULLPRICE"] = d.fullPrice;
-    r["PROFITRATIO"] = d.yield;
-    r["INTEREST"] = d.interest;
+    r["DEAL_PRICE"] = Price(d.price);
+    r["DEAL_FULLPRICE"] = Price(d.fullPrice);
+    r["PROFITRATIO"] = YieldText(d.yield);
+    r["INTEREST"] = Price(d.interest);
     r["DEAL_VOL"] = vol;
     r["DEAL_SUM"] = netSum;
     r["PRODUCT_TYPE"] = d.product;
@@ -611,7 +667,7 @@ AnsiString BusinessState::AddDeal(Deal d) {
     r["ABSTGPLACE"] = d.place;
     r["ABSSPEED"] = d.speed;
     r["ABSPRICE"] = d.priceType;
-    r["ABSSETTLEDATE"] = d.settleDate;
+    r["ABSSETTLEDATE"] = settles;
     r["NO_BUY"] = d.buyOrder;
     r["NO_SELL"] = d.sellOrder;
     r["NO_DEAL"] = d.number;
@@ -619,24 +675,18 @@ AnsiString BusinessState::AddDeal(Deal d) {
     r["RIVALID"] = buying ? d.seller : d.buyer;
     r["RIVAL"] = ParticipantName(buying ? d.seller : d.buyer);
   };
-  // the gross settlement of each side (the cash-bond settlement results)
-  auto settled = [&](bool buying) {
-    Record r;
-    side(buying, r);
-    r["DEAL_DATE"] = d.date;
-    r["DEAL_TIME"] = Hms(d.time);
-    r["TRADER"] = buying ? d.buyTrader : d.sellTrader;
-    r["RESULT"] = "成功";
-    r["CAPTION"] = "交收成功";
-    server_.WithTable("rtgsresults", [&](Table* t) {
-      if (t) t->rows.push_back(RowOf(*t, r));
-    });
-  };
-  // only a deal settled gross has a gross settlement result
-  if (d.settleMode == "2") {
-    settled(true);
-    settled(false);
-  }
+  // the gross settlement of each side (the cash-bond settlement results), only for a deal
+  // settled gross: settled on a settlement day that has come, else waiting for it
+  if (d.settleMode == "2")
+    for (const bool buying : {true, false}) {
+      Record r;
+      side(buying, r);
+      r["TRADER"] = buying ? d.buyTrader : d.sellTrader;
+      const bool settled = d.settleDay <= today;
+      r["RESULT"] = settled ? "成功" : "待交收";
+      r["CAPTION"] = settled ? "交收成功" : "等待结算";
+      AddRow(server_, "rtgsresults", r);
+    }
   // the deal detail query's row of each side (the traders' and the accounts' names)
   auto accountName = [&](const AnsiString& account) {
     AnsiString n;
@@ -647,49 +697,50 @@ AnsiString BusinessState::AddDeal(Deal d) {
     });
     return n;
   };
-  auto detail = [&](bool buying) {
+  for (const bool buying : {true, false}) {
     Record r;
     side(buying, r);
-    r["DEAL_DATE"] = d.date;
-    r["DEAL_TIME"] = Hms(d.time);
     const Trader* t = TraderById(buying ? d.buyTrader : d.sellTrader);
     r["TRADER"] = t ? t->name : AnsiString();
     r["TRADERID"] = buying ? d.buyTrader : d.sellTrader;
     r["B_NAME"] = accountName(d.buyAccount);
     r["S_NAME"] = accountName(d.sellAccount);
     r["SETTLEMODE"] = d.settleMode;
-    server_.WithTable("dealdetails", [&](Table* t) {
-      if (t) t->rows.push_back(RowOf(*t, r));
-    });
-  };
-  detail(true);
-  detail(false);
+    AddRow(server_, "dealdetails", r);
+  }
   // the day's transfer record of each side: 188 bytes, the deletion flag and the fixed-width
-  // fields (texts left-aligned, numbers right-aligned); face value in hundreds, sums in yuan
-  auto transfer = [&](bool buying) {
-    const double net = std::atof(d.price.c_str()), full = std::atof(d.fullPrice.c_str());
-    const double face = static_cast<double>(d.volume) * 10.0;
+  // fields (texts left-aligned, numbers right-aligned); face value in hundreds of yuan (a
+  // fund's: its units), sums in yuan
+  for (const bool buying : {true, false}) {
+    const double face = static_cast<double>(d.volume) * (Units(d.product) ? 1.0 : 10.0);
     const AnsiString order = buying ? d.buyOrder : d.sellOrder;
     AnsiString r = " ";
-    r += Width(d.number, 10) + Width(order.empty() ? d.number : order, 10) + Width(d.date, 8) + Width(d.time, 6) +
+    r += Width(d.number, 10) + Width(order.empty() ? d.number : order, 10) + Width(date, 8) + Width(d.time, 6) +
          Width(d.time, 6) + Width(buying ? d.buyTrader : d.sellTrader, 6) + Width("01", 2) +
          Width(buying ? d.buyAccount : d.sellAccount, 10) + Width(buying ? d.buyUnit : d.sellUnit, 5) +
          Width(d.code, 6) + Width(name, 30) + (buying ? "B" : "S");
-    r += Width(Fixed(net, 3), 10, true) + Width(vol, 10, true) +
-         Width(Fixed(std::atof(d.interest.c_str()), 8), 12, true) + Width(Fixed(full, 3), 10, true) +
-         Width(Fixed(face, 0), 10, true) + Width(Fixed(net * face, 2), 12, true) +
-         Width(Fixed(full * face, 2), 12, true) + Width(Fixed(std::atof(d.yield.c_str()), 4), 10, true) + "1";
-    server_.WithTable("transfers", [&](Table* t) {
-      if (!t) return;
-      Record rec;
-      rec["PARTICIPANT"] = buying ? d.buyer : d.seller;
-      rec["RECORD"] = r;
-      t->rows.push_back(RowOf(*t, rec));
-    });
-  };
-  transfer(true);
-  transfer(false);
-  ToAll(2001, MarketInfo(d.code));
+    r += Width(Price(d.price, 3), 10, true) + Width(vol, 10, true) + Width(Price(d.interest, 8), 12, true) +
+         Width(Price(d.fullPrice, 3), 10, true) + Width(figure::Fixed(face, 0), 10, true) +
+         Width(figure::Yuan(d.NetSum()), 12, true) + Width(figure::Yuan(d.FullSum()), 12, true) +
+         Width(YieldText(d.yield), 10, true) + "1";
+    Record rec;
+    rec["PARTICIPANT"] = buying ? d.buyer : d.seller;
+    rec["RECORD"] = r;
+    AddRow(server_, "transfers", rec);
+  }
+  // the market's deals of the security that day (the charts' download of a day)
+  Record m;
+  m["DATE"] = figure::IsoDay(d.day);
+  m["TIME"] = time;
+  m["BOND_ID"] = d.code;
+  m["NET_PRICE"] = Price(d.price);
+  m["FULL_PRICE"] = Price(d.fullPrice);
+  m["YIELD"] = YieldText(d.yield);
+  m["VOLUME"] = vol;
+  m["AMOUNT"] = netSum;
+  m["TRADE_NO"] = d.number;
+  AddRow(server_, "marketdeals", m);
+  if (!quietly) ToAll(2001, MarketInfo(d.code));
   return d.number;
 }
 
@@ -699,18 +750,36 @@ AnsiString BusinessState::LastPrice(const AnsiString& code) const {
   return it == day_.end() || it->second.deals == 0 ? AnsiString() : Price(it->second.last);
 }
 
-double BusinessState::PreviousClose(const AnsiString& code) const {
-  double close = 0;
-  server_.WithTable("marketdays", [&](Table* t) {
+namespace {
+// A column of the security's last day in the market days (the history, oldest first); 0 when
+// it has none.
+double LastDay(Server& server, const AnsiString& code, const char* column) {
+  double value = 0;
+  std::string last;
+  server.WithTable("marketdays", [&](Table* t) {
     if (!t) return;
     for (const Row& row : t->rows)
-      if (Trim(t->Value(row, "BOND_ID")) == code) close = std::atof(t->Value(row, "CLOSE").c_str());
+      if (Trim(t->Value(row, "BOND_ID")) == code && CompactDay(t->Value(row, "DATE")) >= last) {
+        last = CompactDay(t->Value(row, "DATE"));
+        value = std::atof(t->Value(row, column).c_str());
+      }
   });
+  return value;
+}
+}  // namespace
+
+double BusinessState::PreviousClose(const AnsiString& code) const {
+  const double close = LastDay(server_, code, "CLOSE");
   return close > 0 ? close : 100.0;
 }
 
+double BusinessState::PreviousAverage(const AnsiString& code) const {
+  const double average = LastDay(server_, code, "AVG_PRICE");
+  return average > 0 ? average : 100.0;
+}
+
 AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
-  const double close = PreviousClose(code);
+  const double close = PreviousClose(code), previousAverage = PreviousAverage(code);
   DayFigures day;
   double bestBuy = 0, bestSell = 0;
   {
@@ -725,15 +794,21 @@ AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
   }
   const bool traded = day.deals > 0;
   const std::string now = Clock().Now14();
-  auto p = [&](double v) { return traded ? Price(v) : std::string(); };
   const std::vector<AnsiString>* sec = Security(code);
-  const double factor = Units(SecurityItem(sec, 3)) ? 0.0001 : 0.001;
-  // the average: the amount (ten thousands) over the volume at the amount's factor
+  // the average: the amount in yuan over the face (a fund's units) dealt
+  const double average =
+      traded ? day.amount / (static_cast<double>(day.volume) * (Units(SecurityItem(sec, 3)) ? 1.0 : 10.0)) : 0;
+  // prices of the day and their yields, settled today
+  const CouponSchedule schedule = Schedule(code);
+  const long today = Clock().BusinessDay(0);
+  auto p = [&](double v) { return traded ? Price(v) : AnsiString(); };
+  auto y = [&](double v, bool shown) { return shown ? YieldText(PriceAt(schedule, v, today).yield) : AnsiString(); };
   return Join({code, SecurityName(code), bestBuy > 0 ? Price(bestBuy) : "", bestSell > 0 ? Price(bestSell) : "",
-               Price(close), p(day.open), p(day.high), p(day.low), p(day.last),
-               traded ? Price(day.amount / (static_cast<double>(day.volume) * factor)) : "", std::to_string(day.volume),
-               Fixed(day.amount, 4), std::to_string(day.deals), "", "", "", "", "", "", Hms(now.substr(8, 6)),
-               Price(close), "", "09:00:00", "12:00:00", "13:30:00", "16:30:00"},
+               Price(previousAverage), p(day.open), p(day.high), p(day.low), p(day.last), p(average),
+               figure::Volume(day.volume), figure::TenThousands(day.amount), std::to_string(day.deals),
+               y(day.open, traded), y(previousAverage, true), y(day.high, traded), y(day.low, traded),
+               y(day.last, traded), y(average, traded), figure::Clock(now), Price(close), y(close, true), "09:00:00",
+               "12:00:00", "13:30:00", "16:30:00"},
               '~');
 }
 

@@ -132,32 +132,37 @@ AnsiString OwnKindCode(DealKind kind);
 // One deal between two participants: the one record the exchange keeps of it, from which every
 // view is derived (the market's deal push and day data, both sides' own deal pushes, the day's
 // statements, the settlement results, the transfer data, the deal detail query). A family fills
-// what was dealt; AddDeal completes the rest from the security's data (Complete).
+// what was dealt; AddDeal completes the rest from the security's data (Complete). Figures are
+// numbers and days day numbers (DayNumber, clock.h); each view writes them through the
+// formatter of their kind (figures.h).
 struct Deal {
   AnsiString code;            // security
   AnsiString buyer, seller;   // participants
-  AnsiString buyTrader, sellTrader;
+  AnsiString buyTrader, sellTrader;  // who dealt on each side
   AnsiString buyAccount, sellAccount;
   AnsiString buyUnit, sellUnit;  // trading units; empty: the unit of the trader's account
   AnsiString buyOrder, sellOrder;  // the order numbers of the two sides, where the deal had any
-  // Where and when it settles, as dealt: the place (code table ABS_PLACE; empty: the
-  // security's own), the speed ("0" T+0, "1" T+1), the settlement date (yyyymmdd; empty: the
-  // run's day plus the speed), the price type and the settlement mode.
-  AnsiString place, speed, settleDate, priceType, settleMode;
-  AnsiString price;           // net price
-  // accrued interest, full price (net + interest) and yield of the full price: always the
-  // security's pricing on the settlement day, set by Complete
-  AnsiString interest, fullPrice, yield;
+  // Where and how it settles, as dealt: the place (code table ABS_PLACE; empty: the security's
+  // own), the speed ("0" T+0, "1" T+1), the price type and the settlement mode.
+  AnsiString place, speed, priceType, settleMode;
+  long settleDay = 0;         // the settlement day; 0: the run's day plus the speed in business days
+  double price = 0;           // net price per 100 of face; 0: none (a repo's leg, dealt at a rate)
+  // accrued interest per 100 of face, full price (net + interest) and yield (% a year) of the
+  // full price: always the security's pricing on the settlement day, set by Complete; no yield
+  // for a security without coupon
+  double interest = 0, fullPrice = 0;
+  std::optional<double> yield;
   long long volume = 0;       // thousands of face value (units for funds)
   DealKind kind = DealKind::Agreement;
   AnsiString number;          // given by AddDeal when empty
-  std::string date, time;     // yyyymmdd and hhmmss of the deal, set by AddDeal
+  long day = 0;               // the day of the deal, set by Complete
+  std::string time;           // hhmmss of the deal, set by Complete when empty
   AnsiString product;         // the security's product code, set by Complete
 
-  // The amounts in ten thousands of yuan: net (成交金额) and full (结算金额), price per 100 of
-  // face value times volume in thousands of face value (units of a fund: per unit).
-  double NetAmount() const;
-  double FullAmount() const;
+  // The amounts in yuan: net (成交金额) and full (结算金额), price per 100 of face value times
+  // volume in thousands of face value (a fund's units: price per unit times units).
+  double NetSum() const;
+  double FullSum() const;
 };
 
 // The coupon schedule of a security: its coupon (security item 7, % a year), paid `frequency`
@@ -181,9 +186,18 @@ double AccruedInterest(const CouponSchedule& schedule, long settle);
 // and the principal, discounted by actual days over 365, are worth it.
 double YieldOf(const CouponSchedule& schedule, long settle, double full);
 
-// The accrued interest, full price and yield of a security at a net price on a settlement day
-// (yyyymmdd), four decimals: one pricing for every deal, quote, query and reference figure.
-// A security without coupon has none (interest "0", yield empty).
+// The pricing of a security at a net price on a settlement day: the accrued interest (to four
+// decimals, as every view writes it), the full price (net + that interest) and the yield of the
+// full price; a security that bears no interest that day has none and no yield.
+struct Priced {
+  double interest = 0, full = 0;
+  std::optional<double> yield;
+};
+Priced PriceAt(const CouponSchedule& schedule, double net, long settle);
+
+// The same pricing as texts of four decimals (figure::Price, figure::Yield): one pricing for
+// every deal, quote, query and reference figure. A security without coupon has none (interest
+// "0", yield empty).
 struct Pricing {
   AnsiString interest = "0", fullPrice, yield;
 };
@@ -258,26 +272,28 @@ class BusinessState {
 
   // ---- Deals. AddDeal completes a deal (Complete), keeps it in the book and derives its views:
   // the market's deal push (2002) and market information (2001), both participants' own deal
-  // pushes (2004), the day's statement rows (stmtdeals), the settlement results (rtgsresults),
-  // the transfer records (transfers), the deal detail rows (dealdetails) and the day's deals
-  // of the security (marketdeals); the deal's number.
-  AnsiString AddDeal(Deal deal);
-  // Fills what a family left empty: number, date and time, units, place, speed, settlement
-  // date, accrued interest, full price, yield.
+  // pushes (2004), the day's statement rows (stmtdeals; an agreement trade's also stmtcurb),
+  // the gross settlement results (rtgsresults), the transfer records (transfers), the deal
+  // detail rows (dealdetails) and the market's deals of the day (marketdeals); the deal's
+  // number. quietly: no push (the scenario's deals at the start, which a login gets with the
+  // day's standing state).
+  AnsiString AddDeal(Deal deal, bool quietly = false);
+  // Fills what a family left empty: date and time, units, place, speed, settlement day,
+  // accrued interest, full price, yield.
   void Complete(Deal& deal);
   // Only the day's statement rows of both sides of a deal (a repo's, which the market's and the
-  // own bond deal lists do not carry).
+  // own bond deal lists do not carry; without a net price, no price and no yield).
   void AddStatement(Deal deal);
-  // The book: every deal of the run, in order; the deal of a number.
+  // The book: every deal of the day in order, the scenario's first; the deal of a number.
   std::vector<Deal> Deals() const;
   std::optional<Deal> DealOf(const AnsiString& number) const;
   // The views of a deal, as pushed: the market's deal record (14 fields) and a side's own deal
   // record (14 fields; buying: the buyer's).
   AnsiString MarketDealRecord(const Deal& deal, const AnsiString& name) const;
   static AnsiString OwnDealRecord(const Deal& deal, const AnsiString& name, bool buying);
-  // The security's day so far (the book's deals of the run), for the day data.
+  // The security's day so far (the book's deals of the day), for the day data.
   struct DayFigures {
-    double open = 0, high = 0, low = 0, last = 0, amount = 0;  // amount in ten thousands
+    double open = 0, high = 0, low = 0, last = 0, amount = 0;  // amount in yuan
     long long volume = 0;
     int deals = 0;
   };
@@ -286,11 +302,14 @@ class BusinessState {
   AnsiString LastPrice(const AnsiString& code) const;
   // The security's market information of the day as channel 2001 carries it (26 fields: code,
   // name, best bid and offer on the boards, previous average, open, high, low, latest,
-  // average, volume, amount, deals, six yields, time, previous close, its yield, the session
-  // times). Every deal pushes it again.
+  // average, volume, amount in ten thousands, deals, the yields of the open, the previous
+  // average, the high, the low, the latest and the average, time, previous close, its yield,
+  // the session times; the yields those of a settlement today). Every deal pushes it again.
   AnsiString MarketInfo(const AnsiString& code) const;
-  // The previous close of a security: its last day of the market days, else 100.
+  // The previous close and average of a security: those of its last day in the market days
+  // (the history, which ends before the run's day), else 100.
   double PreviousClose(const AnsiString& code) const;
+  double PreviousAverage(const AnsiString& code) const;
 
   // ---- The boards (the quotes every terminal sees on 2006).
   // Puts a quote on the boards, replacing the one of its kind and order number; pushed to all
@@ -325,10 +344,10 @@ class BusinessState {
   std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;
   mutable std::mutex lock_;  // families_, the deal book, the timed events
   std::map<AnsiString, DayFigures> day_;  // the securities' deals of the day
-  std::vector<Deal> book_;                 // every deal of the run
+  std::vector<Deal> book_;                 // every deal of the day, the scenario's first
 
   std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
-  long long nextDeal_ = 900000;  // above the scenario's deal numbers
+  long long nextDeal_ = 900000;  // the deals are numbered from 900001
   int answered_ = 0;
   struct Timed {
     std::chrono::steady_clock::time_point due;

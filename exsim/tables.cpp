@@ -1,7 +1,10 @@
 #include "tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "exsim.h"
@@ -20,7 +23,9 @@ const AnsiString& Table::Value(const std::vector<AnsiString>& row, const std::st
 }
 
 Table ParseTable(const AnsiString& text) {
+  static std::atomic<unsigned long long> tables{0};
   Table t;
+  t.generation = ++tables << 32;
   int number = 0;
   bool header = true;
   for (std::string line : Split(text, '\n')) {
@@ -182,26 +187,70 @@ AnsiString ReplyRow(const Table& table, const std::vector<AnsiString>& row, cons
 
 AnsiString RefusalCode(const std::string& command) { return "E" + command; }
 
+// The matching rows of the last paged query of each of the server's tables, kept while only
+// that query read the table since (its generation moved by that one read): the next page of
+// the same conditions is read from them, not from a scan of the table.
+struct KeptOrder {
+  unsigned long long generation = 0;
+  std::string conditions;
+  Selection selection;
+};
+std::mutex keptLock;
+std::map<const Table*, KeptOrder> kept;
+
+// The conditions of a request without its page: the command, the session's participant and
+// role, the fields after the page number.
+std::string ConditionsOf(const QuerySpec& spec, const Call& call, const std::string& text) {
+  const Trader* trader = call.session ? call.session->trader : nullptr;
+  const size_t page = text.find('~');
+  return spec.command + '\x01' + (trader ? trader->participant + '\x01' + trader->role + '\x01' + trader->id : "") +
+         '\x01' + (page == std::string::npos ? text : text.substr(page));
+}
+
 // The reply of a query on one table (the server's, or one a handler put together).
 void Answer(const QuerySpec& spec, Call& call, bool withCount, const Table* table, AnsiString& text,
-            std::string& failure) {
+            std::string& failure, bool server = false) {
   const std::string& cmd = call.command;
   if (!table) {
     failure = "无数据表" + spec.table;
     return;
   }
   Selection sel;
-  failure = Select(spec, *table, call, cmd.substr(std::min(cmd.size(), spec.command.size())), sel);
-  if (!failure.empty()) return;
-  size_t first = 0, last = sel.matches.size();
+  const std::string request = cmd.substr(std::min(cmd.size(), spec.command.size()));
+  const std::string conditions = server ? ConditionsOf(spec, call, request) : std::string();
+  const std::vector<const std::vector<AnsiString>*>* matches = &sel.matches;
+  std::unique_lock<std::mutex> keep(keptLock, std::defer_lock);
+  if (server) {
+    keep.lock();
+    auto it = kept.find(table);
+    if (it != kept.end() && it->second.generation + 1 == table->generation && it->second.conditions == conditions) {
+      // the request's page fields read as ever, the rows from the kept order
+      failure = Select(spec, Table{table->columns, {}, 0}, call, request, sel);
+      if (!failure.empty()) return;
+      matches = &it->second.selection.matches;
+      it->second.generation = table->generation;
+    } else {
+      keep.unlock();
+    }
+  }
+  if (matches == &sel.matches) {
+    failure = Select(spec, *table, call, request, sel);
+    if (!failure.empty()) return;
+  }
+  size_t first = 0, last = matches->size();
   if (sel.paged && sel.rows > 0) {
     first = std::min(last, static_cast<size_t>(sel.page - 1) * static_cast<size_t>(sel.rows));
     last = std::min(last, first + static_cast<size_t>(sel.rows));
   }
-  if (withCount) text = Pad10(static_cast<long long>(sel.matches.size()));
+  if (withCount) text = Pad10(static_cast<long long>(matches->size()));
   for (size_t i = first; i < last; ++i) {
     if (i > first) text += '^';
-    text += ReplyRow(*table, *sel.matches[i], spec.reply);
+    text += ReplyRow(*table, *(*matches)[i], spec.reply);
+  }
+  if (server && matches == &sel.matches) {
+    if (!keep.owns_lock()) keep.lock();
+    if (kept.size() >= 64 && !kept.count(table)) kept.clear();  // the tables of servers gone
+    kept[table] = KeptOrder{table->generation, conditions, std::move(sel)};
   }
 }
 
@@ -211,7 +260,7 @@ Reply Query(const QuerySpec& spec, Call& call, bool withCount, const Table* give
   if (given)
     Answer(spec, call, withCount, given, text, failure);
   else
-    call.server.WithTable(spec.table, [&](Table* table) { Answer(spec, call, withCount, table, text, failure); });
+    call.server.WithTable(spec.table, [&](Table* table) { Answer(spec, call, withCount, table, text, failure, true); });
   if (!failure.empty()) return Reply::AppError(RefusalCode(spec.command), failure);
   return Reply::Text(text);
 }
@@ -221,6 +270,7 @@ Reply Query(const QuerySpec& spec, Call& call, bool withCount, const Table* give
 Reply PagedReply(const QuerySpec& spec, Call& call) { return Query(spec, call, true); }
 Reply ListReply(const QuerySpec& spec, Call& call) { return Query(spec, call, false); }
 Reply PagedReplyOf(const QuerySpec& spec, Call& call, const Table& table) { return Query(spec, call, true, &table); }
+Reply ListReplyOf(const QuerySpec& spec, Call& call, const Table& table) { return Query(spec, call, false, &table); }
 
 void RegisterPagedQuery(Server& server, const QuerySpec& spec) {
   server.RegisterCommand(spec.command, [spec](Call& c) { return PagedReply(spec, c); }, spec.path);

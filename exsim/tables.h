@@ -23,6 +23,10 @@ namespace exsim {
 struct Table {
   std::vector<std::string> columns;
   std::vector<std::vector<AnsiString>> rows;  // each as long as columns
+  // Moves on at every access that may change the table (the server's WithTable); a parsed
+  // table starts at a value no other table had, so that a paged query can keep the order of
+  // its matching rows from page to page while nothing else touched the table.
+  unsigned long long generation = 0;
 
   int Column(const std::string& name) const;  // -1 when missing
   // The value of a column in a row; empty when the table has no such column.
@@ -83,8 +87,10 @@ struct Call;
 struct Reply;
 Reply PagedReply(const QuerySpec& spec, Call& call);
 Reply ListReply(const QuerySpec& spec, Call& call);
-// A paged reply on rows a handler put together (spec.table only names them in a refusal).
+// A paged or list reply on rows a handler put together (spec.table only names them in a
+// refusal).
 Reply PagedReplyOf(const QuerySpec& spec, Call& call, const Table& table);
+Reply ListReplyOf(const QuerySpec& spec, Call& call, const Table& table);
 
 struct DeclarationSpec {
   enum Action { Add, Change, Remove };

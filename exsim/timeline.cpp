@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "commands.h"
 #include "exsim.h"
+#include "figures.h"
 
 namespace exsim {
 
@@ -18,11 +20,7 @@ namespace {
 // The products shown on the firm-quote boards.
 const std::set<AnsiString> kBoardProducts = {"01", "03", "04", "06", "09", "15", "21", "24"};
 
-std::string Number(double v, const char* format = "%.4f") {
-  char text[32];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
+using figure::Price;
 
 AnsiString Item(const std::vector<AnsiString>& items, size_t n) { return n <= items.size() ? items[n - 1] : ""; }
 
@@ -84,19 +82,20 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   buy = std::max(0.01, buy);
   const std::string settleDay = s.Clock().Today();
   const Pricing buying = s.PriceOf(Item(sec, 1), buy, settleDay), selling = s.PriceOf(Item(sec, 1), sell, settleDay);
-  q.fields = {Item(sec, 1), Item(sec, 2), t.participant, std::to_string(volume), buying.yield, Number(buy), time, time,
-              Number(sell), selling.yield, std::to_string(volume), t.participant, Number(price), order + "1",
+  q.fields = {Item(sec, 1), Item(sec, 2), t.participant, std::to_string(volume), buying.yield, Price(buy), time, time,
+              Price(sell), selling.yield, std::to_string(volume), t.participant, Price(price), order + "1",
               order + "2", order, buying.interest, "100", t.id, Item(sec, 3), Item(sec, 9), Item(sec, 10),
               Item(sec, 11), "0", "1", "", "1"};
   return q;
 }
 
-// The market information of every security of the boards, of agreement and tri-party repo, as
-// it stands (one 2001 batch).
+// The market information of every security of the boards, of agreement and tri-party repo, and
+// of every other that dealt today, as it stands (one 2001 batch).
 AnsiString MarketInformation(Server& server) {
   std::vector<std::string> info;
   for (const auto& sec : server.scenario().securities)
-    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10")
+    if (kBoardProducts.count(Item(sec, 3)) || Item(sec, 3) == "05" || Item(sec, 3) == "10" ||
+        server.State().DayOf(Item(sec, 1)).deals > 0)
       info.push_back(server.State().MarketInfo(Item(sec, 1)));
   return Join(info, '^');
 }
@@ -105,50 +104,18 @@ AnsiString MarketInformation(Server& server) {
 
 void StandingState(Server& server, const AnsiString& firm, const std::function<void(int, const AnsiString&)>& push) {
   BusinessState& s = server.State();
-  const Scenario& scenario = server.scenario();
   const std::string today = s.Clock().Today();
   // the boards: every firm and pending quote standing
   std::vector<std::string> quotes;
   for (const BoardQuote& q : s.Quotes()) quotes.push_back(std::string{q.kind, '~', 'A', '~'} + Join(q.fields, '~'));
   if (!quotes.empty()) push(2006, Join(quotes, '^'));
   push(2001, MarketInformation(server));
-  // the market's deals of the day: the scenario's, then the book's in order
+  // the market's deals of the day and the firm's own, in the order the book keeps them
   std::vector<std::string> market, own;
-  for (const PushSource& src : scenario.pushes) {
-    if (src.channel == 2002) market.insert(market.end(), src.records.begin(), src.records.end());
-    if (src.channel == 2004 && !firm.empty() && !scenario.participants.empty() && scenario.participants[0].id == firm)
-      own.insert(own.end(), src.records.begin(), src.records.end());
-  }
-  // the firm's own deals of the day kept by its statement before the run
-  if (!firm.empty())
-    server.WithTable("stmtdeals", [&](Table* t) {
-      if (!t) return;
-      for (const auto& row : t->rows) {
-        const Record r = RecordOf(*t, row);
-        if (r.Get("PARTICIPANT") != firm || r.Get("DAY") != today || !r.Get("NO_DEAL").empty()) continue;
-        // the statement's deal as a deal: priced as every deal is, at the day's opening or
-        // earlier, its amount in ten thousands
-        const bool buying = r.Get("DIRECTION") == "B";
-        Deal d;
-        d.code = r.Get("BOND_ID");
-        (buying ? d.buyer : d.seller) = firm;
-        (buying ? d.seller : d.buyer) = r.Get("RIVAL");
-        (buying ? d.buyAccount : d.sellAccount) = r.Get("ACCOUNT");
-        (buying ? d.buyTrader : d.sellTrader) = r.Get("TRADER");
-        d.price = r.Get("PRICE");
-        d.volume = std::atoll(r.Get("VOL_DEAL").c_str());
-        d.place = r.Get("ABSTGPLACE");
-        d.speed = r.Get("ABSSPEED");
-        d.settleDate = r.Get("ABSSETTLEDATE");
-        d.kind = DealKind::FirmQuote;
-        d.time = std::min<std::string>(s.Clock().Now14().substr(8, 6), "090000");
-        d.number = std::to_string(700000 + own.size());
-        s.Complete(d);
-        own.push_back(BusinessState::OwnDealRecord(d, r.Get("BOND_NAME"), buying));
-      }
-    });
+  long day = 0;
+  DayNumber(today, day);
   for (const Deal& d : s.Deals()) {
-    if (d.date != today) continue;
+    if (d.day != day) continue;
     const AnsiString name = s.SecurityName(d.code);
     market.push_back(s.MarketDealRecord(d, name));
     if (!firm.empty() && (d.buyer == firm || d.seller == firm))
@@ -285,7 +252,7 @@ void Step(Server& server, Market& m) {
     d.sellTrader = firms[1 - buyer]->id;
     d.buyAccount = firms[buyer]->defaultAccount;
     d.sellAccount = firms[1 - buyer]->defaultAccount;
-    d.price = Number(price);
+    d.price = std::round(price * 10000.0) / 10000.0;  // as quoted
     d.volume = 100 * (1 + draw(50));
     d.kind = DealKind::FirmQuote;
     m.lastDeal = s.AddDeal(d);
@@ -294,13 +261,13 @@ void Step(Server& server, Market& m) {
   const std::string now = s.Clock().Now14();
   if (m.steps % 5 == 0)
     s.ToAll(2019, Join({"K", "A", s.ParticipantName(quoter.participant), quoter.id, Item(sec, 1), Item(sec, 2),
-                        draw(2) ? "B" : "S", Number(price), std::to_string(1000 * (1 + draw(9))),
+                        draw(2) ? "B" : "S", Price(price), std::to_string(1000 * (1 + draw(9))),
                         std::to_string(890000 + i), Item(sec, 9), Item(sec, 10), Item(sec, 11), "0", "1", ""},
                        '~'));
   if (m.steps % 6 == 0) {
     const char* bond = "019101";
-    s.ToAll(2023, Join({now.substr(8, 6), bond, s.SecurityName(bond), Number(2.3 + draw(5) * 0.05, "%.3f"), "7",
-                        Number(1000000.0 * (1 + draw(5)), "%.2f"), std::to_string(++m.nextSfDeal), "1"},
+    s.ToAll(2023, Join({now.substr(8, 6), bond, s.SecurityName(bond), figure::Rate(2.3 + draw(5) * 0.05), "7",
+                        figure::Yuan(1000000.0 * (1 + draw(5))), std::to_string(++m.nextSfDeal), "1"},
                        '~'));
   }
   if (m.steps % 25 == 0 && !m.lastDeal.empty()) s.ToAll(2003, m.lastDeal);

@@ -173,8 +173,6 @@ void AddFirstLegStatement(BusinessState& s, const Record& k) {
   statement.buyTrader = k.Get("S_TRADER");
   statement.sellAccount = k.Get("B_ACCOUNTID");
   statement.buyAccount = k.Get("S_ACCOUNTID");
-  s.Complete(statement);
-  statement.price = statement.yield = statement.interest = statement.fullPrice = "";
   s.AddStatement(statement);
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the market-data export tables of the default scenario: 120 trading days of every
-security the boards trade (tables/marketdays.txt; 019001 has one day without deals and one with
-its high below its low) and five earlier days of deals of one (tables/marketdeals.txt, one deal
-without a price and one without a number). Amounts are in ten thousands of yuan: price per 100
-of face value times volume in thousands of face value (units of a fund: per unit) / 1000."""
+"""Writes the market history of the default scenario: the 120 business days before its trading
+day of every security the boards trade (tables/marketdays.txt; 019001 has one day without deals
+and one with its high below its low) and the deals of one on the last five of them
+(tables/marketdeals.txt, one deal without a price and one without a number). The trading day
+itself is no history: its deals are the scenario's deals of the day (deals.txt), which the
+exchange keeps in its book. Amounts are in ten thousands of yuan: price per 100 of face value
+times volume in thousands of face value (units of a fund: per unit) / 1000."""
 import datetime
 import os
 
@@ -16,8 +18,9 @@ DAY_COLUMNS = ["DATE", "BOND_ID", "BOND_NAME", "OPEN", "V4", "V5", "V6", "LAST_C
 DEAL_COLUMNS = ["DATE", "TIME", "BOND_ID", "NET_PRICE", "FULL_PRICE", "YIELD", "VOLUME", "AMOUNT", "TRADE_NO"]
 
 
-def trading_days(last, n):
-    days, d = [], last
+def trading_days(before, n):
+    """The n business days before a day, oldest first."""
+    days, d = [], before - datetime.timedelta(days=1)
     while len(days) < n:
         if d.weekday() < 5:
             days.append(d)
@@ -46,7 +49,7 @@ def securities():
 
 
 def main():
-    days = trading_days(datetime.date(2024, 1, 2), 120)
+    days = trading_days(datetime.date(2024, 1, 2), 120)  # settings.txt trading_day
     rows = ["~".join(DAY_COLUMNS)]
     for code, name, base, product in securities():
         last_close = last_avg = base

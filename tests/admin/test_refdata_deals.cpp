@@ -4,6 +4,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -37,7 +40,8 @@ class DealQuery : public ::testing::Test {
     InitData.ParticipantInfo() = sim->scenario().FindTrader(user)->participant + "~";
     InitData.BondList() =
         "019001~国债~01~Y^122001~电力~03~N^580001~权证~04~N^R00007~回购~05~N^209907~三方~10~N^130001~地方~02~N";
-    ServerDateTime = "2024-01-03 10:00:00";
+    // the exchange's day, the scenario's trading day: its deals of the day are the query's
+    ServerDateTime = "2024-01-02 10:00:00";
     w = std::make_unique<TDealQueryForm>();
   }
   void TearDown() override {
@@ -50,6 +54,15 @@ class DealQuery : public ::testing::Test {
     b->click();
   }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  // The participant's sides of the scenario's deals of the day that match.
+  int Sides(const AnsiString& participant, const std::function<bool(const exsim::ScenarioDeal&, bool buying)>& match =
+                                               [](const exsim::ScenarioDeal&, bool) { return true; }) {
+    int n = 0;
+    for (const exsim::ScenarioDeal& d : sim->scenario().deals)
+      for (const bool buying : {true, false})
+        n += (buying ? d.buyer : d.seller) == participant && match(d, buying);
+    return n;
+  }
   AnsiString Cell(const char* field, int row) {
     std::vector<AnsiString> names;
     int key = 0;
@@ -77,43 +90,67 @@ TEST_F(DealQuery, RequestTextPerCondition) {
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240103~20240103~~~~");
-  EXPECT_EQ(w->TotalRecords, 3);
+  EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240102~20240102~~~~");
+  EXPECT_EQ(w->TotalRecords, Sides("101"));
   Choose("TRADER", "[T10102]李四");
   Choose("RIVAL", "[105]同名证券");
   w->Conditions->Combo("ACCOUNTID")->SetText("A101000001");
   Choose("BOND_ID", "130001");
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), "30041~30~0~101~0~130001~20240103~20240103~A101000001~T10102~105~");
+  EXPECT_EQ(LastCmd(), "30041~30~0~101~0~130001~20240102~20240102~A101000001~T10102~105~");
   EXPECT_TRUE(w->Grid->IsEmpty());
+  // 张三's deals of 019001 with 102 on the account
+  Choose("TRADER", "[T10101]张三");
+  Choose("BOND_ID", "019001");
   Choose("RIVAL", "[102]南山银行");
   Click("BtnQuery");
-  EXPECT_EQ(w->TotalRecords, 1);
+  EXPECT_EQ(LastCmd(), "30041~30~0~101~0~019001~20240102~20240102~A101000001~T10101~102~");
+  const int dealt = Sides("101", [](const exsim::ScenarioDeal& d, bool buying) {
+    return d.code == "019001" && (buying ? d.buyTrader + d.buyAccount + d.seller : d.sellTrader + d.sellAccount + d.buyer) ==
+                                     "T10101A101000001102";
+  });
+  ASSERT_GT(dealt, 1);
+  EXPECT_EQ(w->TotalRecords, dealt);
   Click("BtnReset");
   EXPECT_EQ(w->Conditions->Combo("TRADER")->Text(), "全部交易员");
   EXPECT_EQ(w->Conditions->Combo("ACCOUNTID")->Text(), kQueryPrompt);
 
   Start("muser", "M");
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), "30041~30~0~102~0~~20240103~20240103~~~~");
-  EXPECT_EQ(w->TotalRecords, 0);  // the day's deals of participant 102 are none
+  EXPECT_EQ(LastCmd(), "30041~30~0~102~0~~20240102~20240102~~~~");
+  EXPECT_EQ(w->TotalRecords, Sides("102"));  // the day's deals of participant 102
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 
 // Codes by their captions; the place of code "1" shows no settlement speed or date, another
-// place "T+" and the speed, a blank speed as empty.
+// place "T+" and the speed: the firm's sides of three of the scenario's deals of the day (each
+// the only one of its security at its price).
 TEST_F(DealQuery, CaptionsAndSettlementColumns) {
   Click("BtnQuery");
-  std::map<AnsiString, std::vector<AnsiString>> shown;
-  for (int r = 1; r <= 3; ++r)
+  struct Case {
+    const char* code;
+    double price;
+    // DIR, QUOTE_TYPE, SETTLEMODE, ABSTGPLACE, ABSPRICE, ABSSPEED, ABSSETTLEDATE
+    std::vector<AnsiString> shown;
+  } cases[] = {
+      // bought on a firm quote, net, at the central depository T+0
+      {"019101", 100.1850, {"买入", "确定报价成交", "净额结算", "中央结算", "净价", "", ""}},
+      // sold on an RFQ's answer, gross (RTGS), there T+1
+      {"102101", 100.0650, {"卖出", "意向成交", "RTGS", "中央结算", "净价", "", ""}},
+      // sold in an agreement trade at 上海清算 T+0, the day the settlement date
+      {"155001", 100.6157, {"卖出", "协议成交", "净额结算", "上海清算", "净价", "T+0", "20240102"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    int row = -1;
+    for (int r = 1; r <= w->Grid->ShownCount; ++r)
+      if (Cell("BOND_ID", r) == c.code && std::fabs(std::atof(Cell("DEAL_PRICE", r).c_str()) - c.price) < 0.00005) row = r;
+    ASSERT_GT(row, 0);
+    std::vector<AnsiString> shown;
     for (const char* f : {"DIR", "QUOTE_TYPE", "SETTLEMODE", "ABSTGPLACE", "ABSPRICE", "ABSSPEED", "ABSSETTLEDATE"})
-      shown[Cell("NO_DEAL", r)].push_back(Cell(f, r));
-  EXPECT_EQ(shown["60001"], (std::vector<AnsiString>{"买入", "确定报价成交", "净额结算", "中央结算", "净价", "", ""}));
-  EXPECT_EQ(shown["60002"][5], "T+1");
-  EXPECT_EQ(shown["60002"][6], "20240104");
-  EXPECT_EQ(shown["60002"][0], "卖出");
-  EXPECT_EQ(shown["60003"][5], "");
-  EXPECT_EQ(shown["60003"][6], "20240103");
+      shown.push_back(Cell(f, row));
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 // The account check and the date order refuse before any request; the account is sent as
@@ -124,16 +161,16 @@ TEST_F(DealQuery, ChecksAndAccountField) {
     QDate start;
     AnsiString message;  // empty: sent
     AnsiString field;
-  } cases[] = {{"A10100000", QDate(2024, 1, 3), "请输入10或者11位成交账户!", ""},
-               {"A1010000011X", QDate(2024, 1, 3), "请输入10或者11位成交账户!", ""},
-               {" A101000001", QDate(2024, 1, 3), "", " A101000001"},
-               {"A101000001", QDate(2024, 1, 3), "", "A101000001"},
-               {"全部账户", QDate(2024, 1, 3), "请输入10或者11位成交账户!", ""},
-               {"全部账户  ", QDate(2024, 1, 3), "", ""},
-               {"   ", QDate(2024, 1, 3), "", ""},
-               {kQueryPrompt + "  ", QDate(2024, 1, 3), "账户输入不合法，请重新输入", ""},
-               {"A1010~00001", QDate(2024, 1, 3), "存在非法字符~，请重新输入", ""},
-               {"", QDate(2024, 1, 4), "结束日期不能早于起始日期", ""}};
+  } cases[] = {{"A10100000", QDate(2024, 1, 2), "请输入10或者11位成交账户!", ""},
+               {"A1010000011X", QDate(2024, 1, 2), "请输入10或者11位成交账户!", ""},
+               {" A101000001", QDate(2024, 1, 2), "", " A101000001"},
+               {"A101000001", QDate(2024, 1, 2), "", "A101000001"},
+               {"全部账户", QDate(2024, 1, 2), "请输入10或者11位成交账户!", ""},
+               {"全部账户  ", QDate(2024, 1, 2), "", ""},
+               {"   ", QDate(2024, 1, 2), "", ""},
+               {kQueryPrompt + "  ", QDate(2024, 1, 2), "账户输入不合法，请重新输入", ""},
+               {"A1010~00001", QDate(2024, 1, 2), "存在非法字符~，请重新输入", ""},
+               {"", QDate(2024, 1, 3), "结束日期不能早于起始日期", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.account);
     w->Conditions->Combo("ACCOUNTID")->SetText(c.account);
@@ -142,7 +179,7 @@ TEST_F(DealQuery, ChecksAndAccountField) {
     const size_t sent = sim->Requests().size();
     Click("BtnQuery");
     if (c.message.empty()) {
-      EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240103~20240103~" + c.field + "~~~");
+      EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240102~20240102~" + c.field + "~~~");
     } else {
       EXPECT_EQ(sim->Requests().size(), sent);
       ASSERT_EQ(boxes->Boxes().size(), 1u);
@@ -154,7 +191,10 @@ TEST_F(DealQuery, ChecksAndAccountField) {
 // 30 and 31 deals; the next page; the export of every deal leaves the page as it was.
 TEST_F(DealQuery, PagesExportAndEnter) {
   exsim::Table t = sim->GetTable("dealdetails");
-  const std::vector<AnsiString> model = t.rows.at(0);
+  // a row of the firm's: a side of one of the scenario's deals
+  const auto own = std::find_if(t.rows.begin(), t.rows.end(), [&](const auto& r) { return t.Value(r, "PARTICIPANT") == "101"; });
+  ASSERT_NE(own, t.rows.end());
+  const std::vector<AnsiString> model = *own;
   t.rows.clear();
   for (int i = 0; i < 31; ++i) {
     t.rows.push_back(model);
@@ -164,7 +204,7 @@ TEST_F(DealQuery, PagesExportAndEnter) {
   Click("BtnQuery");
   EXPECT_EQ(w->PageCount, 2);
   Click("BtnNextPage");
-  EXPECT_EQ(LastCmd(), "30042~30~0~101~0~~20240103~20240103~~~~");
+  EXPECT_EQ(LastCmd(), "30042~30~0~101~0~~20240102~20240102~~~~");
   EXPECT_EQ(w->Grid->ShownCount, 1);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

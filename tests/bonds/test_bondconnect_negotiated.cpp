@@ -967,7 +967,8 @@ TEST_F(Negotiated, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
   for (const auto& row : quoted.rows) dealt += quoted.Value(row, "PROMISE") == "901" && quoted.Value(row, "QSTATUS") == "D";
   EXPECT_EQ(dealt, 2);
   const std::vector<std::string> deals = PollAs(*sim, otherFirm);
-  EXPECT_NE(deals[4].find("019001~B~100.5~500"), std::string::npos) << deals[4];  // 102's own deal: it bought
+  // 102's own deal: it bought, the price to four decimals as every view of a deal writes it
+  EXPECT_NE(deals[4].find("019001~B~100.5000~500"), std::string::npos) << deals[4];
 }
 
 // A connect trade declared to a trader of the scenario's counterparty firm 104 is confirmed by

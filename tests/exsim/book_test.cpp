@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "contracts.h"
+#include "figures.h"
 #include "helpers.h"
 #include "ledger.h"
 #include "other_trader.h"
@@ -24,12 +25,41 @@ using namespace exsim;
 
 namespace {
 
-class BookTest : public ExsimTest {};
+class BookTest : public ExsimTest {
+ protected:
+  // The deals of the book after the scenario's deals of the day, which it holds from the start.
+  std::vector<Deal> RunDeals() const {
+    const std::vector<Deal> all = server->State().Deals();
+    return {all.begin() + static_cast<long>(std::min(all.size(), server->scenario().deals.size())), all.end()};
+  }
+};
 
 std::string Column(const Table& t, const std::string& column, const std::string& key, const std::string& value) {
   for (const auto& row : t.rows)
     if (Trim(t.Value(row, key)) == value) return t.Value(row, column);
   return "";
+}
+
+// The sending firm's row of an RFQ of a security, direction and quantity (not one of its
+// answers).
+std::function<bool(const std::string&)> SentRow(const std::string& code, const std::string& dir,
+                                                const std::string& volume) {
+  return [=](const std::string& r) {
+    const auto f = Split(r, '~');
+    return f.size() > 11 && f[0] == "S" && f[1] == "A" && f[11] == "S" && f[3] == code && f[4] == dir &&
+           f[5] == volume;
+  };
+}
+
+// A column of an own two-way quote in the firm's list (3000) as its trader's window gets it:
+// the list's columns BOQ_BUY_VOL (2) and BOQ_SELL_VOL (5), of the quote's order number (14).
+constexpr size_t kBoqBuyVol = 2, kBoqSellVol = 5;
+std::string OwnListed(OtherTrader& t, const std::string& firm, const std::string& order, size_t column) {
+  for (const std::string& record : Split(t.Query("3000" + firm), '^')) {
+    const auto f = Split(record, '~');
+    if (f.size() == 30 && f[14] == order) return f[column];
+  }
+  return "?";
 }
 
 // zuser of 101 asks 102 for a quote to buy 019001 on his second account, settled at 上海清算
@@ -38,7 +68,7 @@ std::string Column(const Table& t, const std::string& column, const std::string&
 TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
   OtherTrader z(*server, "zuser"), m(*server, "muser");
   ASSERT_EQ(z.Post("1008", "019001~A101000002~11002~2000~B~102~~2~1~N~N~1"), "");
-  const std::string own = z.WaitFor(2007, [](const std::string& r) { return r.rfind("S~A~", 0) == 0; });
+  const std::string own = z.WaitFor(2007, SentRow("019001", "B", "2000"));
   ASSERT_FALSE(own.empty());
   const std::string rfq = Split(own, '~')[2];
   EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", rfq), "1");
@@ -57,8 +87,8 @@ TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
 
   ASSERT_EQ(z.Post("1012", "019001~" + a[10] + "~" + rfq), "");
   EXPECT_EQ(Column(server->GetTable("rfqs"), "STATUS", "NO_RFQ", rfq), "4");  // dealt
-  ASSERT_EQ(server->State().Deals().size(), 1u);
-  const Deal d = server->State().Deals().front();
+  ASSERT_EQ(RunDeals().size(), 1u);
+  const Deal d = RunDeals().front();
   EXPECT_EQ(d.buyAccount, "A101000002");  // the account the RFQ named
   EXPECT_EQ(d.buyUnit, "11002");
   EXPECT_EQ(d.sellAccount, "B102000001");
@@ -80,7 +110,7 @@ TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
 TEST_F(BookTest, AWithdrawnRfqLeavesTheReceiverAndTakesNoAnswerNorDeal) {
   OtherTrader z(*server, "zuser"), m(*server, "muser");
   ASSERT_EQ(z.Post("1008", "019001~A101000001~11001~2000~B~102~~1~0~N~N~1"), "");
-  const std::string own = z.WaitFor(2007, [](const std::string& r) { return r.rfind("S~A~", 0) == 0; });
+  const std::string own = z.WaitFor(2007, SentRow("019001", "B", "2000"));
   ASSERT_FALSE(own.empty());
   const std::string rfq = Split(own, '~')[2];
   ASSERT_EQ(m.Post("1009", "019001~" + rfq + "~B102000001~12001~100.25~S~2000"), "");
@@ -97,7 +127,7 @@ TEST_F(BookTest, AWithdrawnRfqLeavesTheReceiverAndTakesNoAnswerNorDeal) {
     EXPECT_EQ(m.Post(cmd, "019001~" + rfq + "~B102000001~12001~100.20~S~2000"), "!!!E" + std::string(cmd) + ":询价已撤销")
         << cmd;
   EXPECT_EQ(z.Post("1012", "019001~" + Split(answer, '~')[10] + "~" + rfq), "!!!E1012:询价已撤销");
-  EXPECT_TRUE(server->State().Deals().empty());
+  EXPECT_TRUE(RunDeals().empty());
   const std::string day = server->Clock().Today();
   for (OtherTrader* t : {&z, &m}) {
     const std::string firm = t == &z ? "101" : "102";
@@ -137,8 +167,8 @@ TEST_F(BookTest, AOneSidedDealLeavesTheQuotesOtherSideInEveryView) {
     return f.size() == 29 && f[1] == "A" && f[17] == order && f[5].empty();
   });
   EXPECT_FALSE(pushed.empty());
-  EXPECT_EQ(Column(server->GetTable("ownquotes"), "BOQ_BUY_VOL", "ORDERNO", order), "");
-  EXPECT_EQ(Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order), "800");
+  EXPECT_EQ(OwnListed(m, "102", order, kBoqBuyVol), "");
+  EXPECT_EQ(OwnListed(m, "102", order, kBoqSellVol), "800");
   const Table firm = server->GetTable("firmquotes");
   EXPECT_EQ(Column(firm, "BUY_DEAL_VOL", "NO_BUY", buy) + " " + Column(firm, "SELL_DEAL_VOL", "NO_BUY", buy) + " " +
                 Column(firm, "STATUS", "NO_BUY", buy),
@@ -249,8 +279,8 @@ TEST_F(BookTest, ADealOnAQuoteOfEitherPlaceSettlesAtTheSecuritysPlace) {
     if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14];
   ASSERT_FALSE(sell.empty());
   ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~100"), "");
-  ASSERT_EQ(server->State().Deals().size(), 1u);
-  EXPECT_EQ(server->State().Deals().back().place, "1");
+  ASSERT_EQ(RunDeals().size(), 1u);
+  EXPECT_EQ(RunDeals().back().place, "1");
 }
 
 // A pending quote's offer dealt by the quoting firm, and an agreement trade matched with its
@@ -266,8 +296,8 @@ TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBoth
   const AnsiString offer = z.Post("1004", "019002~" + order + "~11002~A101000002~S~300");
   ASSERT_EQ(offer.size(), 10u) << offer;
   ASSERT_EQ(m.Post("1006", "019002~" + offer + "~S"), "");
-  ASSERT_EQ(server->State().Deals().size(), 1u);
-  const Deal pending = server->State().Deals().back();
+  ASSERT_EQ(RunDeals().size(), 1u);
+  const Deal pending = RunDeals().back();
   EXPECT_EQ(pending.buyAccount, "B102000001");
   EXPECT_EQ(pending.sellAccount, "A101000002");
   EXPECT_EQ(pending.volume, 300);
@@ -280,12 +310,12 @@ TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBoth
 
   // zuser's agreement 001 buys what 102 entered to sell: 100 of 019001 at 99.5
   ASSERT_EQ(z.Post("1014", "019001~A101000001~~99.5~100~11001~~001~0~~"), "OK");
-  ASSERT_EQ(server->State().Deals().size(), 2u);
-  const Deal agreed = server->State().Deals().back();
+  ASSERT_EQ(RunDeals().size(), 2u);
+  const Deal agreed = RunDeals().back();
   ledger::Dealt y = ledger::Of(*server, "019001");
   y.buyer = "101", y.buyTrader = "T10101", y.buyAccount = "A101000001", y.buyUnit = "11001";
   y.seller = "102", y.sellAccount = "B102000001", y.sellUnit = "12001";
-  y.sellTrader = server->State().Deals().back().sellTrader;  // whichever trader of 102 entered it
+  y.sellTrader = agreed.sellTrader;  // whichever trader of 102 entered it
   y.price = 99.5, y.volume = 100, y.place = "1", y.speed = "0", y.settleDate = server->Clock().Today();
   y.marketKind = "4", y.ownKind = "4";
   EXPECT_EQ(ledger::Check(ledger::Read(*server, y, agreed.number, z, m), y), std::vector<std::string>{});
@@ -299,7 +329,7 @@ TEST_F(BookTest, APendingQuoteDealAndAnAgreementTradeAreOneDealInEveryViewOfBoth
                                                   day + "~" + day + "~"),
                                          true))
       if (r.size() == 17 && r[16] == agreed.number) found = r[8] + " " + r[9] + " " + r[10] + " " + r[11];
-    EXPECT_EQ(found, std::string(buyer ? "B" : "S") + " 99.5 100 99500.00") << buyer;
+    EXPECT_EQ(found, std::string(buyer ? "B" : "S") + " 99.5000 100 99500.00") << buyer;
   }
 }
 
@@ -315,7 +345,7 @@ TEST_F(BookTest, AnOwnQuoteKeepsWhatIsLeftAndLeavesWhenDealt) {
   for (const BoardQuote& q : server->State().Quotes())
     if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14], order = q.Order();
   ASSERT_FALSE(sell.empty());
-  auto listed = [&] { return Column(server->GetTable("ownquotes"), "BOQ_SELL_VOL", "ORDERNO", order); };
+  auto listed = [&] { return OwnListed(m, "102", order, kBoqSellVol); };
   auto ownFirmQuote = [&] {
     m.Poll();
     const std::vector<std::string>& pushed = m.Seen(2011);
@@ -508,7 +538,10 @@ TEST_F(BookTest, TheDaysOpenRfqsWaitInBothFirmsWindowsAtLogin) {
   EXPECT_EQ(s[4], "S");
   EXPECT_EQ(s[5], "5000");
   EXPECT_EQ(s[7], "102");     // asked of
-  EXPECT_EQ(s[8], "100000");  // hhmmss
+  // its time as its row keeps it (hh:mm:ss), hhmmss
+  AnsiString asked = Column(server->GetTable("rfqs"), "RFQ_TIME", "NO_RFQ", "400000");
+  asked.erase(std::remove(asked.begin(), asked.end(), ':'), asked.end());
+  EXPECT_EQ(s[8], asked);
   EXPECT_EQ(s[12], "T10101");
   const auto [msid, r] = atLogin("muser", "fc695527ce186f3a87ac588d9cc8339d", [](const std::vector<std::string>& f) {
     return f.size() > 12 && f[0] == "R" && f[12] == "400000";
@@ -595,9 +628,11 @@ TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
     long day = 0;
     return DayNumber(d, day) && IsBusinessDay(day);
   };
-  const Table days = s.GetTable("marketdays");
-  ASSERT_FALSE(days.rows.empty());
-  for (const auto& row : days.rows) EXPECT_TRUE(business(days.Value(row, "DATE"))) << days.Value(row, "DATE");
+  for (const char* name : {"marketdays", "marketdeals"}) {
+    const Table days = s.GetTable(name);
+    ASSERT_FALSE(days.rows.empty()) << name;
+    for (const auto& row : days.rows) EXPECT_TRUE(business(days.Value(row, "DATE"))) << name << " " << days.Value(row, "DATE");
+  }
   int settlements = 0;
   for (const char* name : {"stmtdeals", "firmquotes", "rtgsresults", "dealdetails"}) {
     const Table t = s.GetTable(name);
@@ -608,6 +643,49 @@ TEST(BookServer, TheScenariosDaysFallOnBusinessDays) {
       }
   }
   EXPECT_GT(settlements, 0);
+}
+
+// The market's history ends on the business day before the run's (a Friday's Thursday, a
+// Monday's Friday) and never holds the run's own day: the security's trading days (3070) and
+// its deals of the latest day before (3071 "-1") are of that day, and the market information a
+// login gets takes its previous close and 上日均价 from it.
+TEST(BookServer, TheMarketsHistoryEndsOnTheBusinessDayBefore) {
+  struct Case {
+    const char *day, *before;
+  } cases[] = {{"20261218", "2026-12-17"}, {"20261221", "2026-12-18"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    Server s(QuietOptions(c.day));
+    s.Start();
+    OtherTrader t = OtherTrader::LogIn(s, *s.scenario().FindTrader("zuser"));
+    const char* export_ = "/zori/logic/quote/ExportTransfer.zq";
+    // every security's history: its last day the day before, none on or after the run's
+    const Table days = s.GetTable("marketdays");
+    std::map<std::string, std::vector<AnsiString>> last;  // security, its latest day's row
+    for (const auto& row : days.rows) {
+      EXPECT_LE(days.Value(row, "DATE"), c.before) << days.Value(row, "BOND_ID");
+      auto& latest = last[days.Value(row, "BOND_ID")];
+      if (latest.empty() || days.Value(latest, "DATE") < days.Value(row, "DATE")) latest = row;
+    }
+    ASSERT_FALSE(last.empty());
+    for (const auto& [code, row] : last) EXPECT_EQ(days.Value(row, "DATE"), c.before) << code;
+    // 019001's, as the terminal downloads it
+    const auto history = Split(PostAs(s, t.Sid(), "3070019001", "3070019001", export_), '^');
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(Split(history.back(), '~')[0], c.before);
+    const auto deals = Split(PostAs(s, t.Sid(), "3071019001-1", "3071019001-1", export_), '^');
+    ASSERT_FALSE(deals.empty());
+    for (const std::string& r : deals) EXPECT_EQ(Split(r, '~')[0], c.before) << r;
+    // the market information of 019001, which dealt today: 上日均价 (item 5) and the previous
+    // close (item 21) of the day before
+    const std::string info = t.WaitFor(2001, [](const std::string& r) { return r.rfind("019001~", 0) == 0; });
+    const auto f = Split(info, '~');
+    ASSERT_EQ(f.size(), 26u) << info;
+    const std::vector<AnsiString>& before = last.at("019001");
+    EXPECT_EQ(f[4], figure::Price(std::atof(days.Value(before, "AVG_PRICE").c_str())));
+    EXPECT_EQ(f[20], figure::Price(std::atof(days.Value(before, "CLOSE").c_str())));
+    s.Stop();
+  }
 }
 
 // GBK text is split by character: the second byte of 東 is "|".
@@ -629,11 +707,12 @@ TEST(BookServer, TheBoardsAreNeverCrossed) {
   s.clockIntervalMs = 0;
   o.scenario = s;
   Server server(o);
+  const size_t opening = server.State().Deals().size();  // the scenario's deals of the day
   server.Start();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang's guard
-  while (server.State().Deals().size() < 20 && std::chrono::steady_clock::now() < end)
+  while (server.State().Deals().size() < opening + 20 && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(server.State().Deals().size(), 20u);
+  ASSERT_EQ(server.State().Deals().size(), opening + 20);
   std::map<AnsiString, std::pair<double, double>> best;  // bid, offer
   for (const BoardQuote& q : server.State().Quotes()) {
     if (q.kind != 'B') continue;

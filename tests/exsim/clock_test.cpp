@@ -32,6 +32,50 @@ TEST(ScenarioClock, ShiftDatesMovesWholeDatesOnly) {
   for (const Case& c : cases) EXPECT_EQ(ShiftDates(c.text, c.days), c.shifted) << c.text;
 }
 
+// A scenario written at 15:30 of its day: a run that starts later keeps its times; one that
+// starts at 10:00 squeezes those after the opening in order into the hour before its start; one
+// that starts before the opening squeezes the whole day before it.
+TEST(ScenarioClock, TheDaysTimesComeBeforeTheRunsStart) {
+  const long written = 15 * 3600 + 30 * 60;
+  struct Case {
+    long now;
+    const char* time;
+    const char* moved;
+  } cases[] = {
+      {16 * 3600, "15:22:15", "15:22:15"},  // started after it: as written
+      {10 * 3600, "08:30:00", "08:30:00"},  // before the opening: kept
+      {10 * 3600, "09:00:00", "09:00:00"},
+      {10 * 3600, "12:15:00", "09:30:00"},  // halfway to 15:30, halfway to 10:00
+      {10 * 3600, "152215", "095848"},      // hhmmss stays hhmmss
+      {10 * 3600, "15:30:00", "10:00:00"},
+      {10 * 3600, "16:00:00", "10:00:00"},  // later than the scenario's time: at the start
+      {3 * 3600, "09:00:00", "01:44:30"},   // before the opening: the whole day squeezed
+      {3 * 3600, "15:30:00", "03:00:00"},
+      {10 * 3600, "25:00:00", "25:00:00"},  // no time of day
+  };
+  for (const Case& c : cases) EXPECT_EQ((DayTimes{written, c.now}.Move(std::string(c.time))), c.moved) << c.time;
+  EXPECT_EQ((DayTimes{-1, 3600}.Move(std::string("15:22:15"))), "15:22:15");  // a scenario without its time
+
+  // in text: the day's dated times, and the undated ones of a record of the day
+  const DayTimes at10{written, 10 * 3600};
+  struct Text {
+    const char* text;
+    bool undated;
+    const char* moved;
+  } texts[] = {
+      {"2024-01-02 12:15:00~x", false, "2024-01-02 09:30:00~x"},
+      {"2024-01-03 12:15:00", true, "2024-01-03 12:15:00"},   // another day's
+      {"20240102121500~20240103121500", false, "20240102093000~20240103121500"},
+      {"20240102121500121500", false, "20240102093000093000"},  // a transfer record's two times
+      {"12:15:00~13:00", false, "12:15:00~13:00"},            // undated: only in a record of the day
+      {"12:15:00~13:00", true, "09:30:00~13:00"},
+      {"B~A~019001~12:15:00~~100.1", true, "B~A~019001~09:30:00~~100.1"},
+      {"12:15:00:00~1:12:15:00", true, "12:15:00:00~1:12:15:00"},  // no time standing alone
+      {"300002~121500", true, "300002~121500"},               // six digits alone: a number
+  };
+  for (const Text& t : texts) EXPECT_EQ(ShiftTimes(t.text, "20240102", at10, t.undated), t.moved) << t.text;
+}
+
 TEST(ScenarioClock, RunDayAndShift) {
   ScenarioClock pinned;
   pinned.Set("20240102", "20250615");
@@ -78,9 +122,9 @@ TEST_F(ClockRunTest, TheServersDateIsTheRunsDay) {
   EXPECT_TRUE(today);
 }
 
-// The transfer data of the day on any day: every record's trade date (bytes 21 to 28) is the
-// run's day, its order and trade times stay as the scenario writes them, and the records are
-// 188 bytes as the terminal stores them.
+// The transfer data of the day on any day: one record of each of the firm's deals of the day,
+// 188 bytes as the terminal stores them, each dated the run's day (bytes 21 to 28) with its
+// order and trade times (the deal's, without order numbers) and one of the firm's traders.
 TEST(ScenarioClock, TheTransferDataIsDatedTheRunsDay) {
   for (const char* day : {"20250615", "20261231"}) {
     SCOPED_TRACE(day);
@@ -93,11 +137,15 @@ TEST(ScenarioClock, TheTransferDataIsDatedTheRunsDay) {
     const exsim::AnsiString reply =
         PostAs(server, server.OpenSession("zuser"), "3058101", "3058101", "/zori/logic/quote/ExportTransfer.zq");
     const std::vector<std::string> records = Split(reply, '^');
-    ASSERT_EQ(records.size(), 3u) << reply;
+    size_t dealt = 0;
+    for (const exsim::ScenarioDeal& d : server.scenario().deals) dealt += (d.buyer == "101") + (d.seller == "101");
+    ASSERT_GT(dealt, 0u);
+    ASSERT_EQ(records.size(), dealt) << reply;
     for (const std::string& r : records) {
       ASSERT_EQ(r.size(), 188u) << r;
-      EXPECT_EQ(r.substr(21, 20), std::string(day) + "093000093512") << r;
-      EXPECT_EQ(r.substr(41, 6), "T10101");
+      EXPECT_EQ(r.substr(21, 8), day) << r;
+      EXPECT_EQ(r.substr(29, 6), r.substr(35, 6)) << r;
+      EXPECT_EQ(r.substr(41, 4), "T101") << r;
     }
     server.Stop();
   }

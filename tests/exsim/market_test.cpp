@@ -91,19 +91,20 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
     // five more of its ticks and pushes a marker, which arrives after whatever those ticks pushed:
     // the timeline has made no more deals by then.
     bool marked = false;
+    const size_t opening = server->scenario().deals.size();  // the book's deals before the first step
     EXPECT_TRUE(PollUntil(*server, sid, seen, [&] {
-      if (!marked && server->State().Deals().size() >= 6) {
+      if (!marked && server->State().Deals().size() >= opening + 6) {
         marked = true;
         server->State().After(std::chrono::milliseconds(5 * 20),
                               [s = &server->State()] { s->ToAll(2013, "timeline-marker"); });
       }
       return !seen[2013].empty();
     }));
-    EXPECT_EQ(server->State().Deals().size(), 6u);
-    size_t dealt = 0;  // the timeline's deals on the market's channel (numbered above the scenario's)
+    EXPECT_EQ(server->State().Deals().size(), opening + 6);
+    size_t dealt = 0;  // the timeline's deals on the market's channel (numbered after the scenario's)
     for (const std::string& r : seen[2002]) {
       const auto f = Split(r, '~');
-      dealt += f.size() == 14 && std::atoll(f[8].c_str()) > 900000;
+      dealt += f.size() == 14 && std::atoll(f[8].c_str()) > 900000 + static_cast<long long>(opening);
     }
     EXPECT_EQ(dealt, 6u);
     std::vector<std::string> moves;  // code and prices of each quote, without its times

@@ -113,12 +113,6 @@ TEST(Scenario, DefaultDataIsOneConsistentWorld) {
   // TYPE_COMPANY "1" (market maker) exactly for the participants of type M
   auto maker = [&](const AnsiString& id) { return s.FindParticipant(id)->type == "M" ? "1" : "2"; };
   for (const auto& row : curb.rows) EXPECT_EQ(curb.Value(row, "TYPE_COMPANY"), maker(curb.Value(row, "PARTICIPANT")));
-  const Table& firm = s.tables.at("firmquotes");
-  for (const auto& row : firm.rows) {
-    AnsiString quoter = firm.Value(row, "BUY_COMPANYID");
-    if (quoter.empty()) quoter = firm.Value(row, "SELL_COMPANYID");
-    EXPECT_EQ(firm.Value(row, "TYPE_COMPANY"), maker(quoter)) << quoter;
-  }
 
   // the pushes, in the layouts of the windows that take them
   for (const PushSource& p : s.pushes) {

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "helpers.h"
+#include "other_trader.h"
 
 using namespace exsim;
 
@@ -113,41 +114,45 @@ TEST_F(TablesTest, MalformedRequestsAnswerWithAReason) {
   EXPECT_EQ(Query("39901~30~~~~~~"), "0000000000");
 }
 
-TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheScenario) {
+// The firm-quote query pages through the day's firm quotes (the scenario's, entered at the
+// start) and the agreement-trade query through the day's agreement trades (two made here by
+// traders of three firms), each a table of the exchange.
+TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheDay) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  // zuser buys what 102 entered to sell (agreement 001), quser sells what 103 entered to buy (002)
+  ASSERT_EQ(z.Post("1014", "019001~A101000001~~99.5~100~11001~~001~0~~"), "OK");
+  ASSERT_EQ(q.Post("1014", "122001~B102000001~~100.25~500~12001~~002~1~~"), "OK");
   Login("muser", kMpassMd5);
+  const std::string day = server->Clock().Today();
   struct Case {
     const char* command;
     const char* table;
-    size_t fields;
+    size_t fields, code;
+    const char* security;
   };
-  for (const Case& c : {Case{"3001", "firmquotes", 28}, Case{"3005", "curbtrades", 17}}) {
-    Table table = server->GetTable(c.table);
-    ASSERT_GE(table.rows.size(), 40u) << c.table;
-    // the firm quotes: the table's and every firm quote of the boards the table does not hold
-    if (c.fields == 28) {
-      std::set<AnsiString> listed;
-      for (const auto& row : table.rows)
-        for (const char* side : {"NO_BUY", "NO_SELL"})
-          if (!Trim(table.Value(row, side)).empty()) listed.insert(Trim(table.Value(row, side)));
-      for (const BoardQuote& q : server->State().Quotes())
-        if (q.kind == 'B' && !listed.count(q.fields[13]) && !listed.count(q.fields[14])) table.rows.push_back({});
-    }
+  for (const Case& c : {Case{"3001", "firmquotes", 28, 2, "019001"}, Case{"3005", "curbtrades", 17, 6, "019001"}}) {
+    const Table table = server->GetTable(c.table);
+    const size_t rows = table.rows.size();
+    ASSERT_GT(rows, c.fields == 28 ? 30u : 3u) << c.table;
     auto [count, page1] = Paged(AnsiString(c.command) + "1~30~~~~~~~~");
-    EXPECT_EQ(count, static_cast<long>(table.rows.size()));
-    ASSERT_EQ(page1.size(), 30u);
+    EXPECT_EQ(count, static_cast<long>(rows));
+    ASSERT_EQ(page1.size(), std::min<size_t>(rows, 30));
     for (const auto& row : page1) EXPECT_EQ(Split(row, '~').size(), c.fields) << row;
-    auto [count2, page2] = Paged(AnsiString(c.command) + "2~30~~~~~~~~");
-    EXPECT_EQ(count2, count);
-    EXPECT_EQ(page2.size(), table.rows.size() - 30);
+    if (rows > 30) {
+      auto [count2, page2] = Paged(AnsiString(c.command) + "2~30~~~~~~~~");
+      EXPECT_EQ(count2, count);
+      EXPECT_EQ(page2.size(), rows - 30);
+    }
     auto [all, every] = Paged(AnsiString(c.command) + "1~100000~~~~~~~~");
-    EXPECT_EQ(every.size(), table.rows.size());
-    // a security and a date range narrow the rows; the first reply field is the date
-    auto [n, some] = Paged(AnsiString(c.command) + "1~100000~~~~019001~~20240103~20240104~");
+    EXPECT_EQ(every.size(), rows);
+    // a security and a date range narrow the rows; the first reply field is the date, today's
+    auto [n, some] = Paged(AnsiString(c.command) + "1~100000~~~~" + c.security + "~~" + day + "~" + day + "~");
     for (const auto& row : some) {
       auto f = Split(row, '~');
-      EXPECT_EQ(f[c.fields == 28 ? 2 : 6], "019001");
-      EXPECT_TRUE(f[0] >= "20240103" && f[0] <= "20240104") << row;
+      EXPECT_EQ(f[c.code], c.security);
+      EXPECT_EQ(f[0], day) << row;
     }
+    EXPECT_GT(n, 0);
     EXPECT_LT(n, count);
   }
   // a trader of role Z sees only the deals of its own participant

@@ -1,11 +1,15 @@
-// A deterministic mutation loop over the targets' seed corpora:
-//   fuzz_parsers TARGET [--runs N] [--seed S]   N mutants from the seeds (seed S, default 1)
-//   fuzz_parsers TARGET FILE...                 the files as inputs (a kept crash, say)
-//   fuzz_parsers --list
+// A deterministic mutation loop over the targets' seed corpora (the program: fuzz_parsers or
+// fuzz_windows):
+//   PROGRAM TARGET [--runs N] [--seed S]   N mutants from the seeds (seed S, default 1)
+//   PROGRAM TARGET FILE...                 the files as inputs (a kept crash, say)
+//   PROGRAM --list
 // The input running when the program dies is written to crash-TARGET.bin in the current folder.
+#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,22 @@ void KeepInput() {
     std::fclose(f);
     std::fprintf(stderr, "fuzz: input kept in %s\n", name.c_str());
   }
+  currentInput = nullptr;  // kept once, though a broken check's abort comes here again
+}
+
+// Keeps the running input when the program dies: from the sanitizers' report, else from the
+// signal that ends it (a crash, or the abort of a broken check or an escaped exception).
+void KeptOnSignal(int signal) {
+  KeepInput();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+void KeepInputOnDeath() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(KeepInput);
+#else
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, KeptOnSignal);
+#endif
 }
 
 struct Random {
@@ -112,8 +132,8 @@ void RunOne(const fuzz::Target& t, const std::string& input) {
   currentInput = nullptr;
 }
 
-int Usage() {
-  std::cerr << "usage: fuzz_parsers TARGET [--runs N] [--seed S] | TARGET FILE... | --list\n";
+int Usage(const char* program) {
+  std::cerr << "usage: " << program << " TARGET [--runs N] [--seed S] | TARGET FILE... | --list\n";
   return 2;
 }
 
@@ -129,15 +149,15 @@ void Check(bool ok, const char* what) {
 }  // namespace fuzz
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (argc < 2) return Usage(argv[0]);
   if (std::strcmp(argv[1], "--list") == 0) {
     for (const fuzz::Target& t : fuzz::Targets()) std::cout << t.name << "\n";
     return 0;
   }
   for (const fuzz::Target& t : fuzz::Targets())
     if (t.name == std::string(argv[1])) current = &t;
-  if (!current) return Usage();
-  __sanitizer_set_death_callback(KeepInput);
+  if (!current) return Usage(argv[0]);
+  KeepInputOnDeath();
 
   long runs = 2000, seed = 1;
   std::vector<std::string> files;

@@ -16,7 +16,8 @@ struct Target {
 };
 
 const std::vector<Target>& Targets();
-// The targets of the business windows (windows.cpp).
+// The targets of the business windows (windows.cpp), in the program that has the terminal
+// (fuzz_windows; Targets() holds them there).
 std::vector<Target> WindowTargets();
 
 // A check of a target: on failure the input is kept and the program ends.

@@ -410,12 +410,16 @@ const std::vector<Target>& Targets() {
       {"ini", RunIni, IniSeeds, {"[", "]", "=", "\r\n", "\n", "[SKINLIST]", "DEFAULT="}, 8192},
       {"toolkit", RunToolkit, ToolkitSeeds, {"=\"", "\"", "&amp;", "&quot;", "&lt;", "~", "/>", "<Record "}, 4096},
   };
+#ifdef FUZZ_WINDOWS
   static const std::vector<Target> all = [] {
     std::vector<Target> out = targets;
     for (Target& t : WindowTargets()) out.push_back(std::move(t));
     return out;
   }();
   return all;
+#else
+  return targets;
+#endif
 }
 
 }  // namespace fuzz

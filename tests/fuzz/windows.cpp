@@ -379,7 +379,7 @@ void RunReplyLayout(const std::string& input) {
 }
 
 std::vector<std::string> ReplyLayoutSeeds() {
-  std::vector<std::string> lines = ScenarioFileLines("tables/curbtrades.txt", 12);
+  std::vector<std::string> lines = ScenarioFileLines("tables/stmtcurb.txt", 12);
   std::string records;
   for (const std::string& l : lines) records += (records.empty() ? "" : "^") + l;
   std::vector<std::string> texts = {"0000000003" + records, records, "0000000000", "A~B~C^^D~~F^", " x ~ y ~ z "};

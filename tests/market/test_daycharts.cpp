@@ -43,11 +43,16 @@ class DayCharts : public TerminalTest {
   }
   // Field n (0-based) of the exchange's market information of a security.
   AnsiString Info(const AnsiString& code, int n) { return Trim(GetNthField(sim->State().MarketInfo(code), "~", n + 1)); }
-  // The securities of 成交行情 that the exchange says dealt today.
+  // The securities of 成交行情 that the exchange says dealt today, in deals the charts draw: an
+  // agreement trade (kind "4" of the deal records) reaches no chart.
   std::vector<AnsiString> Traded() {
+    std::set<AnsiString> drawn;
+    for (const exsim::Deal& d : sim->State().Deals())
+      if (d.kind != exsim::DealKind::Agreement) drawn.insert(d.code);
     std::vector<AnsiString> codes;
     for (const auto& sec : sim->scenario().securities)
-      if (sec.size() >= 3 && sec[2] != "05" && sec[2] != "10" && std::atoi(Info(sec[0], 12).c_str()) > 0)
+      if (sec.size() >= 3 && sec[2] != "05" && sec[2] != "10" && std::atoi(Info(sec[0], 12).c_str()) > 0 &&
+          drawn.count(sec[0]))
         codes.push_back(sec[0]);
     return codes;
   }

@@ -325,7 +325,8 @@ TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
   QCoreApplication::processEvents();
   w->MarkDealMsg(KLineDeal("100215", "019001", 1) + "^" + KLineDeal("100710", "019001", 2));
   std::vector<TStockHistory> days = Days(3, 20240101);  // the last one is the server's day
-  days[0].Date = 20231226;                              // a day without deals
+  // a day without deals: the market's deals are of the five business days before the exchange's
+  days[0].Date = 20231225;
   k->ShowHistory(w->QuoteMap.at("019001"), days);
   Key(Qt::Key_End);
   Key(Qt::Key_Space);
@@ -363,7 +364,7 @@ TEST_F(KLine, SpaceOpensTheDayTrendPopupFedForTodayAndEarlierDays) {
   // Home passes without the limit; a day without deals shows the flat scale and no points.
   MiniKey(Qt::Key_Home);
   EXPECT_EQ(k->Day, 0);
-  ASSERT_TRUE(WaitFor([&] { return mini->DayText() == "2023-12-26"; }));
+  ASSERT_TRUE(WaitFor([&] { return mini->DayText() == "2023-12-25"; }));
   EXPECT_TRUE(mini->chrtMiniTrend->Shown.price.empty());
   EXPECT_NEAR(mini->chrtMiniTrend->Shown.priceLow, 94750, 0.01);
   EXPECT_NEAR(mini->chrtMiniTrend->Shown.priceHigh, 105250, 0.01);

@@ -37,11 +37,6 @@ class MarketValues : public TerminalTest {
     delete KLineChartForm.data();
     TerminalTest::TearDown();
   }
-  static AnsiString Fixed4(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    return text;
-  }
 };
 
 TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
@@ -51,20 +46,23 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
   auto* trend = qobject_cast<TTrendChartForm*>(form->ResidentWindow("TTrendChartForm"));
   ASSERT_NE(market, nullptr);
   ASSERT_NE(trend, nullptr);
-  ASSERT_TRUE(Until([&] { return sim->State().Deals().size() == 4; }));
+  // the scenario's deals of the day and the timeline's four
+  ASSERT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + 4; }));
 
   // the book's day of each security: volume, amount, low and high
   struct Day {
     long long volume = 0;
     double amount = 0, low = 1e9, high = 0;
+    double priced = 0;  // price x volume, for the average (a fund's volume in units)
   };
   std::map<AnsiString, Day> days;
   for (const exsim::Deal& d : sim->State().Deals()) {
     Day& day = days[d.code];
     day.volume += d.volume;
-    day.amount += d.NetAmount();
-    day.low = std::min(day.low, std::atof(d.price.c_str()));
-    day.high = std::max(day.high, std::atof(d.price.c_str()));
+    day.amount += d.NetSum() / 10000;
+    day.priced += d.price * static_cast<double>(d.volume);
+    day.low = std::min(day.low, d.price);
+    day.high = std::max(day.high, d.price);
   }
   // 成交行情: the market information the window keeps of every security dealt (what its row
   // shows), with the book's figures
@@ -77,9 +75,10 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
     };
     ASSERT_TRUE(Until(kept));
     const auto f = exsim::Split(market->QuoteRecords[code], '~');
-    EXPECT_EQ(f[11], Fixed4(day.amount));  // DEAL_VOLUME_TOTAL, ten thousands of yuan
+    // DEAL_VOLUME_TOTAL, ten thousands of yuan to four decimals (a half rounded either way)
+    EXPECT_NEAR(std::atof(f[11].c_str()), day.amount, 0.00005 + 1e-9);
     const double average = std::atof(f[9].c_str());
-    EXPECT_NEAR(average, day.amount * 1000 / static_cast<double>(day.volume), 0.00005);
+    EXPECT_NEAR(average, day.priced / static_cast<double>(day.volume), 0.00005);
     EXPECT_GE(average, day.low - 0.00005);
     EXPECT_LE(average, day.high + 0.00005);
     EXPECT_EQ(std::atof(f[7].c_str()), day.low);
@@ -89,7 +88,7 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
     if (row >= 0) {
       const AnsiString r = market->HQXMLGrid->RowRecord(row);
       EXPECT_EQ(GetRootAttribute(r, "DEAL_VOLUME", ""), std::to_string(day.volume));
-      EXPECT_EQ(GetRootAttribute(r, "DEAL_VOLUME_TOTAL", ""), Fixed4(day.amount));
+      EXPECT_EQ(GetRootAttribute(r, "DEAL_VOLUME_TOTAL", ""), f[11]);
       EXPECT_EQ(GetRootAttribute(r, "AVERAGE_PRICE", ""), f[9]);
     }
   }

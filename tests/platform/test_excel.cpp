@@ -60,6 +60,9 @@ TEST(ExcelLibreOffice, FillsATemplateAndPrintsItToPdf) {
   excel::LibreOfficeApplication::Options options;
   options.workRoot = dir.path();
   options.usePrinter = false;
+  // The spreadsheet program's first start builds its profile: on a loaded machine that alone
+  // has taken over the two minutes a trader's print waits.
+  options.timeoutMs = 400000;
   options.keepFolder = dir.filePath(u"数据/data"_s);  // made by the print
   excel::LibreOfficeApplication excel(options);
   excel.Open(QFile::encodeName(xls).toStdString());

@@ -154,12 +154,16 @@ TEST_F(SettlementQueryOfTheScenario, TheTraderListHoldsTraders) {
   const std::vector<AnsiString> items = traders->Items.Strings();
   EXPECT_NE(std::find(items.begin(), items.end(), "[T10102]李四"), items.end());
   for (size_t i = 1; i < items.size(); ++i) EXPECT_EQ(items[i].substr(0, 2), "[T") << items[i];
-  // Whoever the result rows name, a trader of the list finds his own.
-  const int li = static_cast<int>(std::find(items.begin(), items.end(), "[T10102]李四") - items.begin());
+  // Whoever the result rows name, a trader of the list finds his own: 张三's gross-settled deals
+  // of the exchange's day.
+  ServerDateTime = sim->Clock().NowIso();
+  w.reset(new TMutualWayQueryForm());
+  traders = w->Conditions->Combo("TRADER");
+  const int li = static_cast<int>(std::find(items.begin(), items.end(), "[T10101]张三") - items.begin());
   traders->SetItemIndex(li);
   w->Conditions->Combo("BOND_TYPE")->SetItemIndex(0);
   Click("BtnQuery");
-  EXPECT_EQ(mox::StockString(LastCmd()).Item(10), "T10102");
+  EXPECT_EQ(mox::StockString(LastCmd()).Item(10), "T10101");
   EXPECT_GT(w->Grid->ShownCount, 0);
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }

@@ -1,11 +1,14 @@
 // One deal in every view of both firms: the terminal's trader (zuser, 101) takes the other
-// firm's (muser, 102) firm quote from the board through the deal window; the deal the exchange
-// keeps is then read back in each firm's pushes, statements, settlement results, deal details
-// and transfer data (the ledger check), and in the terminal's own-deal list, market window and
-// settlement-result query, with the place and speed the quote was made at (not the security's
-// own) and the amounts in each view's unit. And an offer on a pending quote counts down on the
-// real clock.
+// firm's (muser, 102) firm quote from the board through the deal window; the deal is then read
+// back in each firm's pushes, statements, settlement results, deal details and transfer data
+// (the ledger check), and in the terminal's own-deal list, market window, settlement-result
+// query and deal-detail query, each compared with what the traders dealt and the formulas, with
+// the place and speed the quote was made at (not the security's own) and the amounts in each
+// view's unit. A deal of the scenario's day reads the same in the terminal's windows. And an
+// offer on a pending quote counts down on the real clock.
 #include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -17,19 +20,21 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "figures.h"
 #include "Frmtradeconfirm_oto.h"
+#include "Lamps.h"
 #include "Frmtradeconfirmmanage_oto.h"
-#include "OpenWindow.h"
+#include "NegotiatedLists.h"
+#include "PagedQueryForm.h"
 #include "frmPrivatePlaceBondInput.h"
 #include "frmBoqSellTradeForm.h"
-#include "frmDealQueryForm.h"
 #include "frmPairConfirm.h"
 #include "frmPairConfirmManage.h"
 #include "frmIfqTradeForm.h"
-#include "frmMutualWayQueryForm.h"
 #include "frmQuoteSpace.h"
 #include "frmSelfTradeForm.h"
 #include "frmTradeForm.h"
+#include "gbk.h"
 #include "grid_input.h"
 #include "grid_records.h"
 #include "ledger.h"
@@ -52,98 +57,117 @@ class DealLedger : public TwoFirmsTest {
     ASSERT_NE(board, nullptr);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(market, nullptr);
-    const std::string now = sim->Clock().Now14();
-    sim->Push(2000, now);
-    const AnsiString day = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
-    ASSERT_TRUE(Until([&] { return ServerDate == day; }));
+    // the exchange's clock reaches the terminal on its channel, as it does every second in a
+    // run: the queries of the day ask for the exchange's day
+    sim->SetClockInterval(1000);
+    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
   }
   void TearDown() override {
     ours.reset();
     TwoFirmsTest::TearDown();
   }
-  static AnsiString Fixed4(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    return text;
+
+  // Text typed over what an edit holds, which the trader then leaves.
+  static void Type(QWidget* edit, const char* text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+  }
+  static void Press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // The entry of a list that begins with text, reached with the arrow keys.
+  static bool Choose(QComboBox* box, const AnsiString& text) {
+    int wanted = -1;
+    for (int i = 0; i < box->count() && wanted < 0; ++i)
+      if (ToGbk(box->itemText(i)).rfind(text, 0) == 0) wanted = i;
+    if (wanted < 0) return false;
+    box->setFocus();
+    for (int i = 0; i <= box->count() && box->currentIndex() != wanted; ++i)
+      QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    return box->currentIndex() == wanted;
+  }
+  // The window a menu item opens, under its key.
+  QWidget* Open(const char* code, const AnsiString& key) {
+    QAction* item = form->GetMenuByKey(code);
+    if (!item) return nullptr;
+    item->trigger();
+    Until([&] { return WindowManager && WindowManager->GetWindow(key); });
+    return WindowManager ? WindowManager->GetWindow(key) : nullptr;
   }
 
-  // Every disagreement of the terminal's windows with a deal of its firm (bought when buying):
-  // the own-deal list, 逐笔成交 and the day's average in the market window, 交收结果查询 and
-  // 成交明细查询 run for the day, each field named; empty when they all agree.
-  std::vector<std::string> TerminalViews(const exsim::Deal& d, bool buying) {
+  // Every disagreement of the terminal's windows with a deal of its firm (bought when buying)
+  // and the formulas: the own-deal list, 逐笔成交 in the market window, 现券RTGS交收结果查询 and
+  // 成交明细查询 opened from the menu and run for the exchange's day, each field named; empty
+  // when they all agree.
+  std::vector<std::string> TerminalViews(const ledger::Dealt& x, const AnsiString& number, bool buying) {
     std::vector<std::string> problems;
+    const double net = x.price, interest = ledger::InterestOf(x), full = ledger::FullOf(x),
+                 amount = ledger::TenThousandsOf(x);
+    const double price = 0.00005, sum = 0.00006;
     auto same = [&](const std::string& view, const char* field, const AnsiString& record, const AnsiString& want) {
       const AnsiString got = GetRootAttribute(record, field, "");
-      if (got != want) problems.push_back(view + " " + field + ": " + got + " (deal: " + want + ")");
+      if (exsim::Trim(got) != exsim::Trim(want)) problems.push_back(view + " " + field + ": " + got + " (dealt: " + want + ")");
     };
-    const AnsiString amount = Fixed4(std::atof(d.price.c_str()) * static_cast<double>(d.volume) / 1000);
-    const AnsiString account = buying ? d.buyAccount : d.sellAccount;
-    const AnsiString place = d.place == "2" ? "上海清算" : "中央结算";
-    if (!Until([&] { return gridinput::RowOfField(own->GRDealXMLGrid, "TRADENO", d.number) >= 0; }))
-      return {"own deals: no row " + d.number};
-    const AnsiString mine = own->GRDealXMLGrid->GetRecordsWhere("TRADENO", d.number);
+    auto near = [&](const std::string& view, const char* field, const AnsiString& record, double want, double tolerance) {
+      const AnsiString got = exsim::Trim(GetRootAttribute(record, field, ""));
+      if (got.empty() || std::fabs(std::atof(got.c_str()) - want) > tolerance)
+        problems.push_back(view + " " + field + ": " + got + " (formula: " + std::to_string(want) + ")");
+    };
+    const AnsiString account = buying ? x.buyAccount : x.sellAccount;
+    if (!Until([&] { return gridinput::RowOfField(own->GRDealXMLGrid, "TRADENO", number) >= 0; }))
+      return {"own deals: no row " + number};
+    const AnsiString mine = own->GRDealXMLGrid->GetRecordsWhere("TRADENO", number);
     same("own deals", "QUOTEDIR", mine, buying ? "B" : "S");
-    same("own deals", "COUNTER_PART", mine, buying ? d.seller : d.buyer);
-    same("own deals", "NET_PRICE", mine, d.price);
-    same("own deals", "PRICE", mine, d.fullPrice);
-    same("own deals", "INTEREST", mine, d.interest);
-    same("own deals", "TOTAL_MONEY", mine, amount);
-    same("own deals", "BOQ_ABSTGPLACE", mine, d.place);
-    if (!Until([&] { return gridinput::RowOfField(market->DealXMLGrid, "TRADENO", d.number) >= 0; }))
-      return {"逐笔成交: no row " + d.number};
-    const AnsiString each = market->DealXMLGrid->GetRecordsWhere("TRADENO", d.number);
-    same("逐笔成交", "NET_PRICE", each, d.price);
-    same("逐笔成交", "TOTAL_MONEY", each, amount);
-    same("逐笔成交", "ABSTGPLACE", each, d.place);
-    Until([&] { return market->QuoteMap.count(d.code) && market->QuoteMap[d.code].DealCount > 0; });
-    const TStockQuote& q = market->QuoteMap[d.code];
-    if (q.DealCount == 0 || q.AvgPrice < q.Low || q.AvgPrice > q.High)
-      problems.push_back("成交行情 average " + std::to_string(q.AvgPrice) + " outside " + std::to_string(q.Low) +
-                         ".." + std::to_string(q.High));
-    // the day's queries of the firm, run from their windows
-    const QDate day = QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s);
-    auto run = [&](TPagedQueryForm& w, const std::string& view) -> AnsiString {
-      TXMLGrid* grid = w.Grid;
-      w.show();
-      for (const char* name : {"DATE_START", "DATE_END"})
-        if (TbsSkinDateEdit* e = w.Conditions->Date(name)) e->SetDate(day);
-      QTest::mouseClick(w.QueryButton, Qt::LeftButton);
-      const int row = gridinput::RowOfField(grid, "NO_DEAL", d.number);
-      if (row < 0) {
-        problems.push_back(view + ": no row " + d.number);
+    same("own deals", "COUNTER_PART", mine, buying ? x.seller : x.buyer);
+    near("own deals", "NET_PRICE", mine, net, price);
+    near("own deals", "PRICE", mine, full, sum);
+    near("own deals", "INTEREST", mine, interest, sum);
+    near("own deals", "TOTAL_MONEY", mine, amount, sum);
+    same("own deals", "BOQ_ABSTGPLACE", mine, x.place);
+    if (!Until([&] { return gridinput::RowOfField(market->DealXMLGrid, "TRADENO", number) >= 0; }))
+      return {"逐笔成交: no row " + number};
+    const AnsiString each = market->DealXMLGrid->GetRecordsWhere("TRADENO", number);
+    near("逐笔成交", "NET_PRICE", each, net, price);
+    near("逐笔成交", "TOTAL_MONEY", each, amount, sum);
+    same("逐笔成交", "ABSTGPLACE", each, x.place);
+    // the day's queries of the firm, run from their windows: the row of the deal (empty when
+    // the answer has none)
+    auto run = [&](const char* code) -> AnsiString {
+      auto* w = qobject_cast<TPagedQueryForm*>(Open(code, code));
+      if (!w) {
+        problems.push_back(std::string(code) + ": no window");
         return "";
       }
-      return grid->RowRecord(row);
+      Press(w->QueryButton);
+      const int row = gridinput::RowOfField(w->Grid, "NO_DEAL", number);
+      return row < 0 ? AnsiString() : w->Grid->RowRecord(row);
     };
     // a gross settlement result for a deal settled gross only
-    TMutualWayQueryForm settlement;
-    if (d.settleMode != "2") {
-      settlement.show();
-      for (const char* name : {"DATE_START", "DATE_END"})
-        if (TbsSkinDateEdit* e = settlement.Conditions->Date(name)) e->SetDate(day);
-      QTest::mouseClick(settlement.QueryButton, Qt::LeftButton);
-      if (gridinput::RowOfField(settlement.Grid, "NO_DEAL", d.number) >= 0)
-        problems.push_back("交收结果查询: a net-settled deal " + d.number);
-    }
-    const AnsiString r = d.settleMode == "2" ? run(settlement, "交收结果查询") : AnsiString();
-    if (!r.empty()) {
+    const AnsiString r = run("STOCKSETTLEQUERY");
+    if (x.settleMode != "2") {
+      if (!r.empty()) problems.push_back("交收结果查询: a net-settled deal " + number);
+    } else if (r.empty()) {
+      problems.push_back("交收结果查询: no row " + number);
+    } else {
       same("交收结果查询", "ACCOUNTID", r, account);
-      same("交收结果查询", "DEAL_FULLPRICE", r, d.fullPrice);
-      same("交收结果查询", "DEAL_SUM", r, amount);
-      same("交收结果查询", "ABSTGPLACE", r, place);
+      near("交收结果查询", "DEAL_FULLPRICE", r, full, sum);
+      near("交收结果查询", "DEAL_SUM", r, amount, sum);
+      same("交收结果查询", "ABSTGPLACE", r, x.place == "2" ? "上海清算" : "中央结算");
       // the exchange's own place shows neither speed nor settlement date
-      same("交收结果查询", "ABSSPEED", r, d.place == "1" ? AnsiString() : "T+" + d.speed);
-      same("交收结果查询", "ABSSETTLEDATE", r, d.place == "1" ? AnsiString() : d.settleDate);
+      same("交收结果查询", "ABSSPEED", r, x.place == "1" ? AnsiString() : "T+" + x.speed);
+      same("交收结果查询", "ABSSETTLEDATE", r, x.place == "1" ? AnsiString() : x.settleDate);
     }
-    TDealQueryForm details;
-    const AnsiString dr = run(details, "成交明细查询");
-    if (!dr.empty()) {
+    const AnsiString dr = run("CJCX");
+    if (dr.empty()) {
+      problems.push_back("成交明细查询: no row " + number);
+    } else {
       same("成交明细查询", "ACCOUNTID", dr, account);
-      same("成交明细查询", "DEAL_PRICE", dr, d.price);
-      same("成交明细查询", "DEAL_FULLPRICE", dr, d.fullPrice);
-      same("成交明细查询", "INTEREST", dr, d.interest);
-      same("成交明细查询", "DEAL_SUM", dr, amount);
-      same("成交明细查询", "ABSSETTLEDATE", dr, d.place == "1" ? AnsiString() : d.settleDate);
+      near("成交明细查询", "DEAL_PRICE", dr, net, price);
+      near("成交明细查询", "DEAL_FULLPRICE", dr, full, sum);
+      near("成交明细查询", "INTEREST", dr, interest, sum);
+      near("成交明细查询", "DEAL_SUM", dr, amount, sum);
+      same("成交明细查询", "ABSSETTLEDATE", dr, x.place == "1" ? AnsiString() : x.settleDate);
     }
     return problems;
   }
@@ -198,39 +222,63 @@ TEST_F(DealLedger, ABoardDealOnAFirmQuoteIsOneDealInEveryViewOfBothFirms) {
   gridinput::DoubleClickCell(g, 8, row);
   auto* w = qobject_cast<TBoqSellTradeForm*>(WindowManager->GetWindow("确定报价卖出-对手方[102]"));
   ASSERT_NE(w, nullptr);
-  // the trader types the quantity: 3000 (thousands of face value), the whole quote
+  // the trader types the quantity: 3000 (thousands of face value), the whole quote, and his
+  // account and trading unit
   w->FACE->setFocus();
   w->FACE->selectAll();
   QTest::keyClicks(w->FACE, "3000");
   QTest::keyClick(w->FACE, Qt::Key_Tab);
   ASSERT_EQ(w->FACE->value(), 3000);
-  w->findChild<TCustomEdit*>(QStringLiteral("ACCOUNTID"))->SetText("A101000001");
-  w->FIRMID->SetText("11001");
+  Type(w->findChild<TCustomEdit*>(QStringLiteral("ACCOUNTID")), "A101000001");
+  Type(w->FIRMID, "11001");
+  const size_t before = sim->State().Deals().size();
   boxes->Clear();
-  w->btn_commit->click();
+  Press(w->btn_commit);
   ASSERT_FALSE(boxes->Boxes().empty());
   ASSERT_EQ(boxes->Boxes().back().text, "交易成功！");
 
   // the deal: zuser bought what muser sold, at the quote's place (上海清算) and speed (T+1) and
   // in its settlement mode (net), a firm quote taken in both code tables
-  ASSERT_TRUE(Until([&] { return sim->State().Deals().size() == 1; }));
-  const exsim::Deal d = sim->State().Deals().front();
+  const std::optional<exsim::Deal> d = NextDeal(before);
+  ASSERT_TRUE(d);
   ledger::Dealt x = Between("019101", "zuser", "muser", 101.987, 3000, "2", "1");
   x.marketKind = "5";
   x.ownKind = "1";
-  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d.number, *ours, *other), x), std::vector<std::string>{});
+  EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *ours, *other), x), std::vector<std::string>{});
 
   // the terminal's windows: its own-deal list, 逐笔成交, 交收结果查询 and 成交明细查询 with the
   // deal bought at its place and speed, its amount in ten thousands
-  EXPECT_EQ(TerminalViews(d, true), std::vector<std::string>{});
-  // the day's average in the units of the prices, and the charts' running average: amount x
-  // 10000 / (volume x 10), in thousandths of the price
-  const TStockQuote& q = market->QuoteMap["019101"];
-  EXPECT_EQ(q.AvgPrice, 101987);
-  ASSERT_EQ(market->DealMap["019101"].size(), 1u);
-  const TStockDeal& chart = market->DealMap["019101"].front();
-  const double average = static_cast<double>(chart.Amount) * 10000 / (static_cast<double>(chart.Volume) * 10) * 1000;
-  EXPECT_NEAR(average, 101987, 101987 * 0.002);
+  EXPECT_EQ(TerminalViews(x, d->number, true), std::vector<std::string>{});
+  // the day's average of the security with the scenario's deals of the day in it, in thousandths
+  // of the price: the amounts over the volumes
+  double amount = x.price * static_cast<double>(x.volume), volume = static_cast<double>(x.volume);
+  for (const exsim::ScenarioDeal& s : sim->scenario().deals)
+    if (s.code == "019101") amount += s.price * static_cast<double>(s.volume), volume += static_cast<double>(s.volume);
+  ASSERT_GT(volume, static_cast<double>(x.volume));
+  const long long average = std::llround(amount / volume * 1000);
+  ASSERT_TRUE(Until([&] { return market->QuoteMap["019101"].AvgPrice == average; })) << market->QuoteMap["019101"].AvgPrice;
+  // and the charts' deal of it, the latest of the security's: amount x 10000 / (volume x 10),
+  // in thousandths of the price (its amount in whole ten thousands)
+  ASSERT_EQ(market->DealMap["019101"].size(), 2u);
+  const TStockDeal& chart = market->DealMap["019101"].back();
+  EXPECT_NEAR(static_cast<double>(chart.Amount) * 10000 / (static_cast<double>(chart.Volume) * 10) * 1000, 101987,
+              101987 * 0.002);
+}
+
+// A deal of the scenario's day that the terminal's firm bought (019101, on a firm quote of
+// muser's firm) is, in the terminal's windows, what the scenario states with the formulas.
+TEST_F(DealLedger, AScenarioDealReadsAsTheScenarioStatesInTheTerminalsWindows) {
+  const exsim::ScenarioDeal* stated = nullptr;
+  for (const exsim::ScenarioDeal& s : sim->scenario().deals)
+    if (s.code == "019101" && s.buyer == "101") stated = &s;
+  ASSERT_NE(stated, nullptr);
+  const ledger::Dealt x = ledger::Stated(*sim, *stated);
+  // the deal is the firm's only one of the security: its number from the own-deal list
+  TXMLGrid* list = own->GRDealXMLGrid;
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(list, "STOCK_CODE", "019101") >= 0; }));
+  const AnsiString number = GetRootAttribute(list->GetRecordsWhere("STOCK_CODE", "019101"), "TRADENO", "");
+  ASSERT_FALSE(number.empty());
+  EXPECT_EQ(TerminalViews(x, number, true), std::vector<std::string>{});
 }
 
 // A combined declaration: the intermediary (tuser, 103) sells to the terminal's firm (101) what
@@ -247,13 +295,13 @@ TEST_F(DealLedger, ACombinedDeclarationsTwoDealsAreEachOneDealInEveryView) {
   const AnsiString order = declared.Value(declared.rows.back(), "ORDERNO");
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "RECNO", order) >= 0; }));
   gridinput::ClickRow(inbox->Grid, gridinput::RowOfField(inbox->Grid, "RECNO", order));
-  inbox->Button("TeThemeButton1")->click();
+  Press(inbox->Button("TeThemeButton1"));
   auto* confirm = qobject_cast<TPairConfirm*>(WindowManager->GetWindow(TPairConfirm::Key));
   ASSERT_NE(confirm, nullptr);
-  confirm->ACCOUNTID->SetText("A101000001");
-  confirm->FIRMID->SetText("11001");
+  Type(confirm->ACCOUNTID, "A101000001");
+  Type(confirm->FIRMID, "11001");
   boxes->Clear();
-  confirm->btn_commit->click();
+  Press(confirm->btn_commit);
   ASSERT_FALSE(boxes->Boxes().empty());
   ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
   const size_t before = sim->State().Deals().size();
@@ -270,17 +318,18 @@ TEST_F(DealLedger, ACombinedDeclarationsTwoDealsAreEachOneDealInEveryView) {
   ASSERT_TRUE(bought && sold);
   struct Side {
     const exsim::Deal& deal;
-    const char *buyer, *seller, *buyAccount, *sellAccount, *buyUnit, *sellUnit, *price;
-  } sides[] = {{*bought, "101", "103", "A101000001", "C103000001", "11001", "13001", "100.02"},
-               {*sold, "103", "102", "C103000001", "B102000001", "13001", "12001", "100.01"}};
+    const char *buyer, *seller, *buyAccount, *sellAccount, *buyUnit, *sellUnit;
+    double price;
+  } sides[] = {{*bought, "101", "103", "A101000001", "C103000001", "11001", "13001", 100.02},
+               {*sold, "103", "102", "C103000001", "B102000001", "13001", "12001", 100.01}};
   for (const Side& x : sides) {
     SCOPED_TRACE(x.deal.number);
     EXPECT_EQ(x.deal.buyer + ">" + x.deal.seller, std::string(x.buyer) + ">" + x.seller);
     EXPECT_EQ(x.deal.buyAccount + " " + x.deal.buyUnit, std::string(x.buyAccount) + " " + x.buyUnit);
     EXPECT_EQ(x.deal.sellAccount + " " + x.deal.sellUnit, std::string(x.sellAccount) + " " + x.sellUnit);
-    EXPECT_EQ(x.deal.price, x.price);
+    EXPECT_DOUBLE_EQ(x.deal.price, x.price);
     EXPECT_EQ(x.deal.speed, "1");
-    EXPECT_EQ(x.deal.settleDate, ledger::BusinessDaysAfter(sim->Clock().Today(), 1));
+    EXPECT_EQ(exsim::figure::Day(x.deal.settleDay), ledger::BusinessDaysAfter(sim->Clock().Today(), 1));
     EXPECT_EQ(x.deal.volume, 1000);
   }
   // both settled gross ("2"), as the intermediary declared
@@ -290,7 +339,7 @@ TEST_F(DealLedger, ACombinedDeclarationsTwoDealsAreEachOneDealInEveryView) {
   EXPECT_EQ(ledger::Check(ledger::Read(*sim, boughtX, bought->number, *ours, middle), boughtX),
             std::vector<std::string>{});
   EXPECT_EQ(ledger::Check(ledger::Read(*sim, soldX, sold->number, middle, *other), soldX), std::vector<std::string>{});
-  EXPECT_EQ(TerminalViews(*bought, true), std::vector<std::string>{});
+  EXPECT_EQ(TerminalViews(boughtX, bought->number, true), std::vector<std::string>{});
   // the combined declaration query of the terminal's firm: its side of the deal bought
   const AnsiString day = sim->Clock().Today();
   const auto rows = RowsWhere(ours->Query("31991~30~101~~~" + day + "~" + day + "~"), 1, "E" + bought->number);
@@ -320,13 +369,13 @@ TEST_F(DealLedger, AnAuctionAwardIsOneDealInEveryViewOfBothFirms) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->buyer + " " + d->buyAccount + " " + d->buyUnit, "102 B102000001 12001");
   EXPECT_EQ(d->seller + " " + d->sellAccount + " " + d->sellUnit, "101 A101000001 11001");
-  EXPECT_EQ(d->price, "100.20");
+  EXPECT_DOUBLE_EQ(d->price, 100.20);
   EXPECT_EQ(d->volume, 1000);
   // the reservation declared by the firm's second trader
   ledger::Dealt x = Between("019001", "muser", "zuser", 100.20, 1000, "1", "0");
   x.sellTrader = "T10102";
   EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *other, *ours), x), std::vector<std::string>{});
-  EXPECT_EQ(TerminalViews(*d, false), std::vector<std::string>{});
+  EXPECT_EQ(TerminalViews(x, d->number, false), std::vector<std::string>{});
   // each firm's award query: its side at the awarded price and quantity
   for (OtherTrader* t : {ours.get(), other.get()}) {
     const bool seller = t == ours.get();
@@ -345,21 +394,23 @@ TEST_F(DealLedger, AnAuctionAwardIsOneDealInEveryViewOfBothFirms) {
 TEST_F(DealLedger, ANegotiatedDealIsOneDealInEveryViewOfBothFirms) {
   const size_t before = sim->State().Deals().size();
   ASSERT_EQ(other->Post("1135", "019001~S~12001~B102000001~100.30~500~T10101~786~1~0~1"), "");
-  auto* e = qobject_cast<TPrivatePlaceBondInput*>(OpenOrActivateWindow(
-      TPrivatePlaceBondInput::Key, [] { return static_cast<QWidget*>(new TPrivatePlaceBondInput()); }, true, false));
+  // 协商成交报价 from the menu, its 新增 brings up the entry
+  auto* list = qobject_cast<TNegotiatedList*>(Open("PPBOND", TPrivatePlaceBondManage::Key));
+  ASSERT_NE(list, nullptr);
+  Press(list->Button("btnNew"));
+  auto* e = qobject_cast<TPrivatePlaceBondInput*>(WindowManager->GetWindow(TPrivatePlaceBondInput::Key));
   ASSERT_NE(e, nullptr);
-  for (int i = 0; i < e->BONDID->Items.Count(); ++i)
-    if (e->BONDID->Items[i].substr(0, 6) == "019001") e->BONDID->SetItemIndex(i);
+  ASSERT_TRUE(Choose(e->BONDID, "019001"));
   ASSERT_EQ(e->PlaceCode(), "1");
-  e->QTY->SetText("500");
-  e->PRICE->SetText("100.30");
-  e->REQUESTNO->SetText("786");
-  e->ACCOUNT->SetText("A101000001");
-  e->FIRMID->SetText("11001");
-  e->DIR->SetItemIndex(0);
-  e->OTHERTRADER->SetText("T10204");
+  Type(e->QTY, "500");
+  Type(e->PRICE, "100.30");
+  Type(e->REQUESTNO, "786");
+  Type(e->ACCOUNT, "A101000001");
+  Type(e->FIRMID, "11001");
+  ASSERT_TRUE(Choose(e->DIR, "买入"));
+  Type(e->OTHERTRADER, "T10204");
   boxes->Clear();
-  e->btn_commit->click();
+  Press(e->btn_commit);
   ASSERT_FALSE(boxes->Boxes().empty());
   ASSERT_EQ(boxes->Boxes().back().text, "匹配成功！");
   const std::optional<exsim::Deal> d = NextDeal(before);
@@ -367,11 +418,11 @@ TEST_F(DealLedger, ANegotiatedDealIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(d->buyer + " " + d->buyAccount + " " + d->buyUnit, "101 A101000001 11001");
   EXPECT_EQ(d->seller + " " + d->sellAccount + " " + d->sellUnit, "102 B102000001 12001");
   EXPECT_EQ(d->place + " T+" + d->speed, "1 T+0");
-  EXPECT_EQ(d->settleDate, sim->Clock().Today());
-  EXPECT_EQ(d->price, "100.30");
+  EXPECT_EQ(exsim::figure::Day(d->settleDay), sim->Clock().Today());
+  EXPECT_DOUBLE_EQ(d->price, 100.30);
   const ledger::Dealt x = Between("019001", "zuser", "muser", 100.30, 500, "1", "0");
   EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *ours, *other), x), std::vector<std::string>{});
-  EXPECT_EQ(TerminalViews(*d, true), std::vector<std::string>{});
+  EXPECT_EQ(TerminalViews(x, d->number, true), std::vector<std::string>{});
   const AnsiString day = sim->Clock().Today();
   for (OtherTrader* t : {ours.get(), other.get()}) {
     const bool buyer = t == ours.get();
@@ -412,12 +463,12 @@ TEST_F(DealLedger, ABondConnectDealIsOneDealInEveryViewOfBothFirms) {
   auto* inbox = qobject_cast<TTradeConfirmManage_OTOForm*>(form->ResidentWindow("TTradeConfirmManage_OTOForm"));
   ASSERT_NE(inbox, nullptr);
   ASSERT_TRUE(Until([&] { return inbox->SelectKey(request); }));
-  inbox->Button("TeThemeButton1")->click();
+  Press(inbox->Button("TeThemeButton1"));
   auto* confirm = qobject_cast<TTradeConfirm_OTOForm*>(WindowManager->GetWindow(TTradeConfirm_OTOForm::Key));
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->ACCOUNTID->Text() + " " + confirm->FIRMID->Text(), "A101000001 11001");
   boxes->Clear();
-  confirm->btn_commit->click();
+  Press(confirm->btn_commit);
   ASSERT_FALSE(boxes->Boxes().empty());
   ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
   EXPECT_EQ(sim->RequestsOf("1129").back().msg, "019001~11001~A101000001~" + request + "~B");
@@ -428,9 +479,9 @@ TEST_F(DealLedger, ABondConnectDealIsOneDealInEveryViewOfBothFirms) {
   EXPECT_EQ(d->speed, "1");
   const ledger::Dealt x = Between("019001", "zuser", "muser", 100.125, 100, "1", "1");
   EXPECT_EQ(ledger::Check(ledger::Read(*sim, x, d->number, *ours, *other), x), std::vector<std::string>{});
-  EXPECT_EQ(TerminalViews(*d, true), std::vector<std::string>{});
+  EXPECT_EQ(TerminalViews(x, d->number, true), std::vector<std::string>{});
   const AnsiString day = sim->Clock().Today();
-  const std::string settles = d->settleDate.substr(0, 4) + "-" + d->settleDate.substr(4, 2) + "-" + d->settleDate.substr(6, 2);
+  const std::string settles = x.settleDate.substr(0, 4) + "-" + x.settleDate.substr(4, 2) + "-" + x.settleDate.substr(6, 2);
   for (OtherTrader* t : {ours.get(), other.get()}) {
     const bool buyer = t == ours.get();
     const auto rows =
@@ -440,8 +491,8 @@ TEST_F(DealLedger, ABondConnectDealIsOneDealInEveryViewOfBothFirms) {
     const auto& r = rows[0];
     EXPECT_EQ(r[3] + " " + r[4] + " " + r[5] + " " + r[6] + " " + r[11] + " " + r[13],
               std::string(buyer ? "B 100 100.125 1 A101000001 " : "S 100 100.125 1 B102000001 ") + settles);
-    EXPECT_NEAR(std::atof(r[14].c_str()), std::atof(d->interest.c_str()), 0.00005);
-    EXPECT_NEAR(std::atof(r[15].c_str()), std::atof(d->fullPrice.c_str()) * 100 * 10, 0.005);
+    EXPECT_NEAR(std::atof(r[14].c_str()), ledger::InterestOf(x), 0.00005);
+    EXPECT_NEAR(std::atof(r[15].c_str()), ledger::FullOf(x) * 100 * 10, 0.005 + 100 * 10 * 0.00005);
   }
 }
 
@@ -475,7 +526,11 @@ TEST_F(PendingCountdown, AnOffersCountdownRunsOnTheRealClock) {
     w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
     return w && RecordsOf(w->XMLGrid1) == 1 && Seconds(OnTime(w)) > 0;
   })) << (w ? OnTime(w) : AnsiString("no window"));
-  w->show();
+  // the trader opens it from the pending-quote lamp of the status bar
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_TRUE(form->LampFlag("ifqpic"));
+  QTest::mouseDClick(form->Lamp("ifqpic"), Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return w && w->isVisible(); }));
   // the time left is the time the exchange allows an answer (minutes, item 2 of part 7 of the
   // initial data), less the little that has passed since the offer
   const int allowed = std::atoi(exsim::Split(sim->scenario().initParts[7], '~').at(1).c_str()) * 60;
@@ -488,9 +543,10 @@ TEST_F(PendingCountdown, AnOffersCountdownRunsOnTheRealClock) {
   // and the offer is dealt
   gridinput::ClickRow(w->XMLGrid1, 1);
   EXPECT_TRUE(w->btn_commit->isEnabled());
-  w->btn_commit->click();
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+  ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
-  EXPECT_TRUE(Until([&] { return sim->State().Deals().size() == 1; }));
+  EXPECT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + 1; }));
 }
 
 }  // namespace

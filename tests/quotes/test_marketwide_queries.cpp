@@ -24,19 +24,15 @@ namespace {
 class MarketwideQueries : public TerminalTest {
  protected:
   void Configure(exsim::Options& o) override { o.pushWaitingAtLogin = true; }
-  // The firm quotes of the boards that the scenario's firm-quote table does not hold, of
-  // another participant than 102: (code, buying order, buying price, buying participant).
+  // The buying firm quotes of the boards of another participant than 102: (code, buying order,
+  // buying price, buying participant).
   struct Standing {
     AnsiString code, order, price, participant;
   };
   std::vector<Standing> OtherFirmsBoardQuotes() {
-    const exsim::Table t = sim->GetTable("firmquotes");
-    std::set<AnsiString> listed;
-    for (const auto& row : t.rows)
-      for (const char* side : {"NO_BUY", "NO_SELL"}) listed.insert(exsim::Trim(t.Value(row, side)));
     std::vector<Standing> out;
     for (const exsim::BoardQuote& q : sim->State().Quotes())
-      if (q.kind == 'B' && !q.fields[13].empty() && !listed.count(q.fields[13]) && q.fields[2] != "102")
+      if (q.kind == 'B' && !q.fields[13].empty() && q.fields[2] != "102")
         out.push_back({q.fields[0], q.fields[13], q.fields[5], q.fields[2]});
     return out;
   }

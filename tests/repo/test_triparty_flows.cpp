@@ -175,6 +175,7 @@ class TriPartyFlows : public TwoTraderTest {
 };
 
 TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
+  const AnsiString lastPrice = sim->State().LastPrice("019101");  // the scenario's deals of the day
   const AnsiString number = Declare();
   const AnsiString deal = Confirmed(number);
   ASSERT_FALSE(deal.empty());
@@ -207,9 +208,21 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   statement->Conditions->Date("TeDateTimePicker1")
       ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
   statement->BtnQuery->click();
-  const int line = gridinput::RowOfField(statement->XMLGridReport, "BOND_ID", "019101");
-  ASSERT_GT(line, 0);
-  const AnsiString own = statement->XMLGridReport->RowRecord(line);
+  // beside quser's firm's deals of the bond on the scenario's day, one row more: the repo's,
+  // without a price
+  size_t dealt = 0;
+  for (const exsim::ScenarioDeal& d : sim->scenario().deals)
+    dealt += d.code == "019101" && (d.buyer == "102" || d.seller == "102");
+  TXMLGrid* g = statement->XMLGridReport;
+  std::vector<AnsiString> rows, unpriced;
+  for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
+    if (GetRootAttribute(g->RowRecord(r), "BOND_ID", "") == "019101") {
+      rows.push_back(g->RowRecord(r));
+      if (GetRootAttribute(rows.back(), "PRICE", "").empty()) unpriced.push_back(rows.back());
+    }
+  ASSERT_EQ(rows.size(), dealt + 1);
+  ASSERT_EQ(unpriced.size(), 1u);
+  const AnsiString own = unpriced.front();
   EXPECT_EQ(GetRootAttribute(own, "ACCOUNT", ""), "B102000001");
   EXPECT_EQ(GetRootAttribute(own, "DIRECTION", ""), "买入");
   EXPECT_EQ(GetRootAttribute(own, "RIVAL", ""), "101");
@@ -217,8 +230,8 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   EXPECT_EQ(GetRootAttribute(own, "VOL_DEAL", ""), "1000");
   EXPECT_EQ(GetRootAttribute(own, "PRICE", "") + "~" + GetRootAttribute(own, "PROFITRATIO", ""), "~");
   statement->close();
-  // Not a deal of the bond market.
-  EXPECT_EQ(sim->State().LastPrice("019101"), "");
+  // Not a deal of the bond market: its last price stays.
+  EXPECT_EQ(sim->State().LastPrice("019101"), lastPrice);
 }
 
 TEST_F(TriPartyFlows, ARejectedDeclarationKeepsItsRowAndMakesNoContract) {

@@ -24,11 +24,20 @@ class DealerQuotes : public QueryFixture<::testing::Test, TStatementForm> {
     w.reset(new TFirstCmyMarketQueryForm());
     return static_cast<TFirstCmyMarketQueryForm&>(*w);
   }
-  int OwnRowsOf(const char* day) {
-    const exsim::Table t = sim->GetTable("dealerquotes");
+  // The firm quotes of the simulator's day standing on the boards (valid or partly dealt) of
+  // the primary dealers (participants of type M), of a code or of all.
+  int DealersQuotes(const AnsiString& code = "") {
+    const exsim::Table t = sim->GetTable("firmquotes");
     return static_cast<int>(std::count_if(t.rows.begin(), t.rows.end(), [&](const auto& r) {
-      return t.Value(r, "PARTICIPANT") == "101" && t.Value(r, "DAY") == day;
+      const exsim::Participant* p = sim->scenario().FindParticipant(t.Value(r, "PARTICIPANT"));
+      const AnsiString status = t.Value(r, "STATUS");
+      return p && p->type == "M" && t.Value(r, "IFQ_DATE") == sim->Clock().Today() &&
+             (status == "1" || status == "2") && (code.empty() || t.Value(r, "BOND_ID") == code);
     }));
+  }
+  // The simulator's day in the window's date.
+  void OnTheSimulatorsDay(TFirstCmyMarketQueryForm& f) {
+    f.TeDateTimePicker1->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().Today()), "yyyyMMdd"));
   }
 };
 
@@ -49,45 +58,51 @@ TEST_F(DealerQuotes, OpensOnTheDesignDay) {
 }
 
 // The code filter keeps every record for an empty box and "全部证券", the records of a code
-// typed with blanks around it, none for an unknown code; the label counts what is kept.
+// typed with blanks around it, none for an unknown code; the label counts what is kept; a day
+// without quotes shows none.
 TEST_F(DealerQuotes, CodeFilterAndCount) {
   TFirstCmyMarketQueryForm& f = Open();
-  const int all = OwnRowsOf("20240103");
-  ASSERT_GT(all, 2);
+  OnTheSimulatorsDay(f);
+  const int all = DealersQuotes(), ofCode = DealersQuotes("019001");
+  ASSERT_GT(ofCode, 1);
+  ASSERT_GT(all, ofCode);
   struct Case {
     const char* code;
     int shown;
-  } cases[] = {{"", all}, {"全部证券", all}, {"019001 ", 2}, {"600001", 0}};
+  } cases[] = {{"", all}, {"全部证券", all}, {"019001 ", ofCode}, {"600001", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     f.Throttle = QueryThrottle();
     f.BONDID->SetText(c.code);
     f.BtnQuery->click();
-    EXPECT_EQ(LastCmd(), "306710120240103");
+    EXPECT_EQ(LastCmd(), "3067101" + sim->Clock().Today());
     EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, c.shown);
     EXPECT_EQ(Caption(f.RecordsCount), "共查询到" + std::to_string(c.shown) + "条记录");
   }
-  // A blank around the record's code still matches.
-  f.TeDateTimePicker1->SetDate(QDate(2024, 1, 2));
+  f.TeDateTimePicker1->SetDate(QDate(2024, 1, 3));
   f.Throttle = QueryThrottle();
   f.BONDID->SetText("019001");
   f.BtnQuery->click();
-  EXPECT_EQ(f.XMLGridReport->ShownCount, 1);
+  EXPECT_EQ(LastCmd(), "306710120240103");
+  EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, 0);
 }
 
 // The print rows are the nine shown cells of each row, the report's name its heading; the
 // pop-up is offered over the code and abbreviation only and asks for the selected code.
 TEST_F(DealerQuotes, PrintRowsAndSecurityInformation) {
   TFirstCmyMarketQueryForm& f = Open();
-  f.BONDID->SetText("130001");
+  OnTheSimulatorsDay(f);
+  f.BONDID->SetText("122001");
   f.BtnQuery->click();
-  ASSERT_EQ(f.XMLGridReport->ShownCount, 2);
+  const int quotes = DealersQuotes("122001");
+  ASSERT_GT(quotes, 0);
+  ASSERT_EQ(f.XMLGridReport->ShownCount, quotes);
   TReportPrintForm* form = f.BuildPrintRows();
   EXPECT_EQ(form->Heading(), "一级交易商做市报价明细表");
-  ASSERT_EQ(form->Data().size(), 2u);
+  ASSERT_EQ(form->Data().size(), static_cast<size_t>(quotes));
   EXPECT_EQ(form->Data()[0].size(), 9u);
-  EXPECT_EQ(form->Data()[0][0], "130001");
-  EXPECT_EQ(form->Data()[0][1], "24浙江债01");
+  EXPECT_EQ(form->Data()[0][0], "122001");
+  EXPECT_EQ(form->Data()[0][1], "24电力01");
 
   f.GridMouseMove(ColumnOf("BOND_ABBR"), 1);
   EXPECT_TRUE(f.PopupOffered());
@@ -99,9 +114,9 @@ TEST_F(DealerQuotes, PrintRowsAndSecurityInformation) {
   f.SelectedRecord.clear();  // no row selected: no code
   f.InfoItem->trigger();
   EXPECT_EQ(shown, "info ");
-  f.SelectedRecord = "<Record BONDID=\"130001\"/>";
+  f.SelectedRecord = "<Record BONDID=\"122001\"/>";
   f.InfoItem->trigger();
-  EXPECT_EQ(shown, "info 130001");
+  EXPECT_EQ(shown, "info 122001");
   delete WindowManager->GetWindow(kSecurityInfoKey);
   RegisterSecurityInfoWindow({}, {});
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;

@@ -66,9 +66,10 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }
-  // The deals of the day from the scenario, through the logged-in client.
+  // The deals of the day from the scenario, through the logged-in client: the exchange's day.
   auto* deals = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
-  deals->Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 3));
+  deals->Conditions->Date("TeDateTimePicker1")->SetDate(
+      QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
   deals->BtnQuery->click();
   EXPECT_GT(deals->XMLGridReport->ShownCount, 0);
   for (const char* code : codes) WindowManager->GetWindow(code)->close();
@@ -148,15 +149,16 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   pick(Qt::Key_Right);  // the next day: not the run's deal
   EXPECT_EQ(day->Date(), runDay.addDays(1));
   deals->BtnQuery->click();
-  EXPECT_EQ(rowsOf(deals, "PRICE", "100.25"), 0);
+  EXPECT_EQ(rowsOf(deals, "PRICE", "100.2500"), 0);
   pick(Qt::Key_Left);
   EXPECT_EQ(day->Date(), runDay);
   deals->BtnQuery->click();
-  ASSERT_EQ(rowsOf(deals, "PRICE", "100.25"), 1);
+  // the net price to four decimals, as every view of a deal writes it
+  ASSERT_EQ(rowsOf(deals, "PRICE", "100.2500"), 1);
   EXPECT_EQ(rowsOf(deals, "VOL_DEAL", "10"), 1);
   {
     TXMLGrid* g = deals->XMLGridReport;
-    const int row = gridinput::RowOfField(g, "PRICE", "100.25");
+    const int row = gridinput::RowOfField(g, "PRICE", "100.2500");
     ASSERT_GT(row, 0);
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "DIRECTION", ""), "买入");  // zuser bought
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "RIVAL", ""), "102");
@@ -194,7 +196,7 @@ TEST_F(ReportsFromMenu, TheRunsDealIsSettledAndInTheTransferData) {
     if (TbsSkinDateEdit* d = settlement->Conditions->Date(name)) d->SetDate(day);
   settlement->QueryButton->click();
   ASSERT_FALSE(settlement->Grid->IsEmpty());
-  const int row = gridinput::RowOfField(settlement->Grid, "DEAL_PRICE", "100.35");
+  const int row = gridinput::RowOfField(settlement->Grid, "DEAL_PRICE", "100.3500");
   ASSERT_GT(row, 0);
   const AnsiString record = settlement->Grid->RowRecord(row);
   EXPECT_EQ(GetRootAttribute(record, "ACCOUNTID", ""), "A101000001");
@@ -211,10 +213,16 @@ TEST_F(ReportsFromMenu, TheRunsDealIsSettledAndInTheTransferData) {
   QFile file(target.filePath(QStringLiteral("zgh101.dbf")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const AnsiString dbf = file.readAll().toStdString();
-  // The scenario's three records and the run's: the header's count, then 188 bytes each.
-  ASSERT_EQ(dbf.size(), 705u + 4 * 188 + 1);
-  EXPECT_EQ(dbf[4], 4);
-  const AnsiString run = dbf.substr(705 + 3 * 188, 188);
+  // The records of the firm's sides of the scenario's deals and the run's, last: the header's
+  // count, then 188 bytes each.
+  size_t records = 0;
+  const exsim::Table transfers = sim->GetTable("transfers");
+  for (const auto& r : transfers.rows) records += transfers.Value(r, "PARTICIPANT") == "101";
+  ASSERT_GT(records, 1u);
+  ASSERT_LT(records, 128u);
+  ASSERT_EQ(dbf.size(), 705u + records * 188 + 1);
+  EXPECT_EQ(dbf[4], static_cast<char>(records));
+  const AnsiString run = dbf.substr(705 + (records - 1) * 188, 188);
   EXPECT_EQ(run.substr(41, 6), "T10101");
   EXPECT_EQ(run.substr(49, 15), "A10100000111001");
   EXPECT_EQ(run.substr(64, 6), "019001");

@@ -16,6 +16,7 @@
 #include "SecurityInfo.h"
 #include <QAction>
 #include "frmReports.h"
+#include "post_as.h"
 
 inline TXMLGrid* StatementGridOf(TStatementForm& f) { return f.XMLGridReport; }
 
@@ -23,20 +24,23 @@ inline TXMLGrid* StatementGridOf(TStatementForm& f) { return f.XMLGridReport; }
 
 namespace {
 
+// quotes: the member states the quotes of a table of quotes (those of the own participant, or
+// every participant's where market), which hold the simulator's day.
 struct Member {
   const char* name;
   const char* table;
   const char* command;
   std::function<TStatementForm*()> create;
+  bool quotes = false, market = false;
 };
 
 const Member kMembers[] = {
     {"Deal", "stmtdeals", "3062", [] { return new TDealReportForm(); }},
-    {"Ifq", "stmtifq", "3061", [] { return new TIFQReportForm(); }},
-    {"Boq", "stmtboq", "3060", [] { return new TBOQReportForm(); }},
+    {"Ifq", "pendingquotes", "3061", [] { return new TIFQReportForm(); }, true},
+    {"Boq", "firmquotes", "3060", [] { return new TBOQReportForm(); }, true},
     {"Curb", "stmtcurb", "3063", [] { return new TCurbReportForm(); }},
-    {"MarketBoq", "stmtmarketboq", "3065", [] { return new TMarketBOQReportForm(); }},
-    {"MarketIfq", "stmtmarketifq", "3066", [] { return new TMarketIFQReportForm(); }},
+    {"MarketBoq", "firmquotes", "3065", [] { return new TMarketBOQReportForm(); }, true, true},
+    {"MarketIfq", "pendingquotes", "3066", [] { return new TMarketIFQReportForm(); }, true, true},
 };
 
 AnsiString PdfText(const QString& path) {
@@ -65,9 +69,20 @@ class StatementFixture : public QueryFixture<Base, TStatementForm> {
     Fix::SetUp();
     InitData.BondList() = "019001~国债~01~Y^130001~浙江~02~N^122001~电力~03~N^033001~短融~04~N";
   }
-  // The whole day of a statement table for the user's participant 101.
+  // The whole day of a statement table for the user's participant 101; in a table of quotes the
+  // quote's prices are its sides', a side with a price quoted by 101.
   void Day(const char* table, int n, const std::function<void(int, std::map<std::string, AnsiString>&)>& f) {
-    this->TableRows(table, n, {{"PARTICIPANT", "101"}, {"DAY", "20240103"}, {"DATE", "20240103"}}, f);
+    this->TableRows(table, n, {{"PARTICIPANT", "101"}, {"DAY", "20240103"}, {"DATE", "20240103"}, {"IFQ_DATE", "20240103"}},
+                    [&](int i, std::map<std::string, AnsiString>& v) {
+                      if (f) f(i, v);
+                      for (const char* side : {"BUY", "SELL"}) {
+                        const std::string p = side;
+                        v[p + "_PRICE"] = v["PRICE_" + p];
+                        v[p + "_VOL"] = v[p + "_PRICE"].empty() ? "" : "100";
+                        v[p + "_COMPANYID"] = v[p + "_PRICE"].empty() ? "" : "101";
+                      }
+                      v["ACCOUNTID"] = v["ACCOUNT"];
+                    });
   }
 };
 
@@ -75,22 +90,38 @@ class Statements : public StatementFixture<::testing::TestWithParam<Member>> {
  protected:
   const Member& M() const { return GetParam(); }
   bool Is(const char* name) const { return AnsiString(M().name) == name; }
+  // The day the member's records are of and its window asks for: the exchange's day, on which
+  // the deals and quotes of the book stand.
+  AnsiString RecordsDay() {
+    ServerDateTime = sim->Clock().NowIso();
+    return sim->Clock().Today();
+  }
+  // The trader quotes pending to buy 019001 at the exchange, as from his firm's other terminal:
+  // the day's pending quotes then hold one of his.
+  void QuotePending() {
+    ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1000",
+                     "019001~~~~~1000~99.5~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"),
+              "");
+  }
 };
 
 // The request carries the number, the own participant and the day; the reset conditions show
 // every record of the day, numbered; a failed query shows an empty grid.
 TEST_P(Statements, WholeDayOfTheOwnParticipant) {
+  if (AnsiString(M().table) == "pendingquotes") QuotePending();
+  const AnsiString records = RecordsDay();
   w.reset(M().create());
   TStatementForm& f = *w;
   EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录。");
   EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
   f.BtnQuery->click();
-  EXPECT_EQ(LastCmd(), M().command + AnsiString("10120240103"));
+  EXPECT_EQ(LastCmd(), M().command + AnsiString("101") + records);
   const exsim::Table day = sim->GetTable(M().table);
-  const int own = static_cast<int>(
-      std::count_if(day.rows.begin(), day.rows.end(),
-                    [&](const auto& r) { return day.Value(r, "PARTICIPANT") == "101" && day.Value(r, "DAY") == "20240103"; }));
+  const int own = static_cast<int>(std::count_if(day.rows.begin(), day.rows.end(), [&](const auto& r) {
+    return (M().market || day.Value(r, "PARTICIPANT") == "101") &&
+           day.Value(r, M().quotes ? "IFQ_DATE" : "DAY") == records;
+  }));
   ASSERT_GT(own, 0);
   EXPECT_EQ(f.XMLGridReport->ShownCount, own);
   EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
@@ -196,6 +227,8 @@ TEST_P(Statements, AccountCheck) {
 // "证券信息": over the member's security columns of a data row only, for the selected record.
 TEST_P(Statements, SecurityInformation) {
   sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
+  if (AnsiString(M().table) == "pendingquotes") QuotePending();
+  RecordsDay();
   w.reset(M().create());
   TStatementForm& f = *w;
   f.BtnQuery->click();

@@ -50,16 +50,24 @@ class Transfer : public QueryFixture<::testing::Test> {
   AnsiString oldBase, folder, asked, startedIn;
 };
 
-// The scenario's three records of the own participant: 32 + 672 + 1 + 564 + 1 bytes, the
-// update date 7, 5, 15, the count and the record length; the folder is remembered.
+// The records of the own participant's sides of the scenario's deals of the day: 32 + 672 + 1 +
+// 188 a record + 1 bytes, the update date 7, 5, 15, the count and the record length, the
+// records in the exchange's order; the folder is remembered.
 TEST_F(Transfer, WritesTheTableOfTheDay) {
   EXPECT_EQ(Download(folder), std::vector<AnsiString>{"数据下载完毕!"});
   EXPECT_EQ(asked, "选择目录");
   EXPECT_EQ(startedIn, ToGbk(QDir::homePath()));
   EXPECT_EQ(sim->Requests().back().path.find("ExportTransfer") != std::string::npos, true);
   const AnsiString dbf = File();
-  ASSERT_EQ(dbf.size(), 1270u);
-  EXPECT_EQ(dbf.substr(0, 12), AnsiString("\x03\x07\x05\x0f\x03\0\0\0\xc1\x02\xbc\0", 12));
+  const exsim::Table t = sim->GetTable("transfers");
+  std::vector<AnsiString> own;
+  for (const auto& row : t.rows)
+    if (t.Value(row, "PARTICIPANT") == "101") own.push_back(t.Value(row, "RECORD"));
+  ASSERT_GE(own.size(), 3u);
+  ASSERT_LT(own.size(), 256u);
+  ASSERT_EQ(dbf.size(), 705 + own.size() * 188 + 1);
+  EXPECT_EQ(dbf.substr(0, 12),
+            AnsiString("\x03\x07\x05\x0f", 4) + static_cast<char>(own.size()) + AnsiString("\0\0\0\xc1\x02\xbc\0", 7));
   EXPECT_EQ(dbf.substr(32, 11), AnsiString("TRADE_NO\0\0\0", 11));
   EXPECT_EQ(dbf[32 + 11], 'C');
   EXPECT_EQ(dbf[32 + 12 * 32 + 11], 'N');  // NET_PRICE
@@ -67,8 +75,7 @@ TEST_F(Transfer, WritesTheTableOfTheDay) {
   EXPECT_EQ(static_cast<unsigned char>(dbf[32 + 20 * 32 + 12]), 187);  // MKT_QUOTE's offset
   EXPECT_EQ(dbf[704], '\x0d');
   EXPECT_EQ(dbf.back(), '\x1a');
-  const exsim::Table t = sim->GetTable("transfers");
-  EXPECT_EQ(dbf.substr(705, 188), t.Value(t.rows[0], "RECORD"));
+  for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(dbf.substr(705 + i * 188, 188), own[i]) << i;
   EXPECT_EQ(Remembered(), folder);
   // The next download starts in the remembered folder.
   Download("");

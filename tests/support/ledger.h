@@ -17,11 +17,12 @@
 // Units and formulas: volume in thousands of face value; the amounts of the deal pushes, the
 // settlement results and the deal details in ten thousands of yuan, net price x volume / 1000;
 // the transfer record's face in hundreds of yuan (volume x 10) and its sums in yuan (price x
-// face); accrued interest per 100 of face on the settlement day = the period's coupon (coupon /
-// payments a year) x the days since the period began (its value date in the first period) over
-// the period's days; full price = net price + accrued interest; the yield is the rate at which
-// the coupons to come and the principal, discounted by actual days over 365, are worth the full
-// price.
+// face); a fund is dealt in units, its amounts price x units (/ 10000 in ten thousands), its
+// transfer face its units; accrued interest per 100 of face on the settlement day = the
+// period's coupon (coupon / payments a year) x the days since the period began (its value date
+// in the first period) over the period's days; full price = net price + accrued interest; the
+// yield is the rate at which the coupons to come and the principal, discounted by actual days
+// over 365, are worth the full price.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,7 @@
 #include "exsim.h"
 #include "other_trader.h"
 #include "post_as.h"
+#include "scenario.h"
 
 namespace ledger {
 
@@ -104,10 +107,19 @@ inline std::vector<long> CouponDays(const Schedule& s, long settle, long& previo
 }
 }  // namespace detail
 
+// Whether a security is a fund, dealt in units (product 15, public REITs, or 24, bond ETF):
+// no coupon, amounts per unit.
+inline bool Units(exsim::Server& sim, const std::string& code) {
+  for (const auto& sec : sim.scenario().securities)
+    if (exsim::Trim(sec[0]) == code) return sec[2] == "15" || sec[2] == "24";
+  return false;
+}
+
 // The schedule of a security from the scenario's reference data: coupon (item 7), maturity
-// (item 6), the value date and payments a year of its coupon terms.
+// (item 6), the value date and payments a year of its coupon terms; a fund has none.
 inline Schedule ScheduleOf(exsim::Server& sim, const std::string& code) {
   Schedule s;
+  if (Units(sim, code)) return s;
   for (const auto& sec : sim.scenario().securities)
     if (exsim::Trim(sec[0]) == code) {
       s.coupon = std::atof(sec[6].c_str());
@@ -137,11 +149,45 @@ inline std::string BusinessDaysAfter(const std::string& day, int days) {
   return text;
 }
 
-// What a trader deals in a security, its schedule filled; the rest is the test's to say.
+// What a trader deals in a security, its schedule and unit filled; the rest is the test's to say.
 inline Dealt Of(exsim::Server& sim, const std::string& code) {
   Dealt x;
   x.code = code;
   x.schedule = ScheduleOf(sim, code);
+  x.units = Units(sim, code);
+  return x;
+}
+
+// What the scenario states of one of its deals of the day: a unit, place, speed or mode it
+// leaves empty is the account's, the security's own (item 11; "3", either place: the central
+// depository "1"), T+0, the security's settlement type (item 17, "Y": gross).
+inline Dealt Stated(exsim::Server& sim, const exsim::ScenarioDeal& d) {
+  Dealt x = Of(sim, d.code);
+  auto unit = [&](const std::string& trader, const std::string& account, const std::string& given) {
+    if (!given.empty()) return given;
+    for (const exsim::Trader& t : sim.scenario().traders)
+      if (t.id == trader)
+        for (const auto& [a, u] : t.accounts)
+          if (a == account) return std::string(u);
+    return std::string();
+  };
+  x.buyer = d.buyer, x.buyTrader = d.buyTrader, x.buyAccount = d.buyAccount;
+  x.buyUnit = unit(d.buyTrader, d.buyAccount, d.buyUnit);
+  x.seller = d.seller, x.sellTrader = d.sellTrader, x.sellAccount = d.sellAccount;
+  x.sellUnit = unit(d.sellTrader, d.sellAccount, d.sellUnit);
+  x.price = d.price;
+  x.volume = d.volume;
+  std::string place, type;
+  for (const auto& sec : sim.scenario().securities)
+    if (exsim::Trim(sec[0]) == d.code) place = sec[10], type = sec[16];
+  x.place = !d.place.empty() ? std::string(d.place) : place == "3" || place.empty() ? std::string("1") : place;
+  x.speed = d.speed.empty() ? "0" : d.speed;
+  x.settleDate = BusinessDaysAfter(sim.Clock().Today(), std::atoi(x.speed.c_str()));
+  x.settleMode = !d.settleMode.empty() ? std::string(d.settleMode) : type == "Y" ? "2" : "1";
+  // the kind in the market's code table (ZBCJ_TYPE) and in the own deals' (DEAL_TYPE)
+  static const std::map<std::string, std::pair<std::string, std::string>> kinds = {
+      {"firm", {"5", "1"}}, {"click", {"1", "2"}}, {"pending", {"6", "3"}}, {"rfq", {"3", "3"}}, {"agreement", {"4", "4"}}};
+  if (auto k = kinds.find(d.kind); k != kinds.end()) std::tie(x.marketKind, x.ownKind) = k->second;
   return x;
 }
 
@@ -155,6 +201,14 @@ inline double AccruedInterest(const Schedule& s, const std::string& settleDate) 
   const long next = days.back();
   return s.coupon / s.frequency * static_cast<double>(settle - std::max(previous, value)) /
          static_cast<double>(next - previous);
+}
+
+// The deal's accrued interest and full price on its settlement day, and its amount in ten
+// thousands of yuan (net price x volume / 1000; a fund's units: / 10000).
+inline double InterestOf(const Dealt& x) { return AccruedInterest(x.schedule, x.settleDate); }
+inline double FullOf(const Dealt& x) { return x.price + InterestOf(x); }
+inline double TenThousandsOf(const Dealt& x) {
+  return x.price * static_cast<double>(x.volume) * (x.units ? 0.0001 : 0.001);
 }
 
 // What the coupons to come and the principal are worth at a yield (%) on the settlement day.
@@ -245,8 +299,7 @@ inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, 
 // field; empty when they all agree.
 inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
   std::vector<std::string> problems;
-  const double net = x.price, interest = AccruedInterest(x.schedule, x.settleDate), full = net + interest;
-  const double amount = net * static_cast<double>(x.volume) * (x.units ? 0.0001 : 0.001);
+  const double net = x.price, interest = InterestOf(x), full = FullOf(x), amount = TenThousandsOf(x);
   auto same = [&](const std::string& view, const std::string& field, const std::string& got, const std::string& want) {
     if (exsim::Trim(got) != exsim::Trim(want)) problems.push_back(view + " " + field + ": " + got + " (dealt: " + want + ")");
   };
@@ -266,7 +319,8 @@ inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
     if (r.size() != fields) problems.push_back(view + ": missing");
     return r.size() == fields;
   };
-  const double price = 0.00005, sum = 0.00006;
+  // half the last decimal of a four-decimal price and sum, and of a three-decimal one
+  const double price = 0.00005, sum = 0.00006, price3 = 0.0005 + 1e-9;
   if (has("market deal (2002)", 14, v.market)) {
     const auto& m = v.market;
     same("2002", "code", m[1], x.code);
@@ -345,11 +399,11 @@ inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
       same(who + "3058", "account", t.substr(49, 10), account);
       same(who + "3058", "unit", t.substr(59, 5), unit);
       same(who + "3058", "code", t.substr(64, 6), x.code);
-      near(who + "3058", "net", t.substr(101, 10), net, 0.0005);
+      near(who + "3058", "net", t.substr(101, 10), net, price3);
       same(who + "3058", "volume", t.substr(111, 10), std::to_string(x.volume));
       near(who + "3058", "interest", t.substr(121, 12), interest, sum);
-      near(who + "3058", "full", t.substr(133, 10), full, 0.0005);
-      const double face = static_cast<double>(x.volume) * 10.0;
+      near(who + "3058", "full", t.substr(133, 10), full, price3);
+      const double face = static_cast<double>(x.volume) * (x.units ? 1.0 : 10.0);
       near(who + "3058", "face (100 yuan)", t.substr(143, 10), face, 0.5);
       near(who + "3058", "net sum (yuan)", t.substr(153, 12), net * face, 0.005);
       near(who + "3058", "full sum (yuan)", t.substr(165, 12), full * face, 0.005 + face * 0.00005);

@@ -9,11 +9,14 @@
 //   EXPECT_EQ(b.Post("1143", ...), "");
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "codec.h"
@@ -24,6 +27,21 @@ class OtherTrader {
  public:
   // Opens a session of the scenario trader whose login user name is user.
   OtherTrader(exsim::Server& sim, const exsim::AnsiString& user) : sim_(sim), sid_(sim.OpenSession(user)) {}
+  // A session opened by the trader's login request, as his terminal logs in (private network,
+  // his scenario password): its polls start from what a login gets, the day's standing state.
+  static OtherTrader LogIn(exsim::Server& sim, const exsim::Trader& trader) {
+    httplib::Client http("127.0.0.1", sim.Port());
+    std::string digest = exsim::Md5Hex(trader.password);
+    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string msg = trader.user + "," + digest + ",NO MAC!,1,12345678,1,sreserve";
+    const exsim::Fields f = {{"caflag", "N"}, {"cert", ""}, {"msg", msg}, {"sid", "abc"}, {"request_id", "1"},
+                             {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
+    auto r = http.Post("/zqbjsecurity/login.lg", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+    const std::string reply = r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("") : "";
+    const size_t at = reply.find("SessionID=\"");
+    return OtherTrader(sim, at == std::string::npos ? std::string() : reply.substr(at + 11, reply.find('"', at + 11) - at - 11),
+                       0);
+  }
 
   const std::string& Sid() const { return sid_; }
   // A request to the quote servlet (declarations, answers, withdrawals); the reply text, "" when
@@ -75,6 +93,7 @@ class OtherTrader {
   }
 
  private:
+  OtherTrader(exsim::Server& sim, std::string sid, int) : sim_(sim), sid_(std::move(sid)) {}
   exsim::Server& sim_;
   std::string sid_;
   std::vector<long long> last_ = std::vector<long long>(25, 0);
