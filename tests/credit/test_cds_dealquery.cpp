@@ -78,6 +78,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   EXPECT_EQ(q.TotalRecords, 26);
   EXPECT_EQ(q.Grid->ShownCount, 26);
   EXPECT_EQ(Label(q), "第1页/共1页");
+  EXPECT_LT(gridinput::RowOfField(q.Grid, "EXEC_NO", "000123"), 0);  // dealt the day before
   const int row = gridinput::RowOfField(q.Grid, "EXEC_NO", "200024");
   ASSERT_GE(row, q.Grid->FirstDataRow);
   const AnsiString record = q.Grid->RowRecord(row);

@@ -83,7 +83,7 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     sim->WithTable(c.table, [](exsim::Table* t) {
       for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "1";
     });
-    EXPECT_NE(Refusal([&] { Press(w.get(), "TeThemeButton2"); }).find("申报状态不允许撤销"), AnsiString::npos);
+    EXPECT_EQ(Refusal([&] { Press(w.get(), "TeThemeButton2"); }), "申报状态不允许撤销");
     EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), c.own[0]);
 
     // A reply of the count header alone empties the contracts without a message.
@@ -239,7 +239,7 @@ class CdsEventSettle : public CdsLifecycle {
   void AddBond(TCDSEventSettleAdd* e, const AnsiString& code, const AnsiString& quantity) {
     e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf(code));
     e->edtQTY->SetText(quantity);
-    e->AddButton2Click(nullptr);
+    QTest::mouseClick(e->AddButton2, Qt::LeftButton);
   }
   TCDSEventSettleManage* manager = nullptr;
 };
@@ -338,10 +338,10 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
     e->BONDID->SetItemIndex(b.item);
     if (b.text) e->BONDID->SetText(b.text);
     e->edtQTY->SetText(b.quantity);
-    EXPECT_EQ(Refusal([&] { e->AddButton2Click(nullptr); }), b.refusal) << b.quantity;
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->AddButton2, Qt::LeftButton); }), b.refusal) << b.quantity;
   }
   EXPECT_TRUE(e->XMLGrid2->IsEmpty());
-  EXPECT_EQ(Refusal([&] { e->CancelButton2Click(nullptr); }), "请选择一条数据");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->CancelButton2, Qt::LeftButton); }), "请选择一条数据");
 
   e->edtSettleAmount->SetText("800000");
   struct Case {
@@ -375,7 +375,7 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
   AddBond(e, codes[0], "300");
   EXPECT_EQ(DebtCount(e->XMLGrid2), 3);
   Click(e->XMLGrid2, codes[0]);
-  e->CancelButton2Click(nullptr);
+  QTest::mouseClick(e->CancelButton2, Qt::LeftButton);
   EXPECT_EQ(Column(e->XMLGrid2, 3), (std::vector<AnsiString>{"200", "300"}));
   box(e->GroupBox4, 9)->SetChecked(true);
   e->anyDebt->SetText("其他特征");
@@ -405,7 +405,7 @@ TEST_F(CdsEventSettle, ReopeningRefillsTheContractAndKeepsTheEntries) {
   sim->SetTable("cdscontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
   (*boxes)->Clear();
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
-  EXPECT_NE(LastBox().find("合约不存在"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "合约不存在");
   EXPECT_TRUE(e);
   EXPECT_TRUE(e->isVisible());
   // a contract whose dates do not convert leaves nothing to send

@@ -195,7 +195,7 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
     ASSERT_TRUE(w) << LastBox();
-    EXPECT_NE(Refusal([&] { Commit(w); }).find("申报状态不允许此操作"), AnsiString::npos);
+    EXPECT_EQ(Refusal([&] { Commit(w); }), "申报状态不允许此操作");
     delete w.data();
   }
 }
@@ -224,7 +224,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
       {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~~1~2~~", "提前终止结算金额必须大于零！"},
       {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~-5~1~2~~", "提前终止结算金额必须大于零！"},
   };
-  for (const Refused& r : refused) EXPECT_NE(Post(r.command, r.msg).find(r.reason), AnsiString::npos) << r.msg;
+  for (const Refused& r : refused) EXPECT_EQ(Post(r.command, r.msg), "!!!E" + AnsiString(r.command) + ":" + r.reason) << r.msg;
   TInboxForm* inbox = Resident("TCDSTerminalConfirmManage");
   ASSERT_NE(inbox, nullptr);
   const size_t before = sim->GetTable("cdsterminations").rows.size();
@@ -250,7 +250,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
     QPointer<TCDSLifecycleConfirm> w = Form(TCDSTerminalConfirm::Key);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->RequestNo(), step.number);
-    EXPECT_NE(Refusal([&] { Commit(w); }).find(step.box), AnsiString::npos) << LastBox();
+    EXPECT_EQ(Refusal([&] { Commit(w); }), step.box) << LastBox();
     EXPECT_EQ(StatusOf("cdsterminations", step.number), step.status);
     if (w) QTest::mouseClick(w->btn_close, Qt::LeftButton);  // a refused form stays
     ASSERT_TRUE(Until([&] { return !w; }));
@@ -258,7 +258,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
   EXPECT_EQ(Sent("1220").size(), 2u);
   EXPECT_EQ(listed(), std::pair(false, false));
   EXPECT_GE(gridinput::RowOfField(inbox->Grid, "REQUESTNO", second), 0);
-  EXPECT_NE(Post("1218", declaration).find(ended), AnsiString::npos);
+  EXPECT_EQ(Post("1218", declaration), "!!!E1218:" + AnsiString(ended));
 }
 
 TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoConfirmation) {
@@ -406,7 +406,7 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1228").size(), 1u);
-  EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "证券账户或交易单元不符");
   // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
   sim->WithTable("cdssettlements", [](exsim::Table* t) {
     for (auto& row : t->rows)
@@ -416,7 +416,7 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1229").size(), 1u);
-  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "申报状态不允许此操作");
   EXPECT_TRUE(w);
   delete w.data();
 }

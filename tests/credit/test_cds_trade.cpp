@@ -13,6 +13,7 @@
 #include "OpenWindow.h"
 #include "WindowManager.h"
 #include "credit_fixture_cds.h"
+#include "post_as.h"
 #include "exsim.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(CdsTrade, TheDeclarationTextFollowsPayAndSettlementMode) {
     Choose(w->PageControl2->edtPayMode, c.pay);
     Choose(w->PageControl2->StdSettleMode, c.settle);
     const size_t before = Sent("1214").size();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent("1214").size(), before + 1) << LastBox();
     EXPECT_EQ(LastBox(), "新增成功！");
     const AnsiString text = Sent("1214").back().msg;
@@ -236,13 +237,13 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
     c.change(*w, w->PageControl2);
     const size_t before = Sent("1214").size();
     (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     if (c.refusal.empty()) {
       EXPECT_EQ(Sent("1214").size(), before + 1);
       EXPECT_EQ(LastBox(), "新增成功！");
     } else {
       EXPECT_EQ(Sent("1214").size(), before + (c.sent ? 1 : 0));
-      EXPECT_NE(LastBox().find(c.refusal), AnsiString::npos) << LastBox();
+      EXPECT_EQ(LastBox(), c.refusal);
       ASSERT_TRUE(w);
       EXPECT_EQ(w->PageControl2->edtSelf->Text(), "东方证券交易商");  // the input stays
     }
@@ -493,16 +494,14 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
 
   // A refused cancellation keeps the window; a record whose date does not convert loads
   // nothing and sends nothing.
+  // (100003 rejected meanwhile by its counterparty tuser, from his terminal)
   Click(list.Grid, "100003");
-  sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "EXEC_NO") == "100003") row[static_cast<size_t>(t->Column("STATUS"))] = "1";
-  });
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("tuser"), "1217", "100003~"), "");
   list.CancelButtonClick(nullptr);
   view = qobject_cast<TCDSTradeViewForm*>(WindowManager->GetWindow(TCDSTradeViewForm::Key));
   ASSERT_TRUE(view);
   view->btn_commitClick(nullptr);
-  EXPECT_NE(LastBox().find("申报状态不允许撤销"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "申报状态不允许撤销");
   Flush();
   ASSERT_TRUE(view);
   ASSERT_FALSE(view->PageControl2->TRADERID->Text().empty());

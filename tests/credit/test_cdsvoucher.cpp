@@ -119,7 +119,7 @@ TEST_F(CdsVoucher, CancelActsOnTheSelectedDeclarationAfterTheQuestion) {
   sim->AddFault(f);
   (*boxes)->Clear();
   m->Button("CancelButton")->click();
-  EXPECT_NE(LastBox().find("撤销失败"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "撤销失败");
   EXPECT_EQ(Orders(m->Grid), std::vector<AnsiString>{"700001"});
 }
 

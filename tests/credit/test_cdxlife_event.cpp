@@ -381,7 +381,7 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1281").size(), 1u);
   EXPECT_EQ(Sent("1281")[0].msg, "710002~");
-  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
+  EXPECT_EQ(LastBox(), "申报状态不允许此操作");  // answered already
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
     (*boxes)->Clear();
     cancel->btn_commitClick(nullptr);
     EXPECT_EQ(Sent("1247").back().msg, "149001~" + AnsiString(c.number));
-    EXPECT_NE(LastBox().find(c.box), AnsiString::npos) << LastBox();
+    EXPECT_EQ(LastBox(), c.box);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(!cancel, c.sent) << c.number;  // a refusal keeps the window
     if (cancel) delete cancel.data();

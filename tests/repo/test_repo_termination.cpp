@@ -137,17 +137,23 @@ TEST_F(RepoPostTradeWindows, ADeclarationIsSentForTheSelectedSideAndCancelledFro
     SCOPED_TRACE(c.execNo);
     const int row = RowOf(w->Grid, c.execNo, c.bond);
     ASSERT_GT(row, 0);
-    ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
+    gridinput::ClickRow(w->Grid, row);
     const AnsiString record = w->SelectedRecord();
-    w->OpenEntry();
+    ASSERT_EQ(GetRootAttribute(record, "EXEC_NO", ""), c.execNo);
+    w->Button("TeThemeButton1")->click();  // 申报
     auto* entry = qobject_cast<TTerminationManageAdd*>(WindowManager->GetWindow(TTerminationManageAdd::Key));
     ASSERT_NE(entry, nullptr);
     const bool repo = AnsiString(c.side) == "B";
     EXPECT_EQ(entry->edtAccountID->Text(), GetRootAttribute(record, repo ? "B_ACCOUNTID" : "S_ACCOUNTID", ""));
     EXPECT_EQ(entry->edtFirmID->Text(), GetRootAttribute(record, repo ? "B_FIRMID" : "S_FIRMID", ""));
     EXPECT_EQ(entry->edtOppTrade->Text(), GetRootAttribute(record, repo ? "S_TRADER" : "B_TRADER", ""));
-    entry->edtPurchaseRate->SetText(c.rate);
-    entry->edtPurchaseRateExit(nullptr);
+    entry->activateWindow();
+    ASSERT_TRUE(testwait::Until([&] { return entry->isActiveWindow(); }));
+    entry->edtPurchaseRate->setFocus();
+    entry->edtPurchaseRate->selectAll();
+    QTest::keyClick(entry->edtPurchaseRate, Qt::Key_Backspace);
+    QTest::keyClicks(entry->edtPurchaseRate, QString::fromLatin1(c.rate));
+    QTest::keyClick(entry->edtPurchaseRate, Qt::Key_Tab);
     entry->addMemo->SetText("第一行\r\n第二行");
     (*quiet)->Clear();
     if (c.ask) {  // above 10 %: Cancel sends nothing
@@ -334,8 +340,7 @@ TEST_F(RepoPostTradeWindows, TheSimulatorRefusesWhatItCannotTake) {
   };
   for (const Case& c : cases) {
     const AnsiString reply = PostAs(*sim, sid, c.command, c.msg);
-    EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.command << " " << c.msg << ": " << reply;
-    EXPECT_NE(reply.find(c.reason), AnsiString::npos) << reply;
+    EXPECT_EQ(reply, "!!!E" + AnsiString(c.command) + ":" + c.reason) << c.msg;
   }
 }
 

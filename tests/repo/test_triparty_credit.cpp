@@ -94,7 +94,7 @@ TEST_F(TriPartyCredit, TheListShowsOwnGrantsAndCancelsTheLineSelected) {
   w->Button("btDel")->click();
   EXPECT_EQ(Sent("1207").back().msg, "6001~");
   EXPECT_EQ(Texts().size(), 2u);
-  EXPECT_NE(Texts().back().find("授信不存在"), AnsiString::npos);
+  EXPECT_EQ(Texts().back(), "授信不存在");
   EXPECT_EQ(Keys(w->Grid), std::vector<AnsiString>{"6001"});
 
   w->Button("btQuery")->click();
@@ -241,7 +241,7 @@ TEST_F(TriPartyCredit, GrantAndApplicationEntries) {
     EXPECT_EQ(sent.back().msg, c.msg);
     if (!c.accepted) {
       EXPECT_TRUE(w->isVisible());
-      EXPECT_NE(Texts().back().find("不存在"), AnsiString::npos);
+      EXPECT_EQ(Texts().back(), "被授信债券交易参与人不存在");
       continue;
     }
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"录入成功！"});
@@ -288,7 +288,7 @@ TEST_F(TriPartyCredit, CreditLinesObtainedAndTheWithdrawalOfTheApplicationRememb
   EXPECT_EQ(sent[0].msg, "5003~");
   EXPECT_EQ(sent[1].msg, "5003~");
   ASSERT_EQ(Texts().size(), 2u);
-  EXPECT_NE(Texts()[1].find("授信申请不存在"), AnsiString::npos);
+  EXPECT_EQ(Texts()[1], "授信申请不存在");
   EXPECT_EQ(Keys(w->Grid), std::vector<AnsiString>{"5006"});
 }
 

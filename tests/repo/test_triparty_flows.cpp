@@ -166,6 +166,29 @@ class TriPartyFlows : public TwoTraderTest {
     std::sort(types.begin(), types.end());
     return types;
   }
+  // The rows of a bond in quser's deal statement of the day, opened from his menu and queried,
+  // each without its row number.
+  std::vector<AnsiString> StatementRows(const AnsiString& bond) {
+    form->GetMenuByKey("CJMXB")->trigger();
+    EXPECT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
+    auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
+    if (!statement) return {};
+    statement->show();
+    statement->Conditions->Date("TeDateTimePicker1")
+        ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
+    statement->BtnQuery->click();
+    std::vector<AnsiString> rows;
+    TXMLGrid* g = statement->XMLGridReport;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
+      if (GetRootAttribute(g->RowRecord(r), "BOND_ID", "") == bond) {
+        AnsiString row = g->RowRecord(r);
+        const size_t at = row.find(" SEQUENCENO=\"");
+        if (at != AnsiString::npos) row.erase(at, row.find('"', at + 13) + 1 - at);
+        rows.push_back(row);
+      }
+    statement->close();
+    return rows;
+  }
   // zuser declares; the declaration's number (the last of the firm's list).
   AnsiString Declare() {
     EXPECT_EQ(Post("1172", kFlowDeclaration), "");
@@ -176,6 +199,7 @@ class TriPartyFlows : public TwoTraderTest {
 
 TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   const AnsiString lastPrice = sim->State().LastPrice("019101");  // the scenario's deals of the day
+  const std::vector<AnsiString> before = StatementRows("019101");
   const AnsiString number = Declare();
   const AnsiString deal = Confirmed(number);
   ASSERT_FALSE(deal.empty());
@@ -198,38 +222,23 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   EXPECT_GE(Find(*declarations, "NO", number, Caption("HG_ORDER_STATUS", "1")), 0);
   auto deals = Query<TSFNegoHGQueryForm>();
   EXPECT_GE(Find(*deals, "EXECNO", deal), 0);
-  // The day's deal statement of quser, opened from his menu: he lent against the pledged bond on
-  // his account; no clean price or yield, which a repo has not.
-  form->GetMenuByKey("CJMXB")->trigger();
-  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
-  auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
-  ASSERT_NE(statement, nullptr);
-  statement->show();
-  statement->Conditions->Date("TeDateTimePicker1")
-      ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
-  statement->BtnQuery->click();
-  // beside quser's firm's deals of the bond on the scenario's day, one row more: the repo's,
-  // without a price
-  size_t dealt = 0;
-  for (const exsim::ScenarioDeal& d : sim->scenario().deals)
-    dealt += d.code == "019101" && (d.buyer == "102" || d.seller == "102");
-  TXMLGrid* g = statement->XMLGridReport;
-  std::vector<AnsiString> rows, unpriced;
-  for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
-    if (GetRootAttribute(g->RowRecord(r), "BOND_ID", "") == "019101") {
-      rows.push_back(g->RowRecord(r));
-      if (GetRootAttribute(rows.back(), "PRICE", "").empty()) unpriced.push_back(rows.back());
-    }
-  ASSERT_EQ(rows.size(), dealt + 1);
-  ASSERT_EQ(unpriced.size(), 1u);
-  const AnsiString own = unpriced.front();
+  // The day's deal statement of quser, opened from his menu: one row more of the bond than
+  // before the deal, the repo's: he lent against the pledged bond on his account; no clean price
+  // or yield, which a repo has not.
+  std::vector<AnsiString> after = StatementRows("019101");
+  ASSERT_EQ(after.size(), before.size() + 1);
+  for (const AnsiString& r : before) {
+    auto it = std::find(after.begin(), after.end(), r);
+    ASSERT_NE(it, after.end()) << r;
+    after.erase(it);
+  }
+  const AnsiString own = after.front();
   EXPECT_EQ(GetRootAttribute(own, "ACCOUNT", ""), "B102000001");
   EXPECT_EQ(GetRootAttribute(own, "DIRECTION", ""), "买入");
   EXPECT_EQ(GetRootAttribute(own, "RIVAL", ""), "101");
   EXPECT_EQ(GetRootAttribute(own, "TRADER", ""), "T10201");
   EXPECT_EQ(GetRootAttribute(own, "VOL_DEAL", ""), "1000");
   EXPECT_EQ(GetRootAttribute(own, "PRICE", "") + "~" + GetRootAttribute(own, "PROFITRATIO", ""), "~");
-  statement->close();
   // Not a deal of the bond market: its last price stays.
   EXPECT_EQ(sim->State().LastPrice("019101"), lastPrice);
 }

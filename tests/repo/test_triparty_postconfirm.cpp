@@ -314,8 +314,7 @@ TEST_F(TriPartyPostConfirm, TheSimulatorRefusesDeclarationsItCannotTake) {
   const size_t terminations = sim->GetTable("sfterminations").rows.size();
   for (const Case& c : cases) {
     const AnsiString reply = Post(c.cmd, c.msg);
-    EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.cmd << " " << reply;
-    EXPECT_NE(reply.find(c.reason), AnsiString::npos) << c.cmd << " " << reply;
+    EXPECT_EQ(reply, "!!!E" + AnsiString(c.cmd) + ":" + c.reason) << c.cmd;
   }
   EXPECT_EQ(sim->GetTable("sfterminations").rows.size(), terminations);  // none of them stored
 }
