@@ -265,7 +265,7 @@ TEST_F(CdsVoucher, TheCounterpartysOppositeDeclarationMatchesAWaitingOne) {
 
   const std::string quser = sim->OpenSession("quser");
   EXPECT_EQ(PostAs(*sim, quser, "1239", "159901~S~T10101~B102000001~12001~100~1000~100.00~1000000.00~201"), "OK");
-  List()->TeButton1Click(nullptr);
+  QTest::mouseClick(List()->Button("TeButton1"), Qt::LeftButton);
   EXPECT_EQ(Orders(List()->Grid), (std::vector<AnsiString>{"700001", "700002"}));
 
   TCDSVoucherQuoteQuery q;

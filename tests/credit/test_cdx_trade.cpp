@@ -364,7 +364,7 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   const std::vector<AnsiString> numbers = Keys(t.XMLGrid2, "BONDNO");
   ASSERT_EQ(numbers.size(), 2u);
   EXPECT_EQ(std::stoi(numbers[1]), std::stoi(numbers[0]) + 1);
-  view->btn_commitClick(nullptr);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1271").empty());
 
   Pick(list->Grid, "EXEC_NO", "90001");
@@ -420,7 +420,7 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   auto* again = qobject_cast<TCDXTradeViewForm*>(WindowManager->GetWindow(TCDXTradeViewForm::Key));
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->btn_commit->isEnabled());
-  again->btn_commitClick(nullptr);
+  QTest::mouseClick(again->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1271").size(), 1u);
 }
 

@@ -507,7 +507,7 @@ TEST_F(RepoPostTradeWindows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChe
   bad.replace(bad.find("2024-01-02"), 10, "2024-13-45");
   EXPECT_THROW(f.Answer("OK", bad), std::exception);
   EXPECT_FALSE(f.btn_commit->isEnabled());
-  f.btn_commitClick(nullptr);
+  QTest::mouseClick(f.btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1149").empty());
   EXPECT_TRUE(Sent("1150").empty());
 }

@@ -303,7 +303,7 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
 
   // Cancel reuses the window in cancel mode and sends the number closed by "~".
   sim->ClearRequests();
-  list.TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   ASSERT_EQ(WindowManager->GetWindow(TSFTradeDeclareViewForm::Key), view);
   EXPECT_EQ(view->Mode, "NO");
   EXPECT_TRUE(view->btn_commit->isVisible());
@@ -319,9 +319,9 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
 
   // An empty reply empties the list; cancel and view then find no declaration.
   sim->RegisterCommand("3143", [](exsim::Call&) { return exsim::Reply::Text(""); }, "QueryServlet");
-  list.TeButton1Click(nullptr);
+  QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
   (*quiet)->Clear();
-  list.TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   list.XMLGrid1DblClick(nullptr);
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择一条申报数据！", "请选择一条申报数据！"}));
 }

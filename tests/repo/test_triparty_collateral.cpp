@@ -165,11 +165,11 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
                    "换出质押券代码输入错误,请重新选择！"}};
   for (const Refused& r : refusals) {
     r.set();
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), r.message);
   }
   EXPECT_TRUE(Sent("1189").empty());
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1189").size(), 1u);
   EXPECT_EQ(Sent("1189")[0].msg,
             "102101~20240102~81002~1021291.07~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
@@ -192,7 +192,7 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
   e->NewQTY->SetText("100");
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
   e->edtQty->SetText("100");
-  EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), "换入质押券不在已选篮子！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), "换入质押券不在已选篮子！");
   EXPECT_TRUE(Sent("1189").empty());
   // Reloaded with another contract: the boxes and the count are the new contract's only.
   SelectContract(w, "81002");
@@ -290,11 +290,11 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
                   {"1X", "质押数量1X不是正确的数值！"}};
   for (const Refused& r : refusals) {
     e->NewQTY->SetText(r.quantity);
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), r.message);
   }
   EXPECT_TRUE(Sent("1193").empty());
   e->NewQTY->SetText("999999999");
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1193").size(), 1u);
   EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331173.32~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
   EXPECT_EQ(Texts().back(), "补券申报成功！");

@@ -3,6 +3,8 @@
 // and the credit lines obtained with the withdrawal of an application.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
@@ -138,7 +140,7 @@ TEST_F(TriPartyCredit, TheAnswerSendsTheApplicationLastOpened) {
                                         "T10301~钱七~103~西湖基金~~~101~东方证券交易商~2024-01-02~5001~0~T10101\n"
                                         "T10201~王五~102~南山银行~~~101~东方证券交易商~2024-01-03~5004~0~T10101\n");
   auto* w = Make<TSFAccreditManage>();
-  w->TeThemeButton1Click(nullptr);
+  QTest::mouseClick(w->Button("TeThemeButton1"), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条到期合约记录！"});
   w->SFAccreditMsg(
       "E~A~T10301~钱七~103~西湖基金~~~101~东方证券交易商~2024-01-02~5001^"
@@ -190,7 +192,7 @@ TEST_F(TriPartyCredit, TheAnswerIsFilledWhollyAndRefusesReservedCharacters) {
   EXPECT_FALSE(f->btn_commit->isEnabled());
   EXPECT_EQ(f->edtOppCompanyID->Text(), "");
   EXPECT_EQ(f->OrderNo, "");
-  f->btn_commitClick(nullptr);
+  QTest::mouseClick(f->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1204").empty() && Sent("1205").empty());
   // The applicant's name, shown read-only as the server gave it, is no input of the trader's:
   // a reserved character in it stops neither answer.
