@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +103,16 @@ TEST_F(StateTest, AConfirmedRepoDeclarationIsTheContractAndTheDealOfBothSides) {
                                         deal[0][15], deal[0][16]}),
               (std::vector<std::string>{"1", "T10101", "A101000001", "T10201", "B102000001", "80000.00", "46.03",
                                         "80046.03"}));
+  }
+  // the run's contract reads like the scenario's beside it: the rate with three decimals, the
+  // amount, maturity amount and interest with two
+  const std::regex rate(R"(\d+\.\d{3})"), yuan(R"(\d+\.\d{2})");
+  const auto all = Records(QueryAs(*server, b, "3121" "1~200~~~~~~"));
+  ASSERT_GT(all.size(), 1u);
+  for (const auto& r : all) {
+    ASSERT_GT(r.size(), 15u);
+    EXPECT_TRUE(std::regex_match(r[3], rate)) << r[1] << " " << r[3];
+    for (size_t i : {13, 14, 15}) EXPECT_TRUE(std::regex_match(r[i], yuan)) << r[1] << " " << r[i];
   }
   const Table declarations = server->GetTable("repodeclarations");
   for (const auto& row : declarations.rows)

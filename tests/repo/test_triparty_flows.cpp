@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <regex>
 
 #include "BaseData.h"
 #include "Controls.h"
@@ -212,6 +213,14 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   const AnsiString contract = hub->Grid->RowRecord(row);
   EXPECT_EQ(GetRootAttribute(contract, "DIR", ""), Caption("BOND_DIR_HG", "S"));
   EXPECT_EQ(GetRootAttribute(contract, "HG_CHENGJIAO", ""), "1000000.00");
+  EXPECT_EQ(GetRootAttribute(contract, "HG_RATE", ""), "3.500");
+  // and every contract of the scenario on the page reads its figures alike
+  const std::regex rate(R"(\d+\.\d{3})"), yuan(R"(\d+\.\d{2})");
+  for (int r = hub->Grid->FirstDataRow; r < hub->Grid->RowCount(); ++r) {
+    const AnsiString k = hub->Grid->RowRecord(r);
+    EXPECT_TRUE(std::regex_match(GetRootAttribute(k, "HG_RATE", ""), rate)) << k;
+    EXPECT_TRUE(std::regex_match(GetRootAttribute(k, "HG_CHENGJIAO", ""), yuan)) << k;
+  }
   gridinput::DoubleClickCell(hub->Grid, gridinput::FirstShownColumn(hub->Grid), row);
   auto* view = qobject_cast<TSFNotSettleView*>(WindowManager->GetWindow(TSFNotSettleView::Key));
   ASSERT_NE(view, nullptr);
