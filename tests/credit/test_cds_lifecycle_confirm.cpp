@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
+#include "ledger.h"
 #include "frmCDSEventConfirm.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
@@ -422,3 +423,36 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
 }
 
 }  // namespace
+
+// zuser (101, the buyer of the scenario's contract 000123, dealt the day before) declares its
+// close-out; quser, its seller, confirms it in his close-out inbox: the contract leaves both
+// firms' open contracts.
+TEST_F(CdsLifecycleConfirm, TheScenariosContractIsClosedOutByItsCounterparty) {
+  auto open = [&](const std::string& sid) {
+    for (const auto& r : ledger::Records(QueryAs(*sim, sid, "31711~200~~~1~W~"), true))
+      if (r.size() > 1 && r[1] == "000123") return true;
+    return false;
+  };
+  ASSERT_TRUE(open(declarer));
+  TInboxForm* inbox = Resident("TCDSSettleConfirmManage");
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_EQ(Post("1226", "20240101~000123~T10201~B~A101000001~11001~20240112~~"), "");
+  const exsim::Table declared = sim->GetTable("cdssettlements");
+  const AnsiString number = declared.Value(declared.rows.back(), "SB_NO");
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) >= 0; }));
+  Select(*inbox, number);
+  Press(*inbox, "TeThemeButton2");
+  QPointer<TCDSLifecycleConfirm> w = Form(TCDSSettleConfirm::Key);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->RequestNo(), number);
+  EXPECT_EQ(w->TRADERID->Text(), "T10101");
+  EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
+  boxes->Clear();
+  Commit(w);
+  ASSERT_EQ(Sent("1228").size(), 1u) << LastBox();
+  EXPECT_EQ(Sent("1228")[0].msg, "12001~B102000001~" + number + "~S~~~~~~~~~~~~~~~~20240101~000123~~");
+  EXPECT_EQ(LastBox(), "确认成功！");
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) < 0; }));
+  EXPECT_FALSE(open(declarer));
+  EXPECT_FALSE(open(sim->OpenSession("quser")));
+}
