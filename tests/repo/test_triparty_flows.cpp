@@ -362,7 +362,15 @@ TEST_F(TriPartyFlows, ASettledContractIsInTheSettlementResultsOfBothFirms) {
     for (int r = results->Grid->FirstDataRow; !results->Grid->IsEmpty() && r < results->Grid->RowCount(); ++r)
       if (RowAttr(results->Grid, r, "EXCENO") == deal) {
         types.push_back(RowAttr(results->Grid, r, "TYPE"));
-        if (types.back() == "30") EXPECT_EQ(RowAttr(results->Grid, r, "YHGSUM"), "1000479.45");
+        if (types.back() == "30") {
+          // the termination's terms, not the contract's 3.500 % for 30 days to 2024-03-31
+          const AnsiString today = sim->Clock().TodayIso();
+          std::vector<AnsiString> terms;
+          for (const char* f : {"RATE", "DATELIMIT", "HG_ACTUAL_DATE", "HGEND_DATE", "BQJSLX", "DQJS_SUM", "ZHGSUM", "YHGSUM"})
+            terms.push_back(RowAttr(results->Grid, r, f));
+          EXPECT_EQ(terms, (std::vector<AnsiString>{"2.500", "0", "0", today, "0.00", "1000479.45", "1000479.45",
+                                                    "1000479.45"}));
+        }
       }
     if (!results->Paging->BtnNextPage->isEnabled()) break;
     results->Paging->BtnNextPage->click();
