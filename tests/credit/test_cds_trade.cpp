@@ -12,6 +12,7 @@
 #include "Frmcdstradeview.h"
 #include "OpenWindow.h"
 #include "WindowManager.h"
+#include "grid_input.h"
 #include "credit_fixture_cds.h"
 #include "post_as.h"
 #include "exsim.h"
@@ -462,7 +463,7 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
   // A double click on another reuses the window in view mode, brought back to its design state
   // first: no flag or count of the previous declaration is left.
   Click(list.Grid, "100001");
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   ASSERT_EQ(WindowManager->GetWindow(TCDSTradeViewForm::Key), view.data());
   EXPECT_EQ(view->Caption(), "CDS协商成交申报查看");
   EXPECT_TRUE(view->btn_commit->isHidden());

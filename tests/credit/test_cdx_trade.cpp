@@ -343,7 +343,7 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   // View of a physical declaration for a product, then of a combined one: the window shows only
   // the second.
   Pick(list->Grid, "EXEC_NO", "90003");
-  list->XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), list->Grid->SelectedRow);
   QPointer<TCDXTradeViewForm> view = qobject_cast<TCDXTradeViewForm*>(WindowManager->GetWindow(TCDXTradeViewForm::Key));
   ASSERT_TRUE(view);
   TCDXTerms& t = *view->Terms;
@@ -368,7 +368,7 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   EXPECT_TRUE(Sent("1271").empty());
 
   Pick(list->Grid, "EXEC_NO", "90001");
-  list->XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), list->Grid->SelectedRow);
   ASSERT_EQ(WindowManager->GetWindow(TCDXTradeViewForm::Key), view.data());
   EXPECT_EQ(t.Product_YN->Text(), "否");
   EXPECT_FALSE(t.Shown(t.edtProduct));

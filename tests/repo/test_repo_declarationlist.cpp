@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "WindowManager.h"
+#include "grid_input.h"
 #include "XmlGrid.h"
 #include "frmTradeDeclearForm.h"
 #include "frmTradeDeclearView.h"
@@ -21,7 +22,7 @@ TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
 
   Click(list, "90001");
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   QPointer<TTradeDeclearView> view =
       qobject_cast<TTradeDeclearView*>(WindowManager->GetWindow(TTradeDeclearView::ViewKey));
   ASSERT_TRUE(view);
@@ -71,7 +72,7 @@ TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   sim->SetTable("repodeclarations", "HG_ORDERNO~ZHG_TRADERID\n");
   QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
   EXPECT_EQ(list.Total(), 0);
-  EXPECT_EQ(Refusal([&] { list.XMLGrid1DblClick(nullptr); }), "请选择一条申报数据！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
   delete view.data();
 }
 

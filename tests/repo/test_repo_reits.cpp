@@ -65,7 +65,7 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   EXPECT_EQ(list.Total(), OwnRows());
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
   Click(list, "95001");
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   QPointer<TTradeDeclearREITsView> view =
       qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::ViewKey));
   ASSERT_TRUE(view);

@@ -13,6 +13,7 @@
 
 #include "BaseData.h"
 #include "grid_input.h"
+#include "typing.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -80,16 +81,7 @@ TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) 
   ASSERT_NE(entry, nullptr);
   TTerminationManageAdd& w = *entry;
   ASSERT_EQ(w.Attr("EXEC_NO"), "50001");
-  w.activateWindow();
-  ASSERT_TRUE(testwait::Until([&] { return w.isActiveWindow(); }));
-  // Types over a field and leaves it with Tab.
-  auto typeAndLeave = [](QLineEdit* edit, const char* text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-    QTest::keyClick(edit, Qt::Key_Tab);
-  };
+  ASSERT_TRUE(typing::Activate(&w));
   ASSERT_EQ(w.edtAdvanceTakeDay->Text(), "30");  // 2023-12-03 to the server date 2024-01-02
   EXPECT_EQ(w.edtOppTradeName->Text(), sim->scenario().FindTrader("quser")->name);
   struct Case {
@@ -102,16 +94,16 @@ TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) 
   };
   for (const Case& c : cases) {
     if (c.rate)
-      typeAndLeave(w.edtPurchaseRate, c.rate);
+      typing::TypeAndLeave(w.edtPurchaseRate, c.rate);
     else
-      typeAndLeave(w.edtActualSettleAmount, c.settle);
+      typing::TypeAndLeave(w.edtActualSettleAmount, c.settle);
     EXPECT_EQ(w.edtPurchaseRate->Text(), c.wantRate);
     EXPECT_EQ(w.edtActualSettleAmount->Text(), c.wantSettle);
     EXPECT_EQ(w.edtInterest->Text(), c.wantInterest);
   }
   // An amount not above the deal amount: one message, the derived fields emptied.
   (*quiet)->Clear();
-  typeAndLeave(w.edtActualSettleAmount, "10000000");
+  typing::TypeAndLeave(w.edtActualSettleAmount, "10000000");
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].text, "实际结算金额必须大于成交金额, 请重新输入！");
   EXPECT_EQ(w.edtActualSettleAmount->Text(), "");
@@ -147,13 +139,7 @@ TEST_F(RepoPostTradeWindows, ADeclarationIsSentForTheSelectedSideAndCancelledFro
     EXPECT_EQ(entry->edtAccountID->Text(), GetRootAttribute(record, repo ? "B_ACCOUNTID" : "S_ACCOUNTID", ""));
     EXPECT_EQ(entry->edtFirmID->Text(), GetRootAttribute(record, repo ? "B_FIRMID" : "S_FIRMID", ""));
     EXPECT_EQ(entry->edtOppTrade->Text(), GetRootAttribute(record, repo ? "S_TRADER" : "B_TRADER", ""));
-    entry->activateWindow();
-    ASSERT_TRUE(testwait::Until([&] { return entry->isActiveWindow(); }));
-    entry->edtPurchaseRate->setFocus();
-    entry->edtPurchaseRate->selectAll();
-    QTest::keyClick(entry->edtPurchaseRate, Qt::Key_Backspace);
-    QTest::keyClicks(entry->edtPurchaseRate, QString::fromLatin1(c.rate));
-    QTest::keyClick(entry->edtPurchaseRate, Qt::Key_Tab);
+    typing::TypeAndLeave(entry->edtPurchaseRate, c.rate);
     entry->addMemo->SetText("第一行\r\n第二行");
     (*quiet)->Clear();
     if (c.ask) {  // above 10 %: Cancel sends nothing

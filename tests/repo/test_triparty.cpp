@@ -289,8 +289,8 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
   // View: the first row (a declaration awaiting its answer), read-only, no commit.
   const int row = list.Grid->FirstDataRow;
   const AnsiString orderNo = list.Grid->GetCell(1, row);
-  ASSERT_TRUE(list.SelectKey(orderNo));
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::ClickRow(list.Grid, row);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   auto* view = qobject_cast<TSFTradeDeclareViewForm*>(WindowManager->GetWindow(TSFTradeDeclareViewForm::Key));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Mode, "OK");
@@ -322,8 +322,12 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
   QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
   (*quiet)->Clear();
   QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
-  list.XMLGrid1DblClick(nullptr);
-  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择一条申报数据！", "请选择一条申报数据！"}));
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条申报数据！"});
+  // a double click on the empty grid opens nothing and asks nothing
+  QWidget* empty = list.Grid->InnerGrid->viewport();
+  QTest::mouseDClick(empty, Qt::LeftButton, {}, QPoint(empty->width() / 2, empty->height() / 2));
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条申报数据！"});
+  EXPECT_TRUE(Sent(*sim, "1173").size() == 1u);
 }
 
 // The list's grid has two title rows: the three span titles of its definition over the first

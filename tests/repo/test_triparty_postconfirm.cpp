@@ -189,12 +189,12 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     answer->btn_commit->click();
     ASSERT_EQ(Sent(m.confirm).size(), 2u);
     ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_NE(boxes->Boxes().back().text.find(m.ended), AnsiString::npos) << boxes->Boxes().back().text;
+    EXPECT_EQ(boxes->Boxes().back().text, m.ended);
     EXPECT_GE(gridinput::RowOfField(g, "REQUESTNO", third), 0);
     QTest::mouseClick(answer->btn_close, Qt::LeftButton);
     ASSERT_TRUE(Until([&] { return !answer; }));
     // zuser's next declaration on it is refused alike.
-    EXPECT_NE(Post(m.declare, m.msg).find(m.ended), AnsiString::npos);
+    EXPECT_EQ(Post(m.declare, m.msg), "!!!E" + AnsiString(m.declare) + ":" + m.ended);
   }
 }
 
