@@ -16,6 +16,7 @@
 #include "OpenWindow.h"
 #include "WindowManager.h"
 #include "credit_fixture_cds.h"
+#include "post_as.h"
 
 namespace {
 
@@ -34,10 +35,16 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     std::function<TContractManageForm*()> make;
     const char *query, *cancel, *table;
     std::vector<AnsiString> own;
+    const char *declare, *declaration, *reject;  // another of zuser's, and quser's rejection
   } cases[] = {
-      {[] { return new TCDSTerminationManage(); }, "3172", "1219", "cdsterminations", {"500001", "500002"}},
-      {[] { return new TCDSEventSettleManage(); }, "3173", "1223", "cdseventsettles", {"700001", "700002"}},
-      {[] { return new TCDSSettleManage(); }, "3174", "1227", "cdssettlements", {"600001"}},
+      {[] { return new TCDSTerminationManage(); }, "3172", "1219", "cdsterminations", {"500001", "500002"}, "1218",
+       "20240102~200001~T10201~S~A101000001~11001~20240105~1000~1~2~~", "1221"},
+      {[] { return new TCDSEventSettleManage(); }, "3173", "1223", "cdseventsettles", {"700001", "700002"}, "1222",
+       "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~800000~1000~1~~1~"
+       "019001`200`*~~~",
+       "1225"},
+      {[] { return new TCDSSettleManage(); }, "3174", "1227", "cdssettlements", {"600001"}, "1226",
+       "20240101~000123~T10201~B~A101000001~11001~20240112~~", "1229"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -74,17 +81,18 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     EXPECT_EQ(LastBox(), "撤销成功！");
     const std::vector<AnsiString> left = Declarations(*w);
     EXPECT_EQ(std::find(left.begin(), left.end(), c.own[0]), left.end());
-    // Refused: the server's message, the declaration stays.
-    sim->WithTable(c.table, [](exsim::Table* t) {
-      for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "0";
-    });
+    // Refused: another declaration of zuser's, selected, is rejected meanwhile by quser; the
+    // server's message, the declaration stays selected.
+    ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), c.declare, c.declaration), "");
     Press(w.get(), "TeButton1");
-    ASSERT_TRUE(ClickDeclaration(*w, c.own[0]));
-    sim->WithTable(c.table, [](exsim::Table* t) {
-      for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "1";
-    });
+    AnsiString added;
+    for (const AnsiString& n : Declarations(*w))
+      if (std::find(left.begin(), left.end(), n) == left.end()) added = n;
+    ASSERT_FALSE(added.empty());
+    ASSERT_TRUE(ClickDeclaration(*w, added));
+    ASSERT_EQ(PostAs(*sim, sim->OpenSession("quser"), c.reject, added + "~"), "");
     EXPECT_EQ(Refusal([&] { Press(w.get(), "TeThemeButton2"); }), "申报状态不允许撤销");
-    EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), c.own[0]);
+    EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), added);
 
     // A reply of the count header alone empties the contracts without a message.
     ExpectNoContractOpensNothing(*w, "cdscontracts");
