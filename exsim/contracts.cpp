@@ -178,6 +178,19 @@ AnsiString CompactDay(const AnsiString& day) {
   return DayOf(day, n) ? figure::Day(n) : AnsiString();
 }
 
+void FillTerms(Record& r, const TermColumns& c) {
+  auto fill = [&](const char* column, const AnsiString& value) {
+    if (r.Get(column).empty()) r[column] = value;
+  };
+  fill(c.maturity, DayAfter(r.Get(c.dealt), std::atol(r.Get(c.term).c_str())));
+  fill(c.settles, r.Get(c.maturity));
+  fill(c.days, std::to_string(DaysBetween(r.Get(c.dealt), r.Get(c.settles))));
+  const double amount = std::atof(r.Get(c.amount).c_str());
+  const double interest = RepoInterest(amount, std::atof(r.Get(c.rate).c_str()), std::atol(r.Get(c.days).c_str()));
+  fill(c.interest, figure::Yuan(interest));
+  fill(c.total, figure::Yuan(amount + std::atof(r.Get(c.interest).c_str())));
+}
+
 AnsiString MaturityStatus(const AnsiString& maturity, const std::string& today) {
   const AnsiString m = CompactDay(maturity);
   return m == today ? "D" : !m.empty() && m < today ? "Y" : "W";

@@ -87,6 +87,17 @@ double RepoInterest(double amount, double rate, long days);
 AnsiString DayAfter(const AnsiString& day, long days);
 // The days from one day to another (either form); 0 when either is no day.
 long DaysBetween(const AnsiString& from, const AnsiString& to);
+// The columns of a record that hold a repo's terms.
+struct TermColumns {
+  const char *dealt, *term, *maturity, *settles, *days, *amount, *rate, *interest, *total;
+};
+// Fills what the record lacks of its terms from its deal day, term, amount and rate: the
+// maturity (term days after the deal), its settlement day (the maturity), the days held, the
+// interest (RepoInterest) and the maturity amount (amount and interest), in yuan to the fen.
+void FillTerms(Record& record, const TermColumns& columns);
+// Those of an agreement or tri-party repo contract.
+inline constexpr TermColumns kContractTerms = {"EXEC_DATE", "HG_TERM", "MATURITY_DATE", "END_DATE", "TAKE_DATE",
+                                               "HG_CHENGJIAO", "HG_RATE", "INTEREST", "SETTLE_AMOUNT"};
 // A day in either form as yyyymmdd; empty for no day.
 AnsiString CompactDay(const AnsiString& day);
 // The maturity status of an open repo on the run's day (yyyymmdd): "D" due today, "Y" past its

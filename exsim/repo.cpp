@@ -530,16 +530,10 @@ void CompleteRepoContract(BusinessState& s, Record& k) {
   auto fill = [&](const std::string& column, const AnsiString& value) {
     if (k.Get(column).empty()) k[column] = value;
   };
-  fill("MATURITY_DATE", contracts::DayAfter(k.Get("EXEC_DATE"), std::atol(k.Get("HG_TERM").c_str())));
-  fill("END_DATE", k.Get("MATURITY_DATE"));
-  fill("TAKE_DATE", std::to_string(contracts::DaysBetween(k.Get("EXEC_DATE"), k.Get("END_DATE"))));
   fill("BOND_NAME", s.SecurityName(Trim(k.Get("BOND_ID"))));
   fill("HG_CHENGJIAO",
        figure::Yuan(std::atof(k.Get("BOND_AMOUNT").c_str()) * std::atof(k.Get("ACTUAL_RATIO").c_str()) / 100.0));
-  const double amount = std::atof(k.Get("HG_CHENGJIAO").c_str());
-  fill("INTEREST", figure::Yuan(contracts::RepoInterest(amount, std::atof(k.Get("HG_RATE").c_str()),
-                                                        std::atol(k.Get("TAKE_DATE").c_str()))));
-  fill("SETTLE_AMOUNT", figure::Yuan(amount + std::atof(k.Get("INTEREST").c_str())));
+  contracts::FillTerms(k, contracts::kContractTerms);
   fill("B_COMPANY", s.ParticipantName(k.Get("B_COMPANYID")));
   fill("S_COMPANY", s.ParticipantName(k.Get("S_COMPANYID")));
   fill("USER_NAME", k.Get("S_COMPANY"));

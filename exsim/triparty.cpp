@@ -124,13 +124,8 @@ void CompleteDeclaration(BusinessState& s, Record& d) {
     if (d.Get(column).empty()) d[column] = value;
   };
   fill("HG_FIRSTDATE", d.Get("HG_DATE").substr(0, 10));
-  fill("HG_ENDDATE", contracts::DayAfter(d.Get("HG_FIRSTDATE"), std::atol(d.Get("DATELIMIT").c_str())));
-  fill("HG_BEGINDATE", d.Get("HG_ENDDATE"));
-  fill("TAKE_DATE", std::to_string(contracts::DaysBetween(d.Get("HG_FIRSTDATE"), d.Get("HG_BEGINDATE"))));
-  const double amount = std::atof(d.Get("DEAL").c_str());
-  fill("INTEREST", figure::Yuan(contracts::RepoInterest(amount, std::atof(d.Get("RATIO").c_str()),
-                                                        std::atol(d.Get("TAKE_DATE").c_str()))));
-  fill("MATURITY", figure::Yuan(amount + std::atof(d.Get("INTEREST").c_str())));
+  contracts::FillTerms(d, {"HG_FIRSTDATE", "DATELIMIT", "HG_ENDDATE", "HG_BEGINDATE", "TAKE_DATE", "DEAL", "RATIO",
+                           "INTEREST", "MATURITY"});
   for (const bool declaring : {true, false}) {
     const std::string p = declaring ? "ZHG_" : "YHG_";
     const Trader* t = s.TraderById(d.Get(p + "TRADERNAME"));
@@ -339,13 +334,7 @@ void CompleteContract(BusinessState& s, Record& k) {
   auto fill = [&](const std::string& column, const AnsiString& value) {
     if (k.Get(column).empty()) k[column] = value;
   };
-  fill("MATURITY_DATE", contracts::DayAfter(k.Get("EXEC_DATE"), std::atol(k.Get("HG_TERM").c_str())));
-  fill("END_DATE", k.Get("MATURITY_DATE"));
-  fill("TAKE_DATE", std::to_string(contracts::DaysBetween(k.Get("EXEC_DATE"), k.Get("END_DATE"))));
-  const double amount = std::atof(k.Get("HG_CHENGJIAO").c_str());
-  fill("INTEREST", figure::Yuan(contracts::RepoInterest(amount, std::atof(k.Get("HG_RATE").c_str()),
-                                                        std::atol(k.Get("TAKE_DATE").c_str()))));
-  fill("SETTLE_AMOUNT", figure::Yuan(amount + std::atof(k.Get("INTEREST").c_str())));
+  contracts::FillTerms(k, contracts::kContractTerms);
   for (const std::string side : {"B_", "S_"}) {
     fill(side + "COMPANY", s.ParticipantName(k.Get(side + "COMPANYID")));
     const Record dedicated = DedicatedAccount(s.server(), k.Get(side + "COMPANYID"), k.Get(side + "ACCOUNTID"));
