@@ -75,18 +75,40 @@ struct BulletinBoard {
   bool loaded = false;
   std::vector<BoardItem> current, moved;
 
-  // The scenario's bulletins, taken at the first request (the tests change the scenario
-  // before the server starts).
+  // The scenario's bulletins and research reports, taken at the first request (the tests
+  // change the scenario before the server starts). A report of the table reports is the item of
+  // its own number (No - 1), above the bulletins': its title, author, keywords (KEYWORDS, "|"
+  // between them), text (TEXT), attachment names (ATTACH, "|" between them; the bytes in
+  // attach/<number>_<index>.bin), its participant.
   void LoadLocked(Server& server) {
     if (loaded) return;
     loaded = true;
-    for (const Bulletin& b : server.scenario().bulletins) {
-      BoardItem item{b, {}, {}, {}, {}, {}};
+    auto add = [&](const Bulletin& b, const AnsiString& firm) {
+      BoardItem item{b, {}, firm, {}, {}, {}};
       AnsiString day = b.published.substr(0, 10);
       day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
       item.documentDate = day;
       for (size_t i = 0; i < b.attachments.size(); ++i) item.attachments.emplace_back(static_cast<int>(i), b.attachments[i]);
       current.push_back(std::move(item));
+    };
+    for (const Bulletin& b : server.scenario().bulletins) add(b, "");
+    const Table reports = server.GetTable("reports");
+    for (const auto& row : reports.rows) {
+      Bulletin b;
+      b.number = std::atoi(reports.Value(row, "No").c_str()) - 1;
+      if (b.number < 1 || FindLocked(b.number)) continue;
+      b.type = reports.Value(row, "TYPE");
+      b.title = reports.Value(row, "TITLE");
+      b.published = reports.Value(row, "TIME");
+      b.state = "N";  // a report is never on the bulletin list
+      b.details = {b.title, reports.Value(row, "AUTHOR")};
+      std::vector<std::string> keywords = Split(reports.Value(row, "KEYWORDS"), '|');
+      keywords.resize(3);
+      b.details.insert(b.details.end(), keywords.begin(), keywords.end());
+      b.content = reports.Value(row, "TEXT");
+      for (const std::string& name : Split(reports.Value(row, "ATTACH"), '|'))
+        if (!Trim(name).empty()) b.attachments.push_back(name);
+      add(b, reports.Value(row, "FIRM"));
     }
   }
   BoardItem* FindLocked(int number) {
@@ -94,12 +116,14 @@ struct BulletinBoard {
       if (item.bulletin.number == number) return &item;
     return nullptr;
   }
-  // A new item's number: above every item's and every listed report's.
-  int NextNumberLocked(const Table& reports) {
+  // A new item's number: above every item's, every listed report's and every bulletin's of the
+  // history (a number names one item wherever it is listed).
+  int NextNumberLocked(const Table& reports, const Table& history) {
     int next = 0;
     for (const auto* list : {&current, &moved})
       for (const BoardItem& item : *list) next = std::max(next, item.bulletin.number);
-    for (const auto& row : reports.rows) next = std::max(next, std::atoi(reports.Value(row, "No").c_str()) - 1);
+    for (const Table* t : {&reports, &history})
+      for (const auto& row : t->rows) next = std::max(next, std::atoi(t->Value(row, "No").c_str()) - 1);
     return next + 1;
   }
 };
@@ -433,7 +457,8 @@ Reply Publish(Call& call, BulletinBoard& board) {
   std::lock_guard<std::mutex> lock(board.mu);
   board.LoadLocked(call.server);
   BoardItem item;
-  item.bulletin.number = board.NextNumberLocked(call.server.GetTable("reports"));
+  item.bulletin.number =
+      board.NextNumberLocked(call.server.GetTable("reports"), call.server.GetTable("bulletinhistory"));
   item.bulletin.type = type;
   item.bulletin.published = call.server.Clock().NowIso();
   item.bulletin.state = report ? "N" : "P";

@@ -193,18 +193,41 @@ Reply Answer(Call& c, const std::string& command) {
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
-// A confirmed declaration becomes the open contract (cdscontracts) and the deal of the deal
-// query (cdsdeals), under a new contract number. The buyer of protection is the declarer of a
-// "B" declaration, the answering side of an "S" one.
-void Conclude(BusinessState& s, const Record& d, const Trader&) {
+// The number of the next deal of the deal query: above every deal's, from 300001.
+AnsiString NextDeal(BusinessState& s) {
   long long number = 0;
   s.WithTable("cdsdeals", [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", 300001); });
-  const std::string now = s.Clock().Now14();
-  const AnsiString execNo = std::to_string(number);
+  return std::to_string(number);
+}
+
+// A deal of the deal query (cdsdeals, CDS_DEAL "1" 协商成交, "2" 提前终止, "3" 合约了结, "4"
+// 信用事件结算) on a contract: the trade itself under the contract's number, day and time, or
+// a step of its lifecycle under a new number at a time (yyyy-mm-dd hh:mm:ss) naming the
+// contract it ends.
+void AddDeal(BusinessState& s, const Record& k, const AnsiString& type, const AnsiString& when = "") {
+  Record deal = k;
+  deal["TYPE"] = type;
+  if (type != "1") {
+    deal["EXEC_NO"] = NextDeal(s);
+    deal["EXEC_DATE"] = when.substr(0, 10);
+    deal["TIME"] = when.size() > 11 ? when.substr(11) : AnsiString();
+    deal["OLD_DATE"] = k.Get("EXEC_DATE");
+    deal["OLD_NO"] = k.Get("EXEC_NO");
+  }
+  deal["B_NO"] = "B" + deal["EXEC_NO"];
+  deal["S_NO"] = "S" + deal["EXEC_NO"];
+  s.Add("cdsdeals", deal);
+}
+
+// A confirmed declaration becomes at a time (yyyy-mm-dd hh:mm:ss) the open contract
+// (cdscontracts) and the deal of the deal query (cdsdeals), under a new contract number. The
+// buyer of protection is the declarer of a "B" declaration, the answering side of an "S" one.
+void MakeContract(BusinessState& s, const Record& d, const AnsiString& when) {
   Record k = d;  // the terms as declared, both sides as the declaration query shows them
   for (const auto& [column, value] : Sides(s, d, "DECLARER").values) k[column] = value;
-  k["EXEC_DATE"] = s.Clock().TodayIso();
-  k["EXEC_NO"] = execNo;
+  k["EXEC_DATE"] = when.substr(0, 10);
+  k["TIME"] = when.size() > 11 ? when.substr(11) : AnsiString();
+  k["EXEC_NO"] = NextDeal(s);
   k["FRONTFEE"] = d["FRONDFEE"];
   k["CONTRACT"] = d["MEMO"];
   k["DEBTREFERENCE"] = d["REFERENCE"];
@@ -212,13 +235,10 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   k["STATUS"] = "1";
   k["MARK"] = "0";
   s.Add("cdscontracts", k);
-  Record deal = k;
-  deal["TYPE"] = "1";
-  deal["TIME"] = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
-  deal["B_NO"] = "B" + execNo;
-  deal["S_NO"] = "S" + execNo;
-  s.Add("cdsdeals", deal);
+  AddDeal(s, k, "1");
 }
+
+void Conclude(BusinessState& s, const Record& d, const Trader&) { MakeContract(s, d, s.Clock().NowIso()); }
 
 // ---- The open contracts and their lifecycle declarations.
 //   3171 + page~rows~party~party~flag~W(~): the contracts of table cdscontracts of the session's
@@ -252,7 +272,7 @@ struct Lifecycle {
 // The counterparty's answers of a kind: confirm and reject, and the contract's MARK once confirmed.
 struct LifecycleAnswer {
   const Lifecycle* kind;
-  std::string confirm, reject, mark;
+  std::string confirm, reject, mark, deal;  // the contract's MARK and the deal's CDS_DEAL once confirmed
 };
 
 const Lifecycle kTermination{'L', "cdsterminations", "3172", "1218", "1219", 10,
@@ -346,8 +366,10 @@ Reply Contracts(Call& c) {
       c, "E3171", "cdscontracts",
       [&](const std::vector<std::string>& f, const Table& t, const std::vector<AnsiString>& row,
           const AnsiString& other) {
-        // an ended contract is no longer open
+        // an ended contract is no longer open; the day's query (flag "0", scope "W") lists the
+        // contracts dealt on the run's day only
         if (!contracts::IsOpen(contracts::Cds(), t, row)) return false;
+        if (f[4] == "0" && f[5] == "W" && Trim(t.Value(row, "EXEC_DATE")) != c.server.Clock().TodayIso()) return false;
         for (size_t i : {2, 3})
           if (!f[i].empty() && f[i] != me->participant && f[i] != other) return false;
         return true;
@@ -367,6 +389,54 @@ Reply OwnLifecycle(const Lifecycle& l, Call& c) {
   return OwnOpenDeclarations(c, "E" + l.query, l.table, l.columns);
 }
 
+// What a lifecycle declaration by a trader on his side ("B" the protection buyer) of the open
+// contract of a number, to the other side's trader, takes from the contract: its terms, the
+// declaring side's bank and contact data, the receiving side's account, unit and bank (R
+// columns), the counterparty; nothing when the trader's participant holds no open contract of
+// that number on that side.
+std::map<std::string, AnsiString> LifecycleBase(Server& server, const AnsiString& execNo, const AnsiString& side,
+                                                const Trader& me, const Trader& other) {
+  const Scenario& s = server.scenario();
+  std::map<std::string, AnsiString> values;
+  server.WithTable("cdscontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (!contracts::SameNumber(t->Value(row, "EXEC_NO"), execNo) || !contracts::IsOpen(contracts::Cds(), *t, row))
+        continue;
+      const bool buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")) == me.participant;
+      const bool seller = ParticipantOfTrader(s, t->Value(row, "STRADER")) == me.participant;
+      if (!(side == "B" ? buyer : seller)) continue;
+      for (const std::string& col : kContractColumns) values[col] = t->Value(row, col);
+      const std::string own = side == "B" ? "B" : "S", theirs = side == "B" ? "S" : "B";
+      values["BBANK_NAME"] = t->Value(row, own + "BANK_NAME");
+      values["BBANKACCOUNT"] = t->Value(row, own + "BANKACCOUNT");
+      values["BBANK"] = t->Value(row, own + "_BANK");
+      values["LARGER"] = t->Value(row, own + "_LARGER");
+      for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
+        values[col] = t->Value(row, own + "_" + col);
+      values["RACCOUNT"] = t->Value(row, theirs + "ACCOUNT");
+      values["RFIRM"] = t->Value(row, theirs + "FIRM");
+      values["RBANK_NAME"] = t->Value(row, theirs + "BANK_NAME");
+      values["RBANKACCOUNT"] = t->Value(row, theirs + "BANKACCOUNT");
+      values["RBANK"] = t->Value(row, theirs + "_BANK");
+      values["RLARGER"] = t->Value(row, theirs + "_LARGER");
+      values["RACCOUNTNAME"] = t->Value(row, theirs + "_ACCOUNTNAME");
+      values["OWN_ACCOUNT"] = t->Value(row, own + "ACCOUNT");
+      values["OWN_FIRM"] = t->Value(row, own + "FIRM");
+      values["FRONDFEE"] = t->Value(row, "FRONTFEE");
+      values["MEMO"] = t->Value(row, "CONTRACT");
+      values["RATE"] = t->Value(row, "BACK_RATE");
+      values["REFERENCE"] = t->Value(row, "DEBTREFERENCE");
+    }
+  });
+  if (values.empty()) return values;
+  const Participant* theirs = s.FindParticipant(other.participant);
+  values["DIR"] = side;
+  values["BTRADER"] = other.id;
+  values["BCOMPANY"] = theirs ? theirs->name : AnsiString();
+  return values;
+}
+
 Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   const AnsiString code = "E" + l.declare;
@@ -384,45 +454,11 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   const AnsiString payDay = IsoDay(f[l.payDayField]);
   if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
   // the open contract of the participant, on the declared side
-  std::map<std::string, AnsiString> values;
   if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cds(), f[1], OfParticipant(s, *me));
       !refusal.empty())
     return Reply::AppError(code, refusal);
-  c.server.WithTable("cdscontracts", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      if (!contracts::SameNumber(t->Value(row, "EXEC_NO"), f[1]) || !contracts::IsOpen(contracts::Cds(), *t, row))
-        continue;
-      const bool buyer = ParticipantOfTrader(s, t->Value(row, "BTRADER")) == me->participant;
-      const bool seller = ParticipantOfTrader(s, t->Value(row, "STRADER")) == me->participant;
-      if (!(f[3] == "B" ? buyer : seller)) continue;
-      for (const std::string& col : kContractColumns) values[col] = t->Value(row, col);
-      const char* side = f[3] == "B" ? "B" : "S";
-      values["BBANK_NAME"] = t->Value(row, std::string(side) + "BANK_NAME");
-      values["BBANKACCOUNT"] = t->Value(row, std::string(side) + "BANKACCOUNT");
-      values["BBANK"] = t->Value(row, std::string(side) + "_BANK");
-      values["LARGER"] = t->Value(row, std::string(side) + "_LARGER");
-      for (const char* col : {"ACCOUNTNAME", "SELF", "ADDRESS", "PHONE", "FAX", "RECIPIENTS"})
-        values[col] = t->Value(row, std::string(side) + "_" + col);
-      const std::string other = f[3] == "B" ? "S" : "B";
-      values["RACCOUNT"] = t->Value(row, other + "ACCOUNT");
-      values["RFIRM"] = t->Value(row, other + "FIRM");
-      values["RBANK_NAME"] = t->Value(row, other + "BANK_NAME");
-      values["RBANKACCOUNT"] = t->Value(row, other + "BANKACCOUNT");
-      values["RBANK"] = t->Value(row, other + "_BANK");
-      values["RLARGER"] = t->Value(row, other + "_LARGER");
-      values["RACCOUNTNAME"] = t->Value(row, other + "_ACCOUNTNAME");
-      values["FRONDFEE"] = t->Value(row, "FRONTFEE");
-      values["MEMO"] = t->Value(row, "CONTRACT");
-      values["RATE"] = t->Value(row, "BACK_RATE");
-      values["REFERENCE"] = t->Value(row, "DEBTREFERENCE");
-    }
-  });
+  std::map<std::string, AnsiString> values = LifecycleBase(c.server, f[1], f[3], *me, *other);
   if (values.empty()) return Reply::AppError(code, "合约不存在");
-  const Participant* theirs = s.FindParticipant(other->participant);
-  values["DIR"] = f[3];
-  values["BTRADER"] = other->id;
-  values["BCOMPANY"] = theirs ? theirs->name : AnsiString();
   values["ACCOUNTID"] = f[4];
   values["FIRMID"] = f[5];
   values["TER_DATE"] = payDay;
@@ -512,9 +548,18 @@ Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);
 }
 
-const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1"},
-                                    {&kEventSettle, "1224", "1225", "3"},
-                                    {&kCloseOut, "1228", "1229", "2"}};
+// A confirmed lifecycle declaration at a time: its contract ends in its MARK, with the deal of
+// the step in the deal query.
+void EndContract(BusinessState& s, const LifecycleAnswer& a, const Record& d, const AnsiString& when) {
+  std::optional<Record> ended;
+  contracts::End(s.server(), contracts::Cds(), d.Get("EXEC_NO"), a.mark,
+                 [&](Table& t, std::vector<AnsiString>& row) { ended = RecordOf(t, row); });
+  if (ended) AddDeal(s, *ended, a.deal, when);
+}
+
+const LifecycleAnswer kAnswers[] = {{&kTermination, "1220", "1221", "1", "2"},
+                                    {&kEventSettle, "1224", "1225", "3", "4"},
+                                    {&kCloseOut, "1228", "1229", "2", "3"}};
 
 // 3175 + page~rows~buyer~seller~status~kind~from~to~: the CDS lifecycle declarations of a kind
 // ("i" credit events, "m" close-outs, "f" early terminations) by party: those of the run (the
@@ -743,6 +788,75 @@ Reply Deals3178(Call& c) {
   return Reply::Text(Pad10(static_cast<long long>(hits.size())) + Join(shown, '^'));
 }
 
+// The scenario's contracts, each with its trade in the deal query; its trade declarations, a
+// confirmed one with the contract it made; its lifecycle declarations, each as its declaring
+// trader's terminal would have sent it on the contract it names (his own side, its account and
+// unit, the other side's trader as counterparty; the date, amounts and terms it states), a
+// confirmed one having ended its contract with the deal of the step. A lifecycle declaration
+// on no open contract of the declarer's participant is dropped. The deals are the exchange's
+// own: the scenario writes none.
+void RestateBook(BusinessState& s) {
+  Server& server = s.server();
+  auto columnsOf = [&](const std::string& table, std::vector<std::string> more) {
+    std::vector<std::string> columns = server.GetTable(table).columns;
+    for (const std::string& c : more)
+      if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+    return columns;
+  };
+  contracts::Restate(s, "cdsdeals", kDealColumns, [](const Record&) { return std::nullopt; });
+  std::vector<std::string> contractColumns = kContractColumns;
+  contractColumns.push_back("TIME");
+  contracts::Restate(s, "cdscontracts", columnsOf("cdscontracts", contractColumns), [&](const Record& stated) {
+    Record k = stated;
+    if (k.Get("MARK").empty()) k["MARK"] = "0";
+    AddDeal(s, k, "1");
+    return std::optional<Record>(k);
+  });
+  contracts::Restate(s, kTable, columnsOf(kTable, {}), [&](const Record& d) {
+    if (d.Get("STATUS") == status::Confirmed) MakeContract(s, d, d.Get("EXEC_DATE") + " " + d.Get("EXEC_TIME"));
+    return std::optional<Record>(d);
+  });
+  for (const LifecycleAnswer& a : kAnswers) {
+    const Lifecycle& l = *a.kind;
+    std::vector<std::string> more = l.columns;
+    more.insert(more.end(), kContractColumns.begin(), kContractColumns.end());
+    for (const char* c : {"DECLARER", "STATUS", "ACCOUNTID", "FIRMID", "RACCOUNT", "RFIRM", "RBANK_NAME",
+                          "RBANKACCOUNT", "RBANK", "RLARGER", "RACCOUNTNAME", "TERAMOUNT", "PAYMODE", "PAYDIR"})
+      more.push_back(c);
+    contracts::Restate(s, l.table, columnsOf(l.table, more), [&](const Record& st) -> std::optional<Record> {
+      const Trader* me = s.TraderById(st.Get("DECLARER"));
+      if (!me) return std::nullopt;
+      std::map<std::string, AnsiString> values;
+      for (const char* side : {"B", "S"}) {
+        if (!values.empty()) break;
+        AnsiString counterparty;
+        server.WithTable("cdscontracts", [&](Table* t) {
+          if (!t) return;
+          for (const auto& row : t->rows)
+            if (contracts::SameNumber(t->Value(row, "EXEC_NO"), st.Get("EXEC_NO")))
+              counterparty = t->Value(row, side == std::string("B") ? "STRADER" : "BTRADER");
+        });
+        if (const Trader* other = s.TraderById(counterparty); other && other->participant != me->participant)
+          values = LifecycleBase(server, st.Get("EXEC_NO"), side, *me, *other);
+      }
+      if (values.empty()) return std::nullopt;
+      Record d;
+      d.values.insert(values.begin(), values.end());
+      d["ACCOUNTID"] = d["OWN_ACCOUNT"];
+      d["FIRMID"] = d["OWN_FIRM"];
+      for (const char* c : {"SB_NO", "SB_DATE", "DECLARER", "STATUS", "TER_DATE"}) d[c] = st.Get(c);
+      if (l.kind == 'L')
+        for (const char* c : {"TERAMOUNT", "PAYMODE", "PAYDIR"}) d[c] = st.Get(c);
+      if (l.kind == 'M')
+        for (const char* c : {"PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY", "AMOUNT", "TOTALVALUE", "PAYMODE", "RATE",
+                              "REFERENCE", "MEMO"})
+          d[c] = st.Get(c);
+      if (d.Get("STATUS") == status::Confirmed) EndContract(s, a, d, d.Get("SB_DATE") + " 10:00:00");
+      return d;
+    });
+  }
+}
+
 }  // namespace
 
 
@@ -797,13 +911,12 @@ void RegisterCdsCommands(Server& server) {
     lifecycle.inboxRecord = [p](BusinessState& s, const Record& d) {
       return LifecycleInboxRecord(s.server().scenario(), *p->kind, d);
     };
-    lifecycle.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
-      contracts::End(s.server(), contracts::Cds(), d.Get("EXEC_NO"), p->mark);
-    };
+    lifecycle.concluded = [p](BusinessState& s, const Record& d, const Trader&) { EndContract(s, *p, d, s.Clock().NowIso()); };
     server.State().AddFamily(std::move(lifecycle));
     server.RegisterCommand(a.confirm, [p](Call& c) { return AnswerLifecycle(*p, c, true); }, "QuoteServlet");
     server.RegisterCommand(a.reject, [p](Call& c) { return AnswerLifecycle(*p, c, false); }, "QuoteServlet");
   }
+  RestateBook(server.State());
   server.RegisterCommand("3170", OwnDeclarations, "QueryServlet");
   server.RegisterCommand("1214", Declare1214, "QuoteServlet");
   server.RegisterCommand("1215", Cancel1215, "QuoteServlet");

@@ -1,9 +1,12 @@
 #include "contracts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "clock.h"
 #include "exsim.h"
+#include "figures.h"
 
 namespace exsim::contracts {
 
@@ -142,6 +145,99 @@ AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption) {
   const double v = a.empty() ? 0 : std::strtod(a.c_str(), &end);
   if (a.empty() || end == a.c_str() || *end != '\0' || !(v > 0)) return caption + "必须大于零！";
   return "";
+}
+
+double RepoInterest(double amount, double rate, long days) {
+  return std::round(amount * rate * static_cast<double>(days) / 365.0) / 100.0;
+}
+
+namespace {
+
+// The day number of a day in either form; false for no day.
+bool DayOf(const AnsiString& day, long& n) {
+  const AnsiString d = Trim(day);
+  const bool dashed = d.size() == 10 && d[4] == '-' && d[7] == '-';
+  return DayNumber(dashed ? d.substr(0, 4) + d.substr(5, 2) + d.substr(8, 2) : d, n);
+}
+
+}  // namespace
+
+AnsiString DayAfter(const AnsiString& day, long days) {
+  long n = 0;
+  if (!DayOf(day, n)) return "";
+  return Trim(day).size() == 10 ? figure::IsoDay(n + days) : figure::Day(n + days);
+}
+
+long DaysBetween(const AnsiString& from, const AnsiString& to) {
+  long a = 0, b = 0;
+  return DayOf(from, a) && DayOf(to, b) ? b - a : 0;
+}
+
+AnsiString CompactDay(const AnsiString& day) {
+  long n = 0;
+  return DayOf(day, n) ? figure::Day(n) : AnsiString();
+}
+
+void FillTerms(Record& r, const TermColumns& c) {
+  auto fill = [&](const char* column, const AnsiString& value) {
+    if (r.Get(column).empty()) r[column] = value;
+  };
+  fill(c.maturity, DayAfter(r.Get(c.dealt), std::atol(r.Get(c.term).c_str())));
+  fill(c.settles, r.Get(c.maturity));
+  fill(c.days, std::to_string(DaysBetween(r.Get(c.dealt), r.Get(c.settles))));
+  const double amount = std::atof(r.Get(c.amount).c_str());
+  const double interest = RepoInterest(amount, std::atof(r.Get(c.rate).c_str()), std::atol(r.Get(c.days).c_str()));
+  fill(c.interest, figure::Yuan(interest));
+  fill(c.total, figure::Yuan(amount + std::atof(r.Get(c.interest).c_str())));
+}
+
+AnsiString MaturityStatus(const AnsiString& maturity, const std::string& today) {
+  const AnsiString m = CompactDay(maturity);
+  return m == today ? "D" : !m.empty() && m < today ? "Y" : "W";
+}
+
+void Mature(Server& server) {
+  const std::string today = server.Clock().Today();
+  for (const Book* book : {&AgreementRepo(), &TriParty()})
+    server.WithTable(book->table, [&](Table* t) {
+      if (!t || t->Column("MATURE_STATUS") < 0) return;
+      const size_t status = static_cast<size_t>(t->Column("MATURE_STATUS"));
+      for (auto& row : t->rows)
+        if (IsOpen(*book, *t, row)) row[status] = MaturityStatus(t->Value(row, "MATURITY_DATE"), today);
+    });
+}
+
+void WriteFigures(Record& r, const FigureColumns& f) {
+  auto each = [&](const std::vector<std::string>& columns, const std::function<AnsiString(double)>& write) {
+    for (const std::string& c : columns) {
+      auto it = r.values.find(c);
+      if (it == r.values.end()) continue;
+      const AnsiString v = Trim(it->second);
+      char* end = nullptr;
+      const double x = v.empty() ? 0 : std::strtod(v.c_str(), &end);
+      if (!v.empty() && end && *end == '\0' && std::isfinite(x)) it->second = write(x);
+    }
+  };
+  each(f.rates, [](double x) { return figure::Rate(x); });
+  each(f.yuan, [](double x) { return figure::Yuan(x); });
+  each(f.days, [](double x) { return figure::Volume(std::llround(x)); });
+}
+
+void Restate(BusinessState& state, const std::string& table, const std::vector<std::string>& columns,
+             const std::function<std::optional<Record>(const Record& stated)>& make) {
+  Table stated;
+  bool present = false;
+  state.server().WithTable(table, [&](Table* t) {
+    if (!t) return;
+    present = true;
+    stated = std::move(*t);
+    t->columns = columns;
+    t->rows.clear();
+  });
+  if (!present) state.server().SetTable(table, Join(columns, '~'));
+  for (const auto& row : stated.rows)
+    if (std::optional<Record> r = make(RecordOf(stated, row)))
+      state.WithTable(table, [&](Table& t) { t.rows.push_back(RowOf(t, *r)); });
 }
 
 }  // namespace exsim::contracts

@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec.h"
+#include "state.h"
 #include "tables.h"
 
 namespace exsim {
@@ -74,5 +76,52 @@ bool Renew(Server& server, const Book& book, const AnsiString& number, const Ans
 // when it is a number above zero, else "<caption>必须大于零！", the entry windows' own text for
 // an amount left empty or not above zero.
 AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption);
+
+// ---- The terms of a repo: what a contract or a declaration derives from its amount, rate and
+// days, the same for a record of the run and one the scenario states.
+
+// The interest of a repo of amount yuan at rate % a year over days: amount x rate / 100 x days
+// / 365, in yuan to the fen, as the entry windows compute it.
+double RepoInterest(double amount, double rate, long days);
+// A day (yyyy-mm-dd or yyyymmdd) moved by days, in the form it was given; empty for no day.
+AnsiString DayAfter(const AnsiString& day, long days);
+// The days from one day to another (either form); 0 when either is no day.
+long DaysBetween(const AnsiString& from, const AnsiString& to);
+// The columns of a record that hold a repo's terms.
+struct TermColumns {
+  const char *dealt, *term, *maturity, *settles, *days, *amount, *rate, *interest, *total;
+};
+// Fills what the record lacks of its terms from its deal day, term, amount and rate: the
+// maturity (term days after the deal), its settlement day (the maturity), the days held, the
+// interest (RepoInterest) and the maturity amount (amount and interest), in yuan to the fen.
+void FillTerms(Record& record, const TermColumns& columns);
+// Those of an agreement or tri-party repo contract.
+inline constexpr TermColumns kContractTerms = {"EXEC_DATE", "HG_TERM", "MATURITY_DATE", "END_DATE", "TAKE_DATE",
+                                               "HG_CHENGJIAO", "HG_RATE", "INTEREST", "SETTLE_AMOUNT"};
+// A day in either form as yyyymmdd; empty for no day.
+AnsiString CompactDay(const AnsiString& day);
+// The maturity status of an open repo on the run's day (yyyymmdd): "D" due today, "Y" past its
+// maturity and not settled (defaulted), "W" not yet due.
+AnsiString MaturityStatus(const AnsiString& maturity, const std::string& today);
+// Brings the maturity status (MATURE_STATUS) of every open agreement and tri-party repo
+// contract to the run's day as its clock stands, before a view or a declaration reads it: a
+// contract falls due on its maturity day and is defaulted the day after unless settled.
+void Mature(Server& server);
+
+// The columns of a family's records that hold figures, written once through figures.h when a
+// record is stored, whether the run made it or the scenario stated it, so that every view of
+// it reads alike: rates (% a year, three decimals), amounts in yuan (two decimals) and days
+// (whole). An empty value stays empty, a text that is no number stays as it is.
+struct FigureColumns {
+  std::vector<std::string> rates, yuan, days;
+};
+void WriteFigures(Record& record, const FigureColumns& figures);
+
+// Restates a table of the scenario: the rows as the scenario states them become, in the same
+// order, the records make builds from them (none where it gives nullopt), in the table's full
+// columns. make runs without the table held: it may read and add to other tables (the deals and
+// settlement results a contract derives). A scenario without the table gets it empty.
+void Restate(BusinessState& state, const std::string& table, const std::vector<std::string>& columns,
+             const std::function<std::optional<Record>(const Record& stated)>& make);
 
 }  // namespace exsim::contracts

@@ -9,9 +9,31 @@
 #include <vector>
 
 #include "commands.h"
+#include "state.h"
 #include "tables.h"
 
 namespace exsim {
+
+// ---- The agreement repo's contracts (table repocontracts: one row per pledged bond, all under
+// the contract's number) and their deals (table repodeals: one per row and leg).
+
+// The columns of a contract row.
+const std::vector<std::string>& RepoContractColumns();
+// A contract row completed from what makes it (its day and time, number, rate, term, pledged
+// bond, quantity, face, ratio and amount, both sides' firms, traders, accounts and units): its
+// maturity and settlement day, the days of use of the funds, the bond's name, the amount (from
+// the face and the ratio, where not given), the interest and the maturity amount, the firms'
+// names, the pledgee, the maturity status on the run's day, its figures written as every view
+// shows them. The same for a contract of the run and one the scenario states.
+void CompleteRepoContract(BusinessState& s, Record& row);
+// The number of the next deal: above every deal's and every contract's, from 60001.
+long long NextRepoDeal(BusinessState& s);
+// The deal of a contract row in the deal query: its first leg ("1") on the day and at the time
+// it was dealt, or its maturity leg ("2") at a time (yyyy-mm-dd hh:mm:ss; empty: the run's
+// clock), with its result (成功, 失败) and the cause of a failure; terms the deal's columns that
+// differ from the contract's (an early termination's rate, days, interest and amount).
+void AddRepoDeal(BusinessState& s, const Record& row, const AnsiString& type, const AnsiString& when,
+                 const AnsiString& result, const AnsiString& cause, const Record& terms = {});
 
 // A table of declaration rows (ZHG_ID and YHG_ID the two sides' participants, DATE the
 // declaration date as yyyy-MM-dd or yyyymmdd) asked for with page~rows~repo side~reverse

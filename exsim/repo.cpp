@@ -37,9 +37,13 @@
 //         the reverse-repo side, any other sees the deals of its own participant, the named
 //         participant (sent in both sides) being the other side.
 #include <algorithm>
+#include <cstdlib>
 
 #include "commands.h"
+#include "contracts.h"
+#include "figures.h"
 #include "internal.h"
+#include "posttrade.h"
 
 namespace exsim {
 
@@ -99,11 +103,62 @@ AnsiString SecurityProduct(BusinessState& s, const AnsiString& code) {
   return sec && sec->size() > 2 ? (*sec)[2] : AnsiString();
 }
 
-// A confirmed declaration becomes the open contract (one row of repocontracts per pledged
-// bond; the repo party the declarer when its direction is "B", the answering side when "S")
-// and the deal of the deal query (repodeals), both under the deal's number. The declaration
-// keeps the declarer's account and unit in ZHG_, the answering side's in YHG_.
-void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
+const std::vector<std::string> kDealColumns = {
+    "TYPE",        "EXCENO",     "DATE",       "TIME",       "RATE",        "DATELIMIT",   "HGEND_DATE",
+    "HG_FIRSTDATE", "HG_BEGINDATE", "BOND",     "BOND_NAME",  "STOCK_NUM",   "STOCK_SUM",   "SJRATIO",
+    "FIRST_SUM",   "BQJSLX",     "DQJS_SUM",   "ZHGSUPPNAME", "ZHGTRADER",  "ZHGACCOUNT",  "ZHGPBU",
+    "YHGSUPPNAME", "YHGTRADER",  "YHGACCOUNT", "YHGPBU",     "HG_ACTUAL_DATE", "MEMO",    "ACCOUNTNAME",
+    "RESULT",      "CAPTION"};
+
+// The pledged bonds of a declaration (code, name, quantity, ratio, amount, interest, settlement
+// amount, face total, each closed by "*") worked out from each bond's quantity, face, ratio and
+// the declaration's rate and days as the entry window works them out; the name the security's.
+AnsiString Pledges(BusinessState& s, const AnsiString& combination, double rate, long days) {
+  AnsiString out;
+  for (const std::string& item : Items(combination)) {
+    std::vector<std::string> v = Split(item, '`');
+    v.resize(8);
+    const double face = std::atof(v[7].c_str()), amount = face * std::atof(v[3].c_str()) / 100.0;
+    const double interest = contracts::RepoInterest(amount, rate, days);
+    v[1] = s.SecurityName(Trim(v[0]));
+    v[4] = figure::Yuan(amount);
+    v[5] = figure::Yuan(interest);
+    v[6] = figure::Yuan(amount + interest);
+    out += Join(v, '`') + "*";
+  }
+  return out;
+}
+
+// A negotiated declaration the scenario states completed as a declaration of the run is: its
+// first settlement on its day, its maturity and settlement day, the days of use of the funds,
+// both firms' names, its pledged bonds worked out.
+void CompleteDeclaration(BusinessState& s, Record& d) {
+  auto fill = [&](const std::string& column, const AnsiString& value) {
+    if (d.Get(column).empty()) d[column] = value;
+  };
+  const long term = std::atol(d.Get("DATELIMIT").c_str());
+  fill("HG_FIRSTDATE", d.Get("HG_DATE").substr(0, 10));
+  fill("HG_ENDDATE", contracts::DayAfter(d.Get("HG_FIRSTDATE"), term));
+  fill("HG_BEGINDATE", d.Get("HG_ENDDATE"));
+  fill("HG_ACTUAL_DATE", std::to_string(contracts::DaysBetween(d.Get("HG_FIRSTDATE"), d.Get("HG_BEGINDATE"))));
+  fill("ZHG_TRADERID", d.Get("ZHG_TRADERNAME"));
+  for (const char* p : {"ZHG_", "YHG_"})
+    if (const Trader* t = s.TraderById(d.Get(std::string(p) + "TRADERNAME")))
+      fill(std::string(p) + "SUPPNAME", s.ParticipantName(t->participant));
+  d["COMBINATION"] = Pledges(s, d.Get("COMBINATION"), std::atof(d.Get("RATIO").c_str()),
+                             std::atol(d.Get("HG_ACTUAL_DATE").c_str()));
+  contracts::WriteFigures(d, {{"RATIO"}, {}, {"DATELIMIT", "HG_ACTUAL_DATE"}});
+}
+
+const contracts::FigureColumns kContractFigures = {
+    {"HG_RATE"}, {"HG_CHENGJIAO", "SETTLE_AMOUNT", "INTEREST"}, {"HG_TERM", "TAKE_DATE"}};
+
+// A confirmed declaration at a time (yyyy-mm-dd hh:mm:ss) becomes the open contract (one row
+// of repocontracts per pledged bond; the repo party the declarer when its direction is "B",
+// the answering side when "S") under a new deal number, with the first leg of each row in the
+// deal query. The declaration keeps the declarer's account and unit in ZHG_, the answering
+// side's in YHG_.
+void MakeContract(BusinessState& s, const Record& d, const Trader& answering, const AnsiString& when) {
   const Trader* declarer = s.TraderById(d.Get("ZHG_TRADERID"));
   if (!declarer) return;
   const bool declarerRepo = d.Get("DIR") != "S";
@@ -113,23 +168,20 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
                    repoUnit = d[declarerRepo ? "ZHG_PBU" : "YHG_PBU"],
                    reverseAccount = d[declarerRepo ? "YHG_ACCOUNT" : "ZHG_ACCOUNT"],
                    reverseUnit = d[declarerRepo ? "YHG_PBU" : "ZHG_PBU"];
-  const std::string now = s.Clock().Now14();
-  long long deal = 0;
-  s.WithTable(kDeals, [&](Table& t) { deal = BusinessState::NextNumber(t, "EXCENO", 60001); });
-  const AnsiString execNo = "HGC" + std::to_string(deal);
+  const AnsiString execNo = std::to_string(NextRepoDeal(s));
   for (const std::string& item : Items(d["COMBINATION"])) {
     std::vector<std::string> v = Split(item, '`');  // code, name, quantity, ratio, amount, interest, settlement, face
     v.resize(8);
     Record contract;
-    contract["EXEC_DATE"] = IsoDate(now.substr(0, 8));
+    contract["EXEC_DATE"] = when.substr(0, 10);
+    contract["TIME"] = when.size() > 11 ? when.substr(11) : AnsiString();
     contract["EXEC_NO"] = execNo;
     contract["HG_RATE"] = d["RATIO"];
     contract["MATURITY_DATE"] = d["HG_ENDDATE"];
-    contract["END_DATE"] = d["HG_ENDDATE"];
+    contract["END_DATE"] = d["HG_BEGINDATE"];
     contract["HG_TERM"] = d["DATELIMIT"];
     contract["TAKE_DATE"] = d["HG_ACTUAL_DATE"];
     contract["BOND_ID"] = v[0];
-    contract["BOND_NAME"] = v[1];
     contract["BOND_NUM"] = v[2];
     contract["BOND_AMOUNT"] = v[7];
     contract["ACTUAL_RATIO"] = v[3];
@@ -137,51 +189,23 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
     contract["SETTLE_AMOUNT"] = v[6];
     contract["INTEREST"] = v[5];
     contract["B_COMPANYID"] = repo->participant;
-    contract["B_COMPANY"] = s.ParticipantName(repo->participant);
     contract["B_TRADER"] = repo->id;
     contract["B_ACCOUNTID"] = repoAccount;
     contract["B_FIRMID"] = repoUnit;
     contract["S_COMPANYID"] = reverse->participant;
-    contract["S_COMPANY"] = s.ParticipantName(reverse->participant);
     contract["S_TRADER"] = reverse->id;
     contract["S_ACCOUNTID"] = reverseAccount;
     contract["S_FIRMID"] = reverseUnit;
-    contract["MATURE_STATUS"] = "W";
-    contract["OPERATE_TYPE"] = "0";
-    contract["USER_NAME"] = contract["S_COMPANY"];
+    contract["MEMO"] = d["HG_MEMO"];
+    contract["ACCOUNTNAME"] = d["NAME"];
+    CompleteRepoContract(s, contract);
     s.Add("repocontracts", contract);
-    Record r;
-    r["TYPE"] = "1";
-    r["EXCENO"] = std::to_string(deal);
-    r["DATE"] = IsoDate(now.substr(0, 8));
-    r["TIME"] = ClockTime(now);
-    r["RATE"] = d["RATIO"];
-    r["DATELIMIT"] = d["DATELIMIT"];
-    r["HGEND_DATE"] = d["HG_ENDDATE"];
-    r["HG_FIRSTDATE"] = d["HG_FIRSTDATE"];
-    r["HG_BEGINDATE"] = d["HG_BEGINDATE"];
-    r["BOND"] = v[0];
-    r["BOND_NAME"] = v[1];
-    r["STOCK_NUM"] = v[2];
-    r["STOCK_SUM"] = v[7];
-    r["SJRATIO"] = v[3];
-    r["FIRST_SUM"] = v[4];
-    r["BQJSLX"] = v[5];
-    r["DQJS_SUM"] = v[6];
-    r["ZHGSUPPNAME"] = contract["B_COMPANY"];
-    r["ZHGTRADER"] = repo->id;
-    r["ZHGACCOUNT"] = repoAccount;
-    r["ZHGPBU"] = repoUnit;
-    r["YHGSUPPNAME"] = contract["S_COMPANY"];
-    r["YHGTRADER"] = reverse->id;
-    r["YHGACCOUNT"] = reverseAccount;
-    r["YHGPBU"] = reverseUnit;
-    r["HG_ACTUAL_DATE"] = d["HG_ACTUAL_DATE"];
-    r["MEMO"] = d["HG_MEMO"];
-    r["ACCOUNTNAME"] = d["NAME"];
-    r["RESULT"] = "成功";
-    s.Add(kDeals, r);
+    AddRepoDeal(s, contract, "1", "", "成功", "");
   }
+}
+
+void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
+  MakeContract(s, d, answering, s.Clock().NowIso());
 }
 
 void AddFamilies(BusinessState& state) {
@@ -263,6 +287,7 @@ Reply Declare(Call& c, const Kind& kind) {
   d["COMBINATION"] = pledges;
   d["TIME_LIMIT"] = kind.reits ? f[18] : AnsiString();
   d["ZHG_TRADERID"] = me->id;
+  contracts::WriteFigures(d, {{"RATIO"}, {}, {"DATELIMIT", "HG_ACTUAL_DATE"}});
   try {
     s.Declare(kind.family, d);
   } catch (const std::exception&) {
@@ -331,7 +356,7 @@ bool SidesMatch(bool any, const Trader& me, const AnsiString& repo, const AnsiSt
   return first.empty() || (repo == me.participant ? reverse : repo) == first;
 }
 
-Reply DeclarationQuery(Call& c) {
+Reply DeclarationPage(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError("E3120", "无此交易员");
   std::vector<std::string> f = Split(c.command.substr(4), '~');
@@ -436,12 +461,6 @@ Reply Withdraw(Call& c) {
   return failure.empty() ? Reply::Text("") : Reply::AppError("E1141", failure);
 }
 
-const std::vector<std::string> kDealFields = {
-    "TYPE",        "EXCENO",     "DATE",       "TIME",       "RATE",        "DATELIMIT",   "HGEND_DATE",
-    "HG_FIRSTDATE", "HG_BEGINDATE", "BOND",     "BOND_NAME",  "STOCK_NUM",   "STOCK_SUM",   "SJRATIO",
-    "FIRST_SUM",   "BQJSLX",     "DQJS_SUM",   "ZHGSUPPNAME", "ZHGTRADER",  "ZHGACCOUNT",  "ZHGPBU",
-    "YHGSUPPNAME", "YHGTRADER",  "YHGACCOUNT", "YHGPBU",     "HG_ACTUAL_DATE", "MEMO",    "ACCOUNTNAME",
-    "RESULT",      "CAPTION"};
 
 Reply DealQuery(Call& c) {
   const Trader* me = c.session ? c.session->trader : nullptr;
@@ -464,17 +483,96 @@ Reply DealQuery(Call& c) {
       if (!f[7].empty() && ymd > f[7]) continue;
       if (!f[8].empty() && f[8] != "0" && v("TYPE") != f[8]) continue;
       std::vector<std::string> values;
-      for (const std::string& col : kDealFields) values.push_back(t->Value(row, col));
+      for (const std::string& col : kDealColumns) values.push_back(t->Value(row, col));
       out.push_back(Join(values, '~'));
     }
   });
   return Page(out, f[0], f[1]);
 }
 
+// The scenario's contracts, completed as the run's are, each row with its first leg, a
+// defaulted one with its maturity leg failed on its maturity day; then the scenario's
+// declarations, completed as the run's are, a confirmed one with the contract it made. The
+// deals are the exchange's own: the scenario writes none.
+void RestateBook(BusinessState& s) {
+  contracts::Restate(s, kDeals, kDealColumns, [](const Record&) { return std::nullopt; });
+  contracts::Restate(s, "repocontracts", RepoContractColumns(), [&](const Record& stated) {
+    Record k = stated;
+    CompleteRepoContract(s, k);
+    AddRepoDeal(s, k, "1", "", "成功", "");
+    if (k.Get("MATURE_STATUS") == "Y") AddRepoDeal(s, k, "2", k.Get("END_DATE") + " 16:00:00", "失败", "资金不足");
+    return std::optional<Record>(k);
+  });
+  std::vector<std::string> columns = kListColumns;
+  for (const char* c : {"ZHG_TRADERID", "YHG_ACCOUNT", "YHG_PBU", "PLEDGEE"}) columns.push_back(c);
+  contracts::Restate(s, kTable, columns, [&](const Record& stated) {
+    Record d = stated;
+    CompleteDeclaration(s, d);
+    if (d.Get("HG_STATUS") == status::Confirmed)
+      if (const Trader* answering = s.TraderById(d.Get("YHG_TRADERNAME"))) MakeContract(s, d, *answering, d.Get("HG_DATE"));
+    return std::optional<Record>(d);
+  });
+}
+
 }  // namespace
+
+const std::vector<std::string>& RepoContractColumns() {
+  static const std::vector<std::string> columns = {
+      "EXEC_DATE",   "TIME",        "EXEC_NO",     "HG_RATE",     "MATURITY_DATE", "END_DATE",     "HG_TERM",
+      "TAKE_DATE",   "BOND_ID",     "BOND_NAME",   "BOND_NUM",    "BOND_AMOUNT",   "ACTUAL_RATIO", "HG_CHENGJIAO",
+      "SETTLE_AMOUNT", "INTEREST",  "B_COMPANYID", "B_COMPANY",   "B_TRADER",      "B_ACCOUNTID",  "B_FIRMID",
+      "S_COMPANYID", "S_COMPANY",   "S_TRADER",    "S_ACCOUNTID", "S_FIRMID",      "MATURE_STATUS", "OPERATE_TYPE",
+      "USER_NAME",   "MEMO",        "ACCOUNTNAME", "STATE"};
+  return columns;
+}
+
+void CompleteRepoContract(BusinessState& s, Record& k) {
+  auto fill = [&](const std::string& column, const AnsiString& value) {
+    if (k.Get(column).empty()) k[column] = value;
+  };
+  fill("BOND_NAME", s.SecurityName(Trim(k.Get("BOND_ID"))));
+  fill("HG_CHENGJIAO",
+       figure::Yuan(std::atof(k.Get("BOND_AMOUNT").c_str()) * std::atof(k.Get("ACTUAL_RATIO").c_str()) / 100.0));
+  contracts::FillTerms(k, contracts::kContractTerms);
+  fill("B_COMPANY", s.ParticipantName(k.Get("B_COMPANYID")));
+  fill("S_COMPANY", s.ParticipantName(k.Get("S_COMPANYID")));
+  fill("USER_NAME", k.Get("S_COMPANY"));
+  fill("MATURE_STATUS", contracts::MaturityStatus(k.Get("MATURITY_DATE"), s.Clock().Today()));
+  fill("OPERATE_TYPE", "0");
+  contracts::WriteFigures(k, kContractFigures);
+}
+
+long long NextRepoDeal(BusinessState& s) {
+  long long next = 60001;
+  s.WithTable(kDeals, [&](Table& t) { next = BusinessState::NextNumber(t, "EXCENO", next); });
+  s.WithTable("repocontracts", [&](Table& t) { next = BusinessState::NextNumber(t, "EXEC_NO", next); });
+  return next;
+}
+
+void AddRepoDeal(BusinessState& s, const Record& k, const AnsiString& type, const AnsiString& when,
+                 const AnsiString& result, const AnsiString& cause, const Record& terms) {
+  const bool first = type == "1";
+  const std::string at = !when.empty() ? when : first ? k.Get("EXEC_DATE") + " " + k.Get("TIME") : s.Clock().NowIso();
+  Record r;
+  const std::pair<const char*, AnsiString> values[] = {
+      {"TYPE", type}, {"EXCENO", k.Get("EXEC_NO")}, {"DATE", at.substr(0, 10)},
+      {"TIME", at.size() > 11 ? at.substr(11) : ""}, {"RATE", k.Get("HG_RATE")}, {"DATELIMIT", k.Get("HG_TERM")},
+      {"HGEND_DATE", k.Get("MATURITY_DATE")}, {"HG_FIRSTDATE", k.Get("EXEC_DATE")},
+      {"HG_BEGINDATE", k.Get("END_DATE")}, {"BOND", k.Get("BOND_ID")}, {"BOND_NAME", k.Get("BOND_NAME")},
+      {"STOCK_NUM", k.Get("BOND_NUM")}, {"STOCK_SUM", k.Get("BOND_AMOUNT")}, {"SJRATIO", k.Get("ACTUAL_RATIO")},
+      {"FIRST_SUM", k.Get("HG_CHENGJIAO")}, {"BQJSLX", k.Get("INTEREST")}, {"DQJS_SUM", k.Get("SETTLE_AMOUNT")},
+      {"ZHGSUPPNAME", k.Get("B_COMPANY")}, {"ZHGTRADER", k.Get("B_TRADER")}, {"ZHGACCOUNT", k.Get("B_ACCOUNTID")},
+      {"ZHGPBU", k.Get("B_FIRMID")}, {"YHGSUPPNAME", k.Get("S_COMPANY")}, {"YHGTRADER", k.Get("S_TRADER")},
+      {"YHGACCOUNT", k.Get("S_ACCOUNTID")}, {"YHGPBU", k.Get("S_FIRMID")}, {"HG_ACTUAL_DATE", k.Get("TAKE_DATE")},
+      {"MEMO", k.Get("MEMO")}, {"ACCOUNTNAME", k.Get("ACCOUNTNAME")}, {"RESULT", result}, {"CAPTION", cause}};
+  for (const auto& [column, value] : values) r[column] = value;
+  for (const auto& [column, value] : terms.values) r[column] = value;
+  s.Add(kDeals, r);
+}
 
 void RegisterRepoTradeCommands(Server& server) {
   AddFamilies(server.State());
+  RestateBook(server.State());
   QuerySpec own;
   own.command = "3119";
   own.path = "QueryServlet";
@@ -498,7 +596,7 @@ void RegisterRepoTradeCommands(Server& server) {
         return Reply::Text(Join(records, '^'));
       },
       "QueryServlet");
-  server.RegisterCommand("3120", DeclarationQuery, "QueryServlet");
+  server.RegisterCommand("3120", DeclarationPage, "QueryServlet");
 
   QuerySpec intentions;
   intentions.command = "3117";

@@ -39,6 +39,7 @@
 //   contract, and the declaring firm sees the answer in its own list. The exchange and
 //   maturity queries show the scenario's earlier declarations and those of the run.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -46,6 +47,7 @@
 
 #include "commands.h"
 #include "contracts.h"
+#include "figures.h"
 #include "posttrade.h"
 #include "tables.h"
 
@@ -180,21 +182,125 @@ DeclaredContract FindContract(Call& c, const AnsiString& bond, const AnsiString&
 
 // The values every declaration on a contract starts with: the declaring and the counterparty
 // side, the declaration time by the clock.
-Record DeclarationBase(Call& c, const DeclaredContract& d) {
+Record DeclarationBase(BusinessState& s, const Trader& me, const Trader& counterparty) {
   Record r;
-  r["SB_DATE"] = c.server.State().Clock().NowIso();
-  r["PARTICIPANT"] = c.session->trader->participant;
-  r["CP_PARTICIPANT"] = d.counterparty;
-  r["CP_TRADER"] = d.trader->id;
-  r["DECL_TRADER"] = c.session->trader->id;
+  r["SB_DATE"] = s.Clock().NowIso();
+  r["PARTICIPANT"] = me.participant;
+  r["CP_PARTICIPANT"] = counterparty.participant;
+  r["CP_TRADER"] = counterparty.id;
+  r["DECL_TRADER"] = me.id;
+  return r;
+}
+
+// The figures of the declarations, as every view shows them.
+const contracts::FigureColumns kDeclarationFigures = {
+    {"HG_RATE", "OHG_RATE", "NHG_RATE"},
+    {"OFIRST_SETTLE", "INTEREST", "ACTUAL_SETTLE", "HG_CHENGJIAO", "SETTLE_INTEREST", "SETTLE_AMOUNT", "NDEAL_AMOUNT",
+     "ODEAL_AMOUNT", "NHG_CHENGJIAO", "NSETTLE_AMOUNT"},
+    {"OHG_TERM", "HG_TERM", "TAKE_DATE", "OTAKE_DATE", "NHG_TERM", "NTAKE_DATE"}};
+
+// The declarations of the four kinds on a contract row, by a trader to the counterparty, from
+// the fields of the request that declares them (1159, 1151, 1155, 1147).
+using Fields = std::vector<std::string>;
+using Builder = Record (*)(BusinessState&, const Record&, const Trader&, const Trader&, const Fields&);
+
+Record TerminationOf(BusinessState& s, const Record& k, const Trader& me, const Trader& cp, const Fields& f) {
+  const AnsiString side = f[5], account = f[6], unit = f[7];
+  Record r = DeclarationBase(s, me, cp);
+  for (const char* col : {"BOND_ID", "BOND_NAME", "BOND_NUM", "B_COMPANY", "B_TRADER", "B_ACCOUNTID", "B_FIRMID",
+                          "S_COMPANY", "S_TRADER", "S_ACCOUNTID", "S_FIRMID"})
+    r[col] = k.Get(col);
+  r[side == "B" ? "B_ACCOUNTID" : "S_ACCOUNTID"] = account;
+  r[side == "B" ? "B_FIRMID" : "S_FIRMID"] = unit;
+  r["DIR"] = side;
+  r["HG_RATIO"] = k.Get("ACTUAL_RATIO");
+  r["OHG_TERM"] = k.Get("HG_TERM");
+  r["OHG_RATE"] = k.Get("HG_RATE");
+  r["OMATURITY_DATE"] = k.Get("MATURITY_DATE");
+  r["OEND_DATE"] = k.Get("END_DATE");
+  r["OFIRST_DATE"] = k.Get("EXEC_DATE");
+  r["OFIRST_SETTLE"] = k.Get("HG_CHENGJIAO");
+  r["INTEREST"] = f[13];
+  r["HG_TERM"] = f[10];
+  r["HG_RATE"] = f[12];
+  r["TAKE_DATE"] = f[11];
+  r["ACTUAL_SETTLE"] = f[3];
+  r["AHEADEND_DATE"] = DashedDate(f[9]);
+  r["OEXEC_DATE"] = DashedDate(f[1]);
+  r["OEXEC_NO"] = f[2];
+  r["COMMENT"] = f[8];
+  contracts::WriteFigures(r, kDeclarationFigures);
+  return r;
+}
+
+Record ReleaseOf(BusinessState& s, const Record& k, const Trader& me, const Trader& cp, const Fields& f) {
+  const bool repo = f[5] == "B";
+  Record r = DeclarationBase(s, me, cp);
+  const std::pair<const char*, AnsiString> values[] = {
+      {"DIR", f[5]}, {"BOND_ID", k.Get("BOND_ID")}, {"BOND_NAME", k.Get("BOND_NAME")}, {"BOND_NUM", k.Get("BOND_NUM")},
+      {"SETTLE_RATIO", k.Get("ACTUAL_RATIO")}, {"HG_TERM", k.Get("HG_TERM")}, {"HG_RATE", k.Get("HG_RATE")},
+      {"MATURITY_DATE", k.Get("MATURITY_DATE")}, {"TAKE_DATE", k.Get("TAKE_DATE")},
+      {"HG_CHENGJIAO", k.Get("HG_CHENGJIAO")}, {"SETTLE_INTEREST", k.Get("INTEREST")},
+      {"B_COMPANY", k.Get("B_COMPANY")}, {"B_TRADER", k.Get("B_TRADER")},
+      {"B_ACCOUNTID", repo ? f[6] : k.Get("B_ACCOUNTID")}, {"B_FIRM", repo ? f[7] : k.Get("B_FIRMID")},
+      {"S_COMPANY", k.Get("S_COMPANY")}, {"S_TRADER", k.Get("S_TRADER")},
+      {"OS_ACCOUNTID", repo ? k.Get("S_ACCOUNTID") : f[6]}, {"OS_FIRM", repo ? k.Get("S_FIRMID") : f[7]},
+      {"OEXEC_DATE", DashedDate(f[1])}, {"OEXEC_NO", f[2]}, {"COMMENT", f[8]}, {"SETTLE_AMOUNT", f[3]},
+      {"OEND_DATE", k.Get("END_DATE")}, {"OFIRST_DATE", k.Get("EXEC_DATE")}};
+  for (const auto& [col, value] : values) r[col] = value;
+  contracts::WriteFigures(r, kDeclarationFigures);
+  return r;
+}
+
+Record ExchangeOf(BusinessState& s, const Record& k, const Trader& me, const Trader& cp, const Fields& f) {
+  const bool repo = f[5] == "B";
+  Record r = DeclarationBase(s, me, cp);
+  const std::pair<const char*, AnsiString> values[] = {
+      {"DIR", f[5]}, {"NBOND_ID", f[0]}, {"NBOND_NAME", s.SecurityName(f[0])}, {"NBOND_NUM", f[9]},
+      {"NHG_RATIO", f[10]}, {"NDEAL_AMOUNT", f[12]}, {"HG_TERM", k.Get("HG_TERM")}, {"HG_RATE", k.Get("HG_RATE")},
+      {"MATURITY_DATE", k.Get("MATURITY_DATE")}, {"SETTLE_DATE", k.Get("END_DATE")}, {"OTAKE_DATE", k.Get("TAKE_DATE")},
+      {"B_COMPANY", k.Get("B_COMPANY")}, {"B_TRADER", k.Get("B_TRADER")},
+      {"B_ACCOUNTID", repo ? f[6] : k.Get("B_ACCOUNTID")}, {"B_FIRMID", repo ? f[7] : k.Get("B_FIRMID")},
+      {"S_COMPANY", k.Get("S_COMPANY")}, {"S_TRADER", k.Get("S_TRADER")},
+      {"S_ACCOUNTID", repo ? k.Get("S_ACCOUNTID") : f[6]}, {"S_FIRMID", repo ? k.Get("S_FIRMID") : f[7]},
+      {"COMMENT", f[8]}, {"OEXEC_DATE", DashedDate(f[1])}, {"OEXEC_NO", f[2]}, {"OBOND_ID", k.Get("BOND_ID")},
+      {"OBOND_NAME", k.Get("BOND_NAME")}, {"OBOND_NUM", k.Get("BOND_NUM")}, {"ODEAL_AMOUNT", k.Get("HG_CHENGJIAO")},
+      {"NBOND_ACCOUNTS", f[11]}, {"SETTLE_AMOUNT", f[3]}, {"INTEREST", k.Get("INTEREST")},
+      {"OFIRST_DATE", k.Get("EXEC_DATE")}};
+  for (const auto& [col, value] : values) r[col] = value;
+  contracts::WriteFigures(r, kDeclarationFigures);
+  return r;
+}
+
+Record RolloverOf(BusinessState& s, const Record& k, const Trader& me, const Trader& cp, const Fields& f) {
+  const bool repo = f[3] == "B";
+  const AnsiString type = f[18] == "N" ? AnsiString("N") : AnsiString("Y");
+  Record r = DeclarationBase(s, me, cp);
+  const std::pair<const char*, AnsiString> values[] = {
+      {"DIR", f[3]}, {"BOND_ID", f[0]}, {"BOND_NAME", k.Get("BOND_NAME")}, {"BOND_NUM", k.Get("BOND_NUM")},
+      {"NSETTLE_RATIO", f[17]}, {"SETTLE_INTEREST", f[16]}, {"OHG_TERM", k.Get("HG_TERM")}, {"NHG_TERM", f[5]},
+      {"OHG_RATE", k.Get("HG_RATE")}, {"NHG_RATE", f[4]}, {"NEXEC_DATE", DashedDate(f[9])},
+      {"OEND_DATE", k.Get("MATURITY_DATE")}, {"NEND_DATE", DashedDate(f[10])}, {"OSETTLE_DATE", k.Get("END_DATE")},
+      {"NSETTLE_DATE", DashedDate(f[11])}, {"OTAKE_DATE", k.Get("TAKE_DATE")}, {"NTAKE_DATE", f[12]},
+      {"NHG_CHENGJIAO", f[13]}, {"INTEREST", f[15]}, {"NSETTLE_AMOUNT", f[14]}, {"B_COMPANY", k.Get("B_COMPANY")},
+      {"B_TRADER", k.Get("B_TRADER")}, {"B_ACCOUNTID", repo ? f[7] : k.Get("B_ACCOUNTID")},
+      {"B_FIRM", repo ? f[8] : k.Get("B_FIRMID")}, {"NS_COMPANY", k.Get("S_COMPANY")}, {"NS_TRADER", k.Get("S_TRADER")},
+      {"S_ACCOUNTID", repo ? k.Get("S_ACCOUNTID") : f[7]}, {"S_FIRM", repo ? k.Get("S_FIRMID") : f[8]},
+      {"OS_COMPANY", k.Get("S_COMPANY")}, {"OS_TRADER", k.Get("S_TRADER")}, {"OEXEC_DATE", DashedDate(f[1])},
+      {"OEXEC_NO", f[2]}, {"COMMENT", f[19]}, {"ACCOUNTNAME", f[21]}, {"TYPE", type},
+      {"ACCOUNT", k.Get(repo ? "S_ACCOUNTID" : "B_ACCOUNTID")}, {"SEAT", k.Get(repo ? "S_FIRMID" : "B_FIRMID")}};
+  for (const auto& [col, value] : values) r[col] = value;
+  contracts::WriteFigures(r, kDeclarationFigures);
   return r;
 }
 
 // Stores a declaration of a family on the business state (its number, its inbox push, a
 // scenario counterparty's answer); the reply.
-Reply Declared(Call& c, const PostKind& kind, const Record& values, const std::string& code) {
+Reply Declared(Call& c, const PostKind& kind, Builder build, const DeclaredContract& d, const Fields& f,
+               const std::string& code) {
+  BusinessState& s = c.server.State();
   try {
-    c.server.State().Declare(kind.family, values);
+    s.Declare(kind.family, build(s, RecordOf(d.columns, d.row), *c.session->trader, *d.trader, f));
   } catch (const std::exception&) {
     return Reply::AppError(code, "申报不可用");
   }
@@ -205,37 +311,24 @@ Reply DeclareTermination(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1159", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 16) return Reply::AppError("E1159", "申报字段数不正确");
-  const AnsiString side = f[5], account = f[6], unit = f[7];
-  const DeclaredContract d = FindContract(c, f[0], f[2], side, account, unit, f[4]);
+  const DeclaredContract d = FindContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1159", d.failure);
   // a termination names what is paid back
   if (const AnsiString refusal = contracts::AmountRefusal(f[3], "实际结算金额"); !refusal.empty())
     return Reply::AppError("E1159", refusal);
-  auto v = [&](const char* col) { return d.V(col); };
-  Record r = DeclarationBase(c, d);
-  for (const char* col : {"BOND_ID", "BOND_NAME", "BOND_NUM", "B_COMPANY", "B_TRADER", "B_ACCOUNTID", "B_FIRMID",
-                          "S_COMPANY", "S_TRADER", "S_ACCOUNTID", "S_FIRMID"})
-    r[col] = v(col);
-  r[side == "B" ? "B_ACCOUNTID" : "S_ACCOUNTID"] = account;
-  r[side == "B" ? "B_FIRMID" : "S_FIRMID"] = unit;
-  r["DIR"] = side;
-  r["HG_RATIO"] = v("ACTUAL_RATIO");
-  r["OHG_TERM"] = v("HG_TERM");
-  r["OHG_RATE"] = v("HG_RATE");
-  r["OMATURITY_DATE"] = v("MATURITY_DATE");
-  r["OEND_DATE"] = v("END_DATE");
-  r["OFIRST_DATE"] = v("EXEC_DATE");
-  r["OFIRST_SETTLE"] = v("HG_CHENGJIAO");
-  r["INTEREST"] = f[13];
-  r["HG_TERM"] = f[10];
-  r["HG_RATE"] = f[12];
-  r["TAKE_DATE"] = f[11];
-  r["ACTUAL_SETTLE"] = f[3];
-  r["AHEADEND_DATE"] = DashedDate(f[9]);
-  r["OEXEC_DATE"] = DashedDate(f[1]);
-  r["OEXEC_NO"] = f[2];
-  r["COMMENT"] = f[8];
-  return Declared(c, kTerminations, r, "E1159");
+  return Declared(c, kTerminations, TerminationOf, d, f, "E1159");
+}
+
+// The rows of the open contract of a number, as records.
+std::vector<Record> ContractRows(Server& server, const AnsiString& execNo) {
+  std::vector<Record> rows;
+  server.WithTable("repocontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& r : t->rows)
+      if (contracts::SameNumber(t->Value(r, "EXEC_NO"), execNo) && contracts::IsOpen(contracts::AgreementRepo(), *t, r))
+        rows.push_back(RecordOf(*t, r));
+  });
+  return rows;
 }
 
 // Maturity settlement (11 fields): no counterparty step; the contract's rows are marked
@@ -246,11 +339,15 @@ Reply DeclareSettlement(Call& c) {
   if (f.size() != 11) return Reply::AppError("E1146", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1146", d.failure);
-  // a contract due today is settled now and ends; one not yet due waits for its maturity day
+  BusinessState& s = c.server.State();
+  // a contract due today is settled now and ends, each row with its maturity leg in the deal
+  // query; one not yet due waits for its maturity day
   const bool due = Trim(d.V("MATURE_STATUS")) == "D";
   auto settled = [](Table& ct, std::vector<AnsiString>& r) { Set(ct, r, "OPERATE_TYPE", "1"); };
   if (due) {
+    const std::vector<Record> rows = ContractRows(c.server, f[2]);
     contracts::End(c.server, contracts::AgreementRepo(), f[2], contracts::repo_state::Repurchased, settled);
+    for (const Record& row : rows) AddRepoDeal(s, row, "2", "", "成功", "");
   } else {
     c.server.WithTable("repocontracts", [&](Table* ct) {
       if (ct == nullptr) return;
@@ -260,7 +357,6 @@ Reply DeclareSettlement(Call& c) {
     });
   }
   // The maturity query shows it as a maturity confirmation (type "1"), confirmed.
-  BusinessState& s = c.server.State();
   auto v = [&](const char* col) { return d.V(col); };
   const std::string now = s.Clock().NowIso();
   Record q;
@@ -294,35 +390,39 @@ Reply DeclareRelease(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1151", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 11) return Reply::AppError("E1151", "申报字段数不正确");
-  const AnsiString side = f[5];
-  const DeclaredContract d = FindContract(c, f[0], f[2], side, f[6], f[7], f[4]);
+  const DeclaredContract d = FindContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1151", d.failure);
-  auto v = [&](const char* col) { return d.V(col); };
-  const bool repo = side == "B";
-  Record r = DeclarationBase(c, d);
-  const std::pair<const char*, AnsiString> values[] = {
-      {"DIR", side}, {"BOND_ID", v("BOND_ID")}, {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")},
-      {"SETTLE_RATIO", v("ACTUAL_RATIO")}, {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")},
-      {"MATURITY_DATE", v("MATURITY_DATE")}, {"TAKE_DATE", v("TAKE_DATE")}, {"HG_CHENGJIAO", v("HG_CHENGJIAO")},
-      {"SETTLE_INTEREST", v("INTEREST")}, {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")},
-      {"B_ACCOUNTID", repo ? f[6] : v("B_ACCOUNTID")}, {"B_FIRM", repo ? f[7] : v("B_FIRMID")},
-      {"S_COMPANY", v("S_COMPANY")}, {"S_TRADER", v("S_TRADER")},
-      {"OS_ACCOUNTID", repo ? v("S_ACCOUNTID") : f[6]}, {"OS_FIRM", repo ? v("S_FIRMID") : f[7]},
-      {"OEXEC_DATE", DashedDate(f[1])}, {"OEXEC_NO", f[2]}, {"COMMENT", f[8]}, {"SETTLE_AMOUNT", f[3]},
-      {"OEND_DATE", v("END_DATE")}, {"OFIRST_DATE", v("EXEC_DATE")}};
-  for (const auto& [col, value] : values) r[col] = value;
-  return Declared(c, kReleases, r, "E1151");
+  return Declared(c, kReleases, ReleaseOf, d, f, "E1151");
 }
 
-// What a confirmation does to the contract of its deal.
-using ContractChange = std::function<void(Server& server, const Record& declaration, const Trader& answering)>;
+// What a confirmation at a time (yyyy-mm-dd hh:mm:ss) does to the contract of its deal.
+using ContractChange =
+    std::function<void(BusinessState& s, const Record& declaration, const Trader& answering, const AnsiString& when)>;
 
-// A confirmed termination or release ends the contract.
-void Terminate(Server& server, const Record& d, const Trader&) {
-  contracts::End(server, contracts::AgreementRepo(), d.Get("OEXEC_NO"), contracts::repo_state::Terminated);
+// A confirmed termination ends the contract, each row settled early on the termination's
+// terms in the deal query: its rate, the days of use of the funds, the interest and the amount
+// paid back (the declared bond's as declared, another row's on the same terms).
+void Terminate(BusinessState& s, const Record& d, const Trader&, const AnsiString& when) {
+  const std::vector<Record> rows = ContractRows(s.server(), d.Get("OEXEC_NO"));
+  contracts::End(s.server(), contracts::AgreementRepo(), d.Get("OEXEC_NO"), contracts::repo_state::Terminated);
+  for (const Record& row : rows) {
+    const double amount = std::atof(row.Get("HG_CHENGJIAO").c_str());
+    const double interest = contracts::RepoInterest(amount, std::atof(d.Get("HG_RATE").c_str()),
+                                                    std::atol(d.Get("TAKE_DATE").c_str()));
+    const bool declared = row.Get("BOND_ID") == d.Get("BOND_ID");
+    Record terms;
+    terms["RATE"] = d.Get("HG_RATE");
+    terms["DATELIMIT"] = d.Get("HG_TERM");
+    terms["HGEND_DATE"] = terms["HG_BEGINDATE"] = d.Get("AHEADEND_DATE");
+    terms["HG_ACTUAL_DATE"] = d.Get("TAKE_DATE");
+    terms["BQJSLX"] = declared ? d.Get("INTEREST") : AnsiString(figure::Yuan(interest));
+    terms["DQJS_SUM"] = declared ? d.Get("ACTUAL_SETTLE") : AnsiString(figure::Yuan(amount + interest));
+    AddRepoDeal(s, row, "2", when, "成功", "", terms);
+  }
 }
-void Release(Server& server, const Record& d, const Trader&) {
-  contracts::End(server, contracts::AgreementRepo(), d.Get("OEXEC_NO"), contracts::repo_state::Released);
+// A confirmed release ends the contract: the pledge goes to the reverse side, no money moves.
+void Release(BusinessState& s, const Record& d, const Trader&, const AnsiString&) {
+  contracts::End(s.server(), contracts::AgreementRepo(), d.Get("OEXEC_NO"), contracts::repo_state::Released);
 }
 
 const std::vector<std::string> kExchangeReply = {
@@ -346,30 +446,14 @@ Reply DeclareExchange(Call& c) {
   if (f.size() != 15) return Reply::AppError("E1155", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, "", f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1155", d.failure);
-  auto v = [&](const char* col) { return d.V(col); };
-  const bool repo = f[5] == "B";
-  Record r = DeclarationBase(c, d);
-  const std::pair<const char*, AnsiString> values[] = {
-      {"DIR", f[5]}, {"NBOND_ID", f[0]}, {"NBOND_NAME", c.server.State().SecurityName(f[0])}, {"NBOND_NUM", f[9]},
-      {"NHG_RATIO", f[10]}, {"NDEAL_AMOUNT", f[12]}, {"HG_TERM", v("HG_TERM")}, {"HG_RATE", v("HG_RATE")},
-      {"MATURITY_DATE", v("MATURITY_DATE")}, {"SETTLE_DATE", v("END_DATE")}, {"OTAKE_DATE", v("TAKE_DATE")},
-      {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")},
-      {"B_ACCOUNTID", repo ? f[6] : v("B_ACCOUNTID")}, {"B_FIRMID", repo ? f[7] : v("B_FIRMID")},
-      {"S_COMPANY", v("S_COMPANY")}, {"S_TRADER", v("S_TRADER")},
-      {"S_ACCOUNTID", repo ? v("S_ACCOUNTID") : f[6]}, {"S_FIRMID", repo ? v("S_FIRMID") : f[7]},
-      {"COMMENT", f[8]}, {"OEXEC_DATE", DashedDate(f[1])}, {"OEXEC_NO", f[2]}, {"OBOND_ID", v("BOND_ID")},
-      {"OBOND_NAME", v("BOND_NAME")}, {"OBOND_NUM", v("BOND_NUM")}, {"ODEAL_AMOUNT", v("HG_CHENGJIAO")},
-      {"NBOND_ACCOUNTS", f[11]}, {"SETTLE_AMOUNT", f[3]}, {"INTEREST", v("INTEREST")},
-      {"OFIRST_DATE", v("EXEC_DATE")}};
-  for (const auto& [col, value] : values) r[col] = value;
-  return Declared(c, kExchanges, r, "E1155");
+  return Declared(c, kExchanges, ExchangeOf, d, f, "E1155");
 }
 
 // A confirmed exchange: the contract's collateral becomes the new bond in its new quantity; the
 // open contract's rows (one per pledged bond) become one row of the new bond.
-void SwapCollateral(Server& server, const Record& d, const Trader&) {
+void SwapCollateral(BusinessState& s, const Record& d, const Trader&, const AnsiString&) {
   const AnsiString execNo = d.Get("OEXEC_NO");
-  server.WithTable("repocontracts", [&](Table* t) {
+  s.server().WithTable("repocontracts", [&](Table* t) {
     if (t == nullptr) return;
     Table& ct = *t;
     auto ofContract = [&](const auto& r) {
@@ -397,33 +481,17 @@ Reply DeclareContinue(Call& c) {
   if (f.size() != 23) return Reply::AppError("E1147", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[0], f[2], f[3], f[7], f[8], f[6]);
   if (!d.failure.empty()) return Reply::AppError("E1147", d.failure);
-  auto v = [&](const char* col) { return d.V(col); };
   // only a contract due today is rolled over
-  if (Trim(v("MATURE_STATUS")) != "D") return Reply::AppError("E1147", "合约未到期，不能续做");
-  const bool repo = f[3] == "B";
-  const AnsiString type = f[18] == "N" ? AnsiString("N") : AnsiString("Y");
-  Record r = DeclarationBase(c, d);
-  const std::pair<const char*, AnsiString> values[] = {
-      {"DIR", f[3]}, {"BOND_ID", f[0]}, {"BOND_NAME", v("BOND_NAME")}, {"BOND_NUM", v("BOND_NUM")},
-      {"NSETTLE_RATIO", f[17]}, {"SETTLE_INTEREST", f[16]}, {"OHG_TERM", v("HG_TERM")}, {"NHG_TERM", f[5]},
-      {"OHG_RATE", v("HG_RATE")}, {"NHG_RATE", f[4]}, {"NEXEC_DATE", DashedDate(f[9])},
-      {"OEND_DATE", v("MATURITY_DATE")}, {"NEND_DATE", DashedDate(f[10])}, {"OSETTLE_DATE", v("END_DATE")},
-      {"NSETTLE_DATE", DashedDate(f[11])}, {"OTAKE_DATE", v("TAKE_DATE")}, {"NTAKE_DATE", f[12]},
-      {"NHG_CHENGJIAO", f[13]}, {"INTEREST", f[15]}, {"NSETTLE_AMOUNT", f[14]}, {"B_COMPANY", v("B_COMPANY")},
-      {"B_TRADER", v("B_TRADER")}, {"B_ACCOUNTID", repo ? f[7] : v("B_ACCOUNTID")},
-      {"B_FIRM", repo ? f[8] : v("B_FIRMID")}, {"NS_COMPANY", v("S_COMPANY")}, {"NS_TRADER", v("S_TRADER")},
-      {"S_ACCOUNTID", repo ? v("S_ACCOUNTID") : f[7]}, {"S_FIRM", repo ? v("S_FIRMID") : f[8]},
-      {"OS_COMPANY", v("S_COMPANY")}, {"OS_TRADER", v("S_TRADER")}, {"OEXEC_DATE", DashedDate(f[1])},
-      {"OEXEC_NO", f[2]}, {"COMMENT", f[19]}, {"ACCOUNTNAME", f[21]}, {"TYPE", type},
-      {"ACCOUNT", v(repo ? "S_ACCOUNTID" : "B_ACCOUNTID")}, {"SEAT", v(repo ? "S_FIRMID" : "B_FIRMID")}};
-  for (const auto& [col, value] : values) r[col] = value;
-  return Declared(c, kRollovers, r, "E1147");
+  if (Trim(d.V("MATURE_STATUS")) != "D") return Reply::AppError("E1147", "合约未到期，不能续做");
+  return Declared(c, kRollovers, RolloverOf, d, f, "E1147");
 }
 
-// A confirmed rollover: the contract ends rolled over, and its rows are renewed as the new
-// contract, not due, on the accounts and units of the new terms: the declaring side's as
-// declared, the confirming side's as its confirmation gives them, with the trader who confirmed.
-void RenewContract(Server& server, const Record& d, const Trader& answering) {
+// A confirmed rollover: the contract ends rolled over, each row settled at its maturity in the
+// deal query, and its rows are renewed as the new contract under a new deal number, not due,
+// on the accounts and units of the new terms: the declaring side's as declared, the confirming
+// side's as its confirmation gives them, with the trader who confirmed; each new row with its
+// first leg in the deal query.
+void RenewContract(BusinessState& s, const Record& d, const Trader& answering, const AnsiString& when) {
   const AnsiString execNo = d.Get("OEXEC_NO");
   const bool declaredAsRepo = d.Get("DIR") == "B";
   const char* ownAccount = declaredAsRepo ? "B_ACCOUNTID" : "S_ACCOUNTID";
@@ -433,7 +501,10 @@ void RenewContract(Server& server, const Record& d, const Trader& answering) {
   const char* otherTrader = declaredAsRepo ? "S_TRADER" : "B_TRADER";
   const AnsiString declaredAccount = d.Get(ownAccount), declaredUnit = d.Get(declaredAsRepo ? "B_FIRM" : "S_FIRM");
   const AnsiString account = Trim(d.Get("CONFIRM_ACCOUNT")), unit = Trim(d.Get("CONFIRM_FIRM"));
+  const AnsiString renewedNo = std::to_string(NextRepoDeal(s));
+  std::vector<Record> ended, renewed;
   auto renew = [&](Table& ct, std::vector<AnsiString>& r) {
+    ended.push_back(RecordOf(ct, r));
     if (!declaredAccount.empty()) Set(ct, r, ownAccount, declaredAccount);
     if (!declaredUnit.empty()) Set(ct, r, ownUnit, declaredUnit);
     if (!account.empty() && !unit.empty()) {
@@ -441,30 +512,29 @@ void RenewContract(Server& server, const Record& d, const Trader& answering) {
       Set(ct, r, otherUnit, unit);
       Set(ct, r, otherTrader, answering.id);
     }
-    Set(ct, r, "EXEC_NO", execNo + "R");
-    Set(ct, r, "EXEC_DATE", d["NEXEC_DATE"]);
-    Set(ct, r, "MATURITY_DATE", d["NEND_DATE"]);
-    Set(ct, r, "END_DATE", d["NSETTLE_DATE"]);
-    Set(ct, r, "HG_TERM", d["NHG_TERM"]);
-    Set(ct, r, "TAKE_DATE", d["NTAKE_DATE"]);
-    Set(ct, r, "HG_RATE", d["NHG_RATE"]);
-    Set(ct, r, "HG_CHENGJIAO", d["NHG_CHENGJIAO"]);
-    Set(ct, r, "SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]);
-    Set(ct, r, "ACTUAL_RATIO", d["NSETTLE_RATIO"]);
-    Set(ct, r, "MATURE_STATUS", "W");
-    Set(ct, r, "OPERATE_TYPE", "0");
+    const std::pair<const char*, AnsiString> terms[] = {
+        {"EXEC_NO", renewedNo}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"TIME", when.substr(11)},
+        {"MATURITY_DATE", d["NEND_DATE"]}, {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]},
+        {"TAKE_DATE", d["NTAKE_DATE"]}, {"HG_RATE", d["NHG_RATE"]}, {"HG_CHENGJIAO", d["NHG_CHENGJIAO"]},
+        {"SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]}, {"INTEREST", d["INTEREST"]}, {"ACTUAL_RATIO", d["NSETTLE_RATIO"]},
+        {"MATURE_STATUS", "W"}, {"OPERATE_TYPE", "0"}, {"MEMO", d["COMMENT"]}, {"ACCOUNTNAME", d["ACCOUNTNAME"]}};
+    for (const auto& [column, value] : terms) Set(ct, r, column, value);
+    renewed.push_back(RecordOf(ct, r));
   };
-  contracts::Renew(server, contracts::AgreementRepo(), execNo, contracts::repo_state::RolledOver, renew);
+  contracts::Renew(s.server(), contracts::AgreementRepo(), execNo, contracts::repo_state::RolledOver, renew);
+  for (const Record& row : ended) AddRepoDeal(s, row, "2", when, "成功", "");
+  for (const Record& row : renewed) AddRepoDeal(s, row, "1", when, "成功", "");
 }
 
 // The families of the four kinds on the business state.
+const std::tuple<const PostKind*, AnsiString (*)(BusinessState&, const Record&), ContractChange, Builder> kKinds[] = {
+    {&kTerminations, TerminationInbox, Terminate, TerminationOf},
+    {&kReleases, ReleaseInbox, Release, ReleaseOf},
+    {&kExchanges, ExchangeInbox, SwapCollateral, ExchangeOf},
+    {&kRollovers, ContinueInbox, RenewContract, RolloverOf}};
+
 void AddPostTradeFamilies(BusinessState& state) {
-  const std::tuple<const PostKind*, AnsiString (*)(BusinessState&, const Record&), ContractChange> kinds[] = {
-      {&kTerminations, TerminationInbox, Terminate},
-      {&kReleases, ReleaseInbox, Release},
-      {&kExchanges, ExchangeInbox, SwapCollateral},
-      {&kRollovers, ContinueInbox, RenewContract}};
-  for (const auto& [kind, inbox, change] : kinds) {
+  for (const auto& [kind, inbox, change, build] : kKinds) {
     DeclarationFamily f;
     f.name = kind->family;
     f.table = kind->table;
@@ -478,9 +548,85 @@ void AddPostTradeFamilies(BusinessState& state) {
     f.withdrawRefusal = "申报已处理";
     f.inboxRecord = inbox;
     f.concluded = [change = change](BusinessState& s, const Record& d, const Trader& answering) {
-      change(s.server(), d, answering);
+      change(s, d, answering, s.Clock().NowIso());
     };
     state.AddFamily(std::move(f));
+  }
+}
+
+// The scenario's post-trade declarations, each as its declaring trader's terminal would have
+// sent it on the contract row it names (its own side's account and unit, the contract's other
+// side as counterparty; a termination on the day of its declaration at the stated rate, a
+// rollover from the old maturity at the stated rate, term and ratio, an exchange for the stated
+// bond, quantity and ratio, a release at the contract's maturity amount), through the same
+// builders as the run's, under its stated number, time and status; a confirmed one has
+// changed its contract as a confirmation does. A declaration the exchange would not take is
+// dropped: on a contract that is not open, by a trader of neither side, an early termination
+// on the day the contract was dealt, a rollover of a contract not due.
+void RestateDeclarations(BusinessState& s) {
+  contracts::Mature(s.server());
+  const double kFacePerUnit = 1000;  // the face of a quantity of one, in yuan
+  auto request = [&](const PostKind* k, const Record& st, const Record& c, const Trader& cp) -> Fields {
+    const AnsiString side = st.Get("DIR"), own = side == "B" ? "B_" : "S_";
+    const AnsiString account = c.Get(own + "ACCOUNTID"), unit = c.Get(own + "FIRMID"), no = c.Get("EXEC_NO");
+    const AnsiString date = contracts::CompactDay(c.Get("EXEC_DATE")), memo = st.Get("COMMENT");
+    const AnsiString day = contracts::CompactDay(st.Get("SB_DATE").substr(0, 10));
+    const double amount = std::atof(c.Get("HG_CHENGJIAO").c_str());
+    if (k == &kTerminations) {
+      const long days = contracts::DaysBetween(c.Get("EXEC_DATE"), day);
+      const double interest = contracts::RepoInterest(amount, std::atof(st.Get("HG_RATE").c_str()), days);
+      return {c.Get("BOND_ID"), date, no, figure::Yuan(amount + interest), cp.id, side, account, unit, memo, day,
+              std::to_string(days), std::to_string(days), st.Get("HG_RATE"), figure::Yuan(interest), "", ""};
+    }
+    if (k == &kReleases)
+      return {c.Get("BOND_ID"), date, no, c.Get("SETTLE_AMOUNT"), cp.id, side, account, unit, memo, "", ""};
+    if (k == &kExchanges) {
+      const double face = std::atof(st.Get("NBOND_NUM").c_str()) * kFacePerUnit;
+      return {st.Get("NBOND_ID"), date, no, c.Get("SETTLE_AMOUNT"), cp.id, side, account, unit, memo,
+              st.Get("NBOND_NUM"), st.Get("NHG_RATIO"), figure::Volume(std::llround(face)),
+              figure::Yuan(face * std::atof(st.Get("NHG_RATIO").c_str()) / 100.0), "", ""};
+    }
+    const long term = std::atol(st.Get("NHG_TERM").c_str());
+    const double renewed = std::atof(c.Get("BOND_AMOUNT").c_str()) * std::atof(st.Get("NSETTLE_RATIO").c_str()) / 100.0;
+    const double interest = contracts::RepoInterest(renewed, std::atof(st.Get("NHG_RATE").c_str()), term);
+    const AnsiString from = contracts::CompactDay(c.Get("MATURITY_DATE")), to = contracts::DayAfter(from, term);
+    return {c.Get("BOND_ID"), date, no, side, st.Get("NHG_RATE"), std::to_string(term), cp.id, account, unit, from,
+            to, to, std::to_string(term), figure::Yuan(renewed), figure::Yuan(renewed + interest),
+            figure::Yuan(interest), c.Get("INTEREST"), st.Get("NSETTLE_RATIO"), st.Get("TYPE"), memo, "",
+            st.Get("ACCOUNTNAME"), ""};
+  };
+  // the tables' columns: every kind's own list and what the inboxes and confirmations read
+  std::vector<std::string> columns;
+  auto add = [&](const std::vector<std::string>& more) {
+    for (const std::string& c : more)
+      if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+  };
+  for (const auto* reply : {&kTerminationReply, &kReleaseReply, &kExchangeReply, &kContinueReply}) add(*reply);
+  add({"OFIRST_DATE", "OEND_DATE", "SETTLE_AMOUNT", "INTEREST", "NBOND_ACCOUNTS", "TYPE", "ACCOUNT", "SEAT",
+       "HG_RATIO", "PARTICIPANT", "CP_PARTICIPANT", "CP_TRADER", "DECL_TRADER", "CONFIRM_ACCOUNT", "CONFIRM_FIRM"});
+  for (const auto& [kind, inbox, change, build] : kKinds) {
+    const PostKind* k = kind;
+    const ContractChange apply = change;
+    const Builder make = build;
+    contracts::Restate(s, k->table, columns, [&](const Record& st) -> std::optional<Record> {
+      const std::vector<Record> rows = ContractRows(s.server(), st.Get("OEXEC_NO"));
+      const Trader* me = s.TraderById(st.Get("DECL_TRADER"));
+      const AnsiString side = st.Get("DIR");
+      if (rows.empty() || !me || (side != "B" && side != "S")) return std::nullopt;
+      Record c = rows.front();
+      for (const Record& r : rows)
+        if (r.Get("BOND_ID") == st.Get("BOND_ID")) c = r;
+      if (c.Get(side + "_COMPANYID") != me->participant) return std::nullopt;
+      const Trader* cp = s.TraderById(c.Get(side == "B" ? "S_TRADER" : "B_TRADER"));
+      if (!cp) return std::nullopt;
+      if (k == &kTerminations && contracts::DaysBetween(c.Get("EXEC_DATE"), st.Get("SB_DATE").substr(0, 10)) <= 0)
+        return std::nullopt;
+      if (k == &kRollovers && c.Get("MATURE_STATUS") != "D") return std::nullopt;
+      Record d = make(s, c, *me, *cp, request(k, st, c, *cp));
+      for (const char* column : {"SB_NO", "SB_DATE", "SB_STATUS"}) d[column] = st.Get(column);
+      if (d.Get("SB_STATUS") == status::Confirmed) apply(s, d, *cp, d.Get("SB_DATE"));
+      return d;
+    });
   }
 }
 
@@ -645,6 +791,7 @@ Reply post::ContractPage(Call& c, const std::string& table, const std::vector<st
   const int page = std::max(1, Number(Item(f, 0), 1)), rows = std::clamp(Number(Item(f, 1), 200), 1, kMaxRows);
   const AnsiString own = c.session->trader->participant, named = Item(f, 2);
   const contracts::Book* book = contracts::BookOf(table);  // an ended contract is no longer listed
+  contracts::Mature(c.server);
   std::vector<std::string> lines;
   c.server.WithTable(table, [&](Table* t) {
     if (t == nullptr) return;
@@ -688,6 +835,7 @@ post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& ta
                                                   const AnsiString& opp, const RowFilter& keep) {
   DeclaredContract d;
   const Trader& me = *c.session->trader;
+  contracts::Mature(c.server);
   if (side != "B" && side != "S") {
     d.failure = "回购方向不正确";
     return d;
@@ -754,6 +902,7 @@ Reply post::Answer(Call& c, const std::string& table, char push, const AnsiStrin
 
 void RegisterRepoPostTradeCommands(Server& server) {
   AddPostTradeFamilies(server.State());
+  RestateDeclarations(server.State());
   server.RegisterCommand("3121", Contracts, "QueryServlet");
   server.RegisterCommand("3125", [](Call& c) { return OwnRows(c, kTerminations.table, kTerminationReply); },
                          "QueryServlet");

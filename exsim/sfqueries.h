@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exsim.h"
+#include "state.h"
 #include "tables.h"
 
 namespace exsim {
@@ -40,14 +41,30 @@ struct SidesQuery {
 
 Reply SidesPage(Call& c, const SidesQuery& q);
 
-class BusinessState;
-struct Record;
+// The settlement results of the tri-party contracts (table sfsettleresults): the 30 fields of
+// the result query, then the pledged bond, the two sides' firms and the day of the settlement.
+const std::vector<std::string>& SettlementColumns();
+// A tri-party contract (a record of sfcontracts) settled: the settlement result of its type
+// (code table of the result query: "23" the first settlement, "26" the maturity repurchase,
+// "28" the rollover, "30" the early termination) for both sides, each settling the amount in
+// full, on the run's day and clock. terms gives the result's columns that differ from the
+// contract's (an early termination's rate, days, interest and amount; another day).
+void AddSettlement(BusinessState& s, const AnsiString& type, const Record& contract, const AnsiString& amount,
+                   const Record& terms = {});
 
-// A tri-party contract (a record of sfcontracts) settled today: the settlement result of its
-// type (code table of the result query: "23" the first settlement, "26" the maturity
-// repurchase, "28" the rollover, "30" the early termination) for both sides, each settling the
-// amount in full.
-void AddSettlement(BusinessState& s, const AnsiString& type, const Record& contract, const AnsiString& amount);
+// The tri-party contracts (table sfcontracts): their columns, and a contract completed from
+// what makes it (the deal's date and time, number, rate, term, amount, both sides' firms,
+// traders, dedicated accounts and units, pledgee, baskets and pledged bonds): the maturity and
+// its settlement day, the days held, the interest and the maturity amount (where not given),
+// the firms' names, the dedicated accounts' names, investors, product managers and limits,
+// the settlement number, the maturity status on the run's day, its figures written as every
+// view shows them. The same for a contract of the run and one the scenario states.
+const std::vector<std::string>& TriPartyContractColumns();
+void CompleteContract(BusinessState& s, Record& contract);
+// The deal of a contract in the deal query (table sfdeals): its first leg ("1") on the day it
+// was dealt, or its maturity leg ("2") settled at a time (yyyy-mm-dd hh:mm:ss; empty: the
+// run's clock).
+void AddContractDeal(BusinessState& s, const Record& contract, const AnsiString& type, const AnsiString& when = "");
 
 // Whether an open tri-party contract's operation list (codes joined by ",") opens it for the
 // operation op; an empty list opens it for every operation.

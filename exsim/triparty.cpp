@@ -41,6 +41,8 @@
 #include <map>
 
 #include "commands.h"
+#include "contracts.h"
+#include "figures.h"
 #include "posttrade.h"
 #include "sfqueries.h"
 
@@ -100,6 +102,55 @@ Record DedicatedAccount(Server& server, const AnsiString& firm, const AnsiString
   return found;
 }
 
+const std::vector<std::string> kDeclarationColumns = {
+    "HG_ORDERNO",  "HG_DATE",        "DIR",          "DATELIMIT",   "RATIO",        "HG_FIRSTDATE", "HG_ENDDATE",
+    "HG_BEGINDATE", "TAKE_DATE",     "ZHGSETTLE",    "ZHG_SUPPNAME", "ZHG_TRADERNAME", "ZHG_ACCOUNT", "ZHG_PBU",
+    "ZHG_NAME",    "INVESTER",       "PRODUCTER",    "LIMIT",       "YHG_SUPPNAME", "YHG_TRADERNAME", "HG_MEMO",
+    "DEAL",        "MATURITY",       "INTEREST",     "SF_BASKET",   "COMBINATION",  "HG_STATUS",    "ZHG_FIRM",
+    "YHG_FIRM",    "REQUESTNO",      "BKT_COUNT",    "HG_RECORD_NUM", "YHG_ACCOUNT", "YHG_PBU",      "YHG_NAME",
+    "YHG_INVESTER", "USER_NAME"};
+const contracts::FigureColumns kDeclarationFigures = {
+    {"RATIO"}, {"DEAL", "MATURITY", "INTEREST"}, {"DATELIMIT", "TAKE_DATE"}};
+
+// A negotiated declaration completed from its terms (the declaring trader, account and unit,
+// the counterparty trader, the direction, rate, term, amount, baskets and bonds, its time):
+// its first settlement on its day, the maturity and its settlement day, the days held, the
+// interest and the maturity amount (where not given), both firms and their names, the declaring
+// and, once answered, the answering dedicated account's names, the counts of baskets and bonds,
+// its figures written as every view shows them. The same for a declaration of the run and one
+// the scenario states.
+void CompleteDeclaration(BusinessState& s, Record& d) {
+  auto fill = [&](const std::string& column, const AnsiString& value) {
+    if (d.Get(column).empty()) d[column] = value;
+  };
+  fill("HG_FIRSTDATE", d.Get("HG_DATE").substr(0, 10));
+  contracts::FillTerms(d, {"HG_FIRSTDATE", "DATELIMIT", "HG_ENDDATE", "HG_BEGINDATE", "TAKE_DATE", "DEAL", "RATIO",
+                           "INTEREST", "MATURITY"});
+  for (const bool declaring : {true, false}) {
+    const std::string p = declaring ? "ZHG_" : "YHG_";
+    const Trader* t = s.TraderById(d.Get(p + "TRADERNAME"));
+    if (!t) continue;
+    fill(p + "FIRM", t->participant);
+    fill(p + "SUPPNAME", s.ParticipantName(t->participant));
+    if (d.Get(p + "ACCOUNT").empty()) continue;
+    const Record dedicated = DedicatedAccount(s.server(), t->participant, d.Get(p + "ACCOUNT"));
+    fill(p + "NAME", dedicated.Get("NAME"));
+    fill(declaring ? "INVESTER" : "YHG_INVESTER", dedicated.Get("INVESTOR"));
+    if (declaring) {
+      fill("PRODUCTER", dedicated.Get("PRODUCT"));
+      fill("LIMIT", dedicated.Get("LIMIT"));
+    }
+  }
+  auto count = [](const AnsiString& list, char separator) {
+    long n = 0;
+    for (const std::string& item : Split(list, separator)) n += Trim(item).empty() ? 0 : 1;
+    return std::to_string(n);
+  };
+  fill("BKT_COUNT", count(d.Get("SF_BASKET"), ','));
+  fill("HG_RECORD_NUM", count(d.Get("COMBINATION"), '*'));
+  contracts::WriteFigures(d, kDeclarationFigures);
+}
+
 // Both sides' rows of the day's deal statement, from the contract: the repo side delivers the
 // first pledged bond's quantity to the reverse side, on their own accounts and traders. A repo
 // is dealt at a rate, not at a clean price: the rows carry no net price and no yield (the rate
@@ -120,42 +171,96 @@ void AddFirstLegStatement(BusinessState& s, const Record& k) {
   s.AddStatement(statement);
 }
 
-// A confirmed declaration becomes the open contract (sfcontracts), the deal of the deal query
-// (sfdeals), the market's tri-party deal (2023) and both sides' rows of the day's deal
-// statement. The repo party is the declarer of a "B"
-// declaration, the answering side of an "S" one.
-void Conclude(BusinessState& s, const Record& d, const Trader&) {
+const contracts::FigureColumns kContractFigures = {
+    {"HG_RATE"}, {"HG_CHENGJIAO", "SETTLE_AMOUNT", "INTEREST", "ALLVALUE"}, {"HG_TERM", "TAKE_DATE"}};
+
+const std::vector<std::string> kDealColumns = {
+    "TYPE",        "EXECNO",      "DATE",       "TIME",       "RATE",         "DATELIMIT",   "HGEND_DATE",
+    "HG_FIRSTDATE", "HG_BEGINDATE", "FIRST_SUM", "BQJSLX",     "DQJS_SUM",     "ZHGSUPPNAME", "ZHGTRADER",
+    "ZHGACCOUNT",  "ZHGPBU",      "YHGSUPPNAME", "YHGTRADER", "YHGACCOUNT",   "YHGPBU",      "HG_ACTUAL_DATE",
+    "MEMO",        "BASKET",      "ACCOUNTNAME", "INVESTORNAME", "NACCOUNTNAME", "NINVESTORNAME", "ZHG_FIRM",
+    "YHG_FIRM",    "DAY",         "BOND"};
+
+}  // namespace
+
+void AddContractDeal(BusinessState& s, const Record& k, const AnsiString& type, const AnsiString& when) {
+  const bool first = type == "1";
+  const std::string now = when.empty() ? AnsiString(s.Clock().NowIso()) : when;
+  Record r;
+  r["TYPE"] = type;
+  r["EXECNO"] = k.Get("EXEC_NO");
+  r["DATE"] = first ? k.Get("EXEC_DATE") : AnsiString(now.substr(0, 10));
+  r["TIME"] = first ? k.Get("TIME") : AnsiString(now.substr(11));
+  r["DAY"] = contracts::CompactDay(r["DATE"]);
+  r["RATE"] = k["HG_RATE"];
+  r["DATELIMIT"] = k["HG_TERM"];
+  r["HGEND_DATE"] = k["MATURITY_DATE"];
+  r["HG_FIRSTDATE"] = k["EXEC_DATE"];
+  r["HG_BEGINDATE"] = k["END_DATE"];
+  r["FIRST_SUM"] = k["HG_CHENGJIAO"];
+  r["BQJSLX"] = k["INTEREST"];
+  r["DQJS_SUM"] = k["SETTLE_AMOUNT"];
+  for (const bool repo : {true, false}) {
+    const std::string p = repo ? "ZHG" : "YHG", c = repo ? "B_" : "S_";
+    r[p + "SUPPNAME"] = k[c + "COMPANY"];
+    r[p + "TRADER"] = k[c + "TRADER"];
+    r[p + "ACCOUNT"] = k[c + "ACCOUNTID"];
+    r[p + "PBU"] = k[c + "FIRMID"];
+    r[p + "_FIRM"] = k[c + "COMPANYID"];
+    r[repo ? "ACCOUNTNAME" : "NACCOUNTNAME"] = k[c + "NAME"];
+    r[repo ? "INVESTORNAME" : "NINVESTORNAME"] = k[c + "INVESTOR"];
+  }
+  r["HG_ACTUAL_DATE"] = k["TAKE_DATE"];
+  r["MEMO"] = k["OLDMEMO"];
+  r["BASKET"] = k["BASKET"];
+  r["BOND"] = Trim(Split(k.Get("INFO"), '`')[0]);
+  s.Add("sfdeals", r);
+}
+
+namespace {
+
+// What a contract made on the day it was dealt: its first settlement, the repo amount, at the
+// time it was dealt; its deal in the deal query; on the run's day, both sides' rows of the day's
+// deal statement.
+void Dealt(BusinessState& s, const Record& k) {
+  Record when;
+  when["DAY"] = contracts::CompactDay(k.Get("EXEC_DATE"));
+  when["SETTLE_FIRST"] = when["SETTLE_END"] = k.Get("EXEC_DATE") + " " + k.Get("TIME");
+  AddSettlement(s, "23", k, k["HG_CHENGJIAO"], when);
+  AddContractDeal(s, k, "1");
+  if (when["DAY"] == s.Clock().Today()) AddFirstLegStatement(s, k);
+}
+
+// The open contract (sfcontracts) a confirmed declaration makes at a time (yyyy-mm-dd
+// hh:mm:ss), with what it made that day; the contract as stored. The repo party is the
+// declarer of a "B" declaration, the answering side of an "S" one.
+Record MakeContract(BusinessState& s, const Record& d, const AnsiString& when) {
   const bool declarerRepo = d.Get("DIR") != "S";
   auto side = [&](bool repo, const char* what) {
     static const std::map<std::string, std::pair<const char*, const char*>> columns = {
-        {"FIRM", {"ZHG_FIRM", "YHG_FIRM"}},          {"COMPANY", {"ZHG_SUPPNAME", "YHG_SUPPNAME"}},
-        {"TRADER", {"ZHG_TRADERNAME", "YHG_TRADERNAME"}}, {"ACCOUNT", {"ZHG_ACCOUNT", "YHG_ACCOUNT"}},
-        {"UNIT", {"ZHG_PBU", "YHG_PBU"}},            {"NAME", {"ZHG_NAME", "YHG_NAME"}},
-        {"INVESTOR", {"INVESTER", "YHG_INVESTER"}}};
+        {"FIRM", {"ZHG_FIRM", "YHG_FIRM"}},          {"TRADER", {"ZHG_TRADERNAME", "YHG_TRADERNAME"}},
+        {"ACCOUNT", {"ZHG_ACCOUNT", "YHG_ACCOUNT"}}, {"UNIT", {"ZHG_PBU", "YHG_PBU"}}};
     const auto& c = columns.at(what);
     return d[repo == declarerRepo ? c.first : c.second];
   };
-  const std::string now = s.Clock().Now14();
   long long deal = 0;
   // A deal number no deal and no open contract has yet.
   s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
   s.WithTable("sfcontracts", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXEC_NO", deal); });
-  std::vector<std::string> bonds;
   AnsiString info;
   for (const std::string& item : Split(d["COMBINATION"], '*')) {
     std::vector<std::string> v = Split(item, '`');  // code, name, quantity, price, value
     if (Trim(item).empty()) continue;
     v.resize(5);
-    bonds.push_back(v[0]);
     info += v[0] + "`" + v[2] + "`" + side(true, "ACCOUNT") + "`" + v[4] + "*";
   }
-  const AnsiString today = s.Clock().TodayIso(), time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
   Record k;
-  k["EXEC_DATE"] = today;
+  k["EXEC_DATE"] = when.substr(0, 10);
+  k["TIME"] = when.size() > 11 ? when.substr(11) : AnsiString();
   k["EXEC_NO"] = std::to_string(deal);
   k["HG_RATE"] = d["RATIO"];
   k["MATURITY_DATE"] = d["HG_ENDDATE"];
-  k["END_DATE"] = d["HG_ENDDATE"];
+  k["END_DATE"] = d["HG_BEGINDATE"];
   k["HG_TERM"] = d["DATELIMIT"];
   k["TAKE_DATE"] = d["TAKE_DATE"];
   k["HG_CHENGJIAO"] = d["DEAL"];
@@ -164,61 +269,87 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   for (const bool repo : {true, false}) {
     const std::string p = repo ? "B_" : "S_";
     k[p + "COMPANYID"] = side(repo, "FIRM");
-    k[p + "COMPANY"] = side(repo, "COMPANY");
     k[p + "TRADER"] = side(repo, "TRADER");
     k[p + "ACCOUNTID"] = side(repo, "ACCOUNT");
     k[p + "FIRMID"] = side(repo, "UNIT");
-    k[p + "NAME"] = side(repo, "NAME");
-    k[p + "INVESTOR"] = side(repo, "INVESTOR");
   }
-  k["B_PRODUCTOR"] = declarerRepo ? d["PRODUCTER"] : AnsiString();
-  k["B_LIMIT"] = declarerRepo ? d["LIMIT"] : AnsiString();
   k["ZHGSETTLE"] = d["ZHGSETTLE"];
-  k["CODE"] = "JS" + std::to_string(deal);
   k["BASKET"] = d["SF_BASKET"];
   k["ALLVALUE"] = d["DEAL"];
   k["INFO"] = info;
-  k["MATURE_STATUS"] = "W";
-  k["OPERATE_TYPE"] = "0";
+  k["OLDMEMO"] = d["HG_MEMO"];
   // the pledgee: as the confirmation named it, else as declared, else the reverse-repo side
-  k["USER_NAME"] = !d.Get("USER_NAME").empty() ? d.Get("USER_NAME") : side(false, "COMPANY");
+  k["USER_NAME"] = !d.Get("USER_NAME").empty() ? d.Get("USER_NAME") : s.ParticipantName(side(false, "FIRM"));
+  CompleteContract(s, k);
   s.Add("sfcontracts", k);
-  AddSettlement(s, "23", k, d["DEAL"]);  // the first settlement, the repo amount
-  Record r;
-  r["TYPE"] = "1";
-  r["EXECNO"] = std::to_string(deal);
-  r["DATE"] = today;
-  r["TIME"] = time;
-  r["RATE"] = d["RATIO"];
-  r["DATELIMIT"] = d["DATELIMIT"];
-  r["HGEND_DATE"] = d["HG_ENDDATE"];
-  r["HG_FIRSTDATE"] = d["HG_FIRSTDATE"];
-  r["HG_BEGINDATE"] = d["HG_BEGINDATE"];
-  r["FIRST_SUM"] = d["DEAL"];
-  r["BQJSLX"] = d["INTEREST"];
-  r["DQJS_SUM"] = d["MATURITY"];
-  for (const bool repo : {true, false}) {
-    const std::string p = repo ? "ZHG" : "YHG";
-    r[p + "SUPPNAME"] = side(repo, "COMPANY");
-    r[p + "TRADER"] = side(repo, "TRADER");
-    r[p + "ACCOUNT"] = side(repo, "ACCOUNT");
-    r[p + "PBU"] = side(repo, "UNIT");
-    r[repo ? "ACCOUNTNAME" : "NACCOUNTNAME"] = side(repo, "NAME");
-    r[repo ? "INVESTORNAME" : "NINVESTORNAME"] = side(repo, "INVESTOR");
-    r[repo ? "ZHG_FIRM" : "YHG_FIRM"] = side(repo, "FIRM");
-  }
-  r["HG_ACTUAL_DATE"] = d["TAKE_DATE"];
-  r["MEMO"] = d["HG_MEMO"];
-  r["BASKET"] = d["SF_BASKET"];
-  r["DAY"] = s.Clock().Today();
-  r["BOND"] = bonds.empty() ? AnsiString() : AnsiString(bonds[0]);
-  s.Add("sfdeals", r);
-  AddFirstLegStatement(s, k);
+  Dealt(s, k);
+  return k;
+}
+
+// A confirmed declaration of the run: its contract, and the market's tri-party deal (2023).
+void Conclude(BusinessState& s, const Record& d, const Trader&) {
+  const Record k = MakeContract(s, d, s.Clock().NowIso());
   // the market window's tri-party deals: time~bond~name~rate~term~amount~number~kind
-  s.ToAll(2023, Join({now.substr(8, 6), r["BOND"], s.SecurityName(r["BOND"]), d["RATIO"], d["DATELIMIT"], d["DEAL"],
-                      std::to_string(deal), "1"},
+  const AnsiString bond = Trim(Split(k.Get("INFO"), '`')[0]);
+  AnsiString time = k.Get("TIME");
+  time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+  s.ToAll(2023, Join({time, bond, s.SecurityName(bond), k["HG_RATE"], k["HG_TERM"], k["HG_CHENGJIAO"], k["EXEC_NO"], "1"},
                      '~'));
 }
+
+// The scenario's contracts, completed as the run's are, each with what it made on its day; then
+// the scenario's declarations, completed as the run's are, a confirmed one with the contract it
+// made. The deals and the settlement results are the exchange's own: the scenario writes none.
+void RestateBook(BusinessState& s) {
+  contracts::Restate(s, "sfdeals", kDealColumns, [](const Record&) { return std::nullopt; });
+  contracts::Restate(s, "sfsettleresults", SettlementColumns(), [](const Record&) { return std::nullopt; });
+  contracts::Restate(s, "sfcontracts", TriPartyContractColumns(), [&](const Record& stated) {
+    Record k = stated;
+    CompleteContract(s, k);
+    Dealt(s, k);
+    return std::optional<Record>(k);
+  });
+  contracts::Restate(s, "sfdeclarations", kDeclarationColumns, [&](const Record& stated) {
+    Record d = stated;
+    CompleteDeclaration(s, d);
+    if (d.Get("HG_STATUS") == status::Confirmed) MakeContract(s, d, d.Get("HG_DATE"));
+    return std::optional<Record>(d);
+  });
+}
+
+}  // namespace
+
+const std::vector<std::string>& TriPartyContractColumns() {
+  static const std::vector<std::string> columns = {
+      "OPS",         "OLDMEMO",     "EXEC_DATE",   "TIME",        "EXEC_NO",      "HG_RATE",     "MATURITY_DATE",
+      "END_DATE",    "HG_TERM",     "TAKE_DATE",   "HG_CHENGJIAO", "SETTLE_AMOUNT", "INTEREST",  "B_COMPANYID",
+      "B_COMPANY",   "B_TRADER",    "B_ACCOUNTID", "B_FIRMID",    "B_NAME",       "B_INVESTOR",  "B_PRODUCTOR",
+      "B_LIMIT",     "S_COMPANYID", "S_COMPANY",   "S_TRADER",    "S_ACCOUNTID",  "S_FIRMID",    "S_NAME",
+      "S_INVESTOR",  "S_PRODUCTOR", "S_LIMIT",     "USER_NAME",   "ZHGSETTLE",    "CODE",        "BASKET",
+      "ALLVALUE",    "INFO",        "MATURE_STATUS", "OPERATE_TYPE", "STATE"};
+  return columns;
+}
+
+void CompleteContract(BusinessState& s, Record& k) {
+  auto fill = [&](const std::string& column, const AnsiString& value) {
+    if (k.Get(column).empty()) k[column] = value;
+  };
+  contracts::FillTerms(k, contracts::kContractTerms);
+  for (const std::string side : {"B_", "S_"}) {
+    fill(side + "COMPANY", s.ParticipantName(k.Get(side + "COMPANYID")));
+    const Record dedicated = DedicatedAccount(s.server(), k.Get(side + "COMPANYID"), k.Get(side + "ACCOUNTID"));
+    fill(side + "NAME", dedicated.Get("NAME"));
+    fill(side + "INVESTOR", dedicated.Get("INVESTOR"));
+    fill(side + "PRODUCTOR", dedicated.Get("PRODUCT"));
+    fill(side + "LIMIT", dedicated.Get("LIMIT"));
+  }
+  fill("CODE", "JS" + k.Get("EXEC_NO"));
+  fill("MATURE_STATUS", contracts::MaturityStatus(k.Get("MATURITY_DATE"), s.Clock().Today()));
+  fill("OPERATE_TYPE", "0");
+  contracts::WriteFigures(k, kContractFigures);
+}
+
+namespace {
 
 void AddFamily(BusinessState& state) {
   DeclarationFamily f;
@@ -314,6 +445,7 @@ Reply Declare(Call& c) {
   d["YHG_SUPPNAME"] = s.ParticipantName(other->participant);
   d["ZHG_FIRM"] = trader->participant;
   d["YHG_FIRM"] = other->participant;
+  CompleteDeclaration(s, d);
   try {
     s.Declare(kFamily, d);
   } catch (const std::exception&) {
@@ -740,6 +872,7 @@ const SidesQuery kDealQuery = {
 
 void RegisterTriPartyTradeCommands(Server& server) {
   AddFamily(server.State());
+  RestateBook(server.State());
   server.RegisterCommand(
       "3143", [](Call& c) { return FirmList(c, "3143", "sfdeclarations", "ZHG_FIRM", kListFields); }, "QueryServlet");
   server.RegisterCommand("1172", Declare, kServlet);

@@ -229,6 +229,7 @@ Reply Contracts(Call& c) {
   const long page = std::max(1L, std::strtol(ItemAt(items, 0).c_str(), nullptr, 10));
   const long rows = std::max(1L, std::strtol(ItemAt(items, 1).c_str(), nullptr, 10));
   std::vector<std::string> out;
+  contracts::Mature(c.server);
   c.server.WithTable(kContractTable, [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
@@ -497,12 +498,23 @@ Reply TopUp(Call& c) {
 
 }  // namespace
 
-void AddSettlement(BusinessState& s, const AnsiString& type, const Record& k, const AnsiString& amount) {
+const std::vector<std::string>& SettlementColumns() {
+  static const std::vector<std::string> columns = {
+      "TYPE",        "EXCENO",      "DATE",       "TIME",        "RATE",         "DATELIMIT",      "HGEND_DATE",
+      "HG_FIRSTDATE", "HG_BEGINDATE", "FIRST_SUM", "BQJSLX",      "DQJS_SUM",     "ZHGSUPPNAME",    "ZHGTRADER",
+      "ZHGACCOUNT",  "ZHGPBU",      "YHGSUPPNAME", "YHGTRADER",   "YHGACCOUNT",   "YHGPBU",         "ZHGSUM",
+      "YHGSUM",      "HG_ACTUAL_DATE", "RESULT",  "MEMO",        "BOND_NUM",     "SETTLE_NO",      "SETTLE_FIRST",
+      "SETTLE_END",  "DUP",         "BOND",       "ZHG_FIRM",    "YHG_FIRM",     "DAY"};
+  return columns;
+}
+
+void AddSettlement(BusinessState& s, const AnsiString& type, const Record& k, const AnsiString& amount,
+                   const Record& terms) {
   const std::string now = s.Clock().NowIso();
   Record r;
   const std::map<std::string, AnsiString> values = {
       {"TYPE", type},                    {"EXCENO", k.Get("EXEC_NO")},        {"DATE", k.Get("EXEC_DATE")},
-      {"TIME", now.substr(11)},          {"RATE", k.Get("HG_RATE")},          {"DATELIMIT", k.Get("HG_TERM")},
+      {"TIME", k.Get("TIME")},           {"RATE", k.Get("HG_RATE")},          {"DATELIMIT", k.Get("HG_TERM")},
       {"HGEND_DATE", k.Get("MATURITY_DATE")}, {"HG_FIRSTDATE", k.Get("EXEC_DATE")}, {"HG_BEGINDATE", k.Get("END_DATE")},
       {"FIRST_SUM", k.Get("HG_CHENGJIAO")}, {"BQJSLX", k.Get("INTEREST")},    {"DQJS_SUM", k.Get("SETTLE_AMOUNT")},
       {"ZHGSUPPNAME", k["B_COMPANY"]},   {"ZHGTRADER", k.Get("B_TRADER")},    {"ZHGACCOUNT", k.Get("B_ACCOUNTID")},
@@ -512,6 +524,7 @@ void AddSettlement(BusinessState& s, const AnsiString& type, const Record& k, co
       {"SETTLE_NO", k.Get("CODE")},      {"SETTLE_FIRST", now},               {"SETTLE_END", now},
       {"ZHG_FIRM", k.Get("B_COMPANYID")}, {"YHG_FIRM", k.Get("S_COMPANYID")}, {"DAY", s.Clock().Today()}};
   for (const auto& [col, v] : values) r[col] = v;
+  for (const auto& [col, v] : terms.values) r[col] = v;
   // The pledged bonds as the result lists them: code,quantity* (the contract's code`quantity`...*).
   AnsiString bonds;
   for (const std::string& item : Split(k["INFO"], '*')) {
@@ -533,11 +546,7 @@ void RegisterTriPartyAccountCommands(Server& server) {
                                      {{2, "OLD_BOND", ""}, {3, "NEW_BOND", ""}, {4, "STATUS", ""}}, 5, 6};
   static const SidesQuery settlements = {
       "3165", "sfsettleresults",
-      {"TYPE",        "EXCENO",      "DATE",       "TIME",        "RATE",         "DATELIMIT",      "HGEND_DATE",
-       "HG_FIRSTDATE", "HG_BEGINDATE", "FIRST_SUM", "BQJSLX",      "DQJS_SUM",     "ZHGSUPPNAME",    "ZHGTRADER",
-       "ZHGACCOUNT",  "ZHGPBU",      "YHGSUPPNAME", "YHGTRADER",   "YHGACCOUNT",   "YHGPBU",         "ZHGSUM",
-       "YHGSUM",      "HG_ACTUAL_DATE", "RESULT",  "MEMO",        "BOND_NUM",     "SETTLE_NO",      "SETTLE_FIRST",
-       "SETTLE_END",  "DUP"},
+      std::vector<std::string>(SettlementColumns().begin(), SettlementColumns().begin() + 30),
       7, {{2, "BOND", ""}, {3, "EXCENO", "0"}, {6, "TYPE", "0"}}, 4, 5};
   server.RegisterCommand("3165", [](Call& c) { return SidesPage(c, settlements); }, "QueryServlet");
   server.RegisterCommand("3154", [](Call& c) { return SidesPage(c, exchanges); }, "QueryServlet");

@@ -43,6 +43,7 @@
 
 #include "commands.h"
 #include "contracts.h"
+#include "figures.h"
 #include "posttrade.h"
 #include "sfqueries.h"
 #include "state.h"
@@ -159,31 +160,105 @@ DeclaredContract FindContract(Call& c, const AnsiString& execNo, const AnsiStrin
   return FindDeclaredContract(c, kContracts, execNo, side, refusal, opp, [](const Table&, const auto&) { return true; });
 }
 
-// A new declaration of the kind on the state: stored waiting, its inbox record pushed to the
-// counterparty's firm.
-Reply Store(Call& c, const Kind& k, const DeclaredContract& d, const AnsiString& side, const Values& values,
-            const std::string& code) {
-  BusinessState& s = c.server.State();
-  const Trader& me = *c.session->trader;
-  const char* other = side == "B" ? "S_" : "B_";
-  auto v = [&](const std::string& col) { return d.V(col); };
+// What every declaration on a contract starts with: the declaring side (its participant, its
+// trader, its side of the contract), the counterparty, the contract's number, date, baskets,
+// first bond and parties, and the counterparty's own side as its inbox shows it.
+Record DeclarationOn(BusinessState& s, const Record& k, const Trader& me, const Trader& counterparty,
+                     const AnsiString& side) {
+  const std::string other = side == "B" ? "S_" : "B_";
   Record r;
   const Values common = {
       {"SB_DATE", s.Clock().NowIso()}, {"DIR", side}, {"PARTICIPANT", me.participant},
-      {"CP_PARTICIPANT", d.counterparty}, {"CP_TRADER", d.trader->id}, {"YHG_TRADERNAME", me.id},
-      {"YHG_SUPPNAME", s.ParticipantName(me.participant)}, {"OEXEC_NO", v("EXEC_NO")}, {"ODEAL_DATE", v("EXEC_DATE")},
-      {"OEXEC_DATE", v("EXEC_DATE")}, {"BASKET", v("BASKET")}, {"BOND", Item(Split(v("INFO"), '`'), 0)},
-      {"B_COMPANY", v("B_COMPANY")}, {"B_TRADER", v("B_TRADER")}, {"S_COMPANY", v("S_COMPANY")},
-      {"S_TRADER", v("S_TRADER")},
-      // The counterparty's own side in its inbox.
-      {"ACCOUNT", v(std::string(other) + "ACCOUNTID")}, {"SEAT", v(std::string(other) + "FIRMID")},
-      {"NAME", v(std::string(other) + "NAME")}, {"INVESTOR", v(std::string(other) + "INVESTOR")},
-      {"INVESTER", v(std::string(other) + "INVESTOR")}, {"PRODUCTOR", v(std::string(other) + "PRODUCTOR")},
-      {"LIMIT", v(std::string(other) + "LIMIT")}};
+      {"CP_PARTICIPANT", counterparty.participant}, {"CP_TRADER", counterparty.id}, {"YHG_TRADERNAME", me.id},
+      {"YHG_SUPPNAME", s.ParticipantName(me.participant)}, {"OEXEC_NO", k.Get("EXEC_NO")},
+      {"ODEAL_DATE", k.Get("EXEC_DATE")}, {"OEXEC_DATE", k.Get("EXEC_DATE")}, {"BASKET", k.Get("BASKET")},
+      {"BOND", Item(Split(k.Get("INFO"), '`'), 0)}, {"B_COMPANY", k.Get("B_COMPANY")}, {"B_TRADER", k.Get("B_TRADER")},
+      {"S_COMPANY", k.Get("S_COMPANY")}, {"S_TRADER", k.Get("S_TRADER")},
+      {"ACCOUNT", k.Get(other + "ACCOUNTID")}, {"SEAT", k.Get(other + "FIRMID")}, {"NAME", k.Get(other + "NAME")},
+      {"INVESTOR", k.Get(other + "INVESTOR")}, {"INVESTER", k.Get(other + "INVESTOR")},
+      {"PRODUCTOR", k.Get(other + "PRODUCTOR")}, {"LIMIT", k.Get(other + "LIMIT")}};
   for (const auto& [col, value] : common) r[col] = value;
+  return r;
+}
+
+// The declarations of the three kinds, from the contract and the fields of the request that
+// declares them (1185, 1177, 1181), in the figures every view shows.
+const contracts::FigureColumns kDeclarationFigures = {
+    {"OHG_RATE", "HG_RATE", "RATE", "NHG_RATE", "NRATE"},
+    {"OFIRST_SETTLE", "INTEREST", "ACTUAL_SETTLE", "HG_CHENGJIAO", "SETTLE_AMOUNT", "SETTLE_INTEREST", "NHG_CHENGJIAO",
+     "NSETTLE_AMOUNT", "NINTEREST", "NMONEY", "ALLVALUE"},
+    {"OHG_TERM", "HG_TERM", "TAKE_DATE", "DATELIMIT", "HG_ACTUAL_DATE", "NHG_TERM", "NTAKE_DATE", "NDATELIMIT"}};
+
+Record Termination(BusinessState& s, const Record& k, const Trader& me, const Trader& counterparty,
+                   const std::vector<std::string>& f) {
+  Record r = DeclarationOn(s, k, me, counterparty, f[4]);
+  const bool repo = f[4] == "B";
+  const Values values = {
+      {"OHG_TERM", k.Get("HG_TERM")}, {"OHG_RATE", k.Get("HG_RATE")}, {"OMATURITY_DATE", k.Get("MATURITY_DATE")},
+      {"OFIRST_SETTLE", k.Get("HG_CHENGJIAO")}, {"INTEREST", f[14]}, {"HG_TERM", f[11]}, {"HG_RATE", f[13]},
+      {"TAKE_DATE", f[12]}, {"ACTUAL_SETTLE", f[2]}, {"AHEADEND_DATE", DashedDate(f[10])},
+      {"B_ACCOUNTID", repo ? f[5] : k.Get("B_ACCOUNTID")}, {"B_FIRMID", repo ? f[6] : k.Get("B_FIRMID")},
+      {"S_ACCOUNTID", repo ? k.Get("S_ACCOUNTID") : f[5]}, {"S_FIRMID", repo ? k.Get("S_FIRMID") : f[6]},
+      {"COMMENT", f[9]}, {"CLAUSE", f[9]}, {"RATE", f[13]}, {"DATELIMIT", f[11]},
+      {"HG_FIRSTDATE", k.Get("EXEC_DATE")}, {"HG_MATUREDATE", k.Get("MATURITY_DATE")}, {"HG_ENDDATE", k.Get("END_DATE")},
+      {"HG_ACTUAL_DATE", f[12]}, {"HG_CHENGJIAO", k.Get("HG_CHENGJIAO")}, {"SETTLE_AMOUNT", f[2]},
+      {"END_DATE", DashedDate(f[10])}};
   for (const auto& [col, value] : values) r[col] = value;
+  contracts::WriteFigures(r, kDeclarationFigures);
+  return r;
+}
+
+Record Rollover(BusinessState& s, const Record& k, const Trader& me, const Trader& counterparty,
+                const std::vector<std::string>& f) {
+  Record r = DeclarationOn(s, k, me, counterparty, f[2]);
+  const bool repo = f[2] == "B";
+  const std::string own = repo ? "B_" : "S_";  // the declaring side, the counterparty's DSF fields
+  const Values values = {
+      {"SETTLE_INTEREST", f[15]}, {"OHG_TERM", k.Get("HG_TERM")}, {"NHG_TERM", f[4]}, {"OHG_RATE", k.Get("HG_RATE")},
+      {"NHG_RATE", f[3]}, {"NEXEC_DATE", DashedDate(f[8])}, {"OEND_DATE", k.Get("MATURITY_DATE")},
+      {"NEND_DATE", DashedDate(f[9])}, {"OSETTLE_DATE", k.Get("END_DATE")}, {"NSETTLE_DATE", DashedDate(f[10])},
+      {"OTAKE_DATE", k.Get("TAKE_DATE")}, {"NTAKE_DATE", f[11]}, {"NHG_CHENGJIAO", f[12]}, {"INTEREST", f[14]},
+      {"NSETTLE_AMOUNT", f[13]}, {"B_ACCOUNTID", repo ? f[6] : k.Get("B_ACCOUNTID")},
+      {"B_FIRM", repo ? f[7] : k.Get("B_FIRMID")}, {"NS_COMPANY", k.Get("S_COMPANY")}, {"NS_TRADER", k.Get("S_TRADER")},
+      {"S_ACCOUNTID", repo ? k.Get("S_ACCOUNTID") : f[6]}, {"S_FIRM", repo ? k.Get("S_FIRMID") : f[7]},
+      {"OS_COMPANY", k.Get("S_COMPANY")}, {"OS_TRADER", k.Get("S_TRADER")}, {"COMMENT", f[19]}, {"CLAUSE", f[19]},
+      {"NRATE", f[3]}, {"NDATELIMIT", f[4]}, {"NHG_FIRSTDATE", DashedDate(f[8])},
+      {"NHG_MATUREDATE", DashedDate(f[9])}, {"NHG_ENDDATE", DashedDate(f[10])}, {"NINTEREST", f[14]},
+      {"NMONEY", f[13]}, {"DSFNAME", k.Get(own + "NAME")}, {"DSFINVESTER", k.Get(own + "INVESTOR")},
+      {"ZHGSETTLE", k.Get("ZHGSETTLE")}, {"ALLVALUE", k.Get("ALLVALUE")}, {"MORTGAGE", k.Get("USER_NAME")},
+      {"TYPE", f[16]}};
+  for (const auto& [col, value] : values) r[col] = value;
+  contracts::WriteFigures(r, kDeclarationFigures);
+  return r;
+}
+
+Record Release(BusinessState& s, const Record& k, const Trader& me, const Trader& counterparty,
+               const std::vector<std::string>& f) {
+  Record r = DeclarationOn(s, k, me, counterparty, f[4]);
+  const bool repo = f[4] == "B";
+  const Values values = {
+      {"HG_TERM", k.Get("HG_TERM")}, {"HG_RATE", k.Get("HG_RATE")}, {"MATURITY_DATE", k.Get("MATURITY_DATE")},
+      {"TAKE_DATE", k.Get("TAKE_DATE")}, {"HG_CHENGJIAO", k.Get("HG_CHENGJIAO")}, {"NINTEREST", k.Get("INTEREST")},
+      {"B_ACCOUNTID", repo ? f[5] : k.Get("B_ACCOUNTID")}, {"B_FIRM", repo ? f[6] : k.Get("B_FIRMID")},
+      {"OS_ACCOUNTID", repo ? k.Get("S_ACCOUNTID") : f[5]}, {"OS_FIRM", repo ? k.Get("S_FIRMID") : f[6]},
+      {"OLD_TRADE_NO", k.Get("EXEC_NO")}, {"COMMENT", f[9]}, {"CLAUSE", f[9]}, {"RATE", k.Get("HG_RATE")},
+      {"DATELIMIT", k.Get("HG_TERM")}, {"HG_FIRSTDATE", k.Get("EXEC_DATE")}, {"HG_MATUREDATE", k.Get("MATURITY_DATE")},
+      {"HG_ENDDATE", k.Get("END_DATE")}, {"HG_ACTUAL_DATE", k.Get("TAKE_DATE")}, {"INTEREST", k.Get("INTEREST")},
+      {"SETTLE_AMOUNT", f[2]}, {"OHG_TERM", k.Get("HG_TERM")}};
+  for (const auto& [col, value] : values) r[col] = value;
+  contracts::WriteFigures(r, kDeclarationFigures);
+  return r;
+}
+
+using Builder = Record (*)(BusinessState&, const Record&, const Trader&, const Trader&, const std::vector<std::string>&);
+
+// A new declaration of the kind on the state: stored waiting, its inbox record pushed to the
+// counterparty's firm.
+Reply Store(Call& c, const Kind& k, Builder build, const DeclaredContract& d, const std::vector<std::string>& f,
+            const std::string& code) {
+  BusinessState& s = c.server.State();
   try {
-    s.Declare(k.family, r);
+    s.Declare(k.family, build(s, RecordOf(d.columns, d.row), *c.session->trader, *d.trader, f));
   } catch (const std::exception&) {
     return Reply::AppError(code, "申报不可用");
   }
@@ -200,18 +275,7 @@ Reply DeclareTermination(Call& c) {
   if (Trim(f[14]).empty() || std::atof(f[14].c_str()) < 0) return Reply::AppError("E1185", "提前终止利息不能为空");
   if (const AnsiString refusal = contracts::AmountRefusal(f[2], "提前终止结算金额"); !refusal.empty())
     return Reply::AppError("E1185", refusal);
-  const bool repo = f[4] == "B";
-  const Values values = {
-      {"OHG_TERM", d.V("HG_TERM")}, {"OHG_RATE", d.V("HG_RATE")}, {"OMATURITY_DATE", d.V("MATURITY_DATE")},
-      {"OFIRST_SETTLE", d.V("HG_CHENGJIAO")}, {"INTEREST", f[14]}, {"HG_TERM", f[11]}, {"HG_RATE", f[13]},
-      {"TAKE_DATE", f[12]}, {"ACTUAL_SETTLE", f[2]}, {"AHEADEND_DATE", DashedDate(f[10])},
-      {"B_ACCOUNTID", repo ? f[5] : d.V("B_ACCOUNTID")}, {"B_FIRMID", repo ? f[6] : d.V("B_FIRMID")},
-      {"S_ACCOUNTID", repo ? d.V("S_ACCOUNTID") : f[5]}, {"S_FIRMID", repo ? d.V("S_FIRMID") : f[6]},
-      {"COMMENT", f[9]}, {"CLAUSE", f[9]}, {"RATE", f[13]}, {"DATELIMIT", f[11]},
-      {"HG_FIRSTDATE", d.V("EXEC_DATE")}, {"HG_MATUREDATE", d.V("MATURITY_DATE")}, {"HG_ENDDATE", d.V("END_DATE")},
-      {"HG_ACTUAL_DATE", f[12]}, {"HG_CHENGJIAO", d.V("HG_CHENGJIAO")}, {"SETTLE_AMOUNT", f[2]},
-      {"END_DATE", DashedDate(f[10])}};
-  return Store(c, kTermination, d, f[4], values, "E1185");
+  return Store(c, kTermination, Termination, d, f, "E1185");
 }
 
 Reply DeclareContinue(Call& c) {
@@ -228,23 +292,7 @@ Reply DeclareContinue(Call& c) {
   } catch (...) {
     return Reply::AppError("E1177", "续做金额不正确");
   }
-  const bool repo = f[2] == "B";
-  const char* other = repo ? "B_" : "S_";  // the declaring side, the counterparty's DSF fields
-  const Values values = {
-      {"SETTLE_INTEREST", f[15]}, {"OHG_TERM", d.V("HG_TERM")}, {"NHG_TERM", f[4]}, {"OHG_RATE", d.V("HG_RATE")},
-      {"NHG_RATE", f[3]}, {"NEXEC_DATE", DashedDate(f[8])}, {"OEND_DATE", d.V("MATURITY_DATE")},
-      {"NEND_DATE", DashedDate(f[9])}, {"OSETTLE_DATE", d.V("END_DATE")}, {"NSETTLE_DATE", DashedDate(f[10])},
-      {"OTAKE_DATE", d.V("TAKE_DATE")}, {"NTAKE_DATE", f[11]}, {"NHG_CHENGJIAO", f[12]}, {"INTEREST", f[14]},
-      {"NSETTLE_AMOUNT", f[13]}, {"B_ACCOUNTID", repo ? f[6] : d.V("B_ACCOUNTID")},
-      {"B_FIRM", repo ? f[7] : d.V("B_FIRMID")}, {"NS_COMPANY", d.V("S_COMPANY")}, {"NS_TRADER", d.V("S_TRADER")},
-      {"S_ACCOUNTID", repo ? d.V("S_ACCOUNTID") : f[6]}, {"S_FIRM", repo ? d.V("S_FIRMID") : f[7]},
-      {"OS_COMPANY", d.V("S_COMPANY")}, {"OS_TRADER", d.V("S_TRADER")}, {"COMMENT", f[19]}, {"CLAUSE", f[19]},
-      {"NRATE", f[3]}, {"NDATELIMIT", f[4]}, {"NHG_FIRSTDATE", DashedDate(f[8])},
-      {"NHG_MATUREDATE", DashedDate(f[9])}, {"NHG_ENDDATE", DashedDate(f[10])}, {"NINTEREST", f[14]},
-      {"NMONEY", f[13]}, {"DSFNAME", d.V(std::string(other) + "NAME")},
-      {"DSFINVESTER", d.V(std::string(other) + "INVESTOR")}, {"ZHGSETTLE", d.V("ZHGSETTLE")},
-      {"ALLVALUE", d.V("ALLVALUE")}, {"MORTGAGE", d.V("USER_NAME")}, {"TYPE", f[16]}};
-  return Store(c, kContinue, d, f[2], values, "E1177");
+  return Store(c, kContinue, Rollover, d, f, "E1177");
 }
 
 Reply DeclareRelease(Call& c) {
@@ -253,17 +301,43 @@ Reply DeclareRelease(Call& c) {
   if (f.size() != 12) return Reply::AppError("E1181", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
   if (!d.failure.empty()) return Reply::AppError("E1181", d.failure);
-  const bool repo = f[4] == "B";
+  return Store(c, kRelease, Release, d, f, "E1181");
+}
+
+// The repurchase of a contract as its repo side declares it (the fields of 1176) at a time
+// (yyyy-mm-dd hh:mm:ss): marked on the contract, and the declaration as the declaration query
+// lists it (the repo side's, no answer). A contract due today settles at once (its maturity
+// leg in the deal query, its result), another one waits for its maturity day.
+Record Repurchase(BusinessState& s, const Record& contract, const std::vector<std::string>& f, const AnsiString& when) {
+  const bool dueToday = contract.Get("MATURE_STATUS") == "D";
+  s.WithTable(kContracts, [&](Table& t) {
+    for (auto& r : t.rows)
+      if (contracts::SameNumber(t.Value(r, "EXEC_NO"), contract.Get("EXEC_NO")) &&
+          contracts::IsOpen(contracts::TriParty(), t, r))
+        Set(t, r, "OPERATE_TYPE", "1");
+  });
+  Record d;
   const Values values = {
-      {"HG_TERM", d.V("HG_TERM")}, {"HG_RATE", d.V("HG_RATE")}, {"MATURITY_DATE", d.V("MATURITY_DATE")},
-      {"TAKE_DATE", d.V("TAKE_DATE")}, {"HG_CHENGJIAO", d.V("HG_CHENGJIAO")}, {"NINTEREST", d.V("INTEREST")},
-      {"B_ACCOUNTID", repo ? f[5] : d.V("B_ACCOUNTID")}, {"B_FIRM", repo ? f[6] : d.V("B_FIRMID")},
-      {"OS_ACCOUNTID", repo ? d.V("S_ACCOUNTID") : f[5]}, {"OS_FIRM", repo ? d.V("S_FIRMID") : f[6]},
-      {"OLD_TRADE_NO", d.V("EXEC_NO")}, {"COMMENT", f[9]}, {"CLAUSE", f[9]}, {"RATE", d.V("HG_RATE")},
-      {"DATELIMIT", d.V("HG_TERM")}, {"HG_FIRSTDATE", d.V("EXEC_DATE")}, {"HG_MATUREDATE", d.V("MATURITY_DATE")},
-      {"HG_ENDDATE", d.V("END_DATE")}, {"HG_ACTUAL_DATE", d.V("TAKE_DATE")}, {"INTEREST", d.V("INTEREST")},
-      {"SETTLE_AMOUNT", f[2]}};
-  return Store(c, kRelease, d, f[4], values, "E1181");
+      {"DATE", when.substr(0, 10)}, {"TIME", when.size() > 11 ? when.substr(11) : ""}, {"SBTYPE", "d"}, {"DIR", "B"},
+      {"DQJSLX", contract["INTEREST"]}, {"OLD_RATE", contract["HG_RATE"]}, {"HGEND_OLD_DATE", contract["MATURITY_DATE"]},
+      {"TAKE_DATE", contract["TAKE_DATE"]}, {"DEAL_SUM", f[2]}, {"ZHGSUPPNAME", contract["B_COMPANY"]},
+      {"ZHGTRADER", contract["B_TRADER"]}, {"ZHGACCOUNT", f[5]}, {"ZHGPBU", f[6]},
+      {"YHGSUPPNAME", contract["S_COMPANY"]}, {"YHGTRADER", contract["S_TRADER"]},
+      {"YHGACCOUNT", contract["S_ACCOUNTID"]}, {"YHGPBU", contract["S_FIRMID"]}, {"OLD_TRADEDATE", contract["EXEC_DATE"]},
+      {"OLD_TRADE_NO", contract["EXEC_NO"]}, {"BASKET", contract["BASKET"]}, {"MEMO", f[9]},
+      {"STATUS", dueToday ? status::Confirmed : status::Waiting},
+      {"BOND", Item(Split(contract["INFO"], '`'), 0)}, {"KIND", "d"}, {"ZHG_ID", contract["B_COMPANYID"]},
+      {"YHG_ID", contract["S_COMPANYID"]}};
+  for (const auto& [col, value] : values) d[col] = value;
+  contracts::WriteFigures(d, {{"OLD_RATE"}, {"DQJSLX", "DEAL_SUM"}, {"TAKE_DATE"}});
+  if (dueToday) {
+    contracts::End(s.server(), contracts::TriParty(), contract.Get("EXEC_NO"), contracts::repo_state::Repurchased);
+    Record at;
+    at["SETTLE_FIRST"] = at["SETTLE_END"] = when;
+    AddSettlement(s, "26", contract, d["DEAL_SUM"], at);
+    AddContractDeal(s, contract, "2", when);
+  }
+  return d;
 }
 
 // The repurchase: declared for the repo side with its account and unit.
@@ -272,6 +346,7 @@ Reply DeclareRepurchase(Call& c) {
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 12) return Reply::AppError("E1176", "申报字段数不正确");
   if (f[4] != "B") return Reply::AppError("E1176", "回购方向不正确");
+  contracts::Mature(c.server);
   const Trader& me = *c.session->trader;
   auto mine = [&](const Table& t, const std::vector<AnsiString>& r) {
     return t.Value(r, "B_COMPANYID") == me.participant || t.Value(r, "S_COMPANYID") == me.participant;
@@ -294,7 +369,6 @@ Reply DeclareRepurchase(Call& c) {
       } else if (t->Value(r, "B_ACCOUNTID") != f[5] || t->Value(r, "B_FIRMID") != f[6]) {
         failure = "正回购方证券账户或交易单元不正确";
       } else {
-        Set(*t, r, "OPERATE_TYPE", "1");
         contract = RecordOf(*t, r);
         failure.clear();
       }
@@ -302,35 +376,17 @@ Reply DeclareRepurchase(Call& c) {
     }
   });
   if (!failure.empty()) return Reply::AppError("E1176", failure);
-  // The declaration as the declaration query lists it (the repo side's, no answer): a contract
-  // due today settles at once, another one waits for its maturity day.
   BusinessState& s = c.server.State();
-  const bool dueToday = contract.Get("MATURE_STATUS") == "D";
-  const std::string now = s.Clock().NowIso();
-  Record d;
-  const Values values = {
-      {"DATE", now.substr(0, 10)}, {"TIME", now.size() > 11 ? now.substr(11) : ""}, {"SBTYPE", "d"}, {"DIR", "B"},
-      {"DQJSLX", contract["INTEREST"]}, {"OLD_RATE", contract["HG_RATE"]}, {"HGEND_OLD_DATE", contract["MATURITY_DATE"]},
-      {"TAKE_DATE", contract["TAKE_DATE"]}, {"DEAL_SUM", f[2]}, {"ZHGSUPPNAME", contract["B_COMPANY"]},
-      {"ZHGTRADER", contract["B_TRADER"]}, {"ZHGACCOUNT", f[5]}, {"ZHGPBU", f[6]},
-      {"YHGSUPPNAME", contract["S_COMPANY"]}, {"YHGTRADER", contract["S_TRADER"]},
-      {"YHGACCOUNT", contract["S_ACCOUNTID"]}, {"YHGPBU", contract["S_FIRMID"]}, {"OLD_TRADEDATE", contract["EXEC_DATE"]},
-      {"OLD_TRADE_NO", f[1]}, {"BASKET", contract["BASKET"]}, {"MEMO", f[9]},
-      {"STATUS", dueToday ? status::Confirmed : status::Waiting},
-      {"BOND", Item(Split(contract["INFO"], '`'), 0)}, {"KIND", "d"}, {"ZHG_ID", contract["B_COMPANYID"]},
-      {"YHG_ID", contract["S_COMPANYID"]}};
-  for (const auto& [col, value] : values) d[col] = value;
-  s.Add(kRepurchases, d, "NO", 790001);
-  if (dueToday) {
-    contracts::End(c.server, contracts::TriParty(), f[1], contracts::repo_state::Repurchased);
-    AddSettlement(s, "26", contract, f[2]);
-  }
+  s.Add(kRepurchases, Repurchase(s, contract, f, s.Clock().NowIso()), "NO", 790001);
   return Reply::Text("");
 }
 
 // The contract of a confirmed declaration ends (terminated, released), or ends rolled over and
-// is renewed under a new number; an early termination and a rollover settle it.
-void Apply(BusinessState& s, const Kind& k, const Record& d) {
+// is renewed under a new number; an early termination and a rollover settle it, an early
+// termination on its own terms (rate, days held, interest and amount), a rollover at the old
+// contract's maturity (its maturity leg in the deal query); both at a time (yyyy-mm-dd
+// hh:mm:ss), the confirmation's.
+void Apply(BusinessState& s, const Kind& k, const Record& d, const AnsiString& when) {
   const AnsiString execNo = d.Get("OEXEC_NO");
   std::optional<Record> settled;
   auto keep = [&](Table& ct, std::vector<AnsiString>& r) { settled = RecordOf(ct, r); };
@@ -342,17 +398,131 @@ void Apply(BusinessState& s, const Kind& k, const Record& d) {
                      [&](Table& ct, std::vector<AnsiString>& r) {
       keep(ct, r);
       const Values renewed = {
-          {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"MATURITY_DATE", d["NEND_DATE"]},
-          {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]}, {"TAKE_DATE", d["NTAKE_DATE"]},
-          {"HG_RATE", d["NHG_RATE"]}, {"HG_CHENGJIAO", d["NHG_CHENGJIAO"]}, {"INTEREST", d["INTEREST"]},
-          {"SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]}, {"OLDMEMO", d["COMMENT"]}, {"MATURE_STATUS", "W"},
-          {"OPERATE_TYPE", "0"}};
+          {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"TIME", when.substr(11)},
+          {"MATURITY_DATE", d["NEND_DATE"]}, {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]},
+          {"TAKE_DATE", d["NTAKE_DATE"]}, {"HG_RATE", d["NHG_RATE"]}, {"HG_CHENGJIAO", d["NHG_CHENGJIAO"]},
+          {"INTEREST", d["INTEREST"]}, {"SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]}, {"OLDMEMO", d["COMMENT"]},
+          {"CODE", "JS" + execNo + "1"}, {"MATURE_STATUS", "W"}, {"OPERATE_TYPE", "0"}};
       for (const auto& [col, value] : renewed) Set(ct, r, col, value);
     });
   }
   if (!settled) return;
-  if (&k == &kTermination) AddSettlement(s, "30", *settled, d.Get("ACTUAL_SETTLE"));
-  if (&k == &kContinue) AddSettlement(s, "28", *settled, settled->Get("SETTLE_AMOUNT"));
+  if (&k == &kTermination) {
+    Record terms;
+    for (const auto& [result, declared] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"RATE", "HG_RATE"}, {"DATELIMIT", "HG_TERM"}, {"HGEND_DATE", "AHEADEND_DATE"},
+             {"HG_BEGINDATE", "AHEADEND_DATE"}, {"BQJSLX", "INTEREST"}, {"DQJS_SUM", "ACTUAL_SETTLE"},
+             {"HG_ACTUAL_DATE", "TAKE_DATE"}})
+      terms[result] = d.Get(declared);
+    terms["SETTLE_FIRST"] = terms["SETTLE_END"] = when;
+    AddSettlement(s, "30", *settled, d.Get("ACTUAL_SETTLE"), terms);
+  }
+  if (&k == &kContinue) {
+    Record at;
+    at["SETTLE_FIRST"] = at["SETTLE_END"] = when;
+    AddSettlement(s, "28", *settled, settled->Get("SETTLE_AMOUNT"), at);
+    AddContractDeal(s, *settled, "2", when);
+  }
+}
+
+// The columns of a kind's table: those of its own list and its inbox, and what a declaration
+// keeps besides (the parties, the contract's and the counterparty's side).
+std::vector<std::string> TableColumns(const Kind& k) {
+  std::vector<std::string> columns;
+  auto add = [&](const std::vector<std::string>& more) {
+    for (const std::string& c : more)
+      if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+  };
+  add(*k.own);
+  add(*k.inbox);
+  add({"PARTICIPANT", "CP_PARTICIPANT", "CP_TRADER", "YHG_TRADERNAME", "YHG_SUPPNAME", "OEXEC_NO", "ODEAL_DATE",
+       "OEXEC_DATE", "BOND", "OLD_TRADE_NO", "OHG_TERM", "HG_CHENGJIAO", "SETTLE_AMOUNT", "INVESTOR", "INVESTER",
+       "NINTEREST", "HG_ACTUAL_DATE"});
+  return columns;
+}
+
+// The scenario's post-trade declarations and repurchases, each as its declaring trader's
+// terminal would have sent it on the contract it names (its own side's account and unit, the
+// contract's other side as counterparty; a termination on the day of its declaration at the
+// stated rate, a rollover from the old maturity at the stated rate, term and amount), through
+// the same builders as the run's, under its stated number, time and status; a confirmed one
+// has changed and settled its contract as a confirmation does. A declaration the exchange
+// would not take is dropped: on a contract that is not open, by a trader of neither side, an
+// early termination on the day the contract was dealt, a rollover of a contract not due today
+// or of more than its amount.
+void RestateDeclarations(BusinessState& s) {
+  auto request = [&](const Kind& k, const Record& stated, const Record& c, const Trader& cp) {
+    const AnsiString side = stated.Get("DIR");
+    const std::string own = side == "B" ? "B_" : "S_";
+    const AnsiString account = c.Get(own + "ACCOUNTID"), unit = c.Get(own + "FIRMID"), no = c.Get("EXEC_NO");
+    const AnsiString date = contracts::CompactDay(c.Get("EXEC_DATE")), baskets = c.Get("BASKET");
+    long baskets_n = 0;
+    for (const std::string& b : Split(baskets, ',')) baskets_n += Trim(b).empty() ? 0 : 1;
+    const AnsiString count = std::to_string(baskets_n);
+    const AnsiString day = contracts::CompactDay(stated.Get("SB_DATE").substr(0, 10)), memo = stated["COMMENT"];
+    const double amount = std::atof(c.Get("HG_CHENGJIAO").c_str());
+    if (&k == &kTermination) {
+      const long days = contracts::DaysBetween(c.Get("EXEC_DATE"), day);
+      const double interest = contracts::RepoInterest(amount, std::atof(stated.Get("HG_RATE").c_str()), days);
+      return std::vector<std::string>{date, no, figure::Yuan(amount + interest), cp.id, side, account, unit, count,
+                                      baskets, memo, day, std::to_string(days), std::to_string(days),
+                                      stated.Get("HG_RATE"), figure::Yuan(interest), "", ""};
+    }
+    if (&k == &kContinue) {
+      const long term = std::atol(stated.Get("NHG_TERM").c_str());
+      const double renewed = std::atof(stated.Get("NHG_CHENGJIAO").c_str());
+      const double interest = contracts::RepoInterest(renewed, std::atof(stated.Get("NHG_RATE").c_str()), term);
+      const AnsiString from = contracts::CompactDay(c.Get("MATURITY_DATE")), to = contracts::DayAfter(from, term);
+      return std::vector<std::string>{date, no, side, stated.Get("NHG_RATE"), std::to_string(term), cp.id, account,
+                                      unit, from, to, to, std::to_string(term), figure::Yuan(renewed),
+                                      figure::Yuan(renewed + interest), figure::Yuan(interest), c.Get("INTEREST"),
+                                      stated.Get("TYPE"), "", "", memo, "", ""};
+    }
+    return std::vector<std::string>{date, no, c.Get("SETTLE_AMOUNT"), cp.id, side, account, unit, count, baskets, memo,
+                                    "", ""};
+  };
+  // The open contract of a number, and the trader of its other side from the declarer's.
+  auto contract = [&](const AnsiString& number) {
+    std::optional<Record> found;
+    const Table t = s.server().GetTable(kContracts);
+    for (const auto& r : t.rows)
+      if (contracts::SameNumber(t.Value(r, "EXEC_NO"), number) && contracts::IsOpen(contracts::TriParty(), t, r))
+        found = RecordOf(t, r);
+    return found;
+  };
+  for (const Kind* k : {&kTermination, &kContinue, &kRelease})
+    contracts::Restate(s, k->table, TableColumns(*k), [&](const Record& stated) -> std::optional<Record> {
+      const std::optional<Record> c = contract(stated.Get("OEXEC_NO"));
+      const Trader* me = s.TraderById(stated.Get("YHG_TRADERNAME"));
+      const AnsiString side = stated.Get("DIR");
+      if (!c || !me || (side != "B" && side != "S") || c->Get(side + "_COMPANYID") != me->participant) return std::nullopt;
+      const Trader* cp = s.TraderById(c->Get(side == "B" ? "S_TRADER" : "B_TRADER"));
+      if (!cp) return std::nullopt;
+      const long held = contracts::DaysBetween(c->Get("EXEC_DATE"), stated.Get("SB_DATE").substr(0, 10));
+      if (k == &kTermination && held <= 0) return std::nullopt;
+      if (k == &kContinue && (c->Get("MATURE_STATUS") != "D" ||
+                              std::atof(stated.Get("NHG_CHENGJIAO").c_str()) > std::atof(c->Get("HG_CHENGJIAO").c_str())))
+        return std::nullopt;
+      Builder build = k == &kTermination ? Termination : k == &kContinue ? Rollover : Release;
+      Record d = build(s, *c, *me, *cp, request(*k, stated, *c, *cp));
+      d["SB_NO"] = stated.Get("SB_NO");
+      d["SB_DATE"] = stated.Get("SB_DATE");
+      d["SB_STATUS"] = stated.Get("SB_STATUS");
+      if (d.Get("SB_STATUS") == status::Confirmed) Apply(s, *k, d, d.Get("SB_DATE"));
+      return d;
+    });
+  std::vector<std::string> repurchaseColumns = kDeclarations.reply;
+  for (const char* c : {"BOND", "KIND", "ZHG_ID", "YHG_ID"}) repurchaseColumns.push_back(c);
+  contracts::Restate(s, kRepurchases, repurchaseColumns, [&](const Record& stated) -> std::optional<Record> {
+    const std::optional<Record> c = contract(stated.Get("OLD_TRADE_NO"));
+    if (!c) return std::nullopt;
+    const std::vector<std::string> f = {contracts::CompactDay(c->Get("EXEC_DATE")), c->Get("EXEC_NO"),
+                                        c->Get("SETTLE_AMOUNT"), c->Get("S_TRADER"), "B", c->Get("B_ACCOUNTID"),
+                                        c->Get("B_FIRMID"), "", c->Get("BASKET"), stated["MEMO"], "", ""};
+    Record d = Repurchase(s, *c, f, stated.Get("DATE") + " " + stated.Get("TIME"));
+    d["NO"] = stated.Get("NO");
+    return d;
+  });
 }
 
 void AddFamilies(BusinessState& state) {
@@ -375,7 +545,7 @@ void AddFamilies(BusinessState& state) {
                                                                       : d[col]);
       return Join(fields, '~');
     };
-    f.concluded = [k](BusinessState& s, const Record& d, const Trader&) { Apply(s, *k, d); };
+    f.concluded = [k](BusinessState& s, const Record& d, const Trader&) { Apply(s, *k, d, s.Clock().NowIso()); };
     state.AddFamily(std::move(f));
   }
 }
@@ -480,6 +650,7 @@ void RegisterTriPartyPostTradeCommands(Server& server) {
   const char* const q = "QueryServlet";
   const char* const d = "QuoteServlet";
   AddFamilies(server.State());
+  RestateDeclarations(server.State());
   server.RegisterCommand("3149", [](Call& c) { return QueryDeclarations(c, kDeclarations, QueryView(c.server)); }, q);
   // The open-contract hub and the collateral operations (kinds "0", "4", "6"), and with them the
   // shell's due-today reminder, stay with the handler registered before.

@@ -90,13 +90,13 @@ TEST_F(Reports, ButtonsAndRefusalsByRole) {
     Open("muser", c.role);
     EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
     // Newest first; muser approves reports at the exchange, which lists him every firm's.
-    EXPECT_EQ(Nos(), (std::vector<AnsiString>{"9", "4", "3", "2"}));
+    EXPECT_EQ(Nos(), (std::vector<AnsiString>{"19", "14", "13", "12"}));
     EXPECT_EQ(Shown("btn_Delete"), c.del);
     EXPECT_EQ(Shown("TeButton1"), c.approve);
     EXPECT_TRUE(Shown("TeBut_Search"));
     if (!c.del) continue;  // nothing for the role to delete with
     std::vector<AnsiString> texts;
-    for (const char* no : {"4", "3"}) {
+    for (const char* no : {"14", "13"}) {
       ASSERT_TRUE(gridinput::ClickKey(w->Grid, no));
       const size_t sent = sim->Requests().size();
       EXPECT_TRUE(traderinput::Click(w->Button("btn_Delete")));
@@ -112,29 +112,29 @@ TEST_F(Reports, ButtonsAndRefusalsByRole) {
 TEST_F(Reports, DetailDeleteAndApproveNameTheBulletinNumber) {
   ScopedMessageRecorder boxes(MessageYes);
   Open("muser", "M");
-  // No 2 is requested as bulletin 1; the title with XML characters is shown as typed.
-  EXPECT_EQ(GetRootAttribute(Record("2"), "TITLE", ""), "债市周报 & <第1期>");
-  ASSERT_TRUE(testwait::Until([&] { return w->edt_title->Text() == Trim(sim->scenario().FindBulletin(1)->details[0]); }));
-  EXPECT_EQ(LastMsg(), "40011~");
+  // No 12 is requested as item 11; the title with XML characters is shown as typed.
+  EXPECT_EQ(GetRootAttribute(Record("12"), "TITLE", ""), "债市周报 & <第1期>");
+  ASSERT_TRUE(testwait::Until([&] { return w->edt_title->Text() == "债市周报 & <第1期>"; }));
+  EXPECT_EQ(LastMsg(), "400111~");
   ASSERT_FALSE(w->XMLGrid_Attachment->IsEmpty());
   // Approval: 4017 with the number and the trader, then the list again with the new state.
   const AnsiString trader = sim->scenario().FindTrader("muser")->id;
-  ASSERT_TRUE(PressOn("TeButton1", "2"));
+  ASSERT_TRUE(PressOn("TeButton1", "12"));
   auto reqs = sim->Requests();
   ASSERT_GE(reqs.size(), 2u);
-  EXPECT_EQ(reqs[reqs.size() - 2].msg, "40171~" + trader + "~");
+  EXPECT_EQ(reqs[reqs.size() - 2].msg, "401711~" + trader + "~");
   EXPECT_EQ(reqs.back().cmd, "3038C102");
-  EXPECT_EQ(GetRootAttribute(Record("2"), "STATE", ""), "P");
+  EXPECT_EQ(GetRootAttribute(Record("12"), "STATE", ""), "P");
   // A failed approval shows the server's message and reloads the list all the same.
   boxes->Clear();
-  ASSERT_TRUE(PressOn("TeButton1", "2"));
+  ASSERT_TRUE(PressOn("TeButton1", "12"));
   EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_NE(boxes->Boxes()[1].text.find("研究报告已审核"), AnsiString::npos);
   // Deleting: 4014 names the bulletin number and the trader.
-  ASSERT_TRUE(PressOn("btn_Delete", "3"));
+  ASSERT_TRUE(PressOn("btn_Delete", "13"));
   reqs = sim->Requests();
-  EXPECT_EQ(reqs[reqs.size() - 2].msg, "40142~" + trader + "~");
+  EXPECT_EQ(reqs[reqs.size() - 2].msg, "401412~" + trader + "~");
 }
 
 // A report listed twice in a reply is shown once; 修改, 删除 and 审核 are enabled while the list
@@ -156,9 +156,14 @@ TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
 TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   ScopedMessageRecorder boxes;
   Open("muser", "M");
-  auto titleOf = [this](const AnsiString& no) {
-    return Trim(sim->scenario().FindBulletin(std::stoi(no) - 1)->details[0]);
+  // a report's title and text as the exchange holds them
+  const exsim::Table reports = sim->GetTable("reports");
+  auto held = [&](const AnsiString& no, const char* column) {
+    for (const auto& row : reports.rows)
+      if (reports.Value(row, "No") == no) return Trim(reports.Value(row, column));
+    return AnsiString();
   };
+  auto titleOf = [&](const AnsiString& no) { return held(no, "TITLE"); };
   auto shows = [&](const AnsiString& no) {
     return testwait::Until([&] { return w->edt_title->Text() == titleOf(no); });
   };
@@ -166,7 +171,7 @@ TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   // firms' as well).
   std::vector<AnsiString> nos;
   for (const AnsiString& no : Nos())
-    if (sim->scenario().FindBulletin(std::stoi(no) - 1)) nos.push_back(no);
+    if (!held(no, "TEXT").empty()) nos.push_back(no);
   ASSERT_GE(nos.size(), 2u);
   ASSERT_EQ(gridinput::RowOfKey(w->Grid, nos[1]), gridinput::RowOfKey(w->Grid, nos[0]) + 1);
   gridinput::ClickRow(w->Grid, gridinput::RowOfKey(w->Grid, nos[1]));
@@ -176,7 +181,7 @@ TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   EXPECT_TRUE(shows(nos[0])) << w->edt_title->Text();
   QTest::keyClick(w->Grid->InnerGrid, Qt::Key_Down);
   EXPECT_TRUE(shows(nos[1])) << w->edt_title->Text();
-  EXPECT_EQ(w->TeMemo_Content->Text(), sim->scenario().FindBulletin(std::stoi(nos[1]) - 1)->content);
+  EXPECT_EQ(w->TeMemo_Content->Text(), held(nos[1], "TEXT"));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -149,7 +149,7 @@ TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
   QApplication::processEvents();
   ASSERT_GT(sim->Requests().size(), sent);
   EXPECT_EQ(LastCmd(), "3038C" + me->participant);
-  gridinput::ClickKey(reports.Grid, "10");  // one above the highest No
+  gridinput::ClickKey(reports.Grid, "21");  // one above the highest No of the reports and the history
   EXPECT_EQ(GetRootAttribute(reports.SelectedRecord(), "TITLE", ""), "年度报告");
 }
 
@@ -157,22 +157,22 @@ TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
   QWidget* list = OpenOrActivateWindow("YJBGGL", CreateReportManagementForm);
   auto& reports = *qobject_cast<TReportManagementForm*>(list);
   // Two hand-overs: the second report's fields and number replace the first's.
-  for (const char* no : {"3", "2"}) {
+  for (const char* no : {"12", "13"}) {
     gridinput::ClickKey(reports.Grid, no);
     EXPECT_TRUE(traderinput::Click(reports.Button("btn_Modify")));
   }
   auto* f = qobject_cast<TReportModifyForm*>(WindowManager->GetWindow("BGXZ"));
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(Sent("BulletinServlet").back().msg, "40011~");
-  EXPECT_EQ(f->file_Title->Text(), Trim(sim->scenario().FindBulletin(1)->details[0]));
+  EXPECT_EQ(Sent("BulletinServlet").back().msg, "400112~");
+  EXPECT_EQ(f->file_Title->Text(), "利率展望");
   ASSERT_FALSE(f->XMLGrid_Attachment->IsEmpty());
-  // Removing the server's attachment No 1 of report No 2 names bulletin 1, index 0, at once.
+  // Removing the server's attachment No 1 of report No 13 names item 12, index 0, at once.
   gridinput::ClickRow(f->XMLGrid_Attachment, 1);
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(f->TeDelAttach));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"确定删除附件1吗？"});
-  EXPECT_EQ(Sent("BulletinServlet").back().msg, "40151~" + me->id + "~0~");
+  EXPECT_EQ(Sent("BulletinServlet").back().msg, "401512~" + me->id + "~0~");
   EXPECT_TRUE(f->XMLGrid_Attachment->IsEmpty());
   // A local file, then a send: twelve fields, one attachment pair.
   const AnsiString local = File("local.txt", 80000);
@@ -181,8 +181,9 @@ TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
   chosen = {File("second.txt", 80000)};
   EXPECT_TRUE(traderinput::Click(f->TeNewAttach));
   EXPECT_TRUE(traderinput::Click(f->TeUp));
+  ASSERT_FALSE(Sent("BulletinModifyServlet").empty()) << (Texts().empty() ? AnsiString() : Texts().back());
   const exsim::Request r = Sent("BulletinModifyServlet").back();
-  EXPECT_EQ(GetNthField(r.msg, "~", 1), "1");
+  EXPECT_EQ(GetNthField(r.msg, "~", 1), "12");
   EXPECT_EQ(GetNthField(r.msg, "~", 2), me->id);
   EXPECT_EQ(GetNthField(r.msg, "~", 12), "2");
   EXPECT_EQ(Decoded(r, "filename0"), "local.txt");

@@ -103,7 +103,7 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   EXPECT_EQ(sold, expected);
   const std::string day = sim->Clock().Today();
   const std::string a = sim->OpenSession("zuser");
-  const exsim::AnsiString bought = QueryAs(*sim, a, "30971~30~101~~" + day + "~" + day + "~~3~");
+  const exsim::AnsiString bought = QueryAs(*sim, a, "30971~100~101~~" + day + "~" + day + "~~3~");
   EXPECT_NE(bought.find("~B~100~100.5~1~2~3~南山银行~T10201~A101000001~B102000001~"), std::string::npos) << bought;
   EXPECT_EQ(QueryAs(*sim, a, "3096").find(requestNo), std::string::npos);
 }

@@ -502,36 +502,40 @@ TEST_F(Negotiated, IntentionEntryChecks) {
 
 // ---- The paged queries.
 
-// One table over the three paged queries: the request of the conditions, 31 records on two
-// pages, the next page, no records, the go-to checks and a failed page.
+// One table over the three paged queries on the trading day of the scenario's records: the
+// request of the conditions, more than 30 records on two pages, the next page, no records, the
+// go-to checks and a failed page.
 TEST_F(Negotiated, PagedQueries) {
+  ServerDateTime = sim->Clock().TodayIso() + " 10:00:00";
+  const std::string day = sim->Clock().Today();
   struct Case {
     const char* name;
     const char* command;
     const char* table;
     std::function<std::unique_ptr<TPagedQueryForm>()> open;
-    const char* request;  // of the query button, after the command
+    std::string request;  // of the query button, after the command
     const char* queryButton;
+    int records;  // firm 101's of the day
   } cases[] = {
       {"deals", "3097", "otodealdetails", [] { return std::unique_ptr<TPagedQueryForm>(new TOTOQueryForm()); },
-       "1~30~101~~20240103~20240103~~3~", "BtnQueryMarket"},
+       "1~30~101~~" + day + "~" + day + "~~3~", "BtnQueryMarket", 33},
       {"quotes", "3114", "ppbquotes", [] { return std::unique_ptr<TPagedQueryForm>(new TPPBondQuery()); },
-       "1~30~0~101~0~~~20240103~20240103~", "BtnQuery"},
+       "1~30~0~101~0~~~" + day + "~" + day + "~", "BtnQuery", 32},
       {"intentions", "3116", "bondintentions",
        [] { return std::unique_ptr<TPagedQueryForm>(new TIntentionQuoteQuery()); },
-       "1~30~0~101~0~~~20240103~20240103~O~", "BtnQuery"},
+       "1~30~0~101~0~~~" + day + "~" + day + "~O~", "BtnQuery", 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TPagedQueryForm> q = c.open();
     ClickButton(q.get(), c.queryButton);
     EXPECT_EQ(LastCmd(), AnsiString(c.command) + c.request);
-    EXPECT_EQ(q->Paging->RecordsCount->Caption(), "查询到31条记录");
+    EXPECT_EQ(q->Paging->RecordsCount->Caption(), "查询到" + std::to_string(c.records) + "条记录");
     EXPECT_EQ(q->Paging->LabelPage->Caption(), "第1页/共2页");
     EXPECT_EQ(q->Grid->ShownCount, 30);
     ClickButton(q.get(), "BtnNextPage");
     EXPECT_EQ(LastCmd().substr(4, 5), "2~30~");
-    EXPECT_EQ(q->Grid->ShownCount, 1);
+    EXPECT_EQ(q->Grid->ShownCount, c.records - 30);
     EXPECT_FALSE(q->Paging->BtnNextPage->isEnabled());
     EXPECT_TRUE(q->Paging->BtnLastPage->isEnabled());
     ClickButton(q.get(), "BtnLastPage");
@@ -569,7 +573,9 @@ TEST_F(Negotiated, PagedQueries) {
 // A user of role M names the participant and its type ("匿名" sent as "K"); the status "撤单"
 // is "W"; the codes shown by their captions; the export asks for all rows in pages of 5000.
 TEST_F(Negotiated, QueryConditionsAndCells) {
+  onTradingDay = true;  // the day of the scenario's records
   Start("muser", "M");
+  const std::string day = sim->Clock().Today();
   InitData.BondList() = Security("019001", "24国债01", "01", "N", "1", "1", "N", "0", "0");
   {
     TIntentionQuoteQuery q;
@@ -578,14 +584,14 @@ TEST_F(Negotiated, QueryConditionsAndCells) {
     EXPECT_EQ(q.Conditions->Combo("NAME_COMPANY")->Items.Count(), 1);
     SelectCaption(q.Conditions->Combo("STATUS"), "撤单");
     ClickButton(&q, "BtnQuery");
-    EXPECT_EQ(LastCmd(), "31161~30~K~~0~~~20240103~20240103~W~");
+    EXPECT_EQ(LastCmd(), "31161~30~K~~0~~~" + day + "~" + day + "~W~");
     ASSERT_EQ(q.Grid->ShownCount, 1);
     EXPECT_EQ(GridCell(q.Grid, "STATUS", 1), "已撤销");
   }
   TPPBondQuery q;
   q.Conditions->Combo("NAME_COMPANY")->SetItemIndex(1);
   ClickButton(&q, "BtnQuery");
-  EXPECT_EQ(LastCmd(), "31141~30~0~101~0~~~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), "31141~30~0~101~0~~~" + day + "~" + day + "~");
   ASSERT_TRUE(SelectRow(q.Grid, "1"));
   const int row = q.Grid->SelectedRow;
   EXPECT_EQ(GridCell(q.Grid, "DIR", row), "卖出");
@@ -603,15 +609,20 @@ TEST_F(Negotiated, QueryConditionsAndCells) {
   ScopedMessageRecorder boxes;
   ClickButton(&q, "BtnExport");
   SetFileOpener(old);
-  EXPECT_EQ(LastCmd(), "31141~5000~0~101~0~~~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), "31141~5000~0~101~0~~~" + day + "~" + day + "~");
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"导出成功!"});
-  EXPECT_EQ(q.Paging->RecordsCount->Caption(), "查询到31条记录");
+  EXPECT_EQ(q.Paging->RecordsCount->Caption(), "查询到32条记录");
   EXPECT_EQ(q.Grid->ShownCount, 30);
 }
 
 // The deal ticket: buyer and seller by the own direction, 15 手 as 1.50, the dates written out;
 // only a dealt record is printed, also one selected before a later query.
 TEST_F(Negotiated, DealTicket) {
+  ServerDateTime = sim->Clock().TodayIso() + " 10:00:00";  // the day of the scenario's deals
+  const std::string day = sim->Clock().Today();
+  // a day as the ticket writes it out
+  auto written = [](const std::string& iso) { return iso.substr(0, 4) + "年" + iso.substr(5, 2) + "月" + iso.substr(8, 2) + "日"; };
+  const std::string dealt = written(sim->Clock().TodayIso()), settled = written(sim->Clock().DayIso(1));
   InitData.ParticipantInfo() = "101~东方证券交易商~";
   TicketPrinter printer;
   excel::RecordingApplication::Log& log = printer.log;
@@ -627,10 +638,10 @@ TEST_F(Negotiated, DealTicket) {
     const char* no;
     std::vector<AnsiString> values;
   } cases[] = {
-      {"700001", {"2024年01月03日", "东方证券交易商", "南山银行", "A101000001", "B102000001", "24电力&01", "122001",
-                  "100.125", "1.23456780", "1.00", "10135.96", "T+1", "券款对付", "2024年01月04日"}},
-      {"700002", {"2024年01月03日", "南山银行", "东方证券交易商", "B102000001", "A101000001", "24国债01", "019001",
-                  "100.125", "1.23456780", "1.10", "11149.55", "T+1", "券款对付", "2024年01月04日"}},
+      {"700001", {dealt, "东方证券交易商", "南山银行", "A101000001", "B102000001", "24电力&01", "122001",
+                  "100.125", "1.23456780", "1.00", "10135.96", "T+1", "券款对付", settled}},
+      {"700002", {dealt, "南山银行", "东方证券交易商", "B102000001", "A101000001", "24国债01", "019001",
+                  "100.125", "1.23456780", "1.10", "11149.55", "T+1", "券款对付", settled}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.no);
@@ -670,14 +681,14 @@ TEST_F(Negotiated, DealTicket) {
   EXPECT_TRUE(traderinput::Click(q.PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印完成!"});
   EXPECT_EQ(ToGbk(log.cells[{10, 3}]), "1.50");  // value 9
-  EXPECT_EQ(ToGbk(log.cells[{4, 3}]), "2024年01月03日");
+  EXPECT_EQ(ToGbk(log.cells[{4, 3}]), dealt);
   EXPECT_EQ(log.calls.back(), "Quit");
   // A deal awaiting confirmation is refused.
   sim->SetTable("otodealdetails", exsim::TableText(all));
   TOTOQueryForm pending;
   SelectCaption(pending.Conditions->Combo("STATUS_OTO"), "待确认");
   ClickButton(&pending, "BtnQueryMarket");
-  EXPECT_EQ(LastCmd(), "30971~30~101~~20240103~20240103~~1~");
+  EXPECT_EQ(LastCmd(), "30971~30~101~~" + day + "~" + day + "~~1~");
   ASSERT_EQ(pending.Grid->ShownCount, 1);
   gridinput::ClickRow(pending.Grid, pending.Grid->FirstDataRow);
   boxes->Clear();

@@ -48,7 +48,7 @@ class SettlerQuery : public ::testing::Test {
     InitData.UserRole() = role;
     InitData.ParticipantInfo() = participant;
     InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^R00007~回购~05~N^100001~三方~10~N";
-    ServerDateTime = "2024-01-03 10:00:00";
+    ServerDateTime = "2024-01-02 10:00:00";
     w = std::make_unique<TSettlerQueryForm>();
   }
   void TearDown() override {
@@ -59,7 +59,7 @@ class SettlerQuery : public ::testing::Test {
   void Rows(int n, const AnsiString& participant = "101") {
     exsim::Table t = sim->GetTable("custodytransfers");
     std::vector<AnsiString> model = t.rows.at(0);
-    model[t.Column("DATE")] = "20240103";
+    model[t.Column("DATE")] = "20240102";
     model[t.Column("PARTICIPANT")] = participant;
     t.rows.clear();
     for (int i = 0; i < n; ++i) {
@@ -91,16 +91,16 @@ TEST_F(SettlerQuery, RequestTextPerRole) {
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001"}));
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), "30771~30~0~101~0~~~20240103~20240103~");
-  EXPECT_EQ(w->TotalRecords, 1);  // the own participant's transfer of the day
-  EXPECT_EQ(w->Grid->GetCell(ColumnOf("STATUS"), 1), "部分成交");
+  EXPECT_EQ(LastCmd(), "30771~30~0~101~0~~~20240102~20240102~");
+  EXPECT_EQ(w->TotalRecords, 2);  // the own participant's transfers of the day
+  EXPECT_EQ(w->Grid->GetCell(ColumnOf("STATUS"), gridinput::RowOfField(w->Grid, "NO_DEAL", "700002")), "部分成交");
 
   Start("muser", "M", "102~南山银行");
   TbsSkinComboBox* names = w->Conditions->Combo("NAME_COMPANY");
   EXPECT_TRUE(names->isVisibleTo(w.get()));
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), "30771~30~0~~0~~~20240103~20240103~");
-  EXPECT_EQ(w->TotalRecords, 2);
+  EXPECT_EQ(LastCmd(), "30771~30~0~~0~~~20240102~20240102~");
+  EXPECT_EQ(w->TotalRecords, 5);
   // Two participants of one name send their own IDs.
   for (const char* id : {"105", "107"}) {
     names->SetItemIndex(names->Items.IndexOf(AnsiString("[") + id + "]同名证券"));
@@ -111,9 +111,9 @@ TEST_F(SettlerQuery, RequestTextPerRole) {
   w->Conditions->Combo("BOND_TYPE")->SetItemIndex(1);
   w->Conditions->Combo("BOND_ID")->SetItemIndex(1);
   w->Conditions->Edit("TRADER")->SetText("T10101");
-  w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
+  w->Conditions->Date("DATE_START")->SetDate(QDate(2023, 12, 29));
   Click("BtnQuery");
-  EXPECT_EQ(LastCmd(), "30771~30~K~~Y~019001~T10101~20240102~20240103~");
+  EXPECT_EQ(LastCmd(), "30771~30~K~~Y~019001~T10101~20231229~20240102~");
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 
@@ -126,7 +126,7 @@ TEST_F(SettlerQuery, PagesAndChecks) {
     EXPECT_EQ(w->Paging->BtnNextPage->isEnabled(), n == 31);
   }
   Click("BtnNextPage");
-  EXPECT_EQ(LastCmd(), "30772~30~0~101~0~~~20240103~20240103~");
+  EXPECT_EQ(LastCmd(), "30772~30~0~101~0~~~20240102~20240102~");
   EXPECT_EQ(w->Grid->ShownCount, 1);
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第2页/共2页");
   Rows(0);
@@ -138,10 +138,10 @@ TEST_F(SettlerQuery, PagesAndChecks) {
     QDate start;
     const char* page;
     AnsiString message;
-  } cases[] = {{"T-1", QDate(2024, 1, 3), "1", "交易员代码不合法，请重新输入"},
-               {"", QDate(2024, 1, 4), "1", "结束日期不能早于起始日期"},
-               {"", QDate(2024, 1, 3), "2", "页码范围在1--1之间，请重新输入！"},
-               {"", QDate(2024, 1, 3), "-1", "页码输入不合法，请重新输入"}};
+  } cases[] = {{"T-1", QDate(2024, 1, 2), "1", "交易员代码不合法，请重新输入"},
+               {"", QDate(2024, 1, 3), "1", "结束日期不能早于起始日期"},
+               {"", QDate(2024, 1, 2), "2", "页码范围在1--1之间，请重新输入！"},
+               {"", QDate(2024, 1, 2), "-1", "页码输入不合法，请重新输入"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     ScopedMessageRecorder boxes;

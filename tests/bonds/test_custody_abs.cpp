@@ -181,7 +181,7 @@ TEST_F(AbsTrades, SpeedAndChineseDates) {
   std::map<AnsiString, AnsiString> speed;
   for (int r = 1; r <= 3; ++r) speed[GridCell(w->Grid, "ABSCJNO", r)] = GridCell(w->Grid, "ABSSPEED", r);
   EXPECT_EQ(speed, (std::map<AnsiString, AnsiString>{{"50001", "T+1"}, {"50002", "T+0"}, {"50003", ""}}));
-  EXPECT_EQ(GridCell(w->Grid, "ABSCJDATE", 1), "2024-01-02");  // sorted by the trade date
+  EXPECT_EQ(GridCell(w->Grid, "ABSCJDATE", 1), "2023-12-29");  // sorted by the trade date
   struct Case {
     const char* date;
     const char* shown;
@@ -227,9 +227,9 @@ TEST_F(AbsTrades, PrintsTheSelectedTrade) {
     int n;  // from 1
     const char* text;
     int row, column;  // the template cell; 0 for none
-  } values[] = {{1, "2024年01月03日", 4, 3},  {2, "50002", 4, 5},          {3, "2024年电力公司债券(第一期)", 0, 0},
+  } values[] = {{1, "2024年01月02日", 4, 3},  {2, "50002", 4, 5},          {3, "2024年电力公司债券(第一期)", 0, 0},
                 {4, "122001", 5, 3},        {17, "T+0", 11, 5},          {18, "见款付券", 12, 3},
-                {19, "2024年01月03日", 0, 0}, {20, "西湖基金", 14, 3},      {21, "东方证券交易商", 14, 5},
+                {19, "2024年01月02日", 0, 0}, {20, "西湖基金", 14, 3},      {21, "东方证券交易商", 14, 5},
                 {25, "东方证券交易商", 0, 0}, {24, "西湖基金管理&托管户", 0, 0}, {33, "021-50001002", 20, 5}};
   for (const Value& e : values) {
     EXPECT_EQ(v[static_cast<size_t>(e.n - 1)], e.text) << e.n;

@@ -74,7 +74,7 @@ class CustodyStatements : public BondWindowTest {
     for (int r = 1; r <= rows; ++r) out.push_back(GridCell(w->XMLGridReport, field, r));
     return out;
   }
-  void Query(const QDate& day = QDate(2024, 1, 3)) {
+  void Query(const QDate& day = QDate(2024, 1, 2)) {
     w->Conditions->Date("TeDateTimePicker1")->SetDate(day);
     w->Throttle = QueryThrottle();
     EXPECT_TRUE(traderinput::Click(w->BtnQuery));
@@ -95,7 +95,7 @@ TEST_F(CustodyStatements, CustodyTransferFilters) {
   EXPECT_EQ(account->Text(), "请输入查询条件");
   EXPECT_FALSE(w->Conditions->Combo("DIRECTION")->isVisibleTo(w.get()));
   Query();
-  EXPECT_EQ(LastCmd(), "3078" + trader->participant + "20240103");
+  EXPECT_EQ(LastCmd(), "3078" + trader->participant + "20240102");
   EXPECT_EQ(w->RecordsCount->Caption(), "查询到3条记录");
   // A record whose category is not in the table counts as the default caption (全部).
   struct Case {
@@ -141,7 +141,7 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   w = std::make_unique<TStoreReportForm>();
   EXPECT_EQ(w->Caption(), "质押券出入库明细表");
   Query();
-  EXPECT_EQ(LastCmd(), "3064" + trader->participant + "20240103");
+  EXPECT_EQ(LastCmd(), "3064" + trader->participant + "20240102");
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "X"}));  // sorted by code
   auto* code = w->Conditions->Combo("BOND_ID");
   code->SetItemIndex(code->Items.IndexOf("122001"));
@@ -153,7 +153,7 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "033001", "100001", "122001", "130001"}));
   Query();
-  EXPECT_EQ(LastCmd(), "3080" + trader->participant + "20240103");
+  EXPECT_EQ(LastCmd(), "3080" + trader->participant + "20240102");
   EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
   // The pop-up asks about the selected record's security, over its code and over its name.
@@ -195,7 +195,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   TReportPrintForm* form = ExistingPrintForm(PrintFormKind::Settler);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Heading(), "东方证券交易商─转托管明细表");
-  EXPECT_EQ(form->DateText, "2024年01月03日");
+  EXPECT_EQ(form->DateText, "2024年01月02日");
   EXPECT_EQ(form->Passes(), 3);
   EXPECT_FALSE(form->Printing);
   ASSERT_EQ(form->Data().size(), 3u);
@@ -204,7 +204,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   // "24电力01超长名称的证券简称" is 24 bytes: cut to its first 20.
   EXPECT_TRUE(std::find(names.begin(), names.end(), "24电力01超长名称的证") != names.end());
   const AnsiString text = PdfText(pdf);
-  for (const AnsiString& part : {AnsiString("东方证券交易商─转托管明细表"), AnsiString("2024年01月03日"),
+  for (const AnsiString& part : {AnsiString("东方证券交易商─转托管明细表"), AnsiString("2024年01月02日"),
                                  AnsiString("银行间托管账户"), AnsiString("打印时间："), AnsiString("Z0000000001")})
     EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
   const std::vector<AnsiString>& top = form->Data().at(0);

@@ -144,8 +144,12 @@ TEST_F(NegotiatedFlow, AQuoteAtTheDepositoryPlaceOfTheScenario) {
         EXPECT_EQ(t.Value(row, "QSTATUS"), dealt ? "D" : "O") << order;
       }
   BecomeTrader("zuser", "zpass");
-  TXMLGrid* q = Query("PPBQUERY", TPPBondQuery::Key);
-  ASSERT_NE(q, nullptr);
+  // the day's quotes of the security
+  auto* query = Open<TPPBondQuery>("PPBQUERY", TPPBondQuery::Key);
+  ASSERT_NE(query, nullptr);
+  Choose(query->Conditions->Combo("BOND_ID"), "136001");
+  ASSERT_TRUE(traderinput::Click(query->QueryButton));
+  TXMLGrid* q = query->Grid;
   const int row = gridinput::RowOfField(q, "ORDERNO", orders.front().first);
   ASSERT_GE(row, 0);
   EXPECT_EQ(Shown(q, "ABSTGPLACE", row), "上海清算");

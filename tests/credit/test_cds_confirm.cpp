@@ -32,13 +32,6 @@ class CdsConfirm : public InboxTest<TCDSTradeConfirmManageForm, TCDSTradeConfirm
     delete Form();
     InboxTest::TearDown();
   }
-  // Writes a value into the declaration's row of the simulator's table.
-  void SetDeclared(const AnsiString& execNo, const char* field, const AnsiString& value) {
-    sim->WithTable("cdsdeclarations", [&](exsim::Table* t) {
-      for (auto& row : t->rows)
-        if (t->Value(row, "EXEC_NO") == execNo) row[static_cast<size_t>(t->Column(field))] = value;
-    });
-  }
   // The exchange pushes the declaration to quser; it is in the inbox once his terminal has
   // polled it.
   void Arrive(const AnsiString& execNo) {
@@ -187,7 +180,7 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
   p->FIRMID->SetText("");
   Commit(w);
   ASSERT_EQ(Sent("1216").size(), 1u);
-  EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "证券账户或交易单元不符");
   Flush();
   ASSERT_TRUE(w);
   // Confirmed with the own side, a product and a two-line address.
@@ -213,8 +206,14 @@ TEST_F(CdsConfirm, TheConfirmationChecksTheOwnSideAndSendsItsFields) {
 }
 
 TEST_F(CdsConfirm, ARowThatDoesNotLoadSendsNothing) {
-  SetDeclared("100003", "STARTDATE", "2024-13-01");  // the row does not load
-  Arrive("100003");
+  // 100003 pushed with a start date that does not convert (the exchange's own all convert):
+  // the row does not load
+  AnsiString line = exsim::CdsTradeInboxLine(*sim, "100003");
+  const size_t start = line.find("~2024-01-03~");
+  ASSERT_NE(start, AnsiString::npos);
+  line.replace(start + 1, 10, "2024-13-01");
+  sim->Push(2007, line, "quser");
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(inbox->Grid, "100003") >= 0; }));
   Select("100003");
   Press("TeThemeButton3");
   QPointer<TCDSTradeConfirmForm> w = Form();
@@ -262,15 +261,12 @@ TEST_F(CdsConfirm, ARejectionAfterAFailedConfirmationWaitsForItsReply) {
   Commit(w);
   ASSERT_EQ(Sent("1216").size(), 1u);
   // Meanwhile the declarer cancelled: the rejection is refused, and the refusal is shown.
-  sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "EXEC_NO") == "100002") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
-  });
+  ASSERT_EQ(PostAs(*sim, declarer, "1215", "100002~"), "");
   Press("TeThemeButton3");  // 拒绝 on the same row: the form turns to the rejection
   ASSERT_EQ(Form(), w.data());
   Commit(w);
   ASSERT_EQ(Sent("1217").size(), 1u);
-  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos) << LastBox();
+  EXPECT_EQ(LastBox(), "申报状态不允许此操作");
   Flush();
   EXPECT_TRUE(w);
   delete w.data();

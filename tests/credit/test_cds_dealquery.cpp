@@ -15,6 +15,8 @@
 #include "credit_fixture_cds.h"
 #include "fake.h"
 #include "gbk.h"
+#include "ledger.h"
+#include "post_as.h"
 
 namespace {
 
@@ -26,6 +28,38 @@ class CdsDealQuery : public CdsTest {
     b->click();
   }
   static AnsiString Label(TCDSDealQuery& q) { return ToGbk(q.Paging->LabelPage->text()); }
+  // n trades of today between quser and zuser: quser declares buying protection from zuser
+  // quarterly with cash settlement, from his session as his terminal sends it, and zuser
+  // confirms each from his, on his own account and unit.
+  void TradesWithQuser(int n) {
+    const std::string quser = sim->OpenSession("quser"), zuser = sim->OpenSession("zuser");
+    auto waiting = [&] {
+      std::set<std::string> out;
+      for (const auto& r : ledger::Records(QueryAs(*sim, quser, "3170"), false))
+        if (!r.empty()) out.insert(r[0]);
+      return out;
+    };
+    for (int i = 0; i < n; ++i) {
+      std::vector<std::string> f(61);
+      const std::pair<int, const char*> fields[] = {
+          {1, "B"},         {2, "T10101"},   {3, "B102000001"}, {4, "12001"},     {5, "南山银行"},
+          {15, "20240103"}, {16, "20250103"}, {17, "1"},        {18, "1000"},     {19, "2"},
+          {20, "2"},        {21, "100"},     {24, "1"},         {25, "1"},        {28, "20240103"},
+          {29, "1"},        {33, "国电集团"}, {34, "1"},         {35, "100000001"}, {36, "100000"},
+          {38, "100"},      {42, "0"},       {44, "3"},         {45, "1"},        {46, "N"},
+          {49, "001000000"}, {50, "1000000000"}, {53, "25"},    {58, "0"},        {60, "N"}};
+      for (const auto& [at, v] : fields) f[static_cast<size_t>(at - 1)] = v;
+      std::string msg;
+      for (const std::string& v : f) msg += v + "~";
+      const std::set<std::string> before = waiting();
+      ASSERT_EQ(PostAs(*sim, quser, "1214", msg + "~"), "");
+      std::string number;
+      for (const std::string& k : waiting())
+        if (!before.count(k)) number = k;
+      ASSERT_FALSE(number.empty());
+      ASSERT_EQ(PostAs(*sim, zuser, "1216", "11001~A101000001~" + number + "~S~" + std::string(17, '~') + "~"), "");
+    }
+  }
 };
 
 TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
@@ -38,24 +72,21 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   q.pmBoqPMenu_ComPopup();
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
 
-  // All counterparties: the participant's 36 contracts (6 with the counterparty firm 104), 30 on
-  // the first of two pages.
+  // All counterparties: the 26 contracts of the participant dealt today, on one page.
   Click(q, "BtnQuery");
   EXPECT_EQ(SentWith("3171").back().cmd, "31711~30~~~0~W~");
-  EXPECT_EQ(q.TotalRecords, 36);
-  EXPECT_EQ(q.Grid->ShownCount, 30);
-  EXPECT_EQ(Label(q), "第1页/共2页");
-  bool captions = false;
-  for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
-    const AnsiString record = q.Grid->RowRecord(r);
-    if (GetRootAttribute(record, "EXEC_NO", "") != "000123") continue;
-    EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "季度标准保护费率和部分前端费用结合");
-    EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
-    EXPECT_EQ(GetRootAttribute(record, "BONDKIND", ""), "101000000");  // flags stay as received
-    EXPECT_FALSE(GetRootAttribute(record, "NUME", "").empty());
-    captions = true;
-  }
-  EXPECT_TRUE(captions);
+  EXPECT_EQ(q.TotalRecords, 26);
+  EXPECT_EQ(q.Grid->ShownCount, 26);
+  EXPECT_EQ(Label(q), "第1页/共1页");
+  EXPECT_LT(gridinput::RowOfField(q.Grid, "EXEC_NO", "000123"), 0);  // dealt the day before
+  const int row = gridinput::RowOfField(q.Grid, "EXEC_NO", "200024");
+  ASSERT_GE(row, q.Grid->FirstDataRow);
+  const AnsiString record = q.Grid->RowRecord(row);
+  EXPECT_EQ(GetRootAttribute(record, "EXEC_DATE", ""), "2024-01-02");
+  EXPECT_EQ(GetRootAttribute(record, "PAYWAY", ""), "季度标准保护费率和部分前端费用结合");
+  EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
+  EXPECT_EQ(GetRootAttribute(record, "BONDKIND", ""), "101000000");  // flags stay as received
+  EXPECT_EQ(GetRootAttribute(record, "NUME", ""), std::to_string(row - q.Grid->FirstDataRow + 1));
   q.pmBoqPMenu_ComPopup();
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
 
@@ -66,7 +97,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   struct Pick {
     const char *item, *cmd;
     int total;
-  } picks[] = {{"[102]南山银行", "31711~30~102~102~0~W~", 20}, {"[103]南山银行", "31711~30~103~103~0~W~", 10}};
+  } picks[] = {{"[102]南山银行", "31711~30~102~102~0~W~", 16}, {"[103]南山银行", "31711~30~103~103~0~W~", 10}};
   for (const Pick& p : picks) {
     company->SetItemIndex(company->Items.IndexOf(p.item));
     Click(q, "BtnQuery");
@@ -76,16 +107,12 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
 }
 
 TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
-  // 37 of the participant's contracts: two pages, the second of 7.
-  sim->WithTable("cdscontracts", [](exsim::Table* t) {
-    std::vector<AnsiString> extra = t->rows.front();
-    extra[static_cast<size_t>(t->Column("EXEC_NO"))] = "299999";
-    t->rows.push_back(extra);
-  });
+  // Five more trades of today: 31 contracts, two pages, the second of 1.
+  TradesWithQuser(5);
   TCDSDealQuery q;
   q.show();
   Click(q, "BtnQuery");
-  EXPECT_EQ(q.TotalRecords, 37);
+  EXPECT_EQ(q.TotalRecords, 31);
   EXPECT_EQ(Label(q), "第1页/共2页");
   EXPECT_TRUE(q.Paging->BtnNextPage->isEnabled());
   EXPECT_FALSE(q.Paging->BtnLastPage->isEnabled());
@@ -100,7 +127,7 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   Click(q, "BtnQuery");
   Click(q, "BtnNextPage");
   EXPECT_EQ(q.CurrentPage, 2);
-  EXPECT_EQ(q.Grid->ShownCount, 7);
+  EXPECT_EQ(q.Grid->ShownCount, 1);
   EXPECT_EQ(Label(q), "第2页/共2页");
 
   QTemporaryDir dir;
@@ -115,10 +142,10 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   EXPECT_EQ(mox::StockString(SentWith("3171").back().cmd).Item(2), "5000");
   EXPECT_EQ(LastBox(), "导出成功!");
   EXPECT_EQ(q.CurrentPage, 2);  // the grid and the page as they were
-  EXPECT_EQ(q.Grid->ShownCount, 7);
+  EXPECT_EQ(q.Grid->ShownCount, 1);
   QFile csv(dir.filePath(QStringLiteral("contracts.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-  EXPECT_EQ(csv.readAll().count('\n'), 38);
+  EXPECT_EQ(csv.readAll().count('\n'), 32);
 
   // The pop-up opens the manager by its key without a refresh.
   q.popTerminal->trigger();
@@ -143,7 +170,7 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   q.findChild<TbsSkinButton*>(QStringLiteral("BtnQuery"))->click();
   for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
     const AnsiString record = q.Grid->RowRecord(r);
-    if (GetRootAttribute(record, "EXEC_NO", "") == "000123") gridinput::ClickRow(q.Grid, r);
+    if (GetRootAttribute(record, "EXEC_NO", "") == "200024") gridinput::ClickRow(q.Grid, r);
   }
   (*boxes)->Clear();
   q.PrintButton->click();

@@ -16,6 +16,7 @@
 #include "OpenWindow.h"
 #include "WindowManager.h"
 #include "credit_fixture_cds.h"
+#include "post_as.h"
 
 namespace {
 
@@ -34,10 +35,16 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     std::function<TContractManageForm*()> make;
     const char *query, *cancel, *table;
     std::vector<AnsiString> own;
+    const char *declare, *declaration, *reject;  // another of zuser's, and quser's rejection
   } cases[] = {
-      {[] { return new TCDSTerminationManage(); }, "3172", "1219", "cdsterminations", {"500001", "500002"}},
-      {[] { return new TCDSEventSettleManage(); }, "3173", "1223", "cdseventsettles", {"700001", "700002"}},
-      {[] { return new TCDSSettleManage(); }, "3174", "1227", "cdssettlements", {"600001"}},
+      {[] { return new TCDSTerminationManage(); }, "3172", "1219", "cdsterminations", {"500001", "500002"}, "1218",
+       "20240102~200001~T10201~S~A101000001~11001~20240105~1000~1~2~~", "1221"},
+      {[] { return new TCDSEventSettleManage(); }, "3173", "1223", "cdseventsettles", {"700001", "700002"}, "1222",
+       "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~800000~1000~1~~1~"
+       "019001`200`*~~~",
+       "1225"},
+      {[] { return new TCDSSettleManage(); }, "3174", "1227", "cdssettlements", {"600001"}, "1226",
+       "20240101~000123~T10201~B~A101000001~11001~20240112~~", "1229"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -47,14 +54,14 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     Press(w.get(), "TeButton1");  // 刷新
     ASSERT_FALSE(SentWith("3171").empty());
     EXPECT_EQ(SentWith("3171").back().cmd, "31711~200~101~101~1~W");
-    // the participant's 36 contracts (6 with the counterparty firm 104), keyed by their place in
-    // the reply
-    ASSERT_EQ(w->Grid->ShownCount, 36);
+    // the participant's 34 open contracts (6 with the counterparty firm 104), keyed by their
+    // place in the reply
+    ASSERT_EQ(w->Grid->ShownCount, 34);
     std::vector<AnsiString> keys;
     for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r) keys.push_back(RowAttr(w->Grid, r, "KEY"));
     std::sort(keys.begin(), keys.end(), [](const AnsiString& a, const AnsiString& b) { return std::stoi(a) < std::stoi(b); });
     EXPECT_EQ(keys.front(), "0");
-    EXPECT_EQ(keys.back(), "35");
+    EXPECT_EQ(keys.back(), "33");
     const AnsiString quoted = SelectContract(*w, "200001");
     EXPECT_EQ(GetRootAttribute(quoted, "CONTRACT", ""), "履约保障&补充<条款>\"甲\"");
     EXPECT_EQ(GetRootAttribute(quoted, "DIR", ""), "S");
@@ -74,17 +81,18 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     EXPECT_EQ(LastBox(), "撤销成功！");
     const std::vector<AnsiString> left = Declarations(*w);
     EXPECT_EQ(std::find(left.begin(), left.end(), c.own[0]), left.end());
-    // Refused: the server's message, the declaration stays.
-    sim->WithTable(c.table, [](exsim::Table* t) {
-      for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "0";
-    });
+    // Refused: another declaration of zuser's, selected, is rejected meanwhile by quser; the
+    // server's message, the declaration stays selected.
+    ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), c.declare, c.declaration), "");
     Press(w.get(), "TeButton1");
-    ASSERT_TRUE(ClickDeclaration(*w, c.own[0]));
-    sim->WithTable(c.table, [](exsim::Table* t) {
-      for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "1";
-    });
-    EXPECT_NE(Refusal([&] { Press(w.get(), "TeThemeButton2"); }).find("申报状态不允许撤销"), AnsiString::npos);
-    EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), c.own[0]);
+    AnsiString added;
+    for (const AnsiString& n : Declarations(*w))
+      if (std::find(left.begin(), left.end(), n) == left.end()) added = n;
+    ASSERT_FALSE(added.empty());
+    ASSERT_TRUE(ClickDeclaration(*w, added));
+    ASSERT_EQ(PostAs(*sim, sim->OpenSession("quser"), c.reject, added + "~"), "");
+    EXPECT_EQ(Refusal([&] { Press(w.get(), "TeThemeButton2"); }), "申报状态不允许撤销");
+    EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), added);
 
     // A reply of the count header alone empties the contracts without a message.
     ExpectNoContractOpensNothing(*w, "cdscontracts");
@@ -239,7 +247,7 @@ class CdsEventSettle : public CdsLifecycle {
   void AddBond(TCDSEventSettleAdd* e, const AnsiString& code, const AnsiString& quantity) {
     e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf(code));
     e->edtQTY->SetText(quantity);
-    e->AddButton2Click(nullptr);
+    QTest::mouseClick(e->AddButton2, Qt::LeftButton);
   }
   TCDSEventSettleManage* manager = nullptr;
 };
@@ -338,10 +346,10 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
     e->BONDID->SetItemIndex(b.item);
     if (b.text) e->BONDID->SetText(b.text);
     e->edtQTY->SetText(b.quantity);
-    EXPECT_EQ(Refusal([&] { e->AddButton2Click(nullptr); }), b.refusal) << b.quantity;
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->AddButton2, Qt::LeftButton); }), b.refusal) << b.quantity;
   }
   EXPECT_TRUE(e->XMLGrid2->IsEmpty());
-  EXPECT_EQ(Refusal([&] { e->CancelButton2Click(nullptr); }), "请选择一条数据");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->CancelButton2, Qt::LeftButton); }), "请选择一条数据");
 
   e->edtSettleAmount->SetText("800000");
   struct Case {
@@ -375,7 +383,7 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
   AddBond(e, codes[0], "300");
   EXPECT_EQ(DebtCount(e->XMLGrid2), 3);
   Click(e->XMLGrid2, codes[0]);
-  e->CancelButton2Click(nullptr);
+  QTest::mouseClick(e->CancelButton2, Qt::LeftButton);
   EXPECT_EQ(Column(e->XMLGrid2, 3), (std::vector<AnsiString>{"200", "300"}));
   box(e->GroupBox4, 9)->SetChecked(true);
   e->anyDebt->SetText("其他特征");
@@ -405,7 +413,7 @@ TEST_F(CdsEventSettle, ReopeningRefillsTheContractAndKeepsTheEntries) {
   sim->SetTable("cdscontracts", "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
   (*boxes)->Clear();
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
-  EXPECT_NE(LastBox().find("合约不存在"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "合约不存在");
   EXPECT_TRUE(e);
   EXPECT_TRUE(e->isVisible());
   // a contract whose dates do not convert leaves nothing to send

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
+#include "ledger.h"
 #include "frmCDSEventConfirm.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
@@ -92,7 +93,7 @@ class CdsLifecycleConfirm : public TwoTraderTest {
   };
   static std::vector<Kind> Kinds() {
     return {{'L', "TCDSTerminalConfirmManage", TCDSTerminalConfirm::Key, "cdsterminations", "1220",
-             "1221", "CDS提前终止申报确认", "CDS提前终止申报拒绝", "本方交易单元号为空", "500002", "500001", "S",
+             "1221", "CDS提前终止申报确认", "CDS提前终止申报拒绝", "本方交易单元号为空", "500002", "500001", "B",
              "20240102~200001"},
             {'M', "TCDSEventConfirmManage", TCDSEventConfirm::Key, "cdseventsettles", "1224", "1225",
              "CDS信用事件申报确认", "CDS信用事件申报拒绝", "本方交易单元为空", "700002", "700001", "B",
@@ -195,7 +196,7 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
     ASSERT_TRUE(w) << LastBox();
-    EXPECT_NE(Refusal([&] { Commit(w); }).find("申报状态不允许此操作"), AnsiString::npos);
+    EXPECT_EQ(Refusal([&] { Commit(w); }), "申报状态不允许此操作");
     delete w.data();
   }
 }
@@ -224,7 +225,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
       {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~~1~2~~", "提前终止结算金额必须大于零！"},
       {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~-5~1~2~~", "提前终止结算金额必须大于零！"},
   };
-  for (const Refused& r : refused) EXPECT_NE(Post(r.command, r.msg).find(r.reason), AnsiString::npos) << r.msg;
+  for (const Refused& r : refused) EXPECT_EQ(Post(r.command, r.msg), "!!!E" + AnsiString(r.command) + ":" + r.reason) << r.msg;
   TInboxForm* inbox = Resident("TCDSTerminalConfirmManage");
   ASSERT_NE(inbox, nullptr);
   const size_t before = sim->GetTable("cdsterminations").rows.size();
@@ -250,7 +251,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
     QPointer<TCDSLifecycleConfirm> w = Form(TCDSTerminalConfirm::Key);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->RequestNo(), step.number);
-    EXPECT_NE(Refusal([&] { Commit(w); }).find(step.box), AnsiString::npos) << LastBox();
+    EXPECT_EQ(Refusal([&] { Commit(w); }), step.box) << LastBox();
     EXPECT_EQ(StatusOf("cdsterminations", step.number), step.status);
     if (w) QTest::mouseClick(w->btn_close, Qt::LeftButton);  // a refused form stays
     ASSERT_TRUE(Until([&] { return !w; }));
@@ -258,13 +259,13 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
   EXPECT_EQ(Sent("1220").size(), 2u);
   EXPECT_EQ(listed(), std::pair(false, false));
   EXPECT_GE(gridinput::RowOfField(inbox->Grid, "REQUESTNO", second), 0);
-  EXPECT_NE(Post("1218", declaration).find(ended), AnsiString::npos);
+  EXPECT_EQ(Post("1218", declaration), "!!!E1218:" + AnsiString(ended));
 }
 
 TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoConfirmation) {
   ASSERT_NE(Resident("TCDSTerminalConfirmManage"), nullptr);
   TInboxForm& inbox = *Resident("TCDSTerminalConfirmManage");
-  Arrive(inbox, 'L', "500001");  // no FRONTDATE
+  Arrive(inbox, 'L', "500001");
   Arrive(inbox, 'L', "500002");
   Select(inbox, "500002");
   Press(inbox, "TeThemeButton2");
@@ -286,9 +287,12 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   dated.AddAttribute("SETTLEDATE", "");
   w->Answer("OK", dated.GetRecord());
   EXPECT_EQ(w->amountDate->Date(), QDate(1900, 1, 1));
-  // the row without a protection payment date: nothing of it is shown, nothing can be sent
+  // a row without a protection payment date (the exchange's rows all have one): nothing of it
+  // is shown, nothing can be sent
   Select(inbox, "500001");
-  EXPECT_ANY_THROW(w->Answer("OK", inbox.Grid->GetCurrentRecord()));
+  mox::XmlString undated(inbox.Grid->GetCurrentRecord());
+  undated.RemoveAttribute("FRONTDATE");
+  EXPECT_ANY_THROW(w->Answer("OK", undated.GetRecord()));
   EXPECT_FALSE(w->btn_commit->isEnabled());
   EXPECT_EQ(w->RequestNo(), "");
   Commit(w);
@@ -403,7 +407,7 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1228").size(), 1u);
-  EXPECT_NE(LastBox().find("证券账户或交易单元不符"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "证券账户或交易单元不符");
   // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
   sim->WithTable("cdssettlements", [](exsim::Table* t) {
     for (auto& row : t->rows)
@@ -413,9 +417,42 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1229").size(), 1u);
-  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "申报状态不允许此操作");
   EXPECT_TRUE(w);
   delete w.data();
 }
 
 }  // namespace
+
+// zuser (101, the buyer of the scenario's contract 000123, dealt the day before) declares its
+// close-out; quser, its seller, confirms it in his close-out inbox: the contract leaves both
+// firms' open contracts.
+TEST_F(CdsLifecycleConfirm, TheScenariosContractIsClosedOutByItsCounterparty) {
+  auto open = [&](const std::string& sid) {
+    for (const auto& r : ledger::Records(QueryAs(*sim, sid, "31711~200~~~1~W~"), true))
+      if (r.size() > 1 && r[1] == "000123") return true;
+    return false;
+  };
+  ASSERT_TRUE(open(declarer));
+  TInboxForm* inbox = Resident("TCDSSettleConfirmManage");
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_EQ(Post("1226", "20240101~000123~T10201~B~A101000001~11001~20240112~~"), "");
+  const exsim::Table declared = sim->GetTable("cdssettlements");
+  const AnsiString number = declared.Value(declared.rows.back(), "SB_NO");
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) >= 0; }));
+  Select(*inbox, number);
+  Press(*inbox, "TeThemeButton2");
+  QPointer<TCDSLifecycleConfirm> w = Form(TCDSSettleConfirm::Key);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->RequestNo(), number);
+  EXPECT_EQ(w->TRADERID->Text(), "T10101");
+  EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
+  boxes->Clear();
+  Commit(w);
+  ASSERT_EQ(Sent("1228").size(), 1u) << LastBox();
+  EXPECT_EQ(Sent("1228")[0].msg, "12001~B102000001~" + number + "~S~~~~~~~~~~~~~~~~20240101~000123~~");
+  EXPECT_EQ(LastBox(), "确认成功！");
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) < 0; }));
+  EXPECT_FALSE(open(declarer));
+  EXPECT_FALSE(open(sim->OpenSession("quser")));
+}

@@ -173,10 +173,14 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
     SCOPED_TRACE(c.pay + AnsiString(" / ") + c.settle);
     const AnsiString execNo = Conclude(c.fields, c.pay, c.settle);
     ASSERT_FALSE(execNo.empty());
-    // both sides' contract and deal queries show it
-    EXPECT_NE(QueryAs(*sim, declarer, "31711~200~~~0~W~").find(execNo), AnsiString::npos);
-    EXPECT_NE(QueryAs(*sim, declarer, "31781~30~~~~" + execNo + "~20240102~20240102~~").find(execNo),
-              AnsiString::npos);
+    // zuser's contract and deal queries each hold it once, under its number
+    auto held = [&](const std::string& cmd, size_t numberAt) {
+      size_t n = 0;
+      for (const auto& r : ledger::Records(QueryAs(*sim, declarer, cmd), true)) n += r.size() > numberAt && r[numberAt] == execNo;
+      return n;
+    };
+    EXPECT_EQ(held("31711~200~~~0~W~", 1), 1u);
+    EXPECT_EQ(held("31781~30~~~~" + execNo + "~20240102~20240102~~", 2), 1u);
 
     // The counterparty's day's contracts show it with its pay mode, and its long form opens.
     TCDSDealQuery q;
@@ -204,16 +208,13 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
     EXPECT_EQ(view->Caption(), "长格式交易确认书");
     delete view;
 
-    // Its deal query lists the deal under the contract's number.
+    // Its deal query, asked for the contract's number, lists the one deal under it.
     TCDSNegoQueryForm dealQuery;
     dealQuery.show();
+    QTest::keyClicks(dealQuery.Conditions->Edit("edtExceNo"), QString::fromLatin1(execNo.c_str()));
     dealQuery.QueryButton->click();
-    EXPECT_FALSE(RowWith(dealQuery.Grid, "EXEC_NO", execNo).empty()) << [&] {
-      AnsiString all;
-      for (const auto& r : sim->Requests())
-        if (r.cmd.rfind("3178", 0) == 0) all += r.cmd + "\n";
-      return all;
-    }();
+    EXPECT_EQ(dealQuery.TotalRecords, 1);
+    EXPECT_FALSE(RowWith(dealQuery.Grid, "EXEC_NO", execNo).empty());
 
     // The contract's terms and both sides agree in every view of both firms, as declared and
     // confirmed: quser's contract and deal windows, zuser's contracts (3171) and deals (3178).
@@ -346,7 +347,14 @@ TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxe
           number = GetRootAttribute(g->RowRecord(r), "REQUESTNO", "");
       return !number.empty();
     }));
-    EXPECT_NE(QueryAs(*sim, declarer, st.own).find(number + "~"), AnsiString::npos);
+    // zuser's own declarations of the kind hold it on the contract
+    {
+      std::vector<std::vector<std::string>> own;
+      for (const auto& r : ledger::Records(QueryAs(*sim, declarer, st.own), false))
+        if (!r.empty() && r[0] == number) own.push_back(r);
+      ASSERT_EQ(own.size(), 1u);
+      EXPECT_NE(std::find(own[0].begin(), own[0].end(), execNo), own[0].end());
+    }
     gridinput::ClickRow(lifecycleInbox->Grid, gridinput::RowOfField(lifecycleInbox->Grid, "REQUESTNO", number));
     lifecycleInbox->Button(st.confirm ? "TeThemeButton2" : "TeThemeButton3")->click();
     QPointer<TCDSLifecycleConfirm> w = qobject_cast<TCDSLifecycleConfirm*>(WindowManager->GetWindow(st.key));

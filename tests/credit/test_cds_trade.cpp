@@ -12,7 +12,9 @@
 #include "Frmcdstradeview.h"
 #include "OpenWindow.h"
 #include "WindowManager.h"
+#include "grid_input.h"
 #include "credit_fixture_cds.h"
+#include "post_as.h"
 #include "exsim.h"
 
 namespace {
@@ -88,7 +90,7 @@ TEST_F(CdsTrade, TheDeclarationTextFollowsPayAndSettlementMode) {
     Choose(w->PageControl2->edtPayMode, c.pay);
     Choose(w->PageControl2->StdSettleMode, c.settle);
     const size_t before = Sent("1214").size();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent("1214").size(), before + 1) << LastBox();
     EXPECT_EQ(LastBox(), "新增成功！");
     const AnsiString text = Sent("1214").back().msg;
@@ -236,13 +238,13 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
     c.change(*w, w->PageControl2);
     const size_t before = Sent("1214").size();
     (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     if (c.refusal.empty()) {
       EXPECT_EQ(Sent("1214").size(), before + 1);
       EXPECT_EQ(LastBox(), "新增成功！");
     } else {
       EXPECT_EQ(Sent("1214").size(), before + (c.sent ? 1 : 0));
-      EXPECT_NE(LastBox().find(c.refusal), AnsiString::npos) << LastBox();
+      EXPECT_EQ(LastBox(), c.refusal);
       ASSERT_TRUE(w);
       EXPECT_EQ(w->PageControl2->edtSelf->Text(), "东方证券交易商");  // the input stays
     }
@@ -391,29 +393,29 @@ TEST_F(CdsTrade, SwitchesCounterpartyAndReferenceObligations) {
 
   // The reference-obligation grid: at most ten rows, keys that go on after a removal and start
   // again at 1 in an empty grid.
-  EXPECT_EQ(Refusal([&] { w->CancelButton2Click(nullptr); }), "请选择一条数据");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->PageControl2->CancelButton2, Qt::LeftButton); }), "请选择一条数据");
   p->BONDID->SetText("01");
   EXPECT_EQ(p->edtBondName->Text(), "");
-  EXPECT_EQ(Refusal([&] { w->AddButton2Click(nullptr); }), "请选择证券代码");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->PageControl2->AddButton2, Qt::LeftButton); }), "请选择证券代码");
   p->BONDID->SetItemIndex(0);
   p->BONDID->SetText(p->BONDID->Items[0] + " x");
-  EXPECT_EQ(Refusal([&] { w->AddButton2Click(nullptr); }), "证券代码输入错误,请重新选择！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->PageControl2->AddButton2, Qt::LeftButton); }), "证券代码输入错误,请重新选择！");
   p->BONDID->SetItemIndex(0);
   EXPECT_EQ(p->edtBondName->Text(), CdsSecurityName(p->BONDID->Items[0].substr(0, 6)));
-  for (int i = 0; i < 10; ++i) w->AddButton2Click(nullptr);
+  for (int i = 0; i < 10; ++i) QTest::mouseClick(w->PageControl2->AddButton2, Qt::LeftButton);
   EXPECT_EQ(DebtCount(p->XMLGrid2), 10);
-  EXPECT_EQ(Refusal([&] { w->AddButton2Click(nullptr); }), "最多增加10只券");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->PageControl2->AddButton2, Qt::LeftButton); }), "最多增加10只券");
   Click(p->XMLGrid2, p->BONDID->Items[0].substr(0, 6));
-  w->CancelButton2Click(nullptr);
-  w->AddButton2Click(nullptr);
+  QTest::mouseClick(w->PageControl2->CancelButton2, Qt::LeftButton);
+  QTest::mouseClick(w->PageControl2->AddButton2, Qt::LeftButton);
   std::vector<AnsiString> keys = Column(p->XMLGrid2, 3);
   EXPECT_EQ(keys.size(), 10u);
   EXPECT_NE(std::find(keys.begin(), keys.end(), "11"), keys.end());
   while (!p->XMLGrid2->IsEmpty()) {
     Click(p->XMLGrid2, p->BONDID->Items[0].substr(0, 6));
-    w->CancelButton2Click(nullptr);
+    QTest::mouseClick(w->PageControl2->CancelButton2, Qt::LeftButton);
   }
-  w->AddButton2Click(nullptr);
+  QTest::mouseClick(w->PageControl2->AddButton2, Qt::LeftButton);
   EXPECT_EQ(Column(p->XMLGrid2, 3), std::vector<AnsiString>{"1"});
   EXPECT_EQ(DebtList(p->XMLGrid2), p->BONDID->Items[0].substr(0, 6) + "`*");
 }
@@ -427,13 +429,13 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
   TCDSTradeManageForm& list = *opened;
   // The trader's declarations awaiting an answer.
   EXPECT_EQ(Column(list.Grid, 1), (std::vector<AnsiString>{"100001", "100002", "100003"}));
-  EXPECT_EQ(Refusal([&] { list.CancelButtonClick(nullptr); }), "请选择一条申报数据");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("CancelButton"), Qt::LeftButton); }), "请选择一条申报数据");
   EXPECT_EQ(Refusal([&] { list.XMLGrid1DblClick(nullptr); }), "请选择一条申报数据！");
   EXPECT_EQ(Column(list.Grid, 22)[0], "按季支付");  // shown through its code table
   EXPECT_EQ(Column(list.Grid, 51)[1], "履约保障&补充<条款>\"甲\"");  // shown as typed
 
   Click(list.Grid, "100002");
-  list.CancelButtonClick(nullptr);
+  QTest::mouseClick(list.Button("CancelButton"), Qt::LeftButton);
   QPointer<TCDSTradeViewForm> view = qobject_cast<TCDSTradeViewForm*>(WindowManager->GetWindow(TCDSTradeViewForm::Key));
   ASSERT_TRUE(view);
   TCDSContractPages* p = view->PageControl2;
@@ -461,7 +463,7 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
   // A double click on another reuses the window in view mode, brought back to its design state
   // first: no flag or count of the previous declaration is left.
   Click(list.Grid, "100001");
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   ASSERT_EQ(WindowManager->GetWindow(TCDSTradeViewForm::Key), view.data());
   EXPECT_EQ(view->Caption(), "CDS协商成交申报查看");
   EXPECT_TRUE(view->btn_commit->isHidden());
@@ -475,14 +477,14 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
   EXPECT_EQ(p->amountDate->Date(), kCdsNoDate);  // empty SETTLEDATE: left blank
   EXPECT_TRUE(p->edtFrontFee->isHidden());
   EXPECT_EQ(Column(p->XMLGrid2, 1), std::vector<AnsiString>{"019001"});
-  view->btn_commitClick(nullptr);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1215").empty());
 
   // Cancel mode again: the confirm button is back, and the declaration with the empty
   // SETTLEDATE cancels with its own number.
-  list.CancelButtonClick(nullptr);
+  QTest::mouseClick(list.Button("CancelButton"), Qt::LeftButton);
   EXPECT_FALSE(view->btn_commit->isHidden());
-  view->btn_commitClick(nullptr);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1215").size(), 1u);
   EXPECT_EQ(Sent("1215")[0].msg, "100001~");
   EXPECT_EQ(LastBox(), "撤销成功！");
@@ -493,16 +495,14 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
 
   // A refused cancellation keeps the window; a record whose date does not convert loads
   // nothing and sends nothing.
+  // (100003 rejected meanwhile by its counterparty tuser, from his terminal)
   Click(list.Grid, "100003");
-  sim->WithTable("cdsdeclarations", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "EXEC_NO") == "100003") row[static_cast<size_t>(t->Column("STATUS"))] = "1";
-  });
-  list.CancelButtonClick(nullptr);
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("tuser"), "1217", "100003~"), "");
+  QTest::mouseClick(list.Button("CancelButton"), Qt::LeftButton);
   view = qobject_cast<TCDSTradeViewForm*>(WindowManager->GetWindow(TCDSTradeViewForm::Key));
   ASSERT_TRUE(view);
-  view->btn_commitClick(nullptr);
-  EXPECT_NE(LastBox().find("申报状态不允许撤销"), AnsiString::npos);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
+  EXPECT_EQ(LastBox(), "申报状态不允许撤销");
   Flush();
   ASSERT_TRUE(view);
   ASSERT_FALSE(view->PageControl2->TRADERID->Text().empty());
@@ -513,7 +513,7 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
                                                     view->PageControl2->edtCapital})
     EXPECT_EQ(ToGbk(f->property("text").toString()) + ToGbk(f->property("plainText").toString()), "")
         << f->objectName().toStdString();
-  view->btn_commitClick(nullptr);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1215").size(), 2u);
   delete view.data();
   delete opened;

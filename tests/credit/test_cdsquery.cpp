@@ -69,8 +69,10 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
   struct Pick {
     const char *item, *cmd;
     int total;
-  } picks[] = {{"全部债券交易参与人", "31711~30~~~0~A~", 36},  // 6 of them with the counterparty firm 104
-               {"[102]南山银行", "31711~30~102~102~0~A~", 20},
+  } picks[] = {{"全部债券交易参与人", "31711~30~~~0~A~", 34},  // 6 of them with the counterparty firm 104
+               // with 102: the one a confirmed declaration made, not the three a confirmed
+               // termination, credit-event settlement and close-out ended
+               {"[102]南山银行", "31711~30~102~102~0~A~", 18},
                {"[103]西湖基金", "31711~30~103~103~0~A~", 10}};
   TbsSkinComboBox* company = q.Conditions->Combo("NAME_COMPANY");
   for (const Pick& p : picks) {
@@ -203,12 +205,12 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
     AnsiString request;
     int total;
   } cases[] = {
-      {"zuser", "", "", "", "", 0, "1~30~~~~~20240102~20240102~~", 2},
-      {"zuser", "", "", "103", "", 0, "1~30~103~103~~~20240101~20240131~~", 9},
+      {"zuser", "", "", "", "", 0, "1~30~~~~~20240102~20240102~~", 32},
+      {"zuser", "", "", "103", "", 0, "1~30~103~103~~~20240101~20240131~~", 10},
       {"zuser", "", "", "", "300002", 0, "1~30~~~~300002~20240101~20240131~~", 1},
-      {"zuser", "", "", "", "0", 2, "1~30~~~~0~20240101~20240131~2~", 9},
-      {"muser", "103", "", "", "300002", 0, "1~30~103~~~~20240101~20240131~~", 9},
-      {"muser", "101", "103", "", "", 0, "1~30~101~103~~~20240101~20240131~~", 9},
+      {"zuser", "", "", "", "0", 2, "1~30~~~~0~20240101~20240131~2~", 1},
+      {"muser", "103", "", "", "300002", 0, "1~30~103~~~~20240101~20240131~~", 10},
+      {"muser", "101", "103", "", "", 0, "1~30~101~103~~~20240101~20240131~~", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
@@ -243,16 +245,29 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   w.show();
   w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
   w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
+  PickParticipant(*w.Conditions, "NAME_COMPANY", "102");
   w.QueryButton->click();
-  // The grid has no key column: the row is read from its cells (columns in reply order).
-  int row = -1;
-  for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
-    if (w.Grid->GetCell(3, r) == "300006") row = r;
-  ASSERT_GE(row, 0);
-  const std::pair<int, AnsiString> cells[] = {
-      {1, "提前终止"}, {25, "到期一次性支付"}, {26, "现金结算"}, {35, "AA"}, {6, "102"},
-      {37, "履约保障&\"补充\"<条款>"}, {39, "200001"}, {36, "25"}};
-  for (const auto& [col, value] : cells) EXPECT_EQ(w.Grid->GetCell(col, row), value) << col;
+  EXPECT_EQ(w.TotalRecords, 24);  // one page
+  // The grid has no key column: a row is read from its cells (columns in reply order). The
+  // deal of the confirmed declaration 910002 and the one of the confirmed termination of 200012.
+  auto rowOf = [&](const AnsiString& dealNo) {
+    for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r)
+      if (w.Grid->GetCell(3, r) == dealNo) return r;
+    return -1;
+  };
+  const struct {
+    AnsiString dealNo;
+    std::vector<std::pair<int, AnsiString>> cells;
+  } deals[] = {{"300001",
+                {{1, "协商成交"}, {25, "季度标准保护费率和部分前端费用结合"}, {26, "实物结算"}, {35, "AA+"},
+                 {6, "102"}, {37, "补充条款\"甲\"&<乙>"}, {36, "40"}, {39, ""}}},
+               {"300002", {{1, "提前终止"}, {6, "101"}, {24, "13000"}, {38, "2024-01-02"}, {39, "200012"}}}};
+  for (const auto& d : deals) {
+    SCOPED_TRACE(d.dealNo);
+    const int row = rowOf(d.dealNo);
+    ASSERT_GE(row, 0);
+    for (const auto& [col, value] : d.cells) EXPECT_EQ(w.Grid->GetCell(col, row), value) << col;
+  }
 }
 
 TEST_F(CdsDeals, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
@@ -270,7 +285,7 @@ TEST_F(CdsDeals, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
   seller->SetItemIndex(seller->Items.IndexOf("[102]南山银行"));
   w.QueryButton->click();
   EXPECT_EQ(SentWith("3178").back().cmd, "31781~30~103~102~~~20240101~20240131~~");
-  EXPECT_EQ(w.TotalRecords, 9);
+  EXPECT_EQ(w.TotalRecords, 10);
 }
 
 TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
@@ -312,13 +327,13 @@ TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
 }
 
 TEST_F(CdsDeals, TheExportWritesEveryDealWithCaptions) {
-  Start("muser");  // every participant's deals: 36, two pages
+  Start("muser");  // every participant's deals of January: 44, two pages
   TCDSNegoQueryForm w;
   w.show();
   w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
   w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
   w.QueryButton->click();
-  EXPECT_EQ(w.TotalRecords, 36);
+  EXPECT_EQ(w.TotalRecords, 44);
   EXPECT_EQ(Label(w), "第1页/共2页");
   // A failed page leaves the page where it was.
   exsim::Fault f;
@@ -340,13 +355,13 @@ TEST_F(CdsDeals, TheExportWritesEveryDealWithCaptions) {
   SetFileOpener(old);
   EXPECT_EQ(SentWith("3178").back().cmd, "31781~5000~~~~~20240101~20240131~~");
   EXPECT_EQ(LastBox(), "导出成功!");
-  EXPECT_EQ(w.TotalRecords, 36);
+  EXPECT_EQ(w.TotalRecords, 44);
   EXPECT_EQ(w.CurrentPage, 1);
   EXPECT_EQ(w.Grid->ShownCount, 30);
   QFile csv(dir.filePath(QStringLiteral("deals.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const AnsiString text = csv.readAll().toStdString();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 45);
   EXPECT_NE(text.find("信用事件结算"), AnsiString::npos);
 }
 

@@ -9,6 +9,7 @@
 #include "WindowManager.h"
 #include "gbk.h"
 #include "post_as.h"
+#include "typing.h"
 
 namespace {
 
@@ -47,10 +48,8 @@ class CdsVoucher : public CdsTest {
     w->ACCOUNT->SetText("A101000001");
     w->FIRMID->SetText("11001");
     w->OTHERTRADER->SetText("T10201");
-    w->QTY->SetText("1000");
-    w->QTYExit(w->QTY);
-    w->PRICE->SetText("100");
-    w->PRICEExit(w->PRICE);
+    typing::TypeAndLeave(w->QTY, "1000");
+    typing::TypeAndLeave(w->PRICE, "100");
     return w;
   }
 };
@@ -119,7 +118,7 @@ TEST_F(CdsVoucher, CancelActsOnTheSelectedDeclarationAfterTheQuestion) {
   sim->AddFault(f);
   (*boxes)->Clear();
   m->Button("CancelButton")->click();
-  EXPECT_NE(LastBox().find("撤销失败"), AnsiString::npos);
+  EXPECT_EQ(LastBox(), "撤销失败");
   EXPECT_EQ(Orders(m->Grid), std::vector<AnsiString>{"700001"});
 }
 
@@ -148,10 +147,10 @@ TEST_F(CdsVoucher, TheEntryOffersTradableVouchersAndComputesTheAmounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(AnsiString(c.qty) + " " + c.price);
     (*boxes)->Clear();
-    w->QTY->SetText(c.qty);
-    w->PRICE->SetText(c.price);
     TbsSkinEdit* left = w->*c.left;
-    left->OnExit(left);
+    TbsSkinEdit* other = left == w->QTY ? w->PRICE : w->QTY;
+    other->SetText(left == w->QTY ? c.price : c.qty);
+    typing::TypeAndLeave(left, left == w->QTY ? c.qty : c.price);
     EXPECT_EQ(w->Capital->Text(), c.capital);
     EXPECT_EQ(w->expectAmount->Text(), c.amount);
     EXPECT_EQ(LastBox(), c.box);
@@ -228,8 +227,7 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
     CloseAll();
     Start("zuser");
     TVoucherTradeInput* w = Entry();
-    w->QTY->SetText(c.qty);
-    w->QTYExit(w->QTY);
+    typing::TypeAndLeave(w->QTY, c.qty);
     // The price typed and committed at once, without leaving its field.
     w->PRICE->SetText(c.price);
     w->REQUESTNO->SetText(c.request);
@@ -265,7 +263,7 @@ TEST_F(CdsVoucher, TheCounterpartysOppositeDeclarationMatchesAWaitingOne) {
 
   const std::string quser = sim->OpenSession("quser");
   EXPECT_EQ(PostAs(*sim, quser, "1239", "159901~S~T10101~B102000001~12001~100~1000~100.00~1000000.00~201"), "OK");
-  List()->TeButton1Click(nullptr);
+  QTest::mouseClick(List()->Button("TeButton1"), Qt::LeftButton);
   EXPECT_EQ(Orders(List()->Grid), (std::vector<AnsiString>{"700001", "700002"}));
 
   TCDSVoucherQuoteQuery q;

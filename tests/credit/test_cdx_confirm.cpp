@@ -311,7 +311,7 @@ TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysIn
   QTest::mouseClick(entry->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1274").size(), 2u);
   ASSERT_FALSE(boxes->Boxes().empty());
-  EXPECT_NE(boxes->Boxes().back().text.find("合约已终止，不能申报"), AnsiString::npos) << boxes->Boxes().back().text;
+  EXPECT_EQ(boxes->Boxes().back().text, "合约已终止，不能申报");
   ASSERT_TRUE(entry);  // the refused entry stays
   QTest::mouseClick(entry->btn_close, Qt::LeftButton);
   manager.RefreshData();
@@ -360,7 +360,7 @@ TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
   // nothing of the row before stays shown
   EXPECT_EQ(Confirm()->Terms->TRADERID->Text(), "");
   EXPECT_EQ(Confirm()->Terms->edtCapital->Text(), "");
-  Confirm()->btn_commitClick(nullptr);
+  QTest::mouseClick(Confirm()->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1273").empty() && Sent("1272").empty());
 
   // Esc hides the inbox; the function code shows it again with its rows.

@@ -40,7 +40,7 @@ TEST_F(CdxIntentions, TheHandEntryChecksAndPadsTheSpreads) {
   struct Case {
     AnsiString buy, sell;
     AnsiString sent;     // the spreads of the 1268 text; empty: refused
-    AnsiString refusal;  // part of the box
+    AnsiString refusal;  // the box
   } cases[] = {{"12.5", "12", "12.5000~12", ""},
                {"9999.9999", "12.", "9999.9999~12.0000", ""},
                {"10000", "1", "", "买价（BP）整数位不能大于9999!"},
@@ -48,7 +48,7 @@ TEST_F(CdxIntentions, TheHandEntryChecksAndPadsTheSpreads) {
                {"1", "10000.5", "", "卖价（BP）整数位不能大于9999!"},
                {"0", "1", "", "买价(BP)必须大于零！"},
                {"", "1", "", "请输入买价(BP)！"},
-               {"1", "abc", "", "ABC"}};
+               {"1", "abc", "", "'ABC' is not a valid floating point value"}};  // typed in upper case
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buy + " " + c.sell);
     sim->ClearRequests();
@@ -66,7 +66,7 @@ TEST_F(CdxIntentions, TheHandEntryChecksAndPadsTheSpreads) {
     if (c.sent.empty()) {
       EXPECT_TRUE(sent.empty());
       ASSERT_FALSE(Boxes().empty());
-      EXPECT_NE(Boxes().back().find(c.refusal), AnsiString::npos) << Boxes().back();
+      EXPECT_EQ(Boxes().back(), c.refusal);
       delete w;
       continue;
     }
@@ -165,7 +165,7 @@ TEST_F(CdxIntentions, TheListShowsCodeTextsAndWithdrawsAfterTheQuestion) {
   // The same quote again, not the row that took its place: the server refuses, the list stays.
   (*boxes)->Clear();
   m->Button("btDel")->click();
-  EXPECT_NE((*boxes)->Boxes().back().text.find("意向申报不存在"), AnsiString::npos);
+  EXPECT_EQ((*boxes)->Boxes().back().text, "意向申报不存在");
   EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1000", "1001", "1003"}));
 }
 

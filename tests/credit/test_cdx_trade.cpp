@@ -9,6 +9,7 @@
 #include "TextFields.h"
 #include "credit_fixture_cdx.h"
 #include "frmCDXTradeViewForm.h"
+#include "post_as.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST_F(CdxEntry, TheReplyDecidesWhetherTheListIsRefreshed) {
     (*boxes)->Clear();
     w->btn_commit->click();
     Settle();
-    EXPECT_NE(LastBox().find(c.box), AnsiString::npos) << LastBox();
+    EXPECT_EQ(LastBox(), c.box);
     EXPECT_EQ(!w, c.closed);
     EXPECT_EQ(WindowManager->GetWindow(TCDXTradeManageForm::Key) != nullptr, c.listed);
     delete w.data();
@@ -331,14 +332,8 @@ TEST_F(CdxList, TheListShowsTheReplyRowsAsTheyCame) {
 }
 
 TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
-  // Reference obligations: two items closed by "*"; one followed by a part without its "*".
-  sim->WithTable("cdxdeclarations", [](exsim::Table* t) {
-    for (auto& row : t->rows) {
-      const AnsiString no = t->Value(row, "EXEC_NO");
-      if (no == "90003") row[static_cast<size_t>(t->Column("REFERENCE"))] = "019001`24国债01*019002` 24国债02 *";
-      if (no == "90001") row[static_cast<size_t>(t->Column("REFERENCE"))] = "019003`24国债03*019004`24国债04";
-    }
-  });
+  // The scenario's reference obligations: 90003's two items closed by "*"; 90001's one followed
+  // by a part without its "*".
   auto* list = Open<TCDXTradeManageForm>(TCDXTradeManageForm::Key);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(Keys(list->Grid, "EXEC_NO"), (std::vector<AnsiString>{"90001", "90002", "90003"}));
@@ -348,7 +343,7 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   // View of a physical declaration for a product, then of a combined one: the window shows only
   // the second.
   Pick(list->Grid, "EXEC_NO", "90003");
-  list->XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), list->Grid->SelectedRow);
   QPointer<TCDXTradeViewForm> view = qobject_cast<TCDXTradeViewForm*>(WindowManager->GetWindow(TCDXTradeViewForm::Key));
   ASSERT_TRUE(view);
   TCDXTerms& t = *view->Terms;
@@ -369,11 +364,11 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   const std::vector<AnsiString> numbers = Keys(t.XMLGrid2, "BONDNO");
   ASSERT_EQ(numbers.size(), 2u);
   EXPECT_EQ(std::stoi(numbers[1]), std::stoi(numbers[0]) + 1);
-  view->btn_commitClick(nullptr);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1271").empty());
 
   Pick(list->Grid, "EXEC_NO", "90001");
-  list->XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), list->Grid->SelectedRow);
   ASSERT_EQ(WindowManager->GetWindow(TCDXTradeViewForm::Key), view.data());
   EXPECT_EQ(t.Product_YN->Text(), "否");
   EXPECT_FALSE(t.Shown(t.edtProduct));
@@ -411,14 +406,21 @@ TEST_F(CdxList, ViewAndWithdrawTheSelectedDeclaration) {
   EXPECT_FALSE(view);
   EXPECT_EQ(Keys(list->Grid, "EXEC_NO"), (std::vector<AnsiString>{"90001", "90003"}));
 
-  // A record whose date does not convert leaves the OK button disabled.
-  list->Grid->AppendRecords("<Root><Record EXEC_NO=\"7\" STARTDATE=\"bad\"/></Root>", false);
+  // A record whose start date does not convert leaves the OK button disabled: the exchange's
+  // list (whose own dates all convert) answering with one more, number 7.
+  const AnsiString listed = QueryAs(*sim, sim->OpenSession("zuser"), "3214");
+  std::vector<AnsiString> bad(63);
+  bad[0] = "7", bad[2] = "B", bad[17] = "bad";
+  AnsiString badRow;
+  for (size_t i = 0; i < bad.size(); ++i) badRow += (i ? "~" : "") + bad[i];
+  sim->RegisterCommand("3214", [=](exsim::Call&) { return exsim::Reply::Text(listed + "^" + badRow); }, "QueryServlet");
+  list->Button("TeButton1")->click();
   Pick(list->Grid, "EXEC_NO", "7");
-  EXPECT_NE(Refusal([&] { list->Button("CancelButton")->click(); }).find("bad"), AnsiString::npos);
+  EXPECT_EQ(Refusal([&] { list->Button("CancelButton")->click(); }), "bad不是正确的日期！");
   auto* again = qobject_cast<TCDXTradeViewForm*>(WindowManager->GetWindow(TCDXTradeViewForm::Key));
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->btn_commit->isEnabled());
-  again->btn_commitClick(nullptr);
+  QTest::mouseClick(again->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1271").size(), 1u);
 }
 

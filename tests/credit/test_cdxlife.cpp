@@ -12,6 +12,7 @@
 #include "WindowManager.h"
 #include "baseForm.h"
 #include "credit_fixture_cds.h"
+#include "post_as.h"
 
 namespace {
 
@@ -89,11 +90,12 @@ TEST_F(CdxLifecycle, TheManagersListContractsAndOwnDeclarationsAndCancelThem) {
     EXPECT_EQ(SentWith("3218").size(), contracts + 1);
     const std::vector<AnsiString> left = Attrs(w->Grid2, "SB_NO");
     EXPECT_EQ(std::find(left.begin(), left.end(), c.own[0]), left.end());
-    // a declaration the server no longer holds: its refusal, the row stays
+    // a declaration withdrawn meanwhile from another terminal of zuser: the exchange's refusal,
+    // the row stays
     if (!left.empty()) {
       ASSERT_TRUE(w->SelectDeclaration(left[0]));
-      sim->WithTable(c.table, [](exsim::Table* t) { t->rows.clear(); });
-      EXPECT_NE(Refusal([&] { w->CancelDeclaration(); }).find("申报不存在"), AnsiString::npos);
+      ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), c.cancel, left[0] + "~"), "");
+      EXPECT_EQ(Refusal([&] { w->CancelDeclaration(); }), "申报不存在或不允许撤销");
       EXPECT_TRUE(w->SelectDeclaration(left[0]));
     }
     w->Grid2->Clear();
@@ -195,20 +197,20 @@ TEST_F(CdxLifecycle, TheEarlyTerminationIsDeclaredOnTheSelectedContract) {
     SCOPED_TRACE(a.typed);
     e->edtSettleAmount->SetText(a.typed);
     (*boxes)->Clear();
-    e->btn_commitClick(nullptr);
+    QTest::mouseClick(e->btn_commit, Qt::LeftButton);
     EXPECT_EQ(LastBox(), a.refusal);
   }
   // a reserved character in the typed counterparty; a counterparty the contract does not have
   e->edtSettleAmount->SetText("1E3");
   p.TRADERID->SetText("T1&20");
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
   p.TRADERID->SetText("T10301");
   EXPECT_EQ(p.edtOppUserName->Text(), "钱七");
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
-  EXPECT_NE(LastBox().find("对手方交易员错误"), AnsiString::npos);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
+  EXPECT_EQ(LastBox(), "对手方交易员错误");
   ASSERT_TRUE(e);
   EXPECT_TRUE(Sent("1274").size() == 1);
 
@@ -223,7 +225,7 @@ TEST_F(CdxLifecycle, TheEarlyTerminationIsDeclaredOnTheSelectedContract) {
   e->edtSettleAmount->SetText(" 1234567890123.50 ");
   const size_t contracts = SentWith("3218").size();
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1274").size(), 2u);
   EXPECT_EQ(Sent("1274").back().msg,
             "20240102~200001~T10201~S~A101000001~11001~" + Today() + "~1234567890123.50~1~2~~");
@@ -243,7 +245,7 @@ TEST_F(CdxLifecycle, TheEarlyTerminationIsDeclaredOnTheSelectedContract) {
   e->edtSettleAmount->SetText("100");
   const size_t queries = SentWith("3218").size();
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   EXPECT_EQ(LastBox(), "提前终止申报成功！");
   EXPECT_EQ(SentWith("3218").size(), queries);
   EXPECT_EQ(WindowManager->GetWindow(TCDXTerminationManage::Key), nullptr);
@@ -254,41 +256,46 @@ TEST_F(CdxLifecycle, ThePanelFollowsTheOwnSideThePayModeAndItsWindow) {
                           "BTRADER=\"T10101\" BCOMPANY=\"101\" BACCOUNT=\"A1\" BFIRM=\"11001\" BBANK_NAME=\"BN\" "
                           "STRADER=\"T10201\" SCOMPANY=\"102\" SACCOUNT=\"B1\" SFIRM=\"12001\" SBANK_NAME=\"SN\" "
                           "ADJUST=\" 1 \" CAPITAL=\"1000\" ";
-  auto contract = [&](const AnsiString& dir, const AnsiString& payWay) {
-    return "<Record " + base + "DIR=\"" + dir + "\" PAYWAY=\"" + payWay + "\" />";
+  // zuser's contracts as his termination manager lists them, each opened on its row with 申报:
+  // 200002 he bought from 103, 200001 he sold to 102, on his one account.
+  auto* manager = Open<TCDXTerminationManage>(TCDXTerminationManage::Key);
+  ASSERT_NE(manager, nullptr);
+  auto entryOf = [&](const AnsiString& execNo) {
+    SelectContract(*manager, execNo);
+    Press(manager, "TeThemeButton1");
+    return qobject_cast<TCDXTerminalInputForm*>(WindowManager->GetWindow(TCDXTerminalInputForm::Key));
   };
-  auto* e = Open<TCDXTerminalInputForm>(TCDXTerminalInputForm::Key);
-  ASSERT_NE(e, nullptr);
-  CDXContractPanel& p = *e->Panel;
   struct Side {
-    const char *dir, *account, *counterparty;
-  } sides[] = {{"B", "A1", "T10201"}, {"S", "B1", "T10101"}, {"b", "B1", "T10101"}, {"", "B1", "T10101"}};
+    const char *execNo, *dir, *counterparty;
+  } sides[] = {{"200002", "B", "T10301"}, {"200001", "S", "T10201"}};
+  TCDXTerminalInputForm* e = nullptr;
   for (const Side& s : sides) {
-    SCOPED_TRACE(s.dir);
-    e->LoadRecord(contract(s.dir, "1"));
-    EXPECT_EQ(p.ACCOUNTID->Text(), s.account);
-    EXPECT_EQ(p.TRADERID->Text(), s.counterparty);
-    EXPECT_EQ(p.hgDir->Text(), s.dir);
+    SCOPED_TRACE(s.execNo);
+    e = entryOf(s.execNo);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Panel->ACCOUNTID->Text(), "A101000001");
+    EXPECT_EQ(e->Panel->TRADERID->Text(), s.counterparty);
+    EXPECT_EQ(e->Panel->hgDir->Text(), s.dir);
   }
-  // an ADJUST code with blanks is looked up as it stands: the table's default caption
-  EXPECT_EQ(p.edtAdjust->Text(), "经调整");
+  CDXContractPanel& p = *e->Panel;
 
   // The three layouts in turn: exactly their fields, each with its label.
+  // (the contracts of pay ways 1, 3 and 2)
   struct Layout {
-    const char *payWay, *rate, *frontDate;
+    const char *execNo, *rate, *frontDate;
     std::vector<QWidget*> shown;
   } layouts[] = {
-      {"1", "年化保护费率(bps)", "首期保护费支付日",
+      {"000123", "年化保护费率(bps)", "首期保护费支付日",
        {p.edtRateNorm, p.edtAdjust, p.edtStdRate, p.edtBackAmount, p.amountDate, p.edtInitAmount, p.edtFrontRate,
         p.edtFrontFee}},
-      {"3", "保护费率(bps)", "保护费支付日", {p.edtProtectFee}},
-      {"2", "年化保护费率(bps)", "首期保护费支付日", {p.edtRateNorm, p.edtAdjust}},
+      {"200002", "保护费率(bps)", "保护费支付日", {p.edtProtectFee}},
+      {"200001", "年化保护费率(bps)", "首期保护费支付日", {p.edtRateNorm, p.edtAdjust}},
   };
   const std::vector<QWidget*> nine = {p.edtRateNorm,   p.edtAdjust,     p.edtStdRate,   p.edtProtectFee, p.edtBackAmount,
                                       p.amountDate,    p.edtInitAmount, p.edtFrontRate, p.edtFrontFee};
   for (const Layout& l : layouts) {
-    SCOPED_TRACE(l.payWay);
-    e->LoadRecord(contract("B", l.payWay));
+    SCOPED_TRACE(l.execNo);
+    ASSERT_EQ(entryOf(l.execNo), e);
     for (QWidget* f : nine) {
       const bool shown = std::find(l.shown.begin(), l.shown.end(), f) != l.shown.end();
       EXPECT_EQ(p.Shown(f), shown) << f->objectName().toStdString();
@@ -301,11 +308,12 @@ TEST_F(CdxLifecycle, ThePanelFollowsTheOwnSideThePayModeAndItsWindow) {
     EXPECT_EQ(p.RateLabel->Caption(), l.rate);
     EXPECT_EQ(p.FrontPayDateLabel->Caption(), l.frontDate);
   }
-  // A date that does not convert fails the fill and leaves OK disabled.
+  // A record whose date does not convert (the exchange sends none) fails the fill before
+  // anything of it is shown and leaves OK disabled.
   EXPECT_TRUE(e->btn_commit->isEnabled());
   EXPECT_THROW(e->LoadRecord("<Record " + base + "DIR=\"B\" FRONTDATE=\"2024-13-45\" />"), std::exception);
   EXPECT_FALSE(e->btn_commit->isEnabled());
-  EXPECT_EQ(p.ACCOUNTID->Text(), "A1");
+  EXPECT_EQ(p.ACCOUNTID->Text(), "A101000001");  // 200001's, not the record's A1
 
   // The label variants of the windows.
   auto* c = Open<TCDXTerminalConfirm>(TCDXTerminalConfirm::Key);
@@ -341,11 +349,11 @@ TEST_F(CdxLifecycle, TheCloseOutTakesTheContractsOwnSideAndADateNotBeforeToday) 
   const QDate today = CdsDate(ServerDate);
   p.edtPayDate->SetDate(today.addDays(-1));
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   EXPECT_EQ(LastBox(), "了结日输入不正确！");
   EXPECT_TRUE(Sent("1282").empty());
   p.edtPayDate->SetDate(today.addYears(3));
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1282").size(), 1u);
   EXPECT_EQ(Sent("1282")[0].msg,
             "20240102~200004~T10201~S~A101000001~11001~" + CdsDay(today.addYears(3)) + "~~");
@@ -390,11 +398,11 @@ TEST_F(CdxLifecycle, TheCounterpartyConfirmsOrRejectsADeclaration) {
     ASSERT_NE(w, nullptr);
     w->Answer("OK", Record(attrs));
     (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     EXPECT_EQ(LastBox(), "证券账户为空！");
     attrs[5].second = "A101000001";
     w->Answer("OK", Record(attrs));
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     EXPECT_EQ(LastBox(), c.noUnit);
     EXPECT_TRUE(Sent(c.confirm).empty());
     if (auto* t = qobject_cast<TCDXTerminalConfirm*>(w)) {
@@ -409,12 +417,12 @@ TEST_F(CdxLifecycle, TheCounterpartyConfirmsOrRejectsADeclaration) {
     bad[4].second = "bad";
     EXPECT_THROW(w->Answer("REJECT", Record(bad)), std::exception);
     EXPECT_FALSE(w->btn_commit->isEnabled());
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     EXPECT_TRUE(Sent(c.reject).empty() && Sent(c.confirm).empty());
 
     // Confirm, then the same window reused for the rejection.
     w->Answer("OK", Record(attrs));
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent(c.confirm).size(), 1u);
     AnsiString expected = AnsiString("11001~A101000001~") + c.requestNo + "~" + c.dir + "~";
     for (int i = 0; i < 15; ++i) expected += "~";
@@ -425,10 +433,10 @@ TEST_F(CdxLifecycle, TheCounterpartyConfirmsOrRejectsADeclaration) {
     w->Answer("REJECT", Record(attrs));
     EXPECT_EQ(w->Caption(), c.rejectCaption);
     (*boxes)->Clear();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent(c.reject).size(), 1u);
     EXPECT_EQ(Sent(c.reject)[0].msg, AnsiString(c.requestNo) + "~");
-    EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
+    EXPECT_EQ(LastBox(), "申报状态不允许此操作");  // answered already
   }
   // the confirmed declarations ended their contracts
   TCDXTerminationManage m;

@@ -49,7 +49,7 @@ class CdxEvent : public CdsTest {
     TCDSEventPanel& t = *e->bsSkinPanel3;
     t.BONDID->SetItemIndex(t.BONDID->Items.IndexOf(code));
     t.edtQTY->SetText(quantity);
-    e->AddButton2Click(nullptr);
+    QTest::mouseClick(e->bsSkinPanel3->AddButton2, Qt::LeftButton);
   }
   static std::vector<AnsiString> Fields(const AnsiString& msg) {
     std::vector<AnsiString> out;
@@ -103,7 +103,7 @@ TEST_F(CdxEvent, ACashSettledContractIsDeclaredWithItsRateAndEntity) {
     e->edtSettleAmount->SetText(c.amount);
     t.edtBackRate->SetText(c.rate);
     GroupBoxes(t.GroupBox4).back()->SetChecked(c.other);
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), c.refusal);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), c.refusal);
   }
   EXPECT_TRUE(Sent("1278").empty());
   for (const char* rate : {"12.345", "100"}) {
@@ -114,7 +114,7 @@ TEST_F(CdxEvent, ACashSettledContractIsDeclaredWithItsRateAndEntity) {
   // a reserved character in the entity stops it
   e->edtSettleAmount->SetText("1234567890123.45");
   t.settleReferenceEntity->SetText("国电&集团");
-  EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), TbaseForm::ReservedCharsMessage);
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), TbaseForm::ReservedCharsMessage);
   EXPECT_TRUE(Sent("1278").empty());
 
   // the entity padded to 100 bytes before the terms, no line break reaching the server
@@ -122,7 +122,7 @@ TEST_F(CdxEvent, ACashSettledContractIsDeclaredWithItsRateAndEntity) {
   t.memo->SetText(" 第一行\r\n第二行\n ");
   const size_t loads = SentWith("3218").size();
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1278").size(), 1u) << LastBox();
   const AnsiString entity = "国电集团" + AnsiString(92, ' ') + "第一行第二行";
   EXPECT_EQ(Sent("1278")[0].msg, "20240101~000123~T10201~B~A101000001~11001~000000000~0000000000~~~" + Today() +
@@ -151,7 +151,7 @@ TEST_F(CdxEvent, ACashSettledContractIsDeclaredWithItsRateAndEntity) {
   e->bsSkinPanel3->edtBackRate->SetText("25");
   const size_t queries = SentWith("3218").size();
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1278").size(), 2u);
   EXPECT_EQ(LastBox(), "申报成功！");
   EXPECT_EQ(SentWith("3218").size(), queries);
@@ -175,7 +175,7 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
   AddBond(e, codes[0], "30");
   EXPECT_EQ(Column(t.XMLGrid2, 4), (std::vector<AnsiString>{"1", "2", "3"}));
   gridinput::ClickRow(t.XMLGrid2, t.XMLGrid2->FirstDataRow + 1);
-  e->CancelButton2Click(nullptr);
+  QTest::mouseClick(e->bsSkinPanel3->CancelButton2, Qt::LeftButton);
   EXPECT_EQ(Column(t.XMLGrid2, 4), (std::vector<AnsiString>{"1", "3"}));
   t.XMLGrid2->Clear();
   AddBond(e, codes[0], "10");
@@ -184,7 +184,7 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
   for (int i = 0; i < 8; ++i) AddBond(e, codes[0], "1");
   t.BONDID->SetItemIndex(0);
   t.edtQTY->SetText("1");
-  EXPECT_EQ(Refusal([&] { e->AddButton2Click(nullptr); }), "最多增加10只券");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->bsSkinPanel3->AddButton2, Qt::LeftButton); }), "最多增加10只券");
   t.XMLGrid2->Clear();
   AddBond(e, codes[0], "10");
   AddBond(e, codes[1], "20");
@@ -215,7 +215,7 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
       AddBond(e, codes[0], "10");
       AddBond(e, codes[1], "20");
     }
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), c.refusal);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), c.refusal);
   }
   EXPECT_TRUE(Sent("1278").empty());
 
@@ -239,7 +239,7 @@ TEST_F(CdxEvent, APhysicalSettlementSendsItsObligationsAndBonds) {
   EXPECT_EQ(FromGbk(typed), QString(50, QChar(0x56FD)));
   t.memo->SetText("补充");
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1278").size(), 1u) << LastBox();
   const std::vector<AnsiString> f = Fields(Sent("1278")[0].msg);
   ASSERT_EQ(f.size(), 20u);
@@ -275,10 +275,10 @@ TEST_F(CdxEvent, ARefillWithACashContractKeepsWhatTheUserEntered) {
   EXPECT_EQ(e->edtSettleAmount->Text(), "100");
   EXPECT_EQ(e->Panel->TRADERID->Text(), "T10201");
   t.edtBackRate->SetText("");
-  EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), "请输入约定回收率！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), "请输入约定回收率！");
   t.edtBackRate->SetText("40");
   (*boxes)->Clear();
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1278").size(), 1u) << LastBox();
   const std::vector<AnsiString> f = Fields(Sent("1278")[0].msg);
   ASSERT_EQ(f.size(), 20u);
@@ -381,7 +381,7 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1281").size(), 1u);
   EXPECT_EQ(Sent("1281")[0].msg, "710002~");
-  EXPECT_NE(LastBox().find("申报状态不允许此操作"), AnsiString::npos);  // answered already
+  EXPECT_EQ(LastBox(), "申报状态不允许此操作");  // answered already
 }
 
 }  // namespace

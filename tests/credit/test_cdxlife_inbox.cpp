@@ -103,18 +103,20 @@ TEST_F(CdxLifecycleInbox, PushedLinesFillTheInboxOfTheirKind) {
 }
 
 TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
+  // zuser declares each step on another contract with quser, twice
   struct Case {
     const char *window, *declare, *msg, *confirm, *reject, *confirmKey;
     char kind;
     const char* ended;  // the exchange's refusal of anything further on the contract once confirmed
+    const char *contract, *dir;  // and quser's side of it
   } cases[] = {
       {"TCDXTerminalConfirmManage", "1274", "20240101~000123~T10201~B~A101000001~11001~20240201~100~1~2~~", "1276",
-       "1277", "CDXTerminalConfirm", 'W', "合约已终止，不能申报"},
+       "1277", "CDXTerminalConfirm", 'W', "合约已终止，不能申报", "000123", "S"},
       {"TCDXEventConfirmManage", "1278",
-       "20240101~000123~T10201~B~A101000001~11001~000000000~0000000000~~~20240201~100~~1~25~0~~国电集团~~", "1280",
-       "1281", "CDXEventConfirm", 'Y', "合约已信用事件结算，不能申报"},
-      {"TCDXSettleConfirmManage", "1282", "20240101~000123~T10201~B~A101000001~11001~20240301~~", "1284", "1285",
-       "CDXSettleConfirm", '0', "合约已终止，不能申报"},
+       "20240102~200001~T10201~S~A101000001~11001~000000000~0000000000~~~20240201~100~~1~25~0~~国电集团~~", "1280",
+       "1281", "CDXEventConfirm", 'Y', "合约已信用事件结算，不能申报", "200001", "B"},
+      {"TCDXSettleConfirmManage", "1282", "20240102~200004~T10201~S~A101000001~11001~20240301~~", "1284", "1285",
+       "CDXSettleConfirm", '0', "合约已终止，不能申报", "200004", "B"},
   };
   // The contract numbers of quser's early-termination manager, refreshed with its button, and of
   // zuser's open contracts (3218).
@@ -142,11 +144,11 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     ASSERT_TRUE(Until([&] { return Keys(inbox).size() == 2; }));
     const std::vector<AnsiString> keys = Keys(inbox);
     TXMLGrid* g = inbox->Grid;
-    // the own side is the receiver's: quser is the contract's seller
+    // the own side is the receiver's: quser's side of the contract
     const AnsiString row = g->RowRecord(g->FirstDataRow);
     EXPECT_EQ(GetRootAttribute(row, "ACCOUNT", ""), "B102000001");
     EXPECT_EQ(GetRootAttribute(row, "BTRADER", ""), "T10101");
-    EXPECT_EQ(GetRootAttribute(row, "DIR", ""), "S");
+    EXPECT_EQ(GetRootAttribute(row, "DIR", ""), c.dir);
 
     // 确认 on the selected row, found by its key
     gridinput::ClickRow(g, g->FirstDataRow);
@@ -158,13 +160,13 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     EXPECT_EQ(w->RequestNo(), chosen);
     EXPECT_EQ(w->Panel->ACCOUNTID->Text(), "B102000001");
     boxes->Clear();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent(c.confirm).size(), 1u);
-    EXPECT_EQ(Sent(c.confirm)[0].msg.substr(0, 26), "12001~B102000001~" + chosen + "~S~");
+    EXPECT_EQ(Sent(c.confirm)[0].msg.substr(0, 26), "12001~B102000001~" + chosen + "~" + c.dir + "~");
     EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
     ASSERT_TRUE(Until([&] { return Keys(inbox).size() == 1; }));
     // the contract has ended: in neither firm's open contracts
-    EXPECT_EQ(listed("000123"), std::pair(false, false));
+    EXPECT_EQ(listed(c.contract), std::pair(false, false));
 
     // the other one names the ended contract: its confirmation, in the form the inbox opens
     // again at once, is refused with the exchange's message, and it waits in the inbox
@@ -176,10 +178,10 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     EXPECT_FALSE(answered);  // a new form, not the closed one
     EXPECT_EQ(w->RequestNo(), other);
     boxes->Clear();
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent(c.confirm).size(), 2u);
     ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_NE(boxes->Boxes().back().text.find(c.ended), AnsiString::npos) << boxes->Boxes().back().text;
+    EXPECT_EQ(boxes->Boxes().back().text, c.ended);
     EXPECT_EQ(Keys(inbox), std::vector<AnsiString>{other});
 
     // 拒绝 it
@@ -187,17 +189,14 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     inbox->Button("TeThemeButton3")->click();
     w = qobject_cast<TCDXLifecycleConfirm*>(WindowManager->GetWindow(c.confirmKey));
     ASSERT_NE(w, nullptr);
-    w->btn_commitClick(nullptr);
+    QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent(c.reject).size(), 1u);
     EXPECT_EQ(Sent(c.reject)[0].msg, other + "~");
     EXPECT_EQ(boxes->Boxes().back().text, "拒绝成功！");
     ASSERT_TRUE(Until([&] { return Keys(inbox).empty(); }));
     (void)keys;
     // the confirmed declaration ended the contract: no second one on it
-    EXPECT_NE(Post(c.declare, c.msg).find(c.ended), AnsiString::npos);
-    sim->WithTable("cdxlifecontracts", [](exsim::Table* t) {
-      for (auto& row : t->rows) row[static_cast<size_t>(t->Column("STATUS"))] = "0";
-    });
+    EXPECT_EQ(Post(c.declare, c.msg), "!!!E" + AnsiString(c.declare) + ":" + c.ended);
   }
 }
 

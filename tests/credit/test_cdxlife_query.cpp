@@ -23,6 +23,13 @@ class CdxLifecycleQueries : public CdxTest {
   }
 };
 
+// The query's dates on the day before the exchange's, 2023-12-29, when the declarations the
+// tests read were made.
+void OnTheDayBefore(TCDXLifecycleQuery& w) {
+  w.Conditions->Date("DATE_START")->SetDate(QDate(2023, 12, 29));
+  w.Conditions->Date("DATE_END")->SetDate(QDate(2023, 12, 29));
+}
+
 TEST_F(CdxLifecycleQueries, TheRequestCarriesRoleSidesAndTheProcessCode) {
   struct Case {
     const char* user;
@@ -33,20 +40,20 @@ TEST_F(CdxLifecycleQueries, TheRequestCarriesRoleSidesAndTheProcessCode) {
     AnsiString request;
     std::vector<AnsiString> numbers;
   } cases[] = {
-      {"zuser", 'f', "", "", "", "", {2024, 2, 1}, "1~30~~~0~f~20240201~20240201~", {"700001", "700002", "700003"}},
-      {"zuser", 'f', "", "", "103", "", {2024, 2, 1}, "1~30~103~103~0~f~20240201~20240201~", {}},
-      {"zuser", 'f', "", "", "", "已撤销", {2024, 2, 5}, "1~30~~~3~f~20240201~20240205~", {"700004"}},
-      {"zuser", 'i', "", "", "102", "", {2024, 2, 1}, "1~30~102~102~0~i~20240201~20240201~", {"710001", "710002"}},
-      {"zuser", 'm', "", "", "", "", {2024, 2, 1}, "1~30~~~0~m~20240201~20240201~", {"720001", "720002"}},
-      {"muser", 'f', "101", "", "", "", {2024, 2, 1}, "1~30~101~~0~f~20240201~20240201~", {"700001", "700003"}},
-      {"muser", 'm', "", "101", "", "", {2024, 2, 1}, "1~30~~101~0~m~20240201~20240201~", {"720002"}},
+      {"zuser", 'f', "", "", "", "", {2023, 12, 29}, "1~30~~~0~f~20231229~20231229~", {"700001", "700002", "700003"}},
+      {"zuser", 'f', "", "", "103", "", {2023, 12, 29}, "1~30~103~103~0~f~20231229~20231229~", {}},
+      {"zuser", 'f', "", "", "", "已撤销", {2023, 12, 29}, "1~30~~~3~f~20231229~20231229~", {"700004"}},
+      {"zuser", 'i', "", "", "102", "", {2023, 12, 29}, "1~30~102~102~0~i~20231229~20231229~", {"710001", "710002"}},
+      {"zuser", 'm', "", "", "", "", {2023, 12, 29}, "1~30~~~0~m~20231229~20231229~", {"720001", "720002"}},
+      {"muser", 'f', "101", "", "", "", {2023, 12, 29}, "1~30~101~~0~f~20231229~20231229~", {"700001", "700003"}},
+      {"muser", 'm', "", "101", "", "", {2023, 12, 29}, "1~30~~101~0~m~20231229~20231229~", {"720002"}},
       // the credit event names only the buyer: a seller picked in the hidden list is not sent
-      {"muser", 'i', "102", "101", "", "", {2024, 2, 1}, "1~30~102~~0~i~20240201~20240201~", {"710001"}},
+      {"muser", 'i', "102", "101", "", "", {2023, 12, 29}, "1~30~102~~0~i~20231229~20231229~", {"710001"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     if (c.user != me->user) Start(c.user);
-    ServerDateTime = "2024-02-01 10:00:00";
+    ServerDateTime = "2024-01-02 10:00:00";
     TCDXLifecycleQuery* w = OpenQuery(c.code);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Grid->IsEmpty());
@@ -58,6 +65,7 @@ TEST_F(CdxLifecycleQueries, TheRequestCarriesRoleSidesAndTheProcessCode) {
     PickParticipant(*w->Conditions, "bsYHGSupp", c.seller);
     PickParticipant(*w->Conditions, "NAME_COMPANY", c.counterparty);
     if (*c.status) w->Conditions->Combo("STATUS")->SetText(c.status);
+    OnTheDayBefore(*w);
     w->Conditions->Date("DATE_END")->SetDate(c.to);
     sim->ClearRequests();
     w->QueryButton->click();
@@ -70,7 +78,7 @@ TEST_F(CdxLifecycleQueries, TheRequestCarriesRoleSidesAndTheProcessCode) {
 }
 
 TEST_F(CdxLifecycleQueries, EachProcessShowsItsOwnFieldsWithCaptions) {
-  ServerDateTime = "2024-02-01 10:00:00";
+  ServerDateTime = "2024-01-02 10:00:00";
   struct Case {
     char code;
     AnsiString key;
@@ -85,6 +93,7 @@ TEST_F(CdxLifecycleQueries, EachProcessShowsItsOwnFieldsWithCaptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     TCDXLifecycleQuery* w = OpenQuery(c.code);
+    OnTheDayBefore(*w);
     w->QueryButton->click();
     const AnsiString r = RowOf(w->Grid, "SB_NO", c.key);
     ASSERT_FALSE(r.empty()) << LastBox();
@@ -97,7 +106,7 @@ TEST_F(CdxLifecycleQueries, EachProcessShowsItsOwnFieldsWithCaptions) {
 }
 
 TEST_F(CdxLifecycleQueries, TheExportAsksByPagesOf5000AndKeepsTheGrid) {
-  ServerDateTime = "2024-02-01 10:00:00";
+  ServerDateTime = "2024-01-02 10:00:00";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TFileOpener old = SetFileOpener([](const AnsiString&) {});
@@ -105,13 +114,14 @@ TEST_F(CdxLifecycleQueries, TheExportAsksByPagesOf5000AndKeepsTheGrid) {
   auto* dialog = new PresetDialog;
   dialog->answer = ToGbk(dir.path()) + "/events";
   w->SaveDialog1.reset(dialog);
+  OnTheDayBefore(*w);
   w->QueryButton->click();
   sim->ClearRequests();
   (*boxes)->Clear();
   w->BtnExport->click();
   SetFileOpener(old);
   EXPECT_EQ(LastBox(), "导出成功!");
-  EXPECT_EQ(Sent("32191~5000~~~0~i~20240201~20240201~").size(), 1u);
+  EXPECT_EQ(Sent("32191~5000~~~0~i~20231229~20231229~").size(), 1u);
   EXPECT_TRUE(Sent("32191~100000~").empty());
   EXPECT_EQ(Keys(w->Grid, "SB_NO").size(), 2u);
   delete w;

@@ -411,9 +411,9 @@ TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
     f[0] = "019001", f[1] = day, f[2] = execNo, f[3] = "B", f[6] = "T10201", f[7] = "A101000001", f[8] = "11001";
     return z.Post("1147", Join(f, '~'));
   };
-  const AnsiString notDue = rollover("HGC001", "20231203");  // not due until 17 January
+  const AnsiString notDue = rollover("50001", "20231203");  // not due until 17 January
   EXPECT_NE(notDue.find("合约未到期"), AnsiString::npos) << notDue;
-  EXPECT_EQ(rollover("HGC020", "20231203").find("合约未到期"), AnsiString::npos);  // due today
+  EXPECT_EQ(rollover("50020", "20231203").find("合约未到期"), AnsiString::npos);  // due today
 
   struct Case {
     const char *msg, *refusal;
@@ -430,13 +430,15 @@ TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
 }
 
 // The login's due-repo reminder asks for the firm's contracts due today: the firms that have
-// one (101 with 104, 102 with 105) are answered those, maturing today; firm 103 has none due and
-// gets the count header alone, so its traders are not reminded.
+// one (101 with 104 and 102, 102 with 105, 103 and 101) are answered those, maturing today;
+// firm 103's traders, whose menus show no repo window, get the count header alone and are not
+// reminded.
 TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
   const struct {
     const char* user;
     std::set<std::string> due;
-  } cases[] = {{"zuser", {"HGC020"}},          {"quser", {"HGC005", "HGC019"}}, {"muser", {"HGC005", "HGC019"}},
+  } cases[] = {{"zuser", {"50020", "50021"}}, {"quser", {"50004", "50005", "50019", "50021"}},
+               {"muser", {"50004", "50005", "50019", "50021"}},
                {"tuser", {}},                  {"buser", {}},
                // types whose menu shows no repo window are not reminded of their firm's
                {"wuser", {}},                  {"iuser", {}}};
@@ -459,8 +461,8 @@ TEST_F(BookTest, TheDueRepoReminderFindsOnlyTheFirmsWithARepoDueToday) {
   }
 }
 
-// The contract lists answer by their operation: HGC006, on which a termination was made, is
-// offered to the termination list only; HGC001 to both; once its collateral is exchanged a
+// The contract lists answer by their operation: 50006, on which a termination was made, is
+// offered to the termination list only; 50001 to both; once its collateral is exchanged a
 // contract is still offered to the termination.
 TEST_F(BookTest, TheContractListsAnswerByTheirOperation) {
   OtherTrader z(*server, "zuser");
@@ -472,15 +474,15 @@ TEST_F(BookTest, TheContractListsAnswerByTheirOperation) {
     return out;
   };
   const std::set<std::string> terminations = listed("5"), exchanges = listed("4");
-  EXPECT_TRUE(terminations.count("HGC006"));
-  EXPECT_FALSE(exchanges.count("HGC006"));
-  EXPECT_TRUE(terminations.count("HGC001") && exchanges.count("HGC001"));
-  EXPECT_TRUE(listed("0").count("HGC006"));
+  EXPECT_TRUE(terminations.count("50006"));
+  EXPECT_FALSE(exchanges.count("50006"));
+  EXPECT_TRUE(terminations.count("50001") && exchanges.count("50001"));
+  EXPECT_TRUE(listed("0").count("50006"));
   server->WithTable("repocontracts", [](Table* t) {
     for (auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == "HGC001") r[t->Column("OPERATE_TYPE")] = "4";
+      if (t->Value(r, "EXEC_NO") == "50001") r[t->Column("OPERATE_TYPE")] = "4";
   });
-  EXPECT_TRUE(listed("5").count("HGC001"));
+  EXPECT_TRUE(listed("5").count("50001"));
 }
 
 // Every firm's traders find a trader group of their own firm in 群组管理, firm 103's (types T
@@ -741,7 +743,18 @@ bool Reserved(const std::string& gbk) {
 TEST(BookScenario, TheDefaultScenarioIsConsistent) {
   const Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
   const std::string day = s.tradingDay.substr(0, 4) + "-" + s.tradingDay.substr(4, 2) + "-" + s.tradingDay.substr(6, 2);
-  auto table = [&](const char* name) -> const Table& { return s.tables.at(name); };
+  // the contract books as the exchange answers them, what it derives from their stated terms filled
+  Options o;
+  o.date = "scenario";
+  o.scenario = s;
+  o.startPushGenerator = false;
+  Server server(o);
+  std::map<std::string, Table> tables;
+  auto table = [&](const char* name) -> const Table& {
+    auto it = tables.find(name);
+    if (it == tables.end()) it = tables.emplace(name, server.GetTable(name)).first;
+    return it->second;
+  };
   for (const auto& row : table("sfdeclarations").rows)
     EXPECT_GT(table("sfdeclarations").Value(row, "HG_ENDDATE"), table("sfdeclarations").Value(row, "HG_FIRSTDATE"))
         << table("sfdeclarations").Value(row, "HG_ORDERNO");
@@ -786,6 +799,11 @@ TEST(BookScenario, TheDefaultScenarioIsConsistent) {
 // sides are the declarer's firm and the answering trader's, the answering trader on his side.
 TEST(BookScenario, TheWaitingLifecycleDeclarationsNameOpenContractsOfBothFirms) {
   const Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  Options o;
+  o.date = "scenario";
+  o.scenario = s;
+  o.startPushGenerator = false;
+  Server server(o);
   auto firmOf = [&](const std::string& id) -> std::string {
     for (const Trader& t : s.traders)
       if (t.id == id) return t.participant;
@@ -800,8 +818,7 @@ TEST(BookScenario, TheWaitingLifecycleDeclarationsNameOpenContractsOfBothFirms) 
                {"cdxeventsettles", "RECEIVER", contracts::Cdx()},  {"cdxsettlements", "RECEIVER", contracts::Cdx()}};
   std::set<std::string> answering;
   for (const auto& k : kinds) {
-    const Table& t = s.tables.at(k.table);
-    const Table& book = s.tables.at(k.book.table);
+    const Table t = server.GetTable(k.table), book = server.GetTable(k.book.table);
     for (const auto& row : t.rows) {
       if (Trim(t.Value(row, "STATUS")) != "0") continue;
       const std::string number = Trim(t.Value(row, "EXEC_NO")), answerer = Trim(t.Value(row, k.answerer));

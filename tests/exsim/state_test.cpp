@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "helpers.h"
 #include "post_as.h"
@@ -13,6 +17,28 @@ namespace {
 
 // The count header of a paged reply.
 long Count(const AnsiString& reply) { return reply.size() >= 10 ? std::stol(reply.substr(0, 10)) : -1; }
+
+// The records of a paged reply (its count header dropped), split into fields.
+std::vector<std::vector<std::string>> Records(const AnsiString& reply) {
+  std::vector<std::vector<std::string>> out;
+  if (reply.size() > 10)
+    for (const std::string& r : Split(reply.substr(10), '^')) out.push_back(Split(r, '~'));
+  return out;
+}
+// The values of a field of a paged reply's records.
+std::set<std::string> Column(const AnsiString& reply, size_t field) {
+  std::set<std::string> out;
+  for (const auto& r : Records(reply))
+    if (r.size() > field) out.insert(r[field]);
+  return out;
+}
+// The records of a paged reply whose field holds that value.
+std::vector<std::vector<std::string>> Rows(const AnsiString& reply, size_t field, const std::string& value) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& r : Records(reply))
+    if (r.size() > field && r[field] == value) out.push_back(r);
+  return out;
+}
 
 class StateTest : public ExsimTest {
  protected:
@@ -38,8 +64,7 @@ class StateTest : public ExsimTest {
 };
 
 TEST_F(StateTest, AConfirmedRepoDeclarationIsTheContractAndTheDealOfBothSides) {
-  const long dealsBefore = Count(QueryAs(*server, a, "3128" "1~100~~~~~~~0~"));
-  const long contractsBefore = Count(QueryAs(*server, b, "3121" "1~100~~~~~~"));
+  const std::set<std::string> contractsBefore = Column(QueryAs(*server, b, "3121" "1~200~~~~~~"), 1);
   ASSERT_EQ(Declare("新申报"), "");
   const std::vector<std::string> pushed = Inbox("F~A~");
   ASSERT_EQ(pushed.size(), 1u);
@@ -55,12 +80,40 @@ TEST_F(StateTest, AConfirmedRepoDeclarationIsTheContractAndTheDealOfBothSides) {
   // answered once only
   EXPECT_EQ(PostAs(*server, b, "1145", "019001~" + order).substr(0, 3), "!!!");
 
+  // one new contract under one number, with its first leg the one deal of that number, the
+  // same for both sides: zuser the repo side on his account, quser the reverse on his
+  std::set<std::string> made;
+  for (const std::string& n : Column(QueryAs(*server, b, "3121" "1~200~~~~~~"), 1))
+    if (!contractsBefore.count(n)) made.insert(n);
+  ASSERT_EQ(made.size(), 1u);
+  const std::string execNo = *made.begin();
   for (const std::string& sid : {a, b}) {
-    EXPECT_EQ(Count(QueryAs(*server, sid, "3128" "1~100~~~~~~~0~")), dealsBefore + 1) << sid;
-    const AnsiString contracts = QueryAs(*server, sid, "3121" "1~100~~~~~~");
-    EXPECT_NE(contracts.find("B102000001"), std::string::npos);
+    SCOPED_TRACE(sid == a ? "zuser" : "quser");
+    const std::vector<std::vector<std::string>> contract = Rows(QueryAs(*server, sid, "3121" "1~200~~~~~~"), 1, execNo),
+                                                deal = Rows(QueryAs(*server, sid, "3128" "1~200~~~~~~~0~"), 1, execNo);
+    ASSERT_EQ(contract.size(), 1u);
+    ASSERT_EQ(deal.size(), 1u);
+    ASSERT_GT(contract[0].size(), 25u);
+    ASSERT_GT(deal[0].size(), 24u);
+    EXPECT_EQ((std::vector<std::string>{contract[0][18], contract[0][19], contract[0][23], contract[0][24],
+                                        contract[0][13], contract[0][15], contract[0][14]}),
+              (std::vector<std::string>{"T10101", "A101000001", "T10201", "B102000001", "80000.00", "46.03",
+                                        "80046.03"}));
+    EXPECT_EQ((std::vector<std::string>{deal[0][0], deal[0][18], deal[0][19], deal[0][22], deal[0][23], deal[0][14],
+                                        deal[0][15], deal[0][16]}),
+              (std::vector<std::string>{"1", "T10101", "A101000001", "T10201", "B102000001", "80000.00", "46.03",
+                                        "80046.03"}));
   }
-  EXPECT_EQ(Count(QueryAs(*server, b, "3121" "1~100~~~~~~")), contractsBefore + 1);
+  // the run's contract reads like the scenario's beside it: the rate with three decimals, the
+  // amount, maturity amount and interest with two
+  const std::regex rate(R"(\d+\.\d{3})"), yuan(R"(\d+\.\d{2})");
+  const auto all = Records(QueryAs(*server, b, "3121" "1~200~~~~~~"));
+  ASSERT_GT(all.size(), 1u);
+  for (const auto& r : all) {
+    ASSERT_GT(r.size(), 15u);
+    EXPECT_TRUE(std::regex_match(r[3], rate)) << r[1] << " " << r[3];
+    for (size_t i : {13, 14, 15}) EXPECT_TRUE(std::regex_match(r[i], yuan)) << r[1] << " " << r[i];
+  }
   const Table declarations = server->GetTable("repodeclarations");
   for (const auto& row : declarations.rows)
     if (declarations.Value(row, "HG_ORDERNO") == order) EXPECT_EQ(declarations.Value(row, "HG_STATUS"), "1");

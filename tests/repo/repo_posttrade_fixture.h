@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "boxes.h"
@@ -91,33 +94,18 @@ class RepoPostTradeWindows : public ::testing::Test {
   W* Open() {
     return qobject_cast<W*>(OpenOrActivateWindow(W::Key, [] { return static_cast<QWidget*>(new W); }, true, false));
   }
-  // A copy of the participant's first contract on the side (B_ or S_) in another state and
-  // under another deal number.
-  void AddOwnContract(const char* side, const AnsiString& state, const AnsiString& execNo) {
-    sim->WithTable("repocontracts", [&](exsim::Table* t) {
-      for (const auto& row : t->rows)
-        if (t->Value(row, std::string(side) + "COMPANYID") == own) {
-          auto copy = row;
-          copy[t->Column("MATURE_STATUS")] = state;
-          copy[t->Column("EXEC_NO")] = execNo;
-          t->rows.push_back(copy);
-          return;
-        }
-    });
+  // The keys of a manager's n contract rows in the grid's order: the rows' sequence numbers
+  // as the grid orders its keys, by their text ("0", "1", "10", "2", ...).
+  static std::vector<AnsiString> KeysInGridOrder(int n) {
+    std::vector<AnsiString> keys;
+    for (int r = 0; r < n; ++r) keys.push_back(std::to_string(r));
+    std::sort(keys.begin(), keys.end());
+    return keys;
   }
-  // A waiting declaration of the participant in a declaration table, to the trader quser.
-  void AddOwnDeclaration(const std::string& table, const std::string& bondField, const AnsiString& sbNo) {
-    sim->WithTable(table, [&](exsim::Table* t) {
-      std::vector<AnsiString> row(t->columns.size());
-      const std::pair<std::string, AnsiString> values[] = {{"SB_NO", sbNo},         {bondField, "019001"},
-                                                           {"DIR", "B"},           {"SB_STATUS", "0"},
-                                                           {"PARTICIPANT", own},   {"CP_PARTICIPANT", "102"},
-                                                           {"CP_TRADER", "T10201"},
-                                                           {"DECL_TRADER", sim->scenario().FindTrader("zuser")->id}};
-      for (const auto& [column, value] : values)
-        if (t->Column(column) >= 0) row[t->Column(column)] = value;
-      t->rows.push_back(row);
-    });
+  static std::vector<AnsiString> ShownKeys(TXMLGrid* g) {
+    std::vector<AnsiString> keys;
+    for (int r = g->FirstDataRow; r < g->RowCount() && !g->IsEmpty(); ++r) keys.push_back(RowAttr(g, r, "KEY"));
+    return keys;
   }
   // The row of the manager's contract grid with that deal number and bond; 0 when none.
   static int RowOf(TXMLGrid* g, const AnsiString& execNo, const AnsiString& bond) {

@@ -32,6 +32,7 @@ class DueReminders : public TerminalTest, public ::testing::WithParamInterface<R
     std::vector<AnsiString> replies;
     for (const auto& row : t.rows) {
       auto v = [&](const char* column) { return exsim::Trim(t.Value(row, column)); };
+      if (!v("STATE").empty()) continue;  // ended already (the scenario's repurchased 91009)
       if (v("MATURE_STATUS") != "D" || (v("B_COMPANYID") != participant && v("S_COMPANYID") != participant)) continue;
       const exsim::Trader* repo = sim->State().TraderById(v("B_TRADER"));
       if (!repo) continue;

@@ -2,6 +2,8 @@
 // own-declaration list against the exchange simulator.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <memory>
 
 #include "BaseData.h"
@@ -72,7 +74,7 @@ TEST_F(RepoWindows, OwnDeclarationListShowsTheTradersRecordsWithCaptions) {
   for (const auto& row : table.rows) own += Trim(table.Value(row, "ZHG_TRADERID")) == "T10101";
   ASSERT_GT(own, 30);
   TTradeManage_HGForm w;
-  w.TeButton1Click(nullptr);
+  QTest::mouseClick(w.Button("TeButton1"), Qt::LeftButton);
   EXPECT_EQ(w.Total(), own);
   EXPECT_EQ(FromGbk(w.Grid->GetCell(3, 1)), u"正回购");
   bool memoAsSent = false;

@@ -111,7 +111,7 @@ TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   inbox->Button("TeThemeButton1")->click();
   ASSERT_NE(Confirm(), nullptr);
   EXPECT_FALSE(Confirm()->btn_commit->isEnabled());
-  Confirm()->btn_commitClick(nullptr);
+  QTest::mouseClick(Confirm()->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1144").size(), 1u);
 }
 

@@ -31,7 +31,7 @@ class RepoEntry : public RepoTest {
     w.CONVERT_RATE->SetText(ratio);
     w.AmountFromRatio();
     w.InterestAndSettlement();
-    w.btnAddClick(nullptr);
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
   }
   AnsiString RepoName(const AnsiString& code) {
     for (const auto& sec : sim->scenario().securities)
@@ -96,7 +96,7 @@ TEST_F(RepoEntry, ThePledgedRowsAddModifyAndDelete) {
   // An amount above ratio × face total refuses the row in its own box.
   w->edtFirstAmount->SetText("100.1");
   w->InterestAndSettlement();
-  EXPECT_EQ(Refusal([&] { w->btnAddClick(nullptr); }), "成交金额不能大于券面总额与折算比例的乘积！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btnAdd, Qt::LeftButton); }), "成交金额不能大于券面总额与折算比例的乘积！");
   EXPECT_EQ(PledgeCount(w->XMLGrid1), 1);
   // Quantities at the range's ends.
   struct Case {
@@ -125,14 +125,14 @@ TEST_F(RepoEntry, ThePledgedRowsAddModifyAndDelete) {
   w->FaceTotalFromQuantity();
   w->AmountFromRatio();
   w->InterestAndSettlement();
-  w->btnModClick(nullptr);
+  QTest::mouseClick(w->btnMod, Qt::LeftButton);
   EXPECT_EQ(PledgeCount(g), 10);
   EXPECT_EQ(g->GetCell(2, g->FirstDataRow), "50");
   EXPECT_EQ(g->GetCell(4, g->FirstDataRow), "40000");
   // Deleting every row empties the totals and amounts, keeps quantity and ratio.
   while (!g->IsEmpty()) {
     gridinput::ClickRow(g, g->FirstDataRow);
-    w->btnDelClick(nullptr);
+    QTest::mouseClick(w->btnDel, Qt::LeftButton);
   }
   EXPECT_EQ(w->DEAL_SUM->Text(), "");
   EXPECT_EQ(w->edtFirstAmount->Text(), "");
@@ -157,7 +157,7 @@ TEST_F(RepoEntry, TheChecksBeforeSending) {
       {w->TRADERID, "110201", "对手方交易员第一位必须为大写字母"},
       {w->DATELIMIT, "", "回购期限不正确"},
   };
-  ExpectRefusals(cases, [&] { w->btn_commitClick(nullptr); });
+  ExpectRefusals(cases, [&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); });
   // The terms: 170 GBK bytes pass, 171 are refused.
   AnsiString terms;
   for (int i = 0; i < 85; ++i) terms += "条";
@@ -171,7 +171,7 @@ TEST_F(RepoEntry, TheChecksBeforeSending) {
   // A rate above 10 asks first; Cancel sends nothing.
   w->RATIO->SetText("10.5");
   (*boxes)->SetAnswer(MessageCancel);
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "回购利率大于10%, 您确定要申报吗？");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "回购利率大于10%, 您确定要申报吗？");
   EXPECT_TRUE(Sent("1142").empty());
   EXPECT_TRUE(w->isVisible());
 }
@@ -181,11 +181,11 @@ TEST_F(RepoEntry, SendsItsDeclarationAndRefreshesTheList) {
   QPointer<TTradeDeclearForm> w = Filled().release();
   w->RATIO->SetText("10");  // no question at 10
   w->memo->SetText("条款A&B");  // a reserved character: refused, the field focused
-  w->btn_commitClick(nullptr);
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
   EXPECT_TRUE(Sent("1142").empty());
   w->memo->SetText("条款\r\n第二行");
-  w->btn_commitClick(nullptr);
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   auto sent = Sent("1142");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg,
@@ -205,7 +205,8 @@ TEST_F(RepoEntry, SendsItsDeclarationAndRefreshesTheList) {
   auto again = Filled();
   again->TRADERID->SetText("T10102");  // of the own participant
   (*boxes)->Clear();
-  EXPECT_ANY_THROW(again->btn_commitClick(nullptr));
+  QTest::mouseClick(again->btn_commit, Qt::LeftButton);
+  EXPECT_EQ(LastBox(), "不能和本方成交");
   EXPECT_TRUE(again->isVisible());
   EXPECT_EQ(again->TRADERID->Text(), "T10102");
 }

@@ -112,10 +112,10 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
       {w->Huigou_Ratio, "80.123", "折算比例最大支持3位整数和2位小数"},
       {w->edtQTY, "1000000000", "质押数量必须是在0-10亿之间！"},
   };
-  ExpectRefusals(cases, [&] { w->btn_commitClick(nullptr); });
+  ExpectRefusals(cases, [&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); });
   // The amount above ratio × face total by more than 0.0005 is refused in a box.
   w->edtFirstAmount->SetText("80000.01");
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "成交金额不能大于质押券面值总额与折算比例的乘积！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "成交金额不能大于质押券面值总额与折算比例的乘积！");
   w->edtFirstAmount->SetText("80000");
   w->edtQTY->SetText("999999999");
   EXPECT_TRUE(w->CheckDeclaration());
@@ -132,7 +132,7 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
   for (const char* typed : {"", "019001"}) {
     if (*typed) w->BONDID->SetText(typed);
     else w->BONDID->SetItemIndex(0);
-    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "质押券代码输入错误,请重新选择！") << typed;
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "质押券代码输入错误,请重新选择！") << typed;
   }
   // A typed text equal to an item selects it.
   w->BONDID->SetText(Entry("019001"));
@@ -141,7 +141,7 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
   // A rate above 10 asks first; Cancel sends nothing and keeps the window.
   w->Huigou_Rate->SetText("10.5");
   (*boxes)->SetAnswer(MessageCancel);
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "回购利率大于10%, 您确定要申报吗？");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "回购利率大于10%, 您确定要申报吗？");
   EXPECT_TRUE(Sent("1140").empty());
   EXPECT_TRUE(w->isVisible());
 }
@@ -153,7 +153,7 @@ TEST_F(RepoIntentions, TheEntrySendsItsDeclarationAndReloadsTheList) {
   w->CalcInterest();
   w->memo->SetText("意向\r\n第二行");
   (*boxes)->Clear();
-  w->btn_commitClick(nullptr);
+  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   auto sent = Sent("1140");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "019001~B~100000~100~10~7~20240102~20240109~20240109~7~153.42~80~80000~80153.42~意向第二行~~");
@@ -175,16 +175,16 @@ TEST_F(RepoIntentions, TheListShowsItsRepliesAndCancelsTheSelectedDeclaration) {
   list.show();
   ASSERT_GT(OwnRows(), 20);
   EXPECT_EQ(list.Total(), OwnRows());
-  EXPECT_EQ(Refusal([&] { list.TeThemeButton3Click(nullptr); }), "请选择一条报价数据！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条报价数据！");
   Click(list, "70001");
   EXPECT_EQ(list.Grid->OptionsSet().RowSelectedBack, clRed);
   Click(list, "70002");  // direction S
   EXPECT_EQ(list.Grid->OptionsSet().RowSelectedBack, clGreen);
   (*boxes)->SetAnswer(MessageCancel);
-  list.TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   EXPECT_TRUE(Sent("1141").empty());
   (*boxes)->SetAnswer(MessageOk);
-  list.TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   auto sent = Sent("1141");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "122001~70002~");
@@ -207,11 +207,11 @@ TEST_F(RepoIntentions, TheListShowsItsRepliesAndCancelsTheSelectedDeclaration) {
                {"", 0}};
   for (const Case& c : cases) {
     reply = c.text;
-    list.TeButton1Click(nullptr);
+    QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
     EXPECT_EQ(list.Grid->IsEmpty() ? 0 : list.Grid->RowCount() - list.Grid->FirstDataRow, c.rows) << c.text;
   }
   reply = good + "^" + good2;
-  list.TeButton1Click(nullptr);
+  QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
   TXMLGrid* g = list.Grid;
   EXPECT_EQ(g->GetCell(1, g->FirstDataRow), "1");       // trimmed
   EXPECT_EQ(g->GetCell(18, g->FirstDataRow), "A&B<");   // as sent

@@ -16,9 +16,11 @@
 #include <chrono>
 
 #include <memory>
+#include <set>
 
 #include "wait.h"
 #include "BaseData.h"
+#include "HttpParameter.h"
 #include "ContractManageForm.h"
 #include "contracts.h"
 #include "frmExchangeQuoteManage.h"
@@ -51,6 +53,40 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
     if (reply.empty()) return out;
     for (const std::string& r : exsim::Split(reply, '^')) out.push_back(exsim::Split(r, '~'));
     return out;
+  }
+  // The numbers of zuser's open contracts (3121, the number its second field).
+  std::set<AnsiString> ZuserNumbers() {
+    std::set<AnsiString> out;
+    for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
+      if (r.size() > 1) out.insert(r[1]);
+    return out;
+  }
+  // The contracts zuser holds now and did not hold before, with quser (T10201) on the reverse side.
+  std::vector<AnsiString> NewContracts(const std::set<AnsiString>& before) {
+    std::vector<AnsiString> out;
+    for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
+      if (r.size() > 23 && r[23] == "T10201" && !before.count(r[1]) &&
+          std::find(out.begin(), out.end(), r[1]) == out.end())
+        out.push_back(r[1]);
+    return out;
+  }
+  // A later trading day (yyyy-mm-dd): the exchange's clock moves to it at 10:00 and reaches the
+  // terminal, as it does every second, and the terminal holds that day's initial data (its
+  // trading day and the next, part 14) as a login on that day gets it.
+  void MoveTo(const AnsiString& day) {
+    const QDate d = QDate::fromString(QString::fromLatin1(day.c_str()), QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(d.isValid()) << day;
+    sim->SetClock(d.toString(QStringLiteral("yyyyMMdd")).toStdString() + "100000");
+    sim->Push(2000, sim->Clock().Now14());
+    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    InitData.InitPart14() = day + "~" + DaysAfter(day, 1);
+    ServerDate = day;
+  }
+  static AnsiString DaysAfter(const AnsiString& day, int n) {
+    return QDate::fromString(QString::fromLatin1(day.c_str()), QStringLiteral("yyyy-MM-dd"))
+        .addDays(n)
+        .toString(QStringLiteral("yyyy-MM-dd"))
+        .toStdString();
   }
   // zuser's open contracts of that deal number (3121: field 2 the number, 9 the bond).
   std::vector<std::vector<std::string>> ZuserContracts(const AnsiString& execNo) {
@@ -101,6 +137,15 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QString::fromLatin1(text.c_str()));
   }
+  // Types over an edit's text and leaves it with Tab, as the trader moves on to the next field.
+  static void TypeAndLeave(QLineEdit* edit, const AnsiString& text) {
+    edit->window()->activateWindow();
+    ASSERT_TRUE(testwait::Until([&] { return edit->window()->isActiveWindow(); }));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    TypeOver(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+  }
   // quser confirms the first declaration of the inbox with the firm's account and unit.
   void ConfirmFirst() {
     Select(inbox->Grid->FirstDataRow);
@@ -122,7 +167,7 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
 
 TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   // The declaration round trip: one confirmed, one rejected in quser's inbox.
-  const auto contractsBefore = ZuserRecords("31211~200~101~101~~5~", true).size();
+  const std::set<AnsiString> contractsBefore = ZuserNumbers();
   EXPECT_EQ(Declare("合约"), "");
   EXPECT_EQ(Declare("拒绝"), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
@@ -147,12 +192,9 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_EQ(statuses[rejected], "2");
 
   // The confirmed trade is one contract: zuser the repo side, quser the reverse side.
-  const auto zuserContracts = ZuserRecords("31211~200~101~101~~5~", true);
-  ASSERT_EQ(zuserContracts.size(), contractsBefore + 1);
-  AnsiString execNo;
-  for (auto& r : zuserContracts)
-    if (r.size() > 23 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) execNo = r[1];
-  ASSERT_FALSE(execNo.empty());
+  const std::vector<AnsiString> made = NewContracts(contractsBefore);
+  ASSERT_EQ(made.size(), 1u);
+  const AnsiString execNo = made[0];
   auto contract = ZuserContracts(execNo);
   ASSERT_EQ(contract.size(), 1u);
   EXPECT_EQ(contract[0][2], "B");       // zuser's side
@@ -202,23 +244,22 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_TRUE(listed);
   exchanges->close();
 
-  // Rollover once the contract falls due: quser declares, zuser confirms, the contract is
-  // renewed under a new deal number and is not due.
-  sim->WithTable("repocontracts", [&](exsim::Table* t) {
-    for (auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == execNo) r[t->Column("MATURE_STATUS")] = "D";
-  });
+  // Rollover on the day the contract falls due: quser declares, zuser confirms, the contract
+  // is renewed under a new deal number and is not due.
+  const AnsiString maturity = contract[0][4];
+  EXPECT_EQ(maturity, "2024-01-10");
+  MoveTo(maturity);
+  const std::set<AnsiString> beforeRollover = ZuserNumbers();
   auto* rollovers = Manager<TMaturityContinueManage>("HGCONTINUE");
   ASSERT_NE(rollovers, nullptr);
-  // quser's rollover of the contract of the manager's list at 3 %: the box it ends with.
+  // quser's rollover of the contract of the manager's list for 7 days at 3 %: the box it ends with.
   auto rollOver = [&]() -> AnsiString {
     auto* rollover = EntryFor<TMaturityContinueManageAdd>(rollovers, execNo, TMaturityContinueManageAdd::Key);
     if (!rollover) return "";
     rollover->NAME->SetText("南山一号");
-    TypeOver(rollover->edtNConvertRatio, "80");
-    rollover->edtNConvertRatioExit(nullptr);
-    TypeOver(rollover->edtNRate, "3");
-    rollover->edtNRateExit(nullptr);
+    TypeAndLeave(rollover->edtNDeadline, "7");
+    TypeAndLeave(rollover->edtNConvertRatio, "80");
+    TypeAndLeave(rollover->edtNRate, "3");
     rollover->btn_commit->click();
     const AnsiString box = boxes->Boxes().back().text;
     if (rollover->isVisible()) rollover->close();
@@ -230,11 +271,22 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   ASSERT_TRUE(Until([&] { return ZuserNotifications().find("X~A~S~") != std::string::npos; }));
   EXPECT_EQ(ZuserAnswers("1149", "019002", LatestNumber("repocontinues"), true), "");
   EXPECT_TRUE(ZuserContracts(execNo).empty());
-  const AnsiString renewed = execNo + "R";
+  const std::vector<AnsiString> renewals = NewContracts(beforeRollover);
+  ASSERT_EQ(renewals.size(), 1u);
+  const AnsiString renewed = renewals[0];
   ASSERT_EQ(ZuserContracts(renewed).size(), 1u);
+  // Dealt on the day it was renewed for the declared term, rate and ratio of the same 100 of
+  // 019002: 80 % of 100000 lent, 7 days of 3 % on it.
+  {
+    const auto r = ZuserContracts(renewed)[0];
+    const std::pair<size_t, const char*> terms[] = {
+        {0, "2024-01-10"}, {3, "3.000"}, {4, "2024-01-17"}, {6, "7"},         {8, "019002"},
+        {10, "100"},       {12, "80"},   {13, "80000.00"},  {14, "80046.03"}, {15, "46.03"}};
+    for (const auto& [i, value] : terms) EXPECT_EQ(r[i], value) << i;
+  }
   // The manager still shows the contract as it loaded it: a second rollover of it is refused
   // with the exchange's message; refreshed, the manager no longer offers it.
-  EXPECT_NE(rollOver().find("合约已续做，不能申报"), AnsiString::npos) << boxes->Boxes().back().text;
+  EXPECT_EQ(rollOver(), "合约已续做，不能申报");
   EXPECT_EQ(Sent("1147").size(), 2u);
   QTest::mouseClick(rollovers->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
   EXPECT_LT(gridinput::RowOfField(rollovers->Grid, "EXEC_NO", execNo), 0);
@@ -242,14 +294,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
 
   // Early termination five days into the renewed contract: rejected by zuser, the contract
   // stays; declared again and confirmed, it is closed for both sides.
-  sim->WithTable("repocontracts", [&](exsim::Table* t) {
-    for (auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == renewed) {
-        AnsiString& day = r[t->Column("EXEC_DATE")];
-        const QDate d = QDate::fromString(QString::fromLatin1(day.c_str()), QStringLiteral("yyyy-MM-dd"));
-        day = d.addDays(-5).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-      }
-  });
+  MoveTo(DaysAfter(maturity, 5));
   auto* terminations = Manager<TTerminationManage>("HGTERMINATION");
   ASSERT_NE(terminations, nullptr);
   // The exchange manager is open beside it, listing the contract as it loaded it.
@@ -260,8 +305,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
     SCOPED_TRACE(confirm);
     auto* t = EntryFor<TTerminationManageAdd>(terminations, renewed, TTerminationManageAdd::Key);
     ASSERT_NE(t, nullptr);
-    TypeOver(t->edtPurchaseRate, "3");
-    t->edtPurchaseRateExit(nullptr);
+    TypeAndLeave(t->edtPurchaseRate, "3");
     t->btn_commit->click();
     ASSERT_EQ(boxes->Boxes().back().text, "提前终止申报成功！") << t->Record();
     DeleteClosed();
@@ -279,7 +323,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_EQ(std::find(open.begin(), open.end(), execNo), open.end());
   // An exchange of the ended contract from the list loaded before is refused with the exchange's
   // message.
-  EXPECT_NE(exchangeOf(exchanges, renewed).find("合约已提前终止，不能申报"), AnsiString::npos);
+  EXPECT_EQ(exchangeOf(exchanges, renewed), "合约已提前终止，不能申报");
   EXPECT_EQ(Sent("1155").size(), 2u);
   exchanges->close();
   terminations->close();
@@ -289,8 +333,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
 // inbox on his own account: one contract in every view of both firms that holds it, with the
 // same number, terms, accounts, units and traders, its interest by its formula: quser's
 // 未结算协议回购查询 and 协议回购成交查询 windows, zuser's open contracts (3121) and deals (3128);
-// the deal's number is the contract's without its "HGC". Both sides' declaration lists say
-// confirmed.
+// the deal's number is the contract's. Both sides' declaration lists say confirmed.
 TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   // The exchange's clock reaches the terminal, as it does every second: the queries open on its day.
   sim->Push(2000, sim->Clock().Now14());
@@ -309,18 +352,20 @@ TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
     return out;
   };
   const std::vector<AnsiString> cashBefore = cashViews();
+  const std::set<AnsiString> contractsBefore = ZuserNumbers();
   EXPECT_EQ(Declare("首期"), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   const AnsiString declared = Keys()[0];
   ConfirmFirst();
   ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
   DeleteClosed();
-  AnsiString execNo;
-  std::vector<std::string> contract;
-  for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
-    if (r.size() > 25 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) execNo = r[1], contract = r;
-  ASSERT_FALSE(execNo.empty());
-  const AnsiString deal = execNo.substr(3);
+  const std::vector<AnsiString> made = NewContracts(contractsBefore);
+  ASSERT_EQ(made.size(), 1u);
+  const AnsiString execNo = made[0];
+  ASSERT_EQ(ZuserContracts(execNo).size(), 1u);
+  const std::vector<std::string> contract = ZuserContracts(execNo)[0];
+  ASSERT_GT(contract.size(), 25u);
+  const AnsiString deal = execNo;
   std::vector<std::string> zuserDeal;
   for (auto& r : ZuserRecords("31281~200~~~~~~~~", true))
     if (r.size() > 24 && r[1] == deal) zuserDeal = r;
@@ -349,7 +394,7 @@ TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
        {"amount", "FIRST_SUM"}, {"interest", "BQJSLX"}, {"settlement", "DQJS_SUM"}, {"repo trader", "ZHGTRADER"},
        {"repo account", "ZHGACCOUNT"}, {"repo unit", "ZHGPBU"}, {"reverse trader", "YHGTRADER"},
        {"reverse account", "YHGACCOUNT"}, {"reverse unit", "YHGPBU"}});
-  if (!dealView.terms.empty()) dealView.terms["number"] = "HGC" + deal;
+  if (!dealView.terms.empty()) dealView.terms["number"] = deal;
   ledger::TermsView zuserDealView = ledger::Terms(
       "zuser 3128", zuserDeal,
       {{"rate", 4}, {"term", 5}, {"bond", 9}, {"pledged", 11}, {"amount", 14}, {"interest", 15}, {"settlement", 16},
@@ -377,29 +422,30 @@ TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   EXPECT_EQ(cashViews(), cashBefore);
 }
 
-// Two contracts of the run at their end: one settled at maturity (no counterparty step; the
-// maturity query shows the settlement), one whose pledge is released after a default, the
-// release reaching zuser's inbox and closing the contract once zuser confirms it.
+// Two contracts of the run at their end: one of 7 days settled on its maturity day (no
+// counterparty step; the maturity query shows the settlement), one of a day left unsettled past
+// its maturity, in default, whose pledge is released, the release reaching zuser's inbox and
+// closing the contract once zuser confirms it.
 TEST_F(RepoContractOfTheRun, AtMaturityItIsSettledAndAfterADefaultItsPledgeReleased) {
-  for (const char* terms : {"到期", "违约"}) EXPECT_EQ(Declare(terms), "");
+  const std::set<AnsiString> contractsBefore = ZuserNumbers();
+  EXPECT_EQ(Declare("到期"), "");
+  EXPECT_EQ(Declare("违约", 1), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   for (int i = 0; i < 2; ++i) {
     ConfirmFirst();
     ASSERT_TRUE(Until([&] { return Keys().size() == static_cast<size_t>(1 - i); }));
     DeleteClosed();
   }
-  std::vector<AnsiString> made;
-  for (auto& r : ZuserRecords("31211~200~101~101~~~", true))
-    if (r.size() > 23 && r[23] == "T10201" && r[1].rfind("HGC6", 0) == 0) made.push_back(r[1]);
+  const std::vector<AnsiString> made = NewContracts(contractsBefore);
   ASSERT_EQ(made.size(), 2u);
   const AnsiString settled = made[0], released = made[1];
-  sim->WithTable("repocontracts", [&](exsim::Table* t) {
-    for (auto& r : t->rows) {
-      const AnsiString no = t->Value(r, "EXEC_NO");
-      if (no == settled) r[t->Column("MATURE_STATUS")] = "D";   // falls due today
-      if (no == released) r[t->Column("MATURE_STATUS")] = "Y";  // defaulted
-    }
-  });
+  ASSERT_EQ(ZuserContracts(settled).size(), 1u);
+  ASSERT_EQ(ZuserContracts(released).size(), 1u);
+  EXPECT_EQ(ZuserContracts(released)[0][4], "2024-01-04");
+  // The day the first falls due; the second, due two days before, stands in default.
+  MoveTo(ZuserContracts(settled)[0][4]);
+  EXPECT_EQ(ZuserContracts(settled)[0][26], "D");
+  EXPECT_EQ(ZuserContracts(released)[0][26], "Y");
 
   // Maturity settlement by quser, the reverse side.
   auto* maturities = Manager<TMaturitySettleManage>("HGMATURITY");
@@ -451,25 +497,29 @@ TEST_F(RepoPostTradeWindows, AScenarioCounterpartyAnswersAnEarlyTermination) {
   auto* w = qobject_cast<TTerminationManage*>(OpenOrActivateWindow(
       TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage); }, true, false));
   ASSERT_NE(w, nullptr);
-  const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007");
+  const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", "50007");
   ASSERT_GT(row, 0);
   gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), row);
   auto* e = qobject_cast<TTerminationManageAdd*>(WindowManager->GetWindow(TTerminationManageAdd::Key));
   ASSERT_NE(e, nullptr);
+  e->activateWindow();
+  ASSERT_TRUE(testwait::Until([&] { return e->isActiveWindow(); }));
   EXPECT_EQ(e->edtOppTrade->Text(), "T10401");
-  e->edtPurchaseRate->SetText("2.8");
-  e->edtPurchaseRateExit(nullptr);
+  e->edtPurchaseRate->setFocus();
+  e->edtPurchaseRate->selectAll();
+  QTest::keyClicks(e->edtPurchaseRate, QStringLiteral("2.8"));
+  QTest::keyClick(e->edtPurchaseRate, Qt::Key_Tab);
   (*quiet)->Clear();
   e->btn_commit->click();
   ASSERT_EQ(LastBox(), "提前终止申报成功！");
   DeleteClosed();
   auto closed = [&] {
-    return exsim::contracts::Refusal(*sim, exsim::contracts::AgreementRepo(), "HGC007") == "合约已提前终止，不能申报";
+    return exsim::contracts::Refusal(*sim, exsim::contracts::AgreementRepo(), "50007") == "合约已提前终止，不能申报";
   };
   testwait::Until(closed);
   ASSERT_TRUE(closed());
   w->RefreshData();
-  EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC007"), 0);
+  EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", "50007"), 0);
   EXPECT_GT(gridinput::RowOfField(w->Grid2, "SB_STATUS", "1"), 0);  // the own declaration, confirmed
   w->close();
 }

@@ -23,6 +23,7 @@
 #include "frmMaturityConfirm.h"
 #include "frmNotSettleQuery.h"
 #include "gbk.h"
+#include "post_as.h"
 #include "repo_posttrade_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -36,56 +37,82 @@ TWindowCreator Creator() {
 
 AnsiString Ymd(const AnsiString& dashed) { return dashed.substr(0, 4) + dashed.substr(5, 2) + dashed.substr(8, 2); }
 
+// Types over an edit's text and leaves it with Tab, as the trader moves on to the next field.
+void TypeAndLeave(QLineEdit* edit, const AnsiString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, QString::fromLatin1(text.c_str()));
+  QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// zuser's own declarations, declared from another session of his as his terminal sends them:
+// an early termination and a collateral exchange of 50001 (not due), a rollover of 50021 (due
+// today, zuser the reverse side), a pledge release of 50003 (in default); each to quser.
+const char* const kOwnTermination = "019001~20231203~50001~10028767.12~T10201~B~A101000001~11001~~20240102~30~30~3.5~28767.12~~";
+const char* const kOwnExchange = "019002~20231203~50001~10043150.68~T10201~B~A101000001~11001~~12500~80~12500000~10000000.00~~";
+const char* const kOwnRollover =
+    "019002~20231226~50021~S~2.7~7~T10201~A101000001~11001~20240102~20240109~20240109~7~640000.00~640331.40~331.40~"
+    "331.40~80~1~~~东方一号~";
+const char* const kOwnRelease = "019001~20231101~50003~851956.16~T10201~B~A101000001~11001~违约~~";
+
 TEST_F(RepoPostTradeWindows, EveryManagerListsItsContractsAndCancelsAnOwnDeclaration) {
   struct Member {
     AnsiString key;
     TWindowCreator create;
-    const char *operation, *state, *query, *table, *bondField, *cancelButton, *cancel, *question;
+    const char *operation, *state, *contract, *query, *table, *declare, *declaration, *cancelButton, *cancel,
+        *question;
     bool dblClickCancels;
     AnsiString entryKey;
   } members[] = {
-      {TTerminationManage::Key, Creator<TTerminationManage>(), "5", "W", "3125", "repoterminations", "BOND_ID",
-       "TeThemeButton2", "1160", "是否要撤销该条数据？", true, TTerminationManageAdd::Key},
-      {TExchangeQuoteManage::Key, Creator<TExchangeQuoteManage>(), "4", "W", "3124", "repoexchanges", "NBOND_ID",
-       "TeThemeButton2", "1156", "是否要撤销该条数据？", true, TExchangeQuoteManageAdd::Key},
-      {TMaturityContinueManage::Key, Creator<TMaturityContinueManage>(), "2", "D", "3122", "repocontinues", "BOND_ID",
-       "TeButton3", "1148", "是否要撤销该条申报数据？", true, TMaturityContinueManageAdd::Key},
-      {TRelievePledgeManage::Key, Creator<TRelievePledgeManage>(), "3", "Y", "3123", "reporeleases", "BOND_ID",
-       "TeButton2", "1152", "是否要撤销该条数据？", false, TRelievePledgeManageAdd::Key},
-      {TMaturitySettleManage::Key, Creator<TMaturitySettleManage>(), "1", "D", nullptr, nullptr, nullptr, nullptr,
-       nullptr, nullptr, false, TMaturitySettleManageAdd::Key},
+      {TTerminationManage::Key, Creator<TTerminationManage>(), "5", "W", "50001", "3125", "repoterminations", "1159",
+       kOwnTermination, "TeThemeButton2", "1160", "是否要撤销该条数据？", true, TTerminationManageAdd::Key},
+      {TExchangeQuoteManage::Key, Creator<TExchangeQuoteManage>(), "4", "W", "50001", "3124", "repoexchanges", "1155",
+       kOwnExchange, "TeThemeButton2", "1156", "是否要撤销该条数据？", true, TExchangeQuoteManageAdd::Key},
+      {TMaturityContinueManage::Key, Creator<TMaturityContinueManage>(), "2", "D", "50020", "3122", "repocontinues",
+       "1147", kOwnRollover, "TeButton3", "1148", "是否要撤销该条申报数据？", true, TMaturityContinueManageAdd::Key},
+      {TRelievePledgeManage::Key, Creator<TRelievePledgeManage>(), "3", "Y", "50003", "3123", "reporeleases", "1151",
+       kOwnRelease, "TeButton2", "1152", "是否要撤销该条数据？", false, TRelievePledgeManageAdd::Key},
+      {TMaturitySettleManage::Key, Creator<TMaturitySettleManage>(), "1", "D", "50020", nullptr, nullptr, nullptr,
+       nullptr, nullptr, nullptr, nullptr, false, TMaturitySettleManageAdd::Key},
   };
+  const std::string zuser = sim->OpenSession("zuser");
   for (const Member& m : members) {
     SCOPED_TRACE(m.key);
-    AddOwnContract("B_", m.state, "HGK" + m.key);
-    if (m.table) AddOwnDeclaration(m.table, m.bondField, "990001");
+    AnsiString number;
+    if (m.table) {
+      ASSERT_EQ(PostAs(*sim, zuser, m.declare, m.declaration), "");
+      const exsim::Table t = sim->GetTable(m.table);
+      number = t.Value(t.rows.back(), "SB_NO");
+    }
     sim->ClearRequests();
     auto* w = qobject_cast<TContractManageForm*>(OpenOrActivateWindow(m.key, m.create, true, false));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(Sent("3121").size(), 1u);
     EXPECT_EQ(Sent("3121")[0].cmd, "31211~200~" + own + "~" + own + "~~" + m.operation + "~" + m.state);
     const exsim::Table contracts = sim->GetTable("repocontracts");
-    // A contract on which another operation was made (HGC006's termination) is not offered; a
+    // A contract on which another operation was made (50006's termination) is not offered; a
     // collateral exchange leaves it open to every operation.
     int expected = 0;
     for (const auto& row : contracts.rows) {
       const AnsiString made = contracts.Value(row, "OPERATE_TYPE");
       expected += (contracts.Value(row, "B_COMPANYID") == own || contracts.Value(row, "S_COMPANYID") == own) &&
-                  contracts.Value(row, "MATURE_STATUS") == m.state && (made == "0" || made == "4" || made == m.operation);
+                  contracts.Value(row, "STATE").empty() && contracts.Value(row, "MATURE_STATUS") == m.state &&
+                  (made == "0" || made == "4" || made == m.operation);
     }
     ASSERT_EQ(DataRows(w->Grid), expected);
     if (AnsiString(m.state) == "W")
-      EXPECT_EQ(gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC006") > 0, AnsiString(m.operation) == "5");
-    for (int r = 0; r < expected; ++r) EXPECT_EQ(RowAttr(w->Grid, r + 1, "KEY"), std::to_string(r));
+      EXPECT_EQ(gridinput::RowOfField(w->Grid, "EXEC_NO", "50006") > 0, AnsiString(m.operation) == "5");
+    EXPECT_EQ(ShownKeys(w->Grid), KeysInGridOrder(expected));
 
     // A double click on a contract opens the entry under its key, filled from that contract.
-    const int row = RowOf(w->Grid, "HGK" + m.key, "019001");  // a copy of HGC001
+    const int row = RowOf(w->Grid, m.contract, "019001");
     ASSERT_GT(row, 0);
     ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
     gridinput::DoubleClickCell(w->Grid, 1, row);
     auto* entry = qobject_cast<TRecordEntryForm*>(WindowManager->GetWindow(m.entryKey));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Attr("EXEC_NO"), "HGK" + m.key);
+    EXPECT_EQ(entry->Attr("EXEC_NO"), m.contract);
     EXPECT_TRUE(entry->btn_commit->isEnabled());
     entry->close();
     DeleteClosed();
@@ -93,7 +120,7 @@ TEST_F(RepoPostTradeWindows, EveryManagerListsItsContractsAndCancelsAnOwnDeclara
     if (m.table) {
       EXPECT_EQ(Sent(m.query)[0].cmd, m.query);
       EXPECT_EQ(static_cast<bool>(w->Grid2->OnDblClick), m.dblClickCancels);
-      ASSERT_TRUE(w->SelectDeclaration("990001"));
+      ASSERT_TRUE(w->SelectDeclaration(number));
       (*quiet)->Clear();
       (*quiet)->SetAnswer(MessageCancel);
       w->Button(m.cancelButton)->click();
@@ -103,24 +130,44 @@ TEST_F(RepoPostTradeWindows, EveryManagerListsItsContractsAndCancelsAnOwnDeclara
       (*quiet)->SetAnswer(MessageOk);
       w->Button(m.cancelButton)->click();
       ASSERT_EQ(Sent(m.cancel).size(), 1u);
-      EXPECT_EQ(Sent(m.cancel)[0].msg, "019001~990001");
+      EXPECT_EQ(Sent(m.cancel)[0].msg, exsim::Split(m.declaration, '~')[0] + "~" + number);
       EXPECT_EQ((*quiet)->Boxes().back().text, "撤销成功！");
       EXPECT_EQ(Sent("3121").size(), 2u);  // both grids reloaded
       EXPECT_EQ(Sent(m.query).size(), 2u);
       const exsim::Table t = sim->GetTable(m.table);
       for (const auto& r : t.rows)
-        if (t.Value(r, "SB_NO") == "990001") { EXPECT_EQ(t.Value(r, "SB_STATUS"), "3"); }
+        if (t.Value(r, "SB_NO") == number) { EXPECT_EQ(t.Value(r, "SB_STATUS"), "3"); }
     } else {
       EXPECT_EQ(w->Grid2, nullptr);
     }
-    // A reply of the count header alone empties the contract grid.
-    const exsim::Table kept = sim->GetTable("repocontracts");
-    sim->WithTable("repocontracts", [](exsim::Table* t) { t->rows.clear(); });
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    sim->WithTable("repocontracts", [&](exsim::Table* t) { *t = kept; });
     w->close();
     DeleteClosed();
+  }
+}
+
+// A firm with no contract the manager offers gets the count header alone and an empty grid:
+// firm 103 (tuser) holds 50004, due today, and 60001, not due, so none in default to release,
+// one to settle at maturity and one to terminate early.
+TEST_F(RepoPostTradeWindows, AFirmWithoutContractsToOfferGetsAnEmptyList) {
+  StopWindowSim(sim, quiet);
+  sim = StartWindowSim("tuser", quiet);
+  SetLoggedIn(*sim, "tuser");
+  own = sim->scenario().FindTrader("tuser")->participant;
+  auto* releases = Open<TRelievePledgeManage>();
+  ASSERT_NE(releases, nullptr);
+  ASSERT_FALSE(Sent("3121").empty());
+  EXPECT_EQ(Sent("3121").back().cmd, "31211~200~" + own + "~" + own + "~~3~Y");
+  EXPECT_TRUE(releases->Grid->IsEmpty());
+  (*quiet)->Clear();
+  releases->OpenEntry();
+  ASSERT_EQ((*quiet)->Boxes().size(), 1u);
+  EXPECT_EQ((*quiet)->Boxes()[0].text, "请选择一条合约记录！");
+  EXPECT_EQ(WindowManager->GetWindow(TRelievePledgeManageAdd::Key), nullptr);
+  for (auto [manager, number] : {std::pair<TContractManageForm*, const char*>{Open<TMaturitySettleManage>(), "50004"},
+                                 {Open<TTerminationManage>(), "60001"}}) {
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(DataRows(manager->Grid), 1);
+    EXPECT_EQ(RowAttr(manager->Grid, 1, "EXEC_NO"), number);
   }
 }
 
@@ -136,7 +183,7 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndD
   ASSERT_NE(w, nullptr);
   struct Side {
     const char *execNo, *side, *bond, *quantity, *ratio;
-  } sides[] = {{"HGC001", "B", "019002", "125000", "8"}, {"HGC002", "S", "019002", "600", "80"}};
+  } sides[] = {{"50001", "B", "019002", "125000", "8"}, {"50002", "S", "019002", "600", "80"}};
   bool first = true;
   size_t declared = 0;
   for (const Side& c : sides) {
@@ -274,7 +321,7 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutItsRatioWhenAFieldIsLeftNot
     }
     return e;
   };
-  auto* e = open("HGC001");  // 10,000,000.00 dealt
+  auto* e = open("50001");  // 10,000,000.00 dealt
   ASSERT_NE(e, nullptr);
   ChooseBond(e, "019002");
   QTest::mouseClick(e->edtNPledgeAmount, Qt::LeftButton);
@@ -282,7 +329,7 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutItsRatioWhenAFieldIsLeftNot
   QTest::keyClick(e->edtNPledgeAmount, Qt::Key_Tab);  // left: face 12,500,000, ratio 80
   ASSERT_EQ(e->edtNTotalAmount->Text(), "12500000");
   ASSERT_EQ(e->edtNConvertRatio->Text(), "80");
-  ASSERT_EQ(open("HGC002"), e);  // 480,000.00 dealt
+  ASSERT_EQ(open("50002"), e);  // 480,000.00 dealt
   EXPECT_EQ(e->edtODealAmount->Text(), "480000");
   EXPECT_EQ(e->edtNTotalAmount->Text(), "12500000");
   EXPECT_EQ(e->edtNConvertRatio->Text(), "80");
@@ -291,14 +338,19 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutItsRatioWhenAFieldIsLeftNot
   EXPECT_EQ(e->edtNConvertRatio->Text(), "3.84");
 }
 
+// 50020, due today: zuser's repo with 104 on 600 of 019001 (face 600,000).
 TEST_F(RepoPostTradeWindows, TheRolloverEntryChainsItsTermDatesAmountsAndInterest) {
-  const AnsiString contract =
-      "<Record EXEC_DATE=\"2023-12-26\" EXEC_NO=\"X1\" DIR=\"B\" BOND_ID=\"019001\" BOND_NAME=\"24国债01\" "
-      "BOND_NUM=\"1000\" BOND_AMOUNT=\"1000000\" INTEREST=\"521.64\" SETTLE_AMOUNT=\"850521.64\" "
-      "B_ACCOUNTID=\"A101000001\" B_FIRMID=\"11001\" B_TRADER=\"T10101\" B_COMPANY=\"甲\" S_TRADER=\"T10201\" "
-      "S_COMPANY=\"乙\"/>";
-  TMaturityContinueManageAdd w;
-  w.LoadRecord(contract);
+  auto* manager = Open<TMaturityContinueManage>();
+  ASSERT_NE(manager, nullptr);
+  const int row = RowOf(manager->Grid, "50020", "019001");
+  ASSERT_GT(row, 0);
+  gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), row);
+  auto* entry = qobject_cast<TMaturityContinueManageAdd*>(WindowManager->GetWindow(TMaturityContinueManageAdd::Key));
+  ASSERT_NE(entry, nullptr);
+  TMaturityContinueManageAdd& w = *entry;
+  ASSERT_EQ(w.Attr("EXEC_NO"), "50020");
+  w.activateWindow();
+  ASSERT_TRUE(testwait::Until([&] { return w.isActiveWindow(); }));
   EXPECT_EQ(w.edtDealDate->Date(), QDate(2024, 1, 2));
   EXPECT_EQ(w.edtNMaturityDate->Date(), QDate(2024, 1, 3));
   EXPECT_EQ(w.dtEndDate->Date(), QDate(2024, 1, 3));
@@ -306,32 +358,23 @@ TEST_F(RepoPostTradeWindows, TheRolloverEntryChainsItsTermDatesAmountsAndInteres
   EXPECT_EQ(w.edtNTakeDate->Text(), "1");
   EXPECT_EQ(w.edtNInterest->Text(), "");
   EXPECT_EQ(w.cbType->ItemIndex(), 1);
-  EXPECT_EQ(w.edtNOppCompany->Text(), sim->scenario().FindParticipant("102")->name);
+  EXPECT_EQ(w.edtNOppCompany->Text(), sim->scenario().FindParticipant("104")->name);
   struct Case {
     const char *term, *ratio, *amount, *rate;
     const char *wantAmount, *wantRatio, *wantInterest, *wantSettle;
   } cases[] = {
-      {"7", "85", nullptr, "3.2", "850000", "85", "521.64", "850521.64"},
-      {nullptr, nullptr, "333333", nullptr, "333333", "33.34", nullptr, nullptr},
-      {nullptr, nullptr, "123456.78", nullptr, "123456.78", "12.35", nullptr, nullptr},
-      {nullptr, nullptr, "999999.99", nullptr, "999999.99", "100", nullptr, nullptr},
-      {"1", nullptr, "1000000", "2.5", "1000000", "100", "68.49", "1000068.49"},
+      {"7", "85", nullptr, "3.2", "510000", "85", "312.99", "510312.99"},
+      {nullptr, nullptr, "333333", nullptr, "333333", "55.56", nullptr, nullptr},
+      {nullptr, nullptr, "123456.78", nullptr, "123456.78", "20.58", nullptr, nullptr},
+      {nullptr, nullptr, "599999.99", nullptr, "599999.99", "100", nullptr, nullptr},
+      {"1", nullptr, "600000", "3", "600000", "100", "49.32", "600049.32"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wantAmount);
     if (c.term) w.edtNDeadline->SetText(c.term);
-    if (c.ratio) {
-      w.edtNConvertRatio->SetText(c.ratio);
-      w.edtNConvertRatioExit(nullptr);
-    }
-    if (c.amount) {
-      w.edtNFirstSettle->SetText(c.amount);
-      w.edtNFirstSettleExit(nullptr);
-    }
-    if (c.rate) {
-      w.edtNRate->SetText(c.rate);
-      w.edtNRateExit(nullptr);
-    }
+    if (c.ratio) TypeAndLeave(w.edtNConvertRatio, c.ratio);
+    if (c.amount) TypeAndLeave(w.edtNFirstSettle, c.amount);
+    if (c.rate) TypeAndLeave(w.edtNRate, c.rate);
     EXPECT_EQ(w.edtNFirstSettle->Text(), c.wantAmount);
     EXPECT_EQ(w.edtNConvertRatio->Text(), c.wantRatio);
     if (c.wantInterest) { EXPECT_EQ(w.edtNInterest->Text(), c.wantInterest); }
@@ -353,32 +396,33 @@ TEST_F(RepoPostTradeWindows, TheRolloverEntryChainsItsTermDatesAmountsAndInteres
     EXPECT_EQ(w.edtNTakeDate->Text(), t.days);
   }
   // A maturity 400 days on: the term is refused and the commit stops at its range.
+  w.edtNMaturityDate->setFocus();
   w.edtNMaturityDate->SetDate(QDate(2024, 1, 2).addDays(400));
-  EXPECT_EQ(Refusal([&] { w.edtNMaturityDateExit(nullptr); }), "回购期限不正确");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w.edtNRate, Qt::LeftButton); }), "回购期限不正确");  // left for the rate
   EXPECT_EQ(w.edtNDeadline->Text(), "400");
   EXPECT_EQ(w.edtNTakeDate->Text(), "400");
   w.NAME->SetText("账户");
   w.edtNConvertRatio->SetText("85");
   w.edtNRate->SetText("3");
-  EXPECT_EQ(Refusal([&] { w.Check(); }), "回购期限天数为1到365");
+  const size_t declared = Sent("1147").size();
+  EXPECT_EQ(Refusal([&] { w.btn_commit->click(); }), "回购期限天数为1到365");
+  EXPECT_EQ(Sent("1147").size(), declared);
 
   // A bond without a face value: the ratio from an amount is refused and emptied.
   w.LoadRecord("<Record EXEC_DATE=\"2023-12-26\" EXEC_NO=\"X2\" DIR=\"S\" BOND_ID=\"999999\" BOND_NUM=\"10\"/>");
-  w.edtNFirstSettle->SetText("1000");
-  EXPECT_EQ(Refusal([&] { w.edtNFirstSettleExit(nullptr); }), "质押券面值总额可以为空但不能为0");
+  EXPECT_EQ(Refusal([&] { TypeAndLeave(w.edtNFirstSettle, "1000"); }), "质押券面值总额可以为空但不能为0");
   EXPECT_EQ(w.edtNConvertRatio->Text(), "");
   // A record whose date does not convert leaves the commit disabled.
   EXPECT_THROW(w.LoadRecord("<Record EXEC_DATE=\"2023-13-45\" DIR=\"B\"/>"), std::exception);
   EXPECT_FALSE(w.btn_commit->isEnabled());
 }
 
+// zuser's contracts due today: 50020, his repo with 104, and 50021, quser's repo on his money.
 TEST_F(RepoPostTradeWindows, ARolloverIsDeclaredForEitherSideOfAContractDueToday) {
-  AddOwnContract("B_", "D", "HGR1");
-  AddOwnContract("S_", "D", "HGR2");
   auto* w = Open<TMaturityContinueManage>();
   ASSERT_NE(w, nullptr);
   int declared = 0;
-  for (const char* execNo : {"HGR1", "HGR2"}) {
+  for (const char* execNo : {"50020", "50021"}) {
     SCOPED_TRACE(execNo);
     int row = 0;
     for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount() && !row; ++r)
@@ -393,11 +437,11 @@ TEST_F(RepoPostTradeWindows, ARolloverIsDeclaredForEitherSideOfAContractDueToday
     const AnsiString prefix = repo ? "B_" : "S_", other = repo ? "S_" : "B_";
     EXPECT_EQ(e->edtAccountID->Text(), GetRootAttribute(record, prefix + "ACCOUNTID", ""));
     EXPECT_EQ(e->edtTradeNo->Text(), GetRootAttribute(record, prefix + "TRADER", ""));
+    e->activateWindow();
+    ASSERT_TRUE(testwait::Until([&] { return e->isActiveWindow(); }));
     e->NAME->SetText("东方一号");
-    e->edtNConvertRatio->SetText("80");
-    e->edtNConvertRatioExit(nullptr);
-    e->edtNRate->SetText("10.5");
-    e->edtNRateExit(nullptr);
+    TypeAndLeave(e->edtNConvertRatio, "80");
+    TypeAndLeave(e->edtNRate, "10.5");
     e->addMemo->SetText("续做\r\n条款");
     (*quiet)->Clear();
     (*quiet)->SetAnswer(MessageCancel);  // above 10 %: asked, Cancel sends nothing
@@ -427,7 +471,7 @@ TEST_F(RepoPostTradeWindows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChe
   const AnsiString row =
       "<Record DIR=\"S\" NRATE=\"3\" NDATELIMIT=\"7\" YHG_TRADERNAME=\"T10301\" NHG_FIRSTDATE=\"2024-01-02\" "
       "NHG_MATUREDATE=\"2024-01-09\" NHG_ENDDATE=\"2024-01-09\" BOND_ID=\"019001\" ODEAL_DATE=\"2023-12-26\" "
-      "OEXEC_NO=\"HGC004\" ACCOUNT=\"B102000001\" SEAT=\"12001\" REQUESTNO=\"900301\" NAME=\"西湖\" TYPE=\"";
+      "OEXEC_NO=\"50004\" ACCOUNT=\"B102000001\" SEAT=\"12001\" REQUESTNO=\"900301\" NAME=\"西湖\" TYPE=\"";
   TMaturityConfirm f;
   EXPECT_EQ(f.edtMortgage->Text(), GetNthField(InitData.ParticipantInfo(), "~", 2));
   f.Answer("REJECT", row + "N\"/>");
@@ -463,7 +507,7 @@ TEST_F(RepoPostTradeWindows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChe
   bad.replace(bad.find("2024-01-02"), 10, "2024-13-45");
   EXPECT_THROW(f.Answer("OK", bad), std::exception);
   EXPECT_FALSE(f.btn_commit->isEnabled());
-  f.btn_commitClick(nullptr);
+  QTest::mouseClick(f.btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1149").empty());
   EXPECT_TRUE(Sent("1150").empty());
 }
@@ -579,9 +623,12 @@ TEST_F(RepoPostTradeQueries, TheOpenContractQueryOpensTheFiveManagersWithoutRelo
     EXPECT_EQ(WindowManager->GetWindow(it.key), manager);
     EXPECT_EQ(Sent("3121").size(), loads);
   }
-  // Over a grid emptied again the items go.
-  sim->WithTable("repocontracts", [](exsim::Table* t) { t->rows.clear(); });
+  // Over a grid emptied again (a security no contract pledges) the items go.
+  auto* bond = q.Conditions->Combo("BOND_ID");
+  ASSERT_GE(bond->Items.IndexOf("130001"), 0);
+  bond->SetItemIndex(bond->Items.IndexOf("130001"));
   q.QueryButton->click();
+  ASSERT_TRUE(q.Grid->IsEmpty());
   q.pmBoqPMenu_ComPopup();
   for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
 }

@@ -44,7 +44,7 @@ class RepoReits : public RepoTest {
     w.CONVERT_RATE->SetText("80");
     w.AmountFromRatio();
     w.InterestAndSettlement();
-    w.btnAddClick(nullptr);
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
   }
 };
 
@@ -63,9 +63,9 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   list.show();
   ASSERT_GT(OwnRows(), 30);
   EXPECT_EQ(list.Total(), OwnRows());
-  EXPECT_EQ(Refusal([&] { list.TeThemeButton3Click(nullptr); }), "请选择一条申报数据！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
   Click(list, "95001");
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   QPointer<TTradeDeclearREITsView> view =
       qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::ViewKey));
   ASSERT_TRUE(view);
@@ -76,7 +76,7 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   ASSERT_EQ(PledgeCount(view->XMLGrid1), 1);
   EXPECT_EQ(view->XMLGrid1->GetCell(2, view->XMLGrid1->FirstDataRow), "100");  // the short name left out
   EXPECT_EQ(view->edtQmAmount->Text(), "10000");
-  view->btn_commitClick(nullptr);
+  QTest::mouseClick(view->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1247").empty());
 
   // 95002 waits for its answer (lock-up 6 months); 95003 is confirmed already.
@@ -86,16 +86,16 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   } cases[] = {{"95003", "12", "申报状态不允许此操作", false}, {"95002", "6", "撤销成功！", true}};
   for (const Case& c : cases) {
     Click(list, c.number);
-    list.TeThemeButton3Click(nullptr);
+    QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
     QPointer<TTradeDeclearREITsView> cancel =
         qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::CancelKey));
     ASSERT_TRUE(cancel) << c.number;
     EXPECT_EQ(cancel->Caption(), "REITs协议回购成交申报撤销");
     EXPECT_EQ(cancel->TIMELIMIT->Text(), c.months);
     (*boxes)->Clear();
-    cancel->btn_commitClick(nullptr);
+    QTest::mouseClick(cancel->btn_commit, Qt::LeftButton);
     EXPECT_EQ(Sent("1247").back().msg, "149001~" + AnsiString(c.number));
-    EXPECT_NE(LastBox().find(c.box), AnsiString::npos) << LastBox();
+    EXPECT_EQ(LastBox(), c.box);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(!cancel, c.sent) << c.number;  // a refusal keeps the window
     if (cancel) delete cancel.data();
@@ -103,12 +103,12 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   EXPECT_EQ(Status("reitsdeclarations", "95002"), "3");
   // An unknown mode sends nothing.
   Click(list, "95001");
-  list.TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   auto* cancel = qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::CancelKey));
   ASSERT_NE(cancel, nullptr);
   const size_t sent = Sent("1247").size();
   cancel->FMode = "";
-  cancel->btn_commitClick(nullptr);
+  QTest::mouseClick(cancel->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1247").size(), sent);
   delete cancel;
   delete view.data();
@@ -123,22 +123,22 @@ TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {
   EXPECT_EQ(w->HGQM_SUM->Text(), "12300");
   // Ten rows at most.
   for (int i = 2; i <= 10; ++i) AddRow(*w);
-  EXPECT_EQ(Refusal([&] { w->btnAddClick(nullptr); }), "最多增加10条证券代码");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btnAdd, Qt::LeftButton); }), "最多增加10条证券代码");
   while (PledgeCount(w->XMLGrid1) > 1) {
     TXMLGrid* g = w->XMLGrid1;
     gridinput::ClickRow(g, g->RowCount() - 1);
-    w->btnDelClick(nullptr);
+    QTest::mouseClick(w->btnDel, Qt::LeftButton);
   }
   // A lock-up without its period is refused after every other rule, and nothing is sent.
   w->IsSale->SetChecked(true);
   EXPECT_TRUE(w->TIMELIMIT->isEnabled());
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "限售期不能为空!");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "限售期不能为空!");
   EXPECT_TRUE(Sent("1246").empty());
   // Above 10 % asks; Cancel sends nothing.
   w->TIMELIMIT->SetItemIndex(w->TIMELIMIT->Items.IndexOf("12"));
   w->RATIO->SetText("10.001");
   (*boxes)->SetAnswer(MessageCancel);
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "回购利率大于10%, 您确定要申报吗？");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "回购利率大于10%, 您确定要申报吗？");
   EXPECT_TRUE(Sent("1246").empty());
   (*boxes)->SetAnswer(MessageOk);
   w->RATIO->SetText("3");
@@ -159,7 +159,7 @@ TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {
       entry->TIMELIMIT->SetItemIndex(entry->TIMELIMIT->Items.IndexOf("12"));
     }
     (*boxes)->Clear();
-    entry->btn_commitClick(nullptr);
+    QTest::mouseClick(entry->btn_commit, Qt::LeftButton);
     EXPECT_EQ(Sent("1246").back().msg,
               "149001~B~3~7~T10201~A101000001~11001~20240102~20240109~20240109~7~RTGS~RTGS~1~"
               "149001`123`80`9840`5.66`9845.66`12300*" +
@@ -251,7 +251,7 @@ TEST_F(ReitsTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   inbox->Button("TeThemeButton1")->click();
   ASSERT_NE(Confirm(), nullptr);
   EXPECT_FALSE(Confirm()->btn_commit->isEnabled());
-  Confirm()->btn_commitClick(nullptr);
+  QTest::mouseClick(Confirm()->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1248").size(), 1u);
 }
 

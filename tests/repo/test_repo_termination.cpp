@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 #include <memory>
 
 #include "BaseData.h"
 #include "grid_input.h"
+#include "typing.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -20,6 +22,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "contracts.h"
 #include "exsim.h"
 #include "frmMain.h"
 #include "frmNotSettleQuery.h"
@@ -38,6 +41,7 @@
 #include "frmTerminationManageAdd.h"
 #include "repo_posttrade_fixture.h"
 #include "terminal_fixture.h"
+#include "wait.h"
 #include "window_sim.h"
 
 namespace {
@@ -57,31 +61,27 @@ TEST_F(RepoPostTradeWindows, TheManagerListsTheParticipantsContractsNotDueOneRow
   EXPECT_EQ(Sent("3121")[0].cmd, "31211~200~" + own + "~" + own + "~~5~W");
   EXPECT_EQ(Sent("3125")[0].cmd, "3125");
   ASSERT_EQ(DataRows(w->Grid), expected);
-  for (int r = 0; r < expected; ++r) EXPECT_EQ(RowAttr(w->Grid, r + 1, "KEY"), std::to_string(r));
+  EXPECT_EQ(ShownKeys(w->Grid), KeysInGridOrder(expected));
   // A contract with two pledged bonds gives two rows of one deal number.
   auto twice = std::find_if(perContract.begin(), perContract.end(), [](const auto& p) { return p.second == 2; });
   ASSERT_NE(twice, perContract.end());
   int rows = 0;
   for (int r = 1; r <= expected; ++r) rows += RowAttr(w->Grid, r, "EXEC_NO") == twice->first;
   EXPECT_EQ(rows, 2);
-
-  // A reply of the count header alone empties the grid.
-  sim->WithTable("repocontracts", [](exsim::Table* t) { t->rows.clear(); });
-  w->RefreshData();
-  EXPECT_TRUE(w->Grid->IsEmpty());
-  (*quiet)->Clear();
-  w->OpenEntry();
-  ASSERT_EQ((*quiet)->Boxes().size(), 1u);
-  EXPECT_EQ((*quiet)->Boxes()[0].text, "请选择一条到期合约记录！");
-  EXPECT_EQ(WindowManager->GetWindow(TTerminationManageAdd::Key), nullptr);
 }
 
+// 50001: zuser's repo with quser of 10,000,000.00 dealt 2023-12-03, maturing 2024-01-17.
 TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) {
-  TTerminationManageAdd w;
-  w.LoadRecord(
-      "<Record EXEC_DATE=\"2023-12-03\" EXEC_NO=\"X1\" DIR=\"B\" MATURITY_DATE=\"2024-01-17\" BOND_ID=\"019001\" "
-      "HG_CHENGJIAO=\"10000000.00\" SETTLE_AMOUNT=\"10043150.68\" B_ACCOUNTID=\"A1\" B_FIRMID=\"11001\" "
-      "S_TRADER=\"T10201\"/>");
+  TTerminationManage* manager = OpenManager();
+  ASSERT_NE(manager, nullptr);
+  const int row = RowOf(manager->Grid, "50001", "019001");
+  ASSERT_GT(row, 0);
+  gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), row);
+  auto* entry = qobject_cast<TTerminationManageAdd*>(WindowManager->GetWindow(TTerminationManageAdd::Key));
+  ASSERT_NE(entry, nullptr);
+  TTerminationManageAdd& w = *entry;
+  ASSERT_EQ(w.Attr("EXEC_NO"), "50001");
+  ASSERT_TRUE(typing::Activate(&w));
   ASSERT_EQ(w.edtAdvanceTakeDay->Text(), "30");  // 2023-12-03 to the server date 2024-01-02
   EXPECT_EQ(w.edtOppTradeName->Text(), sim->scenario().FindTrader("quser")->name);
   struct Case {
@@ -93,21 +93,17 @@ TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) 
       {nullptr, "10000000.01", "0.001", "10000000.01", "0.01"},
   };
   for (const Case& c : cases) {
-    if (c.rate) {
-      w.edtPurchaseRate->SetText(c.rate);
-      w.edtPurchaseRateExit(nullptr);
-    } else {
-      w.edtActualSettleAmount->SetText(c.settle);
-      w.edtActualSettleAmountExit(nullptr);
-    }
+    if (c.rate)
+      typing::TypeAndLeave(w.edtPurchaseRate, c.rate);
+    else
+      typing::TypeAndLeave(w.edtActualSettleAmount, c.settle);
     EXPECT_EQ(w.edtPurchaseRate->Text(), c.wantRate);
     EXPECT_EQ(w.edtActualSettleAmount->Text(), c.wantSettle);
     EXPECT_EQ(w.edtInterest->Text(), c.wantInterest);
   }
   // An amount not above the deal amount: one message, the derived fields emptied.
   (*quiet)->Clear();
-  w.edtActualSettleAmount->SetText("10000000");
-  w.edtActualSettleAmountExit(nullptr);
+  typing::TypeAndLeave(w.edtActualSettleAmount, "10000000");
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].text, "实际结算金额必须大于成交金额, 请重新输入！");
   EXPECT_EQ(w.edtActualSettleAmount->Text(), "");
@@ -127,23 +123,23 @@ TEST_F(RepoPostTradeWindows, ADeclarationIsSentForTheSelectedSideAndCancelledFro
   struct Case {
     const char *execNo, *bond, *rate, *side;
     bool ask;
-  } cases[] = {{"HGC001", "019001", "3.5", "B", false}, {"HGC002", "122001", "10.5", "S", true}};
+  } cases[] = {{"50001", "019001", "3.5", "B", false}, {"50002", "122001", "10.5", "S", true}};
   int declared = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.execNo);
     const int row = RowOf(w->Grid, c.execNo, c.bond);
     ASSERT_GT(row, 0);
-    ASSERT_TRUE(w->SelectKey(RowAttr(w->Grid, row, "KEY")));
+    gridinput::ClickRow(w->Grid, row);
     const AnsiString record = w->SelectedRecord();
-    w->OpenEntry();
+    ASSERT_EQ(GetRootAttribute(record, "EXEC_NO", ""), c.execNo);
+    w->Button("TeThemeButton1")->click();  // 申报
     auto* entry = qobject_cast<TTerminationManageAdd*>(WindowManager->GetWindow(TTerminationManageAdd::Key));
     ASSERT_NE(entry, nullptr);
     const bool repo = AnsiString(c.side) == "B";
     EXPECT_EQ(entry->edtAccountID->Text(), GetRootAttribute(record, repo ? "B_ACCOUNTID" : "S_ACCOUNTID", ""));
     EXPECT_EQ(entry->edtFirmID->Text(), GetRootAttribute(record, repo ? "B_FIRMID" : "S_FIRMID", ""));
     EXPECT_EQ(entry->edtOppTrade->Text(), GetRootAttribute(record, repo ? "S_TRADER" : "B_TRADER", ""));
-    entry->edtPurchaseRate->SetText(c.rate);
-    entry->edtPurchaseRateExit(nullptr);
+    typing::TypeAndLeave(entry->edtPurchaseRate, c.rate);
     entry->addMemo->SetText("第一行\r\n第二行");
     (*quiet)->Clear();
     if (c.ask) {  // above 10 %: Cancel sends nothing
@@ -193,20 +189,13 @@ TEST_F(RepoPostTradeWindows, ADeclarationIsSentForTheSelectedSideAndCancelledFro
 }
 
 TEST_F(RepoPostTradeWindows, MaturitySettlementIsDeclaredForTheContractsDueToday) {
-  // One of the participant's contracts falls due today, on its repo side.
-  AnsiString execNo, settle, deal;
-  sim->WithTable("repocontracts", [&](exsim::Table* t) {
-    for (const auto& row : t->rows)
-      if (t->Value(row, "B_COMPANYID") == own) {
-        auto due = row;
-        due[t->Column("MATURE_STATUS")] = "D";
-        due[t->Column("EXEC_NO")] = execNo = "HGDUE1";
-        settle = t->Value(row, "SETTLE_AMOUNT");
-        deal = t->Value(row, "EXEC_DATE");
-        t->rows.push_back(due);
-        break;
-      }
-  });
+  // 50020, the participant's repo with 104 dealt 2023-12-26 for 7 days, falls due today.
+  const AnsiString execNo = "50020", deal = "2023-12-26";
+  AnsiString settle;
+  const exsim::Table contracts = sim->GetTable("repocontracts");
+  for (const auto& row : contracts.rows)
+    if (contracts.Value(row, "EXEC_NO") == execNo) settle = contracts.Value(row, "SETTLE_AMOUNT");
+  EXPECT_EQ(settle, "480239.34");
   auto* w = qobject_cast<TMaturitySettleManage*>(OpenOrActivateWindow(
       TMaturitySettleManage::Key, [] { return static_cast<QWidget*>(new TMaturitySettleManage); }, true, false));
   EXPECT_EQ(w->Grid2, nullptr);  // no declaration grid
@@ -321,24 +310,23 @@ TEST_F(RepoPostTradeWindows, TheSimulatorRefusesWhatItCannotTake) {
     const char* command;
     std::string msg, reason;
   } cases[] = {
-      {"1159", "019001~20231203~HGC001", "申报字段数不正确"},
-      {"1159", "019001~20231203~HGC001~1~T99999~B~" + mine + "~~20240102~30~30~3.5~1~~", "对手方交易员不存在"},
-      {"1159", "019001~20231203~HGC001~1~" + q->id + "~B~" + theirs + "~~20240102~30~30~3.5~1~~",
+      {"1159", "019001~20231203~50001", "申报字段数不正确"},
+      {"1159", "019001~20231203~50001~1~T99999~B~" + mine + "~~20240102~30~30~3.5~1~~", "对手方交易员不存在"},
+      {"1159", "019001~20231203~50001~1~" + q->id + "~B~" + theirs + "~~20240102~30~30~3.5~1~~",
        "证券账户或交易单元不属于本交易员"},
-      {"1159", "019001~20231203~HGC001~1~" + q->id + "~S~" + mine + "~~20240102~30~30~3.5~1~~", "合约不存在"},
-      {"1159", "019001~20231203~HGC001~~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~", "实际结算金额必须大于零！"},
-      {"1159", "019001~20231203~HGC001~0~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~",
+      {"1159", "019001~20231203~50001~1~" + q->id + "~S~" + mine + "~~20240102~30~30~3.5~1~~", "合约不存在"},
+      {"1159", "019001~20231203~50001~~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~", "实际结算金额必须大于零！"},
+      {"1159", "019001~20231203~50001~0~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~",
        "实际结算金额必须大于零！"},
-      {"1151", "019001~20231101~HGC003~1~" + q->id + "~B~" + mine + "~~~~", "申报字段数不正确"},
-      {"1146", "019001~20231203~HGC001~1~" + q->id + "~Q~" + mine + "~~~", "回购方向不正确"},
-      {"1161", "019001~" + z->accounts[0].second + "~" + z->accounts[0].first + "~999~B~~20231203~HGC001~~",
+      {"1151", "019001~20231101~50003~1~" + q->id + "~B~" + mine + "~~~~", "申报字段数不正确"},
+      {"1146", "019001~20231203~50001~1~" + q->id + "~Q~" + mine + "~~~", "回购方向不正确"},
+      {"1161", "019001~" + z->accounts[0].second + "~" + z->accounts[0].first + "~999~B~~20231203~50001~~",
        "申报不存在"},
       {"1160", "019001~999", "申报不存在"},
   };
   for (const Case& c : cases) {
     const AnsiString reply = PostAs(*sim, sid, c.command, c.msg);
-    EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.command << " " << c.msg << ": " << reply;
-    EXPECT_NE(reply.find(c.reason), AnsiString::npos) << reply;
+    EXPECT_EQ(reply, "!!!E" + AnsiString(c.command) + ":" + c.reason) << c.msg;
   }
 }
 
@@ -363,14 +351,14 @@ TEST_F(RepoPostTradeTerminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
   };
   const std::string qId = q->id;
   Member members[] = {
-      {"TTerminationConfirmManage", "hgTermPic", "TerminationConfirm", "1159", "1161", "1162", "20231220", "HGC002",
+      {"TTerminationConfirmManage", "hgTermPic", "TerminationConfirm", "1159", "1161", "1162", "20231220", "50002",
        "协议回购提前终止申报确认", "协议回购提前终止申报拒绝",
-       {"019001~20231220~HGC002~481183.56~" + qId + "~S~" + zAccount + "~~20240102~13~13~3~~~",
-        "122001~20231220~HGC002~150369.86~" + qId + "~S~" + zAccount + "~~20240102~13~13~3~~~"}},
-      {"TRelievePledgeConfirmManage", "hgRelePic", "PledgeConfirm", "1151", "1153", "1154", "20231101", "HGC003",
+       {"019001~20231220~50002~481183.56~" + qId + "~S~" + zAccount + "~~20240102~13~13~3~~~",
+        "122001~20231220~50002~150369.86~" + qId + "~S~" + zAccount + "~~20240102~13~13~3~~~"}},
+      {"TRelievePledgeConfirmManage", "hgRelePic", "PledgeConfirm", "1151", "1153", "1154", "20231101", "50003",
        "协议回购解除质押申报确认", "协议回购解除质押申报拒绝",
-       {"019001~20231101~HGC003~851956.16~" + qId + "~B~" + zAccount + "~违约处置~~",
-        "019001~20231101~HGC003~851956.16~" + qId + "~B~" + zAccount + "~再次申报~~"}},
+       {"019001~20231101~50003~851956.16~" + qId + "~B~" + zAccount + "~违约处置~~",
+        "019001~20231101~50003~851956.16~" + qId + "~B~" + zAccount + "~再次申报~~"}},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.window);
@@ -477,7 +465,7 @@ TEST_F(RepoPostTradeTerminal, TheTerminationInboxKeepsAClickedDeclarationThatAPu
   EXPECT_EQ(width("CLAUSE"), 110);
   for (const char* bond : {"019001", "122001"})
     ASSERT_EQ(PostAs(*sim, zsid, "1159",
-                     std::string(bond) + "~20231220~HGC002~150369.86~T10201~S~" + account + "~~20240102~13~13~3~~~"),
+                     std::string(bond) + "~20231220~50002~150369.86~T10201~S~" + account + "~~20240102~13~13~3~~~"),
               "");
   ASSERT_TRUE(Until([&] { return DataRows(inbox->Grid) >= 2; }));
   const int row = gridinput::RowOfField(inbox->Grid, "BOND_ID", "019001");
@@ -501,11 +489,7 @@ TEST_F(RepoPostTradeTerminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirI
   LogIn("quser", "qpass");
   const AnsiString pledgee = GetNthField(InitData.ParticipantInfo(), "~", 2);
   const std::string zsid = sim->OpenSession("zuser"), tsid = sim->OpenSession("tuser");
-  // HGC004, tuser's money on quser's repo, falls due today.
-  sim->WithTable("repocontracts", [](exsim::Table* t) {
-    for (auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == "HGC004") r[t->Column("MATURE_STATUS")] = "D";
-  });
+  // 50004, tuser's money on quser's repo, falls due today.
   struct Member {
     const char *window, *lamp, *answerKey, *declare, *confirm, *reject, *bondField;
     std::string sid;
@@ -516,15 +500,15 @@ TEST_F(RepoPostTradeTerminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirI
     AnsiString own, tail;
   } members[] = {
       {"TExchangeQuoteConfirmManage", "hgExchangePic", "ExchangeConfirm", "1155", "1157", "1158", "NBOND_ID", zsid,
-       {"019002~20231220~HGC002~481183.56~T10201~S~A101000001~11001~~600~80~600000~480000~~",
-        "130001~20231220~HGC002~481183.56~T10201~S~A101000001~11001~再换~600~80~600000~480000~~"},
-       nullptr, nullptr, "~12001~B102000001", "~~20231220~HGC002~~"},
+       {"019002~20231220~50002~481183.56~T10201~S~A101000001~11001~~600~80~600000~480000~~",
+        "130001~20231220~50002~481183.56~T10201~S~A101000001~11001~再换~600~80~600000~480000~~"},
+       nullptr, nullptr, "~12001~B102000001", "~~20231220~50002~~"},
       {"TMaturityConfirmManage", "hgContinuePic", "MaturityConfirm", "1147", "1149", "1150", "BOND_ID", tsid,
-       {"019001~20231226~HGC004~S~3~7~T10201~C103000001~13001~20240102~20240109~20240109~7~850000~850489.04~"
+       {"019001~20231226~50004~S~3~7~T10201~C103000001~13001~20240102~20240109~20240109~7~850000~850489.04~"
         "489.04~521.64~85~Y~~~西湖一号~",
-        "019001~20231226~HGC004~S~3~7~T10201~C103000001~13001~20240102~20240109~20240109~7~850000~850489.04~"
+        "019001~20231226~50004~S~3~7~T10201~C103000001~13001~20240102~20240109~20240109~7~850000~850489.04~"
         "489.04~521.64~85~N~~~西湖一号~"},
-       "B102000001", "12001", "~12001~B102000001", "~" + pledgee + "~20231226~HGC004~~"},
+       "B102000001", "12001", "~12001~B102000001", "~" + pledgee + "~20231226~50004~~"},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.window);
@@ -560,16 +544,19 @@ TEST_F(RepoPostTradeTerminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirI
     EXPECT_FALSE(form->LampFlag(m.lamp));
   }
   // The confirmed exchange put the new bond in place of the contract's collateral; the
-  // confirmed rollover made the contract a new one, not due.
+  // confirmed rollover ended 50004 and made a new contract of quser and tuser, dealt today and
+  // not due.
   const exsim::Table t = sim->GetTable("repocontracts");
   int exchanged = 0, renewed = 0;
   for (const auto& r : t.rows) {
-    exchanged += t.Value(r, "EXEC_NO") == "HGC002";
-    if (t.Value(r, "EXEC_NO") == "HGC002") {
+    exchanged += t.Value(r, "EXEC_NO") == "50002";
+    if (t.Value(r, "EXEC_NO") == "50002") {
       EXPECT_TRUE(t.Value(r, "BOND_ID") == "019002" || t.Value(r, "BOND_ID") == "130001") << t.Value(r, "BOND_ID");
     }
-    if (t.Value(r, "EXEC_NO") == "HGC004R") {
+    if (t.Value(r, "EXEC_NO") == "50004") EXPECT_EQ(t.Value(r, "STATE"), exsim::contracts::repo_state::RolledOver);
+    if (t.Value(r, "EXEC_NO") != "50004" && t.Value(r, "B_TRADER") == "T10201" && t.Value(r, "S_COMPANYID") == "103") {
       ++renewed;
+      EXPECT_EQ(t.Value(r, "EXEC_DATE"), sim->Clock().TodayIso());
       EXPECT_EQ(t.Value(r, "MATURE_STATUS"), "W");
       EXPECT_EQ(t.Value(r, "MATURITY_DATE"), "2024-01-09");
     }

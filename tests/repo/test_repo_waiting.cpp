@@ -123,6 +123,7 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes()[0].text, "您有未结算协议回购数据当日到期, 请及时处理！");
   const std::string tuser = sim->OpenSession("tuser");
+  const auto before = Contracts(other->Query("31211~200~105~105~~~"));
   struct Case {
     const char *code, *window, *answerKey, *confirmCommand, *rejectCommand;
     AnsiString confirmed, rejected;  // REQUESTNO of the declarations answered
@@ -187,13 +188,18 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
 
   // The confirmed declarations changed the contracts of both firms: the termination and the
   // release closed theirs, the exchange put the new bond in place, the rollover renewed its
-  // contract, not due; the contracts of the rejected ones are as they were.
+  // contract under a new number, not due; the contracts of the rejected ones are as they were.
   const auto theirs = Contracts(other->Query("31211~200~105~105~~~"));
+  std::vector<std::string> made;
+  for (const auto& [execNo, terms] : theirs)
+    if (!before.count(execNo)) made.push_back(execNo);
+  ASSERT_EQ(made.size(), 1u);
+  const std::string renewed = made[0];
   struct Expected {
     const char *execNo, *bond, *state;  // bond empty: closed
-  } expected[] = {{"HGC013", "019001", "W"}, {"HGC014", "", ""},        {"HGC015", "019002", "W"},
-                  {"HGC016", "130001", "W"}, {"HGC017", "019001", "Y"}, {"HGC018", "", ""},
-                  {"HGC019", "", ""},        {"HGC019R", "019001", "W"}};
+  } expected[] = {{"50013", "019001", "W"}, {"50014", "", ""},        {"50015", "019002", "W"},
+                  {"50016", "130001", "W"}, {"50017", "019001", "Y"}, {"50018", "", ""},
+                  {"50019", "", ""},        {renewed.c_str(), "019001", "W"}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.execNo);
     const auto it = theirs.find(e.execNo);
@@ -208,16 +214,16 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
   struct Manager {
     const char* code;
     std::vector<const char*> listed, gone;
-  } managers[] = {{"HGTERMINATION", {"HGC013", "HGC016", "HGC019R"}, {"HGC014", "HGC019"}},
-                  {"HGRELIEVE", {"HGC017"}, {"HGC018"}},
-                  {"HGCONTINUE", {"HGC005"}, {"HGC019"}}};
+  } managers[] = {{"HGTERMINATION", {"50013", "50016", renewed.c_str()}, {"50014", "50019"}},
+                  {"HGRELIEVE", {"50017"}, {"50018"}},
+                  {"HGCONTINUE", {"50005"}, {"50019"}}};
   for (const Manager& m : managers) {
     SCOPED_TRACE(m.code);
     auto* w = qobject_cast<TContractManageForm*>(FromMenu(m.code));
     ASSERT_NE(w, nullptr);
     for (const char* no : m.listed) EXPECT_GT(gridinput::RowOfField(w->Grid, "EXEC_NO", no), 0) << no;
     for (const char* no : m.gone) EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", no), 0) << no;
-    if (const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", "HGC016"); row > 0)
+    if (const int row = gridinput::RowOfField(w->Grid, "EXEC_NO", "50016"); row > 0)
       EXPECT_EQ(RowAttr(w->Grid, row, "BOND_ID"), "130001");
     w->close();
   }

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <set>
+
 #include <string>
 
 #include "frmMaturityConfirm.h"
@@ -105,13 +107,13 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
   }
 };
 
-// HGC001: zuser the repo side of 10,000,000.00 dealt 2023-12-03 with quser, terminated on the
+// 50001: zuser the repo side of 10,000,000.00 dealt 2023-12-03 with quser, terminated on the
 // exchange's day 2024-01-02, 30 days: 3.5 % gives 28,767.12 of interest and 10,028,767.12 to
 // settle, and that amount gives 3.5 % back.
 TEST_P(TerminationEntered, AnAgreementRepoSendsTheFiguresDerivedFromEachOther) {
   auto* manager = Manager<TTerminationManage>("HGTERMINATION");
   ASSERT_NE(manager, nullptr);
-  auto* entry = EntryFor<TTerminationManageAdd>(manager, "HGC001");
+  auto* entry = EntryFor<TTerminationManageAdd>(manager, "50001");
   ASSERT_NE(entry, nullptr);
   ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "30");
   if (GetParam().typed == Typed::Rate) {
@@ -119,12 +121,12 @@ TEST_P(TerminationEntered, AnAgreementRepoSendsTheFiguresDerivedFromEachOther) {
   } else {
     EnterAndCommit(GetParam().way, entry->edtActualSettleAmount, 2, "10028767.12", entry->btn_commit);
   }
-  EXPECT_EQ(SentOnce("1159"), "019001~20231203~HGC001~10028767.12~T10201~B~A101000001~11001~~20240102~30~30~3.5~28767.12~~");
+  EXPECT_EQ(SentOnce("1159"), "019001~20231203~50001~10028767.12~T10201~B~A101000001~11001~~20240102~30~30~3.5~28767.12~~");
   EXPECT_EQ(boxes->Boxes().back().text, "提前终止申报成功！");
   // quser's inbox: rate, term, days, interest and amount as declared (the deal number 19th).
-  const std::vector<std::string> f = InboxOf('Z', 18, "HGC001");
+  const std::vector<std::string> f = InboxOf('Z', 18, "50001");
   ASSERT_GT(f.size(), 18u);
-  EXPECT_EQ(f[1], "3.5");
+  EXPECT_EQ(f[1], "3.500");  // a rate as the exchange writes its rates
   EXPECT_EQ(f[2], "30");
   EXPECT_EQ(f[8], "30");
   EXPECT_EQ(f[13], "28767.12");
@@ -148,26 +150,23 @@ TEST_P(TriPartyTerminationEntered, SendsTheInterestAndAmountOfTheRate) {
   // quser's inbox: rate, interest, amount and baskets as declared (the deal number 17th).
   const std::vector<std::string> f = InboxOf('I', 16, "91001");
   ASSERT_GT(f.size(), 16u);
-  EXPECT_EQ(f[1], "2.5");
+  EXPECT_EQ(f[1], "2.500");  // a rate as the exchange writes its rates
   EXPECT_EQ(f[10], "479.45");
   EXPECT_EQ(f[11], "1000479.45");
   EXPECT_EQ(f[12], "01,03,");
 }
 
-// HGC001 dealt on the exchange's day itself: no days of use of funds, so neither figure derives
-// the other. The trader types an amount 100 above the deal amount, goes back to the rate and
+// 50022, zuser's repo of 400,000.00 with quser dealt on the exchange's day itself: no days of
+// use of funds, so neither figure derives the other. The trader types an amount 100 above the
+// deal amount, goes back to the rate and
 // types 2.0, then commits: leaving the rate empties the amount and the interest the amount had
 // given, and the commit refuses it the same way by mouse and by keys; nothing is sent.
 class TradeDayTermination : public TerminationEntered {};
 
 TEST_P(TradeDayTermination, RefusesTheSameWayAndSendsNothing) {
-  sim->WithTable("repocontracts", [](exsim::Table* t) {
-    for (auto& r : t->rows)
-      if (t->Value(r, "EXEC_NO") == "HGC001") r[t->Column("EXEC_DATE")] = "2024-01-02";
-  });
   auto* manager = Manager<TTerminationManage>("HGTERMINATION");
   ASSERT_NE(manager, nullptr);
-  auto* entry = EntryFor<TTerminationManageAdd>(manager, "HGC001");
+  auto* entry = EntryFor<TTerminationManageAdd>(manager, "50022");
   ASSERT_NE(entry, nullptr);
   ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "");
   const bool mouse = GetParam().way == Way::Mouse;
@@ -181,7 +180,7 @@ TEST_P(TradeDayTermination, RefusesTheSameWayAndSendsNothing) {
     ASSERT_EQ(QApplication::focusWidget(), field);
   };
   reach(entry->edtActualSettleAmount, Qt::Key_Tab, 2);
-  QTest::keyClicks(entry->edtActualSettleAmount, u"10000100"_s);
+  QTest::keyClicks(entry->edtActualSettleAmount, u"400100"_s);
   reach(entry->edtPurchaseRate, Qt::Key_Backtab, 1);
   EXPECT_EQ(entry->edtInterest->Text(), "100");  // the amount's interest, whatever the days
   QTest::keyClicks(entry->edtPurchaseRate, u"2.0"_s);
@@ -198,25 +197,21 @@ TEST_P(TradeDayTermination, RefusesTheSameWayAndSendsNothing) {
   EXPECT_TRUE(Sent("1159").empty());
 }
 
-// A rollover of type "Y" (a new reverse-repo party) on HGC002, quser's repo on zuser's money,
-// due today: quser declares it, zuser confirms it in his inbox's form with his other account and
+// A rollover of type "Y" (a new reverse-repo party) on 50021, quser's repo of 640,000.00 on
+// zuser's money dealt 2023-12-26 for 7 days, due today: quser declares it, zuser confirms it in his inbox's form with his other account and
 // unit, typed there.
 class RolloverAnswered : public TerminationEntered {
  protected:
   // The confirmation the form sent; empty when none.
   AnsiString ConfirmedWithTheOtherAccount() {
-    sim->WithTable("repocontracts", [](exsim::Table* t) {
-      for (auto& r : t->rows)
-        if (t->Value(r, "EXEC_NO") == "HGC002") r[t->Column("MATURE_STATUS")] = "D";
-    });
-    EXPECT_EQ(other->Post("1147", "019001~20231220~HGC002~B~3~7~T10101~B102000001~12001~20240102~20240109~20240109~"
-                                  "7~480000~480276.16~276.16~1183.56~80~Y~续做~~南山银行~"),
+    EXPECT_EQ(other->Post("1147", "019002~20231226~50021~B~3~7~T10101~B102000001~12001~20240102~20240109~20240109~"
+                                  "7~640000~640368.22~368.22~331.40~80~Y~续做~~南山银行~"),
               "");
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TMaturityConfirmManage"));
     if (inbox == nullptr) return "";
     inbox->show();
     EXPECT_TRUE(Until([&] {
-      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "HGC002");
+      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "50021");
       if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
       return row > 0;
     }));
@@ -241,18 +236,26 @@ class RolloverAnswered : public TerminationEntered {
 
 TEST_F(RolloverAnswered, TheConfirmationCarriesTheNewAccountAndUnit) {
   const AnsiString sent = ConfirmedWithTheOtherAccount();
-  EXPECT_EQ(sent, "019001~11002~A101000002~" + request + "~S~" + pledgee + "~20231220~HGC002~~");
+  EXPECT_EQ(sent, "019002~11002~A101000002~" + request + "~S~" + pledgee + "~20231226~50021~~");
   EXPECT_EQ(boxes->Boxes().back().text, "确认成功！");
 }
 
-// The renewed contract, not due, is zuser's on the new account and unit in both firms' open
-// contracts.
+// The renewed contract, under a new number, dealt today and not due, is zuser's on the new
+// account and unit in both firms' open contracts.
 TEST_F(RolloverAnswered, TheRenewedContractStandsOnTheNewAccount) {
+  auto numbers = [&] {
+    std::set<std::string> out;
+    const AnsiString reply = other->Query("31211~200~102~102~~~");
+    for (const std::string& row : exsim::Split(reply.size() > 10 ? reply.substr(10) : "", '^'))
+      if (const std::vector<std::string> f = exsim::Split(row, '~'); f.size() > 1) out.insert(f[1]);
+    return out;
+  };
+  const std::set<std::string> before = numbers();
   ASSERT_FALSE(ConfirmedWithTheOtherAccount().empty());
   auto renewed = [&](const std::string& reply) {
     for (const std::string& row : exsim::Split(reply.size() > 10 ? reply.substr(10) : "", '^')) {
       const std::vector<std::string> f = exsim::Split(row, '~');
-      if (f.size() > 25 && f[1] == "HGC002R") return f;
+      if (f.size() > 26 && !before.count(f[1]) && f[18] == "T10201") return f;
     }
     return std::vector<std::string>{};
   };
@@ -262,6 +265,8 @@ TEST_F(RolloverAnswered, TheRenewedContractStandsOnTheNewAccount) {
     SCOPED_TRACE(who);
     const std::vector<std::string> f = renewed(reply);
     ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f[0], "2024-01-02");   // EXEC_DATE
+    EXPECT_EQ(f[26], "W");           // MATURE_STATUS
     EXPECT_EQ(f[23], "T10101");      // S_TRADER
     EXPECT_EQ(f[24], "A101000002");  // S_ACCOUNTID
     EXPECT_EQ(f[25], "11002");       // S_FIRMID

@@ -203,7 +203,7 @@ TEST_F(TriPartyWindows, DeclarationIsSentByteForByteAndTheListReloads) {
   ASSERT_NE(list, nullptr);
   bool found = false;
   for (int r = list->Grid->FirstDataRow; r < list->Grid->RowCount(); ++r)
-    found |= list->Grid->GetCell(22, r) == "1000000" && list->Grid->GetCell(20, r) == "T10201" &&
+    found |= list->Grid->GetCell(22, r) == "1000000.00" && list->Grid->GetCell(20, r) == "T10201" &&
              list->Grid->GetCell(26, r) == "019101`24国债11`1000`101.5`913500*102101`24企业债01`500`99.8`399200*";
   EXPECT_TRUE(found);
 }
@@ -289,8 +289,8 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
   // View: the first row (a declaration awaiting its answer), read-only, no commit.
   const int row = list.Grid->FirstDataRow;
   const AnsiString orderNo = list.Grid->GetCell(1, row);
-  ASSERT_TRUE(list.SelectKey(orderNo));
-  list.XMLGrid1DblClick(nullptr);
+  gridinput::ClickRow(list.Grid, row);
+  gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   auto* view = qobject_cast<TSFTradeDeclareViewForm*>(WindowManager->GetWindow(TSFTradeDeclareViewForm::Key));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Mode, "OK");
@@ -303,7 +303,7 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
 
   // Cancel reuses the window in cancel mode and sends the number closed by "~".
   sim->ClearRequests();
-  list.TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   ASSERT_EQ(WindowManager->GetWindow(TSFTradeDeclareViewForm::Key), view);
   EXPECT_EQ(view->Mode, "NO");
   EXPECT_TRUE(view->btn_commit->isVisible());
@@ -319,11 +319,15 @@ TEST_F(TriPartyWindows, ListViewsAndCancelsTheSelectedDeclaration) {
 
   // An empty reply empties the list; cancel and view then find no declaration.
   sim->RegisterCommand("3143", [](exsim::Call&) { return exsim::Reply::Text(""); }, "QueryServlet");
-  list.TeButton1Click(nullptr);
+  QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
   (*quiet)->Clear();
-  list.TeThemeButton3Click(nullptr);
-  list.XMLGrid1DblClick(nullptr);
-  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择一条申报数据！", "请选择一条申报数据！"}));
+  QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条申报数据！"});
+  // a double click on the empty grid opens nothing and asks nothing
+  QWidget* empty = list.Grid->InnerGrid->viewport();
+  QTest::mouseDClick(empty, Qt::LeftButton, {}, QPoint(empty->width() / 2, empty->height() / 2));
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条申报数据！"});
+  EXPECT_TRUE(Sent(*sim, "1173").size() == 1u);
 }
 
 // The list's grid has two title rows: the three span titles of its definition over the first

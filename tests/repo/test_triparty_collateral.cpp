@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "grid_input.h"
+#include "typing.h"
 #include "Controls.h"
 #include "Frmpatchmanage.h"
 #include "Frmsfexchangeconfirm.h"
@@ -148,12 +149,10 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
   // The incoming bond of basket 02 (20%), the outgoing one of 01 (10%).
   e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
   EXPECT_EQ(e->NCONVERT->Text(), "20");
-  e->NewQTY->SetText("100");
-  e->NewQTY->OnExit(e->NewQTY);
+  typing::TypeAndLeave(e->NewQTY, "100");
   EXPECT_EQ(e->NVALUE->Text(), "79840");  // 0.8 x 100 x 99.8 x 10
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
-  e->edtQty->SetText("100");
-  e->edtQty->OnExit(e->edtQty);
+  typing::TypeAndLeave(e->edtQty, "100");
   EXPECT_EQ(e->OVALUE->Text(), "91350");
   EXPECT_EQ(e->NALLVALUE->Text(), "1301390");  // 1312900 - 91350 + 79840
   // A typed text that is no item text, and a trader code of five characters, are refused.
@@ -165,14 +164,14 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
                    "换出质押券代码输入错误,请重新选择！"}};
   for (const Refused& r : refusals) {
     r.set();
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), r.message);
   }
   EXPECT_TRUE(Sent("1189").empty());
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1189").size(), 1u);
   EXPECT_EQ(Sent("1189")[0].msg,
-            "102101~20240102~81002~1021467.12~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
+            "102101~20240102~81002~1021291.07~T10201~B~A101000001~11001~2~01,02,~~100~1020000~019101~100~~");
   EXPECT_EQ(Texts().back(), "三方回购换券申报成功！");
   EXPECT_TRUE(!e || !e->isVisible());  // closed
   // The manager was reloaded: the new declaration is there, waiting.
@@ -192,7 +191,7 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
   e->NewQTY->SetText("100");
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
   e->edtQty->SetText("100");
-  EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), "换入质押券不在已选篮子！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), "换入质押券不在已选篮子！");
   EXPECT_TRUE(Sent("1189").empty());
   // Reloaded with another contract: the boxes and the count are the new contract's only.
   SelectContract(w, "81002");
@@ -277,9 +276,8 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   made.push_back(e);
   EXPECT_EQ(e->edtOppTrader->Text(), "T10301");
   e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
-  e->NewQTY->SetText("1");
   (*quiet)->Clear();
-  e->NewQTY->OnExit(e->NewQTY);
+  typing::TypeAndLeave(e->NewQTY, "1");
   EXPECT_EQ(e->NVALUE->Text(), "798.4");
   EXPECT_EQ(e->NALLVALUE->Text(), "479838.4");
   EXPECT_EQ(e->differ->Text(), "-850161.6");
@@ -290,13 +288,13 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
                   {"1X", "质押数量1X不是正确的数值！"}};
   for (const Refused& r : refusals) {
     e->NewQTY->SetText(r.quantity);
-    EXPECT_EQ(Refusal([&] { e->btn_commitClick(nullptr); }), r.message);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), r.message);
   }
   EXPECT_TRUE(Sent("1193").empty());
   e->NewQTY->SetText("999999999");
-  e->btn_commitClick(nullptr);
+  QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1193").size(), 1u);
-  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331275.34~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
+  EXPECT_EQ(Sent("1193")[0].msg, "102101~20240102~81033~1331173.32~T10301~B~A101000001~11001~1~02,~~999999999~1330000~~");
   EXPECT_EQ(Texts().back(), "补券申报成功！");
 }
 

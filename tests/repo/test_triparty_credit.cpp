@@ -3,6 +3,8 @@
 // and the credit lines obtained with the withdrawal of an application.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
@@ -94,7 +96,7 @@ TEST_F(TriPartyCredit, TheListShowsOwnGrantsAndCancelsTheLineSelected) {
   w->Button("btDel")->click();
   EXPECT_EQ(Sent("1207").back().msg, "6001~");
   EXPECT_EQ(Texts().size(), 2u);
-  EXPECT_NE(Texts().back().find("授信不存在"), AnsiString::npos);
+  EXPECT_EQ(Texts().back(), "授信不存在");
   EXPECT_EQ(Keys(w->Grid), std::vector<AnsiString>{"6001"});
 
   w->Button("btQuery")->click();
@@ -138,7 +140,7 @@ TEST_F(TriPartyCredit, TheAnswerSendsTheApplicationLastOpened) {
                                         "T10301~钱七~103~西湖基金~~~101~东方证券交易商~2024-01-02~5001~0~T10101\n"
                                         "T10201~王五~102~南山银行~~~101~东方证券交易商~2024-01-03~5004~0~T10101\n");
   auto* w = Make<TSFAccreditManage>();
-  w->TeThemeButton1Click(nullptr);
+  QTest::mouseClick(w->Button("TeThemeButton1"), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择一条到期合约记录！"});
   w->SFAccreditMsg(
       "E~A~T10301~钱七~103~西湖基金~~~101~东方证券交易商~2024-01-02~5001^"
@@ -190,7 +192,7 @@ TEST_F(TriPartyCredit, TheAnswerIsFilledWhollyAndRefusesReservedCharacters) {
   EXPECT_FALSE(f->btn_commit->isEnabled());
   EXPECT_EQ(f->edtOppCompanyID->Text(), "");
   EXPECT_EQ(f->OrderNo, "");
-  f->btn_commitClick(nullptr);
+  QTest::mouseClick(f->btn_commit, Qt::LeftButton);
   EXPECT_TRUE(Sent("1204").empty() && Sent("1205").empty());
   // The applicant's name, shown read-only as the server gave it, is no input of the trader's:
   // a reserved character in it stops neither answer.
@@ -241,7 +243,7 @@ TEST_F(TriPartyCredit, GrantAndApplicationEntries) {
     EXPECT_EQ(sent.back().msg, c.msg);
     if (!c.accepted) {
       EXPECT_TRUE(w->isVisible());
-      EXPECT_NE(Texts().back().find("不存在"), AnsiString::npos);
+      EXPECT_EQ(Texts().back(), "被授信债券交易参与人不存在");
       continue;
     }
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"录入成功！"});
@@ -288,7 +290,7 @@ TEST_F(TriPartyCredit, CreditLinesObtainedAndTheWithdrawalOfTheApplicationRememb
   EXPECT_EQ(sent[0].msg, "5003~");
   EXPECT_EQ(sent[1].msg, "5003~");
   ASSERT_EQ(Texts().size(), 2u);
-  EXPECT_NE(Texts()[1].find("授信申请不存在"), AnsiString::npos);
+  EXPECT_EQ(Texts()[1], "授信申请不存在");
   EXPECT_EQ(Keys(w->Grid), std::vector<AnsiString>{"5006"});
 }
 

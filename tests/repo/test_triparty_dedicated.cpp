@@ -95,13 +95,13 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
   for (const char* code : {"019101", "132001"})
     EXPECT_GE(w->BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)), 0) << code;
 
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "请选择三方专户！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "请选择三方专户！");
   w->UNIQUEACCOUNT->SetItemIndex(w->UNIQUEACCOUNT->Items.IndexOf("A101000002"));
   EXPECT_EQ(w->UNIQUEFIRMID->Text(), "11002");
   EXPECT_EQ(w->ACCOUNTID->Text(), "A101000002");
   EXPECT_EQ(w->FIRMID->Text(), "11002");
   EXPECT_EQ(w->edSfTrader->Text(), "东方证券资管户");
-  EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), "请选择证券代码！");
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "请选择证券代码！");
   w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
   EXPECT_EQ(w->edtNBondName->Text(), "24国债11");
   EXPECT_EQ(w->edtBASKET->Text(), "01");
@@ -119,7 +119,7 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
     w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
     if (c.bond) w->BONDID->SetText(c.bond);
     w->QTY->SetText(c.qty);
-    EXPECT_EQ(Refusal([&] { w->btn_commitClick(nullptr); }), c.message);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), c.message);
   }
   // A shorter text drops the list down.
   w->BONDID->SetText("0191");
@@ -131,14 +131,14 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
   w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
   w->QTY->SetText("999999999");
   w->edSfTrader->SetText("资管#户");
-  EXPECT_NE(Refusal([&] { w->btn_commitClick(nullptr); }), TbaseForm::ReservedCharsMessage);
+  EXPECT_NE(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), TbaseForm::ReservedCharsMessage);
 }
 
 TEST_F(DedicatedAccounts, ATransferIsDeclaredListedAndHeld) {
   auto holding = [&](const char* account, const char* bond) {
     TSFAccHldQuery q;
     q.ACCOUNT->SetText(account);
-    q.BtnQueryClick(nullptr);
+    QTest::mouseClick(q.Button("BtnQuery"), Qt::LeftButton);
     for (int r = q.Grid->FirstDataRow; !q.Grid->IsEmpty() && r < q.Grid->RowCount(); ++r)
       if (q.Grid->GetCell(8, r) == bond) return q.Grid->GetCell(10, r);
     return AnsiString("none");

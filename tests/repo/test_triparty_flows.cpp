@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <regex>
 
 #include "BaseData.h"
 #include "Controls.h"
@@ -166,6 +167,29 @@ class TriPartyFlows : public TwoTraderTest {
     std::sort(types.begin(), types.end());
     return types;
   }
+  // The rows of a bond in quser's deal statement of the day, opened from his menu and queried,
+  // each without its row number.
+  std::vector<AnsiString> StatementRows(const AnsiString& bond) {
+    form->GetMenuByKey("CJMXB")->trigger();
+    EXPECT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
+    auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
+    if (!statement) return {};
+    statement->show();
+    statement->Conditions->Date("TeDateTimePicker1")
+        ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
+    statement->BtnQuery->click();
+    std::vector<AnsiString> rows;
+    TXMLGrid* g = statement->XMLGridReport;
+    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
+      if (GetRootAttribute(g->RowRecord(r), "BOND_ID", "") == bond) {
+        AnsiString row = g->RowRecord(r);
+        const size_t at = row.find(" SEQUENCENO=\"");
+        if (at != AnsiString::npos) row.erase(at, row.find('"', at + 13) + 1 - at);
+        rows.push_back(row);
+      }
+    statement->close();
+    return rows;
+  }
   // zuser declares; the declaration's number (the last of the firm's list).
   AnsiString Declare() {
     EXPECT_EQ(Post("1172", kFlowDeclaration), "");
@@ -176,6 +200,7 @@ class TriPartyFlows : public TwoTraderTest {
 
 TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   const AnsiString lastPrice = sim->State().LastPrice("019101");  // the scenario's deals of the day
+  const std::vector<AnsiString> before = StatementRows("019101");
   const AnsiString number = Declare();
   const AnsiString deal = Confirmed(number);
   ASSERT_FALSE(deal.empty());
@@ -187,7 +212,15 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   ASSERT_GE(row, 0);
   const AnsiString contract = hub->Grid->RowRecord(row);
   EXPECT_EQ(GetRootAttribute(contract, "DIR", ""), Caption("BOND_DIR_HG", "S"));
-  EXPECT_EQ(GetRootAttribute(contract, "HG_CHENGJIAO", ""), "1000000");
+  EXPECT_EQ(GetRootAttribute(contract, "HG_CHENGJIAO", ""), "1000000.00");
+  EXPECT_EQ(GetRootAttribute(contract, "HG_RATE", ""), "3.500");
+  // and every contract of the scenario on the page reads its figures alike
+  const std::regex rate(R"(\d+\.\d{3})"), yuan(R"(\d+\.\d{2})");
+  for (int r = hub->Grid->FirstDataRow; r < hub->Grid->RowCount(); ++r) {
+    const AnsiString k = hub->Grid->RowRecord(r);
+    EXPECT_TRUE(std::regex_match(GetRootAttribute(k, "HG_RATE", ""), rate)) << k;
+    EXPECT_TRUE(std::regex_match(GetRootAttribute(k, "HG_CHENGJIAO", ""), yuan)) << k;
+  }
   gridinput::DoubleClickCell(hub->Grid, gridinput::FirstShownColumn(hub->Grid), row);
   auto* view = qobject_cast<TSFNotSettleView*>(WindowManager->GetWindow(TSFNotSettleView::Key));
   ASSERT_NE(view, nullptr);
@@ -198,38 +231,23 @@ TEST_F(TriPartyFlows, AConfirmedDeclarationBecomesTheContractOfBothFirms) {
   EXPECT_GE(Find(*declarations, "NO", number, Caption("HG_ORDER_STATUS", "1")), 0);
   auto deals = Query<TSFNegoHGQueryForm>();
   EXPECT_GE(Find(*deals, "EXECNO", deal), 0);
-  // The day's deal statement of quser, opened from his menu: he lent against the pledged bond on
-  // his account; no clean price or yield, which a repo has not.
-  form->GetMenuByKey("CJMXB")->trigger();
-  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
-  auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
-  ASSERT_NE(statement, nullptr);
-  statement->show();
-  statement->Conditions->Date("TeDateTimePicker1")
-      ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
-  statement->BtnQuery->click();
-  // beside quser's firm's deals of the bond on the scenario's day, one row more: the repo's,
-  // without a price
-  size_t dealt = 0;
-  for (const exsim::ScenarioDeal& d : sim->scenario().deals)
-    dealt += d.code == "019101" && (d.buyer == "102" || d.seller == "102");
-  TXMLGrid* g = statement->XMLGridReport;
-  std::vector<AnsiString> rows, unpriced;
-  for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
-    if (GetRootAttribute(g->RowRecord(r), "BOND_ID", "") == "019101") {
-      rows.push_back(g->RowRecord(r));
-      if (GetRootAttribute(rows.back(), "PRICE", "").empty()) unpriced.push_back(rows.back());
-    }
-  ASSERT_EQ(rows.size(), dealt + 1);
-  ASSERT_EQ(unpriced.size(), 1u);
-  const AnsiString own = unpriced.front();
+  // The day's deal statement of quser, opened from his menu: one row more of the bond than
+  // before the deal, the repo's: he lent against the pledged bond on his account; no clean price
+  // or yield, which a repo has not.
+  std::vector<AnsiString> after = StatementRows("019101");
+  ASSERT_EQ(after.size(), before.size() + 1);
+  for (const AnsiString& r : before) {
+    auto it = std::find(after.begin(), after.end(), r);
+    ASSERT_NE(it, after.end()) << r;
+    after.erase(it);
+  }
+  const AnsiString own = after.front();
   EXPECT_EQ(GetRootAttribute(own, "ACCOUNT", ""), "B102000001");
   EXPECT_EQ(GetRootAttribute(own, "DIRECTION", ""), "买入");
   EXPECT_EQ(GetRootAttribute(own, "RIVAL", ""), "101");
   EXPECT_EQ(GetRootAttribute(own, "TRADER", ""), "T10201");
   EXPECT_EQ(GetRootAttribute(own, "VOL_DEAL", ""), "1000");
   EXPECT_EQ(GetRootAttribute(own, "PRICE", "") + "~" + GetRootAttribute(own, "PROFITRATIO", ""), "~");
-  statement->close();
   // Not a deal of the bond market: its last price stays.
   EXPECT_EQ(sim->State().LastPrice("019101"), lastPrice);
 }
@@ -323,8 +341,8 @@ TEST_F(TriPartyFlows, ASettledContractIsInTheSettlementResultsOfBothFirms) {
   ASSERT_GE(row, 0);
   const AnsiString first = results->Grid->RowRecord(row);
   const std::pair<const char*, AnsiString> shown[] = {
-      {"TYPE", "23"},          {"RESULT", "成功"},       {"FIRST_SUM", "1000000"},
-      {"ZHGSUM", "1000000"},   {"YHGSUM", "1000000"},    {"ZHGTRADER", "T10101"},
+      {"TYPE", "23"},          {"RESULT", "成功"},       {"FIRST_SUM", "1000000.00"},
+      {"ZHGSUM", "1000000.00"}, {"YHGSUM", "1000000.00"},    {"ZHGTRADER", "T10101"},
       {"ZHGACCOUNT", "A101000001"}, {"YHGTRADER", "T10201"}, {"YHGACCOUNT", "B102000001"},
       {"BOND_NUM", "019101,1000*"}, {"SETTLE_NO", "JS" + deal}};
   for (const auto& [field, value] : shown) EXPECT_EQ(GetRootAttribute(first, field, ""), value) << field;
@@ -344,7 +362,15 @@ TEST_F(TriPartyFlows, ASettledContractIsInTheSettlementResultsOfBothFirms) {
     for (int r = results->Grid->FirstDataRow; !results->Grid->IsEmpty() && r < results->Grid->RowCount(); ++r)
       if (RowAttr(results->Grid, r, "EXCENO") == deal) {
         types.push_back(RowAttr(results->Grid, r, "TYPE"));
-        if (types.back() == "30") EXPECT_EQ(RowAttr(results->Grid, r, "YHGSUM"), "1000479.45");
+        if (types.back() == "30") {
+          // the termination's terms, not the contract's 3.500 % for 30 days to 2024-03-31
+          const AnsiString today = sim->Clock().TodayIso();
+          std::vector<AnsiString> terms;
+          for (const char* f : {"RATE", "DATELIMIT", "HG_ACTUAL_DATE", "HGEND_DATE", "BQJSLX", "DQJS_SUM", "ZHGSUM", "YHGSUM"})
+            terms.push_back(RowAttr(results->Grid, r, f));
+          EXPECT_EQ(terms, (std::vector<AnsiString>{"2.500", "0", "0", today, "0.00", "1000479.45", "1000479.45",
+                                                    "1000479.45"}));
+        }
       }
     if (!results->Paging->BtnNextPage->isEnabled()) break;
     results->Paging->BtnNextPage->click();

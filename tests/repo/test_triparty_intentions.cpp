@@ -2,6 +2,8 @@
 // and the entry with its checks, its request and the list reloaded afterwards.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -67,7 +69,7 @@ TEST_F(TriPartyIntentions, ListShowsTheFirmsQuotesAndWithdrawsTheSelectedOne) {
   EXPECT_EQ(FromGbk(g->GetCell(4, g->FirstDataRow)), u"正回购");
   EXPECT_EQ(g->GetCell(7, g->FirstDataRow), "");  // an amount of 0 shows empty
   (*quiet)->Clear();
-  list->TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list->Button("TeThemeButton3"), Qt::LeftButton);
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
   // Spaces around values do not reach the grid; a record of another field count is left out.
   list->ShowReply(" 1 ~2024-01-03~09:00:00~S~7~2~0~A1~11001~01,~名~T10101~0^bad~row^2~d~t~B~1~1~5~A~U~01,~N~T~0");
@@ -80,10 +82,10 @@ TEST_F(TriPartyIntentions, ListShowsTheFirmsQuotesAndWithdrawsTheSelectedOne) {
   EXPECT_EQ(g->OptionsSet().RowSelectedBack, g->GetCell(4, g->FirstDataRow + 1) == "逆回购" ? 0x008000 : 0x0000FF);
   // Cancel in the question sends nothing; OK sends the number and removes the row.
   (*quiet)->SetAnswer(MessageCancel);
-  list->TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list->Button("TeThemeButton3"), Qt::LeftButton);
   EXPECT_TRUE(Sent("1171").empty());
   (*quiet)->SetAnswer(MessageOk);
-  list->TeThemeButton3Click(nullptr);
+  QTest::mouseClick(list->Button("TeThemeButton3"), Qt::LeftButton);
   auto sent = Sent("1171");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, no + "~");

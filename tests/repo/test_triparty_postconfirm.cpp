@@ -189,12 +189,12 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     answer->btn_commit->click();
     ASSERT_EQ(Sent(m.confirm).size(), 2u);
     ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_NE(boxes->Boxes().back().text.find(m.ended), AnsiString::npos) << boxes->Boxes().back().text;
+    EXPECT_EQ(boxes->Boxes().back().text, m.ended);
     EXPECT_GE(gridinput::RowOfField(g, "REQUESTNO", third), 0);
     QTest::mouseClick(answer->btn_close, Qt::LeftButton);
     ASSERT_TRUE(Until([&] { return !answer; }));
     // zuser's next declaration on it is refused alike.
-    EXPECT_NE(Post(m.declare, m.msg).find(m.ended), AnsiString::npos);
+    EXPECT_EQ(Post(m.declare, m.msg), "!!!E" + AnsiString(m.declare) + ":" + m.ended);
   }
 }
 
@@ -314,8 +314,7 @@ TEST_F(TriPartyPostConfirm, TheSimulatorRefusesDeclarationsItCannotTake) {
   const size_t terminations = sim->GetTable("sfterminations").rows.size();
   for (const Case& c : cases) {
     const AnsiString reply = Post(c.cmd, c.msg);
-    EXPECT_EQ(reply.rfind("!!!", 0), 0u) << c.cmd << " " << reply;
-    EXPECT_NE(reply.find(c.reason), AnsiString::npos) << c.cmd << " " << reply;
+    EXPECT_EQ(reply, "!!!E" + AnsiString(c.cmd) + ":" + c.reason) << c.cmd;
   }
   EXPECT_EQ(sim->GetTable("sfterminations").rows.size(), terminations);  // none of them stored
 }

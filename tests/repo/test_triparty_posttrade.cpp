@@ -2,7 +2,12 @@
 // participant 101 logged in: the open contracts of 3147 per operation, the own declarations
 // and their cancel, the entries' numbers, checks and requests.
 #include <QCoreApplication>
+#include <QDate>
 #include <QEvent>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
 
 #include "grid_input.h"
 #include "OpenWindow.h"
@@ -105,7 +110,8 @@ TEST_F(TriPartyPostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaratio
     int expected = 0;
     for (const auto& row : contracts.rows)
       expected += (contracts.Value(row, "B_COMPANYID") == "101" || contracts.Value(row, "S_COMPANYID") == "101") &&
-                  contracts.Value(row, "MATURE_STATUS") == m.status && exsim::ContractOpenFor(contracts.Value(row, "OPS"), m.kind);
+                  contracts.Value(row, "STATE").empty() && contracts.Value(row, "MATURE_STATUS") == m.status &&
+                  exsim::ContractOpenFor(contracts.Value(row, "OPS"), m.kind);
     ASSERT_GT(expected, 1);
     ASSERT_EQ(DataRows(w->Grid), expected);
     // The rows carry their fields at their places: DIR the own side, OLDMEMO only in the
@@ -393,3 +399,40 @@ TEST_F(TriPartyPostTrade, ARepurchaseDueTodaySettlesAndAnotherWaits) {
 }
 
 }  // namespace
+
+// zuser's rollover declarations that the scenario states, as his rollover manager lists them:
+// each new interest is its new amount at its new rate for its days held, and its maturity
+// amount the amount and the interest; the declarations differ in their terms.
+TEST_F(TriPartyPostTrade, TheScenariosRolloverDeclarationsReadTheirInterestFromTheirTerms) {
+  auto* w = qobject_cast<TContractManageForm*>(OpenOrActivateWindow(
+      TSFMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TSFMaturityContinueManage()); }, true,
+      false));
+  ASSERT_NE(w, nullptr);
+  ASSERT_GE(DataRows(w->Grid2), 2);
+  auto yuan = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", std::round(v * 100.0) / 100.0);
+    return AnsiString(buf);
+  };
+  auto day = [](const AnsiString& iso) { return QDate::fromString(QString::fromStdString(iso), QStringLiteral("yyyy-MM-dd")); };
+  std::set<AnsiString> terms;
+  int waiting = 0;
+  for (int r = w->Grid2->FirstDataRow; r < w->Grid2->RowCount(); ++r) {
+    const AnsiString d = w->Grid2->RowRecord(r);
+    auto v = [&](const char* name) { return GetRootAttribute(d, name, ""); };
+    SCOPED_TRACE(v("SB_NO"));
+    const double amount = std::atof(v("NHG_CHENGJIAO").c_str()), rate = std::atof(v("NHG_RATE").c_str());
+    const long days = std::atol(v("NTAKE_DATE").c_str());
+    EXPECT_EQ(day(v("NEXEC_DATE")).daysTo(day(v("NEND_DATE"))), std::atol(v("NHG_TERM").c_str()));
+    EXPECT_EQ(day(v("NEXEC_DATE")).daysTo(day(v("NSETTLE_DATE"))), days);
+    const AnsiString interest = yuan(amount * rate / 100.0 * days / 365.0);
+    EXPECT_EQ(v("INTEREST"), interest);
+    EXPECT_EQ(v("NSETTLE_AMOUNT"), yuan(amount + std::atof(interest.c_str())));
+    terms.insert(v("NHG_RATE") + "/" + v("NHG_TERM"));
+    waiting += v("SB_STATUS") == "0";
+  }
+  EXPECT_GT(waiting, 0);
+  EXPECT_GT(terms.size(), 1u);
+  w->close();
+  DeleteClosedForms();
+}

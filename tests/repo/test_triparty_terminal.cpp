@@ -97,11 +97,11 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   confirm->ACCOUNTID->SetText("B102000001");
   EXPECT_EQ(confirm->edtUserName->Text(), "南山银行");
   const AnsiString confirmed = confirm->RequestNo, rejected = reject->RequestNo;
-  confirm->btn_commitClick(nullptr);
+  QTest::mouseClick(confirm->btn_commit, Qt::LeftButton);
   auto sent = Sent("1174");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "12001~B102000001~" + confirmed + "~S~南山银行~~~~");
-  reject->btn_commitClick(nullptr);
+  QTest::mouseClick(reject->btn_commit, Qt::LeftButton);
   sent = Sent("1175");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, rejected + "~");
@@ -134,7 +134,7 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   ASSERT_TRUE(confirm);
   confirm->ACCOUNTID->SetText("B102000001");
   boxes->Clear();
-  confirm->btn_commitClick(nullptr);
+  QTest::mouseClick(confirm->btn_commit, Qt::LeftButton);
   ASSERT_EQ(boxes->Boxes().back().text, "确认成功！");
   const exsim::Table deals = sim->GetTable("sfdeals");
   const AnsiString deal = exsim::Trim(deals.Value(deals.rows.back(), "EXECNO"));
@@ -155,7 +155,12 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
       QTest::mouseClick(query->QueryButton, Qt::LeftButton);
     }
     ledger::TermsView v{view, {}};
-    const int row = gridinput::RowOfField(g, manager ? "EXEC_NO" : "EXECNO", deal);
+    int row = gridinput::RowOfField(g, manager ? "EXEC_NO" : "EXECNO", deal);
+    // the query's later pages, as the trader turns them, until the deal is shown
+    while (row <= 0 && query && query->Paging->BtnNextPage->isEnabled()) {
+      QTest::mouseClick(query->Paging->BtnNextPage, Qt::LeftButton);
+      row = gridinput::RowOfField(g, "EXECNO", deal);
+    }
     if (row <= 0) return v;
     for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(GetRootAttribute(g->RowRecord(row), attr, ""));
     return v;
