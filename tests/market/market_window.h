@@ -1,15 +1,32 @@
 // The market window as a logged-in trader reaches it: 成交行情 from the menu, shown with its
-// quote tab in front.
+// quote tab in front; an entry of its security list chosen in the dropped list, an item of a
+// grid's context menu clicked.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "frmTradeForm.h"
 #include "wait.h"
 
-// The resident market window of the logged-in terminal's main form, opened from the menu;
-// null when the menu has no 成交行情 or the window does not show.
+// Tab index of a tab widget clicked on its tab bar; false when it did not come to the front.
+inline bool ClickTab(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  return tabs->currentIndex() == index;
+}
+
+// The resident market window of the logged-in terminal's main form, opened from the menu with
+// its quote tab clicked to the front; null when the menu has no 成交行情 or the window does not
+// show.
 template <class MainForm>
 TTradeForm* OpenMarketFromMenu(MainForm& form) {
   auto* market = qobject_cast<TTradeForm*>(form.ResidentWindow("TTradeForm"));
@@ -17,6 +34,36 @@ TTradeForm* OpenMarketFromMenu(MainForm& form) {
   if (!market || !item) return nullptr;
   item->trigger();
   if (!testwait::Until([market] { return market->isVisible(); })) return nullptr;
-  market->tc_market->setCurrentIndex(0);
-  return market;
+  return ClickTab(market->tc_market, 0) ? market : nullptr;
+}
+
+// Entry item of a drop-down list chosen with the pointer: the arrow clicked, the entry clicked in
+// the dropped list; false when the list did not drop or did not take the click.
+inline bool ChooseInList(QComboBox* box, int item) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(box);
+  const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+  QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+  QAbstractItemView* list = box->view();
+  if (!testwait::Until([&] { return list->isVisible(); })) return false;
+  const QModelIndex index = list->model()->index(item, box->modelColumn());
+  list->scrollTo(index);
+  // a dropped list ignores a release within a double click's time of its opening: the pointer
+  // rests on the entry and the click is repeated until the list takes it
+  const QPoint at = list->visualRect(index).center();
+  QTest::mouseMove(list->viewport(), at);
+  return testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
+                               [&] { return !list->isVisible(); }) &&
+         box->currentIndex() == item;
+}
+
+// The item clicked in the context menu that stands open; false when no open menu offers it.
+inline bool ClickMenuItem(QAction* item) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(top);
+    if (!menu || !menu->isVisible() || !menu->actions().contains(item) || !item->isVisible()) continue;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
+  }
+  return false;
 }

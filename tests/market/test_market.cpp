@@ -1,17 +1,18 @@
-// The market window and the trend chart, offscreen: the pushed batches through the window's
-// handlers and what its grids show; the trend arithmetic as tables; and, in a logged-in
-// terminal, the menu codes and the push routes.
+// The market window and the trend chart of a logged-in terminal: the batches the exchange pushes
+// and what the window's grids show, its filter and context menus used as the trader uses them;
+// the trend arithmetic as tables; the menu codes and the push routes.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCandlestickSeries>
 #include <QLineSeries>
-#include <QFile>
 #include <QMenu>
 
+#include <fstream>
 #include <map>
 
 #include "BaseData.h"
+#include "ForceCancel.h"
 #include "HttpParameter.h"
 #include "Messages.h"
 #include "TextFields.h"
@@ -28,16 +29,12 @@
 #include "frmTrendChartForm.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "market_window.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-AnsiString ReadFile(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : AnsiString();
-}
 
 // A market-information record of 26 fields.
 AnsiString MarketQuote(const AnsiString& code, const AnsiString& name = "券", const AnsiString& price = "100.1234",
@@ -62,61 +59,109 @@ AnsiString Attr(TXMLGrid* g, const char* field) {
   return GetRootAttribute(g->GetRecordsWhere("STOCK_CODE", "100001"), field, "?");
 }
 
-class Market : public ::testing::Test {
+// The market window of a logged-in terminal, opened from the menu. The exchange lists, after the
+// scenario's securities, forty general ones of its own (100001 to 100040, 券0 to 券39) and a
+// deleted one (400001); the records reach the window as the exchange pushes them.
+class Market : public TerminalTest {
  protected:
+  void Configure(exsim::Options&) override {
+    std::ofstream list(scenario + "/securities.txt", std::ios::app);
+    // the scenario's files are written in UTF-8
+    auto line = [&](const std::string& code, const QString& title, const char* status) {
+      const std::string name = title.toStdString();
+      list << code << "~" << name << "~01~Y~" << status << "~2029-01-02~3.25~100~" << code << "A~" << name
+           << "A~1~1~~~~~N~3.10~3.20~~100.00~~\n";
+    };
+    for (int i = 0; i < 40; ++i) line(std::to_string(100001 + i), u"券"_s + QString::number(i), "N");
+    line("400001", u"停用"_s, "D");
+  }
   void SetUp() override {
-    ResetClientSettings();
-    // The code tables with the market's own, as the simulator merges them.
-    std::string tables = ReadFile(std::string(EXSIM_DEFAULT_SCENARIO) + "/codetables.xml");
-    tables.insert(tables.rfind("</Root>"), ReadFile(std::string(EXSIM_DEFAULT_SCENARIO) + "/codetables/market.xml"));
-    BaseData().Load(ToGbk(QString::fromStdString(tables)));
-    AnsiString list;
-    for (int i = 0; i < 40; ++i) list += std::to_string(100001 + i) + "~券" + std::to_string(i) + "~01~Y~N^";
-    list += "200001~回购~05~N~N^300001~三方~10~N~N^400001~停用~01~N~D^500001~ETF~24~N~N";
-    InitData.BondList() = list;
-    ServerDate = "2024-01-03";
-    ServerDateTime = "2024-01-03 14:00:00";
-    cancelled.clear();
-    TTradeForm::CancelledTrades() = [this] { return &cancelled; };
-    w = std::make_unique<TTradeForm>();
+    TerminalTest::SetUp();
+    LogIn("zuser", "zpass");
+    ASSERT_NE(w = OpenMarketFromMenu(*form), nullptr);
+    // the exchange's clock: 14:00 of the scenario's trading day
+    sim->Push(2000, "20240102140000");
+    ASSERT_TRUE(Until([] { return ServerDate == "2024-01-02"; }));
   }
   void TearDown() override {
-    w.reset();
-    TTradeForm::CancelledTrades() = {};
+    MarketForceCancels().Clear();
+    TerminalTest::TearDown();
   }
   AnsiString Batch(int from, int count) {
     AnsiString t;
     for (int i = 0; i < count; ++i) t += (i ? "^" : "") + MarketQuote(std::to_string(100001 + from + i));
     return t;
   }
+  // The exchange's push on channel, waited for until done holds.
+  bool PushUntil(int channel, const AnsiString& payload, const std::function<bool()>& done) {
+    sim->Push(channel, payload);
+    return Until(done);
+  }
+  bool Choose(const AnsiString& entry) {
+    const int item = w->BONDID->Items.IndexOf(entry);
+    return item >= 0 && ChooseInList(w->BONDID, item);
+  }
+  // The grid's context menu asked for at a cell (row 0: its title), its tab in front, each time
+  // with the pointer coming from the grid's corner.
+  void AskMenu(TXMLGrid* g, int col, int row) {
+    for (int i = 0; i < w->tc_market->count(); ++i)
+      if (w->tc_market->widget(i)->isAncestorOf(g)) ASSERT_TRUE(ClickTab(w->tc_market, i));
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
+    if (row == 0)
+      gridinput::ContextMenuAtTitle(g, col);
+    else
+      gridinput::ContextMenuAt(g, col, row);
+  }
+  static void CloseMenus() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<QMenu*>(top)) top->hide();
+  }
+  // 按收益率显示 / 按价格显示 from the quote grid's context menu.
+  bool SwitchShowType() {
+    AskMenu(w->HQXMLGrid, 2, 1);
+    const bool clicked = ClickMenuItem(w->ShowType);
+    CloseMenus();
+    return clicked;
+  }
   ScopedMessageRecorder quiet;
-  std::map<long long, AnsiString> cancelled;
-  std::unique_ptr<TTradeForm> w;
+  TTradeForm* w = nullptr;
 };
 
+// The scenario's trading day, as the exchange's clock states it.
+constexpr int kScenarioDay = 20240102;
+
 TEST_F(Market, SecurityListFillsFilterAndProducts) {
-  // 40 general securities after the first item; the repo, tri-party, deleted and product 24
-  // securities are not offered.
-  EXPECT_EQ(w->BONDID->Items.Count(), 41);
+  // The general securities after the first item, the scenario's before the exchange's forty;
+  // the repo (209901), tri-party (209907), product 12 and 24 and the deleted securities are
+  // not offered.
+  EXPECT_EQ(w->BONDID->Items.Count(), 56);
   EXPECT_EQ(w->BONDID->Items[0], "显示30条");
-  EXPECT_EQ(w->BONDID->Items[1], "100001  券0");
-  EXPECT_EQ(ProductCodes()["200001"], "05");
+  EXPECT_EQ(w->BONDID->Items[1], "019001  24国债01");
+  EXPECT_EQ(w->BONDID->Items[16], "100001  券0");
+  EXPECT_EQ(w->BONDID->Items[55], "100040  券39");
+  for (int i = 0; i < w->BONDID->Items.Count(); ++i)
+    for (const char* code : {"209901", "209907", "159901", "155001", "400001"})
+      EXPECT_NE(w->BONDID->Items[i].substr(0, 6), code) << i;
+  EXPECT_EQ(ProductCodes()["209901"], "05");
   EXPECT_EQ(ProductCodes()["400001"], "01");
   EXPECT_EQ(w->Caption(), "行情信息-价格");
 }
 
 TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
-  w->MarkInfoMsg(Batch(0, 40) + "^" + MarketQuote("200001") + "^" + MarketQuote("300001") + "^" + MarketQuote("999999"));
+  ASSERT_TRUE(PushUntil(2001, Batch(0, 40) + "^" + MarketQuote("209901") + "^" + MarketQuote("209907") + "^" +
+                                  MarketQuote("999999"),
+                        [&] { return w->QuoteRecords.size() == 43; }));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(w->DefaultCodes.size(), 30u);
   EXPECT_EQ(w->DefaultCodes.count("100030"), 1u);
   EXPECT_EQ(w->DefaultCodes.count("100031"), 0u);
   EXPECT_EQ(w->HQHGXMLGrid->ShownCount, 1);
-  EXPECT_EQ(Col(w->HQHGXMLGrid, "STOCK_CODE", 1), "200001");
+  EXPECT_EQ(Col(w->HQHGXMLGrid, "STOCK_CODE", 1), "209901");
   EXPECT_EQ(w->SFHGXMLGrid->ShownCount, 1);
-  EXPECT_EQ(Col(w->SFHGXMLGrid, "STOCK_CODE", 1), "300001");
+  EXPECT_EQ(Col(w->SFHGXMLGrid, "STOCK_CODE", 1), "209907");
   // A later batch updates only the default securities; new ones show only when chosen.
-  w->MarkInfoMsg(MarketQuote("100035") + "^" + MarketQuote("100002", "券", "101.5") + "^" + MarketQuote("888888"));
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100035") + "^" + MarketQuote("100002", "券", "101.5") + "^" + MarketQuote("888888"),
+                        [&] { return w->QuoteRecords.size() == 44; }));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(GetRootAttribute(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "100002"), "CURRENT_PRICE", ""), "101.5");
   EXPECT_TRUE(w->HQXMLGrid->GetRecordsWhere("STOCK_CODE", "888888") == "<Record/>");
@@ -124,13 +169,14 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
   EXPECT_EQ(w->QuoteRecords.size(), 44u);
   EXPECT_EQ(w->QuoteMap.size(), 44u);
   // The filter shows only the chosen security, also in the next batch; the repo grids keep theirs.
-  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("100035  券34"));
+  ASSERT_TRUE(Choose("100035  券34"));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
-  w->MarkInfoMsg(MarketQuote("100035", "券", "99.9") + "^" + MarketQuote("100001") + "^" + MarketQuote("200001", "券", "98"));
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100035", "券", "99.9") + "^" + MarketQuote("100001") + "^" + MarketQuote("209901", "券", "98"),
+                        [&] { return Col(w->HQHGXMLGrid, "CURRENT_PRICE", 1) == "98"; }));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
   EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "99.9");
   EXPECT_EQ(Col(w->HQHGXMLGrid, "CURRENT_PRICE", 1), "98");
-  w->BONDID->SetItemIndex(0);
+  ASSERT_TRUE(ChooseInList(w->BONDID, 0));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 1), "100001");
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 30), "100030");
@@ -139,7 +185,8 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
 // The exchange's first batch names a security again (its market after a deal): the later record
 // updates the row taken, and the thirty places go to thirty securities.
 TEST_F(Market, FirstBatchCountsASecurityNamedTwiceOnce) {
-  w->MarkInfoMsg(Batch(0, 29) + "^" + MarketQuote("100001", "券", "101.25") + "^" + Batch(29, 2));
+  ASSERT_TRUE(PushUntil(2001, Batch(0, 29) + "^" + MarketQuote("100001", "券", "101.25") + "^" + Batch(29, 2),
+                        [&] { return w->QuoteRecords.size() == 31; }));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(w->DefaultCodes.size(), 30u);
   EXPECT_EQ(w->DefaultCodes.count("100030"), 1u);
@@ -150,7 +197,7 @@ TEST_F(Market, FirstBatchCountsASecurityNamedTwiceOnce) {
 TEST_F(Market, QuoteConversionsAndNameCut) {
   // "中文名称很长的债券名字" is 22 GBK bytes: the name keeps 8 whole characters.
   const AnsiString name = ToGbk(u"中文名称很长的债券名字"_s);
-  w->MarkInfoMsg(MarketQuote("100001", "A" + name, "100.1235"));
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100001", "A" + name, "100.1235"), [&] { return w->QuoteMap.count("100001"); }));
   const TStockQuote& q = w->QuoteMap.at("100001");
   EXPECT_STREQ(q.Code, "100001");
   EXPECT_EQ(AnsiString(q.Name), "A" + name.substr(0, 14));
@@ -162,68 +209,76 @@ TEST_F(Market, QuoteConversionsAndNameCut) {
   EXPECT_EQ(q.OpenTime, 93000);
   EXPECT_EQ(q.CloseTime, 150000);
   const TStockHistory today = market::TodayRecord(q, TTradeForm::ServerDay());
-  EXPECT_EQ(today.Date, 20240103);
+  EXPECT_EQ(today.Date, kScenarioDay);
   EXPECT_EQ(today.Close, 100124);
 }
 
 TEST_F(Market, BadRecordsAreSkippedAndTheRestShown) {
   AnsiString badTime = MarketQuote("100002");
   badTime.replace(badTime.rfind("15:00"), 5, "xx");
-  w->MarkInfoMsg(MarketQuote("100001") + "^" + badTime + "^100003~short^" + MarketQuote("100004") + "^");
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100001") + "^" + badTime + "^100003~short^" + MarketQuote("100004") + "^",
+                        [&] { return w->HQXMLGrid->ShownCount == 2; }));
   EXPECT_EQ(w->SkippedRecords, 2);  // the trailing empty piece is nothing to log
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 2);
   EXPECT_EQ(w->QuoteRecords.count("100002"), 0u);
-  w->MarkDealMsg(MarketDeal("093015", "100001", 1) + "^0930~100001~x^" + MarketDeal("093016", "100001", 2) + "^" +
-                 MarketDeal("093017", "100001", 0).replace(0, 6, "0930aa"));
-  EXPECT_EQ(w->DealXMLGrid->ShownCount, 2);
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("093015", "100001", 1) + "^0930~100001~x^" + MarketDeal("093016", "100001", 2) + "^" +
+                                  MarketDeal("093017", "100001", 0).replace(0, 6, "0930aa"),
+                        [&] { return w->DealXMLGrid->ShownCount == 2; }));
   EXPECT_EQ(w->AllDeals.size(), 2u);
 }
 
 TEST_F(Market, ServerTextsStayValues) {
   const AnsiString hostile = "a\"b<c>&d";
-  w->MarkInfoMsg(MarketQuote("100001", hostile));
-  ASSERT_EQ(w->HQXMLGrid->ShownCount, 1);
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100001", hostile), [&] { return w->HQXMLGrid->ShownCount == 1; }));
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_NAME", 1), hostile);
-  w->MarkDealMsg(MarketDeal("093015", "100001", 1, "4", hostile));
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("093015", "100001", 1, "4", hostile), [&] { return w->CurbXMLGrid->ShownCount == 1; }));
   EXPECT_EQ(Col(w->DealXMLGrid, "STOCK_NAME", 1), hostile);
   EXPECT_EQ(Col(w->CurbXMLGrid, "STOCK_NAME", 1), hostile);
-  w->SFDealMsg("093015~300001~" + hostile + "~2.1~7~1000~9~1");
+  ASSERT_TRUE(PushUntil(2023, "093015~209907~" + hostile + "~2.1~7~1000~9~1", [&] { return w->SFDealXMLGrid->ShownCount == 1; }));
   EXPECT_EQ(Col(w->SFDealXMLGrid, "STOCK_NAME", 1), hostile);
 }
 
 TEST_F(Market, YieldSwitchAndValueDisplay) {
-  AnsiString r = MarketQuote("100001", "券", " 100. 5 ", "2.75");
-  w->MarkInfoMsg(r);
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100001", "券", " 100. 5 ", "2.75"), [&] { return w->HQXMLGrid->ShownCount == 1; }));
   EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "100.5");  // shown without blanks
-  w->ShowType->trigger();
+  ASSERT_TRUE(SwitchShowType());
   EXPECT_EQ(w->Caption(), "行情信息-收益率");
   EXPECT_EQ(w->ShowType->text(), u"按价格显示"_s);
   EXPECT_EQ(Col(w->HQXMLGrid, "OPEN_PRICE", 1), "2.75");
   EXPECT_EQ(Col(w->HQXMLGrid, "LAST_AVG", 1), "2.40");
   EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "2.6");
   EXPECT_EQ(w->HQXMLGrid->Columns()[w->HQXMLGrid->GridColumnOf(6)]->Title()->Caption(), "开盘价");
-  w->ShowType->trigger();
+  ASSERT_TRUE(SwitchShowType());
   EXPECT_EQ(w->Caption(), "行情信息-价格");
   EXPECT_EQ(Col(w->HQXMLGrid, "OPEN_PRICE", 1), "100.2");
+  // A value as pushed, in its place of a quote record, and as its cell shows it: a text column
+  // shows a "0" as it came.
   const struct {
     const char* field;
+    int at;
     const char* in;
     const char* shown;
-  } cases[] = {{"BEST_BUY", "", "-"},       {"BEST_BUY", "0.000", "-"}, {"BEST_BUY", "abc", "-"},
-               {"BEST_BUY", " 1 01 ", "101"}, {"STOCK_NAME", "", ""},    {"OPEN_TIME", "0", "0"}};
+  } cases[] = {{"BEST_BUY", 2, "", "-"},        {"BEST_BUY", 2, "0.000", "-"}, {"BEST_BUY", 2, "abc", "-"},
+               {"BEST_BUY", 2, " 1 01 ", "101"}, {"STOCK_NAME", 1, "", ""},     {"STOCK_NAME", 1, "0", "0"}};
   for (const auto& c : cases) {
-    AnsiString v = c.in;
-    w->QuoteGridFormat(c.field, v);
-    EXPECT_EQ(v, c.shown) << c.field << " [" << c.in << "]";
+    SCOPED_TRACE(std::string(c.field) + " [" + c.in + "]");
+    std::vector<std::string> f = exsim::Split(MarketQuote("100001"), '~');
+    f[c.at] = c.in;
+    AnsiString record;
+    for (size_t i = 0; i < f.size(); ++i) record += (i ? "~" : "") + f[i];
+    // each case after a record that shows otherwise, so that its own is the one shown
+    ASSERT_TRUE(PushUntil(2001, MarketQuote("100001", "券", "100.7"), [&] { return Col(w->HQXMLGrid, "CURRENT_PRICE", 1) == "100.7"; }));
+    ASSERT_TRUE(PushUntil(2001, record, [&] { return Col(w->HQXMLGrid, "CURRENT_PRICE", 1) == "100.1234"; }));
+    EXPECT_EQ(Col(w->HQXMLGrid, c.field, 1), c.shown);
   }
 }
 
 TEST_F(Market, DealsRouteAndCapAndForceCancel) {
-  ProductCodes()["600001"] = "06";
+  // 136001 is of product 06 in the scenario's list.
   AnsiString batch;
   for (int i = 1; i <= 120; ++i) batch += (i > 1 ? "^" : "") + MarketDeal("10" + std::to_string(1000 + i).substr(1, 4), "100001", i);
-  batch += "^" + MarketDeal("143000", "100001", 500, "4") + "^" + MarketDeal("143100", "600001", 501, "5");
-  w->MarkDealMsg(batch);
+  batch += "^" + MarketDeal("143000", "100001", 500, "4") + "^" + MarketDeal("143100", "136001", 501, "5");
+  ASSERT_TRUE(PushUntil(2002, batch, [&] { return w->AllDeals.size() == 122; }));
   EXPECT_EQ(w->DealXMLGrid->ShownCount, 100);
   EXPECT_EQ(w->CurbXMLGrid->ShownCount, 1);
   EXPECT_EQ(Col(w->CurbXMLGrid, "TIME", 1), "14:30:00");
@@ -232,51 +287,45 @@ TEST_F(Market, DealsRouteAndCapAndForceCancel) {
   // Agreement trades do not reach the charts.
   EXPECT_EQ(w->DealMap.at("100001").size(), 120u);
   const TStockDeal& d = w->DealMap.at("100001").front();
-  EXPECT_EQ(d.Date, 20240103);
+  EXPECT_EQ(d.Date, kScenarioDay);
   EXPECT_EQ(d.Time, 100001);
   EXPECT_EQ(d.NetPrice, 100123);
   EXPECT_EQ(d.Yield, 23457);
   EXPECT_EQ(d.Amount, 100124);
   EXPECT_EQ(d.TradeNo, 1);
-  // A force-cancelled deal leaves the each-deal grid at the next batch; older deals fill up.
-  cancelled[501] = "501";
-  cancelled[500] = "0";  // "0" cancels nothing
-  w->MarkDealMsg(MarketDeal("143200", "100001", 502, "3"));
+  // A force-cancelled deal leaves the each-deal grid at the next batch; older deals fill up. An
+  // item "0" cancels nothing.
+  sim->Push(2003, "501^0");
+  ASSERT_TRUE(Until([] { return MarketForceCancels().deals.count(501) == 1; }));
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("143200", "100001", 502, "3"), [&] { return w->AllDeals.size() == 123; }));
   EXPECT_EQ(w->DealXMLGrid->ShownCount, 100);
   EXPECT_TRUE(w->DealXMLGrid->GetRecordsWhere("TRADENO", "501") == "<Record/>");
   EXPECT_FALSE(w->DealXMLGrid->GetRecordsWhere("TRADENO", "500") == "<Record/>");
   EXPECT_EQ(BaseData().GetCaption("ZBCJ_TYPE", "3", "?") != "?", true);
   // An empty batch changes nothing.
-  w->MarkDealMsg("");
-  EXPECT_EQ(w->AllDeals.size(), 123u);
+  sim->Push(2002, "");
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("143300", "100001", 503, "3"), [&] { return w->AllDeals.size() >= 124; }));
+  EXPECT_EQ(w->AllDeals.size(), 124u);
 }
 
 TEST_F(Market, TriPartyDealsKeepTheNewestHundred) {
   AnsiString batch;
   for (int i = 0; i < 105; ++i) batch += (i ? "^" : "") + AnsiString("0930") + (i < 10 ? "0" : "") +
-                                         std::to_string(i % 60) + "~300001~三方~2.1~7~1000~" + std::to_string(i) + "~1";
-  w->SFDealMsg(batch + "^0");
+                                         std::to_string(i % 60) + "~209907~三方~2.1~7~1000~" + std::to_string(i) + "~1";
+  ASSERT_TRUE(PushUntil(2023, batch + "^0", [&] { return w->SFDeals.size() == 106; }));
   EXPECT_EQ(w->SFDealXMLGrid->ShownCount, 100);
-  EXPECT_EQ(w->SFDeals.size(), 106u);
   EXPECT_TRUE(w->SFDealXMLGrid->GetRecordsWhere("TRADENO", "4") == "<Record/>");
   EXPECT_FALSE(w->SFDealXMLGrid->GetRecordsWhere("TRADENO", "5") == "<Record/>");
 }
 
 TEST_F(Market, SecurityInfoItemFollowsThePointer) {
-  w->show();
   auto ask = [this](TXMLGrid* g, int col, int row) {
-    for (int i = 0; i < w->tc_market->count(); ++i)
-      if (w->tc_market->widget(i)->isAncestorOf(g)) w->tc_market->setCurrentIndex(i);
-    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));  // each move from the corner
-    if (row == 0)
-      gridinput::ContextMenuAtTitle(g, col);
-    else
-      gridinput::ContextMenuAt(g, col, row);
-    for (QMenu* m : w->findChildren<QMenu*>()) m->hide();
+    AskMenu(g, col, row);
+    CloseMenus();
   };
   ask(w->HQXMLGrid, 2, 1);  // an empty grid
   EXPECT_FALSE(w->BoqInfo->isVisible());
-  w->MarkInfoMsg(MarketQuote("100001"));
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100001"), [&] { return w->HQXMLGrid->ShownCount == 1; }));
   ask(w->HQXMLGrid, 2, 1);
   EXPECT_TRUE(w->BoqInfo->isVisible());
   EXPECT_EQ(w->HQXMLGrid->cursor().shape(), Qt::WhatsThisCursor);
@@ -284,33 +333,36 @@ TEST_F(Market, SecurityInfoItemFollowsThePointer) {
   EXPECT_FALSE(w->BoqInfo->isVisible());
   ask(w->HQXMLGrid, 2, 0);
   EXPECT_FALSE(w->BoqInfo->isVisible());
-  w->MarkDealMsg(MarketDeal("093015", "100001", 1));
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("093015", "100001", 1), [&] { return w->DealXMLGrid->ShownCount == 1; }));
   ask(w->DealXMLGrid, 3, 1);  // the deal grids' short name is column 3
   EXPECT_TRUE(w->BoqInfo_eachdeal->isVisible());
 }
 
 TEST_F(Market, SelectionFeedsTheTrendChart) {
-  TTrendChartForm chart;
-  w->MarkInfoMsg(MarketQuote("100001", "券A"));
-  w->MarkDealMsg(MarketDeal("100215", "100001", 1) + "^" + MarketDeal("100710", "100001", 2));
+  auto* chart = qobject_cast<TTrendChartForm*>(form->ResidentWindow("TTrendChartForm"));
+  ASSERT_NE(chart, nullptr);
+  form->GetMenuByKey("FSZS")->trigger();
+  ASSERT_TRUE(Until([chart] { return chart->isVisible(); }));
+  ASSERT_TRUE(PushUntil(2001, MarketQuote("100001", "券A"), [&] { return w->HQXMLGrid->ShownCount == 1; }));
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("100215", "100001", 1) + "^" + MarketDeal("100710", "100001", 2),
+                        [&] { return w->DealXMLGrid->ShownCount == 2; }));
   ASSERT_TRUE(gridinput::ClickKey(w->HQXMLGrid, "100001"));
   EXPECT_EQ(w->SelectedCode, "100001");
-  EXPECT_EQ(chart.Code, "100001");
-  EXPECT_EQ(chart.Caption(), "券A 100001");
-  EXPECT_EQ(chart.DayText(), "2024-01-03");
+  EXPECT_EQ(chart->Code, "100001");
+  EXPECT_EQ(chart->Caption(), "券A 100001");
+  EXPECT_EQ(chart->DayText(), "2024-01-02");
   // The open point, the two deals, the flat point before the second, and the line to 14:00.
-  ASSERT_EQ(chart.chrtMiniTrend->Shown.price.size(), 5u);
-  EXPECT_EQ(chart.chrtMiniTrend->Shown.price[0].x, 9 * 3600 + 30 * 60);
-  EXPECT_EQ(chart.chrtMiniTrend->Shown.price[2].x, 10 * 3600 + 6 * 60);
-  EXPECT_EQ(chart.chrtMiniTrend->Shown.price[4].x, 12 * 3600 + 30 * 60);  // 14:00 on the compressed axis
-  EXPECT_EQ(chart.chrtMiniTrend->TimeLabel(12 * 3600 + 30 * 60), "14:00");
+  ASSERT_EQ(chart->chrtMiniTrend->Shown.price.size(), 5u);
+  EXPECT_EQ(chart->chrtMiniTrend->Shown.price[0].x, 9 * 3600 + 30 * 60);
+  EXPECT_EQ(chart->chrtMiniTrend->Shown.price[2].x, 10 * 3600 + 6 * 60);
+  EXPECT_EQ(chart->chrtMiniTrend->Shown.price[4].x, 12 * 3600 + 30 * 60);  // 14:00 on the compressed axis
+  EXPECT_EQ(chart->chrtMiniTrend->TimeLabel(12 * 3600 + 30 * 60), "14:00");
   // The break position reads the afternoon open.
-  EXPECT_EQ(chart.chrtMiniTrend->TimeLabel(11 * 3600 + 30 * 60), "13:00");
-  EXPECT_EQ(chart.chrtMiniTrend->TrendSeries->count(), 5);
-  EXPECT_EQ(chart.chrtMiniTrend->VolumeSeries->count(), 2);
+  EXPECT_EQ(chart->chrtMiniTrend->TimeLabel(11 * 3600 + 30 * 60), "13:00");
+  EXPECT_EQ(chart->chrtMiniTrend->TrendSeries->count(), 5);
+  EXPECT_EQ(chart->chrtMiniTrend->VolumeSeries->count(), 2);
   // The next deal batch redraws the shown security.
-  w->MarkDealMsg(MarketDeal("133000", "100001", 3));
-  EXPECT_EQ(chart.chrtMiniTrend->VolumeSeries->count(), 3);
+  ASSERT_TRUE(PushUntil(2002, MarketDeal("133000", "100001", 3), [&] { return chart->chrtMiniTrend->VolumeSeries->count() == 3; }));
 }
 
 // ---- The trend arithmetic.
@@ -456,12 +508,15 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
   sim->Push(2001, MarketQuote(code));
   EXPECT_TRUE(Until([market] { return market->QuoteMap.size() == 1; }));
-  // 即时行情 opens the multi-day chart of the selected security.
-  market->SelectedCode = code;
+  // 即时行情 opens the multi-day chart of the security selected in 成交行情.
+  ASSERT_EQ(OpenMarketFromMenu(*form), market);
+  ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, code));
   form->GetMenuByKey("JSHQ")->trigger();
   EXPECT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
-  if (DealChartForm) DealChartForm->hide();
-  market->SelectedCode.clear();
+  if (DealChartForm) {
+    EXPECT_EQ(DealChartForm->Code, code);
+    DealChartForm->hide();
+  }
   sim->Push(2002, MarketDeal("093015", code, 77));
   EXPECT_TRUE(Until([market] { return market->DealXMLGrid->ShownCount == 1; }));
   sim->Push(2023, "093015~300001~三方~2.1~7~1000~9~1");
