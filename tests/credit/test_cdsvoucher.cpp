@@ -9,7 +9,7 @@
 #include "WindowManager.h"
 #include "gbk.h"
 #include "post_as.h"
-#include "typing.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ class CdsVoucher : public CdsTest {
     w->ACCOUNT->SetText("A101000001");
     w->FIRMID->SetText("11001");
     w->OTHERTRADER->SetText("T10201");
-    typing::TypeAndLeave(w->QTY, "1000");
-    typing::TypeAndLeave(w->PRICE, "100");
+    traderinput::TypeAndLeave(w->QTY, "1000");
+    traderinput::TypeAndLeave(w->PRICE, "100");
     return w;
   }
 };
@@ -150,7 +150,7 @@ TEST_F(CdsVoucher, TheEntryOffersTradableVouchersAndComputesTheAmounts) {
     TbsSkinEdit* left = w->*c.left;
     TbsSkinEdit* other = left == w->QTY ? w->PRICE : w->QTY;
     other->SetText(left == w->QTY ? c.price : c.qty);
-    typing::TypeAndLeave(left, left == w->QTY ? c.qty : c.price);
+    traderinput::TypeAndLeave(left, left == w->QTY ? c.qty : c.price);
     EXPECT_EQ(w->Capital->Text(), c.capital);
     EXPECT_EQ(w->expectAmount->Text(), c.amount);
     EXPECT_EQ(LastBox(), c.box);
@@ -227,7 +227,7 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
     CloseAll();
     Start("zuser");
     TVoucherTradeInput* w = Entry();
-    typing::TypeAndLeave(w->QTY, c.qty);
+    traderinput::TypeAndLeave(w->QTY, c.qty);
     // The price typed and committed at once, without leaving its field.
     w->PRICE->SetText(c.price);
     w->REQUESTNO->SetText(c.request);

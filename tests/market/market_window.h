@@ -3,18 +3,15 @@
 // grid's context menu clicked.
 #pragma once
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "frmTradeForm.h"
+#include "trader_input.h"
 #include "wait.h"
 
 // Tab index of a tab widget clicked on its tab bar; false when it did not come to the front.
@@ -35,26 +32,6 @@ TTradeForm* OpenMarketFromMenu(MainForm& form) {
   item->trigger();
   if (!testwait::Until([market] { return market->isVisible(); })) return nullptr;
   return ClickTab(market->tc_market, 0) ? market : nullptr;
-}
-
-// Entry item of a drop-down list chosen with the pointer: the arrow clicked, the entry clicked in
-// the dropped list; false when the list did not drop or did not take the click.
-inline bool ChooseInList(QComboBox* box, int item) {
-  QStyleOptionComboBox opt;
-  opt.initFrom(box);
-  const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
-  QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
-  QAbstractItemView* list = box->view();
-  if (!testwait::Until([&] { return list->isVisible(); })) return false;
-  const QModelIndex index = list->model()->index(item, box->modelColumn());
-  list->scrollTo(index);
-  // a dropped list ignores a release within a double click's time of its opening: the pointer
-  // rests on the entry and the click is repeated until the list takes it
-  const QPoint at = list->visualRect(index).center();
-  QTest::mouseMove(list->viewport(), at);
-  return testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
-                               [&] { return !list->isVisible(); }) &&
-         box->currentIndex() == item;
 }
 
 // The item clicked in the context menu that stands open; false when no open menu offers it.

@@ -99,7 +99,7 @@ class Market : public TerminalTest {
   }
   bool Choose(const AnsiString& entry) {
     const int item = w->BONDID->Items.IndexOf(entry);
-    return item >= 0 && ChooseInList(w->BONDID, item);
+    return item >= 0 && traderinput::ChooseRowInBox(w->BONDID, item);
   }
   // The grid's context menu asked for at a cell (row 0: its title), its tab in front, each time
   // with the pointer coming from the grid's corner.
@@ -176,7 +176,7 @@ TEST_F(Market, FirstBatchPicksThirtyAndRoutesRepoByProduct) {
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 1);
   EXPECT_EQ(Col(w->HQXMLGrid, "CURRENT_PRICE", 1), "99.9");
   EXPECT_EQ(Col(w->HQHGXMLGrid, "CURRENT_PRICE", 1), "98");
-  ASSERT_TRUE(ChooseInList(w->BONDID, 0));
+  ASSERT_TRUE(traderinput::ChooseRowInBox(w->BONDID, 0));
   EXPECT_EQ(w->HQXMLGrid->ShownCount, 30);
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 1), "100001");
   EXPECT_EQ(Col(w->HQXMLGrid, "STOCK_CODE", 30), "100030");

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemView>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "market_window.h"
 #include "scenario.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 #include "wait.h"
 
 namespace {
@@ -101,26 +101,7 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
   // row in 成交行情
   const AnsiString code = days.begin()->first;
   const Day& day = days.begin()->second;
-  int item = -1;
-  for (int i = 0; i < market->BONDID->count(); ++i)
-    if (ToGbk(market->BONDID->itemText(i)).rfind(code, 0) == 0) item = i;
-  ASSERT_GE(item, 0) << code;
-  QStyleOptionComboBox opt;
-  opt.initFrom(market->BONDID);
-  const QRect arrow =
-      market->BONDID->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, market->BONDID);
-  QTest::mouseClick(market->BONDID, Qt::LeftButton, {}, arrow.center());
-  QAbstractItemView* list = market->BONDID->view();
-  ASSERT_TRUE(Until([&] { return list->isVisible(); }));
-  const QModelIndex index = list->model()->index(item, market->BONDID->modelColumn());
-  list->scrollTo(index);
-  // a dropped list ignores a release within a double click's time of its opening: the pointer
-  // rests on the entry and the click is repeated until the list takes it
-  const QPoint at = list->visualRect(index).center();
-  QTest::mouseMove(list->viewport(), at);
-  ASSERT_TRUE(testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
-                                    [&] { return !list->isVisible(); }));
-  ASSERT_EQ(market->BONDID->currentIndex(), item);
+  ASSERT_TRUE(traderinput::ChooseInBox(market->BONDID, code));
   int row = -1;
   ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(market->HQXMLGrid, "STOCK_CODE", code)) >= 0; }));
   gridinput::ClickRow(market->HQXMLGrid, row);

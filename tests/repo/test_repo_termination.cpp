@@ -13,7 +13,7 @@
 
 #include "BaseData.h"
 #include "grid_input.h"
-#include "typing.h"
+#include "trader_input.h"
 #include "FloatFormat.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
@@ -81,7 +81,7 @@ TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) 
   ASSERT_NE(entry, nullptr);
   TTerminationManageAdd& w = *entry;
   ASSERT_EQ(w.Attr("EXEC_NO"), "50001");
-  ASSERT_TRUE(typing::Activate(&w));
+  ASSERT_TRUE(traderinput::Activate(&w));
   ASSERT_EQ(w.edtAdvanceTakeDay->Text(), "30");  // 2023-12-03 to the server date 2024-01-02
   EXPECT_EQ(w.edtOppTradeName->Text(), sim->scenario().FindTrader("quser")->name);
   struct Case {
@@ -94,16 +94,16 @@ TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) 
   };
   for (const Case& c : cases) {
     if (c.rate)
-      typing::TypeAndLeave(w.edtPurchaseRate, c.rate);
+      traderinput::TypeAndLeave(w.edtPurchaseRate, c.rate);
     else
-      typing::TypeAndLeave(w.edtActualSettleAmount, c.settle);
+      traderinput::TypeAndLeave(w.edtActualSettleAmount, c.settle);
     EXPECT_EQ(w.edtPurchaseRate->Text(), c.wantRate);
     EXPECT_EQ(w.edtActualSettleAmount->Text(), c.wantSettle);
     EXPECT_EQ(w.edtInterest->Text(), c.wantInterest);
   }
   // An amount not above the deal amount: one message, the derived fields emptied.
   (*quiet)->Clear();
-  typing::TypeAndLeave(w.edtActualSettleAmount, "10000000");
+  traderinput::TypeAndLeave(w.edtActualSettleAmount, "10000000");
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].text, "实际结算金额必须大于成交金额, 请重新输入！");
   EXPECT_EQ(w.edtActualSettleAmount->Text(), "");
@@ -139,7 +139,7 @@ TEST_F(RepoPostTradeWindows, ADeclarationIsSentForTheSelectedSideAndCancelledFro
     EXPECT_EQ(entry->edtAccountID->Text(), GetRootAttribute(record, repo ? "B_ACCOUNTID" : "S_ACCOUNTID", ""));
     EXPECT_EQ(entry->edtFirmID->Text(), GetRootAttribute(record, repo ? "B_FIRMID" : "S_FIRMID", ""));
     EXPECT_EQ(entry->edtOppTrade->Text(), GetRootAttribute(record, repo ? "S_TRADER" : "B_TRADER", ""));
-    typing::TypeAndLeave(entry->edtPurchaseRate, c.rate);
+    traderinput::TypeAndLeave(entry->edtPurchaseRate, c.rate);
     entry->addMemo->SetText("第一行\r\n第二行");
     (*quiet)->Clear();
     if (c.ask) {  // above 10 %: Cancel sends nothing

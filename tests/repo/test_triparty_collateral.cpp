@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "grid_input.h"
-#include "typing.h"
+#include "trader_input.h"
 #include "Controls.h"
 #include "Frmpatchmanage.h"
 #include "Frmsfexchangeconfirm.h"
@@ -149,10 +149,10 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
   // The incoming bond of basket 02 (20%), the outgoing one of 01 (10%).
   e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
   EXPECT_EQ(e->NCONVERT->Text(), "20");
-  typing::TypeAndLeave(e->NewQTY, "100");
+  traderinput::TypeAndLeave(e->NewQTY, "100");
   EXPECT_EQ(e->NVALUE->Text(), "79840");  // 0.8 x 100 x 99.8 x 10
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
-  typing::TypeAndLeave(e->edtQty, "100");
+  traderinput::TypeAndLeave(e->edtQty, "100");
   EXPECT_EQ(e->OVALUE->Text(), "91350");
   EXPECT_EQ(e->NALLVALUE->Text(), "1301390");  // 1312900 - 91350 + 79840
   // A typed text that is no item text, and a trader code of five characters, are refused.
@@ -277,7 +277,7 @@ TEST_F(Collateral, ATopUpAsksAboutAShortfallAndIsDeclared) {
   EXPECT_EQ(e->edtOppTrader->Text(), "T10301");
   e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("102101  24企业债01"));
   (*quiet)->Clear();
-  typing::TypeAndLeave(e->NewQTY, "1");
+  traderinput::TypeAndLeave(e->NewQTY, "1");
   EXPECT_EQ(e->NVALUE->Text(), "798.4");
   EXPECT_EQ(e->NALLVALUE->Text(), "479838.4");
   EXPECT_EQ(e->differ->Text(), "-850161.6");

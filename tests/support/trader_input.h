@@ -65,13 +65,10 @@ inline void DoubleClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
 
-// The entry of a shown box that begins with text (GBK), chosen as a trader chooses it: a click
-// on the box's arrow drops the list down, a click on the entry takes it.
-inline ::testing::AssertionResult ChooseInBox(QComboBox* box, const std::string& text) {
-  int row = -1;
-  for (int i = 0; i < box->count() && row < 0; ++i)
-    if (ToGbk(box->itemText(i)).rfind(text, 0) == 0) row = i;
-  if (row < 0) return ::testing::AssertionFailure() << "the box offers no " << text;
+// An entry of a shown box chosen as a trader chooses it: a click on the box's arrow drops the
+// list down, a click on the entry takes it.
+inline ::testing::AssertionResult ChooseRowInBox(QComboBox* box, int row) {
+  if (row < 0 || row >= box->count()) return ::testing::AssertionFailure() << "the box has no entry " << row;
   QStyleOptionComboBox opt;
   opt.initFrom(box);
   opt.editable = box->isEditable();
@@ -88,8 +85,15 @@ inline ::testing::AssertionResult ChooseInBox(QComboBox* box, const std::string&
   if (!testwait::RepeatUntil([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); },
                              [&] { return !list->isVisible(); }))
     return ::testing::AssertionFailure() << "the list did not take the click";
-  if (box->currentIndex() != row) return ::testing::AssertionFailure() << "the box shows another entry than " << text;
+  if (box->currentIndex() != row) return ::testing::AssertionFailure() << "the box shows another entry than " << row;
   return ::testing::AssertionSuccess();
+}
+
+// The entry of a shown box that begins with text (GBK), chosen with the mouse.
+inline ::testing::AssertionResult ChooseInBox(QComboBox* box, const std::string& text) {
+  for (int i = 0; i < box->count(); ++i)
+    if (ToGbk(box->itemText(i)).rfind(text, 0) == 0) return ChooseRowInBox(box, i);
+  return ::testing::AssertionFailure() << "the box offers no " << text;
 }
 
 // Text typed over what an edit holds (all of it selected first; no text: the selection erased).
@@ -109,6 +113,23 @@ inline void TypeInto(QWidget* edit, const QString& text) {
 }
 // The same for a text of the program's code page (GBK).
 inline void TypeInto(QWidget* edit, const std::string& gbk) { TypeInto(edit, FromGbk(gbk)); }
+
+// Whether a field's window is the active one (focus and Tab reach only that one).
+inline bool Activate(QWidget* field) {
+  QWidget* w = field->window();
+  w->activateWindow();
+  return testwait::Until([&] { return w->isActiveWindow(); });
+}
+
+// Text typed over what a field holds in its window brought to the front, then the field left
+// with Tab, which runs what the field does when it is left.
+inline void TypeAndLeave(QWidget* field, const QString& text) {
+  if (!Activate(field)) return;
+  field->setFocus();
+  TypeInto(field, text);
+  QTest::keyClick(field, Qt::Key_Tab);
+}
+inline void TypeAndLeave(QWidget* field, const char* text) { TypeAndLeave(field, QString::fromUtf8(text)); }
 
 // A date typed into a date field (yyyy-MM-dd) with the keyboard: the year selected from the
 // field's start, then the digits (each full section moves on to the next); fails when the field
