@@ -114,7 +114,7 @@ TEST_F(AuctionManage, ConvertAndDeclare) {
   EXPECT_EQ(w->XMLGrid2->ShownCount, 3);
   // the declared reservation leaves today's reservations; the others stay
   EXPECT_LT(gridinput::RowOfField(w->Grid, "ORDERNO", "510002"), 0);
-  EXPECT_GT(w->Grid->ShownCount, 0);
+  EXPECT_GE(gridinput::RowOfField(w->Grid, "ORDERNO", "510001"), 0);
 }
 
 // 转申报 without a row and 撤销 on an empty list ask for a selection and send nothing.

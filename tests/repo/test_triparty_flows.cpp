@@ -43,6 +43,7 @@
 #include "Frmsfaccreditmanage.h"
 #include "Frmsfstockaccredit.h"
 #include "OpenWindow.h"
+#include "trader_input.h"
 #include "two_firms_fixture.h"
 #include "grid_rows.h"
 #include "inbox_fixture.h"
@@ -174,10 +175,10 @@ class TriPartyFlows : public TwoTraderTest {
     EXPECT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
     auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
     if (!statement) return {};
-    statement->show();
-    statement->Conditions->Date("TeDateTimePicker1")
-        ->SetDate(QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
-    statement->BtnQuery->click();
+    EXPECT_TRUE(Until([statement] { return statement->isVisible(); }));
+    EXPECT_TRUE(traderinput::TypeDate(statement->Conditions->Date("TeDateTimePicker1"),
+                                      QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s)));
+    EXPECT_TRUE(traderinput::Click(statement->BtnQuery));
     std::vector<AnsiString> rows;
     TXMLGrid* g = statement->XMLGridReport;
     for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r)
