@@ -179,6 +179,8 @@ class Server {
   std::vector<Request> Requests() const;
   // Those of the command cmd (its whole number and letters), in order.
   std::vector<Request> RequestsOf(const std::string& cmd) const;
+  // The requests whose cmd begins with prefix (a command's number and the start of its text).
+  std::vector<Request> RequestsStartingWith(const std::string& prefix) const;
   void ClearRequests();
   // Waits until at least n requests (optionally on a path containing `path`) were answered.
   bool WaitForRequests(size_t n, std::chrono::milliseconds timeout, const std::string& path = "");

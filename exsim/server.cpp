@@ -945,6 +945,14 @@ std::vector<Request> Server::RequestsOf(const std::string& cmd) const {
   return out;
 }
 
+std::vector<Request> Server::RequestsStartingWith(const std::string& prefix) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.cmd.rfind(prefix, 0) == 0) out.push_back(r);
+  return out;
+}
+
 void Server::ClearRequests() {
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->requests.clear();

@@ -73,10 +73,7 @@ class Negotiated : public BondWindowTest {
     return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
   }
   std::vector<exsim::Request> Sent(const char* prefix) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd.rfind(prefix, 0) == 0) out.push_back(r);
-    return out;
+    return sim->RequestsStartingWith(prefix);
   }
   // Keeps the first n rows of a table.
   void KeepRows(const char* name, size_t n) {

@@ -45,10 +45,7 @@ class NegotiatedFlow : public BondTerminalTest {
     return QDate::fromString(QString::fromStdString(sim->Clock().DayIso(days)), QStringLiteral("yyyy-MM-dd"));
   }
   std::vector<exsim::Request> Sent(const char* prefix) {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd.rfind(prefix, 0) == 0) out.push_back(r);
-    return out;
+    return sim->RequestsStartingWith(prefix);
   }
   // Keeps the first n rows of a table.
   void KeepRows(const char* name, size_t n) {

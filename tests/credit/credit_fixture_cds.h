@@ -57,10 +57,7 @@ class CdsTest : public CreditTest {
   }
   // The requests whose cmd begins with prefix (a query's number and its arguments).
   std::vector<exsim::Request> SentWith(const std::string& prefix) const {
-    std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
-      if (r.cmd.rfind(prefix, 0) == 0) out.push_back(r);
-    return out;
+    return sim->RequestsStartingWith(prefix);
   }
   // The attribute of the grid's row row (from FirstDataRow).
   static AnsiString RowAttr(TXMLGrid* g, int row, const AnsiString& name) {
