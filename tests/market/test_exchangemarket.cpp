@@ -79,13 +79,10 @@ class ExchangeMarket : public TerminalTest {
     }
     return codes;
   }
-  // The timeline has made all its deals: the market stands from now on.
+  // The timeline has made all its deals, after the scenario's of the day: the market stands
+  // from now on.
   bool MarketStands() {
-    return Until([this] {
-      int deals = 0;
-      for (const auto& sec : sim->scenario().securities) deals += std::atoi(Info(sec[0], 12).c_str());
-      return deals >= kSteps / 2;
-    });
+    return Until([this] { return sim->State().Deals().size() >= sim->scenario().deals.size() + kSteps / 2; });
   }
   // The market stands and the terminal has taken all of it: two polls of its session begun
   // after the last deal, so that no later push moves the rows under a pointer that stands still.

@@ -14,16 +14,26 @@
 
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "wait.h"
 
 namespace gridinput {
 
-// The middle of inner-grid cell (col, row) on the grid's viewport, scrolled into view.
+// The middle of inner-grid cell (col, row) on the grid's viewport, scrolled into view (of its
+// shown part, when it is wider than the view). Rows just added are laid out later: a shown grid
+// scrolls again, once its events are served, until the cell lies on its viewport and not under
+// a scroll bar.
 inline QPoint CellPoint(TXMLGrid* grid, int col, int row) {
   THackerGrid* g = grid->InnerGrid;
   const int r = row - grid->FirstDataRow, c = std::max(col, 1) - 1;
-  g->scrollTo(g->model()->index(r, c));
-  return QPoint(g->columnViewportPosition(c) + std::max(g->columnWidth(c), 2) / 2,
-                g->rowViewportPosition(r) + g->rowHeight(r) / 2);
+  auto cell = [&] {
+    g->scrollTo(g->model()->index(r, c));
+    return QRect(g->columnViewportPosition(c), g->rowViewportPosition(r), std::max(g->columnWidth(c), 2),
+                 g->rowHeight(r));
+  };
+  if (!g->isVisible()) return cell().center();
+  testwait::Until([&] { return !cell().intersected(g->viewport()->rect()).isEmpty(); });
+  const QRect shown = cell().intersected(g->viewport()->rect());
+  return shown.isEmpty() ? cell().center() : shown.center();
 }
 
 // The first visible data column (a click on a hidden, zero-width column would miss).
