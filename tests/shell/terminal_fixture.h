@@ -103,7 +103,7 @@ class TerminalTest : public ::testing::Test {
     TSynchronizer::Shutdown();
     THttpClient::WaitForStoppedSessions();
     TSynchronizer::Restart();
-    sim->Stop();
+    if (sim) sim->Stop();  // null when the set-up stopped before the exchange started
     FunctionTable().Clear();
     TMainForm::PushRoutes().clear();
     TMainForm::RunLogin = [](TLoginForm& f) { f.exec(); };

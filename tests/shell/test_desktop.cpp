@@ -123,7 +123,7 @@ TEST_F(Desktop, RequestForQuoteWindowsOpenInTheFreeArea) {
     QWidget* w = form->ResidentWindow(button == form->TeSpeedButton3 ? "TRfqInfoForm" : "TRfqResponseAreaForm");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Until([&] { return w->isVisible() && form->FreeArea().contains(w->frameGeometry()) && Framed(w); }))
-        << w->metaObject()->className();
+        << w->metaObject()->className() << (w->isVisible() ? " shown" : " hidden") << (Framed(w) ? " framed" : " unframed");
     const QRect f = w->frameGeometry(), free = form->FreeArea();
     EXPECT_TRUE(free.contains(f)) << w->metaObject()->className() << " " << f.x() << "," << f.y() << " " << f.width()
                                   << "x" << f.height();
