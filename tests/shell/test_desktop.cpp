@@ -196,8 +196,13 @@ std::vector<QWidget*> TradersWindows() {
 }
 
 // The windows from the bottom of the window manager's stacking order to its top.
+// Each place is read once: the window manager may restack while the windows are sorted, and a
+// sort whose order changes under it runs off its ends.
 std::vector<QWidget*> Stacked(std::vector<QWidget*> windows) {
-  std::stable_sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) { return StackPlace(a) < StackPlace(b); });
+  std::vector<std::pair<int, QWidget*>> placed;
+  for (QWidget* w : windows) placed.emplace_back(StackPlace(w), w);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) windows[i] = placed[i].second;
   return windows;
 }
 
