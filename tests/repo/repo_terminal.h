@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "ContractManageForm.h"
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -62,6 +63,22 @@ class RepoTerminalTest : public TerminalTest {
     if (row < 0) return false;
     gridinput::ClickRow(grid, row);
     return true;
+  }
+  // The entry a manager of the menu opens on a double click on its contract (its first when
+  // no number is given).
+  template <class W>
+  W* EntryOfContract(const char* code, const AnsiString& entryKey, const AnsiString& contract = "") {
+    auto* manager = Open<TContractManageForm>(code);
+    if (!manager) return nullptr;
+    EXPECT_TRUE(Until([&] { return !manager->Grid->IsEmpty(); })) << code;
+    if (manager->Grid->IsEmpty()) return nullptr;
+    if (contract.empty())
+      gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), manager->Grid->FirstDataRow);
+    else
+      EXPECT_TRUE(DoubleClickWhere(manager->Grid, "EXEC_NO", contract)) << contract;
+    W* w = Window<W>(entryKey);
+    EXPECT_TRUE(w && w->isVisible()) << entryKey;
+    return w;
   }
   // Lines typed into a memo over what it held, Return between them.
   static void TypeLines(QWidget* memo, const QStringList& lines) {

@@ -87,22 +87,6 @@ class RepoLayouts : public RepoTerminalTest {
     RepoTerminalTest::SetUp();
     LogIn();
   }
-  // The entry a manager of the menu opens on a double click on its contract (its first when
-  // no number is given).
-  template <class W>
-  W* EntryOfContract(const char* code, const AnsiString& entryKey, const AnsiString& contract = "") {
-    auto* manager = Open<TContractManageForm>(code);
-    if (!manager) return nullptr;
-    EXPECT_TRUE(Until([&] { return !manager->Grid->IsEmpty(); })) << code;
-    if (manager->Grid->IsEmpty()) return nullptr;
-    if (contract.empty())
-      gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), manager->Grid->FirstDataRow);
-    else
-      EXPECT_TRUE(DoubleClickWhere(manager->Grid, "EXEC_NO", contract)) << contract;
-    W* w = Window<W>(entryKey);
-    EXPECT_TRUE(w && w->isVisible()) << entryKey;
-    return w;
-  }
   // The entry a list of the menu (under its key) opens with its 新增 button.
   template <class W>
   W* EntryOfList(const char* code, const AnsiString& listKey, const AnsiString& entryKey) {
