@@ -94,6 +94,13 @@ class RepoTerminalTest : public TerminalTest {
       }
     }
   }
+  // The status of declaration number in the exchange's table.
+  AnsiString Status(const char* table, const AnsiString& number) const {
+    const exsim::Table t = sim->GetTable(table);
+    for (const auto& row : t.rows)
+      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
+    return "";
+  }
   AnsiString LastBox() const { return testboxes::LastText(**quiet); }
   // The message a step refuses with: what it raises, else the last box it showed.
   AnsiString Refusal(const std::function<void()>& step) { return testboxes::Refusal(**quiet, step); }

@@ -29,13 +29,6 @@ class RepoList : public RepoTerminalTest {
   static void ClickNumber(TTradeManage_HGForm& list, const AnsiString& number) {
     EXPECT_TRUE(ClickWhere(list.Grid, "HG_ORDERNO", number)) << number;
   }
-  // The status of declaration number in the exchange's table.
-  AnsiString Status(const char* table, const AnsiString& number) const {
-    const exsim::Table t = sim->GetTable(table);
-    for (const auto& row : t.rows)
-      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
-    return "";
-  }
 };
 
 TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {

@@ -71,12 +71,6 @@ class ReitsTerminal : public RepoTerminalTest {
     for (const auto& row : t.rows) n += Trim(t.Value(row, "ZHG_TRADERID")) == me->id;
     return n;
   }
-  AnsiString Status(const char* table, const AnsiString& number) const {
-    const exsim::Table t = sim->GetTable(table);
-    for (const auto& row : t.rows)
-      if (t.Value(row, "HG_ORDERNO") == number) return t.Value(row, "HG_STATUS");
-    return "";
-  }
   const exsim::Trader* me = nullptr;
 };
 
