@@ -372,7 +372,7 @@ TEST_F(TriPartyQueryTerminal, TheHiddenCategoryRebuildsTheBondListsWithoutNarrow
     };
     const AnsiString before = request();
     if (bonds->isVisible()) ASSERT_TRUE(traderinput::ChooseRowInBox(bonds, 1));
-    // The category no trader sees, set as a stored layout may leave it.
+    // The category is hidden from the trader: set by hand, for what it does to the bond lists.
     for (int i = 1; i < category->count(); ++i) {
       category->SetItemIndex(i);
       EXPECT_EQ(bonds->Items.Strings(), all) << category->Text();
