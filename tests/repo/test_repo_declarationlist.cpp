@@ -1,4 +1,5 @@
-// The own-declaration list (CJSBGL) with its view and cancel windows against the simulator.
+// The own-declaration list (CJSBGL) of zuser's terminal, opened from the menu, with its view and
+// cancel windows.
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -9,19 +10,34 @@
 #include "frmTradeDeclearView.h"
 #include "frmTradeManage_HGForm.h"
 #include "repo_fixture.h"
+#include "repo_terminal.h"
 
 namespace {
 
-class RepoList : public RepoTest {};
+class RepoList : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  TTradeManage_HGForm& List() {
+    auto* list = Open<TTradeManage_HGForm>("CJSBGL", TTradeManage_HGForm::Key.c_str());
+    EXPECT_NE(list, nullptr);
+    return *list;
+  }
+  // Selects the list's row of a declaration number with a click.
+  static void ClickNumber(TTradeManage_HGForm& list, const AnsiString& number) {
+    EXPECT_TRUE(ClickWhere(list.Grid, "HG_ORDERNO", number)) << number;
+  }
+};
 
 TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
-  TTradeManage_HGForm list;
-  list.show();
+  TTradeManage_HGForm& list = List();
   ASSERT_GT(list.Total(), 30);
   // Nothing selected yet.
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
 
-  Click(list, "90001");
+  ClickNumber(list, "90001");
   gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   QPointer<TTradeDeclearView> view =
       qobject_cast<TTradeDeclearView*>(WindowManager->GetWindow(TTradeDeclearView::ViewKey));
@@ -73,18 +89,16 @@ TEST_F(RepoList, ViewShowsTheDeclarationAndCancelSendsItsNumber) {
   QTest::mouseClick(list.Button("TeButton1"), Qt::LeftButton);
   EXPECT_EQ(list.Total(), 0);
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
-  delete view.data();
 }
 
 TEST_F(RepoList, NewOpensTheEntryOnceUnderItsKey) {
-  TTradeManage_HGForm list;
+  TTradeManage_HGForm& list = List();
   QTest::mouseClick(list.Button("TeThemeButton1"), Qt::LeftButton);
   QWidget* entry = WindowManager->GetWindow(TTradeDeclearForm::Key);
   ASSERT_NE(qobject_cast<TTradeDeclearForm*>(entry), nullptr);
   EXPECT_EQ(entry->windowTitle(), u"新增协议回购成交申报");
   QTest::mouseClick(list.Button("TeThemeButton1"), Qt::LeftButton);
   EXPECT_EQ(WindowManager->GetWindow(TTradeDeclearForm::Key), entry);
-  delete entry;
 }
 
 }  // namespace

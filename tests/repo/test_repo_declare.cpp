@@ -12,6 +12,7 @@
 #include "frmTradeDeclearForm.h"
 #include "frmTradeManage_HGForm.h"
 #include "repo_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -77,8 +78,9 @@ TEST_F(RepoEntry, TheDateChainAndTheRowAmounts) {
   EXPECT_EQ(w->TAKE_DATE->Text(), "10");
   EXPECT_EQ(w->XMLGrid1->GetCell(5, w->XMLGrid1->FirstDataRow), "65.75");
   // A maturity date before the trade date empties the term.
-  w->edtHGEndDate->SetDate(QDate(2024, 1, 1));
-  w->edtHGEndDateExit(nullptr);
+  ASSERT_TRUE(traderinput::Activate(w->edtHGEndDate));
+  ASSERT_TRUE(traderinput::TypeDate(w->edtHGEndDate, QDate(2024, 1, 1)));
+  QTest::keyClick(w->edtHGEndDate, Qt::Key_Tab);
   EXPECT_EQ(w->DATELIMIT->Text(), "");
   EXPECT_EQ(w->edtHGEndDate->Text(), "1900-01-01");
 }

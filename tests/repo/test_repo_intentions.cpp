@@ -1,39 +1,57 @@
-// The agreement repo intentions against the simulator: the entry's derived values and checks,
-// its exact 1140 request and the list reloaded after it, and the own list with its reply
-// handling and its cancel (1141).
+// The agreement repo intentions of zuser's terminal: the entry opened from the list of the menu
+// (协议回购意向申报) with its 新增, its derived values while the trader types and leaves each field,
+// its checks, its exact 1140 request and the list reloaded after it, and the own list with its
+// reply handling and its cancel (1141).
 #include <QCoreApplication>
 #include <QPointer>
 
 #include "Colors.h"
+#include "Controls.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "frmTpHuigouManageForm.h"
 #include "frmTpHuigouQueryForm.h"
 #include "gbk.h"
-#include "repo_fixture.h"
+#include "repo_terminal.h"
 
 namespace {
 
-class RepoIntentions : public RepoTest {
+using traderinput::TypeAndLeave;
+using traderinput::TypeInto;
+
+class RepoIntentions : public RepoTerminalTest {
  protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+    me = sim->scenario().FindTrader("zuser");
+  }
   AnsiString Entry(const AnsiString& code) {
     for (const auto& sec : sim->scenario().securities)
       if (sec[0] == code) return code + "  " + sec[1];
     return "";
   }
-  // An entry of 100 units of 019001 at 80 %, 3 % for 7 days from the trading date.
-  std::unique_ptr<TTpHuigouManageForm> Filled() {
-    auto w = std::make_unique<TTpHuigouManageForm>();
-    w->show();
-    w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf(Entry("019001")));
-    w->edtQTY->SetText("100");
-    w->CalcFaceTotal();
-    w->Huigou_Ratio->SetText("80");
-    w->CalcFirstAmount();
-    w->Huigou_Rate->SetText("3");
-    w->edtHuigou_term->SetText("7");
-    w->CalcMaturityDate();
+  // The list of the menu.
+  TTpHuigouQueryForm* List() { return Open<TTpHuigouQueryForm>("YXSB", TTpHuigouQueryForm::Key.c_str()); }
+  // The entry opened with the list's 新增, filled as the trader types: 100 units of 019001 at
+  // 80 %, 3 % for 7 days from the trading date.
+  TTpHuigouManageForm* Filled() {
+    TTpHuigouQueryForm* list = List();
+    if (!list || !Press(list, "TeThemeButton1")) return nullptr;
+    auto* w = Window<TTpHuigouManageForm>(TTpHuigouManageForm::Key);
+    if (!w) return nullptr;
+    EXPECT_TRUE(traderinput::ChooseInBox(w->BONDID, Entry("019001")));
+    TypeAndLeave(w->edtQTY, "100");
+    TypeAndLeave(w->Huigou_Ratio, "80");
+    TypeAndLeave(w->Huigou_Rate, "3");
+    TypeAndLeave(w->edtHuigou_term, "7");
     return w;
+  }
+  // A date typed into a date field, which is then left.
+  static void TypeDay(TbsSkinDateEdit* field, const QDate& day) {
+    ASSERT_TRUE(traderinput::Activate(field));
+    ASSERT_TRUE(traderinput::TypeDate(field, day));
+    QTest::keyClick(field, Qt::Key_Tab);
   }
   int OwnRows() {
     const exsim::Table t = sim->GetTable("repointentions");
@@ -41,10 +59,23 @@ class RepoIntentions : public RepoTest {
     for (const auto& row : t.rows) n += Trim(t.Value(row, "HG_TRADER_CODE")) == me->id;
     return n;
   }
+  // Selects the list's row whose first column is key, with a click.
+  static void ClickNumber(TXMLGrid* g, const AnsiString& key) {
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
+      if (g->GetCell(1, r) == key) return gridinput::ClickRow(g, r);
+    ADD_FAILURE() << "no row " << key;
+  }
+  struct FieldRefusal {
+    TbsSkinEdit* field;
+    const char* value;
+    const char* refusal;
+  };
+  const exsim::Trader* me = nullptr;
 };
 
 TEST_F(RepoIntentions, TheEntryDerivesItsValuesWhileTheTraderTypes) {
-  auto w = Filled();
+  TTpHuigouManageForm* w = Filled();
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->DEAL_DATE->Text(), "2024-01-02");
   EXPECT_EQ(w->edtTRADERID->Text(), me->id);
   EXPECT_EQ(FromGbk(w->edtBondName->Text()), FromGbk(Entry("019001").substr(8)));
@@ -55,52 +86,46 @@ TEST_F(RepoIntentions, TheEntryDerivesItsValuesWhileTheTraderTypes) {
   EXPECT_EQ(w->edtHgEndDate->Text(), "2024-01-09");
   EXPECT_EQ(w->edtEndDate->Text(), "2024-01-09");
   EXPECT_EQ(w->edtTAKE_DATE->Text(), "7");
-  w->CalcInterest();
   EXPECT_EQ(w->edtInterest->Text(), "46.03");
   EXPECT_EQ(w->Huigou_Chengjiao->Text(), "80046.03");
   // Products 15 and 24 count units without the factor 10.
-  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf(Entry("155001")));
+  ASSERT_TRUE(traderinput::ChooseInBox(w->BONDID, Entry("155001")));
   EXPECT_EQ(w->Huigou_Capital->Text(), "10000");
   EXPECT_EQ(w->edtFirstAmount->Text(), "80000");  // the amount waits for the quantity or ratio
-  // The ratio from a typed amount is raised to the next hundredth.
+  // The ratio from a typed amount is raised to the next hundredth (the face total: the quantity
+  // of 155001 at 100).
   struct Ratio {
-    const char *amount, *face, *ratio;
-  } ratios[] = {{"100", "300", "33.34"}, {"150", "200", "75"}, {"425.61", "500", "85.13"}};
+    const char *amount, *quantity, *ratio;
+  } ratios[] = {{"100", "3", "33.34"}, {"150", "2", "75"}, {"425.61", "5", "85.13"}};
   for (const Ratio& r : ratios) {
-    w->Huigou_Capital->SetText(r.face);
-    w->edtFirstAmount->SetText(r.amount);
-    w->CalcRatio();
+    TypeAndLeave(w->edtQTY, r.quantity);
+    TypeAndLeave(w->edtFirstAmount, r.amount);
     EXPECT_EQ(w->Huigou_Ratio->Text(), r.ratio) << r.amount;
   }
   // A term from another first settlement date flows on to the dates, days and interest.
-  w->edtFIRST_DATE->SetDate(QDate(2024, 1, 5));
-  w->CalcMaturityDate();
+  TypeDay(w->edtFIRST_DATE, QDate(2024, 1, 5));
   EXPECT_EQ(w->edtHgEndDate->Text(), "2024-01-12");
   EXPECT_EQ(w->edtTAKE_DATE->Text(), "7");
-  w->edtFirstAmount->SetText("1000000");
-  w->CalcInterest();
+  TypeAndLeave(w->edtFirstAmount, "1000000");
   EXPECT_EQ(w->edtInterest->Text(), "575.34");
   EXPECT_EQ(w->Huigou_Chengjiao->Text(), "1000575.34");
   for (const char* term : {"0", "366"}) {
-    w->edtHuigou_term->SetText(term);
-    EXPECT_EQ(Refusal([&] { w->CalcMaturityDate(); }), "回购期限不正确") << term;
+    EXPECT_EQ(Refusal([&] { TypeAndLeave(w->edtHuigou_term, term); }), "回购期限不正确") << term;
     EXPECT_EQ(w->edtHgEndDate->Text(), "2024-01-12");  // kept, and copied on
   }
   // A repo maturity date before the first settlement date leaves term and days empty.
-  w->edtHgEndDate->SetDate(QDate(2024, 1, 4));
-  w->CalcTermDays();
+  TypeDay(w->edtHgEndDate, QDate(2024, 1, 4));
   EXPECT_EQ(w->edtHuigou_term->Text(), "");
   EXPECT_EQ(w->edtTAKE_DATE->Text(), "");
   // Emptying the quantity empties the face total and then the amount.
-  w->edtQTY->SetText("");
-  w->CalcFaceTotal();
-  w->CalcFirstAmount();
+  TypeAndLeave(w->edtQTY, "");
   EXPECT_EQ(w->Huigou_Capital->Text(), "");
   EXPECT_EQ(w->edtFirstAmount->Text(), "");
 }
 
 TEST_F(RepoIntentions, TheChecksBeforeSending) {
-  auto w = Filled();
+  TTpHuigouManageForm* w = Filled();
+  ASSERT_NE(w, nullptr);
   const std::vector<FieldRefusal> cases = {
       {w->Huigou_Rate, "0", "回购利率可以为空但不能为0"},
       {w->Huigou_Rate, "100.5", "回购利率不允许大于100%"},
@@ -112,35 +137,54 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
       {w->Huigou_Ratio, "80.123", "折算比例最大支持3位整数和2位小数"},
       {w->edtQTY, "1000000000", "质押数量必须是在0-10亿之间！"},
   };
-  ExpectRefusals(cases, [&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); });
+  // Each field typed with a wrong value in turn refuses the commit with its message; the field
+  // then gets its text back.
+  for (const FieldRefusal& c : cases) {
+    const AnsiString before = c.field->Text();
+    traderinput::Activate(c.field);
+    c.field->setFocus();
+    TypeInto(c.field, AnsiString(c.value));
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), c.refusal) << c.value;
+    TypeAndLeave(c.field, before.c_str());
+  }
   // The amount above ratio × face total by more than 0.0005 is refused in a box.
-  w->edtFirstAmount->SetText("80000.01");
+  TypeAndLeave(w->edtFirstAmount, "80000.01");
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "成交金额不能大于质押券面值总额与折算比例的乘积！");
-  w->edtFirstAmount->SetText("80000");
-  w->edtQTY->SetText("999999999");
+  TypeAndLeave(w->edtFirstAmount, "80000");
+  TypeInto(w->edtQTY, AnsiString("999999999"));
   EXPECT_TRUE(w->CheckDeclaration());
-  w->edtQTY->SetText("100");
+  TypeAndLeave(w->edtQTY, "100");
+  TypeAndLeave(w->edtFirstAmount, "80000");
   // The remark: 170 GBK bytes pass, 171 are refused.
   AnsiString remark;
   for (int i = 0; i < 85; ++i) remark += "备";
-  w->memo->SetText(remark);
+  traderinput::Activate(w->memo);
+  w->memo->setFocus();
+  TypeInto(w->memo, remark);
   EXPECT_TRUE(w->CheckDeclaration());
+  // The memo takes no more than 170 bytes from the keyboard; a longer text (pasted) is refused.
   w->memo->SetText(remark + "x");
   EXPECT_EQ(Refusal([&] { w->CheckDeclaration(); }), "输入的备注不能超过170个字节！");
-  w->memo->SetText("");
+  TypeInto(w->memo, QString());
   // The empty item, or a typed code that is no item, is refused at the pick list.
   for (const char* typed : {"", "019001"}) {
-    if (*typed) w->BONDID->SetText(typed);
-    else w->BONDID->SetItemIndex(0);
+    if (*typed) {
+      traderinput::Activate(w->BONDID);
+      w->BONDID->setFocus();
+      TypeInto(w->BONDID, AnsiString(typed));
+    } else {
+      ASSERT_TRUE(traderinput::ChooseRowInBox(w->BONDID, 0));
+    }
     EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "质押券代码输入错误,请重新选择！") << typed;
   }
   // A typed text equal to an item selects it.
-  w->BONDID->SetText(Entry("019001"));
+  w->BONDID->setFocus();
+  TypeInto(w->BONDID, FromGbk(Entry("019001")));
   EXPECT_TRUE(w->CheckDeclaration());
   EXPECT_EQ(w->BONDID->ItemIndex(), w->BONDID->Items.IndexOf(Entry("019001")));
   // A rate above 10 asks first; Cancel sends nothing and keeps the window.
-  w->Huigou_Rate->SetText("10.5");
-  (*boxes)->SetAnswer(MessageCancel);
+  TypeAndLeave(w->Huigou_Rate, "10.5");
+  (*quiet)->SetAnswer(MessageCancel);
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "回购利率大于10%, 您确定要申报吗？");
   EXPECT_TRUE(Sent("1140").empty());
   EXPECT_TRUE(w->isVisible());
@@ -148,11 +192,13 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
 
 TEST_F(RepoIntentions, TheEntrySendsItsDeclarationAndReloadsTheList) {
   const int before = OwnRows();
-  QPointer<TTpHuigouManageForm> w = Filled().release();
-  w->Huigou_Rate->SetText("10");  // no question at 10
-  w->CalcInterest();
-  w->memo->SetText("意向\r\n第二行");
-  (*boxes)->Clear();
+  QPointer<TTpHuigouManageForm> w = Filled();
+  ASSERT_TRUE(w);
+  auto* list = Window<TTpHuigouQueryForm>(TTpHuigouQueryForm::Key);
+  ASSERT_NE(list, nullptr);
+  TypeAndLeave(w->Huigou_Rate, "10");  // no question at 10
+  TypeLines(w->memo, {QStringLiteral("意向"), QStringLiteral("第二行")});
+  (*quiet)->Clear();
   QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   auto sent = Sent("1140");
   ASSERT_EQ(sent.size(), 1u);
@@ -160,30 +206,28 @@ TEST_F(RepoIntentions, TheEntrySendsItsDeclarationAndReloadsTheList) {
   EXPECT_EQ(LastBox(), "新增成功！");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(w);
-  // The list was opened (its own refresh "3117~") and reloaded by the entry ("3117").
-  auto* list = qobject_cast<TTpHuigouQueryForm*>(WindowManager->GetWindow(TTpHuigouQueryForm::Key));
-  ASSERT_NE(list, nullptr);
+  // The list loaded itself when it opened (its own refresh "3117~") and was reloaded by the
+  // entry ("3117").
+  EXPECT_EQ(Window<TTpHuigouQueryForm>(TTpHuigouQueryForm::Key), list);
   EXPECT_FALSE(Sent("3117~").empty());
   EXPECT_FALSE(Sent("3117").empty());
   EXPECT_EQ(OwnRows(), before + 1);
   EXPECT_EQ(list->Grid->RowCount() - list->Grid->FirstDataRow, before + 1);
-  delete list;
 }
 
 TEST_F(RepoIntentions, TheListShowsItsRepliesAndCancelsTheSelectedDeclaration) {
-  TTpHuigouQueryForm list;
-  list.show();
+  TTpHuigouQueryForm& list = *List();
   ASSERT_GT(OwnRows(), 20);
   EXPECT_EQ(list.Total(), OwnRows());
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条报价数据！");
-  Click(list, "70001");
+  ClickNumber(list.Grid, "70001");
   EXPECT_EQ(list.Grid->OptionsSet().RowSelectedBack, clRed);
-  Click(list, "70002");  // direction S
+  ClickNumber(list.Grid, "70002");  // direction S
   EXPECT_EQ(list.Grid->OptionsSet().RowSelectedBack, clGreen);
-  (*boxes)->SetAnswer(MessageCancel);
+  (*quiet)->SetAnswer(MessageCancel);
   QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   EXPECT_TRUE(Sent("1141").empty());
-  (*boxes)->SetAnswer(MessageOk);
+  (*quiet)->SetAnswer(MessageOk);
   QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   auto sent = Sent("1141");
   ASSERT_EQ(sent.size(), 1u);

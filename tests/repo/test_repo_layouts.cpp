@@ -24,7 +24,6 @@
 #include "Frmsfpatchmanageadd.h"
 #include "Frmsfpptradedeclare.h"
 #include "Frmtradedeclearreits.h"
-#include "OpenWindow.h"
 #include "frmSFMaturityContinueManage.h"
 #include "XmlGrid.h"
 #include "frmExchangeQuoteManage.h"
@@ -38,8 +37,13 @@
 #include "frmTradeDeclearForm.h"
 #include "frmTradeDeclearREITsView.h"
 #include "frmSFMaturityContinueManageAdd.h"
+#include "Frmsfppmanage.h"
+#include "Frmpatchmanage.h"
+#include "Frmsfexchangequotemanage.h"
+#include "Frmtrademanage_reits.h"
+#include "frmTradeManage_HGForm.h"
 #include "grid_input.h"
-#include "test_triparty_fixture.h"
+#include "repo_terminal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,29 +79,43 @@ void ExpectInsideAndWhole(QGroupBox* group, const std::vector<QWidget*>& inputs)
     for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
 }
 
-class RepoLayouts : public TriPartyWindowTest {
- public:
+// zuser's terminal: each window opened from the menu, an entry from its list's 新增 button or
+// a double click on the manager's contract.
+class RepoLayouts : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  // The entry a list of the menu (under its key) opens with its 新增 button.
   template <class W>
-  TbaseForm* Open() {
-    return Make<W>();
+  W* EntryOfList(const char* code, const AnsiString& listKey, const AnsiString& entryKey) {
+    QWidget* list = Open<QWidget>(code, listKey.c_str());
+    if (!list || !Press(list, "TeThemeButton1")) return nullptr;
+    W* w = Window<W>(entryKey);
+    EXPECT_TRUE(w && w->isVisible()) << entryKey;
+    return w;
+  }
+  // The view a list of the menu (under its key) opens on a double click on its first row.
+  template <class W>
+  W* ViewOfList(const char* code, const AnsiString& listKey, const AnsiString& viewKey) {
+    auto* list = Open<TListForm>(code, listKey.c_str());
+    if (!list) return nullptr;
+    EXPECT_TRUE(Until([&] { return !list->Grid->IsEmpty(); })) << code;
+    if (list->Grid->IsEmpty()) return nullptr;
+    gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), list->Grid->FirstDataRow);
+    W* w = Window<W>(viewKey);
+    EXPECT_TRUE(w && w->isVisible()) << viewKey;
+    return w;
   }
 };
 
 // The tri-party rollover entry opened on the contract due today (91003) from its manager, at
 // its size of 620 x 720: the new terms are inside "续做交易信息" and can be read and typed.
 TEST_F(RepoLayouts, TheTriPartyRolloverShowsItsNewTermsAtItsOwnSize) {
-  auto* manager = qobject_cast<TSFMaturityContinueManage*>(OpenOrActivateWindow(
-      TSFMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TSFMaturityContinueManage()); }, true,
-      false));
-  ASSERT_NE(manager, nullptr);
-  made.push_back(manager);
-  const int row = gridinput::RowOfField(manager->Grid, "EXEC_NO", "91003");
-  ASSERT_GT(row, 0);
-  gridinput::DoubleClickCell(manager->Grid, gridinput::FirstShownColumn(manager->Grid), row);
-  auto* w = qobject_cast<TSFMaturityContinueManageAdd*>(WindowManager->GetWindow(TSFMaturityContinueManageAdd::Key));
+  auto* w = EntryOfContract<TSFMaturityContinueManageAdd>(TSFMaturityContinueManage::Key.c_str(),
+                                                           TSFMaturityContinueManageAdd::Key, "91003");
   ASSERT_NE(w, nullptr);
-  made.push_back(w);
-  ASSERT_TRUE(w->isVisible());
   auto* group = w->findChild<QGroupBox*>(u"GroupTrade"_s);
   ASSERT_NE(group, nullptr);
   for (const QFont& font : Fonts(w)) {
@@ -121,8 +139,8 @@ TEST_F(RepoLayouts, TheTriPartyRolloverShowsItsNewTermsAtItsOwnSize) {
 // The maturity settlement's red marks stand at the end of the labels of the two trading units,
 // on their fields' rows, clear of the labels' text.
 TEST_F(RepoLayouts, TheMaturitySettlementMarksItsUnitsAtTheirLabels) {
-  auto* w = Make<TMaturitySettleManageAdd>();
-  w->show();
+  auto* w = EntryOfContract<TMaturitySettleManageAdd>(TMaturitySettleManage::Key.c_str(), TMaturitySettleManageAdd::Key);
+  ASSERT_NE(w, nullptr);
   for (const QFont& font : Fonts(w)) {
     SCOPED_TRACE(font.family().toStdString());
     w->setFont(font);
@@ -152,17 +170,11 @@ TEST_F(RepoLayouts, TheAgreementManagersColumnsHoldTheirLongestValues) {
       {"NEXEC_DATE", u"2026-12-16"_s},     {"NMATURITY_DATE", u"2026-12-16"_s}, {"NEND_DATE", u"2026-12-16"_s},
       {"OEND_DATE", u"2026-12-16"_s},      {"SB_DATE", u"2026-12-16 22:27:47"_s}, {"EXEC_NO", u"HGC60035"_s},
       {"OEXEC_NO", u"HGC60035"_s},         {"NEXEC_NO", u"HGC60035"_s},         {"SB_NO", u"900005"_s}};
-  const std::vector<std::pair<AnsiString, TWindowCreator>> managers = {
-      {TTerminationManage::Key, [] { return static_cast<QWidget*>(new TTerminationManage()); }},
-      {TExchangeQuoteManage::Key, [] { return static_cast<QWidget*>(new TExchangeQuoteManage()); }},
-      {TMaturityContinueManage::Key, [] { return static_cast<QWidget*>(new TMaturityContinueManage()); }},
-      {TMaturitySettleManage::Key, [] { return static_cast<QWidget*>(new TMaturitySettleManage()); }},
-      {TRelievePledgeManage::Key, [] { return static_cast<QWidget*>(new TRelievePledgeManage()); }}};
-  for (const auto& [key, create] : managers) {
+  for (const AnsiString& key : {TTerminationManage::Key, TExchangeQuoteManage::Key, TMaturityContinueManage::Key,
+                                TMaturitySettleManage::Key, TRelievePledgeManage::Key}) {
     SCOPED_TRACE(key);
-    auto* w = qobject_cast<TContractManageForm*>(OpenOrActivateWindow(key, create, true, false));
+    auto* w = Open<TContractManageForm>(key.c_str());
     ASSERT_NE(w, nullptr);
-    made.push_back(w);
     for (TXMLGrid* g : {w->Grid, w->Grid2}) {
       if (g == nullptr) continue;
       int checked = 0;
@@ -185,8 +197,8 @@ TEST_F(RepoLayouts, TheAgreementManagersColumnsHoldTheirLongestValues) {
 // The collateral-exchange entry at its size of 490 x 658: every label of both panels shows its
 // whole text, and everything fits in the window.
 TEST_F(RepoLayouts, TheExchangeEntryShowsItsLabelsWhole) {
-  auto* w = Make<TExchangeQuoteManageAdd>();
-  w->show();
+  auto* w = EntryOfContract<TExchangeQuoteManageAdd>(TExchangeQuoteManage::Key.c_str(), TExchangeQuoteManageAdd::Key);
+  ASSERT_NE(w, nullptr);
   for (const QFont& font : Fonts(w)) {
     SCOPED_TRACE(font.family().toStdString());
     w->setFont(font);
@@ -208,8 +220,8 @@ TEST_F(RepoLayouts, TheExchangeEntryShowsItsLabelsWhole) {
 // The tri-party declaration entry at its size of 800 x 680: the guarantee values and their
 // total show a value of hundreds of billions whole, and everything fits in the window.
 TEST_F(RepoLayouts, TheTriPartyDeclarationShowsItsTotalsWhole) {
-  auto* w = Make<TSFTradeDeclareForm>();
-  w->show();
+  auto* w = EntryOfList<TSFTradeDeclareForm>("SFPPBOND", TTradeManage_SFForm::Key, TSFTradeDeclareForm::Key);
+  ASSERT_NE(w, nullptr);
   w->edtSettleAmount->SetText("999999999999.99");
   w->VALUE->SetText("999999999999.99");
   w->ALLVALUE->SetText("999999999999.999");
@@ -232,10 +244,10 @@ TEST_F(RepoLayouts, TheTriPartyDeclarationShowsItsTotalsWhole) {
   }
 }
 
-// One repo entry window at the size it opens at.
+// One repo entry window at the size it opens at, opened as the trader opens it.
 struct OwnSize {
   const char* name;
-  std::function<TbaseForm*()> make;
+  std::function<TbaseForm*()> open;
   QSize size;
 };
 
@@ -243,19 +255,44 @@ struct OwnSize {
 // of its inputs has the full height its text needs, in the window's font and in the CJK font.
 TEST_F(RepoLayouts, EveryEntryStandsWholeAtItsOwnSize) {
   const std::vector<OwnSize> windows = {
-      {"TSFMaturityContinueManageAdd", [this] { return Open<TSFMaturityContinueManageAdd>(); }, {620, 720}},
-      {"TExchangeQuoteManageAdd", [this] { return Open<TExchangeQuoteManageAdd>(); }, {490, 658}},
-      {"TSFExchangeQuoteManageAdd", [this] { return Open<TSFExchangeQuoteManageAdd>(); }, {750, 648}},
-      {"TSFPatchManageAdd", [this] { return Open<TSFPatchManageAdd>(); }, {750, 560}},
-      {"TTradeDeclearForm", [this] { return Open<TTradeDeclearForm>(); }, {504, 728}},
-      {"TTradeDeclearREITsView", [this] { return Open<TTradeDeclearREITsView>(); }, {498, 555}},
-      {"TTradeDeclearREITsForm", [this] { return Open<TTradeDeclearREITsForm>(); }, {504, 760}},
-      {"TTerminationManageAdd", [this] { return Open<TTerminationManageAdd>(); }, {490, 402}},
+      {"TSFMaturityContinueManageAdd",
+       [this] {
+         return EntryOfContract<TSFMaturityContinueManageAdd>(TSFMaturityContinueManage::Key.c_str(),
+                                                              TSFMaturityContinueManageAdd::Key);
+       },
+       {620, 720}},
+      {"TExchangeQuoteManageAdd",
+       [this] {
+         return EntryOfContract<TExchangeQuoteManageAdd>(TExchangeQuoteManage::Key.c_str(), TExchangeQuoteManageAdd::Key);
+       },
+       {490, 658}},
+      {"TSFExchangeQuoteManageAdd",
+       [this] {
+         return EntryOfContract<TSFExchangeQuoteManageAdd>(TSFExchangeQuoteManage::Key.c_str(),
+                                                           TSFExchangeQuoteManageAdd::Key);
+       },
+       {750, 648}},
+      {"TSFPatchManageAdd",
+       [this] { return EntryOfContract<TSFPatchManageAdd>(TPatchManage::Key.c_str(), TSFPatchManageAdd::Key); },
+       {750, 560}},
+      {"TTradeDeclearForm", [this] { return EntryOfList<TTradeDeclearForm>("CJSBGL", TTradeManage_HGForm::Key, TTradeDeclearForm::Key); },
+       {504, 728}},
+      {"TTradeDeclearREITsView",
+       [this] { return ViewOfList<TTradeDeclearREITsView>("CJSBGLRS", TTradeManage_REITsForm::Key, TTradeDeclearREITsView::ViewKey); },
+       {498, 555}},
+      {"TTradeDeclearREITsForm",
+       [this] { return EntryOfList<TTradeDeclearREITsForm>("CJSBGLRS", TTradeManage_REITsForm::Key, TTradeDeclearREITsForm::Key); },
+       {504, 760}},
+      {"TTerminationManageAdd",
+       [this] {
+         return EntryOfContract<TTerminationManageAdd>(TTerminationManage::Key.c_str(), TTerminationManageAdd::Key);
+       },
+       {490, 402}},
   };
   for (const OwnSize& c : windows) {
     SCOPED_TRACE(c.name);
-    TbaseForm* w = c.make();
-    w->show();
+    TbaseForm* w = c.open();
+    ASSERT_NE(w, nullptr);
     for (const QFont& font : Fonts(w)) {
       SCOPED_TRACE(font.family().toStdString());
       w->setFont(font);

@@ -99,13 +99,13 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
   std::string ZuserNotifications() { return PollAs(*sim, declarer)[7]; }
   // The deal numbers (EXCENO) of quser's open-contract query, run as the trader runs it.
   std::vector<AnsiString> OpenContracts() {
-    TNotSettleQuery q;
-    q.show();
-    q.QueryButton->click();
     std::vector<AnsiString> out;
-    if (!q.Grid->IsEmpty())
-      for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r)
-        out.push_back(GetRootAttribute(q.Grid->RowRecord(r), "EXCENO", ""));
+    auto* q = OpenFromMenu<TNotSettleQuery>(TNotSettleQuery::Key.c_str());  // 未结算协议回购查询
+    if (!q) return out;
+    QTest::mouseClick(q->QueryButton, Qt::LeftButton);
+    if (!q->Grid->IsEmpty())
+      for (int r = q->Grid->FirstDataRow; r < q->Grid->RowCount(); ++r)
+        out.push_back(GetRootAttribute(q->Grid->RowRecord(r), "EXCENO", ""));
     return out;
   }
   // The manager of a menu code, opened from the menu (which reloads one already open).
@@ -372,7 +372,6 @@ TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   // quser's windows, run with the mouse; a row's attributes by the view's names
   auto windowTerms = [&](const char* view, TPagedQueryForm& q, const char* key, const AnsiString& value,
                          const std::vector<std::pair<std::string, std::string>>& names) {
-    q.show();
     QTest::mouseClick(q.QueryButton, Qt::LeftButton);
     ledger::TermsView v{view, {}};
     const int row = gridinput::RowOfField(q.Grid, key, value);
@@ -380,14 +379,18 @@ TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
     for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(RowAttr(q.Grid, row, attr.c_str()));
     return v;
   };
-  TNotSettleQuery open;
+  // quser's 未结算协议回购查询 and 协议回购成交查询, opened from his menu.
+  auto* opened = OpenFromMenu<TNotSettleQuery>(TNotSettleQuery::Key.c_str());
+  auto* dealQuery = OpenFromMenu<TNegoHGQueryForm>(TNegoHGQueryForm::Key.c_str());
+  ASSERT_TRUE(opened && dealQuery);
+  TNotSettleQuery& open = *opened;
   ledger::TermsView openView = windowTerms(
       "quser 未结算协议回购查询", open, "EXCENO", execNo,
       {{"number", "EXCENO"}, {"rate", "RATE"}, {"term", "DATE_LIMIT"}, {"days", "TAKE_DATE"}, {"bond", "BOND"},
        {"pledged", "STOCK_NUM"}, {"amount", "FIRST_SUM"}, {"settlement", "END_SUM"}, {"interest", "REFERLX"},
        {"repo trader", "ZHGTRADER"}, {"repo account", "ZHGACCOUNT"}, {"repo unit", "ZHGPBU"},
        {"reverse trader", "YHGTRADER"}, {"reverse account", "YHGACCOUNT"}, {"reverse unit", "YHGPBU"}});
-  TNegoHGQueryForm deals;
+  TNegoHGQueryForm& deals = *dealQuery;
   ledger::TermsView dealView = windowTerms(
       "quser 协议回购成交查询", deals, "EXCENO", deal,
       {{"rate", "RATE"}, {"term", "DATELIMIT"}, {"days", "HG_ACTUAL_DATE"}, {"bond", "BOND"}, {"pledged", "STOCK_NUM"},

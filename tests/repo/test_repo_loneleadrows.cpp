@@ -2,10 +2,16 @@
 // a participant name of the initial data, a trader or firm name of a credit line, ending in a
 // lone lead byte. Every later field keeps its own value, in what the windows offer, show,
 // compute and send.
+#include <QAbstractButton>
+
 #include "Frmsfaccreditmanage.h"
+#include "Frmsfppmanage.h"
 #include "Frmsfpptradedeclare.h"
+#include "WindowManager.h"
 #include "frmTpHuigouManageForm.h"
+#include "frmTpHuigouQueryForm.h"
 #include "lonelead_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +26,15 @@ class RepoLoneLeadRows : public LoneLeadTerminal {
     for (exsim::Participant& p : s.participants)
       if (p.id == "101") p.name = "东方证券\xD6";
   }
+  // The entry a list of the menu (under its key) opens with its 新增 button.
+  template <class W>
+  W* NewEntry(const char* code, const AnsiString& listKey, const AnsiString& entryKey) {
+    QWidget* list = OpenFromMenu<QWidget>(code, listKey.c_str());
+    if (!list) return nullptr;
+    list->activateWindow();
+    EXPECT_TRUE(traderinput::Click(list->findChild<QAbstractButton*>(QStringLiteral("TeThemeButton1"))));
+    return qobject_cast<W*>(WindowManager->GetWindow(entryKey));
+  }
 };
 
 }  // namespace
@@ -32,8 +47,9 @@ TEST_F(RepoLoneLeadRows, TheSecurityListKeepsEveryFieldAfterACutName) {
   LogIn("zuser", "zpass");
   const std::vector<AnsiString> offered = {"019981  截断\xD6", "019983  停牌\xFE"};
 
-  TTpHuigouManageForm intention;
-  intention.show();
+  auto* opened = NewEntry<TTpHuigouManageForm>("YXSB", TTpHuigouQueryForm::Key, TTpHuigouManageForm::Key);
+  ASSERT_NE(opened, nullptr);
+  TTpHuigouManageForm& intention = *opened;
   EXPECT_EQ(Starting(intention.PickList(), "01998"), offered);
   ASSERT_TRUE(Choose(intention.BONDID, AsShown(offered[0])));
   EXPECT_EQ(AsShown(intention.edtBondName->Text()), AsShown("截断\xD6"));
@@ -41,8 +57,9 @@ TEST_F(RepoLoneLeadRows, TheSecurityListKeepsEveryFieldAfterACutName) {
   EXPECT_EQ(intention.Huigou_Capital->Text(), "100000");  // 100 x 100 x 10
   EXPECT_EQ(AsShown(intention.edtSuppName->Text()), AsShown("东方证券\xD6"));
 
-  TSFTradeDeclareForm triparty;
-  triparty.show();
+  auto* declaration = NewEntry<TSFTradeDeclareForm>("SFPPBOND", TTradeManage_SFForm::Key, TSFTradeDeclareForm::Key);
+  ASSERT_NE(declaration, nullptr);
+  TSFTradeDeclareForm& triparty = *declaration;
   std::vector<AnsiString> items;
   for (int i = 0; i < triparty.BONDID->count(); ++i) items.push_back(ToGbk(triparty.BONDID->itemText(i)));
   EXPECT_EQ(Starting(items, "01998"), (std::vector<AnsiString>{ToGbk(AsShown(offered[0])), ToGbk(AsShown(offered[1]))}));

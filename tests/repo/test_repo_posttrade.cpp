@@ -25,6 +25,8 @@
 #include "gbk.h"
 #include "post_as.h"
 #include "repo_posttrade_fixture.h"
+#include "repo_terminal.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -565,7 +567,7 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     EXPECT_EQ(cell("DATE_START"), cell("bsZHGSupp"));
     EXPECT_EQ(cell("DATE_END"), cell("bsYHGSupp"));
     // Reset puts both dates on the server's day (the local day before any clock).
-    w->ResetClick();
+    ASSERT_TRUE(traderinput::Click(w->ResetButton));
     EXPECT_EQ(w->Conditions->Date("DATE_START")->Date(), ServerDay());
     EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), ServerDay());
     w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
@@ -597,64 +599,106 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
   }
 }
 
-TEST_F(RepoPostTradeQueries, TheOpenContractQueryOpensTheFiveManagersWithoutReloadingAnOpenOne) {
-  TNotSettleQuery q;
-  q.show();
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
-  q.QueryButton->click();
-  q.pmBoqPMenu_ComPopup();
+// 未结算协议回购查询 of zuser's terminal, opened from the menu; its pop-up asked for over the grid.
+class OpenContractQuery : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+    q = Open<TNotSettleQuery>(TNotSettleQuery::Key.c_str());
+    ASSERT_NE(q, nullptr);
+  }
+  // The items the pop-up offers over the grid's first row (its surface when it holds none); the
+  // pop-up stays up.
+  std::vector<QAction*> Offered() {
+    if (q->Grid->IsEmpty())
+      gridinput::AskMenuAt(q->Grid->InnerGrid->viewport(), QPoint(20, 10));
+    else
+      gridinput::ContextMenuAt(q->Grid, gridinput::FirstShownColumn(q->Grid), q->Grid->FirstDataRow);
+    std::vector<QAction*> out;
+    for (QAction* a : q->pmBoqPMenu_Com->actions())
+      if (a->isVisible()) out.push_back(a);
+    return out;
+  }
+  static void ClosePopup() {
+    if (QMenu* m = traderinput::Popup()) m->close();
+  }
+  // The queries of a command (its number, then the text of the query).
+  std::vector<exsim::Request> Queried(const char* command) const { return sim->RequestsStartingWith(command); }
+  TNotSettleQuery* q = nullptr;
+};
+
+// Its first page holds the firm's open contracts; over its rows the pop-up offers the five
+// managers, each opened by its key, then only brought forward without a reload.
+TEST_F(OpenContractQuery, ItsPopupOpensTheFiveManagersWithoutReloadingAnOpenOne) {
+  const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
+  const exsim::Table table = sim->GetTable("repocontracts");
+  int expected = 0;
+  for (const auto& row : table.rows)
+    expected += (table.Value(row, "B_COMPANYID") == own || table.Value(row, "S_COMPANYID") == own) &&
+                table.Value(row, "MATURE_STATUS") == "W";
+  EXPECT_TRUE(Offered().empty());  // over the empty grid: no item
+  ClosePopup();
+  ASSERT_TRUE(traderinput::Click(q->QueryButton));
+  ASSERT_FALSE(q->Grid->IsEmpty());
+  ASSERT_FALSE(Queried("3121").empty());
+  EXPECT_EQ(Queried("3121").back().cmd, "31211~30~~~~0~W~");
+  EXPECT_EQ(q->TotalRecords, expected);
   struct Item {
     QAction* action;
     AnsiString key;
-  } items[] = {{q.mniSettle, TMaturitySettleManage::Key},   {q.popContinue, TMaturityContinueManage::Key},
-               {q.popRele, TRelievePledgeManage::Key},     {q.popExchange, TExchangeQuoteManage::Key},
-               {q.popTermiate, TTerminationManage::Key}};
-  ASSERT_EQ(q.pmBoqPMenu_Com->actions().size(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(q.pmBoqPMenu_Com->actions()[i], items[i].action);
+  } items[] = {{q->mniSettle, TMaturitySettleManage::Key},   {q->popContinue, TMaturityContinueManage::Key},
+               {q->popRele, TRelievePledgeManage::Key},     {q->popExchange, TExchangeQuoteManage::Key},
+               {q->popTermiate, TTerminationManage::Key}};
+  std::vector<QAction*> offered = Offered();
+  ClosePopup();
+  ASSERT_EQ(offered.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(offered[i], items[i].action);
   for (const Item& it : items) {
     SCOPED_TRACE(it.key);
-    EXPECT_TRUE(it.action->isVisible());
-    it.action->trigger();
+    q->activateWindow();
+    Offered();
+    ASSERT_TRUE(traderinput::ChooseInPopup(it.action->text()));
     QWidget* manager = WindowManager->GetWindow(it.key);
     ASSERT_NE(qobject_cast<TContractManageForm*>(manager), nullptr);
-    const size_t loads = Sent("3121").size();
-    it.action->trigger();
+    const size_t loads = Queried("3121").size();
+    q->activateWindow();
+    Offered();
+    ASSERT_TRUE(traderinput::ChooseInPopup(it.action->text()));
     EXPECT_EQ(WindowManager->GetWindow(it.key), manager);
-    EXPECT_EQ(Sent("3121").size(), loads);
+    EXPECT_EQ(Queried("3121").size(), loads);
   }
   // Over a grid emptied again (a security no contract pledges) the items go.
-  auto* bond = q.Conditions->Combo("BOND_ID");
-  ASSERT_GE(bond->Items.IndexOf("130001"), 0);
-  bond->SetItemIndex(bond->Items.IndexOf("130001"));
-  q.QueryButton->click();
-  ASSERT_TRUE(q.Grid->IsEmpty());
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+  q->activateWindow();
+  auto* bond = q->Conditions->Combo("BOND_ID");
+  ASSERT_TRUE(traderinput::ChooseInBox(bond, "130001"));
+  ASSERT_TRUE(traderinput::Click(q->QueryButton));
+  ASSERT_TRUE(q->Grid->IsEmpty());
+  EXPECT_TRUE(Offered().empty());
+  ClosePopup();
 }
 
 // The export holds the 29 columns of the query, not the rows' own key; the repeat-query lock runs
 // before the go-to page's checks.
-TEST_F(RepoPostTradeQueries, TheOpenContractQueryExportsItsColumnsAndLocksBeforeItChecksThePage) {
-  TNotSettleQuery q;
-  q.show();
+TEST_F(OpenContractQuery, ItExportsItsColumnsAndLocksBeforeItChecksThePage) {
   QTemporaryDir dir;
   TFileOpener old = SetFileOpener([](const AnsiString&) {});
   auto* dialog = new PresetDialog;
   dialog->answer = ToGbk(dir.path()) + "/open";
-  q.SaveDialog1.reset(dialog);
-  q.QueryClick(q.BtnExport);
+  q->SaveDialog1.reset(dialog);
+  EXPECT_TRUE(traderinput::Click(q->BtnExport));
   SetFileOpener(old);
   QFile csv(dir.filePath(QStringLiteral("open.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const AnsiString head = csv.readLine().toStdString();
   EXPECT_EQ(std::count(head.begin(), head.end(), ','), 29) << head;
   EXPECT_EQ(head.find("序号"), AnsiString::npos);
-  while (!q.Throttle.IsLocked()) q.Throttle.Tick();
-  q.Paging->EdPageNumber->SetText("x");
-  const size_t sent = Sent("3121").size();
-  EXPECT_EQ(Refusal([&] { q.QueryClick(q.Paging->BtnGoto); }), kQueryTooFast);
-  EXPECT_EQ(Sent("3121").size(), sent);
+  // The queries come faster than the lock allows.
+  while (!q->Throttle.IsLocked()) q->Throttle.Tick();
+  traderinput::TypeInto(q->Paging->EdPageNumber, QStringLiteral("x"));
+  const size_t sent = Queried("3121").size();
+  EXPECT_EQ(Refusal([&] { QTest::mouseClick(q->Paging->BtnGoto, Qt::LeftButton); }), kQueryTooFast);
+  EXPECT_EQ(Queried("3121").size(), sent);
 }
 
 }  // namespace

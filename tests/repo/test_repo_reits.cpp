@@ -18,6 +18,7 @@
 #include "frmTradeConfirmManage_REITsForm.h"
 #include "frmTradeDeclearREITsView.h"
 #include "repo_fixture.h"
+#include "repo_terminal.h"
 #include "inbox_fixture.h"
 
 namespace {
@@ -48,23 +49,50 @@ class RepoReits : public RepoTest {
   }
 };
 
+// The REITs list of zuser's terminal (REITs协议回购成交申报), opened from the menu.
+class ReitsTerminal : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+    me = sim->scenario().FindTrader("zuser");
+  }
+  TTradeManage_REITsForm& List() {
+    auto* list = Open<TTradeManage_REITsForm>("CJSBGLRS", TTradeManage_REITsForm::Key.c_str());
+    EXPECT_NE(list, nullptr);
+    return *list;
+  }
+  static void ClickNumber(TTradeManage_REITsForm& list, const AnsiString& number) {
+    EXPECT_TRUE(ClickWhere(list.Grid, "HG_ORDERNO", number)) << number;
+  }
+  int OwnRows() {
+    const exsim::Table t = sim->GetTable("reitsdeclarations");
+    int n = 0;
+    for (const auto& row : t.rows) n += Trim(t.Value(row, "ZHG_TRADERID")) == me->id;
+    return n;
+  }
+  const exsim::Trader* me = nullptr;
+};
+
 // The pick list holds the REITs securities that may be pledged, in the order of the security
 // list (here a later code first), after its empty first item.
-TEST_F(RepoReits, ThePickListKeepsTheOrderOfTheSecurityList) {
+TEST_F(ReitsTerminal, ThePickListKeepsTheOrderOfTheSecurityList) {
+  // The security list as the login gave it.
   InitData.BondList() = "149009~九号REIT~15~~N~~~100^019001~24国债01~01~~N~~~100^149001~一号REIT~15~~S~~~100^"
                         "149005~五号REIT~15~~D~~~100";
-  TTradeDeclearREITsForm w;
-  w.show();
+  ASSERT_TRUE(Press(&List(), "TeThemeButton1"));
+  auto* entry = Window<TTradeDeclearREITsForm>(TTradeDeclearREITsForm::Key);
+  ASSERT_NE(entry, nullptr);
+  TTradeDeclearREITsForm& w = *entry;
   EXPECT_EQ(w.BONDID->Items.Strings(), (std::vector<AnsiString>{"", "149009  九号REIT", "149001  一号REIT"}));
 }
 
-TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
-  TTradeManage_REITsForm list;
-  list.show();
+TEST_F(ReitsTerminal, TheListViewsAndCancelsTheSelectedDeclaration) {
+  TTradeManage_REITsForm& list = List();
   ASSERT_GT(OwnRows(), 30);
   EXPECT_EQ(list.Total(), OwnRows());
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton); }), "请选择一条申报数据！");
-  Click(list, "95001");
+  ClickNumber(list, "95001");
   gridinput::DoubleClickCell(list.Grid, gridinput::FirstShownColumn(list.Grid), list.Grid->SelectedRow);
   QPointer<TTradeDeclearREITsView> view =
       qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::ViewKey));
@@ -85,24 +113,24 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
     bool sent;
   } cases[] = {{"95003", "12", "申报状态不允许此操作", false}, {"95002", "6", "撤销成功！", true}};
   for (const Case& c : cases) {
-    Click(list, c.number);
+    ClickNumber(list, c.number);
     QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
     QPointer<TTradeDeclearREITsView> cancel =
         qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::CancelKey));
     ASSERT_TRUE(cancel) << c.number;
     EXPECT_EQ(cancel->Caption(), "REITs协议回购成交申报撤销");
     EXPECT_EQ(cancel->TIMELIMIT->Text(), c.months);
-    (*boxes)->Clear();
+    (*quiet)->Clear();
     QTest::mouseClick(cancel->btn_commit, Qt::LeftButton);
     EXPECT_EQ(Sent("1247").back().msg, "149001~" + AnsiString(c.number));
     EXPECT_EQ(LastBox(), c.box);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(!cancel, c.sent) << c.number;  // a refusal keeps the window
-    if (cancel) delete cancel.data();
+    if (cancel) cancel->close();
   }
   EXPECT_EQ(Status("reitsdeclarations", "95002"), "3");
   // An unknown mode sends nothing.
-  Click(list, "95001");
+  ClickNumber(list, "95001");
   QTest::mouseClick(list.Button("TeThemeButton3"), Qt::LeftButton);
   auto* cancel = qobject_cast<TTradeDeclearREITsView*>(WindowManager->GetWindow(TTradeDeclearREITsView::CancelKey));
   ASSERT_NE(cancel, nullptr);
@@ -110,8 +138,6 @@ TEST_F(RepoReits, TheListViewsAndCancelsTheSelectedDeclaration) {
   cancel->FMode = "";
   QTest::mouseClick(cancel->btn_commit, Qt::LeftButton);
   EXPECT_EQ(Sent("1247").size(), sent);
-  delete cancel;
-  delete view.data();
 }
 
 TEST_F(RepoReits, TheEntrySendsItsLockUpAndReloadsTheList) {

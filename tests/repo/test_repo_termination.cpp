@@ -25,7 +25,6 @@
 #include "contracts.h"
 #include "exsim.h"
 #include "frmMain.h"
-#include "frmNotSettleQuery.h"
 #include "frmRelievePledgeManage.h"
 #include "frmRelievePledgeManageAdd.h"
 #include "frmPledgeConfirm.h"
@@ -272,32 +271,6 @@ TEST_F(RepoPostTradeWindows, PledgeReleaseNeedsItsTermsAndIsCancelledByItsButton
   w->Button("TeButton2")->click();
   ASSERT_EQ(Sent("1152").size(), 1u);
   EXPECT_EQ(Sent("1152")[0].msg, GetRootAttribute(record, "BOND_ID", "") + "~" + sbNo);
-}
-
-TEST_F(RepoPostTradeWindows, TheOpenContractQueryPagesAndOpensTheManagersFromItsPopup) {
-  const exsim::Table table = sim->GetTable("repocontracts");
-  int expected = 0;
-  for (const auto& row : table.rows)
-    expected += (table.Value(row, "B_COMPANYID") == own || table.Value(row, "S_COMPANYID") == own) &&
-                table.Value(row, "MATURE_STATUS") == "W";
-  TNotSettleQuery q;
-  q.show();
-  q.pmBoqPMenu_ComPopup();  // over the empty grid: no item
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
-  q.QueryButton->click();
-  ASSERT_FALSE(Sent("3121").empty());
-  EXPECT_EQ(Sent("3121").back().cmd, "31211~30~~~~0~W~");
-  EXPECT_EQ(q.TotalRecords, expected);
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
-  // The item opens the manager by its key; again, it only brings the open one forward.
-  q.popTermiate->trigger();
-  QWidget* manager = WindowManager->GetWindow(TTerminationManage::Key);
-  ASSERT_NE(qobject_cast<TTerminationManage*>(manager), nullptr);
-  const size_t loads = Sent("3121").size();
-  q.popTermiate->trigger();
-  EXPECT_EQ(WindowManager->GetWindow(TTerminationManage::Key), manager);
-  EXPECT_EQ(Sent("3121").size(), loads);
 }
 
 TEST_F(RepoPostTradeWindows, TheSimulatorRefusesWhatItCannotTake) {

@@ -207,9 +207,13 @@ class RolloverAnswered : public TerminationEntered {
     EXPECT_EQ(other->Post("1147", "019002~20231226~50021~B~3~7~T10101~B102000001~12001~20240102~20240109~20240109~"
                                   "7~640000~640368.22~368.22~331.40~80~Y~续做~~南山银行~"),
               "");
+    // The inbox shown from its menu item, 到期续做确认.
+    QAction* item = form->GetMenuByKey("HGCONTINUECONFIRM");
+    EXPECT_NE(item, nullptr);
+    if (item == nullptr) return "";
+    item->trigger();
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TMaturityConfirmManage"));
-    if (inbox == nullptr) return "";
-    inbox->show();
+    if (inbox == nullptr || !Until([&] { return inbox->isVisible(); })) return "";
     EXPECT_TRUE(Until([&] {
       const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "50021");
       if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");

@@ -32,6 +32,7 @@
 #include "exsim.h"
 #include "grid_input.h"
 #include "window_sim.h"
+#include "repo_terminal.h"
 #include "gbk.h"
 
 namespace {
@@ -120,29 +121,7 @@ class TriPartyWindows : public ::testing::Test {
     WindowManager = nullptr;
     StopWindowSim(sim, quiet);
   }
-  // An entry window, shown; it frees itself when it closes.
-  TSFTradeDeclareForm* Entry() {
-    auto* w = new TSFTradeDeclareForm();
-    made.push_back(w);
-    w->show();
-    return w;
-  }
   std::vector<QPointer<QWidget>> made;
-  // A declaration of 30 days at rate, 1000000 yuan, on the dedicated account, basket 01.
-  void Fill(TSFTradeDeclareForm& w, const char* rate = "3.5") {
-    w.ACCOUNTID->SetText("A101000001");
-    w.TRADERID->SetText("T10201");
-    w.RATIO->SetText(rate);
-    w.edtFirstAmount->SetText("1000000");
-    w.DATELIMIT->SetText("30");
-    w.Baskets->Boxes[0]->SetChecked(true);
-  }
-  void AddBond(TSFTradeDeclareForm& w, const char* code, const char* qty) {
-    w.BONDID->SetItemIndex(w.BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)));
-    w.edtQTY->SetText(qty);
-    w.CalcGuaranteeValue();
-    w.btnAdd->click();
-  }
   std::vector<AnsiString> Texts() {
     std::vector<AnsiString> out;
     for (const auto& b : (*quiet)->Boxes()) out.push_back(b.text);
@@ -152,8 +131,60 @@ class TriPartyWindows : public ::testing::Test {
   std::unique_ptr<exsim::Server> sim;
 };
 
-TEST_F(TriPartyWindows, EntryDerivesDatesInterestAndGuaranteeValues) {
-  TSFTradeDeclareForm& w = *Entry();
+// The declaration entry of zuser's terminal, opened with 新增 of 三方回购协商成交申报 from the menu
+// and filled as the trader types and leaves each field.
+class TriPartyEntry : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+    // The trading day of these declarations, as the login's part 14 gives it.
+    InitData.Part(14) = "2024-03-01~2024-03-02";
+  }
+  // A new entry: the list's 新增 (the list opened from the menu the first time).
+  TSFTradeDeclareForm* Entry() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // an entry closed before
+    auto* list = Window<TTradeManage_SFForm>(TTradeManage_SFForm::Key);
+    if (!list) list = Open<TTradeManage_SFForm>("SFPPBOND", TTradeManage_SFForm::Key.c_str());
+    if (!list) return nullptr;
+    list->activateWindow();
+    EXPECT_TRUE(Press(list, "TeThemeButton1"));
+    auto* w = Window<TSFTradeDeclareForm>(TSFTradeDeclareForm::Key);
+    EXPECT_TRUE(w && w->isVisible());
+    return w;
+  }
+  // A declaration of 30 days at rate, 1000000 yuan, on the dedicated account, basket 01.
+  void Fill(TSFTradeDeclareForm& w, const char* rate = "3.5") {
+    TypeAndLeave(w.ACCOUNTID, "A101000001");
+    TypeAndLeave(w.TRADERID, "T10201");
+    TypeAndLeave(w.RATIO, rate);
+    TypeAndLeave(w.edtFirstAmount, "1000000");
+    TypeAndLeave(w.DATELIMIT, "30");
+    Tick(w.Baskets->Boxes[0], true);
+  }
+  // A basket's box clicked to the state wanted.
+  static void Tick(TbsSkinCheckRadioBox* box, bool checked) {
+    if (box->Checked() != checked) EXPECT_TRUE(traderinput::Click(box));
+    EXPECT_EQ(box->Checked(), checked);
+  }
+  // A bond chosen in its list, its quantity typed, and 增加 clicked.
+  void AddBond(TSFTradeDeclareForm& w, const char* code, const char* qty) {
+    ASSERT_TRUE(traderinput::ChooseInBox(w.BONDID, AnsiString(code) + "  " + ListedSecurityField(code, 2)));
+    TypeAndLeave(w.edtQTY, qty);
+    EXPECT_TRUE(traderinput::Click(w.btnAdd));
+  }
+  static void TypeAndLeave(QWidget* field, const char* text) { traderinput::TypeAndLeave(field, text); }
+  std::vector<AnsiString> Texts() {
+    std::vector<AnsiString> out;
+    for (const auto& b : (*quiet)->Boxes()) out.push_back(b.text);
+    return out;
+  }
+};
+
+TEST_F(TriPartyEntry, EntryDerivesDatesInterestAndGuaranteeValues) {
+  TSFTradeDeclareForm* entry = Entry();
+  ASSERT_NE(entry, nullptr);
+  TSFTradeDeclareForm& w = *entry;
   Fill(w);
   EXPECT_EQ(w.edtHGEndDate->Text(), "2024-03-31");
   EXPECT_EQ(w.LIMIT_DATE->Text(), "2024-03-31");
@@ -169,30 +200,33 @@ TEST_F(TriPartyWindows, EntryDerivesDatesInterestAndGuaranteeValues) {
   EXPECT_EQ(w.VALUE->Text(), "913500");
   EXPECT_EQ(w.XMLGrid1->GetCell(5, w.XMLGrid1->FirstDataRow), "913500");
   // A term out of range resets the end date and empties the days and the interest.
-  w.DATELIMIT->SetText("400");
+  TypeAndLeave(w.DATELIMIT, "400");
   EXPECT_EQ(w.edtHGEndDate->Text(), "1900-01-01");
   EXPECT_EQ(w.TAKE_DATE->Text(), "");
   EXPECT_EQ(w.edtInterest->Text(), "");
   EXPECT_EQ(Texts().back(), "回购期限不正确");
   // Interest over 9 integer digits is refused.
   (*quiet)->Clear();
-  w.edtFirstAmount->SetText("100000000000");
-  w.RATIO->SetText("10");
-  w.DATELIMIT->SetText("365");
+  TypeAndLeave(w.edtFirstAmount, "100000000000");
+  TypeAndLeave(w.RATIO, "10");
+  TypeAndLeave(w.DATELIMIT, "365");
   EXPECT_EQ(w.edtInterest->Text(), "");
   EXPECT_EQ(Texts().back(), "回购利息最大支持9位整数和2位小数");
 }
 
-TEST_F(TriPartyWindows, DeclarationIsSentByteForByteAndTheListReloads) {
-  sim->ClearRequests();
-  TSFTradeDeclareForm& w = *Entry();
+TEST_F(TriPartyEntry, DeclarationIsSentByteForByteAndTheListReloads) {
+  TSFTradeDeclareForm* entry = Entry();
+  ASSERT_NE(entry, nullptr);
+  TSFTradeDeclareForm& w = *entry;
   Fill(w);
-  w.Baskets->Boxes[1]->SetChecked(true);
+  Tick(w.Baskets->Boxes[1], true);
   AddBond(w, "019101", "1000");
   AddBond(w, "102101", "500");
-  w.memo->SetText("第一行\r\n第二行");
-  w.btn_commit->click();
-  auto sent = Sent(*sim, "1172");
+  TypeLines(w.memo, {QStringLiteral("第一行"), QStringLiteral("第二行")});
+  sim->ClearRequests();
+  (*quiet)->Clear();
+  ASSERT_TRUE(traderinput::Click(w.btn_commit));
+  auto sent = Sent("1172");
   ASSERT_EQ(sent.size(), 1u) << (Texts().empty() ? "" : Texts().back());
   EXPECT_EQ(sent[0].msg,
             "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~2~"
@@ -208,7 +242,7 @@ TEST_F(TriPartyWindows, DeclarationIsSentByteForByteAndTheListReloads) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(TriPartyWindows, CommitChecksStopTheDeclaration) {
+TEST_F(TriPartyEntry, CommitChecksStopTheDeclaration) {
   struct Case {
     const char* rate;
     int answer;
@@ -223,45 +257,52 @@ TEST_F(TriPartyWindows, CommitChecksStopTheDeclaration) {
     (*quiet)->Clear();
     (*quiet)->SetAnswer(c.answer);
     TSFTradeDeclareForm* w = Entry();
+    ASSERT_NE(w, nullptr);
     Fill(*w, c.rate);
-    w->btn_commit->click();
-    EXPECT_EQ(Sent(*sim, "1172").size(), c.sent ? 1u : 0u) << c.rate;
+    (*quiet)->Clear();
+    ASSERT_TRUE(traderinput::Click(w->btn_commit));
+    EXPECT_EQ(Sent("1172").size(), c.sent ? 1u : 0u) << c.rate;
     ASSERT_FALSE(Texts().empty());
     EXPECT_EQ(Texts().back(), c.box) << c.rate;
     if (!c.sent) w->close();
   }
   (*quiet)->SetAnswer(MessageOk);
   // No basket; a bond outside the checked baskets; a bond twice; a fourth bond.
-  TSFTradeDeclareForm& w = *Entry();
+  TSFTradeDeclareForm* entry = Entry();
+  ASSERT_NE(entry, nullptr);
+  TSFTradeDeclareForm& w = *entry;
   Fill(w);
-  w.Baskets->Boxes[0]->SetChecked(false);
+  Tick(w.Baskets->Boxes[0], false);
   sim->ClearRequests();
   (*quiet)->Clear();
-  w.btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Texts().back(), "请选择篮子！");
   AddBond(w, "102101", "5");
-  w.Baskets->Boxes[0]->SetChecked(true);
-  w.btn_commit->click();
+  Tick(w.Baskets->Boxes[0], true);
+  ASSERT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Texts().back(), "质押券不在已选篮子中！");
-  w.Baskets->Boxes[1]->SetChecked(true);
+  Tick(w.Baskets->Boxes[1], true);
   AddBond(w, "102101", "6");
-  w.btn_commit->click();
+  ASSERT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Texts().back(), "质押券不能重复！");
   AddBond(w, "019101", "7");
   AddBond(w, "019101", "8");
   EXPECT_EQ(Texts().back(), "最多增加3只券");
-  EXPECT_TRUE(Sent(*sim, "1172").empty());
+  EXPECT_TRUE(Sent("1172").empty());
 }
 
-TEST_F(TriPartyWindows, BondRowNumbersStayUniqueAfterDeletes) {
-  TSFTradeDeclareForm& w = *Entry();
+TEST_F(TriPartyEntry, BondRowNumbersStayUniqueAfterDeletes) {
+  TSFTradeDeclareForm* entry = Entry();
+  ASSERT_NE(entry, nullptr);
+  TSFTradeDeclareForm& w = *entry;
   AddBond(w, "019101", "1");
   AddBond(w, "102101", "2");
   AddBond(w, "019101", "3");
-  // Delete the first row, then add: the new row must not collide with row 3.
+  // Delete the first row (clicked, then 删除), then add: the new row must not collide with row 3.
   const int first = w.XMLGrid1->FirstDataRow;
-  w.SelectedRecord = "<Record NO=\"" + w.XMLGrid1->GetCell(6, first) + "\"/>";
-  w.btnDelClick();
+  gridinput::ClickRow(w.XMLGrid1, first);
+  ASSERT_TRUE(traderinput::Click(w.btnDel));
+  ASSERT_EQ(w.XMLGrid1->RowCount() - first, 2);
   AddBond(w, "102101", "4");
   std::set<AnsiString> numbers;
   int rows = 0;

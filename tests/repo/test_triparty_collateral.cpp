@@ -28,6 +28,7 @@
 #include "gbk.h"
 #include "inbox_fixture.h"
 #include "test_triparty_fixture.h"
+#include "repo_terminal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -205,7 +206,39 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
 // The contract's basket codes read one way in both entries: the boxes ticked are the baskets
 // counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
 // 02), text after the last comma is no code.
-TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
+// The collateral windows of zuser's terminal: the managers opened from the menu, their entries
+// with the button over a contract clicked, the hub from the menu.
+class CollateralTerminal : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  // The entry a manager of the menu opens with its button over the contract of execNo.
+  template <class E>
+  E* EntryOf(const char* code, const AnsiString& execNo, const AnsiString& entryKey) {
+    auto* manager = Open<TContractManageForm>(code);
+    if (!manager) return nullptr;
+    manager->activateWindow();
+    EXPECT_TRUE(Press(manager, "TeButton1"));  // 刷新: the contracts as the exchange holds them now
+    EXPECT_TRUE(ClickWhere(manager->Grid, "EXEC_NO", execNo)) << execNo;
+    EXPECT_TRUE(Press(manager, "TeThemeButton1"));
+    E* e = Window<E>(entryKey);
+    EXPECT_TRUE(e && e->isVisible()) << entryKey;
+    return e;
+  }
+  TSFCollateralEntry* Exchange(const AnsiString& execNo) {
+    return EntryOf<TSFExchangeQuoteManageAdd>(TSFExchangeQuoteManage::Key.c_str(), execNo, TSFExchangeQuoteManageAdd::Key);
+  }
+  TSFCollateralEntry* TopUp(const AnsiString& execNo) {
+    return EntryOf<TSFPatchManageAdd>(TPatchManage::Key.c_str(), execNo, TSFPatchManageAdd::Key);
+  }
+};
+
+// The contract's basket codes read one way in both entries: the boxes ticked are the baskets
+// counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
+// 02), text after the last comma is no code.
+TEST_F(CollateralTerminal, BasketCodesReadOneWayInBothEntries) {
   struct Case {
     const char* basket;
     std::vector<int> ticked;
@@ -214,21 +247,18 @@ TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
   } cases[] = {{"01,02,", {1, 2}, "01,02,", "01,02,"}, {" 01,02, ", {1, 2}, "01,02,", "01,02,"},
                {"01, 02,", {1, 2}, "01,02,", "01,02,"}, {"01,02", {1}, "01,", "01,02"},
                {"02,02,", {2}, "02,", "02,02,"},        {"", {}, "", ""}};
-  auto* exchange = Make<TSFExchangeQuoteManage>();
-  exchange->RefreshData();
-  const AnsiString record = SelectContract(exchange, "81002");
-  ASSERT_FALSE(record.empty());
-  auto* x = Make<TSFExchangeQuoteManageAdd>();
-  auto* t = Make<TSFPatchManageAdd>();
-  for (TSFCollateralEntry* e : {static_cast<TSFCollateralEntry*>(x), static_cast<TSFCollateralEntry*>(t)}) {
-    e->show();
+  // The exchange of 81002 and the top-up of 81033, the contract's baskets written as the case has
+  // them.
+  for (bool exchange : {true, false}) {
+    const AnsiString contract = exchange ? "81002" : "81033";
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(e->metaObject()->className()) + " [" + c.basket + "]");
-      AnsiString r = record;
-      const size_t at = r.find("BASKET=\"");
-      ASSERT_NE(at, AnsiString::npos);
-      r.replace(at, r.find('"', at + 8) - at + 1, AnsiString("BASKET=\"") + c.basket + "\"");
-      e->LoadRecord(r);
+      SCOPED_TRACE(std::string(exchange ? "exchange" : "top-up") + " [" + c.basket + "]");
+      sim->WithTable("sfcontracts", [&](exsim::Table* t) {
+        for (auto& row : t->rows)
+          if (t->Value(row, "EXEC_NO") == contract) row[t->Column("BASKET")] = c.basket;
+      });
+      TSFCollateralEntry* e = exchange ? Exchange(contract) : TopUp(contract);
+      ASSERT_NE(e, nullptr);
       std::vector<int> ticked;
       for (int n = 1; n <= 8; ++n)
         if (e->Baskets->Boxes[n - 1]->Checked()) ticked.push_back(n);
@@ -242,12 +272,12 @@ TEST_F(Collateral, BasketCodesReadOneWayInBothEntries) {
 
 // The entries' panels: the exchange's outgoing bond left of the incoming one in "新券申报信息",
 // the contract below in "原券申报信息"; the top-up's new bond with its date above the contract.
-TEST_F(Collateral, TheEntriesShowTheBondsAboveTheContract) {
-  auto* x = Make<TSFExchangeQuoteManageAdd>();
-  auto* t = Make<TSFPatchManageAdd>();
-  for (TSFCollateralEntry* e : {static_cast<TSFCollateralEntry*>(x), static_cast<TSFCollateralEntry*>(t)}) {
+TEST_F(CollateralTerminal, TheEntriesShowTheBondsAboveTheContract) {
+  TSFCollateralEntry* x = Exchange("81002");
+  TSFCollateralEntry* t = TopUp("81033");
+  ASSERT_TRUE(x && t);
+  for (TSFCollateralEntry* e : {x, t}) {
     SCOPED_TRACE(e->metaObject()->className());
-    e->show();
     auto* upper = e->findChild<TbsSkinGroupBox*>(u"PanelNew"_s);
     auto* lower = e->findChild<TbsSkinGroupBox*>(u"PanelOld"_s);
     ASSERT_TRUE(upper && lower);
@@ -259,9 +289,10 @@ TEST_F(Collateral, TheEntriesShowTheBondsAboveTheContract) {
       EXPECT_TRUE(lower->isAncestorOf(w)) << w->objectName().toStdString();
     EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
   }
-  EXPECT_TRUE(x->findChild<TbsSkinGroupBox*>(u"PanelNew"_s)->isAncestorOf(x->OBONDID));
-  EXPECT_LT(x->OBONDID->mapTo(x, QPoint()).x(), x->BONDID->mapTo(x, QPoint()).x());
-  EXPECT_TRUE(x->findChild<TbsSkinGroupBox*>(u"PanelOld"_s)->isAncestorOf(x->edtNDeclareDate));
+  auto* xe = static_cast<TSFExchangeQuoteManageAdd*>(x);
+  EXPECT_TRUE(xe->findChild<TbsSkinGroupBox*>(u"PanelNew"_s)->isAncestorOf(xe->OBONDID));
+  EXPECT_LT(xe->OBONDID->mapTo(xe, QPoint()).x(), xe->BONDID->mapTo(xe, QPoint()).x());
+  EXPECT_TRUE(xe->findChild<TbsSkinGroupBox*>(u"PanelOld"_s)->isAncestorOf(xe->edtNDeclareDate));
   EXPECT_TRUE(t->findChild<TbsSkinGroupBox*>(u"PanelNew"_s)->isAncestorOf(t->edtNDeclareDate));
 }
 
@@ -383,31 +414,44 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   const std::vector<AnsiString> first = Column(v->XMLGrid1);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(Column(v->XMLGrid1, 4), (std::vector<AnsiString>{"8", "9.5"}));
-  w->XMLGridCurbDblClick();
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
   const std::vector<AnsiString> second = Column(v->XMLGrid1);
   ASSERT_EQ(second.size(), 2u);
   EXPECT_NE(first, second);
   sim->SetTable("sfcontracts", HubRows(1, "2024-13-45"));
   w->QueryClick(w->QueryButton);
-  gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
-  EXPECT_NE(Refusal([&] { w->XMLGridCurbDblClick(); }), "");
+  EXPECT_NE(Refusal([&] {
+              gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
+            }),
+            "");
   EXPECT_EQ(v->Name->Text(), "");
   EXPECT_TRUE(v->XMLGrid1->IsEmpty());
-  // An empty grid: the view is not opened, whatever was selected before.
+  // An empty grid: a double click on it fills no view, whatever was selected before.
+  sim->SetTable("sfcontracts", HubRows(1));
+  w->QueryClick(w->QueryButton);
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
+  ASSERT_EQ(v->Name->Text(), "东方");
   sim->SetTable("sfcontracts", HubRows(0));
   w->QueryClick(w->QueryButton);
-  EXPECT_EQ(Refusal([&] { w->XMLGridCurbDblClick(); }), "请选择一条申报数据！");
+  ASSERT_TRUE(w->Grid->IsEmpty());
+  const std::vector<AnsiString> shown = Column(v->XMLGrid1);
+  EXPECT_EQ(Refusal([&] {
+              QTest::mouseClick(w->Grid->InnerGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+              QTest::mouseDClick(w->Grid->InnerGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+            }),
+            "");
+  EXPECT_EQ(Column(v->XMLGrid1), shown);
 }
 
 // The hub draws the basket codes from the left of their cells, the other codes centred and the
 // rate on the right, each as its column is aligned.
-TEST_F(Collateral, TheHubAlignsTheBasketCodesLeft) {
-  auto* w = Make<TSFNotSettleQuery>();
-  w->resize(1400, 500);
-  w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+TEST_F(CollateralTerminal, TheHubAlignsTheBasketCodesLeft) {
   sim->SetTable("sfcontracts", HubRows(1));
-  w->QueryButton->click();
+  auto* w = Open<TSFNotSettleQuery>(TSFNotSettleQuery::Key.c_str());
+  ASSERT_NE(w, nullptr);
+  w->resize(1400, 500);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(traderinput::Click(w->QueryButton));
   TXMLGrid* g = w->Grid;
   ASSERT_FALSE(g->IsEmpty());
   struct Case {

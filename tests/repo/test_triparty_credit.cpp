@@ -28,6 +28,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "test_triparty_fixture.h"
+#include "repo_terminal.h"
 
 namespace {
 
@@ -35,6 +36,17 @@ const char kLines[] = "TRADERID~TRADER~COMPANYID~COMPANY~PPTRADERID~PPTRADER~PPC
 // The applications with their status and the granting firm's trader they are addressed to.
 const char kRequests[] =
     "TRADERID~TRADER~COMPANY~COMPANYNAME~PPTRADERID~PPTRADER~PPCOMPANY~PPCOMPANYNAME~DATE~ORDERNO~STATUS~CP_TRADER\n";
+
+// The text a grid shows for a field in the row of key; "?" when no row has it.
+AnsiString Cell(TXMLGrid* grid, const char* field, const AnsiString& key) {
+  int col = -1;
+  const TXMLGridColumns& columns = grid->Columns();
+  for (int c = 0; c < columns.Count(); ++c)
+    if (columns.GetItem(c)->FieldName == field) col = grid->GridColumnOf(c);
+  for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+    if (grid->GetCell(grid->KeyColumn, r) == key) return grid->GetCell(col, r);
+  return "?";
+}
 
 class TriPartyCredit : public TriPartyWindowTest {
  protected:
@@ -48,15 +60,6 @@ class TriPartyCredit : public TriPartyWindowTest {
     TriPartyWindowTest::TearDown();
   }
   static std::vector<AnsiString> Keys(TXMLGrid* grid) { return Column(grid); }
-  AnsiString Cell(TXMLGrid* grid, const char* field, const AnsiString& key) const {
-    int col = -1;
-    const TXMLGridColumns& columns = grid->Columns();
-    for (int c = 0; c < columns.Count(); ++c)
-      if (columns.GetItem(c)->FieldName == field) col = grid->GridColumnOf(c);
-    for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
-      if (grid->GetCell(grid->KeyColumn, r) == key) return grid->GetCell(col, r);
-    return "?";
-  }
   std::function<void(const AnsiString&, bool)> oldLamp;
   std::map<AnsiString, bool> lamps;
 };
@@ -207,9 +210,40 @@ TEST_F(TriPartyCredit, TheAnswerIsFilledWhollyAndRefusesReservedCharacters) {
   EXPECT_EQ(Sent("1205").size(), 1u);
 }
 
-TEST_F(TriPartyCredit, GrantAndApplicationEntries) {
-  auto* manage = Make<TSFAccreditManage>();
-  ServerDate = "2024-01-02";
+// The credit windows of zuser's terminal: 授信名单管理 and 授信获得情况 from the menu, their
+// entries with 新增授信 and 申请授信.
+class CreditTerminal : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  // The entry of a grant (from 授信名单管理) or of an application (from 授信获得情况).
+  TSFCreditEntryForm* Entry(bool grant) {
+    QWidget* list = grant ? Manage() : static_cast<QWidget*>(Open<TSFAccreditGetManage>(TSFAccreditGetManage::Key.c_str()));
+    if (!list) return nullptr;
+    list->activateWindow();
+    EXPECT_TRUE(Press(list, "btnNew"));
+    auto* w = Window<TSFCreditEntryForm>(grant ? TSFAccreditAdd::Key : TStockAccredit::Key);
+    EXPECT_TRUE(w && w->isVisible());
+    return w;
+  }
+  // 授信名单管理, the resident window its menu item shows.
+  TSFAccreditManage* Manage() {
+    EXPECT_TRUE(traderinput::Choose(form->GetMenuByKey("SFSXCONFRIM")));
+    auto* w = qobject_cast<TSFAccreditManage*>(form->ResidentWindow(TSFAccreditManage::Name));
+    EXPECT_TRUE(w && Until([w] { return w->isVisible(); }));
+    return w;
+  }
+  std::vector<AnsiString> Texts() const {
+    std::vector<AnsiString> out;
+    for (const auto& b : (*quiet)->Boxes()) out.push_back(b.text);
+    return out;
+  }
+  static std::vector<AnsiString> Keys(TXMLGrid* grid) { return ColumnCells(grid, -1); }
+};
+
+TEST_F(CreditTerminal, GrantAndApplicationEntries) {
   struct Case {
     bool grant;
     const char *typed, *name, *cmd, *msg;
@@ -223,16 +257,17 @@ TEST_F(TriPartyCredit, GrantAndApplicationEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    TSFCreditEntryForm* w = c.grant ? static_cast<TSFCreditEntryForm*>(Make<TSFAccreditAdd>())
-                                    : static_cast<TSFCreditEntryForm*>(Make<TStockAccredit>());
-    w->show();
+    TSFCreditEntryForm* w = Entry(c.grant);
+    ASSERT_NE(w, nullptr);
     // The grant makes the settlement date of the initial data the current date; both show it.
     EXPECT_EQ(w->DEAL_DATE->Date(), QDate(2024, 1, 2));
-    w->Code->SetText(c.typed);
+    ASSERT_TRUE(traderinput::Activate(w->Code));
+    w->Code->setFocus();
+    traderinput::TypeInto(w->Code, AnsiString(c.typed));
     EXPECT_EQ(w->oppcompanyname->Text(), c.name);
     const size_t before = Sent(c.cmd).size();
     (*quiet)->Clear();
-    w->btn_commit->click();
+    ASSERT_TRUE(traderinput::Click(w->btn_commit));
     const auto sent = Sent(c.cmd);
     if (!*c.msg) {
       EXPECT_EQ(sent.size(), before);
@@ -248,6 +283,8 @@ TEST_F(TriPartyCredit, GrantAndApplicationEntries) {
     }
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"录入成功！"});
     if (c.grant) {
+      auto* manage = qobject_cast<TSFAccreditManage*>(form->ResidentWindow(TSFAccreditManage::Name));
+      ASSERT_NE(manage, nullptr);
       EXPECT_TRUE(manage->isVisible());
       bool listed = false;
       for (const AnsiString& k : Keys(manage->Grid)) listed = listed || Cell(manage->Grid, "COMPANYID", k) == "103";

@@ -26,10 +26,44 @@
 #include "frmSFAccRegQuery.h"
 #include "grid_input.h"
 #include "test_triparty_fixture.h"
+#include "repo_terminal.h"
 
 namespace {
 
 using DedicatedAccounts = TriPartyWindowTest;
+
+// The dedicated-account transfers of zuser's terminal: the lists opened from the menu
+// (三方回购专户转入申报, 三方回购专户转出申报), their entries with 新增.
+class DedicatedTerminal : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  template <class List>
+  List* OpenList() {
+    return Open<List>(List::Key.c_str());
+  }
+  // The entry of a direction, opened with 新增 of its list.
+  TSFTransferInput* Entry(bool in) {
+    TSFTransferList* list = in ? static_cast<TSFTransferList*>(OpenList<TInStockManage>())
+                               : static_cast<TSFTransferList*>(OpenList<TOutStockManage>());
+    if (!list) return nullptr;
+    list->activateWindow();
+    EXPECT_TRUE(Press(list, "btnNew"));
+    auto* w = Window<TSFTransferInput>(in ? TInStockInput::Key : TOutStockInput::Key);
+    EXPECT_TRUE(w && w->isVisible());
+    return w;
+  }
+  // The transfer of 019101 from A101000001 filled as the trader fills it, then 确定.
+  void Declare(TSFTransferInput* w, const char* quantity) {
+    ASSERT_TRUE(traderinput::ChooseInBox(w->UNIQUEACCOUNT, "A101000001"));
+    ASSERT_TRUE(traderinput::ChooseInBox(w->BONDID, "019101  24国债11"));
+    traderinput::TypeAndLeave(w->QTY, quantity);
+    (*quiet)->Clear();
+    ASSERT_TRUE(traderinput::Click(w->btn_commit));
+  }
+};
 
 const char kTransfers[] = "DATE~TIME~ACCOUNTID~FIRM~BONDID~BOND~QTY~SF_FIRM~SF_ACCOUNTID~ACCOUNTNAME~ORDERNO~DIR~PARTICIPANT\n";
 
@@ -67,11 +101,11 @@ TEST_F(DedicatedAccounts, TransferListsShowTheFirmsDeclarationsOfTheirDirection)
 }
 
 // The transfer lists draw every shown value in the middle of its cell.
-TEST_F(DedicatedAccounts, TransferListsCentreTheirValues) {
+TEST_F(DedicatedTerminal, TransferListsCentreTheirValues) {
   sim->SetTable("sftransfers", AnsiString(kTransfers) +
                                    "2024-01-02~09:30:00~A101000001~11001~019101~国债~1000~11001~A101000001~专户~7601~B~101\n");
-  auto* w = Make<TInStockManage>();
-  w->show();
+  auto* w = OpenList<TInStockManage>();
+  ASSERT_NE(w, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   TXMLGrid* g = w->Grid;
   ASSERT_FALSE(g->IsEmpty());
@@ -83,9 +117,9 @@ TEST_F(DedicatedAccounts, TransferListsCentreTheirValues) {
   }
 }
 
-TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
-  auto* w = Make<TInStockInput>();
-  w->show();
+TEST_F(DedicatedTerminal, TheEntryOffersItsBondsAndChecksBeforeSending) {
+  TSFTransferInput* w = Entry(true);
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->COMPANY->Text(), "101");
   EXPECT_EQ(w->UNIQUEACCOUNT->Items.Strings(), (std::vector<AnsiString>{"A101000001", "A101000002"}));
   EXPECT_EQ(w->UNIQUEACCOUNT->ItemIndex(), -1);
@@ -96,13 +130,13 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
     EXPECT_GE(w->BONDID->Items.IndexOf(AnsiString(code) + "  " + ListedSecurityField(code, 2)), 0) << code;
 
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "请选择三方专户！");
-  w->UNIQUEACCOUNT->SetItemIndex(w->UNIQUEACCOUNT->Items.IndexOf("A101000002"));
+  ASSERT_TRUE(traderinput::ChooseInBox(w->UNIQUEACCOUNT, "A101000002"));
   EXPECT_EQ(w->UNIQUEFIRMID->Text(), "11002");
   EXPECT_EQ(w->ACCOUNTID->Text(), "A101000002");
   EXPECT_EQ(w->FIRMID->Text(), "11002");
   EXPECT_EQ(w->edSfTrader->Text(), "东方证券资管户");
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), "请选择证券代码！");
-  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
+  ASSERT_TRUE(traderinput::ChooseInBox(w->BONDID, "019101  24国债11"));
   EXPECT_EQ(w->edtNBondName->Text(), "24国债11");
   EXPECT_EQ(w->edtBASKET->Text(), "01");
   EXPECT_FALSE(w->DroppedDown());
@@ -116,9 +150,14 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
                {nullptr, "1000000000", "数量必须是在0-10亿之间！"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qty);
-    w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
-    if (c.bond) w->BONDID->SetText(c.bond);
-    w->QTY->SetText(c.qty);
+    ASSERT_TRUE(traderinput::ChooseInBox(w->BONDID, "019101  24国债11"));
+    if (c.bond) {
+      w->BONDID->setFocus();
+      traderinput::TypeInto(w->BONDID, AnsiString(c.bond));
+      w->BONDID->hidePopup();
+    }
+    w->QTY->setFocus();
+    traderinput::TypeInto(w->QTY, AnsiString(c.qty));
     EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), c.message);
   }
   // A shorter text drops the list down.
@@ -128,13 +167,14 @@ TEST_F(DedicatedAccounts, TheEntryOffersItsBondsAndChecksBeforeSending) {
   EXPECT_TRUE(Sent("1200").empty());
   // A reserved character in the display box, which shows the server's account name, does not
   // stop the declaration.
-  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
-  w->QTY->SetText("999999999");
-  w->edSfTrader->SetText("资管#户");
+  ASSERT_TRUE(traderinput::ChooseInBox(w->BONDID, "019101  24国债11"));
+  w->QTY->setFocus();
+  traderinput::TypeInto(w->QTY, AnsiString("999999999"));
+  w->edSfTrader->SetText("资管#户");  // as the exchange's account name may come
   EXPECT_NE(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), TbaseForm::ReservedCharsMessage);
 }
 
-TEST_F(DedicatedAccounts, ATransferIsDeclaredListedAndHeld) {
+TEST_F(DedicatedTerminal, ATransferIsDeclaredListedAndHeld) {
   auto holding = [&](const char* account, const char* bond) {
     TSFAccHldQuery q;
     q.ACCOUNT->SetText(account);
@@ -151,14 +191,9 @@ TEST_F(DedicatedAccounts, ATransferIsDeclaredListedAndHeld) {
                {false, "1201", "019101~300~A101000001~11001~S~A101000001~11001", "800"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
-    TSFTransferInput* w = c.in ? static_cast<TSFTransferInput*>(Make<TInStockInput>())
-                               : static_cast<TSFTransferInput*>(Make<TOutStockInput>());
-    w->show();
-    w->UNIQUEACCOUNT->SetItemIndex(w->UNIQUEACCOUNT->Items.IndexOf("A101000001"));
-    w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
-    w->QTY->SetText(c.in ? " 100 " : "300");
-    (*quiet)->Clear();
-    w->btn_commit->click();
+    TSFTransferInput* w = Entry(c.in);
+    ASSERT_NE(w, nullptr);
+    Declare(w, c.in ? " 100 " : "300");
     ASSERT_EQ(Sent(c.cmd).size(), 1u);
     EXPECT_EQ(Sent(c.cmd)[0].msg, c.msg);
     EXPECT_EQ(LastBox(), "录入成功！");
@@ -176,7 +211,7 @@ TEST_F(DedicatedAccounts, ATransferIsDeclaredListedAndHeld) {
 
 // The entry's reload after a transfer keeps every row of the reply, also one whose number repeats
 // (the server's own record of a declaration given twice); the list's own refresh shows it once.
-TEST_F(DedicatedAccounts, TheEntrysReloadKeepsARepeatedNumber) {
+TEST_F(DedicatedTerminal, TheEntrysReloadKeepsARepeatedNumber) {
   exsim::Table t = sim->GetTable("sftransfers");
   size_t firm = 0;
   for (const auto& row : t.rows)
@@ -188,13 +223,9 @@ TEST_F(DedicatedAccounts, TheEntrysReloadKeepsARepeatedNumber) {
       break;
     }
   sim->SetTable("sftransfers", exsim::TableText(t));
-  auto* w = Make<TInStockInput>();
-  w->show();
-  w->UNIQUEACCOUNT->SetItemIndex(w->UNIQUEACCOUNT->Items.IndexOf("A101000001"));
-  w->BONDID->SetItemIndex(w->BONDID->Items.IndexOf("019101  24国债11"));
-  w->QTY->SetText("100");
-  (*quiet)->Clear();
-  w->btn_commit->click();
+  TSFTransferInput* w = Entry(true);
+  ASSERT_NE(w, nullptr);
+  Declare(w, "100");
   ASSERT_EQ(LastBox(), "录入成功！");
   auto* list = qobject_cast<TSFTransferList*>(WindowManager->GetWindow(TInStockManage::Key));
   ASSERT_NE(list, nullptr);

@@ -77,15 +77,24 @@ class TriPartyFlows : public TwoTraderTest {
     })) << number;
     return record;
   }
-  // A query window as the menu opens it.
+  // A query window opened from the menu (its code its key) once the exchange's clock reached the
+  // terminal, as it does every second in a run: its dates stand on the exchange's day, which the
+  // trader types into those he sees.
   template <class W>
-  std::unique_ptr<W> Query() {
-    auto w = std::make_unique<W>();
-    w->show();
-    // The exchange's day, as the trader picks it (the tests' terminal runs on another).
+  W* Query() {
+    sim->Push(2000, sim->Clock().Now14());
+    EXPECT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    W* w = OpenFromMenu<W>(W::Key.c_str());
+    if (!w) return nullptr;
     const QDate day = QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s);
     for (const char* name : {"DATE_START", "DATE_END"})
-      if (TbsSkinDateEdit* d = w->Conditions->Date(name)) d->SetDate(day);
+      if (TbsSkinDateEdit* d = w->Conditions->Date(name)) {
+        if (d->isVisibleTo(w) && d->isEnabled()) {
+          EXPECT_TRUE(traderinput::Activate(d));
+          EXPECT_TRUE(traderinput::TypeDate(d, day)) << name;
+        }
+        EXPECT_EQ(d->date(), day) << name;
+      }
     return w;
   }
   // The grid's row holding value in field after a query with the window's conditions (paging on
@@ -492,12 +501,15 @@ TEST_F(TriPartyTwoFirms, AnIntentionQuoteReachesTheOtherFirmsBoardAndQuery) {
   EXPECT_EQ(row[11], "T10101");
   EXPECT_EQ(row[6], "5000000");
   // zuser's own query as it opens.
-  TSFIntentionQuoteQuery own;
-  own.show();
+  auto* own = OpenFromMenu<TSFIntentionQuoteQuery>(TSFIntentionQuoteQuery::Key.c_str());
+  ASSERT_NE(own, nullptr);
   const QDate day = QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s);
-  for (const char* name : {"DATE_START", "DATE_END"}) own.Conditions->Date(name)->SetDate(day);
-  own.QueryButton->click();
-  EXPECT_GE(gridinput::RowOfField(own.Grid, "NO", number), 0);
+  for (const char* name : {"DATE_START", "DATE_END"}) {
+    ASSERT_TRUE(traderinput::Activate(own->Conditions->Date(name)));
+    ASSERT_TRUE(traderinput::TypeDate(own->Conditions->Date(name), day)) << name;
+  }
+  QTest::mouseClick(own->QueryButton, Qt::LeftButton);
+  EXPECT_GE(gridinput::RowOfField(own->Grid, "NO", number), 0);
 
   // Withdrawn from zuser's list, which the entry brought up.
   auto* list = qobject_cast<TSfHuigouQueryForm*>(WindowManager->GetWindow(TSfHuigouQueryForm::Key));

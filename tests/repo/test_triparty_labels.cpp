@@ -2,6 +2,9 @@
 // direction, terms, rollover type, repurchase and quote-number fields take their labels with them.
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
+
+#include <functional>
 
 #include "Frmsfpledgeconfirm.h"
 #include "Frmsfterminationconfirm.h"
@@ -11,7 +14,11 @@
 #include "frmSFRelievePledgeManageAdd.h"
 #include "frmSFTerminationManageAdd.h"
 #include "gbk.h"
-#include "test_triparty_fixture.h"
+#include "frmSFMaturityContinueManage.h"
+#include "frmSFMaturitySettleManage.h"
+#include "frmSFRelievePledgeManage.h"
+#include "frmSFTerminationManage.h"
+#include "repo_terminal.h"
 
 namespace {
 
@@ -40,26 +47,63 @@ LabelCount LabelsOfHiddenFields(QWidget* window) {
   return out;
 }
 
-using TriPartyLabels = TriPartyWindowTest;
+// The entries of zuser's terminal, opened from their managers of the menu with a double click
+// on a contract; the confirmation forms, which the inboxes open on a counterparty's
+// declaration, made here.
+class TriPartyLabels : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  template <class W>
+  W* Made() {
+    auto* w = new W();
+    made.push_back(w);
+    w->show();
+    return w;
+  }
+  void TearDown() override {
+    for (auto& w : made)
+      if (w) delete w.data();
+    RepoTerminalTest::TearDown();
+  }
+  std::vector<QPointer<QWidget>> made;
+};
 
 TEST_F(TriPartyLabels, AHiddenFieldTakesItsLabelWithIt) {
   struct Window {
     const char* name;
-    std::function<QWidget*()> make;
+    std::function<QWidget*()> open;
   } windows[] = {
-      {"termination entry", [&] { return Make<TSFTerminationManageAdd>(); }},
-      {"rollover entry", [&] { return Make<TSFMaturityContinueManageAdd>(); }},
-      {"repurchase entry", [&] { return Make<TSFMaturitySettleManageAdd>(); }},
-      {"release entry", [&] { return Make<TSFRelievePledgeManageAdd>(); }},
-      {"termination confirmation", [&] { return Make<TSFTerminationConfirm>(); }},
-      {"release confirmation", [&] { return Make<TSFPledgeConfirm>(); }},
-      {"declaration confirmation", [&] { return Make<TSFTradeDeclareConfirmForm>(); }},
+      {"termination entry",
+       [&] {
+         return EntryOfContract<TSFTerminationManageAdd>(TSFTerminationManage::Key.c_str(), TSFTerminationManageAdd::Key);
+       }},
+      {"rollover entry",
+       [&] {
+         return EntryOfContract<TSFMaturityContinueManageAdd>(TSFMaturityContinueManage::Key.c_str(),
+                                                              TSFMaturityContinueManageAdd::Key);
+       }},
+      {"repurchase entry",
+       [&] {
+         return EntryOfContract<TSFMaturitySettleManageAdd>(TSFMaturitySettleManage::Key.c_str(),
+                                                            TSFMaturitySettleManageAdd::Key);
+       }},
+      {"release entry",
+       [&] {
+         return EntryOfContract<TSFRelievePledgeManageAdd>(TSFRelievePledgeManage::Key.c_str(),
+                                                           TSFRelievePledgeManageAdd::Key);
+       }},
+      {"termination confirmation", [&] { return Made<TSFTerminationConfirm>(); }},
+      {"release confirmation", [&] { return Made<TSFPledgeConfirm>(); }},
+      {"declaration confirmation", [&] { return Made<TSFTradeDeclareConfirmForm>(); }},
   };
   int hiddenFields = 0;  // the sweep must meet hidden fields somewhere to show anything
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
-    QWidget* window = w.make();
-    window->show();
+    QWidget* window = w.open();
+    ASSERT_NE(window, nullptr);
     const LabelCount labels = LabelsOfHiddenFields(window);
     hiddenFields += labels.hiddenFields;
     EXPECT_EQ(labels.orphans, std::vector<AnsiString>{});

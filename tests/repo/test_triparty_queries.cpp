@@ -2,6 +2,7 @@
 // declarations (3144) with the pledged bond view, and deals (3157): the request by role, paging,
 // go-to, export, the code captions and the deal-number check.
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "XmlGrid.h"
 #include "gbk.h"
 #include "repo_fixture.h"
+#include "repo_terminal.h"
 
 namespace {
 
@@ -299,25 +301,57 @@ TEST_F(TriPartyQueryWindows, ExchangeAndTopUpChooseTheirBonds) {
   }
 }
 
+// The tri-party queries of zuser's terminal, opened from the menu and driven with the mouse
+// and the keys.
+class TriPartyQueryTerminal : public RepoTerminalTest {
+ protected:
+  void SetUp() override {
+    RepoTerminalTest::SetUp();
+    LogIn();
+  }
+  // A date typed into a condition.
+  static void TypeDay(QDateEdit* field, const QDate& day) {
+    ASSERT_TRUE(traderinput::Activate(field));
+    ASSERT_TRUE(traderinput::TypeDate(field, day));
+  }
+  // The last request of a command, without its number.
+  AnsiString LastRequest(const char* cmd) const {
+    AnsiString last;
+    for (const auto& r : sim->Requests())
+      if (r.cmd.rfind(cmd, 0) == 0) last = r.cmd.substr(4);
+    return last;
+  }
+  // The double click on the grid's row of key.
+  static void DoubleClickKey(TXMLGrid* grid, const AnsiString& key) {
+    const int row = gridinput::RowOfKey(grid, key);
+    ASSERT_GE(row, grid->FirstDataRow) << key;
+    gridinput::DoubleClickCell(grid, gridinput::FirstShownColumn(grid), row);
+  }
+  // A double click on the surface of a grid that holds no row yet.
+  static void DoubleClickEmpty(TXMLGrid* grid) {
+    ASSERT_TRUE(grid->IsEmpty());
+    QWidget* view = grid->InnerGrid->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(20, 10));
+  }
+};
+
 // The hidden security category of the exchange, top-up and settlement result queries holds the
 // categories of the base data, on the first. Another category rebuilds the bond lists on
 // "全部证券" with the same securities (every one but agreement repo): the category narrows
 // nothing, and the request is what it was.
-TEST_F(TriPartyQueryWindows, TheHiddenCategoryRebuildsTheBondListsWithoutNarrowingThem) {
+TEST_F(TriPartyQueryTerminal, TheHiddenCategoryRebuildsTheBondListsWithoutNarrowingThem) {
   struct Case {
-    const char* cmd;
-    std::function<TSFSidesQuery*()> make;
-  } cases[] = {{"3154", [] { return static_cast<TSFSidesQuery*>(new TSFExchangeQuoteQuery()); }},
-               {"3156", [] { return static_cast<TSFSidesQuery*>(new TSFPatchQuoteQuery()); }},
-               {"3165", [] { return static_cast<TSFSidesQuery*>(new TSFDupleSettleQueryForm()); }}};
+    const char *cmd, *code;
+  } cases[] = {{"3154", "SFEXCHANGEQUERY"}, {"3156", "SFPATCHQUERY"}, {"3165", "SFDUPLESETTLEQUERY"}};
   std::set<AnsiString> agreementRepo;
   for (const auto& sec : sim->scenario().securities)
     if (sec.size() > 2 && sec[2] == "05") agreementRepo.insert(sec[0]);
   ASSERT_FALSE(agreementRepo.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
-    std::unique_ptr<TSFSidesQuery> w(c.make());
-    w->show();
+    auto* w = Open<TSFSidesQuery>(c.code);
+    ASSERT_NE(w, nullptr);
     TbsSkinComboBox* category = w->Conditions->Combo("BOND_TYPE");
     ASSERT_NE(category, nullptr);
     EXPECT_FALSE(category->isVisible());
@@ -333,14 +367,12 @@ TEST_F(TriPartyQueryWindows, TheHiddenCategoryRebuildsTheBondListsWithoutNarrowi
     EXPECT_EQ(all.front(), "全部证券");
     for (const AnsiString& code : all) EXPECT_FALSE(agreementRepo.count(code)) << code;
     auto request = [&] {
-      w->QueryClick(w->QueryButton);
-      AnsiString last;
-      for (const auto& r : sim->Requests())
-        if (r.cmd.rfind(c.cmd, 0) == 0) last = r.cmd;
-      return last;
+      EXPECT_TRUE(traderinput::Click(w->QueryButton));
+      return LastRequest(c.cmd);
     };
     const AnsiString before = request();
-    bonds->SetItemIndex(1);
+    if (bonds->isVisible()) ASSERT_TRUE(traderinput::ChooseRowInBox(bonds, 1));
+    // The category is hidden from the trader: set by hand, for what it does to the bond lists.
     for (int i = 1; i < category->count(); ++i) {
       category->SetItemIndex(i);
       EXPECT_EQ(bonds->Items.Strings(), all) << category->Text();
@@ -354,7 +386,7 @@ TEST_F(TriPartyQueryWindows, TheHiddenCategoryRebuildsTheBondListsWithoutNarrowi
   }
 }
 
-TEST_F(TriPartyQueryWindows, SettlementTypesResultsAndTheCollateralView) {
+TEST_F(TriPartyQueryTerminal, SettlementTypesResultsAndTheCollateralView) {
   EXPECT_EQ(TSFDupleSettleQueryForm::TypeCode("全部"), "0");
   EXPECT_EQ(TSFDupleSettleQueryForm::TypeCode("指定对手方"), "23");
   EXPECT_EQ(TSFDupleSettleQueryForm::TypeCode("到期购回"), "26");
@@ -365,21 +397,23 @@ TEST_F(TriPartyQueryWindows, SettlementTypesResultsAndTheCollateralView) {
   sim->SetTable("sfsettleresults",
                 AnsiString(columns) + "\n" + row + "~ 0000 ~~019101,1000*102101, 500 *~S1~~~1~019101~101~102~\n" + row +
                     "~0001~资金不足~019101,1000*~S2~~~2~019101~101~102~\n" + row + "~~~~S3~~~3~019101~101~102~\n");
-  TSFDupleSettleQueryForm w;
-  w.XMLGridBoqDblClick();
-  EXPECT_EQ(LastBox(), "请选择一条交收数据！");
-  TbsSkinComboBox* type = w.Conditions->Combo("bsType");
+  auto* w = Open<TSFDupleSettleQueryForm>(TSFDupleSettleQueryForm::Key.c_str());
+  ASSERT_NE(w, nullptr);
+  // A double click on the grid before the query opens nothing and asks nothing.
+  EXPECT_EQ(Refusal([&] { DoubleClickEmpty(w->Grid); }), "");
+  EXPECT_EQ(Window<TSFDupleSettleView>(TSFDupleSettleView::Key), nullptr);
+  TbsSkinComboBox* type = w->Conditions->Combo("bsType");
   EXPECT_EQ(type->Text(), "全部");
-  type->SetItemIndex(type->Items.IndexOf("到期购回"));
-  w.QueryClick(w.QueryButton);
-  ASSERT_EQ(w.Grid->RowCount() - w.Grid->FirstDataRow, 3);
+  ASSERT_TRUE(traderinput::ChooseInBox(type, "到期购回"));
+  ASSERT_TRUE(traderinput::Click(w->QueryButton));
+  ASSERT_EQ(w->Grid->RowCount() - w->Grid->FirstDataRow, 3);
   std::map<AnsiString, AnsiString> results;
-  for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r) results[w.Grid->GetCell(27, r)] = w.Grid->GetCell(24, r);
+  for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r)
+    results[w->Grid->GetCell(27, r)] = w->Grid->GetCell(24, r);
   EXPECT_EQ(results, (std::map<AnsiString, AnsiString>{{"S1", "成功"}, {"S2", "失败"}, {"S3", "失败"}}));
 
-  ASSERT_TRUE(SelectGridKey(w.Grid, "1"));
-  w.XMLGridBoqDblClick();
-  auto* view = qobject_cast<TSFDupleSettleView*>(WindowManager->GetWindow(TSFDupleSettleView::Key));
+  DoubleClickKey(w->Grid, "1");
+  auto* view = Window<TSFDupleSettleView>(TSFDupleSettleView::Key);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Caption(), "三方回购交收明细");
   EXPECT_EQ(view->Name->Text(), "东方证券交易商");
@@ -387,8 +421,8 @@ TEST_F(TriPartyQueryWindows, SettlementTypesResultsAndTheCollateralView) {
   EXPECT_EQ(view->DEAL_DATE->Date(), QDate(2024, 1, 3));
   ASSERT_EQ(view->XMLGrid1->RowCount() - view->XMLGrid1->FirstDataRow, 2);
   const int first = StrToInt(view->XMLGrid1->GetCell(3, view->XMLGrid1->FirstDataRow));
-  ASSERT_TRUE(SelectGridKey(w.Grid, "2"));
-  w.XMLGridBoqDblClick();
+  w->activateWindow();
+  DoubleClickKey(w->Grid, "2");
   EXPECT_EQ(view->SettleNo->Text(), "S2");
   ASSERT_EQ(view->XMLGrid1->RowCount() - view->XMLGrid1->FirstDataRow, 1);
   EXPECT_EQ(StrToInt(view->XMLGrid1->GetCell(3, view->XMLGrid1->FirstDataRow)), first + 2);
@@ -397,44 +431,44 @@ TEST_F(TriPartyQueryWindows, SettlementTypesResultsAndTheCollateralView) {
   EXPECT_EQ(view->SettleNo->Text(), "");
   EXPECT_TRUE(view->XMLGrid1->IsEmpty());
   // The default request of an ordinary user: both sides, the bond and the deal number empty.
-  AnsiString request;
-  for (const auto& r : sim->Requests())
-    if (r.cmd.rfind("3165", 0) == 0) request = r.cmd.substr(4);
+  const AnsiString request = LastRequest("3165");
   EXPECT_EQ(GetNthField(request, "~", 9), "26");
   EXPECT_EQ(request.substr(0, 9), "1~30~~~~~");
 }
 
-TEST_F(TriPartyQueryWindows, ADoubleClickShowsThePledgedBondsOfTheRowSelected) {
-  TSFFirstBuyQuoteQuery w;
-  // Before any selection the view opens empty.
-  w.XMLGridBoqDblClick();
-  auto* view = qobject_cast<TSFPPForm*>(WindowManager->GetWindow(TSFPPForm::Key));
-  ASSERT_NE(view, nullptr);
-  EXPECT_TRUE(view->XMLGrid1->IsEmpty());
-  EXPECT_FALSE(view->ImagePanel1->isEnabled());
-  w.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
-  w.Conditions->Combo("STATUS")->SetItemIndex(0);
-  w.QueryClick(w.QueryButton);
-  ASSERT_FALSE(w.Grid->IsEmpty());
+TEST_F(TriPartyQueryTerminal, ADoubleClickShowsThePledgedBondsOfTheRowSelected) {
+  auto* w = Open<TSFFirstBuyQuoteQuery>(TSFFirstBuyQuoteQuery::Key.c_str());
+  ASSERT_NE(w, nullptr);
+  // Before the query a double click opens nothing.
+  DoubleClickEmpty(w->Grid);
+  EXPECT_EQ(Window<TSFPPForm>(TSFPPForm::Key), nullptr);
+  TypeDay(w->Conditions->Date("DATE_START"), QDate(2024, 1, 1));
+  ASSERT_TRUE(traderinput::ChooseRowInBox(w->Conditions->Combo("STATUS"), 0));
+  ASSERT_TRUE(traderinput::Click(w->QueryButton));
+  ASSERT_FALSE(w->Grid->IsEmpty());
   // The settlement choice and the direction show their captions.
-  EXPECT_TRUE(FromGbk(w.Grid->GetCell(9, w.Grid->FirstDataRow)) == u"是" ||
-              FromGbk(w.Grid->GetCell(9, w.Grid->FirstDataRow)) == u"否");
-  for (int r = w.Grid->FirstDataRow; r < w.Grid->RowCount(); ++r) {
-    ASSERT_TRUE(SelectGridKey(w.Grid, w.Grid->GetCell(w.Grid->KeyColumn, r)));
-    if (CountFields(w.SelectedBonds, "*") > 2) break;
+  EXPECT_TRUE(FromGbk(w->Grid->GetCell(9, w->Grid->FirstDataRow)) == u"是" ||
+              FromGbk(w->Grid->GetCell(9, w->Grid->FirstDataRow)) == u"否");
+  int chosen = -1;
+  for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount() && chosen < 0; ++r) {
+    gridinput::ClickRow(w->Grid, r);
+    if (CountFields(w->SelectedBonds, "*") > 2) chosen = r;
   }
-  ASSERT_NE(w.SelectedBonds.find('*'), AnsiString::npos);
-  w.XMLGridBoqDblClick();
-  EXPECT_EQ(qobject_cast<TSFPPForm*>(WindowManager->GetWindow(TSFPPForm::Key)), view);
+  ASSERT_GE(chosen, w->Grid->FirstDataRow);
+  ASSERT_NE(w->SelectedBonds.find('*'), AnsiString::npos);
+  gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), chosen);
+  auto* view = Window<TSFPPForm>(TSFPPForm::Key);
+  ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->XMLGrid1->IsEmpty());
   EXPECT_EQ(view->XMLGrid1->GetCell(1, view->XMLGrid1->FirstDataRow), "019101");
   // The pointer over a non-empty interest becomes the hand, and stays so.
   int interest = -1;
-  for (int c = 0; c < w.Grid->Columns().Count(); ++c)
-    if (w.Grid->Columns().GetItem(c)->FieldName == "INTEREST") interest = w.Grid->GridColumnOf(c);
-  w.Grid->OnMouseMove(w.Grid, Qt::NoButton, Qt::NoModifier, interest, w.Grid->FirstDataRow);
-  w.Grid->OnMouseMove(w.Grid, Qt::NoButton, Qt::NoModifier, 1, 0);
-  EXPECT_TRUE(w.HandCursor());
+  for (int c = 0; c < w->Grid->Columns().Count(); ++c)
+    if (w->Grid->Columns().GetItem(c)->FieldName == "INTEREST") interest = w->Grid->GridColumnOf(c);
+  ASSERT_GT(interest, 0);
+  gridinput::PointAt(w->Grid, interest, w->Grid->FirstDataRow);
+  gridinput::PointAtTitle(w->Grid, 1);
+  EXPECT_TRUE(w->HandCursor());
 }
 
 TEST_F(TriPartyQueryWindows, ThePledgedBondViewNumbersItsRowsOnAcrossLoads) {
@@ -455,8 +489,9 @@ TEST_F(TriPartyQueryWindows, ThePledgedBondViewNumbersItsRowsOnAcrossLoads) {
   EXPECT_TRUE(g->IsEmpty());
 }
 
-TEST_F(TriPartyQueryWindows, DealNumberCheckedWhenLeft) {
-  TSFNegoHGQueryForm w;
+TEST_F(TriPartyQueryTerminal, DealNumberCheckedWhenLeft) {
+  auto* w = Open<TSFNegoHGQueryForm>(TSFNegoHGQueryForm::Key.c_str());
+  ASSERT_NE(w, nullptr);
   struct Case {
     const char *typed, *kept, *message;
   } cases[] = {{"", "", ""},
@@ -468,19 +503,15 @@ TEST_F(TriPartyQueryWindows, DealNumberCheckedWhenLeft) {
                {"ab", "", "成交编号不正确"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    (*boxes)->Clear();
-    w.edtExceNo->SetText(c.typed);
-    w.edtExceNoExit();
-    EXPECT_EQ(w.edtExceNo->Text(), c.kept);
+    (*quiet)->Clear();
+    traderinput::TypeAndLeave(w->edtExceNo, c.typed);
+    EXPECT_EQ(w->edtExceNo->Text(), c.kept);
     EXPECT_EQ(LastBox(), c.message);
   }
-  w.edtExceNo->SetText("0");
-  w.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
-  w.QueryClick(w.QueryButton);
-  AnsiString request;
-  for (const auto& r : sim->Requests())
-    if (r.cmd.rfind("3157", 0) == 0) request = r.cmd.substr(4);
-  EXPECT_EQ(GetNthField(request, "~", 6), "0");
+  traderinput::TypeAndLeave(w->edtExceNo, "0");
+  TypeDay(w->Conditions->Date("DATE_START"), QDate(2024, 1, 1));
+  ASSERT_TRUE(traderinput::Click(w->QueryButton));
+  EXPECT_EQ(GetNthField(LastRequest("3157"), "~", 6), "0");
 }
 
 }  // namespace

@@ -151,7 +151,6 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
     if (manager) {
       QTest::mouseClick(manager->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
     } else {
-      query->show();
       QTest::mouseClick(query->QueryButton, Qt::LeftButton);
     }
     ledger::TermsView v{view, {}};
@@ -165,14 +164,16 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
     for (const auto& [name, attr] : names) v.terms[name] = exsim::Trim(GetRootAttribute(g->RowRecord(row), attr, ""));
     return v;
   };
-  TSFTerminationManage manager;
-  TSFNegoHGQueryForm dealQuery;
+  // quser's 三方回购提前终止申报 and 三方回购成交查询, opened from his menu.
+  auto* manager = OpenFromMenu<TSFTerminationManage>(TSFTerminationManage::Key.c_str());
+  auto* dealQuery = OpenFromMenu<TSFNegoHGQueryForm>(TSFNegoHGQueryForm::Key.c_str());
+  ASSERT_TRUE(manager && dealQuery);
   std::vector<ledger::TermsView> views = {
       ledger::Terms("zuser 3147", records("31471~200~101~101~~5~W"),
                     {{"rate", 3}, {"term", 6}, {"days", 7}, {"amount", 8}, {"settlement", 9}, {"interest", 10},
                      {"repo trader", 13}, {"repo account", 14}, {"repo unit", 15}, {"reverse trader", 22},
                      {"reverse account", 23}, {"reverse unit", 24}, {"pledgee", 29}}),
-      windowTerms("quser 提前终止", &manager, nullptr,
+      windowTerms("quser 提前终止", manager, nullptr,
                   {{"rate", "HG_RATE"}, {"term", "HG_TERM"}, {"days", "TAKE_DATE"}, {"amount", "HG_CHENGJIAO"},
                    {"settlement", "SETTLE_AMOUNT"}, {"interest", "INTEREST"}, {"repo trader", "B_TRADER"},
                    {"repo account", "B_ACCOUNTID"}, {"repo unit", "B_FIRMID"}, {"reverse trader", "S_TRADER"},
@@ -181,7 +182,7 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
                     {{"rate", 4}, {"term", 5}, {"amount", 9}, {"interest", 10}, {"settlement", 11},
                      {"repo trader", 13}, {"repo account", 14}, {"repo unit", 15}, {"reverse trader", 17},
                      {"reverse account", 18}, {"reverse unit", 19}, {"days", 20}}),
-      windowTerms("quser 三方回购成交查询", nullptr, &dealQuery,
+      windowTerms("quser 三方回购成交查询", nullptr, dealQuery,
                   {{"rate", "RATE"}, {"term", "DATELIMIT"}, {"amount", "FIRST_SUM"}, {"interest", "BQJSLX"},
                    {"settlement", "DQJS_SUM"}, {"repo trader", "ZHGTRADER"}, {"repo account", "ZHGACCOUNT"},
                    {"repo unit", "ZHGPBU"}, {"reverse trader", "YHGTRADER"}, {"reverse account", "YHGACCOUNT"},
@@ -236,7 +237,8 @@ TEST_F(TriPartyTwoTraders, TheClickedDeclarationIsOpenedAfterItsRemovalPush) {
   ASSERT_NE(inbox, nullptr);
   for (int i = 0; i < 2; ++i) ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
-  inbox->show();
+  form->GetMenuByKey("SFCJSBGLCONFIRM")->trigger();  // 三方回购协商成交确认
+  ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
   const AnsiString clicked = Keys()[0], other = Keys()[1];
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, clicked));
   const AnsiString order = GetRootAttribute(inbox->SelectedRecord(), "HG_ORDERNO", "");
