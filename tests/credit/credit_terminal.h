@@ -22,8 +22,10 @@ class CreditTerminal : public TerminalTest {
   void SetUp() override {
     TerminalTest::SetUp();
     if (HasFatalFailure()) return;
-    Start("zuser");
+    Start(FirstTrader());
   }
+  // The trader the terminal is logged in for as the test begins.
+  virtual const char* FirstTrader() const { return "zuser"; }
   void TearDown() override {
     TerminalTest::TearDown();
     InboxTable().Reset();

@@ -72,8 +72,12 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   EXPECT_EQ(GetRootAttribute(live, "STRADER", ""), "T10101");
 }
 
-TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
-  Start("muser");
+class CdsDeclarationQueryOfM : public CdsDeclarationQuery {
+ protected:
+  const char* FirstTrader() const override { return "muser"; }
+};
+
+TEST_P(CdsDeclarationQueryOfM, BuyerAndSellerForARoleThatMayNameOthers) {
   const KindCase& k = GetParam();
   TCDSDeclarationQuery* q = Open();
   ASSERT_NE(q, nullptr);
@@ -92,12 +96,13 @@ TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
   EXPECT_EQ(SentWith("3175").size(), sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CdsDeclarationQuery,
-    ::testing::Values(KindCase{"CloseOut", "CDSSETTLEQUERY",
-                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"}, "200025"},
-                      KindCase{"Termination", "CDSTERMINALQUERY", "f",
-                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}, {"500101", "500102"}, "200001"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const KindCase kKinds[] = {
+    {"CloseOut", "CDSSETTLEQUERY", "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"},
+     "200025"},
+    {"Termination", "CDSTERMINALQUERY", "f", "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"},
+     {"500101", "500102"}, "200001"}};
+const auto kKindName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Kinds, CdsDeclarationQuery, ::testing::ValuesIn(kKinds), kKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, CdsDeclarationQueryOfM, ::testing::ValuesIn(kKinds), kKindName);
 
 }  // namespace

@@ -52,8 +52,12 @@ TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
   EXPECT_EQ(SentWith("3175").size(), sent);
 }
 
-TEST_F(CdsEventQuery, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
-  Start("muser");
+class CdsEventQueryOfM : public CdsEventQuery {
+ protected:
+  const char* FirstTrader() const override { return "muser"; }
+};
+
+TEST_F(CdsEventQueryOfM, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
   TCDSEventQuery& q = Open();
   EXPECT_TRUE(q.Conditions->Combo("NAME_COMPANY")->isHidden());
   EXPECT_FALSE(q.Conditions->Combo("bsYHGSupp")->isHidden());

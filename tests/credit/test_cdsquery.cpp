@@ -270,8 +270,13 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   }
 }
 
-TEST_F(CdsDeals, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
-  Start("muser");
+// The deal query of a trader of role M.
+class CdsDealsOfM : public CdsDeals {
+ protected:
+  const char* FirstTrader() const override { return "muser"; }
+};
+
+TEST_F(CdsDealsOfM, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
   std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
   kit->participants = "ALL~全部~N^101~东方证券交易商~M^102~南山银行~N^103~南山银行~N";
   TCDSNegoQueryForm& w = Deals();
@@ -321,8 +326,8 @@ TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
   EXPECT_EQ(SentWith("3178").size(), 1u);
 }
 
-TEST_F(CdsDeals, TheExportWritesEveryDealWithCaptions) {
-  Start("muser");  // every participant's deals of January: 44, two pages
+TEST_F(CdsDealsOfM, TheExportWritesEveryDealWithCaptions) {
+  // every participant's deals of January: 44, two pages
   TCDSNegoQueryForm& w = Deals();
   Between(w, {2024, 1, 1}, {2024, 1, 31});
   Press(w.QueryButton);
