@@ -81,7 +81,9 @@ TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
       EXPECT_EQ(*(at - 1), side == AnsiString("B") ? "CONTRACT" : "B_TRUST");
     }
     EXPECT_TRUE(Offered(q->Grid, q->pmBoqPMenu_Com).empty());
-    if (c.item) ASSERT_TRUE(traderinput::ChooseInBox(company, c.item));
+    if (c.item) {
+      ASSERT_TRUE(traderinput::ChooseInBox(company, c.item));
+    }
     sim->ClearRequests();
     Press(q->QueryButton);
     ASSERT_EQ(Sent(("3218" + c.cmd.substr(4)).c_str()).size(), 1u) << LastBox();
