@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <memory>
 
 #include "grid_input.h"
 #include "../repo/repo_fixture.h"
+#include "credit_terminal.h"
 #include "ExcelPrint.h"
 #include "HttpParameter.h"
 #include "PagedQueryForm.h"
@@ -24,6 +28,7 @@
 #include "fake.h"
 #include "gbk.h"
 #include "menu_windows.h"
+#include "trader_input.h"
 
 // The window a menu code opens under the code: of class className, captioned caption, and
 // passing also where given.
@@ -61,7 +66,10 @@ struct RecordedPrint {
   AnsiString base;
 };
 
-class CreditTest : public RepoTest {
+// Base: the exchange and the trader's session the tests run on (RepoTest: a session without a
+// terminal; CreditTerminal: the terminal a trader logs in to).
+template <class Base>
+class CreditTestOn : public Base {
  protected:
   // How a grid shows a field's column: its width (-1 hidden) and whether it is numbered.
   static std::pair<int, bool> ColumnShape(TXMLGrid* g, const char* field) {
@@ -84,12 +92,46 @@ class CreditTest : public RepoTest {
     }
     ADD_FAILURE() << "no contract " << execNo;
   }
-  // Picks the participant id in the condition box name as the trader chooses it; nothing for "".
+  // Picks the participant id in the condition box name with the mouse, as the trader chooses
+  // it; nothing for "". A box the window hides is set by hand (no trader reaches it: the test
+  // shows that what it holds is not sent).
   void PickParticipant(const TConditionBox& conditions, const char* name, const char* id) {
     if (!*id) return;
     TbsSkinComboBox* box = conditions.Combo(name);
-    box->SetText("[" + AnsiString(id) + "]" + sim->scenario().FindParticipant(id)->name);
+    const AnsiString item = "[" + AnsiString(id) + "]" + this->sim->scenario().FindParticipant(id)->name;
+    if (box->isVisibleTo(box->window())) {
+      ASSERT_TRUE(traderinput::ChooseInBox(box, item)) << name;
+    } else {
+      box->SetText(item);
+    }
     ASSERT_GT(box->ItemIndex(), 0) << name;
+  }
+  // The items a grid's pop-up offers, asked for with the right button over its first row as the
+  // trader asks for it; the pop-up is closed again.
+  static std::vector<AnsiString> Offered(TXMLGrid* g, QMenu* menu) {
+    gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), g->FirstDataRow);
+    std::vector<AnsiString> out;
+    for (QAction* a : menu->actions())
+      if (a->isVisible()) out.push_back(ToGbk(a->text()));
+    if (!out.empty()) {
+      EXPECT_TRUE(menu->isVisible());
+    }
+    menu->hide();
+    return out;
+  }
+  // A field typed over and left with Tab, a box's entry chosen with the mouse, a date typed, a
+  // button clicked: as the trader does them.
+  static void Type(QWidget* field, const AnsiString& text) { traderinput::TypeAndLeave(field, FromGbk(text)); }
+  static void Choose(QComboBox* box, int row) { ASSERT_TRUE(traderinput::ChooseRowInBox(box, row)); }
+  static void TypeDay(QDateEdit* field, const QDate& day) { ASSERT_TRUE(traderinput::TypeDate(field, day)); }
+  static void Press(QAbstractButton* button) { ASSERT_TRUE(traderinput::Click(button)); }
+  // A query's dates typed in; the entry of a condition box that begins with item chosen.
+  static void Between(TPagedQueryForm& q, const QDate& from, const QDate& to) {
+    TypeDay(q.Conditions->Date("DATE_START"), from);
+    TypeDay(q.Conditions->Date("DATE_END"), to);
+  }
+  static void Choose(TPagedQueryForm& q, const char* box, const AnsiString& item) {
+    ASSERT_TRUE(traderinput::ChooseInBox(q.Conditions->Combo(box), item)) << box;
   }
   // A double click before any query (on the empty grid) opens no long form; after the query the
   // contract's double click opens it, read-only. The long form, null where none opened.
@@ -98,7 +140,7 @@ class CreditTest : public RepoTest {
     const auto shown = [] { return qobject_cast<LongForm*>(WindowManager->GetWindow(LongForm::Key)); };
     gridinput::DoubleClickCell(q.Grid, 1, 1);
     EXPECT_EQ(shown(), nullptr);
-    q.QueryButton->click();
+    EXPECT_TRUE(traderinput::Click(q.QueryButton));
     DoubleClick(q, execNo);
     LongForm* w = shown();
     EXPECT_NE(w, nullptr) << execNo;
@@ -108,3 +150,4 @@ class CreditTest : public RepoTest {
     return w;
   }
 };
+using CreditTest = CreditTestOn<RepoTest>;

@@ -2,6 +2,7 @@
 // login writes (the agreement repo windows' fixture), and the pieces the CDS tests share.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "credit_fixture.h"
@@ -29,7 +30,8 @@ inline void FillOwnCdsSide(TCDSContractPages* p) {
   p->edtAddress->SetText("北京市\r\n西城区");
 }
 
-class CdsTest : public CreditTest {
+template <class Base>
+class CdsTestOn : public CreditTestOn<Base> {
  protected:
   // The rows of a grid's column col, top to bottom.
   static std::vector<AnsiString> Column(TXMLGrid* g, int col) {
@@ -38,6 +40,7 @@ class CdsTest : public CreditTest {
     for (int r = g->FirstDataRow; r < g->RowCount(); ++r) out.push_back(g->GetCell(col, r));
     return out;
   }
+  using CreditTestOn<Base>::Press;
   // Presses the window's button of that name with the mouse.
   static void Press(QWidget* window, const char* name) {
     auto* b = window->findChild<TbsSkinButton*>(QString::fromLatin1(name));
@@ -51,13 +54,13 @@ class CdsTest : public CreditTest {
   // The "~" fields of the last request of a command.
   std::vector<AnsiString> LastFields(const char* cmd) const {
     std::vector<AnsiString> out;
-    const auto sent = Sent(cmd);
+    const auto sent = this->Sent(cmd);
     if (!sent.empty()) SplitFields(sent.back().msg, "~", out);
     return out;
   }
   // The requests whose cmd begins with prefix (a query's number and its arguments).
   std::vector<exsim::Request> SentWith(const std::string& prefix) const {
-    return sim->RequestsStartingWith(prefix);
+    return this->sim->RequestsStartingWith(prefix);
   }
   // The attribute of the grid's row row (from FirstDataRow).
   static AnsiString RowAttr(TXMLGrid* g, int row, const AnsiString& name) {
@@ -75,22 +78,28 @@ class CdsTest : public CreditTest {
     ADD_FAILURE() << "no contract " << execNo;
     return "";
   }
-  // With no contract left in the table the manager's refresh empties its grid without a message,
-  // and its entry opens nothing.
+  // With no contract left in the table the manager's 刷新 empties its grid without a message; a
+  // double click on the emptied list opens nothing (an empty grid passes no double click on),
+  // and its entry button refuses with the message.
   void ExpectNoContractOpensNothing(TContractManageForm& w, const char* table) {
-    sim->SetTable(table, "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
-    (*boxes)->Clear();
-    w.RefreshData();
+    this->sim->SetTable(table, "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
+    (*this->boxes)->Clear();
+    Press(&w, "TeButton1");
     EXPECT_TRUE(w.Grid->IsEmpty());
-    EXPECT_TRUE((*boxes)->Boxes().empty());
-    w.OpenEntry();
-    EXPECT_EQ(LastBox(), "请选择一条未到期合约记录！");
+    EXPECT_TRUE((*this->boxes)->Boxes().empty());
+    const auto windows = QApplication::topLevelWidgets().size();
+    gridinput::DoubleClickCell(w.Grid, gridinput::FirstShownColumn(w.Grid), w.Grid->FirstDataRow);
+    EXPECT_TRUE((*this->boxes)->Boxes().empty());
+    Press(&w, "TeThemeButton1");
+    EXPECT_EQ(this->LastBox(), "请选择一条未到期合约记录！");
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
   }
   AnsiString Status(const AnsiString& execNo) const {
-    const exsim::Table t = sim->GetTable("cdsdeclarations");
+    const exsim::Table t = this->sim->GetTable("cdsdeclarations");
     for (const auto& row : t.rows)
       if (t.Value(row, "EXEC_NO") == execNo) return t.Value(row, "STATUS");
     return "";
   }
   static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
+using CdsTest = CdsTestOn<RepoTest>;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <type_traits>
+
 #include "grid_input.h"
 #include "credit_fixture.h"
 #include "CDXTerms.h"
@@ -18,20 +20,25 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 
-class CdxTest : public CreditTest {
+template <class Base>
+class CdxTestOn : public CreditTestOn<Base> {
  protected:
   void TearDown() override {
     for (const char* key : {"CDXZDDS", "CDX合约协商成交申报", "TCDXTradeView", "CDXTradeDeclearConfirm", "CDXYXSB",
                             "CDXYXSBINPUT", "CDXCONTRACTQUERY", "CDXCORECOMPANYQUERY", "CDXYXSBQUERY",
                             "CDXOPPOQUERY", "CDXTODAYDEALQUERY", "CDXNOTSETTLEQUERY", "CDXDEALQUERY", "CDXConfirmation"})
       if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
-    CreditTest::TearDown();
+    CreditTestOn<Base>::TearDown();
   }
   // Runs the deletions of the windows that closed.
   static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  // The window of a function code: on the terminal chosen in its menu, else made under its key.
   template <class W>
   W* Open(const AnsiString& key) {
-    return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
+    if constexpr (std::is_base_of_v<TerminalTest, Base>)
+      return this->template OpenFromMenu<W>(key.c_str());
+    else
+      return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
   }
   TCDXTradeForm* Entry() { return Open<TCDXTradeForm>(TCDXTradeForm::Key); }
   // Terms that pass every check, in the fee and settlement layout of the captions.
@@ -97,3 +104,4 @@ class CdxTest : public CreditTest {
     gridinput::ClickRow(grid, row);
   }
 };
+using CdxTest = CdxTestOn<RepoTest>;

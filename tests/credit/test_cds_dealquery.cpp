@@ -1,5 +1,6 @@
-// The CDS contract query (CDSTODAYDEALQUERY) against the simulator: the request by counterparty,
-// the captions of the coded terms, paging with a failed page, the export, and the pop-up.
+// The CDS contract query (CDSTODAYDEALQUERY) of a logged-in terminal, opened from its menu: the
+// request by counterparty, the captions of the coded terms, paging with a failed page, the
+// export, the print, and the pop-up that opens the termination manager.
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -20,12 +21,15 @@
 
 namespace {
 
-class CdsDealQuery : public CdsTest {
+class CdsDealQuery : public CdsTestOn<CreditTerminal> {
  protected:
+  TCDSDealQuery& Query() {
+    auto* q = OpenFromMenu<TCDSDealQuery>(TCDSDealQuery::Key.c_str());
+    EXPECT_NE(q, nullptr);
+    return *q;
+  }
   static void Click(TCDSDealQuery& q, const char* name) {
-    auto* b = q.findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
+    ASSERT_TRUE(traderinput::Click(q.findChild<TbsSkinButton*>(QString::fromLatin1(name))));
   }
   static AnsiString Label(TCDSDealQuery& q) { return ToGbk(q.Paging->LabelPage->text()); }
   // n trades of today between quser and zuser: quser declares buying protection from zuser
@@ -65,12 +69,10 @@ class CdsDealQuery : public CdsTest {
 TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
   kit->participants = "ALL~全部~N^101~东方证券交易商~M^102~南山银行~N^103~南山银行~N";
-  TCDSDealQuery q;
-  q.show();
+  TCDSDealQuery& q = Query();
   EXPECT_TRUE(q.Grid->IsEmpty());
   EXPECT_TRUE(SentWith("3171").empty());  // nothing is asked at opening
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+  EXPECT_TRUE(Offered(q.Grid, q.pmBoqPMenu_Com).empty());
 
   // All counterparties: the 26 contracts of the participant dealt today, on one page.
   Click(q, "BtnQuery");
@@ -87,8 +89,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
   EXPECT_EQ(GetRootAttribute(record, "STATUS", ""), "已确认");
   EXPECT_EQ(GetRootAttribute(record, "BONDKIND", ""), "101000000");  // flags stay as received
   EXPECT_EQ(GetRootAttribute(record, "NUME", ""), std::to_string(row - q.Grid->FirstDataRow + 1));
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
+  EXPECT_EQ(Offered(q.Grid, q.pmBoqPMenu_Com), (std::vector<AnsiString>{"提前终止申报", "信用事件申报", "合约了结"}));
 
   // Two participants of one name: each sends its own ID.
   auto* company = q.findChild<TbsSkinComboBox*>(QStringLiteral("NAME_COMPANY"));
@@ -99,7 +100,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
     int total;
   } picks[] = {{"[102]南山银行", "31711~30~102~102~0~W~", 16}, {"[103]南山银行", "31711~30~103~103~0~W~", 10}};
   for (const Pick& p : picks) {
-    company->SetItemIndex(company->Items.IndexOf(p.item));
+    ASSERT_TRUE(traderinput::ChooseInBox(company, p.item));
     Click(q, "BtnQuery");
     EXPECT_EQ(SentWith("3171").back().cmd, p.cmd);
     EXPECT_EQ(q.TotalRecords, p.total) << p.item;
@@ -109,8 +110,7 @@ TEST_F(CdsDealQuery, PagesTheContractsByCounterpartyWithTheirCaptions) {
 TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   // Five more trades of today: 31 contracts, two pages, the second of 1.
   TradesWithQuser(5);
-  TCDSDealQuery q;
-  q.show();
+  TCDSDealQuery& q = Query();
   Click(q, "BtnQuery");
   EXPECT_EQ(q.TotalRecords, 31);
   EXPECT_EQ(Label(q), "第1页/共2页");
@@ -148,7 +148,9 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   EXPECT_EQ(csv.readAll().count('\n'), 32);
 
   // The pop-up opens the manager by its key without a refresh.
-  q.popTerminal->trigger();
+  gridinput::ContextMenuAt(q.Grid, gridinput::FirstShownColumn(q.Grid), q.Grid->FirstDataRow);
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("提前终止申报")));
+  ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TCDSTerminationManage::Key) != nullptr; }));
   QWidget* manager = WindowManager->GetWindow(TCDSTerminationManage::Key);
   ASSERT_NE(qobject_cast<TCDSTerminationManage*>(manager), nullptr);
   delete manager;
@@ -162,22 +164,21 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
   RecordedPrint print;
   ASSERT_TRUE(print.dir.isValid());
   excel::RecordingApplication::Log& log = print.log;
-  TCDSDealQuery q;
-  q.show();
+  TCDSDealQuery& q = Query();
   // Nothing selected yet; then a missing template.
-  q.PrintButton->click();
+  Press(q.PrintButton);
   EXPECT_EQ(LastBox(), "点击查询并选择一条合约记录");
-  q.findChild<TbsSkinButton*>(QStringLiteral("BtnQuery"))->click();
+  Click(q, "BtnQuery");
   for (int r = q.Grid->FirstDataRow; r < q.Grid->RowCount(); ++r) {
     const AnsiString record = q.Grid->RowRecord(r);
     if (GetRootAttribute(record, "EXEC_NO", "") == "200024") gridinput::ClickRow(q.Grid, r);
   }
   (*boxes)->Clear();
-  q.PrintButton->click();
+  Press(q.PrintButton);
   EXPECT_EQ(LastBox(), "报表模板文件不存在,无法打开！");
   EXPECT_TRUE(log.calls.empty());
   ASSERT_TRUE(print.WriteTemplate(QStringLiteral("cds.xls")));
-  q.PrintButton->click();
+  Press(q.PrintButton);
   const std::vector<AnsiString> v = TCDSDealQuery::PrintValues(q.SelectedRecord);
   ASSERT_EQ(v.size(), 74u);
   struct Value {
@@ -205,10 +206,9 @@ TEST_F(CdsDealQuery, PrintsTheSelectedContractsConfirmation) {
 // The repeat-query lock runs before the go-to page's checks: a locked window says so, whatever
 // the page number holds.
 TEST_F(CdsDealQuery, TheLockComesBeforeThePageNumber) {
-  TCDSDealQuery q;
-  q.show();
-  while (!q.Throttle.IsLocked()) q.Throttle.Tick();
-  q.Paging->EdPageNumber->SetText("x");
+  TCDSDealQuery& q = Query();
+  while (!q.Throttle.IsLocked()) q.Throttle.Tick();  // 5000 queries in a row, each within 4 s
+  traderinput::TypeInto(q.Paging->EdPageNumber, QStringLiteral("x"));
   const size_t sent = SentWith("3171").size();
   (*boxes)->Clear();
   Click(q, "BtnGoto");

@@ -1,5 +1,5 @@
 // The CDS close-out (CDSSETTLEQUERY) and early-termination (CDSTERMINALQUERY) declaration queries
-// against the simulator: the request by role with the kind letter, the records with their own tail
+// of a logged-in terminal, opened from its menu: the request by role with the kind letter, the records with their own tail
 // fields, the captions, and the export of every page.
 #include <QTemporaryDir>
 
@@ -12,7 +12,7 @@ namespace {
 
 struct KindCase {
   const char* name;
-  std::function<TCDSDeclarationQuery*()> make;
+  const char* code;  // the menu's function code
   const char* letter;
   const char* firstNumber;
   const char* tailField;  // a field only this kind's record has
@@ -22,17 +22,9 @@ struct KindCase {
   const char* liveContract;             // the contract the first of the run's names
 };
 
-class CdsDeclarationQuery : public CdsTest, public ::testing::WithParamInterface<KindCase> {
+class CdsDeclarationQuery : public CdsTestOn<CreditTerminal>, public ::testing::WithParamInterface<KindCase> {
  protected:
-  static void Between(TCDSDeclarationQuery& q, const QDate& from, const QDate& to) {
-    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_START"))->SetDate(from);
-    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_END"))->SetDate(to);
-  }
-  static void Choose(TCDSDeclarationQuery& q, const char* combo, const AnsiString& item) {
-    TbsSkinComboBox* box = q.Conditions->Combo(combo);
-    ASSERT_GE(box->Items.IndexOf(item), 0) << item;
-    box->SetItemIndex(box->Items.IndexOf(item));
-  }
+  TCDSDeclarationQuery* Open() { return OpenFromMenu<TCDSDeclarationQuery>(GetParam().code); }
   static std::vector<AnsiString> Numbers(TCDSDeclarationQuery& q) {
     std::vector<AnsiString> out;
     if (q.Grid->IsEmpty()) return out;
@@ -44,14 +36,14 @@ class CdsDeclarationQuery : public CdsTest, public ::testing::WithParamInterface
 
 TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   const KindCase& k = GetParam();
-  std::unique_ptr<TCDSDeclarationQuery> q(k.make());
-  q->show();
+  TCDSDeclarationQuery* q = Open();
+  ASSERT_NE(q, nullptr);
   const AnsiString letter = k.letter;
   const AnsiString prefix = AnsiString(k.firstNumber).substr(0, 2);
   EXPECT_FALSE(q->Conditions->Combo("NAME_COMPANY")->isHidden());
   EXPECT_TRUE(q->Conditions->Combo("bsZHGSupp")->isHidden());
   Between(*q, {2024, 1, 1}, {2024, 1, 31});
-  q->QueryButton->click();
+  Press(q->QueryButton);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~~~0~" + letter + "~20240101~20240131~");
   // the run's declarations, and the scenario's earlier ones
   std::vector<AnsiString> waiting = k.live;
@@ -63,7 +55,7 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   EXPECT_EQ(Numbers(*q), all);
   // A counterparty goes out as both sides; the record carries its kind's tail and captions.
   Choose(*q, "NAME_COMPANY", "[102]南山银行");
-  q->QueryButton->click();
+  Press(q->QueryButton);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~102~102~0~" + letter + "~20240101~20240131~");
   ASSERT_EQ(Numbers(*q), waiting);
   const AnsiString record = q->Grid->RowRecord(gridinput::RowOfField(q->Grid, "SB_NO", k.firstNumber));
@@ -80,33 +72,37 @@ TEST_P(CdsDeclarationQuery, SendsItsKindAndShowsItsRecords) {
   EXPECT_EQ(GetRootAttribute(live, "STRADER", ""), "T10101");
 }
 
-TEST_P(CdsDeclarationQuery, BuyerAndSellerForARoleThatMayNameOthers) {
-  Start("muser");
+class CdsDeclarationQueryOfM : public CdsDeclarationQuery {
+ protected:
+  const char* FirstTrader() const override { return "muser"; }
+};
+
+TEST_P(CdsDeclarationQueryOfM, BuyerAndSellerForARoleThatMayNameOthers) {
   const KindCase& k = GetParam();
-  std::unique_ptr<TCDSDeclarationQuery> q(k.make());
-  q->show();
+  TCDSDeclarationQuery* q = Open();
+  ASSERT_NE(q, nullptr);
   EXPECT_TRUE(q->Conditions->Combo("NAME_COMPANY")->isHidden());
   Between(*q, {2024, 1, 1}, {2024, 1, 31});
   Choose(*q, "bsZHGSupp", "[101]东方证券交易商");
   Choose(*q, "bsYHGSupp", "[103]西湖基金");
   Choose(*q, "STATUS", "已拒绝");
-  q->QueryButton->click();
+  Press(q->QueryButton);
   EXPECT_EQ(SentWith("3175").back().cmd, "31751~30~101~103~2~" + AnsiString(k.letter) + "~20240101~20240131~");
   EXPECT_EQ(Numbers(*q), std::vector<AnsiString>{AnsiString(k.firstNumber).substr(0, 2) + "0003"});
   // An end date before the start date sends nothing.
   const size_t sent = SentWith("3175").size();
   Between(*q, {2024, 1, 2}, {2024, 1, 1});
-  EXPECT_EQ(Refusal([&] { q->QueryButton->click(); }), "结束日期不能早于开始日期");
+  EXPECT_EQ(Refusal([&] { Press(q->QueryButton); }), "结束日期不能早于开始日期");
   EXPECT_EQ(SentWith("3175").size(), sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CdsDeclarationQuery,
-    ::testing::Values(KindCase{"CloseOut", [] { return static_cast<TCDSDeclarationQuery*>(new TCDSSettleQuery()); },
-                               "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"}, "200025"},
-                      KindCase{"Termination",
-                               [] { return static_cast<TCDSDeclarationQuery*>(new TCDSTerminalQuery()); }, "f",
-                               "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"}, {"500101", "500102"}, "200001"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const KindCase kKinds[] = {
+    {"CloseOut", "CDSSETTLEQUERY", "m", "810001", "SETTLE_DATE", "2024-03-01", {"600001"}, {"600101", "600102"},
+     "200025"},
+    {"Termination", "CDSTERMINALQUERY", "f", "820001", "TER_AMOUNT", "100", {"500001", "500002", "500003"},
+     {"500101", "500102"}, "200001"}};
+const auto kKindName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Kinds, CdsDeclarationQuery, ::testing::ValuesIn(kKinds), kKindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, CdsDeclarationQueryOfM, ::testing::ValuesIn(kKinds), kKindName);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The CDS credit-event declaration query (CDSEVENTQUERY) against the simulator: the request by
+// The CDS credit-event declaration query (CDSEVENTQUERY) of a logged-in terminal, opened from its
+// menu: the request by
 // role (the buyer and seller, or the counterparty), status and dates, the captions, and the date
 // order.
 #include "Frmcdseventquery.h"
@@ -8,18 +9,14 @@
 
 namespace {
 
-class CdsEventQuery : public CdsTest {
+class CdsEventQuery : public CdsTestOn<CreditTerminal> {
  protected:
-  static void Between(TCDSEventQuery& q, const QDate& from, const QDate& to) {
-    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_START"))->SetDate(from);
-    q.findChild<TbsSkinDateEdit*>(QStringLiteral("DATE_END"))->SetDate(to);
+  TCDSEventQuery& Open() {
+    auto* q = OpenFromMenu<TCDSEventQuery>(TCDSEventQuery::Key.c_str());
+    EXPECT_NE(q, nullptr);
+    return *q;
   }
-  static void Choose(TCDSEventQuery& q, const char* combo, const AnsiString& item) {
-    TbsSkinComboBox* box = q.Conditions->Combo(combo);
-    ASSERT_GE(box->Items.IndexOf(item), 0) << item;
-    box->SetItemIndex(box->Items.IndexOf(item));
-  }
-  static void Query(TCDSEventQuery& q) { q.QueryButton->click(); }
+  static void Query(TCDSEventQuery& q) { Press(q.QueryButton); }
   std::vector<AnsiString> Numbers(TCDSEventQuery& q) {
     std::vector<AnsiString> out;
     if (q.Grid->IsEmpty()) return out;
@@ -30,8 +27,7 @@ class CdsEventQuery : public CdsTest {
 };
 
 TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
-  TCDSEventQuery q;
-  q.show();
+  TCDSEventQuery& q = Open();
   EXPECT_TRUE(q.Conditions->Combo("bsZHGSupp")->isHidden());
   EXPECT_FALSE(q.Conditions->Combo("NAME_COMPANY")->isHidden());
   Between(q, {2024, 1, 1}, {2024, 1, 31});
@@ -56,10 +52,13 @@ TEST_F(CdsEventQuery, ATraderOutsideTheRolesNamesItsCounterparty) {
   EXPECT_EQ(SentWith("3175").size(), sent);
 }
 
-TEST_F(CdsEventQuery, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
-  Start("muser");
-  TCDSEventQuery q;
-  q.show();
+class CdsEventQueryOfM : public CdsEventQuery {
+ protected:
+  const char* FirstTrader() const override { return "muser"; }
+};
+
+TEST_F(CdsEventQueryOfM, ARoleThatMayNameOthersChoosesBuyerAndSeller) {
+  TCDSEventQuery& q = Open();
   EXPECT_TRUE(q.Conditions->Combo("NAME_COMPANY")->isHidden());
   EXPECT_FALSE(q.Conditions->Combo("bsYHGSupp")->isHidden());
   Between(q, {2024, 1, 1}, {2024, 1, 31});

@@ -1,6 +1,6 @@
 // The lifecycle declarations on the open CDS contracts: the early-termination (CDSTERMINAL),
-// credit-event (CDSEVENT) and close-out (CDSSETTLE) managers with their entries, against the
-// simulator.
+// credit-event (CDSEVENT) and close-out (CDSSETTLE) managers with their entries; the managers
+// opened from the menu of a logged-in terminal, the entries from their 申报 buttons.
 #include <QPointer>
 
 #include <algorithm>
@@ -20,36 +20,41 @@
 
 namespace {
 
-class CdsLifecycle : public CdsTest {
+template <class Base>
+class CdsLifecycleOn : public CdsTestOn<Base> {
  protected:
   static std::vector<AnsiString> Declarations(TContractManageForm& w) {
     std::vector<AnsiString> out;
     if (w.Grid2->IsEmpty()) return out;
-    for (int r = w.Grid2->FirstDataRow; r < w.Grid2->RowCount(); ++r) out.push_back(RowAttr(w.Grid2, r, "SB_NO"));
+    for (int r = w.Grid2->FirstDataRow; r < w.Grid2->RowCount(); ++r)
+      out.push_back(CdsTestOn<Base>::RowAttr(w.Grid2, r, "SB_NO"));
     return out;
   }
 };
+using CdsLifecycle = CdsLifecycleOn<RepoTest>;
+using CdsManagers = CdsLifecycleOn<CreditTerminal>;
 
-TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQuestion) {
+TEST_F(CdsManagers, TheManagersListContractsAndDeclarationsAndCancelAfterTheQuestion) {
   struct Case {
-    std::function<TContractManageForm*()> make;
+    const char* code;
     const char *query, *cancel, *table;
     std::vector<AnsiString> own;
     const char *declare, *declaration, *reject;  // another of zuser's, and quser's rejection
   } cases[] = {
-      {[] { return new TCDSTerminationManage(); }, "3172", "1219", "cdsterminations", {"500001", "500002"}, "1218",
+      {"CDSTERMINAL", "3172", "1219", "cdsterminations", {"500001", "500002"}, "1218",
        "20240102~200001~T10201~S~A101000001~11001~20240105~1000~1~2~~", "1221"},
-      {[] { return new TCDSEventSettleManage(); }, "3173", "1223", "cdseventsettles", {"700001", "700002"}, "1222",
+      {"CDSEVENT", "3173", "1223", "cdseventsettles", {"700001", "700002"}, "1222",
        "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~800000~1000~1~~1~"
        "019001`200`*~~~",
        "1225"},
-      {[] { return new TCDSSettleManage(); }, "3174", "1227", "cdssettlements", {"600001"}, "1226",
+      {"CDSSETTLE", "3174", "1227", "cdssettlements", {"600001"}, "1226",
        "20240101~000123~T10201~B~A101000001~11001~20240112~~", "1229"},
   };
+  const exsim::Table contracts = sim->GetTable("cdscontracts");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
-    std::unique_ptr<TContractManageForm> w(c.make());
-    w->show();
+    std::unique_ptr<TContractManageForm> w(OpenFromMenu<TContractManageForm>(c.code));
+    ASSERT_TRUE(w);
     (*boxes)->Clear();
     Press(w.get(), "TeButton1");  // 刷新
     ASSERT_FALSE(SentWith("3171").empty());
@@ -97,14 +102,13 @@ TEST_F(CdsLifecycle, TheManagersListContractsAndDeclarationsAndCancelAfterTheQue
     // A reply of the count header alone empties the contracts without a message.
     ExpectNoContractOpensNothing(*w, "cdscontracts");
     w.reset();
-    Start("zuser");  // the scenario's tables again
+    sim->WithTable("cdscontracts", [&](exsim::Table* t) { *t = contracts; });  // the scenario's contracts again
   }
 }
 
-TEST_F(CdsLifecycle, TheEarlyTerminationIsDeclaredForTheOwnSide) {
-  // opened under its key, as the menu opens it: a declaration refreshes this window
-  auto* opened = qobject_cast<TCDSTerminationManage*>(OpenOrActivateWindow(
-      TCDSTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDSTerminationManage()); }, true, false));
+TEST_F(CdsManagers, TheEarlyTerminationIsDeclaredForTheOwnSide) {
+  // opened from the menu: a declaration refreshes this window
+  auto* opened = OpenFromMenu<TCDSTerminationManage>(TCDSTerminationManage::Key.c_str());
   ASSERT_NE(opened, nullptr);
   TCDSTerminationManage& w = *opened;
   Press(&w, "TeButton1");
@@ -156,9 +160,10 @@ TEST_F(CdsLifecycle, TheEarlyTerminationIsDeclaredForTheOwnSide) {
   delete opened;
 }
 
-TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
-  TCDSSettleManage w;
-  w.show();
+TEST_F(CdsManagers, TheCloseOutIsDeclaredOnAChosenDate) {
+  auto* manager = OpenFromMenu<TCDSSettleManage>(TCDSSettleManage::Key.c_str());
+  ASSERT_NE(manager, nullptr);
+  TCDSSettleManage& w = *manager;
   Press(&w, "TeButton1");
   SelectContract(w, "000123");
   Press(&w, "TeThemeButton1");
@@ -172,10 +177,10 @@ TEST_F(CdsLifecycle, TheCloseOutIsDeclaredOnAChosenDate) {
   EXPECT_EQ(e->edtPayMode->Text(), "季度标准保护费率和部分前端费用结合");
   EXPECT_FALSE(e->edtFrontFee->isHidden());
   EXPECT_EQ(e->edtFrontFee->Text(), "5000");
-  e->edtPayDate->SetDate(e->tmpDate->Date().addDays(-1));
+  TypeDay(e->edtPayDate, e->tmpDate->Date().addDays(-1));
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(e->btn_commit, Qt::LeftButton); }), "了结日输入不正确！");
   EXPECT_TRUE(Sent("1226").empty());
-  e->edtPayDate->SetDate(e->tmpDate->Date().addDays(10));
+  TypeDay(e->edtPayDate, e->tmpDate->Date().addDays(10));
   (*boxes)->Clear();
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1226").size(), 1u) << LastBox();

@@ -36,6 +36,7 @@
 #include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
 #include "ledger.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -183,11 +184,12 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
     EXPECT_EQ(held("31781~30~~~~" + execNo + "~20240102~20240102~~", 2), 1u);
 
     // The counterparty's day's contracts show it with its pay mode, and its long form opens.
-    TCDSDealQuery q;
-    q.show();
-    q.QueryButton->click();
+    std::unique_ptr<TCDSDealQuery> day(OpenFromMenu<TCDSDealQuery>(TCDSDealQuery::Key.c_str()));
+    ASSERT_TRUE(day);
+    TCDSDealQuery& q = *day;
+    ASSERT_TRUE(traderinput::Click(q.QueryButton));
     while (RowWith(q.Grid, "EXEC_NO", execNo).empty() && q.Paging->BtnNextPage->isEnabled())
-      q.Paging->BtnNextPage->click();
+      ASSERT_TRUE(traderinput::Click(q.Paging->BtnNextPage));
     const AnsiString row = RowWith(q.Grid, "EXEC_NO", execNo);
     ASSERT_FALSE(row.empty());
     EXPECT_EQ(GetRootAttribute(row, "PAYWAY", ""), c.pay);
@@ -197,7 +199,7 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
       // its deal slip prints with the contract's terms
       RecordedPrint print;
       ASSERT_TRUE(print.WriteTemplate(QStringLiteral("cds.xls")));
-      q.PrintButton->click();
+      ASSERT_TRUE(traderinput::Click(q.PrintButton));
       EXPECT_EQ(ToGbk(print.log.cells[{41, 3}]), c.pay);  // C41
       ASSERT_FALSE(print.log.calls.empty());
       EXPECT_EQ(print.log.calls.back(), "Quit");
@@ -209,10 +211,11 @@ TEST_F(CdsRoundTrip, EachPayModeIsConfirmedAndBecomesTheContractAndDealOfBothSid
     delete view;
 
     // Its deal query, asked for the contract's number, lists the one deal under it.
-    TCDSNegoQueryForm dealQuery;
-    dealQuery.show();
-    QTest::keyClicks(dealQuery.Conditions->Edit("edtExceNo"), QString::fromLatin1(execNo.c_str()));
-    dealQuery.QueryButton->click();
+    std::unique_ptr<TCDSNegoQueryForm> deals(OpenFromMenu<TCDSNegoQueryForm>(TCDSNegoQueryForm::Key.c_str()));
+    ASSERT_TRUE(deals);
+    TCDSNegoQueryForm& dealQuery = *deals;
+    traderinput::TypeAndLeave(dealQuery.Conditions->Edit("edtExceNo"), QString::fromLatin1(execNo.c_str()));
+    ASSERT_TRUE(traderinput::Click(dealQuery.QueryButton));
     EXPECT_EQ(dealQuery.TotalRecords, 1);
     EXPECT_FALSE(RowWith(dealQuery.Grid, "EXEC_NO", execNo).empty());
 
@@ -324,15 +327,15 @@ TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxe
     AnsiString msg;
     bool confirm;
     const char* mark;  // the contract's mark after the answer
-    std::function<TPagedQueryForm*()> query;  // the kind's declaration query
+    const char* query;  // the menu code of the kind's declaration query
   } steps[] = {
       {"1218", "TCDSTerminalConfirmManage", "CDSTerminalConfirm", "3172", "1221", head + "20240105~1000~1~2~~", false,
-       "0", [] { return new TCDSTerminalQuery(); }},
+       "0", "CDSTERMINALQUERY"},
       {"1226", "TCDSSettleConfirmManage", "CDSSettleConfirm", "3174", "1229", head + "20240105~~", false, "0",
-       [] { return new TCDSSettleQuery(); }},
+       "CDSSETTLEQUERY"},
       {"1222", "TCDSEventConfirmManage", "CDSEventConfirm", "3173", "1224",
        head + "000000000~0000000000~~1~20240105~500~~1~25~0~~补充条款~~", true, "3",
-       [] { return new TCDSEventQuery(); }},
+       "CDSEVENTQUERY"},
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.declare);
@@ -368,12 +371,11 @@ TEST_F(CdsRoundTrip, TheContractsLifecycleDeclarationsAreAnsweredFromTheirInboxe
     EXPECT_EQ(Mark(execNo), st.mark);
     delete w;
     // quser's declaration query of the kind lists it with its answer
-    std::unique_ptr<TPagedQueryForm> q(st.query());
-    q->show();
+    std::unique_ptr<TPagedQueryForm> q(OpenFromMenu<TPagedQueryForm>(st.query));
+    ASSERT_TRUE(q);
     const AnsiString answered = st.confirm ? "已确认" : "已拒绝";
-    TbsSkinComboBox* statuses = q->Conditions->Combo("STATUS");
-    statuses->SetItemIndex(statuses->Items.IndexOf(answered));
-    q->QueryButton->click();
+    ASSERT_TRUE(traderinput::ChooseInBox(q->Conditions->Combo("STATUS"), answered));
+    ASSERT_TRUE(traderinput::Click(q->QueryButton));
     const int row = gridinput::RowOfField(q->Grid, "SB_NO", number);
     ASSERT_GE(row, 0);
     EXPECT_EQ(GetRootAttribute(q->Grid->RowRecord(row), "STATUS", ""), answered);
@@ -444,9 +446,10 @@ TEST_F(CdxIntentionOnTheRunsDay, TheQueryListsTheQuoteEnteredThatDay) {
   for (const AnsiString& key : {TCDXIntentionQuoteInput::Key, TCDXIntentionQuoteManageForm::Key})
     if (QWidget* open = WindowManager->GetWindow(key)) delete open;
 
-  TfrmCDXIntentionQuery1 q;
-  q.show();
-  q.QueryButton->click();
+  auto* query = OpenFromMenu<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key.c_str());
+  ASSERT_NE(query, nullptr);
+  TfrmCDXIntentionQuery1& q = *query;
+  ASSERT_TRUE(traderinput::Click(q.QueryButton));
   bool listed = false;
   for (int r = q.Grid->FirstDataRow; !q.Grid->IsEmpty() && r < q.Grid->RowCount(); ++r) {
     const AnsiString row = q.Grid->RowRecord(r);

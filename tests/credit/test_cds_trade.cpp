@@ -1,11 +1,13 @@
-// The CDS negotiated-trade declaration (CDSZDDS): the own-declaration list, the contract form
-// with its switches and the 1214 declaration, and the view and cancel window, against the
-// simulator.
+// The CDS negotiated-trade declaration (CDSZDDS) on a logged-in terminal: the own-declaration
+// list opened from the menu, the contract form from its 新增 with its switches and the 1214
+// declaration, and the view and cancel window.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QStyleOptionComboBox>
 #include <QPointer>
+
+#include <algorithm>
 
 #include "Frmcdstradeinput.h"
 #include "Frmcdstrademanage.h"
@@ -16,16 +18,32 @@
 #include "credit_fixture_cds.h"
 #include "post_as.h"
 #include "exsim.h"
+#include "trader_input.h"
 
 namespace {
 
-class CdsTrade : public CdsTest {
+class CdsTrade : public CdsTestOn<CreditTerminal> {
  protected:
-  // A declaration form shown (its set-up run), filled to pass every check in each pay and
-  // settlement mode.
+  // The declaration form as the trader opens it: 新增 of the list the menu opens.
+  TCDSTradeForm* Add() {
+    auto* list = OpenFromMenu<TCDSTradeManageForm>(TCDSTradeManageForm::Key.c_str());
+    if (!list) return nullptr;
+    EXPECT_TRUE(traderinput::Click(list->Button("AddButton")));
+    auto* w = qobject_cast<TCDSTradeForm*>(WindowManager->GetWindow(TCDSTradeForm::Key));
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+  // Clicks the row whose first column is key.
+  static void Click(TXMLGrid* g, const AnsiString& key) {
+    const std::vector<AnsiString> keys = Column(g, 1);
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    ASSERT_NE(at, keys.end()) << key;
+    gridinput::ClickRow(g, g->FirstDataRow + static_cast<int>(at - keys.begin()));
+  }
+  // A declaration form opened, filled to pass every check in each pay and settlement mode.
   TCDSTradeForm* NewForm() {
-    auto* w = new TCDSTradeForm();
-    w->show();
+    TCDSTradeForm* w = Add();
+    if (!w) return nullptr;
     TCDSContractPages* p = w->PageControl2;
     p->TRADERID->SetText("T10201");
     p->ACCOUNTID->SetText("A101000001");
@@ -87,6 +105,7 @@ TEST_F(CdsTrade, TheDeclarationTextFollowsPayAndSettlementMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pay + AnsiString(" / ") + c.settle);
     QPointer<TCDSTradeForm> w = NewForm();
+    ASSERT_TRUE(w);
     Choose(w->PageControl2->edtPayMode, c.pay);
     Choose(w->PageControl2->StdSettleMode, c.settle);
     const size_t before = Sent("1214").size();
@@ -235,6 +254,7 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QPointer<TCDSTradeForm> w = NewForm();
+    ASSERT_TRUE(w);
     c.change(*w, w->PageControl2);
     const size_t before = Sent("1214").size();
     (*boxes)->Clear();
@@ -257,6 +277,7 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
 // The pay-mode box is as wide as its longest caption needs, in the form's font and style.
 TEST_F(CdsTrade, ThePayModeBoxShowsEachCaptionWhole) {
   QPointer<TCDSTradeForm> w = NewForm();
+  ASSERT_TRUE(w);
   w->PageControl2->setCurrentWidget(w->PageControl2->SkinPanel1);  // the terms' tab
   QApplication::processEvents();
   QComboBox* box = w->PageControl2->edtPayMode;
@@ -296,6 +317,7 @@ TEST_F(CdsTrade, ARefusalShowsTheRefusedFieldOnItsTab) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QPointer<TCDSTradeForm> w = NewForm();
+    ASSERT_TRUE(w);
     QWidget* field = c.change(w->PageControl2);
     for (int from : {0, w->PageControl2->count() - 1}) {
       w->PageControl2->setCurrentIndex(from);
@@ -317,8 +339,8 @@ TEST_F(CdsTrade, SwitchesCounterpartyAndReferenceObligations) {
   // Participants with "ALL" and two of one name.
   std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
   kit->participants = "ALL~全部~N^102~南山银行~N^101~东方证券交易商~M^104~南山银行~N";
-  std::unique_ptr<TCDSTradeForm> w(new TCDSTradeForm());
-  w->show();
+  std::unique_ptr<TCDSTradeForm> w(Add());
+  ASSERT_TRUE(w);
   TCDSContractPages* p = w->PageControl2;
   EXPECT_EQ(p->COMPANY->Items.Strings(),
             (std::vector<AnsiString>{"[101]东方证券交易商", "[102]南山银行", "[104]南山银行"}));
@@ -421,10 +443,8 @@ TEST_F(CdsTrade, SwitchesCounterpartyAndReferenceObligations) {
 }
 
 TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
-  // opened under its key, as the menu opens it: the cancel refreshes this window
-  delete WindowManager->GetWindow(TCDSTradeManageForm::Key);  // another test's
-  auto* opened = qobject_cast<TCDSTradeManageForm*>(OpenOrActivateWindow(
-      TCDSTradeManageForm::Key, [] { return static_cast<QWidget*>(new TCDSTradeManageForm()); }, true, false));
+  // opened from the menu: the cancel refreshes this window
+  auto* opened = OpenFromMenu<TCDSTradeManageForm>(TCDSTradeManageForm::Key.c_str());
   ASSERT_NE(opened, nullptr);
   TCDSTradeManageForm& list = *opened;
   // The trader's declarations awaiting an answer.

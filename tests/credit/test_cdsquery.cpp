@@ -1,5 +1,6 @@
-// The CDS contract history, the long-form confirmation and the CDS deal query against the
-// simulator: the history's request by counterparty with its captions and pop-up; the long form
+// The CDS contract history, the long-form confirmation and the CDS deal query of a logged-in
+// terminal, opened from its menu: the history's request by counterparty with its captions and
+// pop-up; how the contract grids show their columns; the long form
 // from both contract queries' double-clicks, its pay-mode and product layouts, a reload that
 // keeps nothing of the previous contract and a row refused for a lost date; the deal query's
 // request by role, its captions, the deal number's check, the date order and the export.
@@ -26,8 +27,14 @@
 
 namespace {
 
-class CdsQuery : public CdsTest {
+class CdsQuery : public CdsTestOn<CreditTerminal> {
  protected:
+  template <class W>
+  W& Open(const AnsiString& key) {
+    auto* w = OpenFromMenu<W>(key.c_str());
+    EXPECT_NE(w, nullptr) << key;
+    return *w;
+  }
   static AnsiString Label(TPagedQueryForm& q) { return ToGbk(q.Paging->LabelPage->text()); }
   static TCDSConfirmViewForm* LongForm() {
     return qobject_cast<TCDSConfirmViewForm*>(WindowManager->GetWindow(TCDSConfirmViewForm::Key));
@@ -56,15 +63,13 @@ class CdsQuery : public CdsTest {
 };
 
 TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
-  TCDSNotSettleQuery q;
-  q.show();
+  TCDSNotSettleQuery& q = Open<TCDSNotSettleQuery>(TCDSNotSettleQuery::Key);
   EXPECT_EQ(q.Caption(), "历史合约查询");
   EXPECT_TRUE(q.Grid->IsEmpty());
   EXPECT_EQ(Label(q), "第1页/共0页");
   EXPECT_TRUE(SentWith("3171").empty());  // nothing is asked at opening
   EXPECT_FALSE(q.Paging->BtnNextPage->isEnabled());
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
+  EXPECT_TRUE(Offered(q.Grid, q.pmBoqPMenu_Com).empty());
 
   struct Pick {
     const char *item, *cmd;
@@ -77,9 +82,8 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
   TbsSkinComboBox* company = q.Conditions->Combo("NAME_COMPANY");
   for (const Pick& p : picks) {
     SCOPED_TRACE(p.item);
-    company->SetItemIndex(company->Items.IndexOf(p.item));
-    ASSERT_GE(company->ItemIndex(), 0);
-    q.QueryButton->click();
+    ASSERT_TRUE(traderinput::ChooseInBox(company, p.item));
+    Press(q.QueryButton);
     EXPECT_EQ(SentWith("3171").back().cmd, p.cmd);
     EXPECT_EQ(q.TotalRecords, p.total);
   }
@@ -90,9 +94,10 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
   for (const auto& [field, caption] : captions) EXPECT_EQ(GetRootAttribute(r, field, ""), caption) << field;
 
   // With rows the pop-up offers the three managers again; each opens by its key.
-  q.pmBoqPMenu_ComPopup();
-  for (QAction* a : q.pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
-  q.popEvent->trigger();
+  EXPECT_EQ(Offered(q.Grid, q.pmBoqPMenu_Com), (std::vector<AnsiString>{"提前终止申报", "信用事件申报", "合约了结"}));
+  gridinput::ContextMenuAt(q.Grid, gridinput::FirstShownColumn(q.Grid), q.Grid->FirstDataRow);
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("信用事件申报")));
+  ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TCDSEventSettleManage::Key) != nullptr; }));
   QWidget* manager = WindowManager->GetWindow(TCDSEventSettleManage::Key);
   ASSERT_NE(qobject_cast<TCDSEventSettleManage*>(manager), nullptr);
   delete manager;
@@ -100,10 +105,10 @@ TEST_F(CdsQuery, TheHistoryAsksByCounterpartyShowsCaptionsAndOpensTheManagers) {
 
 // How the contract grids show a column: width (-1 hidden) and whether it is numbered.
 TEST_F(CdsQuery, TheContractGridsShowTheProductFlagsRatingAndDealNumberAsEachWindowHasThem) {
-  TCDSDealQuery today;
-  TCDSNotSettleQuery history;
-  TCDSTerminationManage cds;
-  TCDXTerminationManage cdx;
+  TCDSDealQuery& today = Open<TCDSDealQuery>(TCDSDealQuery::Key);
+  TCDSNotSettleQuery& history = Open<TCDSNotSettleQuery>(TCDSNotSettleQuery::Key);
+  TCDSTerminationManage& cds = Open<TCDSTerminationManage>(TCDSTerminationManage::Key);
+  TCDXTerminationManage& cdx = Open<TCDXTerminationManage>(TCDXTerminationManage::Key);
   struct Case {
     const char* window;
     TXMLGrid* grid;
@@ -133,8 +138,7 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   SetContract("200006", {{"BPRODUCT_YN", "Y"}, {"B_PRODUCT", "东方稳健1号"}, {"NUM", "5"}});
   SetContract("200001", {{"SETTLEDATE", "2024-01-05"}});
   SetContract("200002", {{"STARTDATE", "2024-13-01"}});
-  TCDSDealQuery today;
-  today.show();
+  TCDSDealQuery& today = Open<TCDSDealQuery>(TCDSDealQuery::Key);
   TCDSConfirmViewForm* w = OpenLongForm<TCDSConfirmViewForm>(today, "200006");
   ASSERT_NE(w, nullptr);
   TCDSContractPages& p = *w->PageControl2;
@@ -157,13 +161,12 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
   EXPECT_EQ(FlagString(p.GroupBox5), "110");
   EXPECT_EQ(FlagString(p.GroupBox1), "101000000");
   EXPECT_TRUE(p.RadioButton2->Checked());
-  EXPECT_EQ(CdsTest::Column(p.XMLGrid2, 1), std::vector<AnsiString>{"019001"});
+  EXPECT_EQ(Column(p.XMLGrid2, 1), std::vector<AnsiString>{"019001"});
   for (auto* e : p.findChildren<TCustomEdit*>()) EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
 
   // The history's double-click reloads the same window: nothing of the first contract stays.
-  TCDSNotSettleQuery history;
-  history.show();
-  history.QueryButton->click();
+  TCDSNotSettleQuery& history = Open<TCDSNotSettleQuery>(TCDSNotSettleQuery::Key);
+  Press(history.QueryButton);
   DoubleClick(history, "200001");
   ASSERT_EQ(LongForm(), w);
   EXPECT_EQ(w->Caption(), "长格式交易确认书");
@@ -191,11 +194,14 @@ TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
     EXPECT_EQ(TextOf(c), "") << c->objectName().toStdString();
   EXPECT_EQ(p.edtCount->Text(), "");
   EXPECT_EQ(FlagString(p.GroupBox5), "000");
-  EXPECT_TRUE(CdsTest::Column(p.XMLGrid2, 1).empty());
+  EXPECT_TRUE(Column(p.XMLGrid2, 1).empty());
   delete w;
 }
 
-class CdsDeals : public CdsQuery {};
+class CdsDeals : public CdsQuery {
+ protected:
+  TCDSNegoQueryForm& Deals() { return Open<TCDSNegoQueryForm>(TCDSNegoQueryForm::Key); }
+};
 
 TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   struct Case {
@@ -215,9 +221,7 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     if (c.user != me->user) Start(c.user);
-    ServerDateTime = "2024-01-02 10:00:00";
-    TCDSNegoQueryForm w;
-    w.show();
+    TCDSNegoQueryForm& w = Deals();
     EXPECT_EQ(w.Caption(), "合约成交查询");
     const bool msj = AnsiString(c.user) == "muser";
     EXPECT_EQ(w.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
@@ -227,26 +231,22 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
     PickParticipant(*w.Conditions, "bsZHGSupp", c.buyer);
     PickParticipant(*w.Conditions, "bsYHGSupp", c.seller);
     PickParticipant(*w.Conditions, "NAME_COMPANY", c.counterparty);
-    w.Conditions->Edit("edtExceNo")->SetText(c.dealNo);
-    w.Conditions->Combo("bsType")->SetItemIndex(c.dealType);
-    if (c.request.find("20240131") != AnsiString::npos) {
-      w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
-      w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
-    }
+    if (*c.dealNo) Type(w.Conditions->Edit("edtExceNo"), c.dealNo);
+    if (c.dealType) Choose(w.Conditions->Combo("bsType"), c.dealType);
+    if (c.request.find("20240131") != AnsiString::npos) Between(w, {2024, 1, 1}, {2024, 1, 31});
     sim->ClearRequests();
-    w.QueryButton->click();
+    Press(w.QueryButton);
     EXPECT_EQ(SentWith("3178").size(), 1u);
     EXPECT_EQ(Sent(("3178" + c.request).c_str()).size(), 1u) << SentWith("3178").back().cmd << LastBox();
     EXPECT_EQ(w.TotalRecords, c.total);
+    delete &w;  // the next case opens it afresh
   }
   // The coded terms as captions; the rest as the server sent it.
   Start("zuser");
-  TCDSNegoQueryForm w;
-  w.show();
-  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
-  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
+  TCDSNegoQueryForm& w = Deals();
+  Between(w, {2024, 1, 1}, {2024, 1, 31});
   PickParticipant(*w.Conditions, "NAME_COMPANY", "102");
-  w.QueryButton->click();
+  Press(w.QueryButton);
   EXPECT_EQ(w.TotalRecords, 24);  // one page
   // The grid has no key column: a row is read from its cells (columns in reply order). The
   // deal of the confirmed declaration 910002 and the one of the confirmed termination of 200012.
@@ -270,27 +270,29 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   }
 }
 
-TEST_F(CdsDeals, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
-  Start("muser");
+// The deal query of a trader of role M.
+class CdsDealsOfM : public CdsDeals {
+ protected:
+  const char* FirstTrader() const override { return "muser"; }
+};
+
+TEST_F(CdsDealsOfM, APickedParticipantSendsItsOwnIdWhenNamesRepeat) {
   std::shared_ptr<exsim::KitSettings> kit = exsim::RegisterKitCommands(*sim);
   kit->participants = "ALL~全部~N^101~东方证券交易商~M^102~南山银行~N^103~南山银行~N";
-  TCDSNegoQueryForm w;
-  w.show();
-  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
-  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
+  TCDSNegoQueryForm& w = Deals();
+  Between(w, {2024, 1, 1}, {2024, 1, 31});
   TbsSkinComboBox* buyer = w.Conditions->Combo("bsZHGSupp");
   TbsSkinComboBox* seller = w.Conditions->Combo("bsYHGSupp");
   EXPECT_EQ(buyer->Items.IndexOf("[ALL]全部"), -1);
-  buyer->SetItemIndex(buyer->Items.IndexOf("[103]南山银行"));
-  seller->SetItemIndex(seller->Items.IndexOf("[102]南山银行"));
-  w.QueryButton->click();
+  ASSERT_TRUE(traderinput::ChooseInBox(buyer, "[103]南山银行"));
+  ASSERT_TRUE(traderinput::ChooseInBox(seller, "[102]南山银行"));
+  Press(w.QueryButton);
   EXPECT_EQ(SentWith("3178").back().cmd, "31781~30~103~102~~~20240101~20240131~~");
   EXPECT_EQ(w.TotalRecords, 10);
 }
 
 TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
-  TCDSNegoQueryForm w;
-  w.show();
+  TCDSNegoQueryForm& w = Deals();
   struct Case {
     AnsiString typed, kept, message;
   } cases[] = {{"0", "0", ""},
@@ -304,35 +306,31 @@ TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
     SCOPED_TRACE(c.typed);
     (*boxes)->Clear();
     TbsSkinEdit* e = w.Conditions->Edit("edtExceNo");
-    e->SetText(c.typed);
-    w.edtExceNoExit();
+    Type(e, c.typed);
     EXPECT_EQ(e->Text(), c.kept);
     EXPECT_EQ(LastBox(), c.message);
   }
   // typed in upper case
   TbsSkinEdit* dealNo = w.Conditions->Edit("edtExceNo");
-  dealNo->SetText("");
-  QTest::keyClicks(dealNo, QStringLiteral("1a"));
+  traderinput::TypeInto(dealNo, QStringLiteral("1a"));
   EXPECT_EQ(dealNo->Text(), "1A");
   // A start after the end refuses the query and the export before anything is sent; equal
   // dates pass.
   sim->ClearRequests();
-  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 3});
-  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 2});
-  for (TbsSkinButton* b : {w.QueryButton, w.BtnExport}) EXPECT_EQ(Refusal([&] { b->click(); }), "结束日期不能早于起始日期");
+  TypeDay(w.Conditions->Date("DATE_START"), {2024, 1, 3});
+  TypeDay(w.Conditions->Date("DATE_END"), {2024, 1, 2});
+  for (TbsSkinButton* b : {w.QueryButton, w.BtnExport}) EXPECT_EQ(Refusal([&] { Press(b); }), "结束日期不能早于起始日期");
   EXPECT_TRUE(SentWith("3178").empty());
-  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 3});
-  w.QueryButton->click();
+  TypeDay(w.Conditions->Date("DATE_END"), {2024, 1, 3});
+  Press(w.QueryButton);
   EXPECT_EQ(SentWith("3178").size(), 1u);
 }
 
-TEST_F(CdsDeals, TheExportWritesEveryDealWithCaptions) {
-  Start("muser");  // every participant's deals of January: 44, two pages
-  TCDSNegoQueryForm w;
-  w.show();
-  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 1});
-  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 31});
-  w.QueryButton->click();
+TEST_F(CdsDealsOfM, TheExportWritesEveryDealWithCaptions) {
+  // every participant's deals of January: 44, two pages
+  TCDSNegoQueryForm& w = Deals();
+  Between(w, {2024, 1, 1}, {2024, 1, 31});
+  Press(w.QueryButton);
   EXPECT_EQ(w.TotalRecords, 44);
   EXPECT_EQ(Label(w), "第1页/共2页");
   // A failed page leaves the page where it was.
@@ -341,9 +339,9 @@ TEST_F(CdsDeals, TheExportWritesEveryDealWithCaptions) {
   f.path = "QueryServlet";
   f.text = "E:查询失败";
   sim->AddFault(f);
-  w.Paging->BtnNextPage->click();
+  Press(w.Paging->BtnNextPage);
   EXPECT_EQ(w.CurrentPage, 1);
-  w.QueryButton->click();
+  Press(w.QueryButton);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TFileOpener old = SetFileOpener([](const AnsiString&) {});
@@ -351,7 +349,7 @@ TEST_F(CdsDeals, TheExportWritesEveryDealWithCaptions) {
   dialog->answer = ToGbk(dir.path()) + "/deals";
   w.SaveDialog1.reset(dialog);
   (*boxes)->Clear();
-  w.BtnExport->click();
+  Press(w.BtnExport);
   SetFileOpener(old);
   EXPECT_EQ(SentWith("3178").back().cmd, "31781~5000~~~~~20240101~20240131~~");
   EXPECT_EQ(LastBox(), "导出成功!");

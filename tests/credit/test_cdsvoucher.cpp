@@ -1,6 +1,7 @@
-// The CDS voucher declarations against the simulator: the own list (3189) with its rows and the
-// cancellation after the question (1240), the entry's checks and amounts, the declaration (1239)
-// matched or recorded, and the list brought up afterwards.
+// The CDS voucher declarations on a logged-in terminal: the own list (3189) opened from the menu
+// with its rows and the cancellation after the question (1240), the entry from its 新增 with its
+// checks and amounts, the declaration (1239) matched or recorded, and the list brought up
+// afterwards.
 #include "credit_fixture_cds.h"
 #include "frmCDSVoucherQuoteQuery.h"
 #include "frmVoucherTradeInput.h"
@@ -15,20 +16,24 @@ namespace {
 
 const AnsiString kVoucher = "159901  24电力CDS凭证01";
 
-class CdsVoucher : public CdsTest {
+class CdsVoucher : public CdsTestOn<CreditTerminal> {
  protected:
   void TearDown() override {
     CloseAll();
-    CdsTest::TearDown();
+    CdsTestOn<CreditTerminal>::TearDown();
   }
   static void CloseAll() {
     for (const AnsiString& key : {TVoucherTradeManageForm::Key, TVoucherTradeInput::Key})
       if (QWidget* w = WindowManager ? WindowManager->GetWindow(key) : nullptr) delete w;
     Flush();
   }
+  // A window of the menu; the entry from 新增 of the list the menu opens.
   template <class W>
   W* Open(const AnsiString& key) {
-    return qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
+    if (key != TVoucherTradeInput::Key) return OpenFromMenu<W>(key.c_str());
+    auto* list = OpenFromMenu<TVoucherTradeManageForm>(TVoucherTradeManageForm::Key.c_str());
+    if (!list || !traderinput::Click(list->Button("AddButton"))) return nullptr;
+    return qobject_cast<W*>(WindowManager->GetWindow(key));
   }
   TVoucherTradeManageForm* List() {
     return qobject_cast<TVoucherTradeManageForm*>(WindowManager->GetWindow(TVoucherTradeManageForm::Key));
@@ -222,11 +227,14 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
       {"300", "100.25", "104", "买入", "录入成功！", true},
       {"300", "100.25", "103", "卖出", "录入成功！", true},
   };
+  const exsim::Table vouchers = sim->GetTable("cdsvouchers");
   for (const Case& c : cases) {
     SCOPED_TRACE(AnsiString(c.request) + c.dir);
     CloseAll();
-    Start("zuser");
+    sim->WithTable("cdsvouchers", [&](exsim::Table* t) { *t = vouchers; });  // the scenario's declarations again
+    const size_t sent = Sent("1239").size();
     TVoucherTradeInput* w = Entry();
+    ASSERT_NE(w, nullptr);
     traderinput::TypeAndLeave(w->QTY, c.qty);
     // The price typed and committed at once, without leaving its field.
     w->PRICE->SetText(c.price);
@@ -234,7 +242,7 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
     w->DIR->SetItemIndex(w->DIR->Items.IndexOf(c.dir));
     (*boxes)->Clear();
     w->btn_commit->click();
-    ASSERT_EQ(Sent("1239").size(), 1u) << LastBox();
+    ASSERT_EQ(Sent("1239").size(), sent + 1) << LastBox();
     const std::vector<AnsiString> f = LastFields("1239");
     ASSERT_EQ(f.size(), 10u);
     EXPECT_EQ(f[7], "30.00");
@@ -266,11 +274,11 @@ TEST_F(CdsVoucher, TheCounterpartysOppositeDeclarationMatchesAWaitingOne) {
   QTest::mouseClick(List()->Button("TeButton1"), Qt::LeftButton);
   EXPECT_EQ(Orders(List()->Grid), (std::vector<AnsiString>{"700001", "700002"}));
 
-  TCDSVoucherQuoteQuery q;
-  q.show();
-  q.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
-  q.Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
-  q.QueryButton->click();
+  auto* query = Open<TCDSVoucherQuoteQuery>(TCDSVoucherQuoteQuery::Key);
+  ASSERT_NE(query, nullptr);
+  TCDSVoucherQuoteQuery& q = *query;
+  Between(q, {2024, 1, 1}, {2024, 1, 31});
+  Press(q.QueryButton);
   const int row = gridinput::RowOfField(q.Grid, "ORDERNO", "700007");
   ASSERT_GE(row, 0);
   EXPECT_EQ(GetRootAttribute(q.Grid->RowRecord(row), "STATUS", ""), BaseData().GetCaption("ORDER_STATUS", "3", "?"));

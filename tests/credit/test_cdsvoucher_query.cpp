@@ -1,6 +1,7 @@
 // The CDS negotiated-trade declaration query (CDSOPPOQUERY, 3175 kind "d") and the CDS voucher
-// declaration query (VOUCHERTRADEQUERY, 3190) against the simulator: the request by role, the
-// records with their captions, the voucher list, the reset and a failed page.
+// declaration query (VOUCHERTRADEQUERY, 3190) of a logged-in terminal, opened from its menu: the
+// request by role, the records with their captions, the voucher list, the reset and a failed
+// page.
 #include "QueryConditions.h"
 #include "credit_fixture_cds.h"
 #include "CDSDeclarationQuery.h"
@@ -10,16 +11,13 @@
 
 namespace {
 
-class CdsVoucherQuery : public CdsTest {
+class CdsVoucherQuery : public CdsTestOn<CreditTerminal> {
  protected:
-  static void Between(TPagedQueryForm& q, const QDate& from, const QDate& to) {
-    q.Conditions->Date("DATE_START")->SetDate(from);
-    q.Conditions->Date("DATE_END")->SetDate(to);
-  }
-  static void Choose(TPagedQueryForm& q, const char* combo, const AnsiString& item) {
-    TbsSkinComboBox* box = q.Conditions->Combo(combo);
-    ASSERT_GE(box->Items.IndexOf(item), 0) << item;
-    box->SetItemIndex(box->Items.IndexOf(item));
+  template <class W>
+  W& Open() {
+    auto* w = OpenFromMenu<W>(W::Key.c_str());
+    EXPECT_NE(w, nullptr) << W::Key;
+    return *w;
   }
   static std::vector<AnsiString> Keys(TPagedQueryForm& q, const char* field) {
     std::vector<AnsiString> out;
@@ -54,25 +52,24 @@ TEST_F(CdsVoucherQuery, TradeDeclarationsGoOutByRoleWithKindD) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    Start(c.user);
-    TCDSOppoQuoteQuery q;
-    q.show();
+    if (c.user != me->user) Start(c.user);
+    TCDSOppoQuoteQuery& q = Open<TCDSOppoQuoteQuery>();
     const bool msj = AnsiString(c.user) == "muser";
     EXPECT_EQ(q.Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
     EXPECT_EQ(q.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
     Between(q, {2024, 1, 1}, {2024, 1, 31});
     for (const auto& [combo, item] : c.choices) Choose(q, combo, item);
-    q.QueryButton->click();
+    Press(q.QueryButton);
     ASSERT_FALSE(SentWith("3175").empty());
     EXPECT_EQ(SentWith("3175").back().cmd, "3175" + AnsiString(c.request));
     EXPECT_EQ(Keys(q, "SB_NO"), c.shown);
+    delete &q;  // the next case opens it afresh
   }
   // The record: the 55 fields with their captions, no original deal number.
-  Start("muser");
-  TCDSOppoQuoteQuery q;
+  TCDSOppoQuoteQuery& q = Open<TCDSOppoQuoteQuery>();
   Between(q, {2024, 1, 1}, {2024, 1, 31});
   Choose(q, "STATUS", "已拒绝");
-  q.QueryButton->click();
+  Press(q.QueryButton);
   const AnsiString r = RecordOf(q, "SB_NO", "910003");
   ASSERT_FALSE(r.empty());
   const std::pair<const char*, const char*> fields[] = {
@@ -82,12 +79,13 @@ TEST_F(CdsVoucherQuery, TradeDeclarationsGoOutByRoleWithKindD) {
   for (const auto& [field, value] : fields) EXPECT_EQ(GetRootAttribute(r, field, "?"), value) << field;
   EXPECT_EQ(GetRootAttribute(r, "EXEC_NO", "none"), "none");
   // the product flags 130 wide, the other kinds' 90
+  TCDSTerminalQuery& terminations = Open<TCDSTerminalQuery>();
   for (const char* flag : {"BPRODUCT_YN", "SPRODUCT_YN"}) {
     EXPECT_EQ(ColumnShape(q.Grid, flag).first, 130);
-    EXPECT_EQ(ColumnShape(TCDSTerminalQuery().Grid, flag).first, 90);
+    EXPECT_EQ(ColumnShape(terminations.Grid, flag).first, 90);
   }
   Choose(q, "STATUS", "已确认");
-  q.QueryButton->click();
+  Press(q.QueryButton);
   EXPECT_EQ(GetRootAttribute(RecordOf(q, "SB_NO", "910002"), "AGREEMENT", ""), "补充条款\"甲\"&<乙>");
 }
 
@@ -107,11 +105,10 @@ TEST_F(CdsVoucherQuery, VoucherDeclarationsByRoleAndVoucher) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
-    Start(c.user);
+    if (c.user != me->user) Start(c.user);
     InitData.BondList() = "159902~24华能CDS凭证01~12~N~S^019001~24国债01~01~Y~N^159901~24电力CDS凭证01~12~N~N^"
                           "R00007~回购~05~N~N^159903~24铁建CDS凭证01~12~N~P";
-    TCDSVoucherQuoteQuery q;
-    q.show();
+    TCDSVoucherQuoteQuery& q = Open<TCDSVoucherQuoteQuery>();
     EXPECT_EQ(q.Conditions->Combo("BOND_ID")->Items.Strings(),
               (std::vector<AnsiString>{"全部证券", "159902", "159901", "159903"}));
     EXPECT_EQ(q.Conditions->Combo("bsZHGSupp")->isHidden(), c.participant == nullptr);
@@ -120,27 +117,28 @@ TEST_F(CdsVoucherQuery, VoucherDeclarationsByRoleAndVoucher) {
     Between(q, {2024, 1, 1}, {2024, 1, 31});
     if (c.participant) Choose(q, "bsZHGSupp", c.participant);
     Choose(q, "BOND_ID", "159901");
-    q.QueryButton->click();
+    Press(q.QueryButton);
     ASSERT_FALSE(SentWith("3190").empty());
     EXPECT_EQ(SentWith("3190").back().cmd, "3190" + AnsiString(c.request));
     EXPECT_EQ(Keys(q, "ORDERNO"), c.shown);
     // "全部证券" goes out empty.
     Choose(q, "BOND_ID", "全部证券");
-    q.QueryButton->click();
+    Press(q.QueryButton);
     AnsiString all = "3190" + AnsiString(c.request);
     all.erase(all.find("159901"), 6);
     EXPECT_EQ(SentWith("3190").back().cmd, all);
+    delete &q;  // the next case opens it afresh
   }
   // Captions of the direction and status; the reset empties the trader but keeps the rows.
-  TCDSVoucherQuoteQuery q;
+  TCDSVoucherQuoteQuery& q = Open<TCDSVoucherQuoteQuery>();
   Between(q, {2024, 1, 1}, {2024, 1, 31});
-  q.QueryButton->click();
+  Press(q.QueryButton);
   const AnsiString r = RecordOf(q, "ORDERNO", "700005");
   EXPECT_EQ(GetRootAttribute(r, "DIR", ""), "买入");
   EXPECT_EQ(GetRootAttribute(r, "STATUS", ""), "已撤销");
   EXPECT_EQ(GetRootAttribute(r, "CAPITAL", ""), "10.00");
-  q.Conditions->Edit("TRADER")->SetText("T10999");
-  q.ResetButton->click();
+  q.Conditions->Edit("TRADER")->SetText("T10999");  // a field the trader of this role does not see
+  Press(q.ResetButton);
   EXPECT_EQ(q.Conditions->Edit("TRADER")->Text(), "");
   EXPECT_EQ(q.Conditions->Date("DATE_END")->Date(), ServerDay());
   EXPECT_FALSE(q.Grid->IsEmpty());
@@ -155,9 +153,9 @@ TEST_F(CdsVoucherQuery, AFailedPageLeavesThePageWhereItWas) {
       t->rows.push_back(row);
     }
   });
-  TCDSVoucherQuoteQuery q;
+  TCDSVoucherQuoteQuery& q = Open<TCDSVoucherQuoteQuery>();
   Between(q, {2024, 1, 1}, {2024, 1, 31});
-  q.QueryButton->click();
+  Press(q.QueryButton);
   EXPECT_EQ(q.TotalRecords, 34);
   ASSERT_TRUE(q.Paging->BtnNextPage->isEnabled());
   exsim::Fault f;
@@ -165,10 +163,10 @@ TEST_F(CdsVoucherQuery, AFailedPageLeavesThePageWhereItWas) {
   f.path = "QueryServlet";
   f.text = "E:查询失败";
   sim->AddFault(f);
-  q.Paging->BtnNextPage->click();
+  Press(q.Paging->BtnNextPage);
   EXPECT_EQ(q.CurrentPage, 1);
-  q.QueryButton->click();
-  q.Paging->BtnNextPage->click();
+  Press(q.QueryButton);
+  Press(q.Paging->BtnNextPage);
   EXPECT_EQ(q.CurrentPage, 2);
   EXPECT_EQ(q.Grid->ShownCount, 4);
 }

@@ -34,6 +34,7 @@
 #include "Frmcdxlifecyclemanage.h"
 #include "Frmcdxterminalinput.h"
 #include "menu_windows.h"
+#include "trader_input.h"
 #include "inbox_fixture.h"
 #include "ledger.h"
 
@@ -190,9 +191,10 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_FALSE(form->LampFlag("cdxTradePic"));
 
   // The confirmed declaration is a contract of the day with both sides; the rejected one none.
-  TCDXDealQuery deals;
-  deals.show();
-  deals.QueryButton->click();
+  auto* day = OpenFromMenu<TCDXDealQuery>(TCDXDealQuery::Key.c_str());
+  ASSERT_NE(day, nullptr);
+  TCDXDealQuery& deals = *day;
+  ASSERT_TRUE(traderinput::Click(deals.QueryButton));
   std::vector<AnsiString> concluded;
   for (int r = deals.Grid->FirstDataRow; !deals.Grid->IsEmpty() && r < deals.Grid->RowCount(); ++r) {
     const AnsiString c = deals.Grid->RowRecord(r);
@@ -240,9 +242,11 @@ TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysIn
   const AnsiString execNo = opened[0];
 
   // quser's termination manager lists it among his open contracts
-  TCDXTerminationManage manager;
-  manager.show();
-  manager.RefreshData();
+  auto* managerWindow = OpenFromMenu<TCDXTerminationManage>(TCDXTerminationManage::Key.c_str());
+  ASSERT_NE(managerWindow, nullptr);
+  TCDXTerminationManage& manager = *managerWindow;
+  const auto refresh = [&] { ASSERT_TRUE(traderinput::Click(manager.findChild<TbsSkinButton*>(QStringLiteral("TeButton1")))); };
+  refresh();
   EXPECT_GE(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);
   // The contract's terms and both sides agree in every view of both firms, as declared and
   // confirmed: quser's manager, zuser's open contracts (3218 of the lifecycle), the day's
@@ -314,7 +318,7 @@ TEST_F(CdxConfirm, AConfirmedTradesContractIsTerminatedThroughTheCounterpartysIn
   EXPECT_EQ(boxes->Boxes().back().text, "合约已终止，不能申报");
   ASSERT_TRUE(entry);  // the refused entry stays
   QTest::mouseClick(entry->btn_close, Qt::LeftButton);
-  manager.RefreshData();
+  refresh();
   EXPECT_LT(gridinput::RowOfField(manager.Grid, "EXEC_NO", execNo), 0);  // ended
   delete WindowManager->GetWindow(TCDXTerminalConfirm::Key);
 }

@@ -1,7 +1,9 @@
-// The CDX contract windows against the simulator: the day's and the historical contracts by
-// counterparty with their captions, paging with a failed page and the export; the long-form
-// confirmation by double-click, filled again from another row and refused for a lost date; the
-// deal slip through the recording spreadsheet; the contract trade query by role.
+// The CDX contract windows of a logged-in terminal, opened from its menu: the day's and the
+// historical contracts by counterparty with their captions and pop-up, paging with a failed page
+// and the export; the long-form confirmation by double-click, filled again from another row and
+// refused for a lost date; the deal slip through the recording spreadsheet; the lifecycle
+// managers from the history's pop-up; the contract trade query by role. The deal slip's values
+// from a record.
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -13,6 +15,7 @@
 
 #include "ExcelPrint.h"
 #include "Frmcdxdealquery.h"
+#include "Frmcdxlifecyclemanage.h"
 #include "Frmcdxnegoquery.h"
 #include "Frmcdxnotsettlequery.h"
 #include "Messages.h"
@@ -31,9 +34,14 @@
 
 namespace {
 
-class CdxContracts : public CdxTest {
+const std::vector<AnsiString> kManagers = {"提前终止申报", "信用事件申报", "合约了结"};
+
+class CdxContracts : public CdxTestOn<CreditTerminal> {
  protected:
   static AnsiString Label(TPagedQueryForm& q) { return ToGbk(q.Paging->LabelPage->text()); }
+  TCDXDealQuery* Day() { return Open<TCDXDealQuery>(TCDXDealQuery::Key); }
+  TCDXNotSettleQuery* History() { return Open<TCDXNotSettleQuery>(TCDXNotSettleQuery::Key); }
+  TCDXNegoQueryForm* Trades() { return Open<TCDXNegoQueryForm>(TCDXNegoQueryForm::Key); }
   TCDXConfirmViewForm* LongForm() {
     return qobject_cast<TCDXConfirmViewForm*>(WindowManager->GetWindow(TCDXConfirmViewForm::Key));
   }
@@ -56,9 +64,8 @@ TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
-    std::unique_ptr<TCDXDealQueryForm> q(c.history ? static_cast<TCDXDealQueryForm*>(new TCDXNotSettleQuery())
-                                                   : new TCDXDealQuery());
-    q->show();
+    TCDXDealQueryForm* q = c.history ? static_cast<TCDXDealQueryForm*>(History()) : Day();
+    ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->Caption(), c.history ? "历史合约查询" : "当日合约查询");
     TbsSkinComboBox* company = q->Conditions->Combo("NAME_COMPANY");
     EXPECT_EQ(company->Items[0], c.history ? "全部交易商" : "全部债券交易参与人");
@@ -73,21 +80,21 @@ TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
       EXPECT_EQ(*(at + 1), AnsiString(side) + "_PRODUCT");
       EXPECT_EQ(*(at - 1), side == AnsiString("B") ? "CONTRACT" : "B_TRUST");
     }
-    q->pmBoqPMenu_ComPopup();
-    for (QAction* a : q->pmBoqPMenu_Com->actions()) EXPECT_FALSE(a->isVisible());
-    if (c.item) company->SetItemIndex(company->Items.IndexOf(c.item));
+    EXPECT_TRUE(Offered(q->Grid, q->pmBoqPMenu_Com).empty());
+    if (c.item) {
+      ASSERT_TRUE(traderinput::ChooseInBox(company, c.item));
+    }
     sim->ClearRequests();
-    q->QueryButton->click();
+    Press(q->QueryButton);
     ASSERT_EQ(Sent(("3218" + c.cmd.substr(4)).c_str()).size(), 1u) << LastBox();
     EXPECT_EQ(q->TotalRecords, c.total);
     EXPECT_EQ(Label(*q), c.total > 30 ? "第1页/共2页" : "第1页/共1页");
-    q->pmBoqPMenu_ComPopup();
-    for (QAction* a : q->pmBoqPMenu_Com->actions()) EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(Offered(q->Grid, q->pmBoqPMenu_Com), kManagers);
+    delete q;  // the next case opens it afresh
   }
   // The coded terms as their captions, the flags and the texts as received.
-  TCDXDealQuery q;
-  q.show();
-  q.QueryButton->click();
+  TCDXDealQuery& q = *Day();
+  Press(q.QueryButton);
   const AnsiString r = RowOf(q.Grid, "EXEC_NO", "200004");
   ASSERT_FALSE(r.empty());
   const std::pair<const char*, AnsiString> shown[] = {
@@ -99,9 +106,8 @@ TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
 }
 
 TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
-  TCDXDealQuery q;
-  q.show();
-  q.QueryButton->click();
+  TCDXDealQuery& q = *Day();
+  Press(q.QueryButton);
   EXPECT_TRUE(q.Paging->BtnNextPage->isEnabled());
   EXPECT_FALSE(q.Paging->BtnLastPage->isEnabled());
   exsim::Fault f;
@@ -109,10 +115,10 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   f.path = "QueryServlet";
   f.text = "E:查询失败";
   sim->AddFault(f);
-  q.Paging->BtnNextPage->click();
+  Press(q.Paging->BtnNextPage);
   EXPECT_EQ(q.CurrentPage, 1);
-  q.QueryButton->click();
-  q.Paging->BtnNextPage->click();
+  Press(q.QueryButton);
+  Press(q.Paging->BtnNextPage);
   EXPECT_EQ(Sent("32182~30~~~0~W~").size(), 2u);
   EXPECT_EQ(q.CurrentPage, 2);
   EXPECT_EQ(q.Grid->ShownCount, 10);
@@ -127,7 +133,7 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   dialog->answer = ToGbk(dir.path()) + "/contracts";
   q.SaveDialog1.reset(dialog);
   (*boxes)->Clear();
-  q.BtnExport->click();
+  Press(q.BtnExport);
   SetFileOpener(old);
   EXPECT_EQ(LastBox(), "导出成功!");
   EXPECT_EQ(q.CurrentPage, 2);
@@ -138,8 +144,7 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
 }
 
 TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
-  TCDXDealQuery q;
-  q.show();
+  TCDXDealQuery& q = *Day();
   TCDXConfirmViewForm* w = OpenLongForm<TCDXConfirmViewForm>(q, "200004");
   ASSERT_NE(w, nullptr);
   const TCDXTerms& t = *w->Terms;
@@ -188,11 +193,9 @@ TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
   EXPECT_TRUE(t.Shown(t.edtBackRate));
 
   // A contract whose start date is lost is refused and nothing of it is shown.
-  TCDXNotSettleQuery h;
-  h.show();
-  TbsSkinComboBox* company = h.Conditions->Combo("NAME_COMPANY");
-  company->SetItemIndex(company->Items.IndexOf("[102]南山银行"));
-  h.QueryButton->click();
+  TCDXNotSettleQuery& h = *History();
+  PickParticipant(*h.Conditions, "NAME_COMPANY", "102");
+  Press(h.QueryButton);
   (*boxes)->Clear();
   DoubleClick(h, "100006");
   ASSERT_EQ(LongForm(), w);
@@ -202,7 +205,7 @@ TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
   EXPECT_EQ(t.memo->Text(), "");
 }
 
-TEST_F(CdxContracts, TheSlipValuesDecodeFlagsAndYesNo) {
+TEST(CdxSlip, TheSlipValuesDecodeFlagsAndYesNo) {
   struct Case {
     const char* field;
     AnsiString value;
@@ -230,18 +233,17 @@ TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
   RecordedPrint print;
   ASSERT_TRUE(print.dir.isValid());
   excel::RecordingApplication::Log& log = print.log;
-  TCDXDealQuery q;
-  q.show();
-  q.PrintButton->click();
+  TCDXDealQuery& q = *Day();
+  Press(q.PrintButton);
   EXPECT_EQ(LastBox(), "点击查询并选择一条合约记录");
-  q.QueryButton->click();
+  Press(q.QueryButton);
   Pick(q.Grid, "EXEC_NO", "200004");
   (*boxes)->Clear();
-  q.PrintButton->click();
+  Press(q.PrintButton);
   EXPECT_EQ(LastBox(), "报表模板文件不存在,无法打开！");
   EXPECT_TRUE(log.calls.empty());
   ASSERT_TRUE(print.WriteTemplate(QStringLiteral("cdx.xls")));
-  q.PrintButton->click();
+  Press(q.PrintButton);
   struct Cell {
     const char* cell;
     AnsiString text;
@@ -260,14 +262,22 @@ TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
 }
 
 TEST_F(CdxContracts, ThePopupOpensTheLifecycleManagersByTheirCodes) {
-  TCDXNotSettleQuery q;
-  q.show();
-  q.QueryButton->click();
-  std::vector<AnsiString> opened;
-  TCDXManagerOpener previous = SetCDXManagerOpener([&opened](const AnsiString& code) { opened.push_back(code); });
-  for (QAction* a : {q.popTerminal, q.popEvent, q.popSettle}) a->trigger();
-  SetCDXManagerOpener(previous);
-  EXPECT_EQ(opened, (std::vector<AnsiString>{"CDXTERMINAL", "CDXEVENT", "CDXSETTLE"}));
+  TCDXNotSettleQuery& q = *History();
+  Press(q.QueryButton);
+  const struct {
+    const char* item;
+    const AnsiString& key;
+    const char* window;
+  } managers[] = {{"提前终止申报", TCDXTerminationManage::Key, "TCDXTerminationManage"},
+                  {"信用事件申报", TCDXEventSettleManage::Key, "TCDXEventSettleManage"},
+                  {"合约了结", TCDXSettleManage::Key, "TCDXSettleManage"}};
+  for (const auto& m : managers) {
+    SCOPED_TRACE(m.item);
+    gridinput::ContextMenuAt(q.Grid, gridinput::FirstShownColumn(q.Grid), q.Grid->FirstDataRow);
+    ASSERT_TRUE(traderinput::ChooseInPopup(FromGbk(m.item)));
+    ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(m.key) != nullptr; }));
+    EXPECT_STREQ(WindowManager->GetWindow(m.key)->metaObject()->className(), m.window);
+  }
 }
 
 TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
@@ -289,27 +299,25 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     if (c.user != me->user) Start(c.user);
-    ServerDateTime = "2024-01-02 10:00:00";
-    TCDXNegoQueryForm w;
-    w.show();
+    TCDXNegoQueryForm& w = *Trades();
     const bool msj = AnsiString(c.user) == "muser";
     EXPECT_EQ(w.Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
     EXPECT_EQ(w.Conditions->Edit("edtExceNo")->isHidden(), msj);
     PickParticipant(*w.Conditions, "bsZHGSupp", c.buyer);
     PickParticipant(*w.Conditions, "bsYHGSupp", c.seller);
     PickParticipant(*w.Conditions, "NAME_COMPANY", c.counterparty);
-    w.Conditions->Edit("edtExceNo")->SetText(c.tradeNo);
-    w.Conditions->Combo("bsType")->SetItemIndex(c.dealType);
+    if (*c.tradeNo) Type(w.Conditions->Edit("edtExceNo"), c.tradeNo);
+    if (c.dealType) Choose(w.Conditions->Combo("bsType"), c.dealType);
     sim->ClearRequests();
-    w.QueryButton->click();
+    Press(w.QueryButton);
     EXPECT_EQ(Sent(("3221" + c.request).c_str()).size(), 1u) << LastBox();
     EXPECT_EQ(w.TotalRecords, c.total);
     if (!c.numbers.empty()) { EXPECT_EQ(Keys(w.Grid, "EXEC_NO"), c.numbers); }
+    delete &w;  // the next case opens it afresh
   }
-  // The captions of the coded terms; the trade number's exit check.
-  TCDXNegoQueryForm w;
-  w.show();
-  w.QueryButton->click();
+  // The captions of the coded terms.
+  TCDXNegoQueryForm& w = *Trades();
+  Press(w.QueryButton);
   const AnsiString r = RowOf(w.Grid, "EXEC_NO", "200004");
   EXPECT_EQ(GetRootAttribute(r, "TYPE", ""), "提前终止");
   EXPECT_EQ(GetRootAttribute(r, "PAYWAY", ""), "按季支付");
@@ -317,8 +325,7 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
 }
 
 TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
-  TCDXNegoQueryForm w;
-  w.show();
+  TCDXNegoQueryForm& w = *Trades();
   struct Case {
     AnsiString typed, kept, message;
   } cases[] = {{"0", "0", ""}, {"12", "12", ""}, {"-5", "", "成交编号必须大于零！"}, {"ab", "", "成交编号不正确"},
@@ -327,14 +334,13 @@ TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
     SCOPED_TRACE(c.typed);
     (*boxes)->Clear();
     TbsSkinEdit* e = w.Conditions->Edit("edtExceNo");
-    e->SetText(c.typed);
-    w.edtExceNoExit();
+    Type(e, c.typed);
     EXPECT_EQ(e->Text(), c.kept);
     EXPECT_EQ(LastBox(), c.message);
   }
   // Enter in the start date goes to the end date, in the end date to the query button.
-  QApplication::setActiveWindow(&w);
   QDateEdit* start = w.Conditions->Date("DATE_START");
+  ASSERT_TRUE(traderinput::Activate(start));
   start->setFocus();
   QTest::keyClick(start, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), w.Conditions->Date("DATE_END"));
@@ -342,9 +348,9 @@ TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
   EXPECT_EQ(QApplication::focusWidget(), w.QueryButton);
   // A start after the end refuses every button before anything is sent.
   sim->ClearRequests();
-  w.Conditions->Date("DATE_START")->SetDate({2024, 1, 3});
-  w.Conditions->Date("DATE_END")->SetDate({2024, 1, 2});
-  for (TbsSkinButton* b : {w.QueryButton, w.BtnExport}) EXPECT_EQ(Refusal([&] { b->click(); }), "结束日期不能早于起始日期");
+  TypeDay(w.Conditions->Date("DATE_START"), {2024, 1, 3});
+  TypeDay(w.Conditions->Date("DATE_END"), {2024, 1, 2});
+  for (TbsSkinButton* b : {w.QueryButton, w.BtnExport}) EXPECT_EQ(Refusal([&] { Press(b); }), "结束日期不能早于起始日期");
   EXPECT_TRUE(Sent("3221").empty());
   for (const auto& r : sim->Requests()) EXPECT_NE(r.cmd.rfind("3221", 0), 0u);
 }

@@ -1,6 +1,6 @@
-// The CDX one-shot list queries against the simulator: the contract summary by date range and
-// the own participant's core dealers, their request texts, rating captions, numbering and
-// count label.
+// The CDX queries of a logged-in terminal, opened from its menu: the contract summary by date
+// range and the own participant's core dealers, their request texts, rating captions, numbering
+// and count label; the intention and declaration queries by role.
 #include "credit_fixture_cdx.h"
 #include "frmCDXContractQuery.h"
 #include "frmCDXCoreCompanyForm.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using CdxQueries = CdxTest;
+using CdxQueries = CdxTestOn<CreditTerminal>;
 
 TEST_F(CdxQueries, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
   auto* w = Open<TCDXContractQuery>(TCDXContractQuery::Key);
@@ -40,9 +40,9 @@ TEST_F(CdxQueries, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
     SCOPED_TRACE(c.cmd);
     sim->ClearRequests();
     (*boxes)->Clear();
-    w->DATE_START->SetDate(c.from);
-    w->DATE_END->SetDate(c.to);
-    w->BtnQueryAll->click();
+    TypeDay(w->DATE_START, c.from);
+    TypeDay(w->DATE_END, c.to);
+    Press(w->BtnQueryAll);
     size_t queries = 0;
     for (const auto& r : sim->Requests()) queries += r.cmd.rfind("3220", 0) == 0;
     if (c.cmd.empty()) {
@@ -57,9 +57,9 @@ TEST_F(CdxQueries, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
   }
   // Rating codes become their captions; a code the table lacks its default caption. The
   // records are numbered in reply order.
-  w->DATE_START->SetDate({2023, 12, 28});
-  w->DATE_END->SetDate({2024, 1, 2});
-  w->BtnQueryAll->click();
+  TypeDay(w->DATE_START, {2023, 12, 28});
+  TypeDay(w->DATE_END, {2024, 1, 2});
+  Press(w->BtnQueryAll);
   const AnsiString last = RowOf(w->XMLGrid1, "DATE", "20240102");
   EXPECT_EQ(GetRootAttribute(last, "CREDITAAA", ""), "AAA");
   EXPECT_EQ(GetRootAttribute(last, "CREDITSECOND", ""), "AA+");
@@ -76,7 +76,7 @@ TEST_F(CdxQueries, TheCoreDealersOfTheOwnParticipant) {
   EXPECT_TRUE(w->XMLGrid1->IsEmpty());
   EXPECT_EQ(w->RecordsCount->Caption(), "共查询到0条记录");
   for (int press = 0; press < 2; ++press) {
-    w->BtnQueryAll->click();
+    Press(w->BtnQueryAll);
     EXPECT_EQ(Keys(w->XMLGrid1, "COMPANYID"), (std::vector<AnsiString>{"102", "103"}));
     EXPECT_EQ(w->RecordsCount->Caption(), "共查询到2条记录");
   }
@@ -86,7 +86,6 @@ TEST_F(CdxQueries, TheCoreDealersOfTheOwnParticipant) {
 }
 
 TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
-  ServerDateTime = "2024-01-02 10:00:00";
   struct Case {
     const char* user;
     int status, index, tenor;  // item positions; -1 none
@@ -101,18 +100,17 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    if (c.user != me->user) Start(c.user);
-    ServerDateTime = "2024-01-02 10:00:00";  // the hidden dates take the server's day
+    if (c.user != me->user) Start(c.user);  // the hidden dates take the server's day
     sim->ClearRequests();
     auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
     ASSERT_NE(w, nullptr);
     // the participant list is asked once, as the window is made
     const auto& requests = sim->Requests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const exsim::Request& r) { return r.cmd.rfind("3029", 0) == 0; }), 1);
-    w->Conditions->Combo("STATUS")->SetItemIndex(c.status);
-    w->Conditions->Combo("CDXNAME")->SetItemIndex(c.index);
-    w->Conditions->Combo("DEADLINE")->SetItemIndex(c.tenor);
-    w->QueryButton->click();
+    const std::pair<const char*, int> picks[] = {{"STATUS", c.status}, {"CDXNAME", c.index}, {"DEADLINE", c.tenor}};
+    for (const auto& [box, item] : picks)
+      if (item >= 0) Choose(w->Conditions->Combo(box), item);
+    Press(w->QueryButton);
     EXPECT_EQ(Sent(("3213" + c.request).c_str()).size(), 1u) << [&] {
       AnsiString all;
       for (const auto& r : sim->Requests()) all += r.cmd + "\n";
@@ -127,7 +125,7 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
   // Codes become their captions, the status through the order statuses, in the grid and in the
   // export.
   auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
-  w->QueryButton->click();
+  Press(w->QueryButton);
   const AnsiString r = RowOf(w->Grid, "ORDERNO", "1004");
   EXPECT_EQ(GetRootAttribute(r, "CDXNAME", ""), "大型发行人信用指数");
   EXPECT_EQ(GetRootAttribute(r, "DEADLINE", ""), "3M");
@@ -138,7 +136,7 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
   dialog->answer = ToGbk(dir.path()) + "/intentions";
   w->SaveDialog1.reset(dialog);
   TFileOpener old = SetFileOpener([](const AnsiString&) {});
-  w->BtnExport->click();
+  Press(w->BtnExport);
   SetFileOpener(old);
   EXPECT_EQ(LastBox(), "导出成功!");
   QFile file(dir.filePath(QStringLiteral("intentions.csv")));
@@ -168,10 +166,9 @@ TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     if (c.user != me->user) Start(c.user);
-    ServerDateTime = "2024-01-02 10:00:00";
     auto* w = Open<TCDXOppoQuoteQuery>(TCDXOppoQuoteQuery::Key);
     ASSERT_NE(w, nullptr);
-    w->ResetClick();
+    Press(w->ResetButton);
     const bool msj = AnsiString(c.user) == "muser";
     EXPECT_EQ(w->Conditions->Combo("bsZHGSupp")->isHidden(), !msj);
     EXPECT_EQ(w->Conditions->Combo("NAME_COMPANY")->isHidden(), msj);
@@ -179,7 +176,7 @@ TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {
     PickParticipant(*w->Conditions, "bsYHGSupp", c.seller);
     PickParticipant(*w->Conditions, "NAME_COMPANY", c.counterparty);
     sim->ClearRequests();
-    w->QueryButton->click();
+    Press(w->QueryButton);
     EXPECT_EQ(Sent(("3219" + c.request).c_str()).size(), 1u) << LastBox();
     std::vector<AnsiString> numbers = Keys(w->Grid, "SB_NO");
     std::sort(numbers.begin(), numbers.end());
@@ -189,11 +186,11 @@ TEST_F(CdxQueries, TheDeclarationQuerySendsBuyerAndSellerByRole) {
   // A start after the end stops every button before it sends; the codes show as captions.
   auto* w = Open<TCDXOppoQuoteQuery>(TCDXOppoQuoteQuery::Key);
   sim->ClearRequests();
-  w->Conditions->Date("DATE_START")->SetDate({2024, 1, 3});
-  EXPECT_EQ(Refusal([&] { w->QueryButton->click(); }), "结束日期不能早于开始日期");
-  EXPECT_TRUE(sim->Requests().empty());
-  w->Conditions->Date("DATE_START")->SetDate({2024, 1, 2});
-  w->QueryButton->click();
+  TypeDay(w->Conditions->Date("DATE_START"), {2024, 1, 3});
+  EXPECT_EQ(Refusal([&] { Press(w->QueryButton); }), "结束日期不能早于开始日期");
+  EXPECT_TRUE(sim->RequestsStartingWith("3219").empty());
+  TypeDay(w->Conditions->Date("DATE_START"), {2024, 1, 2});
+  Press(w->QueryButton);
   const AnsiString r = RowOf(w->Grid, "SB_NO", "5001");
   ASSERT_FALSE(r.empty());
   EXPECT_EQ(GetRootAttribute(r, "PAYWAY", ""), kCDXPayModeCombined);

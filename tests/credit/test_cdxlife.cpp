@@ -167,9 +167,9 @@ TEST_F(CdxLifecycle, TheContractReplyBecomesRecordsKeyedByTheirPlace) {
 TEST_F(CdxLifecycle, TheEarlyTerminationIsDeclaredOnTheSelectedContract) {
   auto* manager = Open<TCDXTerminationManage>(TCDXTerminationManage::Key);
   ASSERT_NE(manager, nullptr);
-  manager->RefreshData();
+  Press(manager, "TeButton1");  // 刷新
   SelectContract(*manager, "000123");
-  manager->OpenEntry();
+  Press(manager, "TeThemeButton1");  // 申报
   QPointer<TCDXTerminalInputForm> e =
       qobject_cast<TCDXTerminalInputForm*>(WindowManager->GetWindow(TCDXTerminalInputForm::Key));
   ASSERT_TRUE(e);
@@ -216,7 +216,7 @@ TEST_F(CdxLifecycle, TheEarlyTerminationIsDeclaredOnTheSelectedContract) {
 
   // A second contract refills the panel and keeps the amount.
   SelectContract(*manager, "200001");
-  manager->OpenEntry();
+  Press(manager, "TeThemeButton1");  // 申报
   EXPECT_EQ(WindowManager->GetWindow(TCDXTerminalInputForm::Key), e.data());
   EXPECT_EQ(p.ACCOUNTID->Text(), "A101000001");
   EXPECT_EQ(p.TRADERID->Text(), "T10201");
@@ -238,7 +238,7 @@ TEST_F(CdxLifecycle, TheEarlyTerminationIsDeclaredOnTheSelectedContract) {
 
   // With the manager closed the success still shows and nothing is refreshed.
   SelectContract(*manager, "000123");
-  manager->OpenEntry();
+  Press(manager, "TeThemeButton1");  // 申报
   e = qobject_cast<TCDXTerminalInputForm*>(WindowManager->GetWindow(TCDXTerminalInputForm::Key));
   ASSERT_TRUE(e);
   delete manager;
@@ -331,10 +331,10 @@ TEST_F(CdxLifecycle, ThePanelFollowsTheOwnSideThePayModeAndItsWindow) {
 
 TEST_F(CdxLifecycle, TheCloseOutTakesTheContractsOwnSideAndADateNotBeforeToday) {
   auto* manager = Open<TCDXSettleManage>(TCDXSettleManage::Key);
-  manager->RefreshData();
+  Press(manager, "TeButton1");  // 刷新
   // a contract another trader of the own participant made
   SelectContract(*manager, "200004");
-  manager->OpenEntry();
+  Press(manager, "TeThemeButton1");  // 申报
   auto* e = qobject_cast<TCDXSettleAddForm*>(WindowManager->GetWindow(TCDXSettleAddForm::Key));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->size(), QSize(693, 549));

@@ -26,7 +26,7 @@ class CdxEvent : public CdsTest {
     manager = qobject_cast<TCDXEventSettleManage*>(OpenOrActivateWindow(
         TCDXEventSettleManage::Key, [] { return static_cast<QWidget*>(new TCDXEventSettleManage()); }, true, false));
     ASSERT_NE(manager, nullptr);
-    manager->RefreshData();
+    Press(manager, "TeButton1");  // 刷新
   }
   void TearDown() override {
     for (const AnsiString& key : {TCDXEventSettleManage::Key, TCDXEventSettleAdd::Key, TCDXEventConfirm::Key})

@@ -1,6 +1,7 @@
 // The CDS windows over texts the exchange cut in the middle of a character (a lone lead byte at
 // the end of a name): the security list's product and status after a cut name, and every field
 // of a voucher's detail after its cut names, keep their own values.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -8,6 +9,7 @@
 
 #include "lonelead_fixture.h"
 #include "when_modal.h"
+#include "trader_input.h"
 #include "Frmcdstradeinput.h"
 #include "Frmcdstrademanage.h"
 #include "WindowManager.h"
@@ -31,8 +33,13 @@ class CreditLoneLeadRows : public LoneLeadTerminal {
 // product and status, and the one chosen shows its own name.
 TEST_F(CreditLoneLeadRows, TheTradeEntryOffersTheSecuritiesByTheirProduct) {
   LogIn("zuser", "zpass");
-  TCDSTradeForm w;
-  w.show();
+  // opened as the trader opens it: 新增 of CDS协商成交申报管理
+  auto* list = OpenFromMenu<TCDSTradeManageForm>(TCDSTradeManageForm::Key.c_str());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(traderinput::Click(list->findChild<QAbstractButton*>(u"AddButton"_s)));
+  auto* entry = qobject_cast<TCDSTradeForm*>(WindowManager->GetWindow(TCDSTradeForm::Key));
+  ASSERT_NE(entry, nullptr);
+  TCDSTradeForm& w = *entry;
   QComboBox* bonds = w.PageControl2->BONDID;
   std::vector<QString> ours;
   for (int i = 0; i < bonds->count(); ++i)
