@@ -71,8 +71,34 @@ class Desktop : public TerminalTest {
 
 // Whether a window manager frames, stacks and focuses the windows (desktop.sh started one).
 bool WindowManagerRuns() { return qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER"); }
-// The window has its frame, where a window manager draws one.
-bool Framed(QWidget* w) { return !WindowManagerRuns() || w->frameGeometry() != w->geometry(); }
+// The X window of w's that stands on the root: the window manager's frame around it once the
+// manager has taken it, else w's own.
+xcb_window_t TopLevelX(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_window_t top = static_cast<xcb_window_t>(w->winId());
+  if (x11 == nullptr) return top;
+  xcb_connection_t* c = x11->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  for (;;) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> t(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr),
+                                                               &free);
+    if (!t || t->parent == root || t->parent == XCB_WINDOW_NONE) return top;
+    top = t->parent;
+  }
+}
+// The window has its frame, where a window manager draws one: the screen's own tree says so,
+// whatever Qt has heard of the frame's margins yet.
+bool Framed(QWidget* w) { return !WindowManagerRuns() || TopLevelX(w) != static_cast<xcb_window_t>(w->winId()); }
+// The rectangle w's frame takes on the screen, read from the screen's own tree.
+QRect FrameOnScreen(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return w->frameGeometry();
+  xcb_connection_t* c = x11->connection();
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> g(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, TopLevelX(w)), nullptr), &free);
+  if (!g) return w->frameGeometry();
+  return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+}
 
 // The frames of the default layout: each inside the free area, below the tool bar and above the
 // status bar, and none over another.
@@ -122,9 +148,9 @@ TEST_F(Desktop, RequestForQuoteWindowsOpenInTheFreeArea) {
     QTest::mouseClick(button, Qt::LeftButton);
     QWidget* w = form->ResidentWindow(button == form->TeSpeedButton3 ? "TRfqInfoForm" : "TRfqResponseAreaForm");
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(Until([&] { return w->isVisible() && form->FreeArea().contains(w->frameGeometry()) && Framed(w); }))
+    EXPECT_TRUE(Until([&] { return w->isVisible() && Framed(w) && form->FreeArea().contains(FrameOnScreen(w)); }))
         << w->metaObject()->className() << (w->isVisible() ? " shown" : " hidden") << (Framed(w) ? " framed" : " unframed");
-    const QRect f = w->frameGeometry(), free = form->FreeArea();
+    const QRect f = FrameOnScreen(w), free = form->FreeArea();
     EXPECT_TRUE(free.contains(f)) << w->metaObject()->className() << " " << f.x() << "," << f.y() << " " << f.width()
                                   << "x" << f.height();
     w->hide();
@@ -142,13 +168,7 @@ int StackPlace(QWidget* w) {
     return std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)>(
         xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr), &free);
   };
-  xcb_window_t top = static_cast<xcb_window_t>(w->winId());
-  for (;;) {
-    auto t = tree(top);
-    if (!t) return -1;
-    if (t->parent == root || t->parent == XCB_WINDOW_NONE) break;
-    top = t->parent;
-  }
+  const xcb_window_t top = TopLevelX(w);
   auto all = tree(root);
   if (!all) return -1;
   const xcb_window_t* children = xcb_query_tree_children(all.get());
