@@ -18,6 +18,7 @@
 #include "terminal_fixture.h"
 #include "window_sim.h"
 #include "grid_records.h"
+#include "trader_steps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -100,20 +101,20 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   // Nothing selected (the grid selects its first row as it loads).
   w->FSelectedRecord.clear();
   w->FSelectedRow = 0;
-  w->btn_closeClick(nullptr);
+  tradersteps::Press(w->btn_close);
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
   gridinput::ClickRow(w->XMLGrid1, 2);  // the second offer
   ASSERT_EQ(w->FSelectedRow, 2);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "请先交易第一行待定报价！");
-  w->btn_closeClick(nullptr);
+  tradersteps::Press(w->btn_close);
   EXPECT_EQ(LastBox(), "请先拒绝第一行待定报价！");
   gridinput::ClickRow(w->XMLGrid1, 1);
   EXPECT_EQ(w->DealText(), "600000~15~S");
   EXPECT_EQ(w->RefuseText(), "600000~15");
   // Cancel on the question sends nothing.
   (*quiet)->SetAnswer(MessageCancel);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "是否要成交该条报价？");
   for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1006");
 
