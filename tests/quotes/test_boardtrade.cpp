@@ -33,7 +33,6 @@
 #include "trader_input.h"
 #include <QTabBar>
 #include <QTest>
-#include <fstream>
 #include "TextFields.h"
 
 namespace {
@@ -59,13 +58,10 @@ AnsiString Push(char kind, const BoardQuote& q) {
   return out;
 }
 
-// The board of a logged-in terminal (zuser) opened from its menu, on an exchange whose book
-// holds no quote of the scenario: the boards show what the test pushes, in its order.
+// The board of a logged-in terminal (zuser) opened from its menu on a quiet exchange: the
+// boards show what the test pushes, in its order.
 class BoardTrade : public TerminalTest {
  protected:
-  void Configure(exsim::Options&) override {
-    std::ofstream(scenario + "/quotes.txt", std::ios::trunc) << "# no quotes\n";
-  }
   void SetUp() override {
     TerminalTest::SetUp();
     quiet = std::make_unique<ScopedMessageRecorder>();

@@ -23,6 +23,7 @@
 #include "window_sim.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
+#include "boxes.h"
 
 namespace {
 
@@ -235,44 +236,6 @@ TEST_F(DealWindows, BuySideNamesItsEmptyAccountAndWithdrawsNothingWithoutAReply)
   EXPECT_EQ(sim->Requests().size(), sent);
 }
 
-TEST_F(DealWindows, OfferCountsDownHidesOnCloseAndTimesOut) {
-  // The pending quote 019002 of participant 102 (sell order 200001) answered by zuser.
-  auto* w = qobject_cast<TIfqSellResponseForm*>(OpenOrActivateWindow("200001", CreateIfqSellResponseForm));
-  ASSERT_NE(w, nullptr);
-  AnsiString record = "<Record IFQ_BONDID=\"019002\" IFQ_SELL_PRICE=\"101.7425\" IFQ_INTEREST=\"1.8796\" "
-                      "IFQ_FACE=\"5000\" IFQ_SELL_ORDERNO=\"200001\" IFQ_SELL_COMPANYID=\"102\"/>";
-  FillResponseWindow(w, record, QuoteSide::Sell, record, false);
-  tradersteps::Type(w->ACCOUNTID, "A101000001");
-  tradersteps::Type(w->FIRMID, "11001");
-  w->Show();
-  tradersteps::Press(w->btn_commit);
-  const exsim::Request* r = Last("1004");
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->msg, "019002~200001~11001~A101000001~B~5000");
-  ASSERT_FALSE(w->FReplyNo.empty()) << LastBox();
-  EXPECT_FALSE(w->btn_commit->isEnabled());
-  EXPECT_TRUE(w->btn_close->isEnabled());
-  EXPECT_TRUE(w->Timer1->isActive());
-  // The countdown's first second goes by.
-  EXPECT_TRUE(testwait::Until([&] { return w->Label2->Caption() == "4:59"; })) << w->Label2->Caption();
-  // Closed by the user while waiting: hidden, still registered.
-  w->close();
-  EXPECT_FALSE(w->isVisible());
-  ASSERT_EQ(WindowManager->GetWindow("200001"), w);
-  // Withdrawn: 1005 with the reply number.
-  tradersteps::Press(w->btn_close);
-  const exsim::Request* withdraw = Last("1005");
-  ASSERT_NE(withdraw, nullptr);
-  EXPECT_EQ(withdraw->msg, "019002~" + w->FReplyNo);
-  EXPECT_FALSE(w->btn_close->isEnabled());
-  // The countdown runs out: the window goes for good.
-  w->FMinutesLeft = 0;
-  w->FSecondsLeft = 0;
-  QPointer<QWidget> alive(w);
-  EXPECT_TRUE(testwait::Until([&] { return alive.isNull(); }));
-  EXPECT_EQ(WindowManager->GetWindow("200001"), nullptr);
-}
-
 }  // namespace
 
 namespace {
@@ -319,6 +282,8 @@ class DealFromBoard : public TerminalTest {
 
 TEST_F(DealFromBoard, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
   ScopedMessageRecorder boxes;
+  int row = -1;
+  std::string user;
   struct Case {
     const char *user, *pwd;
     int col;
@@ -327,8 +292,11 @@ TEST_F(DealFromBoard, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
   for (const Case& c : {Case{"nuser", "npass", 5, false}, Case{"xuser", "xpass", 5, true},
                         Case{"zuser", "zpass", 8, false}, Case{"zuser", "zpass", 5, true}}) {
     SCOPED_TRACE(testing::Message() << c.user << " " << c.col);
-    if (form) LogOut();
-    const int row = BoardWithQuote(c.user, c.pwd);
+    if (user != c.user) {  // the next trader's terminal
+      if (form) LogOut();
+      row = BoardWithQuote(c.user, c.pwd);
+      user = c.user;
+    }
     ASSERT_GT(row, 0);
     DealCommandAt(c.col, row);
     QWidget* w = WindowManager->GetWindow("确定报价买入");
@@ -345,6 +313,77 @@ TEST_F(DealFromBoard, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(static_cast<TBoqBuyTradeForm*>(w)->BOQ_BUY_ORDERNO->Text(), "100010");
   delete w;
+}
+
+// The pending quote 019002 of participant 102 (sell order 200001) answered by zuser from a
+// double click on its sell price: the offer counts down and hides on close; withdrawn, the
+// exchange's outcome brings the window back with the countdown stopped; another offer's
+// countdown runs out and takes its window for good.
+TEST_F(DealFromBoard, OfferCountsDownHidesOnCloseIsWithdrawnAndTimesOut) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
+  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
+  // The quote as the exchange pushes it to the boards.
+  sim->Push(2006,
+            "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
+            "24国债02A~1~0~2~20240103~1",
+            "zuser");
+  TXMLGrid* g = board->IFQGrid;
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
+  // The offer from the window the double click opens, typed and sent.
+  auto offer = [&]() -> TIfqSellResponseForm* {
+    gridinput::ClickRow(g, row);
+    gridinput::DoubleClickCell(g, 8, row);
+    TIfqSellResponseForm* w = nullptr;
+    if (!Until([&] {
+          return (w = qobject_cast<TIfqSellResponseForm*>(WindowManager->GetWindow("200001"))) && w->isVisible();
+        }))
+      return nullptr;
+    tradersteps::Type(w->ACCOUNTID, "A101000001");
+    tradersteps::Type(w->FIRMID, "11001");
+    tradersteps::Press(w->btn_commit);
+    return w;
+  };
+  TIfqSellResponseForm* w = offer();
+  ASSERT_NE(w, nullptr);
+  std::vector<exsim::Request> offers = sim->RequestsOf("1004");
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].msg, "019002~200001~11001~A101000001~B~5000");
+  ASSERT_FALSE(w->FReplyNo.empty()) << testboxes::LastText(*boxes);
+  EXPECT_FALSE(w->btn_commit->isEnabled());
+  EXPECT_TRUE(w->btn_close->isEnabled());
+  EXPECT_TRUE(w->Timer1->isActive());
+  // The countdown's first second goes by.
+  EXPECT_TRUE(Until([&] { return w->Label2->Caption() == "4:59"; })) << w->Label2->Caption();
+  // Closed by the user while waiting: hidden, still registered.
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(WindowManager->GetWindow("200001"), w);
+  // Withdrawn: 1005 with the reply number; the outcome shows the window with its countdown stopped.
+  tradersteps::Press(w->btn_close);
+  const std::vector<exsim::Request> withdrawals = sim->RequestsOf("1005");
+  ASSERT_EQ(withdrawals.size(), 1u);
+  EXPECT_EQ(withdrawals[0].msg, "019002~" + w->FReplyNo);
+  EXPECT_FALSE(w->btn_close->isEnabled());
+  EXPECT_TRUE(Until([&] { return w->isVisible() && !w->Timer1->isActive(); }));
+  // Closed now, the answered window goes; another offer's countdown runs out and takes its
+  // window for good.
+  QPointer<QWidget> answered(w);
+  w->close();
+  ASSERT_TRUE(Until([&] { return answered.isNull(); }));
+  w = offer();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(sim->RequestsOf("1004").size(), 2u);
+  ASSERT_TRUE(w->Timer1->isActive()) << testboxes::LastText(*boxes);
+  w->FMinutesLeft = 0;
+  w->FSecondsLeft = 0;
+  QPointer<QWidget> alive(w);
+  EXPECT_TRUE(Until([&] { return alive.isNull(); }));
+  EXPECT_EQ(WindowManager->GetWindow("200001"), nullptr);
 }
 
 }  // namespace
