@@ -16,11 +16,7 @@
 #include "XmlGrid.h"
 #include "frmQuoteSpace.h"
 #include "gbk.h"
-#include "Messages.h"
-#include "terminal_fixture.h"
-#include "trader_input.h"
-#include <QTabBar>
-#include <QTest>
+#include "board_terminal.h"
 
 namespace {
 
@@ -340,21 +336,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The board of a logged-in terminal (zuser), opened from its menu.
-class TerminalBoard : public TerminalTest {
+class TerminalBoard : public BoardTerminal {
  protected:
-  void SetUp() override {
-    TerminalTest::SetUp();
-    quiet = std::make_unique<ScopedMessageRecorder>();
-    LogIn("zuser", "zpass");
-    board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
-    ASSERT_TRUE(Until([&] { return board->isVisible(); }));
-  }
-  void TearDown() override {
-    TerminalTest::TearDown();
-    quiet.reset();
-  }
   // The records pushed to the trader's board; the row of each buy order, in turn.
   std::vector<int> PushBuys(const std::vector<Quote>& quotes) {
     AnsiString push;
@@ -369,12 +352,6 @@ class TerminalBoard : public TerminalTest {
     }));
     return rows;
   }
-  // A board's tab clicked.
-  static void ClickTab(QTabWidget* area, QWidget* page) {
-    QTest::mouseClick(area->tabBar(), Qt::LeftButton, {}, area->tabBar()->tabRect(area->indexOf(page)).center());
-  }
-  std::unique_ptr<ScopedMessageRecorder> quiet;
-  TfrmQuoteSpace* board = nullptr;
 };
 
 TEST_F(TerminalBoard, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
@@ -423,7 +400,7 @@ TEST_F(TerminalBoard, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint
   EXPECT_EQ(g->ActCur(), Qt::ArrowCursor);
   EXPECT_EQ(board->Selection[g].HoverCol, 5);
   EXPECT_EQ(board->BOQ_AREA->toolTip(), u"上方的列表是确定报价区；下方的为待定报价区"_s);
-  ClickTab(board->BOQ_AREA, board->IntentXMLGrid);
+  ShowGrid(board->IntentXMLGrid);
   board->BOQ_AREA->setToolTip(QString());
   point(board->IntentXMLGrid, 4, 1);
   EXPECT_TRUE(board->BOQ_AREA->toolTip().isEmpty());

@@ -28,11 +28,7 @@
 #include "frmQuoteSpace.h"
 #include "frmZQXXForm.h"
 #include "gbk.h"
-#include "Messages.h"
-#include "terminal_fixture.h"
-#include "trader_input.h"
-#include <QTabBar>
-#include <QTest>
+#include "board_terminal.h"
 #include "TextFields.h"
 
 namespace {
@@ -60,16 +56,10 @@ AnsiString Push(char kind, const BoardQuote& q) {
 
 // The board of a logged-in terminal (zuser) opened from its menu on a quiet exchange: the
 // boards show what the test pushes, in its order.
-class BoardTrade : public TerminalTest {
+class BoardTrade : public BoardTerminal {
  protected:
   void SetUp() override {
-    TerminalTest::SetUp();
-    quiet = std::make_unique<ScopedMessageRecorder>();
-    LogIn("zuser", "zpass");
-    board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
-    ASSERT_TRUE(Until([&] { return board->isVisible(); }));
+    BoardTerminal::SetUp();
     SetType("Z");
   }
   void TearDown() override {
@@ -78,8 +68,7 @@ class BoardTrade : public TerminalTest {
       if (w->inherits("TKitForm") && w != board) windows.emplace_back(w);
     for (const QPointer<QWidget>& w : windows)
       if (WindowManager && w) delete w.data();
-    TerminalTest::TearDown();
-    quiet.reset();
+    BoardTerminal::TearDown();
   }
   static void SetType(const char* type) { InitData.TraderInfo() = AnsiString("zuser~张三~") + type + "~"; }
   // The quotes pushed to the trader's board by the exchange, once each stands on a board.
@@ -114,11 +103,6 @@ class BoardTrade : public TerminalTest {
     gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
     gridinput::PointAt(g, col, hoverRow);
   }
-  void ShowGrid(TXMLGrid* g) {
-    for (QTabWidget* area : {board->BOQ_AREA, board->IFQ_AREA})
-      if (const int tab = area->indexOf(g); tab >= 0 && area->currentIndex() != tab)
-        QTest::mouseClick(area->tabBar(), Qt::LeftButton, {}, area->tabBar()->tabRect(tab).center());
-  }
   // The deal command of the board's pop-up asked for where the pointer stands and chosen.
   void ChooseInMenu(TXMLGrid* g, QAction* item, int col, int row) {
     gridinput::ContextMenuAt(g, col, row);
@@ -128,8 +112,6 @@ class BoardTrade : public TerminalTest {
       menu->close();
   }
   static QWidget* Window(const AnsiString& key) { return WindowManager->GetWindow(key); }
-  std::unique_ptr<ScopedMessageRecorder> quiet;
-  TfrmQuoteSpace* board = nullptr;
 };
 
 // What the cells show for codes, on the boards that convert them; the records keep the codes.

@@ -18,11 +18,7 @@
 #include <QAction>
 #include <QMenu>
 #include "Controls.h"
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTest>
-#include "terminal_fixture.h"
-#include "trader_input.h"
+#include "board_terminal.h"
 
 namespace {
 
@@ -104,15 +100,10 @@ namespace {
 
 // The board's context menus: which item shows on which cell for which trader type, and the
 // two information commands they run, on the board of a logged-in terminal opened from its menu.
-class BoardMenus : public TerminalTest {
+class BoardMenus : public BoardTerminal {
  protected:
   void SetUp() override {
-    TerminalTest::SetUp();
-    LogIn("zuser", "zpass");
-    board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
-    ASSERT_TRUE(Until([&] { return board->isVisible(); }));
+    BoardTerminal::SetUp();
     buyTrader = sim->scenario().FindTrader("xuser")->id;
     sim->Push(2006, "B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
                     "1.1~100~" + buyTrader + "~01~A~N~1~0~1~~1", "zuser");
@@ -121,14 +112,12 @@ class BoardMenus : public TerminalTest {
   void TearDown() override {
     for (const char* key : {"ZQXX", "TRADERINFO"})
       if (WindowManager) delete WindowManager->GetWindow(key);
-    TerminalTest::TearDown();
+    BoardTerminal::TearDown();
   }
   // The point of cell (col, row) on the widget of grid that shows it, the grid's tab clicked
   // first: the title, the row indicators (column 0) or the cells.
   std::pair<QWidget*, QPoint> Where(TXMLGrid* grid, int col, int row) {
-    for (QTabWidget* area : {board->BOQ_AREA, board->IFQ_AREA})
-      if (const int tab = area->indexOf(grid); tab >= 0 && area->currentIndex() != tab)
-        QTest::mouseClick(area->tabBar(), Qt::LeftButton, {}, area->tabBar()->tabRect(tab).center());
+    ShowGrid(grid);
     // The pointer comes from the view's corner (a move to where it already is makes no event).
     gridinput::MoveTo(grid->InnerGrid->viewport(), QPoint(0, 0));
     if (row == 0) return {grid->InnerGrid->horizontalHeader()->viewport(), gridinput::TitlePoint(grid, col)};
@@ -158,7 +147,6 @@ class BoardMenus : public TerminalTest {
     return names;
   }
   static AnsiString Text(QWidget* w, const char* name) { return static_cast<TInfoForm*>(w)->Field(name)->Text(); }
-  TfrmQuoteSpace* board = nullptr;
   AnsiString buyTrader;
   int row = -1;  // the pushed quote's row on the firm-quote board
 };

@@ -31,6 +31,7 @@
 #include "window_sim.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
+#include "boxes.h"
 
 namespace {
 
@@ -448,13 +449,8 @@ class TerminalLists : public TerminalTest {
     TerminalTest::TearDown();
     quiet.reset();
   }
-  std::vector<exsim::Request> Sent(const AnsiString& cmd) const {
-    std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
-      if (const std::string* c = r.Field("cmd"); c && *c == cmd) out.push_back(r);
-    return out;
-  }
-  AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? "" : (*quiet)->Boxes().back().text; }
+  std::vector<exsim::Request> Sent(const AnsiString& cmd) const { return sim->RequestsOf(cmd); }
+  AnsiString LastBox() const { return testboxes::LastText(**quiet); }
   std::unique_ptr<ScopedMessageRecorder> quiet;
 };
 
