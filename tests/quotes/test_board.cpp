@@ -16,6 +16,7 @@
 #include "XmlGrid.h"
 #include "frmQuoteSpace.h"
 #include "gbk.h"
+#include "board_terminal.h"
 
 namespace {
 
@@ -334,15 +335,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
+// The board of a logged-in terminal (zuser), opened from its menu.
+class TerminalBoard : public BoardTerminal {
+ protected:
+  // The records pushed to the trader's board; the row of each buy order, in turn.
+  std::vector<int> PushBuys(const std::vector<Quote>& quotes) {
+    AnsiString push;
+    for (const Quote& q : quotes) push += (push.empty() ? "" : "^") + Record('B', 'A', q);
+    sim->Push(2006, push, "zuser");
+    std::vector<int> rows;
+    EXPECT_TRUE(Until([&] {
+      rows.clear();
+      for (const Quote& q : quotes)
+        if (const int r = gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_ORDERNO", q.buyOrder); r > 0) rows.push_back(r);
+      return rows.size() == quotes.size();
+    }));
+    return rows;
+  }
+};
+
+TEST_F(TerminalBoard, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
   Quote named = Buy("1", "100.10", "09:10:00");
   Quote anonymous = Buy("2", "100.00", "09:00:00", "019002");
   anonymous.buyer = " 匿名 ";
-  board->ApplyQuoteRecords(Record('B', 'A', named) + "^" + Record('B', 'A', anonymous));
+  const std::vector<int> rows = PushBuys({named, anonymous});
+  ASSERT_EQ(rows.size(), 2u);
   TXMLGrid* g = board->BOQGrid;
-  int namedRow = 0, anonymousRow = 0;
-  for (int r = 1; r <= 2; ++r) (g->GetCell(3, r) == "101" ? namedRow : anonymousRow) = r;
-  ASSERT_TRUE(namedRow && anonymousRow);
+  const int namedRow = rows[0], anonymousRow = rows[1];
   const struct {
     const char* type;
     int col, row;
@@ -357,8 +376,9 @@ TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
       {"Z", 3, anonymousRow, Qt::ArrowCursor},
       {"Z", 5, 0, Qt::ArrowCursor},                 // the title row
   };
-  board->show();
+  // Each move comes from the view's corner (a move to where the pointer already is makes no event).
   auto point = [](TXMLGrid* grid, int col, int row) {
+    gridinput::MoveTo(grid->InnerGrid->viewport(), QPoint(0, 0));
     if (row == 0) return gridinput::PointAtTitle(grid, col);
     gridinput::PointAt(grid, col, row);
   };
@@ -380,7 +400,7 @@ TEST_F(Board, CursorTellsWhatAClickOrTheMenuDoesAndTypeNKeepsOnlyTheHint) {
   EXPECT_EQ(g->ActCur(), Qt::ArrowCursor);
   EXPECT_EQ(board->Selection[g].HoverCol, 5);
   EXPECT_EQ(board->BOQ_AREA->toolTip(), u"上方的列表是确定报价区；下方的为待定报价区"_s);
-  board->BOQ_AREA->setCurrentWidget(board->IntentXMLGrid);
+  ShowGrid(board->IntentXMLGrid);
   board->BOQ_AREA->setToolTip(QString());
   point(board->IntentXMLGrid, 4, 1);
   EXPECT_TRUE(board->BOQ_AREA->toolTip().isEmpty());

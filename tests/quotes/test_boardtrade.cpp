@@ -1,6 +1,6 @@
 // The quote board's cells as it shows them, and trading from it: the buy and sell commands of
 // the boards' menus and the double-clicks, each opening and filling the deal or response window
-// of the quote side under the pointer.
+// of the quote side under the pointer, on the board of a logged-in terminal.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,7 +15,6 @@
 #include "grid_input.h"
 #include "BoardFill.h"
 #include "Exceptions.h"
-#include "HttpParameter.h"
 #include "SettlementBlock.h"
 #include "TraderInfo.h"
 #include "WindowManager.h"
@@ -29,8 +28,8 @@
 #include "frmQuoteSpace.h"
 #include "frmZQXXForm.h"
 #include "gbk.h"
-#include "scenario_bonds.h"
-#include "window_sim.h"
+#include "board_terminal.h"
+#include "TextFields.h"
 
 namespace {
 
@@ -55,44 +54,64 @@ AnsiString Push(char kind, const BoardQuote& q) {
   return out;
 }
 
-class BoardTrade : public ::testing::Test {
+// The board of a logged-in terminal (zuser) opened from its menu on a quiet exchange: the
+// boards show what the test pushes, in its order.
+class BoardTrade : public BoardTerminal {
  protected:
   void SetUp() override {
-    sim = StartWindowSim("zuser", quiet);
-    InitData.BondList() = ScenarioBondList(sim->scenario());
-    InitData.SystemStatus() = "O~5~5~5~~0";
-    InitData.InitPart14() = "2024-01-02~2024-01-03";
+    BoardTerminal::SetUp();
     SetType("Z");
-    BoqSellTradeCreator = CreateBoqSellTradeForm;
-    RegisterSecurityInfoWindow(CreateZQXXForm, &TZQXXForm::SetBondInfo);
-    board = std::make_unique<TfrmQuoteSpace>();
   }
   void TearDown() override {
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->inherits("TKitForm")) windows.emplace_back(w);
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    RegisterSecurityInfoWindow({}, {});
-    board.reset();
-    StopWindowSim(sim, quiet);
+      if (w->inherits("TKitForm") && w != board) windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows)
+      if (WindowManager && w) delete w.data();
+    BoardTerminal::TearDown();
   }
   static void SetType(const char* type) { InitData.TraderInfo() = AnsiString("zuser~张三~") + type + "~"; }
+  // The quotes pushed to the trader's board by the exchange, once each stands on a board.
+  void Apply(const AnsiString& push) {
+    std::vector<AnsiString> orders;  // each quote's order number
+    for (const AnsiString& record : Split(push, '^')) orders.push_back(GetNthField(record, "~", 18));
+    sim->Push(2006, push, "zuser");
+    ASSERT_TRUE(Until([&] {
+      return std::all_of(orders.begin(), orders.end(), [&](const AnsiString& o) { return OnBoard(o); });
+    })) << push;
+  }
+  // Whether a side of the quote (its order number and 1 or 2) stands on a board.
+  bool OnBoard(const AnsiString& order) const {
+    for (TXMLGrid* g : board->findChildren<TXMLGrid*>())
+      for (const XmlNode& r : g->DataNode().ChildElements())
+        for (const char* a : {"BOQ_BUY_ORDERNO", "IFQ_BUY_ORDERNO", "BOQ_SELL_ORDERNO", "IFQ_SELL_ORDERNO"})
+          if (const AnsiString v = r.GetAttribute(a); v == order + "1" || v == order + "2") return true;
+    return false;
+  }
+  static std::vector<AnsiString> Split(const AnsiString& text, char by) {
+    std::vector<AnsiString> out;
+    size_t from = 0;
+    for (size_t at; (at = text.find(by, from)) != AnsiString::npos; from = at + 1) out.push_back(text.substr(from, at - from));
+    out.push_back(text.substr(from));
+    return out;
+  }
   // Selects row of grid and moves the pointer onto (col, hoverRow), as the mouse does, on the
-  // board's tab of grid.
+  // board's tab of grid clicked first; each move comes from the view's corner.
   void Point(TXMLGrid* g, int row, int col, int hoverRow) {
-    ShowGrid(board.get(), g);
+    ShowGrid(g);
     gridinput::ClickRow(g, row);
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
     gridinput::PointAt(g, col, hoverRow);
   }
-  static void ShowGrid(TfrmQuoteSpace* on, TXMLGrid* g) {
-    on->show();
-    for (QTabWidget* area : {on->BOQ_AREA, on->IFQ_AREA})
-      if (area->indexOf(g) >= 0) area->setCurrentWidget(g);
+  // The deal command of the board's pop-up asked for where the pointer stands and chosen.
+  void ChooseInMenu(TXMLGrid* g, QAction* item, int col, int row) {
+    gridinput::ContextMenuAt(g, col, row);
+    if (item->isVisible() && item->isEnabled())
+      EXPECT_TRUE(traderinput::ChooseInPopup(item->text()));
+    else if (QMenu* menu = traderinput::Popup())
+      menu->close();
   }
   static QWidget* Window(const AnsiString& key) { return WindowManager->GetWindow(key); }
-  std::unique_ptr<exsim::Server> sim;
-  std::unique_ptr<ScopedMessageRecorder> quiet;
-  std::unique_ptr<TfrmQuoteSpace> board;
 };
 
 // What the cells show for codes, on the boards that convert them; the records keep the codes.
@@ -101,7 +120,7 @@ TEST_F(BoardTrade, CellsShowCodesInWordsBoardByBoard) {
   rtgs.place = "2";
   other.code = "019002", other.order = "2", other.mode = "7";  // not in the table: its default
   abs.prod = "09", abs.place = "3";
-  board->ApplyQuoteRecords(Push('B', rtgs) + "^" + Push('B', other) + "^" + Push('B', abs) + "^" + Push('I', rtgs));
+  Apply(Push('B', rtgs) + "^" + Push('B', other) + "^" + Push('B', abs) + "^" + Push('I', rtgs));
   board->UpdateCdxIntentBoard(
       "n~A~东方证券~T10101~1001~1~2~2024-01-02~2024-01-02~85.5~95.5~9~2024-01-02~09:30:00");
   board->UpdateHgIntentBoard("4~A~101~T10101~019001~24国债01~S~2.5~100~80~7~0~2024-01-02~4001");
@@ -189,7 +208,7 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
     q.prod = b.prod, q.order = b.prod;
     push += (push.empty() ? "" : "^") + Push('B', q);
   }
-  board->ApplyQuoteRecords(push);
+  Apply(push);
   for (const auto& b : boards) {
     for (const bool sell : {false, true}) {
       SCOPED_TRACE(testing::Message() << b.grid->objectName().toStdString() << (sell ? " sell" : " buy"));
@@ -200,17 +219,16 @@ TEST_F(BoardTrade, MenuCommandsOpenTheWindowOfTheSideUnderThePointer) {
       ASSERT_NE(item, nullptr);
       // The pointer on the other side's price, or a type that may not trade: nothing opens.
       Point(b.grid, 1, sell ? 5 : 8, 1);
-      item->trigger();
+      ChooseInMenu(b.grid, item, sell ? 5 : 8, 1);
       SetType("B");
       Point(b.grid, 1, col, 1);
-      item->trigger();
+      ChooseInMenu(b.grid, item, col, 1);
       EXPECT_EQ(Window(key), nullptr);
       SetType(sell ? "X" : "Z");
       Point(b.grid, 1, col, 1);
       gridinput::ContextMenuAt(b.grid, col, 1);
       EXPECT_TRUE(item->isVisible());
-      item->trigger();
-      menu.menu->hide();
+      ASSERT_TRUE(traderinput::ChooseInPopup(item->text()));
       auto* w = qobject_cast<TQuoteDealWindow*>(Window(key));
       ASSERT_NE(w, nullptr);
       EXPECT_TRUE(w->inherits(sell ? "TBoqSellTradeForm" : "TBoqBuyTradeForm"));
@@ -232,7 +250,7 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
   BoardQuote small, large;
   small.face = "5000";
   large.code = "019002", large.order = "2", large.face = "20000", large.sellPrice = "";
-  board->ApplyQuoteRecords(Push('B', small) + "^" + Push('B', large));
+  Apply(Push('B', small) + "^" + Push('B', large));
   TXMLGrid* g = board->BOQGrid;
   QAction* buy = board->Menus.at(g).buy;
   QAction* sell = board->Menus.at(g).sell;
@@ -244,7 +262,7 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     Point(g, c.selected, 5, c.hovered);
-    buy->trigger();
+    ChooseInMenu(g, buy, 5, c.hovered);
     auto* w = qobject_cast<TBoqBuyTradeForm*>(Window("确定报价买入"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->BOQ_BONDID->Text(), c.code);
@@ -254,11 +272,10 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
   }
   // An empty sell price under the pointer opens nothing.
   Point(g, 2, 8, 2);
-  sell->trigger();
+  ChooseInMenu(g, sell, 8, 2);
   EXPECT_EQ(Window("确定报价卖出"), nullptr);
   // No row selected yet (the board never loaded): the command fails before opening anything.
   TfrmQuoteSpace fresh;
-  ShowGrid(&fresh, fresh.BOQGrid);
   gridinput::MoveTo(fresh.BOQGrid->InnerGrid->viewport(), QPoint(gridinput::CellPoint(fresh.BOQGrid, 8, 1).x(), 24));
   EXPECT_THROW(fresh.DealClick(fresh.BOQGrid, true), AppException);
   EXPECT_EQ(Window("确定报价卖出"), nullptr);
@@ -268,10 +285,10 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
 TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
   BoardQuote q;
   q.order = "12", q.seller = "C002", q.face = "5000";
-  board->ApplyQuoteRecords(Push('I', q));
+  Apply(Push('I', q));
   TXMLGrid* g = board->IFQGrid;
   Point(g, 1, 8, 1);
-  board->Menus.at(g).sell->trigger();
+  ChooseInMenu(g, board->Menus.at(g).sell, 8, 1);
   auto* sell = qobject_cast<TIfqSellResponseForm*>(Window("122"));
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->Caption(), "待定报价(报价编号为122)");  // the command keeps the title
@@ -302,9 +319,10 @@ TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
   BoardQuote bond, ppn, td;
   ppn.prod = "06", ppn.order = "2", ppn.sellPrice = "101.1";
   td.prod = "21", td.order = "3";
-  board->ApplyQuoteRecords(Push('B', bond) + "^" + Push('B', ppn) + "^" + Push('B', td));
+  Apply(Push('B', bond) + "^" + Push('B', ppn) + "^" + Push('B', td));
   const AnsiString sellKey = "确定报价卖出-对手方[102]";
-  auto click = [](TXMLGrid* g, int col) {
+  auto click = [this](TXMLGrid* g, int col) {
+    ShowGrid(g);
     gridinput::ClickRow(g, 1);
     gridinput::DoubleClickCell(g, col, 1);
   };

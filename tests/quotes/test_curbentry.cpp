@@ -14,6 +14,7 @@
 #include "gbk.h"
 #include "window_sim.h"
 #include "grid_records.h"
+#include "trader_steps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,23 +41,19 @@ class CurbEntry : public ::testing::Test {
   TCurbTradeInputForm* Open() {
     return qobject_cast<TCurbTradeInputForm*>(OpenOrActivateWindow("curbtradeinput", CreateCurbTradeInputForm));
   }
-  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) {
-    for (int i = 0; i < box->count(); ++i)
-      if (box->Items[i].rfind(prefix, 0) == 0) return box->SetItemIndex(i);
-    ADD_FAILURE() << "no entry " << prefix;
-  }
+  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) { tradersteps::Choose(box, prefix); }
   // A valid own entry: buys 100 of 019001 at 99.5 under agreement 001.
   static void Own(TCurbTradeInputForm* w) {
     w->BONDID->SetItemIndex(-1);  // a typed text leaves with the selection
-    w->rbCompany->SetChecked(true);
+    tradersteps::Tick(w->rbCompany, true);
     Choose(w->BONDID, "019001");
-    w->QTY->SetText("100");
-    w->PRICE->SetText("99.5");
-    w->REQUESTNO->SetText("001");
-    w->BUY_ACCOUNT->SetText("A101000001");
-    w->BUY_FIRM->SetText("11001");
-    w->DIR->SetItemIndex(0);
-    w->Dsc->SetText("a\r\nb");
+    tradersteps::Type(w->QTY, "100");
+    tradersteps::Type(w->PRICE, "99.5");
+    tradersteps::Type(w->REQUESTNO, "001");
+    tradersteps::Type(w->BUY_ACCOUNT, "A101000001");
+    tradersteps::Type(w->BUY_FIRM, "11001");
+    EXPECT_TRUE(traderinput::ChooseRowInBox(w->DIR, 0));
+    tradersteps::Type(w->Dsc, "a\nb");
   }
   std::vector<std::string> Sent(const char* cmd) {
     std::vector<std::string> out;
@@ -84,15 +81,15 @@ TEST_F(CurbEntry, OffersQuotableSecuritiesAndTheParticipantsUnits) {
   EXPECT_EQ(w->edtNBondName->Text(), "24电力01");
   // The kinds of entry: each empties the fields of the other.
   Own(w);
-  w->rbCustomer->SetChecked(true);
+  tradersteps::Tick(w->rbCustomer, true);
   EXPECT_FALSE(w->BUY_ACCOUNT->isEnabled());
   EXPECT_EQ(w->BUY_ACCOUNT->Text(), "");
   EXPECT_EQ(w->BUY_FIRM->Text(), "");
   EXPECT_TRUE(w->SELL_FIRM->isEnabled());
-  w->SELL_ACCOUNT->SetText("A123456789");
-  w->SELL_FIRM->SetItemIndex(1);
+  tradersteps::Type(w->SELL_ACCOUNT, "A123456789");
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->SELL_FIRM, 1));
   EXPECT_EQ(w->EntryText(), "019001~~A123456789~99.5~100~~11002~001~0~~ab");
-  w->rbCompany->SetChecked(true);
+  tradersteps::Tick(w->rbCompany, true);
   EXPECT_EQ(w->SELL_ACCOUNT->Text(), "");
   EXPECT_EQ(w->SELL_FIRM->ItemIndex(), -1);
   EXPECT_FALSE(w->SELL_ACCOUNT->isEnabled());
@@ -103,13 +100,13 @@ TEST_F(CurbEntry, ChecksStopAtTheFirstFailure) {
   using F = TCurbTradeInputForm;
   using Set = std::function<void(F*)>;
   auto text = [](TbsSkinEdit* F::*field, const char* value) {
-    return [field, value](F* f) { (f->*field)->SetText(value); };
+    return [field, value](F* f) { tradersteps::Type(f->*field, value); };
   };
   auto customer = [](const char* account, int unit) {
     return [account, unit](F* f) {
-      f->rbCustomer->SetChecked(true);
-      f->SELL_ACCOUNT->SetText(account);
-      f->SELL_FIRM->SetItemIndex(unit);
+      tradersteps::Tick(f->rbCustomer, true);
+      tradersteps::Type(f->SELL_ACCOUNT, account);
+      if (unit >= 0) EXPECT_TRUE(traderinput::ChooseRowInBox(f->SELL_FIRM, unit));
     };
   };
   const struct {
@@ -174,7 +171,7 @@ TEST_F(CurbEntry, MatchedAndEnteredDeclarationsReloadTheList) {
   // The other party (participant 102) entered agreement 001 as the seller: matched at once.
   TCurbTradeInputForm* w = Open();
   Own(w);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1014"), (std::vector<std::string>{"019001~A101000001~~99.5~100~11001~~001~0~~ab"}));
   EXPECT_EQ(LastBox(), "匹配成功！");
   Flush();
@@ -195,10 +192,10 @@ TEST_F(CurbEntry, MatchedAndEnteredDeclarationsReloadTheList) {
   // Again as a customer entry: that agreement is taken, so the entry only waits.
   w = Open();
   Own(w);
-  w->rbCustomer->SetChecked(true);
-  w->SELL_ACCOUNT->SetText("A123456789");
-  w->SELL_FIRM->SetItemIndex(1);
-  w->btn_commitClick(nullptr);
+  tradersteps::Tick(w->rbCustomer, true);
+  tradersteps::Type(w->SELL_ACCOUNT, "A123456789");
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->SELL_FIRM, 1));
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1014").size(), 2u);
   EXPECT_EQ(LastBox(), "录入成功！");
   Flush();
@@ -207,23 +204,23 @@ TEST_F(CurbEntry, MatchedAndEnteredDeclarationsReloadTheList) {
   // A reserved character in any typed field stops the entry; the window stays with its input.
   w = Open();
   Own(w);
-  w->Dsc->SetText("a#b");
+  tradersteps::Type(w->Dsc, "a#b");
   (*quiet)->Clear();
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(Sent("1014").size(), 2u);
   EXPECT_FALSE((*quiet)->Boxes().empty());
   EXPECT_EQ(WindowManager->GetWindow("curbtradeinput"), w);
   // The same in the own account, which the checks take as typed.
-  w->Dsc->SetText("");
-  w->BUY_ACCOUNT->SetText("A1010~0001");
+  tradersteps::Type(w->Dsc, "");
+  tradersteps::Type(w->BUY_ACCOUNT, "A1010~0001");
   (*quiet)->Clear();
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
   EXPECT_EQ(Sent("1014").size(), 2u);
-  w->BUY_ACCOUNT->SetText("A101000001");
+  tradersteps::Type(w->BUY_ACCOUNT, "A101000001");
   // A refused declaration leaves the window open and the list as it was.
-  w->BUY_FIRM->SetText("19999");  // not a unit of the participant
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->BUY_FIRM, "19999");  // not a unit of the participant
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(Sent("1014").size(), 3u);
   EXPECT_EQ(LastBox(), "证券账户或交易单元错误");
   EXPECT_EQ(WindowManager->GetWindow("curbtradeinput"), w);

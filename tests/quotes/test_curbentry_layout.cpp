@@ -12,6 +12,7 @@
 #include "frmCurbTradeInput.h"
 #include "gbk.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,14 +48,12 @@ TEST_F(CurbEntryLayout, EveryBoxStandsBesideItsLabelAndOverNoOther) {
   list->trigger();
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CWCJ"); }));
   QWidget* manage = WindowManager->GetWindow("CWCJ");
-  manage->show();
+  ASSERT_TRUE(Until([manage] { return manage->isVisible(); }));
   auto* add = manage->findChild<QAbstractButton*>(u"btnNew"_s);
-  ASSERT_NE(add, nullptr);
-  add->click();
+  ASSERT_TRUE(traderinput::Click(add));
   ASSERT_TRUE(Until([] { return WindowManager->GetWindow("curbtradeinput") != nullptr; }));
   auto* entry = qobject_cast<TCurbTradeInputForm*>(WindowManager->GetWindow("curbtradeinput"));
   ASSERT_NE(entry, nullptr);
-  entry->show();
   ASSERT_TRUE(Until([entry] { return entry->isVisible() && entry->GroupBox1->geometry().height() > 0; }));
 
   struct Pair {

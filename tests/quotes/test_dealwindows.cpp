@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid_input.h"
+#include "trader_steps.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,6 +21,9 @@
 #include "XmlGrid.h"
 #include "scenario_bonds.h"
 #include "window_sim.h"
+#include "terminal_fixture.h"
+#include "trader_input.h"
+#include "boxes.h"
 
 namespace {
 
@@ -87,7 +91,7 @@ TEST_F(DealWindows, BoardFillGivesDirectionModeQuantityAndAmount) {
   EXPECT_FALSE(w->Settlement->ABSPRICE->isVisible());
   EXPECT_EQ(w->BOQ_BUY_COMPANYID->Text(), "103");
   // Another quote refills the same window; a typed account stays.
-  w->ACCOUNTID->SetText("A101000001");
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
   TBoqBuyTradeForm* again = OpenDeal(QuoteRecord({{"BOQ_BUYSETTLEMODE", "1"}, {"BOQ_FACE", "5000"}}));
   EXPECT_EQ(again, w);
   EXPECT_EQ(w->Settlement->ModeText(), "净额结算");
@@ -120,9 +124,9 @@ TEST_F(DealWindows, ChecksStopBeforeSending) {
       {"A10100000X", "证券账户后9位必须是数字！"},
       {"1101000001", "证券账户第一位必须是大写字母！"},
   };
-  w->FIRMID->SetText("11001");
+  tradersteps::Type(w->FIRMID, "11001");
   for (const auto& [account, message] : cases) {
-    w->ACCOUNTID->SetText(account);
+    tradersteps::Type(w->ACCOUNTID, account);
     if (*message) {
       EXPECT_THROW(w->DealRequest(), AppException) << account;
       try {
@@ -134,8 +138,8 @@ TEST_F(DealWindows, ChecksStopBeforeSending) {
       EXPECT_EQ(w->DealRequest(), "155001~100010~11001~A101000001~S~100");
     }
   }
-  w->ACCOUNTID->SetText("A101000001");
-  w->FIRMID->SetText("1100");
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->FIRMID, "1100");
   try {
     w->DealRequest();
     ADD_FAILURE();
@@ -143,21 +147,21 @@ TEST_F(DealWindows, ChecksStopBeforeSending) {
     EXPECT_EQ(e.Message(), "交易单元号长度必须为5位！");
   }
   const size_t sent = sim->Requests().size();
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(sim->Requests().size(), sent);
   EXPECT_EQ(LastBox(), "交易单元号长度必须为5位！");
 }
 
 TEST_F(DealWindows, ConfirmedDealSendsTheDeclarationAndCloses) {
   TBoqBuyTradeForm* w = OpenDeal(QuoteRecord({}));
-  w->ACCOUNTID->SetText("A101000001");
-  w->FIRMID->SetText("11001");
-  w->FACE->SetValue(5000);
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->FIRMID, "11001");
+  tradersteps::Type(w->FACE, "5000");
   (*quiet)->SetAnswer(MessageCancel);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(Last("1003"), nullptr);
   (*quiet)->SetAnswer(MessageOk);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   const exsim::Request* r = Last("1003");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->msg, "155001~100010~11001~A101000001~S~5000");
@@ -165,10 +169,10 @@ TEST_F(DealWindows, ConfirmedDealSendsTheDeclarationAndCloses) {
   EXPECT_FALSE(w->isVisible());
   // The same quote again: more than it holds is refused, and the window stays.
   TBoqBuyTradeForm* second = OpenDeal(QuoteRecord({}));
-  second->ACCOUNTID->SetText("A101000001");
-  second->FIRMID->SetText("11001");
-  second->FACE->SetValue(20000);
-  second->btn_commitClick(nullptr);
+  tradersteps::Type(second->ACCOUNTID, "A101000001");
+  tradersteps::Type(second->FIRMID, "11001");
+  tradersteps::Type(second->FACE, "20000");
+  tradersteps::Press(second->btn_commit);
   EXPECT_NE(LastBox().find("成交数量超过报价数量"), AnsiString::npos) << LastBox();
   EXPECT_TRUE(second->isVisible());
 }
@@ -177,11 +181,11 @@ TEST_F(DealWindows, AnonymousSpecialBondAsksFirst) {
   InitData.BondList() += "^210001~特定01~21~N~N~2029-01-02~3.25~100~~~1~1~~~~~N~~~~~~";
   TBoqBuyTradeForm* w =
       OpenDeal(QuoteRecord({{"BOQ_BONDID", "210001"}, {"BOQ_BUY_COMPANYID", "匿名"}, {"BOQ_BUYSETTLEMODE", "1"}}));
-  w->ACCOUNTID->SetText("A101000001");
-  w->FIRMID->SetText("11001");
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->FIRMID, "11001");
   (*quiet)->SetAnswer(MessageCancel);
   (*quiet)->Clear();
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].caption, "提示！");
   EXPECT_NE((*quiet)->Boxes()[0].text.find("特定债券匿名报价的卖出交易"), AnsiString::npos);
@@ -206,12 +210,12 @@ TEST_F(DealWindows, ResponseFillTitleAmountAndOfferText) {
   EXPECT_EQ(w->FULLPRICE->Text(), "101.7");
   EXPECT_EQ(w->IFQ_SUM->Text(), "508.5");
   EXPECT_EQ(w->settleMode->Text(), "RTGS");
-  w->FIRMID->SetText("12345");
-  w->ACCOUNTID->SetText("a123456789");
+  tradersteps::Type(w->FIRMID, "12345");
+  tradersteps::Type(w->ACCOUNTID, "a123456789");
   EXPECT_EQ(w->OfferRequest(), "019002~123~12345~A123456789~B~5000");
   // A failed check shows its message; closing then frees the window.
-  w->ACCOUNTID->SetText("");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->ACCOUNTID, "");
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "请输入账户！");
   EXPECT_FALSE(w->FKeepOnClose);
 }
@@ -219,56 +223,17 @@ TEST_F(DealWindows, ResponseFillTitleAmountAndOfferText) {
 TEST_F(DealWindows, BuySideNamesItsEmptyAccountAndWithdrawsNothingWithoutAReply) {
   auto* w = qobject_cast<TIfqBuyResponseForm*>(OpenOrActivateWindow("123", CreateIfqBuyResponseForm));
   ASSERT_NE(w, nullptr);
-  w->FIRMID->SetText("12345");
+  tradersteps::Type(w->FIRMID, "12345");
   try {
     w->OfferRequest();
     ADD_FAILURE();
   } catch (const AppException& e) {
     EXPECT_EQ(e.Message(), "请输入证券账户！");
   }
+  // No offer sent yet: 撤销 cannot be pressed, and nothing goes out.
   const size_t sent = sim->Requests().size();
-  w->btn_closeClick(nullptr);
+  EXPECT_FALSE(traderinput::Click(w->btn_close));
   EXPECT_EQ(sim->Requests().size(), sent);
-}
-
-TEST_F(DealWindows, OfferCountsDownHidesOnCloseAndTimesOut) {
-  // The pending quote 019002 of participant 102 (sell order 200001) answered by zuser.
-  auto* w = qobject_cast<TIfqSellResponseForm*>(OpenOrActivateWindow("200001", CreateIfqSellResponseForm));
-  ASSERT_NE(w, nullptr);
-  AnsiString record = "<Record IFQ_BONDID=\"019002\" IFQ_SELL_PRICE=\"101.7425\" IFQ_INTEREST=\"1.8796\" "
-                      "IFQ_FACE=\"5000\" IFQ_SELL_ORDERNO=\"200001\" IFQ_SELL_COMPANYID=\"102\"/>";
-  FillResponseWindow(w, record, QuoteSide::Sell, record, false);
-  w->ACCOUNTID->SetText("A101000001");
-  w->FIRMID->SetText("11001");
-  w->Show();
-  w->btn_commitClick(nullptr);
-  const exsim::Request* r = Last("1004");
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->msg, "019002~200001~11001~A101000001~B~5000");
-  ASSERT_FALSE(w->FReplyNo.empty()) << LastBox();
-  EXPECT_FALSE(w->btn_commit->isEnabled());
-  EXPECT_TRUE(w->btn_close->isEnabled());
-  EXPECT_TRUE(w->Timer1->isActive());
-  w->Timer1Timer();
-  EXPECT_EQ(w->Label2->Caption(), "4:59");
-  // Closed by the user while waiting: hidden, still registered.
-  w->close();
-  EXPECT_FALSE(w->isVisible());
-  ASSERT_EQ(WindowManager->GetWindow("200001"), w);
-  // Withdrawn: 1005 with the reply number.
-  w->btn_closeClick(nullptr);
-  const exsim::Request* withdraw = Last("1005");
-  ASSERT_NE(withdraw, nullptr);
-  EXPECT_EQ(withdraw->msg, "019002~" + w->FReplyNo);
-  EXPECT_FALSE(w->btn_close->isEnabled());
-  // The countdown runs out: the window goes for good.
-  w->FMinutesLeft = 0;
-  w->FSecondsLeft = 0;
-  QPointer<QWidget> alive(w);
-  w->Timer1Timer();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(alive.isNull());
-  EXPECT_EQ(WindowManager->GetWindow("200001"), nullptr);
 }
 
 }  // namespace
@@ -276,41 +241,149 @@ TEST_F(DealWindows, OfferCountsDownHidesOnCloseAndTimesOut) {
 namespace {
 
 // The board's deal command and double-click open the buy-side window for traders of type Z
-// and X only, from a price cell of the buy side.
-TEST_F(DealWindows, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
-  const AnsiString f[27] = {"155001", "24城投01", "103",  "20000", "2.8", "100.2034", "09:00:00", "", "", "",
-                            "",       "",         "100.2", "100010", "",  "1",        "1.5225",  "100", "T10302", "01",
-                            "A1",     "N1",       "1",    "0",     "1",   "",         "1"};  // shown on the board of product 01
-  AnsiString push = "B~A";
-  for (const AnsiString& v : f) push += "~" + v;
-  TfrmQuoteSpace board;
-  board.ApplyQuoteRecords(push);
-  TXMLGrid* grid = board.BOQGrid;
-  ASSERT_FALSE(grid->GetCell(5, 1).empty());
-  board.show();
-  gridinput::ClickRow(grid, 1);
+// and X only, from a price cell of the buy side: each trader logged in, the quote pushed to his
+// board, the board opened from its menu.
+class DealFromBoard : public TerminalTest {
+ protected:
+  // The board of the logged-in trader, opened from its menu, with the firm quote 100010 of
+  // participant 103 on it (shown on the board of product 01); its row.
+  int BoardWithQuote(const char* user, const char* pwd) {
+    LogIn(user, pwd);
+    board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+    if (!board) {
+      ADD_FAILURE() << "no board";
+      return -1;
+    }
+    EXPECT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
+    EXPECT_TRUE(Until([&] { return board->isVisible(); }));
+    const AnsiString f[27] = {"155001", "24城投01", "103",   "20000", "2.8", "100.2034", "09:00:00", "", "",
+                              "",       "",         "",      "100.2", "100010", "",     "1",        "1.5225", "100",
+                              "T10302", "01",       "A1",    "N1",    "1",     "0",      "1",       "",       "1"};
+    AnsiString push = "B~A";
+    for (const AnsiString& v : f) push += "~" + v;
+    sim->Push(2006, push, user);
+    int row = -1;
+    EXPECT_TRUE(Until([&] { return (row = gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_ORDERNO", "100010")) > 0; }));
+    return row;
+  }
+  // The deal command asked for on a cell of the row: chosen when the pop-up offers it.
+  void DealCommandAt(int col, int row) {
+    TXMLGrid* grid = board->BOQGrid;
+    gridinput::ClickRow(grid, row);
+    gridinput::ContextMenuAt(grid, col, row);
+    QAction* buy = board->Menus.at(grid).buy;
+    if (buy->isVisible() && buy->isEnabled())
+      EXPECT_TRUE(traderinput::ChooseInPopup(buy->text()));
+    else if (QMenu* menu = traderinput::Popup())
+      menu->close();
+  }
+  TfrmQuoteSpace* board = nullptr;
+};
+
+TEST_F(DealFromBoard, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
+  ScopedMessageRecorder boxes;
+  int row = -1;
+  std::string user;
   struct Case {
-    const char* type;
+    const char *user, *pwd;
     int col;
     bool opens;
   };
-  for (const Case& c : {Case{"N", 5, false}, Case{"Z", 8, false}, Case{"Z", 5, true}, Case{"X", 5, true}}) {
-    InitData.TraderInfo() = AnsiString("zuser~张三~") + c.type + "~";
-    gridinput::PointAt(grid, c.col, 1);
-    board.Menus.at(grid).buy->trigger();
+  for (const Case& c : {Case{"nuser", "npass", 5, false}, Case{"xuser", "xpass", 5, true},
+                        Case{"zuser", "zpass", 8, false}, Case{"zuser", "zpass", 5, true}}) {
+    SCOPED_TRACE(testing::Message() << c.user << " " << c.col);
+    if (user != c.user) {  // the next trader's terminal
+      if (form) LogOut();
+      row = BoardWithQuote(c.user, c.pwd);
+      user = c.user;
+    }
+    ASSERT_GT(row, 0);
+    DealCommandAt(c.col, row);
     QWidget* w = WindowManager->GetWindow("确定报价买入");
-    EXPECT_EQ(w != nullptr, c.opens) << c.type << " " << c.col;
+    EXPECT_EQ(w != nullptr, c.opens);
     if (w) {
       EXPECT_EQ(static_cast<TBoqBuyTradeForm*>(w)->BOQ_DIR->Text(), "卖出");
+      EXPECT_EQ(static_cast<TBoqBuyTradeForm*>(w)->BOQ_BUY_ORDERNO->Text(), "100010");
       delete w;
     }
   }
-  InitData.TraderInfo() = "zuser~张三~Z~";
-  gridinput::DoubleClickCell(grid, 5, 1);
-  QWidget* w = WindowManager->GetWindow("确定报价买入-对手方[103]");
+  gridinput::DoubleClickCell(board->BOQGrid, 5, gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_ORDERNO", "100010"));
+  QWidget* w = nullptr;
+  EXPECT_TRUE(Until([&] { return (w = WindowManager->GetWindow("确定报价买入-对手方[103]")) != nullptr; }));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(static_cast<TBoqBuyTradeForm*>(w)->BOQ_BUY_ORDERNO->Text(), "100010");
   delete w;
+}
+
+// The pending quote 019002 of participant 102 (sell order 200001) answered by zuser from a
+// double click on its sell price: the offer counts down and hides on close; withdrawn, the
+// exchange's outcome brings the window back with the countdown stopped; another offer's
+// countdown runs out and takes its window for good.
+TEST_F(DealFromBoard, OfferCountsDownHidesOnCloseIsWithdrawnAndTimesOut) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
+  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
+  // The quote as the exchange pushes it to the boards.
+  sim->Push(2006,
+            "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
+            "24国债02A~1~0~2~20240103~1",
+            "zuser");
+  TXMLGrid* g = board->IFQGrid;
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
+  // The offer from the window the double click opens, typed and sent.
+  auto offer = [&]() -> TIfqSellResponseForm* {
+    gridinput::ClickRow(g, row);
+    gridinput::DoubleClickCell(g, 8, row);
+    TIfqSellResponseForm* w = nullptr;
+    if (!Until([&] {
+          return (w = qobject_cast<TIfqSellResponseForm*>(WindowManager->GetWindow("200001"))) && w->isVisible();
+        }))
+      return nullptr;
+    tradersteps::Type(w->ACCOUNTID, "A101000001");
+    tradersteps::Type(w->FIRMID, "11001");
+    tradersteps::Press(w->btn_commit);
+    return w;
+  };
+  TIfqSellResponseForm* w = offer();
+  ASSERT_NE(w, nullptr);
+  std::vector<exsim::Request> offers = sim->RequestsOf("1004");
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].msg, "019002~200001~11001~A101000001~B~5000");
+  ASSERT_FALSE(w->FReplyNo.empty()) << testboxes::LastText(*boxes);
+  EXPECT_FALSE(w->btn_commit->isEnabled());
+  EXPECT_TRUE(w->btn_close->isEnabled());
+  EXPECT_TRUE(w->Timer1->isActive());
+  // The countdown's first second goes by.
+  EXPECT_TRUE(Until([&] { return w->Label2->Caption() == "4:59"; })) << w->Label2->Caption();
+  // Closed by the user while waiting: hidden, still registered.
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(WindowManager->GetWindow("200001"), w);
+  // Withdrawn: 1005 with the reply number; the outcome shows the window with its countdown stopped.
+  tradersteps::Press(w->btn_close);
+  const std::vector<exsim::Request> withdrawals = sim->RequestsOf("1005");
+  ASSERT_EQ(withdrawals.size(), 1u);
+  EXPECT_EQ(withdrawals[0].msg, "019002~" + w->FReplyNo);
+  EXPECT_FALSE(w->btn_close->isEnabled());
+  EXPECT_TRUE(Until([&] { return w->isVisible() && !w->Timer1->isActive(); }));
+  // Closed now, the answered window goes; another offer's countdown runs out and takes its
+  // window for good.
+  QPointer<QWidget> answered(w);
+  w->close();
+  ASSERT_TRUE(Until([&] { return answered.isNull(); }));
+  w = offer();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(sim->RequestsOf("1004").size(), 2u);
+  ASSERT_TRUE(w->Timer1->isActive()) << testboxes::LastText(*boxes);
+  w->FMinutesLeft = 0;
+  w->FSecondsLeft = 0;
+  QPointer<QWidget> alive(w);
+  EXPECT_TRUE(Until([&] { return alive.isNull(); }));
+  EXPECT_EQ(WindowManager->GetWindow("200001"), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QMenu>
 #include "Controls.h"
+#include "board_terminal.h"
 
 namespace {
 
@@ -98,30 +99,27 @@ TEST_F(InfoWindows, TraderInfoFillsSevenFieldsInOrder) {
 namespace {
 
 // The board's context menus: which item shows on which cell for which trader type, and the
-// two information commands they run.
-class BoardMenus : public InfoWindows {
+// two information commands they run, on the board of a logged-in terminal opened from its menu.
+class BoardMenus : public BoardTerminal {
  protected:
   void SetUp() override {
-    InfoWindows::SetUp();
-    OneToOneTalk() = {};  // no chat: a terminal of an earlier test may have left its own
-    InitData.TraderInfo() = "zuser~张三~Z~";
-    board = std::make_unique<TfrmQuoteSpace>();
-    delete board->client;
-    board->client = new THttpClient();
-    const exsim::Trader* x = sim->scenario().FindTrader("xuser");
-    buyTrader = x->id;
-    board->ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
-                             "1.1~100~" + buyTrader + "~01~A~N~1~0~1~~1");
+    BoardTerminal::SetUp();
+    buyTrader = sim->scenario().FindTrader("xuser")->id;
+    sim->Push(2006, "B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
+                    "1.1~100~" + buyTrader + "~01~A~N~1~0~1~~1", "zuser");
+    ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_ORDERNO", "1B")) > 0; }));
   }
   void TearDown() override {
-    board.reset();
-    InfoWindows::TearDown();
+    for (const char* key : {"ZQXX", "TRADERINFO"})
+      if (WindowManager) delete WindowManager->GetWindow(key);
+    BoardTerminal::TearDown();
   }
-  // The point of cell (col, row) on the widget of grid that shows it: the title, the row
-  // indicators (column 0) or the cells.
+  // The point of cell (col, row) on the widget of grid that shows it, the grid's tab clicked
+  // first: the title, the row indicators (column 0) or the cells.
   std::pair<QWidget*, QPoint> Where(TXMLGrid* grid, int col, int row) {
-    board->show();
-    if (board->BOQ_AREA->indexOf(grid) >= 0) board->BOQ_AREA->setCurrentWidget(grid);
+    ShowGrid(grid);
+    // The pointer comes from the view's corner (a move to where it already is makes no event).
+    gridinput::MoveTo(grid->InnerGrid->viewport(), QPoint(0, 0));
     if (row == 0) return {grid->InnerGrid->horizontalHeader()->viewport(), gridinput::TitlePoint(grid, col)};
     const QPoint cell = gridinput::CellPoint(grid, std::max(col, 1), row);
     if (col == 0) return {grid->InnerGrid->verticalHeader()->viewport(), QPoint(5, cell.y())};
@@ -132,57 +130,64 @@ class BoardMenus : public InfoWindows {
     const auto [view, at] = Where(grid, col, row);
     gridinput::MoveTo(view, at);
   }
-  // The names of the items shown when the menu is asked for with the pointer on (col, row).
-  std::vector<std::string> Shown(TXMLGrid* grid, int col, int row) {
+  // The menu asked for with the pointer on (col, row): the names of the items it shows.
+  std::vector<std::string> Ask(TXMLGrid* grid, int col, int row) {
     const auto [view, at] = Where(grid, col, row);
     gridinput::AskMenuAt(view, at);
     QMenu* menu = board->Menus[grid].menu;
     std::vector<std::string> names;
     for (QAction* a : menu->actions())
       if (a->isVisible()) names.push_back(a->objectName().toStdString());
-    menu->hide();
     return names;
   }
-  std::unique_ptr<TfrmQuoteSpace> board;
+  // The same, the menu closed again.
+  std::vector<std::string> Shown(TXMLGrid* grid, int col, int row) {
+    std::vector<std::string> names = Ask(grid, col, row);
+    board->Menus[grid].menu->hide();
+    return names;
+  }
+  static AnsiString Text(QWidget* w, const char* name) { return static_cast<TInfoForm*>(w)->Field(name)->Text(); }
   AnsiString buyTrader;
+  int row = -1;  // the pushed quote's row on the firm-quote board
 };
 
 TEST_F(BoardMenus, OneItemFitsTheCellAndTheTraderType) {
   using V = std::vector<std::string>;
   TXMLGrid* g = board->BOQGrid;
-  struct Case { const char* type; int col, row; V shown; };
+  struct Case { const char* type; int col; bool onRow; V shown; };
   const Case cases[] = {
-      {"Z", 2, 1, {"BoqInfo"}}, {"Z", 3, 1, {"BOQTRADERINFO"}}, {"Z", 10, 1, {}},  // 匿名
-      {"Z", 5, 1, {"BoqBuy"}},  {"X", 8, 1, {"BoqSell"}},        {"Q", 5, 1, {}},
-      {"Z", 2, 0, {}},          {"Z", 0, 1, {}},                 {"N", 2, 1, {}},
+      {"Z", 2, true, {"BoqInfo"}}, {"Z", 3, true, {"BOQTRADERINFO", "BoqPMenu_Talk"}}, {"Z", 10, true, {}},  // 匿名
+      {"Z", 5, true, {"BoqBuy"}},  {"X", 8, true, {"BoqSell"}},        {"Q", 5, true, {}},
+      {"Z", 2, false, {}},         {"Z", 0, true, {}},                 {"N", 2, true, {}},
   };
+  const AnsiString own = InitData.TraderInfo();
   for (const Case& c : cases) {
     InitData.TraderInfo() = AnsiString("u~n~") + c.type + "~";
     board->Selection[g] = {};
-    EXPECT_EQ(Shown(g, c.col, c.row), c.shown) << c.type << " " << c.col << "," << c.row;
+    const int at = c.onRow ? row : 0;
+    EXPECT_EQ(Shown(g, c.col, at), c.shown) << c.type << " " << c.col << "," << at;
   }
-  // 特定债券 records the pointer for type N as well; an empty board shows nothing.
+  // 特定债券 records the pointer for type N as well.
   InitData.TraderInfo() = "u~n~N~";
   EXPECT_EQ(Shown(board->TDXMLGrid, 2, 1), V{});
   EXPECT_EQ(board->Selection[board->TDXMLGrid].HoverCol, 2);
+  InitData.TraderInfo() = own;
 }
 
-TEST_F(BoardMenus, InformationCommandsAskForTheSelectedRow) {
+TEST_F(BoardMenus, InformationCommandsAskForTheRowUnderThePointer) {
   TXMLGrid* g = board->BOQGrid;
   const TfrmQuoteSpace::BoardMenu& menu = board->Menus.at(g);
-  gridinput::ClickRow(g, 1);
-  PointAt(g, 2, 1);
-  menu.info->trigger();
-  QWidget* info = WindowManager->GetWindow("ZQXX");
-  ASSERT_NE(info, nullptr);
+  gridinput::ClickRow(g, row);
+  Ask(g, 2, row);
+  ASSERT_TRUE(traderinput::ChooseInPopup(menu.info->text()));
+  QWidget* info = nullptr;
+  ASSERT_TRUE(Until([&] { return (info = WindowManager->GetWindow("ZQXX")) != nullptr; }));
   EXPECT_EQ(Text(info, "BOQ_BONDID"), "019001");
-  PointAt(g, 3, 1);
-  const size_t asked = sim->RequestsOf("3043019001").size();
-  menu.info->trigger();  // the pointer left the name column: nothing is asked
-  EXPECT_EQ(sim->RequestsOf("3043019001").size(), asked);
-  menu.trader->trigger();
-  QWidget* trader = WindowManager->GetWindow("TRADERINFO");
-  ASSERT_NE(trader, nullptr);
+  // Off the name column the security's information is not offered; the trader's is, beside the talk.
+  EXPECT_EQ(Ask(g, 3, row), (std::vector<std::string>{"BOQTRADERINFO", "BoqPMenu_Talk"}));
+  ASSERT_TRUE(traderinput::ChooseInPopup(menu.trader->text()));
+  QWidget* trader = nullptr;
+  ASSERT_TRUE(Until([&] { return (trader = WindowManager->GetWindow("TRADERINFO")) != nullptr; }));
   EXPECT_EQ(Text(trader, "TRADER_ID"), buyTrader);
 }
 

@@ -18,6 +18,7 @@
 #include "terminal_fixture.h"
 #include "window_sim.h"
 #include "grid_records.h"
+#include "trader_steps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,7 +89,6 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
     int col, row;
     Qt::CursorShape cursor;
   } moves[] = {{4, 1, Qt::WhatsThisCursor}, {4, 2, Qt::ArrowCursor}, {3, 1, Qt::ArrowCursor}, {4, 0, Qt::ArrowCursor}};
-  w->show();
   for (const auto& m : moves) {
     if (m.row == 0)
       gridinput::PointAtTitle(w->XMLGrid1, m.col);
@@ -100,30 +100,22 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   // Nothing selected (the grid selects its first row as it loads).
   w->FSelectedRecord.clear();
   w->FSelectedRow = 0;
-  w->btn_closeClick(nullptr);
+  tradersteps::Press(w->btn_close);
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
   gridinput::ClickRow(w->XMLGrid1, 2);  // the second offer
   ASSERT_EQ(w->FSelectedRow, 2);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "请先交易第一行待定报价！");
-  w->btn_closeClick(nullptr);
+  tradersteps::Press(w->btn_close);
   EXPECT_EQ(LastBox(), "请先拒绝第一行待定报价！");
   gridinput::ClickRow(w->XMLGrid1, 1);
   EXPECT_EQ(w->DealText(), "600000~15~S");
   EXPECT_EQ(w->RefuseText(), "600000~15");
   // Cancel on the question sends nothing.
   (*quiet)->SetAnswer(MessageCancel);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "是否要成交该条报价？");
   for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1006");
-
-  // Closed by the user it hides and stays.
-  w->show();
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_FALSE(w.isNull());
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_TRUE(w->Timer2->isActive());
 }
 
 // The quoting trader (zuser of participant 101) logged in; its pending quote is entered and
@@ -159,14 +151,37 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   ASSERT_TRUE(Until([&] { return w && w->isVisible(); }));
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
+  // A second offer, of zbot of participant 104, comes below the first; only the first is answered.
+  const AnsiString second = Declare("zbot", "1004", "019001~6500013~14001~D104000001~S~10");
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(Until([&] { return RecordsOf(w->XMLGrid1) == 2; }));
+  gridinput::ClickRow(w->XMLGrid1, 2);
+  tradersteps::Press(w->btn_commit);
+  EXPECT_EQ(boxes->Boxes().back().text, "请先交易第一行待定报价！");
+  tradersteps::Press(w->btn_close);
+  EXPECT_EQ(boxes->Boxes().back().text, "请先拒绝第一行待定报价！");
+  // The help cursor over the first offer's named trader.
+  gridinput::MoveTo(w->XMLGrid1->InnerGrid->viewport(), QPoint(0, 0));
+  gridinput::PointAt(w->XMLGrid1, 4, 1);
+  EXPECT_EQ(w->XMLGrid1->ActCur(), Qt::WhatsThisCursor);
+
   gridinput::ClickRow(w->XMLGrid1, 1);
-  QTest::mouseClick(w->btn_commit, Qt::LeftButton);
+  tradersteps::Press(w->btn_commit);
   bool dealt = false;
   for (const exsim::Request& r : sim->Requests())
     if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";
   EXPECT_TRUE(dealt);
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
-  // The offer leaves with the server's removal, and with it the window.
+  // The dealt offer leaves with the server's removal; the window stays with the other.
+  ASSERT_TRUE(Until([&] { return w && RecordsOf(w->XMLGrid1) == 1; }));
+  // Closed by the user it hides and stays, its countdown running.
+  w->close();
+  ASSERT_TRUE(Until([&] { return w && !w->isVisible(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(w->Timer2->isActive());
+  // The last offer withdrawn by its trader leaves, and with it the window.
+  EXPECT_EQ(Declare("zbot", "1005", "019001~" + second), "");
   EXPECT_TRUE(Until([&] { return w.isNull(); }));
   EXPECT_EQ(WindowManager->GetWindow("0006500013"), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <QListWidget>
 
 #include "grid_input.h"
+#include "trader_steps.h"
 #include "BoardFill.h"
 #include "Controls.h"
 #include "EtfTradeForm.h"
@@ -28,6 +29,9 @@
 #include "menu_windows.h"
 #include "scenario_bonds.h"
 #include "window_sim.h"
+#include "post_as.h"
+#include "terminal_fixture.h"
+#include "boxes.h"
 
 namespace {
 
@@ -156,13 +160,13 @@ TEST_F(SellDeal, ChecksStopBeforeSending) {
       {"a101000001", "11001", ""},  // the edit writes capitals
   };
   for (const Case& c : cases) {
-    w->ACCOUNTID->SetText(c.account);
-    w->FIRMID->SetText(c.unit);
+    tradersteps::Type(w->ACCOUNTID, c.account);
+    tradersteps::Type(w->FIRMID, c.unit);
     EXPECT_EQ(Raised([&] { w->DealRequest(); }), c.message) << c.account << " " << c.unit;
   }
   EXPECT_EQ(w->DealRequest(), "019002~100003~11001~A101000001~B~100");
-  w->FIRMID->SetText("");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->FIRMID, "");
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "请输入交易单元号！");
   EXPECT_TRUE(Sent("1003").empty());
 }
@@ -174,39 +178,39 @@ TEST_F(SellDeal, DepositoryPlaceSuppliesItsTradingUnit) {
   EXPECT_EQ(w->PlaceCode(), "2");
   EXPECT_TRUE(w->FIRMID->isHidden());
   EXPECT_EQ(w->FIRMID->Text(), "20002");
-  w->ACCOUNTID->SetText("A101000001");
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
   EXPECT_EQ(w->DealRequest(), "019901~100003~20002~A101000001~B~100");
 }
 
 TEST_F(SellDeal, ConfirmedDealReachesTheExchangeAndCloses) {
   TBoqSellTradeForm* w = Open();
-  w->ACCOUNTID->SetText("A101000001");
-  w->FIRMID->SetText("11001");
-  w->FACE->SetValue(5000);
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->FIRMID, "11001");
+  tradersteps::Type(w->FACE, "5000");
   (*quiet)->SetAnswer(MessageCancel);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_TRUE(Sent("1003").empty());
   EXPECT_TRUE(w->isVisible());
   (*quiet)->SetAnswer(MessageOk);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1003").size(), 1u);
   EXPECT_EQ(Sent("1003")[0].msg, "019002~100003~11001~A101000001~B~5000");
   EXPECT_EQ(LastBox(), "交易成功！");
   EXPECT_FALSE(w->isVisible());
   // More than the quote still offers is refused and the window stays.
   TBoqSellTradeForm* again = Open();
-  again->ACCOUNTID->SetText("A101000001");
-  again->FIRMID->SetText("11001");
-  again->FACE->SetValue(6000);
-  again->btn_commitClick(nullptr);
+  tradersteps::Type(again->ACCOUNTID, "A101000001");
+  tradersteps::Type(again->FIRMID, "11001");
+  tradersteps::Type(again->FACE, "6000");
+  tradersteps::Press(again->btn_commit);
   EXPECT_NE(LastBox().find("成交数量超过报价数量"), AnsiString::npos) << LastBox();
   EXPECT_TRUE(again->isVisible());
   // The buy side of a quote still goes to its own handler.
   sim->ClearRequests();
-  again->ACCOUNTID->SetText("A101000001");
+  tradersteps::Type(again->ACCOUNTID, "A101000001");
   again->BOQ_SELL_ORDERNO->SetText("999999");
-  again->FACE->SetValue(100);
-  again->btn_commitClick(nullptr);
+  tradersteps::Type(again->FACE, "100");
+  tradersteps::Press(again->btn_commit);
   EXPECT_NE(LastBox().find("报价不存在"), AnsiString::npos) << LastBox();
 }
 
@@ -217,10 +221,10 @@ TEST_F(SellDeal, AnonymousSpecialBondAsksForTheWaiverFirst) {
   } cases[] = {{"210001", "匿名", true}, {"019002", "匿名", false}, {"210001", "102", false}};
   for (const Case& c : cases) {
     TBoqSellTradeForm* w = Open({{"BOQ_BONDID", c.code}, {"BOQ_SELL_COMPANYID", c.company}});
-    w->ACCOUNTID->SetText("");  // the waiver comes before any check
+    tradersteps::Type(w->ACCOUNTID, "");  // the waiver comes before any check
     (*quiet)->SetAnswer(MessageCancel);
     (*quiet)->Clear();
-    w->btn_commitClick(nullptr);
+    tradersteps::Press(w->btn_commit);
     ASSERT_EQ((*quiet)->Boxes().size(), 1u);
     const AnsiString& text = (*quiet)->Boxes()[0].text;
     EXPECT_EQ(text.find("特定债券匿名报价的买入交易") != AnsiString::npos, c.waiver) << c.code << " " << c.company;
@@ -295,11 +299,11 @@ TEST_F(WarrantDeal, BothSidesSendTheirDirectionAndAmountWithoutInterest) {
   EXPECT_EQ(buy.BOQ_DIR->Text(), "卖出");
   EXPECT_EQ(buy.BOQ_SUM->Text(), "1");
   (*quiet)->SetAnswer(MessageCancel);
-  buy.btn_commitClick(nullptr);
+  tradersteps::Press(buy.btn_commit);
   EXPECT_TRUE(Sent("1003").empty());
   (*quiet)->SetAnswer(MessageOk);
   buy.Show();
-  buy.btn_commitClick(nullptr);
+  tradersteps::Press(buy.btn_commit);
   ASSERT_EQ(Sent("1003").size(), 1u);
   EXPECT_EQ(Sent("1003")[0].msg, "580001~900001~11002~A101000002~S~5000");
   // The exchange refuses the unknown quote; the window stays with its message.
@@ -377,28 +381,28 @@ TEST_F(RfqAnswer, ChecksInTheirOrderWithTheirMessages) {
       {"B102000001", "12001", "5000", "100.123", ""},
   };
   for (const Case& c : cases) {
-    w->ACCOUNTID->SetText(c.account);
-    w->FIRMID->SetText(c.unit);
-    w->SBVOLUME->SetText(c.quantity);
-    w->PRICE->SetText(c.price);
+    tradersteps::Type(w->ACCOUNTID, c.account);
+    tradersteps::Type(w->FIRMID, c.unit);
+    tradersteps::Type(w->SBVOLUME, c.quantity);
+    tradersteps::Type(w->PRICE, c.price);
     EXPECT_EQ(Raised([&] { w->CheckAnswer(); }), c.message) << c.account << "/" << c.unit << "/" << c.price;
   }
   // An empty price warns and stops without an exception.
-  w->PRICE->SetText("");
+  tradersteps::Type(w->PRICE, "");
   (*quiet)->Clear();
   EXPECT_FALSE(w->CheckAnswer());
   EXPECT_EQ(LastBox(), "请输入价格！");
   // Under place "2" the only account rule is its length of 11.
   Open({{"BONDID", "019901"}, {"ABSTGPLACE", "2"}});
-  w->PRICE->SetText("101");
-  w->ACCOUNTID->SetText("B102000001");
+  tradersteps::Type(w->PRICE, "101");
+  tradersteps::Type(w->ACCOUNTID, "B102000001");
   EXPECT_EQ(Raised([&] { w->CheckAnswer(); }), "证券账户长度必须为11位！");
-  w->ACCOUNTID->SetText("B1020000011");
-  w->FIRMID->SetText("");
+  tradersteps::Type(w->ACCOUNTID, "B1020000011");
+  tradersteps::Type(w->FIRMID, "");
   EXPECT_EQ(Raised([&] { w->CheckAnswer(); }), "");
   // A typed separator passes the checks but is refused before the answer is built.
-  w->ACCOUNTID->SetText("B102000~011");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->ACCOUNTID, "B102000~011");
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
   EXPECT_TRUE(Sent("1009").empty());
 }
@@ -410,12 +414,12 @@ TEST_F(RfqAnswer, NewAndChangedAnswersGoAs1009And1010) {
   for (const Case& c : cases) {
     TRfqResponseForm* w = Open({{"PRICE", c.earlier}});
     EXPECT_EQ(w->FModifyMode, *c.earlier != 0);
-    w->PRICE->SetText("101.5");
+    tradersteps::Type(w->PRICE, "101.5");
     (*quiet)->SetAnswer(MessageCancel);
-    w->btn_commitClick(nullptr);
+    tradersteps::Press(w->btn_commit);
     EXPECT_TRUE(Sent(c.cmd).empty());
     (*quiet)->SetAnswer(MessageOk);
-    w->btn_commitClick(nullptr);
+    tradersteps::Press(w->btn_commit);
     ASSERT_EQ(Sent(c.cmd).size(), 1u) << LastBox();
     EXPECT_EQ(Sent(c.cmd)[0].msg, "019001~400000~B102000001~12001~101.5~S~5000");
     EXPECT_EQ(LastBox(), c.success);
@@ -424,26 +428,40 @@ TEST_F(RfqAnswer, NewAndChangedAnswersGoAs1009And1010) {
   }
   // An RFQ addressed to another participant is refused; the window stays.
   TRfqResponseForm* w = Open({{"BONDID", "130001"}, {"REQUESTNO", "400001"}});
-  w->PRICE->SetText("99");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->PRICE, "99");
+  tradersteps::Press(w->btn_commit);
   EXPECT_NE(LastBox().find("询价不存在"), AnsiString::npos) << LastBox();
   EXPECT_TRUE(w->isVisible());
 }
 
-// ---- The own two-way quotes (zuser: participant 101, trader T10101).
-
-class OwnQuotes : public Quotes2 {
+// The lists of a logged-in terminal (zuser), opened from their menu items.
+class TerminalLists : public TerminalTest {
  protected:
   void SetUp() override {
-    Quotes2::SetUp();
-    UseBoqManageEntry();  // 新增 and 修改 open the real entry window
+    TerminalTest::SetUp();
+    quiet = std::make_unique<ScopedMessageRecorder>();
+    LogIn("zuser", "zpass");
   }
   void TearDown() override {
-    BoqManageEntry = {};
-    Quotes2::TearDown();
+    for (const char* key : {"修改报价", "SelfBoqQuery", "CWCJ"})
+      if (WindowManager)
+        if (QWidget* w = WindowManager->GetWindow(key)) delete w;
+    TerminalTest::TearDown();
+    quiet.reset();
   }
+  std::vector<exsim::Request> Sent(const AnsiString& cmd) const { return sim->RequestsOf(cmd); }
+  AnsiString LastBox() const { return testboxes::LastText(**quiet); }
+  std::unique_ptr<ScopedMessageRecorder> quiet;
+};
+
+// ---- The own two-way quotes (zuser: participant 101, trader T10101).
+
+class OwnQuotes : public TerminalLists {
+ protected:
+  // 双向报价 from the menu; the requests counted from there.
   TSelfBoqQueryForm* Open() {
-    return qobject_cast<TSelfBoqQueryForm*>(OpenOrActivateWindow(TSelfBoqQueryForm::Key, CreateSelfBoqQueryForm));
+    sim->ClearRequests();
+    return OpenFromMenu<TSelfBoqQueryForm>("BJ", "SelfBoqQuery");
   }
   AnsiString Cell(TXMLGrid* g, const char* field, int row) { return g->GetCell(GridColumnOfField(g, field), row); }
 };
@@ -454,21 +472,21 @@ TEST_F(OwnQuotes, ListShowsTheOwnQuotesFormattedAndFilteredByTrader) {
   TXMLGrid* g = w->Grid;
   ASSERT_EQ(g->ShownCount, 3);
   EXPECT_TRUE(w->Button("TeThemeButton2")->isEnabled());
-  ASSERT_TRUE(w->SelectKey("600003"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600003"));
   const int row = g->SelectedRow;
   EXPECT_EQ(Cell(g, "ABSSPEED", row), "T+0");
   EXPECT_EQ(Cell(g, "ABSSETTLEDATE", row), "2024-01-03");  // as the date fields read
   EXPECT_EQ(Cell(g, "SETTLEMODE", row), "RTGS");
-  ASSERT_TRUE(w->SelectKey("600001"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600001"));
   EXPECT_EQ(Cell(g, "ABSSPEED", g->SelectedRow), "");  // place "1"
   EXPECT_EQ(Cell(g, "ABSTGPLACE", g->SelectedRow), "中央结算");
   EXPECT_EQ(Cell(g, "SETTLEMODE", g->SelectedRow), "净额结算");
   // Only the own trader's quotes, then all again, without a new query.
-  w->TYPE->SetItemIndex(1);
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, 1));
   EXPECT_EQ(g->ShownCount, 2);
-  w->TeButton1Click(nullptr);
+  tradersteps::Press(w->Button("TeButton1"));
   EXPECT_EQ(g->ShownCount, 2);
-  w->TYPE->SetItemIndex(0);
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, 0));
   EXPECT_EQ(g->ShownCount, 3);
   EXPECT_EQ(Sent("3000101").size(), 2u);
 }
@@ -479,7 +497,7 @@ TEST_F(OwnQuotes, SecurityInformationOverTheCodeUnderThePointer) {
   TSelfBoqQueryForm* w = Open();
   TXMLGrid* g = w->Grid;
   RegisterSecurityInfoWindow([] { return new QWidget(); }, [](QWidget*, const AnsiString&) {});
-  ASSERT_TRUE(w->SelectKey("600003"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600003"));
   const int row = gridinput::RowOfKey(g, "600001"), code = GridColumnOfField(g, "BONDID");
   struct Case {
     int col, row;
@@ -519,7 +537,7 @@ TEST_F(OwnQuotes, RepliesOfEveryShape) {
   TSelfBoqQueryForm* w = Open();
   for (const Case& c : cases) {
     reply = c.reply;
-    w->TeButton1Click(nullptr);
+    tradersteps::Press(w->Button("TeButton1"));
     EXPECT_EQ(w->Grid->IsEmpty() ? 0 : w->Grid->ShownCount, c.rows) << c.reply;
     EXPECT_EQ(w->Button("TeThemeButton2")->isEnabled(), c.rows > 0);
   }
@@ -528,33 +546,36 @@ TEST_F(OwnQuotes, RepliesOfEveryShape) {
 
 TEST_F(OwnQuotes, WithdrawTakesTheQuoteOffOnceAndTheExchangeRefusesAGoneOne) {
   TSelfBoqQueryForm* w = Open();
-  TSelfBoqQueryForm other;  // loaded before the withdrawal
-  ASSERT_TRUE(w->SelectKey("600001"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600001"));
   (*quiet)->SetAnswer(MessageCancel);
-  w->TeThemeButton3Click(nullptr);
+  tradersteps::Press(w->Button("TeThemeButton3"));
   EXPECT_TRUE(Sent("1001").empty());
   (*quiet)->SetAnswer(MessageOk);
-  w->TeThemeButton3Click(nullptr);
+  tradersteps::Press(w->Button("TeThemeButton3"));
   ASSERT_EQ(Sent("1001").size(), 1u);
   EXPECT_EQ(Sent("1001")[0].msg, "019001~600001");
   EXPECT_EQ(LastBox(), "撤销成功！");
   EXPECT_EQ(w->Grid->ShownCount, 2);
-  EXPECT_FALSE(w->SelectKey("600001"));
+  EXPECT_LT(gridinput::RowOfKey(w->Grid, "600001"), 0);
   // The selection went with its row: a second withdrawal sends nothing, a modify opens nothing.
-  w->TeThemeButton3Click(nullptr);
+  tradersteps::Press(w->Button("TeThemeButton3"));
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
-  w->TeThemeButton2Click(nullptr);
+  tradersteps::Press(w->Button("TeThemeButton2"));
   EXPECT_EQ(WindowManager->GetWindow("修改报价"), nullptr);
   EXPECT_EQ(Sent("1001").size(), 1u);
-  // A window that still shows it: the exchange refuses, the row stays.
-  ASSERT_TRUE(other.SelectKey("600001"));
-  other.TeThemeButton3Click(nullptr);
+  // A quote the firm's other trader withdrew while the list still shows it: the exchange
+  // refuses, the row stays.
+  const int row = gridinput::RowOfKey(w->Grid, "600002");
+  ASSERT_GT(row, 0);
+  const AnsiString bond = GetRootAttribute(w->Grid->RowRecord(row), "BONDID", "");
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("xuser"), "1001", bond + "~600002"), "");
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600002"));
+  tradersteps::Press(w->Button("TeThemeButton3"));
   EXPECT_NE(LastBox().find("报价不存在"), AnsiString::npos) << LastBox();
-  EXPECT_TRUE(other.SelectKey("600001"));
+  EXPECT_GT(gridinput::RowOfKey(w->Grid, "600002"), 0);
 }
 
 TEST_F(OwnQuotes, ModifyHandsTheQuoteToTheEntryWindow) {
-  InitData.DealerList() = "101~东方证券交易商~M^102~南山银行~N^103~西湖基金~N";
   TSelfBoqQueryForm* w = Open();
   struct Case {
     const char* order;
@@ -571,7 +592,7 @@ TEST_F(OwnQuotes, ModifyHandsTheQuoteToTheEntryWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     ASSERT_TRUE(gridinput::ClickKey(w->Grid, c.order));
-    w->Button("TeThemeButton2")->click();
+    tradersteps::Press(w->Button("TeThemeButton2"));
     auto* e = qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption(), "修改报价");
@@ -592,43 +613,45 @@ TEST_F(OwnQuotes, ModifyHandsTheQuoteToTheEntryWindow) {
   }
   // The hand-over sends the quote as listed with its order number as a modification.
   ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600001"));
-  w->Button("TeThemeButton2")->click();
+  tradersteps::Press(w->Button("TeThemeButton2"));
   auto* e = qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
   ASSERT_NE(e, nullptr);
-  e->btn_commit->click();
+  tradersteps::Press(e->btn_commit);
   ASSERT_EQ(Sent("1002").size(), 1u) << LastBox();
   EXPECT_EQ(Sent("1002")[0].msg, "019001~2000~102.080~102.280~2000~~~~~11001~~~A101000001~N~600001~Y~2000~2000~~~1~~Y~ALL~1");
 }
 
 // ---- The agreement-trade declarations (zuser: participant 101).
 
-class CurbDeclarations : public Quotes2 {
+class CurbDeclarations : public TerminalLists {
  protected:
+  // 协议交易 from the menu; the requests counted from there.
   TCurbManageForm* Open() {
-    return qobject_cast<TCurbManageForm*>(OpenOrActivateWindow(TCurbManageForm::Key, CreateCurbManageForm));
+    sim->ClearRequests();
+    return OpenFromMenu<TCurbManageForm>("BJCWCJ", "CWCJ");
   }
 };
 
 TEST_F(CurbDeclarations, ListTranslatesAndFiltersByParticipantType) {
   TCurbManageForm* w = Open();
-  ASSERT_EQ(Sent("3042101").size(), 1u);
+  ASSERT_EQ(Sent("3042101").size(), 2u);  // at its creation and on its menu code
   TXMLGrid* g = w->Grid;
   ASSERT_EQ(g->ShownCount, 3);
-  ASSERT_TRUE(w->SelectKey("800001"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "800001"));
   EXPECT_EQ(g->GetCell(9, g->SelectedRow), "买入");
   EXPECT_EQ(g->GetCell(10, g->SelectedRow), "券商");
   struct Case {
     int type, rows;
   } cases[] = {{0, 1}, {1, 2}, {2, 3}};
   for (const Case& c : cases) {
-    w->TYPE->SetItemIndex(c.type);
+    EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, c.type));
     EXPECT_EQ(g->ShownCount, c.rows) << c.type;
   }
   // A reload keeps the filter.
-  w->TYPE->SetItemIndex(0);
-  w->RefreshData();
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, 0));
+  tradersteps::Press(w->Button("btQuery"));
   EXPECT_EQ(g->ShownCount, 1);
-  EXPECT_EQ(Sent("3042101").size(), 2u);
+  EXPECT_EQ(Sent("3042101").size(), 3u);
 }
 
 TEST_F(CurbDeclarations, HostileAndMalformedRowsAndTheSecurityInformationItem) {
@@ -640,9 +663,9 @@ TEST_F(CurbDeclarations, HostileAndMalformedRowsAndTheSecurityInformationItem) {
   TCurbManageForm* w = Open();
   TXMLGrid* g = w->Grid;
   ASSERT_EQ(g->ShownCount, 2);
-  ASSERT_TRUE(w->SelectKey("1"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "1"));
   EXPECT_EQ(g->GetCell(12, g->SelectedRow), "A&B<\"'>x");
-  ASSERT_TRUE(w->SelectKey("4"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "4"));
   const int empty = g->SelectedRow, filled = empty == 1 ? 2 : 1;
   // The pointer over a cell, then the pop-up there: "证券信息" over a filled code cell only,
   // and for the record under the pointer, not the selected one (whose code is empty).
@@ -665,33 +688,33 @@ TEST_F(CurbDeclarations, HostileAndMalformedRowsAndTheSecurityInformationItem) {
   }
   // An empty reply empties the grid.
   reply = "";
-  w->btQueryClick();
+  tradersteps::Press(w->Button("btQuery"));
   EXPECT_TRUE(w->Grid->IsEmpty());
 }
 
 TEST_F(CurbDeclarations, WithdrawOnceThenAskForARecord) {
   TCurbManageForm* w = Open();
-  w->btDelClick();
+  tradersteps::Press(w->Button("btDel"));
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
-  ASSERT_TRUE(w->SelectKey("800002"));
-  w->btDelClick();
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "800002"));
+  tradersteps::Press(w->Button("btDel"));
   ASSERT_EQ(Sent("1017").size(), 1u);
   EXPECT_EQ(Sent("1017")[0].msg, "122001~800002");
   EXPECT_EQ(LastBox(), "撤销成功！");
   EXPECT_EQ(w->Grid->ShownCount, 2);
   // The selection went with its row: a second withdrawal sends nothing.
-  w->btDelClick();
+  tradersteps::Press(w->Button("btDel"));
   EXPECT_EQ(LastBox(), "请选择一条报价数据！");
   EXPECT_EQ(Sent("1017").size(), 1u);
   // Another participant's declaration is refused by the exchange.
   sim->ClearRequests();
   AnsiString foreign = "2024-01-02~700004~01~019002~3000~101.10~B102000001~12001~S~S~800004~";
   sim->RegisterCommand("3042", [&foreign](exsim::Call&) { return exsim::Reply::Text(foreign); }, "QueryServlet");
-  w->RefreshData();
-  ASSERT_TRUE(w->SelectKey("800004"));
-  w->btDelClick();
+  tradersteps::Press(w->Button("btQuery"));
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "800004"));
+  tradersteps::Press(w->Button("btDel"));
   EXPECT_NE(LastBox().find("报价不存在"), AnsiString::npos) << LastBox();
-  EXPECT_TRUE(w->SelectKey("800004"));
+  EXPECT_TRUE(gridinput::ClickKey(w->Grid, "800004"));
 }
 
 }  // namespace

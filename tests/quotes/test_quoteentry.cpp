@@ -17,6 +17,7 @@
 #include "gbk.h"
 #include "window_sim.h"
 #include "grid_records.h"
+#include "trader_steps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,22 +61,18 @@ class QuoteEntry : public ::testing::Test {
   TBoqManageForm* Open(const char* key = "新增报价") {
     return qobject_cast<TBoqManageForm*>(OpenOrActivateWindow(key, CreateBoqManageForm));
   }
-  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) {
-    for (int i = 0; i < box->count(); ++i)
-      if (box->Items[i].rfind(prefix, 0) == 0) return box->SetItemIndex(i);
-    ADD_FAILURE() << "no entry " << prefix;
-  }
+  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) { tradersteps::Choose(box, prefix); }
   // A valid firm buy quote on 019001 at place "1".
   void Base(TBoqManageForm* w) {
     w->BONDID->SetItemIndex(-1);  // a typed text leaves with the selection
     Choose(w->BONDID, "019001");
-    w->ACCOUNTID->SetText("A101000001");
-    w->FIRMID->SetText("11001");
+    tradersteps::Type(w->ACCOUNTID, "A101000001");
+    tradersteps::Type(w->FIRMID, "11001");
     for (TbsSkinEdit* e : {w->BOQ_BUY_VOL, w->BOQ_BUY_PRICE, w->BOQ_SELL_PRICE, w->BOQ_SELL_VOL, w->IFQ_BUY_VOL,
                            w->IFQ_BUY_PRICE, w->IFQ_SELL_PRICE, w->IFQ_SELL_VOL, w->ICE})
-      e->SetText("");
-    w->BOQ_BUY_VOL->SetText("1000");
-    w->BOQ_BUY_PRICE->SetText("100.5");
+      tradersteps::Type(e, "");
+    tradersteps::Type(w->BOQ_BUY_VOL, "1000");
+    tradersteps::Type(w->BOQ_BUY_PRICE, "100.5");
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
@@ -122,7 +119,7 @@ TEST_F(QuoteEntry, OffersQuotableSecuritiesAndFollowsTheirTerms) {
   EXPECT_FALSE(w->Settlement->settleMode->isEnabled());
   EXPECT_TRUE(w->ABSTGPLACE->isEnabled());
   // Place "2": the fixed unit, hidden, speed 0 with its date; speed 1 takes field 2's date.
-  w->FIRMID->SetText("11001");
+  tradersteps::Type(w->FIRMID, "11001");
   Choose(w->BONDID, "019302");
   EXPECT_EQ(w->PlaceCode(), "2");
   EXPECT_EQ(w->FIRMID->Text(), "20002");
@@ -130,7 +127,7 @@ TEST_F(QuoteEntry, OffersQuotableSecuritiesAndFollowsTheirTerms) {
   EXPECT_EQ(w->Settlement->ABSBONDID->Text(), "Z019302");
   EXPECT_EQ(w->ABSSPEED->Text(), "0");
   EXPECT_EQ(w->Settlement->ABSSETTLEDATE->Date(), QDate(2024, 1, 2));
-  w->ABSSPEED->SetItemIndex(1);
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->ABSSPEED, 1));
   EXPECT_EQ(w->Settlement->ABSSETTLEDATE->Date(), QDate(2024, 1, 3));
   // Back to place "1": the unit shown again, still "20002".
   Choose(w->BONDID, "019001");
@@ -138,11 +135,11 @@ TEST_F(QuoteEntry, OffersQuotableSecuritiesAndFollowsTheirTerms) {
   EXPECT_EQ(w->FIRMID->Text(), "20002");
   EXPECT_EQ(w->ABSSPEED->ItemIndex(), -1);
   // All-or-none hides and empties the iceberg.
-  w->ICE->SetText("50");
-  w->Isallin->SetChecked(true);
+  tradersteps::Type(w->ICE, "50");
+  tradersteps::Tick(w->Isallin, true);
   EXPECT_EQ(w->ICE->Text(), "");
   EXPECT_FALSE(w->ICE->isVisible());
-  w->Isallin->SetChecked(false);
+  tradersteps::Tick(w->Isallin, false);
   EXPECT_TRUE(w->ICE->isVisible());
 }
 
@@ -150,7 +147,7 @@ TEST_F(QuoteEntry, ChecksStopAtTheFirstFailingRule) {
   TBoqManageForm* w = Open();
   using Set = std::function<void(TBoqManageForm*)>;
   auto text = [](TbsSkinEdit* TBoqManageForm::*field, const char* value) {
-    return [field, value](TBoqManageForm* f) { (f->*field)->SetText(value); };
+    return [field, value](TBoqManageForm* f) { tradersteps::Type(f->*field, value); };
   };
   using F = TBoqManageForm;
   const struct {
@@ -213,9 +210,9 @@ TEST_F(QuoteEntry, ChecksStopAtTheFirstFailingRule) {
     SCOPED_TRACE(c.account);
     Base(w);
     Choose(w->BONDID, "019302");
-    w->ACCOUNTID->SetText(c.account);
-    w->IFQ_BUY_VOL->SetText(c.pendingVolume);
-    w->IFQ_BUY_PRICE->SetText(*c.pendingVolume ? "99" : "");
+    tradersteps::Type(w->ACCOUNTID, c.account);
+    tradersteps::Type(w->IFQ_BUY_VOL, c.pendingVolume);
+    tradersteps::Type(w->IFQ_BUY_PRICE, *c.pendingVolume ? "99" : "");
     (*quiet)->Clear();
     EXPECT_EQ(w->ValidateInput(), !*c.message);
     EXPECT_EQ(LastBox(), c.message);
@@ -243,11 +240,11 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   // Only pending fields at place "1", the whole market.
   TBoqManageForm* w = Open();
   Base(w);
-  w->BOQ_BUY_VOL->SetText("");
-  w->BOQ_BUY_PRICE->SetText("");
-  w->IFQ_BUY_VOL->SetText("10");
-  w->IFQ_BUY_PRICE->SetText("100.25");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->BOQ_BUY_VOL, "");
+  tradersteps::Type(w->BOQ_BUY_PRICE, "");
+  tradersteps::Type(w->IFQ_BUY_VOL, "10");
+  tradersteps::Type(w->IFQ_BUY_PRICE, "100.25");
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1000").size(), 1u);
   EXPECT_EQ(Sent("1000")[0].msg, "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1");
   EXPECT_EQ(LastBox(), "新增成功！");
@@ -267,17 +264,17 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   w = Open();
   Base(w);
   Choose(w->BONDID, "019302");
-  w->ACCOUNTID->SetText("12345678901");
-  w->ICE->SetText("500");
+  tradersteps::Type(w->ACCOUNTID, "12345678901");
+  tradersteps::Type(w->ICE, "500");
   Choose(w->OBJECTNAME, "部分对象");
   EXPECT_TRUE(w->TeButton1->isEnabled());
   for (const char* name : {"西湖基金", "南山银行", "南山银行"}) {
     Choose(w->LabelOption1, name);
-    w->TeButton1Click();
+    tradersteps::Press(w->TeButton1);
   }
   EXPECT_EQ(LastBox(), "已经添加了该债券交易参与人!");
   EXPECT_EQ(w->CounterpartyCount, 2);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1000").size(), 2u);
   EXPECT_EQ(Sent("1000")[1].msg,
             "019302~1000~100.5~~~~~~~20002~500~~12345678901~N~~N~~~~~2~0~N~102103~1");
@@ -289,13 +286,13 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   Choose(w->OBJECTNAME, "部分对象");
   for (const char* name : {"东方证券交易商", "南山银行", "西湖基金", "北辰信托", "中原证券", "江海银行"}) {
     Choose(w->LabelOption1, name);
-    w->TeButton1Click();
+    tradersteps::Press(w->TeButton1);
   }
   EXPECT_EQ(LastBox(), "最多可以添加5家债券交易参与人!");
   EXPECT_EQ(w->TeSListBox1->count(), 5);
   EXPECT_EQ(w->CounterpartyCount, 5);
-  w->TeSListBox1->setCurrentRow(0);
-  w->TeButton2Click();
+  tradersteps::ClickItem(w->TeSListBox1, 0);
+  tradersteps::Press(w->TeButton2);
   EXPECT_EQ(w->CounterpartyCount, 4);
   // Back to the whole market: "ALL" although the list keeps its names.
   Choose(w->OBJECTNAME, "全市场");
@@ -312,9 +309,9 @@ TEST_F(QuoteEntry, AReservedCharacterInATypedFieldSendsNothing) {
   Choose(w->BONDID, "019302");  // place "2"
   ASSERT_EQ(w->PlaceCode(), "2");
   for (const char* account : {"123456789~1", "123456789^1", "123456789|1"}) {
-    w->ACCOUNTID->SetText(account);
+    tradersteps::Type(w->ACCOUNTID, account);
     (*quiet)->Clear();
-    w->btn_commit->click();
+    tradersteps::Press(w->btn_commit);
     EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage) << account;
   }
   EXPECT_TRUE(Sent("1000").empty());
@@ -331,14 +328,14 @@ TEST_F(QuoteEntry, SpecialBondNoticesAskBeforeAnAnonymousQuote) {
     TBoqManageForm* w = Open();
     Base(w);
     Choose(w->BONDID, "019301");
-    w->BOQ_BUY_VOL->SetText(*c.buy ? "1000" : "");
-    w->BOQ_BUY_PRICE->SetText(c.buy);
-    w->BOQ_SELL_VOL->SetText(*c.sell ? "1000" : "");
-    w->BOQ_SELL_PRICE->SetText(c.sell);
-    w->IsNicked->SetChecked(true);
+    tradersteps::Type(w->BOQ_BUY_VOL, *c.buy ? "1000" : "");
+    tradersteps::Type(w->BOQ_BUY_PRICE, c.buy);
+    tradersteps::Type(w->BOQ_SELL_VOL, *c.sell ? "1000" : "");
+    tradersteps::Type(w->BOQ_SELL_PRICE, c.sell);
+    tradersteps::Tick(w->IsNicked, true);
     (*quiet)->Clear();
     (*quiet)->SetAnswer(MessageCancel);
-    w->btn_commitClick(nullptr);
+    tradersteps::Press(w->btn_commit);
     ASSERT_EQ((*quiet)->Boxes().size(), 1u);
     const auto& box = (*quiet)->Boxes()[0];
     EXPECT_EQ(box.caption, "提示！");
@@ -351,7 +348,7 @@ TEST_F(QuoteEntry, SpecialBondNoticesAskBeforeAnAnonymousQuote) {
     EXPECT_NE(WindowManager->GetWindow("新增报价"), nullptr);
     // OK sends the anonymous quote; field 14 "Y".
     (*quiet)->SetAnswer(MessageOk);
-    w->btn_commitClick(nullptr);
+    tradersteps::Press(w->btn_commit);
     ASSERT_FALSE(Sent("1000").empty());
     EXPECT_EQ(GetNthField(Sent("1000").back().msg, "~", 14), "Y");
     EXPECT_EQ(LastBox(), "新增成功！");
@@ -363,9 +360,9 @@ TEST_F(QuoteEntry, SpecialBondNoticesAskBeforeAnAnonymousQuote) {
 TEST_F(QuoteEntry, ModifyHandOverLocksTheQuoteAndSendsItsLoadedVolumes) {
   TBoqManageForm* w = Open();
   Base(w);
-  w->BOQ_SELL_VOL->SetText("2000");
-  w->BOQ_SELL_PRICE->SetText("101");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->BOQ_SELL_VOL, "2000");
+  tradersteps::Type(w->BOQ_SELL_PRICE, "101");
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1000").size(), 1u);
   Flush();
 
@@ -383,7 +380,7 @@ TEST_F(QuoteEntry, ModifyHandOverLocksTheQuoteAndSendsItsLoadedVolumes) {
   w->IsMarket->SetChecked(true);
   Choose(w->OBJECTNAME, "部分对象");
   w->LoadCounterparties("102*103");
-  w->FIRMID->SetText("11001");
+  tradersteps::Type(w->FIRMID, "11001");
   w->SELFACCOUNTID->SetText("A101000001");
   w->selfBondid->SetText("019001");
   w->selfSpace->SetText(BaseData().GetCaption("ABS_PLACE", "1", ""));
@@ -397,8 +394,8 @@ TEST_F(QuoteEntry, ModifyHandOverLocksTheQuoteAndSendsItsLoadedVolumes) {
     EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
   EXPECT_TRUE(w->BOQ_BUY_PRICE->isEnabled());
   // The bare code is no entry of a new quote: the modify window does not test it.
-  w->BOQ_BUY_VOL->SetText("3000");
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->BOQ_BUY_VOL, "3000");
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1002").size(), 1u);
   EXPECT_EQ(Sent("1002")[0].msg,
             "019001~3000~100.5~101~2000~~~~~11001~~~A101000001~N~650001~Y~1000~2000~~~1~~N~102103~1");
@@ -408,11 +405,11 @@ TEST_F(QuoteEntry, ModifyHandOverLocksTheQuoteAndSendsItsLoadedVolumes) {
 TEST_F(QuoteEntry, YieldsOfThePricesComeFromTheServer) {
   TBoqManageForm* w = Open();
   Base(w);
-  w->BOQ_SELL_PRICE->SetText("");
-  w->IFQ_BUY_PRICE->SetText("99.5");
-  w->IFQ_SELL_PRICE->SetText("0.1234");
+  tradersteps::Type(w->BOQ_SELL_PRICE, "");
+  tradersteps::Type(w->IFQ_BUY_PRICE, "99.5");
+  tradersteps::Type(w->IFQ_SELL_PRICE, "0.1234");
   w->BoqSellYield->setText(u"old"_s);
-  w->bsSkinButton1Click();
+  tradersteps::Press(w->bsSkinButton1);
   EXPECT_TRUE(w->BoqSellYield->text().isEmpty());
   EXPECT_FALSE(w->BoqBuyYield->text().isEmpty());
   EXPECT_FALSE(w->IfqBuyYield->text().isEmpty());

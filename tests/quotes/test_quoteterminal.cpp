@@ -9,6 +9,7 @@
 #include "XmlGrid.h"
 #include "frmQuoteSpace.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ TEST_F(QuoteTerminal, BoardIsResidentOpensFromItsMenuAndTakesQuotePushes) {
   }));
   // The depth choice rebuilds the boards from the maps as they stand.
   board->BOQGrid->Clear();
-  form->expandCounts->setCurrentIndex(1);
-  form->expandCountsChange();
+  ASSERT_TRUE(traderinput::ChooseRowInBox(form->expandCounts, 1));
   EXPECT_GT(board->BOQGrid->DataNode().ChildElements().size(), 0u);
   EXPECT_FALSE(form->quoteBoardRebuild);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

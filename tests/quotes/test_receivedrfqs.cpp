@@ -16,6 +16,7 @@
 #include "frmRfqResponseAreaForm.h"
 #include "terminal_fixture.h"
 #include "grid_records.h"
+#include "trader_steps.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   w->hide();
   // Every showing stops the lamp.
   form->SetLampFlag("rfqrsppic", true);
-  w->show();
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   EXPECT_FALSE(form->LampFlag("rfqrsppic"));
   w->hide();
 
@@ -63,7 +65,8 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   EXPECT_EQ(g->GetCell(1, 1), "102");
   EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
   // The security information is offered over the code, the third column.
-  w->show();
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   for (const auto& [col, offered] : {std::pair{3, true}, std::pair{2, false}}) {
     gridinput::ContextMenuAt(g, col, 1);
     EXPECT_EQ(w->BondInfo->isVisible(), offered) << col;
@@ -72,7 +75,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
 
   // Nothing selected: no answer window.
   w->SelectedRecord.clear();
-  w->TeSpeedButton2Click();
+  tradersteps::Press(w->TeButton1);
   EXPECT_EQ(boxes->Boxes().back().text, "请选择被询价记录！");
   EXPECT_EQ(WindowManager->GetWindow("RfqResponse"), nullptr);
 
@@ -89,7 +92,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
     ASSERT_TRUE(gridinput::ClickKey(g, c.request));
-    w->TeButton1->click();
+    tradersteps::Press(w->TeButton1);
     auto* answer = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow("RfqResponse"));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->FModifyMode, c.answered);
@@ -106,7 +109,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   ASSERT_TRUE(Until([&] { return RecordsOf(g) == 3; }));
   for (const char* request : {"700001", "700003"}) {
     ASSERT_TRUE(gridinput::ClickKey(g, request));
-    w->TeButton1->click();
+    tradersteps::Press(w->TeButton1);
   }
   auto* answer = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow("RfqResponse"));
   ASSERT_NE(answer, nullptr);
@@ -116,7 +119,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   // Cancelling sends the code and the request number; the server takes the row away.
   ASSERT_TRUE(gridinput::ClickKey(g, "700002"));
   boxes->SetAnswer(MessageCancel);
-  w->TeButton2->click();
+  tradersteps::Press(w->TeButton2);
   auto request = [&](const char* cmd) -> std::string {
     for (const exsim::Request& r : sim->Requests())
       if (r.cmd == cmd) return r.msg;
@@ -124,7 +127,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   };
   EXPECT_EQ(request("1011"), "?");
   boxes->SetAnswer(MessageOk);
-  w->TeButton2->click();
+  tradersteps::Press(w->TeButton2);
   EXPECT_EQ(request("1011"), "019001~700002");
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
   EXPECT_TRUE(Until([&] { return RecordsOf(g) == 2; }));

@@ -14,6 +14,7 @@
 #include "frmRfqForm.h"
 #include "gbk.h"
 #include "window_sim.h"
+#include "trader_steps.h"
 
 namespace {
 
@@ -45,18 +46,14 @@ class RfqEntry : public ::testing::Test {
     StopWindowSim(sim, quiet);
   }
   TRfqForm* Open() { return qobject_cast<TRfqForm*>(OpenOrActivateWindow("Rfq", CreateRfqForm, true, false)); }
-  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) {
-    for (int i = 0; i < box->count(); ++i)
-      if (box->Items[i].rfind(prefix, 0) == 0) return box->SetItemIndex(i);
-    ADD_FAILURE() << "no entry " << prefix;
-  }
+  static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) { tradersteps::Choose(box, prefix); }
   // A valid RFQ on 019001 at place "1" to the first primary participant.
   void Base(TRfqForm* w) {
     Choose(w->BONDID, "019001");
-    w->ACCOUNTID->SetText("A101000001");
-    w->FIRMID->SetText("11001");
-    w->NUMBER->SetText("1000");
-    w->CheckBoxes[0]->SetChecked(true);
+    tradersteps::Type(w->ACCOUNTID, "A101000001");
+    tradersteps::Type(w->FIRMID, "11001");
+    tradersteps::Type(w->NUMBER, "1000");
+    tradersteps::Tick(w->CheckBoxes[0], true);
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
@@ -92,10 +89,10 @@ TEST_F(RfqEntry, OffersQuotableSecuritiesAndTheOtherParticipants) {
   Choose(w->BONDID, "019302");
   EXPECT_EQ(w->Settlement->PlaceCode, "2");
   EXPECT_EQ(w->FIRMID->Text(), "20002");
-  w->ACCOUNTID->SetText("A101000001");
-  w->NUMBER->SetText("1000");
-  w->CheckBoxes[0]->SetChecked(true);
-  w->btn_commitClick(nullptr);
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->NUMBER, "1000");
+  tradersteps::Tick(w->CheckBoxes[0], true);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "证券账户长度必须为11位！");
   EXPECT_TRUE(Sent("1008").empty());
 }
@@ -106,24 +103,24 @@ TEST_F(RfqEntry, ChecksStopTheRequestWithTheirMessage) {
     std::function<void(TRfqForm*)> change;
     const char* message;
   } cases[] = {
-      {"quantity 0", [](TRfqForm* w) { w->NUMBER->SetText("0"); }, "数量必须大于零！"},
-      {"quantity too large", [](TRfqForm* w) { w->NUMBER->SetText("1000000000"); }, "数量必须在0-10亿之间"},
-      {"no quantity", [](TRfqForm* w) { w->NUMBER->SetText(""); }, "请输入数量！"},
-      {"lower-case account", [](TRfqForm* w) { w->ACCOUNTID->SetText("a101000001"); }, "证券账户第一位必须是大写字母！"},
-      {"signed digits", [](TRfqForm* w) { w->ACCOUNTID->SetText("A+10100000"); }, "证券账户后9位必须是数字！"},
-      {"short unit", [](TRfqForm* w) { w->FIRMID->SetText("1100"); }, "交易单元号长度必须为5位！"},
-      {"signed unit", [](TRfqForm* w) { w->FIRMID->SetText("+1100"); }, "交易单元号必须是数字！"},
-      {"no receiver", [](TRfqForm* w) { w->CheckBoxes[0]->SetChecked(false); }, "请选择债券交易参与人！"},
+      {"quantity 0", [](TRfqForm* w) { tradersteps::Type(w->NUMBER, "0"); }, "数量必须大于零！"},
+      {"quantity too large", [](TRfqForm* w) { tradersteps::Type(w->NUMBER, "1000000000"); }, "数量必须在0-10亿之间"},
+      {"no quantity", [](TRfqForm* w) { tradersteps::Type(w->NUMBER, ""); }, "请输入数量！"},
+      {"lower-case account", [](TRfqForm* w) { tradersteps::Type(w->ACCOUNTID, "a101000001"); }, "证券账户第一位必须是大写字母！"},
+      {"signed digits", [](TRfqForm* w) { tradersteps::Type(w->ACCOUNTID, "A+10100000"); }, "证券账户后9位必须是数字！"},
+      {"short unit", [](TRfqForm* w) { tradersteps::Type(w->FIRMID, "1100"); }, "交易单元号长度必须为5位！"},
+      {"signed unit", [](TRfqForm* w) { tradersteps::Type(w->FIRMID, "+1100"); }, "交易单元号必须是数字！"},
+      {"no receiver", [](TRfqForm* w) { tradersteps::Tick(w->CheckBoxes[0], false); }, "请选择债券交易参与人！"},
       {"only a box without a participant",
        [](TRfqForm* w) {
-         w->CheckBoxes[0]->SetChecked(false);
-         w->CheckBoxes[5]->SetChecked(true);
+         tradersteps::Tick(w->CheckBoxes[0], false);
+         tradersteps::Tick(w->CheckBoxes[5], true);
        },
        "请选择债券交易参与人！"},
       {"above the limit",
        [](TRfqForm* w) {
-         w->CheckBoxes[1]->SetChecked(true);
-         w->LabelOption1->SetItemIndex(1);
+         tradersteps::Tick(w->CheckBoxes[1], true);
+         EXPECT_TRUE(traderinput::ChooseRowInBox(w->LabelOption1, 1));
        },
        "最多只能选择2家债券交易参与人！"},
   };
@@ -133,7 +130,7 @@ TEST_F(RfqEntry, ChecksStopTheRequestWithTheirMessage) {
     Base(w);
     c.change(w);
     (*quiet)->Clear();
-    w->btn_commitClick(nullptr);
+    tradersteps::Press(w->btn_commit);
     EXPECT_EQ(LastBox(), c.message);
     EXPECT_TRUE(Sent("1008").empty());
     EXPECT_NE(WindowManager->GetWindow("Rfq"), nullptr);
@@ -145,13 +142,13 @@ TEST_F(RfqEntry, ChecksStopTheRequestWithTheirMessage) {
 TEST_F(RfqEntry, AsksThenSendsToTheChosenParticipants) {
   TRfqForm* w = Open();
   Base(w);
-  w->LabelOption1->SetItemIndex(2);  // 乙银行, 103
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->LabelOption1, 2));  // 乙银行, 103
   (*quiet)->SetAnswer(MessageCancel);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ((*quiet)->Boxes().back().caption, "提示！");
   EXPECT_TRUE(Sent("1008").empty());
   (*quiet)->SetAnswer(MessageOk);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1008").size(), 1u);
   const AnsiString msg = Sent("1008").back().msg;
   const char* expected[] = {"019001", "A101000001", "11001", "1000", "B", "104", "103", "1", "", "N", "N"};
@@ -174,9 +171,9 @@ TEST_F(RfqEntry, PickerOrdersNamesByTheirBytesAndKeepsEachPositionsId) {
   EXPECT_EQ(entries, (std::vector<AnsiString>{"请选择：", "9号", "AB", "ABC", "南山", "南山银行", "南山银行"}));
   const char* ids[] = {"106", "108", "103", "104", "102", "105"};
   Base(w);
-  w->CheckBoxes[0]->SetChecked(false);
+  tradersteps::Tick(w->CheckBoxes[0], false);
   for (int j = 1; j <= 6; ++j) {
-    w->LabelOption1->SetItemIndex(j);
+    EXPECT_TRUE(traderinput::ChooseRowInBox(w->LabelOption1, j));
     EXPECT_EQ(GetNthField(w->RfqRequest(), "~", 7), ids[j - 1]) << j;  // the ordinary receiver
   }
   EXPECT_EQ(w->CheckBoxes[0]->Caption(), "甲");
@@ -190,9 +187,9 @@ TEST_F(RfqEntry, AReservedCharacterInATypedFieldSendsNothing) {
   Base(w);
   Choose(w->BONDID, "019302");
   ASSERT_EQ(w->Settlement->PlaceCode, "2");
-  w->ACCOUNTID->SetText("1234567~901");
+  tradersteps::Type(w->ACCOUNTID, "1234567~901");
   (*quiet)->SetAnswer(MessageOk);
-  w->btn_commit->click();
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), TbaseForm::ReservedCharsMessage);
   EXPECT_TRUE(Sent("1008").empty());
 }
@@ -200,10 +197,9 @@ TEST_F(RfqEntry, AReservedCharacterInATypedFieldSendsNothing) {
 TEST_F(RfqEntry, PotentialInvestorsAreAnonymousAndSentSorted) {
   TRfqForm* w = Open();
   Base(w);
-  w->CheckBoxes[1]->SetChecked(true);
-  w->LabelOption1->SetItemIndex(1);
-  w->cbInvest->SetChecked(true);
-  w->cbInvestClick();
+  tradersteps::Tick(w->CheckBoxes[1], true);
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->LabelOption1, 1));
+  tradersteps::Tick(w->cbInvest, true);
   EXPECT_FALSE(Sent("3194019001").empty());
   EXPECT_FALSE(w->TeSListBox1->isHidden());
   EXPECT_TRUE(w->GroupBox1->isHidden());
@@ -211,7 +207,7 @@ TEST_F(RfqEntry, PotentialInvestorsAreAnonymousAndSentSorted) {
   ASSERT_EQ(w->TeSListBox1->count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->TeSListBox1->item(i)->text().startsWith(FromGbk("匿名投资者")));
   (*quiet)->SetAnswer(MessageOk);
-  w->btn_commitClick(nullptr);  // three ticked, yet one receiver
+  tradersteps::Press(w->btn_commit);  // three ticked, yet one receiver
   ASSERT_EQ(Sent("1008").size(), 1u);
   const AnsiString msg = Sent("1008").back().msg;
   EXPECT_EQ(GetNthField(msg, "~", 6), "C900001C900003");

@@ -12,6 +12,7 @@
 #include "frmSelfTradeForm.h"
 #include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 #include "grid_records.h"
 
 using namespace Qt::StringLiterals;
@@ -123,7 +124,9 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
   // The pointer onto (col, row) of a grid on its tab: the title at row 0, the empty place
   // under the rows for a row past them; the menu asked for there. (A move to where the pointer
   // already is makes no event: each move comes from the window's corner.)
-  own->show();
+  QAction* item = form->GetMenuByKey("BFCJXX");
+  ASSERT_TRUE(traderinput::Choose(item));
+  ASSERT_TRUE(Until([&] { return own->isVisible(); }));
   auto where = [&](TXMLGrid* grid, int col, int row) -> std::pair<QWidget*, QPoint> {
     own->tc_mymarket->setCurrentWidget(grid);
     if (row == 0) return {grid->InnerGrid->horizontalHeader()->viewport(), gridinput::TitlePoint(grid, col)};

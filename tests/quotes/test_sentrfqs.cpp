@@ -13,6 +13,7 @@
 #include "terminal_fixture.h"
 #include "grid_records.h"
 #include "post_as.h"
+#include "trader_steps.h"
 
 namespace {
 
@@ -66,27 +67,29 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   // Place "1": no speed and no date.
   EXPECT_EQ(cells(central), (std::vector<AnsiString>{"中央结算", "", "净价", "", "5000", "RTGS"}));
   // The security information is offered over a filled code only.
-  w->show();
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   for (const auto& [col, offered] : {std::pair{2, true}, std::pair{3, false}}) {
     gridinput::ContextMenuAt(g, col, depository);
     EXPECT_EQ(w->BondInfo->isVisible(), offered) << col;
     EXPECT_EQ(g->ActCur(), offered ? Qt::WhatsThisCursor : Qt::ArrowCursor) << col;
     w->PopupMenu1->hide();
   }
-  w->hide();
 
-  // The own trader's rows only; shown again, the window shows all.
-  w->TYPE->SetItemIndex(1);
+  // The own trader's rows only; shown again from the menu, the window shows all.
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, 1));
+  w->hide();
   form->SetLampFlag("rfqpic", true);
   EXPECT_EQ(g->Filter(), "TRADERID=\"" + GetNthField(InitData.TraderInfo(), "~", 1) + "\"");
-  w->show();
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   EXPECT_FALSE(form->LampFlag("rfqpic"));
   EXPECT_EQ(w->TYPE->ItemIndex(), 0);
   EXPECT_EQ(g->Filter(), "");
 
   // Nothing selected: nothing sent.
   w->SelectedRecord.clear();
-  w->TeSpeedButton1Click();
+  tradersteps::Press(w->TeThemeButton2);
   EXPECT_EQ(boxes->Boxes().back().text, "请选择询价记录！");
   // The answer is taken by its number before the order's; the server takes its row away. The
   // exchange deals only an answer it gave to an RFQ it holds: zuser asks 102, muser answers.
@@ -109,7 +112,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
     return !answer.empty() && RowOf(cancelled.c_str()) > 0;
   }));
   ASSERT_TRUE(gridinput::ClickKey(g, answer));
-  w->TeThemeButton2->click();
+  tradersteps::Press(w->TeThemeButton2);
   auto request = [&](const char* cmd) -> std::string {
     for (const exsim::Request& r : sim->Requests())
       if (r.cmd == cmd) return r.msg;
@@ -121,10 +124,10 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   // Cancelling sends the code and the order only.
   ASSERT_TRUE(gridinput::ClickKey(g, cancelled));
   boxes->SetAnswer(MessageCancel);
-  w->TeSpeedButton3Click();
+  tradersteps::Press(w->TeSpeedButton3);
   EXPECT_EQ(request("1013"), "?");
   boxes->SetAnswer(MessageOk);
-  w->TeSpeedButton3Click();
+  tradersteps::Press(w->TeSpeedButton3);
   EXPECT_EQ(request("1013"), "019001~" + cancelled);
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功!");
 }
@@ -134,21 +137,24 @@ TEST_F(SentRfqs, TheRequestButtonOpensTheRequestWindowWhoseRfqComesBackAsASentRo
   LogIn("zuser", "zpass");
   TRfqInfoForm* sent = Window();
   ASSERT_NE(sent, nullptr);
-  sent->TeSpeedButton2Click();
+  QAction* item = form->GetMenuByKey("XJ");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
+  tradersteps::Press(sent->TeSpeedButton2);
   auto* w = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   // No other primary participant: no boxes; the ordinary ones by name (102 to 105).
   EXPECT_TRUE(w->GroupBox1->isHidden());
   ASSERT_EQ(w->LabelOption1->count(), 5);
-  for (int i = 0; i < w->BONDID->count(); ++i)
-    if (w->BONDID->Items[i].rfind("019001", 0) == 0) w->BONDID->SetItemIndex(i);
-  w->ACCOUNTID->SetText("A101000001");
-  w->FIRMID->SetText("11001");
-  w->NUMBER->SetText("5000");
-  w->LabelOption1->SetItemIndex(1);
+  tradersteps::Choose(w->BONDID, "019001");
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->FIRMID, "11001");
+  tradersteps::Type(w->NUMBER, "5000");
+  EXPECT_TRUE(traderinput::ChooseRowInBox(w->LabelOption1, 1));
   boxes->SetAnswer(MessageOk);
-  w->btn_commitClick(nullptr);
+  tradersteps::Press(w->btn_commit);
   EXPECT_EQ(boxes->Boxes().back().text, "发送请求成功！");
   ASSERT_TRUE(Until([&] { return RecordsOf(sent->RfqGrid) == 1; }));
   EXPECT_EQ(sent->RfqGrid->GetCell(2, 1), "019001");
