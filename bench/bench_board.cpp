@@ -1,7 +1,8 @@
 // A firm-quote push of 500 records onto a quote board whose order maps hold 20,000 orders: the
-// records put into the maps, every board's rows built again and its grid reloaded, against the
-// grids loading the same built rows through TXMLGrid::LoadXml alone. The push's time is
-// reported as a ratio of the plain load.
+// records put into the maps, the rows of the securities they touch built again and every board
+// reloaded (the push touches a quarter of the securities of every board and of the pending
+// quotes), against the grids loading the same built rows through TXMLGrid::LoadXml alone. The
+// push's time is reported as a ratio of the plain load.
 #include <QApplication>
 
 
@@ -84,7 +85,8 @@ TfrmQuoteSpace& Board() {
 
 double pushMs = 0, loadMs = 0;
 
-// 500 orders spread over the maps get new prices and times at every push.
+// 500 orders spread over all the maps (a quarter of the securities of every board, a tenth of
+// them pending quotes) get new prices and times at every push.
 void BM_Push500Onto20000(benchmark::State& state) {
   TfrmQuoteSpace& board = Board();
   std::vector<AnsiString> pushes;
@@ -92,7 +94,7 @@ void BM_Push500Onto20000(benchmark::State& state) {
     AnsiString text;
     for (int i = 0; i < kPush; ++i) {
       if (i) text += '^';
-      text += QuoteRecord((i * (kOrders / kPush) + round) % kOrders, round);
+      text += QuoteRecord((i * (kOrders / kPush + 1) + round) % kOrders, round);
     }
     pushes.push_back(text);
   }
@@ -137,6 +139,6 @@ BENCHMARK(BM_LoadXmlOfTheSameRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   BenchApp app(argc, argv);
   app.Run(argc, argv);
-  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows: %.2f (at most 2)\n", pushMs / loadMs);
+  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows: %.2f (at most 1.5)\n", pushMs / loadMs);
   return 0;
 }

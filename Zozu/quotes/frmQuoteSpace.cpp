@@ -481,8 +481,6 @@ TfrmQuoteSpace::TfrmQuoteSpace(QWidget* owner) : QWidget(owner, Qt::Window) {
   FormCreate();
 }
 
-TfrmQuoteSpace::~TfrmQuoteSpace() { delete client; }
-
 int TfrmQuoteSpace::Depth() const { return BoardDepth ? BoardDepth() : 5; }
 
 void TfrmQuoteSpace::FormCreate() { BOQ_AREA->setCurrentIndex(LoggedTraderType() == "W" ? 2 : 0); }
@@ -533,9 +531,9 @@ bool BoardPrice(const AnsiString& text, long double& price) {
 // The sort keys (code, price, time) order the prices of one width only: 99.5315 came before
 // 102.7593 among the buys. So a security's sides go by their prices (text 5) as numbers, buys
 // highest and sells lowest first; equal prices, and a price that is no number, go by the key
-// (text keyText), which puts the earlier time first.
+// (text keyText), which puts the earlier time first; equal keys stay in order-number order.
 template <class Part>
-void BoardSidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, bool highestFirst) {
+void SidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, bool highestFirst) {
   struct Priced {
     const Part* part;
     long double price;
@@ -548,81 +546,174 @@ void BoardSidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, boo
     const bool number = BoardPrice(p->Texts[5], price);
     sides.push_back({p, price, number});
   }
-  std::sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
-    const AnsiString &codeA = a.part->Texts[0], &codeB = b.part->Texts[0];
-    if (codeA != codeB) return codeA < codeB;
+  std::stable_sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
     if (a.number && b.number && a.price != b.price) return highestFirst ? a.price > b.price : a.price < b.price;
     return a.part->Texts[keyText] < b.part->Texts[keyText];
   });
   for (size_t i = 0; i < sides.size(); ++i) parts[i] = sides[i].part;
 }
+
+// The text before each attribute's value of a board's rows: " <Record " and the first name,
+// then the quote that ends the value before and the next name; a row ends with the last quote.
+using RowHeads = std::array<AnsiString, kRowFields.size()>;
+RowHeads HeadsOf(const AnsiString& prefix) {
+  RowHeads heads;
+  for (size_t i = 0; i < kRowFields.size(); ++i) heads[i] = (i ? "\" " : " <Record ") + prefix + kRowFields[i] + "=\"";
+  return heads;
+}
+constexpr size_t kRowNumberField = 7;  // ORDERNO: the row's number on its board
 }  // namespace
+
+// The firm-quote boards' books by product code, the pending quotes' book, and what they were
+// built with.
+struct TfrmQuoteSpace::BoardBooks {
+  // The rows of one security, kept between pushes: its quotes in order-number order (as the
+  // board's map holds them) and, once built, the text of the rows it shows without their row
+  // numbers, where each number goes, the count of its rows (hidden ones included) and their
+  // snapshot lines.
+  struct Security {
+    std::vector<std::pair<AnsiString, const Newsortxml*>> quotes;
+    bool built = false;
+    AnsiString text;
+    std::vector<size_t> numberAt;
+    int rows = 0;
+    std::vector<AnsiString> lines;
+  };
+
+  // One board's securities by code, the order the board shows them in. A push marks the
+  // securities whose quotes it put or removed; the board's rows are then built again for those
+  // alone and its document put together from the rows kept.
+  struct Book {
+    std::map<AnsiString, Security> securities;
+    bool changed = false;  // since the board was last loaded
+
+    // The quote of key in map becomes record (null: removed).
+    void Post(XMLRecordMap& map, const AnsiString& key, Newsortxml* record) {
+      if (const Newsortxml* old = map.Find(key)) {
+        auto it = securities.find(old->Buy()->Texts[0]);
+        if (it != securities.end()) {
+          auto& quotes = it->second.quotes;
+          auto at = std::lower_bound(quotes.begin(), quotes.end(), key, [](const auto& q, const AnsiString& k) { return q.first < k; });
+          if (at != quotes.end() && at->first == key) quotes.erase(at);
+          it->second.built = false;
+        }
+      }
+      if (record) {
+        Security& security = securities[record->Buy()->Texts[0]];
+        auto& quotes = security.quotes;
+        auto at = std::lower_bound(quotes.begin(), quotes.end(), key, [](const auto& q, const AnsiString& k) { return q.first < k; });
+        quotes.insert(at, {key, record});
+        security.built = false;
+        PutQuote(map, key, record);
+      } else {
+        RemoveQuote(map, key);
+      }
+      changed = true;
+    }
+
+    void Invalidate() {
+      for (auto& [code, security] : securities) security.built = false;
+      changed = true;
+    }
+
+    // Builds the rows of the securities not built (at most limit shown a security); names: the
+    // short names for their snapshot lines, null for none.
+    void Build(const RowHeads& heads, int limit, const std::map<AnsiString, AnsiString>* names) {
+      for (auto it = securities.begin(); it != securities.end();) {
+        if (it->second.quotes.empty()) {
+          it = securities.erase(it);
+          continue;
+        }
+        if (!it->second.built) BuildSecurity(it->first, it->second, heads, limit, names);
+        ++it;
+      }
+    }
+
+    // The rows built, numbered from 1 on, appended to rows.
+    void AppendRows(AnsiString& rows) const {
+      int number = 0;
+      for (const auto& [code, security] : securities) {
+        size_t from = 0;
+        for (size_t r = 0; r < security.numberAt.size(); ++r) {
+          rows.append(security.text, from, security.numberAt[r] - from);
+          rows += std::to_string(number + static_cast<int>(r) + 1);
+          from = security.numberAt[r];
+        }
+        rows.append(security.text, from);
+        number += security.rows;
+      }
+    }
+
+    void AppendLines(std::vector<AnsiString>& lines) const {
+      for (const auto& [code, security] : securities) lines.insert(lines.end(), security.lines.begin(), security.lines.end());
+    }
+
+   private:
+    // A security's sides in price order, the best buy beside the best sell, then the rest of the
+    // longer side alone; the first limit rows shown (the first one always).
+    static void BuildSecurity(const AnsiString& code, Security& security, const RowHeads& heads, int limit,
+                              const std::map<AnsiString, AnsiString>* names) {
+      std::vector<const NewsortxmlBuy1*> buys;
+      std::vector<const NewsortxmlSale1*> sells;
+      for (const auto& [key, r] : security.quotes) {
+        if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
+        if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
+      }
+      SidesInPriceOrder(sells, 12, false);
+      SidesInPriceOrder(buys, 13, true);
+      security.text.clear();
+      security.numberAt.clear();
+      security.lines.clear();
+      security.rows = static_cast<int>(std::max(buys.size(), sells.size()));
+      security.built = true;
+      static const AnsiString none;
+      for (size_t row = 0; row < static_cast<size_t>(security.rows); ++row) {
+        const NewsortxmlBuy1* buy = row < buys.size() ? buys[row] : nullptr;
+        const NewsortxmlSale1* sell = row < sells.size() ? sells[row] : nullptr;
+        if (names) security.lines.push_back(SnapshotLine(*names, code, buy, sell));
+        if (row > 0 && static_cast<int>(row) >= limit) continue;
+        auto b = [&](int i) -> const AnsiString& { return buy ? buy->Texts[static_cast<size_t>(i)] : none; };
+        auto s = [&](int i) -> const AnsiString& { return sell ? sell->Texts[static_cast<size_t>(i)] : none; };
+        // Latest price, interest and trading unit come from the sell side when there is one.
+        const AnsiString& newPrice = sell ? s(7) : b(8);
+        const AnsiString& interest = sell ? s(8) : b(9);
+        const AnsiString& face = sell ? s(9) : b(10);
+        const AnsiString* values[kRowFields.size()] = {
+            &code,  buy ? &b(1) : &s(1), &b(2),  &b(3),     &b(4),  &b(5),  &b(6),  nullptr, &s(5),  &s(4),  &s(3),
+            &s(2),  &newPrice,           &s(6),  &interest, &face,  &b(12), &s(11), &b(14),  &b(15), &b(16), &b(17),
+            &b(18), &b(19),              &s(13), &s(14),    &s(15), &s(16), &s(17), &s(18),  &b(20), &s(19)};
+        for (size_t i = 0; i < kRowFields.size(); ++i) {
+          security.text += heads[i];
+          if (i == kRowNumberField) security.numberAt.push_back(security.text.size());
+          else rec::AppendEscaped(security.text, *values[i]);
+        }
+        security.text += "\" />";
+      }
+    }
+  };
+
+  std::map<AnsiString, Book> boards;
+  Book pending;
+  int depth = -1;
+  bool withLines = false;
+  std::map<AnsiString, AnsiString> names;  // for the snapshot lines
+  AnsiString document;                     // the storage a board's document is put together in
+};
+
+
+TfrmQuoteSpace::~TfrmQuoteSpace() { delete client; }
 
 void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
                                     std::vector<AnsiString>& lines, bool withLines) const {
-  const int limit = Depth();
   const std::map<AnsiString, AnsiString> names = withLines && prefix == "BOQ_" && LoggedTraderType() == "I"
                                                      ? SecurityNames()
                                                      : std::map<AnsiString, AnsiString>{};
-  std::vector<const NewsortxmlBuy1*> buys;
-  std::vector<const NewsortxmlSale1*> sells;
+  BoardBooks::Book book;
   map.First();
-  while (Newsortxml* r = map.Next()) {
-    if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
-    if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
-  }
-  BoardSidesInPriceOrder(sells, 12, false);
-  BoardSidesInPriceOrder(buys, 13, true);
-
-  // The text before each attribute's value, made once: " <Record " and the first name, then
-  // the quote that ends the value before and the next name; a row ends with the last quote.
-  std::array<AnsiString, kRowFields.size()> heads;
-  for (size_t i = 0; i < kRowFields.size(); ++i) heads[i] = (i ? "\" " : " <Record ") + prefix + kRowFields[i] + "=\"";
-  size_t bi = 0, si = 0;
-  int rowNo = 0, sameCount = 0;
-  AnsiString previous;
-  bool first = true;
-  while (bi < buys.size() || si < sells.size()) {
-    const NewsortxmlBuy1* buy = nullptr;
-    const NewsortxmlSale1* sell = nullptr;
-    if (bi < buys.size() && si < sells.size()) {
-      const AnsiString &bc = buys[bi]->Texts[0], &sc = sells[si]->Texts[0];  // trimmed by the record
-      if (bc == sc) buy = buys[bi++], sell = sells[si++];
-      else if (bc < sc) buy = buys[bi++];
-      else sell = sells[si++];
-    } else if (bi < buys.size()) {
-      buy = buys[bi++];
-    } else {
-      sell = sells[si++];
-    }
-    ++rowNo;
-    static const AnsiString none;
-    auto b = [&](int i) -> const AnsiString& { return buy ? buy->Texts[static_cast<size_t>(i)] : none; };
-    auto s = [&](int i) -> const AnsiString& { return sell ? sell->Texts[static_cast<size_t>(i)] : none; };
-    const AnsiString& code = buy ? b(0) : s(0);
-    if (withLines) lines.push_back(SnapshotLine(names, code, buy, sell));
-    if (!first && code == previous) {
-      if (++sameCount >= limit) continue;
-    } else {
-      sameCount = 0;
-    }
-    first = false;
-    previous = code;
-    // Latest price, interest and trading unit come from the sell side when there is one.
-    const AnsiString& newPrice = sell ? s(7) : b(8);
-    const AnsiString& interest = sell ? s(8) : b(9);
-    const AnsiString& face = sell ? s(9) : b(10);
-    const AnsiString* values[kRowFields.size()] = {
-        &code,  buy ? &b(1) : &s(1), &b(2),  &b(3),     &b(4),  &b(5),     &b(6),  nullptr, &s(5),  &s(4),  &s(3),
-        &s(2),  &newPrice,           &s(6),  &interest, &face,  &b(12),    &s(11), &b(14),  &b(15), &b(16), &b(17),
-        &b(18), &b(19),              &s(13), &s(14),    &s(15), &s(16),    &s(17), &s(18),  &b(20), &s(19)};
-    const std::string number = std::to_string(rowNo);
-    for (size_t i = 0; i < kRowFields.size(); ++i) {
-      rows += heads[i];
-      rec::AppendEscaped(rows, values[i] ? std::string_view(*values[i]) : std::string_view(number));
-    }
-    rows += "\" />";
-  }
+  while (const Newsortxml* r = map.Next()) book.securities[r->Buy()->Texts[0]].quotes.emplace_back(AnsiString(), r);
+  book.Build(HeadsOf(prefix), Depth(), withLines ? &names : nullptr);
+  book.AppendRows(rows);
+  if (withLines) book.AppendLines(lines);
 }
 
 AnsiString TfrmQuoteSpace::SnapshotFileName() {
@@ -657,6 +748,7 @@ void TfrmQuoteSpace::ClosePendingResponse(const AnsiString& orderNo, const char*
 void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   const bool rebuild = TakeRebuildRequest && TakeRebuildRequest();
   if (text.empty() && !rebuild) return;
+  if (!books_) books_ = std::make_unique<BoardBooks>();
   std::vector<AnsiString> names;
   int boqKey = 15, ifqKey = 15;
   IniBoqGrid->GetFieldNames(names, boqKey);
@@ -682,13 +774,11 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
     if (kind == 'B') {
       XMLRecordMap* map = BoardMap(fields[19]);
       if (map == nullptr) return;
-      const AnsiString& key = fields[static_cast<size_t>(boqKey)];
-      if (remove) RemoveQuote(*map, key);
-      else PutQuote(*map, key, new Newsortxml(fields));
+      books_->boards[fields[19]].Post(*map, fields[static_cast<size_t>(boqKey)], remove ? nullptr : new Newsortxml(fields));
     } else if (!remove) {
-      PutQuote(pending_, fields[static_cast<size_t>(ifqKey)], new Newsortxml(fields));
+      books_->pending.Post(pending_, fields[static_cast<size_t>(ifqKey)], new Newsortxml(fields));
     } else {
-      RemoveQuote(pending_, fields[static_cast<size_t>(ifqKey)]);
+      books_->pending.Post(pending_, fields[static_cast<size_t>(ifqKey)], nullptr);
       auto noBlanks = [](AnsiString s) {
         s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
         return s;
@@ -697,26 +787,42 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
       ClosePendingResponse(noBlanks(fields[14]), "TIfqSellResponseForm");
     }
   });
-  // Built without letting other events run, so no push changes a map under a walk.
-  std::vector<AnsiString> lines;
+  // Built without letting other events run, so no push changes a map under a walk. Only the
+  // securities a push touched are built again, and only the boards that hold them reloaded; a
+  // rebuild asked for, another depth or other snapshot lines build and reload every board.
+  BoardBooks& books = *books_;
+  const int depth = Depth();
   const bool snapshot = LoggedTraderType() == "I";
+  bool all = rebuild || depth != books.depth || snapshot != books.withLines;
+  if (snapshot) {
+    std::map<AnsiString, AnsiString> names = SecurityNames();
+    if (names != books.names) books.names = std::move(names), all = true;
+  }
+  books.depth = depth, books.withLines = snapshot;
+  const RowHeads boardHeads = HeadsOf("BOQ_");
+  std::vector<AnsiString> lines;
   for (const char* product : kBuildOrder) {
-    AnsiString& document = documents_[product];
-    document.assign("<Root>");
-    BuildBoardRows("BOQ_", boards_[product], document, lines, snapshot);
-    document += "</Root>";
+    BoardBooks::Book& book = books.boards[product];
+    if (all) book.Invalidate();
+    book.Build(boardHeads, depth, snapshot ? &books.names : nullptr);
+    if (snapshot) book.AppendLines(lines);
   }
   if (snapshot) WriteSnapshot(lines);
-  const std::pair<TXMLGrid*, const char*> reload[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
+  auto reload = [&](TXMLGrid* grid, BoardBooks::Book& book, bool pending) {
+    if (!book.changed) return;
+    books.document.assign("<Root>");
+    book.AppendRows(books.document);
+    books.document += "</Root>";
+    ReloadBoard(grid, books.document, pending);
+    book.changed = false;
+  };
+  const std::pair<TXMLGrid*, const char*> boards[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
                                                       {ETFGrid, "24"},     {PPNGrid, "06"},     {BOQGrid_Com, "03"},
                                                       {BOQGrid_ETF, "04"}, {ABSGrid, "09"}};
-  for (const auto& [grid, product] : reload) ReloadBoard(grid, documents_[product], false);
-  AnsiString& pendingDocument = documents_["IFQ"];
-  pendingDocument.assign("<Root>");
-  std::vector<AnsiString> unused;
-  BuildBoardRows("IFQ_", pending_, pendingDocument, unused, false);
-  pendingDocument += "</Root>";
-  ReloadBoard(IFQGrid, pendingDocument, true);
+  for (const auto& [grid, product] : boards) reload(grid, books.boards[product], false);
+  if (all) books.pending.Invalidate();
+  books.pending.Build(HeadsOf("IFQ_"), depth, nullptr);
+  reload(IFQGrid, books.pending, true);
 }
 
 void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending) {

@@ -1,13 +1,15 @@
 // The quote board ("报价信息"): the resident window in which a trader watches the live firm
 // quotes, pending quotes and intentions, one board a tab. The firm-quote boards and the pending
-// quotes are rebuilt wholly from order maps at every quote push; the intention boards follow
-// their pushes record by record.
+// quotes are built from order maps: a quote push builds again the rows of the securities it
+// touched and reloads the boards that hold them; the intention boards follow their pushes record
+// by record.
 #pragma once
 
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "AnsiString.h"
@@ -142,9 +144,9 @@ class TfrmQuoteSpace : public QWidget {
   void ClosePendingResponse(const AnsiString& orderNo, const char* windowClass);
   std::map<AnsiString, XMLRecordMap> boards_;  // by product code
   XMLRecordMap pending_;
-  // The documents the boards were last loaded from, by product code ("IFQ" the pending quotes):
-  // kept so that the next push writes into storage of the size it needs.
-  std::map<AnsiString, AnsiString> documents_;
+  // The boards' rows kept between pushes, by security.
+  struct BoardBooks;
+  std::unique_ptr<BoardBooks> books_;
 };
 
 // Frees what the maps no longer hold: XMLRecordMap leaves a replaced or removed record alive.
