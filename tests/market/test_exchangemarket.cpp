@@ -101,7 +101,9 @@ class ExchangeMarket : public TerminalTest {
   // The tab of the grid clicked to the front.
   void OpenTab(TTradeForm* market, TXMLGrid* grid) {
     for (int i = 0; i < market->tc_market->count(); ++i)
-      if (market->tc_market->widget(i)->isAncestorOf(grid)) ASSERT_TRUE(ClickTab(market->tc_market, i));
+      if (market->tc_market->widget(i)->isAncestorOf(grid)) {
+        ASSERT_TRUE(ClickTab(market->tc_market, i));
+      }
     ASSERT_TRUE(grid->isVisible());
   }
   // A point of a grid's cell in its window's coordinates (where a real pointer is).

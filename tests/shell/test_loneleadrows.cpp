@@ -24,7 +24,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
-#include "board_window.h"
+#include "window_doors.h"
 #include "frmAttachmentDownloadForm.h"
 #include "frmBulletinForm.h"
 #include "frmDemoInbox.h"
@@ -123,11 +123,8 @@ TEST_F(LoneLeadRows, BondListSecuritiesKeepTheirProductAndStatus) {
   auto* transfers = OpenFromMenu<TTrusteeshipManageForm>("BJZTG", TTrusteeshipManageForm::Key.c_str());
   ASSERT_NE(transfers, nullptr);
   ASSERT_TRUE(traderinput::Click(transfers->Button("btnNew")));
-  TTrusteeshipForm* transfer = nullptr;
-  ASSERT_TRUE(Until([&] {
-    return (transfer = qobject_cast<TTrusteeshipForm*>(WindowManager->GetWindow(TTrusteeshipForm::Key))) &&
-           transfer->isVisible();
-  }));
+  auto* transfer = ShownWindow<TTrusteeshipForm>(TTrusteeshipForm::Key);
+  ASSERT_NE(transfer, nullptr);
   // As the combo holds them: a lone lead byte is no character it can keep.
   EXPECT_EQ(ours(transfer->BONDID->Items.Strings()), (std::vector<AnsiString>{"019991  截断", "019993  停牌"}));
   auto* yield = OpenFromMenu<TYieldQueryForm>("SYLCX");  // products 01, 03, 05, 06 and 09 with status N
@@ -266,11 +263,8 @@ TEST_F(LoneLeadRows, ProductListKeepsEveryProduct) {
   ASSERT_TRUE(Until([&] { return !traders->Grid->IsEmpty(); }));
   gridinput::ClickRow(traders->Grid, traders->Grid->FirstDataRow);
   ASSERT_TRUE(traderinput::Click(traders->Button("TeButton2")));
-  TTraderLimitQueryForm* w = nullptr;
-  ASSERT_TRUE(Until([&] {
-    return (w = qobject_cast<TTraderLimitQueryForm*>(WindowManager->GetWindow(TTraderLimitQueryForm::Key))) &&
-           w->isVisible();
-  }));
+  auto* w = ShownWindow<TTraderLimitQueryForm>(TTraderLimitQueryForm::Key);
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), expected);
 }
 

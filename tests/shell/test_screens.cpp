@@ -18,9 +18,8 @@
 #include "Frmcdstradeinput.h"
 #include "Frmcdxtradeinput.h"
 #include "ListForm.h"
-#include "WindowManager.h"
 #include "XmlGrid.h"
-#include "board_window.h"
+#include "window_doors.h"
 #include "frmQuoteSpace.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
@@ -95,14 +94,13 @@ TEST_F(Screens, TradeDeclarationPages) {
   const QString folder = ArtifactsFolder();
   LogIn("zuser", "zpass");
   // Each entry from its list's 新增.
-  auto entry = [&](const char* code, const AnsiString& key) -> QWidget* {
+  for (const char* code : {"CDSZDDS", "CDXZDDS"}) {
     auto* list = OpenFromMenu<TListForm>(code);
-    if (!list || !traderinput::Click(list->Button("AddButton"))) return nullptr;
-    Until([&] { return WindowManager->GetWindow(key) && WindowManager->GetWindow(key)->isVisible(); });
-    return WindowManager->GetWindow(key);
-  };
-  auto* cds = qobject_cast<TCDSTradeForm*>(entry("CDSZDDS", TCDSTradeForm::Key));
-  auto* cdx = qobject_cast<TCDXTradeForm*>(entry("CDXZDDS", TCDXTradeForm::Key));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(traderinput::Click(list->Button("AddButton")));
+  }
+  auto* cds = ShownWindow<TCDSTradeForm>(TCDSTradeForm::Key);
+  auto* cdx = ShownWindow<TCDXTradeForm>(TCDXTradeForm::Key);
   ASSERT_TRUE(cds && cdx);
   const struct {
     QWidget* window;

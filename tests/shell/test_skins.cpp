@@ -12,12 +12,12 @@
 #include "Controls.h"
 #include "XmlGrid.h"
 #include "baseForm.h"
-#include "WindowManager.h"
 #include "frmTradeDeclearForm.h"
 #include "frmTradeManage_HGForm.h"
 #include "frmQuoteSpace.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
+#include "window_doors.h"
 
 namespace {
 
@@ -54,18 +54,13 @@ TEST_F(Skins, UncheckedBoxesAndGridTextShowInEverySkin) {
   auto* list = OpenFromMenu<TTradeManage_HGForm>("CJSBGL", TTradeManage_HGForm::Key.c_str());
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(traderinput::Click(list->Button("TeThemeButton1")));
-  TTradeDeclearForm* entry = nullptr;
-  ASSERT_TRUE(Until([&] {
-    return (entry = qobject_cast<TTradeDeclearForm*>(WindowManager->GetWindow(TTradeDeclearForm::Key))) &&
-           entry->isVisible();
-  }));
+  auto* entry = ShownWindow<TTradeDeclearForm>(TTradeDeclearForm::Key);
+  ASSERT_NE(entry, nullptr);
   TbsSkinCheckRadioBox* unchecked = entry->rbRight->Checked() ? entry->rbLeft : entry->rbRight;
   ASSERT_FALSE(unchecked->Checked());
   // The quote board, whose titles and cells have light faces of its own and the skin's text.
-  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  TfrmQuoteSpace* board = OpenBoardFromMenu(*form);
   ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
-  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
   sim->Push(2006, SkinQuote("019001", 910001) + "^" + SkinQuote("019002", 910002) + "^" + SkinQuote("019003", 910003));
   TXMLGrid* grid = board->BOQGrid;
   ASSERT_TRUE(Until([&] { return grid->ShownCount == 3; }));

@@ -55,7 +55,7 @@
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "post_as.h"
-#include "board_window.h"
+#include "window_doors.h"
 #include "terminal_fixture.h"
 #include "when_modal.h"
 #include "trader_input.h"

@@ -1,5 +1,5 @@
-// The quote board as a trader reaches it: 报价信息 chosen in the main window's menu, a board's
-// page clicked to the front on its tab.
+// Windows reached as a trader reaches them: the quote board from 报价信息 of the main window's
+// menu, a page of a window clicked to the front on its tab, the window a click opened.
 #pragma once
 
 #include <QAction>
@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "WindowManager.h"
 #include "frmMain.h"
 #include "frmQuoteSpace.h"
 #include "wait.h"
@@ -30,4 +31,12 @@ inline bool ClickPageOf(QTabWidget* tabs, QWidget* widget) {
       return tabs->currentIndex() == i;
     }
   return false;
+}
+
+// The window that a step opened under key, once it shows; null when none came up.
+template <class W>
+W* ShownWindow(const AnsiString& key) {
+  W* w = nullptr;
+  testwait::Until([&] { return WindowManager && (w = qobject_cast<W*>(WindowManager->GetWindow(key))) && w->isVisible(); });
+  return w && w->isVisible() ? w : nullptr;
 }
