@@ -470,8 +470,9 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
          ASSERT_TRUE(Until([&] { return (room = qobject_cast<TCHATForm*>(WindowManager->GetWindow("CHAT_Form"))) &&
                                         room->isVisible() && room->ComboBox_receiver->Items.IndexOf("所有人") >= 0; }));
-         room->ComboBox_receiver->SetItemIndex(room->ComboBox_receiver->Items.IndexOf("所有人"));
-         room->Memo_text->SetText("今天的报价如何？");
+         ASSERT_TRUE(traderinput::ChooseRowInBox(room->ComboBox_receiver, room->ComboBox_receiver->Items.IndexOf("所有人")));
+         traderinput::TypeInto(room->Memo_text, AnsiString("今天的报价如何？"));
+         ASSERT_EQ(room->Memo_text->Text(), "今天的报价如何？");
        },
        {"a message to the room",
         [&] { QTest::keyClick(room->Memo_text, Qt::Key_Return); },
@@ -511,7 +512,8 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
         }}},
       {[&] {
          ASSERT_NE(talk, nullptr);
-         talk->Memo_text->SetText("这只券还能谈吗");
+         traderinput::TypeInto(talk->Memo_text, AnsiString("这只券还能谈吗"));
+         ASSERT_EQ(talk->Memo_text->Text(), "这只券还能谈吗");
        },
        {"a one-to-one message",
         [&] { QTest::mouseClick(talk->Btn_Send, Qt::LeftButton); },
