@@ -36,6 +36,7 @@
 #include "HttpParameter.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "market_window.h"
 #include "scenario.h"
 #include "state.h"
 #include "terminal_fixture.h"
@@ -97,9 +98,12 @@ class ExchangeMarket : public TerminalTest {
     const int from = polls();
     return Until([&] { return polls() >= from + 2; });
   }
+  // The tab of the grid clicked to the front.
   void OpenTab(TTradeForm* market, TXMLGrid* grid) {
     for (int i = 0; i < market->tc_market->count(); ++i)
-      if (market->tc_market->widget(i)->isAncestorOf(grid)) market->tc_market->setCurrentIndex(i);
+      if (market->tc_market->widget(i)->isAncestorOf(grid)) {
+        ASSERT_TRUE(ClickTab(market->tc_market, i));
+      }
     ASSERT_TRUE(grid->isVisible());
   }
   // A point of a grid's cell in its window's coordinates (where a real pointer is).
@@ -265,7 +269,7 @@ TEST_F(ExchangeMarket, SecurityInformationUnderARealRightPressOnTheDealGrids) {
   LogIn("zuser", "zpass");
   TTradeForm* market = Market();
   ASSERT_NE(market, nullptr);
-  market->show();
+  ASSERT_EQ(OpenMarketFromMenu(*form), market);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(market));
   ASSERT_TRUE(Until([&] { return market->DealXMLGrid->ShownCount >= 6 && market->SFDealXMLGrid->ShownCount >= 1; }));
   ASSERT_TRUE(MarketShown());
@@ -352,10 +356,10 @@ TEST_F(ExchangeMarket, TheChartsOfATradedSecurityDrawItsDay) {
   const std::string later = sim->Clock().Now14().substr(0, 8) + "110000";
   sim->SetClock(later);
   ASSERT_TRUE(Until([] { return ServerDateTime.size() >= 19 && ServerDateTime.substr(11, 5) >= "11:00"; }));
-  market->show();
-  trend->show();
+  ASSERT_EQ(OpenMarketFromMenu(*form), market);
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("FSZS")));  // 分时走势示意图
+  ASSERT_TRUE(Until([&] { return trend->isVisible(); }));
   trend->resize(420, 300);
-  market->tc_market->setCurrentIndex(0);
   ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, code));
   ASSERT_EQ(trend->Code, code);
   // The day's prices as the exchange dealt them (x1000), and the reference price.

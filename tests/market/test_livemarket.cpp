@@ -12,6 +12,7 @@
 #include "frmTradeForm.h"
 #include "frmTrendChartForm.h"
 #include "grid_input.h"
+#include "market_window.h"
 #include "scenario.h"
 #include "terminal_fixture.h"
 
@@ -56,8 +57,7 @@ TEST_F(LiveMarket, TheMarketWindowTheChartsAndEveryBoardFillAfterLogin) {
 
   // A security that dealt today, chosen in 成交行情: the trend chart follows it; F5 opens the
   // multi-day chart, F6 the K-line chart with its downloaded days and today's candle.
-  market->show();
-  market->tc_market->setCurrentIndex(0);
+  ASSERT_EQ(OpenMarketFromMenu(*form), market);
   AnsiString code;
   int row = -1;
   ASSERT_TRUE(Until([&] {

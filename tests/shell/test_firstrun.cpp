@@ -39,44 +39,60 @@ class FirstRun : public TerminalTest {
     TMainForm::OpenUrl = openUrl;
     TerminalTest::TearDown();
   }
+  // The groups 设置 opens and 隐藏 closes, then a refused server address, in the shown window.
+  void WalkTheSettings(TLoginForm& f) {
+    ASSERT_TRUE(f.isVisible());
+    auto expect = [&](bool expanded, const QString& caption) {
+      EXPECT_EQ(f.ServerSet->isVisible(), expanded);
+      EXPECT_EQ(f.ProxySet->isVisible(), expanded);
+      EXPECT_EQ(f.edtSrvAddr->isVisible(), expanded);
+      EXPECT_EQ(f.height(), expanded ? 453 : 325);
+      EXPECT_EQ(f.btnMore->text(), caption);
+      // Everything that shows lies inside the window.
+      for (QWidget* w : {static_cast<QWidget*>(f.btnLogin), static_cast<QWidget*>(f.ProxySet)})
+        if (w->isVisible()) { EXPECT_LE(w->mapTo(&f, QPoint(0, w->height())).y(), f.height()); }
+    };
+    {
+      SCOPED_TRACE("shown: collapsed");
+      expect(false, u"设置(&S)    ↓"_s);
+    }
+    EXPECT_TRUE(traderinput::Click(f.btnMore));
+    {
+      SCOPED_TRACE("设置 expands");
+      expect(true, u"隐藏(&H)    ↑"_s);
+    }
+    EXPECT_TRUE(traderinput::Click(f.btnMore));
+    {
+      SCOPED_TRACE("隐藏 collapses");
+      expect(false, u"设置(&S)    ↓"_s);
+    }
+    // A refused server address opens the groups so that the user sees the field.
+    Fill(f, "zuser", "zpass");
+    traderinput::TypeInto(f.edtSrvAddr, u"localhost"_s);
+    EXPECT_EQ(f.edtSrvAddr->text(), u"localhost"_s);
+    EXPECT_TRUE(traderinput::Click(f.btnLogin));
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].text, "服务器地址非法！");
+    EXPECT_TRUE(f.ServerSet->isVisible());
+  }
   std::function<bool(const QUrl&)> openUrl = TMainForm::OpenUrl;
   ScopedMessageRecorder boxes;
 };
 
+// The login window as the terminal's start shows it.
 TEST_F(FirstRun, LoginSettingsGroupsShowOnlyWhenExpanded) {
-  TLoginForm f;
-  f.show();
-  auto expect = [&](bool expanded, const QString& caption) {
-    EXPECT_EQ(f.ServerSet->isVisible(), expanded);
-    EXPECT_EQ(f.ProxySet->isVisible(), expanded);
-    EXPECT_EQ(f.edtSrvAddr->isVisible(), expanded);
-    EXPECT_EQ(f.height(), expanded ? 453 : 325);
-    EXPECT_EQ(f.btnMore->text(), caption);
-    // Everything that shows lies inside the window.
-    for (QWidget* w : {static_cast<QWidget*>(f.btnLogin), static_cast<QWidget*>(f.ProxySet)})
-      if (w->isVisible()) { EXPECT_LE(w->mapTo(&f, QPoint(0, w->height())).y(), f.height()); }
+  bool walked = false;
+  TMainForm::RunLogin = [&](TLoginForm& f) {
+    QTimer::singleShot(0, &f, [&] {
+      WalkTheSettings(f);
+      walked = true;
+      if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    f.exec();
   };
-  {
-    SCOPED_TRACE("shown: collapsed");
-    expect(false, u"设置(&S)    ↓"_s);
-  }
-  EXPECT_TRUE(traderinput::Click(f.btnMore));
-  {
-    SCOPED_TRACE("设置 expands");
-    expect(true, u"隐藏(&H)    ↑"_s);
-  }
-  EXPECT_TRUE(traderinput::Click(f.btnMore));
-  {
-    SCOPED_TRACE("隐藏 collapses");
-    expect(false, u"设置(&S)    ↓"_s);
-  }
-  // A refused server address opens the groups so that the user sees the field.
-  Fill(f, "zuser", "zpass");
-  f.edtSrvAddr->setText(u"localhost"_s);
-  EXPECT_TRUE(traderinput::Click(f.btnLogin));
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "服务器地址非法！");
-  EXPECT_TRUE(f.ServerSet->isVisible());
+  form = std::make_unique<TMainForm>();
+  EXPECT_TRUE(walked);
+  EXPECT_FALSE(form->loginOk);
   EXPECT_TRUE(sim->Requests().empty());
 }
 
@@ -177,7 +193,7 @@ QColor At(const QImage& image, const QRect& rect) { return image.pixelColor(rect
 
 TEST_F(FirstRun, SkinChoiceReachesTheMainWindowAnOpenWindowAndItsGrid) {
   LogIn("zuser", "zpass");
-  form->show();
+  ASSERT_TRUE(Until([&] { return form->isVisible(); }));  // the login's result shows it
   auto* window = new TbaseForm;
   window->resize(400, 300);
   auto* label = new QLabel(u"债券代码"_s, window->ImagePanel1);
@@ -190,8 +206,7 @@ TEST_F(FirstRun, SkinChoiceReachesTheMainWindowAnOpenWindowAndItsGrid) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
   // The dark skin, chosen in the tool bar.
-  form->bsSkinSelect->setCurrentIndex(6);
-  emit form->bsSkinSelect->activated(6);
+  ASSERT_TRUE(traderinput::ChooseRowInBox(form->bsSkinSelect, 6));
   ASSERT_EQ(bsSkinData1->SkinName(), "Exclusive");
   QCoreApplication::processEvents();
   // The rows on the skin's light face for the grids, whose text is dark (Exclusive.qss).
@@ -213,8 +228,7 @@ TEST_F(FirstRun, SkinChoiceReachesTheMainWindowAnOpenWindowAndItsGrid) {
   EXPECT_EQ(main.pixelColor(main.width() / 2, main.height() / 2), face);
 
   // Back to the first skin: all of it follows again.
-  form->bsSkinSelect->setCurrentIndex(0);
-  emit form->bsSkinSelect->activated(0);
+  ASSERT_TRUE(traderinput::ChooseRowInBox(form->bsSkinSelect, 0));
   QCoreApplication::processEvents();
   EXPECT_EQ(At(grid->grab().toImage(), grid->CellRect(2, grid->FirstDataRow + 1)), QColor(u"#ffffff"_s));
   delete window;
@@ -222,7 +236,7 @@ TEST_F(FirstRun, SkinChoiceReachesTheMainWindowAnOpenWindowAndItsGrid) {
 
 TEST_F(FirstRun, ToolBarListsLeaveTheArrowKeysAlone) {
   LogIn("zuser", "zpass");
-  form->show();
+  ASSERT_TRUE(Until([&] { return form->isVisible(); }));  // the login's result shows it
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   // Whatever holds the keyboard in the main window, and every control Tab reaches, lets the

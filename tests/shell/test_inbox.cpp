@@ -136,7 +136,7 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
 
   // A second row refills the open form; the own input keeps what was typed.
-  answer->ACCOUNTID->SetText("a123456789");
+  traderinput::TypeInto(answer->ACCOUNTID, AnsiString("a123456789"));
   Press("R2", "TeThemeButton1");
   EXPECT_EQ(Answer(), answer.data());
   EXPECT_EQ(static_cast<TbsSkinEdit*>(answer->Field("REQUESTNO"))->Text(), "R2");
@@ -179,7 +179,7 @@ TEST_F(Inbox, ARefusalAfterAFailedAcceptanceInTheSameFormWaitsForItsReply) {
   Press("R1", "TeThemeButton1");
   QPointer<TDemoAnswerForm> answer = Answer();
   ASSERT_TRUE(answer);
-  answer->ACCOUNTID->SetText("A123456789");
+  traderinput::TypeInto(answer->ACCOUNTID, AnsiString("A123456789"));
   ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "申报已过期");  // the form stays
@@ -205,13 +205,15 @@ TEST_F(Inbox, TheAnswerFormSendsNothingInAnUnknownModeOrForNoRecord) {
   Press("R1", "TeThemeButton1");
   QPointer<TDemoAnswerForm> answer = Answer();
   ASSERT_TRUE(answer);
-  answer->ACCOUNTID->SetText("A123456789");
-  // The modes no button gives, called on the answer base itself.
+  traderinput::TypeInto(answer->ACCOUNTID, AnsiString("A123456789"));
+  // The modes no button gives, handed over to the answer base itself: the commit is off, and
+  // the trader's click on it sends nothing.
   for (const char* mode : {"", "CANCEL", "ok"}) {
     SCOPED_TRACE(mode);
     answer->Answer(mode, inbox->SelectedRecord());
     EXPECT_FALSE(answer->btn_commit->isEnabled());
-    answer->btn_commitClick(nullptr);
+    EXPECT_FALSE(traderinput::Click(answer->btn_commit));
+    QTest::mouseClick(answer->btn_commit, Qt::LeftButton);
   }
   EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
   EXPECT_TRUE(Sent(TDemoAnswerForm::RefuseNo).empty());

@@ -112,7 +112,7 @@ TEST_F(LiveMarket, AnRfqIsAnsweredByAScenarioTrader) {
   // The scenario's counterparty firm among the ordinary participants the window offers.
   const int dealer = rfq->LabelOption1->Items.IndexOf("北辰证券");
   ASSERT_GE(dealer, 0) << "the scenario's counterparty firm is not offered";
-  rfq->LabelOption1->SetItemIndex(dealer);
+  ASSERT_TRUE(traderinput::ChooseRowInBox(rfq->LabelOption1, dealer));
   EXPECT_TRUE(traderinput::Click(rfq->btn_commit));
   auto answered = [&] {
     TXMLGrid* g = sent->RfqGrid;

@@ -24,6 +24,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "window_doors.h"
 #include "frmAttachmentDownloadForm.h"
 #include "frmBulletinForm.h"
 #include "frmDemoInbox.h"
@@ -38,6 +39,8 @@
 #include "frmTradeForm.h"
 #include "frmTraderLimitQueryForm.h"
 #include "frmTrusteeshipForm.h"
+#include "frmTrusteeshipManageForm.h"
+#include "Frmtradermanage.h"
 #include "frmYieldQueryForm.h"
 #include "grid_input.h"
 #include "menu_windows.h"
@@ -113,16 +116,23 @@ TEST_F(LoneLeadRows, BondListSecuritiesKeepTheirProductAndStatus) {
       if (item.compare(0, 5, "01999") == 0) out.push_back(item);
     return out;
   };
-  TStoreForm store;
-  store.show();
-  EXPECT_EQ(ours(store.BONDID->Items.Strings()), (std::vector<AnsiString>{"019991", "019993"}));
-  TTrusteeshipForm transfer;
-  transfer.show();
+  auto* store = OpenFromMenu<TStoreForm>("BJCRK", TStoreForm::Key.c_str());
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(ours(store->BONDID->Items.Strings()), (std::vector<AnsiString>{"019991", "019993"}));
+  // The custody transfer entry from its list's 新增.
+  auto* transfers = OpenFromMenu<TTrusteeshipManageForm>("BJZTG", TTrusteeshipManageForm::Key.c_str());
+  ASSERT_NE(transfers, nullptr);
+  ASSERT_TRUE(traderinput::Click(transfers->Button("btnNew")));
+  auto* transfer = ShownWindow<TTrusteeshipForm>(TTrusteeshipForm::Key);
+  ASSERT_NE(transfer, nullptr);
   // As the combo holds them: a lone lead byte is no character it can keep.
-  EXPECT_EQ(ours(transfer.BONDID->Items.Strings()), (std::vector<AnsiString>{"019991  截断", "019993  停牌"}));
-  TYieldQueryForm yield;  // products 01, 03, 05, 06 and 09 with status N
-  yield.show();
-  EXPECT_EQ(ours(yield.BONDID->Items.Strings()), (std::vector<AnsiString>{"019991", "019992"}));
+  EXPECT_EQ(ours(transfer->BONDID->Items.Strings()), (std::vector<AnsiString>{"019991  截断", "019993  停牌"}));
+  auto* yield = OpenFromMenu<TYieldQueryForm>("SYLCX");  // products 01, 03, 05, 06 and 09 with status N
+  ASSERT_NE(yield, nullptr);
+  EXPECT_EQ(ours(yield->BONDID->Items.Strings()), (std::vector<AnsiString>{"019991", "019992"}));
+  for (QWidget* w : {static_cast<QWidget*>(store), static_cast<QWidget*>(transfer), static_cast<QWidget*>(transfers),
+                     static_cast<QWidget*>(yield)})
+    w->close();
   // The market window (neither D nor an agreement repo) and the RFQ entry (N or S, not an
   // agreement repo) by code and name.
   auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
@@ -166,9 +176,9 @@ TEST_F(LoneLeadRows, MonitorTableKeepsItsColumns) {
 TEST_F(LoneLeadRows, StatementRowsKeepTheirColumns) {
   LogIn("zuser", "zpass");
   const AnsiString own = sim->scenario().FindTrader("zuser")->participant;
-  TCurbReportForm w;
-  w.show();
-  const AnsiString day = w.Conditions->Date("TeDateTimePicker1")->Date().toString(u"yyyyMMdd"_s).toStdString();
+  auto* w = OpenFromMenu<TCurbReportForm>("CWCJMXB");
+  ASSERT_NE(w, nullptr);
+  const AnsiString day = w->Conditions->Date("TeDateTimePicker1")->Date().toString(u"yyyyMMdd"_s).toStdString();
   struct Row {
     AnsiString name, account, rival, trader;
   } rows[] = {{"截断\xD6", "A1", "R1", "T1"}, {"国债\xB0", "A2", "R2", "T2"}, {"国债", "A3", "R3", "T3"}};
@@ -185,8 +195,8 @@ TEST_F(LoneLeadRows, StatementRowsKeepTheirColumns) {
       t->rows.push_back(row);
     }
   });
-  EXPECT_TRUE(traderinput::Click(w.BtnQuery));
-  TXMLGrid* g = w.XMLGridReport;
+  EXPECT_TRUE(traderinput::Click(w->BtnQuery));
+  TXMLGrid* g = w->XMLGridReport;
   ASSERT_TRUE(Until([&] { return !g->IsEmpty() && g->ShownCount == 3; }));
   std::map<AnsiString, std::vector<AnsiString>> shown;  // by account
   for (int r = g->FirstDataRow; r < g->FirstDataRow + 3; ++r)
@@ -247,9 +257,15 @@ TEST_F(LoneLeadRows, ProductListKeepsEveryProduct) {
   for (const auto& [code, name] : sim->scenario().products)
     if (code != "04" && code != "05") expected.push_back(Held(name));
   ASSERT_GE(expected.size(), 2u);
-  TTraderLimitQueryForm w;
-  w.show();
-  EXPECT_EQ(w.PRODUCTNAME->Items.Strings(), expected);
+  // 限额查询 of a trader chosen in 交易员管理.
+  auto* traders = OpenFromMenu<TTraderManageForm>("JYYGL");
+  ASSERT_NE(traders, nullptr);
+  ASSERT_TRUE(Until([&] { return !traders->Grid->IsEmpty(); }));
+  gridinput::ClickRow(traders->Grid, traders->Grid->FirstDataRow);
+  ASSERT_TRUE(traderinput::Click(traders->Button("TeButton2")));
+  auto* w = ShownWindow<TTraderLimitQueryForm>(TTraderLimitQueryForm::Key);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), expected);
 }
 
 // The market window's pushes: a short name cut in the middle of a character keeps the prices
@@ -316,11 +332,15 @@ TEST_F(LoneLeadRows, DayHistoryKeepsItsPrices) {
   sim->Push(2001, "019001~24国债01~99.5~100.5~100.0000~100.2~101~99~100.1~100.3~5000~501234.56~7~2.5~2.40~2.1~2.9~"
                   "2.6~2.55~09:31:00~99.9~2.45~9:30~11:30~13:00~15:00");
   ASSERT_TRUE(Until([&] { return market->QuoteMap.count("019001") == 1; }));
-  market->SelectedCode = "019001";
-  QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
-  bool handled = false;
-  market->FormShortCut(&f6, handled);
-  ASSERT_FALSE(KLineChartForm.isNull());
+  // 019001 chosen in the market window's 成交行情, then F6.
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("CJHQ")));
+  ASSERT_TRUE(Until([&] { return market->isVisible(); }));
+  ASSERT_TRUE(ClickPageOf(market->tc_market, market->HQXMLGrid));
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(market->HQXMLGrid, "019001") >= 0; }));
+  ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, "019001"));
+  ASSERT_EQ(market->SelectedCode, "019001");
+  QTest::keyClick(market, Qt::Key_F6);
+  ASSERT_TRUE(Until([] { return !KLineChartForm.isNull() && KLineChartForm->isVisible(); }));
   ASSERT_TRUE(Until([&] { return KLineChartForm->History.size() >= 3; }));
   std::vector<std::vector<int32_t>> shown;
   for (size_t i = 0; i < 3; ++i) {
@@ -352,7 +372,8 @@ TEST_F(LoneLeadRows, BulletinKeepsItsNumberAndDetails) {
   // Every other bulletin of the scenario is listed too.
   for (const exsim::Bulletin& other : sim->scenario().bulletins)
     if (other.state == "P") { EXPECT_GE(gridinput::RowOfField(list, "ID", std::to_string(other.number + 1)), 0) << other.number; }
-  bulletins->show();
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("GGXX")));  // 公告信息
+  ASSERT_TRUE(Until([&] { return bulletins->isVisible(); }));
   sim->ClearRequests();
   gridinput::DoubleClickCell(list, gridinput::FirstShownColumn(list), row);
   TAttachmentDownloadForm* v = nullptr;
@@ -389,9 +410,9 @@ TEST_F(LoneLeadRows, GroupsAndMembersKeepTheirRows) {
     ASSERT_NE(t, nullptr);
     t->rows = {{"3", "T10101", "张三\xD6"}, {"3", "T10102", "李四"}, {"1", "T10103", "周九"}};
   });
-  TGroupManageForm w;
-  w.show();
-  TXMLGrid* g = w.GroupGrid;
+  auto* w = OpenFromMenu<TGroupManageForm>("QZGL");  // 群组管理
+  ASSERT_NE(w, nullptr);
+  TXMLGrid* g = w->GroupGrid;
   ASSERT_TRUE(Until([&] { return g->ShownCount == 3; }));
   std::vector<AnsiString> groups;
   for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
@@ -400,9 +421,9 @@ TEST_F(LoneLeadRows, GroupsAndMembersKeepTheirRows) {
   const int third = gridinput::RowOfKey(g, "3");
   ASSERT_GE(third, 0);
   gridinput::ClickRow(g, third);
-  EXPECT_EQ(w.NOEdit->Text(), "3");
+  EXPECT_EQ(w->NOEdit->Text(), "3");
   sim->ClearRequests();
-  EXPECT_TRUE(traderinput::Click(w.Modify));
+  EXPECT_TRUE(traderinput::Click(w->Modify));
   auto* members = qobject_cast<TGroupMemberForm*>(WindowManager->GetWindow(TGroupMemberForm::Key));
   ASSERT_NE(members, nullptr);
   EXPECT_EQ(sim->RequestsOf("31873").size(), 1u);
@@ -429,17 +450,16 @@ TEST_F(LoneLeadRows, TraderInformationKeepsItsFields) {
     for (const std::string& c : t->columns) row.push_back(v.count(c) ? v[c] : AnsiString());
     t->rows.push_back(row);
   });
-  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  TfrmQuoteSpace* board = OpenBoardFromMenu(*form);
   ASSERT_NE(board, nullptr);
   sim->Push(2006, "B~A~019001~24国债01~102~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~1.1~100~" +
                       q->id + "~01~A~N~1~0~1~~1");
   TXMLGrid* g = board->BOQGrid;
   ASSERT_TRUE(Until([&] { return g->ShownCount == 1; }));
-  board->show();
-  board->BOQ_AREA->setCurrentWidget(g);
+  ASSERT_TRUE(ClickPageOf(board->BOQ_AREA, g));
   gridinput::ClickRow(g, g->FirstDataRow);
-  gridinput::PointAt(g, 3, g->FirstDataRow);
-  board->Menus.at(g).trader->trigger();
+  gridinput::ContextMenuAt(g, 3, g->FirstDataRow);
+  ASSERT_TRUE(traderinput::ChooseInPopup(board->Menus.at(g).trader->text()));
   QWidget* info = nullptr;
   ASSERT_TRUE(Until([&] { return (info = WindowManager->GetWindow("TRADERINFO")) != nullptr; }));
   auto text = [&](const char* field) { return static_cast<TInfoForm*>(info)->Field(field)->Text(); };

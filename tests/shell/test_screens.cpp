@@ -17,9 +17,12 @@
 #include "CDXTerms.h"
 #include "Frmcdstradeinput.h"
 #include "Frmcdxtradeinput.h"
+#include "ListForm.h"
 #include "XmlGrid.h"
+#include "window_doors.h"
 #include "frmQuoteSpace.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,20 +93,27 @@ TEST_F(Screens, TradeDeclarationPages) {
   ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
   const QString folder = ArtifactsFolder();
   LogIn("zuser", "zpass");
-  TCDSTradeForm cds;
-  TCDXTradeForm cdx;
+  // Each entry from its list's 新增.
+  for (const char* code : {"CDSZDDS", "CDXZDDS"}) {
+    auto* list = OpenFromMenu<TListForm>(code);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(traderinput::Click(list->Button("AddButton")));
+  }
+  auto* cds = ShownWindow<TCDSTradeForm>(TCDSTradeForm::Key);
+  auto* cdx = ShownWindow<TCDXTradeForm>(TCDXTradeForm::Key);
+  ASSERT_TRUE(cds && cdx);
   const struct {
     QWidget* window;
     QTabWidget* pages;
     QString stem;
-  } forms[] = {{&cds, cds.PageControl2, u"cds_trade"_s}, {&cdx, cdx.Terms, u"cdx_trade"_s}};
+  } forms[] = {{cds, cds->PageControl2, u"cds_trade"_s}, {cdx, cdx->Terms, u"cdx_trade"_s}};
   for (const auto& f : forms) {
     SCOPED_TRACE(f.stem.toStdString());
-    f.window->show();
+    f.window->raise();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window));
     EXPECT_EQ(f.pages->count(), 6);
     for (int i = 0; i < f.pages->count(); ++i) {
-      f.pages->setCurrentIndex(i);
+      ASSERT_TRUE(ClickPageOf(f.pages, f.pages->widget(i)));
       QCoreApplication::processEvents();
       const QImage page = Shot(f.window);
       EXPECT_TRUE(page.save(folder + u"/%1_%2.png"_s.arg(f.stem).arg(i + 1)));
@@ -119,13 +129,12 @@ TEST_F(Screens, FilledQuoteBoard) {
   ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
   const QString folder = ArtifactsFolder();
   LogIn("zuser", "zpass");
-  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  TfrmQuoteSpace* board = OpenBoardFromMenu(*form);
   ASSERT_NE(board, nullptr);
   for (const exsim::PushSource& source : sim->scenario().pushes)
     if (source.channel == 2006)
       for (const AnsiString& record : source.records) sim->Push(2006, record);
   ASSERT_TRUE(Until([&] { return !board->BOQGrid->IsEmpty() && !board->IFQGrid->IsEmpty(); }));
-  board->showNormal();
   board->resize(1100, 600);
   board->raise();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(board));

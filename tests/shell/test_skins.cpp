@@ -10,12 +10,14 @@
 #include <map>
 
 #include "Controls.h"
-#include "OpenWindow.h"
 #include "XmlGrid.h"
 #include "baseForm.h"
 #include "frmTradeDeclearForm.h"
+#include "frmTradeManage_HGForm.h"
 #include "frmQuoteSpace.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
+#include "window_doors.h"
 
 namespace {
 
@@ -48,13 +50,16 @@ AnsiString SkinQuote(const AnsiString& code, int order) {
 
 TEST_F(Skins, UncheckedBoxesAndGridTextShowInEverySkin) {
   LogIn("zuser", "zpass");
-  auto* entry = qobject_cast<TTradeDeclearForm*>(::OpenOrActivateWindow(
-      TTradeDeclearForm::Key, [] { return static_cast<QWidget*>(new TTradeDeclearForm()); }, true, false));
+  // The agreement repo declaration entry, from its list's 新增 button.
+  auto* list = OpenFromMenu<TTradeManage_HGForm>("CJSBGL", TTradeManage_HGForm::Key.c_str());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(traderinput::Click(list->Button("TeThemeButton1")));
+  auto* entry = ShownWindow<TTradeDeclearForm>(TTradeDeclearForm::Key);
   ASSERT_NE(entry, nullptr);
   TbsSkinCheckRadioBox* unchecked = entry->rbRight->Checked() ? entry->rbLeft : entry->rbRight;
   ASSERT_FALSE(unchecked->Checked());
   // The quote board, whose titles and cells have light faces of its own and the skin's text.
-  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  TfrmQuoteSpace* board = OpenBoardFromMenu(*form);
   ASSERT_NE(board, nullptr);
   sim->Push(2006, SkinQuote("019001", 910001) + "^" + SkinQuote("019002", 910002) + "^" + SkinQuote("019003", 910003));
   TXMLGrid* grid = board->BOQGrid;
@@ -62,8 +67,9 @@ TEST_F(Skins, UncheckedBoxesAndGridTextShowInEverySkin) {
   grid->resize(600, 120);
   for (int skin = 0; skin < form->bsSkinSelect->count(); ++skin) {
     SCOPED_TRACE(form->bsSkinSelect->itemText(skin).toStdString());
-    form->bsSkinSelect->setCurrentIndex(skin);
-    form->bsSkinSelectChange();
+    // Chosen in the tool bar's list.
+    ASSERT_TRUE(traderinput::ChooseRowInBox(form->bsSkinSelect, skin));
+    ASSERT_EQ(bsSkinData1->SkinName(), TbsSkinData::SkinNames()[skin]);
     QCoreApplication::processEvents();
     // The box: its border stands out of the face it is drawn on.
     QStyleOptionButton option;

@@ -55,6 +55,7 @@
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "post_as.h"
+#include "window_doors.h"
 #include "terminal_fixture.h"
 #include "when_modal.h"
 #include "trader_input.h"
@@ -254,7 +255,7 @@ TEST_F(SlowServer, KitRequestsWithoutTheWaitWindowKeepTheWindowAnswering) {
                 "20240103~01~019001~24国债01~100~A101000001~11001~700001~Z0000000001~T10101~101\n");
   std::string declarer;
   AnsiString refused;
-  std::unique_ptr<TTraderManageForm> traders;
+  TTraderManageForm* traders = nullptr;
   TLimitManageForm* limits = nullptr;
   TTrusteeshipManageForm* custody = nullptr;
   TCDXTerminationManage* terminations = nullptr;
@@ -282,8 +283,8 @@ TEST_F(SlowServer, KitRequestsWithoutTheWaitWindowKeepTheWindowAnswering) {
   } cases[] = {
       {"xuser",
        [&] {
-         traders = std::make_unique<TTraderManageForm>();
-         traders->show();
+         traders = OpenFromMenu<TTraderManageForm>("JYYGL");
+         ASSERT_NE(traders, nullptr);
          ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(traders->Grid, "T10101") >= 0; }));
          ASSERT_TRUE(gridinput::ClickKey(traders->Grid, "T10101"));
        },
@@ -302,22 +303,19 @@ TEST_F(SlowServer, KitRequestsWithoutTheWaitWindowKeepTheWindowAnswering) {
         }}},
       {"zuser",
        [&] {
-         custody = qobject_cast<TTrusteeshipManageForm*>(OpenOrActivateWindow(
-             TTrusteeshipManageForm::Key, [] { return static_cast<QWidget*>(new TTrusteeshipManageForm()); }));
+         custody = OpenFromMenu<TTrusteeshipManageForm>("BJZTG", TTrusteeshipManageForm::Key.c_str());
+         ASSERT_NE(custody, nullptr);
          ASSERT_TRUE(Until([&] { return gridinput::RowOfField(custody->Grid, "BONDID", "019001") >= 0; }));
          gridinput::ContextMenuAt(custody->Grid, GridColumnOfField(custody->Grid, "BOND_NAME"), 1);
          ASSERT_TRUE(custody->BondInfoOffered());
        },
        {"the security information",
-        [&] {
-          custody->BondInfo->trigger();
-          custody->PopupMenu1->hide();
-        },
+        [&] { EXPECT_TRUE(traderinput::ChooseInPopup(custody->BondInfo->text())); },
         [&] { return info("BOQ_BONDID") == "019001" && info("BOQ_BOND_NAME") == "24国债01"; }}},
       {"zuser",
        [&] {
-         terminations = qobject_cast<TCDXTerminationManage*>(OpenOrActivateWindow(
-             TCDXTerminationManage::Key, [] { return static_cast<QWidget*>(new TCDXTerminationManage()); }));
+         terminations = OpenFromMenu<TCDXTerminationManage>(TCDXTerminationManage::Key.c_str());
+         ASSERT_NE(terminations, nullptr);
          ASSERT_TRUE(Until([&] { return gridinput::RowOfKey(terminations->Grid2, "700001") >= 0; }));
          ASSERT_TRUE(gridinput::ClickKey(terminations->Grid2, "700001"));
          boxes->SetAnswer(MessageOk);
@@ -356,10 +354,10 @@ TEST_F(SlowServer, KitRequestsWithoutTheWaitWindowKeepTheWindowAnswering) {
     SCOPED_TRACE(c.step.what);
     if (c.user != user) {
       if (form) {
-        for (const AnsiString& key : {AnsiString(TLimitManageForm::Key), TTrusteeshipManageForm::Key,
+        for (const AnsiString& key : {AnsiString("JYYGL"), AnsiString(TLimitManageForm::Key), TTrusteeshipManageForm::Key,
                                       TCDXTerminationManage::Key, AnsiString(kSecurityInfoKey)})
           delete WindowManager->GetWindow(key);
-        traders.reset();
+        traders = nullptr;
         form->askBeforeClose = false;
         form->close();
         form.reset();
@@ -472,8 +470,9 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
          ASSERT_TRUE(Until([&] { return (room = qobject_cast<TCHATForm*>(WindowManager->GetWindow("CHAT_Form"))) &&
                                         room->isVisible() && room->ComboBox_receiver->Items.IndexOf("所有人") >= 0; }));
-         room->ComboBox_receiver->SetItemIndex(room->ComboBox_receiver->Items.IndexOf("所有人"));
-         room->Memo_text->SetText("今天的报价如何？");
+         ASSERT_TRUE(traderinput::ChooseRowInBox(room->ComboBox_receiver, room->ComboBox_receiver->Items.IndexOf("所有人")));
+         traderinput::TypeInto(room->Memo_text, AnsiString("今天的报价如何？"));
+         ASSERT_EQ(room->Memo_text->Text(), "今天的报价如何？");
        },
        {"a message to the room",
         [&] { QTest::keyClick(room->Memo_text, Qt::Key_Return); },
@@ -496,28 +495,25 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
         },
         [&] { return invitable == users("XZQ"); }}},
       {[&] {
-         board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+         board = OpenBoardFromMenu(*form);
          ASSERT_NE(board, nullptr);
          sim->Push(2006, "B~A~019001~24国债01~" + x.participant + "~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~"
                          "匿名~100.5~1B~1S~1~1.1~100~" + x.id + "~01~A~N~1~0~1~~1");
          ASSERT_TRUE(Until([&] { return gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_TRADERID", x.id) > 0; }));
-         board->show();
-         board->BOQ_AREA->setCurrentWidget(board->BOQGrid);
+         ASSERT_TRUE(ClickPageOf(board->BOQ_AREA, board->BOQGrid));
          gridinput::ContextMenuAt(board->BOQGrid, 3, gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_TRADERID", x.id));
          ASSERT_TRUE(board->Menus[board->BOQGrid].talk->isVisible());
        },
        {"the quote board's 洽谈 with the quote's trader",
-        [&] {
-          board->Menus[board->BOQGrid].talk->trigger();
-          board->Menus[board->BOQGrid].menu->hide();
-        },
+        [&] { EXPECT_TRUE(traderinput::ChooseInPopup(board->Menus[board->BOQGrid].talk->text())); },
         [&] {
           talk = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuser" + xLabel));
           return talk && talk->isVisible() && talk->Receiver == x.user && talk->Caption() == "交易洽谈－" + xLabel;
         }}},
       {[&] {
          ASSERT_NE(talk, nullptr);
-         talk->Memo_text->SetText("这只券还能谈吗");
+         traderinput::TypeInto(talk->Memo_text, AnsiString("这只券还能谈吗"));
+         ASSERT_EQ(talk->Memo_text->Text(), "这只券还能谈吗");
        },
        {"a one-to-one message",
         [&] { QTest::mouseClick(talk->Btn_Send, Qt::LeftButton); },

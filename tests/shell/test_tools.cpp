@@ -25,6 +25,7 @@
 #include "WindowManager.h"
 #include "baseForm.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -212,7 +213,8 @@ TEST_F(Tools, ButtonsOpenTheirFunctions) {
 
   // The default-layout button lays the windows out again.
   Resident("TfrmQuoteSpace")->hide();
-  Resident("TRfqInfoForm")->show();
+  ASSERT_TRUE(traderinput::Click(form->TeSpeedButton3));
+  ASSERT_TRUE(Resident("TRfqInfoForm")->isVisible());
   EXPECT_TRUE(traderinput::Click(form->bsSkinSpeedButton1));
   EXPECT_TRUE(Resident("TfrmQuoteSpace")->isVisible());
   EXPECT_FALSE(Resident("TRfqInfoForm")->isVisible());
@@ -231,8 +233,7 @@ TEST_F(Tools, DepthChoiceAsksTheQuoteBoardToRebuild) {
   } cases[] = {{1, 10}, {2, 30}, {0, 5}};
   for (const Case& c : cases) {
     form->quoteBoardRebuild = false;
-    form->expandCounts->setCurrentIndex(c.item);
-    emit form->expandCounts->activated(c.item);
+    ASSERT_TRUE(traderinput::ChooseRowInBox(form->expandCounts, c.item));
     EXPECT_TRUE(form->quoteBoardRebuild);
     EXPECT_EQ(form->QuoteBoardDepth(), c.depth);
   }
@@ -254,8 +255,7 @@ TEST_F(Tools, SkinChoiceAppliesToTheWindowsAndIsRemembered) {
   QWidget* list = WindowManager->GetWindow(kWindowListKey);
   ASSERT_NE(list, nullptr);
   Resident("TfrmQuoteSpace")->hide();
-  form->bsSkinSelect->setCurrentIndex(3);
-  emit form->bsSkinSelect->activated(3);
+  ASSERT_TRUE(traderinput::ChooseRowInBox(form->bsSkinSelect, 3));
   EXPECT_EQ(bsSkinData1->SkinName(), "Chrome");
   EXPECT_EQ(form->styleSheet(), bsSkinData1->StyleSheet());
   EXPECT_EQ(list->styleSheet(), bsSkinData1->StyleSheet());
@@ -390,10 +390,19 @@ TEST_F(Tools, DefaultLayoutByTraderType) {
     QWidget* quotes = form->ResidentWindow("TFormSelfBoq");
     ASSERT_TRUE(board && market && chart && quotes);
     EXPECT_EQ(own == nullptr, std::string(c.type) == "I");
-    // Windows the user opened or changed since.
-    for (const char* name : {"TBulletinForm", "TRfqInfoForm", "TRfqResponseAreaForm"}) Resident(name)->show();
+    // Windows the user opened from his menu (公告信息, 询价, 被询价 where it offers them) or
+    // changed since.
+    for (const char* code : {"GGXX", "XJ", "BXJ"})
+      if (QAction* item = form->GetMenuByKey(code); item && item->isVisible()) {
+        EXPECT_TRUE(traderinput::Choose(item));
+      }
     chart->setWindowState(Qt::WindowMinimized);
-    form->DispatchFunctionCode("MRBJ");
+    // 默认布局 from the menu; a menu without it (type B) has the layout of the login alone.
+    if (QAction* item = form->GetMenuByKey("MRBJ"); item && item->isVisible()) {
+      EXPECT_TRUE(traderinput::Choose(item));
+    } else {
+      form->DispatchFunctionCode("MRBJ");
+    }
 
     const int W = form->width();
     const QPoint P = form->TePanel1->mapToGlobal(QPoint(0, 0));
@@ -441,4 +450,3 @@ TEST_F(Tools, DefaultLayoutByTraderType) {
 }  // namespace
 
 #include "test_tools.moc"
-#include "trader_input.h"
