@@ -56,12 +56,11 @@ class AdminTerminalTest : public TerminalTest {
   W* Open(const char* code, const char* key = nullptr) {
     return OpenFromMenu<W>(code, key);
   }
-  // The command of the last request that carried one (the terminal's pulls carry none).
-  AnsiString LastCmd() const {
-    const std::vector<exsim::Request> all = sim->Requests();
-    for (auto r = all.rbegin(); r != all.rend(); ++r)
-      if (!r->cmd.empty()) return r->cmd;
-    return "";
+  // The whole command text of the last request of a command number (beside the terminal's own
+  // requests); empty when none.
+  AnsiString LastCmd(const char* number) const {
+    const std::vector<exsim::Request> all = sim->RequestsStartingWith(number);
+    return all.empty() ? AnsiString() : AnsiString(all.back().cmd);
   }
   std::vector<AnsiString> Texts() const {
     std::vector<AnsiString> out;

@@ -115,7 +115,7 @@ TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("，请重新设置!"), AnsiString::npos);
   EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
-  EXPECT_EQ(LastCmd(), "3012T10101");
+  EXPECT_EQ(LastCmd("3012"), "3012T10101");
 }
 
 // The assignment is the administrators' (type X): a trader of type Z is not offered it.

@@ -48,7 +48,7 @@ class FirmAccounts : public AdminTerminalTest {
 
 TEST_F(FirmAccounts, ListedNumberedAndTheButtonsFollowTheFlag) {
   TAccountManageNextDayForm& f = Open();
-  EXPECT_EQ(LastCmd(), "3011101");
+  EXPECT_EQ(sim->RequestsOf("3011101").size(), 1u);
   ASSERT_EQ(f.Grid->ShownCount, 3);
   EXPECT_EQ(f.RecordsCount->Caption(), "共查询到3条记录");
   EXPECT_TRUE(Enabled("BtnAdd"));
@@ -168,7 +168,7 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
     EXPECT_EQ(d.ACCOUNT_ID->Items.Count(), 1);
   };
   EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
-  EXPECT_EQ(LastCmd(), "3011101");
+  EXPECT_EQ(sim->RequestsOf("3011101").size(), 2u);  // the list queried again after the add
   EXPECT_EQ(f.Grid->ShownCount, 4);
   // The new pair comes last in the reply and is listed with its trading unit's pairs.
   std::vector<std::pair<AnsiString, AnsiString>> listed;

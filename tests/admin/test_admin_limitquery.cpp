@@ -46,7 +46,7 @@ class LimitQuery : public AdminTerminalTest {
 TEST_F(LimitQuery, OpensForTheChosenTraderFiltersAndResets) {
   TTraderLimitQueryForm* w = FromList("T10101");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(LastCmd(), "3027" + me->participant);
+  EXPECT_EQ(LastCmd("3027"), "3027" + me->participant);
   EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), (std::vector<AnsiString>{"国债", "地方政府债", "企业债"}));
   EXPECT_TRUE(w->TRADERID->isEnabled());
   EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/01", "T10101/03"}));

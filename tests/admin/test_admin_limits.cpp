@@ -69,7 +69,7 @@ class LimitManage : public AdminTerminalTest {
 TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
   TLimitManageForm* w = Open("T10101");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(LastCmd(), "3028T10101");
+  EXPECT_EQ(LastCmd("3028"), "3028T10101");
   EXPECT_EQ(w->TRADERID->Text(), "T10101");
   EXPECT_FALSE(w->TRADERID->isEnabled());
   ASSERT_EQ(w->Rows().size(), 2u);

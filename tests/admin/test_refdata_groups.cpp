@@ -70,7 +70,7 @@ TEST_F(Groups, CreateAGroup) {
   EXPECT_TRUE(traderinput::Click(w->AddButton));
   auto* add = Member<TGroupMemberAddForm>("groupmemberadd");
   ASSERT_NE(add, nullptr);
-  EXPECT_EQ(LastCmd(), "3188101");
+  EXPECT_EQ(LastCmd("3188"), "3188101");
   ASSERT_GE(add->LISTGrid->RowCount() - add->LISTGrid->FirstDataRow, 2);
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(add->btn_commit));

@@ -67,7 +67,7 @@ class WatchList : public AdminTerminalTest {
 // one loaded by name the first of that name; the save replaces the list.
 TEST_F(WatchList, EditAndSave) {
   Open<TBlackListForm>();
-  EXPECT_EQ(LastCmd(), "3193T10101");
+  EXPECT_EQ(LastCmd("3193"), "3193T10101");
   std::vector<AnsiString> left = Items(w->TeSListBox1), expected = {"南山银行", "同名&银行", "同名&银行", "西湖基金"};
   std::sort(left.begin(), left.end());
   std::sort(expected.begin(), expected.end());
@@ -130,7 +130,7 @@ TEST_F(WatchList, SaveTexts) {
 // The viewing window shows the participant's list of 3195 and offers nothing to change it.
 TEST_F(WatchList, ViewOnly) {
   Open<TBlackListPTForm>();
-  EXPECT_EQ(LastCmd(), "3195T10101");
+  EXPECT_EQ(LastCmd("3195"), "3195T10101");
   EXPECT_EQ(Items(w->TeSListBox2), (std::vector<AnsiString>{"南山银行", "西湖基金"}));
   for (QWidget* hidden : std::initializer_list<QWidget*>{w->TeSListBox1, w->TeButton1, w->TeButton2, w->btn_commit})
     EXPECT_FALSE(hidden->isVisible());
