@@ -62,6 +62,11 @@ class AdminTerminalTest : public TerminalTest {
     const std::vector<exsim::Request> all = sim->RequestsStartingWith(number);
     return all.empty() ? AnsiString() : AnsiString(all.back().cmd);
   }
+  // The text (msg) of the last request of a command; "(none)" when none went out.
+  AnsiString LastOf(const char* cmd) const {
+    const std::vector<exsim::Request> all = sim->RequestsOf(cmd);
+    return all.empty() ? AnsiString("(none)") : AnsiString(all.back().msg);
+  }
   std::vector<AnsiString> Texts() const {
     std::vector<AnsiString> out;
     for (const auto& b : (*boxes)->Boxes()) out.push_back(b.text);

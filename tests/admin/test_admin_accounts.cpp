@@ -38,11 +38,6 @@ class AccountPairs : public AdminTerminalTest {
   }
   static std::vector<TAccountPairs::Pair> P(std::initializer_list<TAccountPairs::Pair> l) { return l; }
   size_t Count(const char* cmd) { return sim->RequestsOf(cmd).size(); }
-  // The text of the last request of cmd.
-  AnsiString LastOf(const char* cmd) {
-    const std::vector<exsim::Request> all = sim->RequestsOf(cmd);
-    return all.empty() ? AnsiString("(none)") : AnsiString(all.back().msg);
-  }
   QPointer<TTraderAccManageForm> traders;
   QPointer<TBuyBackAccountManageForm> lending;
 };

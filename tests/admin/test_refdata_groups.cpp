@@ -33,11 +33,6 @@ class Groups : public AdminTerminalTest {
     w = AdminTerminalTest::Open<TGroupManageForm>("QZGL");
     ASSERT_NE(w, nullptr);
   }
-  // The text of the last request of cmd.
-  AnsiString LastOf(const char* cmd) {
-    const std::vector<exsim::Request> all = sim->RequestsOf(cmd);
-    return all.empty() ? AnsiString("(none)") : AnsiString(all.back().msg);
-  }
   // The group maintenance requests sent so far.
   size_t Maintained() { return sim->RequestsStartingWith("124").size(); }
   static std::vector<AnsiString> Rows(TXMLGrid* grid, const char* a, const char* b) {

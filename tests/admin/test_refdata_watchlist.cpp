@@ -55,10 +55,7 @@ class WatchList : public AdminTerminalTest {
     ADD_FAILURE() << text;
   }
   // The text of the last save.
-  AnsiString Saved() {
-    const std::vector<exsim::Request> all = sim->RequestsOf("1050");
-    return all.empty() ? AnsiString("(none)") : AnsiString(all.back().msg);
-  }
+  AnsiString Saved() const { return LastOf("1050"); }
   QPointer<TBlackListForm> w;
 };
 
