@@ -1,31 +1,31 @@
-// The trader account assignment and the overnight repo lending accounts through their windows
-// against the simulator: the lists, adding and removing pairs (two pairs sharing an account
+// The trader account assignment and the overnight repo lending accounts, opened from the menu of
+// the logged-in terminal: the lists, adding and removing pairs (two pairs sharing an account
 // stay apart), the whole-list saves 1044 and 1075, the save question on switching traders.
+#include <QPointer>
+
 #include "grid_input.h"
 #include "Controls.h"
 #include "Frmtraderaccmanage.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "trader_input.h"
 
 namespace {
 
-class AccountPairs : public AdminTest {
+class AccountPairs : public AdminTerminalTest {
  protected:
   void TearDown() override {
-    traders.reset();
-    lending.reset();
-    AdminTest::TearDown();
+    for (QWidget* w : {static_cast<QWidget*>(traders), static_cast<QWidget*>(lending)})
+      if (w) w->close();
+    AdminTerminalTest::TearDown();
   }
   TTraderAccManageForm& OpenTraders() {
-    traders = std::make_unique<TTraderAccManageForm>();
-    traders->show();
-    QCoreApplication::processEvents();
+    traders = Open<TTraderAccManageForm>("JYYZHXWGL");
+    EXPECT_NE(traders, nullptr);
     return *traders;
   }
   TBuyBackAccountManageForm& OpenLending() {
-    lending = std::make_unique<TBuyBackAccountManageForm>();
-    lending->show();
-    QCoreApplication::processEvents();
+    lending = Open<TBuyBackAccountManageForm>("MDSHGGL");
+    EXPECT_NE(lending, nullptr);
     return *lending;
   }
   static bool SelectRow(TXMLGrid* grid, const AnsiString& key) {
@@ -37,13 +37,9 @@ class AccountPairs : public AdminTest {
     return false;
   }
   static std::vector<TAccountPairs::Pair> P(std::initializer_list<TAccountPairs::Pair> l) { return l; }
-  size_t Count(const char* cmd) {
-    size_t n = 0;
-    for (const auto& r : sim->Requests()) n += r.cmd == cmd;
-    return n;
-  }
-  std::unique_ptr<TTraderAccManageForm> traders;
-  std::unique_ptr<TBuyBackAccountManageForm> lending;
+  size_t Count(const char* cmd) { return sim->RequestsOf(cmd).size(); }
+  QPointer<TTraderAccManageForm> traders;
+  QPointer<TBuyBackAccountManageForm> lending;
 };
 
 TEST_F(AccountPairs, TradersWithoutQueryClerksAndTheFirstTradersPairs) {
@@ -69,22 +65,21 @@ TEST_F(AccountPairs, PairsSharingAnAccountStayApartAndTheListIsSavedWhole) {
   EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}}));
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
-  EXPECT_EQ(LastCmd(), "1044");
-  EXPECT_EQ(sim->Requests().back().msg, "T10101~11001~A101000001~T10101~11002~A101000002");
+  EXPECT_EQ(Count("1044"), 1u);
+  EXPECT_EQ(LastOf("1044"), "T10101~11001~A101000001~T10101~11002~A101000002");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"对交易员T10101账户设置成功!"});
   // Nothing changed since: only the message.
   (*boxes)->Clear();
-  const size_t sent = sim->Requests().size();
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Count("1044"), 1u);
   // Every pair removed: the trader and two empty fields.
   while (!w.Pairs->Pairs().empty()) {
     ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, w.Pairs->Pairs()[0].first + "|" + w.Pairs->Pairs()[0].second));
     EXPECT_TRUE(traderinput::Click(w.bsSkinButton4));
   }
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
-  EXPECT_EQ(sim->Requests().back().msg, "T10101~~");
+  EXPECT_EQ(LastOf("1044"), "T10101~~");
 }
 
 TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
@@ -115,17 +110,18 @@ TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("，请重新设置!"), AnsiString::npos);
   EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
-  EXPECT_EQ(LastCmd(), "3012T10101");
+  EXPECT_EQ(LastCmd("3012"), "3012T10101");
 }
 
-TEST_F(AccountPairs, TypeZSeesOnlyHimself) {
+// The assignment is the administrators' (type X): a trader of type Z is not offered it.
+TEST_F(AccountPairs, TypeZIsNotOfferedTheAssignment) {
   Start("zuser");
-  TTraderAccManageForm& w = OpenTraders();
-  EXPECT_EQ(w.whXMLGrid->ShownCount, 1);
-  EXPECT_EQ(w.TRADERID->Text(), me->id);
+  QAction* item = form->GetMenuByKey("JYYZHXWGL");
+  EXPECT_TRUE(!item || !item->isVisible() || !item->isEnabled());
 }
 
 TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
+  // The participant as a login reply may pad it: the window sends it as it stands.
   InitData.ParticipantInfo() = " 101 ~x~M~31";
   TBuyBackAccountManageForm& w = OpenLending();
   EXPECT_EQ(Count("3011101"), 1u);
@@ -143,11 +139,10 @@ TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
   EXPECT_TRUE(traderinput::Click(w.TeButton1));
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
-  EXPECT_EQ(LastCmd(), "1075");
-  EXPECT_EQ(sim->Requests().back().msg, " 101 ~11002~A101000002~ 101 ~11001~A101000001");
+  EXPECT_EQ(Count("1075"), 1u);
+  EXPECT_EQ(LastOf("1075"), " 101 ~11002~A101000002~ 101 ~11001~A101000001");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
-  EXPECT_FALSE(w.isVisible());
-  lending.release();  // closing freed it
+  EXPECT_TRUE(Until([&] { return !lending; }));  // closing freed it
   // Every pair removed: the participant and three empty fields.
   TBuyBackAccountManageForm& again = OpenLending();
   EXPECT_EQ(again.Pairs->Pairs().size(), 2u);
@@ -156,7 +151,7 @@ TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
     EXPECT_TRUE(traderinput::Click(again.TeButton2));
   }
   EXPECT_TRUE(traderinput::Click(again.btn_commit));
-  EXPECT_EQ(sim->Requests().back().msg, " 101 ~~~");
+  EXPECT_EQ(LastOf("1075"), " 101 ~~~");
 }
 
 }  // namespace

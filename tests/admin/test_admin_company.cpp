@@ -10,7 +10,6 @@
 #include "Frmcompanymanage.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
-#include "admin_fixture.h"
 #include "admin_terminal.h"
 #include "trader_input.h"
 
@@ -71,31 +70,29 @@ TEST_F(CompanyManage, TheOwnParticipantItsMarketAccountAndBonds) {
   EXPECT_EQ(Sent("3043122001"), 1u);
 }
 
-// The menu offers the window to type X alone; the window made for a user of another role (the
-// exchange's muser, role M) shows the records read-only.
-class CompanyManageOfAnotherRole : public AdminTest {
+// The menu offers the window to the traders of type X; one of them whose role is another (M,
+// of 102) sees the records read-only, and the queries go out.
+class CompanyManageOfAnotherRole : public TerminalTest {
  protected:
-  void TearDown() override {
-    w.reset();
-    AdminTest::TearDown();
-  }
+  void Configure(exsim::Options&) override { AddMoreAdministrators(scenario); }
   size_t Sent(const AnsiString& cmd) { return sim->RequestsOf(cmd).size(); }
-  std::unique_ptr<TCompanyManageForm> w;
 };
 
 TEST_F(CompanyManageOfAnotherRole, OnlyLooksButTheQueriesGoOut) {
-  Start("muser");
-  w = std::make_unique<TCompanyManageForm>();
-  w->show();
-  QCoreApplication::processEvents();
+  ScopedMessageRecorder boxes;
+  LogIn("xmuser", "xmpass");
+  auto* w = OpenFromMenu<TCompanyManageForm>("JYSGL");
+  ASSERT_NE(w, nullptr);
   TCompanyManageForm& f = *w;
-  EXPECT_EQ(Sent("3023" + me->participant), 1u);
-  EXPECT_EQ(Sent("3011" + me->participant), 1u);
+  EXPECT_EQ(Sent("3023102"), 1u);
+  EXPECT_EQ(Sent("3011102"), 1u);
   EXPECT_FALSE(f.BtnModify->isEnabled());
   EXPECT_FALSE(f.Edit("LINKER")->isEnabled());
   EXPECT_EQ(f.PageControl1->count(), 1);
   EXPECT_TRUE(f.MarketAccountID->isHidden());
   EXPECT_EQ(f.MarketAccountID->Text(), "");
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+  f.close();
 }
 
 TEST_F(CompanyManage, ChecksAndThe1030Text) {

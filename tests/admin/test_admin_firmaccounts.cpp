@@ -1,33 +1,33 @@
-// The participant's accounts and trading units and their entry window through the windows
-// against the simulator: numbering and count, the buttons by role and market-maker flag, the
+// The participant's accounts and trading units and their entry window, opened from the menu of
+// the logged-in terminal: numbering and count, the buttons by role and market-maker flag, the
 // delete after its question, the chosen pair after a re-query, the entry checks in both modes.
-#include <QTimer>
+#include <QPointer>
 
 #include "grid_input.h"
 #include "Controls.h"
 #include "Frmaccountmanagenextday.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "trader_input.h"
 
 namespace {
 
-class FirmAccounts : public AdminTest {
+class FirmAccounts : public AdminTerminalTest {
  protected:
+  void Configure(exsim::Options&) override { AddMoreAdministrators(scenario); }
   void SetUp() override {
-    AdminTest::SetUp();
+    AdminTerminalTest::SetUp();
     saved = TAddAccountFirmForm::RunModal;
   }
   void TearDown() override {
     TAddAccountFirmForm::RunModal = saved;
-    w.reset();
-    AdminTest::TearDown();
+    if (w) w->close();
+    AdminTerminalTest::TearDown();
   }
   TAccountManageNextDayForm& Open() {
-    w = std::make_unique<TAccountManageNextDayForm>();
-    w->show();
-    QCoreApplication::processEvents();
+    w = AdminTerminalTest::Open<TAccountManageNextDayForm>("ZHXWGL");
+    EXPECT_NE(w, nullptr);
     return *w;
   }
   // Clicks the row of the pair.
@@ -40,13 +40,15 @@ class FirmAccounts : public AdminTest {
     return false;
   }
   bool Enabled(const char* button) { return w->Button(button)->isEnabled(); }
-  std::unique_ptr<TAccountManageNextDayForm> w;
+  // The entry window has asked for its trading units (its timer's first run after it opened).
+  static bool UnitsAsked(TAddAccountFirmForm& d) { return testwait::Until([&] { return !d.Timer1->isActive(); }); }
+  QPointer<TAccountManageNextDayForm> w;
   std::function<void(TAddAccountFirmForm&)> saved;
 };
 
 TEST_F(FirmAccounts, ListedNumberedAndTheButtonsFollowTheFlag) {
   TAccountManageNextDayForm& f = Open();
-  EXPECT_EQ(LastCmd(), "3011101");
+  EXPECT_EQ(sim->RequestsOf("3011101").size(), 1u);
   ASSERT_EQ(f.Grid->ShownCount, 3);
   EXPECT_EQ(f.RecordsCount->Caption(), "共查询到3条记录");
   EXPECT_TRUE(Enabled("BtnAdd"));
@@ -63,11 +65,13 @@ TEST_F(FirmAccounts, ListedNumberedAndTheButtonsFollowTheFlag) {
   EXPECT_FALSE(f.ACCOUNTID->isHidden());
 }
 
+// Administrators of another role (Z of 101, M of 102) only look.
 TEST_F(FirmAccounts, OtherRolesOnlyLook) {
-  for (const char* user : {"zuser", "muser"}) {
+  for (const char* user : {"xzuser", "xmuser"}) {
     SCOPED_TRACE(user);
     Start(user);
     Open();
+    ASSERT_NE(w, nullptr);
     EXPECT_FALSE(Enabled("BtnAdd"));
     ASSERT_GT(w->Grid->ShownCount, 0);
     gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
@@ -80,17 +84,15 @@ TEST_F(FirmAccounts, DeleteAfterItsQuestionAndTheTargetAfterARequery) {
   TAccountManageNextDayForm& f = Open();
   ASSERT_TRUE(Click("11002", "A101000002"));
   (*boxes)->SetAnswer(MessageNo);
-  const size_t sent = sim->Requests().size();
   EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_TRUE(sim->RequestsOf("1039").empty());
   ASSERT_EQ(Texts(), std::vector<AnsiString>{"是否删除？"});
   EXPECT_EQ((*boxes)->Boxes()[0].caption, "删除确认");
   (*boxes)->Clear();
   (*boxes)->SetAnswer(MessageYes);
   EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
-  const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
-  EXPECT_EQ(r.cmd, "1039");
-  EXPECT_EQ(r.msg, "101~11002~A101000002~N");
+  ASSERT_EQ(sim->RequestsOf("1039").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1039").back().msg, "101~11002~A101000002~N");
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"是否删除？", "提交成功!"}));
   // The deleted pair is gone: nothing is the target of 删除 any more.
   EXPECT_EQ(f.Grid->ShownCount, 2);
@@ -137,7 +139,7 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
   };
   TAccountManageNextDayForm& f = Open();
   TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
-    d.SEAT_IDChange();
+    ASSERT_TRUE(UnitsAsked(d));
     EXPECT_FALSE(d.ManualMode());
     EXPECT_EQ(d.SEAT_ID->Items.Count(), 3);
     EXPECT_EQ(d.SEAT_ID->Text(), "11001");
@@ -154,20 +156,19 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
     (*boxes)->SetAnswer(MessageNo);
     d.SEAT_ID->SetText("11002");
     d.ACCOUNT_ID->SetText("A101000009");
-    const size_t sent = sim->Requests().size();
     EXPECT_TRUE(traderinput::Click(d.BtnAdd));
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_TRUE(sim->RequestsOf("1037").empty());
     EXPECT_EQ(d.ACCOUNT_ID->Items.IndexOf("A101000009"), 0);
     (*boxes)->Clear();
     (*boxes)->SetAnswer(MessageYes);
     EXPECT_TRUE(traderinput::Click(d.BtnAdd));
-    EXPECT_EQ(LastCmd(), "1037");
-    EXPECT_EQ(sim->Requests().back().msg, "101~11002~A101000009~N");
+    ASSERT_EQ(sim->RequestsOf("1037").size(), 1u);
+    EXPECT_EQ(sim->RequestsOf("1037").back().msg, "101~11002~A101000009~N");
     EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要执行新增操作吗？", "提交成功!"}));
     EXPECT_EQ(d.ACCOUNT_ID->Items.Count(), 1);
   };
   EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
-  EXPECT_EQ(LastCmd(), "3011101");
+  EXPECT_EQ(sim->RequestsOf("3011101").size(), 2u);  // the list queried again after the add
   EXPECT_EQ(f.Grid->ShownCount, 4);
   // The new pair comes last in the reply and is listed with its trading unit's pairs.
   std::vector<std::pair<AnsiString, AnsiString>> listed;
@@ -177,43 +178,45 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
                         {"11001", "A101000001"}, {"11002", "A101000002"}, {"11002", "A101000009"}, {"11003", "A101000001"}}));
 }
 
+// The entry of an administrator of the participant 901 types the trading unit and the account
+// and asks for no units; one of 101 whose firm has no units fails a valid account on the unit.
 TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
+  Start("x9user");
   TAccountManageNextDayForm& f = Open();
-  InitData.ParticipantInfo() = "901~x~N~31";
   TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
-    d.show();
+    d.show();  // as its modal run shows it
     EXPECT_TRUE(d.ManualMode());
     EXPECT_FALSE(d.Timer1->isActive());
     EXPECT_FALSE(d.ED_SEAT_ID->isHidden());
     EXPECT_TRUE(d.SEAT_ID->isHidden());
+    ASSERT_TRUE(traderinput::Activate(d.ED_SEAT_ID));
     const std::pair<const char*, const char*> bad[] = {{"1234", "交易单元号不合法，请重新输入"},
                                                        {"12a45", "交易单元号不合法，请重新输入"}};
     for (const auto& [unit, message] : bad) {
       (*boxes)->Clear();
-      d.ED_SEAT_ID->SetText(unit);
-      d.ED_ACCOUNT_ID->SetText("ABCDEFGHIJ");
+      traderinput::TypeInto(d.ED_SEAT_ID, AnsiString(unit));
+      traderinput::TypeInto(d.ED_ACCOUNT_ID, AnsiString("ABCDEFGHIJ"));
       EXPECT_TRUE(traderinput::Click(d.BtnAdd));
       EXPECT_EQ(Texts(), std::vector<AnsiString>{message});
     }
     (*boxes)->Clear();
     (*boxes)->SetAnswer(MessageYes);
-    d.ED_SEAT_ID->SetText("12345");
+    traderinput::TypeInto(d.ED_SEAT_ID, AnsiString("12345"));
     EXPECT_TRUE(traderinput::Click(d.BtnAdd));
-    EXPECT_EQ(sim->Requests().back().msg, "901~12345~ABCDEFGHIJ~N");
+    ASSERT_FALSE(sim->RequestsOf("1037").empty());
+    EXPECT_EQ(sim->RequestsOf("1037").back().msg, "901~12345~ABCDEFGHIJ~N");
     d.close();
   };
-  auto units = [&] {
-    const std::vector<exsim::Request> all = sim->Requests();
-    return std::count_if(all.begin(), all.end(), [](const exsim::Request& r) { return r.cmd.rfind("3036", 0) == 0; });
-  };
+  auto units = [&] { return sim->RequestsStartingWith("3036").size(); };
   const auto before = units();
   EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
   EXPECT_EQ(units(), before);
   // List mode with no trading units: a valid account fails on the trading unit.
-  InitData.ParticipantInfo() = "101~x~M~31";
+  Start("xuser");
+  TAccountManageNextDayForm& listed = Open();
   sim->RegisterCommand("3036", [](exsim::Call&) { return exsim::Reply::Text(""); }, "QueryServlet");
   TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
-    d.SEAT_IDChange();
+    ASSERT_TRUE(UnitsAsked(d));
     EXPECT_EQ(d.SEAT_ID->Items.Count(), 0);
     EXPECT_EQ(d.SEAT_ID->Text(), "请选择席位代码");
     (*boxes)->Clear();
@@ -221,7 +224,7 @@ TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
     EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"交易单元号不合法，请重新输入"});
   };
-  EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
+  EXPECT_TRUE(traderinput::Click(listed.Button("BtnAdd")));
 }
 
 }  // namespace

@@ -1,32 +1,35 @@
-// The trader limit query through its window: the products of the condition, the client-side
-// filter, the message when nothing is set, reset, and the trader list's hand-over.
+// The trader limit query, opened from the trader list of the logged-in terminal's menu: the
+// products of the condition, the client-side filter, the message when nothing is set, reset, and
+// the trader list's hand-over.
+#include <QPointer>
+
 #include "Controls.h"
 #include "Frmtradermanage.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "frmTraderLimitQueryForm.h"
 #include "grid_input.h"
 #include "trader_input.h"
 
 namespace {
 
-class LimitQuery : public AdminTest {
+class LimitQuery : public AdminTerminalTest {
  protected:
   void SetUp() override {
-    AdminTest::SetUp();
-    InitData.ProductList() = "01~国债^04~同业存单^02~地方政府债^05~回购^03~企业债";
+    AdminTerminalTest::SetUp();
+    Products();
   }
+  // The day's products as the login keeps them, in an order of their own.
+  static void Products() { InitData.ProductList() = "01~国债^04~同业存单^02~地方政府债^05~回购^03~企业债"; }
   void TearDown() override {
     if (WindowManager)
       if (QWidget* w = WindowManager->GetWindow(TTraderLimitQueryForm::Key)) delete w;
-    list.reset();
-    AdminTest::TearDown();
+    if (list) list->close();
+    AdminTerminalTest::TearDown();
   }
   // Opens the limit query of trader from the trader list, as its button does.
   TTraderLimitQueryForm* FromList(const AnsiString& trader) {
-    if (!list) {
-      list = std::make_unique<TTraderManageForm>();
-      list->show();
-    }
+    if (!list) list = Open<TTraderManageForm>("JYYGL");
+    if (!list) return nullptr;
     EXPECT_TRUE(gridinput::ClickKey(list->Grid, trader));
     EXPECT_TRUE(traderinput::Click(list->Button("TeButton2")));  // 限额查询
     return qobject_cast<TTraderLimitQueryForm*>(WindowManager->GetWindow(TTraderLimitQueryForm::Key));
@@ -37,13 +40,13 @@ class LimitQuery : public AdminTest {
       out.push_back(w->Grid->GetCell(1, r) + "/" + w->Grid->GetCell(3, r));
     return out;
   }
-  std::unique_ptr<TTraderManageForm> list;
+  QPointer<TTraderManageForm> list;
 };
 
 TEST_F(LimitQuery, OpensForTheChosenTraderFiltersAndResets) {
   TTraderLimitQueryForm* w = FromList("T10101");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(LastCmd(), "3027" + me->participant);
+  EXPECT_EQ(LastCmd("3027"), "3027" + me->participant);
   EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), (std::vector<AnsiString>{"国债", "地方政府债", "企业债"}));
   EXPECT_TRUE(w->TRADERID->isEnabled());
   EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/01", "T10101/03"}));
@@ -59,9 +62,9 @@ TEST_F(LimitQuery, OpensForTheChosenTraderFiltersAndResets) {
   EXPECT_EQ(w->PRODUCTNAME->Text(), "");
   EXPECT_EQ(w->Grid->ShownCount, 3);  // not filtered again
   // Opened for another trader while open: loaded again for him.
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->RequestsStartingWith("3027").size();
   EXPECT_EQ(FromList("T10103"), w);
-  EXPECT_GT(sim->Requests().size(), sent);
+  EXPECT_GT(sim->RequestsStartingWith("3027").size(), sent);
   EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10103/01"}));
   EXPECT_EQ(w->FShownTraderId, "T10103");
   EXPECT_TRUE(Texts().empty());
@@ -78,6 +81,7 @@ TEST_F(LimitQuery, ATraderWithoutLimitsGetsTheMessageOnQueryOnly) {
 
 TEST_F(LimitQuery, RecordsOfAWrongLengthAreDroppedAndTypeZCannotChangeTheTrader) {
   Start("zuser");
+  Products();
   sim->RegisterCommand("3027", [](exsim::Call&) {
     return exsim::Reply::Text("T10101~张三~01~国债~1~0~1~0~1~0^T10101~张三~02~地方~1~0~1~0~1^"
                               "T10101~张三~03~企业债~1~0~1~0~1~0~9");

@@ -1,21 +1,23 @@
-// The trader limit management through its window and its dialog against the simulator: the
-// load and the whole-list save as 1060, the dialog's checks in their order, the add and delete
-// refusals, the unsaved-changes question and a row whose names hold markup.
+// The trader limit management, opened from the trader list of the logged-in terminal's menu, and
+// its dialog: the load and the whole-list save as 1060, the dialog's checks in their order, the
+// add and delete refusals, the unsaved-changes question and a row whose names hold markup.
+#include <QPointer>
+
 #include "Controls.h"
 #include "Frmlimitmanage.h"
 #include "Frmtradermanage.h"
 #include "TextFields.h"
 #include "XmlGrid.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "trader_input.h"
 #include "grid_input.h"
 
 namespace {
 
-class LimitManage : public AdminTest {
+class LimitManage : public AdminTerminalTest {
  protected:
   void SetUp() override {
-    AdminTest::SetUp();
+    AdminTerminalTest::SetUp();
     saved = TTraderLimitAddForm::RunModal;
     AnsiString products;
     for (const auto& [code, name] : sim->scenario().products) products += (products.empty() ? "" : "^") + code + "~" + name;
@@ -26,16 +28,13 @@ class LimitManage : public AdminTest {
     if (WindowManager)
       for (const char* key : {TLimitManageForm::Key, TTraderLimitAddForm::AddKey, TTraderLimitAddForm::UpdateKey})
         if (QWidget* w = WindowManager->GetWindow(key)) delete w;
-    list.reset();
-    AdminTest::TearDown();
+    if (list) list->close();
+    AdminTerminalTest::TearDown();
   }
   // Opens the limits of trader from the trader list's 限额设置.
   TLimitManageForm* Open(const AnsiString& trader) {
-    if (!list) {
-      list = std::make_unique<TTraderManageForm>();
-      list->show();
-      QCoreApplication::processEvents();
-    }
+    if (!list) list = AdminTerminalTest::Open<TTraderManageForm>("JYYGL");
+    if (!list) return nullptr;
     EXPECT_TRUE(gridinput::ClickKey(list->Grid, trader));
     EXPECT_TRUE(traderinput::Click(list->Button("TeButton3")));  // 限额设置
     return qobject_cast<TLimitManageForm*>(WindowManager->GetWindow(TLimitManageForm::Key));
@@ -61,7 +60,7 @@ class LimitManage : public AdminTest {
     const int at = w->FindRow(product);
     return at < 0 ? "?" : GetRootAttribute(w->Rows()[at], field, "?");
   }
-  std::unique_ptr<TTraderManageForm> list;
+  QPointer<TTraderManageForm> list;
   std::function<void(TTraderLimitAddForm&)> saved;
   std::vector<AnsiString> dialogs;
   AnsiString seen;
@@ -70,7 +69,7 @@ class LimitManage : public AdminTest {
 TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
   TLimitManageForm* w = Open("T10101");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(LastCmd(), "3028T10101");
+  EXPECT_EQ(LastCmd("3028"), "3028T10101");
   EXPECT_EQ(w->TRADERID->Text(), "T10101");
   EXPECT_FALSE(w->TRADERID->isEnabled());
   ASSERT_EQ(w->Rows().size(), 2u);
@@ -92,9 +91,8 @@ TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
   EXPECT_TRUE(w->Modified());
   EXPECT_TRUE(Texts().empty());
   EXPECT_TRUE(traderinput::Click(w->Button("btn_OK")));
-  const exsim::Request r = sim->Requests().back();
-  EXPECT_EQ(r.cmd, "1060");
-  EXPECT_EQ(r.msg, "T10101~01~1000~100~800~50~500~50~T10101~03~600~0~600~0~300~0~T10101~02~10~~20~~ 5~");
+  ASSERT_EQ(sim->RequestsOf("1060").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1060").back().msg, "T10101~01~1000~100~800~50~500~50~T10101~03~600~0~600~0~300~0~T10101~02~10~~20~~ 5~");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
   EXPECT_FALSE(w->Modified());
   // The simulator holds the three limits now, the used amounts its own.
@@ -186,7 +184,8 @@ TEST_F(LimitManage, AddRefusalsDeleteAndTheUnsavedChangesQuestion) {
   EXPECT_FALSE(opened);
   EXPECT_TRUE(Texts().empty());
   EXPECT_TRUE(traderinput::Click(w->Button("btn_OK")));
-  EXPECT_EQ(sim->Requests().back().msg, "T10101~~~~~~~");
+  ASSERT_FALSE(sim->RequestsOf("1060").empty());
+  EXPECT_EQ(sim->RequestsOf("1060").back().msg, "T10101~~~~~~~");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->Button("btn_exit")));

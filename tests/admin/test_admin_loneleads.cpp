@@ -3,6 +3,9 @@
 // the separator after it, so that every later field, and every later record, is its own.
 #include <QTest>
 
+#include <QPointer>
+
+#include "admin_terminal.h"
 #include "chat_fixture.h"
 #include "frmBondAddForm.h"
 #include "frmBondDetailQueryForm.h"
@@ -27,25 +30,30 @@ AnsiString Joined(const std::vector<AnsiString>& fields, char separator = '~') {
   return out;
 }
 
-class LoneLeadDetail : public AdminTest {
+// The securities query from the menu of zuser's terminal.
+class LoneLeadDetail : public AdminTerminalTest {
  protected:
+  const char* User() const override { return "zuser"; }
   void SetUp() override {
-    Start("zuser");
+    AdminTerminalTest::SetUp();
     sim->RegisterCommand("3031", [](exsim::Call&) { return exsim::Reply::Text(Joined(kAttributes)); }, "QueryServlet");
-    InitData.ProductList() = "01~国债^02~金融债";
+    InitData.ProductList() = "01~国债^02~金融债";  // the day's products as the login keeps them
   }
   void TearDown() override {
     delete WindowManager->GetWindow(TBondAddForm::Key);
-    w.reset();
-    AdminTest::TearDown();
+    if (w) w->close();
+    AdminTerminalTest::TearDown();
   }
-  std::unique_ptr<TBondDetailQueryForm> w;
+  void OpenQuery() {
+    w = Open<TBondDetailQueryForm>("ZQCX");
+    ASSERT_NE(w, nullptr);
+  }
+  QPointer<TBondDetailQueryForm> w;
 };
 
 TEST_F(LoneLeadDetail, TheAttributesAfterACutFieldFillTheDetailView) {
-  w = std::make_unique<TBondDetailQueryForm>();
-  w->show();
-  QTest::mouseClick(w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
+  OpenQuery();
+  ASSERT_TRUE(traderinput::Click(w->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));
   const int row = gridinput::RowOfField(w->Grid, "BONDID", "019001");
   ASSERT_GT(row, 0);
   gridinput::ClickRow(w->Grid, row);
@@ -65,9 +73,8 @@ TEST_F(LoneLeadDetail, EveryCodeOfTheBondListIsOffered) {
   std::vector<AnsiString> first(TInitData::kBondListWidth), second(TInitData::kBondListWidth);
   first[0] = "019001", first[1] = "24国债01", first.back() = "备注\xB0";
   second[0] = "019002", second[1] = "24国债02";
-  InitData.BondList() = Joined(first) + "^" + Joined(second);
-  w = std::make_unique<TBondDetailQueryForm>();
-  w->show();
+  InitData.BondList() = Joined(first) + "^" + Joined(second);  // as the login would keep it
+  OpenQuery();
   auto* codes = w->findChild<TCustomComboBox*>(QStringLiteral("BONDID"));
   ASSERT_NE(codes, nullptr);
   EXPECT_GE(codes->Items.IndexOf("019001"), 0);

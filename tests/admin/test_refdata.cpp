@@ -225,42 +225,6 @@ TEST_F(SecuritiesQuery, NothingFoundAndFailure) {
   EXPECT_EQ(f.Paging->RecordsCount->Caption(), "查询到0条记录");
 }
 
-// The benchmark rates load when the window is shown: records of five values only, the type's
-// caption and the value with "%"; a failure leaves the list empty and the count as it was.
-TEST_F(SecuritiesQuery, BenchmarkRatesLoadOnShow) {
-  struct Case {
-    AnsiString reply;
-    int rows;
-  } cases[] = {{"", 0}, {"0", 0}, {"1~2.25~2023-06-01~2024-06-01~1^2~1.80~2024-01-02~2024-12-31~2", 2},
-               {"1~2.25~2023-06-01~2024-06-01~1^2~1.80~2024-01-02~2", 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reply);
-    sim->RegisterCommand("3041", [c](exsim::Call&) { return exsim::Reply::Text(c.reply); });
-    ScopedMessageRecorder boxes;
-    TFormStandardInterestQuery f;
-    f.show();
-    EXPECT_EQ(f.Caption(), "基准利率查询");
-    EXPECT_EQ(LastCmd(), "3041");
-    EXPECT_EQ(f.Grid->ShownCount, c.rows);
-    EXPECT_EQ(f.RecordsCount->Caption(), "共查询到" + std::to_string(c.rows) + "条记录");
-    if (c.rows > 0) {
-      EXPECT_EQ(f.Grid->GetCell(GridColumnOfField(f.Grid, "INTEREST_TYPE"), 1), "一年期定期存款利率");
-      EXPECT_EQ(f.Grid->GetCell(GridColumnOfField(f.Grid, "INTEREST_VALUE"), 1), "2.25%");
-    }
-    EXPECT_TRUE(boxes->Boxes().empty());
-  }
-  TFormStandardInterestQuery f;
-  f.show();
-  ASSERT_EQ(f.Grid->ShownCount, 1);
-  sim->RegisterCommand("3041", [](exsim::Call&) { return exsim::Reply::AppError("E3041", "利率查询失败"); });
-  ScopedMessageRecorder boxes;
-  f.btn_QueryClick();
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("利率查询失败"), AnsiString::npos);
-  EXPECT_EQ(f.Grid->ShownCount, 0);
-  EXPECT_EQ(f.RecordsCount->Caption(), "共查询到1条记录");
-}
-
 // Each reference-data code of the menu opens its window once, then brings it forward.
 class RefDataFromMenu : public TerminalTest {};
 
@@ -276,6 +240,59 @@ TEST_F(RefDataFromMenu, EachCodeOpensItsWindowOnce) {
                           },
                           [this](const std::function<bool()>& done) { return Until(done); });
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// The benchmark rates load when the window is opened from the menu: records of five values only,
+// the type's caption and the value with "%"; a failure leaves the list empty and the count as it
+// was.
+TEST_F(RefDataFromMenu, BenchmarkRatesLoadOnOpening) {
+  LogIn("zuser", "zpass");
+  auto texts = [](const ScopedMessageRecorder& boxes) {
+    std::vector<AnsiString> out;
+    for (const auto& b : boxes->Boxes()) out.push_back(b.text);
+    return out;
+  };
+  auto open = [&] {
+    auto* f = OpenFromMenu<TFormStandardInterestQuery>("XGLV");
+    EXPECT_NE(f, nullptr);
+    return f;
+  };
+  auto close = [&](TFormStandardInterestQuery* f) {
+    f->close();
+    ASSERT_TRUE(Until([] { return !WindowManager->GetWindow("XGLV"); }));
+  };
+  struct Case {
+    AnsiString reply;
+    int rows;
+  } cases[] = {{"", 0}, {"0", 0}, {"1~2.25~2023-06-01~2024-06-01~1^2~1.80~2024-01-02~2024-12-31~2", 2},
+               {"1~2.25~2023-06-01~2024-06-01~1^2~1.80~2024-01-02~2", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    sim->RegisterCommand("3041", [c](exsim::Call&) { return exsim::Reply::Text(c.reply); });
+    ScopedMessageRecorder boxes;
+    const size_t asked = sim->RequestsOf("3041").size();
+    TFormStandardInterestQuery* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), "基准利率查询");
+    EXPECT_EQ(sim->RequestsOf("3041").size(), asked + 1);
+    EXPECT_EQ(f->Grid->ShownCount, c.rows);
+    EXPECT_EQ(f->RecordsCount->Caption(), "共查询到" + std::to_string(c.rows) + "条记录");
+    if (c.rows > 0) {
+      EXPECT_EQ(f->Grid->GetCell(GridColumnOfField(f->Grid, "INTEREST_TYPE"), 1), "一年期定期存款利率");
+      EXPECT_EQ(f->Grid->GetCell(GridColumnOfField(f->Grid, "INTEREST_VALUE"), 1), "2.25%");
+    }
+    EXPECT_EQ(texts(boxes), std::vector<AnsiString>{});
+    close(f);
+  }
+  sim->RegisterCommand("3041", [](exsim::Call&) { return exsim::Reply::AppError("E3041", "利率查询失败"); });
+  ScopedMessageRecorder boxes;
+  TFormStandardInterestQuery* f = open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("利率查询失败"), AnsiString::npos);
+  EXPECT_EQ(f->Grid->ShownCount, 0);
+  EXPECT_EQ(f->RecordsCount->Caption(), "共查询到0条记录");
+  close(f);
 }
 
 }  // namespace

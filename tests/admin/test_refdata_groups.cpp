@@ -1,33 +1,40 @@
-// The trader groups (3186 to 3188, maintenance 1243 to 1245) through the management and
-// member windows, against the exchange simulator.
+// The trader groups (3186 to 3188, maintenance 1243 to 1245) through the management window,
+// opened from the menu of the logged-in terminal, and the member windows it opens.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "grid_input.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "frmGroupManageForm.h"
 #include "tables.h"
 #include "trader_input.h"
 
 namespace {
 
-class Groups : public AdminTest {
+class Groups : public AdminTerminalTest {
  protected:
-  void SetUp() override { Open("xuser"); }
+  void SetUp() override {
+    AdminTerminalTest::SetUp();
+    Open(nullptr);
+  }
   void TearDown() override {
+    CloseAll();
+    AdminTerminalTest::TearDown();
+  }
+  void CloseAll() {
     if (WindowManager)
       for (const char* key : {"groupmemberadd", "groupmember", "QZGL"}) delete WindowManager->GetWindow(key);
-    Stop();
   }
+  // The management window from the menu, of another user when one is named.
   void Open(const char* user) {
-    if (WindowManager)
-      for (const char* key : {"groupmemberadd", "groupmember", "QZGL"}) delete WindowManager->GetWindow(key);
-    Start(user);
-    w = new TGroupManageForm();
-    WindowManager->AddWindow("QZGL", w);
-    w->show();
+    CloseAll();
+    if (user) Start(user);
+    w = AdminTerminalTest::Open<TGroupManageForm>("QZGL");
+    ASSERT_NE(w, nullptr);
   }
+  // The group maintenance requests sent so far.
+  size_t Maintained() { return sim->RequestsStartingWith("124").size(); }
   static std::vector<AnsiString> Rows(TXMLGrid* grid, const char* a, const char* b) {
     std::vector<AnsiString> out;
     if (grid->IsEmpty()) return out;
@@ -58,7 +65,7 @@ TEST_F(Groups, CreateAGroup) {
   EXPECT_TRUE(traderinput::Click(w->AddButton));
   auto* add = Member<TGroupMemberAddForm>("groupmemberadd");
   ASSERT_NE(add, nullptr);
-  EXPECT_EQ(LastCmd(), "3188101");
+  EXPECT_EQ(LastCmd("3188"), "3188101");
   ASSERT_GE(add->LISTGrid->RowCount() - add->LISTGrid->FirstDataRow, 2);
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(add->btn_commit));
@@ -76,7 +83,7 @@ TEST_F(Groups, CreateAGroup) {
   EXPECT_EQ(w->MemberListText, "2~" + a + "*" + b + "*");
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
-  EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "新组~101~2~" + a + "*" + b + "*");
+  EXPECT_EQ(LastOf("1243"), "新组~101~2~" + a + "*" + b + "*");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功！"});
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME").back(), "3:新组");
   EXPECT_FALSE(w->bsSkinButton1->isEnabled());
@@ -86,10 +93,10 @@ TEST_F(Groups, CreateAGroup) {
   EXPECT_TRUE(traderinput::Click(w->AddButton));
   w->MemberListText = "1~T10101*";
   (*boxes)->Clear();
-  const size_t sent = sim->Requests().size();
+  const size_t sent = Maintained();
   EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"群组名称已存在"});
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Maintained(), sent);
 }
 
 // A changed group sends 1244 with its number; a delete sends 1245; the checks before them.
@@ -104,10 +111,10 @@ TEST_F(Groups, ChangeAndDelete) {
     (*boxes)->Clear();
     w->NAME->SetText(c.name);
     w->MemberListText = c.memberList;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = Maintained();
     w->bsSkinButton1->setEnabled(true);
     EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
-    EXPECT_EQ(sim->Requests().size(), sent) << c.name;
+    EXPECT_EQ(Maintained(), sent) << c.name;
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message}) << c.name;
   }
   (*boxes)->Clear();
@@ -123,17 +130,17 @@ TEST_F(Groups, ChangeAndDelete) {
   ASSERT_NE(members, nullptr);
   EXPECT_EQ(Rows(members->XMLGrid2, "TRADER", "NAME"), (std::vector<AnsiString>{"T10101:张三", "T10102:李四"}));
   EXPECT_TRUE(members->Add->isEnabled());
-  members->XMLGrid2->SelectedRow = 1;
+  Select(members->XMLGrid2, 1);
   EXPECT_TRUE(traderinput::Click(members->Delete));
   EXPECT_TRUE(traderinput::Click(members->btn_commit));
   EXPECT_TRUE(w->bsSkinButton1->isEnabled());
   EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
-  EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "信用债一组~101~1~T10102*~1");
+  EXPECT_EQ(LastOf("1244"), "信用债一组~101~1~T10102*~1");
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME").front(), "1:信用债一组");
   Select(w->GroupGrid, 2);
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->edtDelete));
-  EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "2");
+  EXPECT_EQ(LastOf("1245"), "2");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"删除成功！"});
   EXPECT_EQ(Rows(w->GroupGrid, "NO", "NAME"), std::vector<AnsiString>{"1:信用债一组"});
 }
@@ -152,10 +159,10 @@ TEST_F(Groups, OtherTypesOnlyLook) {
   EXPECT_FALSE(members->Add->isEnabled());
   EXPECT_FALSE(members->Delete->isEnabled());
   EXPECT_TRUE(traderinput::Click(members->btn_commit));
-  const size_t sent = sim->Requests().size();
+  const size_t sent = Maintained();
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Maintained(), sent);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功！"});
 }
 
@@ -172,7 +179,7 @@ TEST_F(Groups, AHundredMembers) {
   }
   EXPECT_EQ(add->AddedCount, 100);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"一个组最多可以添加100个成员!"});
-  add->XMLGrid2->SelectedRow = 1;
+  Select(add->XMLGrid2, 1);
   EXPECT_TRUE(traderinput::Click(add->Delete));
   EXPECT_TRUE(traderinput::Click(add->Add));
   EXPECT_EQ(add->AddedCount, 100);

@@ -1,46 +1,62 @@
-// The watch list windows (3193, 3195, save 1050) through their controls, against the exchange
-// simulator.
+// The watch list windows (3193, 3195, save 1050), opened from the menu of the logged-in terminal
+// and driven with the mouse.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPointer>
+#include <QTest>
 
 #include <algorithm>
-#include <memory>
 
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "frmBlackListForm.h"
 #include "tables.h"
 #include "trader_input.h"
 
 namespace {
 
-class WatchList : public AdminTest {
+class WatchList : public AdminTerminalTest {
  protected:
+  const char* User() const override { return "zuser"; }
   void SetUp() override {
-    Start("zuser");
-    // Two participants share a name; one name carries "&".
+    AdminTerminalTest::SetUp();
+    // The dealers as the login keeps them: two participants share a name; one name carries "&".
     InitData.DealerList() = "101~东方证券交易商^102~南山银行 ^103~西湖基金^104~同名&银行^105~同名&银行^ALL~全部";
   }
   void TearDown() override {
-    w.reset();
-    Stop();
+    if (w) w->close();
+    AdminTerminalTest::TearDown();
   }
+  // The window of the code from the menu (a fresh one: one that stands is closed first).
   template <class W>
   void Open() {
-    w = std::make_unique<W>();
-    w->show();
+    if (w) {
+      const AnsiString key = W::Key;
+      w->close();
+      ASSERT_TRUE(Until([&] { return !WindowManager->GetWindow(key); }));
+    }
+    w = AdminTerminalTest::Open<W>(AnsiString(W::Key).c_str());
+    ASSERT_NE(w, nullptr);
   }
   static std::vector<AnsiString> Items(QListWidget* box) {
     std::vector<AnsiString> out;
     for (int i = 0; i < box->count(); ++i) out.push_back(ToGbk(box->item(i)->text()));
     return out;
   }
+  // The entry clicked with the mouse.
   void Pick(QListWidget* box, const AnsiString& text, int nth = 0) {
     for (int i = 0; i < box->count(); ++i)
-      if (ToGbk(box->item(i)->text()) == text && nth-- == 0) return box->setCurrentRow(i);
+      if (ToGbk(box->item(i)->text()) == text && nth-- == 0) {
+        box->scrollToItem(box->item(i));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(i)).center());
+        EXPECT_EQ(box->currentRow(), i) << text;
+        return;
+      }
     ADD_FAILURE() << text;
   }
-  std::unique_ptr<TBlackListForm> w;
+  // The text of the last save.
+  AnsiString Saved() const { return LastOf("1050"); }
+  QPointer<TBlackListForm> w;
 };
 
 // The other participants without the own one and "ALL"; the trader's list in the server's
@@ -48,7 +64,7 @@ class WatchList : public AdminTest {
 // one loaded by name the first of that name; the save replaces the list.
 TEST_F(WatchList, EditAndSave) {
   Open<TBlackListForm>();
-  EXPECT_EQ(LastCmd(), "3193T10101");
+  EXPECT_EQ(LastCmd("3193"), "3193T10101");
   std::vector<AnsiString> left = Items(w->TeSListBox1), expected = {"南山银行", "同名&银行", "同名&银行", "西湖基金"};
   std::sort(left.begin(), left.end());
   std::sort(expected.begin(), expected.end());
@@ -71,9 +87,8 @@ TEST_F(WatchList, EditAndSave) {
   EXPECT_TRUE(traderinput::Click(w->TeButton2));
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->btn_commit));
-  EXPECT_EQ(sim->Requests().back().msg, "T10101~C~103~西湖基金");
+  EXPECT_EQ(Saved(), "T10101~C~103~西湖基金");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
-  w.reset();
   Open<TBlackListForm>();
   EXPECT_EQ(Items(w->TeSListBox2), std::vector<AnsiString>{"西湖基金"});
 }
@@ -82,9 +97,8 @@ TEST_F(WatchList, EditAndSave) {
 // participant has is left out; a failed save keeps the window open.
 TEST_F(WatchList, SaveTexts) {
   Open<TBlackListForm>();
-  size_t sent = sim->Requests().size();
   EXPECT_TRUE(traderinput::Click(w->btn_commit));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_TRUE(sim->RequestsOf("1050").empty());
   Open<TBlackListForm>();
   w->TeSListBox2->addItem(QStringLiteral(u"无名机构"));
   EXPECT_EQ(w->SaveText(), "T10101~C~102~南山银行~T10101~C~103~西湖基金");
@@ -99,9 +113,10 @@ TEST_F(WatchList, SaveTexts) {
   exsim::Fault fault;
   fault.kind = exsim::Fault::AppError;
   fault.text = "save failed";
+  fault.path = "MaintainServlet";
   sim->AddFault(fault);
   EXPECT_TRUE(traderinput::Click(w->btn_commit));
-  EXPECT_EQ(sim->Requests().back().msg, "T10101~D~~");
+  EXPECT_EQ(Saved(), "T10101~D~~");
   EXPECT_TRUE(w->isVisible());
   ASSERT_FALSE(Texts().empty());
   EXPECT_NE(Texts().back().find("save failed"), AnsiString::npos);
@@ -112,7 +127,7 @@ TEST_F(WatchList, SaveTexts) {
 // The viewing window shows the participant's list of 3195 and offers nothing to change it.
 TEST_F(WatchList, ViewOnly) {
   Open<TBlackListPTForm>();
-  EXPECT_EQ(LastCmd(), "3195T10101");
+  EXPECT_EQ(LastCmd("3195"), "3195T10101");
   EXPECT_EQ(Items(w->TeSListBox2), (std::vector<AnsiString>{"南山银行", "西湖基金"}));
   for (QWidget* hidden : std::initializer_list<QWidget*>{w->TeSListBox1, w->TeButton1, w->TeButton2, w->btn_commit})
     EXPECT_FALSE(hidden->isVisible());

@@ -1,11 +1,12 @@
-// The research report upload and modification windows through their controls, against the
-// exchange simulator: the size rules by the trading state, the attachment fields of each send,
+// The research report upload and modification windows, opened from the report list of the
+// logged-in terminal's menu: the size rules by the trading state, the attachment fields of each send,
 // the hand-over from the report list and the removal of a server attachment.
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "grid_input.h"
 #include "BulletinRequests.h"
@@ -16,16 +17,18 @@
 #include "TextFields.h"
 #include "TradingState.h"
 #include "OpenWindow.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "codec.h"
 #include "trader_input.h"
 
 namespace {
 
-class ResearchUpload : public AdminTest {
+class ResearchUpload : public AdminTerminalTest {
  protected:
+  const char* User() const override { return "zuser"; }  // 新增 is an author's
   void SetUp() override {
-    Start("muser");
+    TradingStatusSource() = [this] { return status; };
+    AdminTerminalTest::SetUp();
     (*boxes)->SetAnswer(MessageYes);
     TradingStatusSource() = [this] { return status; };
     Attachments().chooseFile = [this](QWidget*, bool) {
@@ -35,11 +38,14 @@ class ResearchUpload : public AdminTest {
     };
   }
   void TearDown() override {
+    AdminTerminalTest::TearDown();
     TradingStatusSource() = {};
     Attachments().chooseFile = {};
-    delete WindowManager;
-    WindowManager = new CWindowManager();
-    Stop();
+  }
+  TReportManagementForm& Reports() {
+    auto* list = Open<TReportManagementForm>("YJBGGL");
+    EXPECT_NE(list, nullptr);
+    return *list;
   }
   AnsiString File(const char* name, long long size) {
     const QString path = dir.filePath(QString::fromLatin1(name));
@@ -80,12 +86,14 @@ TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
                {"系统已开盘", {102399, 102399}, nullptr},
                {"闭市", {5242879}, nullptr},
                {"闭市", {5242880}, "长度不能超过5M!"}};
+  TReportManagementForm& list = Reports();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status + " " + std::to_string(c.sizes.back()));
     status = c.status;
-    QPointer<TUploadForm> f = new TUploadForm();
+    ASSERT_TRUE(traderinput::Click(list.Button("btn_New")));
+    QPointer<TUploadForm> f = qobject_cast<TUploadForm*>(WindowManager->GetWindow("XXSZ1"));
+    ASSERT_NE(f, nullptr);
     status = "系统已开盘";  // a later change of state does not move the limits
-    f->show();
     Fill(*f);
     std::vector<AnsiString> paths;
     for (size_t i = 0; i < c.sizes.size(); ++i) {
@@ -100,7 +108,8 @@ TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
       EXPECT_EQ(Texts(), std::vector<AnsiString>{"附件" + paths.back() + c.refusal});
       EXPECT_EQ(Sent("BulletinPubServlet").size(), before);
       EXPECT_TRUE(f->TeButton3->isEnabled());
-      delete f;
+      f->close();
+      ASSERT_TRUE(Until([&] { return !WindowManager->GetWindow("XXSZ1"); }));
       continue;
     }
     ASSERT_EQ(Sent("BulletinPubServlet").size(), before + 1);
@@ -115,10 +124,7 @@ TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
 }
 
 TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
-  Start("zuser");  // 新增 is an author's
-  (*boxes)->SetAnswer(MessageYes);
-  QWidget* list = OpenOrActivateWindow("YJBGGL", CreateReportManagementForm);
-  auto& reports = *qobject_cast<TReportManagementForm*>(list);
+  TReportManagementForm& reports = Reports();
   EXPECT_TRUE(traderinput::Click(reports.Button("btn_New")));
   auto* f = qobject_cast<TUploadForm*>(WindowManager->GetWindow("XXSZ1"));
   ASSERT_NE(f, nullptr);
@@ -133,7 +139,11 @@ TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
   EXPECT_TRUE(traderinput::Click(f->TeButton3));  // 上传
   EXPECT_EQ(Texts().back(), "文件" + b + "不存在！");
   EXPECT_TRUE(Sent("BulletinPubServlet").empty());
-  f->attachment_Name->setCurrentRow(1);
+  {
+    QListWidget* names = f->attachment_Name;
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(1)).center());
+    ASSERT_EQ(names->currentRow(), 1);
+  }
   EXPECT_TRUE(traderinput::Click(f->TeButton1));  // 删除附件
   EXPECT_TRUE(traderinput::Click(f->TeButton3));  // 上传
   ASSERT_EQ(Sent("BulletinPubServlet").size(), 1u);
@@ -145,17 +155,16 @@ TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
   EXPECT_EQ(r.Field("filename1"), nullptr);
   EXPECT_EQ(r.Field("attachment1"), nullptr);
   // The list under "YJBGGL" reloads after the queued refresh and shows the new report.
-  const size_t sent = sim->Requests().size();
-  QApplication::processEvents();
-  ASSERT_GT(sim->Requests().size(), sent);
-  EXPECT_EQ(LastCmd(), "3038C" + me->participant);
+  const size_t listed = sim->RequestsOf("3038C" + me->participant).size();
+  ASSERT_TRUE(Until([&] { return sim->RequestsOf("3038C" + me->participant).size() > listed; }));
   gridinput::ClickKey(reports.Grid, "21");  // one above the highest No of the reports and the history
   EXPECT_EQ(GetRootAttribute(reports.SelectedRecord(), "TITLE", ""), "年度报告");
 }
 
 TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
-  QWidget* list = OpenOrActivateWindow("YJBGGL", CreateReportManagementForm);
-  auto& reports = *qobject_cast<TReportManagementForm*>(list);
+  Start("muser");
+  (*boxes)->SetAnswer(MessageYes);
+  TReportManagementForm& reports = Reports();
   // Two hand-overs: the second report's fields and number replace the first's.
   for (const char* no : {"12", "13"}) {
     gridinput::ClickKey(reports.Grid, no);

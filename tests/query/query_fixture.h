@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -74,6 +76,16 @@ class QueryFixture : public Base {
     b->click();
   }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  // An entry of a box chosen with the keyboard, as a trader steps to it: Up to the first entry,
+  // then Down to the one wanted (what the box does on its change runs from the keys).
+  static ::testing::AssertionResult ChooseWithKeys(QComboBox* box, int index) {
+    if (index < 0 || index >= box->count()) return ::testing::AssertionFailure() << "the box has no entry " << index;
+    box->setFocus();
+    for (int i = box->currentIndex(); i > 0; --i) QTest::keyClick(box, Qt::Key_Up);
+    for (int i = 0; i < box->count() && box->currentIndex() < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+    if (box->currentIndex() != index) return ::testing::AssertionFailure() << "the box shows " << box->currentIndex();
+    return ::testing::AssertionSuccess();
+  }
   // The inner-grid column of a field.
   int ColumnOf(const char* field) {
     std::vector<AnsiString> names;

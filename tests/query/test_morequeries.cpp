@@ -17,6 +17,7 @@
 #include "frmStockLeaseForm.h"
 #include "frmStoreQueryForm.h"
 #include "query_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_P(MoreQueries, ChecksAndLock) {
   };
   for (const Case& c : cases) {
     if (!Is(c.member)) continue;
-    f.ResetClick();
+    ASSERT_TRUE(traderinput::Click(f.ResetButton));
     c.input();
     ScopedMessageRecorder boxes;
     const int before = f.Throttle.Count();
@@ -177,7 +178,7 @@ TEST_P(MoreQueries, ChecksAndLock) {
     EXPECT_EQ(f.Throttle.Count(), c.counted ? before + 1 : before) << c.message;
   }
   // At the lock's limit a query is refused, except by the pledge storage that has none.
-  f.ResetClick();
+  ASSERT_TRUE(traderinput::Click(f.ResetButton));
   if (Is("Holding")) f.Conditions->Edit("ACCOUNT")->SetText("A101000001");
   for (int i = 0; i < 5000; ++i) f.Throttle.TickAt(QueryThrottle::NowDays());
   ScopedMessageRecorder boxes;
@@ -196,7 +197,7 @@ TEST_P(MoreQueries, ParticipantsOfOneNameSendTheirOwnIds) {
   TbsSkinComboBox* names = f.Conditions->Combo(Is("IFQ") ? "ID_COMPANY" : "NAME_COMPANY");
   ASSERT_EQ(names->Items.Strings(), (std::vector<AnsiString>{"全部债券交易参与人", "[105]同名证券", "[107]同名证券"}));
   for (int i : {1, 2}) {
-    names->SetItemIndex(i);
+    ASSERT_TRUE(ChooseWithKeys(names, i));
     Click(M().queryButton);
     EXPECT_EQ(mox::StockString(LastCmd()).Item(4), i == 1 ? "105" : "107");
   }
@@ -283,9 +284,7 @@ TEST_F(SingleQuery, EnterMovesToTheStartDate) {
     QApplication::setActiveWindow(w.get());
     TbsSkinComboBox* box = w->Conditions->Combo(c.field);
     box->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    bool handled = false;
-    box->OnKeyDown(box, &enter, handled);
+    QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(w->focusWidget(), w->Conditions->Date("DATE_START")) << c.field;
   }
   // Securities of product 04 are offered in both, 05 and 10 in neither.

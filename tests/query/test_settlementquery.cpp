@@ -44,12 +44,11 @@ TEST_F(SettlementQuery, RequestOfTheConditions) {
   EXPECT_EQ(Box("ACCOUNTID")->Text(), "请输入查询条件");
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "31961~30~0~101~0~~20240103~20240103~~~~");
-  Box("BOND_TYPE")->SetItemIndex(1);  // 基准证券
-  Box("BOND_TYPE")->OnChange(Box("BOND_TYPE"));
+  ASSERT_TRUE(ChooseWithKeys(Box("BOND_TYPE"), 1));  // 基准证券
   EXPECT_EQ(Box("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001"}));
-  Box("BOND_ID")->SetItemIndex(1);
-  Box("TRADER")->SetItemIndex(2);
-  Box("RIVAL")->SetItemIndex(2);
+  ASSERT_TRUE(ChooseWithKeys(Box("BOND_ID"), 1));
+  ASSERT_TRUE(ChooseWithKeys(Box("TRADER"), 2));
+  ASSERT_TRUE(ChooseWithKeys(Box("RIVAL"), 2));
   Box("ACCOUNTID")->SetText("A101000001");
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "31961~30~0~101~Y~019001~20240103~20240103~A101000001~T10102~102~");
@@ -93,9 +92,8 @@ TEST_F(SettlementQuery, AccountChecks) {
   }
   EXPECT_EQ(f.focusWidget(), Box("ACCOUNTID"));
   // Enter walks on, from the traders to the query button.
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  bool handled = false;
-  Box("TRADER")->OnKeyDown(Box("TRADER"), &enter, handled);
+  Box("TRADER")->setFocus();
+  QTest::keyClick(Box("TRADER"), Qt::Key_Return);
   EXPECT_EQ(f.focusWidget(), f.QueryButton);
 }
 

@@ -22,6 +22,7 @@
 #include "grid_input.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 #include "PresetDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -68,9 +69,9 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
   }
   // The deals of the day from the scenario, through the logged-in client: the exchange's day.
   auto* deals = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
-  deals->Conditions->Date("TeDateTimePicker1")->SetDate(
-      QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s));
-  deals->BtnQuery->click();
+  ASSERT_TRUE(traderinput::TypeDate(deals->Conditions->Date("TeDateTimePicker1"),
+                                    QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s)));
+  ASSERT_TRUE(traderinput::Click(deals->BtnQuery));
   EXPECT_GT(deals->XMLGridReport->ShownCount, 0);
   for (const char* code : codes) WindowManager->GetWindow(code)->close();
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
@@ -110,7 +111,10 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   // The exchange's day (the scenario's, while this terminal's clock is the machine's).
   const std::string today = sim->State().Clock().Today();
   const QDate runDay(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)), std::stoi(today.substr(6, 2)));
-  auto typeDay = [&](TStatementForm* f) { f->Conditions->Date("TeDateTimePicker1")->SetDate(runDay); };
+  auto typeDay = [&](TStatementForm* f) {
+    ASSERT_TRUE(traderinput::Activate(f));
+    ASSERT_TRUE(traderinput::TypeDate(f->Conditions->Date("TeDateTimePicker1"), runDay));
+  };
   auto rowsOf = [](TStatementForm* f, const char* field, const AnsiString& value) {
     int n = 0;
     TXMLGrid* g = f->XMLGridReport;
@@ -123,9 +127,8 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
     SCOPED_TRACE(code);
     TStatementForm* f = open(code);
     ASSERT_NE(f, nullptr);
-    f->show();
     typeDay(f);
-    f->BtnQuery->click();
+    ASSERT_TRUE(traderinput::Click(f->BtnQuery));
     EXPECT_EQ(rowsOf(f, "PRICE_BUY", "100.25"), 1);
     f->close();
   }
@@ -134,7 +137,6 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
 
   TStatementForm* deals = open("CJMXB");
   ASSERT_NE(deals, nullptr);
-  deals->show();
   TbsSkinDateEdit* day = deals->Conditions->Date("TeDateTimePicker1");
   typeDay(deals);
   auto pick = [&](Qt::Key key) {
@@ -148,11 +150,11 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   };
   pick(Qt::Key_Right);  // the next day: not the run's deal
   EXPECT_EQ(day->Date(), runDay.addDays(1));
-  deals->BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(deals->BtnQuery));
   EXPECT_EQ(rowsOf(deals, "PRICE", "100.2500"), 0);
   pick(Qt::Key_Left);
   EXPECT_EQ(day->Date(), runDay);
-  deals->BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(deals->BtnQuery));
   // the net price to four decimals, as every view of a deal writes it
   ASSERT_EQ(rowsOf(deals, "PRICE", "100.2500"), 1);
   EXPECT_EQ(rowsOf(deals, "VOL_DEAL", "10"), 1);
@@ -172,7 +174,7 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   auto* dialog = new PresetDialog;
   dialog->answer = ToGbk(dir.path()) + "/deals";
   deals->SaveDialog1.reset(dialog);
-  deals->bsSkinButton1->click();
+  ASSERT_TRUE(traderinput::Click(deals->bsSkinButton1));
   SetFileOpener(old);
   QFile file(dir.filePath(QStringLiteral("deals.csv")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -189,12 +191,13 @@ TEST_F(ReportsFromMenu, TheRunsDealIsSettledAndInTheTransferData) {
   QuoteToBuy("100.35");
   SellIntoIt("100.35");
 
-  auto settlement = std::make_unique<TMutualWayQueryForm>();
-  settlement->show();
-  const QDate day = QDate::fromString(QString::fromStdString(sim->State().Clock().TodayIso()), u"yyyy-MM-dd"_s);
-  for (const char* name : {"DATE_START", "DATE_END"})
-    if (TbsSkinDateEdit* d = settlement->Conditions->Date(name)) d->SetDate(day);
-  settlement->QueryButton->click();
+  // The results are of the terminal's day, which the exchange's clock sets, as every second in a
+  // run: the window asks for the exchange's day.
+  sim->Push(2000, sim->Clock().Now14());
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  auto* settlement = OpenFromMenu<TMutualWayQueryForm>("STOCKSETTLEQUERY");
+  ASSERT_NE(settlement, nullptr);
+  ASSERT_TRUE(traderinput::Click(settlement->QueryButton));
   ASSERT_FALSE(settlement->Grid->IsEmpty());
   const int row = gridinput::RowOfField(settlement->Grid, "DEAL_PRICE", "100.3500");
   ASSERT_GT(row, 0);

@@ -1,19 +1,36 @@
-// The yield calculator against the exchange simulator: its security list, its checks in
-// order and the request of each accepted price.
+// The yield calculator opened from the menu of the logged-in terminal: its security list, its
+// checks in order and the request of each accepted price, the code chosen in its box and the
+// price typed, 查询 and 重置 clicked.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include "Messages.h"
 #include "frmYieldQueryForm.h"
-#include "../query/query_fixture.h"
+#include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
-using YieldQuery = QueryFixture<::testing::Test, TYieldQueryForm>;
+class YieldQuery : public TerminalTest {};
+
+std::vector<AnsiString> Texts(const ScopedMessageRecorder& boxes) {
+  std::vector<AnsiString> out;
+  for (const auto& b : boxes->Boxes()) out.push_back(b.text);
+  return out;
+}
 
 TEST_F(YieldQuery, PricesAndChecks) {
+  LogIn("zuser", "zpass");
+  // The day's security list as the login keeps it, of every product and flag the list sorts.
   InitData.BondList() = "010107~a~01~Y~N^019002~b~02~N~N^122001~c~03~N~Y^055001~d~05~N~N^090001~e~09~N~N";
-  w.reset(new TYieldQueryForm());
+  auto* w = OpenFromMenu<TYieldQueryForm>("SYLCX");
+  ASSERT_NE(w, nullptr);
   TYieldQueryForm& f = *w;
   EXPECT_EQ(f.BONDID->Items.Strings(), (std::vector<AnsiString>{"010107", "055001", "090001"}));
+  ASSERT_TRUE(traderinput::Activate(f.PRICE));
+  // The yield requests, beside the terminal's own pulls.
+  auto yields = [&] { return sim->RequestsStartingWith("3068"); };
   struct Case {
     bool chosen;
     const char* price;
@@ -37,29 +54,39 @@ TEST_F(YieldQuery, PricesAndChecks) {
       {true, "1e99999", "1e99999不是正确的数值！", nullptr},
   };
   for (const Case& c : cases) {
-    f.btResetClick();
-    if (c.chosen) f.BONDID->SetItemIndex(0);
-    f.PRICE->SetText(c.price);
+    SCOPED_TRACE(c.price);
+    ASSERT_TRUE(traderinput::Click(f.btReset));
+    EXPECT_EQ(f.BONDID->ItemIndex(), -1);
+    EXPECT_EQ(f.PRICE->Text(), "");
+    if (c.chosen) {  // the first code, stepped to with the keyboard
+      f.BONDID->setFocus();
+      QTest::keyClick(f.BONDID, Qt::Key_Down);
+      ASSERT_EQ(f.BONDID->ItemIndex(), 0);
+    }
+    f.PRICE->setFocus();
+    traderinput::TypeInto(f.PRICE, QString::fromUtf8(c.price));
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
-    f.btQueryClick();
+    const size_t sent = yields().size();
+    ASSERT_TRUE(traderinput::Click(f.btQuery));
     if (c.sent) {
-      EXPECT_EQ(LastCmd(), c.sent);
-      EXPECT_TRUE(boxes->Boxes().empty()) << c.price;
+      ASSERT_EQ(yields().size(), sent + 1);
+      EXPECT_EQ(yields().back().cmd, c.sent);
+      EXPECT_TRUE(boxes->Boxes().empty());
       EXPECT_FALSE(f.YIELD->Text().empty());
       EXPECT_EQ(f.YIELD->Text(), Trim(f.YIELD->Text()));
     } else {
-      EXPECT_EQ(sim->Requests().size(), sent) << c.price;
-      EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message}) << c.price;
+      EXPECT_EQ(yields().size(), sent);
+      EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     }
   }
   // A failed request keeps the yield shown.
   const AnsiString before = f.YIELD->Text();
   sim->RegisterCommand("3068", [](exsim::Call&) { return exsim::Reply::AppError("E1", "no yield"); });
   ScopedMessageRecorder boxes;
-  f.btQueryClick();
+  ASSERT_TRUE(traderinput::Click(f.btQuery));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(f.YIELD->Text(), before);
+  f.close();
 }
 
 }  // namespace
