@@ -132,6 +132,7 @@ struct Fault {
   };
   Kind kind = Delay;
   std::string path;
+  std::string command;  // only the requests whose command begins with it (empty: every request)
   int times = 1;
   int delayMs = 0;
   int status = 500;

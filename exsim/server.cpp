@@ -308,6 +308,7 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, b
     std::lock_guard<std::mutex> lock(mu);
     for (auto it = faults.begin(); it != faults.end(); ++it) {
       if (!it->path.empty() && r.path.find(it->path) == std::string::npos) continue;
+      if (!it->command.empty() && r.cmd.rfind(it->command, 0) != 0) continue;
       if (it->kind == Fault::ProxyAuth) {
         if (r.proxyAuthorization == "Basic " + Base64Encode(it->text)) {
           faults.erase(it);  // the credentials arrived: answered normally from now on

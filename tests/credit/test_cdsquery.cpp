@@ -333,10 +333,12 @@ TEST_F(CdsDealsOfM, TheExportWritesEveryDealWithCaptions) {
   Press(w.QueryButton);
   EXPECT_EQ(w.TotalRecords, 44);
   EXPECT_EQ(Label(w), "第1页/共2页");
-  // A failed page leaves the page where it was.
+  // A failed page leaves the page where it was (the fault meets the page's own request, not
+  // one the running terminal sends meanwhile).
   exsim::Fault f;
   f.kind = exsim::Fault::AppError;
   f.path = "QueryServlet";
+  f.command = "3178";
   f.text = "E:查询失败";
   sim->AddFault(f);
   Press(w.Paging->BtnNextPage);
