@@ -61,7 +61,7 @@ bool InsideGrid(const QWidget* w) {
 
 // What a trader reads or types into: an edit of its own, a list box, a number or date box, a memo.
 bool IsInput(const QWidget* w) {
-  if (auto* e = qobject_cast<const QLineEdit*>(w))
+  if (qobject_cast<const QLineEdit*>(w))
     return !(w->parentWidget() && (qobject_cast<QComboBox*>(w->parentWidget()) ||
                                    qobject_cast<QAbstractSpinBox*>(w->parentWidget())));
   return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
