@@ -44,10 +44,8 @@ class AdminTerminalTest : public TerminalTest {
   }
   // The terminal logged in (again) for the scenario user, with his password.
   void Start(const char* user) {
-    if (form) LogOut();
-    me = sim->scenario().FindTrader(user);
-    ASSERT_NE(me, nullptr) << user;
-    LogIn(user, me->password.c_str());
+    LogInAs(user, me);
+    if (HasFatalFailure()) return;
     (*boxes)->Clear();
   }
   // The window of a menu item (its key where it is not the item's function code), opened from

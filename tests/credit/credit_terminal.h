@@ -35,10 +35,7 @@ class CreditTerminal : public TerminalTest {
   // The terminal logged in for user (the trader before him logged out), once the exchange's
   // clock has reached it; the boxes of the login are not the test's.
   void Start(const char* user) {
-    if (form) LogOut();
-    me = sim->scenario().FindTrader(user);
-    ASSERT_NE(me, nullptr) << user;
-    LogIn(user, me->password.c_str());
+    LogInAs(user, me);
     if (HasFatalFailure()) return;
     sim->Push(2000, sim->Clock().Now14());
     ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));

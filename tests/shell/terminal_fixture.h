@@ -135,6 +135,14 @@ class TerminalTest : public ::testing::Test {
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->loginOk);
   }
+  // The terminal logged in for a trader of the scenario with his own password (the trader before
+  // him logged out); trader: his record.
+  void LogInAs(const char* user, const exsim::Trader*& trader) {
+    if (form) LogOut();
+    trader = sim->scenario().FindTrader(user);
+    ASSERT_NE(trader, nullptr) << user;
+    LogIn(user, trader->password.c_str());
+  }
   // Closes the terminal without its question, as the trader's exit does; the next LogIn starts
   // another trader's terminal against the same exchange.
   void LogOut() {
