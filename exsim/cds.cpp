@@ -851,7 +851,9 @@ void RestateBook(BusinessState& s) {
         for (const char* c : {"PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY", "AMOUNT", "TOTALVALUE", "PAYMODE", "RATE",
                               "REFERENCE", "MEMO"})
           d[c] = st.Get(c);
-      if (d.Get("STATUS") == status::Confirmed) EndContract(s, a, d, d.Get("SB_DATE") + " 10:00:00");
+      // ended at the time the statement was made (the scenario's statements carry one)
+      const std::string time = st.Get("SB_TIME").empty() ? "10:00:00" : st.Get("SB_TIME");
+      if (d.Get("STATUS") == status::Confirmed) EndContract(s, a, d, d.Get("SB_DATE") + " " + time);
       return d;
     });
   }

@@ -329,7 +329,7 @@ Reply Intend(Call& c) {
     set("OURPARTIC", f[6]);
     set("INVESTORTYPE", f[7]);
     set("SBDATE", c.server.Clock().TodayIso());
-    set("SBTIME", "10:00:00");
+    set("SBTIME", c.server.Clock().NowIso().substr(11));
     set("PARTICIPANT", trader->participant);
     set("TRADERNAME", f[6]);
     set("DEALERID", trader->id);

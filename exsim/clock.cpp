@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -135,12 +136,28 @@ void ScenarioClock::Fix(const std::string& clock14) {
   fixed_ = clock14;
 }
 
+void ScenarioClock::StartAt(const std::string& hhmmss) {
+  const long start = hhmmss.size() == 6 ? SecondsOfDay(hhmmss) : -1;
+  if (start < 0) throw std::invalid_argument("the run's time is no time of day (hhmmss): " + hhmmss);
+  std::lock_guard<std::mutex> g(lock_);
+  offset_ = start - SecondsOfDay(MachineNow14().substr(8));
+}
+
 std::string ScenarioClock::Now14() const {
+  long offset = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
     if (!fixed_.empty()) return fixed_;
+    offset = offset_;
   }
-  const std::string now = MachineNow14();
+  std::string now = MachineNow14();
+  if (offset != 0) {
+    // the time of day moved, kept within the day
+    const long seconds = std::clamp(SecondsOfDay(now.substr(8)) + offset, 0L, 86399L);
+    char time[8];
+    std::snprintf(time, sizeof time, "%02ld%02ld%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    now = now.substr(0, 8) + time;
+  }
   return runDay_ < 0 ? now : DayText(runDay_) + now.substr(8);  // before Set: the machine's
 }
 

@@ -76,12 +76,16 @@ class ScenarioClock {
   long BusinessDay(long days) const;
   // A fixed clock (yyyymmddhhmmss) answered instead of the running one; empty: running.
   void Fix(const std::string& clock14);
+  // The running clock set to the time of day hhmmss now, and running on from it; throws
+  // std::invalid_argument on a text that is no time of day.
+  void StartAt(const std::string& hhmmss);
 
  private:
   mutable std::mutex lock_;  // the fixed clock is set while requests are served
   long runDay_ = -1;         // -1: not set yet, the machine's today
   long shift_ = 0;
   std::string fixed_;
+  long offset_ = 0;  // seconds the running clock's time of day stands from the machine's
 };
 
 }  // namespace exsim

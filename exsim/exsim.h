@@ -33,6 +33,10 @@ struct Options {
   // The run's trading day: yyyymmdd, or "scenario" for the day the scenario is written for (its
   // dates as they stand); empty: the machine's today. The scenario's dates move to it.
   std::string date;
+  // The run's time of day at its start (hhmmss), its clock running on from it; empty: the
+  // machine's time of day, or at the scenario's own day ("scenario" above) the time it is
+  // written at (settings.txt `trading_time`).
+  std::string time;
   bool startPushGenerator = true;  // run the scenario's push schedule and its market timeline
   bool pushWaitingAtLogin = true;  // a login gets the declarations that wait for the trader
   std::ostream* log = nullptr;     // one line per request (UTF-8), when set

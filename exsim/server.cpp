@@ -810,6 +810,12 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
   impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
+  // the run's time of day: the one asked for; at the scenario's own day, the time it is written
+  // at, so that its times stand as its dates do
+  if (!impl_->options.time.empty())
+    impl_->clock.StartAt(impl_->options.time);
+  else if (impl_->options.date == "scenario" && !impl_->scenario.tradingTime.empty())
+    impl_->clock.StartAt(impl_->scenario.tradingTime);
   ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
   KeepBusinessDays(impl_->scenario, impl_->clock.Shift());
   // the day's times before the run's clock at its start

@@ -174,7 +174,7 @@ Reply Transfer(Call& c, const std::string& command, const std::string& dir) {
       if (int i = t->Column(col); i >= 0) row[i] = v;
     };
     set("DATE", c.server.Clock().TodayIso());
-    set("TIME", "10:00:00");
+    set("TIME", c.server.Clock().NowIso().substr(11));
     set("ACCOUNTID", f[2]);
     set("FIRM", f[3]);
     set("BONDID", f[0]);
@@ -482,7 +482,7 @@ Reply TopUp(Call& c) {
     long long top = 0;
     for (const auto& r : t->rows) top = std::max(top, std::atoll(t->Value(r, "NO").c_str()));
     std::map<std::string, std::string> row = {
-        {"NO", std::to_string(top + 1)}, {"DATE", c.server.Clock().TodayIso()},       {"TIME", "10:00:00"},
+        {"NO", std::to_string(top + 1)}, {"DATE", c.server.Clock().TodayIso()},       {"TIME", c.server.Clock().NowIso().substr(11)},
         {"DIR", k["B_COMPANYID"] == me.participant ? "B" : "S"},           {"NEW_BOND", f[0]},
         {"NEW_BOND_NAME", (*bond)[1]},   {"NEW_STOCK_NUM", f[11]},     {"NEW_SUM", k["HG_CHENGJIAO"]},
         {"OLD_RATE", k["HG_RATE"]},      {"HGEND_OLD_DATE", k["MATURITY_DATE"]},

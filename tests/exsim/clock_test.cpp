@@ -100,6 +100,31 @@ TEST(ScenarioClock, RunDayAndShift) {
   ScenarioClock bad;
   EXPECT_THROW(bad.Set("20240102", "2025-06-15"), std::invalid_argument);
   EXPECT_THROW(bad.Set("2024", ""), std::invalid_argument);
+  EXPECT_THROW(bad.StartAt("1530"), std::invalid_argument);
+  EXPECT_THROW(bad.StartAt("256000"), std::invalid_argument);
+}
+
+// A run started at a time of day runs on from it, whatever the machine's time; at the
+// scenario's own day it starts at the time the scenario is written at, so that its times stand
+// as written.
+TEST(ScenarioClock, ARunStartsAtTheTimeOfDayAskedFor) {
+  auto timeOf = [](const ScenarioClock& c) { return SecondsOfDay(c.Now14().substr(8)); };
+  ScenarioClock clock;
+  clock.Set("20240102", "20250615");
+  clock.StartAt("153000");
+  const long start = timeOf(clock);
+  EXPECT_GE(start, 15 * 3600 + 30 * 60);
+  EXPECT_LE(start, 15 * 3600 + 30 * 60 + 5);
+  EXPECT_EQ(clock.Today(), "20250615");
+
+  Options o;
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.date = "scenario";
+  Server sim(o);
+  const long written = SecondsOfDay(sim.scenario().tradingTime);
+  ASSERT_GT(written, 0);
+  EXPECT_GE(SecondsOfDay(sim.Clock().Now14().substr(8)), written);
+  EXPECT_LE(SecondsOfDay(sim.Clock().Now14().substr(8)), written + 5);
 }
 
 // A run on a day of its own: the login, the initial data and the scenario's rows speak of it.

@@ -142,6 +142,7 @@ TEST(DayDeals, NothingALoginGetsIsStampedAfterTheClock) {
   Options o = OnAFriday();
   Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
   s.tradingTime = "235959";
+  o.time = "160000";  // an afternoon run: the day's times squeezed before it
   o.scenarioDir.clear();
   o.scenario = s;
   Server sim(o);
