@@ -275,7 +275,14 @@ TEST_F(Desktop, TheExitQuestionComesAboveTheTradersWindows) {
   Start("zuser", "zpass");
   std::vector<QWidget*> windows = Without(TradersWindows(), form.get());
   ASSERT_GE(windows.size(), 4u);
-  ASSERT_TRUE(Until([&] { return std::all_of(windows.begin(), windows.end(), [](QWidget* w) { return StackPlace(w) >= 0; }); }));
+  // The windows stand once each is placed and the window manager has raised the one the desk
+  // left active.
+  std::vector<QWidget*> all = windows;
+  all.push_back(form.get());
+  ASSERT_TRUE(Until([&] {
+    return std::all_of(windows.begin(), windows.end(), [](QWidget* w) { return StackPlace(w) >= 0; }) &&
+           QApplication::activeWindow() && Stacked(all).back() == QApplication::activeWindow();
+  })) << Names(Stacked(all)).toStdString();
   EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), KeptAbove));
   const std::vector<QWidget*> before = Stacked(windows);
   QString seen;
