@@ -1,6 +1,7 @@
 #include "UpdateBatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "GbkText.h"
@@ -11,8 +12,9 @@ namespace xmlgrid {
 
 namespace {
 
-// What each byte may be in the text of plain records.
-enum : unsigned char { kSpace = 1, kNameStart = 2, kName = 4, kPlain = 8 };
+// What each byte may be in the text of plain records. kValueStop: a byte a value's scan stops
+// at, a quote, the text's end (its NUL) or a byte that is not plain.
+enum : unsigned char { kSpace = 1, kNameStart = 2, kName = 4, kPlain = 8, kValueStop = 16 };
 struct ByteKinds {
   unsigned char of[256] = {};
   ByteKinds() {
@@ -22,8 +24,10 @@ struct ByteKinds {
       // an attribute's value holds ASCII from the blank on as it stands, but "<" (which no
       // value may hold) and "&" (which begins a reference)
       const bool plain = c >= ' ' && c < 0x80 && c != '<' && c != '&';
+      const bool stop = !plain || c == '"' || c == '\'';
       of[c] = static_cast<unsigned char>((c == ' ' || c == '\t' || c == '\n' || c == '\r' ? kSpace : 0) |
-                                         (letter ? kNameStart : 0) | (name ? kName : 0) | (plain ? kPlain : 0));
+                                         (letter ? kNameStart : 0) | (name ? kName : 0) | (plain ? kPlain : 0) |
+                                         (stop ? kValueStop : 0));
     }
   }
   bool Is(char c, unsigned char kind) const { return of[static_cast<unsigned char>(c)] & kind; }
@@ -45,7 +49,15 @@ bool ReadableValue(std::string_view value) {
 
 }  // namespace
 
-UpdateBatch::UpdateBatch(std::vector<std::string> names) : names_(std::move(names)) {}
+UpdateBatch::UpdateBatch(std::vector<std::string> names) : names_(std::move(names)) {
+  for (const std::string& name : names_) {
+    uint64_t word = 0, mask = 0;
+    std::memcpy(&word, name.data(), std::min<size_t>(name.size(), 8));
+    std::memset(&mask, 0xFF, std::min<size_t>(name.size(), 8));
+    nameWords_.push_back(word);
+    nameMasks_.push_back(mask);
+  }
+}
 
 size_t UpdateBatch::Field(size_t position, std::string_view name) {
   if (position < at_.size() && at_[position] < names_.size()) {
@@ -59,32 +71,46 @@ size_t UpdateBatch::Field(size_t position, std::string_view name) {
   return at_[position];
 }
 
-size_t UpdateBatch::Expected(size_t position, char*& p, const char* end) const {
+size_t UpdateBatch::Expected(size_t position, char*& p) const {
   if (position >= at_.size() || at_[position] == names_.size()) return names_.size();
-  const std::string& name = names_[at_[position]];
-  if (static_cast<size_t>(end - p) <= name.size()) return names_.size();
-  for (size_t k = 0; k < name.size(); ++k)
-    if (p[k] != name[k]) return names_.size();
-  if (kBytes.Is(p[name.size()], kName)) return names_.size();
-  p += name.size();
-  return at_[position];
+  const size_t f = at_[position];
+  const size_t size = names_[f].size();
+  if (size <= 8) {
+    // the text is followed by eight NULs, so the eight bytes at p can be read
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & nameMasks_[f]) != nameWords_[f]) return names_.size();
+  } else {
+    const std::string& name = names_[f];
+    size_t k = 0;
+    while (k < size && p[k] == name[k]) ++k;  // a NUL ends the text and differs from a name's bytes
+    if (k < size) return names_.size();
+  }
+  if (kBytes.Is(p[size], kName)) return names_.size();
+  p += size;
+  return f;
 }
 
 void UpdateBatch::Finish() {
-  const char* key = values_[values_.size() - names_.size()];
+  const char* key = values_[hashes_.size() * names_.size()];
   hashes_.push_back(HashText(key ? key : ""));
 }
 
 bool UpdateBatch::ReadText(std::string_view text) {
+  // The text is read from a copy followed by NULs, which no scan below passes: no byte kind
+  // holds them, and every word taken differs from them.
+  text_.reserve(text.size() + 8);
   text_.assign(text.data(), text.size());
+  text_.append(8, '\0');
   char* p = text_.data();
-  char* const end = p + text_.size();
-  auto skipSpace = [&p, end] {
-    while (p < end && kBytes.Is(*p, kSpace)) ++p;
+  char* const end = p + text.size();
+  auto skipSpace = [&p] {
+    while (kBytes.Is(*p, kSpace)) ++p;
   };
   // Takes word when the text goes on with it.
-  auto take = [&p, end]<size_t N>(const char (&word)[N]) {
-    if (static_cast<size_t>(end - p) < N - 1 || std::memcmp(p, word, N - 1) != 0) return false;
+  auto take = [&p]<size_t N>(const char (&word)[N]) {
+    for (size_t k = 0; k < N - 1; ++k)
+      if (p[k] != word[k]) return false;
     p += N - 1;
     return true;
   };
@@ -94,8 +120,9 @@ bool UpdateBatch::ReadText(std::string_view text) {
     utf8_.clear();
     return false;
   };
-  // About a record in every forty bytes.
-  values_.reserve(text.size() / 40 * names_.size());
+  const size_t width = names_.size();
+  // About a record in every forty bytes; the values of a record are made null as room is made.
+  values_.assign((text.size() / 40 + 1) * width, nullptr);
   hashes_.reserve(text.size() / 40);
   skipSpace();
   if (!take("<Root")) return refuse();
@@ -108,35 +135,42 @@ bool UpdateBatch::ReadText(std::string_view text) {
       skipSpace();
       if (!take(">")) return refuse();
       skipSpace();
+      values_.resize(hashes_.size() * width);
       return p == end || refuse();
     }
-    if (p == end || !(kBytes.Is(*p, kSpace) || *p == '/')) return refuse();
-    for (size_t f = 0; f < names_.size(); ++f) values_.push_back(nullptr);
-    const char** record = &values_[values_.size() - names_.size()];
+    if (!(kBytes.Is(*p, kSpace) || *p == '/')) return refuse();
+    const size_t at = hashes_.size() * width;
+    if (values_.size() < at + width) values_.resize(2 * values_.size() + width, nullptr);
+    const char** record = &values_[at];
     for (size_t position = 0;; ++position) {
       const char* before = p;
       skipSpace();
       if (take("/>")) break;
       // Attributes stand apart, each a plain name, "=" and a quoted value.
-      if (p == before || p == end || !kBytes.Is(*p, kNameStart)) return refuse();
-      size_t f = Expected(position, p, end);
-      if (f == names_.size()) {
+      if (p == before || !kBytes.Is(*p, kNameStart)) return refuse();
+      size_t f = Expected(position, p);
+      if (f == width) {
         const char* name = p;
-        while (p < end && kBytes.Is(*p, kName)) ++p;
+        while (kBytes.Is(*p, kName)) ++p;
         f = Field(position, std::string_view(name, static_cast<size_t>(p - name)));
       }
       skipSpace();
       if (!take("=")) return refuse();
       skipSpace();
-      if (p == end || (*p != '"' && *p != '\'')) return refuse();
+      if (*p != '"' && *p != '\'') return refuse();
       const char quote = *p++;
       char* value = p;
       bool plain = true;
-      for (; p < end && *p != quote; ++p) plain &= kBytes.Is(*p, kPlain);
-      if (p == end) return refuse();
+      while (true) {
+        while (!kBytes.Is(*p, kValueStop)) ++p;
+        if (*p == quote) break;
+        if (p == end) return refuse();
+        plain &= kBytes.Is(*p, kPlain);  // the other quote is plain
+        ++p;
+      }
       const std::string_view valueText(value, static_cast<size_t>(p - value));
       *p++ = '\0';
-      if (f == names_.size() || record[f]) continue;  // no field of the update, or named again
+      if (f == width || record[f]) continue;  // no field of the update, or named again
       if (plain) {
         record[f] = value;
         continue;

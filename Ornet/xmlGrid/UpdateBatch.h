@@ -2,6 +2,7 @@
 // then those of the fields it writes (UTF-8, null where the record has none), and the key's hash.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -37,11 +38,12 @@ class UpdateBatch {
   size_t Field(size_t position, std::string_view name);
   // The field last found at position when the text at p names it (p then past the name);
   // Width() when it does not.
-  size_t Expected(size_t position, char*& p, const char* end) const;
+  size_t Expected(size_t position, char*& p) const;
   // Record values (Width() of them, at the end of values_) read: its hash.
   void Finish();
 
   std::vector<std::string> names_;
+  std::vector<uint64_t> nameWords_, nameMasks_;  // a name's first eight bytes, and which of them it has
   std::vector<size_t> at_;  // attribute position -> the field last found there
   std::vector<const char*> values_;
   std::vector<size_t> hashes_;

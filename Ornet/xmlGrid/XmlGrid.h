@@ -103,6 +103,8 @@ class TXMLGridColumn {
   friend class TXMLGrid;
   friend class TXMLGridColumnTitle;
   TXMLGrid* Grid() const;
+  // FieldName in UTF-8.
+  const std::string& FieldUtf8();
   TXMLGridColumns* owner_;
   EValueType valueType_ = vtAlpha;
   EMemoShowType memoShowType_ = mstNone;
@@ -588,7 +590,14 @@ class TXMLGrid : public QWidget {
   // It stays the same while records are updated (neither the key nor the view changes then).
   struct FieldRole {
     bool key = false, ordersView = false;
+    // The inner-grid column that shows the field: kAllColumns when it is not known (the whole
+    // row is drawn again), kNoColumn when no column shows it.
+    int column = kAllColumns;
   };
+  static constexpr int kAllColumns = -1, kNoColumn = -2;
+  // The one inner-grid column that shows a field (UTF-8), kNoColumn or kAllColumns (several).
+  int ColumnShowing(const char* fieldUtf8) const;
+  void RepaintCell(int row, int col);  // col as the cells count them: 0 is the sequence column
   FieldRole RoleOf(const char* fieldUtf8) const;
   bool SetRecordField(pugi::xml_node record, pugi::xml_attribute attribute, FieldRole role, const char* valueUtf8);
   void NoteStructureChanged();
@@ -657,6 +666,9 @@ class TXMLGrid : public QWidget {
   AnsiString viewFilter_;
   // Records changed since their rows were last drawn.
   xmlgrid::RecordSet dirty_;
+  // The columns the changes of dirty_ show in; all of them when dirtyAllColumns_.
+  std::vector<int> dirtyColumns_;
+  bool dirtyAllColumns_ = false;
 
   // Key index: open addressing over record nodes, linear probing.
   std::vector<IndexEntry> index_;

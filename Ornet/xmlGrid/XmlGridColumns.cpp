@@ -31,6 +31,14 @@ TXMLGridColumn::~TXMLGridColumn() = default;
 
 TXMLGrid* TXMLGridColumn::Grid() const { return owner_ ? owner_->Owner() : nullptr; }
 
+const std::string& TXMLGridColumn::FieldUtf8() {
+  if (fieldOf_ != FieldName) {
+    fieldOf_ = FieldName;
+    fieldUtf8_ = GbkToUtf8(FieldName);
+  }
+  return fieldUtf8_;
+}
+
 int TXMLGridColumn::Index() const {
   if (!owner_) return -1;
   for (int i = 0; i < owner_->Count(); ++i)

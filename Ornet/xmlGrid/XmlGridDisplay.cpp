@@ -86,11 +86,7 @@ std::string TXMLGrid::CellUtf8(int col, int row) const {
   pugi::xml_node saved = current_;
   const_cast<TXMLGrid*>(this)->current_ = record;
   // The field read where the column found it in the record before.
-  if (column->fieldOf_ != column->FieldName) {
-    column->fieldOf_ = column->FieldName;
-    column->fieldUtf8_ = GbkToUtf8(column->FieldName);
-  }
-  std::string text = FormatUtf8(*column, ReadField(record, column->fieldUtf8_.c_str(), column->fieldFromStart_, column->fieldFromEnd_));
+  std::string text = FormatUtf8(*column, ReadField(record, column->FieldUtf8().c_str(), column->fieldFromStart_, column->fieldFromEnd_));
   const_cast<TXMLGrid*>(this)->current_ = saved;
   return text;
 }

@@ -16,6 +16,7 @@
 #include "Validators.h"
 #include "XmlGbk.h"
 #include "XmlRecords.h"
+#include "XmlValue.h"
 #include "XslPatterns.h"
 
 #include "XmlGridShared.h"
@@ -137,14 +138,32 @@ TXMLGrid::FieldRole TXMLGrid::RoleOf(const char* fieldUtf8) const {
 }
 
 bool TXMLGrid::SetRecordField(pugi::xml_node record, pugi::xml_attribute a, FieldRole role, const char* valueUtf8) {
-  if (!a || std::strcmp(a.value(), valueUtf8) == 0) return false;
-  EnsureOrder();  // the order asked for is the one of the values before the change
-  if (role.key) IndexErase(record);
-  a.set_value(valueUtf8);
-  if (role.key) IndexInsert(record);
+  if (!a) return false;
+  if (role.key || orderPending_) {
+    if (std::strcmp(a.value(), valueUtf8) == 0) return false;
+    EnsureOrder();  // the order asked for is the one of the values before the change
+    if (role.key) IndexErase(record);  // the key's slot is found by the value it holds
+    xmlvalue::Write(a, valueUtf8, std::strlen(valueUtf8));
+    if (role.key) IndexInsert(record);
+  } else if (xmlvalue::Write(a, valueUtf8, std::strlen(valueUtf8)) != xmlvalue::Written::kWritten) {
+    return false;
+  }
   dirty_.insert(record.internal_object());
+  if (role.column == kAllColumns) dirtyAllColumns_ = true;
+  else if (role.column >= 0 && std::find(dirtyColumns_.begin(), dirtyColumns_.end(), role.column) == dirtyColumns_.end())
+    dirtyColumns_.push_back(role.column);
   if (role.ordersView) orderDirty_ = true;
   return true;
+}
+
+int TXMLGrid::ColumnShowing(const char* fieldUtf8) const {
+  int found = kNoColumn;
+  for (int c = 1; TXMLGridColumn* column = ColumnAtInner(c); ++c) {
+    if (column->FieldUtf8() != fieldUtf8) continue;
+    if (found != kNoColumn) return kAllColumns;
+    found = c;
+  }
+  return found;
 }
 
 void TXMLGrid::NoteStructureChanged() {

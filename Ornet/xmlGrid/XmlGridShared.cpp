@@ -47,33 +47,6 @@ const char* Attr(pugi::xml_node record, const char* field) {
   return a ? a.value() : "";
 }
 
-// A field of a record, for reading one field of many records that mostly hold their attributes in
-// the same order: the attribute where the field was last found (counted from the first and from
-// the last attribute) is tried first, reached from the nearer end; else the record is searched.
-pugi::xml_attribute FindField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd) {
-  pugi::xml_attribute a;
-  if (fromStart >= 0 && fromStart <= fromEnd) {
-    a = record.first_attribute();
-    for (int k = 0; k < fromStart && a; ++k) a = a.next_attribute();
-  } else if (fromEnd >= 0) {
-    a = record.last_attribute();
-    for (int k = 0; k < fromEnd && a; ++k) a = a.previous_attribute();
-  }
-  if (a && std::strcmp(a.name(), field) == 0) return a;
-  pugi::xml_attribute found;
-  int position = 0, count = 0;
-  for (a = record.first_attribute(); a; a = a.next_attribute(), ++count) {
-    if (!found && std::strcmp(a.name(), field) == 0) {
-      found = a;
-      position = count;
-    }
-  }
-  if (!found) return found;
-  fromStart = position;
-  fromEnd = count - 1 - position;
-  return found;
-}
-
 const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd) {
   pugi::xml_attribute a = FindField(record, field, fromStart, fromEnd);
   return a ? a.value() : "";

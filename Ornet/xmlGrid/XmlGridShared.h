@@ -9,6 +9,7 @@
 #include "AnsiString.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "XmlValue.h"
 
 // Columns changed inside it set the inner grid's column count and widths once, when the
 // outermost batch ends.
@@ -35,11 +36,9 @@ namespace xmlgrid {
 AnsiString RecordXml(pugi::xml_node record);
 // An attribute's value, "" when the record has none.
 const char* Attr(pugi::xml_node record, const char* field);
-// A field of a record, for reading one field of many records that mostly hold their attributes
-// in the same order: the attribute where the field was last found (counted from the first and
-// from the last attribute) is tried first, reached from the nearer end; else the record is
-// searched.
-pugi::xml_attribute FindField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd);
+// A field of a record, for reading one field of many records (xmlvalue::FindField); ReadField
+// gives its value, "" when the record has none.
+using xmlvalue::FindField;
 const char* ReadField(pugi::xml_node record, const char* field, int& fromStart, int& fromEnd);
 // Sets an attribute, adding it when missing.
 void PutAttr(pugi::xml_node record, const char* name, const char* value);

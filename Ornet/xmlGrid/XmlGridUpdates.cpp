@@ -305,8 +305,9 @@ class StoredFields {
       if (f < first) continue;
       const char* name = batch.Name(f);
       if (at_[f] >= position) {
-        for (; a && position < at_[f]; ++position) a = a.next_attribute();
-        if (a && std::strcmp(a.name(), name) == 0) {
+        a = xmlvalue::Skip(a, at_[f] - position);
+        position = at_[f];
+        if (a && xmlvalue::Named(a, name)) {
           out[f] = a;
           continue;
         }
@@ -389,7 +390,10 @@ void TXMLGrid::ApplyUpdates(const UpdateBatch& batch, const std::function<pugi::
   // The index is made for the key once; nothing below makes it invalid or changes its field.
   EnsureIndex();
   std::vector<FieldRole> roles;
-  for (size_t f = 0; f < batch.Width(); ++f) roles.push_back(RoleOf(batch.Name(f)));
+  for (size_t f = 0; f < batch.Width(); ++f) {
+    roles.push_back(RoleOf(batch.Name(f)));
+    roles.back().column = ColumnShowing(batch.Name(f));
+  }
   StoredFields storedAt(batch.Width());
   std::vector<pugi::xml_attribute> attributes(batch.Width());
   RecordPrefetch ahead(index_, batch);

@@ -366,6 +366,8 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
       RepaintRow(SumRow);
   }
   dirty_.clear();
+  dirtyColumns_.clear();
+  dirtyAllColumns_ = false;
 }
 
 void TXMLGrid::ShowChangedRecords() {
@@ -374,16 +376,26 @@ void TXMLGrid::ShowChangedRecords() {
       // Every changed record has a row; those off screen are drawn when they are scrolled to.
       int first = InnerGrid->rowAt(0), last = InnerGrid->rowAt(InnerGrid->viewport()->height());
       if (last < 0) last = rowCount_ - FirstDataRow - 1;
+      // Only the changed fields' cells are drawn again, unless what a cell shows may come from
+      // other fields: a window's formatting or colouring, or the groups.
+      const bool cells = !dirtyAllColumns_ && !OnFormat && !OnDrawData && !grouped_;
       int onScreen = 0;
       for (int r = std::max(first, 0) + FirstDataRow; first >= 0 && r <= last + FirstDataRow; ++r) {
         pugi::xml_node_struct* node = RecordAt(r).internal_object();
         if (node && dirty_.count(node)) {
-          RepaintRow(r);
+          if (!cells) {
+            RepaintRow(r);
+          } else {
+            ++repaintedRows_;
+            for (int c : dirtyColumns_) RepaintCell(r, c);
+          }
           ++onScreen;
         }
       }
       repaintedRows_ += static_cast<int>(dirty_.size()) - onScreen;
       dirty_.clear();
+      dirtyColumns_.clear();
+      dirtyAllColumns_ = false;
     }
     if (!shown_.empty()) current_ = pugi::xml_node(shown_.back());
     Empty = IsEmpty();
@@ -400,6 +412,16 @@ void TXMLGrid::RepaintRow(int row) {
   if (y + h < 0 || y > InnerGrid->viewport()->height()) return;
   InnerGrid->viewport()->update(QRect(0, y, InnerGrid->viewport()->width(), h));
   InnerGrid->verticalHeader()->viewport()->update(QRect(0, y, SequenceWidth, h));
+}
+
+void TXMLGrid::RepaintCell(int row, int col) {
+  if (!InnerGrid || !model_ || row < FirstDataRow || col < 1) return;
+  const int y = InnerGrid->rowViewportPosition(row - FirstDataRow);
+  const int h = InnerGrid->rowHeight(row - FirstDataRow);
+  const int x = InnerGrid->columnViewportPosition(col - 1);  // column 0 is the sequence
+  const int w = InnerGrid->columnWidth(col - 1);
+  if (y + h < 0 || y > InnerGrid->viewport()->height() || x + w < 0 || x > InnerGrid->viewport()->width()) return;
+  InnerGrid->viewport()->update(QRect(x, y, w, h));
 }
 
 void TXMLGrid::RepaintAll() {

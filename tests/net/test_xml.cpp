@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string_view>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -8,6 +11,7 @@
 #include "RecordSort.h"
 #include "XmlDom.h"
 #include "XmlGbk.h"
+#include "XmlValue.h"
 #include "XslPatterns.h"
 #include "gbk.h"
 
@@ -263,6 +267,70 @@ TEST(XmlAccess, CopiesAndRemovals) {
   clone.FirstChild().SetAttribute("ID", "changed");
   EXPECT_EQ(target.FirstChild().GetAttribute("ID"), "2");
   EXPECT_EQ(clone.OwnerDocument().DocumentElement(), clone);
+}
+
+// ---- writing values where they stand
+
+// A document parsed where its text stands, as the grid's records are.
+struct InPlaceDocument {
+  explicit InPlaceDocument(const char* text) : text(text) {
+    EXPECT_TRUE(doc.load_buffer_inplace(this->text.data(), this->text.size()));
+  }
+  std::string Xml() const {
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+  }
+  std::string text;
+  pugi::xml_document doc;
+};
+
+xmlvalue::Written Write(pugi::xml_attribute a, std::string_view value) {
+  return xmlvalue::Write(a, value.data(), value.size());
+}
+
+// Where the library is built in its compact form, a value written within its room stays where
+// it stands; elsewhere only the values are checked.
+#ifdef PUGIXML_COMPACT
+constexpr bool kInPlace = true;
+#else
+constexpr bool kInPlace = false;
+#endif
+
+TEST(XmlValue, AParsedValueShrinksAndGrowsBackWhereItStands) {
+  InPlaceDocument d("<r a=\"100000\" b=\"xy\"/>");
+  pugi::xml_attribute a = d.doc.first_child().attribute("a");
+  const char* place = a.value();
+  EXPECT_EQ(Write(a, "100000"), xmlvalue::Written::kSame);
+  for (std::string_view value : {"1", "", "654321", "12", "100000"}) {
+    EXPECT_EQ(Write(a, value), xmlvalue::Written::kWritten) << value;
+    if (kInPlace) EXPECT_EQ(a.value(), place) << value;
+    EXPECT_EQ(d.Xml(), "<r a=\"" + std::string(value) + "\" b=\"xy\"/>") << value;
+  }
+  // Past its room the value moves, and its neighbour stays whole.
+  EXPECT_EQ(Write(a, "1234567"), xmlvalue::Written::kWritten);
+  EXPECT_EQ(d.Xml(), "<r a=\"1234567\" b=\"xy\"/>");
+  EXPECT_EQ(Write(d.doc.first_child().attribute("b"), "xyz"), xmlvalue::Written::kWritten);
+  EXPECT_EQ(d.Xml(), "<r a=\"1234567\" b=\"xyz\"/>");
+}
+
+TEST(XmlValue, AWrittenValueKeepsItsAllocation) {
+  pugi::xml_document doc;
+  pugi::xml_attribute a = doc.append_child("r").append_attribute("a");
+  a.set_value("abcdefghijkl");
+  const char* place = a.value();
+  for (std::string_view value : {"ab", "abcdefghijkl", "z"}) {
+    EXPECT_EQ(Write(a, value), xmlvalue::Written::kWritten) << value;
+    EXPECT_EQ(std::string_view(a.value()), value);
+    if (kInPlace) EXPECT_EQ(a.value(), place) << value;
+  }
+}
+
+TEST(XmlValue, TextTwoNodesShareIsNotWrittenOver) {
+  InPlaceDocument d("<r><x a=\"111\"/></r>");
+  pugi::xml_node copy = d.doc.first_child().append_copy(d.doc.first_child().first_child());
+  EXPECT_EQ(Write(copy.attribute("a"), "2"), xmlvalue::Written::kWritten);
+  EXPECT_EQ(d.Xml(), "<r><x a=\"111\"/><x a=\"2\"/></r>");
 }
 
 // ---- the query dialect

@@ -16,6 +16,7 @@
 #include "gbk.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "wait.h"
 
 namespace {
 
@@ -489,6 +490,53 @@ TEST_F(DrawTest, TitleLooksPressedWhileHeld) {
   QTest::mousePress(hv, Qt::LeftButton, {}, hv->mapFrom(grid.get(), QPoint(title.left() + 2, title.center().y())));
   EXPECT_EQ(frameLeft(), Rgb(0x00FF00));
   QTest::mouseRelease(hv, Qt::LeftButton, {}, hv->mapFrom(grid.get(), QPoint(title.left() + 2, title.center().y())));
+}
+
+// The regions a widget is painted in, as its paint events name them (in the grid's coordinates).
+class PaintedRegions : public QObject {
+ public:
+  PaintedRegions(QWidget* widget, QWidget* grid) : widget_(widget), grid_(grid) { widget->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+        region += QRect(widget_->mapTo(grid_, r.topLeft()), r.size());
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  QWidget* grid_;
+};
+
+// A keyed update draws again the cells of the fields it changed, and leaves the rest of the row
+// as it stands; unless a window colours the cells, whose look may come from any field of the row.
+TEST_F(DrawTest, AKeyedUpdateDrawsAgainTheCellsOfTheFieldsItChanged) {
+  Make("<Meta><A Width=\"80\">a</A><B Width=\"80\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  PaintedRegions painted(grid->InnerGrid->viewport(), grid.get());
+  Load({DrawnRec("1", "x", "1"), DrawnRec("2", "y", "2")});
+  const int row = grid->FirstDataRow + 1;
+  const QRect a = grid->CellRect(1, row), b = grid->CellRect(2, row);
+  // the load's own painting
+  ASSERT_TRUE(testwait::Until([&] { return painted.region.contains(a) && painted.region.contains(b); }));
+  painted.region = QRegion();
+  grid->UpdateRecords("<Root><Record NO=\"2\" B=\"7\"/></Root>", "B", "");
+  ASSERT_TRUE(testwait::Until([&] { return !painted.region.isEmpty(); }));
+  EXPECT_TRUE(painted.region.contains(b.center()));
+  EXPECT_FALSE(painted.region.intersects(a.adjusted(1, 1, -1, -1)));
+  EXPECT_EQ(grid->GetCell(2, row), "7");
+
+  // A's text turns red while B is above 5.
+  grid->OnDrawData = [&](TXMLGrid* sender, int col, int r, TFont& font, bool&) {
+    if (col == 1 && r == row && std::atoi(sender->GetCell(2, r).c_str()) > 5) font.Color = clRed;
+  };
+  painted.region = QRegion();
+  grid->UpdateRecords("<Root><Record NO=\"2\" B=\"8\"/></Root>", "B", "");
+  ASSERT_TRUE(testwait::Until([&] { return painted.region.contains(b.center()); }));
+  EXPECT_TRUE(painted.region.contains(a.center()));
+  EXPECT_TRUE(Has(Shot(), a, QColor(Qt::red)));
 }
 
 }  // namespace
