@@ -1,4 +1,5 @@
-// Writing an attribute's value where it stands.
+// The fields of records held as XML attributes: values written where they stand, and fields
+// read by the place the records mostly hold them at.
 #pragma once
 
 #include <cstddef>
