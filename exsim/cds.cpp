@@ -134,6 +134,7 @@ Reply Declare1214(Call& c) {
   for (const char* date : {"STARTDATE", "DEADLINE", "FRONTDATE", "SETTLEDATE"}) d[date] = IsoDay(d[date]);
   d["REFERENCE"] = reference;
   d["EXEC_DATE"] = c.server.Clock().TodayIso();
+  d["EXEC_TIME"] = c.server.Clock().NowIso().substr(11);
   d["BCOMPANY"] = theirs ? theirs->name : AnsiString();
   d["DECLARER"] = me->id;
   try {
@@ -497,6 +498,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     values["MEMO"] = f[17];
   }
   values["SB_DATE"] = c.server.Clock().TodayIso();
+  values["SB_TIME"] = c.server.Clock().NowIso().substr(11);
   values["DECLARER"] = me->id;
   Record d;
   d.values.insert(values.begin(), values.end());
@@ -607,7 +609,7 @@ Record LifecycleByParty(const Record& d, const Record& contract) {
   Record r = contract;
   r["SB_NO"] = d["SB_NO"];
   r["SB_DATE"] = d["SB_DATE"];
-  r["SB_TIME"] = "";
+  r["SB_TIME"] = d["SB_TIME"];
   r["FRONDFEE"] = contract["FRONTFEE"];
   r["RATEBACK"] = contract["BACK_RATE"];
   r["AGREEMENT"] = contract["CONTRACT"];
@@ -844,16 +846,15 @@ void RestateBook(BusinessState& s) {
       d.values.insert(values.begin(), values.end());
       d["ACCOUNTID"] = d["OWN_ACCOUNT"];
       d["FIRMID"] = d["OWN_FIRM"];
-      for (const char* c : {"SB_NO", "SB_DATE", "DECLARER", "STATUS", "TER_DATE"}) d[c] = st.Get(c);
+      for (const char* c : {"SB_NO", "SB_DATE", "SB_TIME", "DECLARER", "STATUS", "TER_DATE"}) d[c] = st.Get(c);
       if (l.kind == 'L')
         for (const char* c : {"TERAMOUNT", "PAYMODE", "PAYDIR"}) d[c] = st.Get(c);
       if (l.kind == 'M')
         for (const char* c : {"PAYDEBT", "DEBTSPE", "SPEMEMO", "INTERESTPAY", "AMOUNT", "TOTALVALUE", "PAYMODE", "RATE",
                               "REFERENCE", "MEMO"})
           d[c] = st.Get(c);
-      // ended at the time the statement was made (the scenario's statements carry one)
-      const std::string time = st.Get("SB_TIME").empty() ? "10:00:00" : st.Get("SB_TIME");
-      if (d.Get("STATUS") == status::Confirmed) EndContract(s, a, d, d.Get("SB_DATE") + " " + time);
+      // ended at the time the statement was made
+      if (d.Get("STATUS") == status::Confirmed) EndContract(s, a, d, d.Get("SB_DATE") + " " + d.Get("SB_TIME"));
       return d;
     });
   }

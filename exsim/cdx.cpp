@@ -796,6 +796,7 @@ Reply Declare(const Process& p, Call& c) {
   v["BTRADER"] = receiver;
   v["BCOMPANY"] = theirs ? theirs->name : AnsiString();
   v["SB_DATE"] = c.server.Clock().TodayIso();
+  v["SB_TIME"] = c.server.Clock().NowIso().substr(11);
   v["DECLARER"] = me->id;
   v["RECEIVER"] = receiver;
   Record d;

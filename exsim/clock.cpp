@@ -77,58 +77,39 @@ std::string DayText(long day) {
   return buf;
 }
 
-std::string ShiftDates(const std::string& text, long days) {
-  if (days == 0) return text;
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-      out += text[i++];
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-    const size_t run = end - i;
-    long day = 0;
-    // yyyy-mm-dd: a run of four digits, "-", two, "-", two, and no digit after
-    if (run == 4 && end + 6 <= text.size() && text[end] == '-' && Digits(text, end + 1, 2) &&
-        text[end + 3] == '-' && Digits(text, end + 4, 2) &&
-        (end + 6 == text.size() || !std::isdigit(static_cast<unsigned char>(text[end + 6]))) &&
-        DayNumber(text.substr(i, 4) + text.substr(end + 1, 2) + text.substr(end + 4, 2), day)) {
-      out += ClockIsoDay(DayText(day + days));
-      i = end + 6;
-      continue;
-    }
-    const std::string digits = text.substr(i, run);
-    const bool timed = (run == 14 && ClockTime(digits.substr(8))) ||
-                       (run == 20 && ClockTime(digits.substr(8, 6)) && ClockTime(digits.substr(14)));
-    if ((run == 8 || timed) && DayNumber(digits.substr(0, 8), day))
-      out += DayText(day + days) + digits.substr(8);
-    else
-      out += digits;
-    i = end;
-  }
-  return out;
-}
-
-void ScenarioClock::Set(const std::string& scenarioDay, const std::string& runDay) {
-  long scenario = 0;
-  const bool named = !scenarioDay.empty();
-  if (named && !DayNumber(scenarioDay, scenario))
+void ScenarioClock::Start(const std::string& scenarioDay, const std::string& scenarioTime, const std::string& day,
+                          const std::string& time) {
+  long scenario = -1;
+  if (!scenarioDay.empty() && !DayNumber(scenarioDay, scenario))
     throw std::invalid_argument("the scenario's trading day is no date: " + scenarioDay);
-  runDay_ = -1;
-  if (runDay == "scenario") {
-    runDay_ = named ? scenario : -1;
-  } else if (!runDay.empty()) {
-    long day = 0;
-    if (!DayNumber(runDay, day)) throw std::invalid_argument("the run's day is no date (yyyymmdd): " + runDay);
-    runDay_ = day;
+  const long written = scenarioTime.empty() ? -1 : SecondsOfDay(scenarioTime);
+  if (!scenarioTime.empty() && written < 0)
+    throw std::invalid_argument("the scenario's trading time is no time of day: " + scenarioTime);
+  const std::string machine = MachineNow14();
+  // the scenario's own day is its trading day; any other day that is none gives way to the next
+  const bool own = day == "scenario" && scenario >= 0;
+  long startDay = 0;
+  if (own)
+    startDay = scenario;
+  else if (!day.empty() && day != "scenario") {
+    if (!DayNumber(day, startDay)) throw std::invalid_argument("the run's day is no date (yyyymmdd): " + day);
+  } else
+    DayNumber(machine.substr(0, 8), startDay);
+  long at = 0;
+  if (!time.empty()) {
+    at = SecondsOfDay(time);
+    if (at < 0) throw std::invalid_argument("the run's time is no time of day (hh:mm:ss): " + time);
+  } else {
+    at = own && written >= 0 ? written : SecondsOfDay(machine.substr(8));
   }
-  // The machine's today when none is given, taken once: a run that goes past midnight stays
-  // on the day it started, with the data moved to it.
-  if (runDay_ < 0) DayNumber(MachineNow14().substr(0, 8), runDay_);
-  shift_ = named ? runDay_ - scenario : 0;
+  const long runDay = own ? startDay : NextBusinessDay(startDay);
+  const bool inSession = runDay == startDay && at >= kSessionOpens && at < kSessionCloses;
+  std::lock_guard<std::mutex> g(lock_);
+  scenarioDay_ = scenario;
+  runDay_ = runDay;
+  shift_ = scenario >= 0 ? runDay - scenario : 0;
+  startSeconds_ = inSession ? at : written >= 0 ? written : kSessionOpens;
+  started_ = std::chrono::steady_clock::now();
 }
 
 void ScenarioClock::Fix(const std::string& clock14) {
@@ -140,38 +121,24 @@ void ScenarioClock::StartAt(const std::string& hhmmss) {
   const long start = hhmmss.size() == 6 ? SecondsOfDay(hhmmss) : -1;
   if (start < 0) throw std::invalid_argument("the run's time is no time of day (hhmmss): " + hhmmss);
   std::lock_guard<std::mutex> g(lock_);
-  offset_ = start - SecondsOfDay(MachineNow14().substr(8));
+  startSeconds_ = start;
+  started_ = std::chrono::steady_clock::now();
 }
 
 std::string ScenarioClock::Now14() const {
-  long offset = 0;
+  long day = 0, seconds = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
     if (!fixed_.empty()) return fixed_;
-    offset = offset_;
+    if (runDay_ < 0) return MachineNow14();  // not started
+    day = runDay_;
+    const auto run = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_);
+    // the clock runs on from its start and stays on the run's day
+    seconds = std::min<long>(startSeconds_ + static_cast<long>(run.count()), 86399);
   }
-  std::string now = MachineNow14();
-  if (offset != 0) {
-    // the time of day moved, kept within the day
-    const long seconds = std::clamp(SecondsOfDay(now.substr(8)) + offset, 0L, 86399L);
-    char time[8];
-    std::snprintf(time, sizeof time, "%02ld%02ld%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    now = now.substr(0, 8) + time;
-  }
-  return runDay_ < 0 ? now : DayText(runDay_) + now.substr(8);  // before Set: the machine's
-}
-
-bool IsBusinessDay(long day) {
-  // 1970-01-01 was a Thursday: (day + 4) % 7 is 0 on Sundays, 6 on Saturdays
-  const long weekday = ((day + 4) % 7 + 7) % 7;
-  return weekday != 0 && weekday != 6;
-}
-
-long MoveBusinessDays(long day, long count) {
-  while (!IsBusinessDay(day)) --day;
-  for (; count > 0; --count) do ++day; while (!IsBusinessDay(day));
-  for (; count < 0; ++count) do --day; while (!IsBusinessDay(day));
-  return day;
+  char time[16];
+  std::snprintf(time, sizeof time, "%02ld%02ld%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return DayText(day) + time;
 }
 
 long SecondsOfDay(const std::string& t) {
@@ -201,66 +168,13 @@ std::string DayTimes::Move(const std::string& time) const {
   return text;
 }
 
-std::string ShiftTimes(const std::string& text, const std::string& day, const DayTimes& times, bool undated) {
-  if (times.written < 0) return text;
-  auto digit = [&](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!digit(i)) {
-      out += text[i++];
-      continue;
-    }
-    size_t end = i;
-    while (digit(end)) ++end;
-    const size_t run = end - i;
-    // yyyy-mm-dd, and its time of day after a blank
-    if (run == 4 && end + 6 <= text.size() && text[end] == '-' && Digits(text, end + 1, 2) && text[end + 3] == '-' &&
-        Digits(text, end + 4, 2) && !digit(end + 6)) {
-      const std::string date = text.substr(i, 4) + text.substr(end + 1, 2) + text.substr(end + 4, 2);
-      size_t next = end + 6;
-      out += text.substr(i, next - i);
-      if (next + 9 <= text.size() && text[next] == ' ' && SecondsOfDay(text.substr(next + 1, 8)) >= 0 &&
-          text[next + 3] == ':' && !digit(next + 9)) {
-        const std::string time = text.substr(next + 1, 8);
-        out += " " + (date == day ? times.Move(time) : time);
-        next += 9;
-      }
-      i = next;
-      continue;
-    }
-    const std::string digits = text.substr(i, run);
-    if ((run == 14 || run == 20) && digits.substr(0, 8) == day && ClockTime(digits.substr(8, 6)) &&
-        (run == 14 || ClockTime(digits.substr(14)))) {
-      out += day + times.Move(digits.substr(8, 6)) + (run == 20 ? times.Move(digits.substr(14)) : std::string());
-      i = end;
-      continue;
-    }
-    // hh:mm:ss standing alone
-    if (undated && run == 2 && (i == 0 || text[i - 1] != ':') && i + 8 <= text.size() && text[i + 2] == ':' &&
-        text[i + 5] == ':' && SecondsOfDay(text.substr(i, 8)) >= 0 && !digit(i + 8) &&
-        (i + 8 == text.size() || text[i + 8] != ':')) {
-      out += times.Move(text.substr(i, 8));
-      i += 8;
-      continue;
-    }
-    out += digits;
-    i = end;
-  }
-  return out;
-}
 
 std::string ScenarioClock::Today() const { return Now14().substr(0, 8); }
 std::string ScenarioClock::TodayIso() const { return ClockIsoDay(Now14()); }
 long ScenarioClock::BusinessDay(long days) const {
   long day = 0;
   DayNumber(Today(), day);
-  for (long left = days; left > 0;) {
-    ++day;
-    if (IsBusinessDay(day)) --left;
-  }
-  return day;
+  return MoveBusinessDays(day, days);
 }
 
 std::string ScenarioClock::DayIso(long days) const { return ClockIsoDay(DayText(BusinessDay(days))); }

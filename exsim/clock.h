@@ -1,15 +1,18 @@
-// The scenario clock. A scenario is written for one trading day (settings.txt `trading_day`);
-// a run takes place on its own day, the machine's today unless the options pin one. Every date
-// the scenario's files hold is moved by the days between the two when the scenario is loaded,
-// so that the rows the scenario dates "today" are today's rows on any day, and the server's
+// The scenario clock. A scenario is written for one trading day (settings.txt `trading_day`) at
+// a time of it (`trading_time`); a run takes place on a trading day of its own. Whenever it
+// starts, a run trades: its day is the day it starts on when that is a business day of the
+// market, else the next business day; its clock runs within the trading session, from the time
+// it starts at when that lies in the session, else from the time the scenario is written at.
+// The scenario's dates are moved to the run's day by their kind when the scenario is loaded
+// (scenario.h), so that the rows the scenario dates on its day are the run's, and the server's
 // date (login, initial data, clock pushes, every record a run makes) is the run's day.
 //
-// A scenario is also written at a time of its trading day (settings.txt `trading_time`): the
-// day's business it holds was done before it. A run that starts earlier in its day has its
-// times of the trading day moved before its start (DayTimes), so that nothing of the day is
-// stamped later than the run's clock and the day's earlier business comes before it.
+// A run that starts in the session earlier than the scenario's time has the day's times of the
+// scenario moved before its start (DayTimes), so that nothing of the day is stamped later than
+// the run's clock and the day's earlier business comes before it.
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -20,13 +23,24 @@ namespace exsim {
 bool DayNumber(const std::string& yyyymmdd, long& day);
 // The yyyymmdd text of a day number.
 std::string DayText(long day);
-// Whether a day number is a business day (Monday to Friday).
+
+// The market's business days (calendar.cpp): the China interbank market's calendar, its
+// weekends, public holidays and the weekend days it works.
 bool IsBusinessDay(long day);
+// The day itself when it is a business day, else the next business day.
+long NextBusinessDay(long day);
 // The day `count` business days after a day (before it when negative); a day that is no
 // business day counts from the business day before it.
 long MoveBusinessDays(long day, long count);
+// The business days from `from` to `to`: those after `from` up to `to` (negative when `to` is
+// earlier: those after `to` up to `from`).
+long BusinessDaysBetween(long from, long to);
+
 // Seconds since midnight of "hh:mm:ss" or "hhmmss"; -1 when the text is no time of day.
 long SecondsOfDay(const std::string& time);
+
+// The trading session of every business day.
+constexpr long kSessionOpens = 9 * 3600, kSessionCloses = 16 * 3600 + 30 * 60;
 
 // The times of day of the scenario's trading day as the run keeps them. The scenario is
 // written at `written` (seconds since midnight), the run starts at `now`. A run that starts
@@ -35,7 +49,7 @@ long SecondsOfDay(const std::string& time);
 // when the run starts before the opening) to `written` onto those from the opening to `now`,
 // the earlier ones kept, any later than `written` at `now`.
 struct DayTimes {
-  static constexpr long kOpening = 9 * 3600;
+  static constexpr long kOpening = kSessionOpens;
   long written = -1;  // -1: the scenario names no time, its times stay as written
   long now = 0;
   long Move(long seconds) const;
@@ -43,28 +57,27 @@ struct DayTimes {
   std::string Move(const std::string& time) const;
 };
 
-// Moves the times of day of `day` (yyyymmdd) in text: those of "yyyy-mm-dd hh:mm:ss" and of
-// runs of 14 or 20 digits (ShiftDates) whose date is the day, and, when `undated`, every
-// "hh:mm:ss" that stands alone (a record of that day whose date is elsewhere).
-std::string ShiftTimes(const std::string& text, const std::string& day, const DayTimes& times, bool undated);
-
-// Moves by `days` every calendar date written in text: "yyyy-mm-dd", and runs of 8, 14 or 20
-// digits (yyyymmdd, yyyymmddhhmmss, yyyymmddhhmmsshhmmss: a day and two times of it, as the
-// transfer records run their trade date, order time and trade time together) whose first
-// eight are a date and whose other digits are times of day. A run of digits of another length
-// is no date (order numbers, amounts); a date is moved whole, never in part.
-std::string ShiftDates(const std::string& text, long days);
-
 class ScenarioClock {
  public:
-  // scenarioDay: the day the scenario is written for (yyyymmdd; empty: it names none and its
-  // dates stay as written). runDay: the run's day (yyyymmdd), "scenario" for the scenario's
-  // own day, empty for the machine's today. Throws std::invalid_argument on a bad day.
-  void Set(const std::string& scenarioDay, const std::string& runDay);
+  // Starts the run. scenarioDay and scenarioTime: the day (yyyymmdd) and time (hhmmss) the
+  // scenario is written for (empty: it names none, its dates stay as written). day: the day the
+  // run starts on (yyyymmdd), "scenario" for the scenario's own day, empty for the machine's
+  // today; time: the time it starts at (hhmmss or hh:mm:ss), empty for the machine's. The run's
+  // day is that day when it is a business day, else the next business day; the scenario's own
+  // day is its day whatever it is. The clock starts at that time when it lies within the
+  // session of the run's day, else at the scenario's time (the session's opening when it names
+  // none), and runs on. Throws std::invalid_argument on a bad day or time.
+  void Start(const std::string& scenarioDay, const std::string& scenarioTime, const std::string& day,
+             const std::string& time);
   // Days from the scenario's day to the run's (0 when the scenario names no day).
   long Shift() const { return shift_; }
-  // The run's day (yyyymmdd) and the time: the run's day with the machine's time of day, or
-  // the fixed clock when one is set.
+  // The day the scenario is written for (a day number; -1 when it names none) and the run's.
+  long ScenarioDay() const { return scenarioDay_; }
+  long RunDay() const { return runDay_; }
+  // The time of day the clock started at (seconds since midnight).
+  long StartSeconds() const { return startSeconds_; }
+  // The run's day (yyyymmdd) and the time: the clock running on from its start (it stays on the
+  // run's day, at 23:59:59 at the latest), or the fixed clock when one is set.
   std::string Today() const;
   std::string Now14() const;
   // "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss" of Now14.
@@ -82,10 +95,12 @@ class ScenarioClock {
 
  private:
   mutable std::mutex lock_;  // the fixed clock is set while requests are served
-  long runDay_ = -1;         // -1: not set yet, the machine's today
+  long scenarioDay_ = -1;
+  long runDay_ = -1;  // -1: not started yet, the machine's today
   long shift_ = 0;
   std::string fixed_;
-  long offset_ = 0;  // seconds the running clock's time of day stands from the machine's
+  long startSeconds_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace exsim

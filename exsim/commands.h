@@ -98,8 +98,9 @@ void PushOpenRfqs(Server& server, const Trader& trader);
 void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
 // The firm's own firm quotes as channel 2011 carries them.
 AnsiString OwnFirmQuotes(BusinessState& state, const AnsiString& firm);
-// The own two-way quotes (table ownquotes) as they stand: each side's volume what the book of
-// quotes has left of it (empty when nothing is).
+// The two-way quotes of the book as they stand, a row per order number with its firm and its
+// pending part (the columns of table ownquotes): each side's volume what the book has left of
+// it (empty when nothing is); a withdrawn quote is none.
 Table StandingOwnQuotes(Server& server);
 // An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.
 AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiString& code, const AnsiString& dir,

@@ -30,12 +30,14 @@ struct Options {
                                   // internet logins refused, private-network ones read plain
   std::string scenarioDir;        // empty: the scenario given below (or an empty one)
   std::optional<Scenario> scenario;
-  // The run's trading day: yyyymmdd, or "scenario" for the day the scenario is written for (its
-  // dates as they stand); empty: the machine's today. The scenario's dates move to it.
+  // The day the run starts on: yyyymmdd, or "scenario" for the day the scenario is written for
+  // (its dates as they stand); empty: the machine's today. The run's trading day is that day
+  // when it is a business day, else the next business day; the scenario's dates move to it.
   std::string date;
-  // The run's time of day at its start (hhmmss), its clock running on from it; empty: the
-  // machine's time of day, or at the scenario's own day ("scenario" above) the time it is
-  // written at (settings.txt `trading_time`).
+  // The time of day the run starts at (hh:mm:ss or hhmmss), its clock running on from it; empty:
+  // the machine's time, or at the scenario's own day the time the scenario is written at
+  // (settings.txt `trading_time`). A time outside the trading session of the run's day (or on
+  // a day that is none) starts the clock at the scenario's time instead.
   std::string time;
   bool startPushGenerator = true;  // run the scenario's push schedule and its market timeline
   bool pushWaitingAtLogin = true;  // a login gets the declarations that wait for the trader

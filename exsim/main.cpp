@@ -1,4 +1,4 @@
-// exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
+// exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss] [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
 //       [--compress] [--fault kind:path:times[:arg]]...   (faults: control.h)
 #include <unistd.h>
 
@@ -17,7 +17,8 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
-  std::cerr << "usage: exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--https-port M --cert FILE --key FILE"
+  std::cerr << "usage: exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss]"
+               " [--https-port M --cert FILE --key FILE"
                " [--client-ca FILE] [--login-key FILE]] [--compress]"
                " [--fault kind:path:times[:arg]]...\n";
   return 2;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
       else if (a == "--login-key") options.loginKeyFile = value();
       else if (a == "--scenario") options.scenarioDir = value();
       else if (a == "--date") options.date = value();
+      else if (a == "--time") options.time = value();
       else if (a == "--compress") compress = true;
       else if (a == "--fault") {
         std::string error;
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     server.SetCompression(compress);
     for (const exsim::Fault& f : faults) server.AddFault(f);
     server.Start();
-    std::cout << "exsim: trading day " << server.Clock().TodayIso() << ", http on 127.0.0.1:" << server.Port()
+    std::cout << "exsim: trading day " << server.Clock().NowIso() << ", http on 127.0.0.1:" << server.Port()
               << std::endl;
     if (server.HttpsPort() > 0)
       std::cout << "exsim: https on 127.0.0.1:" << server.HttpsPort()

@@ -18,7 +18,8 @@ const char kColumns[] =
     "IFQ_DATE~IFQ_TIME~BOND_ID~BOND_NAME~BUY_COMPANYID~BUY_PRICE~BUY_VOL~BUY_DEAL_VOL~BUY_FULLPRICE~"
     "BUY_PROFITRATIO~SELL_COMPANYID~SELL_PRICE~SELL_VOL~SELL_DEAL_VOL~SELL_FULLPRICE~SELL_PROFITRATIO~INTEREST~"
     "STATUS~ABSBONDID~ABSBONDNAME~ABSTGPLACE~ABSSPEED~ABSPRICE~ABSSETTLEDATE~PRODUCT_TYPE~BOND_TYPE~NO_BUY~NO_SELL~"
-    "TYPE_COMPANY~TRADER~ORDERNO~PARTICIPANT~ACCOUNTID~SEATID~SETTLEMODE~FACE~NICKED~NEW_PRICE\n";
+    "TYPE_COMPANY~TRADER~ORDERNO~PARTICIPANT~ACCOUNTID~SEATID~SETTLEMODE~FACE~NICKED~NEW_PRICE~ICE~ISMARKET~ALLIN~"
+    "COMPANY\n";
 
 namespace code {
 const AnsiString Valid = "1", Partly = "2", Whole = "3", Withdrawn = "4";
@@ -123,6 +124,8 @@ Record Entered(BusinessState& s, const Record& terms) {
   r["BOND_TYPE"] = Item(sec, 4);
   r["ABSBONDID"] = Item(sec, 9);
   r["ABSBONDNAME"] = Item(sec, 10);
+  // quoted in the security's price type (net or full), whatever the quoter wrote
+  if (sec) r["ABSPRICE"] = Item(sec, 12);
   if (r.Get("FACE").empty()) r["FACE"] = "100";
   const Participant* firm = s.FindParticipant(r.Get("PARTICIPANT"));
   r["TYPE_COMPANY"] = firm && firm->type == "M" ? "1" : "2";

@@ -31,7 +31,8 @@ std::mutex& Lock();
 // What a quoter states of a quote: the columns BOND_ID, PARTICIPANT, TRADER, ACCOUNTID, SEATID,
 // ORDERNO, NO_BUY, NO_SELL, BUY_PRICE, BUY_VOL, SELL_PRICE, SELL_VOL, ABSTGPLACE, ABSSPEED,
 // ABSPRICE, SETTLEMODE, FACE, NICKED, and optionally IFQ_TIME (hh:mm:ss, when not later than
-// the clock) and NEW_PRICE. A side without volume is no side.
+// the clock), NEW_PRICE and a two-way quote's terms ICE, ISMARKET, ALLIN and COMPANY (the
+// participants it is shown to). A side without volume is no side.
 // Its record: the security's names and codes, its settlement day (the business day of its
 // speed, named at the depository's place), each side's quoting participant, full price and
 // yield on that day, the accrued interest, nothing dealt, status valid.

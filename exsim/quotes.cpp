@@ -1,14 +1,15 @@
 // exsim: the quote board's queries and the quote trading declarations, on the business state:
-// the quotes on the boards (BusinessState's board), the own two-way quotes (table ownquotes),
+// the quotes on the boards (BusinessState's board) and their records (the book of quotes),
 // the requests for quote (table rfqs and the answers of the run), the agreement-trade
 // declarations (table curbdeclarations).
 //   3043 + code: the security's issue data (7 fields); an unknown code answers "!!!".
 //   3075 + trader ID: the trader's contact data (7 fields); an unknown trader answers "!!!".
-//   1000 (new) and 1002 (modified) two-way quotes: a row of ownquotes (30 list fields, the own
-//        participant's), the firm and the pending part on the boards and the firm part in the
-//        firm-quote query (firmquotes); 1001 code~order withdraws one: the row leaves the list
-//        and the quote the boards, the query shows it withdrawn.
-//   3000 + participant: the own two-way quotes.
+//   1000 (new) and 1002 (modified) two-way quotes: the firm and the pending part into the book
+//        and on the boards; 1002 and 1001 (code~order, withdrawn) take any quote of the book of
+//        the own participant, the scenario's too: the quote leaves the list and the boards,
+//        the queries show it withdrawn.
+//   3000 + participant: the own two-way quotes, the participant's quotes of the book (30 list
+//        fields), and 2011 its firm parts.
 //   1003 code~side order~unit~account~direction~quantity: a deal on a firm quote's side ("S"
 //        sells to its buying side, "B" buys from its selling side): the side shrinks or leaves
 //        the boards, and the deal is the market's and both participants' (own deals, statement).
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -170,17 +172,6 @@ void DealOn(BusinessState& s, char kind, const Record& q, bool buySide, const Tr
   s.AddDeal(d);
 }
 
-// The firm whose own two-way quote has a part of that order number; empty when none has.
-AnsiString OwnQuoteFirm(Server& server, const AnsiString& order) {
-  AnsiString firm;
-  server.WithTable("ownquotes", [&](Table* t) {
-    if (!t) return;
-    for (const Row& row : t->rows)
-      if (Trim(t->Value(row, "ORDERNO")) == Trim(order)) firm = Trim(t->Value(row, "PARTICIPANT"));
-  });
-  return firm;
-}
-
 // A deal on a side of a quote of the book by a trader of another participant: the side's
 // record and the boards follow, then the deal. Empty, or the refusal.
 AnsiString DealOnSide(BusinessState& s, char kind, const AnsiString& sideOrder, const Trader& t,
@@ -194,8 +185,7 @@ AnsiString DealOnSide(BusinessState& s, char kind, const AnsiString& sideOrder, 
   if (!before) return "成交数量超过报价数量";
   const bool buySide = before->Get("NO_BUY") == Trim(sideOrder);
   DealOn(s, kind, *before, buySide, t, account, volume, quotingTrader);
-  if (const AnsiString firm = OwnQuoteFirm(s.server(), before->Get("ORDERNO")); !firm.empty())
-    PushOwnFirmQuotes(s, firm);
+  PushOwnFirmQuotes(s, before->Get("PARTICIPANT"));
   return "";
 }
 
@@ -250,6 +240,10 @@ Reply Offer(Offers& offers, Call& c) {
   if (quoter == t->participant) return Reply::AppError("E1004", "不能回复本机构报价");
   if (f[4] != (buySide ? "S" : "B") || !AllDigits(f[5]) || !OwnAccount(c.server, *t, f[2], f[3]))
     return Reply::AppError("E1004", "申报要素错误");
+  // an offer is for some of what the side has left
+  const long long quantity = f[5].size() > 15 ? std::numeric_limits<long long>::max() : std::atoll(f[5].c_str());
+  if (quantity <= 0) return Reply::AppError("E1004", "数量必须大于零！");
+  if (quantity > quotebook::Left(*q, buySide)) return Reply::AppError("E1004", "成交数量超过报价数量");
   char reply[16], order[16];
   {
     std::lock_guard<std::mutex> g(offers.lock);
@@ -322,7 +316,7 @@ Reply AnswerOffer(Offers& offers, Call& c, bool deal) {
   return Reply::Text("");
 }
 
-// ---- Two-way quotes: the own list (ownquotes) and the boards.
+// ---- Two-way quotes: the own list and the boards, views of the book.
 
 const char* const kOwnQuoteColumns[] = {
     "OBJECT",         "BONDID",         "BOQ_BUY_VOL",     "BOQ_BUY_PRICE",   "BOQ_SELL_PRICE", "BOQ_SELL_VOL",
@@ -343,20 +337,45 @@ std::optional<Record> PartOf(const Record& q, char kind) {
            {"NO_BUY", p + "BUY_ORDERNO"}, {"NO_SELL", p + "SELL_ORDERNO"}, {"BUY_PRICE", p + "BUY_PRICE"},
            {"BUY_VOL", p + "BUY_VOL"}, {"SELL_PRICE", p + "SELL_PRICE"}, {"SELL_VOL", p + "SELL_VOL"},
            {"ABSTGPLACE", "ABSTGPLACE"}, {"ABSSPEED", "ABSSPEED"}, {"ABSPRICE", "ABSPRICE"},
-           {"SETTLEMODE", "SETTLEMODE"}, {"NICKED", "NICKED"}})
+           {"SETTLEMODE", "SETTLEMODE"}, {"NICKED", "NICKED"}, {"ICE", "ICE"}, {"ISMARKET", "ISMARKET"},
+           {"ALLIN", "ALLIN"}, {"COMPANY", "COMPANY"}})
     t[column] = q.Get(from);
   return t;
 }
 
 // An own quote's parts into the book and onto the boards; a part it no longer has withdrawn.
+// Called with quotebook::Lock() held.
 void PlaceOwnQuote(BusinessState& s, const Record& q, bool quietly = false) {
-  std::lock_guard<std::mutex> g(quotebook::Lock());
   for (const char kind : {'B', 'I'}) {
     if (const std::optional<Record> part = PartOf(q, kind))
       quotebook::Place(s, kind, quotebook::Entered(s, *part), quietly);
     else
       quotebook::Withdraw(s, kind, q.Get("ORDERNO"));
   }
+}
+
+// Whether the book holds an open quote of the participant under that order number (and of that
+// security, when code is given). Called with quotebook::Lock() held.
+bool BookQuoteOf(Server& server, const AnsiString& participant, const AnsiString& code, const AnsiString& order) {
+  for (const char kind : {'B', 'I'}) {
+    const Table book = server.GetTable(quotebook::TableOf(kind));
+    for (const Row& row : book.rows) {
+      const Record q = RecordOf(book, row);
+      if (q.Get("ORDERNO") == order && q.Get("PARTICIPANT") == participant && (code.empty() || q.Get("BOND_ID") == code) &&
+          (quotebook::Left(q, true) > 0 || quotebook::Left(q, false) > 0))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The order number of a new two-way quote: after every one of the book. Called with
+// quotebook::Lock() held.
+AnsiString NextQuoteNumber(Server& server) {
+  long long next = 650001;
+  for (const char kind : {'B', 'I'})
+    next = std::max(next, BusinessState::NextNumber(server.GetTable(quotebook::TableOf(kind)), "ORDERNO", 650001));
+  return std::to_string(next);
 }
 
 // 1000 (new) and 1002 (modified): the 25 fields of a two-way quote: code, firm buy volume, buy
@@ -388,36 +407,23 @@ Reply EnterQuote(Call& c, bool modify) {
       {"ABSPRICE", Item(*security, 12)}, {"ALLIN", f[22] == "Y" ? "K" : ""}, {"COMPANY", f[23]},
       {"SETTLEMODE", f[24]}, {"PARTICIPANT", t->participant}};
   for (const auto& [column, value] : values) q[column] = value;
-  bool found = !modify;
-  c.server.WithTable("ownquotes", [&](Table* table) {
-    if (!table) return;
+  {
+    std::lock_guard<std::mutex> g(quotebook::Lock());
+    quotebook::TakeUpBoards(s);
     if (modify) {
-      for (auto& row : table->rows) {
-        const Record old = RecordOf(*table, row);
-        if (old.Get("ORDERNO") != f[14] || old.Get("PARTICIPANT") != t->participant) continue;
-        found = true;
-        q["ORDERNO"] = f[14];
-        row = RowOf(*table, q);
-      }
-      if (!found) return;
+      if (!BookQuoteOf(c.server, t->participant, "", f[14])) return Reply::AppError(err, "报价不存在");
+      q["ORDERNO"] = f[14];
     } else {
-      q["ORDERNO"] = std::to_string(BusinessState::NextNumber(*table, "ORDERNO", 650001));
+      q["ORDERNO"] = NextQuoteNumber(c.server);
     }
     const AnsiString order = q["ORDERNO"];
     q["BOQ_BUY_ORDERNO"] = f[1].empty() ? "" : order + "1";
     q["BOQ_SELL_ORDERNO"] = f[4].empty() ? "" : order + "2";
     q["IFQ_BUY_ORDERNO"] = f[5].empty() ? "" : order + "3";
     q["IFQ_SELL_ORDERNO"] = f[8].empty() ? "" : order + "4";
-    if (modify) {
-      for (auto& row : table->rows)
-        if (Trim(table->Value(row, "ORDERNO")) == order) row = RowOf(*table, q);
-    } else {
-      table->rows.push_back(RowOf(*table, q));
-    }
-  });
-  if (!found) return Reply::AppError(err, "报价不存在");
-  // the parts on the boards; a part the change emptied leaves them
-  PlaceOwnQuote(s, q);
+    // the parts on the boards; a part the change emptied leaves them
+    PlaceOwnQuote(s, q);
+  }
   PushOwnFirmQuotes(s, t->participant);
   return Reply::Text("");
 }
@@ -428,23 +434,13 @@ Reply WithdrawQuote(Call& c) {
   if (!t) return Reply::AppError("E1001", "会话无效");
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (f.size() != 2) return Reply::AppError("E1001", "申报字段数错误");
-  std::optional<Record> removed;
-  c.server.WithTable("ownquotes", [&](Table* table) {
-    if (!table) return;
-    for (auto it = table->rows.begin(); it != table->rows.end(); ++it) {
-      const Record q = RecordOf(*table, *it);
-      if (q.Get("BONDID") != Trim(f[0]) || q.Get("ORDERNO") != Trim(f[1]) || q.Get("PARTICIPANT") != t->participant)
-        continue;
-      removed = q;
-      table->rows.erase(it);
-      return;
-    }
-  });
-  if (!removed) return Reply::AppError("E1001", "报价不存在或已撤销");
   BusinessState& s = c.server.State();
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    for (const char kind : {'B', 'I'}) quotebook::Withdraw(s, kind, removed->Get("ORDERNO"));
+    quotebook::TakeUpBoards(s);
+    if (!BookQuoteOf(c.server, t->participant, Trim(f[0]), Trim(f[1])))
+      return Reply::AppError("E1001", "报价不存在或已撤销");
+    for (const char kind : {'B', 'I'}) quotebook::Withdraw(s, kind, Trim(f[1]));
   }
   PushOwnFirmQuotes(s, t->participant);
   return Reply::Text("");
@@ -1034,27 +1030,48 @@ Reply WithdrawCurb(Call& c) {
 }  // namespace
 
 Table StandingOwnQuotes(Server& server) {
-  Table own = server.GetTable("ownquotes");
-  std::map<std::pair<char, AnsiString>, long long> left;
+  Table own;
+  own.columns.assign(std::begin(kOwnQuoteColumns), std::end(kOwnQuoteColumns));
+  own.columns.push_back("PARTICIPANT");
+  std::vector<Record> quotes;
+  std::map<AnsiString, size_t> byOrder;
   for (const char kind : {'B', 'I'}) {
     const Table book = server.GetTable(quotebook::TableOf(kind));
+    const std::string p = kind == 'B' ? "BOQ_" : "IFQ_";
     for (const Row& row : book.rows) {
-      const Record q = RecordOf(book, row);
-      for (const bool buy : {true, false})
-        if (const AnsiString order = q.Get(buy ? "NO_BUY" : "NO_SELL"); !order.empty())
-          left[{kind, order}] = quotebook::Left(q, buy);
+      const Record part = RecordOf(book, row);
+      if (part.Get("STATUS") == "4") continue;  // withdrawn
+      const long long buy = quotebook::Left(part, true), sell = quotebook::Left(part, false);
+      const AnsiString order = part.Get("ORDERNO");
+      auto [at, added] = byOrder.emplace(order, quotes.size());
+      if (added) {
+        Record q;
+        const AnsiString company = part.Get("COMPANY").empty() ? AnsiString("ALL") : part.Get("COMPANY");
+        for (const auto& [column, value] : std::initializer_list<std::pair<const char*, AnsiString>>{
+                 {"OBJECT", company == "ALL" ? "全市场" : "部分对象"}, {"BONDID", part.Get("BOND_ID")},
+                 {"SELFACCOUNTID", part.Get("ACCOUNTID")}, {"SELFFIRMID", part.Get("SEATID")},
+                 {"NICKED", part.Get("NICKED").empty() ? AnsiString("N") : part.Get("NICKED")},
+                 {"ICE", part.Get("ICE").empty() ? AnsiString("0") : part.Get("ICE")}, {"ORDERNO", order},
+                 {"TRADERID", part.Get("TRADER")},
+                 {"ISMARKET", part.Get("ISMARKET").empty() ? AnsiString("N") : part.Get("ISMARKET")},
+                 {"ABSBONDID", part.Get("ABSBONDID")}, {"ABSBONDNAME", part.Get("ABSBONDNAME")},
+                 {"ABSTGPLACE", part.Get("ABSTGPLACE")}, {"ABSSPEED", part.Get("ABSSPEED")},
+                 {"ABSPRICE", part.Get("ABSPRICE")}, {"ABSSETTLEDATE", part.Get("ABSSETTLEDATE")},
+                 {"ALLIN", part.Get("ALLIN")}, {"COMPANY", company}, {"SETTLEMODE", part.Get("SETTLEMODE")},
+                 {"PARTICIPANT", part.Get("PARTICIPANT")}})
+          q[column] = value;
+        quotes.push_back(q);
+      }
+      Record& q = quotes[at->second];
+      for (const auto& [side, left] : {std::pair<std::string, long long>{"BUY_", buy}, {"SELL_", sell}}) {
+        if (part.Get(side + "VOL").empty()) continue;
+        q[p + side + "VOL"] = left > 0 ? AnsiString(figure::Volume(left)) : AnsiString();
+        q[p + side + "PRICE"] = part.Get(side + "PRICE");
+        q[p + side + "ORDERNO"] = part.Get(side == "BUY_" ? "NO_BUY" : "NO_SELL");
+      }
     }
   }
-  for (Row& row : own.rows) {
-    Record q = RecordOf(own, row);
-    for (const char kind : {'B', 'I'})
-      for (const char* side : {"BUY_", "SELL_"}) {
-        const std::string p = std::string(kind == 'B' ? "BOQ_" : "IFQ_") + side;
-        const auto it = left.find({kind, q.Get(p + "ORDERNO")});
-        if (it != left.end()) q[p + "VOL"] = it->second > 0 ? AnsiString(figure::Volume(it->second)) : AnsiString();
-      }
-    row = RowOf(own, q);
-  }
+  for (const Record& q : quotes) own.rows.push_back(RowOf(own, q));
   return own;
 }
 
@@ -1111,6 +1128,7 @@ static void EnterScenarioBook(Server& server) {
     if (t)
       for (const auto& row : t->rows) own.push_back(RecordOf(*t, row));
   });
+  std::lock_guard<std::mutex> g(quotebook::Lock());
   for (const Record& q : own) PlaceOwnQuote(s, q, true);
 }
 

@@ -1,8 +1,11 @@
 #include "scenario.h"
 
 #include "clock.h"
+#include "pricing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +87,67 @@ int ToInt(const std::string& text, const fs::path& file, int line) {
   }
 }
 
+// The day number of a date written yyyy-mm-dd or yyyymmdd; false when it is none.
+bool DayOf(const AnsiString& text, long& day) {
+  const AnsiString v = Trim(text);
+  const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
+  return DayNumber(dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v, day);
+}
+
+// A decimal number written whole; NaN when the text is none.
+double Number(const AnsiString& text) {
+  const std::string t = Trim(text);
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return t.empty() || *end || t.find_first_not_of("0123456789.-") != std::string::npos ? std::nan("") : v;
+}
+
+bool Digits(const AnsiString& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A quote record of the scenario's boards (quotes.txt: kind~action~27 fields), as a quoter states
+// it: its security, the participants and volumes and prices of its sides, the times, the order
+// numbers, the trader of the quoting firm, the settlement place, speed and mode; the yields, the
+// accrued interest and the settlement date are the exchange's (left empty), the price type the
+// security's.
+void CheckQuote(const Scenario& s, const fs::path& file, int n, const AnsiString& line) {
+  const std::vector<AnsiString> f = Split(line, '~');
+  if (f.size() != 29) Bad(file, n, "a quote needs 29 fields, has " + std::to_string(f.size()));
+  if ((f[0] != "B" && f[0] != "I") || (f[1] != "A" && f[1] != "D")) Bad(file, n, "no kind (B, I) and action (A, D)");
+  auto q = [&](size_t i) { return Trim(f[i + 2]); };
+  const std::vector<AnsiString>* sec = nullptr;
+  for (const auto& x : s.securities)
+    if (x[0] == q(0)) sec = &x;
+  if (!sec) Bad(file, n, "an unknown security: " + q(0));
+  if (q(1) != Trim((*sec)[1])) Bad(file, n, "the name is not the security's: " + q(1));
+  if (q(19) != Trim((*sec)[2])) Bad(file, n, "the product is not the security's: " + q(19));
+  bool sides = false;
+  for (const auto& [firm, volume, price, time, order] :
+       {std::tuple{2, 3, 5, 6, 13}, std::tuple{11, 10, 8, 7, 14}}) {
+    if (q(firm).empty() && q(volume).empty() && q(price).empty()) continue;
+    sides = true;
+    if (!s.FindParticipant(q(firm))) Bad(file, n, "an unknown participant: " + q(firm));
+    if (!Digits(q(volume)) || std::stoll(q(volume)) <= 0) Bad(file, n, "no volume: " + q(volume));
+    if (!(Number(q(price)) > 0)) Bad(file, n, "no price: " + q(price));
+    if (!q(time).empty() && SecondsOfDay(q(time)) < 0) Bad(file, n, "no time of day: " + q(time));
+    if (!Digits(q(order))) Bad(file, n, "no order number of the side: " + q(order));
+  }
+  if (!sides) Bad(file, n, "a quote with neither side");
+  if (!Digits(q(15))) Bad(file, n, "no order number: " + q(15));
+  if (!q(4).empty() || !q(9).empty() || !q(16).empty() || !q(25).empty())
+    Bad(file, n, "the yields, the accrued interest and the settlement date are the exchange's: leave them empty");
+  const Trader* trader = nullptr;
+  for (const Trader& t : s.traders)
+    if (t.id == q(18)) trader = &t;
+  const AnsiString quoter = q(2).empty() ? q(11) : q(2);
+  if (!trader || trader->participant != quoter) Bad(file, n, "trader " + q(18) + " is not of " + quoter);
+  if (q(22) != "1" && q(22) != "2" && q(22) != "3") Bad(file, n, "no settlement place: " + q(22));
+  if (!q(23).empty() && q(23) != "0" && q(23) != "1") Bad(file, n, "no settlement speed: " + q(23));
+  if (!q(24).empty() && q(24) != Trim((*sec)[11])) Bad(file, n, "the price type is not the security's: " + q(24));
+  if (!q(26).empty() && q(26) != "1" && q(26) != "2") Bad(file, n, "no settlement mode: " + q(26));
+}
+
 bool SafeName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos &&
          name.find('\\') == std::string::npos && name != "." && name != "..";
@@ -137,113 +201,6 @@ void AddDerivedTables(Scenario& s) {
   }
 }
 
-void ShiftScenarioDates(Scenario& s, long days) {
-  if (days == 0) return;
-  auto shift = [days](std::string& text) { text = ShiftDates(text, days); };
-  for (auto& [name, table] : s.tables)
-    for (auto& row : table.rows)
-      for (auto& value : row) shift(value);
-  for (auto& [part, text] : s.initParts) shift(text);
-  for (auto& sec : s.securities)
-    for (auto& item : sec) shift(item);
-  for (auto& record : s.bondInfo)
-    for (auto& item : record) shift(item);
-  for (auto& [code, terms] : s.coupons) shift(terms.valueDate);
-  for (Bulletin& b : s.bulletins) {
-    shift(b.published);
-    for (auto& d : b.details) shift(d);
-    shift(b.content);
-  }
-  for (PushSource& p : s.pushes)
-    for (auto& record : p.records) shift(record);
-  // the bond information's stamp: the day and a two-digit number of the day's version
-  long day = 0;
-  if (s.bondInfoStamp.size() == 10 && DayNumber(s.bondInfoStamp.substr(0, 8), day))
-    s.bondInfoStamp = DayText(day + days) + s.bondInfoStamp.substr(8);
-}
-
-namespace {
-// Business days from `from` to `to` (negative when `to` is earlier).
-long BusinessDaysBetween(long from, long to) {
-  long n = 0;
-  while (!IsBusinessDay(from)) --from;
-  while (!IsBusinessDay(to)) --to;
-  for (long d = from; d < to; ++d) n += IsBusinessDay(d + 1) ? 1 : 0;
-  for (long d = from; d > to; --d) n -= IsBusinessDay(d) ? 1 : 0;
-  return n;
-}
-// The day number of a date written yyyy-mm-dd or yyyymmdd; false when it is none.
-bool DayOf(const AnsiString& text, long& day) {
-  const AnsiString v = Trim(text);
-  const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
-  return DayNumber(dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v, day);
-}
-// The history tables: a row per day of a security (marketdays) or per deal of an earlier day
-// (marketdeals), by their column DATE.
-bool History(const std::string& table) { return table == "marketdays" || table == "marketdeals"; }
-}  // namespace
-
-void KeepBusinessDays(Scenario& s, long shift) {
-  long scenarioDay = 0;
-  if (s.tradingDay.empty() || !DayNumber(s.tradingDay, scenarioDay)) return;
-  const long runDay = scenarioDay + shift;
-  // a date moved by calendar days, put instead as many business days from the run's day as it
-  // stood from the scenario's (the text keeps its form: yyyymmdd or yyyy-mm-dd)
-  auto remap = [&](AnsiString& value) {
-    const AnsiString v = Trim(value);
-    const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
-    long day = 0;
-    if (!DayOf(v, day)) return;
-    const std::string moved = DayText(MoveBusinessDays(runDay, BusinessDaysBetween(scenarioDay, day - shift)));
-    value = dashed ? moved.substr(0, 4) + "-" + moved.substr(4, 2) + "-" + moved.substr(6, 2) : moved;
-  };
-  for (auto& [name, table] : s.tables)
-    for (size_t c = 0; c < table.columns.size(); ++c)
-      if (table.columns[c].find("SETTLEDATE") != std::string::npos || (History(name) && table.columns[c] == "DATE"))
-        for (auto& row : table.rows) remap(row[c]);
-  // the history holds the days before the run's, never the run's own
-  for (auto& [name, table] : s.tables) {
-    const int date = table.Column("DATE");
-    if (!History(name) || date < 0) continue;
-    auto& rows = table.rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const std::vector<AnsiString>& row) {
-                                long day = 0;
-                                return DayOf(row[static_cast<size_t>(date)], day) && day >= runDay;
-                              }),
-               rows.end());
-  }
-}
-
-void MoveScenarioTimes(Scenario& s, const std::string& day, const DayTimes& times) {
-  if (times.written < 0) return;
-  auto move = [&](AnsiString& text, bool undated) { text = ShiftTimes(text, day, times, undated); };
-  long today = 0;
-  DayNumber(day, today);
-  for (auto& [name, table] : s.tables)
-    for (auto& row : table.rows) {
-      // a row of the day: one that holds the day among its dates
-      bool ofDay = false;
-      for (const AnsiString& value : row) {
-        long d = 0;
-        ofDay = ofDay || (DayOf(value, d) && d == today);
-      }
-      for (AnsiString& value : row) move(value, ofDay);
-    }
-  for (PushSource& p : s.pushes)
-    for (AnsiString& record : p.records) move(record, true);
-  for (Bulletin& b : s.bulletins) {
-    move(b.published, false);
-    move(b.content, false);
-  }
-  for (auto& [part, text] : s.initParts) move(text, false);
-  for (auto& sec : s.securities)
-    for (auto& item : sec) move(item, false);
-  for (auto& record : s.bondInfo)
-    for (auto& item : record) move(item, false);
-  for (ScenarioDeal& d : s.deals) d.time = times.Move(d.time);
-}
-
 Scenario LoadScenario(const std::string& folder) {
   fs::path dir(folder);
   if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);
@@ -251,9 +208,11 @@ Scenario LoadScenario(const std::string& folder) {
   s.folder = folder;
 
   fs::path f = dir / "traders.txt";
+  std::map<AnsiString, int> traderLines;
   for (const auto& [n, line] : Lines(f)) {
     auto items = SplitGbk(line, '~');
     if (items.size() < 6) Bad(f, n, "a trader needs at least 6 fields");
+    traderLines[Trim(items[0])] = n;
     Trader t;
     t.user = Trim(items[0]);
     t.password = items[1];
@@ -282,7 +241,7 @@ Scenario LoadScenario(const std::string& folder) {
   }
   for (const Trader& t : s.traders)
     if (!s.FindParticipant(t.participant))
-      Bad(dir / "traders.txt", 0, "trader " + t.user + " names an unknown participant");
+      Bad(dir / "traders.txt", traderLines[t.user], "trader " + t.user + " names an unknown participant");
 
   f = dir / "products.txt";
   for (const auto& [n, line] : Lines(f)) {
@@ -292,22 +251,76 @@ Scenario LoadScenario(const std::string& folder) {
   }
 
   f = dir / "securities.txt";
+  std::map<AnsiString, int> securityLines;
   for (const auto& [n, line] : Lines(f)) {
     auto items = SplitGbk(line, '~');
     if (items.size() < 2) Bad(f, n, "a security needs a code and a name");
     items.resize(std::max<size_t>(items.size(), 23));
+    const AnsiString code = Trim(items[0]);
+    if (code.empty() || securityLines.count(code)) Bad(f, n, "no code, or a code stated twice: " + code);
+    if (!s.products.empty() && std::none_of(s.products.begin(), s.products.end(),
+                                            [&](const auto& p) { return p.first == Trim(items[2]); }))
+      Bad(f, n, "an unknown product: " + Trim(items[2]));
+    long day = 0;
+    if (!Trim(items[5]).empty() && !DayOf(items[5], day)) Bad(f, n, "the maturity is no date: " + items[5]);
+    if (!Trim(items[6]).empty() && !(Number(items[6]) >= 0)) Bad(f, n, "the coupon is no rate: " + items[6]);
+    if (!Trim(items[7]).empty() && !(Number(items[7]) > 0)) Bad(f, n, "the unit face value is no amount: " + items[7]);
+    securityLines[code] = n;
     s.securities.push_back(std::move(items));
   }
+  auto security = [&](const AnsiString& code) -> const std::vector<AnsiString>* {
+    for (const auto& sec : s.securities)
+      if (sec[0] == Trim(code)) return &sec;
+    return nullptr;
+  };
 
+  // the coupon terms: a value date a whole number of periods before the security's maturity
   f = dir / "coupons.txt";
   for (const auto& [n, line] : Lines(f)) {
     auto items = SplitGbk(line, '~');
-    if (items.size() < 3) Bad(f, n, "coupon terms need a code, a value date and the payments a year");
-    s.coupons[Trim(items[0])] = {Trim(items[1]), ToInt(items[2], f, n)};
+    if (items.size() != 3) Bad(f, n, "coupon terms need a code, a value date and the payments a year");
+    const AnsiString code = Trim(items[0]);
+    const std::vector<AnsiString>* sec = security(code);
+    if (!sec) Bad(f, n, "an unknown security: " + code);
+    const int frequency = ToInt(items[2], f, n);
+    if (frequency != 1 && frequency != 2 && frequency != 4 && frequency != 12)
+      Bad(f, n, "no payments a year (1, 2, 4 or 12): " + items[2]);
+    long value = 0, maturity = 0;
+    if (!DayOf(items[1], value)) Bad(f, n, "the value date is no date: " + items[1]);
+    if (!DayOf((*sec)[5], maturity) || maturity <= value)
+      Bad(f, n, "security " + code + " has no maturity after its value date");
+    long months = 0;
+    while (AddMonths(value, months) < maturity) months += 12 / frequency;
+    if (AddMonths(value, months) != maturity)
+      Bad(f, n, "the maturity of " + code + " (" + Trim((*sec)[5]) + ") is no coupon date of the value date " +
+                    Trim(items[1]));
+    if (s.coupons.count(code)) Bad(f, n, "coupon terms stated twice for " + code);
+    s.coupons[code] = {Trim(items[1]), frequency};
+  }
+  // a security that bears a coupon to a maturity has its terms (a fund, 15 and 24, bears none)
+  for (const auto& sec : s.securities) {
+    const AnsiString product = Trim(sec[2]);
+    if (Number(sec[6]) > 0 && !Trim(sec[5]).empty() && product != "15" && product != "24" && !s.coupons.count(sec[0]))
+      Bad(dir / "securities.txt", securityLines[sec[0]], "security " + sec[0] + " bears a coupon without terms in coupons.txt");
   }
 
+  // the bond information: a security's own code, name and schedule
   f = dir / "bondinfo.txt";
-  for (const auto& [n, line] : Lines(f)) s.bondInfo.push_back(SplitGbk(line, '~'));
+  for (const auto& [n, line] : Lines(f)) {
+    std::vector<AnsiString> record = SplitGbk(line, '~');
+    if (record.size() != 30) Bad(f, n, "a record of the bond information needs 30 fields");
+    const std::vector<AnsiString>* sec = security(record[0]);
+    if (!sec || Trim(record[1]) != Trim((*sec)[1])) Bad(f, n, "no security of the list: " + record[0] + " " + record[1]);
+    long maturity = 0, stated = 0;
+    DayOf((*sec)[5], maturity);
+    const auto terms = s.coupons.find(Trim(record[0]));
+    for (size_t i : {10, 14})
+      if (!DayOf(record[i], stated) || stated != maturity) Bad(f, n, "the maturity is not the security's: " + record[i]);
+    for (size_t i : {9, 13})
+      if (terms != s.coupons.end() && (!DayOf(record[i], stated) || !DayOf(terms->second.valueDate, maturity) || stated != maturity))
+        Bad(f, n, "the value date is not the security's: " + record[i]);
+    s.bondInfo.push_back(std::move(record));
+  }
 
   f = dir / "bulletins.txt";
   for (const auto& [n, line] : Lines(f)) {
@@ -332,20 +345,44 @@ Scenario LoadScenario(const std::string& folder) {
   for (const auto& [n, line] : Lines(f)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) Bad(f, n, "expected <part>=<text>");
-    s.initParts[ToInt(line.substr(0, eq), f, n)] = line.substr(eq + 1);
+    const int part = ToInt(line.substr(0, eq), f, n);
+    if (part < 1 || part > 18) Bad(f, n, "no part of the initial data: " + line.substr(0, eq));
+    if (part == 14) Bad(f, n, "part 14, the settlement days, is the clock's business days");
+    // part 11: records of the security list, as it states them
+    if (part == 11)
+      for (const AnsiString& record : Split(line.substr(eq + 1), '^')) {
+        std::vector<AnsiString> items = Split(record, '~');
+        items.resize(std::max<size_t>(items.size(), 23));
+        const std::vector<AnsiString>* sec = security(items[0]);
+        if (!sec || items != *sec) Bad(f, n, "a record of part 11 that is not the security list's: " + items[0]);
+      }
+    s.initParts[part] = line.substr(eq + 1);
   }
 
-  // tables: GBK texts, loaded as they stand
+  // tables: GBK texts, loaded as they stand; each row's line kept for the checks
   std::string bytes;
   if (fs::is_directory(dir / "tables")) {
     for (const auto& entry : fs::directory_iterator(dir / "tables")) {
       if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
       ReadFile(entry.path(), bytes);
-      try {
-        s.tables[entry.path().stem().string()] = ParseTable(bytes);
-      } catch (const std::runtime_error& e) {
-        Bad(entry.path(), 0, e.what());
+      const std::string name = entry.path().stem().string();
+      std::vector<int>& lines = s.tableLines[name];
+      size_t columns = 0;
+      int number = 0;
+      for (std::string line : Split(bytes, '\n')) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const size_t fields = Split(line, '~').size();
+        if (columns == 0) {
+          columns = fields;
+          continue;
+        }
+        if (fields > columns)
+          Bad(entry.path(), number, std::to_string(fields) + " fields for " + std::to_string(columns) + " columns");
+        lines.push_back(number);
       }
+      s.tables[name] = ParseTable(bytes);
     }
   }
 
@@ -373,15 +410,17 @@ Scenario LoadScenario(const std::string& folder) {
 
   // push sources and settings
   std::map<std::string, std::string> settings;
+  std::map<std::string, int> settingLines;
   f = dir / "settings.txt";
   for (const auto& [n, line] : Lines(f)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) Bad(f, n, "expected <key>=<value>");
     settings[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    settingLines[Trim(line.substr(0, eq))] = n;
   }
   auto setting = [&](const std::string& key, int dflt) {
     auto it = settings.find(key);
-    return it == settings.end() ? dflt : ToInt(it->second, f, 0);
+    return it == settings.end() ? dflt : ToInt(it->second, f, settingLines[key]);
   };
   s.clockIntervalMs = setting("clock_ms", 0);
   s.answerMs = setting("answer_ms", s.answerMs);
@@ -395,12 +434,13 @@ Scenario LoadScenario(const std::string& folder) {
   if (settings.count("trading_day")) {
     long day = 0;
     s.tradingDay = settings["trading_day"];
-    if (!DayNumber(s.tradingDay, day)) Bad(f, 0, "trading_day is no date (yyyymmdd): " + s.tradingDay);
+    if (!DayNumber(s.tradingDay, day)) Bad(f, settingLines["trading_day"], "trading_day is no date (yyyymmdd): " + s.tradingDay);
+    if (!IsBusinessDay(day)) Bad(f, settingLines["trading_day"], "trading_day is no business day: " + s.tradingDay);
   }
   if (settings.count("trading_time")) {
     s.tradingTime = settings["trading_time"];
     if (s.tradingTime.size() != 6 || SecondsOfDay(s.tradingTime) < 0)
-      Bad(f, 0, "trading_time is no time of day (hhmmss): " + s.tradingTime);
+      Bad(f, settingLines["trading_time"], "trading_time is no time of day (hhmmss): " + s.tradingTime);
   }
   struct Src { int channel; const char* file; const char* key; };
   for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2007, "notifications.txt", "notifications_ms"},
@@ -408,7 +448,11 @@ Scenario LoadScenario(const std::string& folder) {
     PushSource p;
     p.channel = src.channel;
     p.intervalMs = setting(src.key, 0);
-    for (const auto& [n, line] : Lines(dir / src.file)) p.records.push_back(line);
+    for (const auto& [n, line] : Lines(dir / src.file)) {
+      if (src.channel == 2006) CheckQuote(s, dir / src.file, n, line);
+      p.records.push_back(line);
+      p.lines.push_back(n);
+    }
     s.pushes.push_back(std::move(p));
   }
 
@@ -431,6 +475,8 @@ Scenario LoadScenario(const std::string& folder) {
     if (d.volume <= 0) Bad(f, n, "no volume: " + item(11));
     d.kind = item(12);
     d.place = item(13), d.speed = item(14), d.settleMode = item(15), d.priceType = item(16);
+    if (!d.priceType.empty() && d.priceType != Trim(security(d.code) ? (*security(d.code))[11] : AnsiString()))
+      Bad(f, n, "the price type is not the security's: " + d.priceType);
     if (d.time.size() != 6 || SecondsOfDay(d.time) < 0) Bad(f, n, "no time of day (hhmmss): " + d.time);
     if (d.kind != "firm" && d.kind != "click" && d.kind != "pending" && d.kind != "rfq" && d.kind != "agreement")
       Bad(f, n, "no kind of deal: " + d.kind);
@@ -448,6 +494,11 @@ Scenario LoadScenario(const std::string& folder) {
     side(d.seller, d.sellTrader, d.sellAccount, d.sellUnit);
     s.deals.push_back(std::move(d));
   }
+
+  // the kinds of the dates and times the files write, and each of them checked
+  f = dir / "dates.txt";
+  s.dateFields = ParseDateFields(Lines(f), f.string());
+  CheckScenarioDates(s);
   return s;
 }
 

@@ -47,6 +47,23 @@ struct PushSource {
   int channel = 0;
   int intervalMs = 0;  // 0: not scheduled
   std::vector<AnsiString> records;
+  std::vector<int> lines;  // each record's line in its file (0: made in code)
+};
+
+// Where the scenario's files write a date or a time of day, and of what kind (dates.txt, one
+// line each: file~field~kind). The file is a table ("tables/<name>.txt", the field its column)
+// or a file of push records ("quotes.txt", "notifications.txt", the field its position from 1,
+// "Q.7" for field 7 of the records of kind Q); "COLUMN|n" names the n-th item of a "|" list in
+// the field. The kinds (scenario_dates.cpp): "day" a day of business; "stamp" a day of business
+// with its time or times of day; "time" a time of day of its record's day; "term FROM" a day a
+// term puts after the day of the column FROM of its record; "schedule CODE" a day of the schedule
+// of the security in the column CODE (its value date, maturity or the end of its listing);
+// "days FROM TO" the count of calendar days between two days of its record.
+struct DateField {
+  std::string file, field;
+  int item = 0;  // the item of a "|" list (from 1); 0: the whole field
+  std::string kind, of, to;  // of: the column a term or a schedule is of; days run from of to to
+  int line = 0;  // its line in dates.txt
 };
 
 // The coupon terms of a security beyond its security items: the value date its interest runs
@@ -112,8 +129,12 @@ struct Scenario {
   int timelineMs = 0;
   int timelineSteps = 0;
   unsigned timelineSeed = 1;
-  // tables/<name>.txt (GBK): the data of the table-driven commands, by name
+  // tables/<name>.txt (GBK): the data of the table-driven commands, by name, and the line of
+  // each row in its file
   std::map<std::string, Table> tables;
+  std::map<std::string, std::vector<int>> tableLines;
+  // The kinds of the dates and times the files write (dates.txt).
+  std::vector<DateField> dateFields;
 
   const Trader* FindTrader(const AnsiString& user) const;
   const Participant* FindParticipant(const AnsiString& id) const;
@@ -128,27 +149,20 @@ struct Scenario {
 // that name: participants (ID~NAME~MARKETMAKER) and defaultaccounts (TRADER~ACCOUNT).
 void AddDerivedTables(Scenario& scenario);
 
-// Moves every date of the scenario's data by days (ShiftDates, clock.h): tables, initial-data
-// parts, securities, bond information, bulletins and push records.
-void ShiftScenarioDates(Scenario& scenario, long days);
-
-// After ShiftScenarioDates by `shift` days: the history days (the market days and the market's
-// deals of earlier days) and the settlement days (columns named ...SETTLEDATE) as many
-// business days from the run's day as they stood from the scenario's, so that they fall on
-// business days; the history holds the days before the run's, never the run's own.
-void KeepBusinessDays(Scenario& scenario, long shift);
-
-// After ShiftScenarioDates: every time of day of the run's day (yyyymmdd) moved by `times`
-// (ShiftTimes, clock.h), wherever the scenario writes one, so that none of the day's records
-// is stamped after the run's clock at its start:
-//   - in the tables, the times of a dated time ("yyyy-mm-dd hh:mm:ss", yyyymmddhhmmss) of that
-//     day, and every "hh:mm:ss" of a row that holds the day among its dates (a row of the day);
-//   - in the push records (the day's quotes, notifications) every time of the day, dated or not;
-//   - in the bulletins, initial-data parts, securities and bond information the dated times;
-//   - the times of the day's deals.
-// Times of other days, and times in rows that do not name the day (a product's opening
-// hours), stay as written.
-void MoveScenarioTimes(Scenario& scenario, const std::string& day, const DayTimes& times);
+// The date kinds of a kinds file's lines (file~field~kind); throws std::runtime_error naming the
+// file and line of a bad one.
+std::vector<DateField> ParseDateFields(const std::vector<std::pair<int, AnsiString>>& lines, const std::string& file);
+// Checks every date and time the kinds name: a calendar date (or a placeholder of none: empty,
+// "0", 1900-01-01), a day of business on a business day, a time of day; throws
+// std::runtime_error naming the file, the line and what is wrong.
+void CheckScenarioDates(Scenario& scenario);
+// Moves the scenario to the run's day of the clock, every date by its kind (scenario_dates.cpp):
+// the days of business by business days, the terms from the days they run from, the securities'
+// schedules as a whole (value dates, maturities, the bond information and the second security
+// list of the initial data), the bulletins' publications and the bond information's stamp; the
+// times of the scenario's day before the run's clock (DayTimes); the history cut to the days
+// before the run's.
+void MoveScenarioToRun(Scenario& scenario, const ScenarioClock& clock);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
 Scenario LoadScenario(const std::string& folder);

@@ -632,8 +632,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
           custody.push_back(it->second.Value(row, "ABSACCOUNTNO") + "~" + it->second.Value(row, "ABSACCOUNTNAME"));
     parts[12] = Join(custody, '^');
   }
-  std::string now = clock.Now14();
-  parts[13] = part(14, now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2));  // the trading date
+  parts[13] = state->SettlementDays();
   parts[14] = part(15, "");
   parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
   parts[16] = part(17, t.defaultAccount);
@@ -809,22 +808,8 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->scenario = LoadScenario(impl_->options.scenarioDir);
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
-  impl_->clock.Set(impl_->scenario.tradingDay, impl_->options.date);
-  // the run's time of day: the one asked for; at the scenario's own day, the time it is written
-  // at, so that its times stand as its dates do
-  if (!impl_->options.time.empty())
-    impl_->clock.StartAt(impl_->options.time);
-  else if (impl_->options.date == "scenario" && !impl_->scenario.tradingTime.empty())
-    impl_->clock.StartAt(impl_->scenario.tradingTime);
-  ShiftScenarioDates(impl_->scenario, impl_->clock.Shift());
-  KeepBusinessDays(impl_->scenario, impl_->clock.Shift());
-  // the day's times before the run's clock at its start
-  DayTimes times;
-  if (!impl_->scenario.tradingTime.empty()) {
-    times.written = SecondsOfDay(impl_->scenario.tradingTime);
-    times.now = SecondsOfDay(impl_->clock.Now14().substr(8, 6));
-  }
-  MoveScenarioTimes(impl_->scenario, impl_->clock.Today(), times);
+  impl_->clock.Start(impl_->scenario.tradingDay, impl_->scenario.tradingTime, impl_->options.date, impl_->options.time);
+  MoveScenarioToRun(impl_->scenario, impl_->clock);
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
   impl_->state->rejectEvery = impl_->scenario.rejectEvery;

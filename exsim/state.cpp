@@ -38,6 +38,7 @@ AnsiString RecordText(const Record& record, const std::vector<std::string>& colu
 
 namespace {
 DealKind KindNamed(const AnsiString& name);
+std::string CompactDay(const std::string& text);
 // One deal more in a security's day.
 void CountDeal(BusinessState::DayFigures& day, double price, long long volume, double amount) {
   if (day.deals == 0) day.open = day.high = day.low = price;
@@ -64,6 +65,19 @@ BusinessState::BusinessState(Server& server) : server_(server) {
         board_[{q.kind, q.Order()}] = q;
     }
   }
+  // the market's deals of earlier days (the history) priced as the exchange priced them that day,
+  // settled the day they were dealt: the full price and the yield of their net price
+  server.WithTable("marketdeals", [&](Table* t) {
+    if (!t) return;
+    for (Row& row : t->rows) {
+      Record r = RecordOf(*t, row);
+      const double net = std::atof(r.Get("NET_PRICE").c_str());
+      const Pricing p = PriceOf(r.Get("BOND_ID"), net, CompactDay(r.Get("DATE")));
+      r["FULL_PRICE"] = net > 0 ? p.fullPrice : AnsiString("0");
+      r["YIELD"] = net > 0 && !p.yield.empty() ? p.yield : AnsiString("0");
+      row = RowOf(*t, r);
+    }
+  });
   // the scenario's deals of the day in the book, in the order they were dealt, as deals of the
   // run are made: numbered and with every view of theirs; pushed to none (a login gets them
   // with the day's standing state)
@@ -128,6 +142,8 @@ AnsiString BusinessState::SecurityName(const AnsiString& code) const {
   const std::vector<AnsiString>* sec = Security(code);
   return sec && sec->size() > 1 ? (*sec)[1] : AnsiString();
 }
+
+AnsiString BusinessState::SettlementDays() const { return Clock().DayIso(0) + "~" + Clock().DayIso(1); }
 
 bool BusinessState::OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit) {
   return std::any_of(trader.accounts.begin(), trader.accounts.end(),
@@ -392,87 +408,6 @@ double Deal::NetSum() const { return price * static_cast<double>(volume) * (Unit
 
 double Deal::FullSum() const { return fullPrice * static_cast<double>(volume) * (Units(product) ? 1.0 : 10.0); }
 
-namespace {
-// The same day of the month `months` earlier (the month's last day where it is shorter).
-long MonthsBefore(long day, int months) {
-  const std::string text = DayText(day);
-  int y = std::atoi(text.substr(0, 4).c_str()), m = std::atoi(text.substr(4, 2).c_str()) - months;
-  const int d = std::atoi(text.substr(6, 2).c_str());
-  while (m < 1) {
-    m += 12;
-    --y;
-  }
-  for (int dd = d; dd >= 28; --dd) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
-    long out = 0;
-    if (DayNumber(buf, out)) return out;
-  }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, std::min(d, 28));
-  long out = 0;
-  DayNumber(buf, out);
-  return out;
-}
-}  // namespace
-
-bool CouponSchedule::Bears(long settle) const {
-  return coupon > 0 && frequency > 0 && maturity > 0 && settle < maturity && settle >= valueDay;
-}
-
-bool CouponSchedule::PeriodOf(long settle, long& start, long& next, long& regularStart) const {
-  if (!Bears(settle)) return false;
-  const int step = 12 / frequency;
-  int k = 0;
-  while (MonthsBefore(maturity, (k + 1) * step) > settle) ++k;
-  next = MonthsBefore(maturity, k * step);
-  regularStart = MonthsBefore(maturity, (k + 1) * step);
-  start = std::max(regularStart, valueDay);
-  return true;
-}
-
-double AccruedInterest(const CouponSchedule& c, long settle) {
-  long start = 0, next = 0, regular = 0;
-  if (!c.PeriodOf(settle, start, next, regular) || next <= regular) return 0;
-  return c.coupon / c.frequency * static_cast<double>(settle - start) / static_cast<double>(next - regular);
-}
-
-double YieldOf(const CouponSchedule& c, long settle, double full) {
-  long start = 0, next = 0, regular = 0;
-  if (!c.PeriodOf(settle, start, next, regular)) return 0;
-  const int step = 12 / c.frequency;
-  std::vector<long> dates;  // the payments still to come, the maturity last
-  for (int k = 0;; ++k) {
-    const long d = MonthsBefore(c.maturity, k * step);
-    if (d < next) break;
-    dates.push_back(d);
-  }
-  auto worth = [&](double y) {
-    double v = 0;
-    for (const long d : dates) {
-      const double t = static_cast<double>(d - settle) / 365.0;
-      v += (c.coupon / c.frequency + (d == c.maturity ? 100.0 : 0.0)) / std::pow(1.0 + y, t);
-    }
-    return v;
-  };
-  double lo = -0.5, hi = 1.0;  // the worth falls as the yield rises
-  for (int i = 0; i < 100; ++i) {
-    const double mid = (lo + hi) / 2;
-    (worth(mid) > full ? lo : hi) = mid;
-  }
-  return (lo + hi) / 2 * 100.0;
-}
-
-Priced PriceAt(const CouponSchedule& c, double net, long settle) {
-  Priced p;
-  p.full = net;
-  if (!c.Bears(settle)) return p;
-  p.interest = std::round(AccruedInterest(c, settle) * 10000.0) / 10000.0;
-  p.full = net + p.interest;
-  p.yield = YieldOf(c, settle, p.full);
-  return p;
-}
-
 Pricing PriceSecurity(const CouponSchedule& c, double net, const std::string& settleDay) {
   long settle = 0;
   DayNumber(settleDay, settle);
@@ -735,7 +670,7 @@ AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
   m["BOND_ID"] = d.code;
   m["NET_PRICE"] = Price(d.price);
   m["FULL_PRICE"] = Price(d.fullPrice);
-  m["YIELD"] = YieldText(d.yield);
+  m["YIELD"] = d.yield ? YieldText(d.yield) : AnsiString("0");  // the charts read a number
   m["VOLUME"] = vol;
   m["AMOUNT"] = netSum;
   m["TRADE_NO"] = d.number;

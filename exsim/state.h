@@ -46,6 +46,7 @@
 
 #include "clock.h"
 #include "codec.h"
+#include "pricing.h"
 #include "scenario.h"
 #include "tables.h"
 
@@ -165,36 +166,6 @@ struct Deal {
   double FullSum() const;
 };
 
-// The coupon schedule of a security: its coupon (security item 7, % a year), paid `frequency`
-// times a year on the dates counted back from its maturity (item 6), interest running from its
-// value date (the scenario's coupon terms; none: from the first coupon period). Days are day
-// numbers (DayNumber). A security without coupon or maturity bears none.
-struct CouponSchedule {
-  long valueDay = 0, maturity = 0;
-  double coupon = 0;
-  int frequency = 1;
-  // Whether a settlement on that day carries interest (after the value date, before maturity).
-  bool Bears(long settle) const;
-  // The coupon period of a settlement day: where its interest runs from (the value date in the
-  // first period), the next coupon date and the regular start of the period.
-  bool PeriodOf(long settle, long& start, long& next, long& regularStart) const;
-};
-// The accrued interest per 100 of face on a settlement day: the period's coupon times the days
-// run over the days of the period.
-double AccruedInterest(const CouponSchedule& schedule, long settle);
-// The yield to maturity (% a year) at a full price: the rate at which the coupons still to come
-// and the principal, discounted by actual days over 365, are worth it.
-double YieldOf(const CouponSchedule& schedule, long settle, double full);
-
-// The pricing of a security at a net price on a settlement day: the accrued interest (to four
-// decimals, as every view writes it), the full price (net + that interest) and the yield of the
-// full price; a security that bears no interest that day has none and no yield.
-struct Priced {
-  double interest = 0, full = 0;
-  std::optional<double> yield;
-};
-Priced PriceAt(const CouponSchedule& schedule, double net, long settle);
-
 // The same pricing as texts of four decimals (figure::Price, figure::Yield): one pricing for
 // every deal, quote, query and reference figure. A security without coupon has none (interest
 // "0", yield empty).
@@ -225,6 +196,9 @@ class BusinessState {
   // The security's coupon schedule and its pricing at a net price on a settlement day.
   CouponSchedule Schedule(const AnsiString& code) const;
   Pricing PriceOf(const AnsiString& code, double net, const std::string& settleDay) const;
+  // The settlement days of the speeds T+0 and T+1, the run's day and the next business day
+  // ("yyyy-mm-dd~yyyy-mm-dd", the initial data's part 14).
+  AnsiString SettlementDays() const;
   // Whether the account is one of the trader's, at the unit when one is given.
   static bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "");
   // Whether the trader is a scenario counterparty (answers by itself, logs in never).

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the market history of the default scenario: the 120 business days before its trading
-day of every security the boards trade (tables/marketdays.txt; 019001 has one day without deals
-and one with its high below its low) and the deals of one on the last five of them
-(tables/marketdeals.txt, one deal without a price and one without a number). The trading day
-itself is no history: its deals are the scenario's deals of the day (deals.txt), which the
-exchange keeps in its book. Amounts are in ten thousands of yuan: price per 100 of face value
-times volume in thousands of face value (units of a fund: per unit) / 1000."""
+day of every security the boards trade, each security on a course of its own
+(tables/marketdays.txt; 019001 has one day without deals and one with its high below its low),
+and the deals of every such security on the last four of them (tables/marketdeals.txt, of which
+019001 has one deal without a price and one without a number), each day's figures those of its
+deals. The deals state what was dealt (time, net price, volume, amount, number); their full
+price and yield are the exchange's pricing of that day, left empty here. The trading day itself
+is no history: its deals are the scenario's deals of the day (deals.txt), which the exchange
+keeps in its book. Amounts are in ten thousands of yuan: price per 100 of face value times
+volume in thousands of face value (units of a fund: per unit) / 1000."""
 import datetime
 import os
 
@@ -16,13 +19,27 @@ DAY_COLUMNS = ["DATE", "BOND_ID", "BOND_NAME", "OPEN", "V4", "V5", "V6", "LAST_C
                "V12", "AVG_PRICE", "V14", "LAST_AVG", "V16", "CLOSE", "V18", "VOLUME", "AMOUNT", "DEAL_COUNT", "V22",
                "V23", "OPEN_TIME", "BREAK_TIME", "RESTORE_TIME", "CLOSE_TIME"]
 DEAL_COLUMNS = ["DATE", "TIME", "BOND_ID", "NET_PRICE", "FULL_PRICE", "YIELD", "VOLUME", "AMOUNT", "TRADE_NO"]
+# the trading session of every business day
+SESSION = ["09:00:00", "12:00:00", "13:30:00", "16:30:00"]
+DEAL_TIMES = ["09:31:05", "09:31:40", "09:45:00", "10:20:10", "11:29:30", "13:35:00", "14:10:00", "16:08:20"]
+
+# The market's calendar of those days (the China interbank market's, as the simulator keeps it):
+# the weekdays it is closed and the weekend days it works.
+HOLIDAYS = {"2023-06-22", "2023-06-23", "2023-09-29", "2023-10-02", "2023-10-03", "2023-10-04", "2023-10-05",
+            "2023-10-06", "2024-01-01"}
+WORKING_WEEKENDS = {"2023-06-25", "2023-10-07", "2023-10-08"}
+
+
+def business(d):
+    iso = d.isoformat()
+    return iso in WORKING_WEEKENDS or (d.weekday() < 5 and iso not in HOLIDAYS)
 
 
 def trading_days(before, n):
     """The n business days before a day, oldest first."""
     days, d = [], before - datetime.timedelta(days=1)
     while len(days) < n:
-        if d.weekday() < 5:
+        if business(d):
             days.append(d)
         d -= datetime.timedelta(days=1)
     return list(reversed(days))
@@ -48,43 +65,67 @@ def securities():
     return out
 
 
+def course(code, base):
+    """A security's own course: its level, the swing of its waves and where they start."""
+    n = int("".join(ch for ch in code if ch.isdigit()) or "0")
+    level = base * (1 + ((n * 37) % 301 - 150) / 10000.0)
+    swing = 0.6 + (n % 5) / 5.0
+    phase = n % 11
+    return level, swing, phase
+
+
 def main():
     days = trading_days(datetime.date(2024, 1, 2), 120)  # settings.txt trading_day
     rows = ["~".join(DAY_COLUMNS)]
+    deals = ["~".join(DEAL_COLUMNS)]
+    number = 700000
     for code, name, base, product in securities():
-        last_close = last_avg = base
+        level, swing, phase = course(code, base)
+        last_close = last_avg = round(level, 4)
+        per = 10000 if product in UNITS else 1000
         for i, d in enumerate(days):
-            wave = ((i * 7) % 11 - 5) / 100.0 * base / 10
-            open_ = round(last_close + wave / 2, 4)
-            close = round(last_close + wave, 4)
-            high = round(max(open_, close) + base / 500, 4)
-            low = round(min(open_, close) - base / 500, 4)
-            avg = round((high + low) / 2, 4)
-            count = 0 if (i == 30 and code == "019001") else 5 + i % 9
+            wave = ((i * 7 + phase) % 11 - 5) / 100.0 * base / 10 * swing
+            # back towards the level, so that no course runs away over the months
+            drift = (level - last_close) / 20
+            open_ = round(last_close + wave / 2 + drift, 4)
+            close = round(last_close + wave + drift, 4)
+            count = 0 if (i == 30 and code == "019001") else 5 + (i + phase) % 9
+            volume = count * 1000
+            if i >= len(days) - 4:
+                # the deals of the day, from the open to the close
+                dealt = []
+                for k, t in enumerate(DEAL_TIMES):
+                    price = round(open_ + (close - open_) * k / (len(DEAL_TIMES) - 1) +
+                                  ((k * 3) % 5 - 2) * 0.01 * swing * base / 100, 4)
+                    if k == len(DEAL_TIMES) - 1:
+                        price = close
+                    vol = 1000 * (k + 1)
+                    dealt.append((t, price, vol))
+                prices = [p for _, p, _ in dealt]
+                high, low = max(prices), min(prices)
+                volume = sum(v for _, _, v in dealt)
+                amount = round(sum(p * v for _, p, v in dealt) / per, 4)
+                count = len(dealt)
+                avg = round(amount * per / volume, 4)
+                for k, (t, price, vol) in enumerate(dealt):
+                    number += 1
+                    net = 0 if (code == "019001" and d == days[-1] and k == 2) else price
+                    no = 0 if (code == "019001" and d == days[-2] and k == 3) else number
+                    deals.append("~".join(str(v) for v in [
+                        d.isoformat(), t, code, net, "", "", vol, round(price * vol / per, 4), no]))
+            else:
+                high = round(max(open_, close) + base / 500 * swing, 4)
+                low = round(min(open_, close) - base / 500 * swing, 4)
+                avg = round((high + low) / 2, 4)
+                amount = round(volume * avg / per, 4)
             if i == 60 and code == "019001":
                 high, low = low, high
-            volume = count * 1000
             rows.append("~".join(str(v) for v in [
                 d.isoformat(), code, name, open_, 0, 0, 0, last_close, 0, high, 0, low, 0, avg, 0, last_avg, 0,
-                close, 0, volume, round(volume * avg / (10000 if product in UNITS else 1000), 4), count, 0, 0, "09:30:00", "11:30:00", "13:00:00",
-                "15:00:00"]))
+                close, 0, volume, amount, count, 0, 0] + SESSION))
             last_close, last_avg = close, avg
     with open(os.path.join(TABLES, "marketdays.txt"), "wb") as f:
         f.write(("\n".join(rows) + "\n").encode("gbk"))
-
-    deals = ["~".join(DEAL_COLUMNS)]
-    number = 700000
-    for d in days[-5:]:
-        price = 100.0
-        for k, t in enumerate(["09:31:05", "09:31:40", "09:45:00", "10:20:10", "11:29:30", "13:05:00", "14:10:00",
-                               "14:58:20"]):
-            number += 1
-            price = round(price + ((k * 3) % 5 - 2) * 0.05, 4)
-            net = 0 if (d == days[-1] and k == 2) else price
-            no = 0 if (d == days[-2] and k == 3) else number
-            deals.append("~".join(str(v) for v in [
-                d.isoformat(), t, "019001", net, round(price + 1.2, 4), 3.1 + k / 100, 1000 * (k + 1),
-                round(price * (k + 1), 2), no]))
     with open(os.path.join(TABLES, "marketdeals.txt"), "wb") as f:
         f.write(("\n".join(deals) + "\n").encode("gbk"))
 

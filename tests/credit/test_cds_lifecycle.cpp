@@ -44,11 +44,11 @@ TEST_F(CdsManagers, TheManagersListContractsAndDeclarationsAndCancelAfterTheQues
       {"CDSTERMINAL", "3172", "1219", "cdsterminations", {"500001", "500002"}, "1218",
        "20240102~200001~T10201~S~A101000001~11001~20240105~1000~1~2~~", "1221"},
       {"CDSEVENT", "3173", "1223", "cdseventsettles", {"700001", "700002"}, "1222",
-       "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~800000~1000~1~~1~"
+       "20231229~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~800000~1000~1~~1~"
        "019001`200`*~~~",
        "1225"},
       {"CDSSETTLE", "3174", "1227", "cdssettlements", {"600001"}, "1226",
-       "20240101~000123~T10201~B~A101000001~11001~20240112~~", "1229"},
+       "20231229~000123~T10201~B~A101000001~11001~20240112~~", "1229"},
   };
   const exsim::Table contracts = sim->GetTable("cdscontracts");
   for (const Case& c : cases) {
@@ -184,7 +184,7 @@ TEST_F(CdsManagers, TheCloseOutIsDeclaredOnAChosenDate) {
   (*boxes)->Clear();
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1226").size(), 1u) << LastBox();
-  EXPECT_EQ(Sent("1226")[0].msg, "20240101~123~T10201~B~A101000001~11001~20240112~~");
+  EXPECT_EQ(Sent("1226")[0].msg, "20231229~123~T10201~B~A101000001~11001~20240112~~");
   EXPECT_EQ(LastBox(), "合约了结申报成功！");
   Flush();
   EXPECT_FALSE(e);
@@ -398,7 +398,7 @@ TEST_F(CdsEventSettle, APhysicalContractSendsItsBondsAndChecksTheFaceValue) {
   (*boxes)->Clear();
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1222").size(), 1u) << LastBox();
-  EXPECT_EQ(Sent("1222")[0].msg, "20240101~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~"
+  EXPECT_EQ(Sent("1222")[0].msg, "20231229~000123~T10201~B~A101000001~11001~001000000~1000000001~其他特征~2~20240102~"
                                  "800000~1000~1~~2~" + codes[1] + "`200`*" + codes[0] + "`300`*~~~");
   EXPECT_EQ(LastBox(), "申报成功！");
   Flush();

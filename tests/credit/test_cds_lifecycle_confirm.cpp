@@ -222,8 +222,8 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
   } refused[] = {
       {"1218", "20240102~200001~T10201~S~A101000001~11001~20240105~~1~2~~", "提前终止结算金额必须大于零！"},
       {"1218", "20240102~200001~T10201~S~A101000001~11001~20240105~0~1~2~~", "提前终止结算金额必须大于零！"},
-      {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~~1~2~~", "提前终止结算金额必须大于零！"},
-      {"1274", "20240101~000123~T10201~B~A101000001~11001~20240201~-5~1~2~~", "提前终止结算金额必须大于零！"},
+      {"1274", "20231229~000123~T10201~B~A101000001~11001~20240201~~1~2~~", "提前终止结算金额必须大于零！"},
+      {"1274", "20231229~000123~T10201~B~A101000001~11001~20240201~-5~1~2~~", "提前终止结算金额必须大于零！"},
   };
   for (const Refused& r : refused) EXPECT_EQ(Post(r.command, r.msg), "!!!E" + AnsiString(r.command) + ":" + r.reason) << r.msg;
   TInboxForm* inbox = Resident("TCDSTerminalConfirmManage");
@@ -436,7 +436,7 @@ TEST_F(CdsLifecycleConfirm, TheScenariosContractIsClosedOutByItsCounterparty) {
   ASSERT_TRUE(open(declarer));
   TInboxForm* inbox = Resident("TCDSSettleConfirmManage");
   ASSERT_NE(inbox, nullptr);
-  ASSERT_EQ(Post("1226", "20240101~000123~T10201~B~A101000001~11001~20240112~~"), "");
+  ASSERT_EQ(Post("1226", "20231229~000123~T10201~B~A101000001~11001~20240112~~"), "");
   const exsim::Table declared = sim->GetTable("cdssettlements");
   const AnsiString number = declared.Value(declared.rows.back(), "SB_NO");
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) >= 0; }));
@@ -450,7 +450,7 @@ TEST_F(CdsLifecycleConfirm, TheScenariosContractIsClosedOutByItsCounterparty) {
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1228").size(), 1u) << LastBox();
-  EXPECT_EQ(Sent("1228")[0].msg, "12001~B102000001~" + number + "~S~~~~~~~~~~~~~~~~20240101~000123~~");
+  EXPECT_EQ(Sent("1228")[0].msg, "12001~B102000001~" + number + "~S~~~~~~~~~~~~~~~~20231229~000123~~");
   EXPECT_EQ(LastBox(), "确认成功！");
   ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) < 0; }));
   EXPECT_FALSE(open(declarer));

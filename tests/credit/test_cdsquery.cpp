@@ -247,7 +247,7 @@ TEST_F(CdsDeals, SendsItsConditionsByRoleAndShowsCaptions) {
   Between(w, {2024, 1, 1}, {2024, 1, 31});
   PickParticipant(*w.Conditions, "NAME_COMPANY", "102");
   Press(w.QueryButton);
-  EXPECT_EQ(w.TotalRecords, 24);  // one page
+  EXPECT_EQ(w.TotalRecords, 22);  // one page
   // The grid has no key column: a row is read from its cells (columns in reply order). The
   // deal of the confirmed declaration 910002 and the one of the confirmed termination of 200012.
   auto rowOf = [&](const AnsiString& dealNo) {
@@ -327,11 +327,11 @@ TEST_F(CdsDeals, TheDealNumberMustBeAPositiveInteger) {
 }
 
 TEST_F(CdsDealsOfM, TheExportWritesEveryDealWithCaptions) {
-  // every participant's deals of January: 44, two pages
+  // every participant's deals of January: 42, two pages
   TCDSNegoQueryForm& w = Deals();
   Between(w, {2024, 1, 1}, {2024, 1, 31});
   Press(w.QueryButton);
-  EXPECT_EQ(w.TotalRecords, 44);
+  EXPECT_EQ(w.TotalRecords, 42);
   EXPECT_EQ(Label(w), "第1页/共2页");
   // A failed page leaves the page where it was (the fault meets the page's own request, not
   // one the running terminal sends meanwhile).
@@ -355,13 +355,13 @@ TEST_F(CdsDealsOfM, TheExportWritesEveryDealWithCaptions) {
   SetFileOpener(old);
   EXPECT_EQ(SentWith("3178").back().cmd, "31781~5000~~~~~20240101~20240131~~");
   EXPECT_EQ(LastBox(), "导出成功!");
-  EXPECT_EQ(w.TotalRecords, 44);
+  EXPECT_EQ(w.TotalRecords, 42);
   EXPECT_EQ(w.CurrentPage, 1);
   EXPECT_EQ(w.Grid->ShownCount, 30);
   QFile csv(dir.filePath(QStringLiteral("deals.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const AnsiString text = csv.readAll().toStdString();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 45);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 43);
   EXPECT_NE(text.find("信用事件结算"), AnsiString::npos);
 }
 

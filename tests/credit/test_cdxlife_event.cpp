@@ -125,7 +125,7 @@ TEST_F(CdxEvent, ACashSettledContractIsDeclaredWithItsRateAndEntity) {
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1278").size(), 1u) << LastBox();
   const AnsiString entity = "国电集团" + AnsiString(92, ' ') + "第一行第二行";
-  EXPECT_EQ(Sent("1278")[0].msg, "20240101~000123~T10201~B~A101000001~11001~000000000~0000000000~~~" + Today() +
+  EXPECT_EQ(Sent("1278")[0].msg, "20231229~000123~T10201~B~A101000001~11001~000000000~0000000000~~~" + Today() +
                                      "~1234567890123.45~~1~100~0~~" + entity + "~~");
   EXPECT_EQ(LastBox(), "申报成功！");
   EXPECT_GT(SentWith("3218").size(), loads);
@@ -294,7 +294,7 @@ TEST_F(CdxEvent, ARefillWithACashContractKeepsWhatTheUserEntered) {
 
 TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   std::vector<std::pair<AnsiString, AnsiString>> attrs = {
-      {"EXEC_DATE", "2024-01-01"},   {"EXEC_NO", "000123"},     {"STARTDATE", "2024-01-03"},
+      {"EXEC_DATE", "2023-12-29"},   {"EXEC_NO", "000123"},     {"STARTDATE", "2024-01-03"},
       {"DEADLINE", "2026-01-03"},    {"TERDATE", "2030-02-03"}, {"ACCOUNT", ""},
       {"FIRM", "11001"},             {"BTRADER", "T10201"},     {"BCOMPANY", "102"},
       {"DIR", "B"},                  {"SETTLE_MODE", "2"},      {"PAYDEBT", "1010000011"},
@@ -366,7 +366,7 @@ TEST_F(CdxEvent, TheCounterpartyConfirmsOrRejectsTheCreditEvent) {
   (*boxes)->Clear();
   QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1280").size(), 1u) << LastBox();
-  EXPECT_EQ(Sent("1280")[0].msg, "11001~A101000001~710002~B~" + AnsiString(15, '~') + "20240101~000123~~");
+  EXPECT_EQ(Sent("1280")[0].msg, "11001~A101000001~710002~B~" + AnsiString(15, '~') + "20231229~000123~~");
   EXPECT_EQ(LastBox(), "确认成功！");
   Flush();
   EXPECT_EQ(WindowManager->GetWindow(TCDXEventConfirm::Key), nullptr);

@@ -411,7 +411,7 @@ TEST_F(BookTest, PostTradeDeclarationsTheContractsStateDoesNotAllowAreRefused) {
     f[0] = "019001", f[1] = day, f[2] = execNo, f[3] = "B", f[6] = "T10201", f[7] = "A101000001", f[8] = "11001";
     return z.Post("1147", Join(f, '~'));
   };
-  const AnsiString notDue = rollover("50001", "20231203");  // not due until 17 January
+  const AnsiString notDue = rollover("50001", "20231201");  // not due until 15 January
   EXPECT_NE(notDue.find("合约未到期"), AnsiString::npos) << notDue;
   EXPECT_EQ(rollover("50020", "20231203").find("合约未到期"), AnsiString::npos);  // due today
 

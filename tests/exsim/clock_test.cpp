@@ -1,36 +1,15 @@
 // The scenario clock: dates moved to the run's day, and the server's date taken from it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "clock.h"
 #include "figures.h"
 #include "helpers.h"
 #include "post_as.h"
 
 using namespace exsim;
-
-TEST(ScenarioClock, ShiftDatesMovesWholeDatesOnly) {
-  struct Case {
-    const char* text;
-    long days;
-    const char* shifted;
-  } cases[] = {
-      {"2024-01-02", 1, "2024-01-03"},
-      {"20240131", 1, "20240201"},
-      {"20240228~20230228", 1, "20240229~20230301"},  // a leap year and another
-      {"20240102093000", 366, "20250102093000"},     // a clock stamp: its time stays
-      {"2024-01-02 10:00:00~20240103~x", -2, "2023-12-31 10:00:00~20240101~x"},
-      {"2024010209300~202401020930001", 5, "2024010209300~202401020930001"},  // other lengths: numbers
-      {"20000000~20241301~20240230~2024-1-02", 9, "20000000~20241301~20240230~2024-1-02"},  // no dates
-      {"A101000001~019001~100.2024~24国债01", 30, "A101000001~019001~100.2024~24国债01"},
-      {"20240102093099", 1, "20240102093099"},       // 14 digits without a time of day
-      {"x2024-01-02y`2024-01-02*", 1, "x2024-01-03y`2024-01-03*"},
-      // a transfer record's day, order time and trade time run together: the day moves
-      {"2000000   20240102093000093512T10101", 1, "2000000   20240103093000093512T10101"},
-      {"20240102093000096012~20240102250000093512", 1, "20240102093000096012~20240102250000093512"},
-      {"A10100000111001019001", 1, "A10100000111001019001"},  // account, unit and code: no date
-  };
-  for (const Case& c : cases) EXPECT_EQ(ShiftDates(c.text, c.days), c.shifted) << c.text;
-}
 
 // A scenario written at 15:30 of its day: a run that starts later keeps its times; one that
 // starts at 10:00 squeezes those after the opening in order into the hour before its start; one
@@ -56,94 +35,96 @@ TEST(ScenarioClock, TheDaysTimesComeBeforeTheRunsStart) {
   for (const Case& c : cases) EXPECT_EQ((DayTimes{written, c.now}.Move(std::string(c.time))), c.moved) << c.time;
   EXPECT_EQ((DayTimes{-1, 3600}.Move(std::string("15:22:15"))), "15:22:15");  // a scenario without its time
 
-  // in text: the day's dated times, and the undated ones of a record of the day
-  const DayTimes at10{written, 10 * 3600};
-  struct Text {
-    const char* text;
-    bool undated;
-    const char* moved;
-  } texts[] = {
-      {"2024-01-02 12:15:00~x", false, "2024-01-02 09:30:00~x"},
-      {"2024-01-03 12:15:00", true, "2024-01-03 12:15:00"},   // another day's
-      {"20240102121500~20240103121500", false, "20240102093000~20240103121500"},
-      {"20240102121500121500", false, "20240102093000093000"},  // a transfer record's two times
-      {"12:15:00~13:00", false, "12:15:00~13:00"},            // undated: only in a record of the day
-      {"12:15:00~13:00", true, "09:30:00~13:00"},
-      {"B~A~019001~12:15:00~~100.1", true, "B~A~019001~09:30:00~~100.1"},
-      {"12:15:00:00~1:12:15:00", true, "12:15:00:00~1:12:15:00"},  // no time standing alone
-      {"300002~121500", true, "300002~121500"},               // six digits alone: a number
-  };
-  for (const Text& t : texts) EXPECT_EQ(ShiftTimes(t.text, "20240102", at10, t.undated), t.moved) << t.text;
 }
 
-TEST(ScenarioClock, RunDayAndShift) {
+// Whenever it starts, a run trades: on the day it starts when that is a business day of the
+// market (the China interbank calendar), else on the next; within the session from the time it
+// starts at, else from the time the scenario is written at (15:30).
+TEST(ScenarioClock, ARunTradesOnABusinessDayWithinTheSession) {
+  struct Case {
+    const char* day;
+    const char* time;
+    const char* runDay;
+    long start;  // seconds since midnight
+  } cases[] = {
+      {"20261218", "10:15:00", "20261218", 10 * 3600 + 15 * 60},  // a Friday morning
+      {"20261218", "090000", "20261218", 9 * 3600},               // the opening, hhmmss
+      {"20261218", "01:04:00", "20261218", 15 * 3600 + 30 * 60},  // the night before the session
+      {"20261218", "16:30:00", "20261218", 15 * 3600 + 30 * 60},  // the session closed
+      {"20261219", "22:00:00", "20261221", 15 * 3600 + 30 * 60},  // a Saturday night: Monday
+      {"20261220", "10:00:00", "20261221", 15 * 3600 + 30 * 60},  // a Sunday morning: Monday
+      {"20270101", "10:00:00", "20270104", 15 * 3600 + 30 * 60},  // New Year's Day
+      {"20231002", "10:00:00", "20231007", 15 * 3600 + 30 * 60},  // the National Day week: the
+      {"20231007", "10:00:00", "20231007", 10 * 3600},            // Saturday the market works
+      {"scenario", "", "20240102", 15 * 3600 + 30 * 60},          // the scenario's own day and time
+      {"scenario", "11:00:00", "20240102", 11 * 3600},
+  };
+  for (const Case& c : cases) {
+    ScenarioClock clock;
+    clock.Start("20240102", "153000", c.day, c.time);
+    EXPECT_EQ(clock.Today(), c.runDay) << c.day << " " << c.time;
+    const long now = SecondsOfDay(clock.Now14().substr(8));
+    EXPECT_GE(now, c.start) << c.day << " " << c.time;
+    EXPECT_LE(now, c.start + 5) << c.day << " " << c.time;
+    long run = 0, scenario = 0;
+    DayNumber(c.runDay, run);
+    DayNumber("20240102", scenario);
+    EXPECT_EQ(clock.Shift(), run - scenario);
+  }
+  ScenarioClock plain;  // a scenario that names no day nor time keeps its dates, opens at 09:00
+  plain.Start("", "", "20261219", "23:00:00");
+  EXPECT_EQ(plain.Today(), "20261221");
+  EXPECT_EQ(plain.Shift(), 0);
+  EXPECT_GE(SecondsOfDay(plain.Now14().substr(8)), 9 * 3600);
+  EXPECT_LE(SecondsOfDay(plain.Now14().substr(8)), 9 * 3600 + 5);
+
   ScenarioClock pinned;
-  pinned.Set("20240102", "20250615");
-  EXPECT_EQ(pinned.Today(), "20250615");
-  EXPECT_EQ(pinned.TodayIso(), "2025-06-15");
-  EXPECT_EQ(pinned.DayIso(1), "2025-06-16");
-  EXPECT_EQ(pinned.Shift(), 530);
-  EXPECT_EQ(pinned.Now14().substr(0, 8), "20250615");
-
-  ScenarioClock own;
-  own.Set("20240102", "scenario");
-  EXPECT_EQ(own.Today(), "20240102");
-  EXPECT_EQ(own.Shift(), 0);
-  own.Fix("20240105101500");
-  EXPECT_EQ(own.NowIso(), "2024-01-05 10:15:00");
-
-  ScenarioClock unnamed;  // a scenario that names no day keeps its dates on any day
-  unnamed.Set("", "20250615");
-  EXPECT_EQ(unnamed.Shift(), 0);
-  EXPECT_EQ(unnamed.Today(), "20250615");
+  pinned.Start("20240102", "153000", "20261231", "10:00:00");
+  EXPECT_EQ(pinned.DayIso(0), "2026-12-31");
+  EXPECT_EQ(pinned.DayIso(1), "2027-01-04");  // T+1 over New Year's Day and the weekend
+  pinned.Fix("20261231101500");
+  EXPECT_EQ(pinned.NowIso(), "2026-12-31 10:15:00");
 
   ScenarioClock bad;
-  EXPECT_THROW(bad.Set("20240102", "2025-06-15"), std::invalid_argument);
-  EXPECT_THROW(bad.Set("2024", ""), std::invalid_argument);
+  EXPECT_THROW(bad.Start("20240102", "153000", "2025-06-16", ""), std::invalid_argument);
+  EXPECT_THROW(bad.Start("2024", "", "", ""), std::invalid_argument);
+  EXPECT_THROW(bad.Start("20240102", "153000", "20250616", "25:00:00"), std::invalid_argument);
   EXPECT_THROW(bad.StartAt("1530"), std::invalid_argument);
   EXPECT_THROW(bad.StartAt("256000"), std::invalid_argument);
 }
 
-// A run started at a time of day runs on from it, whatever the machine's time; at the
-// scenario's own day it starts at the time the scenario is written at, so that its times stand
-// as written.
-TEST(ScenarioClock, ARunStartsAtTheTimeOfDayAskedFor) {
-  auto timeOf = [](const ScenarioClock& c) { return SecondsOfDay(c.Now14().substr(8)); };
+// The run's clock runs on from its start whatever the machine's clock does, and stays on the
+// run's day.
+TEST(ScenarioClock, TheClockRunsOnFromItsStart) {
   ScenarioClock clock;
-  clock.Set("20240102", "20250615");
-  clock.StartAt("153000");
-  const long start = timeOf(clock);
-  EXPECT_GE(start, 15 * 3600 + 30 * 60);
-  EXPECT_LE(start, 15 * 3600 + 30 * 60 + 5);
-  EXPECT_EQ(clock.Today(), "20250615");
-
-  Options o;
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-  o.date = "scenario";
-  Server sim(o);
-  const long written = SecondsOfDay(sim.scenario().tradingTime);
-  ASSERT_GT(written, 0);
-  EXPECT_GE(SecondsOfDay(sim.Clock().Now14().substr(8)), written);
-  EXPECT_LE(SecondsOfDay(sim.Clock().Now14().substr(8)), written + 5);
+  clock.Start("20240102", "153000", "20250616", "16:29:58");
+  const std::string first = clock.Now14();
+  EXPECT_EQ(first.substr(0, 8), "20250616");
+  // the next second comes, however long the machine takes to show it
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (clock.Now14() == first && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(clock.Now14(), first);
+  EXPECT_EQ(clock.Now14().substr(0, 8), "20250616");
 }
 
 // A run on a day of its own: the login, the initial data and the scenario's rows speak of it.
 class ClockRunTest : public ExsimTest {
-  std::string RunDay() const override { return "20250615"; }
+  std::string RunDay() const override { return "20250616"; }
 };
 
 TEST_F(ClockRunTest, TheServersDateIsTheRunsDay) {
   const AnsiString login = Login("zuser", kZpassMd5);
-  EXPECT_NE(login.find("SysDate=\"2025-06-15\""), std::string::npos) << login;
+  EXPECT_NE(login.find("SysDate=\"2025-06-16\""), std::string::npos) << login;
   const AnsiString init = Text(Post("zori/common/InitData.zq", "0"));
   const std::vector<std::string> parts = Split(init, '|');
   ASSERT_GT(parts.size(), 14u);
-  EXPECT_EQ(parts[13], "2025-06-15~2025-06-16");  // the settlement dates of T+0 and T+1
+  EXPECT_EQ(parts[13], "2025-06-16~2025-06-17");  // the settlement dates of T+0 and T+1
   // a row the scenario dates on its own day (2024-01-02) is dated the run's day
   const Table t = server->GetTable("repodeals");
   bool today = false;
   for (const auto& row : t.rows)
-    for (const auto& v : row) today = today || v.rfind("2025-06-15", 0) == 0 || v.rfind("20250615", 0) == 0;
+    for (const auto& v : row) today = today || v.rfind("2025-06-16", 0) == 0 || v.rfind("20250616", 0) == 0;
   EXPECT_TRUE(today);
 }
 
@@ -151,7 +132,7 @@ TEST_F(ClockRunTest, TheServersDateIsTheRunsDay) {
 // 188 bytes as the terminal stores them, each dated the run's day (bytes 21 to 28) with its
 // order and trade times (the deal's, without order numbers) and one of the firm's traders.
 TEST(ScenarioClock, TheTransferDataIsDatedTheRunsDay) {
-  for (const char* day : {"20250615", "20261231"}) {
+  for (const char* day : {"20250616", "20261231"}) {
     SCOPED_TRACE(day);
     exsim::Options o;
     o.date = day;

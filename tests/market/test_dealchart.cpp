@@ -89,8 +89,8 @@ TEST_F(DealChart, F5OpensTheSelectedSecurityAndKeysChangeDaysAndSecurity) {
   EXPECT_EQ(DealChartForm->ShownDays, 2);
   ASSERT_TRUE(WaitFor([] { return !DealChartForm->Days[1].empty(); }));
   EXPECT_EQ(DealChartForm->Days[1].size(), 6u);  // 8 deals: one without a price, two in one minute
-  // the latest day before the exchange's (2024-01-02): the Monday before it
-  EXPECT_EQ(DealChartForm->Days[1].front().Date, 20240101);
+  // the latest business day before the exchange's (2024-01-02, after New Year's Day): the Friday
+  EXPECT_EQ(DealChartForm->Days[1].front().Date, 20231229);
   EXPECT_EQ(sim->Requests().back().msg, "3071019001-1");
   EXPECT_GT(DealChartForm->TrendSeries[1]->count(), 0);
   EXPECT_TRUE(DealChartForm->TrendSeries[1]->isVisible());
@@ -100,7 +100,7 @@ TEST_F(DealChart, F5OpensTheSelectedSecurityAndKeysChangeDaysAndSecurity) {
   EXPECT_EQ(DealChartForm->ShownDays, 5);
   EXPECT_FALSE(DealChartForm->TrendSeries[5]->isVisible());
   ASSERT_TRUE(WaitFor([] { return !DealChartForm->Days[4].empty(); }));
-  EXPECT_EQ(DealChartForm->Days[4].front().Date, 20231227);
+  EXPECT_EQ(DealChartForm->Days[4].front().Date, 20231226);
 
   // A download for another security is dropped.
   auto* stray = new TThreadRecvData("100001", "-3");

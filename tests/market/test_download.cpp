@@ -129,8 +129,8 @@ TEST_F(Download, RequestTextsRowsAndFailures) {
   EXPECT_EQ(LastMsg(), "3071019001-2");
   EXPECT_EQ(sim->Requests().back().path, "zori/logic/quote/ExportTransfer.zq");
   ASSERT_EQ(deals.size(), 8u);
-  // the second latest day before the exchange's (2024-01-02): the Friday before its Monday
-  EXPECT_STREQ(deals[0].Date, "2023-12-29");
+  // the second latest business day before the exchange's (2024-01-02, after New Year's Day)
+  EXPECT_STREQ(deals[0].Date, "2023-12-28");
   DownloadTradeDetail(client.get(), "019001", "20231227", deals);
   EXPECT_EQ(deals.size(), 8u);
   DownloadTradeDetail(client.get(), "999999", "-1", deals);  // an empty reply

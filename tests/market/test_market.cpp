@@ -66,11 +66,13 @@ class Market : public TerminalTest {
  protected:
   void Configure(exsim::Options&) override {
     std::ofstream list(scenario + "/securities.txt", std::ios::app);
+    std::ofstream terms(scenario + "/coupons.txt", std::ios::app);
     // the scenario's files are written in UTF-8
     auto line = [&](const std::string& code, const QString& title, const char* status) {
       const std::string name = title.toStdString();
       list << code << "~" << name << "~01~Y~" << status << "~2029-01-02~3.25~100~" << code << "A~" << name
            << "A~1~1~~~~~N~3.10~3.20~~100.00~~\n";
+      terms << code << "~2023-01-02~1\n";  // an annual coupon from its value date
     };
     for (int i = 0; i < 40; ++i) line(std::to_string(100001 + i), u"券"_s + QString::number(i), "N");
     line("400001", u"停用"_s, "D");

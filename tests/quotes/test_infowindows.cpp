@@ -59,8 +59,8 @@ TEST_F(InfoWindows, SecurityInfoShowsTheReplyFieldsInOneWindow) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(Text(w, "BOQ_BONDID"), "019001");
   EXPECT_EQ(Text(w, "BOQ_BOND_NAME"), "24国债01");
-  EXPECT_EQ(Text(w, "lbl_enddate"), "2029-01-02");
-  EXPECT_EQ(Text(w, "Lbl_begindate"), "2024-01-02");  // the bond information's issue
+  EXPECT_EQ(Text(w, "lbl_enddate"), "2028-03-15");
+  EXPECT_EQ(Text(w, "Lbl_begindate"), "2023-03-15");  // the bond information's issue
   EXPECT_EQ(Text(w, "lbl_sum"), "1200");  // 亿元
   EXPECT_EQ(Text(w, "lbl_rate"), "3.25");
   EXPECT_FALSE(w->Field("lbl_sum")->isEnabled());

@@ -470,12 +470,14 @@ TEST_F(OwnQuotes, ListShowsTheOwnQuotesFormattedAndFilteredByTrader) {
   TSelfBoqQueryForm* w = Open();
   ASSERT_EQ(Sent("3000101").size(), 1u);
   TXMLGrid* g = w->Grid;
-  ASSERT_EQ(g->ShownCount, 3);
+  // the participant's quotes of the book: its three own two-way quotes and the fourteen it
+  // stands with on the scenario's boards, all but one of them T10101's
+  ASSERT_EQ(g->ShownCount, 17);
   EXPECT_TRUE(w->Button("TeThemeButton2")->isEnabled());
   ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600003"));
   const int row = g->SelectedRow;
   EXPECT_EQ(Cell(g, "ABSSPEED", row), "T+0");
-  EXPECT_EQ(Cell(g, "ABSSETTLEDATE", row), "2024-01-03");  // as the date fields read
+  EXPECT_EQ(Cell(g, "ABSSETTLEDATE", row), "2024-01-02");  // T+0: the exchange's day, as the date fields read
   EXPECT_EQ(Cell(g, "SETTLEMODE", row), "RTGS");
   ASSERT_TRUE(gridinput::ClickKey(w->Grid, "600001"));
   EXPECT_EQ(Cell(g, "ABSSPEED", g->SelectedRow), "");  // place "1"
@@ -483,11 +485,11 @@ TEST_F(OwnQuotes, ListShowsTheOwnQuotesFormattedAndFilteredByTrader) {
   EXPECT_EQ(Cell(g, "SETTLEMODE", g->SelectedRow), "净额结算");
   // Only the own trader's quotes, then all again, without a new query.
   EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, 1));
-  EXPECT_EQ(g->ShownCount, 2);
+  EXPECT_EQ(g->ShownCount, 15);
   tradersteps::Press(w->Button("TeButton1"));
-  EXPECT_EQ(g->ShownCount, 2);
+  EXPECT_EQ(g->ShownCount, 15);
   EXPECT_TRUE(traderinput::ChooseRowInBox(w->TYPE, 0));
-  EXPECT_EQ(g->ShownCount, 3);
+  EXPECT_EQ(g->ShownCount, 17);
   EXPECT_EQ(Sent("3000101").size(), 2u);
 }
 
@@ -555,7 +557,7 @@ TEST_F(OwnQuotes, WithdrawTakesTheQuoteOffOnceAndTheExchangeRefusesAGoneOne) {
   ASSERT_EQ(Sent("1001").size(), 1u);
   EXPECT_EQ(Sent("1001")[0].msg, "019001~600001");
   EXPECT_EQ(LastBox(), "撤销成功！");
-  EXPECT_EQ(w->Grid->ShownCount, 2);
+  EXPECT_EQ(w->Grid->ShownCount, 16);
   EXPECT_LT(gridinput::RowOfKey(w->Grid, "600001"), 0);
   // The selection went with its row: a second withdrawal sends nothing, a modify opens nothing.
   tradersteps::Press(w->Button("TeThemeButton3"));

@@ -255,10 +255,10 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   QWidget* list = WindowManager->GetWindow("SelfBoqQuery");
   ASSERT_NE(list, nullptr);
   TXMLGrid* grid = list->findChild<TXMLGrid*>(u"XMLGrid1"_s);
-  // The participant's three quotes of the scenario and the new one.
-  ASSERT_EQ(RecordsOf(grid), 4);
-  EXPECT_EQ(grid->GetCell(2, 4), "019001");
-  EXPECT_EQ(grid->GetCell(15, 4), "650001");
+  // The participant's seventeen quotes of the scenario's book and the new one, last.
+  ASSERT_EQ(RecordsOf(grid), 18);
+  EXPECT_EQ(grid->GetCell(2, 18), "019001");
+  EXPECT_EQ(grid->GetCell(15, 18), "650001");
 
   // Named participants at place "2": five at most, no repeats; codes joined in name order.
   w = Open();

@@ -39,7 +39,7 @@ inline void RepoInitData(exsim::Server& sim, const char* user) {
   }
   for (const exsim::Trader& o : s.traders)
     InitData.TraderList() += (InitData.TraderList().empty() ? "" : "^") + o.id + "~" + o.name;
-  InitData.InitPart14() = s.initParts.at(14);
+  InitData.InitPart14() = sim.State().SettlementDays();
   InitData.UserRole() = t->role.empty() ? t->type : t->role;
 }
 

@@ -48,7 +48,7 @@ inline void SetLoggedIn(const exsim::Server& sim, const char* user) {
   AnsiString traders;
   for (const exsim::Trader& o : s.traders) traders += (traders.empty() ? "" : "^") + o.id + "~" + o.name;
   InitData.TraderList() = traders;
-  InitData.InitPart14() = s.initParts.at(14);
+  InitData.InitPart14() = const_cast<exsim::Server&>(sim).State().SettlementDays();
   AnsiString bonds;
   for (const auto& sec : s.securities) {
     AnsiString r;

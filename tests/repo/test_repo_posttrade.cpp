@@ -51,8 +51,8 @@ void TypeAndLeave(QLineEdit* edit, const AnsiString& text) {
 // zuser's own declarations, declared from another session of his as his terminal sends them:
 // an early termination and a collateral exchange of 50001 (not due), a rollover of 50021 (due
 // today, zuser the reverse side), a pledge release of 50003 (in default); each to quser.
-const char* const kOwnTermination = "019001~20231203~50001~10028767.12~T10201~B~A101000001~11001~~20240102~30~30~3.5~28767.12~~";
-const char* const kOwnExchange = "019002~20231203~50001~10043150.68~T10201~B~A101000001~11001~~12500~80~12500000~10000000.00~~";
+const char* const kOwnTermination = "019001~20231201~50001~10030684.93~T10201~B~A101000001~11001~~20240102~32~32~3.5~30684.93~~";
+const char* const kOwnExchange = "019002~20231201~50001~10043150.68~T10201~B~A101000001~11001~~12500~80~12500000~10000000.00~~";
 const char* const kOwnRollover =
     "019002~20231226~50021~S~2.7~7~T10201~A101000001~11001~20240102~20240109~20240109~7~640000.00~640331.40~331.40~"
     "331.40~80~1~~~东方一号~";

@@ -69,7 +69,7 @@ TEST_F(RepoPostTradeWindows, TheManagerListsTheParticipantsContractsNotDueOneRow
   EXPECT_EQ(rows, 2);
 }
 
-// 50001: zuser's repo with quser of 10,000,000.00 dealt 2023-12-03, maturing 2024-01-17.
+// 50001: zuser's repo with quser of 10,000,000.00 dealt 2023-12-01, maturing 2024-01-15.
 TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) {
   TTerminationManage* manager = OpenManager();
   ASSERT_NE(manager, nullptr);
@@ -81,14 +81,14 @@ TEST_F(RepoPostTradeWindows, TheEntryDerivesRateAmountAndInterestFromEachOther) 
   TTerminationManageAdd& w = *entry;
   ASSERT_EQ(w.Attr("EXEC_NO"), "50001");
   ASSERT_TRUE(traderinput::Activate(&w));
-  ASSERT_EQ(w.edtAdvanceTakeDay->Text(), "30");  // 2023-12-03 to the server date 2024-01-02
+  ASSERT_EQ(w.edtAdvanceTakeDay->Text(), "32");  // 2023-12-01 to the server date 2024-01-02
   EXPECT_EQ(w.edtOppTradeName->Text(), sim->scenario().FindTrader("quser")->name);
   struct Case {
     const char *rate, *settle;  // the one typed
     const char *wantRate, *wantSettle, *wantInterest;
   } cases[] = {
-      {"3.5", nullptr, "3.5", "10028767.12", "28767.12"},
-      {nullptr, "10028767.12", "3.5", "10028767.12", "28767.12"},
+      {"3.5", nullptr, "3.5", "10030684.93", "30684.93"},
+      {nullptr, "10030684.93", "3.5", "10030684.93", "30684.93"},
       {nullptr, "10000000.01", "0.001", "10000000.01", "0.01"},
   };
   for (const Case& c : cases) {
@@ -283,17 +283,17 @@ TEST_F(RepoPostTradeWindows, TheSimulatorRefusesWhatItCannotTake) {
     const char* command;
     std::string msg, reason;
   } cases[] = {
-      {"1159", "019001~20231203~50001", "申报字段数不正确"},
-      {"1159", "019001~20231203~50001~1~T99999~B~" + mine + "~~20240102~30~30~3.5~1~~", "对手方交易员不存在"},
-      {"1159", "019001~20231203~50001~1~" + q->id + "~B~" + theirs + "~~20240102~30~30~3.5~1~~",
+      {"1159", "019001~20231201~50001", "申报字段数不正确"},
+      {"1159", "019001~20231201~50001~1~T99999~B~" + mine + "~~20240102~30~30~3.5~1~~", "对手方交易员不存在"},
+      {"1159", "019001~20231201~50001~1~" + q->id + "~B~" + theirs + "~~20240102~30~30~3.5~1~~",
        "证券账户或交易单元不属于本交易员"},
-      {"1159", "019001~20231203~50001~1~" + q->id + "~S~" + mine + "~~20240102~30~30~3.5~1~~", "合约不存在"},
-      {"1159", "019001~20231203~50001~~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~", "实际结算金额必须大于零！"},
-      {"1159", "019001~20231203~50001~0~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~",
+      {"1159", "019001~20231201~50001~1~" + q->id + "~S~" + mine + "~~20240102~30~30~3.5~1~~", "合约不存在"},
+      {"1159", "019001~20231201~50001~~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~", "实际结算金额必须大于零！"},
+      {"1159", "019001~20231201~50001~0~" + q->id + "~B~" + mine + "~~20240102~30~30~3.5~1~~",
        "实际结算金额必须大于零！"},
       {"1151", "019001~20231101~50003~1~" + q->id + "~B~" + mine + "~~~~", "申报字段数不正确"},
-      {"1146", "019001~20231203~50001~1~" + q->id + "~Q~" + mine + "~~~", "回购方向不正确"},
-      {"1161", "019001~" + z->accounts[0].second + "~" + z->accounts[0].first + "~999~B~~20231203~50001~~",
+      {"1146", "019001~20231201~50001~1~" + q->id + "~Q~" + mine + "~~~", "回购方向不正确"},
+      {"1161", "019001~" + z->accounts[0].second + "~" + z->accounts[0].first + "~999~B~~20231201~50001~~",
        "申报不存在"},
       {"1160", "019001~999", "申报不存在"},
   };

@@ -107,30 +107,30 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
   }
 };
 
-// 50001: zuser the repo side of 10,000,000.00 dealt 2023-12-03 with quser, terminated on the
-// exchange's day 2024-01-02, 30 days: 3.5 % gives 28,767.12 of interest and 10,028,767.12 to
+// 50001: zuser the repo side of 10,000,000.00 dealt 2023-12-01 with quser, terminated on the
+// exchange's day 2024-01-02, 32 days: 3.5 % gives 30,684.93 of interest and 10,030,684.93 to
 // settle, and that amount gives 3.5 % back.
 TEST_P(TerminationEntered, AnAgreementRepoSendsTheFiguresDerivedFromEachOther) {
   auto* manager = Manager<TTerminationManage>("HGTERMINATION");
   ASSERT_NE(manager, nullptr);
   auto* entry = EntryFor<TTerminationManageAdd>(manager, "50001");
   ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "30");
+  ASSERT_EQ(entry->edtAdvanceTakeDay->Text(), "32");
   if (GetParam().typed == Typed::Rate) {
     EnterAndCommit(GetParam().way, entry->edtPurchaseRate, 1, "3.5", entry->btn_commit);
   } else {
-    EnterAndCommit(GetParam().way, entry->edtActualSettleAmount, 2, "10028767.12", entry->btn_commit);
+    EnterAndCommit(GetParam().way, entry->edtActualSettleAmount, 2, "10030684.93", entry->btn_commit);
   }
-  EXPECT_EQ(SentOnce("1159"), "019001~20231203~50001~10028767.12~T10201~B~A101000001~11001~~20240102~30~30~3.5~28767.12~~");
+  EXPECT_EQ(SentOnce("1159"), "019001~20231201~50001~10030684.93~T10201~B~A101000001~11001~~20240102~32~32~3.5~30684.93~~");
   EXPECT_EQ(boxes->Boxes().back().text, "提前终止申报成功！");
   // quser's inbox: rate, term, days, interest and amount as declared (the deal number 19th).
   const std::vector<std::string> f = InboxOf('Z', 18, "50001");
   ASSERT_GT(f.size(), 18u);
   EXPECT_EQ(f[1], "3.500");  // a rate as the exchange writes its rates
-  EXPECT_EQ(f[2], "30");
-  EXPECT_EQ(f[8], "30");
-  EXPECT_EQ(f[13], "28767.12");
-  EXPECT_EQ(f[14], "10028767.12");
+  EXPECT_EQ(f[2], "32");
+  EXPECT_EQ(f[8], "32");
+  EXPECT_EQ(f[13], "30684.93");
+  EXPECT_EQ(f[14], "10030684.93");
 }
 
 // 91001: zuser the repo side of 1,000,000.00 dealt 2023-12-26 with quser on baskets 01 and 03,

@@ -23,7 +23,7 @@ struct DayColumn {
   const char* refresh; // the button that asks the exchange again
   const char* keyField, *keyValue;  // the scenario's row
   const char* field;   // the column of days
-  const char* shown;   // the day as the column shows it
+  std::string shown;   // the day as the column shows it
 };
 
 class DateGrids : public TerminalTest {};
@@ -34,8 +34,9 @@ TEST_F(DateGrids, ListsShowTheirDaysAsTheDateFieldsDo) {
   sim->Push(2000, sim->Clock().Now14());
   ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
   const DayColumn cases[] = {
-      // the settlement day of a two-way quote, as the intention and private-placement lists
-      {"BJ", "SelfBoqQuery", "TeButton1", "BONDID", "155001", "ABSSETTLEDATE", "2024-01-03"},
+      // the settlement day of a two-way quote (T+0 at the clearing house: the exchange's day), as
+      // the intention and private-placement lists
+      {"BJ", "SelfBoqQuery", "TeButton1", "BONDID", "155001", "ABSSETTLEDATE", sim->Clock().TodayIso()},
       // the auction day of a reservation, as the auction's other lists
       {"AUCTIONNEXT", "AUCTIONNEXT", "btQuery", "ORDERNO", "500004", "ABSSETTLEDATE", "2024-01-04"},
       // the day of a custody transfer in the list and the query, as the custody-transfer statement

@@ -89,6 +89,7 @@ class ServerText : public TerminalTest {
     std::ofstream(scenario + "/securities.txt", std::ios::binary | std::ios::app)
         << U8(u8"019901~東區億債~01~Y~N~2029-01-02~3.25~100~019901A~億東區A~1~1~~~~~N~3.10~3.20~~100.00~~\n"
               u8"019902~債區東億~01~Y~N~2029-01-02~3.25~100~019902A~葉~1~1~~~~~N~3.10~3.20~~100.00~~\n");
+    std::ofstream(scenario + "/coupons.txt", std::ios::binary | std::ios::app) << "019901~2023-01-02~1\n019902~2023-01-02~1\n";
     // The simulator serves the scenario as it now stands.
     sim->Stop();
     exsim::Options o;

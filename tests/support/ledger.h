@@ -18,11 +18,14 @@
 // settlement results and the deal details in ten thousands of yuan, net price x volume / 1000;
 // the transfer record's face in hundreds of yuan (volume x 10) and its sums in yuan (price x
 // face); a fund is dealt in units, its amounts price x units (/ 10000 in ten thousands), its
-// transfer face its units; accrued interest per 100 of face on the settlement day = the
-// period's coupon (coupon / payments a year) x the days since the period began (its value date
-// in the first period) over the period's days; full price = net price + accrued interest; the
-// yield is the rate at which the coupons to come and the principal, discounted by actual days
-// over 365, are worth the full price.
+// transfer face its units. A security's schedule is its stated terms (the scenario's files:
+// coupon, payments a year, value date, maturity) on the run's day: the value date as many days
+// after the run's day as it stood from the scenario's, a coupon every period from it, the
+// maturity as many periods on as written. Accrued interest per 100 of face on the settlement day
+// = the period's coupon (coupon / payments a year) x the days since the period began over the
+// period's days; full price = net price + accrued interest; the yield is the rate, compounded
+// once a coupon period, at which the coupons to come and the principal are worth the full
+// price, each payment w + i periods away (w: the days to the next coupon over the period's).
 #pragma once
 
 #include <chrono>
@@ -85,23 +88,35 @@ inline year_month_day Ymd(const std::string& d) {
                         std::chrono::day{static_cast<unsigned>(std::atoi(d.substr(6, 2).c_str()))}};
 }
 inline long Days(const year_month_day& d) { return sys_days{d}.time_since_epoch().count(); }
-// The same day `months` earlier, the month's last where it is shorter.
-inline year_month_day MonthsBack(const year_month_day& d, int months) {
-  year_month_day m = d - std::chrono::months{months};
+inline std::string Text(long days) {
+  const year_month_day y{sys_days{std::chrono::days{days}}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(y.year()), static_cast<unsigned>(y.month()),
+                static_cast<unsigned>(y.day()));
+  return text;
+}
+// The same day `months` later, the month's last where it is shorter.
+inline year_month_day MonthsOn(const year_month_day& d, int months) {
+  year_month_day m = d + std::chrono::months{months};
   if (!m.ok()) m = year_month_day{std::chrono::year_month_day_last{m.year(), std::chrono::month_day_last{m.month()}}};
   return m;
 }
-// The coupon dates from the maturity back to the first after `settle`, and the one before it.
+inline int MonthsBetween(const std::string& from, const std::string& to) {
+  return (std::atoi(to.substr(0, 4).c_str()) - std::atoi(from.substr(0, 4).c_str())) * 12 +
+         std::atoi(to.substr(4, 2).c_str()) - std::atoi(from.substr(4, 2).c_str());
+}
+// The coupon period of a settlement day: the coupon date on or before it (the value date in the
+// first period) and the next; the payments after it, the maturity last.
 inline std::vector<long> CouponDays(const Schedule& s, long settle, long& previous) {
   std::vector<long> days;
-  const int step = 12 / s.frequency;
-  for (int k = 0;; ++k) {
-    const long d = Days(MonthsBack(Ymd(s.maturity), k * step));
-    if (d <= settle) {
+  const int step = 12 / s.frequency, periods = MonthsBetween(s.valueDate, s.maturity) / step;
+  previous = Days(Ymd(s.valueDate));
+  for (int k = 1; k <= periods; ++k) {
+    const long d = Days(MonthsOn(Ymd(s.valueDate), k * step));
+    if (d <= settle)
       previous = d;
-      break;
-    }
-    days.push_back(d);
+    else
+      days.push_back(d);
   }
   return days;
 }
@@ -115,38 +130,41 @@ inline bool Units(exsim::Server& sim, const std::string& code) {
   return false;
 }
 
-// The schedule of a security from the scenario's reference data: coupon (item 7), maturity
-// (item 6), the value date and payments a year of its coupon terms; a fund has none.
+// The schedule of a security on the run's day from its stated terms (the scenario's files as
+// written: coupon, item 7; maturity, item 6; the value date and payments a year of its coupon
+// terms): moved as a whole by the days from the scenario's day to the run's; a fund has none.
 inline Schedule ScheduleOf(exsim::Server& sim, const std::string& code) {
   Schedule s;
-  if (Units(sim, code)) return s;
-  for (const auto& sec : sim.scenario().securities)
+  if (Units(sim, code) || sim.scenario().folder.empty()) return s;
+  static std::map<std::string, exsim::Scenario> stated;
+  if (!stated.count(sim.scenario().folder)) stated.emplace(sim.scenario().folder, exsim::LoadScenario(sim.scenario().folder));
+  const exsim::Scenario& written = stated.at(sim.scenario().folder);
+  std::string maturity, value;
+  for (const auto& sec : written.securities)
     if (exsim::Trim(sec[0]) == code) {
       s.coupon = std::atof(sec[6].c_str());
       for (char ch : exsim::Trim(sec[5]))
-        if (ch != '-') s.maturity += ch;
+        if (ch != '-') maturity += ch;
     }
-  if (auto it = sim.scenario().coupons.find(code); it != sim.scenario().coupons.end()) {
-    for (char ch : it->second.valueDate)
-      if (ch != '-') s.valueDate += ch;
-    s.frequency = it->second.frequency;
-  }
+  auto it = written.coupons.find(code);
+  if (it == written.coupons.end() || maturity.size() != 8) return Schedule{};
+  for (char ch : it->second.valueDate)
+    if (ch != '-') value += ch;
+  s.frequency = it->second.frequency;
+  const long shift = written.tradingDay.empty()
+                         ? 0
+                         : detail::Days(detail::Ymd(sim.Clock().Today())) - detail::Days(detail::Ymd(written.tradingDay));
+  s.valueDate = detail::Text(detail::Days(detail::Ymd(value)) + shift);
+  s.maturity = detail::Text(detail::Days(detail::MonthsOn(detail::Ymd(s.valueDate), detail::MonthsBetween(value, maturity))));
   return s;
 }
 
-// The business day `days` business days after a day (yyyymmdd): Saturdays and Sundays skipped.
+// The business day `days` business days after a day (yyyymmdd), by the market's calendar (the
+// China interbank market's: its weekends, holidays and working weekend days).
 inline std::string BusinessDaysAfter(const std::string& day, int days) {
-  std::chrono::sys_days d{detail::Ymd(day)};
-  while (days > 0) {
-    d += std::chrono::days{1};
-    const unsigned wd = std::chrono::weekday{d}.c_encoding();
-    if (wd != 0 && wd != 6) --days;
-  }
-  const std::chrono::year_month_day y{d};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(y.year()), static_cast<unsigned>(y.month()),
-                static_cast<unsigned>(y.day()));
-  return text;
+  long d = 0;
+  exsim::DayNumber(day, d);
+  return exsim::DayText(exsim::MoveBusinessDays(d, days));
 }
 
 // What a trader deals in a security, its schedule and unit filled; the rest is the test's to say.
@@ -194,19 +212,17 @@ inline Dealt Stated(exsim::Server& sim, const exsim::ScenarioDeal& d) {
 inline double AccruedInterest(const Schedule& s, const std::string& settleDate) {
   if (!(s.coupon > 0) || s.maturity.size() != 8 || settleDate.size() != 8) return 0;
   const long settle = detail::Days(detail::Ymd(settleDate));
-  const long value = s.valueDate.size() == 8 ? detail::Days(detail::Ymd(s.valueDate)) : 0;
-  if (settle >= detail::Days(detail::Ymd(s.maturity)) || settle < value) return 0;
+  if (settle >= detail::Days(detail::Ymd(s.maturity)) || settle < detail::Days(detail::Ymd(s.valueDate))) return 0;
   long previous = 0;
   const std::vector<long> days = detail::CouponDays(s, settle, previous);
-  const long next = days.back();
-  return s.coupon / s.frequency * static_cast<double>(settle - std::max(previous, value)) /
-         static_cast<double>(next - previous);
+  return s.coupon / s.frequency * static_cast<double>(settle - previous) / static_cast<double>(days.front() - previous);
 }
 
 // The deal's accrued interest and full price on its settlement day, and its amount in ten
 // thousands of yuan (net price x volume / 1000; a fund's units: / 10000).
 inline double InterestOf(const Dealt& x) { return AccruedInterest(x.schedule, x.settleDate); }
-inline double FullOf(const Dealt& x) { return x.price + InterestOf(x); }
+// the full price: the net price and the accrued interest as the views write it, to four decimals
+inline double FullOf(const Dealt& x) { return x.price + std::round(InterestOf(x) * 10000.0) / 10000.0; }
 inline double TenThousandsOf(const Dealt& x) {
   return x.price * static_cast<double>(x.volume) * (x.units ? 0.0001 : 0.001);
 }
@@ -215,12 +231,24 @@ inline double TenThousandsOf(const Dealt& x) {
 inline double WorthAt(const Schedule& s, const std::string& settleDate, double yield) {
   const long settle = detail::Days(detail::Ymd(settleDate));
   long previous = 0;
+  const std::vector<long> days = detail::CouponDays(s, settle, previous);
+  if (days.empty()) return 0;
+  const double w = static_cast<double>(days.front() - settle) / static_cast<double>(days.front() - previous);
   double worth = 0;
-  const long maturity = detail::Days(detail::Ymd(s.maturity));
-  for (const long d : detail::CouponDays(s, settle, previous))
-    worth += (s.coupon / s.frequency + (d == maturity ? 100.0 : 0.0)) /
-             std::pow(1.0 + yield / 100.0, static_cast<double>(d - settle) / 365.0);
+  for (size_t i = 0; i < days.size(); ++i)
+    worth += (s.coupon / s.frequency + (i + 1 == days.size() ? 100.0 : 0.0)) /
+             std::pow(1.0 + yield / 100.0 / s.frequency, w + static_cast<double>(i));
   return worth;
+}
+
+// The yield (%) at which the coupons to come and the principal are worth a full price.
+inline double YieldAt(const Schedule& s, const std::string& settleDate, double full) {
+  double lo = -50, hi = 100;  // the worth falls as the yield rises
+  for (int i = 0; i < 200; ++i) {
+    const double mid = (lo + hi) / 2;
+    (WorthAt(s, settleDate, mid) > full ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
 }
 
 struct SideViews {
@@ -308,12 +336,13 @@ inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
     if (exsim::Trim(got).empty() || std::fabs(std::atof(got.c_str()) - want) > tolerance)
       problems.push_back(view + " " + field + ": " + got + " (formula: " + std::to_string(want) + ")");
   };
-  // a yield shown: the coupons and principal at it are worth the full price
+  // a yield shown: the yield of the full price, to four decimals
+  const double yieldOfFull = x.schedule.coupon > 0 ? YieldAt(x.schedule, x.settleDate, full) : 0;
   auto yield = [&](const std::string& view, const std::string& got) {
     if (!(x.schedule.coupon > 0)) return;
-    if (exsim::Trim(got).empty() ||
-        std::fabs(WorthAt(x.schedule, x.settleDate, std::atof(got.c_str())) - full) > 0.003)
-      problems.push_back(view + " yield: " + got + " (not the yield of the full price " + std::to_string(full) + ")");
+    if (exsim::Trim(got).empty() || std::fabs(std::atof(got.c_str()) - yieldOfFull) > 0.00005 + 1e-9)
+      problems.push_back(view + " yield: " + got + " (the yield of the full price " + std::to_string(full) + ": " +
+                         std::to_string(yieldOfFull) + ")");
   };
   auto has = [&](const std::string& view, size_t fields, const std::vector<std::string>& r) {
     if (r.size() != fields) problems.push_back(view + ": missing");
