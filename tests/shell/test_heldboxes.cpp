@@ -11,6 +11,8 @@
 #include "boxes.h"
 #include "Lamps.h"
 #include "frmIfqTradeForm.h"
+#include "frmSettingForm.h"
+#include "frmTC.h"
 #include "grid_input.h"
 #include "post_as.h"
 #include "trader_input.h"
@@ -106,5 +108,53 @@ INSTANTIATE_TEST_SUITE_P(DealAndRefusal, HeldBoxes,
                                            AnswerCase{"Refusal", "btn_close", "1007", "019001~0000000001", "是否要拒绝该条报价？",
                                                       "拒绝成功！", false}),
                          [](const ::testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+
+// The session ends while the trader answers a question of a window: the exit countdown closes
+// the box, and the terminal closes once the handler that asked has returned in a whole window.
+class BoxAtTheEnd : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    TTCForm::RunModal = [](TTCForm& f) {
+      for (int i = 0; i < 10; ++i) f.timeTimer();  // the ten seconds at once
+    };
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    TTCForm::RunModal = [](TTCForm& f) { f.ShowModal(); };
+  }
+};
+
+TEST_F(BoxAtTheEnd, TheTerminalClosesAfterTheQuestionTheCountdownClosed) {
+  LogIn("zuser", "zpass");
+  form->StopBondInfoThread();
+  QPointer<TSettingForm> w = OpenFromMenu<TSettingForm>("XTDZ");
+  ASSERT_TRUE(w);
+  // An account that is not the default one yet.
+  TXMLGrid* g = w->XWXMLGrid;
+  ASSERT_TRUE(Until([&] { return g->RowCount() > g->FirstDataRow && !w->TeSEdit1->Text().empty(); }));
+  int row = 0;
+  for (int r = g->FirstDataRow; r < g->RowCount() && row == 0; ++r)
+    if (g->GetCell(1, r) != w->TeSEdit1->Text()) row = r - g->FirstDataRow + 1;
+  ASSERT_GT(row, 0);
+  gridinput::ClickRow(g, row);
+  testboxes::RealBoxes boxes;
+  bool dropped = false;
+  boxes.Hold([&] {
+    if (!dropped) sim->DropSessions();  // the exchange forgets the session while the box stands
+    dropped = true;
+    return false;
+  });
+  EXPECT_TRUE(traderinput::Click(w->TeButton4));
+  EXPECT_FALSE(w.isNull());  // the handler has returned; the exit comes after it
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text.rfind("你确定要把", 0), 0u) << FromGbk(boxes.Boxes()[0].text).toStdString();
+  // Closed by the countdown, the question said no: nothing was sent, and the window stood until
+  // its handler had returned.
+  for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1053");
+  EXPECT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(w.isNull());
+}
 
 }  // namespace

@@ -127,6 +127,12 @@ class RealBoxes {
         QElapsedTimer since;
         since.start();
         QObject::connect(looking_.get(), &QTimer::timeout, [this, since, step] {
+          if (!held_ || !held_->isVisible()) {
+            // The program closed it itself.
+            looking_->stop();
+            held_ = nullptr;
+            return;
+          }
           if (!step.until() && since.elapsed() < step.boundMs) return;
           looking_->stop();
           QTimer::singleShot(0, qApp, [this] { Release(); });
