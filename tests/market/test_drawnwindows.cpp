@@ -25,7 +25,7 @@ namespace {
 
 // What one grid draws wrong; empty when nothing.
 struct Drawn {
-  std::string cutTitles, touching, days, hiddenShown;
+  std::string cutTitles, touching, days, hiddenShown, cutDays;
 };
 
 class DrawnWindows : public TerminalTest {
@@ -66,6 +66,9 @@ class DrawnWindows : public TerminalTest {
     QApplication::processEvents();
     const QImage image = g->viewport()->grab().toImage();
     static const QRegularExpression day(QStringLiteral("^20[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])$"));
+    // A day, a time of day, or both.
+    static const QRegularExpression moment(
+        QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2}:[0-9]{2})?|[0-9]{2}:[0-9]{2}:[0-9]{2})$"));
     const int rows = std::min(grid->RowCount(), grid->FirstDataRow + 30);
     for (int c = 1; c < grid->ColCount(); ++c) {
       if (g->isColumnHidden(c - 1) || g->columnWidth(c - 1) <= 0) continue;
@@ -78,7 +81,11 @@ class DrawnWindows : public TerminalTest {
       for (int r = grid->FirstDataRow; r < rows; ++r) {
         const AnsiString cell = grid->GetCell(c, r);
         if (day.match(FromGbk(Trim(grid->ShownText(c, r)))).hasMatch() && d.days.find(cell) == std::string::npos)
-          d.days += " " + grid->Columns()[0]->FieldName + cell;
+          d.days += " " + cell;
+        if (moment.match(FromGbk(Trim(cell))).hasMatch() && grid->ShownText(c, r) != cell &&
+            d.cutDays.find(cell) == std::string::npos)
+          d.cutDays += " " + grid->ShownText(c, r) + " for " + cell;
+        if (!d.cutDays.empty()) break;
         const int top = g->rowViewportPosition(r - grid->FirstDataRow), height = g->rowHeight(r - grid->FirstDataRow);
         if (top < 0 || top + height > image.height() || line - 2 < 0 || line >= image.width()) continue;
         const QRgb back = image.pixel(line - 2, top);
@@ -122,6 +129,8 @@ class DrawnWindows : public TerminalTest {
         if (!d.cutTitles.empty()) wrong += where + " cut titles:" + d.cutTitles;
         if (!d.touching.empty()) wrong += where + " values touching:" + d.touching;
         if (!d.hiddenShown.empty()) wrong += where + " hidden columns shown:" + d.hiddenShown;
+        if (!d.days.empty()) wrong += where + " days as yyyymmdd:" + d.days;
+        if (!d.cutDays.empty()) wrong += where + " days or times cut:" + d.cutDays;
       }
       filled += rows ? 1 : 0;
       w->close();
@@ -131,7 +140,7 @@ class DrawnWindows : public TerminalTest {
   }
 };
 
-TEST_F(DrawnWindows, EveryWindowOfTheMenuDrawsItsTitlesWholeAndItsValuesApart) {
+TEST_F(DrawnWindows, EveryWindowOfTheMenuDrawsItsTitlesWholeItsValuesApartAndItsDaysAlike) {
   ScopedMessageRecorder boxes;
   LogInOnTheDay("zuser");
   std::string wrong;
