@@ -533,6 +533,12 @@ class TXMLGrid : public QWidget {
   void WantWidth(TXMLGridColumn* column, int pixels);
   void GrowColumns();
   bool growPending_ = false, sizingColumns_ = false;
+  // The room the sort picture takes at the right of the sort column's title; the sort column the
+  // widths were last set for (its width holds the picture's room beside its caption).
+  static constexpr int SortPictureRoom = 18;
+  int sizedSort_ = -1;
+  bool fitSortPending_ = false;
+  void FitSortColumn();
   // The font cell texts were last drawn in, and its key.
   QFont textFont_;
   QString textFontKey_;
@@ -614,7 +620,9 @@ class TXMLGrid : public QWidget {
   void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
   void SetCellColors(int col, int row, QColor& brush, TFont& font);
   QRect CellInnerRect(const QRect& r) const;
-  // The width a cell's text may take in a cell of innerWidth (less the memo button's place).
+  // The rectangle a cell's text is drawn in, inside the cell's inner rectangle, and the room it
+  // is fitted to in a cell of innerWidth (less the memo button's place).
+  static QRect TextRect(const QRect& inner);
   static int TextRoom(int innerWidth, bool memoButton);
 
   ::XmlNode root_;                  // the Root element of the data document

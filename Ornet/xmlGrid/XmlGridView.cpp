@@ -277,14 +277,18 @@ int TXMLGrid::DrawnWidth(const TXMLGridColumn& column) {
   const int width = column.Width();
   if (width <= 0) return width;
   const WidthScale& s = Scale();
-  int drawn = static_cast<int>(std::ceil(width * s.scale - 0.01));
+  // A text keeps a pixel more from its right edge than it did where the widths were made (see
+  // TextRect): what fitted there fits beside it.
+  int drawn = static_cast<int>(std::ceil(width * s.scale - 0.01)) + 1;
   if (column.ValueType() == vtNumeric) drawn += s.pointExtra;
   if (column.Title() && &column != columns_->GetItem(0)) {
     if (column.titleAdvance_ < 0)
       const_cast<TXMLGridColumn&>(column).titleAdvance_ =
           QFontMetrics(font()).horizontalAdvance(FromGbk(column.Title()->Caption()));
-    // The caption is drawn one pixel in and fitted with two to spare.
-    drawn = std::max(drawn, column.titleAdvance_ + 4);
+    // The caption is drawn one pixel in and fitted with two to spare; the sort column's keeps
+    // the room of its sort picture beside it.
+    const bool sortColumn = &column == columns_->GetItem(SortColumn);
+    drawn = std::max(drawn, column.titleAdvance_ + 4 + (sortColumn ? SortPictureRoom : 0));
   }
   return drawn;
 }
@@ -316,6 +320,7 @@ void TXMLGrid::SyncColumnWidths() {
     if (header->isSectionHidden(section) != (width < 0)) header->setSectionHidden(section, width < 0);
     if (width >= 0 && header->sectionSize(section) != width) header->resizeSection(section, width);
   };
+  sizedSort_ = SortColumn;
   int section = 0;
   for (int i = 1; i < columns_->Count() && section < sections; ++i) {
     const TXMLGridColumn* column = columns_->GetItem(i);
@@ -426,6 +431,7 @@ void TXMLGrid::RepaintCell(int row, int col) {
 
 void TXMLGrid::RepaintAll() {
   if (!InnerGrid) return;
+  FitSortColumn();
   InnerGrid->viewport()->update();
   InnerGrid->horizontalHeader()->viewport()->update();
   InnerGrid->verticalHeader()->viewport()->update();
@@ -517,6 +523,11 @@ TXMLGridColumn* TXMLGrid::ColumnAtInner(int col) const {
   return col >= 0 && static_cast<size_t>(col) < innerColumns_.size() ? innerColumns_[static_cast<size_t>(col)] : nullptr;
 }
 
+void TXMLGrid::FitSortColumn() {
+  // The column that was sorted gives the sort picture's room back, the one now sorted takes it.
+  if (sizedSort_ != SortColumn && model_ && columnBatch_ == 0) SyncColumnWidths();
+}
+
 void TXMLGrid::RepaintTitles() {
   if (InnerGrid) InnerGrid->horizontalHeader()->viewport()->update();
 }
@@ -551,6 +562,14 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
   QRect text(rect.left() + 1 + shift, rect.top() + 1 + shift, rect.width() - 2, defaultRowHeight_);
   painter.setPen(C(clBtnText));
   const bool sorted = sortTitle && column == columns_->GetItem(SortColumn) && !Empty;
+  if (sorted && sizedSort_ != SortColumn && !fitSortPending_) {
+    // A sort column set from outside: its width takes the picture's room once the paint is over.
+    fitSortPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+      fitSortPending_ = false;
+      FitSortColumn();
+    }, Qt::QueuedConnection);
+  }
   int wanted = 0;
   const QString caption = TitleText(*column, rect.width(), sorted, &wanted);
   if (wanted > 0) WantWidth(column, wanted);
@@ -558,7 +577,8 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
     painter.drawText(text, Flags(taLeftJustify), caption);
     const int picture = column->SortDescending ? 0 : 1;
     if (static_cast<size_t>(picture) < SortImages.size())
-      painter.drawPixmap(rect.right() - 18 + shift, rect.bottom() - defaultRowHeight_ + 1 + shift, SortImages[picture]);
+      painter.drawPixmap(rect.right() - SortPictureRoom + shift, rect.bottom() - defaultRowHeight_ + 1 + shift,
+                         SortImages[picture]);
   } else {
     painter.drawText(text, Flags(column->Title()->Alignment()), caption);
   }
@@ -568,7 +588,7 @@ QString TXMLGrid::TitleText(const TXMLGridColumn& column, int width, bool sorted
   const QFont f = font();
   const QFontMetrics fm(f);
   // The sort picture keeps its room beside the caption of the sort column.
-  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - 18 : width, wanted);
+  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - SortPictureRoom : width, wanted);
 }
 
 AnsiString TXMLGrid::ShownTitle(int col) {
@@ -659,7 +679,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
     return;
   }
   const bool memoButton = abbrevMemo && row == SelectedRow;
-  DrawCellText(painter, inner.adjusted(1, 1, 0, 0), Flags(align), text, font.Font, C(font.Color),
+  DrawCellText(painter, TextRect(inner), Flags(align), text, font.Font, C(font.Color),
                TextRoom(inner.width(), memoButton), column);
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
@@ -819,7 +839,13 @@ void TXMLGrid::GrowColumns() {
   sizingColumns_ = false;
 }
 
-int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - (memoButton ? 25 : 0); }
+// A text stands one pixel in from its cell's left edge and ends two pixels before its right one,
+// so that the values of two neighbour cells never run together, whatever their alignments.
+QRect TXMLGrid::TextRect(const QRect& inner) { return inner.adjusted(1, 1, -2, 0); }
+
+// The room of FitCell, which draws a text whole when it is two pixels narrower than its room:
+// the width of the text's rectangle.
+int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - 1 - (memoButton ? 25 : 0); }
 
 AnsiString TXMLGrid::ShownText(int col, int row) {
   const QString text = QString::fromUtf8(CellUtf8(col, row));

@@ -269,11 +269,11 @@ struct EventHandler {
       AnsiString reply(HttpGetResult(h), static_cast<size_t>(std::max(0, HttpGetResultLen(h))));
       AnsiString type = reinterpret_cast<const char*>(HttpGetArg(h, "contentType"));
       if (type.size() > 3 && type[1] == '/') type.resize(3);
-      text = reply;
       if (!type.empty() && type != "0" && type.size() == 3 && !reply.empty() && type[0] == 'g' && type[2] == '0') {
-        text.clear();
         int code = Decompress(reply, text);
         if (code) c->Fail(code);
+      } else {
+        text = std::move(reply);
       }
     } catch (const Exception&) {
       c->Fail(-56);
@@ -281,7 +281,7 @@ struct EventHandler {
       c->Fail(-57);
     }
     if (!Lookup(h)) return;
-    c->result_ = text;
+    c->result_ = std::move(text);
     c->MyOnReceive(c);
   }
 
