@@ -17,7 +17,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
-#include "file_chooser.h"
+#include "file_dialog.h"
 #include "grid_input.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
@@ -48,7 +48,7 @@ class ResearchFlow : public TerminalTest {
     traderinput::TypeInto(up->file_Title, title);
     traderinput::TypeInto(up->edt_Author, AnsiString("研究所"));
     traderinput::TypeInto(up->file_Content, AnsiString("本周债市回顾。"));
-    EXPECT_TRUE(filechooser::Choose(up->TeButton2, file));
+    EXPECT_TRUE(filedialog::Choose(up->TeButton2, file));
     EXPECT_TRUE(traderinput::Click(up->TeButton3));
     ASSERT_TRUE(Until([&] { return Window("XXSZ1") == nullptr && Row(list, title) >= 0; })) << title;
   }

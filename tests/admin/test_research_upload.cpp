@@ -23,7 +23,7 @@
 #include "OpenWindow.h"
 #include "admin_terminal.h"
 #include "codec.h"
-#include "file_chooser.h"
+#include "file_dialog.h"
 #include "trader_input.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +47,7 @@ class ResearchUpload : public AdminTerminalTest {
     AdminTerminalTest::TearDown();
     TradingStatusSource() = {};
   }
-  static bool Choose(QAbstractButton* add, const AnsiString& path) { return filechooser::Choose(add, path); }
+  static bool Choose(QAbstractButton* add, const AnsiString& path) { return filedialog::Choose(add, path); }
   TReportManagementForm& Reports() {
     auto* list = Open<TReportManagementForm>("YJBGGL");
     EXPECT_NE(list, nullptr);
@@ -123,10 +123,10 @@ TEST_F(ResearchUpload, TheChooserListsTheTextAndPdfFilesAndAttachesTheOneClicked
     QString filter;
     WhenModal chooser([&](QWidget* m) {
       auto* d = qobject_cast<QFileDialog*>(m);
-      filechooser::WaitListed(d, {u"a.txt"_s, u"b.pdf"_s});
-      listed = filechooser::Listed(d);
+      filedialog::WaitListed(d, {u"a.txt"_s, u"b.pdf"_s});
+      listed = filedialog::Listed(d);
       filter = d->findChild<QComboBox*>(u"fileTypeCombo"_s)->currentText();
-      filechooser::Pick(d, u"b.pdf"_s);
+      filedialog::Pick(d, u"b.pdf"_s);
     }, [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; });
     ASSERT_TRUE(traderinput::Click(window.add(w)));
     ASSERT_TRUE(chooser.Seen());

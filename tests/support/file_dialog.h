@@ -1,5 +1,5 @@
-// The attachment chooser as a trader uses it: the terminal's own open dialog, driven with the
-// mouse while it stands modal.
+// The terminal's own file dialogs as a trader uses them: an open dialog's listing clicked with
+// the mouse, a save dialog's proposed name taken with its button, while the dialog stands modal.
 #pragma once
 
 #include <QAbstractButton>
@@ -7,7 +7,9 @@
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -17,7 +19,7 @@
 #include "wait.h"
 #include "when_modal.h"
 
-namespace filechooser {
+namespace filedialog {
 
 inline QListView* Files(QFileDialog* d) { return d->findChild<QListView*>(QStringLiteral("listView")); }
 
@@ -31,8 +33,10 @@ inline QStringList Listed(QFileDialog* d) {
   return names;
 }
 
-inline QPushButton* OpenButton(QFileDialog* d) {
-  return d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+// The button that takes the choice: 打开 of an open dialog, 保存 of a save dialog.
+inline QPushButton* AcceptButton(QFileDialog* d) {
+  auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  return buttons->button(d->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
 }
 
 // Waits until the listing of the folder the dialog shows holds every one of names.
@@ -52,7 +56,7 @@ inline void Pick(QFileDialog* d, const QString& file) {
     view->scrollTo(at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
   }
-  QTest::mouseClick(OpenButton(d), Qt::LeftButton);
+  QTest::mouseClick(AcceptButton(d), Qt::LeftButton);
 }
 
 // Presses the button that opens the chooser, which shows the folder of path, and clicks the file
@@ -69,4 +73,15 @@ inline bool Choose(QAbstractButton* button, const AnsiString& path) {
   return traderinput::Click(button) && picked.Seen() && shown;
 }
 
-}  // namespace filechooser
+// Presses the button that opens a save dialog and saves under the name and in the folder it
+// proposes; what it proposed, as a path, in *proposed.
+inline bool SaveAsProposed(QAbstractButton* button, QString* proposed = nullptr) {
+  WhenModal saved([&](QWidget* m) {
+    auto* d = qobject_cast<QFileDialog*>(m);
+    if (proposed) *proposed = QDir(d->directory()).filePath(d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
+    QTest::mouseClick(AcceptButton(d), Qt::LeftButton);
+  }, [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; });
+  return traderinput::Click(button) && saved.Seen();
+}
+
+}  // namespace filedialog
