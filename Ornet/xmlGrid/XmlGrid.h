@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "CellTexts.h"
 #include "Colors.h"
 #include "RecordSet.h"
 #include "XmlDom.h"
@@ -539,9 +540,10 @@ class TXMLGrid : public QWidget {
   int sizedSort_ = -1;
   bool fitSortPending_ = false;
   void FitSortColumn();
-  // The font cell texts were last drawn in, and its key.
+  // The font cell texts were last drawn in, and its record; the texts the cells drew, shaped.
   QFont textFont_;
-  QString textFontKey_;
+  const celltext::TextFont* textFontRecord_ = nullptr;
+  celltext::ShapedTexts shapedTexts_;
   void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
                   std::vector<std::string>&& sumTexts, bool countTotals);
   void RepaintRow(int row);

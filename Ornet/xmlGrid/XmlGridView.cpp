@@ -718,98 +718,45 @@ QString TXMLGrid::FitCell(const QFont& font, const QFontMetrics& fm, const QStri
   return fitted;
 }
 
-namespace {
-
-// Cell texts as drawn, kept as pictures for all the grids: a repaint of the same page shapes and
-// rasterises no text again, it only copies them. Keyed by what the picture shows; bounded by the
-// bytes its pictures take, and emptied when full.
-class DrawnTexts {
- public:
-  struct Key {
-    QString text, font;
-    unsigned rgb;
-    int width, height, flags, room;
-    bool operator==(const Key& o) const {
-      return width == o.width && height == o.height && flags == o.flags && room == o.room && rgb == o.rgb &&
-             text == o.text && font == o.font;
-    }
-  };
-  struct Entry {
-    QImage picture;
-    int wanted = 0;  // what the text lacks when it is cut
-  };
-  // A few pages of every grid of a desk: a picture of a cell is about 4 KB.
-  static constexpr size_t kBytes = 8 << 20;
-
-  const Entry* Find(const Key& key) const {
-    auto at = entries_.find(key);
-    return at == entries_.end() ? nullptr : &at->second;
-  }
-  const Entry& Add(Key key, Entry entry) {
-    const size_t bytes = static_cast<size_t>(entry.picture.sizeInBytes()) + 64 + static_cast<size_t>(key.text.size()) * 2;
-    if (bytes_ + bytes > kBytes) {
-      entries_.clear();
-      bytes_ = 0;
-    }
-    bytes_ += bytes;
-    return entries_.emplace(std::move(key), std::move(entry)).first->second;
-  }
-
- private:
-  struct Hash {
-    size_t operator()(const Key& k) const {
-      size_t h = qHash(k.text);
-      for (size_t v : {size_t(qHash(k.font)), size_t(k.rgb), size_t(k.width), size_t(k.height), size_t(k.flags),
-                       size_t(k.room)})
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-      return h;
-    }
-  };
-  std::unordered_map<Key, Entry, Hash> entries_;
-  size_t bytes_ = 0;
-};
-
-// The pictures of one device pixel ratio (that of the screen the grids are drawn on).
-DrawnTexts& SharedTexts(double ratio) {
-  static DrawnTexts texts;
-  static double textsRatio = 0;
-  if (ratio != textsRatio) {
-    texts = DrawnTexts();
-    textsRatio = ratio;
-  }
-  return texts;
-}
-
-}  // namespace
-
 void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
                             const QColor& colour, int room, TXMLGridColumn* column) {
   if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty()) return;
-  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  if (!(font == textFont_) || textFontKey_.isEmpty()) {
+  if (!(font == textFont_) || !textFontRecord_) {
     textFont_ = font;
-    textFontKey_ = font.key();
+    textFontRecord_ = celltext::FontOf(font);
   }
-  DrawnTexts& texts = SharedTexts(ratio);
-  DrawnTexts::Key key{text, textFontKey_, colour.rgba(), rect.width(), rect.height(), flags, room};
-  const DrawnTexts::Entry* entry = texts.Find(key);
-  if (!entry) {
-    DrawnTexts::Entry made;
-    made.picture = QImage(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
-                          QImage::Format_ARGB32_Premultiplied);
-    made.picture.setDevicePixelRatio(ratio);
-    made.picture.fill(Qt::transparent);
-    {
-      QPainter p(&made.picture);
-      p.setFont(font);
-      p.setPen(colour);
-      const QFontMetrics fm(font);
-      p.drawText(QRect(QPoint(0, 0), rect.size()), flags, FitCell(font, fm, text, room, &made.wanted));
+  const celltext::TextFont* f = textFontRecord_;
+  const celltext::ShapedText* shaped = nullptr;
+  if (f) {
+    celltext::ShapedTexts::Key key{text, f, room};
+    shaped = shapedTexts_.Find(key);
+    if (!shaped) {
+      // A few times the cells the grid shows stay shaped.
+      const int rows = InnerGrid ? InnerGrid->viewport()->height() / std::max(1, defaultRowHeight_) + 2 : 64;
+      shapedTexts_.SetLimit(static_cast<size_t>(std::max(256, 2 * rows * std::max(colCount_, 1))));
+      celltext::ShapedText made = celltext::Shape(text, *f);
+      // A text whose advance fits is whole (see FitCell); any other is fitted and, when cut,
+      // shaped as it is drawn.
+      if (qRound(made.width) > room - 2) {
+        int wanted = 0;
+        const QString fitted = FitCell(font, QFontMetrics(font), text, room, &wanted);
+        if (fitted != text) made = celltext::Shape(fitted, *f);
+        made.wanted = wanted;
+      }
+      shaped = &shapedTexts_.Add(std::move(key), std::move(made));
     }
-    entry = &texts.Add(std::move(key), std::move(made));
   }
-  painter.drawImage(rect.topLeft(), entry->picture);
-  if (entry->wanted > 0) WantWidth(column, entry->wanted);
+  if (!shaped || !celltext::Draw(painter, rect, flags, *shaped, colour)) {
+    // A device the glyph pictures do not suit (a printer, a turned view): the painter draws it.
+    int wanted = 0;
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(rect, flags, shaped ? shaped->text : FitCell(font, QFontMetrics(font), text, room, &wanted));
+    if (shaped) wanted = shaped->wanted;
+    if (wanted > 0) WantWidth(column, wanted);
+    return;
+  }
+  if (shaped->wanted > 0) WantWidth(column, shaped->wanted);
 }
 
 void TXMLGrid::WantWidth(TXMLGridColumn* column, int pixels) {
