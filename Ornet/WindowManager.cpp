@@ -1,15 +1,34 @@
 #include "WindowManager.h"
 
+#include <set>
+
+#include "Messages.h"
 #include "gbk.h"
 
 CWindowManager* WindowManager = nullptr;
 
+namespace {
+std::set<CWindowManager*>& Managers() {
+  static std::set<CWindowManager*> managers;
+  return managers;
+}
+}  // namespace
+
 void CEventHandler::FormDestroy(QObject* Sender) { manager_->Forget(Sender); }
 void CEventHandler::FormDestroying() { manager_->Forget(sender()); }
 
-CWindowManager::CWindowManager() : handler_(std::make_unique<CEventHandler>(this)) {}
+CWindowManager::CWindowManager() : handler_(std::make_unique<CEventHandler>(this)) {
+  // A window closed under a modal loop is freed after it: it is forgotten now, so that its key
+  // opens a new window meanwhile.
+  if (Managers().empty())
+    HeldWindowHook() = [](QWidget* window) {
+      for (CWindowManager* m : Managers()) m->Forget(window);
+    };
+  Managers().insert(this);
+}
 
 CWindowManager::~CWindowManager() {
+  Managers().erase(this);
   while (!keys_.empty()) {
     auto it = keys_.begin();
     AnsiString key = it->first;

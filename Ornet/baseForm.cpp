@@ -149,6 +149,7 @@ TbaseForm::TbaseForm(QWidget* owner)
   PlaceButtons();
 
   setVisible(false);
+  WatchModalLoops();
   qApp->installEventFilter(this);  // the window sees every key before its controls
   OnShortCut = [this](QKeyEvent* Msg, bool& Handled) { FormShortCut(Msg, Handled); };
   TeForm->SetSkinData(bsSkinData1);
@@ -166,6 +167,7 @@ void TbaseForm::Show() { show(); }
 
 int TbaseForm::ShowModal() {
   setResult(mrNone);
+  const TModalLoop loop;
   return exec();
 }
 

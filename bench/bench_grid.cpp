@@ -2,6 +2,7 @@
 // Every side runs on a heap that keeps the pages it has once touched (main sets the allocator
 // so), so no side pays page faults that another does not; faults_per_iteration shows it.
 #include <QApplication>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include "BenchApp.h"
 
+#include "DeskFont.h"
 #include "XmlGrid.h"
 
 namespace {
@@ -223,30 +225,65 @@ void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
 }
 BENCHMARK(BM_HashMapUpdate1000Of50k)->Unit(benchmark::kMillisecond);
 
-// A full repaint of the page a grid shows: 50,000 records, the visible rows of an 800 x 600 grid,
-// names in CJK beside the numbers. The target: at most 3 ms.
-void BM_GridRepaintPage(benchmark::State& state) {
-  AnsiString meta = "<Meta><NAME Width=\"90\">简称</NAME>";
-  for (int f = 0; f < 12; ++f) meta += "<FLD" + std::to_string(f) + " Width=\"60\" Type=\"number\">价格" + std::to_string(f) + "</FLD" + std::to_string(f) + ">";
-  meta += "<ORDERNO PK=\"ORDERNO\" Visible=\"false\">k</ORDERNO></Meta>";
-  AnsiString reply;
-  for (int r = 0; r < 50000; ++r) {
-    if (r) reply += '^';
-    reply += "24国债" + std::to_string(r % 97) + "~";
-    for (int f = 0; f < 12; ++f) reply += std::to_string(100 + (r + f) % 7) + "." + std::to_string(1000 + (r * 13 + f) % 9000) + "~";
-    reply += std::to_string(r);
-  }
+// The page a grid shows, drawn: 50,000 records, the visible rows of an 800 x 600 grid in the desk
+// font, names in CJK beside the prices, every row's values its own. A new page is one the grid has
+// not drawn before (each pass scrolls a page on, so every text on it is new to the grid); the same
+// page is the one drawn again. Both at device pixel ratio 1 and 2, drawn into an image of that
+// ratio as the window's surface would be. The target: at most 3 ms each.
+struct PageGrid {
   TXMLGrid grid;
-  grid.LoadDefinition(meta);
-  grid.resize(800, 600);
-  grid.show();
-  Fill(grid, reply);
-  QApplication::processEvents();
-  const double ms = TimedMs(state, [&] { grid.InnerGrid->viewport()->repaint(); });
-  state.counters["repaint_ms"] = ms;
+  QImage surface;
+  int pageRows = 1;
+  explicit PageGrid(double ratio) {
+    AnsiString meta = "<Meta><NAME Width=\"90\">简称</NAME>";
+    for (int f = 0; f < 12; ++f) meta += "<FLD" + std::to_string(f) + " Width=\"60\" Type=\"number\">价格" + std::to_string(f) + "</FLD" + std::to_string(f) + ">";
+    meta += "<ORDERNO PK=\"ORDERNO\" Visible=\"false\">k</ORDERNO></Meta>";
+    AnsiString reply;
+    for (int r = 0; r < 50000; ++r) {
+      if (r) reply += '^';
+      reply += "24国债" + std::to_string(r) + "~";
+      for (int f = 0; f < 12; ++f) reply += std::to_string(95 + (r + f) % 11) + "." + std::to_string(1000 + (r * 7 + f * 131) % 9000) + "~";
+      reply += std::to_string(r);
+    }
+    grid.setFont(DeskFont());
+    grid.LoadDefinition(meta);
+    grid.resize(800, 600);
+    grid.show();
+    Fill(grid, reply);
+    QApplication::processEvents();
+    QWidget* view = grid.InnerGrid->viewport();
+    surface = QImage(QSize(int(view->width() * ratio), int(view->height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    surface.setDevicePixelRatio(ratio);
+    pageRows = std::max(1, view->height() / grid.DefaultRowHeight() - 1);
+  }
+  void Draw() { grid.InnerGrid->viewport()->render(&surface); }
+  // The next page down, from the top again past the last.
+  void NextPage() {
+    QScrollBar* bar = grid.InnerGrid->verticalScrollBar();
+    bar->setValue(bar->value() + pageRows > bar->maximum() ? 0 : bar->value() + pageRows);
+  }
+};
+
+void BM_GridNewPage(benchmark::State& state) {
+  PageGrid page(static_cast<double>(state.range(0)));
+  page.Draw();
+  const double ms = TimedMs(state, [&] {
+    page.NextPage();
+    page.Draw();
+  });
+  state.counters["page_ms"] = ms;
   state.counters["target_ms"] = 3;
 }
-BENCHMARK(BM_GridRepaintPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridNewPage)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benchmark::kMillisecond);
+
+void BM_GridSamePage(benchmark::State& state) {
+  PageGrid page(static_cast<double>(state.range(0)));
+  page.Draw();
+  const double ms = TimedMs(state, [&] { page.Draw(); });
+  state.counters["page_ms"] = ms;
+  state.counters["target_ms"] = 3;
+}
+BENCHMARK(BM_GridSamePage)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benchmark::kMillisecond);
 
 // A window's grid built from its column definition and shown empty, for 10, 30 and 60 columns:
 // the time per column stays the same (linear in the columns).

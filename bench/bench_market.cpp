@@ -1,6 +1,8 @@
 // The market window and the K-line chart against the plain work they stand on:
-// - a market batch of 2,000 securities (read, kept, routed, shown) against the quote grid's
-//   UpdateRecords of the same 2,000 rows (at most 2);
+// - a market batch of 2,000 securities (read, kept, routed, shown) against the same work done
+//   plainly: every record cut, its numbers read with std::from_chars, its quote and its record
+//   kept by code in hash maps, its product looked up, and the 30 rows the window shows written
+//   and updated in the quote grid (at most 1.5);
 // - a deal batch onto 50,000 deals of the day against the deal grid loading its 100 rows;
 // - a redraw of 1,000 days of the K-line chart against a QPainter drawing the same candles
 //   and volumes on an image.
@@ -11,9 +13,13 @@
 #include <QPainter>
 
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -71,21 +77,139 @@ void BM_MarketBatch2000(benchmark::State& state) {
 }
 BENCHMARK(BM_MarketBatch2000)->Unit(benchmark::kMillisecond);
 
-void BM_QuoteGridUpdateOfTheSameRows(benchmark::State& state) {
-  TTradeForm form;
-  std::vector<AnsiString> texts;
-  for (int tick : {1, 2}) {
-    AnsiString rows = "<Root>";
-    for (int i = 0; i < kSecurities; ++i) rows += form.QuoteRow(Quote(i, tick));
-    texts.push_back(rows + "</Root>");
-  }
-  form.HQXMLGrid->UpdateRecords(texts[0], "*", "");
-  int tick = 0;
-  gridUpdateMs = TimedMs(state, [&] { form.HQXMLGrid->UpdateRecords(texts[++tick % 2], "*", ""); });
-  if (form.HQXMLGrid->ShownCount != kSecurities) state.SkipWithError("the grid lost rows");
-  if (gridUpdateMs > 0) state.counters["batch_x_grid_update"] = batchMs / gridUpdateMs;
+// The plain market batch: what the window does with a batch, written directly.
+struct PlainQuote {
+  int32_t prices[9];  // latest, average, best buy and sell, open, high, low, last average, last close
+  int32_t volume, amount, deals;
+  int32_t times[4];
+};
+struct PlainMarket {
+  std::unordered_map<std::string, PlainQuote> quotes;
+  std::unordered_map<std::string, std::string> records;
+  std::unordered_map<std::string, std::string> products;
+  std::unordered_set<std::string> shown;  // the codes of the rows the grid shows
+};
+
+int32_t Thousandths(std::string_view text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return static_cast<int32_t>(v * 1000 + 0.5);
 }
-BENCHMARK(BM_QuoteGridUpdateOfTheSameRows)->Unit(benchmark::kMillisecond);
+int32_t Whole(std::string_view text) {
+  long long v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return static_cast<int32_t>(v);
+}
+// "h:nn" or "hh:nn:ss" as hhnnss.
+int32_t Hhnnss(std::string_view text) {
+  int32_t value = 0, parts = 0;
+  for (size_t from = 0; from <= text.size() && parts < 3; ++parts) {
+    size_t colon = text.find(':', from);
+    if (colon == std::string_view::npos) colon = text.size();
+    int part = 0;
+    std::from_chars(text.data() + from, text.data() + colon, part);
+    value = value * 100 + part;
+    from = colon + 1;
+  }
+  for (; parts < 3; ++parts) value *= 100;
+  return value;
+}
+
+std::string_view Trimmed(std::string_view v) {
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
+}
+
+void PlainBatch(PlainMarket& m, const AnsiString& text, TXMLGrid& grid, const std::vector<AnsiString>& names) {
+  AnsiString rows = "<Root>";
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('^'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    std::string_view f[26];
+    size_t n = 0;
+    for (size_t from = 0; n < 26; ++n) {
+      const size_t tilde = std::min(line.find('~', from), line.size());
+      f[n] = line.substr(from, tilde - from);
+      if (tilde == line.size()) break;
+      from = tilde + 1;
+    }
+    PlainQuote q;
+    const size_t prices[9] = {8, 9, 2, 3, 5, 6, 7, 4, 20};
+    for (size_t i = 0; i < 9; ++i) q.prices[i] = Thousandths(f[prices[i]]);
+    q.volume = Whole(f[10]);
+    double amount = 0;
+    std::from_chars(f[11].data(), f[11].data() + f[11].size(), amount);
+    q.amount = static_cast<int32_t>(amount + 0.5);
+    q.deals = Whole(f[12]);
+    for (size_t i = 0; i < 4; ++i) q.times[i] = Hhnnss(f[22 + i]);
+    const std::string code(f[0]);
+    m.quotes[code] = q;
+    m.records[code].assign(line);
+    benchmark::DoNotOptimize(m.products[code].size());
+    if (!m.shown.count(code)) continue;
+    rows += " <Record ";
+    for (size_t i = 0; i < 26; ++i) {
+      rows += names[i];
+      rows += "=\"";
+      for (char c : Trimmed(f[i])) {
+        if (c == '&') rows += "&amp;";
+        else if (c == '<') rows += "&lt;";
+        else if (c == '>') rows += "&gt;";
+        else if (c == '"') rows += "&quot;";
+        else rows += c;
+      }
+      rows += "\" ";
+    }
+    rows += "/> ";
+  }
+  grid.UpdateRecords(rows + "</Root>", "*", "");
+}
+
+// The plain side's state, as the window's after the first batch: the products, the 30 rows shown.
+struct PlainSide {
+  TTradeForm form;
+  PlainMarket market;
+  std::vector<AnsiString> names;
+  PlainSide() {
+    form.MarkInfoMsg(Batch(0));
+    for (const auto& [code, product] : ProductCodes()) market.products[code] = product;
+    for (const auto& [code, same] : form.DefaultCodes) market.shown.insert(code);
+    int key = 0;
+    form.HQXMLGrid->GetFieldNames(names, key);
+  }
+  void Run(const AnsiString& batch) { PlainBatch(market, batch, *form.HQXMLGrid, names); }
+};
+
+void BM_PlainMarketBatch2000(benchmark::State& state) {
+  PlainSide plain;
+  std::vector<AnsiString> batches = {Batch(1), Batch(2)};
+  int tick = 0;
+  gridUpdateMs = TimedMs(state, [&] { plain.Run(batches[++tick % 2]); });
+  if (plain.market.quotes.size() != kSecurities || plain.form.HQXMLGrid->ShownCount != 30)
+    state.SkipWithError("the plain batch lost rows");
+}
+BENCHMARK(BM_PlainMarketBatch2000)->Unit(benchmark::kMillisecond);
+
+// The two in turn, so that both meet the same load of the machine (target: at most 1.5).
+void BM_MarketBatchOverPlain(benchmark::State& state) {
+  TTradeForm form;
+  form.MarkInfoMsg(Batch(0));
+  PlainSide plain;
+  std::vector<AnsiString> batches = {Batch(1), Batch(2)};
+  int tick = 0;
+  double window = 0, plainly = 0;
+  for (auto _ : state) {
+    const AnsiString& batch = batches[++tick % 2];
+    plainly += Seconds([&] { plain.Run(batch); });
+    window += Seconds([&] { form.MarkInfoMsg(batch); });
+  }
+  if (plainly > 0) state.counters["batch_x_plain"] = window / plainly;
+  batchMs = window, gridUpdateMs = plainly;
+}
+BENCHMARK(BM_MarketBatchOverPlain)->Unit(benchmark::kMillisecond);
 
 void BM_DealBatchOnto50000(benchmark::State& state) {
   TTradeForm form;
@@ -181,7 +305,7 @@ int main(int argc, char** argv) {
   Setup();
   app.Run(argc, argv);
   if (gridUpdateMs > 0)
-    std::printf("market batch of %d / grid update of the same rows: %.2f (at most 2)\n", kSecurities,
+    std::printf("market batch of %d / the same work done plainly: %.2f (at most 1.5)\n", kSecurities,
                 batchMs / gridUpdateMs);
   if (dealLoadMs > 0) std::printf("deal batch onto %d deals / load of its 100 rows: %.2f\n", kDeals, dealBatchMs / dealLoadMs);
   if (paintMs > 0) std::printf("K-line redraw of %d days / plain painter: %.2f\n", kDays, klineMs / paintMs);

@@ -1,6 +1,7 @@
-// A push reply of 5,000 quote records: parsed by the pull thread, which raises one event for the
-// channel's batch, against the same work done the plain way: the reply cut into its items, the
-// quote item's message number read and its batch handed to a handler as a text of its own.
+// A push reply of 5,000 quote records (350 KB): parsed by the pull thread from the text its client
+// holds, which raises one event for the channel's batch, against the same work done the plain
+// way: the reply cut into its items, the quote item's message number read and its batch handed to
+// a handler as a text of its own (the one copy either side makes).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,7 +86,7 @@ void SplitBatchAndRaise(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 5000);
 }
 
-// The two in turn, so that both meet the same load of the machine (target: at most 1.5).
+// The two in turn, so that both meet the same load of the machine (target: at most 2).
 void ParseOverSplit(benchmark::State& state) {
   const AnsiString reply = QuoteReply();
   TPullThread pull;

@@ -167,10 +167,13 @@ class Server {
   // The scenario's tables, safe while requests are served. SetTable replaces a table by a
   // table text (the file's form; throws std::runtime_error on a bad text); GetTable gives a
   // copy (no columns when missing); WithTable runs fn on the table (null when missing)
-  // under the tables' lock.
+  // under the tables' lock, alone, and moves its generation on (fn may change it); ReadTable
+  // runs fn on it to read, beside other readers: fn changes nothing, and the table's generation
+  // stays. Neither may be called from inside the other's fn.
   void SetTable(const std::string& name, const AnsiString& text);
   Table GetTable(const std::string& name) const;
   void WithTable(const std::string& name, const std::function<void(Table*)>& fn);
+  void ReadTable(const std::string& name, const std::function<void(const Table*)>& fn) const;
 
   // Command dispatch: the first 4 characters or more of `cmd` (or of the request text when
   // the request has no cmd); the longest registered prefix wins. `path` restricts the

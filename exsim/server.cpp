@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <shared_mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -125,12 +126,33 @@ void ShutdownConnection(int localPort, int remotePort) {
   }
 }
 
+using SharedText = std::shared_ptr<const AnsiString>;
+
 struct PushMessage {
   long long number;
-  AnsiString payload;
+  SharedText payload;  // shared by the sessions a login's pushes were made for alike
   AnsiString user;  // empty: every session
   std::string sid;  // set: that session only
 };
+
+// The session whose login runs on this thread, while it runs: what the login pushes to its
+// trader is that session's alone, and goes when the session ends.
+struct LoginOnThread {
+  bool active = false;  // a login runs: its table accesses change nothing its pushes show
+  const std::string* sid = nullptr;
+  const AnsiString* user = nullptr;
+  std::vector<std::pair<int, SharedText>>* pushed = nullptr;  // what it pushes, kept for the next
+};
+
+// What a login pushed to its session: the next logins of the same trader get the same texts,
+// shared, while nothing has changed since and the clock shows the same second.
+struct LoginPushes {
+  bool made = false, making = false;  // making: a login of the trader makes them now
+  unsigned long long changes = 0;
+  std::string second;
+  std::vector<std::pair<int, SharedText>> pushes;
+};
+thread_local LoginOnThread loginOnThread;
 
 struct SessionState {
   Session info;
@@ -154,7 +176,7 @@ struct Server::Impl {
   Server* owner = nullptr;
 
   mutable std::mutex mu;
-  mutable std::mutex tablesMu;  // scenario.tables
+  mutable std::shared_mutex tablesMu;  // scenario.tables: WithTable alone, ReadTable beside other readers
   std::condition_variable cv;      // requests recorded
   std::condition_variable pushCv;  // schedule changed or stopping
   bool stopping = false;
@@ -164,6 +186,11 @@ struct Server::Impl {
   bool compress = false;
   std::string compressType = "gz0";
   std::map<std::string, SessionState> sessions;
+  // Moves on with every change a login's pushes may show: a table accessed to change (but by a
+  // login, whose own accesses change nothing it shows), a push to more than one session.
+  std::atomic<unsigned long long> changes{0};
+  std::map<AnsiString, LoginPushes> loginPushes;  // by trader ID
+  std::condition_variable loginPushesMade;
 
   struct Command {
     std::string prefix;
@@ -196,6 +223,11 @@ struct Server::Impl {
   Reply InitData(const Request& r, Session& s);
   Reply Poll(const Request& r, Session& s);
   void PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid = "");
+  void PushLocked(int channel, SharedText payload, const AnsiString& user, const std::string& sid);
+  // What a login pushes to its session (the day's standing state, the waiting declarations, ...).
+  void PushLoginState(const Trader& trader, const std::string& sid);
+  // Ends a session: it and the messages pushed to it alone are forgotten (mu held). The next one.
+  std::map<std::string, SessionState>::iterator EndSession(std::map<std::string, SessionState>::iterator it);
   void PushLoop();
   void Keep(Request r);  // mu held
   void Log(const Request& r);
@@ -481,7 +513,7 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   session = &it->second.info;
   it->second.seen = std::chrono::steady_clock::now();
   if (path == "zqbjsecurity/logout.lg") {
-    sessions.erase(it);
+    EndSession(it);
     session = nullptr;
     return Reply::Text("0");
   }
@@ -512,6 +544,10 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
 std::optional<AnsiString> CertLoginText(const Options& options, const Request& r, AnsiString* error);
 
 Reply Server::Impl::Login(Request& r) {
+  loginOnThread = {true};
+  struct Done {
+    ~Done() { loginOnThread = {}; }
+  } done;
   const std::string* caflag = r.Field("caflag");
   bool internet = caflag && *caflag == "U";
   if (internet && options.loginKeyFile.empty())
@@ -547,18 +583,7 @@ Reply Server::Impl::Login(Request& r) {
     for (const int channel : StandingChannels()) session.floor[channel - 2000] = channelNumber[channel - 2000];
   sessions[sid] = session;
   lock.unlock();
-  if (options.pushWaitingAtLogin)
-    StandingState(*owner, trader->participant, [&](int channel, const AnsiString& payload) {
-      std::lock_guard<std::mutex> g(mu);
-      PushLocked(channel, payload, trader->user, sid);
-    });
-  // what waits for the trader reaches his inboxes on the first polls
-  if (options.pushWaitingAtLogin) {
-    state->PushWaiting(*trader);
-    PushMakerMonitor(*owner, *trader);
-    PushOpenRfqs(*owner, *trader);
-  }
-  if (options.startPushGenerator) PushMarketInformation(*owner, *trader);
+  PushLoginState(*trader, sid);
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
@@ -566,6 +591,68 @@ Reply Server::Impl::Login(Request& r) {
                      "\" InitMsgNum=\"1\" UserName=\"" + XmlEscape(trader->user) + "\" SysDate=\"" +
                      date + "\" ServerTime=\"" + time + "\"><Record UserRole=\"" +
                      XmlEscape(trader->role.empty() ? trader->type : trader->role) + "\"/></Root>");
+}
+
+void Server::Impl::PushLoginState(const Trader& trader, const std::string& sid) {
+  if (!options.pushWaitingAtLogin && !options.startPushGenerator) return;
+  unsigned long long before = 0;
+  std::string second;
+  {
+    // the logins of one trader at once: one makes the pushes, the others wait and share them
+    std::unique_lock<std::mutex> g(mu);
+    for (;;) {
+      LoginPushes& kept = loginPushes[trader.id];
+      before = changes;
+      second = clock.Now14();
+      if (kept.making) {
+        loginPushesMade.wait(g);
+        continue;
+      }
+      if (kept.made && kept.changes == before && kept.second == second) {
+        for (const auto& [channel, payload] : kept.pushes) PushLocked(channel, payload, trader.user, sid);
+        return;
+      }
+      kept.making = true;
+      break;
+    }
+  }
+  // what the login pushes to the trader is this session's alone
+  std::vector<std::pair<int, SharedText>> pushed;
+  loginOnThread = {true, &sid, &trader.user, &pushed};
+  struct Made {
+    Impl& m;
+    const Trader& trader;
+    std::vector<std::pair<int, SharedText>>& pushed;
+    unsigned long long before;
+    const std::string& second;
+    bool whole = false;  // every push made (none failed)
+    ~Made() {
+      loginOnThread = {true};
+      {
+        std::lock_guard<std::mutex> g(m.mu);
+        LoginPushes& kept = m.loginPushes[trader.id];
+        kept.making = false;
+        kept.made = whole && m.changes == before;
+        kept.changes = before;
+        kept.second = second;
+        kept.pushes = std::move(pushed);
+      }
+      m.loginPushesMade.notify_all();
+    }
+  } made{*this, trader, pushed, before, second};
+  if (options.pushWaitingAtLogin)
+    StandingState(*owner, trader.participant, [&](int channel, const AnsiString& payload) {
+      std::lock_guard<std::mutex> g(mu);
+      PushLocked(channel, payload, trader.user, sid);
+    });
+  // what waits for the trader reaches his inboxes on the first polls
+  if (options.pushWaitingAtLogin) {
+    state->PushWaiting(trader);
+    PushMakerMonitor(*owner, trader);
+    PushOpenRfqs(*owner, trader);
+  }
+  if (options.startPushGenerator) PushMarketInformation(*owner, trader);
+  made.whole = true;
 }
 
 Reply Server::Impl::InitData(const Request&, Session& s) {
@@ -624,7 +711,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   if (scenario.initParts.count(13)) {
     parts[12] = scenario.initParts.at(13);
   } else {
-    std::lock_guard<std::mutex> lock(tablesMu);
+    std::shared_lock lock(tablesMu);
     std::vector<std::string> custody;
     if (auto it = scenario.tables.find("absaccounts"); it != scenario.tables.end())
       for (const auto& row : it->second.rows)
@@ -638,7 +725,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[16] = part(17, t.defaultAccount);
   // The tri-party accounts of the trader's firm, where the scenario has their tables.
   auto firmRecords = [&](const char* name, int fields, AnsiString& into) {
-    std::lock_guard<std::mutex> lock(tablesMu);
+    std::shared_lock lock(tablesMu);
     auto it = scenario.tables.find(name);
     if (it == scenario.tables.end()) return;
     std::vector<std::string> rows;
@@ -657,10 +744,26 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
 }
 
 void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid) {
+  PushLocked(channel, std::make_shared<const AnsiString>(payload), user, sid);
+}
+
+void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString& user, const std::string& sid) {
   int i = channel - 2000;
   if (i < 0 || i >= kChannels) throw std::out_of_range("push channel " + std::to_string(channel));
-  channelLog[i].push_back({++channelNumber[i], payload, user, sid});
+  const bool ofLogin = loginOnThread.sid && (sid.empty() ? user == *loginOnThread.user : sid == *loginOnThread.sid);
+  const std::string& to = ofLogin ? *loginOnThread.sid : sid;
+  if (ofLogin) loginOnThread.pushed->emplace_back(channel, payload);
+  else if (to.empty()) ++changes;
+  if (!to.empty() && !sessions.count(to)) return;  // a session that has ended meanwhile
+  channelLog[i].push_back({++channelNumber[i], std::move(payload), user, to});
   while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
+}
+
+std::map<std::string, SessionState>::iterator Server::Impl::EndSession(std::map<std::string, SessionState>::iterator it) {
+  const std::string& sid = it->first;
+  for (std::deque<PushMessage>& log : channelLog)
+    log.erase(std::remove_if(log.begin(), log.end(), [&](const PushMessage& m) { return m.sid == sid; }), log.end());
+  return sessions.erase(it);
 }
 
 // msg: 25 times channel (4 digits) and last number (10 digits); pp, rp, cm. The reply holds
@@ -702,7 +805,7 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
       if (!msg.user.empty() && msg.user != s.user) continue;
       if (!msg.sid.empty() && msg.sid != s.sid) continue;
       if (SingleValue(i)) payloads.clear();
-      payloads.push_back(msg.payload);
+      payloads.push_back(*msg.payload);
       newest = msg.number;
     }
     if (payloads.empty()) continue;
@@ -727,8 +830,7 @@ void Server::Impl::PushLoop() {
     auto now = std::chrono::steady_clock::now();
     // a session idle longer than the exchange allows ends, and what it held is freed
     for (auto it = sessions.begin(); it != sessions.end();)
-      it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? sessions.erase(it)
-                                                                                    : std::next(it);
+      it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? EndSession(it) : std::next(it);
     auto wake = now + std::chrono::seconds(1);
     for (Source& src : sources) {
       if (src.intervalMs <= 0) continue;
@@ -891,20 +993,28 @@ BusinessState& Server::State() { return *impl_->state; }
 
 void Server::SetTable(const std::string& name, const AnsiString& text) {
   Table table = ParseTable(text);
-  std::lock_guard<std::mutex> lock(impl_->tablesMu);
+  std::unique_lock lock(impl_->tablesMu);
   impl_->scenario.tables[name] = std::move(table);
+  ++impl_->changes;
 }
 
 Table Server::GetTable(const std::string& name) const {
-  std::lock_guard<std::mutex> lock(impl_->tablesMu);
+  std::shared_lock lock(impl_->tablesMu);
   auto it = impl_->scenario.tables.find(name);
   return it == impl_->scenario.tables.end() ? Table{} : it->second;
 }
 
 void Server::WithTable(const std::string& name, const std::function<void(Table*)>& fn) {
-  std::lock_guard<std::mutex> lock(impl_->tablesMu);
+  std::unique_lock lock(impl_->tablesMu);
   auto it = impl_->scenario.tables.find(name);
   if (it != impl_->scenario.tables.end()) ++it->second.generation;  // fn may change it
+  if (!loginOnThread.active) ++impl_->changes;
+  fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
+}
+
+void Server::ReadTable(const std::string& name, const std::function<void(const Table*)>& fn) const {
+  std::shared_lock lock(impl_->tablesMu);
+  auto it = impl_->scenario.tables.find(name);
   fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
 }
 
@@ -1026,7 +1136,7 @@ std::vector<Session> Server::Sessions() const {
 
 void Server::DropSessions() {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  impl_->sessions.clear();
+  for (auto it = impl_->sessions.begin(); it != impl_->sessions.end();) it = impl_->EndSession(it);
 }
 
 std::string Server::OpenSession(const AnsiString& user) {

@@ -326,11 +326,13 @@ void BusinessState::PushWaiting(const Trader& trader) {
     const DeclarationFamily& f = *family;
     if (!f.inbox || !f.inboxRecord) continue;
     std::vector<Record> waiting;
-    server_.WithTable(f.table, [&](Table* t) {
+    server_.ReadTable(f.table, [&](const Table* t) {
       if (!t) return;
+      const int statusColumn = t->Column(f.status);
       for (const Row& row : t->rows) {
+        // only a waiting declaration is read whole
+        if (statusColumn < 0 || Trim(row[static_cast<size_t>(statusColumn)]) != status::Waiting) continue;
         Record d = RecordOf(*t, row);
-        if (d.Get(f.status) != status::Waiting) continue;
         const Trader* addressed = TraderById(d.Get(f.answerer));
         if (!addressed) continue;
         if (f.firmWide ? addressed->participant == trader.participant : addressed->id == trader.id)
@@ -685,32 +687,72 @@ AnsiString BusinessState::LastPrice(const AnsiString& code) const {
   return it == day_.end() || it->second.deals == 0 ? AnsiString() : Price(it->second.last);
 }
 
-namespace {
-// A column of the security's last day in the market days (the history, oldest first); 0 when
-// it has none.
-double LastDay(Server& server, const AnsiString& code, const char* column) {
-  double value = 0;
-  std::string last;
-  server.WithTable("marketdays", [&](Table* t) {
-    if (!t) return;
-    for (const Row& row : t->rows)
-      if (Trim(t->Value(row, "BOND_ID")) == code && CompactDay(t->Value(row, "DATE")) >= last) {
-        last = CompactDay(t->Value(row, "DATE"));
-        value = std::atof(t->Value(row, column).c_str());
+struct BusinessState::LastDays {
+  unsigned long long generation = 0;
+  bool table = false;
+  struct Day {
+    std::string date;  // yyyymmdd
+    double close = 0, average = 0;
+  };
+  std::map<AnsiString, Day> byCode;
+};
+
+std::shared_ptr<const BusinessState::LastDays> BusinessState::LastDaysNow() const {
+  std::shared_ptr<const LastDays> kept;
+  {
+    std::lock_guard<std::mutex> g(lastDaysLock_);
+    kept = lastDays_;
+  }
+  std::shared_ptr<const LastDays> made;
+  server_.ReadTable("marketdays", [&](const Table* t) {
+    if (kept && kept->table == (t != nullptr) && (!t || kept->generation == t->generation)) return;
+    auto days = std::make_shared<LastDays>();
+    days->table = t != nullptr;
+    if (t) {
+      days->generation = t->generation;
+      const int code = t->Column("BOND_ID"), date = t->Column("DATE"), close = t->Column("CLOSE"),
+                average = t->Column("AVG_PRICE");
+      auto value = [](const Row& row, int c) -> const AnsiString& {
+        static const AnsiString none;
+        return c < 0 || static_cast<size_t>(c) >= row.size() ? none : row[static_cast<size_t>(c)];
+      };
+      // the history, oldest first: a later row of the same day or after it stands
+      for (const Row& row : t->rows) {
+        const std::string day = CompactDay(value(row, date));
+        LastDays::Day& d = days->byCode[Trim(value(row, code))];
+        if (day < d.date) continue;
+        d.date = day;
+        d.close = std::atof(value(row, close).c_str());
+        d.average = std::atof(value(row, average).c_str());
       }
+    }
+    made = days;
   });
-  return value;
+  if (!made) return kept;
+  std::lock_guard<std::mutex> g(lastDaysLock_);
+  lastDays_ = made;
+  return made;
 }
-}  // namespace
 
 double BusinessState::PreviousClose(const AnsiString& code) const {
-  const double close = LastDay(server_, code, "CLOSE");
+  const auto days = LastDaysNow();
+  const auto it = days->byCode.find(code);
+  const double close = it == days->byCode.end() ? 0 : it->second.close;
   return close > 0 ? close : 100.0;
 }
 
 double BusinessState::PreviousAverage(const AnsiString& code) const {
-  const double average = LastDay(server_, code, "AVG_PRICE");
+  const auto days = LastDaysNow();
+  const auto it = days->byCode.find(code);
+  const double average = it == days->byCode.end() ? 0 : it->second.average;
   return average > 0 ? average : 100.0;
+}
+
+bool BusinessState::PreparedInfo::Inputs::operator==(const Inputs& o) const {
+  return day.open == o.day.open && day.high == o.day.high && day.low == o.day.low && day.last == o.day.last &&
+         day.amount == o.day.amount && day.volume == o.day.volume && day.deals == o.day.deals &&
+         bestBuy == o.bestBuy && bestSell == o.bestSell && close == o.close &&
+         previousAverage == o.previousAverage && today == o.today;
 }
 
 AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
@@ -729,22 +771,35 @@ AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
   }
   const bool traded = day.deals > 0;
   const std::string now = Clock().Now14();
+  const long today = Clock().BusinessDay(0);
+  // The figures and their yields change with the security's deals and quotes: they are made
+  // once for each change, and the time of day is put in at every call.
+  const PreparedInfo::Inputs inputs{day, bestBuy, bestSell, close, previousAverage, today};
+  {
+    std::lock_guard<std::mutex> g(preparedLock_);
+    if (auto it = prepared_.find(code); it != prepared_.end() && it->second.inputs == inputs)
+      return it->second.head + figure::Clock(now) + it->second.tail;
+  }
   const std::vector<AnsiString>* sec = Security(code);
   // the average: the amount in yuan over the face (a fund's units) dealt
   const double average =
       traded ? day.amount / (static_cast<double>(day.volume) * (Units(SecurityItem(sec, 3)) ? 1.0 : 10.0)) : 0;
   // prices of the day and their yields, settled today
   const CouponSchedule schedule = Schedule(code);
-  const long today = Clock().BusinessDay(0);
   auto p = [&](double v) { return traded ? Price(v) : AnsiString(); };
   auto y = [&](double v, bool shown) { return shown ? YieldText(PriceAt(schedule, v, today).yield) : AnsiString(); };
-  return Join({code, SecurityName(code), bestBuy > 0 ? Price(bestBuy) : "", bestSell > 0 ? Price(bestSell) : "",
-               Price(previousAverage), p(day.open), p(day.high), p(day.low), p(day.last), p(average),
-               figure::Volume(day.volume), figure::TenThousands(day.amount), std::to_string(day.deals),
-               y(day.open, traded), y(previousAverage, true), y(day.high, traded), y(day.low, traded),
-               y(day.last, traded), y(average, traded), figure::Clock(now), Price(close), y(close, true), "09:00:00",
-               "12:00:00", "13:30:00", "16:30:00"},
-              '~');
+  PreparedInfo made{inputs,
+                    Join({code, SecurityName(code), bestBuy > 0 ? Price(bestBuy) : "", bestSell > 0 ? Price(bestSell) : "",
+                          Price(previousAverage), p(day.open), p(day.high), p(day.low), p(day.last), p(average),
+                          figure::Volume(day.volume), figure::TenThousands(day.amount), std::to_string(day.deals),
+                          y(day.open, traded), y(previousAverage, true), y(day.high, traded), y(day.low, traded),
+                          y(day.last, traded), y(average, traded), ""},
+                         '~'),
+                    Join({"", Price(close), y(close, true), "09:00:00", "12:00:00", "13:30:00", "16:30:00"}, '~')};
+  const AnsiString text = made.head + figure::Clock(now) + made.tail;
+  std::lock_guard<std::mutex> g(preparedLock_);
+  prepared_[code] = std::move(made);
+  return text;
 }
 
 // ---- The boards.

@@ -313,6 +313,25 @@ class BusinessState {
  private:
   void AnswerLater(const std::string& family, const AnsiString& key, const AnsiString& answererId);
   void Run();
+  // The close and the average of every security's last day in the market days, made once for
+  // each version of the table (a login reads them for every security).
+  struct LastDays;
+  std::shared_ptr<const LastDays> LastDaysNow() const;
+  mutable std::mutex lastDaysLock_;
+  mutable std::shared_ptr<const LastDays> lastDays_;
+  // Each security's market information as last made (MarketInfo), with what it was made from:
+  // the fields before the time of day and those after it.
+  struct PreparedInfo {
+    struct Inputs {
+      DayFigures day;
+      double bestBuy = 0, bestSell = 0, close = 0, previousAverage = 0;
+      long today = 0;
+      bool operator==(const Inputs& other) const;
+    } inputs;
+    AnsiString head, tail;
+  };
+  mutable std::mutex preparedLock_;
+  mutable std::map<AnsiString, PreparedInfo> prepared_;
 
   Server& server_;
   std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;

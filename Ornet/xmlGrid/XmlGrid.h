@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "CellTexts.h"
 #include "Colors.h"
 #include "RecordSet.h"
 #include "XmlDom.h"
@@ -533,9 +534,16 @@ class TXMLGrid : public QWidget {
   void WantWidth(TXMLGridColumn* column, int pixels);
   void GrowColumns();
   bool growPending_ = false, sizingColumns_ = false;
-  // The font cell texts were last drawn in, and its key.
+  // The room the sort picture takes at the right of the sort column's title; the sort column the
+  // widths were last set for (its width holds the picture's room beside its caption).
+  static constexpr int SortPictureRoom = 18;
+  int sizedSort_ = -1;
+  bool fitSortPending_ = false;
+  void FitSortColumn();
+  // The font cell texts were last drawn in, and its record; the texts the cells drew, shaped.
   QFont textFont_;
-  QString textFontKey_;
+  const celltext::TextFont* textFontRecord_ = nullptr;
+  celltext::ShapedTexts shapedTexts_;
   void CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::vector<pugi::xml_node_struct*>* shown,
                   std::vector<std::string>&& sumTexts, bool countTotals);
   void RepaintRow(int row);
@@ -614,7 +622,9 @@ class TXMLGrid : public QWidget {
   void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
   void SetCellColors(int col, int row, QColor& brush, TFont& font);
   QRect CellInnerRect(const QRect& r) const;
-  // The width a cell's text may take in a cell of innerWidth (less the memo button's place).
+  // The rectangle a cell's text is drawn in, inside the cell's inner rectangle, and the room it
+  // is fitted to in a cell of innerWidth (less the memo button's place).
+  static QRect TextRect(const QRect& inner);
   static int TextRoom(int innerWidth, bool memoButton);
 
   ::XmlNode root_;                  // the Root element of the data document

@@ -120,8 +120,9 @@ void TXMLGrid::LoadDefinition(const AnsiString& metaText, const std::vector<Ansi
     if (zero) column->SetWidth(-1);
   }
   meta_ = lines;
-  SyncColumnWidths();
+  // The key column is the sort column from here on: its width holds the sort picture's room.
   Loaded();
+  SyncColumnWidths();
 }
 
 void TXMLGrid::Loaded() {

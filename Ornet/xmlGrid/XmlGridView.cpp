@@ -277,14 +277,18 @@ int TXMLGrid::DrawnWidth(const TXMLGridColumn& column) {
   const int width = column.Width();
   if (width <= 0) return width;
   const WidthScale& s = Scale();
-  int drawn = static_cast<int>(std::ceil(width * s.scale - 0.01));
+  // A text keeps a pixel more from its right edge than it did where the widths were made (see
+  // TextRect): what fitted there fits beside it.
+  int drawn = static_cast<int>(std::ceil(width * s.scale - 0.01)) + 1;
   if (column.ValueType() == vtNumeric) drawn += s.pointExtra;
   if (column.Title() && &column != columns_->GetItem(0)) {
     if (column.titleAdvance_ < 0)
       const_cast<TXMLGridColumn&>(column).titleAdvance_ =
           QFontMetrics(font()).horizontalAdvance(FromGbk(column.Title()->Caption()));
-    // The caption is drawn one pixel in and fitted with two to spare.
-    drawn = std::max(drawn, column.titleAdvance_ + 4);
+    // The caption is drawn one pixel in and fitted with two to spare; the sort column's keeps
+    // the room of its sort picture beside it.
+    const bool sortColumn = &column == columns_->GetItem(SortColumn);
+    drawn = std::max(drawn, column.titleAdvance_ + 4 + (sortColumn ? SortPictureRoom : 0));
   }
   return drawn;
 }
@@ -316,6 +320,7 @@ void TXMLGrid::SyncColumnWidths() {
     if (header->isSectionHidden(section) != (width < 0)) header->setSectionHidden(section, width < 0);
     if (width >= 0 && header->sectionSize(section) != width) header->resizeSection(section, width);
   };
+  sizedSort_ = SortColumn;
   int section = 0;
   for (int i = 1; i < columns_->Count() && section < sections; ++i) {
     const TXMLGridColumn* column = columns_->GetItem(i);
@@ -426,6 +431,7 @@ void TXMLGrid::RepaintCell(int row, int col) {
 
 void TXMLGrid::RepaintAll() {
   if (!InnerGrid) return;
+  FitSortColumn();
   InnerGrid->viewport()->update();
   InnerGrid->horizontalHeader()->viewport()->update();
   InnerGrid->verticalHeader()->viewport()->update();
@@ -517,6 +523,11 @@ TXMLGridColumn* TXMLGrid::ColumnAtInner(int col) const {
   return col >= 0 && static_cast<size_t>(col) < innerColumns_.size() ? innerColumns_[static_cast<size_t>(col)] : nullptr;
 }
 
+void TXMLGrid::FitSortColumn() {
+  // The column that was sorted gives the sort picture's room back, the one now sorted takes it.
+  if (sizedSort_ != SortColumn && model_ && columnBatch_ == 0) SyncColumnWidths();
+}
+
 void TXMLGrid::RepaintTitles() {
   if (InnerGrid) InnerGrid->horizontalHeader()->viewport()->update();
 }
@@ -551,6 +562,14 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
   QRect text(rect.left() + 1 + shift, rect.top() + 1 + shift, rect.width() - 2, defaultRowHeight_);
   painter.setPen(C(clBtnText));
   const bool sorted = sortTitle && column == columns_->GetItem(SortColumn) && !Empty;
+  if (sorted && sizedSort_ != SortColumn && !fitSortPending_) {
+    // A sort column set from outside: its width takes the picture's room once the paint is over.
+    fitSortPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+      fitSortPending_ = false;
+      FitSortColumn();
+    }, Qt::QueuedConnection);
+  }
   int wanted = 0;
   const QString caption = TitleText(*column, rect.width(), sorted, &wanted);
   if (wanted > 0) WantWidth(column, wanted);
@@ -558,7 +577,8 @@ void TXMLGrid::DrawTitleCaption(QPainter& painter, const QRect& rect, int col, b
     painter.drawText(text, Flags(taLeftJustify), caption);
     const int picture = column->SortDescending ? 0 : 1;
     if (static_cast<size_t>(picture) < SortImages.size())
-      painter.drawPixmap(rect.right() - 18 + shift, rect.bottom() - defaultRowHeight_ + 1 + shift, SortImages[picture]);
+      painter.drawPixmap(rect.right() - SortPictureRoom + shift, rect.bottom() - defaultRowHeight_ + 1 + shift,
+                         SortImages[picture]);
   } else {
     painter.drawText(text, Flags(column->Title()->Alignment()), caption);
   }
@@ -568,7 +588,7 @@ QString TXMLGrid::TitleText(const TXMLGridColumn& column, int width, bool sorted
   const QFont f = font();
   const QFontMetrics fm(f);
   // The sort picture keeps its room beside the caption of the sort column.
-  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - 18 : width, wanted);
+  return FitCell(f, fm, FromGbk(column.Title()->Caption()), sorted ? width - SortPictureRoom : width, wanted);
 }
 
 AnsiString TXMLGrid::ShownTitle(int col) {
@@ -659,7 +679,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
     return;
   }
   const bool memoButton = abbrevMemo && row == SelectedRow;
-  DrawCellText(painter, inner.adjusted(1, 1, 0, 0), Flags(align), text, font.Font, C(font.Color),
+  DrawCellText(painter, TextRect(inner), Flags(align), text, font.Font, C(font.Color),
                TextRoom(inner.width(), memoButton), column);
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
@@ -698,98 +718,45 @@ QString TXMLGrid::FitCell(const QFont& font, const QFontMetrics& fm, const QStri
   return fitted;
 }
 
-namespace {
-
-// Cell texts as drawn, kept as pictures for all the grids: a repaint of the same page shapes and
-// rasterises no text again, it only copies them. Keyed by what the picture shows; bounded by the
-// bytes its pictures take, and emptied when full.
-class DrawnTexts {
- public:
-  struct Key {
-    QString text, font;
-    unsigned rgb;
-    int width, height, flags, room;
-    bool operator==(const Key& o) const {
-      return width == o.width && height == o.height && flags == o.flags && room == o.room && rgb == o.rgb &&
-             text == o.text && font == o.font;
-    }
-  };
-  struct Entry {
-    QImage picture;
-    int wanted = 0;  // what the text lacks when it is cut
-  };
-  // A few pages of every grid of a desk: a picture of a cell is about 4 KB.
-  static constexpr size_t kBytes = 8 << 20;
-
-  const Entry* Find(const Key& key) const {
-    auto at = entries_.find(key);
-    return at == entries_.end() ? nullptr : &at->second;
-  }
-  const Entry& Add(Key key, Entry entry) {
-    const size_t bytes = static_cast<size_t>(entry.picture.sizeInBytes()) + 64 + static_cast<size_t>(key.text.size()) * 2;
-    if (bytes_ + bytes > kBytes) {
-      entries_.clear();
-      bytes_ = 0;
-    }
-    bytes_ += bytes;
-    return entries_.emplace(std::move(key), std::move(entry)).first->second;
-  }
-
- private:
-  struct Hash {
-    size_t operator()(const Key& k) const {
-      size_t h = qHash(k.text);
-      for (size_t v : {size_t(qHash(k.font)), size_t(k.rgb), size_t(k.width), size_t(k.height), size_t(k.flags),
-                       size_t(k.room)})
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-      return h;
-    }
-  };
-  std::unordered_map<Key, Entry, Hash> entries_;
-  size_t bytes_ = 0;
-};
-
-// The pictures of one device pixel ratio (that of the screen the grids are drawn on).
-DrawnTexts& SharedTexts(double ratio) {
-  static DrawnTexts texts;
-  static double textsRatio = 0;
-  if (ratio != textsRatio) {
-    texts = DrawnTexts();
-    textsRatio = ratio;
-  }
-  return texts;
-}
-
-}  // namespace
-
 void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
                             const QColor& colour, int room, TXMLGridColumn* column) {
   if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty()) return;
-  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  if (!(font == textFont_) || textFontKey_.isEmpty()) {
+  if (!(font == textFont_) || !textFontRecord_) {
     textFont_ = font;
-    textFontKey_ = font.key();
+    textFontRecord_ = celltext::FontOf(font);
   }
-  DrawnTexts& texts = SharedTexts(ratio);
-  DrawnTexts::Key key{text, textFontKey_, colour.rgba(), rect.width(), rect.height(), flags, room};
-  const DrawnTexts::Entry* entry = texts.Find(key);
-  if (!entry) {
-    DrawnTexts::Entry made;
-    made.picture = QImage(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
-                          QImage::Format_ARGB32_Premultiplied);
-    made.picture.setDevicePixelRatio(ratio);
-    made.picture.fill(Qt::transparent);
-    {
-      QPainter p(&made.picture);
-      p.setFont(font);
-      p.setPen(colour);
-      const QFontMetrics fm(font);
-      p.drawText(QRect(QPoint(0, 0), rect.size()), flags, FitCell(font, fm, text, room, &made.wanted));
+  const celltext::TextFont* f = textFontRecord_;
+  const celltext::ShapedText* shaped = nullptr;
+  if (f) {
+    celltext::ShapedTexts::Key key{text, f, room};
+    shaped = shapedTexts_.Find(key);
+    if (!shaped) {
+      // A few times the cells the grid shows stay shaped.
+      const int rows = InnerGrid ? InnerGrid->viewport()->height() / std::max(1, defaultRowHeight_) + 2 : 64;
+      shapedTexts_.SetLimit(static_cast<size_t>(std::max(256, 2 * rows * std::max(colCount_, 1))));
+      celltext::ShapedText made = celltext::Shape(text, *f);
+      // A text whose advance fits is whole (see FitCell); any other is fitted and, when cut,
+      // shaped as it is drawn.
+      if (qRound(made.width) > room - 2) {
+        int wanted = 0;
+        const QString fitted = FitCell(font, QFontMetrics(font), text, room, &wanted);
+        if (fitted != text) made = celltext::Shape(fitted, *f);
+        made.wanted = wanted;
+      }
+      shaped = &shapedTexts_.Add(std::move(key), std::move(made));
     }
-    entry = &texts.Add(std::move(key), std::move(made));
   }
-  painter.drawImage(rect.topLeft(), entry->picture);
-  if (entry->wanted > 0) WantWidth(column, entry->wanted);
+  if (!shaped || !celltext::Draw(painter, rect, flags, *shaped, colour)) {
+    // A device the glyph pictures do not suit (a printer, a turned view): the painter draws it.
+    int wanted = 0;
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(rect, flags, shaped ? shaped->text : FitCell(font, QFontMetrics(font), text, room, &wanted));
+    if (shaped) wanted = shaped->wanted;
+    if (wanted > 0) WantWidth(column, wanted);
+    return;
+  }
+  if (shaped->wanted > 0) WantWidth(column, shaped->wanted);
 }
 
 void TXMLGrid::WantWidth(TXMLGridColumn* column, int pixels) {
@@ -819,7 +786,13 @@ void TXMLGrid::GrowColumns() {
   sizingColumns_ = false;
 }
 
-int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - (memoButton ? 25 : 0); }
+// A text stands one pixel in from its cell's left edge and ends two pixels before its right one,
+// so that the values of two neighbour cells never run together, whatever their alignments.
+QRect TXMLGrid::TextRect(const QRect& inner) { return inner.adjusted(1, 1, -2, 0); }
+
+// The room of FitCell, which draws a text whole when it is two pixels narrower than its room:
+// the width of the text's rectangle.
+int TXMLGrid::TextRoom(int innerWidth, bool memoButton) { return innerWidth - 1 - (memoButton ? 25 : 0); }
 
 AnsiString TXMLGrid::ShownText(int col, int row) {
   const QString text = QString::fromUtf8(CellUtf8(col, row));

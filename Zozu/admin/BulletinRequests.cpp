@@ -140,7 +140,9 @@ AttachmentServices& Attachments() {
         return true;
       },
       .chooseFile = [](QWidget* owner, bool mustExist) {
-        QFileDialog d(owner, QString(), QString(), QStringLiteral("*.txt;*.pdf"));
+        // One entry, shown as "*.txt;*.pdf", that lists the text and the PDF files of a folder.
+        QFileDialog d(owner, QString(), QString(), QStringLiteral("*.txt;*.pdf (*.txt *.pdf)"));
+        d.setOption(QFileDialog::HideNameFilterDetails);
         d.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? ToGbk(d.selectedFiles().front())
                                                                              : AnsiString();

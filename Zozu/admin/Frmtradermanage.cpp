@@ -82,6 +82,8 @@ const std::vector<AnsiString>& TTraderManageForm::FieldNames() {
 
 TTraderManageForm::TTraderManageForm(QWidget* owner) : TListForm(TraderManageSpec(), owner) {
   setObjectName("TTraderManageForm");
+  // The day and time of the last change show whole.
+  WidenToValues(Grid, {{"LASTSETTIME", kLongestMoment}});
 }
 
 std::vector<AnsiString> TTraderManageForm::Fetch() {

@@ -58,6 +58,8 @@ void TUploadForm::TeDelAttachClick() {
     return;
   }
   delete chosen.front();
+  // The entry after it is not chosen by the removal: the next removal waits for a choice.
+  attachment_Name->clearSelection();
   --attachCount_;
 }
 

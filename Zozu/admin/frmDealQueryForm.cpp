@@ -47,6 +47,7 @@ AnsiString Meta() {
     const AnsiString f = c.field;
     meta += "<" + f + (f == "SEQUENCENO" ? " PK=\"SEQUENCENO\"" : "") +
             (c.number ? " Type=\"number\" Align=\"right\"" : " Align=\"center\"") +
+            (f == "DEAL_DATE" || f == "ABSSETTLEDATE" ? " Type=\"date\"" : "") +
             (c.width != 64 ? " Width=\"" + std::to_string(c.width) + "\"" : AnsiString()) +
             (c.hidden ? " Visible=\"false\"" : "") + ">" + c.title + "</" + f + ">";
   }

@@ -20,7 +20,7 @@ AnsiString Meta(const Columns& c, bool cp) {
   };
   const AnsiString centred = "Align=\"center\" Width=\"80\"", number = "Type=\"number\" Align=\"right\" Width=\"100\"";
   AnsiString m = "<Meta>";
-  m += column("DATE", "申报日期", centred) + column("TIME", "申报时间", centred);
+  m += column("DATE", "申报日期", "Type=\"date\" " + centred) + column("TIME", "申报时间", centred);
   m += column("BOND_ID", "证券代码", centred) + column("BOND_NAME", "证券简称", centred);
   m += column(c.code, c.codeCaption, centred + (c.codeHidden ? " Visible=\"false\"" : ""));
   m += column("VOLUMN", c.volume, number);

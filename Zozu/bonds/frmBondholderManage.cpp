@@ -38,7 +38,7 @@ TBondholderManage::TBondholderManage(const AnsiString& key, QWidget* owner)
       if (Trim(field) == "TYPE") value = value == "C" ? "冻结" : "解冻";
     };
   // The columns hold their longest values: the price no longer runs into the account beside it.
-  WidenToValues(Grid, {{"DATE", "20240102"}, {"TIME", "09:30:00"}, {"VOLUMN", "999999999"},
+  WidenToValues(Grid, {{"DATE", "2024-01-02"}, {"TIME", "09:30:00"}, {"VOLUMN", "999999999"},
                        {"PRICE", "999999.999"}, {"ACCOUNTID", "A101000001"}, {"FIRM", "11001"},
                        {"TRADER", "T10101"}});
   // The member-side list loads itself when it is made; the CP twin waits for a refresh.

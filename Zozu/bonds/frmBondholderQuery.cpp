@@ -20,7 +20,7 @@ AnsiString QueryMeta(BondholderKind kind, bool cp) {
   const AnsiString volume = (cancel ? AnsiString("回售撤销") : word) + (cp ? "数量(千元面额)" : "数量(手)");
   const AnsiString price = Column("PRICE", word + "价格(元)", AnsiString(kNumber) + (cancel ? " Visible=\"false\"" : ""));
   AnsiString m = "<Meta>" + Column("ORDERNO", "申报编号", "Type=\"number\" Align=\"right\" Width=\"80\"");
-  m += Column("DATE", "申报日期", kCentre) + Column("TIME", "申报时间", kCentre);
+  m += Column("DATE", "申报日期", "Type=\"date\" " + AnsiString(kCentre)) + Column("TIME", "申报时间", kCentre);
   m += Column("BOND_ID", "证券代码", kCentre) + Column("BOND_NAME", "证券简称", kCentre);
   m += Column(exchange ? "HGCODE" : "HSCODE", codeCaption, kCentre);
   m += Column("VOLUMN", volume, cancel ? "Type=\"number\" Width=\"100\"" : kNumber);

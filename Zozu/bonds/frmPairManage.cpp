@@ -53,6 +53,8 @@ TPairManage::TPairManage(QWidget* owner) : TListForm(PairManageSpec(), owner) {
     if (field == "MODE") value = BaseData().GetCaption("PAIR_SETTLEMODE", value, "");
     if (field == "SPEED") value = "T+" + value;
   };
+  // A declaration's day and time of day show whole.
+  WidenToValues(Grid, {{"DATE", kLongestMoment}});
   Guard(this, [this] { Refresh(); });
   // On opening the first row counts as selected; after that only a click chooses: a reload
   // keeps the chosen declaration while it is listed and chooses none once it is gone.

@@ -4,7 +4,7 @@ namespace {
 
 const char kMeta[] =
     "<Meta><ORDERNO Type=\"number\" Align=\"center\" Width=\"90\">申报编号</ORDERNO>"
-    "<EXECNO Align=\"center\" Width=\"64\">订单编号</EXECNO><DATE Align=\"center\" Width=\"64\">申报日期</DATE>"
+    "<EXECNO Align=\"center\" Width=\"64\">订单编号</EXECNO><DATE Type=\"date\" Align=\"center\" Width=\"64\">申报日期</DATE>"
     "<TIME Align=\"center\" Width=\"64\">时间</TIME><BOND_ID Align=\"center\" Width=\"64\">证券代码</BOND_ID>"
     "<BOND_NAME Align=\"center\" Width=\"64\">证券简称</BOND_NAME>"
     "<QTY Type=\"number\" Align=\"center\" Width=\"64\">数量</QTY>"

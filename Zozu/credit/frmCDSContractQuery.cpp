@@ -11,7 +11,7 @@
 namespace {
 
 const char kSummaryMeta[] =
-    "<Meta><DATE Align=\"center\" Width=\"90\">成交日期</DATE><CREDITAAA Align=\"center\" Width=\"90\">信用等级AAA</CREDITAAA>"
+    "<Meta><DATE Type=\"date\" Align=\"center\" Width=\"90\">成交日期</DATE><CREDITAAA Align=\"center\" Width=\"90\">信用等级AAA</CREDITAAA>"
     "<AAACAPITAL Align=\"center\" Width=\"90\">AAA名义本金</AAACAPITAL><AAAEQUAL Align=\"center\" "
     "Width=\"90\">AAA加权平均价</AAAEQUAL><CREDITSECOND Align=\"center\" Width=\"90\">信用等级AA+</CREDITSECOND>"
     "<SECONDCAPITAL Align=\"center\" Width=\"90\">AA+名义本金</SECONDCAPITAL><SECONDEQUAL Align=\"center\" "

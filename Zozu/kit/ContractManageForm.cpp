@@ -93,6 +93,8 @@ TContractManageForm::TContractManageForm(const ManageSpec& spec, QWidget* owner)
   Grid2->SetFixedRows(1);
   Grid2->SetSelectsOnAnyButton(true);  // chosen with either button, as the lists' grids
   Grid2->LoadDefinition(own.meta);
+  // A declaration's day and time of day show whole.
+  WidenToValues(Grid2, {{"SB_DATE", kLongestMoment}});
   Body->addWidget(Grid2, 1);
   ShowCodeCaptions(Grid2, own.captions);
   Grid2->OnRowSelect = [this](TXMLGrid*, int, int, const AnsiString& record) { declaration_ = record; };

@@ -52,7 +52,8 @@ void ReplaceNoCase(AnsiString& text, const AnsiString& from, const AnsiString& t
 // program holds it open (a descriptor of another process of ours on the same file, as the
 // system's process table shows: an editor or spreadsheet that has it open keeps one).
 bool ProbeExclusive(const AnsiString& file) {
-  int fd = ::open(file.c_str(), O_RDONLY);
+  // The name as the file system holds it, the one the export writes (file is the system's text).
+  int fd = ::open(QFile::encodeName(FromGbk(file)).constData(), O_RDONLY);
   if (fd < 0) return false;
   struct stat own {};
   const bool known = ::fstat(fd, &own) == 0;

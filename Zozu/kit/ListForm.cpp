@@ -88,7 +88,8 @@ void WidenToValues(TXMLGrid* grid, const std::vector<std::pair<AnsiString, AnsiS
   const TXMLGridColumns& columns = grid->Columns();
   for (const auto& [field, value] : longest)
     for (int c = 0; c < columns.Count(); ++c)
-      if (TXMLGridColumn* column = columns.GetItem(c); column->FieldName == field && column->Visible())
+      // A hidden column (one of width -1, as the definitions store them) stays hidden.
+      if (TXMLGridColumn* column = columns.GetItem(c); column->FieldName == field && column->Visible() && column->Width() >= 0)
         column->SetWidth(std::max(column->Width(), CellWidthFor(grid, value)));
 }
 

@@ -154,6 +154,8 @@ AnsiString WidenToCaptions(const AnsiString& meta);
 // Widens each named column of the grid (field, the longest value it shows) to hold that value
 // in the grid's font; a column already wide enough keeps its width.
 void WidenToValues(TXMLGrid* grid, const std::vector<std::pair<AnsiString, AnsiString>>& longest);
+// The longest day and time of day a declaration list shows in one column.
+inline const AnsiString kLongestMoment = "2026-12-18 09:00:00";
 // The room a cell needs for text in the grid's font (the text and the cell's margins).
 int CellWidthFor(const TXMLGrid* grid, const AnsiString& text);
 

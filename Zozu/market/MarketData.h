@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
@@ -36,16 +38,16 @@ namespace market {
 int32_t Truncated(double v);
 // The decimal prefix of text as a C conversion reads it (0 when there is none), independent of
 // the locale.
-double DecimalPrefix(const AnsiString& text);
+double DecimalPrefix(std::string_view text);
 // The integer prefix of text (0 when there is none).
-int32_t IntegerPrefix(const AnsiString& text);
+int32_t IntegerPrefix(std::string_view text);
 // text x1000 (x10000), plus 0.5, truncated toward zero.
-int32_t Scaled1000(const AnsiString& text);
-int32_t Scaled10000(const AnsiString& text);
+int32_t Scaled1000(std::string_view text);
+int32_t Scaled10000(std::string_view text);
 // The value plus 0.5, truncated, not scaled.
-int32_t Rounded(const AnsiString& text);
+int32_t Rounded(std::string_view text);
 // A time text "h:nn", "h:nn:ss" (blanks around) as hhnnss; false when it is no time of day.
-bool TimeToHhnnss(const AnsiString& text, int32_t& value);
+bool TimeToHhnnss(std::string_view text, int32_t& value);
 // A date text "yyyy-mm-dd" (or "yyyy-mm-dd hh:nn:ss") as yyyymmdd; 0 when it is no real date.
 int32_t DateToYyyymmdd(const AnsiString& text);
 
@@ -54,18 +56,39 @@ int32_t DateToYyyymmdd(const AnsiString& text);
 // ends in a lone lead byte keeps the fields after it.
 constexpr size_t kQuoteWidth = 26, kDealWidth = 14, kSFDealWidth = 8;
 
+// The four times of the quotes of a batch (the market's opening, break, restoring and closing),
+// each distinct text read once: the records of a batch carry the same times.
+class QuoteTimes {
+ public:
+  bool Read(size_t which, std::string_view text, int32_t& value);
+
+ private:
+  struct Seen {
+    std::string text;
+    int32_t value = 0;
+    bool ok = false, read = false;
+  };
+  Seen seen_[4];
+};
+
+// The "~" fields of a market-information record, in place (cuts is scratch room).
+void CutQuote(std::string_view record, std::vector<size_t>& cuts, std::vector<std::string_view>& fields);
+
 // A market-information record (26 "~" fields) as a quote; false, and quote untouched, when the
 // record is short or one of its times does not convert.
 bool ParseQuote(const AnsiString& record, TStockQuote& quote);
-// The same of the record's fields, cut with kQuoteWidth.
-bool ParseQuote(const std::vector<AnsiString>& fields, TStockQuote& quote);
+// The same of the record's fields (count of them), cut with kQuoteWidth; times, when given,
+// reads the four times.
+bool ParseQuote(const std::string_view* fields, size_t count, TStockQuote& quote, QuoteTimes* times = nullptr);
 // A deal record (14 fields, time already "hh:nn:ss") as a deal of the day date; false when the
 // record is short, its time does not convert or its deal number is no integer.
 bool ParseDeal(const AnsiString& record, int32_t date, TStockDeal& deal);
 // The today record of a security from its latest quote.
 TStockHistory TodayRecord(const TStockQuote& quote, int32_t date);
 
-// The first count bytes of text at most, never cutting a double-byte GBK character.
+// The first count bytes of text at most, never cutting a double-byte GBK character: their length,
+// and their text.
+size_t GbkPrefix(std::string_view text, size_t count);
 AnsiString CutGbk(const AnsiString& text, size_t count);
 
 }  // namespace market

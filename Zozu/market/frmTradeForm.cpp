@@ -365,37 +365,52 @@ AnsiString TTradeForm::Filter() const {
 }
 
 AnsiString TTradeForm::QuoteRow(const AnsiString& record) const {
-  return QuoteRow(rec::Fields(record, market::kQuoteWidth));
+  std::vector<size_t> cuts;
+  std::vector<std::string_view> fields;
+  market::CutQuote(record, cuts, fields);
+  AnsiString row;
+  AppendQuoteRow(row, fields.data(), fields.size());
+  return row;
 }
 
-AnsiString TTradeForm::QuoteRow(const std::vector<AnsiString>& f) const {
+void TTradeForm::AppendQuoteRow(AnsiString& out, const std::string_view* f, size_t count) const {
   const std::vector<AnsiString>& names = QuoteNames();
-  AnsiString row = " ";
-  rec::RecordWriter w(row);
-  for (size_t i = 0; i < f.size() && i < names.size(); ++i) {
+  out += ' ';
+  rec::RecordWriter w(out);
+  for (size_t i = 0; i < count && i < names.size(); ++i) {
     size_t j = i;
     if (ShowYield) {
       if (i == 4) j = 14;
       else if (i == 5) j = 13;
       else if (i >= 6 && i <= 9) j = i + 9;
     }
-    w.Field(names[i], j < f.size() ? Trim(f[j]) : AnsiString());
+    w.Field(names[i], j < count ? rec::TrimBlanks(f[j]) : std::string_view());
   }
   w.Close();
-  row += " ";
-  return row;
+  out += ' ';
 }
 
 bool TTradeForm::UpdateQuote(const AnsiString& record) {
-  return UpdateQuote(rec::Fields(record, market::kQuoteWidth));
+  TStockQuote q;
+  if (!market::ParseQuote(record, q)) return false;
+  KeepQuote(q);
+  return true;
 }
 
-bool TTradeForm::UpdateQuote(const std::vector<AnsiString>& fields) {
-  TStockQuote q;
-  if (!market::ParseQuote(fields, q)) return false;
-  QuoteMap[std::string(q.Code)] = q;
+TTradeForm::QuoteSlot& TTradeForm::SlotOf(const AnsiString& code, const char* quoteCode) {
+  if (quoteSlots_.size() > QuoteMap.size() || quoteSlots_.size() > QuoteRecords.size()) quoteSlots_.clear();
+  auto [at, made] = quoteSlots_.try_emplace(code);
+  if (made) {
+    // The quote is kept under its code's first 6 bytes, the record under the whole code.
+    at->second.quote = code == quoteCode ? &QuoteMap[code] : nullptr;
+    at->second.record = &QuoteRecords[code];
+  }
+  return at->second;
+}
+
+void TTradeForm::KeepQuote(const TStockQuote& q, TStockQuote* at) {
+  (at ? *at : QuoteMap[std::string(q.Code)]) = q;
   if (KLineChartForm) Guard(KLineChartForm, [&] { KLineChartForm->UpdateToday(q); });
-  return true;
 }
 
 void TTradeForm::MarkInfoMsg(const AnsiString& text) {
@@ -406,42 +421,50 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
   const AnsiString filter = Filter();
   AnsiString general, repo, triParty;
   int taken = 0;
-  rec::ForEachLine(text, market::kQuoteWidth, [&](std::string_view line) {
-    const AnsiString record(line);
+  // Each record is cut once, in place; its quote, its code and its row are read from the pieces.
+  std::vector<size_t> cuts;
+  std::vector<std::string_view> fields;
+  market::QuoteTimes times;
+  AnsiString code;
+  rec::ForEachLine(text, market::kQuoteWidth, [&](std::string_view record) {
     // A record that cannot be read is left out; the rest of the batch is shown. An empty
     // piece (a trailing "^") is nothing.
     if (record.empty()) return;
-    // The record is cut once; its quote, its code and its row are read from the pieces.
-    const std::vector<AnsiString> fields = rec::Fields(record, market::kQuoteWidth);
-    if (!UpdateQuote(fields)) {
+    market::CutQuote(record, cuts, fields);
+    TStockQuote q;
+    if (!market::ParseQuote(fields.data(), fields.size(), q, &times)) {
       ++SkippedRecords;
-      WriteLogLine("行情记录无法解析，已跳过：" + record.substr(0, 200));
+      WriteLogLine("行情记录无法解析，已跳过：" + AnsiString(record.substr(0, 200)));
       return;
     }
-    const AnsiString& code = fields[0];
-    QuoteRecords[code] = record;
+    code.assign(fields[0]);
+    QuoteSlot& slot = SlotOf(code, q.Code);
+    KeepQuote(q, slot.quote);
+    slot.record->assign(record);
     const AnsiString& product = ProductCodes()[code];
+    AnsiString* rows = nullptr;
     if (product == "05") {
-      repo += QuoteRow(fields);
+      rows = &repo;
     } else if (product == "10") {
-      triParty += QuoteRow(fields);
+      rows = &triParty;
     } else if (filter.empty()) {
       if (FirstBatch) {
         // A security the batch names again (a later record of the same one) is the row taken
         // already: it takes no second place among the thirty.
         if (DefaultCodes.count(code)) {
-          general += QuoteRow(fields);
+          rows = &general;
         } else if (taken < 30) {
-          general += QuoteRow(fields);
+          rows = &general;
           DefaultCodes[code] = code;
           ++taken;
         }
       } else if (DefaultCodes.count(code)) {
-        general += QuoteRow(fields);
+        rows = &general;
       }
     } else if (code == filter) {
-      general += QuoteRow(fields);
+      rows = &general;
     }
+    if (rows) AppendQuoteRow(*rows, fields.data(), fields.size());
   });
   HQXMLGrid->UpdateRecords("<Root>" + general + "</Root>", "*", "");
   FirstBatch = false;

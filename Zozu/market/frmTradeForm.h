@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <vector>
 
@@ -73,7 +74,9 @@ class TTradeForm : public TKitForm {
   void MarkDealMsg(const AnsiString& text);
   void SFDealMsg(const AnsiString& text);
   bool UpdateQuote(const AnsiString& record);
-  bool UpdateQuote(const std::vector<AnsiString>& fields);
+  // Keeps a parsed quote in QuoteMap (at its place there, when known) and hands it to the
+  // K-line chart link.
+  void KeepQuote(const TStockQuote& quote, TStockQuote* at = nullptr);
   bool AddDeal(const AnsiString& record);
 
   // ---- The day files (trader type "I" only): the quote day file after every market batch
@@ -126,7 +129,8 @@ class TTradeForm : public TKitForm {
   // The rows of the quote grids for a record, as the grids take them (yields in the price
   // columns when ShowYield is set).
   AnsiString QuoteRow(const AnsiString& record) const;
-  AnsiString QuoteRow(const std::vector<AnsiString>& fields) const;
+  // The same row of a record's fields (count of them), appended to out.
+  void AppendQuoteRow(AnsiString& out, const std::string_view* fields, size_t count) const;
   // The server date as yyyymmdd (0 before the first clock push).
   static int32_t ServerDay();
 
@@ -138,6 +142,14 @@ class TTradeForm : public TKitForm {
  private:
   AnsiString Filter() const;
   int ShortNameColumn(TXMLGrid* grid) const;
+  // Where a security's quote and record stand in QuoteMap and QuoteRecords, by the code its
+  // records carry: a batch finds both in one look-up. Forgotten when those maps lose entries.
+  struct QuoteSlot {
+    TStockQuote* quote = nullptr;
+    AnsiString* record = nullptr;
+  };
+  QuoteSlot& SlotOf(const AnsiString& code, const char* quoteCode);
+  std::unordered_map<AnsiString, QuoteSlot> quoteSlots_;
 };
 
 // The one market window (null while there is none).

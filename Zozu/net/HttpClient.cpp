@@ -25,6 +25,7 @@
 #include "Base64.h"
 #include "FormWait.h"
 #include "HttpParameter.h"
+#include "Messages.h"
 #include "Synchronizer.h"
 
 namespace {
@@ -168,18 +169,6 @@ class CloseHold : public QObject {
   std::vector<Window> windows_;
 };
 
-// Deletes what it holds when it goes itself. An object whose deferred deletion was held takes no
-// second one (Qt drops a deferred deletion of an object that has had one while other events wait
-// for it), so the deletion comes anew through an object of its own.
-class DeleteWith : public QObject {
- public:
-  explicit DeleteWith(QObject* held) : held_(held) {}
-  ~DeleteWith() override { delete held_.data(); }
-
- private:
-  QPointer<QObject> held_;
-};
-
 // While a quiet send is out, nothing goes away under it, as nothing would while a synchronous
 // send blocked: the closes of the windows are held (CloseHold) and the deletions that fall due
 // meanwhile are made once the reply is in.
@@ -190,8 +179,7 @@ class QuietHold : public QObject {
   }
   ~QuietHold() override {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-    for (const QPointer<QObject>& o : held_)
-      if (o) (new DeleteWith(o))->deleteLater();
+    for (const QPointer<QObject>& o : held_) FreeAfterModalLoops(o);
   }
   bool eventFilter(QObject* target, QEvent* e) override {
     if (e->type() != QEvent::DeferredDelete) return false;
@@ -281,11 +269,11 @@ struct EventHandler {
       AnsiString reply(HttpGetResult(h), static_cast<size_t>(std::max(0, HttpGetResultLen(h))));
       AnsiString type = reinterpret_cast<const char*>(HttpGetArg(h, "contentType"));
       if (type.size() > 3 && type[1] == '/') type.resize(3);
-      text = reply;
       if (!type.empty() && type != "0" && type.size() == 3 && !reply.empty() && type[0] == 'g' && type[2] == '0') {
-        text.clear();
         int code = Decompress(reply, text);
         if (code) c->Fail(code);
+      } else {
+        text = std::move(reply);
       }
     } catch (const Exception&) {
       c->Fail(-56);
@@ -293,7 +281,7 @@ struct EventHandler {
       c->Fail(-57);
     }
     if (!Lookup(h)) return;
-    c->result_ = text;
+    c->result_ = std::move(text);
     c->MyOnReceive(c);
   }
 
@@ -486,6 +474,7 @@ bool THttpClient::SendForm(const AnsiString& url, const AnsiString& msg) {
     // The wait window keeps the trader's hands off the other windows; a window that sent as
     // it is shown has its closes held as a quiet send holds them.
     CloseHold showing(CloseHold::BeingShown);
+    const TModalLoop loop;
     w->exec();
   }
   if (waitForm_ && waitForm_->TimedOut) {

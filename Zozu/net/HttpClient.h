@@ -54,7 +54,7 @@ class THttpClient : public QObject {
   // the Base64 text and stay valid until the request has gone) and registers the field.
   void SetVarParameter(const AnsiString& name, char** buf, int& len);
   AnsiString GetVarParameter(const AnsiString& name, int& len);
-  AnsiString GetResult() const { return result_; }
+  const AnsiString& GetResult() const { return result_; }
   void SetResult(const AnsiString& result) { result_ = result; }
   int GetErrCode();
   AnsiString GetErrMsg() const { return errMsg_; }

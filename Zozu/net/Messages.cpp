@@ -12,9 +12,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QTranslator>
 #include <QWidget>
+
+#include <vector>
 
 #include "gbk.h"
 
@@ -91,6 +95,142 @@ QWidget* OpenerWindow() {
   return application && application->isVisible() ? application : nullptr;
 }
 
+// ---- Windows freed under a modal loop.
+
+namespace {
+
+// Deletes what it holds when it goes itself. An object whose deferred deletion was held takes no
+// second one from Qt in every case, so the deletion comes anew through an object of its own.
+class TDeferredFree : public QObject {
+ public:
+  explicit TDeferredFree(QObject* held) : held_(held) {}
+  ~TDeferredFree() override { delete held_.data(); }
+  QObject* Held() const { return held_.data(); }
+  QObject* Take() { return std::exchange(held_, nullptr).data(); }
+
+ private:
+  QPointer<QObject> held_;
+};
+
+struct HeldFrees {
+  // Per modal loop of the terminal that runs, the innermost last: what was freed under it.
+  std::vector<std::vector<QPointer<QObject>>> loops;
+  // Freed under a loop that is not the terminal's (a menu's, a platform dialog's), with the event
+  // loop level it came at.
+  std::vector<std::pair<QPointer<QObject>, int>> foreign;
+  QPointer<QTimer> sweep;
+};
+
+HeldFrees& Held() {
+  static HeldFrees held;
+  return held;
+}
+
+// A loop not of the terminal's own runs: a pop-up menu or a modal window stands.
+bool ForeignLoopStands() { return QApplication::activePopupWidget() || QApplication::activeModalWidget(); }
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// Lets the deferred deletion of each object come again, from where the caller stands: Qt runs it
+// once the event loop the caller runs in is reached again, after the caller has returned.
+void Free(std::vector<QPointer<QObject>>& objects) {
+  for (QPointer<QObject>& p : objects) {
+    QObject* o = p.data();
+    if (auto* wrapper = dynamic_cast<TDeferredFree*>(o)) {
+      o = wrapper->Take();
+      delete wrapper;
+    }
+    if (o) (new TDeferredFree(o))->deleteLater();
+  }
+  objects.clear();
+}
+
+void SweepForeign() {
+  HeldFrees& h = Held();
+  std::vector<QPointer<QObject>> due;
+  for (auto it = h.foreign.begin(); it != h.foreign.end();) {
+    if (!it->first) {
+      it = h.foreign.erase(it);
+    } else if (h.loops.empty() && !ForeignLoopStands() && LoopLevel() < it->second) {
+      due.push_back(it->first);
+      it = h.foreign.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  Free(due);
+  if (h.foreign.empty() && h.sweep) h.sweep->stop();
+}
+
+class TModalWatch : public QObject {
+ public:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::DeferredDelete) return false;
+    auto* wrapper = dynamic_cast<TDeferredFree*>(target);
+    QObject* freed = wrapper ? wrapper->Held() : target;
+    QWidget* window = freed && freed->isWidgetType() ? static_cast<QWidget*>(freed) : nullptr;
+    if (window && !window->isWindow()) window = nullptr;
+    if (!wrapper && !window) return false;
+    HeldFrees& h = Held();
+    if (!h.loops.empty()) {
+      h.loops.back().emplace_back(target);
+    } else if (ForeignLoopStands()) {
+      h.foreign.emplace_back(target, LoopLevel());
+      if (!h.sweep) {
+        h.sweep = new QTimer(qApp);
+        QObject::connect(h.sweep, &QTimer::timeout, [] { SweepForeign(); });
+      }
+      h.sweep->start(10);
+    } else {
+      return false;
+    }
+    if (window) {
+      if (window->isVisible()) window->hide();
+      try {
+        if (HeldWindowHook()) HeldWindowHook()(window);
+      } catch (...) {
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void WatchModalLoops() {
+  static QPointer<QObject> watch;
+  if (watch || !qApp) return;
+  watch = new TModalWatch;
+  watch->setParent(qApp);
+  qApp->installEventFilter(watch);
+}
+
+std::function<void(QWidget*)>& HeldWindowHook() {
+  static std::function<void(QWidget*)> hook;
+  return hook;
+}
+
+TModalLoop::TModalLoop() {
+  WatchModalLoops();
+  Held().loops.emplace_back();
+}
+
+TModalLoop::~TModalLoop() {
+  HeldFrees& h = Held();
+  std::vector<QPointer<QObject>> held = std::move(h.loops.back());
+  h.loops.pop_back();
+  try {
+    Free(held);
+  } catch (...) {
+  }
+}
+
+bool TModalLoop::Running() { return !Held().loops.empty(); }
+
+void FreeAfterModalLoops(QObject* object) {
+  if (object) (new TDeferredFree(object))->deleteLater();
+}
+
 QWidget* BoxOwner(QWidget* owner) {
   QWidget* w = owner ? owner->window() : nullptr;
   return w && w->isVisible() ? w : OpenerWindow();
@@ -99,46 +239,52 @@ QWidget* BoxOwner(QWidget* owner) {
 int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiString& caption,
                            MessageKind kind) {
   // Owned by the window it is about, the box stands above that window, and that window with it
-  // above the program's others, while it is up; after it they stand as they stood.
-  QMessageBox box(BoxOwner(owner));
-  box.setWindowTitle(FromGbk(caption));
-  box.setText(FromGbk(text));
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
+  // above the program's others, while it is up; after it they stand as they stood. The box is
+  // the window's child, never an object of this frame: should the window go while the box is up
+  // (freed outright), the box goes with it and the answer is Cancel (No for a question).
+  const TModalLoop loop;
+  QPointer<QMessageBox> box = new QMessageBox(BoxOwner(owner));
+  box->setWindowTitle(FromGbk(caption));
+  box->setText(FromGbk(text));
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
   switch (kind) {
     case MessageKind::Warning:
-      box.setIcon(QMessageBox::Warning);
-      box.setStandardButtons(QMessageBox::Ok);
+      box->setIcon(QMessageBox::Warning);
+      box->setStandardButtons(QMessageBox::Ok);
       break;
     case MessageKind::Question:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(QMessageBox::Yes);
+      box->setIcon(QMessageBox::Question);
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box->setDefaultButton(QMessageBox::Yes);
       break;
     case MessageKind::Plain:
-      box.setIcon(QMessageBox::NoIcon);
-      box.setStandardButtons(QMessageBox::Ok);
+      box->setIcon(QMessageBox::NoIcon);
+      box->setStandardButtons(QMessageBox::Ok);
       break;
     case MessageKind::Information:
-      box.setIcon(QMessageBox::Information);
-      box.setStandardButtons(QMessageBox::Ok);
+      box->setIcon(QMessageBox::Information);
+      box->setStandardButtons(QMessageBox::Ok);
       break;
     case MessageKind::OkCancel:
-      box.setIcon(QMessageBox::NoIcon);
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      box.setDefaultButton(QMessageBox::Ok);
+      box->setIcon(QMessageBox::NoIcon);
+      box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box->setDefaultButton(QMessageBox::Ok);
       break;
   }
   static const std::pair<QMessageBox::StandardButton, const char16_t*> kTexts[] = {
       {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"}};
   for (const auto& [button, text] : kTexts)
-    if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(text));
+    if (QAbstractButton* b = box->button(button)) b->setText(QString::fromUtf16(text));
   // Wide enough that the frame shows the whole caption beside its buttons, however short the text.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-    grid->addItem(new QSpacerItem(MinimumBoxWidth(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(MinimumBoxWidth(box->windowTitle(), box->font()), 0, QSizePolicy::Minimum,
                                   QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
-  int chosen = box.exec();
+  const int chosen = box->exec();
+  const bool gone = box.isNull();
+  delete box.data();
+  if (gone) return kind == MessageKind::Question ? MessageNo : MessageCancel;
   if (chosen == QMessageBox::Yes) return MessageYes;
   if (chosen == QMessageBox::No) return MessageNo;
   // Esc and the close box on an OK/Cancel question are Cancel, as the Cancel button.

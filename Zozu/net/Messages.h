@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Exceptions.h"
 
 class QFont;
+class QObject;
 class QString;
 class QWidget;
 
@@ -105,6 +107,30 @@ class TOpenedFrom {
  private:
   QWidget* previous_;
 };
+// A modal loop of the terminal: a box, a window shown modally, the wait of a request. While one
+// runs, a window that a push, a timer or another window frees (its deferred deletion) is hidden
+// and held, and freed only once the loop has ended and the handler that ran it has returned: no
+// window goes under a box, a modal window or a wait of its own, nor under the handler that
+// raised it. A window held is forgotten by the window registries at once (HeldWindowHook).
+// Loops that are not the terminal's own (a tool button's menu, a platform dialog) hold the
+// windows too while their pop-up or modal window stands, and free them after it.
+class TModalLoop {
+ public:
+  TModalLoop();
+  ~TModalLoop();
+  TModalLoop(const TModalLoop&) = delete;
+  TModalLoop& operator=(const TModalLoop&) = delete;
+  // Whether a modal loop of the terminal runs now.
+  static bool Running();
+};
+// From now on the windows freed under a modal loop are held (a modal loop, the base form and the
+// shell call it; it is done once).
+void WatchModalLoops();
+// Frees object as its deferred deletion would, or later when a modal loop holds the windows.
+void FreeAfterModalLoops(QObject* object);
+// Runs for every window whose freeing is held (the window manager forgets it then).
+std::function<void(QWidget* window)>& HeldWindowHook();
+
 // The owner of a box: the given window's top-level window while it is shown, else OpenerWindow.
 QWidget* BoxOwner(QWidget* owner);
 // The least width of a box whose frame shows its whole caption.

@@ -64,28 +64,22 @@ int64_t TickCount() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void TrimInPlace(AnsiString& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  if (b || e != s.size()) s = s.substr(b, e - b);
-}
-
 // A whole number in the signed 32-bit range (leading blanks allowed), else AppException.
-int32_t ToInt32(const AnsiString& text) {
+int32_t ToInt32(std::string_view text) {
+  auto refuse = [&] { return AppException("'" + AnsiString(text) + "' is not a valid integer value"); };
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) throw AppException("'" + text + "' is not a valid integer value");
+  if (i == text.size()) throw refuse();
   int64_t v = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') throw AppException("'" + text + "' is not a valid integer value");
+    if (text[i] < '0' || text[i] > '9') throw refuse();
     v = v * 10 + (text[i] - '0');
-    if (v > 2147483648LL) throw AppException("'" + text + "' is not a valid integer value");
+    if (v > 2147483648LL) throw refuse();
   }
   if (negative) v = -v;
-  if (v > 2147483647LL || v < -2147483648LL) throw AppException("'" + text + "' is not a valid integer value");
+  if (v > 2147483647LL || v < -2147483648LL) throw refuse();
   return static_cast<int32_t>(v);
 }
 
@@ -154,8 +148,10 @@ void MainThread::BuildRequest(THttpClient* Sender) {
 void MainThread::HandleReply(THttpClient* Sender) {
   if (stopped) return;
   roundTrip = TickCount() - sendTime;
-  currentReply = Sender->GetResult();
-  if (currentReply.empty() || currentReply == "0") return;
+  // The reply is read where the client holds it: the one copy made of a batch is the payload
+  // that its event hands to the window.
+  const AnsiString& reply = Sender->GetResult();
+  if (reply.empty() || reply == "0") return;
   int64_t q = 5300 - roundTrip;
   if (q < 0) q = 0;
   if (q > 5000) q = 5000;
@@ -164,7 +160,7 @@ void MainThread::HandleReply(THttpClient* Sender) {
   static char connected[] = "连通";
   owner->DispatchMsg(5, r + static_cast<int>(q / 50), static_cast<void*>(connected));
   sending = false;
-  ParseReply(currentReply);
+  ParseReply(reply);
 }
 
 void MainThread::HandleFailure(THttpClient* Sender) {
@@ -180,39 +176,32 @@ void MainThread::HandleFailure(THttpClient* Sender) {
   sending = false;
 }
 
-void MainThread::ParseReply(const AnsiString& reply) {
-  lastReply = reply;
+void MainThread::ParseReply(std::string_view reply) {
   try {
-    size_t hash = reply.find('#');
-    if (hash == AnsiString::npos) {
-      leftPart.clear();
-      rightPart = reply;
-    } else {
-      leftPart.assign(reply, 0, hash);
-      rightPart.assign(reply, hash + 1, AnsiString::npos);
-    }
-    TrimInPlace(leftPart);
-    TrimInPlace(rightPart);
+    // The parts and the items are read in place, as views of the reply.
+    const size_t hash = reply.find('#');
+    const std::string_view left = hash == std::string_view::npos ? std::string_view() : rec::TrimBlanks(reply.substr(0, hash));
+    const std::string_view right = rec::TrimBlanks(hash == std::string_view::npos ? reply : reply.substr(hash + 1));
 
-    if (!leftPart.empty() && leftPart != "0") {
+    if (!left.empty() && left != "0") {
       // The items by position, cut with the reply's width of 25 items, so that a payload that
       // ends in a lone lead byte keeps the "|" after it; a position past the items present
       // counts as an empty item.
       constexpr size_t kItems = std::size(kRules);
-      rec::CutFields(leftPart, itemCuts, kItems, '|');
+      rec::CutFields(left, itemCuts, kItems, '|');
       if (itemCuts.size() > kItems) {  // the last item takes the rest
         itemCuts.resize(kItems);
-        itemCuts.back() = leftPart.size();
+        itemCuts.back() = left.size();
       }
       const int count = static_cast<int>(itemCuts.size());
       for (int pos = 0; pos < count; ++pos) {
         if (kRules[pos].rule == Rule::None) continue;
-        ProcessChannel(pos, AnsiString(rec::FieldAt(leftPart, itemCuts, static_cast<size_t>(pos))));
+        ProcessChannel(pos, rec::FieldAt(left, itemCuts, static_cast<size_t>(pos)));
       }
     }
 
-    if (!rightPart.empty() && rightPart != "0") {
-      XmlNode doc = CreateDOM(rightPart);
+    if (!right.empty() && right != "0") {
+      XmlNode doc = CreateDOM(AnsiString(right));
       XmlNode root = doc.DocumentElement();
       XmlNodeList chat = root ? root.ChildElements("CHAT") : XmlNodeList{};
       if (!chat.empty()) owner->DispatchMsg(3, 0, static_cast<void*>(&chat.front()));
@@ -229,23 +218,21 @@ void MainThread::ParseReply(const AnsiString& reply) {
   }
 }
 
-void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
+void MainThread::ProcessChannel(int pos, std::string_view rawItem) {
   const ChannelRule& rule = kRules[pos];
   Channel& channel = channels[static_cast<size_t>(pos)];
   try {
-    AnsiString item = rawItem;
-    TrimInPlace(item);
+    const std::string_view item = rec::TrimBlanks(rawItem);
     if (item.empty() || item == "0") return;
-    const int32_t n = ToInt32(item.size() > 4 ? item.substr(4, 10) : AnsiString());
-    const char* payload = item.size() > 14 ? item.data() + 14 : "";
-    const size_t payloadLength = item.size() > 14 ? item.size() - 14 : 0;
-    const bool empty = payloadLength == 0 || (payloadLength == 1 && payload[0] == '0');
+    const int32_t n = ToInt32(item.size() > 4 ? item.substr(4, 10) : std::string_view());
+    const std::string_view payload = item.size() > 14 ? item.substr(14) : std::string_view();
+    const bool empty = payload.empty() || payload == "0";
 
     // Raises the event with the whole payload. A handler that fails is logged and the channel
     // moves on all the same: asked for again, the same batch would fail again and hold up every
     // later message of its channel (and the records applied before the failure would come twice).
     auto raise = [&] {
-      record_.assign(payload, payloadLength);
+      record_.assign(payload);
       try {
         owner->DispatchMsg(rule.kind, 0, record_);
       } catch (...) {
@@ -258,11 +245,10 @@ void MainThread::ProcessChannel(int pos, const AnsiString& rawItem) {
           ShowError(rule.failure);
         }
         // At most 200 bytes of the batch, cut between two characters.
-        const std::string_view text(payload, payloadLength);
-        size_t cut = std::min<size_t>(payloadLength, 200);
-        while (cut > 0 && cut < payloadLength && !gbk::BeginsCharacter(text, 0, cut)) --cut;
+        size_t cut = std::min<size_t>(payload.size(), 200);
+        while (cut > 0 && cut < payload.size() && !gbk::BeginsCharacter(payload, 0, cut)) --cut;
         WriteLogLine(AnsiString("push ") + std::to_string(channel.number) + " " + rule.failure +
-                     ", batch skipped: " + why + ": " + AnsiString(payload, cut));
+                     ", batch skipped: " + why + ": " + AnsiString(payload.substr(0, cut)));
       }
     };
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
@@ -36,7 +37,9 @@ class MainThread {
   void BuildRequest(THttpClient* Sender);
   void HandleReply(THttpClient* Sender);
   void HandleFailure(THttpClient* Sender);
-  void ParseReply(const AnsiString& reply);
+  // The reply read in place; each channel's payload is copied once, into the text its event
+  // hands on.
+  void ParseReply(std::string_view reply);
   // The text of the poll request's "msg" field: 25 times channel and 10-digit last number.
   AnsiString RequestText() const;
 
@@ -57,11 +60,10 @@ class MainThread {
   bool running = false;
   std::unique_ptr<THttpClient> client;
   TPullThread* owner;
-  AnsiString lastReply, currentReply, leftPart, rightPart;
   AnsiString request;
 
  private:
-  void ProcessChannel(int position, const AnsiString& item);
+  void ProcessChannel(int position, std::string_view item);
   AnsiString record_;  // the payload being raised, reused for every channel
   std::vector<size_t> itemCuts;  // the ends of the left part's items, reused for every reply
 };

@@ -22,6 +22,7 @@
 #include "Exceptions.h"
 #include "GlobalRes.h"
 #include "HttpParameter.h"
+#include "gbk.h"
 
 namespace {
 
@@ -92,9 +93,11 @@ std::vector<AnsiString> SplitLines(const AnsiString& content) {
 }  // namespace
 
 void SaveTextFile(const AnsiString& fileName, const AnsiString& text, bool replace) {
+  // The name as the file system holds it (fileName is the system's text).
+  const std::string path = QFile::encodeName(FromGbk(fileName)).toStdString();
   AnsiString content = text;
   if (!replace) {
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (in) {
       std::ostringstream old;
       old << in.rdbuf();
@@ -106,7 +109,7 @@ void SaveTextFile(const AnsiString& fileName, const AnsiString& text, bool repla
   }
   AnsiString out;
   for (const AnsiString& line : SplitLines(content)) out += line + "\r\n";
-  if (!ReplaceFileWhole(fileName, out)) throw AppException("存文件失败!");
+  if (!ReplaceFileWhole(path, out)) throw AppException("存文件失败!");
 }
 
 void LoadBitmapResource(const QString& module, QImage& bitmap, const AnsiString& name, const AnsiString& type) {

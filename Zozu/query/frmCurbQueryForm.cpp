@@ -7,7 +7,7 @@ namespace {
 const char kMeta[] =
     "<Meta><NO_DEAL Align=\"right\" Type=\"number\">成交编号</NO_DEAL>"
     "<NO_BUY Align=\"right\" Type=\"number\">买入订单号</NO_BUY><NO_SELL Align=\"right\" Type=\"number\">卖出订单号</NO_SELL>"
-    "<DEAL_DATE Align=\"center\">成交日期</DEAL_DATE><DEAL_TIME Align=\"center\">成交时间</DEAL_TIME>"
+    "<DEAL_DATE Type=\"date\" Align=\"center\">成交日期</DEAL_DATE><DEAL_TIME Align=\"center\">成交时间</DEAL_TIME>"
     "<ID Align=\"center\">本方账户</ID><FIRMID_LOCAL Align=\"center\">本方交易单元号</FIRMID_LOCAL>"
     "<CUSTOMERID Align=\"center\">客户账户</CUSTOMERID><FIRM_ID Align=\"center\">客户交易单元号</FIRM_ID>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"

@@ -13,7 +13,7 @@ namespace {
 const char kMeta[] =
     "<Meta><NO_DEAL Align=\"right\" Type=\"number\">成交编号</NO_DEAL>"
     "<NO_BUY Align=\"right\" Type=\"number\">买入订单号</NO_BUY><NO_SELL Align=\"right\" Type=\"number\">卖出订单号</NO_SELL>"
-    "<DEAL_DATE Align=\"center\">成交日期</DEAL_DATE><DEAL_TIME Align=\"center\">成交时间</DEAL_TIME>"
+    "<DEAL_DATE Type=\"date\" Align=\"center\">成交日期</DEAL_DATE><DEAL_TIME Align=\"center\">成交时间</DEAL_TIME>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
     "<ACCOUNTID Align=\"center\" Width=\"100\">成交账户</ACCOUNTID><DIR Align=\"center\">买卖方向</DIR>"
     "<RIVAL Align=\"center\">对手方</RIVAL>"
@@ -27,7 +27,7 @@ const char kMeta[] =
     "<ABSBONDID Align=\"center\">中债代码</ABSBONDID><ABSBONDNAME Align=\"center\">中债简称</ABSBONDNAME>"
     "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE><ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
     "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<RESULT Align=\"center\">交收结果</RESULT><CAPTION Align=\"center\">交收结果说明</CAPTION>"
     "<BOND_TYPE Visible=\"false\">证券类别</BOND_TYPE><PRODUCT_TYPE Visible=\"false\">产品类型</PRODUCT_TYPE>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";

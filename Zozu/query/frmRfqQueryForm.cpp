@@ -10,7 +10,7 @@ namespace {
 
 const char kMeta[] =
     "<Meta><NO_RFQ Type=\"number\" Align=\"right\">询价订单号</NO_RFQ>"
-    "<RFQ_DATE Align=\"center\" Width=\"100\">询价日期</RFQ_DATE><RFQ_TIME Align=\"center\" Width=\"80\">询价时间</RFQ_TIME>"
+    "<RFQ_DATE Type=\"date\" Align=\"center\" Width=\"100\">询价日期</RFQ_DATE><RFQ_TIME Align=\"center\" Width=\"80\">询价时间</RFQ_TIME>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
     "<IFQ_SENDER Align=\"center\" Width=\"90\">询价方</IFQ_SENDER>"
     "<IFQ_RECEIVER Align=\"center\" Width=\"90\">被询价方</IFQ_RECEIVER>"
@@ -19,7 +19,7 @@ const char kMeta[] =
     "<ABSBONDID Align=\"center\">中债代码</ABSBONDID><ABSBONDNAME Align=\"center\">中债简称</ABSBONDNAME>"
     "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE><ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
     "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<PRODUCT_TYPE Align=\"center\" Visible=\"false\">产品类型</PRODUCT_TYPE>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
 

@@ -19,7 +19,7 @@ ListSpec CurbManageSpec() {
   s.width = 760;
   s.height = 360;
   s.meta =
-      "<Meta><DATE Align=\"center\">报价日期</DATE><REQUESTNO Type=\"number\" Align=\"center\">约定号</REQUESTNO>"
+      "<Meta><DATE Type=\"date\" Align=\"center\">报价日期</DATE><REQUESTNO Type=\"number\" Align=\"center\">约定号</REQUESTNO>"
       "<PRODUCTID Type=\"number\" Align=\"center\">产品代码</PRODUCTID><BONDID Align=\"center\">证券代码</BONDID>"
       "<VOLUMN Type=\"number\" Align=\"center\">成交数量</VOLUMN><PRICE Type=\"number\" Align=\"center\">成交价格</PRICE>"
       "<ACCOUNTID>账户</ACCOUNTID><FIRMID Align=\"center\">交易单元号</FIRMID><DIR Align=\"center\">买卖方向</DIR>"

@@ -15,7 +15,7 @@ const char kMeta[] =
     "<Meta><NO_DEAL Type=\"number\" Align=\"right\">成交编号</NO_DEAL>"
     "<NO_BUY Type=\"number\" Align=\"right\">买入订单号</NO_BUY>"
     "<NO_SELL Type=\"number\" Align=\"right\">卖出订单号</NO_SELL>"
-    "<DEAL_DATE Align=\"center\">成交日期</DEAL_DATE><DEAL_TIME Align=\"center\">成交时间</DEAL_TIME>"
+    "<DEAL_DATE Type=\"date\" Align=\"center\">成交日期</DEAL_DATE><DEAL_TIME Align=\"center\">成交时间</DEAL_TIME>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券名称</BOND_NAME>"
     "<ACCOUNTID Align=\"center\">成交账户</ACCOUNTID><DIR Align=\"center\">买卖方向</DIR>"
     "<RIVAL Align=\"center\">对手方</RIVAL>"

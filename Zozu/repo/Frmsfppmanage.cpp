@@ -66,6 +66,8 @@ TTradeManage_SFForm::TTradeManage_SFForm(QWidget* owner) : TListForm(SFManageSpe
                     "<C StartCol=\"3\" EndCol=\"3\" Align=\"right\">最新价</C></Meta>"});
   Grid->SetFixedRows(2);
   Grid->LoadDefinition(Spec().meta);
+  // A declaration's day and time of day show whole.
+  WidenToValues(Grid, {{"HG_DATE", kLongestMoment}});
   btn_commit->hide();
   btn_commit->setEnabled(false);
   btn_close->hide();

@@ -40,7 +40,10 @@ TTradeManage_HGForm::TTradeManage_HGForm(QWidget* owner)
     : TTradeManage_HGForm("协议回购成交申报 ", kMeta, 3119, owner) {}
 
 TTradeManage_HGForm::TTradeManage_HGForm(const AnsiString& caption, const AnsiString& meta, int query, QWidget* owner)
-    : TListForm(TradeManageSpec(caption, meta, query), owner) {}
+    : TListForm(TradeManageSpec(caption, meta, query), owner) {
+  // A declaration's day and time of day show whole.
+  WidenToValues(Grid, {{"HG_DATE", kLongestMoment}});
+}
 
 void TTradeManage_HGForm::TeButton1Click(QObject*) { Refresh(); }
 

@@ -611,6 +611,14 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     QueueClose();
     return;
   }
+  if (TModalLoop::Running() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // Never under a box, a modal window or a menu that is up or still winding up: the exit
+    // frees every window, and the handler that runs the loop would go on in a freed one. The
+    // countdown's end closes them; the close comes again once they have ended.
+    e->ignore();
+    QTimer::singleShot(20, this, [this] { close(); });
+    return;
+  }
   inModalBox = true;
   if (askBeforeClose) {
     if (CurrentMessageService().Show(this, "您是否真的退出系统？", "提示！", MessageKind::OkCancel) != MessageOk) {
@@ -630,13 +638,17 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 }
 
 namespace {
-// Closes every message box that is up: each runs its own loop, and the run cannot end while one
-// waits for a click.
+// Closes every message box, window shown modally and menu that is up: each runs its own loop,
+// and the run cannot end while one waits for the trader.
 void CloseOpenBoxes() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (box == nullptr || !box->isVisible()) continue;
-    box->done(box->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+    if (!w->isVisible()) continue;
+    if (auto* box = qobject_cast<QMessageBox*>(w))
+      box->done(box->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+    else if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isModal())
+      dialog->reject();  // a request's wait window waits for its reply all the same
+    else if (w->windowType() == Qt::Popup)
+      w->close();
   }
 }
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(DealQuery, CaptionsAndSettlementColumns) {
       // sold on an RFQ's answer, gross (RTGS), there T+1
       {"102101", 100.0650, {"卖出", "意向成交", "RTGS", "中央结算", "净价", "", ""}},
       // sold in an agreement trade at 上海清算 T+0, the day the settlement date
-      {"155001", 100.6157, {"卖出", "协议成交", "净额结算", "上海清算", "净价", "T+0", "20240102"}},
+      {"155001", 100.6157, {"卖出", "协议成交", "净额结算", "上海清算", "净价", "T+0", "2024-01-02"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

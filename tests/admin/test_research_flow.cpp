@@ -4,6 +4,7 @@
 // staff's own terminal, whose list holds every firm's reports.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "file_dialog.h"
 #include "grid_input.h"
 #include "post_as.h"
 #include "terminal_fixture.h"
@@ -25,7 +27,14 @@ namespace {
 
 class ResearchFlow : public TerminalTest {
  protected:
+  // The attachment chooser opens in the working folder, which holds the files to attach.
+  void SetUp() override {
+    TerminalTest::SetUp();
+    workingFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+  }
   void TearDown() override {
+    QDir::setCurrent(workingFolder);
     Attachments() = AttachmentServices{};
     TerminalTest::TearDown();
   }
@@ -36,11 +45,10 @@ class ResearchFlow : public TerminalTest {
     ASSERT_TRUE(Until([&] { return Window("XXSZ1") != nullptr; }));
     auto* up = qobject_cast<TUploadForm*>(Window("XXSZ1"));
     ASSERT_NE(up, nullptr);
-    up->file_Title->SetText(title);
-    up->edt_Author->SetText("研究所");
-    up->file_Content->SetText("本周债市回顾。");
-    Attachments().chooseFile = [file](QWidget*, bool) { return file; };
-    EXPECT_TRUE(traderinput::Click(up->TeButton2));
+    traderinput::TypeInto(up->file_Title, title);
+    traderinput::TypeInto(up->edt_Author, AnsiString("研究所"));
+    traderinput::TypeInto(up->file_Content, AnsiString("本周债市回顾。"));
+    EXPECT_TRUE(filedialog::Choose(up->TeButton2, file));
     EXPECT_TRUE(traderinput::Click(up->TeButton3));
     ASSERT_TRUE(Until([&] { return Window("XXSZ1") == nullptr && Row(list, title) >= 0; })) << title;
   }
@@ -68,6 +76,8 @@ class ResearchFlow : public TerminalTest {
     f.write(bytes);
     return ToGbk(path);
   }
+
+  QString workingFolder;
 };
 
 TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
@@ -94,7 +104,7 @@ TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
   auto* modify = qobject_cast<TReportModifyForm*>(Window("BGXZ"));
   ASSERT_NE(modify, nullptr);
   EXPECT_EQ(modify->file_Title->Text(), "债市周报");
-  modify->file_Title->SetText("债市周报（修订）");
+  traderinput::TypeInto(modify->file_Title, AnsiString("债市周报（修订）"));
   EXPECT_TRUE(traderinput::Click(modify->TeUp));
   ASSERT_TRUE(Until([&] { return Row(list, "债市周报（修订）") >= 0; }));
   gridinput::DoubleClickCell(list->Grid, gridinput::FirstShownColumn(list->Grid), Row(list, "债市周报（修订）"));

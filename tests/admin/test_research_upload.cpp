@@ -1,7 +1,11 @@
 // The research report upload and modification windows, opened from the report list of the
-// logged-in terminal's menu: the size rules by the trading state, the attachment fields of each send,
-// the hand-over from the report list and the removal of a server attachment.
+// logged-in terminal's menu: the attachment chooser, the size rules by the trading state, the
+// attachment fields of each send, the hand-over from the report list and the removal of a server
+// attachment. Every attachment is chosen in the terminal's own open dialog.
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -19,7 +23,10 @@
 #include "OpenWindow.h"
 #include "admin_terminal.h"
 #include "codec.h"
+#include "file_dialog.h"
 #include "trader_input.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -31,17 +38,16 @@ class ResearchUpload : public AdminTerminalTest {
     AdminTerminalTest::SetUp();
     (*boxes)->SetAnswer(MessageYes);
     TradingStatusSource() = [this] { return status; };
-    Attachments().chooseFile = [this](QWidget*, bool) {
-      AnsiString p = chosen.empty() ? AnsiString() : chosen.front();
-      if (!chosen.empty()) chosen.erase(chosen.begin());
-      return p;
-    };
+    // The chooser opens in the working folder, which holds the files to attach.
+    workingFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
   }
   void TearDown() override {
+    QDir::setCurrent(workingFolder);
     AdminTerminalTest::TearDown();
     TradingStatusSource() = {};
-    Attachments().chooseFile = {};
   }
+  static bool Choose(QAbstractButton* add, const AnsiString& path) { return filedialog::Choose(add, path); }
   TReportManagementForm& Reports() {
     auto* list = Open<TReportManagementForm>("YJBGGL");
     EXPECT_NE(list, nullptr);
@@ -66,15 +72,96 @@ class ResearchUpload : public AdminTerminalTest {
   }
   template <class Form>
   void Fill(Form& f) {
-    f.file_Title->SetText("  年度报告 ");
-    f.edt_Author->SetText("研究所");
-    f.file_Content->SetText("正文");
+    traderinput::TypeInto(f.file_Title, AnsiString("  年度报告 "));
+    traderinput::TypeInto(f.edt_Author, AnsiString("研究所"));
+    traderinput::TypeInto(f.file_Content, AnsiString("正文"));
   }
 
   QTemporaryDir dir;
   AnsiString status = "系统已开盘";
-  std::vector<AnsiString> chosen;
+  QString workingFolder;
 };
+
+// The chooser lists the text and PDF files of the folder it shows under its one filter, and a
+// file clicked in it and opened is attached; in the modification window as in the upload.
+TEST_F(ResearchUpload, TheChooserListsTheTextAndPdfFilesAndAttachesTheOneClicked) {
+  File("a.txt", 10), File("b.pdf", 20), File("c.doc", 30);
+  struct Window {
+    const char* key;
+    std::function<QAbstractButton*(QWidget*)> add;
+    std::function<std::vector<AnsiString>(QWidget*)> attached;
+  } windows[] = {
+      {"XXSZ1", [](QWidget* w) { return static_cast<QAbstractButton*>(qobject_cast<TUploadForm*>(w)->TeButton2); },
+       [](QWidget* w) {
+         std::vector<AnsiString> out;
+         QListWidget* names = qobject_cast<TUploadForm*>(w)->attachment_Name;
+         for (int i = 0; i < names->count(); ++i) out.push_back(ToGbk(names->item(i)->text()));
+         return out;
+       }},
+      {"BGXZ", [](QWidget* w) { return static_cast<QAbstractButton*>(qobject_cast<TReportModifyForm*>(w)->TeNewAttach); },
+       [](QWidget* w) {
+         TXMLGrid* grid = qobject_cast<TReportModifyForm*>(w)->XMLGrid_Attachment;
+         std::vector<AnsiString> out;
+         for (int r = grid->FirstDataRow; r < grid->RowCount(); ++r)
+           if (GetRootAttribute(grid->RowRecord(r), "No", "").empty())
+             out.push_back(GetRootAttribute(grid->RowRecord(r), "FileName", ""));
+         return out;
+       }},
+  };
+  TReportManagementForm& reports = Reports();
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.key);
+    if (std::string(window.key) == "XXSZ1") {
+      ASSERT_TRUE(traderinput::Click(reports.Button("btn_New")));
+    } else {
+      ASSERT_TRUE(gridinput::ClickKey(reports.Grid, "19"));  // the own report without attachments
+      ASSERT_TRUE(traderinput::Click(reports.Button("btn_Modify")));
+    }
+    QWidget* w = nullptr;
+    ASSERT_TRUE(Until([&] { return (w = WindowManager->GetWindow(window.key)) != nullptr; }));
+    QStringList listed;
+    QString filter;
+    WhenModal chooser([&](QWidget* m) {
+      auto* d = qobject_cast<QFileDialog*>(m);
+      filedialog::WaitListed(d, {u"a.txt"_s, u"b.pdf"_s});
+      listed = filedialog::Listed(d);
+      filter = d->findChild<QComboBox*>(u"fileTypeCombo"_s)->currentText();
+      filedialog::Pick(d, u"b.pdf"_s);
+    }, [](QWidget* m) { return qobject_cast<QFileDialog*>(m) != nullptr; });
+    ASSERT_TRUE(traderinput::Click(window.add(w)));
+    ASSERT_TRUE(chooser.Seen());
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{u"a.txt"_s, u"b.pdf"_s}));
+    EXPECT_EQ(filter, u"*.txt;*.pdf"_s);
+    EXPECT_EQ(window.attached(w), std::vector<AnsiString>{ToGbk(dir.filePath(u"b.pdf"_s))});
+    w->close();
+  }
+}
+
+// 删除附件 removes the entry chosen and nothing more: a second press without a new choice is
+// refused, the other entry stays and is sent.
+TEST_F(ResearchUpload, RemovingAnAttachmentTwiceRemovesOnlyWhatWasChosen) {
+  TReportManagementForm& reports = Reports();
+  ASSERT_TRUE(traderinput::Click(reports.Button("btn_New")));
+  auto* f = qobject_cast<TUploadForm*>(WindowManager->GetWindow("XXSZ1"));
+  ASSERT_NE(f, nullptr);
+  Fill(*f);
+  const AnsiString first = File("first.txt", 100), second = File("second.txt", 200);
+  for (const AnsiString& path : {first, second}) ASSERT_TRUE(Choose(f->TeButton2, path));
+  QListWidget* names = f->attachment_Name;
+  QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(0)).center());
+  (*boxes)->Clear();
+  EXPECT_TRUE(traderinput::Click(f->TeButton1));  // 删除附件: the first
+  EXPECT_TRUE(traderinput::Click(f->TeButton1));  // again, nothing chosen
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{"请选择要删除的附件！"});
+  ASSERT_EQ(names->count(), 1);
+  EXPECT_EQ(ToGbk(names->item(0)->text()), second);
+  EXPECT_TRUE(traderinput::Click(f->TeButton3));  // 上传
+  ASSERT_EQ(Sent("BulletinPubServlet").size(), 1u);
+  const exsim::Request r = Sent("BulletinPubServlet").back();
+  EXPECT_EQ(GetNthField(r.msg, "~", 11), "1");
+  EXPECT_EQ(Decoded(r, "filename0"), "second.txt");
+}
 
 TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
   struct Case {
@@ -98,8 +185,7 @@ TEST_F(ResearchUpload, SizeRulesFollowTheTradingStateAtCreation) {
     std::vector<AnsiString> paths;
     for (size_t i = 0; i < c.sizes.size(); ++i) {
       paths.push_back(File(("f" + std::to_string(i) + ".txt").c_str(), c.sizes[i]));
-      chosen.push_back(paths.back());
-      EXPECT_TRUE(traderinput::Click(f->TeButton2));  // 新增附件
+      EXPECT_TRUE(Choose(f->TeButton2, paths.back()));  // 新增附件
     }
     (*boxes)->Clear();
     const size_t before = Sent("BulletinPubServlet").size();
@@ -130,8 +216,7 @@ TEST_F(ResearchUpload, EachSendCarriesOnlyItsOwnFilesAndTheListReloads) {
   ASSERT_NE(f, nullptr);
   Fill(*f);
   const AnsiString a = File("a.txt", 1000), b = File("b.pdf", 2000), c = File("c.txt", 10);
-  chosen = {a, b, c};
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(traderinput::Click(f->TeButton2));  // 新增附件, three times
+  for (const AnsiString& path : {a, b, c}) EXPECT_TRUE(Choose(f->TeButton2, path));  // 新增附件
   EXPECT_EQ(f->attachment_Name->count(), 2);
   EXPECT_EQ(Texts().back(), "附件数不能超过2个!");
   // The second file is gone before the send: nothing goes out.
@@ -184,11 +269,8 @@ TEST_F(ResearchUpload, ModificationRefillsRemovesAtOnceAndSendsLocalFilesOnly) {
   EXPECT_EQ(Sent("BulletinServlet").back().msg, "401512~" + me->id + "~0~");
   EXPECT_TRUE(f->XMLGrid_Attachment->IsEmpty());
   // A local file, then a send: twelve fields, one attachment pair.
-  const AnsiString local = File("local.txt", 80000);
-  chosen = {local};
-  EXPECT_TRUE(traderinput::Click(f->TeNewAttach));
-  chosen = {File("second.txt", 80000)};
-  EXPECT_TRUE(traderinput::Click(f->TeNewAttach));
+  EXPECT_TRUE(Choose(f->TeNewAttach, File("local.txt", 80000)));
+  EXPECT_TRUE(Choose(f->TeNewAttach, File("second.txt", 80000)));
   EXPECT_TRUE(traderinput::Click(f->TeUp));
   ASSERT_FALSE(Sent("BulletinModifyServlet").empty()) << (Texts().empty() ? AnsiString() : Texts().back());
   const exsim::Request r = Sent("BulletinModifyServlet").back();

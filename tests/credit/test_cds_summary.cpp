@@ -16,9 +16,9 @@ TEST_F(CdsSummary, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
     AnsiString cmd;  // empty: refused before sending
     std::vector<AnsiString> dates;
   } cases[] = {
-      {{2023, 12, 29}, {2024, 1, 2}, "317720231229~20240102~", {"20231229", "20240102"}},
-      {{2024, 1, 2}, {2024, 1, 2}, "317720240102~20240102~", {"20240102"}},
-      {{2024, 1, 3}, {2024, 1, 2}, "", {"20240102"}},
+      {{2023, 12, 29}, {2024, 1, 2}, "317720231229~20240102~", {"2023-12-29", "2024-01-02"}},
+      {{2024, 1, 2}, {2024, 1, 2}, "317720240102~20240102~", {"2024-01-02"}},
+      {{2024, 1, 3}, {2024, 1, 2}, "", {"2024-01-02"}},
       {{2030, 1, 1}, {2030, 1, 2}, "317720300101~20300102~", {}},
   };
   for (const Case& c : cases) {
@@ -42,7 +42,7 @@ TEST_F(CdsSummary, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
   w.DATE_START->SetDate({2023, 12, 29});
   w.DATE_END->SetDate({2023, 12, 29});
   w.BtnQueryAll->click();
-  ASSERT_EQ(Column(w.XMLGrid1, 1), std::vector<AnsiString>{"20231229"});
+  ASSERT_EQ(Column(w.XMLGrid1, 1), std::vector<AnsiString>{"2023-12-29"});
   EXPECT_EQ(Column(w.XMLGrid1, 2), std::vector<AnsiString>{"AAA"});
   EXPECT_EQ(Column(w.XMLGrid1, 3), std::vector<AnsiString>{"30000.00"});  // the day's AAA contracts
   EXPECT_EQ(Column(w.XMLGrid1, 4), std::vector<AnsiString>{"120.00"});

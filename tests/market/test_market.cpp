@@ -8,12 +8,15 @@
 #include <QLineSeries>
 #include <QMenu>
 
+#include <charconv>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "BaseData.h"
 #include "ForceCancel.h"
 #include "HttpParameter.h"
+#include "MarketData.h"
 #include "Messages.h"
 #include "TextFields.h"
 #include "IntradayChart.h"
@@ -383,6 +386,31 @@ TStockHistory Day(int lastAvg) {
 TStockDeal D(int time, int price, int volume = 10000, int amount = -1) {
   if (amount < 0) amount = static_cast<int>(static_cast<long long>(volume) * price / 1000000);
   return TStockDeal{20240102, time, price, price, 0, volume, amount, 0};
+}
+
+// The pushed decimal texts read to the same double as the full conversion reads them, on the
+// short path a price takes and on the long one; the prefix ends where a number ends.
+TEST(MarketData, DecimalTextsReadAsTheFullConversion) {
+  auto full = [](std::string_view t) {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    return std::from_chars(t.data(), t.data() + t.size(), v).ec == std::errc() ? v : 0.0;
+  };
+  std::vector<std::string> texts = {"100.1235", " 99.5", "+2.5", "-0.125", "1e3", "1.5E-2", "12345678901234567",
+                                    "123456789012345", "0.1", "3.", ".5", "", "abc", "1.2.3", "100.12345~9",
+                                    "0.000000000000001", "999999999999999.9", "-", "+-5", "5e", "00100.500"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    const int whole = static_cast<int>(random() % 100000), decimals = static_cast<int>(random() % 9);
+    std::string t = std::to_string(whole);
+    if (decimals) t += "." + std::to_string(random() % 1000000000).substr(0, static_cast<size_t>(decimals));
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    EXPECT_EQ(market::DecimalPrefix(t), full(t)) << t;
+    EXPECT_EQ(market::Scaled1000(t), market::Truncated(full(t) * 1000 + 0.5)) << t;
+  }
 }
 
 TEST(TrendMath, CompressedTime) {

@@ -228,7 +228,7 @@ TEST_P(MoreQueries, RecordsTranslated) {
     EXPECT_EQ(Cell("ABSSPEED", 1), "");
     EXPECT_EQ(Cell("ABSSETTLEDATE", 1), "");
     EXPECT_EQ(Cell("ABSSPEED", 2), "T+0");
-    EXPECT_EQ(Cell("ABSSETTLEDATE", 2), "20240104");
+    EXPECT_EQ(Cell("ABSSETTLEDATE", 2), "2024-01-04");
   } else if (Is("Store")) {
     EXPECT_EQ(Cell("ORDERNO", 4), "200");
     EXPECT_EQ(Cell("DIR", 4), "出库");

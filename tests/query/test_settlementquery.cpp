@@ -123,9 +123,9 @@ TEST_F(SettlementQuery, ColumnsAndPages) {
   EXPECT_EQ(Cell("ABSSPEED", 1), "");
   EXPECT_EQ(Cell("ABSSETTLEDATE", 1), "");
   EXPECT_EQ(Cell("ABSSPEED", 2), "T+0");
-  EXPECT_EQ(Cell("ABSSETTLEDATE", 2), "20240104");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", 2), "2024-01-04");
   EXPECT_EQ(Cell("ABSSPEED", 3), "");
-  EXPECT_EQ(Cell("ABSSETTLEDATE", 3), "20240104");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", 3), "2024-01-04");
   Click("BtnNextPage");
   EXPECT_EQ(mox::StockString(LastCmd()).Item(1), "31962");
   ASSERT_EQ(f.Grid->ShownCount, 1);

@@ -14,6 +14,7 @@
 #include "WindowManager.h"
 #include "frmFirstCmyMarketQueryForm.h"
 #include "frmMutualWayQueryForm.h"
+#include "PagedQueryForm.h"
 #include "PagingBar.h"
 #include "QueryConditions.h"
 #include "frmMain.h"
@@ -24,6 +25,8 @@
 #include "terminal_fixture.h"
 #include "trader_input.h"
 #include "PresetDialog.h"
+#include "boxes.h"
+#include "file_dialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -181,6 +184,66 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   const AnsiString csv = file.readAll().toStdString();
   EXPECT_NE(csv.find("100.25"), AnsiString::npos) << csv;
   deals->close();
+}
+
+// A window's list exported twice to the file its save dialog proposes (its own name, in
+// Chinese): the second export asks before it overwrites the file the first wrote, and writes it
+// again; in the deal statement and in the paged deal query, each with its own writer.
+TEST_F(ReportsFromMenu, ASecondExportToOneFileOverwritesTheFirst) {
+  LogIn("zuser", "zpass");
+  QuoteToBuy("100.25");
+  SellIntoIt("100.25");
+  const std::string today = sim->State().Clock().Today();
+  const QDate runDay(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)), std::stoi(today.substr(6, 2)));
+  struct Window {
+    const char* code;
+    std::function<QAbstractButton*(QWidget*)> query, exportButton;
+  } windows[] = {
+      {"CJMXB",
+       [&](QWidget* w) {
+         auto* f = qobject_cast<TStatementForm*>(w);
+         EXPECT_TRUE(traderinput::Activate(f));
+         EXPECT_TRUE(traderinput::TypeDate(f->Conditions->Date("TeDateTimePicker1"), runDay));
+         return f->BtnQuery;
+       },
+       [](QWidget* w) { return qobject_cast<TStatementForm*>(w)->bsSkinButton1; }},
+      {"CJCX",
+       [&](QWidget* w) {
+         auto* f = qobject_cast<TPagedQueryForm*>(w);
+         EXPECT_TRUE(traderinput::Activate(f));
+         for (const char* day : {"DATE_START", "DATE_END"}) EXPECT_TRUE(traderinput::TypeDate(f->Conditions->Date(day), runDay));
+         return f->QueryButton;
+       },
+       [](QWidget* w) { return qobject_cast<TPagedQueryForm*>(w)->BtnExport; }},
+  };
+  std::vector<AnsiString> opened;
+  TFileOpener old = SetFileOpener([&](const AnsiString& f) { opened.push_back(f); });
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.code);
+    form->GetMenuByKey(window.code)->trigger();
+    QWidget* w = nullptr;
+    ASSERT_TRUE(Until([&] { return (w = WindowManager->GetWindow(window.code)) != nullptr; }));
+    ASSERT_TRUE(traderinput::Click(window.query(w)));
+    testboxes::RealBoxes boxes;
+    opened.clear();
+    QString first, second;
+    ASSERT_TRUE(filedialog::SaveAsProposed(window.exportButton(w), &first));
+    ASSERT_TRUE(boxes.WaitShown(1));
+    QFile written(first + ".csv");
+    EXPECT_TRUE(written.exists()) << ToGbk(written.fileName());
+    boxes.Answer(QMessageBox::Ok);  // the overwrite question
+    ASSERT_TRUE(filedialog::SaveAsProposed(window.exportButton(w), &second));
+    ASSERT_TRUE(boxes.WaitShown(3));
+    EXPECT_EQ(second, first);
+    std::vector<AnsiString> texts;
+    for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
+    EXPECT_EQ(texts, (std::vector<AnsiString>{"导出成功!", "文件" + ToGbk(written.fileName()) + "已存在，是否覆盖？", "导出成功!"}));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_NE(written.readAll().toStdString().find("100.25"), std::string::npos);
+    EXPECT_EQ(opened, (std::vector<AnsiString>(2, ToGbk(written.fileName()))));
+    w->close();
+  }
+  SetFileOpener(old);
 }
 
 // The run's deal settles: zuser's side is in the cash-bond settlement results of the run's

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPicture>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "XmlGbk.h"
 #include "gbk.h"
 #include "XmlDom.h"
+#include "DeskFont.h"
 #include "XmlGrid.h"
 #include "wait.h"
 
@@ -223,6 +225,59 @@ TEST_F(DrawTest, CutTextsTakeTheGridsFreeRoom) {
       EXPECT_LE(grid->InnerGrid->horizontalHeader()->length(), grid->InnerGrid->viewport()->width());
       EXPECT_EQ(grid->ShownText(1, r), "A1");
     }
+  }
+}
+
+// The cells' texts drawn from the pictures of their glyphs look as the painter draws them: a
+// recording of the same page, played back, is the reference. In the desk font at device pixel
+// ratio 1 and 2, and in a proportional font (kerned, joined, some characters from other faces)
+// at ratio 1 (played back at 2, a recording puts such a font's glyphs on other fractions of a
+// pixel than the painter does); left, centred and right, whole and cut, in colour.
+TEST_F(DrawTest, TextsLookAsThePainterDrawsThem) {
+  struct Case {
+    bool desk;
+    qreal ratio;
+  } cases[] = {{true, 1}, {true, 2}, {false, 1}};
+  for (const auto& [desk, ratio] : cases) {
+    SCOPED_TRACE(std::string(desk ? "desk" : "proportional") + " font, ratio " + std::to_string(ratio));
+    Make("<Meta><A Width=\"70\">a</A><B Width=\"64\" Align=\"right\" Type=\"number\">b</B>"
+         "<C Width=\"60\" Align=\"center\">c</C><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+    QFont font = DeskFont();
+    if (!desk) font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    grid->setFont(font);
+    grid->OptionsSet().RowDataFore = 0x0000C0;
+    Load({"<Record A=\"24国债01\" B=\"100.2134\" C=\"是\" NO=\"1\"/>",
+          "<Record A=\"质押式回购001号\" B=\"99999999.12345\" C=\"ab\" NO=\"2\"/>",
+          "<Record A=\"AVAWAT fi ffl\" B=\"-7.5\" C=\"AVAWATAVAWAT\" NO=\"3\"/>",
+          "<Record A=\"&#x1F600;x&#x0301;\" B=\"1\" C=\"\" NO=\"4\"/>"});
+    QWidget* view = grid->InnerGrid->viewport();
+    auto surface = [&] {
+      QImage image(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::white);
+      return image;
+    };
+    QImage drawn = surface(), reference = surface();
+    view->render(&drawn);
+    QPicture recording;
+    view->render(&recording);
+    {
+      QPainter p(&reference);
+      p.drawPicture(0, 0, recording);
+    }
+    // Every glyph where the painter puts it: the pictures are blended onto the cell as drawn onto
+    // a clear surface, so the edges of the glyphs may differ by a little, and where two glyphs
+    // overlap a few pixels by more.
+    int apart = 0, inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QRgb a = drawn.pixel(x, y), b = reference.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        inked += qBlue(b) > qRed(b) + 40 ? 1 : 0;
+        apart += d > 64 ? 1 : 0;
+      }
+    EXPECT_GT(inked, 100);
+    EXPECT_LE(apart, inked / 100);
   }
 }
 

@@ -1,0 +1,296 @@
+#include "CellTexts.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <deque>
+
+namespace celltext {
+
+namespace {
+
+// The faces the glyph pictures are drawn from: few (the grids' fonts and the faces that stand in
+// for characters theirs lack), each kept for good.
+constexpr size_t kFaces = 64;
+std::vector<QRawFont>& Faces() {
+  static std::vector<QRawFont> faces;
+  return faces;
+}
+
+int FaceOf(const QRawFont& raw) {
+  if (!raw.isValid()) return -1;
+  std::vector<QRawFont>& faces = Faces();
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (faces[i] == raw) return static_cast<int>(i);
+  if (faces.size() >= kFaces) return -1;
+  faces.push_back(raw);
+  return static_cast<int>(faces.size() - 1);
+}
+
+// A character a layout places by its glyph's advance alone, in a face where no pair of them
+// is kerned or joined: Latin letters, digits and punctuation, CJK ideographs and punctuation,
+// the full-width forms.
+bool Simple(char16_t c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) || (c >= 0x3000 && c <= 0x303F) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+ShapedText Laid(const QString& text, const QFont& font) {
+  ShapedText shaped;
+  shaped.text = text;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e9);
+  layout.endLayout();
+  shaped.width = line.horizontalAdvance();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const int face = FaceOf(run.rawFont());
+    if (face < 0) shaped.drawn = false;
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+      shaped.glyphs.push_back({indexes[i], face, float(positions[i].x()), float(positions[i].y())});
+  }
+  return shaped;
+}
+
+// The glyphs of the text in the font's own face, advance after advance; false when a character
+// is not simple or the face has no glyph for it.
+bool Direct(const QString& text, const TextFont& font, ShapedText& shaped) {
+  for (QChar c : text)
+    if (!Simple(c.unicode())) return false;
+  const QList<quint32> indexes = font.raw.glyphIndexesForString(text);
+  if (indexes.size() != text.size()) return false;
+  for (quint32 g : indexes)
+    if (g == 0) return false;
+  const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(indexes);
+  shaped.text = text;
+  shaped.glyphs.reserve(static_cast<size_t>(indexes.size()));
+  qreal x = 0;
+  for (qsizetype i = 0; i < indexes.size(); ++i) {
+    shaped.glyphs.push_back({indexes[i], font.face, float(x), float(font.ascent)});
+    x += advances[i].x();
+  }
+  shaped.width = x;
+  return true;
+}
+
+// Whether the short way places the glyphs of simple texts where a layout does in this font: its
+// ASCII characters share one advance (a fixed-pitch face kerns and joins none of them), and a
+// text of the pairs faces kern and join most is laid out alike both ways.
+bool DirectFits(const TextFont& font) {
+  const QFont& f = font.font;
+  if (font.face < 0 || f.letterSpacing() != 0 || f.wordSpacing() != 0 || f.underline() || f.overline() ||
+      f.strikeOut() || f.capitalization() != QFont::MixedCase || (f.stretch() > 0 && f.stretch() != 100))
+    return false;
+  QString ascii;
+  for (char16_t c = 0x21; c < 0x7F; ++c) ascii += QChar(c);
+  const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(font.raw.glyphIndexesForString(ascii));
+  for (const QPointF& a : advances)
+    if (a.x() != advances.front().x()) return false;
+  const QString probe = QStringLiteral("AVAWATAYLTPATyToVaWaYa fi fl ffi ffl 0123456789.,-+:/%() ") + ascii;
+  ShapedText direct;
+  if (!Direct(probe, font, direct)) return false;
+  const ShapedText laid = Laid(probe, f);
+  if (laid.glyphs.size() != direct.glyphs.size() || laid.width != direct.width) return false;
+  for (size_t i = 0; i < laid.glyphs.size(); ++i) {
+    const ShapedText::Glyph &a = laid.glyphs[i], &b = direct.glyphs[i];
+    if (a.index != b.index || a.face != b.face || a.x != b.x || a.y != b.y) return false;
+  }
+  return true;
+}
+
+// Pictures of glyphs as the painter draws them onto a clear surface, by face, glyph, quarter of
+// a pixel the glyph starts at, colour and scale; two generations, the older given up when the
+// newer holds half the bytes allowed.
+class GlyphPictures {
+ public:
+  struct Picture {
+    QImage image;  // null: a glyph without ink
+    int left = 0, top = 0;  // its top left from the glyph's origin on the baseline, in device pixels
+  };
+  const Picture& Get(int face, quint32 glyph, int quarter, QRgb rgba, qreal scale) {
+    const Key key{(quint64(quint32(face)) << 34) | (quint64(quarter) << 32) | glyph, rgba, float(scale)};
+    if (auto at = newer_.find(key); at != newer_.end()) return at->second;
+    if (auto at = older_.find(key); at != older_.end()) {
+      auto node = older_.extract(at);
+      olderBytes_ -= Bytes(node.mapped());
+      Keep(Bytes(node.mapped()));
+      return newer_.insert(std::move(node)).position->second;
+    }
+    Picture picture = Make(Faces()[static_cast<size_t>(face)], glyph, quarter, rgba, scale);
+    Keep(Bytes(picture));
+    return newer_.emplace(key, std::move(picture)).first->second;
+  }
+  size_t Bytes() const { return newerBytes_ + olderBytes_; }
+
+ private:
+  struct Key {
+    quint64 glyph;
+    QRgb rgba;
+    float scale;
+    bool operator==(const Key& o) const { return glyph == o.glyph && rgba == o.rgba && scale == o.scale; }
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<quint64>()(k.glyph);
+      h ^= (size_t(k.rgba) * 0x9e3779b97f4a7c15ULL) + (h << 6) + (h >> 2);
+      return h ^ std::hash<float>()(k.scale);
+    }
+  };
+  using Map = std::unordered_map<Key, Picture, Hash>;
+  static size_t Bytes(const Picture& p) { return static_cast<size_t>(p.image.sizeInBytes()) + 96; }
+  void Keep(size_t bytes) {
+    if (newerBytes_ + bytes > kGlyphPictureBytes / 2) {
+      older_ = std::move(newer_);
+      newer_.clear();
+      olderBytes_ = newerBytes_;
+      newerBytes_ = 0;
+    }
+    newerBytes_ += bytes;
+  }
+  static Picture Make(const QRawFont& raw, quint32 glyph, int quarter, QRgb rgba, qreal scale) {
+    Picture picture;
+    const QRectF box = raw.boundingRect(glyph);
+    if (box.isEmpty()) return picture;
+    // Two pixels to spare round the box, for what hinting at this scale moves.
+    picture.left = int(std::floor(box.left() * scale)) - 2;
+    picture.top = int(std::floor(box.top() * scale)) - 2;
+    const int width = int(std::ceil(box.right() * scale)) + 3 - picture.left;
+    const int height = int(std::ceil(box.bottom() * scale)) + 2 - picture.top;
+    picture.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.image.setDevicePixelRatio(scale);
+    picture.image.fill(Qt::transparent);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF((quarter / 4.0 - picture.left) / scale, -picture.top / scale)});
+    {
+      QPainter painter(&picture.image);
+      painter.setPen(QColor::fromRgba(rgba));
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    // Drawn at the scale, copied in device pixels, and no larger than its ink.
+    picture.image.setDevicePixelRatio(1);
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y));
+      for (int x = 0; x < width; ++x)
+        if (qAlpha(line[x])) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    if (x1 < 0) return Picture();
+    picture.image = picture.image.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    picture.left += x0;
+    picture.top += y0;
+    return picture;
+  }
+
+  Map newer_, older_;
+  size_t newerBytes_ = 0, olderBytes_ = 0;
+};
+
+GlyphPictures& Pictures() {
+  static GlyphPictures pictures;
+  return pictures;
+}
+
+}  // namespace
+
+const TextFont* FontOf(const QFont& font) {
+  // The fonts the grids draw in: a few, each kept for good.
+  static std::deque<TextFont> fonts;
+  for (const TextFont& f : fonts)
+    if (f.font == font) return &f;
+  if (fonts.size() >= kFaces) return nullptr;
+  TextFont& f = fonts.emplace_back();
+  f.font = font;
+  f.raw = QRawFont::fromFont(font);
+  f.face = FaceOf(f.raw);
+  const ShapedText zero = Laid(QStringLiteral("0"), font);
+  f.ascent = zero.glyphs.empty() ? QFontMetricsF(font).ascent() : zero.glyphs.front().y;
+  f.direct = DirectFits(f);
+  return &f;
+}
+
+ShapedText Shape(const QString& text, const TextFont& font) {
+  ShapedText shaped;
+  if (font.direct && Direct(text, font, shaped)) return shaped;
+  return Laid(text, font.font);
+}
+
+bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour) {
+  if (!shaped.drawn) return false;
+  const QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  const QTransform t = painter.deviceTransform();
+  const qreal s = t.m11();
+  if (t.type() > QTransform::TxScale || s != t.m22() || s <= 0) return false;
+  qreal x0 = rect.x();
+  if (flags & Qt::AlignRight) x0 += rect.width() - shaped.width;
+  else if (flags & Qt::AlignHCenter) x0 += (rect.width() - shaped.width) / 2;
+  // The pictures are copied pixel for pixel: on a scaled device the painter draws in its pixels
+  // for the time of the text.
+  const bool scaled = t.type() > QTransform::TxTranslate;
+  const QTransform world = painter.worldTransform();
+  if (scaled) painter.setWorldTransform(t.inverted() * world);
+  const QPointF shift = scaled ? QPointF() : QPointF(t.dx(), t.dy());
+  // The cell's text stays inside its rectangle, in device pixels.
+  const QRect clip(QPoint(qRound(rect.left() * s + t.dx()), qRound(rect.top() * s + t.dy())),
+                   QPoint(qRound((rect.right() + 1) * s + t.dx()) - 1, qRound((rect.bottom() + 1) * s + t.dy()) - 1));
+  const QRgb rgba = colour.rgba();
+  GlyphPictures& pictures = Pictures();
+  for (const ShapedText::Glyph& g : shaped.glyphs) {
+    const qreal x = (x0 + g.x) * s + t.dx();
+    const int ix = int(std::floor(x));
+    const int quarter = std::clamp(int((x - ix) * 4), 0, 3);
+    const int iy = qRound((rect.y() + g.y) * s + t.dy());
+    const GlyphPictures::Picture& p = pictures.Get(g.face, g.index, quarter, rgba, s);
+    if (p.image.isNull()) continue;
+    const QRect at(ix + p.left, iy + p.top, p.image.width(), p.image.height());
+    if (clip.contains(at)) {
+      painter.drawImage(QPointF(at.topLeft()) - shift, p.image);
+      continue;
+    }
+    const QRect part = at & clip;
+    if (!part.isEmpty()) painter.drawImage(QRectF(part).translated(-shift), p.image, QRectF(part.translated(-at.topLeft())));
+  }
+  if (scaled) painter.setWorldTransform(world);
+  return true;
+}
+
+size_t ShapedTexts::Hash::operator()(const Key& k) const {
+  size_t h = qHash(k.text);
+  h ^= std::hash<const void*>()(k.font) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h ^ (size_t(k.room) * 0x9e3779b97f4a7c15ULL);
+}
+
+const ShapedText* ShapedTexts::Find(const Key& key) {
+  if (auto at = newer_.find(key); at != newer_.end()) return &at->second;
+  auto at = older_.find(key);
+  if (at == older_.end()) return nullptr;
+  // Shown again: it moves to the newer generation.
+  auto node = older_.extract(at);
+  Turn();
+  return &newer_.insert(std::move(node)).position->second;
+}
+
+void ShapedTexts::Turn() {
+  if (newer_.size() < limit_) return;
+  older_ = std::move(newer_);
+  newer_.clear();
+}
+
+const ShapedText& ShapedTexts::Add(Key key, ShapedText shaped) {
+  Turn();
+  return newer_.insert_or_assign(std::move(key), std::move(shaped)).first->second;
+}
+
+size_t GlyphPictureBytes() { return Pictures().Bytes(); }
+
+}  // namespace celltext

@@ -1,0 +1,89 @@
+// Cell texts as the grid draws them: each distinct text shaped once into its glyphs and their
+// places, and every glyph drawn from a picture of it kept for all the grids. Both are bounded:
+// the shaped texts of a grid by the cells it shows, the glyph pictures by their bytes, so what
+// the drawing keeps does not grow with the values a live market has shown.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRawFont>
+#include <QRect>
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace celltext {
+
+// A font of cell texts: the glyphs of its own face, where a line's baseline stands, and whether
+// a simple text in it is drawn by its characters' own glyphs one after the other (a fixed-pitch
+// face, nothing that a layout would add: no spacing, decoration or change of case).
+struct TextFont {
+  QFont font;
+  QRawFont raw;
+  int face = -1;      // the face's number among the drawn faces (-1: drawn by the painter)
+  qreal ascent = 0;   // from a line's top to its baseline
+  bool direct = false;
+};
+
+// The record of a font, made the first time the font is asked; null past the number of fonts
+// the grids keep (a font that many is drawn by the painter).
+const TextFont* FontOf(const QFont& font);
+
+// A text shaped in its font: each glyph with its face and its place from the text's top left.
+struct ShapedText {
+  struct Glyph {
+    quint32 index;
+    int face;
+    float x, y;
+  };
+  std::vector<Glyph> glyphs;
+  qreal width = 0;      // the advance of the whole text
+  bool drawn = true;    // false: a face not kept, the painter draws the text
+  QString text;         // what is drawn (the text, or its cut form)
+  int wanted = 0;       // the pixels a cut text lacks, 0 for a whole one
+};
+
+// The text shaped: on the short way where the font is direct and every character a simple one
+// with a glyph of the font's own face, else by a text layout.
+ShapedText Shape(const QString& text, const TextFont& font);
+
+// Draws a shaped text in rect with the horizontal alignment of flags, in colour, kept inside
+// rect; false when the painter's device or transformation takes no glyph pictures (the caller
+// then draws the text with the painter).
+bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour);
+
+// The shaped texts of one grid, by text, font and room: two generations, the older given up
+// when the newer holds as many as the limit (a few times the cells the grid shows), so that
+// what the grid shows stays shaped and what it showed long ago goes.
+class ShapedTexts {
+ public:
+  struct Key {
+    QString text;
+    const TextFont* font;
+    int room;
+    bool operator==(const Key& o) const { return room == o.room && font == o.font && text == o.text; }
+  };
+  const ShapedText* Find(const Key& key);
+  const ShapedText& Add(Key key, ShapedText shaped);
+  void SetLimit(size_t limit) { limit_ = limit; }
+  size_t Size() const { return newer_.size() + older_.size(); }
+
+ private:
+  struct Hash {
+    size_t operator()(const Key& k) const;
+  };
+  using Map = std::unordered_map<Key, ShapedText, Hash>;
+  // The newer generation, full, becomes the older one.
+  void Turn();
+  Map newer_, older_;
+  size_t limit_ = 1024;
+};
+
+// The bytes the glyph pictures of all the grids take now, and their bound.
+size_t GlyphPictureBytes();
+constexpr size_t kGlyphPictureBytes = 4 << 20;
+
+}  // namespace celltext
