@@ -211,7 +211,10 @@ TCustomMemo::TCustomMemo(QWidget* parent, const AnsiString& name) : QPlainTextEd
   connect(this, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
 }
 void TCustomMemo::Changed() {
-  const int bytes = maxLength_ > 0 ? static_cast<int>(Text().size()) : 0;
+  const QString typed = maxLength_ > 0 && inCharacters_ ? toPlainText() : QString();
+  const int bytes = maxLength_ <= 0 ? 0
+                    : inCharacters_ ? static_cast<int>(typed.size() + typed.count(u'\n'))
+                                    : static_cast<int>(Text().size());
   // Only an edit that grows the text past the limit is refused: a longer text set from code
   // can still be shortened.
   if (maxLength_ > 0 && !fromCode_ && bytes > maxLength_ && bytes > acceptedBytes_) {

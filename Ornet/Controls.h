@@ -164,6 +164,11 @@ class TCustomMemo : public QPlainTextEdit {
   // limit. An edit that would go beyond is undone; a text set from code is kept whole.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int bytes) { maxLength_ = bytes < 0 ? 0 : bytes; }
+  // The same limit counted in characters (a line break counts two), whatever their bytes.
+  void SetMaxCharacters(int characters) {
+    SetMaxLength(characters);
+    inCharacters_ = true;
+  }
   TNotifyEvent OnChange, OnEnter, OnExit;
 
  protected:
@@ -173,6 +178,7 @@ class TCustomMemo : public QPlainTextEdit {
  private:
   void Changed();
   int maxLength_ = 0;
+  bool inCharacters_ = false;
   bool fromCode_ = false;
   QString accepted_;
   int acceptedBytes_ = 0;

@@ -670,6 +670,7 @@ std::string IssueRfq(BusinessState& s, const Trader& t, const std::vector<AnsiSt
     r["ABSTGPLACE"] = place;
     r["ABSSPEED"] = speed;
     r["ABSPRICE"] = priceType;
+    r["ABSSETTLEDATE"] = place == "2" ? AnsiString(Compact(s.Clock().DayIso(speed == "1" ? 1 : 0))) : AnsiString();
     r["PRODUCT_TYPE"] = Item(security, 3);
     r["NO_RFQ"] = order;
     r["PARTICIPANT"] = t.participant;

@@ -149,6 +149,7 @@ TCHATForm::TCHATForm(QWidget* owner) : TKitForm(owner, "洽谈室", 640, 460) {
   bar->addWidget(bsbtn_Invitation);
   rl->addLayout(bar);
   Memo_text = new TbsSkinMemo(right, "Memo_text");
+  Memo_text->SetMaxCharacters(400);
   rl->addWidget(Memo_text);
   Splitter1->setCollapsible(0, false);
   Splitter1->setCollapsible(1, false);
@@ -508,6 +509,7 @@ TP2PForm::TP2PForm(QWidget* owner) : TKitForm(owner, "交易洽谈", 520, 420) {
   pRich->setObjectName(u"pRich"_s);
   pRich->setReadOnly(true);
   Memo_text = new TbsSkinMemo(split, "Memo_text");
+  Memo_text->SetMaxCharacters(400);
   Body->addWidget(split, 1);
   Btn_Send = AddButton("Btn_Send", "发送", [this] { SendText(); });
   Btn_Save = AddButton("Btn_Save", "存盘", [this] { Btn_Save1Click(); });

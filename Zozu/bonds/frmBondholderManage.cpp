@@ -1,5 +1,7 @@
 #include "frmBondholderManage.h"
 
+#include <utility>
+
 #include "BondLists.h"
 #include "KitCommon.h"
 #include "XmlDom.h"
@@ -47,6 +49,10 @@ TBondholderManage::TBondholderManage(const AnsiString& key, QWidget* owner)
 
 AnsiString TBondholderManage::RequestText() { return GetParticipantIdOfUser(); }
 
+void TBondholderManage::Loaded() {
+  if (variant_.cancel != 0 && !std::exchange(withdrawn_, false)) SelectCurrentRow(*this);
+}
+
 AnsiString TBondholderManage::ListCmd() const { return std::to_string(variant_.query) + GetParticipantIdOfUser(); }
 
 void TBondholderManage::btnNewClick(QObject*) {
@@ -59,7 +65,9 @@ void TBondholderManage::btnNewClick(QObject*) {
 void TBondholderManage::btDelClick(QObject*) {
   const AnsiString msg = GetRootAttribute(SelectedRecord(), "BOND_ID", "") + "~" +
                          GetRootAttribute(SelectedRecord(), "ORDERNO", "");
-  if (WithdrawSelected(*this, variant_.cancel, msg)) RefreshData();
+  if (!WithdrawSelected(*this, variant_.cancel, msg)) return;
+  withdrawn_ = true;
+  RefreshData();
 }
 
 void TBondholderManage::ShowReply(const AnsiString& reply, bool allowDuplicates) {

@@ -30,6 +30,9 @@ EntrySpec REITsSpec() {
 TTradeDeclearREITsForm::TTradeDeclearREITsForm(QWidget* owner)
     : TTradeDeclearForm(REITsSpec(), "质押数量(份)", owner) {
   BONDID->SetSorted(false);  // the REITs securities in the order of the security list
+  // The account and the counterparty's code keep the case they are typed in: a lower-case first
+  // letter is refused by the declaration's checks.
+  for (TbsSkinEdit* typed : {ACCOUNTID, TRADERID}) typed->SetCharCase(ecNormal);
   auto* lockup = new QWidget(ImagePanel1);
   auto* row = new QHBoxLayout(lockup);
   row->setContentsMargins(0, 0, 0, 0);

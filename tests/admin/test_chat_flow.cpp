@@ -17,6 +17,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "boxes.h"
 #include "chat_fixture.h"
 #include "frmQuoteSpace.h"
 #include "grid_input.h"
@@ -96,8 +97,26 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   ASSERT_EQ(q.Enter(id).substr(0, 3) == "!!!", false);
   ASSERT_TRUE(Until([&] { return w->Memo->Text().find("quser进来了！") != AnsiString::npos; }));
 
+  // The input takes 400 characters at most, whatever their bytes: the 401st typed is not taken;
+  // 300 Chinese characters are, and are refused on sending as longer than 400 bytes.
+  ASSERT_TRUE(traderinput::Activate(w->Memo_text));
+  w->Memo_text->setFocus();
+  traderinput::TypeInto(w->Memo_text, QString(401, u'a'));
+  EXPECT_EQ(w->Memo_text->Text(), AnsiString(400, 'a'));
+  traderinput::TypeInto(w->Memo_text, QString(300, u'债'));
+  EXPECT_EQ(w->Memo_text->Text().size(), 600u);
+  boxes->Clear();
+  auto sends = [&] {
+    const std::vector<exsim::Request> all = sim->Requests();
+    return std::count_if(all.begin(), all.end(), [](const exsim::Request& r) { return r.path.find("SendMsg") != std::string::npos; });
+  };
+  const auto before = sends();
+  QTest::keyClick(w->Memo_text, Qt::Key_Return);
+  EXPECT_EQ(testboxes::LastText(*boxes), "不能超过400个字符！");
+  EXPECT_EQ(sends(), before);
+
   // Talk both ways.
-  w->Memo_text->SetText("今天的报价如何？");
+  traderinput::TypeInto(w->Memo_text, AnsiString("今天的报价如何？"));
   w->ComboBox_receiver->SetItemIndex(w->ComboBox_receiver->Items.IndexOf("所有人"));
   QTest::keyClick(w->Memo_text, Qt::Key_Return);
   bool heard = false;

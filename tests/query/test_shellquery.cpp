@@ -6,8 +6,14 @@
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
+#include "PagedQueryForm.h"
+#include "QueryConditions.h"
 #include "frmBOQQueryForm.h"
+#include "menu_windows.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,6 +60,46 @@ TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }
   for (const char* code : codes) WindowManager->GetWindow(code)->close();
+  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// 询价明细查询 writes an RFQ's settlement day where it settles at the clearing house: the business
+// day its speed names after the trading day (a weekend skipped); none at the exchange.
+TEST_F(QueryFromMenu, TheRfqQueryWritesTheSettlementDayOfItsSpeed) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  form->GetMenuByKey("XJCX")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("XJCX"); }));
+  auto* w = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow("XJCX"));
+  ASSERT_NE(w, nullptr);
+  const std::string today = sim->State().Clock().Today();
+  const QDate day(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)), std::stoi(today.substr(6, 2)));
+  ASSERT_TRUE(traderinput::Activate(w));
+  for (const char* field : {"DATE_START", "DATE_END"}) ASSERT_TRUE(traderinput::TypeDate(w->Conditions->Date(field), day));
+  ASSERT_TRUE(traderinput::Click(w->QueryButton));
+  ASSERT_FALSE(w->Grid->IsEmpty());
+  auto businessDay = [&](int n) {
+    QDate d = day;
+    while (n > 0) {
+      d = d.addDays(1);
+      if (d.dayOfWeek() <= 5) --n;
+    }
+    return ToGbk(d.toString(u"yyyy-MM-dd"_s));
+  };
+  auto shown = [&](const char* field, int row) { return w->Grid->GetCell(GridColumnOfField(w->Grid, field), row); };
+  int clearing = 0;
+  for (int row = 1; row <= w->Grid->ShownCount; ++row) {
+    SCOPED_TRACE(shown("NO_RFQ", row));
+    const AnsiString speed = shown("ABSSPEED", row);
+    if (shown("ABSTGPLACE", row) != "上海清算") {
+      EXPECT_EQ(shown("ABSSETTLEDATE", row), "");
+      continue;
+    }
+    ++clearing;
+    ASSERT_TRUE(speed == "T+0" || speed == "T+1") << speed;
+    EXPECT_EQ(shown("ABSSETTLEDATE", row), businessDay(speed == "T+1" ? 1 : 0));
+  }
+  EXPECT_GT(clearing, 0);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -87,6 +87,29 @@ TEST_F(ReitsTerminal, ThePickListKeepsTheOrderOfTheSecurityList) {
   EXPECT_EQ(w.BONDID->Items.Strings(), (std::vector<AnsiString>{"", "149009  九号REIT", "149001  一号REIT"}));
 }
 
+// The account and the counterparty's code are taken as typed: a lower-case first letter is
+// refused by its own check, nothing is sent.
+TEST_F(ReitsTerminal, ALowerCaseFirstLetterIsRefused) {
+  ASSERT_TRUE(Press(&List(), "TeThemeButton1"));
+  auto* w = Window<TTradeDeclearREITsForm>(TTradeDeclearREITsForm::Key);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char *account, *trader, *refusal;
+  } cases[] = {{"a101000001", "T10201", "证券账户第一位必须是大写字母！"},
+               {"A101000001", "t10201", "对手方交易员第一位必须为大写字母"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    traderinput::TypeInto(w->DATELIMIT, AnsiString("7"));
+    traderinput::TypeInto(w->ACCOUNTID, AnsiString(c.account));
+    traderinput::TypeInto(w->FIRMID, AnsiString("11001"));
+    traderinput::TypeInto(w->TRADERID, AnsiString(c.trader));
+    EXPECT_EQ(w->ACCOUNTID->Text(), c.account);
+    EXPECT_EQ(w->TRADERID->Text(), c.trader);
+    EXPECT_EQ(Refusal([&] { QTest::mouseClick(w->btn_commit, Qt::LeftButton); }), c.refusal);
+  }
+  EXPECT_TRUE(Sent("1246").empty());
+}
+
 TEST_F(ReitsTerminal, TheListViewsAndCancelsTheSelectedDeclaration) {
   TTradeManage_REITsForm& list = List();
   ASSERT_GT(OwnRows(), 30);
