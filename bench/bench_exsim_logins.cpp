@@ -5,39 +5,18 @@
 // the logins run in parallel when the slowest is far below 50 times the median.
 #include <benchmark/benchmark.h>
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "codec.h"
-#include "exsim.h"
+#include "exsim_login.h"
 
 namespace {
 
 constexpr int kTerminals = 50;
-
-// The login request of a scenario trader in private-network mode, as the terminal posts it.
-std::string LoginForm(const exsim::Trader& trader) {
-  std::string digest = exsim::Md5Hex(trader.password);
-  std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
-  const std::string msg = trader.user + "," + digest + ",NO MAC!,1,12345678,1,sreserve";
-  return exsim::BuildForm({{"caflag", "N"}, {"cert", ""}, {"msg", msg}, {"sid", "abc"}, {"request_id", "1"},
-                           {"_dessort", "0"}, {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}});
-}
-
-bool Login(exsim::Server& sim, const std::string& form) {
-  httplib::Client http("127.0.0.1", sim.Port());
-  http.set_read_timeout(30, 0);
-  auto r = http.Post("/zqbjsecurity/login.lg", form, "application/x-www-form-urlencoded");
-  const std::string reply = r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("") : "";
-  return r && r->status == 200 && reply.find("SessionID") != std::string::npos;
-}
 
 void BM_Exsim50LoginsAtOnce(benchmark::State& state) {
   exsim::Options o;
@@ -46,11 +25,7 @@ void BM_Exsim50LoginsAtOnce(benchmark::State& state) {
   o.keepRequests = 0;
   exsim::Server sim(o);
   sim.Start();
-  // the traders who may log in (the scenario suspends some)
-  std::vector<std::string> forms;
-  for (const exsim::Trader& t : sim.scenario().traders)
-    if (!t.answers && Login(sim, LoginForm(t))) forms.push_back(LoginForm(t));
-  sim.DropSessions();
+  const std::vector<std::string> forms = benchlogin::LoginForms(sim);
   std::vector<double> slowest, all;
   for (auto _ : state) {
     // the market moved since the last logins: what a login reads is made again
@@ -65,7 +40,7 @@ void BM_Exsim50LoginsAtOnce(benchmark::State& state) {
         ++ready;
         while (!go) std::this_thread::yield();
         const auto start = std::chrono::steady_clock::now();
-        if (!Login(sim, form)) ++failed;
+        if (!benchlogin::Login(sim, form)) ++failed;
         ms[static_cast<size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       });
     while (ready < kTerminals) std::this_thread::yield();

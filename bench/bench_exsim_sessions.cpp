@@ -1,61 +1,123 @@
-// The simulator's memory when terminals log in and never log out (a terminal killed, a network
-// gone): 2,000 sessions open and then fall silent. With the exchange's idle time the
-// sessions end and what they held is freed (sessions_left 0, the memory of the logins given
-// back to the allocator); the baseline keeps every session for good, as a simulator without an
-// idle time would. Figures: sessions_left after the idle time, and the resident memory growth.
+// The simulator's memory once sessions end, read as the bytes the allocator has in use after it
+// gave back what it could (malloc_trim, then mallinfo2), so that memory freed shows as freed
+// (a process's resident size keeps pages the allocator holds on to). The benchmark runs with the
+// allocator's per-thread caches off (it starts itself again so): the chunks they hold count as
+// in use, and a server thread's cache fills over thousands of requests.
+//
+// Logins: rounds of 2,000 terminal logins over HTTP, eight terminals at a time, each round's
+// sessions ending with the exchange's idle time; what the simulator holds after a round's
+// sessions ended, against the same after the first round: the growth per login (goal 0; the
+// first round leaves what is made once, e.g. each trader's login pushes, kept for the next).
+//
+// Silent sessions: 2,000 sessions open and then fall silent (a terminal killed, a network gone).
+// With the exchange's idle time the sessions end and what they held is freed (sessions_left 0);
+// the baseline keeps every session for good, as a simulator without an idle time would.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "codec.h"
-#include "exsim.h"
+#include "exsim_login.h"
 
 namespace {
 
 constexpr int kSessions = 2000;
 
-double ResidentMb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+double InUseBytes() {
+  malloc_trim(0);
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-void Run(benchmark::State& state, int idleSeconds) {
+exsim::Options Quiet(int idleSeconds) {
+  exsim::Options o;
+  o.date = "scenario";
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  o.keepRequests = 0;
+  o.sessionIdleSeconds = idleSeconds;
+  return o;
+}
+
+// Waits past the idle time for the sessions to end (the idle ones are swept once a second).
+void AwaitSessionsEnd(exsim::Server& sim, int idleSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(idleSeconds < 60 ? idleSeconds + 3 : 0);
+  while (!sim.Sessions().empty() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
+  constexpr int kRounds = 8, kAtOnce = 8;
   for (auto _ : state) {
-    exsim::Options o;
-    o.date = "scenario";
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    o.keepRequests = 0;
-    o.sessionIdleSeconds = idleSeconds;
-    exsim::Server sim(o);
+    exsim::Server sim(Quiet(1));
     sim.Start();
-    const double before = ResidentMb();
+    const std::vector<std::string> forms = benchlogin::LoginForms(sim);
+    std::vector<double> held;
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<std::thread> terminals;
+      std::vector<int> failures(kAtOnce, 0);
+      for (int t = 0; t < kAtOnce; ++t)
+        terminals.emplace_back([&, t] {
+          for (int i = t; i < kSessions; i += kAtOnce)
+            if (!benchlogin::Login(sim, forms[static_cast<size_t>(i) % forms.size()])) ++failures[static_cast<size_t>(t)];
+        });
+      for (std::thread& t : terminals) t.join();
+      for (int f : failures) failed += f;
+      AwaitSessionsEnd(sim, 1);
+      held.push_back(InUseBytes());
+      fprintf(stderr, "round %d held %.0f\n", round, held.back());
+    }
+    if (failed) state.SkipWithError("a login failed");
+    if (!sim.Sessions().empty()) state.SkipWithError("sessions outlived the idle time");
+    state.counters["per_login_bytes"] = (held.back() - held.front()) / ((kRounds - 1) * kSessions);
+    state.counters["in_use_MB"] = held.front() / 1e6;  // after the first round
+    state.counters["goal_bytes"] = 0;
+    sim.Stop();
+  }
+}
+BENCHMARK(BM_ExsimLoginsAfterTheirSessionsEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Silent(benchmark::State& state, int idleSeconds) {
+  for (auto _ : state) {
+    exsim::Server sim(Quiet(idleSeconds));
+    sim.Start();
+    const double before = InUseBytes();
     const char* users[] = {"zuser", "xuser", "quser", "muser", "tuser", "iuser", "wuser", "buser", "nuser"};
     for (int i = 0; i < kSessions; ++i) sim.OpenSession(users[i % 9]);
-    // past the idle time (the idle sessions' end is swept once a second)
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(idleSeconds < 60 ? idleSeconds + 3 : 0);
-    while (!sim.Sessions().empty() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitSessionsEnd(sim, idleSeconds);
     state.counters["sessions_left"] = static_cast<double>(sim.Sessions().size());
-    state.counters["rss_growth_MB"] = ResidentMb() - before;
+    state.counters["in_use_growth_MB"] = (InUseBytes() - before) / 1e6;
     sim.Stop();
   }
 }
 
-void BM_ExsimSilentSessionsEnd(benchmark::State& state) { Run(state, 1); }
+void BM_ExsimSilentSessionsEnd(benchmark::State& state) { Silent(state, 1); }
 // the baseline: an idle time longer than the run, every session kept
-void BM_ExsimSilentSessionsKept(benchmark::State& state) { Run(state, 3600); }
+void BM_ExsimSilentSessionsKept(benchmark::State& state) { Silent(state, 3600); }
 
 BENCHMARK(BM_ExsimSilentSessionsEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExsimSilentSessionsKept)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  constexpr const char* kNoThreadCaches = "glibc.malloc.tcache_count=0";
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (!tunables || !std::strstr(tunables, kNoThreadCaches)) {
+    const std::string set = tunables && *tunables ? std::string(tunables) + ":" + kNoThreadCaches : kNoThreadCaches;
+    setenv("GLIBC_TUNABLES", set.c_str(), 1);
+    execv("/proc/self/exe", argv);  // on failure the run goes on, caches on
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
