@@ -192,3 +192,42 @@ TEST(MarketBest, TheMarketInformationsBestQuotesAreTheBoards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A custody transfer in each view of its firm, for two firms: the list (3079), the query (3077)
+// and the day's statement (3078) show the same account, interbank account, security and
+// quantity, the scenario's transfers and one made in the run alike.
+TEST_F(RunRecords, ACustodyTransferReadsAlikeInItsListItsQueryAndTheStatement) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  ASSERT_EQ(z.Post("1078", "019001~300~A101000001~11001~S~Z0000000009"), "");
+  const std::string today = server->Clock().Today();
+  int transfers = 0;
+  for (auto [t, firm] : {std::pair<OtherTrader*, std::string>{&z, "101"}, {&q, "102"}}) {
+    SCOPED_TRACE(firm);
+    const AnsiString query = t->Query("30771~200~0~" + firm + "~0~~~" + today + "~" + today + "~");
+    const AnsiString statement = t->Query("3078" + firm + today);
+    for (const std::string& r : Split(t->Query("3079" + firm), '^')) {
+      const auto l = Split(r, '~');  // DATE PRODUCTID BONDID BOND_NAME VOLUMN ACCOUNTID FIRMID ORDERNO MEMO
+      if (l.size() < 10) continue;
+      SCOPED_TRACE(l[7]);
+      ++transfers;
+      bool queried = false;
+      for (const std::string& qr : Split(query.substr(std::min<size_t>(10, query.size())), '^'))
+        if (const auto f = Split(qr, '~'); f.size() >= 13 && f[11] == l[7]) {
+          queried = true;
+          EXPECT_EQ(f[2] + " " + f[3] + " " + f[4] + " " + f[5] + " " + f[7], l[5] + " " + l[6] + " " + l[8] + " " + l[2] + " " + l[4]);
+          EXPECT_EQ(f[12], server->scenario().FindParticipant(firm)->name);
+        }
+      EXPECT_TRUE(queried);
+      bool stated = false;
+      for (const std::string& sr : Split(statement, '^'))
+        if (const auto f = Split(sr, '~'); f.size() >= 6 && f[1] == l[2] && f[3] == l[5] && f[4] == l[8])
+          stated = f[5] == l[4];
+      EXPECT_TRUE(stated) << statement;
+    }
+  }
+  EXPECT_GE(transfers, 5);
+}
+
+}  // namespace
