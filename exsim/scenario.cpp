@@ -328,6 +328,16 @@ Scenario LoadScenario(const std::string& folder) {
     if (items.size() > 7) t.defaultAccount = Trim(items[7]);
     t.role = items.size() > 8 && !Trim(items[8]).empty() ? Trim(items[8]) : t.type;
     t.answers = items.size() > 9 && Trim(items[9]) == "A";
+    if (t.type.size() != 1 || std::string("ZXQITBWN").find(t.type) == std::string::npos)
+      Bad(f, n, "no trader type (Z X Q I T B W N): " + t.type);
+    for (const auto& [account, unit] : t.accounts) {
+      if (account.size() != 10 || account[0] < 'A' || account[0] > 'Z' || !Digits(account.substr(1)))
+        Bad(f, n, "no account (a capital letter and nine digits): " + account);
+      if (!unit.empty() && (unit.size() != 5 || !Digits(unit))) Bad(f, n, "no trading unit (five digits): " + unit);
+    }
+    if (!t.defaultAccount.empty() && std::none_of(t.accounts.begin(), t.accounts.end(),
+                                                  [&](const auto& a) { return a.first == t.defaultAccount; }))
+      Bad(f, n, "the default account is none of the trader's: " + t.defaultAccount);
     s.traders.push_back(std::move(t));
   }
   if (s.traders.empty()) Bad(f, 0, "no traders");
@@ -430,6 +440,9 @@ Scenario LoadScenario(const std::string& folder) {
     b.type = Trim(items[1]);
     b.title = items[2];
     b.published = Trim(items[3]);
+    long day = 0;
+    if (b.published.size() != 19 || !DayOf(b.published.substr(0, 10), day) || SecondsOfDay(b.published.substr(11)) < 0)
+      Bad(f, n, "no time of publication (yyyy-mm-dd hh:mm:ss): " + b.published);
     b.state = Trim(items[4]);
     b.details = {b.title};
     if (items.size() > 5)
@@ -447,6 +460,15 @@ Scenario LoadScenario(const std::string& folder) {
     const int part = ToInt(line.substr(0, eq), f, n);
     if (part < 1 || part > 18) Bad(f, n, "no part of the initial data: " + line.substr(0, eq));
     if (part == 14) Bad(f, n, "part 14, the settlement days, is the clock's business days");
+    // part 7, the trading state: letter~answer minutes of pending quotes~of requests for
+    // quote~a further limit~~the minimum password length
+    if (part == 7) {
+      const std::vector<AnsiString> state = Split(line.substr(eq + 1), '~');
+      if (state.size() != 6 || Trim(state[0]).size() != 1)
+        Bad(f, n, "part 7 needs the state letter and five fields");
+      for (size_t i : {1, 2, 3, 5})
+        if (!Digits(Trim(state[i]))) Bad(f, n, "part 7: field " + std::to_string(i + 1) + " is no number: " + state[i]);
+    }
     // part 11: records of the security list, as it states them
     if (part == 11)
       for (const AnsiString& record : Split(line.substr(eq + 1), '^')) {
@@ -482,6 +504,17 @@ Scenario LoadScenario(const std::string& folder) {
         lines.push_back(number);
       }
       s.tables[name] = ParseTable(bytes);
+      // the securities and participants a table names are the scenario's
+      const Table& t = s.tables[name];
+      for (const char* column : {"BOND_ID", "PARTICIPANT"}) {
+        const int at = t.Column(column);
+        if (at < 0) continue;
+        for (size_t i = 0; i < t.rows.size(); ++i) {
+          const AnsiString v = Trim(t.rows[i][static_cast<size_t>(at)]);
+          const bool known = v.empty() || (std::string(column) == "BOND_ID" ? security(v) != nullptr : s.FindParticipant(v) != nullptr);
+          if (!known) Bad(entry.path(), lines[i], std::string(column) + " " + v + " is no " + (std::string(column) == "BOND_ID" ? "security" : "participant") + " of the scenario");
+        }
+      }
     }
   }
 

@@ -189,6 +189,13 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
       {"deals.txt", "~100.1872~1000~click~", "~abc~1000~click~", "deals.txt:14", "price"},
       {"deals.txt", "~100.1872~1000~click~", "~100.1872~1000~clicked~", "deals.txt:14", "kind"},
       {"tables/abstrades.txt", "2024-01-02~50001~", "2024-01-02~50001~~", "abstrades.txt:2", "fields"},
+      {"tables/abstrades.txt", "2024-01-02~50001~", "2024-02-30~50001~", "abstrades.txt:2", "ABSCJDATE"},
+      {"tables/marketdays.txt", "~019001~", "~019001x~", "marketdays.txt:", "no security"},
+      {"traders.txt", "~Z~101~", "~Y~101~", "traders.txt:4", "type"},
+      {"traders.txt", "A101000001:11001", "A10100000:11001", "traders.txt:4", "account"},
+      {"bulletins.txt", "~2024-01-02 09:00:00~P~", "~2024-13-02 09:00:00~P~", "bulletins.txt:3", "publication"},
+      {"initdata.txt", "7=O~5~5~5~~6", "7=O~x~5~5~~6", "initdata.txt:8", "part 7"},
+      {"settings.txt", "timeline_ms=3000", "timeline_ms=3s", "settings.txt:", "number"},
       // one custody transfer in its list, its query and the day's statement
       {"tables/trusteeships.txt", "~1000~A101000001~11001~700001~", "~1001~A101000001~11001~700001~",
        "trusteeships.txt:2", "custodytransfers.txt:2"},
