@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,39 @@ TEST_F(RunRecords, ACustodyTransferReadsAlikeInItsListItsQueryAndTheStatement) {
     }
   }
   EXPECT_GE(transfers, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Each firm reads the CDX contracts of the day's query (3218 "0~A") and of the lifecycle
+// (3218 "1~W"): every contract in either names each of its sides by that side's own firm, the
+// same name in both views of both firms. Both replies begin with the two sides' 15 fields each
+// after the date and number: BCOMPANY 5th, BBANK_NAME 8th, B_SELF 13th, then the seller's.
+TEST_F(RunRecords, EveryCdxContractNamesEachSideByItsOwnFirmInEveryView) {
+  std::map<std::string, std::set<std::string>> names;  // firm: the names given it
+  int contracts = 0;
+  for (const char* user : {"zuser", "quser"}) {
+    OtherTrader t(*server, user);
+    for (const char* list : {"0~A", "1~W"}) {
+      const AnsiString page = t.Query(std::string("32181~500~~~") + list + "~");
+      for (const std::string& r : Split(page.substr(std::min<size_t>(10, page.size())), '^')) {
+        const auto f = Split(r, '~');
+        if (f.size() < 83) continue;
+        ++contracts;
+        for (const size_t firm : {size_t{4}, size_t{19}})
+          for (const size_t name : {firm + 3, firm + 8})
+            if (!f[name].empty()) names[f[firm]].insert(f[name]);
+      }
+    }
+  }
+  EXPECT_GT(contracts, 40);
+  ASSERT_GE(names.size(), 3u);
+  for (const auto& [firm, given] : names) {
+    EXPECT_EQ(given.size(), 1u) << firm << ": " << ::testing::PrintToString(given);
+    if (const Participant* p = server->scenario().FindParticipant(firm)) EXPECT_EQ(*given.begin(), p->name) << firm;
+  }
 }
 
 }  // namespace
