@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -79,6 +80,46 @@ void SetUp(QPrinter& printer, const PrintFormSpec& spec) {
 
 }  // namespace
 
+std::vector<double> TReportPrintForm::ColumnLefts(const QFont& font, QPrinter& printer, double width) const {
+  const QFontMetricsF metrics(font, &printer);
+  const int fields = FieldCount();
+  // Each column wants its label's or its longest text's width and a gap of a character.
+  const double gap = metrics.horizontalAdvance(u'0') * 1.5;
+  std::vector<double> wants(fields, 0);
+  for (int f = 0; f < fields; ++f) {
+    wants[f] = metrics.horizontalAdvance(FromGbk(spec_.labels[f]));
+    for (const std::vector<AnsiString>& record : data_)
+      wants[f] = std::max(wants[f], metrics.horizontalAdvance(FromGbk(record[f])));
+    wants[f] += gap;
+  }
+  double total = 0;
+  for (double w : wants) total += w;
+  std::vector<double> widths = wants;
+  if (total <= width) {
+    // The room left over is shared out alike.
+    for (double& w : widths) w += fields > 0 ? (width - total) / fields : 0;
+  } else {
+    // Too wide for the page: the widest columns give up room first, down to one common width,
+    // so that the short ones (dates, accounts, codes) stay whole.
+    std::vector<double> sorted = wants;
+    std::sort(sorted.begin(), sorted.end());
+    double below = 0;  // the sum of the columns narrower than the cap
+    double cap = width / std::max(1, fields);
+    for (int i = 0; i < fields; ++i) {
+      const double capHere = (width - below) / (fields - i);
+      if (sorted[i] >= capHere) {
+        cap = capHere;
+        break;
+      }
+      below += sorted[i];
+    }
+    for (double& w : widths) w = std::min(w, cap);
+  }
+  std::vector<double> lefts(fields + 1, 0);
+  for (int f = 0; f < fields; ++f) lefts[f + 1] = lefts[f] + widths[f];
+  return lefts;
+}
+
 void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
   laid_.clear();
   const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
@@ -97,20 +138,40 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
   int pageNo = 1;
   auto put = [&](const QRectF& r, const AnsiString& text, int flags) {
     painter.drawText(r, flags, FromGbk(text));
-    laid_.push_back({pageNo, text, r, painter.font().family()});
+    laid_.push_back({pageNo, text, r, painter.font()});
+  };
+  // A column's text that the page cannot give its whole width is set narrower.
+  auto putWhole = [&](const QRectF& r, const AnsiString& text, int flags) {
+    const QString shown = FromGbk(text);
+    const QFont font = painter.font();
+    const double wants = QFontMetricsF(font, &printer).horizontalAdvance(shown);
+    if (edges || wants <= r.width() || wants <= 0) return put(r, text, flags);
+    QFont narrow = font;
+    // At most to half its width (a wider text is cut there).
+    for (int stretch = std::max<int>(QFont::UltraCondensed, 100 * r.width() / wants); stretch >= QFont::UltraCondensed;
+         --stretch) {
+      narrow.setStretch(stretch);
+      if (QFontMetricsF(narrow, &printer).horizontalAdvance(shown) <= r.width()) break;
+    }
+    painter.setFont(narrow);
+    put(r, text, flags);
+    painter.setFont(font);
   };
   // A design unit in device pixels.
   const double unit = dpi / 96.0;
-  const int fields = std::max(1, FieldCount());
-  const double columnWidth = page.width() / fields;
   const double line = edges ? 40 * unit : QFontMetricsF(font(9), &printer).height() * 1.4;
   const double footerHeight = edges ? line : line * 1.5;
-  const int columnFlags = edges ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-  // Field f's cell in a band at y: from its edge to the next one's, or equal shares.
-  auto cell = [&](const std::vector<int>* lefts, int f, double y) {
-    if (!edges) return QRectF(page.left() + f * columnWidth, y, columnWidth, line);
-    const double left = page.left() + (*lefts)[f] * unit;
-    const double right = f + 1 < static_cast<int>(lefts->size()) ? page.left() + (*lefts)[f + 1] * unit : page.right();
+  const int columnFlags = Qt::AlignLeft | Qt::AlignVCenter;
+  // Without edges of its own a form sizes its columns to their labels and texts.
+  const std::vector<double> lefts = edges ? std::vector<double>{} : ColumnLefts(font(9), printer, page.width());
+  // Field f's cell in a band at y: from its edge to the next one's.
+  auto cell = [&](const std::vector<int>* at, int f, double y) {
+    if (!edges) {
+      const double inset = unit * 2;
+      return QRectF(page.left() + lefts[f] + inset, y, lefts[f + 1] - lefts[f] - 2 * inset, line);
+    }
+    const double left = page.left() + (*at)[f] * unit;
+    const double right = f + 1 < static_cast<int>(at->size()) ? page.left() + (*at)[f + 1] * unit : page.right();
     return QRectF(left, y, std::max(right - left, unit), line);
   };
   auto rule = [&](double y, bool dotted) {
@@ -130,7 +191,8 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
     }
     painter.setFont(font(9, false, bodyFamily));
     rule(y, false);
-    for (int f = 0; f < FieldCount(); ++f) put(cell(edges ? &edges->labels : nullptr, f, y), spec_.labels[f], columnFlags);
+    for (int f = 0; f < FieldCount(); ++f)
+      putWhole(cell(edges ? &edges->labels : nullptr, f, y), spec_.labels[f], columnFlags);
     y += line;
   };
   const AnsiString printed = ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
@@ -167,7 +229,7 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
     }
     painter.setFont(font(9, false, bodyFamily));
     rule(y, spec_.dottedLines);
-    for (int f = 0; f < FieldCount(); ++f) put(cell(edges ? &edges->data : nullptr, f, y), record[f], columnFlags);
+    for (int f = 0; f < FieldCount(); ++f) putWhole(cell(edges ? &edges->data : nullptr, f, y), record[f], columnFlags);
     y += line;
   }
   footer();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -46,7 +47,7 @@ struct PrintFormSpec {
   bool dottedLines = false;
   int memoField = -1;              // a field that is not cut to 20 bytes
   bool a4 = false;                 // an A4 page in place of A3
-  std::optional<PrintColumnEdges> edges = std::nullopt;  // none: equal centred columns in 宋体
+  std::optional<PrintColumnEdges> edges = std::nullopt;  // none: columns sized to their texts, in 宋体
 };
 
 class TReportPrintForm : public QObject {
@@ -76,12 +77,12 @@ class TReportPrintForm : public QObject {
   // Lays the report out on the printer's pages; false when the painter cannot begin.
   bool Render(QPrinter& printer);
 
-  // What the last pass laid out: each text with its page, place and font family.
+  // What the last pass laid out: each text with its page, place and font.
   struct Laid {
     int page;
     AnsiString text;
     QRectF rect;
-    QString family;
+    QFont font;
   };
   const std::vector<Laid>& LastLayout() const { return laid_; }
   int Passes() const { return passes_; }
@@ -96,6 +97,9 @@ class TReportPrintForm : public QObject {
 
  private:
   void Paint(QPainter& painter, QPrinter& printer);
+  // Where the columns of a form without edges of its own start, from the band's left edge, and
+  // where the last one ends: each as wide as its label or longest text in the font.
+  std::vector<double> ColumnLefts(const QFont& font, QPrinter& printer, double width) const;
   PrintFormSpec spec_;
   AnsiString heading_;
   std::vector<std::vector<AnsiString>> data_;

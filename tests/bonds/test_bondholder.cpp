@@ -409,44 +409,56 @@ TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
 // With rows shown and none clicked, 撤销 asks about the grid's current row, the first, and sends
 // its security and number; the reload of the withdrawal leaves nothing chosen, so that a second
 // 撤销 acts on nothing the trader did not choose; after 刷新 it asks about the row now first,
-// until none is left.
-TEST_F(BondholderFlow, WithdrawalWithoutAClickTakesTheCurrentRow) {
+// until none is left. Each list of the member side and its commercial-paper twin, each on an
+// exchange of its own (the twins list the same declarations).
+struct ListOfMenu {
+  const char *menu, *key;
+};
+class BondholderWithdrawal : public BondholderFlow, public ::testing::WithParamInterface<ListOfMenu> {};
+
+TEST_P(BondholderWithdrawal, WithoutAClickTakesTheCurrentRow) {
   LogIn("zuser", "zpass");
-  for (const auto& [menu, key] : {std::pair{"HSSTOCKQUOTE", "HSStockManage"}, std::pair{"HSCANCELSTOCKQUOTE", "HSCancelStockManage"},
-                                  std::pair{"EXCHANGEQUOTE", "ToStockManage"}}) {
-    SCOPED_TRACE(key);
-    const BondholderVariant& v = *FindBondholderVariant(key);
-    auto* list = Open<TBondholderManage>(menu, key);
-    ASSERT_NE(list, nullptr);
-    ASSERT_FALSE(list->Grid->IsEmpty());
-    auto withdrawals = [&] {
-      std::vector<AnsiString> sent;
-      for (const exsim::Request& r : sim->Requests())
-        if (r.cmd == std::to_string(v.cancel)) sent.push_back(r.msg);
-      return sent;
-    };
-    while (!list->Grid->IsEmpty()) {
-      const int first = list->Grid->FirstDataRow;
-      const AnsiString shown = Field(list->Grid, first, "BOND_ID") + "~" + Field(list->Grid, first, "ORDERNO");
-      testboxes::RealBoxes boxes;
-      boxes.Answer(QMessageBox::Ok);
-      ASSERT_TRUE(Press(list, "btDel"));
-      ASSERT_TRUE(boxes.WaitShown(2));
-      EXPECT_EQ(boxes.Boxes()[0].text, "是否要撤销该条数据？");
-      EXPECT_EQ(boxes.Boxes()[1].text, "撤销成功！");
-      ASSERT_FALSE(withdrawals().empty());
-      EXPECT_EQ(withdrawals().back(), shown);
-      if (list->Grid->IsEmpty()) break;
-      EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", shown.substr(shown.find('~') + 1)), -1);
-      const size_t before = withdrawals().size();
-      ASSERT_TRUE(Press(list, "btDel"));
-      ASSERT_TRUE(boxes.WaitShown(3));
-      EXPECT_EQ(boxes.LastText(), "请选择一条申报数据！");
-      EXPECT_EQ(withdrawals().size(), before);
-      ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
-    }
-    list->close();
+  const auto [menu, key] = GetParam();
+  const BondholderVariant& v = *FindBondholderVariant(key);
+  auto* list = Open<TBondholderManage>(menu, key);
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->Grid->IsEmpty());
+  auto withdrawals = [&] {
+    std::vector<AnsiString> sent;
+    for (const exsim::Request& r : sim->Requests())
+      if (r.cmd == std::to_string(v.cancel)) sent.push_back(r.msg);
+    return sent;
+  };
+  while (!list->Grid->IsEmpty()) {
+    const int first = list->Grid->FirstDataRow;
+    const AnsiString shown = Field(list->Grid, first, "BOND_ID") + "~" + Field(list->Grid, first, "ORDERNO");
+    testboxes::RealBoxes boxes;
+    boxes.Answer(QMessageBox::Ok);
+    ASSERT_TRUE(Press(list, "btDel"));
+    ASSERT_TRUE(boxes.WaitShown(2));
+    EXPECT_EQ(boxes.Boxes()[0].text, "是否要撤销该条数据？");
+    EXPECT_EQ(boxes.Boxes()[1].text, "撤销成功！");
+    ASSERT_FALSE(withdrawals().empty());
+    EXPECT_EQ(withdrawals().back(), shown);
+    if (list->Grid->IsEmpty()) break;
+    EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", shown.substr(shown.find('~') + 1)), -1);
+    const size_t before = withdrawals().size();
+    ASSERT_TRUE(Press(list, "btDel"));
+    ASSERT_TRUE(boxes.WaitShown(3));
+    EXPECT_EQ(boxes.LastText(), "请选择一条申报数据！");
+    EXPECT_EQ(withdrawals().size(), before);
+    ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
   }
+  list->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachList, BondholderWithdrawal,
+                         ::testing::Values(ListOfMenu{"HSSTOCKQUOTE", "HSStockManage"},
+                                           ListOfMenu{"HSCANCELSTOCKQUOTE", "HSCancelStockManage"},
+                                           ListOfMenu{"EXCHANGEQUOTE", "ToStockManage"},
+                                           ListOfMenu{"HSSTOCKQUOTECP", "HSStockManageCP"},
+                                           ListOfMenu{"HSCANCELSTOCKQUOTECP", "HSCancelStockManageCP"},
+                                           ListOfMenu{"EXCHANGEQUOTECP", "ToStockManageCP"}),
+                         [](const ::testing::TestParamInfo<ListOfMenu>& i) { return std::string(i.param.key); });
 
 }  // namespace

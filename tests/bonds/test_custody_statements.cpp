@@ -53,10 +53,10 @@ void ExpectColumnsAt(const TReportPrintForm& form, const std::vector<int>& label
     const TReportPrintForm::Laid l = LaidText(form, text);
     ASSERT_EQ(l.page, 1) << text;
     EXPECT_NEAR(l.rect.left(), left * unit, 0.5) << text;
-    EXPECT_EQ(l.family, u"Arial") << text;
+    EXPECT_EQ(l.font.family(), u"Arial") << text;
   }
-  EXPECT_EQ(LaidText(form, form.Heading()).family, u"宋体");
-  EXPECT_EQ(LaidText(form, form.DateText).family, u"宋体");
+  EXPECT_EQ(LaidText(form, form.Heading()).font.family(), u"宋体");
+  EXPECT_EQ(LaidText(form, form.DateText).font.family(), u"宋体");
 }
 
 class CustodyStatements : public BondWindowTest {

@@ -3,9 +3,16 @@
 // into a PDF and read back.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -303,6 +310,41 @@ TEST_F(Statement, DealConversionsAndExport) {
   EXPECT_TRUE(Has(csv, "T+0"));
 }
 
+// Every label and cell of the last print pass stands whole in its column on the page, apart
+// from its neighbours: the columns are sized to their texts, and a text the page has no room
+// for is set narrower (at most to half its width), not cut.
+void ExpectTextsWhole(const TReportPrintForm& form) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                    QPageLayout::Millimeter));
+  QFont font(QStringLiteral("宋体"));
+  font.setPointSizeF(9);
+  const QFontMetricsF metrics(font, &printer);
+  const double width = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+  std::set<AnsiString> cells;
+  for (const auto& row : form.Data()) cells.insert(row.begin(), row.end());
+  for (const AnsiString& label : form.Spec().labels) cells.insert(label);
+  std::map<double, std::vector<QRectF>> bands;  // the texts of a band, by its top
+  int seen = 0;
+  for (const TReportPrintForm::Laid& l : form.LastLayout()) {
+    if (l.page != 1 || !cells.count(l.text) || l.rect.height() > metrics.height() * 1.5) continue;
+    ++seen;
+    // In the font it was set in: narrower where the page has no more room, not cut.
+    EXPECT_GE(l.rect.width(), QFontMetricsF(l.font, &printer).horizontalAdvance(FromGbk(l.text))) << l.text;
+    EXPECT_EQ(l.font.pointSizeF(), 9) << l.text;
+    EXPECT_TRUE(l.font.stretch() == QFont::AnyStretch || l.font.stretch() >= QFont::UltraCondensed) << l.text;
+    EXPECT_GE(l.rect.left(), 0) << l.text;
+    EXPECT_LE(l.rect.right(), width + 1) << l.text;
+    bands[l.rect.top()].push_back(l.rect);
+  }
+  EXPECT_GE(seen, form.FieldCount() * (1 + static_cast<int>(form.Data().size())));
+  for (auto& [top, rects] : bands) {
+    std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    for (size_t i = 1; i < rects.size(); ++i) EXPECT_LT(rects[i - 1].right(), rects[i].left()) << top;
+  }
+}
+
 // Printing: the PDF holds the heading with the participant's name, the date line, the labels,
 // the rows and the footer; an empty grid prints the frame only; two copies run two passes; a
 // pass that cannot start clears the flags and says so.
@@ -322,6 +364,7 @@ TEST_F(Statement, PrintIntoPdf) {
     v["BOND_NAME"] = i == 0 ? "a二十四年记账式附息国债" : "国债";  // 23 bytes: the cut splits a character
     v["RIVAL"] = i == 0 ? "南山银行股份有限公司总部" : "九个汉字对手方名称123";
     v["TRADER"] = "T10101";
+    v["ACCOUNT"] = i == 0 ? "A101000001" : "A101000002";
   });
   w.reset(new TDealReportForm());
   TStatementForm& f = *w;
@@ -350,6 +393,7 @@ TEST_F(Statement, PrintIntoPdf) {
   EXPECT_TRUE(std::find(names.begin(), names.end(), "a二十四年记账式附息|南山银行股份有限公司") != names.end());
   EXPECT_TRUE(std::find(names.begin(), names.end(), "国债|九个汉字对手方名称12") != names.end());
   EXPECT_EQ(CutAtCharacter("ab国债", 3), "ab");  // a split character is left out whole
+  ExpectTextsWhole(*form);
 
   // Two copies: two passes; an empty grid: the frame without detail lines.
   copies = 2;
