@@ -78,6 +78,29 @@ BusinessState::BusinessState(Server& server) : server_(server) {
       row = RowOf(*t, r);
     }
   });
+  // the bond-custody trades priced as the exchange prices their bond on their settlement day: the
+  // accrued interest, full price and yield of the net price, and the amounts of the volume
+  // (thousands of face value): the interest in yuan, the net and full amounts and the face in
+  // ten thousands
+  server.WithTable("abstrades", [&](Table* t) {
+    if (!t) return;
+    for (Row& row : t->rows) {
+      Record r = RecordOf(*t, row);
+      const double net = std::atof(r.Get("ABSNETPRICE").c_str());
+      const double volume = std::atof(r.Get("ABSCJNUMBER").c_str());
+      if (!(net > 0)) continue;
+      const Pricing p = PriceOf(r.Get("BONDID"), net, CompactDay(r.Get("ABSPAYDATE")));
+      const double interest = std::atof(p.interest.c_str()), full = std::atof(p.fullPrice.c_str());
+      r["ABSINTEREST"] = figure::Price(interest);
+      r["ABSFULLPRICE"] = figure::Price(full);
+      r["ABSDQYIELD"] = p.yield;
+      r["ABSINTERESTZE"] = figure::Yuan(interest * volume * 10.0);
+      r["ABSJYAMOUNT"] = figure::TenThousands(net * volume * 10.0, 2);
+      r["ABSQMAMOUNT"] = figure::TenThousands(volume * 1000.0, 2);
+      r["ABSSETTLEAMOUNT"] = figure::TenThousands(full * volume * 10.0, 2);
+      row = RowOf(*t, r);
+    }
+  });
   // the scenario's deals of the day in the book, in the order they were dealt, as deals of the
   // run are made: numbered and with every view of theirs; pushed to none (a login gets them
   // with the day's standing state)

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <stdexcept>
 
 #include "exsim.h"
@@ -22,10 +24,13 @@ const AnsiString& Table::Value(const std::vector<AnsiString>& row, const std::st
   return i < 0 || static_cast<size_t>(i) >= row.size() ? empty : row[i];
 }
 
-Table ParseTable(const AnsiString& text) {
+unsigned long long Table::NewGeneration() {
   static std::atomic<unsigned long long> tables{0};
+  return ++tables << 32;
+}
+
+Table ParseTable(const AnsiString& text) {
   Table t;
-  t.generation = ++tables << 32;
   int number = 0;
   bool header = true;
   for (std::string line : Split(text, '\n')) {
@@ -75,11 +80,20 @@ bool MayNameOtherParticipants(const AnsiString& role) {
 
 namespace {
 
-// A request's page, rows and the rows that match its conditions.
+using Row = std::vector<AnsiString>;
+using Rows = std::vector<const Row*>;
+
+// A request's page and rows, and the tests of its conditions on the columns of the table.
 struct Selection {
   long page = 1, rows = 0;
   bool paged = false;
-  std::vector<const std::vector<AnsiString>*> matches;
+  struct Test {
+    RequestField::Kind kind;  // Equal also for the query's own conditions and its trader
+    std::vector<int> columns;  // any of them (Participant), else one; -1: a column the table lacks
+    std::string value;
+    std::vector<std::string> codes;  // CodeList: the codes, trimmed
+  };
+  std::vector<Test> tests;
 };
 
 bool ReadNumber(const std::string& text, long lo, long hi, long& out) {
@@ -93,8 +107,19 @@ bool IsDate(const std::string& text) {
   return text.size() == 8 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The request text after the command number: "~"-terminated fields, one per spec field.
-// Returns the reason of a refusal, empty on success.
+// The text without the blanks around it (most values have none).
+inline std::string_view Trimmed(std::string_view text) {
+  if (text.empty() || (static_cast<unsigned char>(text.front()) > ' ' && static_cast<unsigned char>(text.back()) > ' '))
+    return text;
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  return text.substr(b, e - b);
+}
+
+// The request text after the command number: "~"-terminated fields, one per spec field, read
+// into the page and the tests on the table's columns. Returns the reason of a refusal, empty
+// on success.
 std::string Select(const QuerySpec& spec, const Table& table, const Call& call, const std::string& text,
                    Selection& sel) {
   std::vector<std::string> items = Split(text, '~');
@@ -102,8 +127,15 @@ std::string Select(const QuerySpec& spec, const Table& table, const Call& call, 
   if (items.size() != spec.fields.size() + 1 || !items.back().empty())
     return "查询条件个数错误: 应为" + std::to_string(spec.fields.size()) + "个";
   const Trader* trader = call.session ? call.session->trader : nullptr;
-  struct Test { const RequestField* field; std::string value; };
-  std::vector<Test> tests;
+  auto test = [&](RequestField::Kind kind, const std::string& columns, std::string value) {
+    Selection::Test t{kind, {}, std::move(value), {}};
+    for (const std::string& c : kind == RequestField::Participant ? Split(columns, ',') : std::vector<std::string>{columns})
+      t.columns.push_back(table.Column(c));
+    if (kind == RequestField::CodeList)
+      for (const std::string& c : Split(t.value, ',')) t.codes.push_back(Trim(c));
+    sel.tests.push_back(std::move(t));
+  };
+  for (const auto& [column, value] : spec.where) test(RequestField::Equal, column, value);
   for (size_t i = 0; i < spec.fields.size(); ++i) {
     const RequestField& f = spec.fields[i];
     std::string value = Trim(items[i]);
@@ -124,79 +156,95 @@ std::string Select(const QuerySpec& spec, const Table& table, const Call& call, 
         } else if (any) {
           break;
         }
-        tests.push_back({&f, value});
+        test(f.kind, f.column, value);
         break;
       }
       case RequestField::DateFrom:
       case RequestField::DateTo:
         if (std::find(f.any.begin(), f.any.end(), value) != f.any.end()) break;
         if (!IsDate(value)) return "日期格式错误";
-        tests.push_back({&f, value});
+        test(f.kind, f.column, value);
         break;
       case RequestField::Equal:
       case RequestField::CodeList:
-        if (std::find(f.any.begin(), f.any.end(), value) == f.any.end()) tests.push_back({&f, value});
+        if (std::find(f.any.begin(), f.any.end(), value) == f.any.end()) test(f.kind, f.column, value);
         break;
       case RequestField::Ignored:
         break;
     }
   }
   if (!spec.sessionTraderColumn.empty())
-    tests.push_back({nullptr, trader ? std::string(trader->id) : std::string("\x01")});
-  for (const auto& row : table.rows) {
-    bool ok = std::all_of(spec.where.begin(), spec.where.end(),
-                          [&](const auto& w) { return Trim(table.Value(row, w.first)) == w.second; });
-    for (const Test& t : tests) {
-      if (!ok) break;
-      if (!t.field) {
-        ok = Trim(table.Value(row, spec.sessionTraderColumn)) == t.value;
-        if (!ok) break;
-        continue;
-      }
-      const RequestField& f = *t.field;
-      switch (f.kind) {
-        case RequestField::Equal: ok = Trim(table.Value(row, f.column)) == t.value; break;
-        case RequestField::CodeList: {
-          auto codes = Split(t.value, ',');
-          std::string v = Trim(table.Value(row, f.column));
-          ok = std::any_of(codes.begin(), codes.end(), [&](const std::string& c) { return Trim(c) == v; });
-          break;
-        }
-        case RequestField::DateFrom: ok = Trim(table.Value(row, f.column)) >= t.value; break;
-        case RequestField::DateTo: ok = Trim(table.Value(row, f.column)) <= t.value; break;
-        case RequestField::Participant: {
-          ok = false;
-          for (const auto& c : Split(f.column, ',')) ok = ok || Trim(table.Value(row, c)) == t.value;
-          break;
-        }
-        default: break;
-      }
-      if (!ok) break;
-    }
-    if (ok) sel.matches.push_back(&row);
-  }
+    test(RequestField::Equal, spec.sessionTraderColumn, trader ? std::string(trader->id) : std::string("\x01"));
   return "";
 }
 
-AnsiString ReplyRow(const Table& table, const std::vector<AnsiString>& row, const std::vector<std::string>& reply) {
-  std::vector<std::string> fields;
-  fields.reserve(reply.size());
-  for (const auto& c : reply) fields.push_back(table.Value(row, c));
-  return Join(fields, '~');
+// Whether a row meets every test of the selection (a column the table lacks reads empty).
+bool Matches(const Selection& sel, const Row& row) {
+  auto at = [&](int column) {
+    return static_cast<size_t>(column) >= row.size() ? std::string_view() : Trimmed(row[static_cast<size_t>(column)]);
+  };
+  for (const Selection::Test& t : sel.tests) {
+    const std::string_view v = at(t.columns.front());
+    bool ok = false;
+    switch (t.kind) {
+      case RequestField::Equal: ok = v == t.value; break;
+      case RequestField::CodeList: ok = std::find(t.codes.begin(), t.codes.end(), v) != t.codes.end(); break;
+      case RequestField::DateFrom: ok = v >= t.value; break;
+      case RequestField::DateTo: ok = v <= t.value; break;
+      case RequestField::Participant:
+        for (int c : t.columns) ok = ok || at(c) == t.value;
+        break;
+      default: ok = true; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
 }
 
 AnsiString RefusalCode(const std::string& command) { return "E" + command; }
 
-// The matching rows of the last paged query of each of the server's tables, kept while only
-// that query read the table since (its generation moved by that one read): the next page of
-// the same conditions is read from them, not from a scan of the table.
+// The matching rows of the paged queries last answered on the server's tables, by table and
+// conditions, each kept while its table is unchanged: a terminal's next page of the same
+// conditions is read from them, not from a scan of the table, whatever other terminals queried
+// meanwhile. The least recently read go first past a number of orders and of rows kept.
 struct KeptOrder {
   unsigned long long generation = 0;
-  std::string conditions;
-  Selection selection;
+  std::shared_ptr<const Rows> matches;
+  unsigned long long used = 0;
 };
+constexpr size_t kKeptOrders = 64, kKeptRows = 4 << 20;
 std::mutex keptLock;
-std::map<const Table*, KeptOrder> kept;
+std::map<std::pair<const Table*, std::string>, KeptOrder> kept;
+unsigned long long keptUses = 0;
+size_t keptRows = 0;
+
+std::shared_ptr<const Rows> KeptMatches(const Table* table, const std::string& conditions) {
+  std::lock_guard<std::mutex> lock(keptLock);
+  auto it = kept.find({table, conditions});
+  if (it == kept.end()) return nullptr;
+  if (it->second.generation != table->generation) {
+    keptRows -= it->second.matches->size();
+    kept.erase(it);
+    return nullptr;
+  }
+  it->second.used = ++keptUses;
+  return it->second.matches;
+}
+
+void Keep(const Table* table, const std::string& conditions, std::shared_ptr<const Rows> matches) {
+  std::lock_guard<std::mutex> lock(keptLock);
+  if (matches->size() > kKeptRows) return;
+  auto& order = kept[{table, conditions}];
+  if (order.matches) keptRows -= order.matches->size();
+  keptRows += matches->size();
+  order = KeptOrder{table->generation, std::move(matches), ++keptUses};
+  while (kept.size() > kKeptOrders || keptRows > kKeptRows) {
+    auto oldest = std::min_element(kept.begin(), kept.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    keptRows -= oldest->second.matches->size();
+    kept.erase(oldest);
+  }
+}
 
 // The conditions of a request without its page: the command, the session's participant and
 // role, the fields after the page number.
@@ -207,7 +255,8 @@ std::string ConditionsOf(const QuerySpec& spec, const Call& call, const std::str
          '\x01' + (page == std::string::npos ? text : text.substr(page));
 }
 
-// The reply of a query on one table (the server's, or one a handler put together).
+// The reply of a query on one table (the server's, read beside other readers, or one a handler
+// put together).
 void Answer(const QuerySpec& spec, Call& call, bool withCount, const Table* table, AnsiString& text,
             std::string& failure, bool server = false) {
   const std::string& cmd = call.command;
@@ -217,25 +266,19 @@ void Answer(const QuerySpec& spec, Call& call, bool withCount, const Table* tabl
   }
   Selection sel;
   const std::string request = cmd.substr(std::min(cmd.size(), spec.command.size()));
-  const std::string conditions = server ? ConditionsOf(spec, call, request) : std::string();
-  const std::vector<const std::vector<AnsiString>*>* matches = &sel.matches;
-  std::unique_lock<std::mutex> keep(keptLock, std::defer_lock);
-  if (server) {
-    keep.lock();
-    auto it = kept.find(table);
-    if (it != kept.end() && it->second.generation + 1 == table->generation && it->second.conditions == conditions) {
-      // the request's page fields read as ever, the rows from the kept order
-      failure = Select(spec, Table{table->columns, {}, 0}, call, request, sel);
-      if (!failure.empty()) return;
-      matches = &it->second.selection.matches;
-      it->second.generation = table->generation;
-    } else {
-      keep.unlock();
-    }
-  }
-  if (matches == &sel.matches) {
-    failure = Select(spec, *table, call, request, sel);
-    if (!failure.empty()) return;
+  failure = Select(spec, *table, call, request, sel);
+  if (!failure.empty()) return;
+  const std::string conditions = server && sel.paged ? ConditionsOf(spec, call, request) : std::string();
+  std::shared_ptr<const Rows> matches = conditions.empty() ? nullptr : KeptMatches(table, conditions);
+  if (!matches) {
+    // gathered where the last scan of the thread left its room, then kept at their size
+    thread_local Rows scan;
+    scan.clear();
+    for (const Row& row : table->rows)
+      if (Matches(sel, row)) scan.push_back(&row);
+    matches = std::make_shared<const Rows>(scan.begin(), scan.end());
+    if (scan.capacity() > kKeptRows) Rows().swap(scan);
+    if (!conditions.empty()) Keep(table, conditions, matches);
   }
   size_t first = 0, last = matches->size();
   if (sel.paged && sel.rows > 0) {
@@ -243,14 +286,15 @@ void Answer(const QuerySpec& spec, Call& call, bool withCount, const Table* tabl
     last = std::min(last, first + static_cast<size_t>(sel.rows));
   }
   if (withCount) text = Pad10(static_cast<long long>(matches->size()));
+  std::vector<int> columns;
+  for (const std::string& c : spec.reply) columns.push_back(table->Column(c));
   for (size_t i = first; i < last; ++i) {
     if (i > first) text += '^';
-    text += ReplyRow(*table, *(*matches)[i], spec.reply);
-  }
-  if (server && matches == &sel.matches) {
-    if (!keep.owns_lock()) keep.lock();
-    if (kept.size() >= 64 && !kept.count(table)) kept.clear();  // the tables of servers gone
-    kept[table] = KeptOrder{table->generation, conditions, std::move(sel)};
+    const Row& row = *(*matches)[i];
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (c) text += '~';
+      if (columns[c] >= 0 && static_cast<size_t>(columns[c]) < row.size()) text += row[columns[c]];
+    }
   }
 }
 
@@ -260,7 +304,7 @@ Reply Query(const QuerySpec& spec, Call& call, bool withCount, const Table* give
   if (given)
     Answer(spec, call, withCount, given, text, failure);
   else
-    call.server.WithTable(spec.table, [&](Table* table) { Answer(spec, call, withCount, table, text, failure, true); });
+    call.server.ReadTable(spec.table, [&](const Table* table) { Answer(spec, call, withCount, table, text, failure, true); });
   if (!failure.empty()) return Reply::AppError(RefusalCode(spec.command), failure);
   return Reply::Text(text);
 }

@@ -23,10 +23,13 @@ namespace exsim {
 struct Table {
   std::vector<std::string> columns;
   std::vector<std::vector<AnsiString>> rows;  // each as long as columns
-  // Moves on at every access that may change the table (the server's WithTable); a parsed
-  // table starts at a value no other table had, so that a paged query can keep the order of
-  // its matching rows from page to page while nothing else touched the table.
-  unsigned long long generation = 0;
+  // Moves on at every access that may change the table (the server's WithTable); a table
+  // starts at a value no other table had, so that the paged queries keep the order of their
+  // matching rows from page to page while nothing changed the table.
+  unsigned long long generation = NewGeneration();
+
+  // A value no table had: the high half counts the tables made.
+  static unsigned long long NewGeneration();
 
   int Column(const std::string& name) const;  // -1 when missing
   // The value of a column in a row; empty when the table has no such column.
