@@ -259,12 +259,9 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
   // The pictures it found when last drawn alike serve again, without looking them up.
   const qreal start = x0 * s + t.dx(), fraction = start - std::floor(start);
   ShapedText::Drawn& last = shaped.last;
-  const bool again = last.rgba == rgba && last.scale == s && last.fraction == fraction &&
-                     last.turn == pictures.Turn() && last.pictures.size() == shaped.glyphs.size();
-  if (!again) {
-    last.pictures.clear();
-    last.rgba = rgba, last.scale = s, last.fraction = fraction;
-  }
+  const bool again =
+      last.made && last.rgba == rgba && last.scale == s && last.fraction == fraction && last.turn == pictures.Turn();
+  if (!again) last = ShapedText::Drawn{rgba, s, fraction, 0, false};
   for (size_t i = 0; i < shaped.glyphs.size(); ++i) {
     const ShapedText::Glyph& g = shaped.glyphs[i];
     const qreal x = (x0 + g.x) * s + t.dx();
@@ -272,9 +269,9 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
     const int iy = qRound((rect.y() + g.y) * s + t.dy());
     if (!again) {
       const int quarter = std::clamp(int((x - ix) * 4), 0, 3);
-      last.pictures.push_back(&pictures.Get(g.face, g.index, quarter, rgba, s));
+      g.picture = &pictures.Get(g.face, g.index, quarter, rgba, s);
     }
-    const GlyphPictures::Picture& p = *static_cast<const GlyphPictures::Picture*>(last.pictures[i]);
+    const GlyphPictures::Picture& p = *static_cast<const GlyphPictures::Picture*>(g.picture);
     if (p.image.isNull()) continue;
     const QRect at(ix + p.left, iy + p.top, p.image.width(), p.image.height());
     if (clip.contains(at)) {
@@ -285,7 +282,7 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
     if (!part.isEmpty()) painter.drawImage(QRectF(part).translated(-shift), p.image, QRectF(part.translated(-at.topLeft())));
   }
   if (scaled) painter.setWorldTransform(world);
-  if (!again) last.turn = pictures.Turn();
+  if (!again) last.turn = pictures.Turn(), last.made = true;
   return true;
 }
 

@@ -48,19 +48,21 @@ struct ShapedText {
     quint32 index;
     int face;
     float x, y;
+    mutable const void* picture = nullptr;  // its picture as the text was last drawn (see last)
   };
   std::vector<Glyph> glyphs;
   qreal width = 0;      // the advance of the whole text
   bool drawn = true;    // false: a face not kept, the painter draws the text
   QString text;         // what is drawn (the text, or its cut form)
   int wanted = 0;       // the pixels a cut text lacks, 0 for a whole one
-  // The pictures of its glyphs as it was last drawn: in that colour, at that scale and from that
-  // fraction of a pixel, while the pictures it found are kept (their turn).
+  // How it was last drawn: the pictures of its glyphs (theirs) serve again in that colour, at
+  // that scale and from that fraction of a pixel, while the pictures then found are kept (their
+  // turn).
   struct Drawn {
-    std::vector<const void*> pictures;
     QRgb rgba = 0;
     qreal scale = 0, fraction = -1;
     size_t turn = 0;
+    bool made = false;
   };
   mutable Drawn last;
 };
