@@ -1,8 +1,6 @@
 // The simulator's memory once sessions end, read as the bytes the allocator has in use after it
-// gave back what it could (malloc_trim, then mallinfo2), so that memory freed shows as freed
-// (a process's resident size keeps pages the allocator holds on to). The benchmark runs with the
-// allocator's per-thread caches off (it starts itself again so): the chunks they hold count as
-// in use, and a server thread's cache fills over thousands of requests.
+// gave back what it could (heap_in_use.h; a process's resident size keeps pages the allocator
+// holds on to), with its per-thread caches off (the benchmark starts itself again so).
 //
 // Logins: rounds of 2,000 terminal logins over HTTP, eight terminals at a time, each round's
 // sessions ending with the exchange's idle time; what the simulator holds after a round's
@@ -24,16 +22,12 @@
 #include <vector>
 
 #include "exsim_login.h"
+#include "heap_in_use.h"
 
 namespace {
 
 constexpr int kSessions = 2000;
 
-double InUseBytes() {
-  malloc_trim(0);
-  const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd);
-}
 
 exsim::Options Quiet(int idleSeconds) {
   exsim::Options o;
@@ -71,7 +65,7 @@ void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
       for (std::thread& t : terminals) t.join();
       for (int f : failures) failed += f;
       AwaitSessionsEnd(sim, 1);
-      held.push_back(InUseBytes());
+      held.push_back(heapinuse::InUseBytes());
       fprintf(stderr, "round %d held %.0f\n", round, held.back());
     }
     if (failed) state.SkipWithError("a login failed");
@@ -88,12 +82,12 @@ void Silent(benchmark::State& state, int idleSeconds) {
   for (auto _ : state) {
     exsim::Server sim(Quiet(idleSeconds));
     sim.Start();
-    const double before = InUseBytes();
+    const double before = heapinuse::InUseBytes();
     const char* users[] = {"zuser", "xuser", "quser", "muser", "tuser", "iuser", "wuser", "buser", "nuser"};
     for (int i = 0; i < kSessions; ++i) sim.OpenSession(users[i % 9]);
     AwaitSessionsEnd(sim, idleSeconds);
     state.counters["sessions_left"] = static_cast<double>(sim.Sessions().size());
-    state.counters["in_use_growth_MB"] = (InUseBytes() - before) / 1e6;
+    state.counters["in_use_growth_MB"] = (heapinuse::InUseBytes() - before) / 1e6;
     sim.Stop();
   }
 }
@@ -108,13 +102,7 @@ BENCHMARK(BM_ExsimSilentSessionsKept)->Iterations(1)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kNoThreadCaches = "glibc.malloc.tcache_count=0";
-  const char* tunables = std::getenv("GLIBC_TUNABLES");
-  if (!tunables || !std::strstr(tunables, kNoThreadCaches)) {
-    const std::string set = tunables && *tunables ? std::string(tunables) + ":" + kNoThreadCaches : kNoThreadCaches;
-    setenv("GLIBC_TUNABLES", set.c_str(), 1);
-    execv("/proc/self/exe", argv);  // on failure the run goes on, caches on
-  }
+  heapinuse::RestartWithoutThreadCaches(argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

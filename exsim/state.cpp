@@ -503,10 +503,22 @@ AnsiString BusinessState::MarketDealRecord(const Deal& d, const AnsiString& name
   // place
   const double close = PreviousClose(d.code);
   return Join({d.time, d.code, name, Price(d.price), Price(d.fullPrice), YieldText(d.yield), figure::Volume(d.volume),
-               figure::TenThousands(d.NetSum()), d.number, Price(close),
-               YieldText(PriceAt(Schedule(d.code), close, Clock().BusinessDay(0)).yield), Price(d.interest),
-               MarketKindCode(d.kind), d.place},
+               figure::TenThousands(d.NetSum()), d.number, Price(close), CloseYieldText(d.code, close),
+               Price(d.interest), MarketKindCode(d.kind), d.place},
               '~');
+}
+
+AnsiString BusinessState::CloseYieldText(const AnsiString& code, double close) const {
+  const long day = Clock().BusinessDay(0);
+  {
+    std::lock_guard<std::mutex> g(closeYieldsLock_);
+    if (closeYieldsDay_ != day) closeYields_.clear(), closeYieldsDay_ = day;
+    if (auto it = closeYields_.find({code, close}); it != closeYields_.end()) return it->second;
+  }
+  const AnsiString text = YieldText(PriceAt(Schedule(code), close, day).yield);
+  std::lock_guard<std::mutex> g(closeYieldsLock_);
+  if (closeYieldsDay_ == day) closeYields_[{code, close}] = text;
+  return text;
 }
 
 AnsiString BusinessState::OwnDealRecord(const Deal& d, const AnsiString& name, bool buying) {

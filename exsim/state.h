@@ -332,6 +332,12 @@ class BusinessState {
   };
   mutable std::mutex preparedLock_;
   mutable std::map<AnsiString, PreparedInfo> prepared_;
+  // The yield of each security's previous close on the business day, as a market deal shows it:
+  // made once for each close of the day (a login reads it for every deal of the day).
+  AnsiString CloseYieldText(const AnsiString& code, double close) const;
+  mutable std::mutex closeYieldsLock_;
+  mutable long closeYieldsDay_ = 0;
+  mutable std::map<std::pair<AnsiString, double>, AnsiString> closeYields_;
 
   Server& server_;
   std::map<std::string, std::shared_ptr<const DeclarationFamily>> families_;

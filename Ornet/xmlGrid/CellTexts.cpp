@@ -63,20 +63,16 @@ ShapedText Laid(const QString& text, const QFont& font) {
 // The glyphs of the text in the font's own face, advance after advance; false when a character
 // is not simple or the face has no glyph for it.
 bool Direct(const QString& text, const TextFont& font, ShapedText& shaped) {
-  for (QChar c : text)
-    if (!Simple(c.unicode())) return false;
-  const QList<quint32> indexes = font.raw.glyphIndexesForString(text);
-  if (indexes.size() != text.size()) return false;
-  for (quint32 g : indexes)
-    if (g == 0) return false;
-  const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(indexes);
-  shaped.text = text;
-  shaped.glyphs.reserve(static_cast<size_t>(indexes.size()));
+  shaped.glyphs.reserve(static_cast<size_t>(text.size()));
   qreal x = 0;
-  for (qsizetype i = 0; i < indexes.size(); ++i) {
-    shaped.glyphs.push_back({indexes[i], font.face, float(x), float(font.ascent)});
-    x += advances[i].x();
+  for (QChar c : text) {
+    if (!Simple(c.unicode())) return false;
+    const TextFont::CharGlyph& g = font.GlyphOf(c.unicode());
+    if (g.index == 0) return false;
+    shaped.glyphs.push_back({g.index, font.face, float(x), float(font.ascent)});
+    x += g.advance;
   }
+  shaped.text = text;
   shaped.width = x;
   return true;
 }
@@ -129,6 +125,8 @@ class GlyphPictures {
     return newer_.emplace(key, std::move(picture)).first->second;
   }
   size_t Bytes() const { return newerBytes_ + olderBytes_; }
+  // Moves on when the older pictures are given up: a picture found in a turn stays while it lasts.
+  size_t Turn() const { return turn_; }
 
  private:
   struct Key {
@@ -148,6 +146,7 @@ class GlyphPictures {
   static size_t Bytes(const Picture& p) { return static_cast<size_t>(p.image.sizeInBytes()) + 96; }
   void Keep(size_t bytes) {
     if (newerBytes_ + bytes > kGlyphPictureBytes / 2) {
+      ++turn_;
       older_ = std::move(newer_);
       newer_.clear();
       olderBytes_ = newerBytes_;
@@ -193,6 +192,7 @@ class GlyphPictures {
 
   Map newer_, older_;
   size_t newerBytes_ = 0, olderBytes_ = 0;
+  size_t turn_ = 0;
 };
 
 GlyphPictures& Pictures() {
@@ -201,6 +201,17 @@ GlyphPictures& Pictures() {
 }
 
 }  // namespace
+
+const TextFont::CharGlyph& TextFont::GlyphOf(char16_t c) const {
+  CharGlyph& g = c < 256 ? latin[c] : others[c];
+  if (!g.known) {
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString(QChar(c)));
+    g.index = indexes.size() == 1 ? indexes.front() : 0;
+    if (g.index) g.advance = raw.advancesForGlyphIndexes(indexes).front().x();
+    g.known = true;
+  }
+  return g;
+}
 
 const TextFont* FontOf(const QFont& font) {
   // The fonts the grids draw in: a few, each kept for good.
@@ -245,12 +256,22 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
                    QPoint(qRound((rect.right() + 1) * s + t.dx()) - 1, qRound((rect.bottom() + 1) * s + t.dy()) - 1));
   const QRgb rgba = colour.rgba();
   GlyphPictures& pictures = Pictures();
-  for (const ShapedText::Glyph& g : shaped.glyphs) {
+  // The pictures it found when last drawn alike serve again, without looking them up.
+  const qreal start = x0 * s + t.dx(), fraction = start - std::floor(start);
+  ShapedText::Drawn& last = shaped.last;
+  const bool again =
+      last.made && last.rgba == rgba && last.scale == s && last.fraction == fraction && last.turn == pictures.Turn();
+  if (!again) last = ShapedText::Drawn{rgba, s, fraction, 0, false};
+  for (size_t i = 0; i < shaped.glyphs.size(); ++i) {
+    const ShapedText::Glyph& g = shaped.glyphs[i];
     const qreal x = (x0 + g.x) * s + t.dx();
     const int ix = int(std::floor(x));
-    const int quarter = std::clamp(int((x - ix) * 4), 0, 3);
     const int iy = qRound((rect.y() + g.y) * s + t.dy());
-    const GlyphPictures::Picture& p = pictures.Get(g.face, g.index, quarter, rgba, s);
+    if (!again) {
+      const int quarter = std::clamp(int((x - ix) * 4), 0, 3);
+      g.picture = &pictures.Get(g.face, g.index, quarter, rgba, s);
+    }
+    const GlyphPictures::Picture& p = *static_cast<const GlyphPictures::Picture*>(g.picture);
     if (p.image.isNull()) continue;
     const QRect at(ix + p.left, iy + p.top, p.image.width(), p.image.height());
     if (clip.contains(at)) {
@@ -261,14 +282,17 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
     if (!part.isEmpty()) painter.drawImage(QRectF(part).translated(-shift), p.image, QRectF(part.translated(-at.topLeft())));
   }
   if (scaled) painter.setWorldTransform(world);
+  if (!again) last.turn = pictures.Turn(), last.made = true;
   return true;
 }
 
-size_t ShapedTexts::Hash::operator()(const Key& k) const {
-  size_t h = qHash(k.text);
-  h ^= std::hash<const void*>()(k.font) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h ^ (size_t(k.room) * 0x9e3779b97f4a7c15ULL);
+ShapedTexts::Key::Key(QString t, const TextFont* f, int r) : text(std::move(t)), font(f), room(r) {
+  size_t h = qHash(text);
+  h ^= std::hash<const void*>()(font) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  hash = h ^ (size_t(room) * 0x9e3779b97f4a7c15ULL);
 }
+
+size_t ShapedTexts::Hash::operator()(const Key& k) const { return k.hash; }
 
 const ShapedText* ShapedTexts::Find(const Key& key) {
   if (auto at = newer_.find(key); at != newer_.end()) return &at->second;
@@ -284,6 +308,7 @@ void ShapedTexts::Turn() {
   if (newer_.size() < limit_) return;
   older_ = std::move(newer_);
   newer_.clear();
+  newer_.reserve(limit_);
 }
 
 const ShapedText& ShapedTexts::Add(Key key, ShapedText shaped) {

@@ -26,6 +26,16 @@ struct TextFont {
   int face = -1;      // the face's number among the drawn faces (-1: drawn by the painter)
   qreal ascent = 0;   // from a line's top to its baseline
   bool direct = false;
+  // The glyph of each character the short way met, and its advance (glyph 0: none in the face),
+  // so that a text of known characters is shaped without asking the face.
+  struct CharGlyph {
+    quint32 index = 0;
+    qreal advance = 0;
+    bool known = false;
+  };
+  mutable CharGlyph latin[256];
+  mutable std::unordered_map<char16_t, CharGlyph> others;
+  const CharGlyph& GlyphOf(char16_t c) const;
 };
 
 // The record of a font, made the first time the font is asked; null past the number of fonts
@@ -38,12 +48,23 @@ struct ShapedText {
     quint32 index;
     int face;
     float x, y;
+    mutable const void* picture = nullptr;  // its picture as the text was last drawn (see last)
   };
   std::vector<Glyph> glyphs;
   qreal width = 0;      // the advance of the whole text
   bool drawn = true;    // false: a face not kept, the painter draws the text
   QString text;         // what is drawn (the text, or its cut form)
   int wanted = 0;       // the pixels a cut text lacks, 0 for a whole one
+  // How it was last drawn: the pictures of its glyphs (theirs) serve again in that colour, at
+  // that scale and from that fraction of a pixel, while the pictures then found are kept (their
+  // turn).
+  struct Drawn {
+    QRgb rgba = 0;
+    qreal scale = 0, fraction = -1;
+    size_t turn = 0;
+    bool made = false;
+  };
+  mutable Drawn last;
 };
 
 // The text shaped: on the short way where the font is direct and every character a simple one
@@ -61,10 +82,14 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
 class ShapedTexts {
  public:
   struct Key {
+    Key(QString t, const TextFont* f, int r);
     QString text;
     const TextFont* font;
     int room;
-    bool operator==(const Key& o) const { return room == o.room && font == o.font && text == o.text; }
+    size_t hash;  // of the three, made once
+    bool operator==(const Key& o) const {
+      return hash == o.hash && room == o.room && font == o.font && text == o.text;
+    }
   };
   const ShapedText* Find(const Key& key);
   const ShapedText& Add(Key key, ShapedText shaped);

@@ -626,7 +626,6 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   }
   TXMLGridColumn* column = ColumnAtInner(col);
   const QString text = QString::fromUtf8(CellUtf8(col, row));
-  painter.setFont(font.Font);
   painter.setPen(C(font.Color));
   const TAlignment align = column ? column->Alignment : taLeftJustify;
   const bool editable = column && !column->ReadOnly && column->EditType == 1;
@@ -647,6 +646,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
       MemoButton->property("column").toInt() == col)
     MemoButton->hide();
   if (column && column->EditType == 2) {
+    painter.setFont(font.Font);
     painter.drawText(inner.adjusted(2, 2, 0, 0), Flags(align), text);
     painter.setPen(C(clBlue));
     painter.drawLine(inner.left() + 5, inner.bottom(), inner.right() - 5, inner.bottom());
@@ -659,9 +659,10 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
       painter.drawPixmap(inner.left(), inner.top() + 1, (*images_)[static_cast<size_t>(picture)]);
     return;
   }
-  const QFontMetrics fm(font.Font);
   if (column && column->ValueType() == vtMemo && column->MemoShowType() == mstEntire && column->Width() > 0) {
     // The whole text, wrapped to the column's width; the row grows to hold it.
+    painter.setFont(font.Font);
+    const QFontMetrics fm(font.Font);
     const int width = InnerGrid->columnWidth(col - 1);
     QStringList lines;
     QString rest = text;

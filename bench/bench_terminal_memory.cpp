@@ -1,0 +1,163 @@
+// The terminal's memory over a live market: a trader logged in with the default layout (the
+// windows the terminal opens at login, shown) while the exchange runs its push schedule and its
+// market timeline (the default scenario's: a step every 3 seconds on which the counterparties
+// requote and deal). The exchange runs in a process of its own, so that only the terminal's
+// memory is read: the bytes its allocator has in use after giving back what it can, once a
+// minute, with the per-thread caches off (the program starts itself again so).
+//
+// Figures: the growth per minute over the first minutes, over the last ones and after the tenth
+// (goal: it levels off within 10 minutes); the baseline is the same terminal with its windows
+// minimized, which keeps the same records and draws nothing. AMBREL_BENCH_MINUTES sets the run's
+// length (default 14); the two runs may go at once, each in a program of its own
+// (--benchmark_filter=shown:1, =shown:0), each with its exchange.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchApp.h"
+#include "CASecurity.h"
+#include "DLLLoader.h"
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Login.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "exsim.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "gbk.h"
+#include "heap_in_use.h"
+#include "testcerts.h"
+
+namespace {
+
+int exchangePort = 0;
+QTemporaryDir* base = nullptr;
+
+
+// The exchange in a child process, ended with this one; returns its port.
+int StartExchange(const std::string& scenario, const std::string& loginKey) {
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(fds[0]);
+    exsim::Options o;
+    o.date = "scenario";
+    o.scenarioDir = scenario;
+    o.pushWaitingAtLogin = false;
+    o.loginKeyFile = loginKey;
+    o.keepRequests = 0;
+    exsim::Server sim(o);
+    sim.Start();
+    const int port = sim.Port();
+    if (write(fds[1], &port, sizeof port) != sizeof port) _exit(1);
+    for (;;) pause();
+  }
+  close(fds[1]);
+  int port = 0;
+  if (read(fds[0], &port, sizeof port) != sizeof port) port = 0;
+  close(fds[0]);
+  return port;
+}
+
+void BM_TerminalMemoryOverLiveMarket(benchmark::State& state) {
+  const char* set = std::getenv("AMBREL_BENCH_MINUTES");
+  const int minutes = std::max(4, set ? std::atoi(set) : 14);
+  for (auto _ : state) {
+    ResetClientSettings();
+    TSynchronizer::Restart();
+    BaseFolder = DataFolder = ToGbk(base->path());
+    ShellSettings = TShellSettings();
+    ResetCABuffers();
+    tagContext = TagContext();
+    for (auto& t : InitData.Texts) t.clear();
+    TMainForm::RemindDueRepos = false;
+    const int port = exchangePort;
+    TMainForm::RunLogin = [port](TLoginForm& f) {
+      f.rbUseDB->click();
+      f.edtUserName->setText(QStringLiteral("zuser"));
+      f.edtDbPwd->setText(QStringLiteral("zpass"));
+      f.edtSrvAddr->setText(QStringLiteral("127.0.0.1"));
+      f.edtSrvPort->setText(QString::number(port));
+      QTimer::singleShot(0, &f, [&f] { f.btnLogin->click(); });
+      f.exec();
+    };
+    auto form = std::make_unique<TMainForm>();
+    QCoreApplication::processEvents();
+    if (!form->loginOk) {
+      state.SkipWithError("the login failed");
+      break;
+    }
+    if (state.range(0) == 0)
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->showMinimized();
+    QCoreApplication::processEvents();
+    // from the end of the first minute, when the windows have filled with the day so far
+    std::vector<double> held;
+    for (int m = 0; m <= minutes; ++m) {
+      QEventLoop loop;
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
+      held.push_back(heapinuse::InUseBytes());
+      fprintf(stderr, "minute %d: %.0f KiB in use\n", m + 1, held.back() / 1024);
+    }
+    // held[m]: at the end of minute m + 1
+    const int n = static_cast<int>(held.size()) - 1;
+    const int early = std::min(3, n / 2);
+    state.counters["first_minutes_KiB_per_min"] = (held[early] - held[0]) / 1024 / early;
+    state.counters["last_minutes_KiB_per_min"] = (held[n] - held[n - early]) / 1024 / early;
+    state.counters["after_10_min_KiB_per_min"] = n > 9 ? (held[n] - held[9]) / 1024 / (n - 9) : 0;
+    state.counters["in_use_MB"] = held[n] / 1e6;
+    state.counters["goal_KiB_per_min"] = 0;
+    form->askBeforeClose = false;
+    form.reset();
+    TSynchronizer::Shutdown();
+    THttpClient::WaitForStoppedSessions();
+  }
+}
+BENCHMARK(BM_TerminalMemoryOverLiveMarket)->Arg(1)->Arg(0)->ArgName("shown")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  heapinuse::RestartWithoutThreadCaches(argv);
+  // The exchange starts before the terminal's application and its threads.
+  QTemporaryDir dir;
+  base = &dir;
+  const testcerts::PrivateNetwork& net = testcerts::PrivateNetworkCerts();
+  setenv("AMBREL_CERT_STORE", net.store.c_str(), 1);
+  testcerts::InstallServerCert(net, dir.path().toStdString());
+  const std::string scenario = dir.path().toStdString() + "/scenario";
+  std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
+  exchangePort = StartExchange(scenario, net.login.keyPem);
+  if (!exchangePort) {
+    fprintf(stderr, "the exchange did not start\n");
+    return 1;
+  }
+  BenchApp app(argc, argv);
+  app.Run(argc, argv);
+  return 0;
+}
