@@ -754,11 +754,11 @@ class ConnectInbox : public Desktop {
     ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1128", "019001~B~1~T10201~11001~A101000001~100.5~100~~2~"), "");
     ASSERT_TRUE(Until([&] { return Rows() == rowsAfter && form->LampFlag("OTOpic"); }));
   }
-  // The trader brings w in front (a click on its frame, which the window manager answers so).
+  // The trader brings w in front (a click on its frame, which the window manager answers so; a
+  // request it turns down as older than the last window it focused is made again).
   void WorkOn(QWidget* w) {
-    w->raise();
-    w->activateWindow();
-    ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == w; }))
+    ASSERT_TRUE(testwait::RepeatUntil([&] { w->raise(); w->activateWindow(); },
+                                      [&] { return QApplication::activeWindow() == w; }))
         << w->metaObject()->className() << " not active: "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
   }
