@@ -198,8 +198,8 @@ TEST_F(OfferUnderItsQuestion, TheCountdownEndsTheWindowWhileItsWithdrawalIsAsked
   bool goneUnderTheBox = false;
   boxes.Hold([&] {
     if (w && w->isVisible()) return false;
-    goneUnderTheBox = WindowManager->GetWindow("200001") == nullptr;
-    return true;
+    goneUnderTheBox = w && WindowManager->GetWindow("200001") == nullptr;  // forgotten, not freed
+    return goneUnderTheBox;
   });
   EXPECT_TRUE(traderinput::Click(w->btn_close));
   EXPECT_TRUE(goneUnderTheBox);
