@@ -32,3 +32,11 @@ void HandOverOwnedWindows(QWidget* w) {
     if (shown) owned->show();
   }
 }
+
+void BringWindowForward(QWidget* w) {
+  if (w == nullptr) return;
+  if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}

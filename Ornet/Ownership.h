@@ -14,3 +14,7 @@ void OwnWindow(QWidget* w, QWidget* owner);
 // Before a window is freed, the windows it owns pass to its own owner, so that they stay open
 // and stay above the windows they stood above.
 void HandOverOwnedWindows(QWidget* w);
+
+// Brings the window in front of the program's others and gives it the keyboard: restored when it
+// is an icon, shown when it is hidden, as a trader who asks again for a window that is open.
+void BringWindowForward(QWidget* w);

@@ -21,7 +21,8 @@
 // The concluded contracts of the table cdxcontracts (the 82 fields of the contract row, the deal
 // type, time and side numbers of the trade, the earlier trade it refers to, the trade day
 // yyyymmdd and TODAY "1" for the day's contracts; BCOMPANY and SCOMPANY the participant IDs):
-//   3218 page~rows~cp~cp~0~W~ (the day's) or ...~A~ (all): the session participant's contracts,
+//   3218 page~rows~cp~cp~0~W~ (the day's, while open: STATUS "0") or ...~A~ (all): the session
+//         participant's contracts,
 //         a counterparty narrowing to those with it; count header + 83 fields, DIR the
 //         session's side and NUME the running number from 1.
 //   3221 page~rows~buyer~seller~~tradeNo~start~end~dealType~: the trades, parties as in 3219,
@@ -36,7 +37,8 @@
 // declaration table per process (cdxterminations, cdxeventsettles, cdxsettlements: the
 // own-declaration fields, DECLARER, RECEIVER and STATUS "0" open), each a declaration family of
 // the business state ("cdx-W", "cdx-Y", "cdx-0"): pushed again at login, withdrawn and answered
-// through it.
+// through it. A contract a confirmation ends takes its status and its MARK ("1" terminated
+// early, "2" closed out, "3" settled on a credit event) in both tables.
 //   3218 page~rows~party~party~1~W: the open contracts of the session's participant, DIR its
 //        side; count header and 86 fields.
 //   3215, 3216, 3217: the session trader's open declarations of the process, no header, 53,
@@ -497,7 +499,7 @@ Reply Contracts(Call& c) {
   c.server.WithTable("cdxcontracts", [&](Table* t) {
     if (!t) return;
     for (const auto& row : t->rows)
-      if ((f[5] == "A" || t->Value(row, "TODAY") == "1") &&
+      if ((f[5] == "A" || (t->Value(row, "TODAY") == "1" && Trim(t->Value(row, "STATUS")) == "0")) &&
           PartiesMatch(false, me->participant, t->Value(row, "BCOMPANY"), t->Value(row, "SCOMPANY"), f[2], f[3]))
         hits.push_back(Fields(*t, row, kContractFields, me->participant));
   });
@@ -623,6 +625,7 @@ struct Process {
   size_t msgFields;
   std::vector<std::string> own, push;
   const char* ended;  // the contract's status after a confirmation
+  const char* mark;   // and its mark: "1" terminated early, "2" closed out, "3" settled on a credit event
 };
 
 const Process kTermination{
@@ -634,7 +637,7 @@ const Process kTermination{
           "SETTLEDATE REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE "
           "NUM EVENTINFO ORGANIZATION INFORMATION INFORSIDE CEDE PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE MEMO "
           "EXEC_NO EXEC_DATE REFERENCE TERDATE TERAMOUNT PAYROAD PAYDIR DIR ORDERNO REQUESTNO"),
-    "2"};
+    "2", "1"};
 const Process kEvent{
     'Y', "cdxeventsettles", "3216", "1278", "1279", "1280", "1281", 19,
     Words("SB_NO SB_DATE DIR BTRADER BCOMPANY BBANK_NAME BBANKACCOUNT LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
@@ -648,7 +651,7 @@ const Process kEvent{
           "REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE NUM EVENTINFO "
           "ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE SETTLEREFERENCEENTITY MEMO EXEC_NO "
           "EXEC_DATE REFERENCE TERDATE TERAMOUNT AMOUNT DIR PAYROAD ORDERNO REQUESTNO"),
-    "1"};
+    "1", "3"};
 const Process kSettle{
     '0', "cdxsettlements", "3217", "1282", "1283", "1284", "1285", 8,
     [] {
@@ -662,7 +665,7 @@ const Process kSettle{
           "REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE NUM "
           "EVENTINFO ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE MEMO EXEC_NO EXEC_DATE "
           "REFERENCE TERDATE DIR ORDERNO REQUESTNO"),
-    "2"};
+    "2", "2"};
 
 bool Open(const Table& t, const std::vector<AnsiString>& row) { return contracts::IsOpen(contracts::Cdx(), t, row); }
 
@@ -959,9 +962,20 @@ void RegisterCdxLifecycleCommands(Server& server) {
     family.firstNumber = 700001;
     family.withdrawRefusal = "申报不存在或不允许撤销";
     family.inboxRecord = [p](BusinessState& s, const Record& d) { return ProcessPush(s, *p, d); };
-    // a confirmation ends the contract
+    // a confirmation ends the contract: in the lifecycle's book and among the contracts the
+    // contract queries list, so that the day's contracts no more list it as open
     family.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
-      contracts::End(s.server(), contracts::Cdx(), d.Get("EXEC_NO"), p->ended);
+      auto mark = [p](Table& t, std::vector<AnsiString>& row) {
+        if (const int at = t.Column("MARK"); at >= 0) row[at] = p->mark;
+      };
+      if (!contracts::End(s.server(), contracts::Cdx(), d.Get("EXEC_NO"), p->ended, mark)) return;
+      s.WithTable("cdxcontracts", [&](Table& t) {
+        for (auto& row : t.rows)
+          if (contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("EXEC_NO")) && Trim(t.Value(row, "STATUS")) == "0") {
+            if (const int at = t.Column("STATUS"); at >= 0) row[at] = p->ended;
+            mark(t, row);
+          }
+      });
     };
     server.State().AddFamily(std::move(family));
     server.RegisterCommand(p->query, [p](Call& c) { return OwnDeclarations(*p, c); }, "QueryServlet");

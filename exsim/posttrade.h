@@ -51,6 +51,10 @@ Reply QueryDeclarations(Call& c, const DeclarationQuery& q);
 // The same query over rows given in place of q's table (a view of several tables).
 Reply QueryDeclarations(Call& c, const DeclarationQuery& q, const Table& view);
 
+// Whether the scenario's menu shows a trader type the item of that ID (its Role holds the type
+// letter): the login's due-today reminders go to the types whose menus show the repos due.
+bool MenuShows(const Scenario& scenario, const char* item, const AnsiString& type);
+
 // What the agreement and the tri-party declarations share.
 namespace post {
 

@@ -406,6 +406,10 @@ Reply AddProduct(Call& c) {
   if (f[4] != "1" && f[4] != "2" && f[4] != "3") return Reply::AppError("E1031", "产品状态错误");
   if (f[10].empty() || f[10][0] != '%' || f[11].empty() || f[11][0] != '%')
     return Reply::AppError("E1031", "波动限制格式错误");
+  // the trading hours as every product row keeps them, hh:mm:ss (the entry sends hhmmss)
+  std::vector<std::string> v = f;
+  for (const size_t i : {size_t{2}, size_t{3}})
+    if (const std::string hours = Trim(v[i]); hours.size() == 6 && SecondsOfDay(hours) >= 0) v[i] = figure::Clock(hours);
   c.server.WithTable("products", [&](Table* table) {
     if (!table) return;
     int code = 30;
@@ -417,7 +421,7 @@ Reply AddProduct(Call& c) {
     std::vector<AnsiString> row(table->columns.size());
     for (size_t i = 0; i < kProductColumns.size(); ++i) {
       const int col = table->Column(kProductColumns[i]);
-      if (col >= 0) row[static_cast<size_t>(col)] = i == 0 ? std::to_string(code) : f[i];
+      if (col >= 0) row[static_cast<size_t>(col)] = i == 0 ? std::to_string(code) : v[i];
     }
     table->rows.push_back(std::move(row));
   });

@@ -21,8 +21,9 @@
 //   NAME) and "U~D~".
 //   3120 + page~rows~repo side~reverse side~bond~status~from~to~: the declarations page by
 //         page (count header, 25 fields, the first pledged bond); a role that may name other
-//         participants filters by both sides, any other sees the declarations of its own
-//         participant, the named participant being the other side.
+//         participants filters by both sides and reads the declared direction, any other sees
+//         the declarations of its own participant, the named participant being the other side,
+//         in its own direction (DIR "B" the repo side, "S" the reverse side).
 //
 // The intentions of the table repointentions and the deals of repodeals:
 //   3117 or "3117~": the session trader's intentions (18 fields, no count header).
@@ -380,7 +381,11 @@ Reply DeclarationPage(Call& c) {
       if (!f[6].empty() && ymd < f[6]) continue;
       if (!f[7].empty() && ymd > f[7]) continue;
       const AnsiString time = v("HG_DATE").size() > 11 ? v("HG_DATE").substr(11) : AnsiString();
-      out.push_back(Join({v("HG_ORDERNO"), day, time, v("DIR"), v("DATELIMIT"), v("RATIO"), v("HG_ENDDATE"),
+      // the direction of the viewer's own side (the repo side declares, the reverse side is the
+      // lender); a role that may name both sides reads the declared one
+      const AnsiString repo = ParticipantOf(v("ZHG_TRADERNAME")), reverse = ParticipantOf(v("YHG_TRADERNAME"));
+      const AnsiString dir = any || repo == reverse ? v("DIR") : repo == me->participant ? "B" : "S";
+      out.push_back(Join({v("HG_ORDERNO"), day, time, dir, v("DATELIMIT"), v("RATIO"), v("HG_ENDDATE"),
                           bond[0], bond[1], bond[2], bond[3], bond[4], bond[5], bond[6], v("ZHG_SUPPNAME"),
                           v("ZHG_TRADERNAME"), v("ZHG_ACCOUNT"), v("ZHG_PBU"), v("YHG_SUPPNAME"),
                           v("YHG_TRADERNAME"), "", "", v("HG_STATUS"), v("HG_MEMO"), v("NAME")},

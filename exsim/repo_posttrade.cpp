@@ -52,6 +52,17 @@
 #include "tables.h"
 
 namespace exsim {
+
+bool MenuShows(const Scenario& scenario, const char* item, const AnsiString& type) {
+  const std::string& menu = scenario.menu;
+  const size_t at = menu.find(std::string("ID=\"") + item + "\"");
+  if (at == std::string::npos || type.empty()) return false;
+  const size_t role = menu.find("Role=\"", at), end = menu.find('>', at);
+  if (role == std::string::npos || role > end) return false;
+  const std::string letters = menu.substr(role + 6, menu.find('"', role + 6) - role - 6);
+  return letters.find(type) != std::string::npos;
+}
+
 namespace {
 
 using namespace post;
@@ -80,17 +91,6 @@ bool OwnsAccount(const Trader& t, const AnsiString& account, const AnsiString& u
 // contract on which another operation has been made (OPERATE_TYPE) is not offered to this one,
 // except after a collateral exchange, which leaves the contract running on its new collateral
 // and open to every operation.
-// Whether the menu shows a trader type the item of that ID (its Role holds the type letter).
-bool MenuShows(const Scenario& scenario, const char* item, const AnsiString& type) {
-  const std::string& menu = scenario.menu;
-  const size_t at = menu.find(std::string("ID=\"") + item + "\"");
-  if (at == std::string::npos || type.empty()) return false;
-  const size_t role = menu.find("Role=\"", at), end = menu.find('>', at);
-  if (role == std::string::npos || role > end) return false;
-  const std::string letters = menu.substr(role + 6, menu.find('"', role + 6) - role - 6);
-  return letters.find(type) != std::string::npos;
-}
-
 Reply Contracts(Call& c) {
   const auto f = Items(c.command);
   const AnsiString bond = Item(f, 4), operation = Trim(Item(f, 5)), state = Item(f, 6);

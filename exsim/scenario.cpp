@@ -148,6 +148,105 @@ void CheckQuote(const Scenario& s, const fs::path& file, int n, const AnsiString
   if (!q(26).empty() && q(26) != "1" && q(26) != "2") Bad(file, n, "no settlement mode: " + q(26));
 }
 
+// ---- One record in several tables: where the scenario states a record in more than one table
+// (a custody transfer in its list, its query and the day's statement), the tables agree on what
+// they both show of it; a participant and a trader bear one name in every table that names
+// them, and a contract's side is a trader of its participant. A row that disagrees is a
+// start-up error naming its file and line, and the row it contradicts.
+
+// A record another table shows too: rows of `table` found in `other` by their numbers (`key`,
+// `otherKey`), each pair of columns the same. A row with an empty number, or one `unless` names
+// (column, value), is no such record; `required`: a record of `table` must be in `other`.
+struct SameRecord {
+  const char *table, *key, *other, *otherKey;
+  std::vector<std::pair<const char*, const char*>> columns;
+  bool required = true;
+  std::pair<const char*, const char*> unless = {"", ""};
+};
+
+const std::vector<SameRecord>& SameRecords() {
+  static const std::vector<SameRecord> records = {
+      // a custody transfer: the list (3079), the query (3077, withdrawn ones "4" are in it alone)
+      // and the day's statement (3078)
+      {"trusteeships", "ORDERNO", "custodytransfers", "NO_DEAL",
+       {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"BOND_NAME", "BOND_NAME"},
+        {"VOLUMN", "VOL"}, {"ACCOUNTID", "LOCALID"}, {"FIRMID", "FIRMID_LOCAL"}, {"MEMO", "ACCOUNT_BANK"},
+        {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
+      {"custodytransfers", "NO_DEAL", "trusteeships", "ORDERNO", {}, true, {"STATUS", "4"}},
+      {"trusteeships", "ORDERNO", "stmttrusteeships", "ORDERNO",
+       {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"VOLUMN", "VOL"},
+        {"ACCOUNTID", "ACCOUNT"}, {"MEMO", "ACCOUNT_BANK"}, {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
+      {"stmttrusteeships", "ORDERNO", "trusteeships", "ORDERNO", {}},
+  };
+  return records;
+}
+
+void CheckSameRecords(const Scenario& s, const fs::path& dir) {
+  auto lineOf = [&](const std::string& table, size_t row) {
+    const auto it = s.tableLines.find(table);
+    return it != s.tableLines.end() && row < it->second.size() ? it->second[row] : 0;
+  };
+  for (const SameRecord& r : SameRecords()) {
+    const auto a = s.tables.find(r.table), b = s.tables.find(r.other);
+    if (a == s.tables.end() || b == s.tables.end()) continue;
+    const Table &t = a->second, &o = b->second;
+    const fs::path file = dir / "tables" / (std::string(r.table) + ".txt");
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+      const AnsiString number = Trim(t.Value(t.rows[i], r.key));
+      if (number.empty() || (*r.unless.first && Trim(t.Value(t.rows[i], r.unless.first)) == r.unless.second)) continue;
+      bool found = false;
+      for (size_t j = 0; j < o.rows.size(); ++j) {
+        if (Trim(o.Value(o.rows[j], r.otherKey)) != number) continue;
+        found = true;
+        for (const auto& [mine, theirs] : r.columns)
+          if (Trim(t.Value(t.rows[i], mine)) != Trim(o.Value(o.rows[j], theirs)))
+            Bad(file, lineOf(r.table, i),
+                std::string(r.key) + " " + number + ": " + mine + " \"" + Trim(t.Value(t.rows[i], mine)) +
+                    "\" is not as tables/" + r.other + ".txt:" + std::to_string(lineOf(r.other, j)) + " states it (" +
+                    theirs + " \"" + Trim(o.Value(o.rows[j], theirs)) + "\")");
+      }
+      if (!found && r.required)
+        Bad(file, lineOf(r.table, i), std::string(r.key) + " " + number + " is in no row of tables/" + r.other + ".txt");
+    }
+  }
+  // the names of a participant and of a trader read alike wherever a table gives them: a
+  // contract's sides (each a trader of its participant) and the custody transfers' firms
+  std::map<AnsiString, std::pair<AnsiString, std::string>> named;  // ID: the name, where first given
+  auto sameName = [&](const std::string& table, size_t i, const std::string& column, const AnsiString& id,
+                      const AnsiString& name) {
+    if (id.empty() || name.empty()) return;
+    const std::string where = "tables/" + table + ".txt:" + std::to_string(lineOf(table, i));
+    const auto [it, first] = named.emplace(id, std::make_pair(name, where));
+    if (!first && it->second.first != name)
+      Bad(dir / "tables" / (table + ".txt"), lineOf(table, i),
+          column + " \"" + name + "\" names " + id + " otherwise than " + it->second.second + " (\"" +
+              it->second.first + "\")");
+  };
+  for (const std::string table : {"cdxcontracts", "cdxlifecontracts", "cdscontracts"}) {
+    const auto it = s.tables.find(table);
+    if (it == s.tables.end()) continue;
+    const Table& t = it->second;
+    for (size_t i = 0; i < t.rows.size(); ++i)
+      for (const std::string side : {"B", "S"}) {
+        const auto& row = t.rows[i];
+        const AnsiString firm = Trim(t.Value(row, side + "COMPANY")), trader = Trim(t.Value(row, side + "TRADER"));
+        if (firm.empty() || trader.empty()) continue;
+        const auto who = std::find_if(s.traders.begin(), s.traders.end(), [&](const Trader& x) { return x.id == trader; });
+        if (who == s.traders.end() || who->participant != firm)
+          Bad(dir / "tables" / (table + ".txt"), lineOf(table, i),
+              "contract " + Trim(t.Value(row, "EXEC_NO")) + ": " + side + "TRADER " + trader + " is not of " + firm);
+        for (const std::string column : {side + "BANK_NAME", side + "_SELF"})
+          sameName(table, i, column, firm, Trim(t.Value(row, column)));
+        for (const std::string column : {side + "_TRADERNAME", side + "_RECIPIENTS"})
+          sameName(table, i, column, trader, Trim(t.Value(row, column)));
+      }
+  }
+  if (const auto it = s.tables.find("custodytransfers"); it != s.tables.end())
+    for (size_t i = 0; i < it->second.rows.size(); ++i)
+      sameName("custodytransfers", i, "COMPANY_NAME", Trim(it->second.Value(it->second.rows[i], "PARTICIPANT")),
+               Trim(it->second.Value(it->second.rows[i], "COMPANY_NAME")));
+}
+
 bool SafeName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos &&
          name.find('\\') == std::string::npos && name != "." && name != "..";
@@ -229,6 +328,16 @@ Scenario LoadScenario(const std::string& folder) {
     if (items.size() > 7) t.defaultAccount = Trim(items[7]);
     t.role = items.size() > 8 && !Trim(items[8]).empty() ? Trim(items[8]) : t.type;
     t.answers = items.size() > 9 && Trim(items[9]) == "A";
+    if (t.type.size() != 1 || std::string("ZXQITBWN").find(t.type) == std::string::npos)
+      Bad(f, n, "no trader type (Z X Q I T B W N): " + t.type);
+    for (const auto& [account, unit] : t.accounts) {
+      if (account.size() != 10 || account[0] < 'A' || account[0] > 'Z' || !Digits(account.substr(1)))
+        Bad(f, n, "no account (a capital letter and nine digits): " + account);
+      if (!unit.empty() && (unit.size() != 5 || !Digits(unit))) Bad(f, n, "no trading unit (five digits): " + unit);
+    }
+    if (!t.defaultAccount.empty() && std::none_of(t.accounts.begin(), t.accounts.end(),
+                                                  [&](const auto& a) { return a.first == t.defaultAccount; }))
+      Bad(f, n, "the default account is none of the trader's: " + t.defaultAccount);
     s.traders.push_back(std::move(t));
   }
   if (s.traders.empty()) Bad(f, 0, "no traders");
@@ -331,6 +440,9 @@ Scenario LoadScenario(const std::string& folder) {
     b.type = Trim(items[1]);
     b.title = items[2];
     b.published = Trim(items[3]);
+    long day = 0;
+    if (b.published.size() != 19 || !DayOf(b.published.substr(0, 10), day) || SecondsOfDay(b.published.substr(11)) < 0)
+      Bad(f, n, "no time of publication (yyyy-mm-dd hh:mm:ss): " + b.published);
     b.state = Trim(items[4]);
     b.details = {b.title};
     if (items.size() > 5)
@@ -348,6 +460,15 @@ Scenario LoadScenario(const std::string& folder) {
     const int part = ToInt(line.substr(0, eq), f, n);
     if (part < 1 || part > 18) Bad(f, n, "no part of the initial data: " + line.substr(0, eq));
     if (part == 14) Bad(f, n, "part 14, the settlement days, is the clock's business days");
+    // part 7, the trading state: letter~answer minutes of pending quotes~of requests for
+    // quote~a further limit~~the minimum password length
+    if (part == 7) {
+      const std::vector<AnsiString> state = Split(line.substr(eq + 1), '~');
+      if (state.size() != 6 || Trim(state[0]).size() != 1)
+        Bad(f, n, "part 7 needs the state letter and five fields");
+      for (size_t i : {1, 2, 3, 5})
+        if (!Digits(Trim(state[i]))) Bad(f, n, "part 7: field " + std::to_string(i + 1) + " is no number: " + state[i]);
+    }
     // part 11: records of the security list, as it states them
     if (part == 11)
       for (const AnsiString& record : Split(line.substr(eq + 1), '^')) {
@@ -383,8 +504,21 @@ Scenario LoadScenario(const std::string& folder) {
         lines.push_back(number);
       }
       s.tables[name] = ParseTable(bytes);
+      // the securities and participants a table names are the scenario's
+      const Table& t = s.tables[name];
+      for (const char* column : {"BOND_ID", "PARTICIPANT"}) {
+        const int at = t.Column(column);
+        if (at < 0) continue;
+        for (size_t i = 0; i < t.rows.size(); ++i) {
+          const AnsiString v = Trim(t.rows[i][static_cast<size_t>(at)]);
+          const bool known = v.empty() || (std::string(column) == "BOND_ID" ? security(v) != nullptr : s.FindParticipant(v) != nullptr);
+          if (!known) Bad(entry.path(), lines[i], std::string(column) + " " + v + " is no " + (std::string(column) == "BOND_ID" ? "security" : "participant") + " of the scenario");
+        }
+      }
     }
   }
+
+  CheckSameRecords(s, dir);
 
   if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
   // codetables/*.xml: more <Record> lines, in the order of their file names, before </Root>

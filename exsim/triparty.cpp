@@ -248,11 +248,13 @@ Record MakeContract(BusinessState& s, const Record& d, const AnsiString& when) {
   s.WithTable("sfdeals", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXECNO", 81001); });
   s.WithTable("sfcontracts", [&](Table& t) { deal = BusinessState::NextNumber(t, "EXEC_NO", deal); });
   AnsiString info;
+  double collateral = 0;  // the value of the collateral, as the scenario's contracts state it
   for (const std::string& item : Split(d["COMBINATION"], '*')) {
     std::vector<std::string> v = Split(item, '`');  // code, name, quantity, price, value
     if (Trim(item).empty()) continue;
     v.resize(5);
     info += v[0] + "`" + v[2] + "`" + side(true, "ACCOUNT") + "`" + v[4] + "*";
+    collateral += std::atof(Trim(v[4]).c_str());
   }
   Record k;
   k["EXEC_DATE"] = when.substr(0, 10);
@@ -275,7 +277,7 @@ Record MakeContract(BusinessState& s, const Record& d, const AnsiString& when) {
   }
   k["ZHGSETTLE"] = d["ZHGSETTLE"];
   k["BASKET"] = d["SF_BASKET"];
-  k["ALLVALUE"] = d["DEAL"];
+  k["ALLVALUE"] = figure::Yuan(collateral);
   k["INFO"] = info;
   k["OLDMEMO"] = d["HG_MEMO"];
   // the pledgee: as the confirmation named it, else as declared, else the reverse-repo side

@@ -22,7 +22,8 @@
 //         every contract of the status with the named firm on the other side, 39 fields ending
 //         OLDMEMO~OPERATE_TYPE~NUME; any other operation the contracts open for it, 37 fields.
 //         Count header. The login's due-today reminder (operation "0", status "D", both sides
-//         empty) is answered so too: the firm's open contracts due on the run's day. Ended
+//         empty) is answered so too: the firm's open contracts due on the run's day, to a type
+//         whose menu shows the tri-party repos due (none to another). Ended
 //         contracts (STATE, contracts.h) are listed nowhere.
 //   3153: the firm's own collateral exchanges (table sfexchanges, 27 fields), no header.
 //   1189: the exchange (17 fields), a family of the business state (state.h): a "J" add (25
@@ -40,6 +41,7 @@
 
 #include "commands.h"
 #include "contracts.h"
+#include "posttrade.h"
 #include "sfqueries.h"
 #include "state.h"
 
@@ -226,6 +228,10 @@ Reply Contracts(Call& c) {
   const std::string side = ItemAt(items, 2), op = ItemAt(items, 5), status = ItemAt(items, 6);
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Refuse("3147", "无此交易员");
+  // the login's due-today reminder only to a trader whose menu shows the tri-party repos due
+  if (op == "0" && status == "D" && side.empty() && ItemAt(items, 3).empty() &&
+      !MenuShows(c.server.scenario(), "SFHGMATURITY", me->type))
+    return Reply::Text(Pad10(0));
   const long page = std::max(1L, std::strtol(ItemAt(items, 0).c_str(), nullptr, 10));
   const long rows = std::max(1L, std::strtol(ItemAt(items, 1).c_str(), nullptr, 10));
   std::vector<std::string> out;

@@ -271,7 +271,12 @@ Reply DeclareTermination(Call& c) {
   if (f.size() != 17) return Reply::AppError("E1185", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
   if (!d.failure.empty()) return Reply::AppError("E1185", d.failure);
-  // a termination names what is paid back: the interest and the settlement amount
+  // a termination names what is paid back: the interest and the settlement amount. One on the
+  // contract's deal day has no days of use (the entry leaves them and the interest empty): its
+  // refusal names the term, not the interest
+  if (Trim(f[14]).empty() && Trim(f[12]).empty() && Trim(f[10]).size() == 8 &&
+      Trim(f[10]) <= contracts::CompactDay(d.V("EXEC_DATE")))
+    return Reply::AppError("E1185", "提前终止日期须晚于成交日期，实际占款天数不能为空");
   if (Trim(f[14]).empty() || std::atof(f[14].c_str()) < 0) return Reply::AppError("E1185", "提前终止利息不能为空");
   if (const AnsiString refusal = contracts::AmountRefusal(f[2], "提前终止结算金额"); !refusal.empty())
     return Reply::AppError("E1185", refusal);

@@ -24,6 +24,7 @@ static void TellInBox(const QString& text) {
 TellFn Tell = TellInBox;
 
 const char16_t* const kIncompleteSetup = u"下载的客户端安装程序不完整，未能安装，请手动下载。";
+const char16_t* const kSetupNotStarted = u"客户端安装程序未能启动，请手动运行：";
 
 bool WholeDownload(const QString& path, const QString& size, const QString& digest) {
   const QFileInfo info(path);
@@ -62,7 +63,11 @@ TTUpdateForm::TTUpdateForm(const QStringList& arguments, QWidget* owner) : QDial
   // Only the whole download is run: a cut or changed program is never started.
   if (WholeDownload(setup, arguments.value(2), arguments.value(3))) {
     Started = setup;
-    StartProgram(Started);
+    // A program that does not start is said, never left to a program that ends without a word.
+    if (!StartProgram(Started)) {
+      Tell(QString::fromUtf16(kSetupNotStarted) + QDir::toNativeSeparators(setup));
+      Started.clear();
+    }
   } else {
     Tell(QString::fromUtf16(kIncompleteSetup));
   }

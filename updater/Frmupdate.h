@@ -17,6 +17,8 @@ extern TellFn Tell;
 
 // The text shown when the setup program is not the whole download.
 extern const char16_t* const kIncompleteSetup;
+// The text shown, followed by the program's path, when the setup program does not start.
+extern const char16_t* const kSetupNotStarted;
 
 // Whether the file at path is the whole download the terminal made: a file that is there, with
 // the size given (a decimal byte count) and, when one is given, the MD5 digest (hexadecimal,
@@ -31,5 +33,5 @@ class TTUpdateForm : public QDialog {
   explicit TTUpdateForm(const QStringList& arguments, QWidget* owner = nullptr);
   QString Path;      // the lower-cased terminal path
   QString FileName;  // the file name derived from it
-  QString Started;   // the program started; empty when the download was not whole
+  QString Started;   // the program started; empty when none was (not the whole download, or it did not start)
 };

@@ -229,14 +229,18 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     oppProduct_YN->Items.Assign({"否", "是"});
     oppProduct_YN->SetItemIndex(0);
   }
+  // Each party's block, and its product block, starts a line of its own.
+  auto newLine = [&] { cell += cell % 2; };
   const AnsiString prefix = confirm ? "对手方" : "";
   if (confirm) {
+    newLine();
     edtProduct = Add(g, cell, prefix + "金融产品名称", Edit(p, "edtProduct", 60));
     edtManager = Add(g, cell, prefix + "投资经理", Edit(p, "edtManager", 30));
     edtTouch = Add(g, cell, prefix + "联系方式", Edit(p, "edtTouch", 30));
     edtOrgan = Add(g, cell, prefix + "托管机构", Edit(p, "edtOrgan", 40));
   }
   if (!longForm) {
+    newLine();
     edtSelf = Add(g, cell, "本方", Edit(p, "edtSelf", 30));
     edtPhone = Add(g, cell, "电话", Edit(p, "edtPhone", 40));
     edtFax = Add(g, cell, "传真", Edit(p, "edtFax", 40));
@@ -245,6 +249,7 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     edtAddress->setMaximumHeight(50);
     Product_YN = yesNo("Product_YN");
   }
+  if (!longForm) newLine();
   if (longForm) {
   } else if (confirm) {
     oppProduct = Add(g, cell, "金融产品名称", Edit(p, "oppProduct", 60));

@@ -191,6 +191,26 @@ TLabel* TKitForm::PlaceField(QGridLayout* grid, int columns, int& cell, const An
   return l;
 }
 
+TLabel* TKitForm::MarkField(QGridLayout* grid, QWidget* field, TLabel* mark) {
+  mark->setText(QStringLiteral("*"));
+  mark->setStyleSheet(QStringLiteral("color: red"));
+  int row = 0, col = 0, rows = 0, cols = 0;
+  grid->getItemPosition(grid->indexOf(field), &row, &col, &rows, &cols);
+  // The label's cell holds the label and the mark after it on one line.
+  auto* line = new QHBoxLayout();
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(2);
+  if (QLayoutItem* label = grid->itemAtPosition(row, col - 1); label && label->widget()) {
+    QWidget* caption = label->widget();
+    grid->removeWidget(caption);
+    line->addWidget(caption);
+  }
+  line->addWidget(mark);
+  line->addStretch(1);
+  grid->addLayout(line, row, col - 1);
+  return mark;
+}
+
 void TKitForm::resizeEvent(QResizeEvent* e) {
   TbaseForm::resizeEvent(e);
   // The base form places its buttons itself; the layout has the last word.

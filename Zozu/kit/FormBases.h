@@ -38,6 +38,9 @@ class TKitForm : public TbaseForm {
   // a row of its own. The label is shown and hidden with its field. Returns the label.
   static TLabel* PlaceField(QGridLayout* grid, int columns, int& cell, const AnsiString& label, QWidget* field,
                             bool wide = false);
+  // Sets mark, a red "*", at the end of the label that grid holds before field, in the label's
+  // cell. Returns mark.
+  static TLabel* MarkField(QGridLayout* grid, QWidget* field, TLabel* mark);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

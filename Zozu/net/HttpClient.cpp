@@ -197,6 +197,21 @@ class QuietHold : public QObject {
 struct QuietWait {
   QEventLoop loop;
   bool done = false;
+  // Its reply is in, or its wait has timed out: a send of the same client may go.
+  bool over = false;
+  // The loops of the sends of the same client that wait for their turn behind it.
+  std::vector<QEventLoop*> behind;
+  // What its reply left in the client, kept while a send behind it ran.
+  bool stashed = false;
+  AnsiString result, errMsg;
+  int errCode = 0;
+  bool received = false;
+
+  void End() {
+    over = true;
+    loop.quit();
+    for (QEventLoop* l : behind) l->quit();
+  }
 };
 
 // The main-thread routines behind the transport callbacks.
@@ -334,7 +349,7 @@ struct EventHandler {
 THttpClient::THttpClient(QObject* Owner) : QObject(Owner) {}
 
 THttpClient::~THttpClient() {
-  if (quiet_) quiet_->loop.quit();
+  if (quiet_) quiet_->End();
   if (waitForm_) delete waitForm_.data();
   FreeSession();
 }
@@ -442,6 +457,7 @@ void THttpClient::Send(const AnsiString& url, const AnsiString& msg) {
   ErrCode = 0;
   url_ = url;
   HTTPHANDLE h = GetClient();
+  for (const auto& [name, value] : std::exchange(heldParameters_, {})) HttpSetParameter(h, name.c_str(), value.c_str());
   if (int rc = HttpSetParameter(h, "msg", (msg.empty() || msg == "0") ? LoginUserName.c_str() : msg.c_str())) {
     // A text beyond the field is refused here rather than sent as something else.
     Fail(rc);
@@ -488,10 +504,33 @@ bool THttpClient::SendForm(const AnsiString& url, const AnsiString& msg) {
   return received_;
 }
 
+void THttpClient::WaitForTheQuietSend() {
+  QPointer<THttpClient> self(this);
+  while (self && quiet_ && !quiet_->over) {
+    QuietWait* ahead = quiet_;
+    QEventLoop turn;
+    ahead->behind.push_back(&turn);
+    turn.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self) break;
+    std::erase(ahead->behind, &turn);
+  }
+  if (!self) throw SysException("无法请求!");  // the window that sent is gone
+  if (quiet_ && !quiet_->stashed) {
+    // Its caller reads the client once this send has returned: what its reply left is put back then.
+    QuietWait* ahead = quiet_;
+    ahead->stashed = true;
+    ahead->result = result_;
+    ahead->errMsg = errMsg_;
+    ahead->errCode = ErrCode;
+    ahead->received = received_;
+    }
+}
+
 void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
-  // A session carries one request at a time: a second one while the first is out (a timer of
-  // the window that sent) is refused rather than sent over it.
-  if (quiet_) throw SysException("服务器正忙");
+  // A session carries one request at a time: a second one while the first is out (a timer, a
+  // push or a show of the window that sent; nothing the trader asked, whose input waits) takes
+  // its turn once the first one's reply is in, and is never refused to the trader.
+  if (quiet_ && TSynchronizer::OnMainThread()) WaitForTheQuietSend();
   if (!TSynchronizer::OnMainThread()) {
     // Off the GUI thread nothing waits for it: a plain synchronous send.
     SetAsync(false);
@@ -509,7 +548,7 @@ void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, [&] {
       timedOut = true;
-      wait.loop.quit();
+      wait.End();
     });
     try {
       SetAsync(true);
@@ -529,6 +568,12 @@ void THttpClient::SendQuiet(const AnsiString& url, const AnsiString& msg) {
   if (!self) throw SysException("无法请求!");  // the window that sent is gone
   quiet_ = nullptr;
   SetAsync(false);
+  if (wait.stashed) {
+    result_ = wait.result;
+    errMsg_ = wait.errMsg;
+    ErrCode = wait.errCode;
+    received_ = wait.received;
+  }
   if (timedOut && !wait.done) ErrCode = -12002;
   CheckLogin();
   if (CheckSysError()) throw SysException(errMsg_);
@@ -555,6 +600,12 @@ void THttpClient::SetAsync(bool async) {
 void THttpClient::SetHuge(bool huge) { HttpSetArg(GetClient(), "isHuge", huge ? 1 : 0); }
 
 void THttpClient::SetParameter(const AnsiString& name, const AnsiString& value) {
+  // The request of a quiet send under way may still be read from the session: what a send behind
+  // it sets is kept for its own turn.
+  if (quiet_ && !quiet_->over) {
+    heldParameters_.emplace_back(name, value);
+    return;
+  }
   HttpSetParameter(GetClient(), name.c_str(), value.c_str());
 }
 
@@ -648,7 +699,7 @@ void THttpClient::MyOnReceive(THttpClient* Sender) {
     // The quiet send raises an application error itself, as a synchronous send does.
     QuietWait* q = quiet_;
     q->done = true;
-    q->loop.quit();
+    q->End();
     if (!result_.empty() && OnReceive) OnReceive(Sender);
     return;
   }
@@ -675,7 +726,7 @@ void THttpClient::MyOnException(THttpClient* Sender, bool appError) {
   }
   if (quiet_) {
     quiet_->done = true;
-    quiet_->loop.quit();
+    quiet_->End();
   }
   if (OnException) OnException(Sender);
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "AnsiString.h"
 #include "Exceptions.h"
@@ -88,6 +90,8 @@ class THttpClient : public QObject {
  private:
   friend struct EventHandler;
   void FreeSession();
+  // Until the quiet send under way has its reply (or its wait has timed out).
+  void WaitForTheQuietSend();
   void Fail(int code);  // a local failure: through the session's error code and the exception path
 
   HTTPHANDLE handle_ = nullptr;
@@ -99,5 +103,7 @@ class THttpClient : public QObject {
   QPointer<TFormWait> waitForm_;
   // The quiet send under way: its loop ends on the reply or the failure.
   struct QuietWait* quiet_ = nullptr;
+  // Set while a quiet send was under way, for the send that comes after it.
+  std::vector<std::pair<AnsiString, AnsiString>> heldParameters_;
   AnsiString uid_;
 };

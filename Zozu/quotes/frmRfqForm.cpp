@@ -111,6 +111,7 @@ TRfqForm::TRfqForm(QWidget* owner) : TKitForm(owner, "询价请求", 640, 420) {
   others->addWidget(cbInvest, 0, 2);
   others->addWidget(ISNICKED, 0, 3);
   others->addWidget(TeSListBox1, 1, 0, 1, 4);
+  Body->addStretch(1);
 
   BONDID->OnChange = [this](QObject*) { Guard(this, [this] { BONDIDChange(); }); };
   cbInvest->OnClick = [this](QObject*) { Guard(this, [this] { cbInvestClick(); }); };
@@ -163,6 +164,14 @@ void TRfqForm::FormShow(QObject*) {
   if (k == 0) GroupBox1->hide();
   LabelOption1->SetItemIndex(0);
   Settlement->FillPlaces();
+  FitHeight();
+}
+
+void TRfqForm::FitHeight() {
+  QLayout* l = ImagePanel1->layout();
+  if (l == nullptr) return;
+  l->activate();
+  resize(width(), height() - ImagePanel1->height() + l->minimumSize().height());
 }
 
 void TRfqForm::BONDIDChange() {
@@ -178,6 +187,7 @@ void TRfqForm::cbInvestClick() {
   const bool invest = cbInvest->Checked();
   TeSListBox1->setVisible(invest);
   for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, Label1, LabelOption1}) w->setVisible(!invest);
+  FitHeight();
   if (invest) BONDIDExit();
 }
 

@@ -55,6 +55,9 @@ class TRfqForm : public TKitForm {
 
  private:
   int ReceiverCount() const;
+  // The window as high as the controls it shows need: the receivers' group or the investors'
+  // list come and go.
+  void FitHeight();
 };
 
 QWidget* CreateRfqForm();

@@ -43,25 +43,22 @@ TSFMaturityConfirm::TSFMaturityConfirm(QWidget* owner) : TSFPostTradeConfirm(Mat
   auto date = [&](TSFSection& s, const char* name, const AnsiString& label) {
     return s.Add(label, Shown(new TbsSkinDateEdit(p, name)));
   };
-  auto mark = [&](TSFSection& s) {
-    auto* l = s.Add("", new TLabel(p));
-    l->setText(u"*"_s);
-    l->setStyleSheet(u"color: red"_s);
-    return l;
-  };
+  // Each red mark at the end of its field's label.
+  auto mark = [&](TSFSection& s, QWidget* field) { return MarkField(s.Grid(), field, new TLabel(p)); };
   TSFSection own(p, Body, "GroupOwn", "本方信息", 2);
   edtTradeID = edit(own, "edtTradeID", "交易员代码");
   edtTradeName = edit(own, "edtTradeName", "交易员名称");
   ACCOUNTID = own.Add("证券账户", Shown(new TbsSkinComboBox(p, "ACCOUNTID")));
   ACCOUNTID->SetStyle(csDropDown);
-  lbAccountSign = mark(own);
+  lbAccountSign = mark(own, ACCOUNTID);
   NAME = edit(own, "NAME", "账户名称");
   edtInvest = edit(own, "edtInvest", "投资者名称");
   edtFirmID = edit(own, "edtFirmID", "交易单元");
   edtFirmID->SetMaxLength(5);
-  lbFirmSign = mark(own);
+  lbFirmSign = mark(own, edtFirmID);
   edtDir = edit(own, "edtDir", "回购方向");
-  edtMortgage = edit(own, "edtMortgage", "质权人名称*");
+  edtMortgage = edit(own, "edtMortgage", "质权人名称");
+  mark(own, edtMortgage);  // always shown
   TSFSection opposite(p, Body, "GroupOpposite", "对手方信息", 2);
   edtOppCompany = edit(opposite, "edtOppCompany", "债券交易参与人");
   edtOppTrader = edit(opposite, "edtOppTrader", "交易员代码");
@@ -86,7 +83,7 @@ TSFMaturityConfirm::TSFMaturityConfirm(QWidget* owner) : TSFPostTradeConfirm(Mat
   dtEndDate = date(trade, "dtEndDate", "续做到期结算日");
   DEAL_DATE = date(trade, "DEAL_DATE", "原成交日期");
   edtOrderNo = edit(trade, "edtOrderNo", "原成交编号");
-  lbMortgageSign = mark(trade);
+  lbMortgageSign = mark(trade, edtOrderNo);
   addMemo = trade.Add("补充约定", Shown(new TbsSkinMemo(p, "addMemo")), true);
   // The underlying deal's number and date for the confirmation, out of sight.
   yCode = new TbsSkinEdit(p, "yCode");

@@ -30,13 +30,6 @@ AnswerSpec MaturityConfirmSpec() {
   return s;
 }
 
-TLabel* Mark(QWidget* parent) {
-  auto* l = new TLabel(parent);
-  l->setText(u"*"_s);
-  l->setStyleSheet(u"color: red"_s);
-  return l;
-}
-
 }  // namespace
 
 TMaturityConfirm::TMaturityConfirm(QWidget* owner) : TPostTradeConfirm(MaturityConfirmSpec(), "BOND_ID", owner) {
@@ -44,14 +37,14 @@ TMaturityConfirm::TMaturityConfirm(QWidget* owner) : TPostTradeConfirm(MaturityC
   ACCOUNTID = AddOwnInput("证券账户", new TbsSkinEdit(p, "ACCOUNTID"));
   ACCOUNTID->SetMaxLength(10);
   ACCOUNTID->SetCharCase(ecUpperCase);
-  lbAccountSign = AddField("", Mark(p));
+  lbAccountSign = MarkField(fields_, ACCOUNTID, new TLabel(p));
   edtFirmID = AddOwnInput("交易单元号", new TbsSkinEdit(p, "edtFirmID"));
   edtFirmID->SetMaxLength(5);
   edtFirmID->SetCharCase(ecUpperCase);
-  lbFirmSign = AddField("", Mark(p));
+  lbFirmSign = MarkField(fields_, edtFirmID, new TLabel(p));
   edtMortgage = AddOwnInput("质权人名称", new TbsSkinEdit(p, "edtMortgage"));
   edtMortgage->SetMaxLength(30);
-  lbMortgageSign = AddField("", Mark(p));
+  lbMortgageSign = MarkField(fields_, edtMortgage, new TLabel(p));
   NAME = AddField("对手方账户名称", Shown(new TbsSkinEdit(p, "NAME")));
   edtDir = AddField("回购方向", Shown(new TbsSkinEdit(p, "edtDir")));
   edtBondID = AddField("质押券代码", Shown(new TbsSkinEdit(p, "edtBondID")));

@@ -60,15 +60,8 @@ TMaturitySettleManageAdd::TMaturitySettleManageAdd(QWidget* owner) : TRecordEntr
   lbBFirm = new TLabel(p, "lbBFirm");
   lbSFirm = new TLabel(p, "lbSFirm");
   // Each red mark at the end of its field's label, in the label's cell.
-  for (auto [l, field] : {std::pair{lbBFirm, edtBFIRMID}, std::pair{lbSFirm, edtSFIRMID}}) {
-    l->setText(u"*"_s);
-    l->setStyleSheet(u"color: red"_s);
-    int row = 0, col = 0, rows = 0, cols = 0;
-    fields_->getItemPosition(fields_->indexOf(field), &row, &col, &rows, &cols);
-    if (QLayoutItem* label = fields_->itemAtPosition(row, col - 1); label && label->widget())
-      label->widget()->setContentsMargins(0, 0, l->sizeHint().width() + 2, 0);  // room for the mark
-    fields_->addWidget(l, row, col - 1, Qt::AlignRight | Qt::AlignVCenter);
-  }
+  MarkField(fields_, edtBFIRMID, lbBFirm);
+  MarkField(fields_, edtSFIRMID, lbSFirm);
   for (TbsSkinEdit* e : {edtBFIRMID, edtSFIRMID}) {
     e->SetMaxLength(5);
     e->SetCharCase(ecUpperCase);

@@ -21,6 +21,7 @@
 #include "Messages.h"
 #include "Notify.h"
 #include "OpenWindow.h"
+#include "Ownership.h"
 #include "PullThread.h"
 #include "SysServices.h"
 #include "Synchronizer.h"
@@ -361,15 +362,14 @@ void TMainForm::BlinkLamps() {
 void TMainForm::LampClick(const AnsiString& id) {
   TStatusLamp* l = Lamp(id);
   if (l == nullptr) return;
+  // The window the lamp stands for comes in front, open already or not: what it says waits there.
   if (id == "bulletinPic") {
-    if (QWidget* w = ResidentWindow(l->Window)) w->show();
+    BringWindowForward(ResidentWindow(l->Window));
     SetLampFlag(id, false);
   } else {
     if (l->Flag) SetLampFlag(id, false);
-    if (QWidget* w = ResidentWindow(l->Window)) w->show();
+    BringWindowForward(ResidentWindow(l->Window));
   }
-  if (QWidget* w = ResidentWindow(l->Window))
-    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
 }
 
 void TMainForm::LayoutStatusLamps() {

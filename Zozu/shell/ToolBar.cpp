@@ -13,6 +13,7 @@
 #include "Lamps.h"
 #include "Messages.h"
 #include "OpenWindow.h"
+#include "Ownership.h"
 #include "WindowManager.h"
 #include "baseForm.h"
 #include "frmMain.h"
@@ -189,10 +190,7 @@ QToolButton* TMainForm::FunctionButton(const AnsiString& code) const {
 // ---- The buttons.
 
 void TMainForm::ShowResident(const AnsiString& name) {
-  if (QWidget* w = ResidentWindow(name)) {
-    w->show();
-    w->raise();
-  }
+  BringWindowForward(ResidentWindow(name));
 }
 
 void TMainForm::OpenToolWindow(const AnsiString& code) {

@@ -153,33 +153,37 @@ void TUpdate::btnUploadClick() {
   try {
     AnsiString setup = SetupProgramName(ExeName);
     AnsiString path = "/" + setup + RandomQuery();
-    AnsiString url = (CertMode ? "https://" : "http://") + SrvAddr + ":" + SrvPort + path;
+    // The program the terminal hands on to be run comes only over the verified HTTPS connection:
+    // in the certificate mode that of the version check, with the client certificate it chose;
+    // in the private network the server's HTTPS port ([SETTINGS] SslPort), never plain HTTP,
+    // whose answer anyone on the way could have made.
+    const int port = CertMode ? std::atoi(SrvPort.c_str()) : ShellSettings.SslPort;
+    if (port <= 0 || port > 65535) {
+      WriteLog("下载客户端失败：没有安全连接的端口");
+      CurrentMessageService().Show(nullptr, message, "信息", MessageKind::Plain);
+      EndApplication();
+      return;
+    }
+    AnsiString url = "https://" + SrvAddr + ":" + std::to_string(port) + path;
     local = BaseFolder + "/" + setup;
     lbl2->setText(u"正在下载文件 : "_s + FromGbk(url));
     QApplication::processEvents();
     http->Server = SrvAddr;
-    http->Port = std::atoi(SrvPort.c_str());
+    http->Port = port;
     HTTPHANDLE h = http->GetClient();
-    if (CertMode) {
-      // In the certificate mode the program comes over the verified HTTPS connection of the
-      // version check, with the client certificate it chose.
-      HttpSetArg(h, "isSSL", 1);
-      HttpSetArg(h, "server", reinterpret_cast<intptr_t>(SrvAddr.c_str()));
-      HttpSetArg(h, "port", http->Port);
-      HttpSetArg(h, "Context", SharedCertContext.load());
-    }
+    HttpSetArg(h, "isSSL", 1);
+    HttpSetArg(h, "server", reinterpret_cast<intptr_t>(SrvAddr.c_str()));
+    HttpSetArg(h, "port", http->Port);
+    HttpSetArg(h, "Context", SharedCertContext.load());
     // The download runs on a thread of its own while this window keeps painting and answering;
     // the transport's calls back to the main thread are served meanwhile.
-    int code = RunAside([&] {
-      return CertMode ? HttpsGetFile(h, path.c_str(), local.c_str()) : HttpGetFile(h, url.c_str(), local.c_str());
-    });
-    if (!CertMode) code = http->GetErrCode();  // the server's refusal with its code
+    int code = RunAside([&] { return HttpsGetFile(h, path.c_str(), local.c_str()); });
     lbl1->setText(u"下载结束!"_s);
     // The downloaded program is run by the updater: only its owner may run or change it. The
-    // transport refuses a body cut short of its announced length; a body of no bytes is no
-    // program. The server names no digest of it, so the transport (HTTPS in the certificate
-    // mode) vouches for its content, and the updater checks that what it starts is this
-    // download, by its size and digest.
+    // transport refuses a body cut short of its announced length and a server whose certificate
+    // it cannot verify; a body of no bytes is no program. The server names no digest of it, so
+    // the verified connection vouches for its content, and the updater checks that what it
+    // starts is this download, by its size and digest.
     AnsiString size, digest;
     if (code == 0 && !DownloadFingerprint(local, size, digest)) code = VESK_ERR_FILE;
     if (code == 0) {
@@ -190,12 +194,20 @@ void TUpdate::btnUploadClick() {
     if (code == 0) {
       // The updater lies beside the terminal's executable; it is given the terminal's path.
       AnsiString updater = ToGbk(QCoreApplication::applicationDirPath()) + "/Renvik";
-      CurrentProgramLauncher().Start(updater, {ExecutablePath(), BaseFolder, size, digest});
+      if (CurrentProgramLauncher().Start(updater, {ExecutablePath(), BaseFolder, size, digest})) {
+        EndApplication();
+        return;
+      }
+      // The terminal does not end without a word: the trader installs the downloaded program himself.
+      WriteLog("客户端更新程序未能启动");
+      message = "客户端更新程序未能启动，请运行" + local + "安装新客户端。";
+      CurrentMessageService().Show(nullptr, message, "信息", MessageKind::Plain);
       EndApplication();
       return;
     }
     dropLocal();
-    WriteLog("下载客户端失败:" + std::to_string(code));
+    // Written as the error table writes its codes, negative (a refusal of the server: its status).
+    WriteLog("下载客户端失败:" + std::to_string(code > 0 ? -code : code));
   } catch (...) {
     dropLocal();
     WriteLog("下载客户端失败：无法请求");

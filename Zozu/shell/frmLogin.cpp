@@ -331,6 +331,18 @@ void TLoginForm::SaveSettings() {
   IniFile->UpdateFile();
 }
 
+AnsiString SecureChannelRefusal(const AnsiString& failure) {
+  // The trader's certificate could not be opened with the password typed (its store, its
+  // private key): the only certificate choice the login makes.
+  if (failure.rfind("-1008:", 0) == 0) return "请输入正确的证书密码";
+  // The server's certificate refused (an authority not trusted, another host's, out of its
+  // dates), the server asking for a certificate, or a handshake that failed otherwise: each in
+  // its own words, and the login stops, since it would be refused the same way.
+  for (const char* code : {"-12045:", "-12038:", "-12037:", "-12044:", "-12157:"})
+    if (failure.find(code) != AnsiString::npos) return failure;
+  return {};
+}
+
 void TLoginForm::btnLoginClick() {
   btnLogin->setEnabled(false);
   if (!CheckInput()) {
@@ -349,18 +361,9 @@ void TLoginForm::btnLoginClick() {
   try {
     version = CheckVersion(this, Text(edtSrvAddr), port);
   } catch (const std::exception& e) {
-    AnsiString m = ExceptionMessage(e);
-    // A server certificate that is refused (an authority not trusted, another host's, out of its
-    // dates) is the server's, not a missing certificate of the trader's: its own words, and the
-    // login stops, since it would be refused the same way.
-    for (const char* code : {"-12045:", "-12038:", "-12037:"}) {
-      if (m.find(code) == AnsiString::npos) continue;
-      ShowError(m);
-      btnLogin->setEnabled(true);
-      return;
-    }
-    if (m.find("-12157") != AnsiString::npos) {
-      ShowError("请输入正确的证书密码");
+    const AnsiString m = ExceptionMessage(e);
+    if (const AnsiString refusal = SecureChannelRefusal(m); !refusal.empty()) {
+      ShowError(refusal);
       btnLogin->setEnabled(true);
       return;
     }

@@ -84,6 +84,11 @@ class TLoginForm : public QDialog {
 AnsiString EncryptProxyPassword(const AnsiString& key, const AnsiString& password);
 AnsiString DecryptProxyPassword(const AnsiString& key, const AnsiString& stored);
 
+// What the login says of a version check that failed in the secure channel (a certificate
+// password that does not open the trader's certificate, the server's certificate refused, a
+// handshake that failed otherwise); empty for a failure the login goes on after.
+AnsiString SecureChannelRefusal(const AnsiString& failure);
+
 extern TLoginForm* LoginForm;
 extern TThreadAlive* ThreadAlive;
 // Ends the keep-alive thread, when it runs, and waits for it.

@@ -539,11 +539,13 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
       switch (e->kind) {
         case TFunctionTable::Entry::Resident:
           if (QWidget* w = ResidentWindow(e->resident)) {
-            if (e->unminimise && (w->windowState() & Qt::WindowMinimized))
-              w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-            w->show();
-            w->raise();
-            w->activateWindow();
+            if (e->unminimise) {
+              BringWindowForward(w);
+            } else {
+              w->show();
+              w->raise();
+              w->activateWindow();
+            }
           }
           return;
         case TFunctionTable::Entry::Window: {
@@ -568,12 +570,7 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
       return;
     }
     if (WindowManager == nullptr) return;
-    if (QWidget* w = WindowManager->GetWindow(code)) {
-      if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-      w->show();
-      w->raise();
-      w->activateWindow();
-    }
+    BringWindowForward(WindowManager->GetWindow(code));
   });
 }
 

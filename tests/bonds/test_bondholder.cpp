@@ -71,44 +71,59 @@ class Bondholder : public BondWindowTest {
   }
 };
 
-// Each list: the member side loads itself when made and again on the menu's refresh, the CP
-// twin only on the refresh; the query names the participant; rows come as the server sent them.
-TEST_F(Bondholder, ListsQueryTheirKindAndShowTheRows) {
+// The bondholder windows of a logged-in terminal, reached from its menu.
+class BondholderFlow : public BondTerminalTest {};
+
+// Each list, opened from the menu: the member side loads itself when made and again on the
+// menu's refresh, the CP twin only on the refresh; the query names the participant; rows come
+// as the server sent them.
+TEST_F(BondholderFlow, ListsFromTheMenuQueryTheirKindAndShowTheRows) {
+  LogIn("zuser", "zpass");
   struct Case {
-    const char* key;
-    const char* cmd;
+    const char *menu, *key, *cmd;
     int rows;
   } cases[] = {
-      {"HSStockManage", "3135101", 2},       {"HSStockManageCP", "3135101", 2}, {"HSCancelStockManage", "3166101", 1},
-      {"HSCancelStockManageCP", "3166101", 1}, {"ToStockManage", "3161101", 2},   {"ToStockManageCP", "3161101", 2},
-      {"EXCHANGSTOCK", "3133101", 1},         {"ExchangeStockManageCP", "3133101", 1},
+      {"HSSTOCKQUOTE", "HSStockManage", "3135101", 2},
+      {"HSSTOCKQUOTECP", "HSStockManageCP", "3135101", 2},
+      {"HSCANCELSTOCKQUOTE", "HSCancelStockManage", "3166101", 1},
+      {"HSCANCELSTOCKQUOTECP", "HSCancelStockManageCP", "3166101", 1},
+      {"EXCHANGEQUOTE", "ToStockManage", "3161101", 2},
+      {"EXCHANGEQUOTECP", "ToStockManageCP", "3161101", 2},
+      {"EXCHANGESTOCKQUOTE", "EXCHANGSTOCK", "3133101", 1},
+      {"EXCHANGESTOCKQUOTECP", "ExchangeStockManageCP", "3133101", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     const BondholderVariant* v = FindBondholderVariant(c.key);
     ASSERT_NE(v, nullptr);
-    const size_t before = Sent();
-    TBondholderManage* list = OpenBondholderList(*v);
+    const size_t before = sim->RequestsOf(c.cmd).size();
+    auto* list = Open<TBondholderManage>(c.menu, c.key);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(Sent() - before, v->cp ? 0u : 1u);
-    list->RefreshData();
-    EXPECT_EQ(Sent() - before, v->cp ? 1u : 2u);
-    EXPECT_EQ(LastCmd(), c.cmd);
-    EXPECT_EQ(Last().msg, trader->user);  // an empty msg carries the user name
+    const std::vector<exsim::Request> sent = sim->RequestsOf(c.cmd);
+    EXPECT_EQ(sent.size() - before, v->cp ? 1u : 2u);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().msg, "zuser");  // an empty msg carries the user name
     EXPECT_EQ(list->Grid->ShownCount, c.rows);
     EXPECT_EQ(list->Button("btDel") != nullptr, v->kind != BondholderKind::Exchange);
     list->close();
-    delete list;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  // Reserved characters of a name are shown as sent; a conversion's type shows 冻结 for "C".
-  TBondholderManage* putBack = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
+}
+
+// Reserved characters of a name are shown as sent; a conversion's type shows 冻结 for "C"; an
+// empty reply to 刷新 empties the list, a failed one keeps the rows.
+TEST_F(BondholderFlow, ListsShowTheirRowsAsSent) {
+  LogIn("zuser", "zpass");
+  auto* putBack = Open<TBondholderManage>("HSSTOCKQUOTE", "HSStockManage");
+  ASSERT_NE(putBack, nullptr);
   ASSERT_TRUE(gridinput::ClickKey(putBack->Grid, "700001"));
-  EXPECT_EQ(GridCell(putBack->Grid, "BOND_NAME", putBack->Grid->SelectedRow), "回售债");
-  TBondholderManage* conv = OpenBondholderList(*FindBondholderVariant("ToStockManage"));
+  EXPECT_EQ(Shown(putBack->Grid, "BOND_NAME", putBack->Grid->SelectedRow), "回售债");
+  auto* conv = Open<TBondholderManage>("EXCHANGEQUOTE", "ToStockManage");
+  ASSERT_NE(conv, nullptr);
   ASSERT_TRUE(gridinput::ClickKey(conv->Grid, "700021"));
-  EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "冻结");
+  EXPECT_EQ(Shown(conv->Grid, "TYPE", conv->Grid->SelectedRow), "冻结");
   ASSERT_TRUE(gridinput::ClickKey(conv->Grid, "700022"));
-  EXPECT_EQ(GridCell(conv->Grid, "TYPE", conv->Grid->SelectedRow), "解冻");
+  EXPECT_EQ(Shown(conv->Grid, "TYPE", conv->Grid->SelectedRow), "解冻");
   // An empty reply empties the list; a failed query keeps the rows.
   exsim::Fault down;
   down.kind = exsim::Fault::Status;
@@ -116,37 +131,45 @@ TEST_F(Bondholder, ListsQueryTheirKindAndShowTheRows) {
   sim->AddFault(down);
   {
     ScopedMessageRecorder boxes;
-    conv->RefreshData();
+    ASSERT_TRUE(Press(conv, "btQuery"));
     EXPECT_EQ(boxes->Boxes().size(), 1u);
   }
   EXPECT_EQ(conv->Grid->ShownCount, 2);
   sim->WithTable("conversions", [](exsim::Table* t) { t->rows.clear(); });
-  conv->RefreshData();
+  ASSERT_TRUE(Press(conv, "btQuery"));
   EXPECT_TRUE(conv->Grid->IsEmpty());
 }
 
 // 撤销 asks about the selected row, sends its security and number, drops the row, reloads;
 // Cancel or no row sends nothing.
-TEST_F(Bondholder, WithdrawSendsTheSelectedDeclaration) {
-  TBondholderManage* list = OpenBondholderList(*FindBondholderVariant("HSStockManage"));
+TEST_F(BondholderFlow, WithdrawSendsTheSelectedDeclaration) {
+  LogIn("zuser", "zpass");
+  auto* list = Open<TBondholderManage>("HSSTOCKQUOTE", "HSStockManage");
+  ASSERT_NE(list, nullptr);
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700002"));
-  {
-    ScopedMessageRecorder boxes(MessageCancel);
-    const size_t before = Sent();
-    ClickButton(list, "btDel");
-    EXPECT_EQ(Sent(), before);
-  }
-  ScopedMessageRecorder boxes;
-  const size_t before = Sent();
-  ClickButton(list, "btDel");
-  std::vector<exsim::Request> reqs = sim->Requests();
-  ASSERT_EQ(reqs.size(), before + 2);
-  EXPECT_EQ(reqs[before].cmd, "1169");
-  EXPECT_EQ(reqs[before].msg, "127001~700002");
-  EXPECT_EQ(reqs.back().cmd, "3135101");
-  EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  const size_t loads = sim->RequestsOf("3135101").size();
+  testboxes::RealBoxes boxes;
+  boxes.Answer(QMessageBox::Cancel);
+  ASSERT_TRUE(Press(list, "btDel"));
+  ASSERT_TRUE(boxes.WaitShown(1));
+  EXPECT_EQ(boxes.Boxes()[0].text, "是否要撤销该条数据？");
+  EXPECT_TRUE(sim->RequestsOf("1169").empty());
+  boxes.Answer(QMessageBox::Ok);
+  boxes.Answer(QMessageBox::Ok);
+  ASSERT_TRUE(Press(list, "btDel"));
+  ASSERT_TRUE(boxes.WaitShown(3));
+  EXPECT_EQ(boxes.Boxes()[1].text, "是否要撤销该条数据？");
+  EXPECT_EQ(boxes.Boxes()[2].text, "撤销成功！");
+  const std::vector<exsim::Request> withdrawn = sim->RequestsOf("1169");
+  ASSERT_EQ(withdrawn.size(), 1u);
+  EXPECT_EQ(withdrawn[0].msg, "127001~700002");
+  EXPECT_EQ(sim->RequestsOf("3135101").size(), loads + 1);  // the list asked again
   EXPECT_EQ(list->Grid->ShownCount, 1);
-  // The CP twin before any refresh has no row: nothing is asked or sent.
+  EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", "700002"), -1);
+}
+
+// The CP twin before any refresh has no row: nothing is asked or sent.
+TEST_F(Bondholder, WithdrawOnTheUnloadedTwinAsksForARow) {
   TBondholderManage* cp = OpenBondholderList(*FindBondholderVariant("HSCancelStockManageCP"));
   ScopedMessageRecorder none;
   const size_t sent = Sent();
@@ -335,7 +358,6 @@ TEST_F(Bondholder, SecurityChoiceFillsItsData) {
 // participant 102 among all participants' declarations, under participant 101; withdrawn from
 // the list, it leaves the list and both find it withdrawn (an exchange has neither withdrawal
 // nor status). The two traders log in at the terminal in turn.
-class BondholderFlow : public BondTerminalTest {};
 
 TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
   struct Case {

@@ -119,6 +119,7 @@ TEST_F(CdsDealQuery, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   exsim::Fault f;
   f.kind = exsim::Fault::AppError;
   f.path = "QueryServlet";
+  f.command = "3171";  // not a query the running terminal sends meanwhile
   f.text = "E:查询失败";
   sim->AddFault(f);
   Click(q, "BtnNextPage");

@@ -88,6 +88,7 @@ TEST_F(CdsVoucher, TheListShowsTheOwnWaitingDeclarationsAsSent) {
   exsim::Fault f;
   f.kind = exsim::Fault::AppError;
   f.path = "QueryServlet";
+  f.command = "3189";  // not a query the running terminal sends meanwhile
   f.text = "E:查询失败";
   sim->AddFault(f);
   m->Button("TeButton1")->click();

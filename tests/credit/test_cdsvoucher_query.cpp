@@ -161,6 +161,7 @@ TEST_F(CdsVoucherQuery, AFailedPageLeavesThePageWhereItWas) {
   exsim::Fault f;
   f.kind = exsim::Fault::AppError;
   f.path = "QueryServlet";
+  f.command = "3190";  // not a query the running terminal sends meanwhile
   f.text = "E:查询失败";
   sim->AddFault(f);
   Press(q.Paging->BtnNextPage);

@@ -118,6 +118,18 @@ TEST_F(CdxConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
   EXPECT_TRUE(t.XMLGrid1->isHidden() && t.XMLGrid1->IsEmpty());
   EXPECT_TRUE(t.XMLGrid2->isHidden() && t.XMLGrid2->IsEmpty());
   EXPECT_TRUE(t.ACCOUNTID->isEnabled() && t.bBANK->isEnabled());
+  // On 交易方基本信息 the own block starts its line at the left, as the declarer's above it,
+  // with the product choice shown or not.
+  t.setCurrentWidget(t.bsSkinPanel3);
+  for (const char* product : {"否", "是"}) {
+    t.oppProduct_YN->SetText(product);
+    QCoreApplication::processEvents();
+    const int left = t.edtOppo->mapTo(&t, QPoint()).x();
+    EXPECT_EQ(t.edtSelf->mapTo(&t, QPoint()).x(), left) << product;
+    EXPECT_EQ(t.edtFax->mapTo(&t, QPoint()).x(), left) << product;
+    EXPECT_GT(t.edtSelf->mapTo(&t, QPoint()).y(), t.oppProduct_YN->mapTo(&t, QPoint()).y()) << product;
+  }
+  t.oppProduct_YN->SetText("否");
   struct Own {
     TbsSkinEdit* edit;
     const char* value;

@@ -113,6 +113,7 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   exsim::Fault f;
   f.kind = exsim::Fault::AppError;
   f.path = "QueryServlet";
+  f.command = "3218";  // not a query the running terminal sends meanwhile
   f.text = "E:查询失败";
   sim->AddFault(f);
   Press(q.Paging->BtnNextPage);

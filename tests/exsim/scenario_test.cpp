@@ -170,3 +170,70 @@ TEST(Scenario, BadDataNamesTheFileAndLine) {
   }
   EXPECT_THROW(LoadScenario("/nonexistent/exsim"), std::runtime_error);
 }
+
+// A line of the default scenario broken in one way at a time: the load stops with the file, the
+// line and what is wrong, never a line dropped or taken as it stands; a record that two tables
+// state must read alike in both, and a contract's side names its own firm and trader.
+TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char *file, *from, *to;  // the first `from` of the file made `to`
+    const char *where, *what;      // the error's file:line and a word of its cause
+  } cases[] = {
+      {"coupons.txt", "019001~2023-03-15~1", "019001~2024-02-30~1", "coupons.txt:4", "value date"},
+      {"coupons.txt", "019001~2023-03-15~1", "019001~2023-03-15~3", "coupons.txt:4", "payments"},
+      {"securities.txt", "2028-03-15~3.25", "2028-13-15~3.25", "securities.txt:3", "maturity"},
+      {"securities.txt", "2028-03-15~3.25", "2028-03-15~abc", "securities.txt:3", "coupon"},
+      {"quotes.txt", "~102.0802~09:13:25~", "~abc~09:13:25~", "quotes.txt:", "price"},
+      {"quotes.txt", "B~A~019001~24", "B~A~019001~24\nB~A~019001", "quotes.txt:", ""},
+      {"deals.txt", "~100.1872~1000~click~", "~abc~1000~click~", "deals.txt:14", "price"},
+      {"deals.txt", "~100.1872~1000~click~", "~100.1872~1000~clicked~", "deals.txt:14", "kind"},
+      {"tables/abstrades.txt", "2024-01-02~50001~", "2024-01-02~50001~~", "abstrades.txt:2", "fields"},
+      {"tables/abstrades.txt", "2024-01-02~50001~", "2024-02-30~50001~", "abstrades.txt:2", "ABSCJDATE"},
+      {"tables/marketdays.txt", "~019001~", "~019001x~", "marketdays.txt:", "no security"},
+      {"traders.txt", "~Z~101~", "~Y~101~", "traders.txt:4", "type"},
+      {"traders.txt", "A101000001:11001", "A10100000:11001", "traders.txt:4", "account"},
+      {"bulletins.txt", "~2024-01-02 09:00:00~P~", "~2024-13-02 09:00:00~P~", "bulletins.txt:3", "publication"},
+      {"initdata.txt", "7=O~5~5~5~~6", "7=O~x~5~5~~6", "initdata.txt:8", "part 7"},
+      {"settings.txt", "timeline_ms=3000", "timeline_ms=3s", "settings.txt:", "number"},
+      // one custody transfer in its list, its query and the day's statement
+      {"tables/trusteeships.txt", "~1000~A101000001~11001~700001~", "~1001~A101000001~11001~700001~",
+       "trusteeships.txt:2", "custodytransfers.txt:2"},
+      {"tables/custodytransfers.txt", "~Z0000000003~", "~Z000000003~", "trusteeships.txt:4", "ACCOUNT_BANK"},
+      {"tables/custodytransfers.txt", "~700003~", "~1003~", "trusteeships.txt:4", "custodytransfers"},
+      {"tables/stmttrusteeships.txt", "~102~20240102~1101", "~102~20240102~1109", "trusteeships.txt:5",
+       "stmttrusteeships"},
+      {"tables/stmttrusteeships.txt", "~101~20231229~", "~101~20231229~799999", "stmttrusteeships.txt:5",
+       "799999 is in no row of tables/trusteeships"},
+      {"tables/custodytransfers.txt", "~700001~\xb6\xab\xb7\xbd\xd6\xa4\xc8\xaf\xbd\xbb\xd2\xd7\xc9\xcc~",
+       "~700001~\xb6\xab\xb7\xbd\xd6\xa4\xc8\xaf~", "custodytransfers.txt:2", "COMPANY_NAME"},
+      // a contract whose buyer is named by the other firm's bank, or by another trader
+      {"tables/cdxlifecontracts.txt", "~12001~\xc4\xcf\xc9\xbd\xd2\xf8\xd0\xd0~6222000000000004~",
+       "~12001~\xb6\xab\xb7\xbd\xd6\xa4\xc8\xaf\xbd\xbb\xd2\xd7\xc9\xcc~6222000000000004~", "cdxlifecontracts.txt:5",
+       "BBANK_NAME"},
+      {"tables/cdxcontracts.txt", "2024-01-02~200001~T10101~", "2024-01-02~200001~T10201~", "cdxcontracts.txt:2",
+       "BTRADER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    const std::string dir = testcerts::TempDir("exsim-broken");
+    fs::copy(EXSIM_DEFAULT_SCENARIO, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string text;
+    {
+      std::ifstream in(dir + "/" + c.file, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(c.from).size(), c.to);
+    { std::ofstream(dir + "/" + c.file, std::ios::binary) << text; }
+    try {
+      LoadScenario(dir);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+    fs::remove_all(dir);
+  }
+}

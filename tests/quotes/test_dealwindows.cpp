@@ -6,6 +6,7 @@
 #include "trader_steps.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 
 #include "BoardFill.h"
@@ -24,6 +25,7 @@
 #include "terminal_fixture.h"
 #include "trader_input.h"
 #include "boxes.h"
+#include "other_trader.h"
 
 namespace {
 
@@ -247,15 +249,20 @@ class DealFromBoard : public TerminalTest {
  protected:
   // The board of the logged-in trader, opened from its menu, with the firm quote 100010 of
   // participant 103 on it (shown on the board of product 01); its row.
-  int BoardWithQuote(const char* user, const char* pwd) {
+  // The logged-in trader's board, opened from its menu; false when it did not come up.
+  bool OpenBoard(const char* user, const char* pwd) {
     LogIn(user, pwd);
     board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
     if (!board) {
       ADD_FAILURE() << "no board";
-      return -1;
+      return false;
     }
     EXPECT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
     EXPECT_TRUE(Until([&] { return board->isVisible(); }));
+    return true;
+  }
+  int BoardWithQuote(const char* user, const char* pwd) {
+    if (!OpenBoard(user, pwd)) return -1;
     const AnsiString f[27] = {"155001", "24城投01", "103",   "20000", "2.8", "100.2034", "09:00:00", "", "",
                               "",       "",         "",      "100.2", "100010", "",     "1",        "1.5225", "100",
                               "T10302", "01",       "A1",    "N1",    "1",     "0",      "1",       "",       "1"};
@@ -264,6 +271,18 @@ class DealFromBoard : public TerminalTest {
     sim->Push(2006, push, user);
     int row = -1;
     EXPECT_TRUE(Until([&] { return (row = gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_ORDERNO", "100010")) > 0; }));
+    return row;
+  }
+  // zuser's board, opened from its menu, with the pending quote 200001 of participant 102 (its
+  // trader T10201) pushed to it, selling 019002 in units of 5000; its row.
+  int BoardWithPendingQuote() {
+    if (!OpenBoard("zuser", "zpass")) return -1;
+    sim->Push(2006,
+              "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
+              "24国债02A~1~0~2~20240103~1",
+              "zuser");
+    int row = -1;
+    EXPECT_TRUE(Until([&] { return (row = gridinput::RowOfField(board->IFQGrid, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
     return row;
   }
   // The deal command asked for on a cell of the row: chosen when the pop-up offers it.
@@ -321,19 +340,9 @@ TEST_F(DealFromBoard, BoardCommandAndDoubleClickOpenTheBuySideWindow) {
 // countdown runs out and takes its window for good.
 TEST_F(DealFromBoard, OfferCountsDownHidesOnCloseIsWithdrawnAndTimesOut) {
   ScopedMessageRecorder boxes;
-  LogIn("zuser", "zpass");
-  board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
-  ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
-  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
-  // The quote as the exchange pushes it to the boards.
-  sim->Push(2006,
-            "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
-            "24国债02A~1~0~2~20240103~1",
-            "zuser");
+  const int row = BoardWithPendingQuote();
+  ASSERT_GT(row, 0);
   TXMLGrid* g = board->IFQGrid;
-  int row = -1;
-  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
   // The offer from the window the double click opens, typed and sent.
   auto offer = [&]() -> TIfqSellResponseForm* {
     gridinput::ClickRow(g, row);
@@ -384,6 +393,36 @@ TEST_F(DealFromBoard, OfferCountsDownHidesOnCloseIsWithdrawnAndTimesOut) {
   QPointer<QWidget> alive(w);
   EXPECT_TRUE(Until([&] { return alive.isNull(); }));
   EXPECT_EQ(WindowManager->GetWindow("200001"), nullptr);
+}
+
+// An offer of a quantity typed over the quote's unit, refused by the quoting trader of the other
+// firm: the window comes back saying so and still shows what was offered, greyed.
+TEST_F(DealFromBoard, ARefusedOfferKeepsItsQuantity) {
+  ScopedMessageRecorder boxes;
+  const int row = BoardWithPendingQuote();
+  ASSERT_GT(row, 0);
+  TXMLGrid* g = board->IFQGrid;
+  gridinput::ClickRow(g, row);
+  gridinput::DoubleClickCell(g, 8, row);
+  TIfqSellResponseForm* w = nullptr;
+  ASSERT_TRUE(Until([&] {
+    return (w = qobject_cast<TIfqSellResponseForm*>(WindowManager->GetWindow("200001"))) && w->isVisible();
+  }));
+  tradersteps::Type(w->ACCOUNTID, "A101000001");
+  tradersteps::Type(w->FIRMID, "11001");
+  tradersteps::Type(w->FACE, "1000");
+  tradersteps::Press(w->btn_commit);
+  ASSERT_EQ(sim->RequestsOf("1004").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1004")[0].msg, "019002~200001~11001~A101000001~B~1000");
+  ASSERT_FALSE(w->FReplyNo.empty()) << testboxes::LastText(*boxes);
+  OtherTrader quoting(*sim, "muser");
+  ASSERT_EQ(quoting.Post("1007", "019002~" + w->FReplyNo), "");
+  auto* status = w->findChild<QLabel*>(QStringLiteral("STATUS"));
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(Until([&] { return w->isVisible() && status->text() == QStringLiteral("已拒绝"); }));
+  EXPECT_EQ(w->FACE->Value(), 1000);
+  EXPECT_FALSE(w->FACE->isEnabled());
+  EXPECT_EQ(w->IFQ_SUM->Text(), "101.7425");
 }
 
 }  // namespace

@@ -325,6 +325,36 @@ class RfqFlows : public QuoteFlows {
   AnsiString LastBox() const { return boxes->Boxes().empty() ? "" : boxes->Boxes().back().text; }
 };
 
+// The RFQ window stands its fields from its top down to its buttons, with no empty band above,
+// between or below them.
+TEST_F(RfqFlows, TheRfqWindowHoldsItsFieldsWithoutEmptyBands) {
+  const RfqEntry entry = OpenRfqEntry(*form, [this](auto done) { return Until(done); }, "019101");
+  TRfqForm* rfq = entry.rfq;
+  ASSERT_NE(rfq, nullptr);
+  ASSERT_TRUE(Until([&] { return rfq->isVisible() && rfq->GroupBox1->height() > 0; }));
+  // The rows the window's controls stand on, from top to bottom.
+  std::vector<std::pair<int, int>> bands;
+  for (QWidget* w : rfq->ImagePanel1->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->parentWidget() != rfq->ImagePanel1) continue;
+    const QRect r(w->mapTo(rfq, QPoint()), w->size());
+    bands.push_back({r.top(), r.bottom()});
+  }
+  std::sort(bands.begin(), bands.end());
+  ASSERT_FALSE(bands.empty());
+  int reached = bands.front().second, widest = bands.front().first;
+  for (const auto& [top, bottom] : bands) {
+    widest = std::max(widest, top - reached);
+    reached = std::max(reached, bottom);
+  }
+  EXPECT_LT(bands.front().first, 40);
+  EXPECT_LT(widest, 40);
+  EXPECT_LT(rfq->height() - reached, 40);
+  // With the investors' list in place of the receivers the window stays filled.
+  ASSERT_TRUE(traderinput::Click(rfq->cbInvest));
+  ASSERT_TRUE(rfq->TeSListBox1->isVisible());
+  EXPECT_LT(rfq->height() - (rfq->TeSListBox1->mapTo(rfq, QPoint()).y() + rfq->TeSListBox1->height()), 80);
+}
+
 // The terminal's trader asks the other firm through the RFQ window; its answer and its changed
 // answer reach the sent-RFQ window, where the trader takes it: a deal of both firms.
 TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {

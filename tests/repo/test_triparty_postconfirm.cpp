@@ -212,6 +212,24 @@ TEST_F(TriPartyPostConfirm, TheRolloverAnswerChecksItsAccountAndABadRowLeavesCom
   auto* f = qobject_cast<TSFMaturityConfirm*>(WindowManager->GetWindow(TSFMaturityConfirm::Key));
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->lbAccountSign->isVisibleTo(f));
+  // Each red mark stands on its field's line, at the end of the field's label, just before it.
+  ASSERT_TRUE(Until([&] { return f->isVisible() && f->edtMortgage->width() > 0; }));
+  for (const auto& [mark, field] : {std::pair<QWidget*, QWidget*>{f->lbAccountSign, f->ACCOUNTID},
+                                    {f->lbFirmSign, f->edtFirmID}, {f->lbMortgageSign, f->edtOrderNo}}) {
+    const QRect m(mark->mapTo(f, QPoint()), mark->size()), e(field->mapTo(f, QPoint()), field->size());
+    EXPECT_TRUE(mark->isVisible()) << field->objectName().toStdString();
+    EXPECT_TRUE(e.top() <= m.center().y() && m.center().y() <= e.bottom()) << field->objectName().toStdString();
+    EXPECT_LE(m.right(), e.left()) << field->objectName().toStdString();
+    // No other field between the mark and its field: the mark is in the field's label cell.
+    for (QWidget* other : f->findChildren<QWidget*>()) {
+      if (other == field || !other->isVisible() || !(qobject_cast<QLineEdit*>(other) || qobject_cast<QComboBox*>(other) ||
+                                                     qobject_cast<QAbstractSpinBox*>(other)))
+        continue;
+      const QRect o(other->mapTo(f, QPoint()), other->size());
+      if (o.top() <= m.center().y() && m.center().y() <= o.bottom() && o.right() < e.left() && !field->isAncestorOf(other))
+        EXPECT_GT(m.left(), o.right()) << field->objectName().toStdString() << " " << other->objectName().toStdString();
+    }
+  }
   // The own side, the counterparty and the trade in their groups.
   const std::pair<const char*, QWidget*> groups[] = {
       {"GroupOwn", f->ACCOUNTID}, {"GroupOpposite", f->edtNAME}, {"GroupTrade", f->edtNRate}};

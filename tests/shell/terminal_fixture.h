@@ -60,9 +60,16 @@ class TerminalTest : public ::testing::Test {
     o.startPushGenerator = false;
     o.pushWaitingAtLogin = false;
     o.loginKeyFile = net.login.keyPem;
+    // The server's HTTPS port ([SETTINGS] SslPort), under a certificate of the private network's
+    // authority, which the terminal trusts: what the terminal fetches to run comes over it.
+    o.httpsPort = 0;
+    o.certFile = net.login.certPem;
+    o.keyFile = net.login.keyPem;
+    setenv("AMBREL_CA_FILE", net.ca.certPem.c_str(), 1);
     Configure(o);
     sim = std::make_unique<exsim::Server>(o);
     sim->Start();
+    if (sim->HttpsPort() > 0) ShellSettings.SslPort = sim->HttpsPort();
     tagContext = TagContext();
     for (auto& t : InitData.Texts) t.clear();
     TMainForm::PullIntervalMs = 20;
@@ -111,6 +118,7 @@ class TerminalTest : public ::testing::Test {
     ResetCABuffers();
     CALoader.Unload();
     unsetenv("AMBREL_CERT_STORE");
+    unsetenv("AMBREL_CA_FILE");
   }
  public:
   // Fills the login window for the private-network mode against the simulator.

@@ -166,18 +166,6 @@ TEST_F(CertLogin, InternetModeLogsInOverHttpsWithTheClientCertificate) {
   EXPECT_EQ(ini.ReadString("TLoginForm", "SrvPort", ""), std::to_string(sim->HttpsPort()));
 }
 
-TEST_F(CertLogin, WrongCertificatePasswordIsRefusedWithTheCertificateMessage) {
-  TLoginForm f;
-  Fill(f, "4321");
-  loginwindow::ClickLogin(f);
-  EXPECT_FALSE(f.LoginOK);
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(FirstBox(), "-990:访问CA证书失败，您是否正确的使用了CA?");
-  EXPECT_TRUE(f.btnLogin->isEnabled());
-  EXPECT_FALSE(HttpParameterSet);
-  EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
-}
-
 TEST_F(CertLogin, NewSetupProgramComesOverHttpsWithTheClientCertificate) {
   sim->scenario().versionText = "9.9.9.9";
   AnsiString setup = SetupProgramName(ExecutableFileName());

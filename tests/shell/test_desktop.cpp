@@ -37,6 +37,11 @@
 #include <QStyleOptionComboBox>
 #include <QAbstractItemView>
 #include "terminal_fixture.h"
+#include "InboxForm.h"
+#include "Lamps.h"
+#include "grid_input.h"
+#include "post_as.h"
+#include "trader_input.h"
 #include "Launcher.h"
 #include "Update.h"
 #include "update_countdown.h"
@@ -725,6 +730,81 @@ TEST_F(Desktop, TheBoardIsPaintedWhileTheLoginReminderIsUp) {
   EXPECT_EQ(reminder, u"您有未结算协议回购数据当日到期, 请及时处理！"_s);
   EXPECT_TRUE(board.painted) << board.why.toStdString();
   EXPECT_TRUE(deals.painted) << deals.why.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// quser's inbox of bond-market-connect declarations, fed by zuser's declarations to him.
+class ConnectInbox : public Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+    Start("quser", "qpass");
+    inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TTradeConfirmManage_OTOForm"));
+    ASSERT_NE(inbox, nullptr);
+    board = form->ResidentWindow("TfrmQuoteSpace");
+    ASSERT_NE(board, nullptr);
+  }
+  int Rows() const { return inbox->Grid->IsEmpty() ? 0 : inbox->Grid->RowCount() - inbox->Grid->FirstDataRow; }
+  // zuser declares a trade to quser; it arrives with the lamp.
+  void Declare(int rowsAfter) {
+    ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1128", "019001~B~1~T10201~11001~A101000001~100.5~100~~2~"), "");
+    ASSERT_TRUE(Until([&] { return Rows() == rowsAfter && form->LampFlag("OTOpic"); }));
+  }
+  // The trader brings w in front (a click on its frame, which the window manager answers so).
+  void WorkOn(QWidget* w) {
+    w->raise();
+    w->activateWindow();
+    ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == w; }))
+        << w->metaObject()->className() << " not active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+  }
+  void OpenByLamp() {
+    QTest::mouseClick(form->Lamp("OTOpic"), Qt::LeftButton);
+  }
+  bool InFront(QWidget* w, QWidget* behind) {
+    return QApplication::activeWindow() == w && StackPlace(w) > StackPlace(behind) && StackPlace(behind) >= 0;
+  }
+  TInboxForm* inbox = nullptr;
+  QWidget* board = nullptr;
+};
+
+// The inbox open behind the board: its lamp brings it in front, with the keyboard.
+TEST_F(ConnectInbox, ItsLampBringsTheOpenInboxInFront) {
+  Declare(1);
+  OpenByLamp();
+  ASSERT_TRUE(Until([&] { return InFront(inbox, board); })) << Names(Stacked(TradersWindows())).toStdString();
+  WorkOn(board);
+  ASSERT_TRUE(Until([&] { return StackPlace(board) > StackPlace(inbox); }));
+  Declare(2);
+  OpenByLamp();
+  EXPECT_TRUE(Until([&] { return InFront(inbox, board); })) << Names(Stacked(TradersWindows())).toStdString();
+  EXPECT_FALSE(form->LampFlag("OTOpic"));
+}
+
+// The confirmation opened from the inbox stays above the main window once the inbox is closed
+// and the trader goes on in the main window.
+TEST_F(ConnectInbox, TheConfirmationStandsAboveTheMainWindowOnceTheInboxIsClosed) {
+  Declare(1);
+  OpenByLamp();
+  ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
+  gridinput::ClickRow(inbox->Grid, 1);
+  ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
+  QWidget* confirm = nullptr;
+  ASSERT_TRUE(Until([&] {
+    confirm = WindowManager->GetWindow("TradeDeclearConfirm_OTO");
+    return confirm && confirm->isVisible() && StackPlace(confirm) >= 0;
+  }));
+  // The inbox closed with Esc, then the trader goes on in the main window.
+  WorkOn(inbox);
+  QTest::keyClick(inbox, Qt::Key_Escape);
+  ASSERT_TRUE(Until([&] { return !inbox->isVisible(); }));
+  WorkOn(form.get());
+  EXPECT_TRUE(Until([&] { return StackPlace(confirm) > StackPlace(form.get()); })) << Names(Stacked(TradersWindows())).toStdString();
+  EXPECT_TRUE(confirm->isVisible());
 }
 
 }  // namespace

@@ -244,23 +244,28 @@ TEST_F(Live, PushedNotificationsReachTheInboxEvenAfterABadRecord) {
   ASSERT_TRUE(Until([&] { return Keys() == std::vector<AnsiString>{"204"}; }));
 }
 
+// A pushed declaration sets the inbox's lamp blinking by the terminal's own timer, its two
+// pictures in turn; a click on it opens the inbox and the lamp rests.
 TEST_F(Live, LampBlinksAndItsClickOpensTheInbox) {
   LogIn("zuser", "zpass");
   TStatusLamp* lamp = form->Lamp("hgpic");
   ASSERT_NE(lamp, nullptr);
-  form->SetLampFlag("hgpic", true);
+  sim->Push(2007, "F~I~301~019001~100.5");
+  ASSERT_TRUE(Until([&] { return form->LampFlag("hgpic"); }));
   std::vector<int> seen;
-  for (int i = 0; i < 4; ++i) {
-    form->BlinkLamps();
-    seen.push_back(lamp->Picture);
+  ASSERT_TRUE(Until([&] {
+    if (seen.empty() || seen.back() != lamp->Picture) seen.push_back(lamp->Picture);
+    return seen.size() >= 4;
+  }));
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_TRUE(seen[i] == 1 || seen[i] == 2) << seen[i];
+    EXPECT_NE(seen[i], seen[i - 1]);
   }
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 1, 2}));
   EXPECT_EQ(lamp->toolTip(), FromGbk("收到协议回购成交申报响应消息,点击可打开协议回购成交申报窗口"));
   QTest::mouseClick(lamp, Qt::LeftButton);
   EXPECT_FALSE(form->LampFlag("hgpic"));
   EXPECT_TRUE(form->ResidentWindow("TTradeConfirmManage_HGForm")->isVisible());
-  form->BlinkLamps();
-  EXPECT_EQ(lamp->Picture, 0);
+  ASSERT_TRUE(Until([&] { return lamp->Picture == 0; }));
   EXPECT_EQ(lamp->toolTip(), FromGbk("协议回购成交申报提示灯,点击可打开协议回购成交申报确认窗口"));
 }
 

@@ -17,6 +17,7 @@
 
 #include "../net/sim_fixture.h"
 #include "FormWait.h"
+#include "boxes.h"
 #include "wait.h"
 
 namespace {
@@ -214,6 +215,41 @@ TEST_F(NestedWaits, AWindowStandingWhenAQuietWaitBeganClosesOnceTheReplyIsIn) {
   ASSERT_TRUE(testwait::Until([&] { return other.isHidden(); }));
   EXPECT_EQ(other.closes, 1);
   EXPECT_EQ(replyAtClose, "echo:9001standing");
+}
+
+// A quiet send of a client that finds another of its own under way (a timer of the window that
+// sent, a show as the terminal comes back from an icon) takes its turn once that one's reply is
+// in: both get their own replies, and nothing is said to the trader.
+TEST_F(NestedWaits, AQuietSendBehindAnotherOfItsClientTakesItsTurnSilently) {
+  auto client = ClientOf(*sim);
+  testboxes::RealBoxes boxes;
+  AnsiString behindReply, behindFailure;
+  bool ran = false;
+  int sends = 0;
+  client->OnSend = [&](THttpClient*) {
+    if (sends++ > 0) return;
+    QTimer::singleShot(0, [&] {
+      ran = true;
+      try {
+        client->SetParameter("cmd", "9001behind");
+        client->SendQuiet(kQuery, "");
+        behindReply = client->GetResult();
+      } catch (const std::exception& e) {
+        behindFailure = ExceptionMessage(e);
+      }
+    });
+  };
+  HangGuard guard([] {});
+  client->SetParameter("cmd", "9001first");
+  client->SendQuiet(kQuery, "");
+  guard.Stop();
+  EXPECT_FALSE(guard.hung);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(client->GetResult(), "echo:9001first");  // its own reply, though another came after it
+  EXPECT_EQ(client->GetErrMsg(), "");
+  EXPECT_EQ(behindFailure, "");
+  EXPECT_EQ(behindReply, "echo:9001behind");
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
 }
 
 }  // namespace

@@ -176,18 +176,19 @@ class ServerCertificate : public ::testing::Test {
     sim->Start();
     ShellSettings.SslPort = sim->HttpsPort();
   }
-  // The boxes of a login in the internet mode to host.
-  std::vector<AnsiString> LogIn(const std::string& host) {
+  // The boxes of a login in the internet mode to host's port, with the certificate password.
+  std::vector<AnsiString> LogIn(const std::string& host, int port, const char* certPassword = "1234") {
     ScopedMessageRecorder boxes;
     TLoginForm f;
     loginwindow::ChooseMode(f.rbUseCA);
     f.edtUserName->setText(u"zuser"_s);
-    f.edtCaPwd->setText(u"1234"_s);
+    f.edtCaPwd->setText(QString::fromLatin1(certPassword));
     f.edtDbPwd->setText(u"zpass"_s);
     f.edtSrvAddr->setText(QString::fromStdString(host));
-    f.edtSrvPort->setText(QString::number(sim->HttpsPort()));
+    f.edtSrvPort->setText(QString::number(port));
     loginwindow::ClickLogin(f);
     EXPECT_FALSE(f.LoginOK);
+    EXPECT_TRUE(f.btnLogin->isEnabled());  // another attempt may follow
     std::vector<AnsiString> texts;
     for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
     return texts;
@@ -201,15 +202,37 @@ class ServerCertificate : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ServerCertificate, FromAnAuthorityNotTrustedIsNamedAsSuch) {
-  unsetenv("AMBREL_CA_FILE");  // the terminal trusts the system's authorities only
-  Start("127.0.0.1");
-  EXPECT_EQ(LogIn("127.0.0.1"), std::vector<AnsiString>{"-12045:服务器证书的颁发机构不受信任!"});
-  EXPECT_TRUE(sim->Requests().empty());  // nothing reached the server
-}
-
-TEST_F(ServerCertificate, MadeOutForAnotherHostIsNamedAsSuch) {
-  setenv("AMBREL_CA_FILE", ca.certPem.c_str(), 1);
-  Start("127.0.0.2");  // the certificate names 127.0.0.1 and localhost
-  EXPECT_EQ(LogIn("127.0.0.2"), std::vector<AnsiString>{"-12038:服务器证书与服务器地址不符!"});
+// Each refusal of the secure channel is said in its own words, and the login stops before it
+// logs in.
+TEST_F(ServerCertificate, EachRefusalNamesItsOwnCause) {
+  struct Case {
+    const char* what;
+    bool trusted;          // the terminal trusts the test authority
+    const char* server;    // where the server listens (its certificate names 127.0.0.1 and localhost)
+    bool plainPort;        // the server's plain HTTP port given as the secure one
+    const char* password;  // the certificate password typed
+    const char* said;
+  } cases[] = {
+      {"a certificate password that does not open the trader's certificate", true, "127.0.0.1", false, "4321",
+       "请输入正确的证书密码"},
+      {"a server certificate from an authority not trusted", false, "127.0.0.1", false, "1234",
+       "-12045:服务器证书的颁发机构不受信任!"},
+      {"a server certificate made out for another host", true, "127.0.0.2", false, "1234",
+       "-12038:服务器证书与服务器地址不符!"},
+      {"a handshake that fails otherwise (no secure server there)", true, "127.0.0.1", true, "1234",
+       "-12157:与服务器的安全连接握手失败!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.trusted) setenv("AMBREL_CA_FILE", ca.certPem.c_str(), 1);
+    else unsetenv("AMBREL_CA_FILE");  // the terminal trusts the system's authorities only
+    Start(c.server);
+    EXPECT_EQ(LogIn(c.server, c.plainPort ? sim->Port() : sim->HttpsPort(), c.password), std::vector<AnsiString>{c.said});
+    for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.path, "zqbjsecurity/login.lg");
+    THttpClient::WaitForStoppedSessions();
+    sim->Stop();
+    sim.reset();
+    ResetClientSettings();
+    ResetCABuffers();
+  }
 }

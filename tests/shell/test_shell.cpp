@@ -37,6 +37,7 @@
 #include "ThreadAlive.h"
 #include "TextFields.h"
 #include "Update.h"
+#include "boxes.h"
 #include "WindowManager.h"
 #include "exsim.h"
 #include "frmLogin.h"
@@ -95,7 +96,7 @@ TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
     EXPECT_FALSE(HttpParameter.Sid.empty());
     EXPECT_EQ(HttpParameter.UserName, "zuser");
     EXPECT_EQ(HttpParameter.Port, sim->Port());
-    EXPECT_EQ(HttpParameter.SslPort, 443);
+    EXPECT_EQ(HttpParameter.SslPort, ShellSettings.SslPort);  // [SETTINGS] SslPort, the server's HTTPS port
     EXPECT_EQ(HttpParameter.InitMsgNum, 1);
     EXPECT_FALSE(tagContext.LoginReply.empty());
     for (const char* t : {"tpshgcjd.xls", "ydyxqcjd.xls", "abscjd.xls", "cds.xls"})
@@ -273,10 +274,10 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   std::ifstream in(base + "/" + setup, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, program);
-  // Over plain HTTP in the private network, and runnable by its owner only.
+  // Over the server's HTTPS port in the private network too, and runnable by its owner only.
   auto fetched = On(setup);
   ASSERT_EQ(fetched.size(), 1u);
-  EXPECT_FALSE(fetched[0].tls);
+  EXPECT_TRUE(fetched[0].tls);
   EXPECT_EQ(fs::status(base + "/" + setup).permissions(), fs::perms::owner_all);
 }
 
@@ -312,6 +313,58 @@ TEST_F(Shell, ARefusedSetupDownloadIsLoggedWithItsCodeAndLeavesNoFile) {
   ASSERT_NE(line, std::string::npos) << log;
   EXPECT_TRUE(line == 0 || log[line - 1] == '\n') << "the line is written as it is, with no time stamp";
   EXPECT_EQ(log.find("无法请求"), std::string::npos) << log;
+}
+
+// The setup program is run only when it came over a connection whose server the terminal
+// verified: from a server whose certificate it does not trust, or when the updater does not
+// start, the trader is told so in a box, answered as he answers it, and nothing is run.
+TEST_F(Shell, TheSetupProgramRunsOnlyFromAVerifiedServerAndAFailedStartIsSaid) {
+  struct Launcher : RecordingLauncher {
+    bool starts = true;
+    bool Start(const AnsiString& program, const std::vector<AnsiString>& arguments) override {
+      RecordingLauncher::Start(program, arguments);
+      return starts;
+    }
+  };
+  const AnsiString setup = SetupProgramName(ExecutableFileName());
+  struct Case {
+    const char* what;
+    bool trusted, starts;
+    const char* said;
+    bool fileLeft;
+  } cases[] = {
+      {"a server the terminal cannot verify", false, true, "下载客户端失败，请至127.0.0.1手动下载。", false},
+      {"an updater that does not start", true, false, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim->scenario().versionText = "9.9.9.9";
+    auto launcher = std::make_shared<Launcher>();
+    launcher->starts = c.starts;
+    SetProgramLauncher(launcher);
+    if (!c.trusted) unsetenv("AMBREL_CA_FILE");  // the system's authorities only
+    const TUpdateCountdown atOnce(0);
+    bool ended = false;
+    auto previousEnd = TUpdate::EndProgram;
+    TUpdate::EndProgram = [&] { ended = true; };
+    testboxes::RealBoxes real;
+    {
+      TLoginForm f;
+      Fill(f, "zuser", "zpass");
+      loginwindow::ClickLogin(f);
+    }
+    TUpdate::EndProgram = previousEnd;
+    setenv("AMBREL_CA_FILE", testcerts::PrivateNetworkCerts().ca.certPem.c_str(), 1);
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(real.Boxes().size(), 2u);
+    EXPECT_EQ(real.Boxes()[0].text, "发现新客户端, 将自动下载客户端程序！");
+    const AnsiString said = c.said ? AnsiString(c.said) : "客户端更新程序未能启动，请运行" + base + "/" + setup + "安装新客户端。";
+    EXPECT_EQ(real.Boxes()[1].text, said);
+    EXPECT_EQ(real.Boxes()[1].caption, "信息");
+    EXPECT_EQ(launcher->started.size(), c.trusted ? 1u : 0u);
+    EXPECT_EQ(fs::exists(base + "/" + setup), c.fileLeft);
+    fs::remove(base + "/" + setup);
+  }
 }
 
 TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {

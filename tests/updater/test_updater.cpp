@@ -6,7 +6,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "Frmupdate.h"
 
@@ -19,11 +24,14 @@ bool Record(const QString& program) {
   return true;
 }
 void Hear(const QString& text) { lastTold = text; }
+// The updater's own box, as the program shows it.
+TellFn Told = nullptr;
 
 class Updater : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    if (!Told) Told = Tell;
     StartProgram = Record;
     Tell = Hear;
     lastStarted.clear();
@@ -119,4 +127,33 @@ TEST_F(Updater, BareFileNameGoesBesideItself) {
   QFile::remove(beside);
   EXPECT_EQ(lastStarted, beside);
 }
+
+// A setup program that does not start is said in the updater's own box, which the trader
+// answers; the updater ends all the same.
+TEST_F(Updater, ASetupProgramThatDoesNotStartIsSaidInABox) {
+  const QByteArray program = "NEWSETUP";
+  Put(u"setupzozu"_s, program);
+  StartProgram = [](const QString& p) {
+    lastStarted = p;
+    return false;
+  };
+  Tell = Told;  // the real box
+  QString shown, caption;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    shown = box->text();
+    caption = box->windowTitle();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  answer.start(10);
+  TTUpdateForm form({u"/opt/t/Zozu"_s, dir.path(), QString::number(program.size()), Md5(program)});
+  answer.stop();
+  EXPECT_EQ(lastStarted, dir.filePath(u"setupzozu"_s));
+  EXPECT_TRUE(form.Started.isEmpty());
+  EXPECT_EQ(shown, QString::fromUtf16(kSetupNotStarted) + QDir::toNativeSeparators(dir.filePath(u"setupzozu"_s)));
+  EXPECT_EQ(caption, u"客户端更新程序"_s);
+}
+
 }  // namespace

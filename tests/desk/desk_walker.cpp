@@ -1,0 +1,374 @@
+// The desk walker: two terminals of two firms, logged in against one exchange simulator, each
+// walked at random (in an order its seed gives) through what a trader can reach: the menu's
+// entries and the tool bar's buttons, the enabled buttons and the default action of every window
+// they open, a double-click on a row of each list, an answer to every box and the close of every
+// window. It fails when a terminal crashes, aborts or a sanitizer reports, and says the seed and
+// the last steps of that terminal.
+//
+//   desk_walker [--seed N] [--seconds S] [--verbose]   the two terminals against a simulator of
+//                                                     its own (--verbose: every step as it goes)
+//   desk_walker --terminal USER PASS PORT SEED SECONDS STORE LOGINCERT    one terminal (a child)
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CASecurity.h"
+#include "DLLLoader.h"
+#include "Functions.h"
+#include "HttpClient.h"
+#include "HttpParameter.h"
+#include "Lamps.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "ShellSettings.h"
+#include "Synchronizer.h"
+#include "XmlGrid.h"
+#include "exsim.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "gbk.h"
+#include "grid_input.h"
+#include "login_window.h"
+#include "testcerts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the walker never does: what ends the terminal or leaves the desk (the walk closes
+// windows, not the session).
+bool Forbidden(const QString& text) {
+  for (const char16_t* word : {u"退出", u"注销", u"重新登录", u"切换用户", u"锁定", u"打印", u"帮助", u"关于"})
+    if (text.contains(QString::fromUtf16(word))) return true;
+  return false;
+}
+
+QString Plain(QString text) { return text.remove(u'&'); }
+
+class Walker : public QObject {
+ public:
+  Walker(TMainForm& form, unsigned seed, int seconds) : form_(form), random_(seed), seconds_(seconds) {}
+
+  int Run() {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer answering;  // every box and modal window that comes up is answered from its own loop
+    QObject::connect(&answering, &QTimer::timeout, [this] { AnswerWhatStands(); });
+    answering.start(30);
+    while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
+      Step();
+      QTest::qWait(static_cast<int>(Pick(40)) + 10);
+    }
+    // Every window still open is closed at the end, its boxes answered.
+    for (int round = 0; round < 3 && form_.isVisible(); ++round)
+      for (QPointer<QWidget> w : Windows()) {
+        if (!w || !w->isVisible()) continue;
+        Say(u"close at the end "_s + QString::fromLatin1(w->metaObject()->className()) + u" "_s + w->windowTitle());
+        w->close();
+        QTest::qWait(20);
+      }
+    const bool alive = form_.isVisible();
+    answering.stop();
+    Say(alive ? "walk ended" : "the terminal closed itself");
+    return alive ? 0 : 3;
+  }
+
+ private:
+  size_t Pick(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+  void Say(const QString& what) {
+    std::printf("step %d: %s\n", ++steps_, what.toUtf8().constData());
+    std::fflush(stdout);
+  }
+
+  // The trader's windows other than the main window that stand now.
+  std::vector<QWidget*> Windows() const {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != &form_ && w->isVisible() && !qobject_cast<QMessageBox*>(w) && w->windowType() != Qt::Popup &&
+          w->windowType() != Qt::ToolTip && !qobject_cast<QMenu*>(w))
+        out.push_back(w);
+    return out;
+  }
+
+  std::vector<QAction*> MenuEntries() const {
+    std::vector<QAction*> out;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+      for (QAction* a : m->actions()) {
+        if (a->isSeparator() || !a->isEnabled() || !a->isVisible() || Forbidden(a->text())) continue;
+        if (a->menu()) walk(a->menu());
+        else out.push_back(a);
+      }
+    };
+    if (QMenuBar* bar = form_.menuBar())
+      for (QAction* a : bar->actions())
+        if (a->menu() && a->isEnabled() && !Forbidden(a->text())) walk(a->menu());
+    return out;
+  }
+
+  static std::vector<QAbstractButton*> Buttons(QWidget* w) {
+    std::vector<QAbstractButton*> out;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && !Forbidden(b->text()) && !Forbidden(b->toolTip())) out.push_back(b);
+    return out;
+  }
+
+  void Step() {
+    const std::vector<QWidget*> windows = Windows();
+    const size_t kind = Pick(windows.empty() ? 3 : 8);
+    if (kind == 7 || (windows.empty() && kind == 2)) {
+      std::vector<TStatusLamp*> lamps;
+      for (TStatusLamp* l : form_.findChildren<TStatusLamp*>())
+        if (l->isVisible()) lamps.push_back(l);
+      if (lamps.empty()) return;
+      TStatusLamp* l = lamps[Pick(lamps.size())];
+      Say(u"lamp "_s + l->objectName());
+      QTest::mouseClick(l, Qt::LeftButton);
+    } else if (kind == 0) {
+      const std::vector<QAction*> entries = MenuEntries();
+      if (entries.empty()) return;
+      QAction* a = entries[Pick(entries.size())];
+      Say(u"menu "_s + Plain(a->text()));
+      a->trigger();
+    } else if (kind == 1) {
+      std::vector<QAbstractButton*> tools;
+      if (form_.TeToolBar1)
+        for (QAbstractButton* b : Buttons(form_.TeToolBar1)) tools.push_back(b);
+      if (tools.empty()) return;
+      QAbstractButton* b = tools[Pick(tools.size())];
+      Say(u"tool button "_s + Plain(b->text().isEmpty() ? b->toolTip() : b->text()));
+      QTest::mouseClick(b, Qt::LeftButton);
+    } else {
+      QPointer<QWidget> w = windows[Pick(windows.size())];
+      const QString name = QString::fromLatin1(w->metaObject()->className()) + u" "_s + w->windowTitle();
+      if (kind <= 3) {
+        const std::vector<QAbstractButton*> buttons = Buttons(w);
+        if (buttons.empty()) return;
+        QAbstractButton* b = buttons[Pick(buttons.size())];
+        Say(u"in "_s + name + u": button "_s + Plain(b->text()) + u" ("_s + b->objectName() + u")"_s);
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else if (kind == 4) {
+        const QList<TXMLGrid*> grids = w->findChildren<TXMLGrid*>();
+        std::vector<TXMLGrid*> lists;
+        for (TXMLGrid* g : grids)
+          if (g->isVisible() && !g->IsEmpty() && g->RowCount() > g->FirstDataRow) lists.push_back(g);
+        if (lists.empty()) return;
+        TXMLGrid* g = lists[Pick(lists.size())];
+        const int row = g->FirstDataRow + static_cast<int>(Pick(static_cast<size_t>(g->RowCount() - g->FirstDataRow)));
+        Say(u"in "_s + name + u": double-click row "_s + QString::number(row) + u" of "_s + g->objectName());
+        QTest::mouseDClick(g->InnerGrid->viewport(), Qt::LeftButton, {},
+                           gridinput::CellPoint(g, gridinput::FirstShownColumn(g), row));
+      } else if (kind == 5) {
+        Say(u"in "_s + name + u": Enter"_s);
+        w->activateWindow();
+        QTest::keyClick(QApplication::focusWidget() && QApplication::focusWidget()->window() == w
+                            ? QApplication::focusWidget()
+                            : w.data(),
+                        Qt::Key_Return);
+      } else {
+        Say(u"close "_s + name);
+        w->close();
+      }
+    }
+  }
+
+  // Boxes get a click on one of their buttons; other modal windows (a file or print dialog, a
+  // window shown modally) get Esc, or their close, after a few looks.
+  void AnswerWhatStands() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      const QList<QAbstractButton*> buttons = box->buttons();
+      if (buttons.isEmpty()) return;
+      QAbstractButton* b = buttons[static_cast<qsizetype>(Pick(static_cast<size_t>(buttons.size())))];
+      Say(u"box \""_s + box->text().left(60) + u"\": "_s + Plain(b->text()));
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+    if (auto* popup = QApplication::activePopupWidget()) {
+      Say(u"pop-up closed"_s);
+      QTest::keyClick(popup, Qt::Key_Escape);
+      return;
+    }
+    if (modal == nullptr || modal == &form_) {
+      looks_ = 0;
+      return;
+    }
+    if (++looks_ < 20 || qobject_cast<QDialog*>(modal) == nullptr) {
+      // A modal window of the terminal's (an entry shown modally) is walked as any other.
+      if (looks_ % 10 == 0 && qobject_cast<QFileDialog*>(modal)) QTest::keyClick(modal, Qt::Key_Escape);
+      return;
+    }
+    looks_ = 0;
+    Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" closed with Esc"_s);
+    QTest::keyClick(modal, Qt::Key_Escape);
+  }
+
+  TMainForm& form_;
+  std::mt19937 random_;
+  int seconds_;
+  int steps_ = 0;
+  int looks_ = 0;
+};
+
+// One terminal: logged in to the simulator at port through the login window, then walked.
+int RunTerminal(char** argv) {
+  const char* user = argv[2];
+  const char* pass = argv[3];
+  const int port = std::atoi(argv[4]);
+  const unsigned seed = static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10));
+  const int seconds = std::atoi(argv[6]);
+  QTemporaryDir dir;
+  BaseFolder = DataFolder = ToGbk(dir.path());
+  setenv("AMBREL_CERT_STORE", argv[7], 1);
+  {
+    std::FILE* out = std::fopen((dir.path().toStdString() + "/server.der").c_str(), "wb");
+    const std::string der = testcerts::DerOf(argv[8]);
+    std::fwrite(der.data(), 1, der.size(), out);
+    std::fclose(out);
+  }
+  ShellSettings = TShellSettings();
+  // The walk stays on the desk: no program is started from it and no web page opened.
+  SetProgramLauncher(std::make_shared<RecordingLauncher>());
+  TMainForm::RemindDueRepos = false;
+  TMainForm::RunLogin = [=](TLoginForm& f) {
+    loginwindow::ChooseMode(f.rbUseDB);
+    f.edtUserName->setText(QString::fromLatin1(user));
+    f.edtDbPwd->setText(QString::fromLatin1(pass));
+    f.edtSrvAddr->setText(u"127.0.0.1"_s);
+    f.edtSrvPort->setText(QString::number(port));
+    loginwindow::ClickLogin(f);
+  };
+  std::printf("terminal %s, seed %u, %d s\n", user, seed, seconds);
+  std::fflush(stdout);
+  int rc = 0;
+  {
+    auto form = std::make_unique<TMainForm>();
+    QCoreApplication::processEvents();
+    if (!form->loginOk) {
+      std::printf("the login failed\n");
+      return 2;
+    }
+    QTest::qWait(500);
+    Walker walker(*form, seed, seconds);
+    rc = walker.Run();
+    form->askBeforeClose = false;
+  }
+  TSynchronizer::Shutdown();
+  THttpClient::WaitForStoppedSessions();
+  return rc;
+}
+
+bool SanitizerReport(const QString& line) {
+  return line.contains(u"ERROR: AddressSanitizer"_s) || line.contains(u"ERROR: LeakSanitizer"_s) ||
+         line.contains(u"runtime error:"_s);
+}
+
+// The two terminals against a simulator of this process.
+int RunDesk(int argc, char** argv) {
+  unsigned seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
+  int seconds = 180;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    else if (std::string(argv[i]) == "--seconds") seconds = std::atoi(argv[++i]);
+  }
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--verbose") verbose = true;
+  if (const char* s = std::getenv("DESK_WALK_SECONDS")) seconds = std::atoi(s);
+  if (const char* s = std::getenv("DESK_WALK_SEED")) seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+  std::printf("desk walk: seed %u, %d s (again: --seed %u --seconds %d)\n", seed, seconds, seed, seconds);
+  std::fflush(stdout);
+  QTemporaryDir dir;
+  const std::string scenario = dir.path().toStdString() + "/scenario";
+  std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
+  const testcerts::PrivateNetwork& net = testcerts::PrivateNetworkCerts();
+  exsim::Options o;
+  o.date = "scenario";
+  o.scenarioDir = scenario;
+  o.startPushGenerator = true;
+  o.loginKeyFile = net.login.keyPem;
+  exsim::Server sim(o);
+  sim.Start();
+  struct Terminal {
+    const char* user;
+    const char* pass;
+    unsigned seed;
+    std::unique_ptr<QProcess> process;
+    std::deque<QString> last;
+    QByteArray pending;
+    bool reported = false;  // a sanitizer spoke
+  };
+  std::vector<Terminal> terminals;
+  terminals.push_back({"zuser", "zpass", seed, nullptr, {}, {}, false});
+  terminals.push_back({"muser", "mpass", seed + 1, nullptr, {}, {}, false});
+  for (Terminal& t : terminals) {
+    t.process = std::make_unique<QProcess>();
+    t.process->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(t.process.get(), &QProcess::readyRead, [&t, verbose] {
+      t.pending += t.process->readAll();
+      for (qsizetype at; (at = t.pending.indexOf('\n')) >= 0;) {
+        t.last.push_back(QString::fromUtf8(t.pending.left(at)));
+        if (SanitizerReport(t.last.back())) t.reported = true;
+        if (verbose) std::printf("%s| %s\n", t.user, t.last.back().toUtf8().constData());
+        t.pending.remove(0, at + 1);
+        if (t.last.size() > 30) t.last.pop_front();
+      }
+    });
+    t.process->start(QCoreApplication::applicationFilePath(),
+                     {u"--terminal"_s, QString::fromLatin1(t.user), QString::fromLatin1(t.pass), QString::number(sim.Port()),
+                      QString::number(t.seed), QString::number(seconds), QString::fromStdString(net.store),
+                      QString::fromStdString(net.login.certPem)});
+  }
+  int failed = 0;
+  for (Terminal& t : terminals) {
+    const bool ended = t.process->waitForFinished((seconds + 120) * 1000);
+    t.pending += t.process->readAll();
+    if (!t.pending.isEmpty()) t.last.push_back(QString::fromUtf8(t.pending));
+    const bool reported = t.reported || SanitizerReport(QString::fromUtf8(t.pending));
+    const bool ok = ended && t.process->exitStatus() == QProcess::NormalExit && t.process->exitCode() == 0 && !reported;
+    if (!ok) {
+      ++failed;
+      if (!ended) t.process->kill();
+      std::printf("FAILED: terminal %s (seed %u): %s, exit code %d; its last steps:\n", t.user, t.seed,
+                  !ended ? "hung" : t.process->exitStatus() == QProcess::CrashExit ? "crashed" : "ended badly",
+                  t.process->exitCode());
+      for (const QString& line : t.last) std::printf("  %s\n", line.toUtf8().constData());
+    } else {
+      std::printf("terminal %s (seed %u): %s\n", t.user, t.seed,
+                  t.last.empty() ? "" : t.last.back().toUtf8().constData());
+    }
+  }
+  sim.Stop();
+  std::printf(failed ? "desk walk FAILED: seed %u\n" : "desk walk passed: seed %u\n", seed);
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  if (argc >= 9 && std::string(argv[1]) == "--terminal") return RunTerminal(argv);
+  return RunDesk(argc, argv);
+}
