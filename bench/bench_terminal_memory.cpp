@@ -7,7 +7,8 @@
 //
 // Figures: the growth per minute over the first minutes, over the last ones and after the tenth
 // (goal: it levels off within 10 minutes); the baseline is the same terminal with its windows
-// minimized, which keeps the same records and draws nothing. AMBREL_BENCH_MINUTES sets the run's
+// hidden, which takes the same pushes and draws nothing (a minimized window still draws on the
+// offscreen platform). AMBREL_BENCH_MINUTES sets the run's
 // length (default 14); the two runs may go at once, each in a program of its own
 // (--benchmark_filter=shown:1, =shown:0), each with its exchange.
 #include <benchmark/benchmark.h>
@@ -113,7 +114,7 @@ void BM_TerminalMemoryOverLiveMarket(benchmark::State& state) {
     }
     if (state.range(0) == 0)
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->showMinimized();
+        if (w->isVisible()) w->hide();
     QCoreApplication::processEvents();
     // from the end of the first minute, when the windows have filled with the day so far
     std::vector<double> held;

@@ -40,9 +40,9 @@ class TInboxForm : public TListForm {
     if (auto* old = qobject_cast<TAnswerForm*>(WindowManager ? WindowManager->GetWindow(key) : nullptr);
         old && old->Leaving())
       delete old;  // unregisters itself
-    // Owned by the main window, not by the inbox: it stands above the main window whether the
-    // inbox is shown or closed (hidden) meanwhile.
-    const TOpenedFrom from(ApplicationWindow());
+    // Owned by the window the inbox stands above (the main window), not by the inbox: it stands
+    // above the main window whether the inbox is shown or closed (hidden) meanwhile.
+    const TOpenedFrom from(parentWidget() ? parentWidget()->window() : ApplicationWindow());
     W* w = qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
     if (w) w->Answer(mode, record);
     return w;

@@ -2,6 +2,8 @@
 // certificate: the CA adapter library from the program folder, the server's certificate in the
 // base folder, the personal store in a temporary folder, and certificates made by the tests.
 #include <gtest/gtest.h>
+
+#include "boxes.h"
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
@@ -110,7 +112,7 @@ class CertLogin : public ::testing::Test {
       if (r.path == path) out.push_back(r);
     return out;
   }
-  AnsiString FirstBox() { return boxes->Boxes().empty() ? AnsiString() : boxes->Boxes()[0].text; }
+  AnsiString FirstBox() { return boxes.Boxes().empty() ? AnsiString() : boxes.Boxes()[0].text; }
 
   static inline std::string certs;
   static inline testcerts::Authority ca;
@@ -119,7 +121,7 @@ class CertLogin : public ::testing::Test {
   AnsiString base;
   std::string scenario;
   std::unique_ptr<exsim::Server> sim;
-  ScopedMessageRecorder boxes;
+  testboxes::RealBoxes boxes;  // the login's boxes, answered with their buttons
 };
 
 TEST_F(CertLogin, InternetModeLogsInOverHttpsWithTheClientCertificate) {
@@ -128,7 +130,7 @@ TEST_F(CertLogin, InternetModeLogsInOverHttpsWithTheClientCertificate) {
     Fill(f, "1234");
     loginwindow::ClickLogin(f);
     ASSERT_TRUE(f.LoginOK) << FirstBox();
-    EXPECT_TRUE(boxes->Boxes().empty()) << FirstBox();
+    EXPECT_TRUE(boxes.Boxes().empty()) << FirstBox();
 
     auto logins = On("zqbjsecurity/login.lg");
     ASSERT_EQ(logins.size(), 1u);
@@ -215,8 +217,8 @@ TEST_F(CertLogin, FailedHttpsDownloadSaysSoAndStartsNoUpdater) {
   }
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(launcher->started.empty());
-  ASSERT_FALSE(boxes->Boxes().empty());
-  EXPECT_EQ(boxes->Boxes().back().text, "下载客户端失败，请至127.0.0.1手动下载。");
+  ASSERT_FALSE(boxes.Boxes().empty());
+  EXPECT_EQ(boxes.Boxes().back().text, "下载客户端失败，请至127.0.0.1手动下载。");
   auto fetched = On(SetupProgramName(ExecutableFileName()));
   ASSERT_EQ(fetched.size(), 1u);
   EXPECT_TRUE(fetched[0].tls);

@@ -182,6 +182,20 @@ int StackPlace(QWidget* w) {
   return -1;
 }
 
+// The window the window manager is told to keep w above (WM_TRANSIENT_FOR); 0 when none.
+xcb_window_t TransientFor(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return 0;
+  xcb_connection_t* c = x11->connection();
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> p(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                                                 XCB_ATOM_WINDOW, 0, 1),
+                             nullptr),
+      &free);
+  if (!p || xcb_get_property_value_length(p.get()) < 4) return 0;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(p.get()));
+}
+
 // Whether the window manager is told to keep w above the others (_NET_WM_STATE_ABOVE).
 bool KeptAbove(QWidget* w) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -798,11 +812,14 @@ TEST_F(ConnectInbox, TheConfirmationStandsAboveTheMainWindowOnceTheInboxIsClosed
     confirm = WindowManager->GetWindow("TradeDeclearConfirm_OTO");
     return confirm && confirm->isVisible() && StackPlace(confirm) >= 0;
   }));
-  // The inbox closed with Esc, then the trader goes on in the main window.
-  WorkOn(inbox);
+  // The inbox closed with Esc, then the trader goes on in the main window: the confirmation is
+  // one the window manager keeps above the main window (not above the closed inbox), and stands
+  // there.
   QTest::keyClick(inbox, Qt::Key_Escape);
   ASSERT_TRUE(Until([&] { return !inbox->isVisible(); }));
-  WorkOn(form.get());
+  form->raise();
+  EXPECT_TRUE(Until([&] { return TransientFor(confirm) == TopLevelX(form.get()) || TransientFor(confirm) == form->winId(); }))
+      << "kept above another window than the main window";
   EXPECT_TRUE(Until([&] { return StackPlace(confirm) > StackPlace(form.get()); })) << Names(Stacked(TradersWindows())).toStdString();
   EXPECT_TRUE(confirm->isVisible());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QToolButton>
 #include <QTest>
 
 #include "WindowManager.h"
@@ -11,6 +12,8 @@
 #include "boxes.h"
 #include "Lamps.h"
 #include "frmIfqTradeForm.h"
+#include "frmIfqSellResponseForm.h"
+#include "frmQuoteSpace.h"
 #include "frmSettingForm.h"
 #include "frmTC.h"
 #include "grid_input.h"
@@ -155,6 +158,58 @@ TEST_F(BoxAtTheEnd, TheTerminalClosesAfterTheQuestionTheCountdownClosed) {
   EXPECT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(w.isNull());
+}
+
+// The trader's offer on a pending quote counts down in its own window; its time runs out while he
+// answers the window's withdrawal question: the countdown takes the window away under the box,
+// and the question's answer ends in a whole window, which goes after it.
+class OfferUnderItsQuestion : public TerminalTest {};
+
+TEST_F(OfferUnderItsQuestion, TheCountdownEndsTheWindowWhileItsWithdrawalIsAsked) {
+  LogIn("zuser", "zpass");
+  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(traderinput::Click(form->TeSpeedButton1));  // 报价
+  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
+  // participant 102's pending quote, as the exchange pushes it to the boards
+  sim->Push(2006,
+            "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
+            "24国债02A~1~0~2~20240103~1",
+            "zuser");
+  TXMLGrid* g = board->IFQGrid;
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
+  gridinput::ClickRow(g, row);
+  gridinput::DoubleClickCell(g, 8, row);
+  QPointer<TIfqSellResponseForm> w;
+  ASSERT_TRUE(Until([&] {
+    return (w = qobject_cast<TIfqSellResponseForm*>(WindowManager->GetWindow("200001"))) && w->isVisible();
+  }));
+  traderinput::TypeInto(w->ACCOUNTID, std::string("A101000001"));
+  traderinput::TypeInto(w->FIRMID, std::string("11001"));
+  testboxes::RealBoxes boxes;
+  ASSERT_TRUE(traderinput::Click(w->btn_commit));
+  ASSERT_TRUE(Until([&] { return w && w->Timer1->isActive(); })) << boxes.LastText();
+  boxes.Clear();
+  // The last second of the offer's time, then the withdrawal asked: the question stands until
+  // the countdown has taken the window off the desk and the registry.
+  w->FMinutesLeft = 0;
+  w->FSecondsLeft = 1;
+  bool goneUnderTheBox = false;
+  boxes.Hold([&] {
+    if (w && w->isVisible()) return false;
+    goneUnderTheBox = w && WindowManager->GetWindow("200001") == nullptr;  // forgotten, not freed
+    return goneUnderTheBox;
+  });
+  EXPECT_TRUE(traderinput::Click(w->btn_close));
+  EXPECT_TRUE(goneUnderTheBox);
+  ASSERT_FALSE(boxes.Boxes().empty());
+  EXPECT_EQ(boxes.Boxes()[0].text, "是否要撤销该条报价？");
+  EXPECT_TRUE(Until([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+  }));
+  ASSERT_TRUE(form && form->isVisible());
 }
 
 }  // namespace

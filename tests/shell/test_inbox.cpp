@@ -2,6 +2,8 @@
 // notifications through the shell's inbox table, its lamp, and the answer form it opens.
 #include <gtest/gtest.h>
 
+#include "boxes.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -29,7 +31,7 @@ class Inbox : public TerminalTest {
       sim->RegisterCommand(cmd, [](exsim::Call&) { return exsim::Reply::Text(""); });
     LogIn("zuser", "zpass");
     inbox = qobject_cast<TDemoInboxForm*>(form->ResidentWindow("TDemoInboxForm"));
-    boxes->Clear();
+    boxes.Clear();
   }
   void TearDown() override {
     TerminalTest::TearDown();
@@ -65,7 +67,7 @@ class Inbox : public TerminalTest {
     ASSERT_TRUE(traderinput::Click(inbox->Button(button)));
   }
   TDemoInboxForm* inbox = nullptr;
-  ScopedMessageRecorder boxes;
+  testboxes::RealBoxes boxes;  // the inbox's and its forms' boxes, answered with their buttons
 };
 
 TEST_F(Inbox, PushesAddAndRemoveRowsAndTheLampFollows) {
@@ -74,10 +76,10 @@ TEST_F(Inbox, PushesAddAndRemoveRowsAndTheLampFollows) {
   // Nothing to answer yet.
   OpenInbox();
   for (const char* button : {"TeThemeButton1", "TeThemeButton3"}) {
-    boxes->Clear();
+    boxes.Clear();
     ASSERT_TRUE(traderinput::Click(inbox->Button(button)));
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].text, kChooseOneRecord);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, kChooseOneRecord);
   }
   EXPECT_EQ(Answer(), nullptr);
   QTest::keyClick(inbox, Qt::Key_Escape);
@@ -131,8 +133,8 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
 
   // The own side's check first: nothing is sent.
   ASSERT_TRUE(traderinput::Click(answer->btn_commit));
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "本方证券账户为空！");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "本方证券账户为空！");
   EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
 
   // A second row refills the open form; the own input keeps what was typed.
@@ -141,13 +143,13 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_EQ(Answer(), answer.data());
   EXPECT_EQ(static_cast<TbsSkinEdit*>(answer->Field("REQUESTNO"))->Text(), "R2");
   EXPECT_EQ(answer->ACCOUNTID->Text(), "A123456789");
-  boxes->Clear();
+  boxes.Clear();
   ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   auto accepted = Sent(TDemoAnswerForm::AcceptNo);
   ASSERT_EQ(accepted.size(), 1u);
   EXPECT_EQ(accepted[0].msg, "600002~A123456789~R2");
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "确认成功！");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "确认成功！");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(answer);
   EXPECT_EQ(Keys().size(), 2u);  // the row goes when the server pushes its removal
@@ -160,13 +162,13 @@ TEST_F(Inbox, TheAnswerFormConfirmsOrRefusesThePushedRecord) {
   EXPECT_EQ(answer->Caption(), "示例申报拒绝");
   EXPECT_EQ(answer->btn_commit->Caption(), "拒绝");
   EXPECT_FALSE(answer->ACCOUNTID->isEnabled());
-  boxes->Clear();
+  boxes.Clear();
   ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   auto refused = Sent(TDemoAnswerForm::RefuseNo);
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].msg, "600001~R1");
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "拒绝成功！");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "拒绝成功！");
   EXPECT_EQ(Sent(TDemoAnswerForm::AcceptNo).size(), 1u);
 }
 
@@ -181,18 +183,18 @@ TEST_F(Inbox, ARefusalAfterAFailedAcceptanceInTheSameFormWaitsForItsReply) {
   ASSERT_TRUE(answer);
   traderinput::TypeInto(answer->ACCOUNTID, AnsiString("A123456789"));
   ASSERT_TRUE(traderinput::Click(answer->btn_commit));
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "申报已过期");  // the form stays
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "申报已过期");  // the form stays
   EXPECT_TRUE(answer->isVisible());
 
   ASSERT_TRUE(traderinput::Click(inbox->Button("TeThemeButton3")));
   ASSERT_EQ(Answer(), answer.data());
   EXPECT_EQ(answer->Mode(), "REJECT");
-  boxes->Clear();
+  boxes.Clear();
   ASSERT_TRUE(traderinput::Click(answer->btn_commit));
   EXPECT_EQ(Sent(TDemoAnswerForm::RefuseNo).size(), 1u);
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "申报已撤销");  // not "拒绝成功！" before the reply
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "申报已撤销");  // not "拒绝成功！" before the reply
   EXPECT_TRUE(answer->isVisible());
 }
 
@@ -217,10 +219,10 @@ TEST_F(Inbox, TheAnswerFormSendsNothingInAnUnknownModeOrForNoRecord) {
   }
   EXPECT_TRUE(Sent(TDemoAnswerForm::AcceptNo).empty());
   EXPECT_TRUE(Sent(TDemoAnswerForm::RefuseNo).empty());
-  boxes->Clear();
+  boxes.Clear();
   Guard(answer.data(), [&] { answer->Answer("OK", "<!-- no record -->"); });
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, kBadAnswerRecord);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, kBadAnswerRecord);
   EXPECT_FALSE(answer->btn_commit->isEnabled());
 }
 

@@ -201,33 +201,54 @@ TEST_F(Live, PushedStateReachesStatusAndClosedMarketCountsDown) {
   EXPECT_EQ(form->tradestatus->text(), u"闭市"_s);
 }
 
-TEST_F(Live, NotificationsFillAndEmptyTheInboxAndSetItsLamp) {
-  struct Case {
-    const char* batch;
-    std::vector<AnsiString> keys;
-    bool lamp;
-  } cases[] = {
-      {"F~I~101~019001~100.1", {"101"}, true},
-      {"F~I~101~019001~100.1^F~I~102~019002~99", {"101", "102"}, true},
-      {"F~I~101~019001~100.1^F~D~101", {}, false},
-      {"F~D~101^F~I~101~019001~100.1", {}, false},
-      {"F~I~101~019001~100.1~extra", {}, true},
-      {"f~I~101~019001~100.1", {}, false},
-      {"F~I~101~019001~100.1^", {"101"}, true},
-      {"Q~A~12x~019001^F~I~103~019003~1", {"103"}, true},
-      {"Z~I~101~019001~100.1", {}, false},  // no such inbox in this terminal
-  };
+// One pushed batch of notifications: the rows it leaves in the inbox and whether it sets the
+// inbox's lamp, each batch on a terminal of its own.
+struct NotificationCase {
+  const char* batch;
+  std::vector<AnsiString> keys;
+  bool lamp;
+};
+class LiveNotifications : public Live, public ::testing::WithParamInterface<NotificationCase> {
+ protected:
+  // Runs the terminal until two of its polls have reached the exchange since now: what the
+  // first of them brought has been applied once the events posted before the second are.
+  bool TwoPollsLater() {
+    auto polls = [&] {
+      size_t n = 0;
+      for (const exsim::Request& r : sim->Requests()) n += r.path.find("InfoRequest") != std::string::npos;
+      return n;
+    };
+    const size_t from = polls();
+    const bool reached = Until([&] { return polls() >= from + 2; });
+    QCoreApplication::processEvents();
+    return reached;
+  }
+};
+
+TEST_P(LiveNotifications, FillAndEmptyTheInboxAndSetItsLamp) {
+  const NotificationCase& c = GetParam();
   LogIn("zuser", "zpass");
   ASSERT_NE(InboxGrid(), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.batch);
-    InboxGrid()->Clear();
-    form->SetLampFlag("hgpic", false);
-    form->DispatchNotifications(c.batch);
-    EXPECT_EQ(Keys(), c.keys);
-    EXPECT_EQ(form->LampFlag("hgpic"), c.lamp);
-  }
+  ASSERT_TRUE(TwoPollsLater());
+  ASSERT_TRUE(Keys().empty());
+  ASSERT_FALSE(form->LampFlag("hgpic"));
+  sim->Push(2007, c.batch);
+  ASSERT_TRUE(TwoPollsLater());
+  EXPECT_EQ(Keys(), c.keys);
+  EXPECT_EQ(form->LampFlag("hgpic"), c.lamp);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, LiveNotifications,
+    ::testing::Values(NotificationCase{"F~I~101~019001~100.1", {"101"}, true},
+                      NotificationCase{"F~I~101~019001~100.1^F~I~102~019002~99", {"101", "102"}, true},
+                      NotificationCase{"F~I~101~019001~100.1^F~D~101", {}, false},
+                      NotificationCase{"F~D~101^F~I~101~019001~100.1", {}, false},
+                      NotificationCase{"F~I~101~019001~100.1~extra", {}, true},
+                      NotificationCase{"f~I~101~019001~100.1", {}, false},
+                      NotificationCase{"F~I~101~019001~100.1^", {"101"}, true},
+                      NotificationCase{"Q~A~12x~019001^F~I~103~019003~1", {"103"}, true},
+                      NotificationCase{"Z~I~101~019001~100.1", {}, false}));  // no such inbox here
 
 TEST_F(Live, PushedNotificationsReachTheInboxEvenAfterABadRecord) {
   LogIn("zuser", "zpass");

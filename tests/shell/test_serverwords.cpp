@@ -4,6 +4,8 @@
 // keeps every later column in its place.
 #include <gtest/gtest.h>
 
+#include "boxes.h"
+
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -178,7 +180,7 @@ class ServerCertificate : public ::testing::Test {
   }
   // The boxes of a login in the internet mode to host's port, with the certificate password.
   std::vector<AnsiString> LogIn(const std::string& host, int port, const char* certPassword = "1234") {
-    ScopedMessageRecorder boxes;
+    testboxes::RealBoxes boxes;
     TLoginForm f;
     loginwindow::ChooseMode(f.rbUseCA);
     f.edtUserName->setText(u"zuser"_s);
@@ -190,7 +192,7 @@ class ServerCertificate : public ::testing::Test {
     EXPECT_FALSE(f.LoginOK);
     EXPECT_TRUE(f.btnLogin->isEnabled());  // another attempt may follow
     std::vector<AnsiString> texts;
-    for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+    for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
     return texts;
   }
   static inline std::string certs;

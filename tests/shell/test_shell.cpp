@@ -71,7 +71,7 @@ class Shell : public TerminalTest {
     return out;
   }
   AnsiString base;
-  ScopedMessageRecorder boxes;
+  testboxes::RealBoxes boxes;  // the login's and the update's boxes, answered with their buttons
 };
 
 TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
@@ -80,7 +80,7 @@ TEST_F(Shell, PrivateNetworkLoginSetsUpSessionAndRemembersSettings) {
     Fill(f, "zuser", "zpass");
     loginwindow::ClickLogin(f);
     EXPECT_TRUE(f.LoginOK);
-    EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes()[0].text;
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
     auto logins = On("zqbjsecurity/login.lg");
     ASSERT_EQ(logins.size(), 1u);
     ASSERT_NE(logins[0].Field("caflag"), nullptr);
@@ -118,8 +118,8 @@ TEST_F(Shell, WrongPasswordShowsServerTextAndKeepsWindowUsable) {
   Fill(f, "zuser", "wrong");
   loginwindow::ClickLogin(f);
   EXPECT_FALSE(f.LoginOK);
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("用户名或口令错误!"), AnsiString::npos) << boxes->Boxes()[0].text;
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("用户名或口令错误!"), AnsiString::npos) << boxes.Boxes()[0].text;
   EXPECT_TRUE(f.btnLogin->isEnabled());
   EXPECT_FALSE(HttpParameterSet);
 }
@@ -148,7 +148,7 @@ TEST_F(Shell, PrivateNetworkCertificateFailuresEndTheLogin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    boxes->Clear();
+    boxes.Clear();
     ResetCABuffers();
     ShellSettings = TShellSettings();
     setenv("AMBREL_CERT_STORE", testcerts::PrivateNetworkCerts().store.c_str(), 1);
@@ -158,8 +158,8 @@ TEST_F(Shell, PrivateNetworkCertificateFailuresEndTheLogin) {
     Fill(f, "zuser", "zpass");
     loginwindow::ClickLogin(f);
     EXPECT_FALSE(f.LoginOK);
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].text, c.message);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.message);
     EXPECT_TRUE(f.btnLogin->isEnabled());
     EXPECT_FALSE(HttpParameterSet);
   }
@@ -196,8 +196,8 @@ TEST_F(Shell, MissingCaAdapterAlertsAndEndsTheLogin) {
   EXPECT_FALSE(f.LoginOK);
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], "can't not find cadll");
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "-980:访问CA证书失败，您是否正确的使用了CA?");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "-980:访问CA证书失败，您是否正确的使用了CA?");
   EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
 }
 
@@ -215,7 +215,7 @@ TEST_F(Shell, InputChecksRefuseBeforeAnythingIsSent) {
       {"u", "p", "127.0.0.1", "x", "服务器端口非法！"},
   };
   for (const Case& c : cases) {
-    boxes->Clear();
+    boxes.Clear();
     TLoginForm f;
     loginwindow::ChooseMode(f.rbUseDB);
     f.edtUserName->setText(FromGbk(c.user));
@@ -224,8 +224,8 @@ TEST_F(Shell, InputChecksRefuseBeforeAnythingIsSent) {
     f.edtSrvPort->setText(FromGbk(c.port));
     loginwindow::ClickLogin(f);
     EXPECT_FALSE(f.LoginOK);
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].text, c.message) << c.addr << " " << c.port;
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.message) << c.addr << " " << c.port;
   }
   EXPECT_TRUE(sim->Requests().empty());
 }
@@ -253,8 +253,8 @@ TEST_F(Shell, NewerVersionHandsOverToUpdaterWithoutLogin) {
   }
   TUpdate::EndProgram = previousEnd;
   EXPECT_TRUE(ended);
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "发现新客户端, 将自动下载客户端程序！");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "发现新客户端, 将自动下载客户端程序！");
   EXPECT_FALSE(f.LoginOK);
   EXPECT_TRUE(reported);
   EXPECT_FALSE(result);
@@ -305,8 +305,8 @@ TEST_F(Shell, ARefusedSetupDownloadIsLoggedWithItsCodeAndLeavesNoFile) {
   EXPECT_EQ(On(setup).size(), 1u);
   EXPECT_TRUE(launcher->started.empty());
   EXPECT_FALSE(fs::exists(base + "/" + setup));
-  ASSERT_FALSE(boxes->Boxes().empty());
-  EXPECT_EQ(boxes->Boxes().back().text, "下载客户端失败，请至127.0.0.1手动下载。");
+  ASSERT_FALSE(boxes.Boxes().empty());
+  EXPECT_EQ(boxes.Boxes().back().text, "下载客户端失败，请至127.0.0.1手动下载。");
   std::ifstream in(base + "/log.txt", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), {});
   const size_t line = log.find("下载客户端失败:-404\r\n");
@@ -372,8 +372,8 @@ TEST_F(Shell, NoVersionTextStopsWithLoginButtonDisabled) {
   TLoginForm f;
   Fill(f, "zuser", "zpass");
   loginwindow::ClickLogin(f);
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "获取版本信息出错！");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "获取版本信息出错！");
   EXPECT_FALSE(f.btnLogin->isEnabled());
   EXPECT_TRUE(On("zqbjsecurity/login.lg").empty());
 }
@@ -391,7 +391,7 @@ std::unique_ptr<TMainForm> LoggedIn(int port, const char* user, const char* pwd)
 
 TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
   auto form = LoggedIn(sim->Port(), "zuser", "zpass");
-  ASSERT_TRUE(form->loginOk) << (boxes->Boxes().empty() ? AnsiString() : boxes->Boxes()[0].text);
+  ASSERT_TRUE(form->loginOk) << (boxes.Boxes().empty() ? AnsiString() : boxes.Boxes()[0].text);
   EXPECT_EQ(On("zori/common/InitData.zq").size(), 1u);
   EXPECT_EQ(GetNthField(InitData[0], "~", 3), "Z");
   EXPECT_FALSE(InitData[1].empty());
@@ -402,7 +402,7 @@ TEST_F(Shell, AfterLoginFillsInitDataStatusBarAndMenu) {
   EXPECT_TRUE(form->company->text().startsWith(u"债券交易参与人: "_s));
   EXPECT_NE(form->GetMenuByKey("BJXX"), nullptr);
   EXPECT_NE(WindowManager, nullptr);
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
   form->askBeforeClose = false;
   form->close();
 }
@@ -430,7 +430,7 @@ TEST_F(Shell, ExitClosesEveryWindowAndNothingFollowsTheLogout) {
   form->DispatchFunctionCode("GYXT");  // a business window open as well
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("GYXT"); }));
   QPointer<QWidget> about = WindowManager->GetWindow("GYXT");
-  boxes->SetAnswer(MessageOk);
+  boxes.Answer(QMessageBox::Ok);  // the exit question
   form->DispatchFunctionCode("XTTC");  // queued: nothing closes inside the dispatch
   EXPECT_FALSE(form->ExitRoutineRan());
   QCoreApplication::processEvents();
@@ -443,8 +443,8 @@ TEST_F(Shell, ExitClosesEveryWindowAndNothingFollowsTheLogout) {
   QCoreApplication::processEvents();
   form.reset();
   QCoreApplication::processEvents();
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "您是否真的退出系统？");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "您是否真的退出系统？");
   auto all = sim->Requests();
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back().path, "zqbjsecurity/logout.lg");
@@ -459,19 +459,19 @@ TEST_F(Shell, EntriesWithoutAWindowSaySo) {
   for (const auto& [code, text] : {std::pair{"JYRZ", "本终端没有交易日志窗口。"},
                                    std::pair{"ZSBJCX", "本终端没有做市报价查询窗口。"}}) {
     SCOPED_TRACE(code);
-    boxes->Clear();
+    boxes.Clear();
     QAction* entry = form->GetMenuByKey(code);
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].text, text);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, text);
   }
   form->askBeforeClose = false;
 }
 
 TEST_F(Shell, CancelledCloseKeepsTerminalRunning) {
   auto form = LoggedIn(sim->Port(), "zuser", "zpass");
-  boxes->SetAnswer(MessageCancel);
+  boxes.Answer(QMessageBox::Cancel);  // the exit question
   form->close();
   EXPECT_FALSE(form->ExitRoutineRan());
   EXPECT_TRUE(On("zqbjsecurity/logout.lg").empty());
@@ -495,7 +495,7 @@ TEST_F(Shell, FailedLoginEndsProgramWithoutLogout) {
     EXPECT_TRUE(ended);
   }
   TMainForm::EndProgram = previous;
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_TRUE(On("zqbjsecurity/logout.lg").empty());
 }
 
@@ -610,11 +610,11 @@ TEST(ShellDispatch, WindowUnderFunctionKeyKeepsTheFunctionEntry) {
 }
 
 TEST(ShellDispatch, UrlCodeWithoutAddressSaysSo) {
-  ScopedMessageRecorder boxes;
+  testboxes::RealBoxes boxes;
   Bare b;
   b.form->DispatchFunctionCode("URLNONE");
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "没有找到菜单对应的URL，请通知Kestrow技术中心查看服务器配置!");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "没有找到菜单对应的URL，请通知Kestrow技术中心查看服务器配置!");
 }
 
 TEST(ShellSettingsFile, NonIntegerSkinIndexReadsAsZero) {
