@@ -149,7 +149,7 @@ Record Entered(BusinessState& s, const Record& terms) {
     r[p + "DEAL_VOL"] = "0";
     if (interest.empty()) interest = priced.interest;
   }
-  r["INTEREST"] = interest.empty() ? AnsiString("0") : interest;
+  r["INTEREST"] = interest.empty() ? AnsiString("0.0000") : interest;
   if (r.Get("NEW_PRICE").empty()) r["NEW_PRICE"] = r.Get("BUY_PRICE").empty() ? r.Get("SELL_PRICE") : r.Get("BUY_PRICE");
   r["STATUS"] = code::Valid;
   return r;

@@ -170,7 +170,7 @@ struct Deal {
 // every deal, quote, query and reference figure. A security without coupon has none (interest
 // "0", yield empty).
 struct Pricing {
-  AnsiString interest = "0", fullPrice, yield;
+  AnsiString interest = "0.0000", fullPrice, yield;
 };
 Pricing PriceSecurity(const CouponSchedule& schedule, double net, const std::string& settleDay);
 

@@ -214,6 +214,12 @@ TEST(QuoteBookLive, TheScenariosQuotesReadAlikeOnTheBoardsAndInTheQueries) {
   const auto pending = ledger::Records(m.Query("30021~100000~~~~~~" + day + "~" + day + "~"), true);
   ASSERT_GT(firm.size(), 10u);
   ASSERT_GT(pending.size(), 0u);
+  // the interest in the unit of the prices, four decimals, also where no side is left
+  for (const auto& r : firm) {
+    ASSERT_GT(r.size(), 16u);
+    const size_t dot = r[16].find('.');
+    EXPECT_TRUE(dot != std::string::npos && r[16].size() == dot + 5) << r[2] << " " << r[16];
+  }
   std::map<std::string, std::vector<std::string>> boards;  // kind and order
   std::set<std::string> sides;                             // the side orders on the boards
   auto seenAll = [&] {
