@@ -281,7 +281,13 @@ int RunTerminal(char** argv) {
     Walker walker(*form, seed, seconds);
     rc = walker.Run();
     form->askBeforeClose = false;
+    // The windows closed at the end go, as the event loop of the program would free them.
+    for (int i = 0; i < 5; ++i) {
+      QTest::qWait(20);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TSynchronizer::Shutdown();
   THttpClient::WaitForStoppedSessions();
   return rc;
