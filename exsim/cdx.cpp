@@ -965,15 +965,15 @@ void RegisterCdxLifecycleCommands(Server& server) {
     // a confirmation ends the contract: in the lifecycle's book and among the contracts the
     // contract queries list, so that the day's contracts no more list it as open
     family.concluded = [p](BusinessState& s, const Record& d, const Trader&) {
-      auto mark = [p](Table& t, std::vector<AnsiString>& row) {
-        if (const int at = t.Column("MARK"); at >= 0) row[at] = p->mark;
+      auto status = [p](Table& t, std::vector<AnsiString>& row) {
+        if (const int at = t.Column("STATUS"); at >= 0) row[at] = p->ended;
       };
-      if (!contracts::End(s.server(), contracts::Cdx(), d.Get("EXEC_NO"), p->ended, mark)) return;
+      if (!contracts::End(s.server(), contracts::Cdx(), d.Get("EXEC_NO"), p->mark, status)) return;
       s.WithTable("cdxcontracts", [&](Table& t) {
         for (auto& row : t.rows)
           if (contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("EXEC_NO")) && Trim(t.Value(row, "STATUS")) == "0") {
-            if (const int at = t.Column("STATUS"); at >= 0) row[at] = p->ended;
-            mark(t, row);
+            status(t, row);
+            if (const int at = t.Column("MARK"); at >= 0) row[at] = p->mark;
           }
       });
     };

@@ -64,7 +64,9 @@ const Book& Cds() {
 }
 
 const Book& Cdx() {
-  static const Book book{"cdxlifecontracts", "STATUS", {{"2", "合约已终止，不能申报"}, {"1", "合约已信用事件结算，不能申报"}}};
+  static const Book book{"cdxlifecontracts",
+                         "MARK",
+                         {{"1", "合约已终止，不能申报"}, {"2", "合约已平仓，不能申报"}, {"3", "合约已信用事件结算，不能申报"}}};
   return book;
 }
 

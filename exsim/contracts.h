@@ -41,8 +41,8 @@ struct Book {
 // The agreement repo's and the tri-party repo's contracts (state column STATE, absent from the
 // scenario's rows until a contract ends: "1" terminated early, "2" rolled over, "3" repurchased
 // or settled at maturity, "4" pledge released), the CDS contracts (MARK: "1" terminated, "2"
-// closed out, "3" settled on a credit event) and the CDX contracts (STATUS: "2" terminated or
-// closed out, "1" settled on a credit event).
+// closed out, "3" settled on a credit event) and the CDX contracts (MARK as the CDS contracts';
+// their STATUS, "2" terminated or closed out and "1" settled on a credit event, follows it).
 namespace repo_state {
 inline const AnsiString Terminated = "1", RolledOver = "2", Repurchased = "3", Released = "4";
 }

@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
+#include <QMessageBox>
+
+#include <initializer_list>
 
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "boxes.h"
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
@@ -47,6 +51,18 @@ class BondTerminalTest : public TerminalTest {
   // Clicks a window's button of that name with the mouse.
   static ::testing::AssertionResult Press(QWidget* w, const char* name) {
     return traderinput::Click(w ? w->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr);
+  }
+  // Clicks a window's button and answers the real boxes it raises with the given buttons, in
+  // order: what the boxes said.
+  static std::vector<AnsiString> PressAnswering(QWidget* w, const char* name,
+                                                std::initializer_list<QMessageBox::StandardButton> answers) {
+    testboxes::RealBoxes boxes;
+    for (QMessageBox::StandardButton a : answers) boxes.Answer(a);
+    EXPECT_TRUE(Press(w, name));
+    EXPECT_TRUE(boxes.WaitShown(static_cast<int>(answers.size())));
+    std::vector<AnsiString> out;
+    for (const auto& b : boxes.Boxes()) out.push_back(b.text);
+    return out;
   }
   // A field typed into (over what it held), an entry of a box chosen with the mouse, a date
   // typed, as the trader does.

@@ -1,73 +1,73 @@
-// The appointed trades through their windows, against the exchange simulator: the list (3208)
-// with its withdrawal (1264), the entry (1263) with its checks, and the query (3209).
+// The appointed trades through their windows on a logged-in terminal: the list (3208) with its
+// withdrawal (1264), the entry (1263) opened from the list with its checks, and the query (3209),
+// each opened from the main window's menu.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <QMessageBox>
+
+#include <string>
 
 #include "XmlGrid.h"
 #include "XmlString.h"
 #include "bond_terminal.h"
-#include "bonds_fixture.h"
 #include "frmAppoint.h"
 #include "frmAppointManage.h"
 #include "frmAppointQuery.h"
 #include "grid_input.h"
+#include "other_trader.h"
 #include "trader_input.h"
 
 namespace {
 
-class Appoint : public BondWindowTest {
+class Appoint : public BondTerminalTest {
  protected:
-  void Close() override {
-    for (const char* key : {TAppointManageForm::Key, TAppointForm::Key, TAppointQueryForm::Key})
-      if (WindowManager) delete WindowManager->GetWindow(key);
+  TAppointManageForm* OpenList() { return Open<TAppointManageForm>("ZDJY", TAppointManageForm::Key); }
+  TAppointQueryForm* OpenQuery() { return Open<TAppointQueryForm>("ZDJYQUERY", TAppointQueryForm::Key); }
+  // The entry of the list's 新增.
+  TAppointForm* OpenEntry(TAppointManageForm* list) {
+    if (!list || !Press(list, "btnNew")) return nullptr;
+    return Window<TAppointForm>(TAppointForm::Key);
   }
-  TAppointManageForm* OpenList() {
-    auto* list = qobject_cast<TAppointManageForm*>(
-        OpenOrActivateWindow(TAppointManageForm::Key, [] { return static_cast<QWidget*>(new TAppointManageForm()); }));
-    return list;
-  }
-  static void Click(QWidget* w, const char* name) { ClickButton(w, name); }
+  // The query's rows for the trader's selection, as drawn.
+  void ExpectQuery(bool mayName);
 };
 
 // The list shows the participant's appointed trades; 撤销 asks, withdraws the selected one
 // by its number and drops its row without asking the list again.
 TEST_F(Appoint, ListAndWithdraw) {
+  LogIn("zuser", "zpass");
   TAppointManageForm* list = OpenList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(LastCmd(), "3208");
+  EXPECT_FALSE(sim->RequestsOf("3208").empty());
   ASSERT_EQ(list->Grid->ShownCount, 2);  // participant 101's two, not 102's
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "900002"));
-  {
-    ScopedMessageRecorder boxes(MessageCancel);
-    const size_t sent = sim->Requests().size();
-    Click(list, "btDel");
-    EXPECT_EQ(sim->Requests().size(), sent);
-  }
-  ScopedMessageRecorder boxes;
-  const size_t sent = sim->Requests().size();
-  Click(list, "btDel");
-  ASSERT_EQ(sim->Requests().size(), sent + 1);
-  EXPECT_EQ(Last().cmd, "1264");
-  EXPECT_EQ(Last().msg, "900002");
-  EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  const std::vector<AnsiString> asked = {"是否要撤销该条数据？"};
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Cancel}), asked);
+  EXPECT_TRUE(sim->RequestsOf("1264").empty());
+  const size_t loads = sim->RequestsOf("3208").size();
+  const std::vector<AnsiString> withdrawn = {"是否要撤销该条数据？", "撤销成功！"};
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}), withdrawn);
+  ASSERT_EQ(sim->RequestsOf("1264").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1264").back().msg, "900002");
+  EXPECT_EQ(sim->RequestsOf("3208").size(), loads);
   EXPECT_EQ(list->Grid->ShownCount, 1);
+  EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", "900002"), -1);
   EXPECT_EQ(sim->GetTable("appointed").rows.size(), 2u);
   // The last one withdrawn, 撤销 on the empty list asks for a selection and sends nothing.
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "900001"));
-  Click(list, "btDel");
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}), withdrawn);
   EXPECT_TRUE(list->Grid->IsEmpty());
-  ScopedMessageRecorder empty;
-  const size_t before = sim->Requests().size();
-  Click(list, "btDel");
-  EXPECT_EQ(Texts(empty), std::vector<AnsiString>{"请选择一条数据！"});
-  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok}), std::vector<AnsiString>{"请选择一条数据！"});
+  EXPECT_EQ(sim->RequestsOf("1264").size(), 2u);
 }
 
 // The entry's checks in their order, letters upper-cased as typed, then a declaration that
 // reopens and reloads the list.
 TEST_F(Appoint, EntryChecksAndDeclaration) {
-  auto entry = std::make_unique<TAppointForm>();
+  LogIn("zuser", "zpass");
+  TAppointManageForm* list = OpenList();
+  TAppointForm* entry = OpenEntry(list);
+  ASSERT_NE(entry, nullptr);
   struct Case {
     const char *account, *unit, *message;
   } cases[] = {
@@ -78,110 +78,108 @@ TEST_F(Appoint, EntryChecksAndDeclaration) {
   };
   for (const Case& c : cases) {
     ScopedMessageRecorder boxes;
-    entry->ACCOUNT->SetText(c.account);
-    entry->FIRMID->SetText(c.unit);
-    const size_t sent = sim->Requests().size();
+    Type(entry->ACCOUNT, c.account);
+    Type(entry->FIRMID, c.unit);
     EXPECT_TRUE(traderinput::Click(entry->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message}) << c.account << "/" << c.unit;
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_TRUE(sim->RequestsOf("1263").empty());
   }
-  entry->ACCOUNT->SetText("a101000002");
+  Type(entry->ACCOUNT, "a101000002");
   EXPECT_EQ(entry->ACCOUNT->Text(), "A101000002");
-  entry->FIRMID->SetText("11002");
-  ScopedMessageRecorder boxes;
-  EXPECT_TRUE(traderinput::Click(entry->btn_commit));
-  std::vector<exsim::Request> reqs = sim->Requests();
-  ASSERT_GE(reqs.size(), 2u);
-  auto declared = std::find_if(reqs.begin(), reqs.end(), [](const exsim::Request& r) { return r.cmd == "1263"; });
-  ASSERT_NE(declared, reqs.end());
-  EXPECT_EQ(declared->msg, "A101000002~11002");
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
-  EXPECT_EQ(reqs.back().cmd, "3208");
-  auto* list = qobject_cast<TAppointManageForm*>(WindowManager->GetWindow(TAppointManageForm::Key));
+  Type(entry->FIRMID, "11002");
+  const size_t loads = sim->RequestsOf("3208").size();
+  EXPECT_EQ(Commit(entry), std::vector<AnsiString>{"录入成功！"});
+  ASSERT_EQ(sim->RequestsOf("1263").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1263").back().msg, "A101000002~11002");
+  EXPECT_EQ(sim->RequestsOf("3208").size(), loads + 1);
+  list = Window<TAppointManageForm>(TAppointManageForm::Key);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Grid->ShownCount, 3);
+  EXPECT_GE(gridinput::RowOfField(list->Grid, "ACCOUNTID", "A101000002"), 0);
   // An account of another trader is refused by the server; the entry stays open.
-  auto again = std::make_unique<TAppointForm>();
-  again->ACCOUNT->SetText("B102000001");
-  again->FIRMID->SetText("12001");
-  ScopedMessageRecorder refused;
-  EXPECT_TRUE(traderinput::Click(again->btn_commit));
-  ASSERT_EQ(refused->Boxes().size(), 1u);
-  EXPECT_NE(refused->Boxes()[0].text.find("账户或交易单元不可用"), AnsiString::npos);
+  TAppointForm* again = OpenEntry(list);
+  ASSERT_NE(again, nullptr);
+  Type(again->ACCOUNT, "B102000001");
+  Type(again->FIRMID, "12001");
+  const std::vector<AnsiString> refused = Commit(again);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("账户或交易单元不可用"), AnsiString::npos);
+  EXPECT_NE(Window<TAppointForm>(TAppointForm::Key), nullptr);
 }
 
 // The query: all participants send "3209" alone, a picked one its ID; a user outside the
 // roles M, S, J has no selector; the lock refuses fast queries.
-TEST_F(Appoint, QueryByParticipantAndRole) {
-  for (const char* role : {"M", "Z"}) {
-    SCOPED_TRACE(role);
-    Start(role == AnsiString("M") ? "muser" : "zuser", role);
-    auto q = std::make_unique<TAppointQueryForm>();
-    q->show();
-    EXPECT_EQ(q->NAME_COMPANY->isVisibleTo(q.get()), role == AnsiString("M"));
-    EXPECT_EQ(q->NAME_COMPANY->Items.Strings(),
-              (std::vector<AnsiString>{"全部债券交易参与人", "[101]东方证券交易商", "[102]南山银行"}));
-    Click(q.get(), "btnQuery");
-    EXPECT_EQ(LastCmd(), "3209");
-    if (role == AnsiString("M")) {
-      EXPECT_EQ(q->Grid->ShownCount, 3);
-      q->NAME_COMPANY->SetItemIndex(2);
-      Click(q.get(), "btnQuery");
-      EXPECT_EQ(LastCmd(), "3209102");
-      EXPECT_EQ(q->Grid->ShownCount, 1);
-      EXPECT_EQ(q->Grid->GetCell(q->Grid->GridColumnOf(3), 1), BaseData().GetCaption("ORDER_STATUS", "0", ""));
-    } else {
-      EXPECT_EQ(q->Grid->ShownCount, 2);
-    }
-    for (int i = 0; i < 5000; ++i) q->Throttle.TickAt(QueryThrottle::NowDays());
-    ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
-    Click(q.get(), "btnQuery");
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{kQueryTooFast});
-    EXPECT_EQ(sim->Requests().size(), sent);
+void Appoint::ExpectQuery(bool mayName) {
+  TAppointQueryForm* q = OpenQuery();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->NAME_COMPANY->isVisibleTo(q), mayName);
+  const size_t all = sim->RequestsOf("3209").size();
+  ASSERT_TRUE(Press(q, "btnQuery"));
+  EXPECT_EQ(sim->RequestsOf("3209").size(), all + 1);
+  if (mayName) {
+    EXPECT_EQ(q->Grid->ShownCount, 3);
+    const std::vector<AnsiString> items = q->NAME_COMPANY->Items.Strings();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], "全部债券交易参与人");
+    Choose(q->NAME_COMPANY, "[102]南山银行");
+    ASSERT_TRUE(Press(q, "btnQuery"));
+    EXPECT_EQ(sim->RequestsOf("3209102").size(), 1u);
+    EXPECT_EQ(q->Grid->ShownCount, 1);
+    EXPECT_EQ(Shown(q->Grid, "STATUS", q->Grid->FirstDataRow), BaseData().GetCaption("ORDER_STATUS", "0", ""));
+  } else {
+    EXPECT_EQ(q->Grid->ShownCount, 2);
   }
+  for (int i = 0; i < 5000; ++i) q->Throttle.TickAt(QueryThrottle::NowDays());
+  ScopedMessageRecorder boxes;
+  const size_t sent = sim->RequestsOf("3209").size() + sim->RequestsOf("3209102").size();
+  ASSERT_TRUE(Press(q, "btnQuery"));
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{kQueryTooFast});
+  EXPECT_EQ(sim->RequestsOf("3209").size() + sim->RequestsOf("3209102").size(), sent);
 }
 
-// An appointed trade declared by participant 101 through the list's 新增 is found by a trader
-// of role M of participant 102 among all appointed trades; withdrawn by 101, it is gone there
-// too. Both log in at the terminal in turn.
-class AppointFlow : public BondTerminalTest {};
+TEST_F(Appoint, QueryOfARoleThatNamesParticipants) {
+  LogIn("muser", "mpass");
+  ExpectQuery(true);
+}
 
-TEST_F(AppointFlow, DeclaredByOneFirmAndFoundByAnother) {
-  // The appointed trades of account A101000002 that the other firm's query lists.
-  auto listed = [&] {
-    if (form) BecomeTrader("muser", "mpass");
-    else LogIn("muser", "mpass");
-    auto* q = Open<TAppointQueryForm>("ZDJYQUERY", TAppointQueryForm::Key);
-    if (!q || !Press(q, "btnQuery")) return -1;
+TEST_F(Appoint, QueryOfARoleThatSeesItsOwn) {
+  LogIn("zuser", "zpass");
+  ExpectQuery(false);
+}
+
+// An appointed trade declared by participant 101 through the list's 新增 on the terminal is
+// found by a trader of role M of participant 102 among all appointed trades, through his own
+// session's query; withdrawn by 101, it is gone there too.
+TEST_F(Appoint, DeclaredByOneFirmAndFoundByAnother) {
+  LogIn("zuser", "zpass");
+  OtherTrader m(*sim, "muser");
+  // The appointed trades of account A101000002 at unit 11002 that the other firm's query lists
+  // (account~unit~status~number records), and their numbers.
+  auto listed = [&](std::string* number = nullptr) {
     int n = 0;
-    for (int r = q->Grid->FirstDataRow; r < q->Grid->RowCount(); ++r)
-      n += Shown(q->Grid, "ACCOUNT", r) == "A101000002" && Shown(q->Grid, "FIRMID", r) == "11002";
+    for (const std::string& r : exsim::Split(m.Query("3209"), '^')) {
+      const std::vector<std::string> f = exsim::Split(r, '~');
+      if (f.size() < 4 || f[0] != "A101000002" || f[1] != "11002") continue;
+      ++n;
+      if (number) *number = f[3];
+    }
     return n;
   };
   const int before = listed();
-  ASSERT_GE(before, 0);
-  BecomeTrader("zuser", "zpass");
-  auto* list = Open<TAppointManageForm>("ZDJY", TAppointManageForm::Key);
-  ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(Press(list, "btnNew"));
-  auto* entry = Window<TAppointForm>(TAppointForm::Key);
+  TAppointManageForm* list = OpenList();
+  TAppointForm* entry = OpenEntry(list);
   ASSERT_NE(entry, nullptr);
   Type(entry->ACCOUNT, "A101000002");
   Type(entry->FIRMID, "11002");
   EXPECT_EQ(Commit(entry), std::vector<AnsiString>{"录入成功！"});
-  const exsim::Table stored = sim->GetTable("appointed");
-  ASSERT_FALSE(stored.rows.empty());
-  const AnsiString number = stored.Value(stored.rows.back(), "ORDERNO");
-  EXPECT_EQ(listed(), before + 1);
-  BecomeTrader("zuser", "zpass");
-  list = Open<TAppointManageForm>("ZDJY", TAppointManageForm::Key);
+  std::string number;
+  EXPECT_EQ(listed(&number), before + 1);
+  list = Window<TAppointManageForm>(TAppointManageForm::Key);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, number));
-  {
-    ScopedMessageRecorder boxes;
-    ASSERT_TRUE(Press(list, "btDel"));
-  }
+  EXPECT_EQ(Shown(list->Grid, "ACCOUNTID", gridinput::RowOfField(list->Grid, "ORDERNO", number)), "A101000002");
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}),
+            (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
   EXPECT_EQ(sim->RequestsOf("1264").back().msg, number);
   EXPECT_EQ(listed(), before);
 }

@@ -148,18 +148,10 @@ TEST_F(BondholderFlow, WithdrawSendsTheSelectedDeclaration) {
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700002"));
   const size_t loads = sim->RequestsOf("3135101").size();
-  testboxes::RealBoxes boxes;
-  boxes.Answer(QMessageBox::Cancel);
-  ASSERT_TRUE(Press(list, "btDel"));
-  ASSERT_TRUE(boxes.WaitShown(1));
-  EXPECT_EQ(boxes.Boxes()[0].text, "是否要撤销该条数据？");
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Cancel}), std::vector<AnsiString>{"是否要撤销该条数据？"});
   EXPECT_TRUE(sim->RequestsOf("1169").empty());
-  boxes.Answer(QMessageBox::Ok);
-  boxes.Answer(QMessageBox::Ok);
-  ASSERT_TRUE(Press(list, "btDel"));
-  ASSERT_TRUE(boxes.WaitShown(3));
-  EXPECT_EQ(boxes.Boxes()[1].text, "是否要撤销该条数据？");
-  EXPECT_EQ(boxes.Boxes()[2].text, "撤销成功！");
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}),
+            (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
   const std::vector<exsim::Request> withdrawn = sim->RequestsOf("1169");
   ASSERT_EQ(withdrawn.size(), 1u);
   EXPECT_EQ(withdrawn[0].msg, "127001~700002");

@@ -1,7 +1,8 @@
 // The negotiated-deal quotes, intention declarations and bond-market-connect trades between two
-// firms on one exchange, on the terminal each firm's trader logs in to in turn: every window
-// opened from the menu (an entry from its list's 新增), boxes chosen and fields typed as a
-// trader does, and each firm's queries read after the other firm's side is in.
+// firms on one exchange: the terminal logged in for one firm, every window opened from the menu
+// (an entry from its list's 新增), boxes chosen and fields typed as a trader does; the other
+// firm's trader quotes and queries through his own session, and each firm's queries are read
+// after the other firm's side is in.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "Frmtradedeclaer_oto.h"
 #include "Frmtrademanage_oto.h"
 #include "ledger.h"
+#include "other_trader.h"
 #include "post_as.h"
 #include "tables.h"
 
@@ -58,30 +60,41 @@ class NegotiatedFlow : public BondTerminalTest {
     const exsim::Table t = sim->GetTable(table);
     return t.rows.empty() ? AnsiString() : t.Value(t.rows.back(), column);
   }
+  // The day's quotes of a participant (of a security, or all) as the other trader's quote query
+  // (3114) lists them, split in fields: number, date, security, direction, unit, account, price,
+  // amount, firm, trader, counterparty, agreement number, status, name, depository security and
+  // name, place, speed, ..., settlement date.
+  std::vector<std::vector<std::string>> QuotesOf(OtherTrader& t, const char* participant, const char* bond = "") {
+    const std::string day = Day();
+    const AnsiString reply = t.Query(std::string("31141~30~0~") + participant + "~0~" + bond + "~~" + day + "~" + day + "~");
+    std::vector<std::vector<std::string>> out;
+    if (reply.size() >= 10)
+      for (const std::string& r : exsim::Split(reply.substr(10), '^'))
+        if (!r.empty()) out.push_back(exsim::Split(r, '~'));
+    return out;
+  }
 };
 
 // The scenario's private-placement bond settled at place 2, chosen with the mouse in the entry
 // the list's 新增 opens: the central-depository fields, the speed and its settlement date show
 // in place of the trading unit and the settlement mode; the quote carries unit "20002", the
 // firm's bond-custody account and its speed, and the exchange keeps them. The other firm's
-// trader quotes the other side under the same agreement number: at another speed the two stay
-// open, at the same speed they meet.
+// trader has quoted the other side at speed 1 under the same agreement number: at another
+// speed the two stay open, at the same speed they meet, and both firms' queries show it.
 TEST_F(NegotiatedFlow, AQuoteAtTheDepositoryPlaceOfTheScenario) {
+  LogIn("quser", "qpass");
+  OtherTrader seller(*sim, "zuser");
+  EXPECT_EQ(seller.Post("1135", "136001~S~20002~A0000000101~100.5~500~T10201~902~2~1~1"), "");
+  std::vector<std::vector<std::string>> sold = QuotesOf(seller, "101", "136001");
+  ASSERT_EQ(sold.size(), 1u);
+  const std::string sellersOrder = sold[0][0];
   struct Side {
-    const char *user, *pwd, *account, *counterparty, *dir, *speed, *shown;
+    const char *speed, *shown;
     bool dealt;
-  } sides[] = {{"zuser", "zpass", "A0000000101", "T10201", "卖出", "1", "录入成功！", true},
-               {"quser", "qpass", "A0000000102", "T10101", "买入", "0", "录入成功！", false},
-               {"quser", "qpass", "A0000000102", "T10101", "买入", "1", "匹配成功！", true}};
-  std::vector<std::pair<AnsiString, bool>> orders;  // each side's quote and whether it is dealt
-  AnsiString user;
+  } sides[] = {{"0", "录入成功！", false}, {"1", "匹配成功！", true}};
+  std::vector<std::pair<AnsiString, bool>> orders = {{sellersOrder, true}};  // each quote and whether it is dealt
   for (const Side& side : sides) {
-    SCOPED_TRACE(AnsiString(side.user) + " T+" + side.speed);
-    if (user != side.user) {
-      if (user.empty()) LogIn(side.user, side.pwd);
-      else BecomeTrader(side.user, side.pwd);
-      user = side.user;
-    }
+    SCOPED_TRACE(AnsiString("T+") + side.speed);
     auto* e = EntryOfNew<TPrivatePlaceBondManage, TPrivatePlaceBondInput>("PPBOND");
     ASSERT_NE(e, nullptr);
     Choose(e->BONDID, "136001");
@@ -114,44 +127,57 @@ TEST_F(NegotiatedFlow, AQuoteAtTheDepositoryPlaceOfTheScenario) {
     Type(e->QTY, "500");
     Type(e->PRICE, "100.5");
     Type(e->REQUESTNO, "902");
-    Type(e->ACCOUNT, side.account);
-    Choose(e->DIR, side.dir);
-    Type(e->OTHERTRADER, side.counterparty);
+    Type(e->ACCOUNT, "A0000000102");
+    Choose(e->DIR, "买入");
+    Type(e->OTHERTRADER, "T10101");
     EXPECT_EQ(Commit(e), std::vector<AnsiString>{side.shown});
-    const AnsiString dir = AnsiString(side.dir) == "买入" ? "B" : "S";
     EXPECT_EQ(Sent("1135").back().msg,
-              "136001~" + dir + "~20002~" + side.account + "~100.5~500~" + side.counterparty + "~902~2~" +
-                  side.speed + "~1");
+              AnsiString("136001~B~20002~A0000000102~100.5~500~T10101~902~2~") + side.speed + "~1");
     const exsim::Table t = sim->GetTable("ppbquotes");
     const std::vector<AnsiString>& row = t.rows.back();
-    const AnsiString participant = sim->scenario().FindTrader(side.user)->participant;
     for (const auto& [column, value] : std::vector<std::pair<const char*, AnsiString>>{
-             {"PARTICIPANT", participant}, {"BONDID", "136001"}, {"ABSBONDID", "136001A"},
+             {"PARTICIPANT", "102"}, {"BONDID", "136001"}, {"ABSBONDID", "136001A"},
              {"ABSTGPLACE", "2"}, {"ABSSPEED", side.speed}, {"ABSSETTLEDATE", sim->Clock().DayIso(days)},
-             {"FIRMID", "20002"}, {"ACCOUNTID", side.account}, {"SETTLEMODE", "1"}})
+             {"FIRMID", "20002"}, {"ACCOUNTID", "A0000000102"}, {"SETTLEMODE", "1"}})
       EXPECT_EQ(t.Value(row, column), value) << column;
     orders.emplace_back(t.Value(row, "ORDERNO"), side.dealt);
   }
-  // The quotes of speed 1 dealt, the one of speed 0 open; the first firm's query shows its
-  // quote at place 2, speed 1.
+  // The quotes of speed 1 dealt, the one of speed 0 open.
   const exsim::Table t = sim->GetTable("ppbquotes");
   for (const auto& [order, dealt] : orders)
     for (const auto& row : t.rows)
       if (t.Value(row, "ORDERNO") == order) {
         EXPECT_EQ(t.Value(row, "QSTATUS"), dealt ? "D" : "O") << order;
       }
-  BecomeTrader("zuser", "zpass");
-  // the day's quotes of the security
+  // The terminal's query of the day's quotes of the security shows its dealt quote at place 2,
+  // speed 1.
   auto* query = Open<TPPBondQuery>("PPBQUERY", TPPBondQuery::Key);
   ASSERT_NE(query, nullptr);
   Choose(query->Conditions->Combo("BOND_ID"), "136001");
   ASSERT_TRUE(traderinput::Click(query->QueryButton));
   TXMLGrid* q = query->Grid;
-  const int row = gridinput::RowOfField(q, "ORDERNO", orders.front().first);
+  const int row = gridinput::RowOfField(q, "ORDERNO", orders.back().first);
   ASSERT_GE(row, 0);
   EXPECT_EQ(Shown(q, "ABSTGPLACE", row), "上海清算");
   EXPECT_EQ(Shown(q, "ABSSPEED", row), "T+1");
   EXPECT_EQ(Shown(q, "STATUS", row), BaseData().GetCaption("ORDER_STATUS", "3", ""));
+  // The seller's own query: his quote as he typed it, at place 2, speed 1 settling the next
+  // trading day, dealt.
+  sold = QuotesOf(seller, "101", "136001");
+  ASSERT_EQ(sold.size(), 1u);
+  const std::vector<std::string>& f = sold[0];
+  ASSERT_GE(f.size(), 20u);
+  EXPECT_EQ(f[0], sellersOrder);
+  const std::vector<std::string> typed = {"136001", "S", "20002", "A0000000101", "100.5", "500"};
+  EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.begin() + 8), typed);
+  EXPECT_EQ(f[9], "T10101");
+  EXPECT_EQ(f[10], "T10201");
+  EXPECT_EQ(f[11], "902");
+  EXPECT_EQ(f[12], "3");  // dealt
+  EXPECT_EQ(f[14], "136001A");
+  EXPECT_EQ(f[16], "2");
+  EXPECT_EQ(f[17], "1");
+  EXPECT_EQ(f[19], std::string(sim->Clock().DayIso(1)));
 }
 
 // The scenario's place-2 bond in the intention entry: the trading unit gives way to the
@@ -217,7 +243,8 @@ TEST_F(NegotiatedFlow, AnIntentionAtTheDepositoryPlaceOfTheScenario) {
 // reaches both firms' own deals.
 TEST_F(NegotiatedFlow, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
   KeepRows("ppbquotes", 0);  // the day's quotes of both firms are these two alone
-  const std::string otherFirm = sim->OpenSession("quser");  // 102's terminal, polling its boards
+  OtherTrader buyer(*sim, "quser");  // 102's terminal, polling its boards
+  const std::string otherFirm = buyer.Sid();
   PollAs(*sim, otherFirm);
   LogIn("zuser", "zpass");
   auto* intention = EntryOfNew<TIntentionQuoteManage, TIntentionQuoteInput>("INTENTQUOTE");
@@ -245,35 +272,38 @@ TEST_F(NegotiatedFlow, AnIntentionAnsweredByQuotesOfBothFirmsMakesTheDeal) {
   EXPECT_NE(pushed[19].find("K~A~东方证券交易商~T10101~019001~24国债01~S~100.5~500~" + intent), std::string::npos)
       << pushed[19];
 
-  struct Quote {
-    const char *user, *pwd, *account, *unit, *counterparty, *shown, *dir;
-  } quotes[] = {{"quser", "qpass", "B102000001", "12001", "T10101", "录入成功！", "买入"},
-                {"zuser", "zpass", "A101000001", "11001", "T10201", "匹配成功！", "卖出"}};
-  for (const Quote& q : quotes) {
-    SCOPED_TRACE(q.user);
-    BecomeTrader(q.user, q.pwd);
-    auto* e = EntryOfNew<TPrivatePlaceBondManage, TPrivatePlaceBondInput>("PPBOND");
-    ASSERT_NE(e, nullptr);
-    Choose(e->BONDID, "019001");
-    Choose(e->DIR, q.dir);
-    Type(e->QTY, "500");
-    Type(e->PRICE, "100.5");
-    Type(e->REQUESTNO, "901");
-    Type(e->ACCOUNT, q.account);
-    Type(e->FIRMID, q.unit);
-    Type(e->OTHERTRADER, q.counterparty);
-    EXPECT_EQ(Commit(e), std::vector<AnsiString>{q.shown});
-  }
-  for (const auto& [user, pwd] : {std::pair{"quser", "qpass"}, std::pair{"zuser", "zpass"}}) {
-    SCOPED_TRACE(user);
-    BecomeTrader(user, pwd);
-    TXMLGrid* q = Query("PPBQUERY", TPPBondQuery::Key);
-    ASSERT_NE(q, nullptr);
-    const int row = gridinput::RowOfField(q, "PROMISE", "901");
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(Field(q, row, "TRADER_OTHER"), AnsiString(user) == "quser" ? "T10101" : "T10201");
-    EXPECT_EQ(Field(q, row, "STATUS"), BaseData().GetCaption("ORDER_STATUS", "3", ""));
-  }
+  // 102 answers with a quote to the declaring trader under agreement number 901; the declaring
+  // trader quotes the other side under the same number and they meet.
+  EXPECT_EQ(buyer.Post("1135", "019001~B~12001~B102000001~100.5~500~T10101~901~1~0~1"), "");
+  auto* e = EntryOfNew<TPrivatePlaceBondManage, TPrivatePlaceBondInput>("PPBOND");
+  ASSERT_NE(e, nullptr);
+  Choose(e->BONDID, "019001");
+  Choose(e->DIR, "卖出");
+  Type(e->QTY, "500");
+  Type(e->PRICE, "100.5");
+  Type(e->REQUESTNO, "901");
+  Type(e->ACCOUNT, "A101000001");
+  Type(e->FIRMID, "11001");
+  Type(e->OTHERTRADER, "T10201");
+  EXPECT_EQ(Commit(e), std::vector<AnsiString>{"匹配成功！"});
+  // Both firms' quote queries: each its own quote under 901, the other firm's trader its
+  // counterparty, dealt.
+  TXMLGrid* q = Query("PPBQUERY", TPPBondQuery::Key);
+  ASSERT_NE(q, nullptr);
+  const int row = gridinput::RowOfField(q, "PROMISE", "901");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Field(q, row, "TRADER_OTHER"), "T10201");
+  EXPECT_EQ(Field(q, row, "STATUS"), BaseData().GetCaption("ORDER_STATUS", "3", ""));
+  const std::vector<std::vector<std::string>> bought = QuotesOf(buyer, "102");
+  ASSERT_EQ(bought.size(), 1u);
+  const std::vector<std::string>& f = bought[0];
+  ASSERT_GE(f.size(), 13u);
+  const std::vector<std::string> typed = {"019001", "B", "12001", "B102000001", "100.5", "500"};
+  EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.begin() + 8), typed);
+  EXPECT_EQ(f[9], "T10201");
+  EXPECT_EQ(f[10], "T10101");
+  EXPECT_EQ(f[11], "901");
+  EXPECT_EQ(f[12], "3");  // dealt
   const exsim::Table quoted = sim->GetTable("ppbquotes");
   int dealt = 0;
   for (const auto& row : quoted.rows) dealt += quoted.Value(row, "PROMISE") == "901" && quoted.Value(row, "QSTATUS") == "D";

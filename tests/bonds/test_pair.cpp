@@ -14,6 +14,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "bond_terminal.h"
+#include "other_trader.h"
 #include "bonds_fixture.h"
 #include "frmPairInput.h"
 #include "frmPairManage.h"
@@ -244,8 +245,8 @@ TEST_F(Pair, CancelAsksThenSendsAndReloads) {
 // (selling), entered from the intermediary's list's 新增: each confirms its side by itself, the
 // declaration leaves the intermediary's list, and the two deals it makes are found in the
 // combined declaration query by the intermediary (selling to 104 at the selling price, buying
-// from 105 at the buying price) and by a trader of role M of participant 102, who logs in at
-// the terminal after him.
+// from 105 at the buying price) and by a trader of role M of participant 102 through his own
+// session's query.
 class PairFlow : public BondTerminalTest {};
 
 TEST_F(PairFlow, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
@@ -281,27 +282,34 @@ TEST_F(PairFlow, ConfirmedByTheCounterpartiesAndFoundInTheQuery) {
   ASSERT_TRUE(Until(concluded));
   ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
   EXPECT_EQ(gridinput::RowOfKey(list->Grid, order), -1);
-  struct Seen {
-    const char *user, *pwd;
-    std::vector<std::pair<AnsiString, AnsiString>> sidesAndPrices;  // DIR caption, PRICE
-  } seen[] = {{"zuser", "zpass", {{"卖出", "99.55"}, {"买入", "99.5"}}}, {"muser", "mpass", {}}};
-  for (const Seen& who : seen) {
-    SCOPED_TRACE(who.user);
-    if (AnsiString(who.user) != "zuser") BecomeTrader(who.user, who.pwd);
-    TXMLGrid* q = Query("PAIRQUERY", TPairQuery::Key);
-    ASSERT_NE(q, nullptr);
-    std::vector<std::pair<AnsiString, AnsiString>> found;
-    for (int r = q->FirstDataRow; r < q->RowCount(); ++r)
-      if (Field(q, r, "ORDERNO") == order) found.emplace_back(Field(q, r, "DIR"), Field(q, r, "PRICE"));
-    if (who.sidesAndPrices.empty()) {
-      EXPECT_EQ(found.size(), 4u);  // all four sides of the two deals
-    } else {
-      std::sort(found.begin(), found.end());
-      std::vector<std::pair<AnsiString, AnsiString>> expected = who.sidesAndPrices;
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(found, expected);
-    }
+  // The intermediary's pair query: its two sides, selling to the buyer at the selling price and
+  // buying from the seller at the buying price.
+  TXMLGrid* q = Query("PAIRQUERY", TPairQuery::Key);
+  ASSERT_NE(q, nullptr);
+  std::vector<std::pair<AnsiString, AnsiString>> found;
+  for (int r = q->FirstDataRow; r < q->RowCount(); ++r)
+    if (Field(q, r, "ORDERNO") == order) found.emplace_back(Field(q, r, "DIR"), Field(q, r, "PRICE"));
+  std::sort(found.begin(), found.end());
+  std::vector<std::pair<AnsiString, AnsiString>> expected = {{"卖出", "99.55"}, {"买入", "99.5"}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  // A trader of role M of another firm finds all four sides of the two deals in his own pair
+  // query of the security (number, deal, day, time, security, name, amount, price, direction,
+  // account, unit, .., firm, trader, counterparty firm, counterparty trader): each side's trader,
+  // direction, price and the 1000 typed.
+  OtherTrader m(*sim, "muser");
+  const std::string day = Day();
+  const AnsiString reply = m.Query("31991~30~~122001~~" + day + "~" + day + "~");
+  std::vector<std::vector<std::string>> sides;
+  for (const std::string& r : exsim::Split(reply.size() >= 10 ? reply.substr(10) : std::string(), '^')) {
+    std::vector<std::string> f = exsim::Split(r, '~');
+    if (f.size() >= 17 && f[0] == order) sides.push_back({f[14], f[8], f[7], f[6], f[16]});
   }
+  std::sort(sides.begin(), sides.end());
+  EXPECT_EQ(sides, (std::vector<std::vector<std::string>>{{"T10101", "B", "99.5", "1000", "T10501"},
+                                                           {"T10101", "S", "99.55", "1000", "T10401"},
+                                                           {"T10401", "B", "99.55", "1000", "T10101"},
+                                                           {"T10501", "S", "99.5", "1000", "T10101"}}));
 }
 
 }  // namespace

@@ -56,11 +56,13 @@ TEST_F(CdxContracts, TheDayAndTheHistoryAskByCounterpartyAndShowCaptions) {
     AnsiString cmd;
     int total;
   } cases[] = {
-      {false, nullptr, "32181~30~~~0~W~", 40},
-      {false, "[102]南山银行", "32181~30~102~102~0~W~", 25},
-      {false, "[103]南山银行", "32181~30~103~103~0~W~", 15},  // one name, each its own ID
-      {true, nullptr, "32181~30~~~0~A~", 45},
-      {true, "[102]南山银行", "32181~30~102~102~0~A~", 28},
+      // the lifecycle states 200001-200005: 101 sides 200001 and 200004 with 102 and 200002 with
+      // 103; 200003 is 103's with 102, 200005 was made on an earlier day and has ended
+      {false, nullptr, "32181~30~~~0~W~", 38},
+      {false, "[102]南山银行", "32181~30~102~102~0~W~", 22},
+      {false, "[103]南山银行", "32181~30~103~103~0~W~", 16},  // one name, each its own ID
+      {true, nullptr, "32181~30~~~0~A~", 44},
+      {true, "[102]南山银行", "32181~30~102~102~0~A~", 26},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
@@ -122,7 +124,7 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   Press(q.Paging->BtnNextPage);
   EXPECT_EQ(Sent("32182~30~~~0~W~").size(), 2u);
   EXPECT_EQ(q.CurrentPage, 2);
-  EXPECT_EQ(q.Grid->ShownCount, 10);
+  EXPECT_EQ(q.Grid->ShownCount, 8);
   EXPECT_EQ(Label(q), "第2页/共2页");
   EXPECT_FALSE(q.Paging->BtnNextPage->isEnabled());
   EXPECT_TRUE(q.Paging->BtnLastPage->isEnabled());
@@ -138,10 +140,10 @@ TEST_F(CdxContracts, AFailedPageKeepsThePageAndTheExportFetchesEveryPage) {
   SetFileOpener(old);
   EXPECT_EQ(LastBox(), "导出成功!");
   EXPECT_EQ(q.CurrentPage, 2);
-  EXPECT_EQ(q.Grid->ShownCount, 10);
+  EXPECT_EQ(q.Grid->ShownCount, 8);
   QFile csv(dir.filePath(QStringLiteral("contracts.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-  EXPECT_EQ(csv.readAll().count('\n'), 41);
+  EXPECT_EQ(csv.readAll().count('\n'), 39);
 }
 
 TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
@@ -153,9 +155,9 @@ TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
   const std::pair<QWidget*, AnsiString> texts[] = {
       {t.bsSkinEdit1, "东方证券交易商"}, {t.bsSkinEdit2, "南山银行"},      {t.edtSelf, "南山银行"},
       {t.edtOppo, "东方证券交易商"},     {t.edtCompany, "102"},            {t.COMPANY, "101"},
-      {t.edtUserName, "王五"},           {t.edtOppUserName, "张三"},       {t.oppACCOUNTID, "A101000001"},
+      {t.edtUserName, "王五"},           {t.edtOppUserName, "李四"},       {t.oppACCOUNTID, "A101000001"},
       {t.oppProduct, "南山稳健1号"},     {t.edtPayMode, "按季支付"},       {t.StdSettleMode, "实物结算"},
-      {t.edtReferenceBody, "大型发行人信用指数S2V1"}, {t.memo, "履约保障&补充<条款>"}, {t.edtLimit, "30"},
+      {t.edtReferenceBody, "民营企业信用指数S3V1"}, {t.memo, "履约保障&补充<条款>"}, {t.edtLimit, "30"},
       {t.edtPublicInform, "交易双方"}};
   auto textOf = [](QWidget* c) -> AnsiString {
     if (auto* e = dynamic_cast<TCustomEdit*>(c)) return e->Text();
@@ -250,7 +252,7 @@ TEST_F(CdxContracts, PrintsTheSelectedContractsSlip) {
     AnsiString text;
   } cells[] = {{"C4", "南山银行"},      {"E4", "东方证券交易商"}, {"E9", "是"},
                {"C15", "102"},          {"E15", "101"},           {"C27", "按季支付"},
-               {"C40", "大型发行人信用指数S2V1"}, {"C42", "支付违约\n"}, {"C45", "是"},
+               {"C40", "民营企业信用指数S3V1"}, {"C42", "支付违约\n"}, {"C45", "是"},
                {"C49", "是"},           {"C54", "债券\n"},        {"C55", "最长待偿期10年\n"},
                {"C59", "履约保障&补充<条款>"}};
   for (const Cell& c : cells) {
@@ -290,12 +292,12 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
     std::vector<AnsiString> numbers;  // empty: only the count is checked
     int total;
   } cases[] = {
-      {"zuser", "", "", "", "", 0, "1~30~~~~~20240102~20240102~~", {}, 40},
-      {"zuser", "", "", "103", "", 0, "1~30~103~103~~~20240102~20240102~~", {}, 15},
+      {"zuser", "", "", "", "", 0, "1~30~~~~~20240102~20240102~~", {}, 38},
+      {"zuser", "", "", "103", "", 0, "1~30~103~103~~~20240102~20240102~~", {}, 16},
       {"zuser", "", "", "", "200004", 0, "1~30~~~~200004~20240102~20240102~~", {"200004"}, 1},
       {"zuser", "", "", "", "", 2, "1~30~~~~~20240102~20240102~2~", {"200004"}, 1},
-      {"muser", "103", "", "", "", 0, "1~30~103~~~~20240102~20240102~~", {}, 8},
-      {"muser", "101", "103", "", "", 0, "1~30~101~103~~~20240102~20240102~~", {}, 7},
+      {"muser", "103", "", "", "", 0, "1~30~103~~~~20240102~20240102~~", {}, 9},  // 200003 bought
+      {"muser", "101", "103", "", "", 0, "1~30~101~103~~~20240102~20240102~~", {}, 8},  // 200002 sold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);

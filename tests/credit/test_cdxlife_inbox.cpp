@@ -116,7 +116,7 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
        "20240102~200001~T10201~S~A101000001~11001~000000000~0000000000~~~20240201~100~~1~25~0~~国电集团~~", "1280",
        "1281", "CDXEventConfirm", 'Y', "合约已信用事件结算，不能申报", "200001", "B"},
       {"TCDXSettleConfirmManage", "1282", "20240102~200004~T10201~S~A101000001~11001~20240301~~", "1284", "1285",
-       "CDXSettleConfirm", '0', "合约已终止，不能申报", "200004", "B"},
+       "CDXSettleConfirm", '0', "合约已平仓，不能申报", "200004", "B"},
   };
   // The contract numbers of quser's early-termination manager, refreshed with its button, and of
   // zuser's open contracts (3218).

@@ -211,7 +211,7 @@ class Walker : public QObject {
       return;
     }
     if (modal == nullptr || modal == &form_) {
-      looks_ = 0;
+      looks_ = escapes_ = 0;
       return;
     }
     if (++looks_ < 20 || qobject_cast<QDialog*>(modal) == nullptr) {
@@ -220,8 +220,15 @@ class Walker : public QObject {
       return;
     }
     looks_ = 0;
-    Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" closed with Esc"_s);
-    QTest::keyClick(modal, Qt::Key_Escape);
+    if (++escapes_ <= 3) {
+      Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" closed with Esc"_s);
+      QTest::keyClick(modal, Qt::Key_Escape);
+      return;
+    }
+    // A modal window that takes no Esc is closed as with its close box.
+    escapes_ = 0;
+    Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" closed"_s);
+    if (!modal->close()) static_cast<QDialog*>(modal)->reject();
   }
 
   TMainForm& form_;
@@ -229,6 +236,7 @@ class Walker : public QObject {
   int seconds_;
   int steps_ = 0;
   int looks_ = 0;
+  int escapes_ = 0;
 };
 
 // One terminal: logged in to the simulator at port through the login window, then walked.
@@ -273,7 +281,13 @@ int RunTerminal(char** argv) {
     Walker walker(*form, seed, seconds);
     rc = walker.Run();
     form->askBeforeClose = false;
+    // The windows closed at the end go, as the event loop of the program would free them.
+    for (int i = 0; i < 5; ++i) {
+      QTest::qWait(20);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TSynchronizer::Shutdown();
   THttpClient::WaitForStoppedSessions();
   return rc;

@@ -211,8 +211,11 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
       {"tables/cdxlifecontracts.txt", "~12001~\xc4\xcf\xc9\xbd\xd2\xf8\xd0\xd0~6222000000000004~",
        "~12001~\xb6\xab\xb7\xbd\xd6\xa4\xc8\xaf\xbd\xbb\xd2\xd7\xc9\xcc~6222000000000004~", "cdxlifecontracts.txt:5",
        "BBANK_NAME"},
-      {"tables/cdxcontracts.txt", "2024-01-02~200001~T10101~", "2024-01-02~200001~T10201~", "cdxcontracts.txt:2",
+      {"tables/cdxcontracts.txt", "2024-01-02~200001~T10201~", "2024-01-02~200001~T10101~", "cdxcontracts.txt:2",
        "BTRADER"},
+      // a day's contract whose capital is not the one its lifecycle states
+      {"tables/cdxcontracts.txt", "~2026-01-03~2~3000~", "~2026-01-03~2~3500~", "cdxcontracts.txt:3",
+       "CAPITAL \"3500\" is not as tables/cdxlifecontracts.txt:4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.to);

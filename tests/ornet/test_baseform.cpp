@@ -2,6 +2,8 @@
 // the skin and the grid fill.
 #include <gtest/gtest.h>
 
+#include "boxes.h"
+
 #include <map>
 
 #include <QApplication>
@@ -69,7 +71,7 @@ class BaseFormTest : public ::testing::Test {
     QTest::keyClick(w, key, mods);
   }
   QPointer<TTestForm> form;
-  ScopedMessageRecorder boxes;
+  testboxes::RealBoxes boxes;  // answered with clicks on their buttons
 };
 
 TEST_F(BaseFormTest, BaseWindowParts) {
@@ -123,9 +125,9 @@ TEST_F(BaseFormTest, CommitMakesTheRecordAndAFailedCheckKeepsTheLastOne) {
   form->btn_commit->click();
   EXPECT_EQ(form->checks, 2);
   EXPECT_EQ(form->FResultXml, "<Record CODE=\"600001\" DIR=\"2\"/>");
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].text, "check failed");
-  EXPECT_EQ(boxes->Boxes()[0].caption, "提示");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "check failed");
+  EXPECT_EQ(boxes.Boxes()[0].caption, "提示");
 }
 
 TEST_F(BaseFormTest, RecordFillsTheWindowAndClearAllEmptiesItsEdits) {
@@ -206,12 +208,12 @@ TEST_P(ReservedChars, RefusedWithTheMessageAndFocus) {
   clean->setFocus();
   EXPECT_EQ(form->CheckReservedChars(form->ImagePanel1), !c.refused);
   if (c.refused) {
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].text, "~，^，|,#,&,\",<,>为系统保留字符，不能输入!");
-    EXPECT_EQ(boxes->Boxes()[0].owner, form.data());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "~，^，|,#,&,\",<,>为系统保留字符，不能输入!");
+    EXPECT_EQ(boxes.Boxes()[0].owner, form.data());  // it stands above the form
     EXPECT_EQ(form->focusWidget(), field->focusProxy() ? field->focusProxy() : field);
   } else {
-    EXPECT_TRUE(boxes->Boxes().empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
   }
 }
 

@@ -62,6 +62,7 @@ class RealBoxes {
   struct Seen {
     AnsiString text, caption;
     QMessageBox::Icon icon;
+    QPointer<QWidget> owner;  // the window the box belongs to (stands above)
   };
 
   RealBoxes() : previous_(SetMessageService(nullptr)), watch_(std::make_unique<Watch>(*this)) {
@@ -112,7 +113,8 @@ class RealBoxes {
   };
 
   void Opened(QMessageBox* box) {
-    seen_.push_back({ToGbk(box->text()), ToGbk(box->windowTitle()), box->icon()});
+    seen_.push_back({ToGbk(box->text()), ToGbk(box->windowTitle()), box->icon(),
+                     box->parentWidget() ? box->parentWidget()->window() : nullptr});
     Step step;
     if (!steps_.empty()) {
       step = std::move(steps_.front());
