@@ -611,9 +611,10 @@ Scenario LoadScenario(const std::string& folder) {
     d.code = item(1);
     d.buyer = item(2), d.buyTrader = item(3), d.buyAccount = item(4), d.buyUnit = item(5);
     d.seller = item(6), d.sellTrader = item(7), d.sellAccount = item(8), d.sellUnit = item(9);
+    const AnsiString price = item(10);
     char* end = nullptr;
-    d.price = std::strtod(item(10).c_str(), &end);
-    if (item(10).empty() || *end || !(d.price > 0)) Bad(f, n, "no net price: " + item(10));
+    d.price = std::strtod(price.c_str(), &end);
+    if (price.empty() || *end || !(d.price > 0)) Bad(f, n, "no net price: " + price);
     d.volume = ToInt(item(11), f, n);
     if (d.volume <= 0) Bad(f, n, "no volume: " + item(11));
     d.kind = item(12);

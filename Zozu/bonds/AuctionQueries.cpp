@@ -96,7 +96,7 @@ QuerySpec TAuctionKindQuery::Spec(const AnsiString& caption) {
 
 TAuctionKindQuery::TAuctionKindQuery(const AnsiString& caption, AnsiString kind, QWidget* owner)
     : TPagedQueryForm(Spec(caption), owner), kind_(std::move(kind)) {
-  HideAllButSecurity(Conditions, false);
+  HideAllButSecurity(Conditions.get(), false);
 }
 
 AnsiString TAuctionKindQuery::RequestValue(const AnsiString& name) {
@@ -127,5 +127,5 @@ QuerySpec TAuctionDealQuery::Spec(bool bids) {
 }
 
 TAuctionDealQuery::TAuctionDealQuery(bool bids, QWidget* owner) : TPagedQueryForm(Spec(bids), owner) {
-  HideAllButSecurity(Conditions, !bids);
+  HideAllButSecurity(Conditions.get(), !bids);
 }

@@ -231,7 +231,7 @@ class WideEnough : public QObject {
 
 void KeepWideEnough(QComboBox* box) { new WideEnough(box); }
 
-void BringForward(QWidget* field) {
+void BringFieldForward(QWidget* field) {
   if (field == nullptr) return;
   for (QWidget* w = field; w && w->parentWidget(); w = w->parentWidget())
     if (auto* pages = qobject_cast<QStackedWidget*>(w->parentWidget()))

@@ -51,7 +51,7 @@ bool AnyBoxChecked(QWidget* group);
 void KeepWideEnough(QComboBox* box);
 // Brings the tab that holds field forward (through every tab control above it) and puts the
 // focus into the field; nothing for none.
-void BringForward(QWidget* field);
+void BringFieldForward(QWidget* field);
 
 // The reference-obligation grid: BOND, NAME and the hidden key BONDNO.
 TXMLGrid* NewDebtGrid(QWidget* parent, const AnsiString& name = "XMLGrid2");

@@ -254,7 +254,7 @@ bool TCDSTradeForm::CheckDeclaration() {
   CheckDigitRule(term, 1, 2, "保护期限最大支持1位整数和2位小数");
   if (p->StartDate->Date() >= p->edtEndDate->Date()) {
     ShowInfoOwned(this, "起始日不能大于或等于到期日！");
-    BringForward(p->edtEndDate);
+    BringFieldForward(p->edtEndDate);
     return false;
   }
   at(p->GroupBox5);
@@ -366,6 +366,6 @@ void TCDSTradeForm::btn_commitClick(QObject*) {
     if (list) list->TeButton1Click(nullptr);
   } catch (const std::exception& e) {
     ShowException(e);
-    BringForward(refused_);  // the refused field's tab comes forward, the focus in the field
+    BringFieldForward(refused_);  // the refused field's tab comes forward, the focus in the field
   }
 }

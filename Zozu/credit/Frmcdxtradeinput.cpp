@@ -225,7 +225,7 @@ bool TCDXTradeForm::CheckTerms() {
   }
   if (t.StartDate->Date() >= t.edtEndDate->Date()) {
     ShowInfoOwned(this, "起始日不能大于或等于到期日！");
-    BringForward(t.edtEndDate);
+    BringFieldForward(t.edtEndDate);
     return false;
   }
   at(t.GroupBox5);
@@ -356,7 +356,7 @@ void TCDXTradeForm::btn_commitClick(QObject*) {
     if (!CheckTerms()) return;
   } catch (const std::exception& e) {
     ShowExceptionOwned(this, e);
-    BringForward(refused_);  // the refused field's tab comes forward, the focus in the field
+    BringFieldForward(refused_);  // the refused field's tab comes forward, the focus in the field
     return;
   }
   if (!Terms->CheckTypedChars(this, {Terms->SkinPanel1, Terms->bsSkinPanel2, Terms->bsSkinPanel3, Terms->SkinPanel2,

@@ -32,7 +32,7 @@ TPagedQueryForm::TPagedQueryForm(QuerySpec spec, QWidget* owner) : TbaseForm(own
   HttpCompanyQuery = new THttpClient(this);
   SaveDialog1 = std::make_unique<TSaveDialog>();
 
-  Conditions = new TConditionBox(ImagePanel1, "TeGroupBox1", spec_.conditions, &Participants);
+  Conditions = std::make_unique<TConditionBox>(ImagePanel1, "TeGroupBox1", spec_.conditions, &Participants);
   TeGroupBox1 = Conditions->GroupBox();
   Paging = new TPagingBar(ImagePanel1);
   Paging->EditRcdsPerPage->SetText(std::to_string(spec_.rowsPerPage));

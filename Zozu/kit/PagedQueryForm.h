@@ -74,7 +74,7 @@ class TPagedQueryForm : public TbaseForm {
   QueryTable Participants;
   QueryThrottle Throttle;
 
-  TConditionBox* Conditions;
+  std::unique_ptr<TConditionBox> Conditions;
   TbsSkinGroupBox* TeGroupBox1;
   TPagingBar* Paging;
   TXMLGrid* Grid;

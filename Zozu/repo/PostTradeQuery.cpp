@@ -54,8 +54,8 @@ TPostTradeQuery::TPostTradeQuery(QuerySpec spec, QWidget* owner) : TPagedQueryFo
   for (const char* name : {"BOND_TYPE", "TYPE_COMPANY"}) Conditions->HideCondition(name);
   Conditions->UseSideLists();
   if (IsNotUserRoleMSJ()) {
-    MoveInto(Conditions, "DATE_START", "bsZHGSupp");
-    MoveInto(Conditions, "DATE_END", "bsYHGSupp");
+    MoveInto(Conditions.get(), "DATE_START", "bsZHGSupp");
+    MoveInto(Conditions.get(), "DATE_END", "bsYHGSupp");
   }
   AfterReset();
 }

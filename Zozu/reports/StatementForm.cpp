@@ -46,7 +46,7 @@ TStatementForm::TStatementForm(StatementSpec spec, QWidget* owner) : TbaseForm(o
       conditions.push_back(
           ListComboCondition("ACCOUNT", spec_.accountLabel, [] { return std::vector<AnsiString>{kQueryPrompt}; }));
   }
-  Conditions = new TConditionBox(ImagePanel1, "TeGroupBox1", conditions, nullptr);
+  Conditions = std::make_unique<TConditionBox>(ImagePanel1, "TeGroupBox1", conditions, nullptr);
   if (!spec_.directionAndAccount && Conditions->Find("DIRECTION")) Conditions->HideCondition("DIRECTION");
   if (spec_.accountOnly) spec_.direction = StatementSpec::NoDirection;
   if (spec_.typedCode) Conditions->Combo(spec_.codeCondition)->SetStyle(csDropDown);
@@ -379,7 +379,7 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
     for (size_t f = 0; f < names.size(); ++f) {
       std::memcpy(w, prefixes[f].data(), prefixes[f].size());
       w += prefixes[f].size();
-      std::memcpy(w, values[f].data(), values[f].size());
+      if (!values[f].empty()) std::memcpy(w, values[f].data(), values[f].size());
       w += values[f].size();
       std::memcpy(w, "\" ", 2);
       w += 2;

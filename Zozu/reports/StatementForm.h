@@ -71,7 +71,7 @@ class TStatementForm : public TbaseForm {
   // The account condition (an editable combo whose one item is the prompt); null without one.
   TbsSkinComboBox* Account() const;
 
-  TConditionBox* Conditions;
+  std::unique_ptr<TConditionBox> Conditions;
   TXMLGrid* XMLGridReport;
   TLabel* RecordsCount;
   TbsSkinButton* BtnQuery;
