@@ -500,7 +500,7 @@ void BusinessState::Complete(Deal& d) {
   if (d.settleMode.empty()) d.settleMode = SecurityItem(sec, 17) == "Y" ? "2" : "1";
   auto unitOf = [&](const AnsiString& traderId, const AnsiString& account) {
     if (const Trader* t = TraderById(traderId))
-      for (const auto& [a, u] : t->accounts)
+      for (const auto& [a, u] : AccountsOf(*t))
         if (a == account) return u;
     return AnsiString();
   };
