@@ -293,6 +293,10 @@ Reply SaveTraderPairs(Call& call) {
   const std::string refusal = ReadPairs(call, items, 3, target->id, me.participant, pairs);
   if (!refusal.empty()) return Reply::AppError("E", refusal);
   ReplacePairs(call, "traderpairs", "TRADERID", target->id, pairs);
+  // the trader's accounts from now on: his next login lists them and his business takes them
+  std::vector<std::pair<AnsiString, AnsiString>> accounts;
+  for (const auto& [seat, account] : pairs) accounts.emplace_back(account, seat);
+  call.server.State().AssignAccounts(target->id, std::move(accounts));
   return Reply::Text("OK");
 }
 

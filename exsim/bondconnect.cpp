@@ -374,19 +374,13 @@ void Common(Table& t, std::vector<AnsiString>& row, Server& server, const Trader
   for (const auto& [column, value] : values) Set(t, row, column, value);
 }
 
-bool OwnAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
-  return std::any_of(t.accounts.begin(), t.accounts.end(), [&](const auto& a) {
-    return a.first == account && (unit.empty() || a.second == unit);
-  });
-}
-
 // The account of a quote or an intention: at place "2" (depository) one of the firm's
 // bond-custody accounts (table absaccounts) or of the trader's own, whatever the unit; at the
 // other places one of the trader's own accounts with its unit.
 bool AccountOfPlace(Server& server, const Trader& t, const AnsiString& account, const AnsiString& unit,
                     bool depository) {
-  if (!depository) return OwnAccount(t, account, unit);
-  if (OwnAccount(t, account, "")) return true;
+  if (!depository) return server.State().OwnAccount(t, account, unit);
+  if (server.State().OwnAccount(t, account, "")) return true;
   const Table custody = server.GetTable("absaccounts");
   return std::any_of(custody.rows.begin(), custody.rows.end(), [&](const auto& row) {
     return custody.Value(row, "ABSACCOUNTNO") == account && custody.Value(row, "PARTICIPANT") == t.participant;

@@ -77,7 +77,7 @@ Reply Appoint(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> items = Split(c.request.msg, '~');
   if (!t || items.size() != 2) return Reply::AppError("1263", "申报数据个数错误");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
+  const bool own = c.server.State().AnyAccount(*t,
                                [&](const auto& a) { return a.first == items[0] && a.second == items[1]; });
   if (!own) return Reply::AppError("1263", "账户或交易单元不可用");
   c.server.WithTable("appointed", [&](Table* table) {
@@ -436,7 +436,7 @@ Reply Declare(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 9) return Reply::AppError("1256", "申报数据个数错误");
-  if (!BusinessState::OwnAccount(*t, f[3], f[4])) return Reply::AppError("1256", "账户或交易单元不可用");
+  if (!c.server.State().OwnAccount(*t, f[3], f[4])) return Reply::AppError("1256", "账户或交易单元不可用");
   const Table today = c.server.GetTable("todayreservations");
   const std::vector<AnsiString>* reservation = nullptr;
   for (const auto& row : today.rows)
@@ -531,7 +531,7 @@ Reply Reserve(Call& c) {
   std::string day = part == c.server.scenario().initParts.end() ? "" : Split(Split(part->second, '^')[0], '~')[0];
   day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
   if (f[1].size() != 8 || f[1] <= day) return Reply::AppError("1254", "预约日期必须晚于当前交易日");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
+  const bool own = c.server.State().AnyAccount(*t,
                                [&](const auto& a) { return a.first == f[6] && a.second == f[7]; });
   if (!own) return Reply::AppError("1254", "账户或交易单元不可用");
   AnsiString number;
@@ -584,7 +584,7 @@ Reply AccountName(Call& c) {
   bool mine = false;
   for (const Trader& other : c.server.scenario().traders)
     if (t && other.participant == t->participant)
-      for (const auto& a : other.accounts) mine = mine || a.first == account;
+      for (const auto& a : c.server.State().AccountsOf(other)) mine = mine || a.first == account;
   if (!mine) return Reply::AppError("3192", "账户不可用");
   const Table table = c.server.GetTable("accountnames");
   for (const auto& row : table.rows)
@@ -622,7 +622,7 @@ Reply PlaceBid(Call& c, bool single) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 8) return Reply::AppError(code, "申报数据个数错误");
-  if (!BusinessState::OwnAccount(*t, f[2], f[3])) return Reply::AppError(code, "账户或交易单元不可用");
+  if (!c.server.State().OwnAccount(*t, f[2], f[3])) return Reply::AppError(code, "账户或交易单元不可用");
   AnsiString refusal;
   const std::optional<Record> a = RunningAuction(c.server, f[6], f[7], single ? "" : f[0], refusal);
   if (!a) return Reply::AppError(code, refusal);
@@ -820,7 +820,7 @@ Reply Combine(Call& c) {
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 10) return Reply::AppError("1250", "申报数据个数错误");
   BusinessState& s = c.server.State();
-  if (f[2].empty() || !BusinessState::OwnAccount(*t, f[1], f[2])) return Reply::AppError("1250", "账户或交易单元不可用");
+  if (f[2].empty() || !c.server.State().OwnAccount(*t, f[1], f[2])) return Reply::AppError("1250", "账户或交易单元不可用");
   const Trader* buyer = s.TraderById(f[8]);
   const Trader* seller = s.TraderById(f[9]);
   if (!buyer || !seller) return Reply::AppError("1250", "交易员不存在");
@@ -882,7 +882,7 @@ Reply ConfirmCombined(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 6) return Reply::AppError("1252", "申报数据个数错误");
-  if (f[2].empty() || !BusinessState::OwnAccount(*t, f[3], f[2])) return Reply::AppError("1252", "账户或交易单元不可用");
+  if (f[2].empty() || !c.server.State().OwnAccount(*t, f[3], f[2])) return Reply::AppError("1252", "账户或交易单元不可用");
   BusinessState& s = c.server.State();
   for (const bool buyer : {true, false}) {
     const char* side = buyer ? kBuyerSide : kSellerSide;
@@ -1060,7 +1060,7 @@ Reply HolderDeclare(Call& c, const HolderKind& k) {
     if (!sec.empty() && sec[0] == items[0]) security = &sec;
   if (!security || security->size() < static_cast<size_t>(k.codeItem) || Trim((*security)[k.codeItem - 1]).empty())
     return Reply::AppError(k.declare, "该证券不可申报");
-  const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
+  const bool own = c.server.State().AnyAccount(*t,
                                [&](const auto& a) { return a.first == items[4] && a.second == items[5]; });
   if (!own) return Reply::AppError(k.declare, "账户或交易单元不可用");
   c.server.WithTable(k.table, [&](Table* table) {

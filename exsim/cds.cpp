@@ -111,7 +111,7 @@ Reply Declare1214(Call& c) {
   const Trader* other = TraderById(s, f[1]);
   if (!other) return Reply::AppError("E1214", "对手方交易员不存在");
   if (other->participant == me->participant) return Reply::AppError("E1214", "不能和本方成交");
-  if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+  if (!c.server.State().AnyAccount(*me,
                    [&](const auto& a) { return a.first == f[2] && a.second == f[3]; }))
     return Reply::AppError("E1214", "证券账户或交易单元不符");
   if (f[0] != "B" && f[0] != "S") return Reply::AppError("E1214", "买卖方向错误");
@@ -180,7 +180,7 @@ Reply Answer(Call& c, const std::string& command) {
   const AnsiString number = confirm ? f[2] : f[0];
   Record values;
   if (confirm) {
-    if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+    if (!c.server.State().AnyAccount(*me,
                      [&](const auto& a) { return a.first == f[1] && (f[0].empty() || a.second == f[0]); }))
       return Reply::AppError(code, "证券账户或交易单元不符");
     const std::optional<Record> d = s.Find(kFamily, number);
@@ -449,7 +449,7 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
   const Scenario& s = c.server.scenario();
   const Trader* other = TraderById(s, f[2]);
   if (!other || other->participant == me->participant) return Reply::AppError(code, "对手方交易员错误");
-  if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+  if (!c.server.State().AnyAccount(*me,
                    [&](const auto& a) { return a.first == f[4] && (f[5].empty() || a.second == f[5]); }))
     return Reply::AppError(code, "证券账户或交易单元不符");
   const AnsiString payDay = IsoDay(f[l.payDayField]);
@@ -534,7 +534,7 @@ Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
   BusinessState& s = c.server.State();
   const std::string family = LifecycleFamily(*a.kind);
   if (confirm) {
-    if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+    if (!c.server.State().AnyAccount(*me,
                      [&](const auto& acc) { return acc.first == f[1] && acc.second == f[0]; }))
       return Reply::AppError(code, "证券账户或交易单元不符");
     const std::optional<Record> d = s.Find(family, number);

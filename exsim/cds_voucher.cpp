@@ -123,7 +123,7 @@ Reply DeclareVoucher(Call& c) {
                     &qty = f[6], &request = f[9];
   if (!IsTradableVoucher(c.server.scenario(), bond)) return Reply::AppError("E1239", "证券代码错误");
   if (dir != "B" && dir != "S") return Reply::AppError("E1239", "买卖方向错误");
-  const auto& accounts = me->accounts;
+  const auto accounts = c.server.State().AccountsOf(*me);
   if (std::none_of(accounts.begin(), accounts.end(), [&](const auto& a) { return a.first == account && a.second == unit; }))
     return Reply::AppError("E1239", "账户或交易单元不符");
   const auto& traders = c.server.scenario().traders;

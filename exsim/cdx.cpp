@@ -261,7 +261,7 @@ Reply Answer(Call& c, bool confirm) {
   Record values;
   if (confirm) {
     if (f.size() != 23 || !f.back().empty()) return Refuse(command, "申报数据个数错误");
-    if (!std::any_of(trader->accounts.begin(), trader->accounts.end(),
+    if (!c.server.State().AnyAccount(*trader,
                      [&](const auto& a) { return a.first == f[1] && (f[0].empty() || a.second == f[0]); }))
       return Refuse(command, "证券账户或交易单元不属于本交易员");
     values["CP_ACCOUNTID"] = f[1];
@@ -760,7 +760,7 @@ Reply Declare(const Process& p, Call& c) {
   const std::string entity = p.kind == 'Y' ? f[17] : std::string();
   for (auto& v : f) v = Trim(v);
   const Scenario& s = c.server.scenario();
-  if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+  if (!c.server.State().AnyAccount(*me,
                    [&](const auto& a) { return a.first == f[4] && (f[5].empty() || a.second == f[5]); }))
     return Reply::AppError(code, "证券账户或交易单元不符");
   std::map<std::string, AnsiString> v;
@@ -827,7 +827,7 @@ Reply Answer(const Process& p, Call& c, bool confirm) {
   for (auto& v : f) v = Trim(v);
   if (confirm) {
     if (f.size() != 23 || !f[21].empty() || !f[22].empty()) return Reply::AppError(code, "确认数据个数错误");
-    if (!std::any_of(me->accounts.begin(), me->accounts.end(),
+    if (!c.server.State().AnyAccount(*me,
                      [&](const auto& a) { return a.first == f[1] && a.second == f[0]; }))
       return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
   }

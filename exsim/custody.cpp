@@ -95,8 +95,9 @@ Reply Transfer(Call& c) {
   if (!security || security->size() < 3) return Reply::AppError("E1078", "证券代码不存在");
   if (!IsQuantity(Trim(items[1]))) return Reply::AppError("E1078", "托管数量不正确");
   const AnsiString account = Trim(items[2]), unit = Trim(items[3]);
-  auto it = std::find_if(t->accounts.begin(), t->accounts.end(), [&](const auto& a) { return a.first == account; });
-  if (it == t->accounts.end()) return Reply::AppError("E1078", "账户不存在");
+  const auto accounts = c.server.State().AccountsOf(*t);
+  auto it = std::find_if(accounts.begin(), accounts.end(), [&](const auto& a) { return a.first == account; });
+  if (it == accounts.end()) return Reply::AppError("E1078", "账户不存在");
   if (!unit.empty() && unit != it->second) return Reply::AppError("E1078", "交易单元不符");
   if (Trim(items[4]) != "S") return Reply::AppError("E1078", "托管方向不正确");
   const std::string bank = items[5];
@@ -211,7 +212,7 @@ Reply Store(Call& c, bool client) {
     const std::vector<std::string> units = FirmUnits(c.server, t->participant);
     if (std::find(units.begin(), units.end(), unit) == units.end()) return Reply::AppError(code, "交易单元不存在");
   } else {
-    const bool own = std::any_of(t->accounts.begin(), t->accounts.end(),
+    const bool own = c.server.State().AnyAccount(*t,
                                  [&](const auto& a) { return a.first == account && a.second == unit; });
     if (!own) return Reply::AppError(code, "账户或席位不可用");
   }

@@ -130,7 +130,7 @@ const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refu
 // an account of the depository's own form (eleven characters, the first nine digits), which the
 // scenario does not list by participant.
 bool OwnAccount(Server& server, const Trader& t, const std::string& unit, const std::string& account) {
-  for (const auto& [a, u] : t.accounts)
+  for (const auto& [a, u] : server.State().AccountsOf(t))
     if (a == account && (u == unit || unit == "20002")) return true;
   if (unit == "20002" && account.size() == 11 && AllDigits(account.substr(0, 9))) return true;
   bool custody = false;
@@ -601,7 +601,7 @@ Reply AnswerRfq(Rfqs& rfqs, Call& c, bool change) {
   // only an RFQ still open to the firm (unhandled, or answered for a change) takes an answer
   if (const AnsiString refused = RfqClosedRefusal(rfq->Get("STATUS")); !refused.empty())
     return Reply::AppError(code, refused);
-  if (!BusinessState::OwnAccount(*t, f[2], f[3].empty() || f[3] == "20002" ? AnsiString() : AnsiString(f[3])))
+  if (!c.server.State().OwnAccount(*t, f[2], f[3].empty() || f[3] == "20002" ? AnsiString() : AnsiString(f[3])))
     return Reply::AppError(code, "账户不存在");
   char* end = nullptr;
   const double price = std::strtod(f[4].c_str(), &end);

@@ -81,9 +81,8 @@ const std::vector<std::string> kTerminationReply = {
     "S_COMPANY",   "S_TRADER",    "S_ACCOUNTID", "S_FIRMID",  "SB_STATUS",   "OEXEC_DATE",    "OEXEC_NO",
     "COMMENT"};
 
-bool OwnsAccount(const Trader& t, const AnsiString& account, const AnsiString& unit) {
-  return std::any_of(t.accounts.begin(), t.accounts.end(),
-                     [&](const auto& a) { return a.first == account && a.second == unit; });
+bool OwnsAccount(Server& server, const Trader& t, const AnsiString& account, const AnsiString& unit) {
+  return server.State().AnyAccount(t, [&](const auto& a) { return a.first == account && a.second == unit; });
 }
 
 // The contracts open for the operation a list asks for ("5" early termination, "4" collateral
@@ -174,7 +173,7 @@ AnsiString ContinueInbox(BusinessState& s, const Record& d) {
 DeclaredContract FindContract(Call& c, const AnsiString& bond, const AnsiString& execNo, const AnsiString& side,
                               const AnsiString& account, const AnsiString& unit, const AnsiString& opp) {
   const AnsiString refusal =
-      OwnsAccount(*c.session->trader, account, unit) ? AnsiString() : AnsiString("证券账户或交易单元不属于本交易员");
+      OwnsAccount(c.server, *c.session->trader, account, unit) ? AnsiString() : AnsiString("证券账户或交易单元不属于本交易员");
   return FindDeclaredContract(c, "repocontracts", execNo, side, refusal, opp, [&](const Table& t, const auto& r) {
     return bond.empty() || t.Value(r, "BOND_ID") == bond;
   });
@@ -636,7 +635,7 @@ Reply Confirm(Call& c, const PostKind& kind, const std::string& code) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError(code, "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 10) return Reply::AppError(code, "申报字段数不正确");
-  if (!OwnsAccount(*c.session->trader, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
+  if (!OwnsAccount(c.server, *c.session->trader, f[2], f[1])) return Reply::AppError(code, "证券账户或交易单元不属于本交易员");
   // a contract another declaration has ended takes no confirmation
   BusinessState& s = c.server.State();
   if (const std::optional<Record> d = s.Find(kind.family, f[3]))

@@ -256,6 +256,47 @@ void CheckSameRecords(const Scenario& s, const fs::path& dir) {
                Trim(it->second.Value(it->second.rows[i], "COMPANY_NAME")));
 }
 
+// A security's attributes (tables/bondattrs.txt) are the security's: its maturity, its coupon
+// where they give one and the day its interest runs from; it is listed before the trading day
+// and delisted no later than it matures.
+void CheckBondAttributes(const Scenario& s, const fs::path& dir) {
+  const auto it = s.tables.find("bondattrs");
+  if (it == s.tables.end()) return;
+  const Table& t = it->second;
+  const fs::path file = dir / "tables" / "bondattrs.txt";
+  const auto lines = s.tableLines.find("bondattrs");
+  long today = 0;
+  const bool dated = !s.tradingDay.empty() && DayNumber(s.tradingDay, today);
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const auto& row = t.rows[i];
+    const int n = lines != s.tableLines.end() && i < lines->second.size() ? lines->second[i] : 0;
+    const AnsiString code = Trim(t.Value(row, "BONDID"));
+    const auto sec = std::find_if(s.securities.begin(), s.securities.end(),
+                                  [&](const std::vector<AnsiString>& x) { return Trim(x[0]) == code; });
+    if (sec == s.securities.end()) Bad(file, n, "BONDID " + code + " is no security of the scenario");
+    long maturity = 0, stated = 0;
+    const AnsiString matures = Trim(t.Value(row, "MATURITYDATE"));
+    if (!DayOf(matures, stated) || !DayOf((*sec)[5], maturity) || stated != maturity)
+      Bad(file, n, code + ": MATURITYDATE \"" + matures + "\" is not the security's maturity " + Trim((*sec)[5]));
+    const AnsiString coupon = Trim(t.Value(row, "INTEREST"));
+    if (!coupon.empty() && !(std::fabs(Number(coupon) - Number((*sec)[6])) < 1e-9))
+      Bad(file, n, code + ": INTEREST \"" + coupon + "\" is not the security's coupon " + Trim((*sec)[6]));
+    const AnsiString runs = Trim(t.Value(row, "INTERESTGENERATEDATE"));
+    long value = 0, from = 0;
+    if (const auto terms = s.coupons.find(code); terms != s.coupons.end() &&
+        (!DayOf(runs, from) || !DayOf(terms->second.valueDate, value) || from != value))
+      Bad(file, n, code + ": INTERESTGENERATEDATE \"" + runs + "\" is not the value date " + terms->second.valueDate);
+    const AnsiString listed = Trim(t.Value(row, "LISTINGDATE"));
+    long listing = 0;
+    if (dated && (!DayOf(listed, listing) || listing >= today))
+      Bad(file, n, code + ": LISTINGDATE \"" + listed + "\" is not before the trading day " + s.tradingDay);
+    const AnsiString delisted = Trim(t.Value(row, "DELOSTINGDATE"));
+    long delisting = 0;
+    if (!delisted.empty() && (!DayOf(delisted, delisting) || delisting > maturity))
+      Bad(file, n, code + ": DELOSTINGDATE \"" + delisted + "\" is after the maturity " + Trim((*sec)[5]));
+  }
+}
+
 bool SafeName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos &&
          name.find('\\') == std::string::npos && name != "." && name != "..";
@@ -585,6 +626,7 @@ Scenario LoadScenario(const std::string& folder) {
     if (s.tradingTime.size() != 6 || SecondsOfDay(s.tradingTime) < 0)
       Bad(f, settingLines["trading_time"], "trading_time is no time of day (hhmmss): " + s.tradingTime);
   }
+  CheckBondAttributes(s, dir);
   struct Src { int channel; const char* file; const char* key; };
   for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2007, "notifications.txt", "notifications_ms"},
                   Src{2008, "status.txt", "status_ms"}}) {

@@ -672,7 +672,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   }
   parts[1] = (p ? p->id + "~" + p->name + "~" + p->type : t.participant + "~~") + "~" + std::to_string(productSet);
   std::vector<std::string> accounts, accountIds;
-  for (const auto& [acc, unit] : t.accounts) {
+  for (const auto& [acc, unit] : state->AccountsOf(t)) {
     accounts.push_back(acc + "~" + unit);
     accountIds.push_back(acc);
   }

@@ -168,9 +168,25 @@ AnsiString BusinessState::SecurityName(const AnsiString& code) const {
 
 AnsiString BusinessState::SettlementDays() const { return Clock().DayIso(0) + "~" + Clock().DayIso(1); }
 
-bool BusinessState::OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit) {
-  return std::any_of(trader.accounts.begin(), trader.accounts.end(),
-                     [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); });
+std::vector<std::pair<AnsiString, AnsiString>> BusinessState::AccountsOf(const Trader& trader) const {
+  std::lock_guard<std::mutex> g(accountsLock_);
+  const auto it = assignedAccounts_.find(trader.id);
+  return it == assignedAccounts_.end() ? trader.accounts : it->second;
+}
+
+void BusinessState::AssignAccounts(const AnsiString& traderId, std::vector<std::pair<AnsiString, AnsiString>> accounts) {
+  std::lock_guard<std::mutex> g(accountsLock_);
+  assignedAccounts_[traderId] = std::move(accounts);
+}
+
+bool BusinessState::AnyAccount(const Trader& trader,
+                               const std::function<bool(const std::pair<AnsiString, AnsiString>&)>& is) const {
+  const auto accounts = AccountsOf(trader);
+  return std::any_of(accounts.begin(), accounts.end(), is);
+}
+
+bool BusinessState::OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit) const {
+  return AnyAccount(trader, [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); });
 }
 
 // ---- Tables and numbers.
@@ -484,7 +500,7 @@ void BusinessState::Complete(Deal& d) {
   if (d.settleMode.empty()) d.settleMode = SecurityItem(sec, 17) == "Y" ? "2" : "1";
   auto unitOf = [&](const AnsiString& traderId, const AnsiString& account) {
     if (const Trader* t = TraderById(traderId))
-      for (const auto& [a, u] : t->accounts)
+      for (const auto& [a, u] : AccountsOf(*t))
         if (a == account) return u;
     return AnsiString();
   };

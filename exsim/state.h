@@ -199,8 +199,14 @@ class BusinessState {
   // The settlement days of the speeds T+0 and T+1, the run's day and the next business day
   // ("yyyy-mm-dd~yyyy-mm-dd", the initial data's part 14).
   AnsiString SettlementDays() const;
+  // The trader's accounts with their trading units as the run keeps them: the scenario's until
+  // his firm's administrator assigns him others (AssignAccounts), then those.
+  std::vector<std::pair<AnsiString, AnsiString>> AccountsOf(const Trader& trader) const;
+  void AssignAccounts(const AnsiString& traderId, std::vector<std::pair<AnsiString, AnsiString>> accounts);
   // Whether the account is one of the trader's, at the unit when one is given.
-  static bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "");
+  bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "") const;
+  // Whether one of the trader's accounts (account, unit) is as `is` asks.
+  bool AnyAccount(const Trader& trader, const std::function<bool(const std::pair<AnsiString, AnsiString>&)>& is) const;
   // Whether the trader is a scenario counterparty (answers by itself, logs in never).
   static bool Answers(const Trader& trader) { return trader.answers; }
 
@@ -335,6 +341,8 @@ class BusinessState {
   // The yield of each security's previous close on the business day, as a market deal shows it:
   // made once for each close of the day (a login reads it for every deal of the day).
   AnsiString CloseYieldText(const AnsiString& code, double close) const;
+  mutable std::mutex accountsLock_;
+  std::map<AnsiString, std::vector<std::pair<AnsiString, AnsiString>>> assignedAccounts_;  // by trader ID
   mutable std::mutex closeYieldsLock_;
   mutable long closeYieldsDay_ = 0;
   mutable std::map<std::pair<AnsiString, double>, AnsiString> closeYields_;

@@ -512,7 +512,7 @@ Reply Intend(Call& c) {
     for (const auto& row : dedicated.rows)
       own |= dedicated.Value(row, "PARTICIPANT") == trader->participant && dedicated.Value(row, "ACCOUNT") == f[5];
   } else {
-    for (const auto& a : trader->accounts) own |= a.first == f[5];
+    own = c.server.State().OwnAccount(*trader, f[5]);
   }
   if (!own) return Refuse("1170", "证券账户不存在");
   std::vector<std::string> baskets = Split(f[8], ',');

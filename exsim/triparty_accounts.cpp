@@ -290,10 +290,8 @@ bool InBaskets(const std::vector<AnsiString>& bond, const std::string& baskets) 
   return false;
 }
 
-bool OwnAccount(const Trader& me, const std::string& account) {
-  for (const auto& [a, unit] : me.accounts)
-    if (a == account) return true;
-  return false;
+bool OwnAccount(Server& server, const Trader& me, const std::string& account) {
+  return server.State().OwnAccount(me, account);
 }
 
 std::string Dashed(const std::string& yyyymmdd) {
@@ -315,7 +313,7 @@ Reply CheckCollateral(Call& c, const std::string& command, const std::vector<std
   other = TraderOf(c.server, f[4]);
   if (!other || other->participant != (repo ? contract["S_COMPANYID"] : contract["B_COMPANYID"]))
     return Refuse(command, "对手方交易员不存在");
-  if (!OwnAccount(*me, f[6])) return Refuse(command, "证券账户不属于本机构");
+  if (!OwnAccount(c.server, *me, f[6])) return Refuse(command, "证券账户不属于本机构");
   const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
   if (!bond) return Refuse(command, "证券代码不存在");
   if (!InBaskets(*bond, contract["BASKET"])) return Refuse(command, "质押券不在合约篮子中");
@@ -422,7 +420,7 @@ Reply AnswerExchange(Call& c, const std::string& command) {
     failure = s.Withdraw(kExchangeFamily, ItemAt(f, 0), *me);
   } else if (command == "1191") {
     if (f.size() != 9) return Refuse(command, "申报数据个数错误");
-    if (!OwnAccount(*me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
+    if (!OwnAccount(c.server, *me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
     // a contract another declaration has ended takes no confirmation
     if (const std::optional<Record> d = s.Find(kExchangeFamily, ItemAt(f, 2)))
       if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO")); !ended.empty())

@@ -182,9 +182,11 @@ TEST_F(BondDetail, BondViewFilledLockedAndRefilled) {
       {"PRODUCTNAME", "国债"},      {"SIMPLENAME", "24国债01"},    {"BONDSTATUS", "正常交易"},
       {"OPENTIME", "09:00:00"},     {"CLOSETIME", "16:30:00"},     {"ABSTGPLACE", "中央结算"},
       {"TWOWAY", "是"},             {"ABSBONDID", "019001A"},      {"BASKET", "三方回购A"},
-      {"PARVALURE", "100"},         {"LISTINGDATE", "2024-01-05"}, {"MATURITYDATE", "2034-01-05"},
-      {"PAYMENT", "按年付息"},      {"INTERESTTYPE", "固定利息"},  {"INTEREST", "2.50"},
-      {"PUBLISHER", "能"},          {"PUBLISHER3", "否"},          {"BIDDINGDATE", "2024-01-02"},
+      // 019001 as the scenario states it: 3.25 a year to 2028-03-15 from its value date
+      // 2023-03-15, bid the business day before it and listed two business days after it
+      {"PARVALURE", "100"},         {"LISTINGDATE", "2023-03-17"}, {"MATURITYDATE", "2028-03-15"},
+      {"PAYMENT", "按年付息"},      {"INTERESTTYPE", "固定利息"},  {"INTEREST", "3.25"},
+      {"PUBLISHER", "能"},          {"PUBLISHER3", "否"},          {"BIDDINGDATE", "2023-03-14"},
       {"DESCRIPTION", "记账式附息国债"},
   };
   for (const Field& f : fields) EXPECT_EQ(Text(v, f.name), f.shown) << f.name;
@@ -223,7 +225,7 @@ TEST_F(BondDetail, BondViewFilledLockedAndRefilled) {
   EXPECT_EQ(Text(v, "edi_BONDID"), "122001");
   EXPECT_EQ(Text(v, "PRODUCTNAME"), "企业债");
   EXPECT_EQ(Text(v, "DESCRIPTION"), "电力&能源企业债");
-  EXPECT_EQ(Text(v, "LISTINGDATE"), "2024-01-08");
+  EXPECT_EQ(Text(v, "LISTINGDATE"), "2023-11-10");  // two business days after its value date
   EXPECT_EQ(v->PageControl->currentIndex(), 0);
   EXPECT_FALSE(Shown(v, "ISEMPTY"));
   EXPECT_FALSE(v->LabelOf("ISEMPTY")->isVisibleTo(v));
@@ -460,10 +462,11 @@ TEST_F(BondDetail, ReitsAndEtfViews) {
     const char* listing;
     const char* shownOpen;
   } cases[] = {
-      {false, "149001", "09:00", "证券属性", "资产支持证券", "2024-01-15", "09:00:00"},
-      {true, "149001", "09:00", "交易产品", "资产支持证券", "2024-01-15", "09:00:00"},
-      {false, "149001", "", "证券属性", "资产支持证券", "2024-01-15", "09:30:00"},
-      {true, "155001", "09:00", "交易产品", "公司债", "2024-01-16", "09:00:00"},
+      // listed before the trading day 2024-01-02, as every security that trades on it
+      {false, "149001", "09:00", "证券属性", "资产支持证券", "2023-12-13", "09:00:00"},
+      {true, "149001", "09:00", "交易产品", "资产支持证券", "2023-12-13", "09:00:00"},
+      {false, "149001", "", "证券属性", "资产支持证券", "2023-12-13", "09:30:00"},
+      {true, "155001", "09:00", "交易产品", "公司债", "2023-12-14", "09:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bond) + (c.productSide ? " CP " : " ") + c.openTime);
@@ -499,7 +502,7 @@ TEST_F(BondDetail, WarrantView) {
     EXPECT_EQ(Text(v, "CLOSETIME"), "16:30:00");
     EXPECT_EQ(Text(v, "BONDID"), "580001");
     EXPECT_EQ(Text(v, "SIMPLENAME"), "24认购&权证");
-    EXPECT_EQ(Text(v, "LISTINGDATE"), "2024-01-17");
+    EXPECT_EQ(Text(v, "LISTINGDATE"), "2023-12-15");
     EXPECT_EQ(Text(v, "FISCALFILECODE"), "A000001");
     EXPECT_EQ(v->Label14->Caption(), "注:详情页面不能做任何修改!");
     EXPECT_FALSE(v->Label14->isHidden());

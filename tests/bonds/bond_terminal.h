@@ -1,7 +1,7 @@
 // The bond windows on the terminal a trader logs in to: opened from the menu of the main
 // window, driven with the mouse on their grids and buttons, their boxes recorded. A flow
-// between two firms logs the other firm's trader in at the terminal in turn, against the same
-// exchange, as his own terminal would be.
+// between two firms keeps the terminal logged in for one of them; the other firm's trader acts
+// and queries through his own session (OtherTrader), as his own terminal would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -78,11 +78,6 @@ class BondTerminalTest : public TerminalTest {
     if (HasFatalFailure()) return;
     sim->Push(2000, sim->Clock().Now14());
     ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
-  }
-  // Logs the terminal out and in again for another trader, against the same exchange.
-  void BecomeTrader(const char* user, const char* pwd) {
-    LogOut();
-    LogIn(user, pwd);
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }

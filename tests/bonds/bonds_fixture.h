@@ -75,21 +75,6 @@ class BondWindowTest : public ::testing::Test {
     while (!done() && t.elapsed() < testwait::kBoundMs) QThread::msleep(5);
     return done();
   }
-  // The terminal becomes another scenario trader's on the same exchange, as his own terminal
-  // would be: the test's windows closed, a session of his, his participant, role and accounts
-  // in the initial data. Two traders of two firms take turns at their windows this way.
-  void BecomeTrader(const char* user) {
-    Close();
-    trader = sim->scenario().FindTrader(user);
-    ASSERT_NE(trader, nullptr) << user;
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    InitData.UserRole() = trader->role;
-    InitData.ParticipantInfo() = trader->participant + "~";
-    AnsiString accounts;
-    for (const auto& [account, unit] : trader->accounts) accounts += (accounts.empty() ? "" : "^") + account + "~" + unit;
-    InitData.AccountList() = accounts;
-  }
   // The exchange's trading day (yyyymmdd): the scenario's own day, on which the tests' exchange runs.
   AnsiString Day() const { return sim->Clock().Today(); }
   AnsiString LastCmd() { return sim->Requests().back().cmd; }

@@ -1,103 +1,123 @@
 // The single-winner bid desk (3201 "1", 3202) and bid window (1258, live state 3203 on a
-// timer), through their windows, against the exchange simulator.
+// timer), through their windows, the desk opened from the menu of a logged-in terminal.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 
 #include <functional>
-#include <memory>
 
 #include "BaseData.h"
-#include "HttpParameter.h"
-#include "WindowManager.h"
 #include "XmlGrid.h"
-#include "wait.h"
-#include "bonds_fixture.h"
+#include "bond_terminal.h"
 #include "frmAuctionManageAdd.h"
 #include "frmAuctionQuoteManage.h"
+#include "grid_input.h"
+#include "tables.h"
 #include "trader_input.h"
 
 namespace {
 
-class AuctionQuote : public BondWindowTest {
+class AuctionQuote : public BondTerminalTest {
  protected:
-  AuctionQuote() { onTradingDay = true; }
   void SetUp() override {
-    BondWindowTest::SetUp();
-    InitData.BondList() = "019001~24国债01~01~Y~S";
+    BondTerminalTest::SetUp();
     TAuctionManageAddForm::IntervalMs = 3600000;  // no poll by the timer unless a test asks
   }
-  void Close() override {
-    if (!WindowManager) return;
-    for (const char* key : {TAuctionQuoteManage::Key, TAuctionManageAddForm::Key}) delete WindowManager->GetWindow(key);
+  TAuctionQuoteManage* OpenDesk() {
+    LogIn("zuser", "zpass");
+    return HasFatalFailure() ? nullptr : Open<TAuctionQuoteManage>("AUCTIONQUOTE", TAuctionQuoteManage::Key);
   }
-  TAuctionQuoteManage* Open() {
-    auto* w = qobject_cast<TAuctionQuoteManage*>(OpenOrActivateWindow(
-        TAuctionQuoteManage::Key, [] { return static_cast<QWidget*>(new TAuctionQuoteManage()); }));
-    if (w) w->RefreshData();
-    return w;
-  }
+  // The bid window 申报 brings up on the auction of row 41, loaded from it afresh.
   TAuctionManageAddForm* BidOn(TAuctionQuoteManage* w) {
-    EXPECT_TRUE(SelectRow(w->Grid, "41"));
-    ClickButton(w, "TeThemeButton1");
-    return qobject_cast<TAuctionManageAddForm*>(WindowManager->GetWindow(TAuctionManageAddForm::Key));
+    if (!gridinput::ClickKey(w->Grid, "41") || !Press(w, "TeThemeButton1")) return nullptr;
+    return Window<TAuctionManageAddForm>(TAuctionManageAddForm::Key);
   }
-  static bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
+  // The bid on that auction, its account and unit typed.
+  TAuctionManageAddForm* FilledBid(TAuctionQuoteManage* w) {
+    TAuctionManageAddForm* bid = BidOn(w);
+    if (!bid) return nullptr;
+    Type(bid->ACCOUNT, "A101000001");
+    Type(bid->FIRMID, "11001");
+    return bid;
+  }
 };
 
 // The desk lists today's single-winner auctions and the own bids; 申报 without a row asks
 // for one; the bid window shows the auction and its live state.
 TEST_F(AuctionQuote, DeskAndLiveState) {
-  TAuctionQuoteManage* w = Open();
+  TAuctionQuoteManage* w = OpenDesk();
   ASSERT_NE(w, nullptr);
-  std::vector<exsim::Request> reqs = sim->Requests();
-  EXPECT_EQ(reqs[reqs.size() - 2].cmd, "32011");
-  EXPECT_EQ(reqs.back().cmd, "3202");
+  EXPECT_FALSE(sim->RequestsOf("32011").empty());
+  EXPECT_FALSE(sim->RequestsOf("3202").empty());
   EXPECT_EQ(w->Grid->ShownCount, 3);  // 102's auction and the participant's own two
   EXPECT_TRUE(w->XMLGrid2->IsEmpty());
   TAuctionManageAddForm* bid = BidOn(w);
   ASSERT_NE(bid, nullptr);
-  EXPECT_EQ(LastCmd(), "3203540001~" + Day() + "~");
+  EXPECT_FALSE(sim->RequestsOf("3203540001~" + std::string(Day()) + "~").empty());
   EXPECT_EQ(bid->BONDID->Text(), "019001");
   EXPECT_EQ(bid->endPrice->Text(), "100.00");
   EXPECT_EQ(bid->num->Text(), "1");
   EXPECT_EQ(bid->BESTPRICE->Text(), "100.05");
   EXPECT_EQ(bid->XMLGrid2->ShownCount, 1);
+  bid->close();
   sim->WithTable("marketauctions", [](exsim::Table* t) { t->rows.clear(); });
-  w->RefreshData();
-  ScopedMessageRecorder boxes;
-  ClickButton(w, "TeThemeButton1");
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择一条记录！"});
+  ASSERT_TRUE(Press(w, "TeButton1"));  // 刷新
+  EXPECT_TRUE(w->Grid->IsEmpty());
+  EXPECT_EQ(PressAnswering(w, "TeThemeButton1", {QMessageBox::Ok}), std::vector<AnsiString>{"请选择一条记录！"});
 }
 
-// The bid's checks; its fields; an empty reply refreshes the desk, where the bid now shows.
+// The bid's checks, each on the bid as 申报 brings it up; its fields; an empty reply refreshes
+// the desk, where the bid now shows.
 TEST_F(AuctionQuote, BidChecksAndDeclaration) {
-  TAuctionQuoteManage* w = Open();
-  TAuctionManageAddForm* bid = BidOn(w);
-  ASSERT_NE(bid, nullptr);
-  const std::vector<Refusal<TAuctionManageAddForm>> cases = {
-      {[](TAuctionManageAddForm* f) { f->QTY->SetText(""); }, "请输入数量！"},
-      {[](TAuctionManageAddForm* f) { f->ACCOUNT->SetText(""); }, "请输入证券账户！"},
-      {[](TAuctionManageAddForm* f) { f->ACCOUNT->SetText("1101000001"); }, "证券账户第一位必须是大写字母！"},
-      {[](TAuctionManageAddForm* f) { f->FIRMID->SetText("1100A"); }, "交易单元号必须是数字！"},
-      {[](TAuctionManageAddForm* f) { f->PRICE->SetText("99.999"); }, "价格不得低于底价！"},
-      {[](TAuctionManageAddForm* f) { f->PRICE->SetText("100.1234"); }, "价格大于零,并且小数点后最多为3位小数！"},
+  TAuctionQuoteManage* w = OpenDesk();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    std::function<void(TAuctionManageAddForm*)> spoil;
+    const char* message;
+  } cases[] = {
+      {[](TAuctionManageAddForm* f) { Type(f->ACCOUNT, ""); }, "请输入证券账户！"},
+      {[](TAuctionManageAddForm* f) { Type(f->ACCOUNT, "1101000001"); }, "证券账户第一位必须是大写字母！"},
+      {[](TAuctionManageAddForm* f) { Type(f->FIRMID, "1100A"); }, "交易单元号必须是数字！"},
+      {[](TAuctionManageAddForm* f) { Type(f->PRICE, "99.999"); }, "价格不得低于底价！"},
+      {[](TAuctionManageAddForm* f) { Type(f->PRICE, "100.1234"); }, "价格大于零,并且小数点后最多为3位小数！"},
   };
-  const AnsiString record = w->Grid->GetCurrentRecord();
-  ExpectRefusals(bid, [&record](TAuctionManageAddForm* f) { LoadBid(f, record); }, cases, false);
-  LoadBid(bid, record);
-  bid->PRICE->SetText("100.00");  // the floor itself
-  bid->IsNicked->SetChecked(true);
-  ScopedMessageRecorder boxes;
-  const size_t before = sim->Requests().size();
-  EXPECT_TRUE(traderinput::Click(bid->btn_commit));
-  std::vector<exsim::Request> reqs = sim->Requests();
-  ASSERT_GT(reqs.size(), before);
-  EXPECT_EQ(reqs[before].cmd, "1258");
-  EXPECT_EQ(reqs[before].msg, "019001~B~A101000001~11001~Y~100.00~540001~" + Day());
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-  EXPECT_EQ(reqs.back().cmd, "3202");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TAuctionManageAddForm* bid = FilledBid(w);
+    ASSERT_NE(bid, nullptr);
+    c.spoil(bid);
+    EXPECT_EQ(Commit(bid), std::vector<AnsiString>{c.message});
+    EXPECT_TRUE(sim->RequestsOf("1258").empty());
+  }
+  TAuctionManageAddForm* bid = FilledBid(w);
+  ASSERT_NE(bid, nullptr);
+  Type(bid->PRICE, "100.00");  // the floor itself
+  // The amount is the auction's, not the trader's to change: an auction that states none is
+  // refused its bid.
+  EXPECT_FALSE(bid->QTY->isEnabled());
+  const exsim::Table auctions = sim->GetTable("marketauctions");
+  sim->WithTable("marketauctions", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "NO") == "41") row[t->Column("QTY")] = "";
+  });
+  ASSERT_TRUE(Press(w, "TeButton1"));  // 刷新
+  bid = FilledBid(w);
+  ASSERT_NE(bid, nullptr);
+  EXPECT_EQ(Commit(bid), std::vector<AnsiString>{"请输入数量！"});
+  EXPECT_TRUE(sim->RequestsOf("1258").empty());
+  sim->SetTable("marketauctions", exsim::TableText(auctions));
+  ASSERT_TRUE(Press(w, "TeButton1"));
+  bid = FilledBid(w);
+  ASSERT_NE(bid, nullptr);
+  Type(bid->PRICE, "100.00");
+  // 是否匿名 ticked with the mouse on its box
+  QTest::mouseClick(bid->IsNicked, Qt::LeftButton, {}, QPoint(6, bid->IsNicked->height() / 2));
+  EXPECT_TRUE(bid->IsNicked->Checked());
+  const size_t loads = sim->RequestsOf("3202").size();
+  EXPECT_EQ(Commit(bid), std::vector<AnsiString>{"新增成功！"});
+  ASSERT_EQ(sim->RequestsOf("1258").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1258").back().msg, "019001~B~A101000001~11001~Y~100.00~540001~" + Day());
+  EXPECT_EQ(sim->RequestsOf("3202").size(), loads + 1);
   EXPECT_EQ(w->XMLGrid2->ShownCount, 1);
 }
 
@@ -105,7 +125,8 @@ TEST_F(AuctionQuote, BidChecksAndDeclaration) {
 // again.
 TEST_F(AuctionQuote, PollsGoOnAfterAFailure) {
   TAuctionManageAddForm::IntervalMs = 30;
-  TAuctionQuoteManage* w = Open();
+  TAuctionQuoteManage* w = OpenDesk();
+  ASSERT_NE(w, nullptr);
   TAuctionManageAddForm* bid = BidOn(w);
   ASSERT_NE(bid, nullptr);
   auto polls = [&] {

@@ -7,6 +7,7 @@
 
 #include "HttpParameter.h"
 #include "bond_terminal.h"
+#include "other_trader.h"
 #include "bonds_fixture.h"
 #include "boxes.h"
 #include "frmBondholderInput.h"
@@ -347,24 +348,24 @@ TEST_F(Bondholder, SecurityChoiceFillsItsData) {
 
 // Each kind on the exchange: a declaration of participant 101 through the entry its list's 新增
 // opens is found valid by its own trader in the kind's query, and by a trader of role M of
-// participant 102 among all participants' declarations, under participant 101; withdrawn from
-// the list, it leaves the list and both find it withdrawn (an exchange has neither withdrawal
-// nor status). The two traders log in at the terminal in turn.
-
+// participant 102 among all participants' declarations, under participant 101, through his own
+// session's query of the kind; withdrawn from the list, it leaves the list and both find it
+// withdrawn (an exchange has neither withdrawal nor status).
 TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
   struct Case {
-    const char *menu, *list, *query, *table, *bond;
+    const char *menu, *list, *query, *command, *table, *bond;
   } cases[] = {
-      {"HSSTOCKQUOTE", "HSStockManage", "HSSTOCKQUERY", "putbacks", "127001"},
-      {"HSCANCELSTOCKQUOTE", "HSCancelStockManage", "HSCANCELSTOCKQUERY", "putbackcancels", "127001"},
-      {"EXCHANGEQUOTE", "ToStockManage", "TOSTOCKQUERY", "conversions", "128001"},
-      {"EXCHANGESTOCKQUOTE", "EXCHANGSTOCK", "EXCHANGESTOCKQUERY", "exchanges", "132001"},
+      {"HSSTOCKQUOTE", "HSStockManage", "HSSTOCKQUERY", "3136", "putbacks", "127001"},
+      {"HSCANCELSTOCKQUOTE", "HSCancelStockManage", "HSCANCELSTOCKQUERY", "3167", "putbackcancels", "127001"},
+      {"EXCHANGEQUOTE", "ToStockManage", "TOSTOCKQUERY", "3162", "conversions", "128001"},
+      {"EXCHANGESTOCKQUOTE", "EXCHANGSTOCK", "EXCHANGESTOCKQUERY", "3134", "exchanges", "132001"},
   };
+  LogIn("zuser", "zpass");
+  OtherTrader m(*sim, "muser");
+  const std::string day = Day();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
     const BondholderVariant& v = *FindBondholderVariant(c.list);
-    if (form) BecomeTrader("zuser", "zpass");
-    else LogIn("zuser", "zpass");
     auto* list = Open<TBondholderManage>(c.menu, c.list);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(Press(list, "btnNew"));
@@ -373,11 +374,12 @@ TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
     ASSERT_TRUE(traderinput::ChooseInBox(e->BONDID, c.bond));
     Type(e->QTY, "10");
+    const char* account = e->AccountEdit ? "A101000001" : "A101000002";
     if (e->AccountEdit) {
       Type(e->AccountEdit, "a101000001");
       Type(e->FIRMID, "11001");
     } else {
-      ASSERT_TRUE(traderinput::ChooseInBox(e->AccountBox, "A101000002"));
+      ASSERT_TRUE(traderinput::ChooseInBox(e->AccountBox, account));
     }
     if (v.kind == BondholderKind::PutBackCancel) Type(e->edtHSCode, "182001");
     EXPECT_EQ(Commit(e), std::vector<AnsiString>{"录入成功！"});
@@ -385,34 +387,44 @@ TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
     ASSERT_FALSE(stored.rows.empty());
     const AnsiString number = stored.Value(stored.rows.back(), "ORDERNO");
     const bool withdrawable = v.cancel != 0;
-    // Both firms' queries: the declaration with the status given.
+    // Both firms' queries: the declaration with the status given. The other firm's records:
+    // day, time, security, name, code, amount, price, account, unit, trader, participant, firm,
+    // number[, status].
     auto findBoth = [&](const char* status) {
-      for (const auto& [user, pwd] : {std::pair{"zuser", "zpass"}, std::pair{"muser", "mpass"}}) {
-        SCOPED_TRACE(user);
-        if (HttpParameter.UserName != user) BecomeTrader(user, pwd);
-        TXMLGrid* q = Query(c.query);
-        ASSERT_NE(q, nullptr);
-        const int row = gridinput::RowOfField(q, "ORDERNO", number);
-        ASSERT_GE(row, 0);
-        EXPECT_EQ(Field(q, row, "BOND_ID"), c.bond);
-        EXPECT_EQ(Field(q, row, "COMPANY_CODE"), "101");
-        EXPECT_EQ(Field(q, row, "VOLUMN"), "10");
-        EXPECT_EQ(Field(q, row, "TRADER"), "T10101");
-        if (withdrawable) { EXPECT_EQ(Field(q, row, "STATUS"), BaseData().GetCaption("ORDER_STATUS", status, "")); }
-        q->window()->close();
+      TXMLGrid* q = Query(c.query);
+      ASSERT_NE(q, nullptr);
+      const int row = gridinput::RowOfField(q, "ORDERNO", number);
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(Field(q, row, "BOND_ID"), c.bond);
+      EXPECT_EQ(Field(q, row, "COMPANY_CODE"), "101");
+      EXPECT_EQ(Field(q, row, "VOLUMN"), "10");
+      EXPECT_EQ(Field(q, row, "TRADER"), "T10101");
+      if (withdrawable) { EXPECT_EQ(Field(q, row, "STATUS"), BaseData().GetCaption("ORDER_STATUS", status, "")); }
+      q->window()->close();
+      const AnsiString reply = m.Query(std::string(c.command) + "1~30~0~~0~~~" + day + "~" + day + "~");
+      int found = 0;
+      for (const std::string& r : exsim::Split(reply.size() >= 10 ? reply.substr(10) : std::string(), '^')) {
+        const std::vector<std::string> f = exsim::Split(r, '~');
+        if (f.size() < 13 || f[12] != std::string(number) || f[2] != c.bond) continue;
+        ++found;
+        EXPECT_EQ(f[5], "10");
+        EXPECT_EQ(f[7], account);
+        EXPECT_EQ(f[9], "T10101");
+        EXPECT_EQ(f[10], "101");
+        if (withdrawable) {
+          ASSERT_GE(f.size(), 14u);
+          EXPECT_EQ(f[13], status);
+        }
       }
+      EXPECT_EQ(found, 1) << reply;
     };
     findBoth("1");
     if (!withdrawable) continue;
-    BecomeTrader("zuser", "zpass");
     list = Open<TBondholderManage>(c.menu, c.list);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(gridinput::ClickKey(list->Grid, number));
-    {
-      ScopedMessageRecorder boxes;
-      ASSERT_TRUE(Press(list, "btDel"));
-      EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
-    }
+    EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}),
+              (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
     EXPECT_EQ(gridinput::RowOfKey(list->Grid, number), -1);
     ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
     EXPECT_EQ(gridinput::RowOfKey(list->Grid, number), -1);

@@ -3,10 +3,10 @@
 // what is offered, and the put-back code and price read from the security's record are its own.
 #include "lonelead_fixture.h"
 #include "BondLists.h"
-#include "Bondholder.h"
-#include "OpenWindow.h"
 #include "frmBondholderInput.h"
+#include "frmBondholderManage.h"
 #include "frmDepositAccountQuery.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +28,10 @@ class BondLoneLeadRows : public LoneLeadTerminal {
 // put-back bond chosen shows its own put-back code and price.
 TEST_F(BondLoneLeadRows, ThePutBackEntryReadsTheFieldsAfterACutName) {
   LogIn("zuser", "zpass");
-  auto* e = qobject_cast<TBondholderInput*>(
-      OpenOrActivateWindow("HSStockInput", [] { return CreateBondholderInput("HSStockInput"); }));
+  auto* list = OpenFromMenu<TBondholderManage>("HSSTOCKQUOTE", "HSStockManage");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(traderinput::Click(list->findChild<QAbstractButton*>(u"btnNew"_s)));
+  auto* e = qobject_cast<TBondholderInput*>(WindowManager->GetWindow("HSStockInput"));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(Starting(e->BondEntries(), "12799"), (std::vector<AnsiString>{"127991  截断\xD6", "127993  停牌\xFE"}));
   EXPECT_EQ(Starting(AuctionBondEntries(), "12799"), (std::vector<AnsiString>{"127991  截断\xD6", "127993  停牌\xFE"}));
@@ -43,9 +45,9 @@ TEST_F(BondLoneLeadRows, ThePutBackEntryReadsTheFieldsAfterACutName) {
 // that ends in a lone lead byte as well.
 TEST_F(BondLoneLeadRows, TheDepositAccountQueryOffersEveryCustodyAccount) {
   LogIn("zuser", "zpass");
-  TDepositAccountQuery w;
-  w.show();
+  auto* w = OpenFromMenu<TDepositAccountQuery>(TDepositAccountQuery::Key.c_str());
+  ASSERT_NE(w, nullptr);
   // The list is sorted: the prompt's GBK bytes stand after the digits.
-  EXPECT_EQ(w.ACCOUNTID->Items.Strings(),
+  EXPECT_EQ(w->ACCOUNTID->Items.Strings(),
             (std::vector<AnsiString>{"Z000000001", "Z000000002", "Z000000003", kQueryPrompt}));
 }

@@ -213,6 +213,14 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
        "BBANK_NAME"},
       {"tables/cdxcontracts.txt", "2024-01-02~200001~T10201~", "2024-01-02~200001~T10101~", "cdxcontracts.txt:2",
        "BTRADER"},
+      // a security's attributes that are not the security's, or list it after the trading day
+      {"tables/bondattrs.txt", "019001~100~20230317~20280315~", "019001~100~20230317~20340105~", "bondattrs.txt:2",
+       "MATURITYDATE \"20340105\" is not the security's maturity 2028-03-15"},
+      {"tables/bondattrs.txt", "~20280313~1~3.25~X~", "~20280313~1~2.50~X~", "bondattrs.txt:2", "INTEREST \"2.50\""},
+      {"tables/bondattrs.txt", "019002~100~20230823~", "019002~100~20240105~", "bondattrs.txt:3",
+       "LISTINGDATE \"20240105\" is not before the trading day"},
+      {"tables/bondattrs.txt", "~20230317~20230315~\xbc", "~20230317~20230316~\xbc", "bondattrs.txt:2",
+       "INTERESTGENERATEDATE"},
       // a day's contract whose capital is not the one its lifecycle states
       {"tables/cdxcontracts.txt", "~2026-01-03~2~3000~", "~2026-01-03~2~3500~", "cdxcontracts.txt:3",
        "CAPITAL \"3500\" is not as tables/cdxlifecontracts.txt:4"},

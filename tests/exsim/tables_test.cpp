@@ -250,6 +250,29 @@ TEST_F(DeclarationTest, RefusedDeclarationsChangeNothing) {
 namespace {
 
 // The toolkit's lists and the default account, served from tables by the server itself.
+// The accounts the firm's administrator assigns a trader (1044) are his from then on: his next
+// login lists them, his business takes them and no more the ones they replaced.
+TEST_F(ExsimTest, AnAccountTheAdministratorAssignsIsTheTradersAtHisNextLogin) {
+  const Trader& z = *server->scenario().FindTrader("zuser");
+  ASSERT_EQ(z.accounts.front(), (std::pair<AnsiString, AnsiString>{"A101000001", "11001"}));
+  Login("xuser", "ee6d0bae6580dcb0ba45e214da1c2120");  // the firm's administrator
+  const char* maintain = "zori/logic/maintain/MaintainServlet.zq";
+  // a unit and account of the firm (firmaccounts: 101~A101000001~11003), none of zuser's yet
+  EXPECT_EQ(Text(Post(maintain, z.id + "~11003~A101000001", {{"cmd", "1044"}})), "OK");
+
+  Login("zuser", kZpassMd5);
+  const std::vector<AnsiString> parts =
+      Split(Text(Post("zori/common/InitData.zq", "zuser", {{"UserName", "zuser"}})), '|');
+  ASSERT_GT(parts.size(), 3u);
+  EXPECT_EQ(parts[2], "A101000001~11003");
+  OtherTrader trader = OtherTrader::LogIn(*server, z);
+  EXPECT_EQ(trader.Post("1008", "019001~A101000001~11003~2000~B~102~~1~0~N~N~1"), "");
+  EXPECT_EQ(trader.Post("1008", "019001~A101000001~11001~2000~B~102~~1~0~N~N~1"),
+            "!!!E1008:证券账户或交易单元错误");
+  EXPECT_EQ(trader.Post("1008", "019001~A101000002~11002~2000~B~102~~1~0~N~N~1"),
+            "!!!E1008:证券账户或交易单元错误");
+}
+
 TEST_F(ExsimTest, ListsAndDefaultAccountFromTables) {
   Login("zuser", kZpassMd5);
   auto send = [&](const char* path, const char* cmd, const AnsiString& msg) {
