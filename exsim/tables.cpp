@@ -341,10 +341,8 @@ Reply Declare(const DeclarationSpec& spec, Call& call) {
   if (!spec.traderColumn.empty() && given(spec.traderColumn) != trader->id)
     return Reply::AppError(code, "交易员不符");
   if (!spec.accountColumn.empty()) {
-    const AnsiString account = given(spec.accountColumn);
-    bool own = std::any_of(trader->accounts.begin(), trader->accounts.end(),
-                           [&](const auto& a) { return a.first == account; });
-    if (!own) return Reply::AppError(code, "账户不存在");
+    // the trader's accounts as his firm's administrator last assigned them
+    if (!call.server.State().OwnAccount(*trader, given(spec.accountColumn))) return Reply::AppError(code, "账户不存在");
   }
   std::string failure;
   std::vector<AnsiString> pushed;

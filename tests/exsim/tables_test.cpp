@@ -271,6 +271,9 @@ TEST_F(ExsimTest, AnAccountTheAdministratorAssignsIsTheTradersAtHisNextLogin) {
             "!!!E1008:证券账户或交易单元错误");
   EXPECT_EQ(trader.Post("1008", "019001~A101000002~11002~2000~B~102~~1~0~N~N~1"),
             "!!!E1008:证券账户或交易单元错误");
+  // his default account is one of those he has now
+  EXPECT_EQ(Text(Post(maintain, z.id + "~A101000002", {{"cmd", "1053"}})).substr(0, 3), "!!!");
+  EXPECT_EQ(Text(Post(maintain, z.id + "~A101000001", {{"cmd", "1053"}})), "OK");
 }
 
 TEST_F(ExsimTest, ListsAndDefaultAccountFromTables) {
