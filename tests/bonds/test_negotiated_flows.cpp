@@ -344,7 +344,13 @@ TEST_F(NegotiatedFlow, AConnectTradeConfirmedByTheCounterpartyIsQueriedAndItsTic
       if (t.Value(row, "REQUESTNO") == request) return t.Value(row, "STATUS") == exsim::status::Confirmed;
     return false;
   };
-  ASSERT_TRUE(Until(confirmed));
+  // the confirmation, and the deal it makes, which the exchange writes just after it
+  const auto dealt = [&] {
+    const exsim::Table t = sim->GetTable("otodealdetails");
+    return std::any_of(t.rows.begin(), t.rows.end(),
+                       [&](const auto& row) { return t.Value(row, "NUM") == "30" && t.Value(row, "RIVALID") == "104"; });
+  };
+  ASSERT_TRUE(Until([&] { return confirmed() && dealt(); }));
   list->close();
 
   excel::RecordingApplication::Log printed;
