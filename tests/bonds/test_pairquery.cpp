@@ -1,26 +1,31 @@
-// The combined declaration query (3199) through its controls, against the exchange simulator.
+// The combined declaration query (3199) through its controls, opened from the menu of a
+// logged-in terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
-#include <memory>
+#include <vector>
 
 #include "XmlGrid.h"
-#include "XmlString.h"
-#include "bonds_fixture.h"
+#include "bond_terminal.h"
 #include "frmPairQuery.h"
 #include "tables.h"
 
 namespace {
 
-class PairQuery : public BondWindowTest {
+class PairQuery : public BondTerminalTest {
  protected:
-  void Close() override { w.reset(); }
-  TPairQuery& Open() {
-    w = std::make_unique<TPairQuery>();
-    return *w;
+  // The query of the trader's terminal, its dates typed to the day of the scenario's deals.
+  TPairQuery* Open(const char* user, const char* pwd) {
+    LogIn(user, pwd);
+    if (HasFatalFailure()) return nullptr;
+    trader = sim->scenario().FindTrader(user);
+    TPairQuery* f = BondTerminalTest::Open<TPairQuery>("PAIRQUERY", TPairQuery::Key);
+    if (!f) return nullptr;
+    TypeDay(f->Conditions->Date("DATE_START"), "2024-01-03");
+    TypeDay(f->Conditions->Date("DATE_END"), "2024-01-03");
+    return f;
   }
-  // n deals' sides of participant 101 on the server's day and no open declaration.
+  // n deals' sides of participant 101 on the scenario's day and no open declaration.
   void Rows(int n) {
     const exsim::Table combined = sim->GetTable("combined");
     sim->SetTable("combined", exsim::TableText(exsim::Table{combined.columns, {}}));
@@ -33,8 +38,14 @@ class PairQuery : public BondWindowTest {
     }
     sim->SetTable("pairs", exsim::TableText(t));
   }
-  void Click(const char* name) { ClickButton(w.get(), name); }
-  std::unique_ptr<TPairQuery> w;
+  // The last query the window sent (the terminal's own requests of the clock between).
+  AnsiString LastCmd() {
+    const std::vector<exsim::Request> all = sim->Requests();
+    for (auto r = all.rbegin(); r != all.rend(); ++r)
+      if (r->cmd.rfind("3199", 0) == 0) return r->cmd;
+    return "";
+  }
+  const exsim::Trader* trader = nullptr;
 };
 
 // A user outside M, S, J sends its own participant and has no selector; a user of M picks
@@ -43,34 +54,43 @@ class PairQuery : public BondWindowTest {
 // still open: both of an intermediary's (selling to the buyer, buying from the seller) and a
 // party's one, each in the status of its side.
 TEST_F(PairQuery, RequestTextByRole) {
-  for (const char* role : {"Z", "M"}) {
-    SCOPED_TRACE(role);
-    const bool m = AnsiString(role) == "M";
-    if (m) Start("muser", "M");
-    TPairQuery& f = Open();
+  struct Case {
+    const char* user;
+    const char* pwd;
+  };
+  for (const Case& c : {Case{"zuser", "zpass"}, Case{"muser", "mpass"}}) {
+    SCOPED_TRACE(c.user);
+    const bool m = AnsiString(c.user) == "muser";
+    if (form) LogOut();
+    TPairQuery* w = Open(c.user, c.pwd);
+    ASSERT_NE(w, nullptr);
+    TPairQuery& f = *w;
     EXPECT_EQ(f.Caption(), "合并申报查询");
     EXPECT_EQ(f.Conditions->Combo("NAME_COMPANY")->isVisibleTo(&f), m);
     EXPECT_FALSE(f.Conditions->Edit("TRADER")->isVisibleTo(&f));
+    // The scenario's securities of the products 01 (019001, 019002, 019101), 03 (122001, 127001,
+    // 128001, 132001), 06 (136001) and 21 (210001), by code.
     EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
-              (std::vector<AnsiString>{"全部证券", "019001", "060001", "122001", "210001"}));
+              (std::vector<AnsiString>{"全部证券", "019001", "019002", "019101", "122001", "127001", "128001",
+                                       "132001", "136001", "210001"}));
     // The rows shown: order, direction, status and own trader, in order.
     auto shown = [&](const char* field) {
       std::vector<AnsiString> out;
       for (int r = f.Grid->FirstDataRow; r < f.Grid->RowCount(); ++r)
-        out.push_back(field ? GridCell(f.Grid, field, r)
-                            : GridCell(f.Grid, "ORDERNO", r) + " " + GridCell(f.Grid, "DIR", r) + " " +
-                                  GridCell(f.Grid, "CENTERSTATUS", r) + " " + GridCell(f.Grid, "SELF_TRADER", r));
+        out.push_back(field ? Shown(f.Grid, field, r)
+                            : Shown(f.Grid, "ORDERNO", r) + " " + Shown(f.Grid, "DIR", r) + " " +
+                                  Shown(f.Grid, "CENTERSTATUS", r) + " " + Shown(f.Grid, "SELF_TRADER", r));
       std::sort(out.begin(), out.end());
       out.erase(std::unique(out.begin(), out.end()), out.end());
       return out;
     };
-    Click("BtnQuery");
+    EXPECT_TRUE(Press(&f, "BtnQuery"));
     EXPECT_EQ(LastCmd(), AnsiString("31991~30~") + (m ? "" : trader->participant) + "~~~20240103~20240103~");
     if (m) {
       EXPECT_EQ(shown("SELF_COMPANY"), (std::vector<AnsiString>{"东方证券交易商", "南山银行", "西湖基金", "西湖基金&<合伙>"}));
-      f.Conditions->Combo("NAME_COMPANY")->SetItemIndex(1);
-      f.Conditions->Combo("BOND_ID")->SetItemIndex(1);
-      Click("BtnQuery");
+      Choose(f.Conditions->Combo("NAME_COMPANY"), f.Conditions->Combo("NAME_COMPANY")->Items.Strings().at(1));
+      Choose(f.Conditions->Combo("BOND_ID"), "019001");
+      EXPECT_TRUE(Press(&f, "BtnQuery"));
       EXPECT_EQ(LastCmd(), "31991~30~101~019001~~20240103~20240103~");
       EXPECT_EQ(shown(nullptr), (std::vector<AnsiString>{"600001 买入 1 T10101", "700001 买入 0 T10101",
                                                          "700001 卖出 0 T10101", "700003 买入 0 T10101"}));
@@ -81,27 +101,28 @@ TEST_F(PairQuery, RequestTextByRole) {
     }
     const int dealt = gridinput::RowOfField(f.Grid, "ORDERNO", "600001");
     ASSERT_GE(dealt, f.Grid->FirstDataRow);
-    EXPECT_EQ(GridCell(f.Grid, "MODE", dealt), "净额结算");
-    EXPECT_EQ(GridCell(f.Grid, "EXECNO", dealt), "E600001");
+    EXPECT_EQ(Shown(f.Grid, "MODE", dealt), "净额结算");
+    EXPECT_EQ(Shown(f.Grid, "EXECNO", dealt), "E600001");
   }
-  for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
 }
 
 // 61 records give 3 pages; a failed page request leaves the page number where it was.
 TEST_F(PairQuery, PagesAndFailedPage) {
   Rows(61);
-  TPairQuery& f = Open();
-  Click("BtnQuery");
-  EXPECT_EQ(f.Paging->LabelPage->Caption(), "第1页/共3页");
-  Click("BtnNextPage");
-  EXPECT_EQ(f.CurrentPage, 2);
+  TPairQuery* f = Open("zuser", "zpass");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(Press(f, "BtnQuery"));
+  EXPECT_EQ(f->Paging->LabelPage->Caption(), "第1页/共3页");
+  EXPECT_TRUE(Press(f, "BtnNextPage"));
+  EXPECT_EQ(f->CurrentPage, 2);
   sim->RegisterCommand("31993", [](exsim::Call&) { return exsim::Reply::AppError("E1", "page failed"); });
   ScopedMessageRecorder boxes;
-  Click("BtnNextPage");
+  EXPECT_TRUE(Press(f, "BtnNextPage"));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(f.CurrentPage, 2);
-  EXPECT_EQ(f.Paging->LabelPage->Caption(), "第2页/共0页");
-  EXPECT_TRUE(f.Grid->IsEmpty());
+  EXPECT_EQ(f->CurrentPage, 2);
+  EXPECT_EQ(f->Paging->LabelPage->Caption(), "第2页/共0页");
+  EXPECT_TRUE(f->Grid->IsEmpty());
 }
 
 }  // namespace
