@@ -1,14 +1,18 @@
 // The bond windows opened from the menu of a logged-in terminal: each function code opens its
 // window once, and a second time brings the same window forward.
+#include <QAbstractButton>
 #include <QAction>
+#include <QTest>
 
 #include "Messages.h"
 #include "NegotiatedQueries.h"
 #include "SettlementBlock.h"
 #include "frmPrivatePlaceBondInput.h"
+#include "NegotiatedLists.h"
 #include "WindowManager.h"
 #include "baseForm.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -109,18 +113,27 @@ TEST_F(BondMenu, TheScenariosSecuritiesReachTheNegotiatedWindows) {
   ASSERT_NE(query, nullptr);
   EXPECT_GE(query->BONDID->Items.IndexOf("136001"), 1);
   query->close();
-  auto* entry = qobject_cast<TPrivatePlaceBondInput*>(OpenOrActivateWindow(
-      TPrivatePlaceBondInput::Key, [] { return static_cast<QWidget*>(new TPrivatePlaceBondInput()); }, true, false));
+  // The quote entry that 新增 of the quote list brings up.
+  hold = form->GetMenuByKey("PPBOND");
+  ASSERT_NE(hold, nullptr);
+  hold->trigger();
+  ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(TPrivatePlaceBondManage::Key); }));
+  QWidget* list = WindowManager->GetWindow(TPrivatePlaceBondManage::Key);
+  ASSERT_TRUE(traderinput::Click(list->findChild<QAbstractButton*>(QStringLiteral("btnNew"))));
+  ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(TPrivatePlaceBondInput::Key); }));
+  auto* entry = qobject_cast<TPrivatePlaceBondInput*>(WindowManager->GetWindow(TPrivatePlaceBondInput::Key));
   ASSERT_NE(entry, nullptr);
-  int place2 = -1;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(entry));
+  AnsiString place2;
   for (int i = 0; i < entry->BONDID->Items.Count(); ++i)
-    if (entry->BONDID->Items[i].substr(0, 6) == "136001") place2 = i;
-  ASSERT_GE(place2, 0);
-  entry->BONDID->SetItemIndex(place2);
+    if (entry->BONDID->Items[i].substr(0, 6) == "136001") place2 = entry->BONDID->Items[i];
+  ASSERT_FALSE(place2.empty());
+  ASSERT_TRUE(traderinput::ChooseInBox(entry->BONDID, place2));
   EXPECT_EQ(entry->PlaceCode(), "2");
   EXPECT_TRUE(entry->Settlement->ABSSPEED->isVisibleTo(entry));
   EXPECT_TRUE(entry->Settlement->ABSBONDID->isVisibleTo(entry));
   entry->close();
+  list->close();
 }
 
 }  // namespace
