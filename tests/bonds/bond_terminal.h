@@ -81,6 +81,12 @@ class BondTerminalTest : public TerminalTest {
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }
+  // The last request text of the terminal that begins with prefix (its clock's requests between
+  // are passed over); empty when none.
+  AnsiString LastSent(const char* prefix) const {
+    const std::vector<exsim::Request> sent = sim->RequestsStartingWith(prefix);
+    return sent.empty() ? AnsiString() : AnsiString(sent.back().cmd);
+  }
   // The rows a query window of the menu shows after its query button (its dates on the
   // exchange's day); null when it did not come up.
   TXMLGrid* Query(const char* code, const char* key = nullptr) {

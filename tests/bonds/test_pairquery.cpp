@@ -38,13 +38,7 @@ class PairQuery : public BondTerminalTest {
     }
     sim->SetTable("pairs", exsim::TableText(t));
   }
-  // The last query the window sent (the terminal's own requests of the clock between).
-  AnsiString LastCmd() {
-    const std::vector<exsim::Request> all = sim->Requests();
-    for (auto r = all.rbegin(); r != all.rend(); ++r)
-      if (r->cmd.rfind("3199", 0) == 0) return r->cmd;
-    return "";
-  }
+  AnsiString LastCmd() const { return LastSent("3199"); }
   const exsim::Trader* trader = nullptr;
 };
 
