@@ -1,17 +1,18 @@
-// The eight bondholder declaration queries through their controls, against the exchange
-// simulator, as one table: request texts by role, anonymous participants, security classes,
-// status captions, export and a failed page.
+// The eight bondholder declaration queries through their controls, opened from the menu of a
+// logged-in terminal, as one table: request texts by role, anonymous participants, security
+// classes, status captions, export and a failed page.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <algorithm>
+#include <vector>
 
 #include "BaseData.h"
 #include "PresetDialog.h"
 #include "XmlGrid.h"
-#include "bonds_fixture.h"
+#include "bond_terminal.h"
 #include "frmBondholderQuery.h"
 #include "gbk.h"
 #include "tables.h"
@@ -38,21 +39,20 @@ const BondholderQueryMember kBondholderQueryMembers[] = {
     {"EXCHANGESTOCKQUERYCP", "TExchangeStockQueryCP", "换股申报查询", "3134", "exchanges", false},
 };
 
-class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterface<BondholderQueryMember> {
+class BondholderQuery : public BondTerminalTest, public ::testing::WithParamInterface<BondholderQueryMember> {
  protected:
-  BondholderQuery() { onTradingDay = true; }
-  void SetUp() override {
-    BondWindowTest::SetUp();
-    InitData.BondList() = "127001~回售~03~N~N^019001~国债~01~Y~N^055001~协议~05~N~N^100001~三方~10~Y~N";
-  }
-  void Close() override { w.reset(); }
   const BondholderQueryMember& M() const { return GetParam(); }
-  TPagedQueryForm& Open() {
-    w.reset(qobject_cast<TPagedQueryForm*>(CreateBondholderQuery(M().key)));
-    return *w;
+  // The member's query from the menu of the trader's terminal (the trader before logged out).
+  TPagedQueryForm* OpenAs(const char* user, const char* pwd) {
+    if (form) LogOut();
+    LogIn(user, pwd);
+    if (HasFatalFailure()) return nullptr;
+    w = Open<TPagedQueryForm>(M().key);
+    return w;
   }
-  void Click(const char* name) { ClickButton(w.get(), name); }
-  // n declarations of participant 101 on the server's day.
+  void Click(const char* name) { EXPECT_TRUE(Press(w, name)) << name; }
+  AnsiString LastCmd() const { return LastSent(M().command); }
+  // n declarations of participant 101 on the exchange's day.
   void Rows(int n) {
     exsim::Table t = sim->GetTable(M().table);
     const std::vector<AnsiString> first = t.rows.at(0);
@@ -64,46 +64,52 @@ class BondholderQuery : public BondWindowTest, public ::testing::WithParamInterf
     }
     sim->SetTable(M().table, exsim::TableText(t));
   }
-  std::unique_ptr<TPagedQueryForm> w;
+  TPagedQueryForm* w = nullptr;
 };
 
 // A user of role M: the whole request text, a picked participant by its ID, "匿名" sending "K"
 // and rows without their participant, security classes; a user outside M, S, J sends "0",
 // its own ID and the dates of the last reset, and sees neither choice nor dates.
 TEST_P(BondholderQuery, RequestTextsByRole) {
-  Start("muser", "M");
-  InitData.BondList() = "127001~回售~03~N~N^019001~国债~01~Y~N^055001~协议~05~N~N^100001~三方~10~Y~N";
-  TPagedQueryForm& f = Open();
+  ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
+  TPagedQueryForm& f = *w;
   EXPECT_STREQ(f.metaObject()->className(), M().className);
   EXPECT_EQ(f.Caption(), M().caption);
-  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001", "127001"}));
+  // The scenario's securities but those of the products 05 and 10, by code.
+  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
+            (std::vector<AnsiString>{"全部证券", "019001", "019002", "019101", "102101", "122001", "127001", "128001",
+                                     "130001", "132001", "136001", "149001", "155001", "159901", "159902", "159903",
+                                     "199001", "210001", "580001", "580002"}));
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~~0~~~" + Day() + "~" + Day() + "~");
   TbsSkinComboBox* type = f.Conditions->Combo("TYPE_COMPANY");
   TbsSkinComboBox* party = f.Conditions->Combo("NAME_COMPANY");
-  party->SetItemIndex(party->Items.IndexOf("[101]东方证券交易商"));
-  f.Conditions->Edit("TRADER")->SetText("T10101");
+  Choose(party, "[101]东方证券交易商");
+  Type(f.Conditions->Edit("TRADER"), "T10101");
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~T10101~" + Day() + "~" + Day() + "~");
   ASSERT_GT(f.Grid->ShownCount, 0);
-  EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "101");
-  if (M().status) { EXPECT_EQ(GridCell(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "1", "")); }
-  type->SetItemIndex(type->Items.IndexOf("匿名"));
+  EXPECT_EQ(Shown(f.Grid, "COMPANY_CODE", 1), "101");
+  if (M().status) { EXPECT_EQ(Shown(f.Grid, "STATUS", 1), BaseData().GetCaption("ORDER_STATUS", "1", "")); }
+  Choose(type, "匿名");
   EXPECT_EQ(party->Items.Strings(), std::vector<AnsiString>{"全部债券交易参与人"});
-  f.Conditions->Edit("TRADER")->SetText("");
+  Type(f.Conditions->Edit("TRADER"), "");
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~K~~0~~~" + Day() + "~" + Day() + "~");
   ASSERT_GT(f.Grid->ShownCount, 0);
-  EXPECT_EQ(GridCell(f.Grid, "COMPANY_CODE", 1), "");
-  TbsSkinComboBox* category = f.Conditions->Combo("BOND_TYPE");
-  category->SetItemIndex(category->Items.IndexOf("基准证券"));
-  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001"}));
+  EXPECT_EQ(Shown(f.Grid, "COMPANY_CODE", 1), "");
+  // The scenario's benchmark securities (bond type Y).
+  Choose(f.Conditions->Combo("BOND_TYPE"), "基准证券");
+  EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
+            (std::vector<AnsiString>{"全部证券", "019001", "019002", "019101"}));
 
-  Start("zuser", "Z");
-  TPagedQueryForm& own = Open();
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
+  TPagedQueryForm& own = *w;
   EXPECT_FALSE(own.Conditions->Combo("NAME_COMPANY")->isVisibleTo(&own));
   EXPECT_FALSE(own.Conditions->Date("DATE_START")->isVisibleTo(&own));
-  ServerDateTime = "2024-01-05 09:00:00";  // the hidden dates keep the day of the last reset
+  // The exchange's clock moves on to another day: the hidden dates keep the day of the last reset.
+  sim->Push(2000, "20240105090000");
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == "2024-01-05"; }));
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), AnsiString(M().command) + "1~30~0~101~0~~~" + Day() + "~" + Day() + "~");
 }
@@ -115,7 +121,8 @@ TEST_P(BondholderQuery, PagesExportAndFailedPage) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TFileOpener old = SetFileOpener([](const AnsiString&) {});
-  TPagedQueryForm& f = Open();
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
+  TPagedQueryForm& f = *w;
   auto* dialog = new PresetDialog;
   dialog->answer = ToGbk(dir.path()) + "/all";
   f.SaveDialog1.reset(dialog);
