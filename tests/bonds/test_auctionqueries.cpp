@@ -1,5 +1,5 @@
-// The four auction queries through their controls, against the exchange simulator: the
-// reservation and declaration queries (3205 by kind), the award query (3204) and the bid query
+// The four auction queries through their controls, opened from the menu of a logged-in
+// terminal: the reservation and declaration queries (3205 by kind), the award query (3204) and the bid query
 // (3206) as one table of cases.
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 
 #include <functional>
 #include <map>
-#include <memory>
+#include <vector>
 
 #include "Frmauctionfuturequery.h"
 #include "Frmauctioninfoquery.h"
 #include "PresetDialog.h"
 #include "XmlGrid.h"
-#include "bonds_fixture.h"
+#include "bond_terminal.h"
 #include "XmlString.h"
 #include "frmAuctionNegoQuery.h"
 #include "frmAuctionQuoteQuery.h"
@@ -36,30 +36,33 @@ struct Member {
   const char* command;  // the command with the kind where it has one
   const char* dateColumn;
   bool datesShown;
-  std::function<TPagedQueryForm*()> create;
+  const char* menu;  // the menu item that opens it
 };
 
 const Member kMembers[] = {
-    {"Future", "竞买预约查询", "auctions", "32051~30~0~", "AUCTION_DATE", false, [] { return new TAuctionFutureQuery(); }},
-    {"Info", "竞买申报查询", "auctions", "32051~30~1~", "QUOTE_DATE", false, [] { return new TAuctionInfoQuery(); }},
-    {"Nego", "竞买中标查询", "auctionawards", "32041~30~", "QUOTE_DATE", true, [] { return new TAuctionNegoQuery(); }},
-    {"Quote", "竞买应价申报查询", "auctionbids", "32061~30~", "SB_DATE", false, [] { return new TAuctionQuoteQuery(); }},
+    {"Future", "竞买预约查询", "auctions", "32051~30~0~", "AUCTION_DATE", false, "AUCTIONFUTUREQUERY"},
+    {"Info", "竞买申报查询", "auctions", "32051~30~1~", "QUOTE_DATE", false, "AUCTIONINFOQUERY"},
+    {"Nego", "竞买中标查询", "auctionawards", "32041~30~", "QUOTE_DATE", true, "AUCTIONQUERY"},
+    {"Quote", "竞买应价申报查询", "auctionbids", "32061~30~", "SB_DATE", false, "AUCTIONQUOTEQUERY"},
 };
 
-class AuctionQuery : public BondWindowTest, public ::testing::WithParamInterface<Member> {
+class AuctionQuery : public BondTerminalTest, public ::testing::WithParamInterface<Member> {
  protected:
-  void Close() override { w.reset(); }
   const Member& M() const { return GetParam(); }
-  TPagedQueryForm& Open() {
-    w.reset(M().create());
+  // The member's query from the menu of the trader's terminal (the trader before logged out).
+  TPagedQueryForm& Open(const char* user = "zuser", const char* pwd = "zpass") {
+    if (form) LogOut();
+    LogIn(user, pwd);
+    w = HasFatalFailure() ? nullptr : BondTerminalTest::Open<TPagedQueryForm>(M().menu);
+    if (!w) throw std::runtime_error(std::string("no window of ") + M().menu);
     return *w;
   }
-  // The member's table with n rows of participant 101 on the server's day.
+  // The member's table with n rows of participant 101 on the exchange's day.
   void Rows(int n, const std::function<void(int, std::map<std::string, AnsiString>&)>& f = {}) {
     exsim::Table t = sim->GetTable(M().table);
     t.rows.clear();
     for (int i = 0; i < n; ++i) {
-      std::map<std::string, AnsiString> v = {{"PARTICIPANT", "101"}, {M().dateColumn, "20240103"},
+      std::map<std::string, AnsiString> v = {{"PARTICIPANT", "101"}, {M().dateColumn, Day()},
                                              {"KIND", AnsiString(M().command).substr(9, 1)},
                                              {"BONDID", "019001"}, {"SB_NO", std::to_string(i)},
                                              {"ORDERNO", std::to_string(i)}};
@@ -70,37 +73,28 @@ class AuctionQuery : public BondWindowTest, public ::testing::WithParamInterface
     }
     sim->SetTable(M().table, exsim::TableText(t));
   }
-  void Click(const char* name) {
-    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    EXPECT_TRUE(traderinput::Click(b));
-  }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
-  int ColumnOf(const char* field) {
-    std::vector<AnsiString> names;
-    int key = 0;
-    w->Grid->GetFieldNames(names, key);
-    for (size_t c = 0; c < names.size(); ++c)
-      if (names[c] == field) return w->Grid->GridColumnOf(static_cast<int>(c) + 1);
-    return -1;
-  }
+  void Click(const char* name) { EXPECT_TRUE(Press(w, name)) << name; }
+  AnsiString LastCmd() const { return LastSent(AnsiString(M().command).substr(0, 4).c_str()); }
+  int ColumnOf(const char* field) { return GridColumnOfField(w->Grid, field); }
   // The request tail after the member's fixed head: participant~security~start~end~[status~].
   AnsiString Tail(const AnsiString& participant, const AnsiString& security) {
-    AnsiString t = participant + "~" + security + "~20240103~20240103~";
+    AnsiString t = participant + "~" + security + "~" + Day() + "~" + Day() + "~";
     return AnsiString(M().command).substr(0, 4) == "3205" ? t + "~" : t;
   }
 
-  std::unique_ptr<TPagedQueryForm> w;
+  TPagedQueryForm* w = nullptr;
 };
 
-// The caption, the one visible condition (and the award query's dates), the offered products
-// whatever the category, and the request text for a security and for a picked participant.
+// The caption, the one visible condition (and the award query's dates), the offered products,
+// and the request text for a security, answered with the rows of the trader's firm or, for the
+// market's administrator, of every firm.
 TEST_P(AuctionQuery, ConditionsAndRequestText) {
   for (const char* role : {"Z", "M"}) {
     SCOPED_TRACE(role);
-    if (AnsiString(role) == "M") Start("muser", "M");
-    Rows(2);
-    TPagedQueryForm& f = Open();
+    const bool m = AnsiString(role) == "M";
+    // One row of 101's, one of 102's.
+    Rows(2, [](int i, std::map<std::string, AnsiString>& v) { v["PARTICIPANT"] = i ? "102" : "101"; });
+    TPagedQueryForm& f = m ? Open("muser", "mpass") : Open();
     EXPECT_EQ(f.Caption(), M().caption);
     for (const QueryCondition& c : f.Conditions->Conditions()) {
       const bool date = c.name == "DATE_START" || c.name == "DATE_END";
@@ -108,22 +102,19 @@ TEST_P(AuctionQuery, ConditionsAndRequestText) {
           << c.name;
     }
     TbsSkinComboBox* codes = f.Conditions->Combo("BOND_ID");
-    const std::vector<AnsiString> offered = {"全部证券", "019001", "060001", "122001", "210001"};
-    EXPECT_EQ(codes->Items.Strings(), offered);
-    f.Conditions->Combo("BOND_TYPE")->SetItemIndex(1);
+    // The scenario's securities of the products 01, 03, 06 and 21, by code.
+    const std::vector<AnsiString> offered = {"全部证券", "019001", "019002", "019101", "122001", "127001",
+                                             "128001", "132001", "136001", "210001"};
     EXPECT_EQ(codes->Items.Strings(), offered);
     Click("BtnQuery");
     EXPECT_EQ(LastCmd(), M().command + Tail("", ""));
-    codes->SetItemIndex(1);
-    TbsSkinComboBox* party = f.Conditions->Combo("NAME_COMPANY");
-    ASSERT_EQ(party->Items.Strings(), (std::vector<AnsiString>{"全部债券交易参与人", "[101]东方证券交易商", "[102]南山银行"}));
-    // The user's own participant for Z (the server refuses another), another one for M.
-    const bool m = AnsiString(role) == "M";
-    party->SetItemIndex(m ? 2 : 1);
+    Choose(codes, "019001");
+    // No participant is sent: the exchange takes the session's, a trader of 101 finds his
+    // firm's row, the market's administrator both.
     Click("BtnQuery");
-    EXPECT_EQ(LastCmd(), M().command + Tail(m ? "102" : "101", "019001"));
-    EXPECT_EQ(f.TotalRecords, m ? 0 : 2);
-    for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
+    EXPECT_EQ(LastCmd(), M().command + Tail("", "019001"));
+    EXPECT_EQ(f.TotalRecords, m ? 2 : 1);
+    for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
   }
 }
 
@@ -179,21 +170,26 @@ TEST_P(AuctionQuery, PagingAndFailedPage) {
 // last reset, also after the server's clock has moved on.
 TEST_P(AuctionQuery, DatesOfTheQuery) {
   TPagedQueryForm& f = Open();
-  ServerDateTime = "2024-01-04 00:00:01";
+  // The exchange's clock moves on to the next day.
+  const std::string next = sim->Clock().DayIso(1);
+  AnsiString nextDay = next;
+  nextDay.erase(std::remove(nextDay.begin(), nextDay.end(), '-'), nextDay.end());
+  sim->Push(2000, nextDay + "000001");
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == next; }));
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), M().command + Tail("", ""));
   if (M().datesShown) {
     ScopedMessageRecorder boxes;
-    f.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 5));
-    const size_t sent = sim->Requests().size();
+    TypeDay(f.Conditions->Date("DATE_START"), sim->Clock().DayIso(2));
+    const size_t sent = sim->RequestsStartingWith(M().command).size();
     Click("BtnQuery");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"结束日期不能早于起始日期"});
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->RequestsStartingWith(M().command).size(), sent);
   }
   Click("BtnReset");
   Click("BtnQuery");
   AnsiString tail = Tail("", "");
-  for (size_t at; (at = tail.find("20240103")) != AnsiString::npos;) tail.replace(at, 8, "20240104");
+  for (size_t at; (at = tail.find(Day())) != AnsiString::npos;) tail.replace(at, 8, nextDay);
   EXPECT_EQ(LastCmd(), M().command + tail);
 }
 
