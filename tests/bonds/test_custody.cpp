@@ -1,5 +1,5 @@
-// The custody-transfer query (3077) through its controls, against the exchange simulator, and
-// the custody function codes opened from the menu of the logged-in terminal.
+// The custody-transfer query (3077) through its controls, and the custody function codes, opened
+// from the menu of the logged-in terminal.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,7 +17,6 @@
 #include "XmlGrid.h"
 #include "commands.h"
 #include "exsim.h"
-#include "window_sim.h"
 #include "Frmclientstorereport.h"
 #include "Frmsettlerreport.h"
 #include "Frmstorereport.h"
@@ -31,31 +30,35 @@
 #include "tables.h"
 #include "menu_windows.h"
 #include "grid_input.h"
+#include "bond_terminal.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
 
 namespace {
 
-class SettlerQuery : public ::testing::Test {
+class SettlerQuery : public BondTerminalTest {
  protected:
-  void SetUp() override { Start("zuser", "Z", "101~东方证券交易商"); }
-  void Start(const char* user, const char* role, const char* participant) {
-    if (sim) TearDown();
-    sim = StartWindowSim(user, quiet, [this](exsim::Server& s) {
-      kit = exsim::RegisterKitCommands(s);
-      kit->participants = "101~东方证券交易商~M^102~南山银行~ ^107~同名证券~M^105~同名证券~N^ALL~全部~";
-    });
-    InitData.UserRole() = role;
-    InitData.ParticipantInfo() = participant;
-    InitData.BondList() = "019001~国债~01~Y^122001~电力~03~N^R00007~回购~05~N^100001~三方~10~N";
-    ServerDateTime = "2024-01-02 10:00:00";
-    w = std::make_unique<TSettlerQueryForm>();
+  // The scenario's firms and one more under the name of 105's, as the market lists them.
+  void SetUp() override {
+    BondTerminalTest::SetUp();
+    exsim::Table firms = sim->GetTable("participants");
+    firms.rows.push_back({"107", "东海银行", "M"});
+    sim->SetTable("participants", exsim::TableText(firms));
   }
-  void TearDown() override {
-    w.reset();
-    StopWindowSim(sim, quiet);
+  // The query from the menu of the trader's terminal (the trader before logged out), its dates
+  // typed to the day of the scenario's transfers.
+  TSettlerQueryForm* OpenAs(const char* user, const char* pwd) {
+    if (form) LogOut();
+    LogIn(user, pwd);
+    if (HasFatalFailure()) return nullptr;
+    w = Open<TSettlerQueryForm>("ZTGCX");
+    if (!w) return nullptr;
+    TypeDay(w->Conditions->Date("DATE_START"), "2024-01-02");
+    TypeDay(w->Conditions->Date("DATE_END"), "2024-01-02");
+    return w;
   }
-  // n transfers of the participant on the server's day.
+  bool OpenOwn() { return OpenAs("zuser", "zpass") != nullptr; }
+  // n transfers of the participant on the scenario's day.
   void Rows(int n, const AnsiString& participant = "101") {
     exsim::Table t = sim->GetTable("custodytransfers");
     std::vector<AnsiString> model = t.rows.at(0);
@@ -68,57 +71,54 @@ class SettlerQuery : public ::testing::Test {
     }
     sim->SetTable("custodytransfers", exsim::TableText(t));
   }
-  void Click(const char* name) {
-    auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    EXPECT_TRUE(traderinput::Click(b));
-  }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  void Click(const char* name) { EXPECT_TRUE(Press(w, name)) << name; }
+  AnsiString LastCmd() const { return LastSent("3077"); }
   int ColumnOf(const char* field) { return GridColumnOfField(w->Grid, field); }
-
-  std::unique_ptr<exsim::Server> sim;
-  std::shared_ptr<exsim::KitSettings> kit;
-  std::unique_ptr<TSettlerQueryForm> w;
-  std::unique_ptr<ScopedMessageRecorder> quiet;
+  TSettlerQueryForm* w = nullptr;
 };
 
 // A user outside roles M, S and J sends "0" and the own participant and never sees the
 // participant combos; a user of role M names any participant by its own ID.
 TEST_F(SettlerQuery, RequestTextPerRole) {
+  ASSERT_TRUE(OpenOwn());
   EXPECT_EQ(w->Caption(), "转托管查询");
-  EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w.get()));
-  // The security list leaves out agreement and tri-party repos.
+  EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
+  // The security list leaves out agreement and tri-party repos (products 05 and 10): the
+  // scenario's other securities, by code.
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
-            (std::vector<AnsiString>{"全部证券", "019001", "122001"}));
+            (std::vector<AnsiString>{"全部证券", "019001", "019002", "019101", "102101", "122001", "127001", "128001",
+                                     "130001", "132001", "136001", "149001", "155001", "159901", "159902", "159903",
+                                     "199001", "210001", "580001", "580002"}));
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "30771~30~0~101~0~~~20240102~20240102~");
   EXPECT_EQ(w->TotalRecords, 2);  // the own participant's transfers of the day
   EXPECT_EQ(w->Grid->GetCell(ColumnOf("STATUS"), gridinput::RowOfField(w->Grid, "NO_DEAL", "700002")), "部分成交");
 
-  Start("muser", "M", "102~南山银行");
+  ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   TbsSkinComboBox* names = w->Conditions->Combo("NAME_COMPANY");
-  EXPECT_TRUE(names->isVisibleTo(w.get()));
+  EXPECT_TRUE(names->isVisibleTo(w));
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "30771~30~0~~0~~~20240102~20240102~");
   EXPECT_EQ(w->TotalRecords, 5);
   // Two participants of one name send their own IDs.
   for (const char* id : {"105", "107"}) {
-    names->SetItemIndex(names->Items.IndexOf(AnsiString("[") + id + "]同名证券"));
+    Choose(names, AnsiString("[") + id + "]东海银行");
     Click("BtnQuery");
     EXPECT_EQ(mox::StockString(LastCmd()).Item(4), id);
   }
-  w->Conditions->Combo("TYPE_COMPANY")->SetItemIndex(3);  // 匿名
-  w->Conditions->Combo("BOND_TYPE")->SetItemIndex(1);
-  w->Conditions->Combo("BOND_ID")->SetItemIndex(1);
-  w->Conditions->Edit("TRADER")->SetText("T10101");
-  w->Conditions->Date("DATE_START")->SetDate(QDate(2023, 12, 29));
+  Choose(w->Conditions->Combo("TYPE_COMPANY"), "匿名");
+  Choose(w->Conditions->Combo("BOND_TYPE"), "基准证券");
+  Choose(w->Conditions->Combo("BOND_ID"), "019001");
+  Type(w->Conditions->Edit("TRADER"), "T10101");
+  TypeDay(w->Conditions->Date("DATE_START"), "2023-12-29");
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "30771~30~K~~Y~019001~T10101~20231229~20240102~");
-  for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
 }
 
 // 30 transfers make one page, 31 two; the checks refuse before anything is sent.
 TEST_F(SettlerQuery, PagesAndChecks) {
+  ASSERT_TRUE(OpenOwn());
   for (int n : {30, 31}) {
     Rows(n);
     Click("BtnQuery");
@@ -135,22 +135,22 @@ TEST_F(SettlerQuery, PagesAndChecks) {
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共0页");
   struct Case {
     const char* trader;
-    QDate start;
+    const char* start;
     const char* page;
     AnsiString message;
-  } cases[] = {{"T-1", QDate(2024, 1, 2), "1", "交易员代码不合法，请重新输入"},
-               {"", QDate(2024, 1, 3), "1", "结束日期不能早于起始日期"},
-               {"", QDate(2024, 1, 2), "2", "页码范围在1--1之间，请重新输入！"},
-               {"", QDate(2024, 1, 2), "-1", "页码输入不合法，请重新输入"}};
+  } cases[] = {{"T-1", "2024-01-02", "1", "交易员代码不合法，请重新输入"},
+               {"", "2024-01-03", "1", "结束日期不能早于起始日期"},
+               {"", "2024-01-02", "2", "页码范围在1--1之间，请重新输入！"},
+               {"", "2024-01-02", "-1", "页码输入不合法，请重新输入"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
+    Type(w->Conditions->Edit("TRADER"), c.trader);
+    TypeDay(w->Conditions->Date("DATE_START"), c.start);
+    Type(w->Paging->EdPageNumber, c.page);
     ScopedMessageRecorder boxes;
-    const size_t before = sim->Requests().size();
-    w->Conditions->Edit("TRADER")->SetText(c.trader);
-    w->Conditions->Date("DATE_START")->SetDate(c.start);
-    w->Paging->EdPageNumber->SetText(c.page);
+    const size_t before = sim->RequestsStartingWith("3077").size();
     Click("BtnGoto");
-    EXPECT_EQ(sim->Requests().size(), before);
+    EXPECT_EQ(sim->RequestsStartingWith("3077").size(), before);
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, c.message);
   }
@@ -160,6 +160,7 @@ TEST_F(SettlerQuery, PagesAndChecks) {
 // data row only.
 TEST_F(SettlerQuery, PopupOverSecurityCellsOnly) {
   Rows(1);
+  ASSERT_TRUE(OpenOwn());
   Click("BtnQuery");
   ASSERT_EQ(w->Grid->ShownCount, 1);
   struct Case {
