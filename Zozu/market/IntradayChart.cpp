@@ -9,9 +9,11 @@
 #include <QValueAxis>
 
 #include <cstdio>
+#include <memory>
 
 #include "ChartPanes.h"
 #include "HttpParameter.h"
+
 #include "MarketData.h"
 #include "gbk.h"
 
@@ -69,6 +71,9 @@ TIntradayChart::TIntradayChart(const IntradayLook& look, QWidget* parent)
   chart->addAxis(VolumeTimeAxis, Qt::AlignTop);
   VolumeSeries->attachAxis(VolumeTimeAxis);
   VolumeSeries->attachAxis(VolumeAxis);
+  // The view made an empty chart of its own, which it lets go of (and no longer frees) when it
+  // is given this one.
+  std::unique_ptr<QChart> empty(QChartView::chart());
   setChart(chart);
   setRenderHint(QPainter::Antialiasing, false);
   setFrameShape(QFrame::NoFrame);
