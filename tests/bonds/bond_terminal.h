@@ -28,6 +28,7 @@
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
+#include "tables.h"
 #include "trader_input.h"
 
 class BondTerminalTest : public TerminalTest {
@@ -78,6 +79,12 @@ class BondTerminalTest : public TerminalTest {
     if (HasFatalFailure()) return;
     sim->Push(2000, sim->Clock().Now14());
     ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  }
+  // The scenario's firms and one more, 107, under the name of 105's, as the market lists them.
+  void AddNamesakeOf105() {
+    exsim::Table firms = sim->GetTable("participants");
+    firms.rows.push_back({"107", "东海银行", "M"});
+    sim->SetTable("participants", exsim::TableText(firms));
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }
