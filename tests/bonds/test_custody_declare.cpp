@@ -60,10 +60,7 @@ class CustodyDeclare : public BondTerminalTest {
   }
   // The firm's administrator (xuser) leaves the trader T10101 the account A101000002 at unit
   // 11002 alone, through his own session.
-  void AdministratorLeavesTheSecondAccountOnly() {
-    OtherTrader admin(*sim, "xuser");
-    ASSERT_EQ(PostAs(*sim, admin.Sid(), "1044", "T10101~11002~A101000002", servlet::kMaintain), "OK");
-  }
+  void AdministratorLeavesTheSecondAccountOnly() { AdministratorAssigns("xuser", "T10101~11002~A101000002"); }
   size_t Sent(const char* cmd) const { return sim->RequestsOf(cmd).size(); }
 };
 
