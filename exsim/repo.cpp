@@ -573,6 +573,19 @@ void AddRepoDeal(BusinessState& s, const Record& k, const AnsiString& type, cons
   for (const auto& [column, value] : values) r[column] = value;
   for (const auto& [column, value] : terms.values) r[column] = value;
   s.Add(kDeals, r);
+  // a leg that settled is a deal of its day in both sides' statements, the first settled on
+  // the contract's first settlement day, the second on its own
+  if (result != "成功") return;
+  contracts::RepoLeg leg;
+  leg.code = k.Get("BOND_ID");
+  leg.quantity = std::atoll(k.Get("BOND_NUM").c_str());
+  leg.day = r["DATE"];
+  leg.time = r["TIME"];
+  leg.settles = first ? k.Get("EXEC_DATE") : r["DATE"];
+  leg.first = first;
+  leg.repo = {k.Get("B_COMPANYID"), k.Get("B_TRADER"), k.Get("B_ACCOUNTID")};
+  leg.reverse = {k.Get("S_COMPANYID"), k.Get("S_TRADER"), k.Get("S_ACCOUNTID")};
+  contracts::AddLegStatement(s, leg);
 }
 
 void RegisterRepoTradeCommands(Server& server) {

@@ -177,14 +177,15 @@ const std::vector<SameRecord>& SameRecords() {
        {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"VOLUMN", "VOL"},
         {"ACCOUNTID", "ACCOUNT"}, {"MEMO", "ACCOUNT_BANK"}, {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
       {"stmttrusteeships", "ORDERNO", "trusteeships", "ORDERNO", {}},
-      // a CDX contract: its lifecycle states both sides, its term, capital and index and its
-      // state, and the day's contracts show them as the lifecycle does
+      // a CDX contract: its lifecycle states both sides, its term, capital, index and rating and
+      // its state, and the day's contracts show them as the lifecycle does
       {"cdxcontracts", "EXEC_NO", "cdxlifecontracts", "EXEC_NO",
        {{"EXEC_DATE", "EXEC_DATE"}, {"BTRADER", "BTRADER"}, {"BCOMPANY", "BCOMPANY"}, {"BACCOUNT", "BACCOUNT"},
         {"BFIRM", "BFIRM"}, {"BBANKACCOUNT", "BBANKACCOUNT"}, {"STRADER", "STRADER"}, {"SCOMPANY", "SCOMPANY"},
         {"SACCOUNT", "SACCOUNT"}, {"SFIRM", "SFIRM"}, {"SBANKACCOUNT", "SBANKACCOUNT"}, {"STARTDATE", "STARTDATE"},
         {"DEADLINE", "DEADLINE"}, {"LIMIT", "LIMIT"}, {"CAPITAL", "CAPITAL"},
-        {"REFERENCEBODY", "REFERENCEBODY"}, {"STATUS", "STATUS"}, {"MARK", "MARK"}},
+        {"REFERENCEBODY", "REFERENCEBODY"}, {"REFERENCELEVEL", "REFERENCELEVEL"}, {"STATUS", "STATUS"},
+        {"MARK", "MARK"}},
        false},
   };
   return records;
