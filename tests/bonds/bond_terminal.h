@@ -13,7 +13,10 @@
 #include <QEvent>
 #include <QMessageBox>
 
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
+#include <string>
 
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "XmlGrid.h"
 #include "ServletPaths.h"
 #include "boxes.h"
+#include "codec.h"
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "other_trader.h"
@@ -95,6 +99,28 @@ class BondTerminalTest : public TerminalTest {
   void AdministratorAssigns(const char* admin, const char* pairs) {
     OtherTrader a(*sim, admin);
     ASSERT_EQ(PostAs(*sim, a.Sid(), "1044", pairs, servlet::kMaintain), "OK");
+  }
+  // Restates an item (from 1) of a security in the scenario copy, in the security list and in
+  // the initial data's part 11, before the exchange starts (from Configure).
+  void RestateSecurity(const std::string& code, size_t item, const std::string& value) const {
+    for (const char* file : {"/securities.txt", "/initdata.txt"}) {
+      const std::string path = scenario + file;
+      std::ifstream in(path);
+      std::stringstream text;
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> records = exsim::Split(line, '^');
+        for (std::string& r : records) {
+          const size_t at = r.rfind(code + "~", 0) == 0 ? 0 : r.rfind("11=" + code + "~", 0) == 0 ? 3 : std::string::npos;
+          if (at == std::string::npos) continue;
+          std::vector<std::string> items = exsim::Split(r.substr(at), '~');
+          items.at(item - 1) = value;
+          r = r.substr(0, at) + exsim::Join(items, '~');
+        }
+        text << exsim::Join(records, '^') << "\n";
+      }
+      in.close();
+      std::ofstream(path) << text.str();
+    }
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }

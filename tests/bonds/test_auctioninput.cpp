@@ -6,9 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,24 +24,7 @@ class AuctionInput : public BondTerminalTest {
   // scenario copy states it in the security list and in the initial data's part 11.
   void Configure(exsim::Options& o) override {
     BondTerminalTest::Configure(o);
-    for (const char* file : {"/securities.txt", "/initdata.txt"}) {
-      const std::string path = scenario + file;
-      std::ifstream in(path);
-      std::stringstream text;
-      for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> records = exsim::Split(line, '^');
-        for (std::string& r : records) {
-          const size_t at = r.rfind("122001~", 0) == 0 ? 0 : r.rfind("11=122001~", 0) == 0 ? 3 : std::string::npos;
-          if (at == std::string::npos) continue;
-          std::vector<std::string> items = exsim::Split(r.substr(at), '~');
-          items.at(16) = "Y";
-          r = r.substr(0, at) + exsim::Join(items, '~');
-        }
-        text << exsim::Join(records, '^') << "\n";
-      }
-      in.close();
-      std::ofstream(path) << text.str();
-    }
+    RestateSecurity("122001", 17, "Y");
   }
   void SetUp() override {
     BondTerminalTest::SetUp();
