@@ -101,8 +101,10 @@ class BondTerminalTest : public TerminalTest {
     ASSERT_EQ(PostAs(*sim, a.Sid(), "1044", pairs, servlet::kMaintain), "OK");
   }
   // Restates an item (from 1) of a security in the scenario copy, in the security list and in
-  // the initial data's part 11, before the exchange starts (from Configure).
-  void RestateSecurity(const std::string& code, size_t item, const std::string& value) const {
+  // the initial data's part 11, before the exchange starts (from Configure); the scenario's
+  // files are UTF-8, the value the program's code page.
+  void RestateSecurity(const std::string& code, size_t item, const AnsiString& gbk) const {
+    const std::string value = FromGbk(gbk).toUtf8().toStdString();
     for (const char* file : {"/securities.txt", "/initdata.txt"}) {
       const std::string path = scenario + file;
       std::ifstream in(path);
