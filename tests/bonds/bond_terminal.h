@@ -132,6 +132,12 @@ class BondTerminalTest : public TerminalTest {
     const std::vector<exsim::Request> sent = sim->RequestsStartingWith(prefix);
     return sent.empty() ? AnsiString() : AnsiString(sent.back().cmd);
   }
+  // The text (the fields sent) of the last request of exactly that command; "(none sent)"
+  // when none was.
+  AnsiString SentText(const char* cmd) const {
+    const std::vector<exsim::Request> sent = sim->RequestsOf(cmd);
+    return sent.empty() ? AnsiString("(none sent)") : AnsiString(sent.back().msg);
+  }
   // The rows a query window of the menu shows after its query button (its dates on the
   // exchange's day); null when it did not come up.
   TXMLGrid* Query(const char* code, const char* key = nullptr) {

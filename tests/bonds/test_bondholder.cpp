@@ -235,7 +235,8 @@ TEST_F(Bondholder, DeclarationsSendTheirFieldsAndBringUpTheList) {
     ASSERT_EQ(sim->RequestsOf(c.cmd).size(), sent + 1);
     EXPECT_EQ(sim->RequestsOf(c.cmd).back().msg, c.msg);
     EXPECT_EQ(Window<TBondholderInput>(v.inputKey.c_str()), nullptr);
-    EXPECT_GT(sim->RequestsOf(query).size(), loads);
+    EXPECT_EQ(sim->RequestsOf(query).size(), loads + 1);
+    EXPECT_EQ(SentText(query.c_str()), "zuser");
     // The new row: the one number the list did not show before.
     int row = -1;
     for (int r = list->Grid->FirstDataRow; !list->Grid->IsEmpty() && r < list->Grid->RowCount(); ++r)
