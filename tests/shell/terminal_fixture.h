@@ -174,6 +174,20 @@ class TerminalTest : public ::testing::Test {
   }
   // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
   bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
+  // Runs the terminal until two of its polls have reached the exchange since now: what the
+  // first of them brought has been handled once the events posted before the second are (for a
+  // push that is to change nothing).
+  bool TwoPollsLater() {
+    auto polls = [&] {
+      size_t n = 0;
+      for (const exsim::Request& r : sim->Requests()) n += r.path.find("InfoRequest") != std::string::npos;
+      return n;
+    };
+    const size_t from = polls();
+    const bool reached = Until([&] { return polls() >= from + 2; });
+    QCoreApplication::processEvents();
+    return reached;
+  }
 
   QTemporaryDir dir;
   std::string scenario;

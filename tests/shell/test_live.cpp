@@ -214,22 +214,7 @@ struct NotificationCase {
   std::vector<AnsiString> keys;
   bool lamp;
 };
-class LiveNotifications : public Live, public ::testing::WithParamInterface<NotificationCase> {
- protected:
-  // Runs the terminal until two of its polls have reached the exchange since now: what the
-  // first of them brought has been applied once the events posted before the second are.
-  bool TwoPollsLater() {
-    auto polls = [&] {
-      size_t n = 0;
-      for (const exsim::Request& r : sim->Requests()) n += r.path.find("InfoRequest") != std::string::npos;
-      return n;
-    };
-    const size_t from = polls();
-    const bool reached = Until([&] { return polls() >= from + 2; });
-    QCoreApplication::processEvents();
-    return reached;
-  }
-};
+class LiveNotifications : public Live, public ::testing::WithParamInterface<NotificationCase> {};
 
 TEST_P(LiveNotifications, FillAndEmptyTheInboxAndSetItsLamp) {
   const NotificationCase& c = GetParam();
