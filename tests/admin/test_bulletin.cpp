@@ -92,14 +92,23 @@ class Bulletins : public TerminalTest {
     };
     Attachments().browseFolder = [this](QWidget*, const AnsiString&, const AnsiString&) { return browseAnswer; };
   }
-  // The terminal of a trader of the scenario, his bulletin window shown from its lamp and the
-  // list the login brought cleared of nothing: the rows the tests add come over it.
+  // The terminal of a trader of the scenario once the bulletins of his login are listed, the lamp
+  // they lit put out.
   void Start(const char* user) {
     if (form) LogOut();
     const exsim::Trader* t = sim->scenario().FindTrader(user);
     ASSERT_NE(t, nullptr);
     LogIn(user, t->password.c_str());
     ASSERT_NE(Board(), nullptr);
+    // The login's list holds the scenario's published bulletins (but the directed ones for a
+    // trader of type I).
+    ASSERT_TRUE(Until([&] {
+      for (const exsim::Bulletin& b : sim->scenario().bulletins)
+        if (b.state == "P" && !(t->type == "I" && b.type == "S") &&
+            gridinput::RowOfKey(Board()->Xml_bullitin, std::to_string(b.number + 1)) < 0)
+          return false;
+      return true;
+    }));
     ASSERT_TRUE(TwoPollsLater());
     PutOutLamp();
   }
@@ -127,19 +136,6 @@ class Bulletins : public TerminalTest {
     QTest::mouseClick(form->Lamp("bulletinPic"), Qt::LeftButton);
     EXPECT_FALSE(form->LampFlag("bulletinPic"));
     Board()->close();
-  }
-  // The last request other than the polls.
-  exsim::Request LastAsked() {
-    const std::vector<exsim::Request> all = sim->Requests();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (it->path.find("InfoRequest") == std::string::npos) return *it;
-    return {};
-  }
-  // The requests other than the polls.
-  size_t Asked() {
-    size_t n = 0;
-    for (const exsim::Request& r : sim->Requests()) n += r.path.find("InfoRequest") == std::string::npos;
-    return n;
   }
   // The last request's text; a bulletin servlet request carries no cmd.
   AnsiString LastMsg() {
@@ -232,7 +228,8 @@ TEST_F(Bulletins, PushedBlocksMergeIntoTheList) {
 }
 
 // Role M's pop-up over a data row; delete (4014) and move to the history (4020) act on the row
-// last selected and name the user's trader ID, each asked first; a refused delete leaves the row.
+// last selected and name the user's trader ID, each asked first, and the row leaves; a refused
+// delete leaves the row.
 TEST_F(Bulletins, RoleMDeletesAndMovesToTheHistory) {
   Start("muser");
   const AnsiString trader = sim->scenario().FindTrader("muser")->id;
@@ -246,13 +243,14 @@ TEST_F(Bulletins, RoleMDeletesAndMovesToTheHistory) {
   gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "4"));
   ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("转历史")));
   EXPECT_EQ(LastMsg(), "40203~" + trader + "~");
-  EXPECT_NE(gridinput::RowOfKey(g, "4"), -1);  // the row stays
+  // The exchange takes it off every current list by its push.
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfKey(g, "4") == -1; }));
   Select(g, "2");
   gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "2"));
   ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("删除")));
   EXPECT_EQ(LastMsg(), "40141~" + trader + "~");
   EXPECT_EQ(gridinput::RowOfKey(g, "2"), -1);
-  EXPECT_NE(gridinput::RowOfKey(g, "4"), -1);
+  EXPECT_NE(gridinput::RowOfKey(g, "3"), -1);  // the others stay
   std::vector<AnsiString> texts;
   for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"是否公告转历史?", "是否删除选中公告?"}));
