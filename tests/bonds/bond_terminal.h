@@ -24,10 +24,14 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "ServletPaths.h"
 #include "boxes.h"
 #include "grid_input.h"
 #include "menu_windows.h"
+#include "other_trader.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
+#include "tables.h"
 #include "trader_input.h"
 
 class BondTerminalTest : public TerminalTest {
@@ -78,6 +82,19 @@ class BondTerminalTest : public TerminalTest {
     if (HasFatalFailure()) return;
     sim->Push(2000, sim->Clock().Now14());
     ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  }
+  // The scenario's firms and one more, 107, under the name of 105's, as the market lists them.
+  void AddNamesakeOf105() {
+    exsim::Table firms = sim->GetTable("participants");
+    firms.rows.push_back({"107", "东海银行", "M"});
+    sim->SetTable("participants", exsim::TableText(firms));
+  }
+  // The firm's administrator admin (of type X) leaves trader the trading unit~account pairs
+  // given ("T10101~11002~A101000002"), through his own session: the trader's accounts from then
+  // on, at his next login too.
+  void AdministratorAssigns(const char* admin, const char* pairs) {
+    OtherTrader a(*sim, admin);
+    ASSERT_EQ(PostAs(*sim, a.Sid(), "1044", pairs, servlet::kMaintain), "OK");
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }

@@ -38,12 +38,9 @@ namespace {
 
 class SettlerQuery : public BondTerminalTest {
  protected:
-  // The scenario's firms and one more under the name of 105's, as the market lists them.
   void SetUp() override {
     BondTerminalTest::SetUp();
-    exsim::Table firms = sim->GetTable("participants");
-    firms.rows.push_back({"107", "东海银行", "M"});
-    sim->SetTable("participants", exsim::TableText(firms));
+    AddNamesakeOf105();
   }
   // The query from the menu of the trader's terminal (the trader before logged out), its dates
   // typed to the day of the scenario's transfers.

@@ -52,6 +52,7 @@
 #include "grid_input.h"
 #include "login_window.h"
 #include "testcerts.h"
+#include "wait.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,31 +70,39 @@ QString Plain(QString text) { return text.remove(u'&'); }
 
 class Walker : public QObject {
  public:
-  Walker(TMainForm& form, unsigned seed, int seconds) : form_(form), random_(seed), seconds_(seconds) {}
+  Walker(TMainForm& form, unsigned seed, int seconds) : form_(form), random_(seed), seconds_(seconds) {
+    QObject::connect(&answering_, &QTimer::timeout, this, [this] { AnswerWhatStands(); });
+  }
 
   int Run() {
     QElapsedTimer clock;
     clock.start();
-    QTimer answering;  // every box and modal window that comes up is answered from its own loop
-    QObject::connect(&answering, &QTimer::timeout, [this] { AnswerWhatStands(); });
-    answering.start(30);
+    StartAnswering();
     while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
       Step();
       QTest::qWait(static_cast<int>(Pick(40)) + 10);
     }
-    // Every window still open is closed at the end, its boxes answered.
+    // Every window still open is closed at the end, its boxes answered; a window its close
+    // keeps (a question answered no) is tried again in the next round.
     for (int round = 0; round < 3 && form_.isVisible(); ++round)
       for (QPointer<QWidget> w : Windows()) {
         if (!w || !w->isVisible()) continue;
         Say(u"close at the end "_s + QString::fromLatin1(w->metaObject()->className()) + u" "_s + w->windowTitle());
-        w->close();
-        QTest::qWait(20);
+        if (w->close()) testwait::Until([&] { return !w || !w->isVisible(); }, kGoneMs);
       }
     const bool alive = form_.isVisible();
-    answering.stop();
+    answering_.stop();
     Say(alive ? "walk ended" : "the terminal closed itself");
     return alive ? 0 : 3;
   }
+
+  // Every box and modal window that comes up from now on is answered from its own loop.
+  void StartAnswering() {
+    if (!answering_.isActive()) answering_.start(30);
+  }
+
+  // How long a closed window may take to leave the desk before the walk goes on without it.
+  static constexpr int kGoneMs = 10000;
 
  private:
   size_t Pick(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
@@ -232,6 +241,7 @@ class Walker : public QObject {
   }
 
   TMainForm& form_;
+  QTimer answering_;
   std::mt19937 random_;
   int seconds_;
   int steps_ = 0;
@@ -258,7 +268,6 @@ int RunTerminal(char** argv) {
   ShellSettings = TShellSettings();
   // The walk stays on the desk: no program is started from it and no web page opened.
   SetProgramLauncher(std::make_shared<RecordingLauncher>());
-  TMainForm::RemindDueRepos = false;
   TMainForm::RunLogin = [=](TLoginForm& f) {
     loginwindow::ChooseMode(f.rbUseDB);
     f.edtUserName->setText(QString::fromLatin1(user));
@@ -277,14 +286,24 @@ int RunTerminal(char** argv) {
       std::printf("the login failed\n");
       return 2;
     }
-    QTest::qWait(500);
     Walker walker(*form, seed, seconds);
+    // The login's reminders (the repos due today) are answered as any box, and the walk starts
+    // once they are done.
+    walker.StartAnswering();
+    if (!testwait::Until([&] { return form->LoginRemindersDone(); })) {
+      std::printf("the login's reminders never ended\n");
+      return 2;
+    }
     rc = walker.Run();
     form->askBeforeClose = false;
-    // The windows closed at the end go, as the event loop of the program would free them.
-    for (int i = 0; i < 5; ++i) {
-      QTest::qWait(20);
+    // The windows closed at the end go, as the event loop of the program would free them: the
+    // deferred deletes are sent until a round frees no further window (a window freed may free
+    // the windows it owns in turn).
+    for (int round = 0; round < 100; ++round) {
+      const qsizetype before = QApplication::allWidgets().size();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      if (QApplication::allWidgets().size() == before) break;
     }
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
