@@ -39,6 +39,7 @@
 //         participant (sent in both sides) being the other side.
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "commands.h"
 #include "contracts.h"
@@ -222,11 +223,9 @@ void AddFamilies(BusinessState& state) {
     const bool reits = kind->reits;
     f.inboxRecord = [reits](BusinessState&, const Record& d) { return InboxRecord(d, reits); };
     f.concluded = Conclude;
-    f.counterpartyValues = [](BusinessState&, const Record&, const Trader& t) {
+    f.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
       Record v;
-      v["YHG_ACCOUNT"] = t.defaultAccount;
-      for (const auto& [account, unit] : t.accounts)
-        if (account == t.defaultAccount) v["YHG_PBU"] = unit;
+      std::tie(v["YHG_ACCOUNT"], v["YHG_PBU"]) = s.DefaultAccountOf(t);
       v["PLEDGEE"] = t.name;
       return v;
     };
