@@ -620,6 +620,7 @@ class TXMLGrid : public QWidget {
   void RepaintTitles();
   void DrawIndicatorCell(QPainter& painter, const QRect& rect, int row);
   void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
+  void SetFieldWhere(const AnsiString& condition, const AnsiString& field, const AnsiString& value);
   void SetCellColors(int col, int row, QColor& brush, TFont& font);
   QRect CellInnerRect(const QRect& r) const;
   // The rectangle a cell's text is drawn in, inside the cell's inner rectangle, and the room it
