@@ -677,7 +677,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
     accountIds.push_back(acc);
   }
   parts[2] = Join(accounts, '^');
-  const AnsiString defaultAccount = state->DefaultAccountOf(t).first;
+  const AnsiString defaultAccount = state->SetDefaultAccountOf(t);
   parts[3] = defaultAccount;
   parts[4] = part(5, "");
   parts[5] = part(6, "");

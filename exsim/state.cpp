@@ -179,13 +179,18 @@ void BusinessState::AssignAccounts(const AnsiString& traderId, std::vector<std::
   assignedAccounts_[traderId] = std::move(accounts);
 }
 
-std::pair<AnsiString, AnsiString> BusinessState::DefaultAccountOf(const Trader& trader) const {
+AnsiString BusinessState::SetDefaultAccountOf(const Trader& trader) const {
   AnsiString chosen = trader.defaultAccount;
   server_.ReadTable("defaultaccounts", [&](const Table* t) {
     if (t)
       for (const auto& row : t->rows)
         if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
   });
+  return chosen;
+}
+
+std::pair<AnsiString, AnsiString> BusinessState::DefaultAccountOf(const Trader& trader) const {
+  const AnsiString chosen = SetDefaultAccountOf(trader);
   const auto accounts = AccountsOf(trader);
   for (const auto& a : accounts)
     if (a.first == chosen) return a;

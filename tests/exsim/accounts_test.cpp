@@ -75,7 +75,7 @@ class CounterpartyAccounts : public ::testing::Test {
   std::unique_ptr<Server> server;
 };
 
-TEST_F(CounterpartyAccounts, ACounterpartyAnswersOnTheDefaultItsAdministratorLeftIt) {
+TEST_F(CounterpartyAccounts, ACounterpartyAnswersOnTheAccountsItsAdministratorLeftIt) {
   OtherTrader z(*server, "zuser"), x(*server, "x4user"), bot(*server, "qbot");
   const char* maintain = "/zori/logic/maintain/MaintainServlet.zq";
   // as the scenario states its accounts
@@ -83,18 +83,20 @@ TEST_F(CounterpartyAccounts, ACounterpartyAnswersOnTheDefaultItsAdministratorLef
   EXPECT_EQ(bot.Query("3018"), "D104000001");
   struct Case {
     std::string pairs;              // 1044 after the trader
-    std::string account, unit;      // the default the answer takes
+    std::string account, unit;      // the account the answer takes
+    std::string set;                // the default the trader has set (3018)
   } cases[] = {
-      // its default account taken away: the first it has now is its default
-      {"~14002~D104000002", "D104000002", "14002"},
-      // given back beside the other: the default stays the one it holds
-      {"~14001~D104000001~T10402~14002~D104000002", "D104000002", "14002"},
+      // its default account taken away: it answers on the first it has now; the default it set
+      // stands, and its windows choose none
+      {"~14002~D104000002", "D104000002", "14002", "D104000001"},
+      // given back beside the other: its default answers again
+      {"~14002~D104000002~T10402~14001~D104000001", "D104000001", "14001", "D104000001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pairs);
     ASSERT_EQ(PostAs(*server, x.Sid(), "1044", "T10402" + c.pairs, maintain), "OK");
     EXPECT_EQ(ReverseSideOfARepo(z), (std::pair<std::string, std::string>{c.account, c.unit}));
-    EXPECT_EQ(bot.Query("3018"), c.account);
+    EXPECT_EQ(bot.Query("3018"), c.set);
   }
 }
 
