@@ -179,13 +179,19 @@ void BusinessState::AssignAccounts(const AnsiString& traderId, std::vector<std::
   assignedAccounts_[traderId] = std::move(accounts);
 }
 
-std::pair<AnsiString, AnsiString> BusinessState::DefaultAccountOf(const Trader& trader) const {
+AnsiString BusinessState::ChosenDefaultOf(const Trader& trader) const {
   AnsiString chosen = trader.defaultAccount;
   server_.ReadTable("defaultaccounts", [&](const Table* t) {
-    if (t)
-      for (const auto& row : t->rows)
-        if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
+    if (!t) return;
+    chosen.clear();
+    for (const auto& row : t->rows)
+      if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
   });
+  return OwnAccount(trader, chosen) ? chosen : AnsiString();
+}
+
+std::pair<AnsiString, AnsiString> BusinessState::DefaultAccountOf(const Trader& trader) const {
+  const AnsiString chosen = ChosenDefaultOf(trader);
   const auto accounts = AccountsOf(trader);
   for (const auto& a : accounts)
     if (a.first == chosen) return a;

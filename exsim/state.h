@@ -203,9 +203,13 @@ class BusinessState {
   // his firm's administrator assigns him others (AssignAccounts), then those.
   std::vector<std::pair<AnsiString, AnsiString>> AccountsOf(const Trader& trader) const;
   void AssignAccounts(const AnsiString& traderId, std::vector<std::pair<AnsiString, AnsiString>> accounts);
-  // The trader's default account and its unit as the run keeps them: his default of the table
-  // defaultaccounts (the scenario's, or the one he set since) while it is among his accounts
-  // (AccountsOf), else the first of them; empty when he has none.
+  // The trader's default account as the run keeps it: his default of the table defaultaccounts
+  // (the scenario's, or the one he set since) while it is among his accounts (AccountsOf); empty
+  // when he has none (an assignment that took it away took it from his defaults too).
+  AnsiString ChosenDefaultOf(const Trader& trader) const;
+  // The account and unit a trader deals on where nothing names one (a scenario counterparty's
+  // answer, quote or request): his chosen default, else the first of his accounts; empty when he
+  // has none.
   std::pair<AnsiString, AnsiString> DefaultAccountOf(const Trader& trader) const;
   // Whether the account is one of the trader's, at the unit when one is given.
   bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "") const;
