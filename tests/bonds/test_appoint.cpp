@@ -38,7 +38,7 @@ TEST_F(Appoint, ListAndWithdraw) {
   LogIn("zuser", "zpass");
   TAppointManageForm* list = OpenList();
   ASSERT_NE(list, nullptr);
-  EXPECT_FALSE(sim->RequestsOf("3208").empty());
+  EXPECT_EQ(SentText("3208"), "zuser");  // a list query sends the user name alone
   ASSERT_EQ(list->Grid->ShownCount, 2);  // participant 101's two, not 102's
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "900002"));
   const std::vector<AnsiString> asked = {"是否要撤销该条数据？"};

@@ -166,7 +166,8 @@ TEST_F(BondConnect, NewDeclarationBringsUpTheList) {
   EXPECT_EQ(Commit(e), std::vector<AnsiString>{"新增成功！"});
   ASSERT_EQ(sim->RequestsOf("1128").size(), 1u);
   EXPECT_EQ(sim->RequestsOf("1128").back().msg, "019001~B~0~T10201~11001~A101000001~123456.789~100~~3~");
-  EXPECT_GT(sim->RequestsOf("3096").size(), loads);
+  EXPECT_EQ(sim->RequestsOf("3096").size(), loads + 1);
+  EXPECT_EQ(SentText("3096"), "zuser");
   list = Window<TTradeManage_OTOForm>(TTradeManage_OTOForm::Key);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Grid->ShownCount, 3);  // the scenario's 500001 and 500002 of T10101, and the new one

@@ -209,7 +209,8 @@ TEST_F(CustodyDeclare, TransferDeclarationReloadsTheList) {
   const size_t loads = sim->RequestsOf("3079101").size();
   EXPECT_EQ(Commit(entry), std::vector<AnsiString>{"录入成功！"});
   EXPECT_EQ(sim->RequestsOf("1078").back().msg, "122001~999999999~A101000002~~S~Z0000000009");
-  EXPECT_GT(sim->RequestsOf("3079101").size(), loads);
+  EXPECT_EQ(sim->RequestsOf("3079101").size(), loads + 1);
+  EXPECT_EQ(SentText("3079101"), "zuser");
   auto* list = Window<TTrusteeshipManageForm>(TTrusteeshipManageForm::Key.c_str());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Grid->ShownCount, 3);  // the scenario's two of 101 and the new one
