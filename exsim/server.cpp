@@ -723,7 +723,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[13] = state->SettlementDays();
   parts[14] = part(15, "");
   parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
-  parts[16] = part(17, defaultAccount);
+  parts[16] = part(17, t.defaultAccount);
   // The tri-party accounts of the trader's firm, where the scenario has their tables.
   auto firmRecords = [&](const char* name, int fields, AnsiString& into) {
     std::shared_lock lock(tablesMu);

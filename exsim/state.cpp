@@ -182,9 +182,10 @@ void BusinessState::AssignAccounts(const AnsiString& traderId, std::vector<std::
 AnsiString BusinessState::SetDefaultAccountOf(const Trader& trader) const {
   AnsiString chosen = trader.defaultAccount;
   server_.ReadTable("defaultaccounts", [&](const Table* t) {
-    if (t)
-      for (const auto& row : t->rows)
-        if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
+    if (!t) return;
+    chosen.clear();
+    for (const auto& row : t->rows)
+      if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
   });
   return chosen;
 }

@@ -1,6 +1,6 @@
 // The accounts a firm's administrator assigns a trader (1044) are the ones a scenario
-// counterparty of the firm answers with: the default it answers on is its default while it
-// still has it, else the first it has; a removed default leaves its defaults (3018) as well.
+// counterparty of the firm answers with: it answers on its default while it still has it, else
+// on the first it has; a removed default leaves its defaults (3018) as well.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,28 +44,23 @@ class CounterpartyAccounts : public ::testing::Test {
     fs::remove_all(dir);
   }
   // zuser's agreement repo declared to qbot (T10402), answered by qbot by itself: the reverse
-  // side's account and unit of its deal (3128) once it is there.
+  // side's account and unit of the deal it makes (3128), once it is there.
   std::pair<std::string, std::string> ReverseSideOfARepo(OtherTrader& z) {
-    const Table before = server->GetTable("repodeclarations");
+    // zuser's newest deal with firm 104: its number, the reverse side's account and unit
+    auto newest = [&] {
+      std::pair<long long, std::pair<std::string, std::string>> last{0, {}};
+      const AnsiString page = z.Query("31281~500~104~104~~~~~~");
+      for (const std::string& r : Split(page.substr(std::min<size_t>(10, page.size())), '^'))
+        if (const auto f = Split(r, '~'); f.size() > 24 && std::atoll(f[1].c_str()) > last.first)
+          last = {std::atoll(f[1].c_str()), {f[23], f[24]}};
+      return last;
+    };
+    const long long before = newest().first;
     EXPECT_EQ(z.Post("1142", "019001~B~3~7~T10402~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
                              "019001`100`80`80000`46.03`80046.03`100000*~~~~~"),
               "");
-    const Table after = server->GetTable("repodeclarations");
-    if (after.rows.size() != before.rows.size() + 1) return {};
-    const std::string order = after.Value(after.rows.back(), "HG_ORDERNO");
-    for (int i = 0; i < 500; ++i) {
-      const Table now = server->GetTable("repodeclarations");
-      for (const auto& row : now.rows)
-        if (now.Value(row, "HG_ORDERNO") == order && Trim(now.Value(row, "HG_STATUS")) == "1") {
-          // the newest deal of zuser's with firm 104
-          std::pair<std::string, std::string> last;
-          long long newest = 0;
-          const AnsiString page = z.Query("31281~500~104~104~~~~~~");
-          for (const std::string& r : Split(page.substr(std::min<size_t>(10, page.size())), '^'))
-            if (const auto f = Split(r, '~'); f.size() > 24 && std::atoll(f[1].c_str()) > newest)
-              newest = std::atoll(f[1].c_str()), last = {f[23], f[24]};
-          return last;
-        }
+    for (int i = 0; i < 1000; ++i) {
+      if (const auto last = newest(); last.first > before) return last.second;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ADD_FAILURE() << "qbot did not answer";
@@ -98,6 +93,10 @@ TEST_F(CounterpartyAccounts, ACounterpartyAnswersOnTheAccountsItsAdministratorLe
     EXPECT_EQ(ReverseSideOfARepo(z), (std::pair<std::string, std::string>{c.account, c.unit}));
     EXPECT_EQ(bot.Query("3018"), c.set);
   }
+  // a default it holds is the one it answers on, whichever account comes first
+  ASSERT_EQ(PostAs(*server, bot.Sid(), "1053", "T10402~D104000001", maintain), "OK");
+  EXPECT_EQ(bot.Query("3018"), "D104000001");
+  EXPECT_EQ(ReverseSideOfARepo(z), (std::pair<std::string, std::string>{"D104000001", "14001"}));
 }
 
 }  // namespace

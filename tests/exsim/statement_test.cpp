@@ -1,6 +1,7 @@
 // The day statement (3062) of both firms after the run's trades: an agreement repo's and a
 // tri-party repo's first legs (each pledged bond delivered by the repo side, no net price and
-// no yield), a CDS voucher trade at its price, a CDX contract by its number, index and notional;
+// no yield) and a repo's maturity leg, a CDS voucher trade at its price, a CDX contract by its
+// number, index and notional;
 // and the CDX contract summary (3220) counting the day's CDX trades by rating.
 #include <gtest/gtest.h>
 
@@ -125,6 +126,24 @@ TEST_F(DayStatement, HoldsTheRunsRepoLegsVoucherTradesAndCdxContractsOfBothFirms
       const bool isContract = row[kCode] == contract;
       EXPECT_EQ(row[kSpeed], isContract ? "" : "0") << Join(row, '~');
       EXPECT_EQ(row[kSettles], isContract ? "" : today) << Join(row, '~');
+    }
+}
+
+// The scenario's agreement repo 50020 (zuser the repo side on 600 of 019001 with zbot, T10401,
+// of firm 104) falls due today; zuser settles it (1146): the maturity leg stands in both firms'
+// statements, the bond back to the repo side, settled today without net price or yield.
+TEST_F(DayStatement, AMaturitySettlementIsTheSecondLegOfTheRepoInBothStatements) {
+  OtherTrader z(*server, "zuser"), bot(*server, "zbot");
+  const Rows zBefore = Statement(z, "101"), botBefore = Statement(bot, "104");
+  ASSERT_EQ(z.Post("1146", "019001~20231226~50020~0~T10401~B~A101000001~11001~~~"), "");
+  const std::string today = Today();
+  const Rows zAdded = Added(zBefore, Statement(z, "101")), botAdded = Added(botBefore, Statement(bot, "104"));
+  EXPECT_EQ(Checked(zAdded), (Rows{{today, "019001", "A101000001", "B", "104", "", "", "600", "T10101"}}));
+  EXPECT_EQ(Checked(botAdded), (Rows{{today, "019001", "D104000001", "S", "101", "", "", "600", "T10401"}}));
+  for (const Rows* added : {&zAdded, &botAdded})
+    for (const auto& row : *added) {
+      ASSERT_EQ(row.size(), 18u);
+      EXPECT_EQ(row[kSpeed] + " " + row[kSettles], "0 " + today);
     }
 }
 
