@@ -228,7 +228,7 @@ TEST_F(BondConnect, ListModifyAndCancel) {
   LogIn("zuser", "zpass");
   TTradeManage_OTOForm* list = List();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(LastSent("3096"), "3096");
+  EXPECT_EQ(SentText("3096"), "zuser");  // the list query sends the user name alone
   EXPECT_EQ(list->Grid->ShownCount, 2);
   EXPECT_TRUE(list->Button("TeThemeButton2")->isEnabled());
   // Right after opening the current row counts as selected.

@@ -74,6 +74,7 @@ TEST_F(ClientStoreQuery, RequestPerRoleAndCaptions) {
   const size_t sent = sim->RequestsStartingWith("3057").size();
   Click("btQuery");
   EXPECT_EQ(sim->RequestsStartingWith("3057").size(), sent + 1);
+  EXPECT_EQ(LastCmd(), "30571~30~0~101~0~~20240103~20240103~1~");
 
   ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   EXPECT_TRUE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
