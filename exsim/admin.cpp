@@ -296,6 +296,22 @@ Reply SaveTraderPairs(Call& call) {
   // the trader's accounts from now on: his next login lists them and his business takes them
   std::vector<std::pair<AnsiString, AnsiString>> accounts;
   for (const auto& [seat, account] : pairs) accounts.emplace_back(account, seat);
+  // a default account he no longer has leaves his defaults: the first he has now takes its place
+  call.server.WithTable("defaultaccounts", [&](Table* t) {
+    if (!t) return;
+    for (auto row = t->rows.begin(); row != t->rows.end();) {
+      const AnsiString account = Trim(t->Value(*row, "ACCOUNT"));
+      const bool kept = std::any_of(accounts.begin(), accounts.end(), [&](const auto& a) { return a.first == account; });
+      if (Trim(t->Value(*row, "TRADER")) != target->id || kept) {
+        ++row;
+      } else if (accounts.empty()) {
+        row = t->rows.erase(row);
+      } else {
+        (*row)[static_cast<size_t>(t->Column("ACCOUNT"))] = accounts.front().first;
+        ++row;
+      }
+    }
+  });
   call.server.State().AssignAccounts(target->id, std::move(accounts));
   return Reply::Text("OK");
 }

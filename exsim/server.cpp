@@ -677,7 +677,8 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
     accountIds.push_back(acc);
   }
   parts[2] = Join(accounts, '^');
-  parts[3] = t.defaultAccount;
+  const AnsiString defaultAccount = state->DefaultAccountOf(t).first;
+  parts[3] = defaultAccount;
   parts[4] = part(5, "");
   parts[5] = part(6, "");
   parts[6] = part(7, scenario.tradingState + "~5~5~5~~0");
@@ -722,7 +723,7 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[13] = state->SettlementDays();
   parts[14] = part(15, "");
   parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
-  parts[16] = part(17, t.defaultAccount);
+  parts[16] = part(17, defaultAccount);
   // The tri-party accounts of the trader's firm, where the scenario has their tables.
   auto firmRecords = [&](const char* name, int fields, AnsiString& into) {
     std::shared_lock lock(tablesMu);

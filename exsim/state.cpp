@@ -179,6 +179,19 @@ void BusinessState::AssignAccounts(const AnsiString& traderId, std::vector<std::
   assignedAccounts_[traderId] = std::move(accounts);
 }
 
+std::pair<AnsiString, AnsiString> BusinessState::DefaultAccountOf(const Trader& trader) const {
+  AnsiString chosen = trader.defaultAccount;
+  server_.ReadTable("defaultaccounts", [&](const Table* t) {
+    if (t)
+      for (const auto& row : t->rows)
+        if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
+  });
+  const auto accounts = AccountsOf(trader);
+  for (const auto& a : accounts)
+    if (a.first == chosen) return a;
+  return accounts.empty() ? std::pair<AnsiString, AnsiString>() : accounts.front();
+}
+
 bool BusinessState::AnyAccount(const Trader& trader,
                                const std::function<bool(const std::pair<AnsiString, AnsiString>&)>& is) const {
   const auto accounts = AccountsOf(trader);

@@ -203,6 +203,10 @@ class BusinessState {
   // his firm's administrator assigns him others (AssignAccounts), then those.
   std::vector<std::pair<AnsiString, AnsiString>> AccountsOf(const Trader& trader) const;
   void AssignAccounts(const AnsiString& traderId, std::vector<std::pair<AnsiString, AnsiString>> accounts);
+  // The trader's default account and its unit as the run keeps them: his default of the table
+  // defaultaccounts (the scenario's, or the one he set since) while it is among his accounts
+  // (AccountsOf), else the first of them; empty when he has none.
+  std::pair<AnsiString, AnsiString> DefaultAccountOf(const Trader& trader) const;
   // Whether the account is one of the trader's, at the unit when one is given.
   bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "") const;
   // Whether one of the trader's accounts (account, unit) is as `is` asks.

@@ -1,6 +1,6 @@
-// The chat windows against the simulator: the window's user with the chat area and its
-// manager, fed by polls of his session, and peers who post to the chat servlets as other
-// terminals would.
+// The chat windows of a logged-in terminal against the simulator: the terminal's trader with his
+// chat area opened from the menu and its manager, fed by the terminal's own polls, and peers who
+// post to the chat servlets as other terminals would.
 #pragma once
 
 #include <httplib.h>
@@ -17,7 +17,11 @@
 #include "TradingState.h"
 #include "PullThread.h"
 #include "TextFields.h"
-#include "admin_fixture.h"
+#include "terminal_fixture.h"
+#include "Messages.h"
+#include "WindowManager.h"
+#include "XmlDom.h"
+#include "exsim.h"
 #include "codec.h"
 #include "trader_input.h"
 
@@ -83,45 +87,38 @@ class ChatPeer {
   httplib::Client client_;
 };
 
-class ChatTest : public AdminTest {
+class ChatTest : public TerminalTest {
  protected:
   void SetUp() override {
-    Start("zuser");
-    TradingStatusSource() = [this] { return status; };
-    area = new TChatArea();
-    manager = std::make_unique<TChatManager>();
-    manager->PullOf = [this] { return &pull; };
-    area->InitRegions(sim->scenario().initParts.at(18), manager.get());
-    area->show();
-    Feed();
+    TerminalTest::SetUp();
+    boxes = std::make_unique<ScopedMessageRecorder>();
+    LogIn("zuser", "zpass");
+    area = qobject_cast<TChatArea*>(form->ResidentWindow("TChatArea"));
+    ASSERT_NE(area, nullptr);
+    form->GetMenuByKey("QT")->trigger();
+    ASSERT_TRUE(Until([&] { return area->isVisible() && area->lv_room->topLevelItemCount() > 0; }));
+    manager = area->Manager;
+    ASSERT_NE(manager, nullptr);
   }
   void TearDown() override {
-    delete WindowManager;
-    WindowManager = new CWindowManager();
-    delete area;
-    manager.reset();
     self.reset();
-    TradingStatusSource() = {};
-    Stop();
+    TerminalTest::TearDown();
+    boxes.reset();
   }
-  // One poll of the window user's session with the pull thread's numbers, handed to the
-  // manager as the pull thread would, then the queued work.
+  // The exchange's chat document queued for the next poll (if one is given), then the terminal
+  // run until what its polls brought since has been handled.
   void Feed(const AnsiString& queued = "") {
     if (!queued.empty()) sim->QueueChatXml(queued);
+    TwoPollsLater();
+    Settle();
+  }
+  // The terminal's own session, acting as its trader would from another of his windows.
+  ChatPeer& Self() {
     if (!self) {
       self = std::make_unique<ChatPeer>(*sim, "zuser");
       self->sid = HttpParameter.Sid;
     }
-    const AnsiString doc = self->Poll(pp, pull.State().roomPeople, pull.State().chatMsgNo);
-    if (!doc.empty()) {
-      XmlNode root = CreateDOM(doc).DocumentElement();
-      for (const XmlNode& c : root.ChildElements("CHAT")) manager->OnChatMsg(c);
-      for (const XmlNode& p : root.ChildElements("P2PMSG")) {
-        if (p.LastChild()) pp = std::atol(p.LastChild().GetAttribute("CHAT_NO").c_str()) + 1;
-        manager->OnP2PMsg(p);
-      }
-    }
-    Settle();
+    return *self;
   }
   static void Settle(int ms = 0) {
     QElapsedTimer t;
@@ -130,6 +127,17 @@ class ChatTest : public AdminTest {
       QApplication::processEvents();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } while (t.elapsed() < ms);
+  }
+  TPullThread& Pull() { return *form->pullThread; }
+  // The trading state as the exchange pushes it, once the status bar shows its text.
+  void TradingState(const char* state, const char* text) {
+    sim->Push(2010, state);
+    EXPECT_TRUE(Until([&] { return form->tradestatus->text() == FromGbk(text); }));
+  }
+  std::vector<AnsiString> Texts() const {
+    std::vector<AnsiString> out;
+    for (const auto& b : (*boxes)->Boxes()) out.push_back(b.text);
+    return out;
   }
   QTreeWidgetItem* Room(const char* name) {
     for (int i = 0; i < area->lv_room->topLevelItemCount(); ++i)
@@ -157,10 +165,8 @@ class ChatTest : public AdminTest {
   }
   TCHATForm* RoomWindow() { return qobject_cast<TCHATForm*>(WindowManager->GetWindow("CHAT_Form")); }
 
-  AnsiString status = "系统已开盘";
-  TPullThread pull;
-  long long pp = 0;
+  std::unique_ptr<ScopedMessageRecorder> boxes;
   TChatArea* area = nullptr;
-  std::unique_ptr<TChatManager> manager;
+  TChatManager* manager = nullptr;
   std::unique_ptr<ChatPeer> self;
 };

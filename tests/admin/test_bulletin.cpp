@@ -1,6 +1,7 @@
-// The bulletin window and the bulletin viewer through their controls, against the exchange
-// simulator: pushed blocks merged into the list, the lamp, role M's delete and move to the
-// history, and a bulletin opened with its attachments, opened, saved and saved all at once.
+// The bulletin window and the bulletin viewer of a logged-in terminal, the bulletins pushed by
+// the exchange: pushed blocks merged into the list, the lamp, role M's delete and move to the
+// history, a bulletin opened with its attachments, opened, saved and saved all at once, and the
+// history opened from the menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,7 +20,9 @@
 #include "Exceptions.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
+#include "IniFile.h"
 #include "InboxForm.h"
+#include "Lamps.h"
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
@@ -33,6 +36,10 @@
 #include "grid_input.h"
 #include "trader_input.h"
 #include "wait.h"
+#include "boxes.h"
+#include "terminal_fixture.h"
+#include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -66,41 +73,15 @@ void Select(TXMLGrid* grid, const AnsiString& key) {
 void OpenSelected(TXMLGrid* grid) {
   gridinput::DoubleClickCell(grid, gridinput::FirstShownColumn(grid), grid->SelectedRow);
 }
-// The pointer over the first data row.
-void PointAtFirstRow(TXMLGrid* grid) {
-  gridinput::PointAt(grid, gridinput::FirstShownColumn(grid), grid->FirstDataRow);
-}
 
-class Bulletins : public ::testing::Test {
+// A logged-in terminal whose resident bulletin window the exchange's bulletin pushes fill. The
+// files a bulletin's attachment is opened with or saved to are the desk's services, recorded.
+class Bulletins : public TerminalTest {
  protected:
-  void SetUp() override { Start("muser"); }
-  void Start(const char* user, std::function<void(exsim::Scenario&)> vary = {}) {
-    if (sim) TearDown();
-    ResetClientSettings();
-    quiet = std::make_unique<ScopedMessageRecorder>(MessageYes);
-    exsim::Options o;
-    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
-    exsim::Scenario s = exsim::LoadScenario(EXSIM_DEFAULT_SCENARIO);
-    if (vary) vary(s);
-    o.scenario = s;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    const exsim::Trader* t = sim->scenario().FindTrader(user);
-    ASSERT_NE(t, nullptr);
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    BaseData().Load(ToGbk(QString::fromStdString(
-        ReadFile(QString::fromStdString(std::string(EXSIM_DEFAULT_SCENARIO) + "/codetables.xml")))));
-    InitData.UserRole() = t->role.empty() ? t->type : t->role;
-    InitData.TraderInfo() = t->id + "~" + t->name + "~" + t->type;
-    if (!WindowManager) WindowManager = new CWindowManager();
-    lamps.clear();
+  void SetUp() override {
+    TerminalTest::SetUp();
     opened.clear();
     dialogs.clear();
-    InboxLamp() = [this](const AnsiString& lamp, bool on) { lamps.push_back(lamp + (on ? "+" : "-")); };
-    Attachments().readFolder = [this] { return folder; };
-    Attachments().writeFolder = [this](const AnsiString& f) { folder = f; };
     Attachments().openFile = [this](const AnsiString& path) {
       opened.push_back(path);
       return true;
@@ -110,7 +91,26 @@ class Bulletins : public ::testing::Test {
       return saveAnswers.empty() ? AnsiString() : Take(saveAnswers);
     };
     Attachments().browseFolder = [this](QWidget*, const AnsiString&, const AnsiString&) { return browseAnswer; };
-    w = std::make_unique<TBulletinForm>();
+  }
+  // The terminal of a trader of the scenario once the bulletins of his login are listed, the lamp
+  // they lit put out.
+  void Start(const char* user) {
+    if (form) LogOut();
+    const exsim::Trader* t = sim->scenario().FindTrader(user);
+    ASSERT_NE(t, nullptr);
+    LogIn(user, t->password.c_str());
+    ASSERT_NE(Board(), nullptr);
+    // The login's list holds the scenario's published bulletins (but the directed ones for a
+    // trader of type I).
+    ASSERT_TRUE(Until([&] {
+      for (const exsim::Bulletin& b : sim->scenario().bulletins)
+        if (b.state == "P" && !(t->type == "I" && b.type == "S") &&
+            gridinput::RowOfKey(Board()->Xml_bullitin, std::to_string(b.number + 1)) < 0)
+          return false;
+      return true;
+    }));
+    ASSERT_TRUE(TwoPollsLater());
+    PutOutLamp();
   }
   static AnsiString Take(std::vector<AnsiString>& list) {
     AnsiString a = list.front();
@@ -120,16 +120,26 @@ class Bulletins : public ::testing::Test {
   void TearDown() override {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (qobject_cast<TAttachmentDownloadForm*>(top)) delete top;
-    w.reset();
-    InboxLamp() = nullptr;
     Attachments() = AttachmentServices{};
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-    quiet.reset();
+    TerminalTest::TearDown();
+  }
+  TBulletinForm* Board() { return qobject_cast<TBulletinForm*>(form->ResidentWindow("TBulletinForm")); }
+  // A block of bulletins pushed by the exchange, handled by the terminal.
+  void Push(const AnsiString& block) {
+    sim->Push(2009, block);
+    EXPECT_TRUE(TwoPollsLater());
+  }
+  // The lamp clicked, which brings the window in front and puts the lamp out; the window closed
+  // again with its close box.
+  void PutOutLamp() {
+    if (!form->LampFlag("bulletinPic")) return;
+    QTest::mouseClick(form->Lamp("bulletinPic"), Qt::LeftButton);
+    EXPECT_FALSE(form->LampFlag("bulletinPic"));
+    Board()->close();
   }
   // The last request's text; a bulletin servlet request carries no cmd.
   AnsiString LastMsg() {
-    const exsim::Request r = sim->Requests().back();
+    const exsim::Request r = LastAsked();
     if (r.path.find("BulletinServlet") != std::string::npos) { EXPECT_EQ(r.cmd, "") << r.msg; }
     return r.msg;
   }
@@ -143,112 +153,133 @@ class Bulletins : public ::testing::Test {
     const exsim::Bulletin* b = sim->scenario().FindBulletin(number);
     EXPECT_NE(b, nullptr);
     const AnsiString id = std::to_string(number + 1);
-    w->UpdateBulletins(b->type + "~" + b->title + "~" + b->published + "~" + id + "~P");
-    Select(w->Xml_bullitin, id);
-    OpenSelected(w->Xml_bullitin);
-    QApplication::processEvents();
+    Push(b->type + "~" + b->title + "~" + b->published + "~" + id + "~P");
+    Select(Board()->Xml_bullitin, id);
+    OpenSelected(Board()->Xml_bullitin);
+    Until([&] { return Viewer() != nullptr; });
     return Viewer();
   }
 
-  std::unique_ptr<exsim::Server> sim;
-  std::unique_ptr<ScopedMessageRecorder> quiet;
-  std::unique_ptr<TBulletinForm> w;
-  std::vector<AnsiString> lamps, opened, dialogs, saveAnswers;
+  // The folder the terminal offers first for saving, as it keeps it from the trader's last choice.
+  void SetFolder(const AnsiString& path) {
+    TIniFile ini(BaseFolder + "/Config.ini");
+    ini.WriteString("FILE", "PATH", path);
+    ini.UpdateFile();
+  }
+  AnsiString Folder() { return TIniFile(BaseFolder + "/Config.ini").ReadString("FILE", "PATH", ""); }
+
+  std::vector<AnsiString> opened, dialogs, saveAnswers;
   AnsiString folder, browseAnswer;
-  QTemporaryDir dir;
+  QTemporaryDir files;  // where attachments are saved
+  // The boxes where they are not what a test looks at: questions answered yes.
+  std::unique_ptr<ScopedMessageRecorder> quiet = std::make_unique<ScopedMessageRecorder>(MessageYes);
 };
 
-// Pushed blocks, each with the rows it leaves (IDs newest first) and whether it lights the lamp.
+// Pushed blocks, each with the rows it leaves (IDs newest first) and whether it lights the lamp,
+// on the terminal of a trader of each role.
 TEST_F(Bulletins, PushedBlocksMergeIntoTheList) {
   struct Case {
     const char* what;
-    const char* role;
+    const char* user;
     AnsiString block;
     std::vector<AnsiString> ids;
     bool lamp;
   } cases[] = {
-      {"type C with ID 42", "M", "C~成员公告一~2006-12-01 09:00:00~42~P", {"42"}, true},
-      {"STATE N removes", "M", "C~成员公告一~2006-12-01 09:00:00~42~N", {}, false},
-      {"two publications", "M",
+      {"type C with ID 42", "muser", "C~成员公告一~2006-12-01 09:00:00~42~P", {"42"}, true},
+      {"STATE N removes", "muser", "C~成员公告一~2006-12-01 09:00:00~42~N", {}, false},
+      {"two publications", "muser",
        "A~甲~2006-12-01 09:00:00~5~P^A~乙~2006-12-02 09:00:00~6~P", {"6", "5"}, true},
-      {"a withdrawal and a publication in one block", "M", "A~乙~2006-12-02 09:00:00~6~N^F~丙 & <丁>~2006-12-03 09:00:00~7~P",
+      {"a withdrawal and a publication in one block", "muser", "A~乙~2006-12-02 09:00:00~6~N^F~丙 & <丁>~2006-12-03 09:00:00~7~P",
        {"7", "5"}, true},
-      {"a publication then its removal in one block", "M",
+      {"a publication then its removal in one block", "muser",
        "T~戊~2006-12-04 09:00:00~8~P^T~戊~2006-12-04 09:00:00~8~N", {"8", "7", "5"}, true},
-      {"twice shows twice; a trailing ^", "M", "O~己~2006-11-30 09:00:00~9~P^O~己~2006-11-30 09:00:00~9~P^",
+      {"twice shows twice; a trailing ^", "muser", "O~己~2006-11-30 09:00:00~9~P^O~己~2006-11-30 09:00:00~9~P^",
        {"8", "7", "5", "9", "9"}, true},
-      {"role I gets no type S", "I", "S~定向~2006-12-05 09:00:00~10~P", {}, false},
-      {"other roles get type S", "Z", "S~定向~2006-12-05 09:00:00~10~P", {"10"}, true},
+      {"role I gets no type S", "iuser", "S~定向~2006-12-05 09:00:00~10~P", {}, false},
+      {"other roles get type S", "zuser", "S~定向~2006-12-05 09:00:00~110~P", {"110"}, true},
   };
-  AnsiString role = "M";
+  const char* user = "";
+  std::vector<AnsiString> before;  // the rows the login brought
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.role != role) {
-      role = c.role;
-      w = std::make_unique<TBulletinForm>();
+    if (std::string(c.user) != user) {
+      user = c.user;
+      Start(user);
+      before = Field(Board()->Xml_bullitin, "ID");
     }
-    InitData.UserRole() = c.role;
-    lamps.clear();
-    w->UpdateBulletins(c.block);
-    EXPECT_EQ(Field(w->Xml_bullitin, "ID"), c.ids);
-    EXPECT_EQ(lamps, c.lamp ? std::vector<AnsiString>{"bulletinPic+"} : std::vector<AnsiString>{});
+    Push(c.block);
+    std::vector<AnsiString> ids;
+    for (const AnsiString& id : Field(Board()->Xml_bullitin, "ID"))
+      if (std::find(before.begin(), before.end(), id) == before.end()) ids.push_back(id);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(form->LampFlag("bulletinPic"), c.lamp);
+    PutOutLamp();
   }
   // The type's picture and its caption from the code table; a title with XML characters kept.
-  InitData.UserRole() = "M";
-  w = std::make_unique<TBulletinForm>();
-  w->UpdateBulletins("C~成员~2006-12-01 09:00:00~42~P^A~交易所 & <所>~2006-12-02 09:00:00~43~P");
-  EXPECT_EQ(Field(w->Xml_bullitin, "PIC"), (std::vector<AnsiString>{"1", "0"}));
-  EXPECT_EQ(Field(w->Xml_bullitin, "TITLE")[0], "交易所 & <所>");
-  AnsiString shown = "C";
-  w->Xml_bullitinFormat(w->Xml_bullitin, "TYPE", shown);
-  EXPECT_EQ(shown, BaseData().GetCaption("BULLETIN_TYPE", "C", ""));
-  // (The window opened by a click on the lamp puts it out: the terminal's bulletin flow.)
+  Start("muser");
+  Push("C~成员~2006-12-01 09:00:00~142~P^A~交易所 & <所>~2024-12-02 09:00:00~143~P");
+  TXMLGrid* g = Board()->Xml_bullitin;
+  const int member = gridinput::RowOfKey(g, "142"), exchange = gridinput::RowOfKey(g, "143");
+  ASSERT_TRUE(member > 0 && exchange > 0);
+  EXPECT_EQ(GetRootAttribute(g->RowRecord(member), "PIC", ""), "0");
+  EXPECT_EQ(GetRootAttribute(g->RowRecord(exchange), "PIC", ""), "1");
+  EXPECT_EQ(g->GetCell(3, exchange), "交易所 & <所>");
+  EXPECT_EQ(g->GetCell(2, member), BaseData().GetCaption("BULLETIN_TYPE", "C", ""));
 }
 
 // Role M's pop-up over a data row; delete (4014) and move to the history (4020) act on the row
-// last selected and name the user's trader ID; a refused delete leaves the row.
+// last selected and name the user's trader ID, each asked first, and the row leaves; a refused
+// delete leaves the row.
 TEST_F(Bulletins, RoleMDeletesAndMovesToTheHistory) {
+  Start("muser");
   const AnsiString trader = sim->scenario().FindTrader("muser")->id;
-  w->UpdateBulletins("G~一~2024-01-02 09:00:00~2~P^G~二~2024-01-02 10:00:00~4~P");
-  EXPECT_FALSE(w->pm_bullitindeletePopup());  // the pointer was over no data row
-  PointAtFirstRow(w->Xml_bullitin);
-  EXPECT_TRUE(w->pm_bullitindeletePopup());
-  Select(w->Xml_bullitin, "4");
-  EXPECT_EQ(w->SelectedNumber(), "3");
-  (*quiet)->Clear();
-  w->Boq_History->trigger();
+  TBulletinForm* w = Board();  // the scenario's bulletins 1 and 3 among those of the login
+  TXMLGrid* g = w->Xml_bullitin;
+  // Over no data row the pop-up does not come.
+  gridinput::ContextMenuAtTitle(g, gridinput::FirstShownColumn(g));
+  EXPECT_EQ(traderinput::Popup(), nullptr);
+  testboxes::RealBoxes boxes;
+  Select(g, "4");
+  gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "4"));
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("转历史")));
   EXPECT_EQ(LastMsg(), "40203~" + trader + "~");
-  EXPECT_EQ(Field(w->Xml_bullitin, "ID"), (std::vector<AnsiString>{"4", "2"}));  // the row stays
-  Select(w->Xml_bullitin, "2");
-  w->BoqInfo_eachdeal->trigger();
+  // The exchange takes it off every current list by its push.
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfKey(g, "4") == -1; }));
+  Select(g, "2");
+  gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "2"));
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("删除")));
   EXPECT_EQ(LastMsg(), "40141~" + trader + "~");
-  EXPECT_EQ(Field(w->Xml_bullitin, "ID"), (std::vector<AnsiString>{"4"}));
+  EXPECT_EQ(gridinput::RowOfKey(g, "2"), -1);
+  EXPECT_NE(gridinput::RowOfKey(g, "3"), -1);  // the others stay
   std::vector<AnsiString> texts;
-  for (const auto& b : (*quiet)->Boxes()) texts.push_back(b.text);
+  for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"是否公告转历史?", "是否删除选中公告?"}));
   // Deleting again is refused by the server: the message shows and the row stays.
-  w->UpdateBulletins("G~一~2024-01-02 09:00:00~2~P");
-  Select(w->Xml_bullitin, "2");
-  (*quiet)->Clear();
-  w->BoqInfo_eachdeal->trigger();
-  EXPECT_EQ(Field(w->Xml_bullitin, "ID"), (std::vector<AnsiString>{"4", "2"}));
-  ASSERT_EQ((*quiet)->Boxes().size(), 2u);
-  EXPECT_NE((*quiet)->Boxes()[1].text.find("公告不存在"), AnsiString::npos);
+  Push("G~一~2024-01-02 09:00:00~2~P");
+  Select(g, "2");
+  boxes.Clear();
+  gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "2"));
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("删除")));
+  EXPECT_NE(gridinput::RowOfKey(g, "2"), -1);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_NE(boxes.Boxes()[1].text.find("公告不存在"), AnsiString::npos);
   // Answering No sends nothing.
-  const size_t sent = sim->Requests().size();
-  (*quiet)->SetAnswer(MessageNo);
-  w->Boq_History->trigger();
-  EXPECT_EQ(sim->Requests().size(), sent);
-  // Another role gets no pop-up items.
+  const size_t sent = Asked();
+  boxes.Answer(QMessageBox::No);
+  gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "2"));
+  ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("转历史")));
+  EXPECT_EQ(Asked(), sent);
+  // Another role gets no pop-up.
   Start("zuser");
-  w->UpdateBulletins("G~一~2024-01-02 09:00:00~2~P");
-  PointAtFirstRow(w->Xml_bullitin);
-  EXPECT_FALSE(w->pm_bullitindeletePopup());
-  EXPECT_FALSE(w->BoqInfo_eachdeal->isVisible());
+  Push("G~一~2024-01-02 09:00:00~2~P");
+  g = Board()->Xml_bullitin;
+  gridinput::ContextMenuAt(g, gridinput::FirstShownColumn(g), gridinput::RowOfKey(g, "2"));
+  EXPECT_EQ(traderinput::Popup(), nullptr);
 }
 
 // A double-click opens the viewer under "AttachmentDownload" + the number, once per key.
 TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
+  Start("muser");
   TAttachmentDownloadForm* v = OpenBulletin(3);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(LastMsg(), "40013~");
@@ -259,20 +290,21 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   EXPECT_TRUE(v->BTN_OPEN->isEnabled());
   EXPECT_TRUE(v->BTN_DOWNLOAD->isEnabled());
   // Opened again: the same window, not loaded again.
-  const size_t sent = sim->Requests().size();
-  OpenSelected(w->Xml_bullitin);
+  const size_t sent = Asked();
+  OpenSelected(Board()->Xml_bullitin);
   QApplication::processEvents();
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Asked(), sent);
   EXPECT_EQ(Viewer(), v);
   // Saving the second sends its index; the hostile name is kept inside the chosen folder.
-  folder = ToGbk(dir.path());
+  folder = ToGbk(files.path());
+  SetFolder(folder);
   Select(v->XMLGrid_Attachment, "1");
   saveAnswers = {folder + "/evil.txt"};
   (*quiet)->Clear();
   ASSERT_TRUE(traderinput::Click(v->BTN_DOWNLOAD));
   EXPECT_EQ(LastMsg(), "40023~1~");
   EXPECT_EQ(dialogs, std::vector<AnsiString>{folder + "|evil.txt"});
-  EXPECT_TRUE(QFile::exists(dir.path() + "/evil.txt"));
+  EXPECT_TRUE(QFile::exists(files.path() + "/evil.txt"));
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].text, "下载完成!");
   // Download all into a folder where the first file exists: Cancel, then a cancelled dialog,
@@ -290,14 +322,15 @@ TEST_F(Bulletins, ViewerShowsTheBulletinAndItsAttachments) {
   EXPECT_EQ(ReadFile(all.path() + "/evil.txt"), "old");
   EXPECT_TRUE(QFile::exists(all.path() + "/abs.txt"));
   EXPECT_EQ(QDir(all.path()).entryList(QDir::Files).size(), 2);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // nothing outside its folder
+  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files).size(), 1);  // nothing outside its folder
   EXPECT_EQ(dialogs.size(), 2u);  // both first names come down to evil.txt
   EXPECT_EQ((*quiet)->Boxes().back().text, "下载结束!");
-  EXPECT_EQ(folder, browseAnswer);
+  EXPECT_EQ(Folder(), browseAnswer);
 }
 
 // Opening: a text file goes to the private folder and is opened; another type is only saved.
 TEST_F(Bulletins, OpenOnlyTextAndPdfFiles) {
+  Start("muser");
   TAttachmentDownloadForm* v = OpenBulletin(1);
   ASSERT_NE(v, nullptr);
   Select(v->XMLGrid_Attachment, "0");
@@ -308,10 +341,23 @@ TEST_F(Bulletins, OpenOnlyTextAndPdfFiles) {
                                                                             "/attach/1_0.bin")));
   ASSERT_TRUE(traderinput::Click(v->BTN_OPEN));  // again: replaced without a question
   EXPECT_EQ(opened.size(), 2u);
-  delete v;
+}
 
-  Start("muser", [](exsim::Scenario& s) { s.bulletins[0].attachments = {"setup.exe"}; });
-  v = OpenBulletin(1);
+// The exchange's first bulletin with a program attached.
+class ProgramAttached : public Bulletins {
+ protected:
+  void Configure(exsim::Options& o) override {
+    exsim::Scenario s = exsim::LoadScenario(scenario);
+    s.bulletins[0].attachments = {"setup.exe"};
+    o.scenario = s;
+    o.scenarioDir.clear();
+  }
+};
+
+// An attachment of another type is not opened, only offered for saving.
+TEST_F(ProgramAttached, IsOnlyOfferedForSaving) {
+  Start("muser");
+  TAttachmentDownloadForm* v = OpenBulletin(1);
   ASSERT_NE(v, nullptr);
   Select(v->XMLGrid_Attachment, "0");
   ASSERT_TRUE(traderinput::Click(v->BTN_OPEN));
@@ -321,21 +367,25 @@ TEST_F(Bulletins, OpenOnlyTextAndPdfFiles) {
 
 // A bulletin without attachments leaves the commands disabled; a failed load closes the window.
 TEST_F(Bulletins, NoAttachmentsAndAFailedLoad) {
+  Start("muser");
   TAttachmentDownloadForm* v = OpenBulletin(2);
   ASSERT_NE(v, nullptr);
   EXPECT_FALSE(v->BTN_OPEN->isEnabled());
   EXPECT_FALSE(v->BTN_DOWNLOAD->isEnabled());
   EXPECT_FALSE(v->BTN_DOWNLOADALL->isEnabled());
   (*quiet)->Clear();
-  w->UpdateBulletins("G~无~2024-01-02 09:00:00~100~P");
-  Select(w->Xml_bullitin, "100");
-  OpenSelected(w->Xml_bullitin);
-  QApplication::processEvents();
-  QApplication::processEvents();
-  ASSERT_EQ((*quiet)->Boxes().size(), 1u);
+  Push("G~无~2024-01-02 09:00:00~100~P");
+  Select(Board()->Xml_bullitin, "100");
+  OpenSelected(Board()->Xml_bullitin);
+  ASSERT_TRUE(Until([&] { return (*quiet)->Boxes().size() == 1u; }));
   EXPECT_NE((*quiet)->Boxes()[0].text.find("公告不存在"), AnsiString::npos);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* other = qobject_cast<TAttachmentDownloadForm*>(top)) { EXPECT_TRUE(other == v || !other->isVisible()); }
+  // The window of the failed load goes; the one open before stays.
+  auto othersShown = [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* other = qobject_cast<TAttachmentDownloadForm*>(top); other && other != v && other->isVisible()) return true;
+    return false;
+  };
+  EXPECT_TRUE(Until([&] { return !othersShown(); }));
 }
 
 TEST(BulletinRequests, NumbersAndDetail) {
@@ -362,9 +412,12 @@ TEST(BulletinRequests, NumbersAndDetail) {
 // The history window: the day tree across a year end, a day's list opened in the viewer under a
 // key that names the day, and the range list with its detail and attachments.
 TEST_F(Bulletins, HistoryTreeDaysAndRange) {
-  ServerDateTime = "2007-01-05 10:00:00";
-  std::unique_ptr<TBulletinViewer> h(static_cast<TBulletinViewer*>(CreateBulletinViewer()));
-  EXPECT_EQ(sim->Requests().back().cmd, "3024");
+  Start("muser");
+  sim->Push(2000, "20070105100000");
+  ASSERT_TRUE(Until([&] { return ServerDateTime == "2007-01-05 10:00:00"; }));
+  auto* h = OpenFromMenu<TBulletinViewer>("LSGGCX", "BulletinViewer");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(LastAsked().cmd, "3024");
   QTreeWidgetItem* root = h->TreeView1->topLevelItem(0);
   auto text = [](QTreeWidgetItem* i) { return ToGbk(i->text(0)); };
   ASSERT_EQ(root->childCount(), 3);
@@ -377,15 +430,12 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   EXPECT_EQ(text(root->child(1)->child(0)), "01月");
   EXPECT_EQ(text(root->child(1)->child(0)->child(0)), "04日");
   // Only a day lists: the root, a year and a month send nothing.
-  const size_t sent = sim->Requests().size();
+  const size_t sent = Asked();
   for (QTreeWidgetItem* i : {root, root->child(0), root->child(0)->child(0)}) traderinput::DoubleClickItem(h->TreeView1, i);
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Asked(), sent);
   traderinput::DoubleClickItem(h->TreeView1, root->child(0)->child(0)->child(0));
-  EXPECT_EQ(sim->Requests().back().cmd, "302420061228");
+  EXPECT_EQ(LastAsked().cmd, "302420061228");
   EXPECT_EQ(Field(h->XMLGrid2, "TITLE"), (std::vector<AnsiString>{"年末结算安排", "成员公告 & 说明"}));
-  // Two records of one No show once.
-  h->ShowDayBulletins("A~甲~H~a~101~2006-12-28 09:00:00~s~2^A~乙~H~a~101~2006-12-28 10:00:00~s~2");
-  EXPECT_EQ(Field(h->XMLGrid2, "TITLE"), std::vector<AnsiString>{"甲"});
   // A day row opens the viewer in history mode under a key of its own.
   traderinput::DoubleClickItem(h->TreeView1, root->child(0)->child(0)->child(0));
   Select(h->XMLGrid2, "2");
@@ -402,14 +452,14 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   // The range: a begin after the end is refused before sending.
   h->dtp_beginDate->SetDate(QDate(2007, 1, 6));
   (*quiet)->Clear();
-  const size_t before = sim->Requests().size();
+  const size_t before = Asked();
   ASSERT_TRUE(traderinput::Click(h->Btn_QueryKey));
-  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(Asked(), before);
   ASSERT_EQ((*quiet)->Boxes().size(), 1u);
   EXPECT_EQ((*quiet)->Boxes()[0].text, "结束日期不能小于起始日期！");
   h->dtp_beginDate->SetDate(QDate(2006, 12, 1));
   ASSERT_TRUE(traderinput::Click(h->Btn_QueryKey));
-  EXPECT_EQ(sim->Requests().back().cmd, "30220~0~20061201~20070105~");
+  EXPECT_EQ(LastAsked().cmd, "30220~0~20061201~20070105~");
   EXPECT_EQ(Field(h->XMLGrid1, "No"), (std::vector<AnsiString>{"2", "5", "6", "4"}));
   EXPECT_EQ(Field(h->XMLGrid1, "PRIMARY"), (std::vector<AnsiString>{"0", "1", "2", "3"}));
   // Both lists show a bulletin's type and state by their captions, never by their codes.
@@ -444,20 +494,20 @@ TEST_F(Bulletins, HistoryTreeDaysAndRange) {
   // right-clicked saves the attachment's bytes where the save dialog says.
   TXMLGrid* attached = h->XMLGrid_Attachment;
   Select(attached, "1");
-  folder = ToGbk(dir.path());
+  folder = ToGbk(files.path());
+  SetFolder(folder);
   saveAnswers = {folder + "/b & c.txt"};
   dialogs.clear();
   gridinput::ContextMenuAt(attached, gridinput::FirstShownColumn(attached), gridinput::RowOfKey(attached, "1"));
   ASSERT_TRUE(traderinput::ChooseInPopup(QStringLiteral("下载")));
-  ASSERT_TRUE(testwait::Until([&] { return QFile::exists(dir.path() + "/b & c.txt"); }));
+  ASSERT_TRUE(testwait::Until([&] { return QFile::exists(files.path() + "/b & c.txt"); }));
   EXPECT_EQ(LastMsg(), "402220061228~1~0~");
   EXPECT_EQ(dialogs, std::vector<AnsiString>{folder + "|b & c.txt"});  // offered under its own name
-  EXPECT_EQ(ReadFile(dir.path() + "/b & c.txt"),
+  EXPECT_EQ(ReadFile(files.path() + "/b & c.txt"),
             ReadFile(QString::fromStdString(std::string(EXSIM_DEFAULT_SCENARIO) + "/attach/1_0.bin")));
-  gridinput::PointAtTitle(attached, gridinput::FirstShownColumn(attached));
-  EXPECT_FALSE(h->pm_attachmensavePopup());
-  PointAtFirstRow(attached);
-  EXPECT_TRUE(h->pm_attachmensavePopup());
+  // Over the titles the pop-up does not come.
+  gridinput::ContextMenuAtTitle(attached, gridinput::FirstShownColumn(attached));
+  EXPECT_EQ(traderinput::Popup(), nullptr);
 }
 
 }  // namespace

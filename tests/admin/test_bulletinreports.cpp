@@ -1,11 +1,14 @@
-// The research report list through its controls, against the exchange simulator: the buttons by
-// role, the state refusals, the numbering of the requests, deletion and approval.
+// The research report list of a logged-in terminal, opened from its menu, against the exchange
+// simulator: the buttons by role, the state refusals on the real boxes, the numbering of the
+// requests, deletion and approval.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "BaseData.h"
 #include "Controls.h"
@@ -16,43 +19,39 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "boxes.h"
 #include "exsim.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "terminal_fixture.h"
 #include "trader_input.h"
 #include "wait.h"
 
 namespace {
 
-class Reports : public ::testing::Test {
+// The report manager of muser, the exchange's staff who approves the reports (every firm's are
+// his to see), his role as the exchange's trader list gives it (M unless a test says).
+class Reports : public TerminalTest {
  protected:
-  void SetUp() override {
-    exsim::Options o;
-    o.date = "scenario";  // the day the scenario is written for: its dates as they stand
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    sim = std::make_unique<exsim::Server>(o);
-    sim->Start();
-    if (!WindowManager) WindowManager = new CWindowManager();
+  void Configure(exsim::Options&) override {
+    if (role_ == "M") return;
+    const std::string file = scenario + "/traders.txt";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    const size_t at = all.find("\nmuser~");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = all.find('\n', at + 1);
+    const size_t role = all.rfind('~', end) + 1;
+    all.replace(role, end - role, role_);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << all;
   }
-  void TearDown() override {
-    w.reset();
-    THttpClient::WaitForStoppedSessions();
-    sim->Stop();
-  }
-  // Logs the user in with a role letter of the test's choice and opens the window.
-  TReportManagementForm& Open(const char* user, const char* role) {
-    w.reset();
-    ResetClientSettings();
-    const exsim::Trader* t = sim->scenario().FindTrader(user);
-    SetHttpParameter(sim->OpenSession(user), user, "127.0.0.1", sim->Port(), 443, "1234", 5, "");
-    LoginUserName = user;
-    InitData.UserRole() = role;
-    InitData.TraderInfo() = t->id + "~" + t->name + "~" + t->type;
-    InitData.ParticipantInfo() = t->participant + "~x";
-    w = std::make_unique<TReportManagementForm>();
-    w->show();
-    QApplication::processEvents();
+  TReportManagementForm& Open() {
+    LogIn("muser", "mpass");
+    w = OpenFromMenu<TReportManagementForm>("YJBGGL");
+    EXPECT_NE(w, nullptr);
+    Until([&] { return w && w->isVisible(); });
     return *w;
   }
   std::vector<AnsiString> Nos() {
@@ -71,70 +70,114 @@ class Reports : public ::testing::Test {
     return traderinput::Click(w->Button(button));
   }
   bool Shown(const char* name) { return w->Button(name) != nullptr && !w->Button(name)->isHidden(); }
-  AnsiString LastMsg() { return sim->Requests().back().msg; }
+  // The text of the last request whose text starts so; empty when none.
+  AnsiString LastStarting(const char* start) {
+    const std::vector<exsim::Request> all = Requests();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if (it->msg.rfind(start, 0) == 0) return it->msg;
+    return "";
+  }
+  // The list asked for again after the last request whose text starts so.
+  bool ListedAgainAfter(const char* start) {
+    const std::vector<exsim::Request> all = Requests();
+    bool listed = false;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (it->msg.rfind(start, 0) == 0) return listed;
+      listed = listed || it->cmd == "3038C102";
+    }
+    return false;
+  }
+  bool AskedFor(const char* cmd) {
+    for (const exsim::Request& r : sim->Requests())
+      if (r.cmd == cmd) return true;
+    return false;
+  }
+  // The requests but the terminal's background ones, in order.
+  std::vector<exsim::Request> Requests() {
+    std::vector<exsim::Request> out;
+    for (const exsim::Request& r : sim->Requests())
+      if (!Background(r)) out.push_back(r);
+    return out;
+  }
 
-  std::unique_ptr<exsim::Server> sim;
-  std::unique_ptr<TReportManagementForm> w;
+  std::string role_ = "M";
+  TReportManagementForm* w = nullptr;
 };
 
-TEST_F(Reports, ButtonsAndRefusalsByRole) {
-  struct Case {
-    const char* role;
-    bool del, approve;
-    AnsiString refusalOfE;  // deleting the report in state E
-  } cases[] = {{"M", true, true, ""}, {"S", true, true, ""}, {"X", true, false, "场务已编辑,不能删除!"},
-               {"Z", true, false, "场务已编辑,不能删除!"}, {"I", false, false, "场务已编辑,不能删除!"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.role);
-    ScopedMessageRecorder boxes(MessageNo);
-    Open("muser", c.role);
-    EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
-    // Newest first; muser approves reports at the exchange, which lists him every firm's.
-    EXPECT_EQ(Nos(), (std::vector<AnsiString>{"19", "14", "13", "12"}));
-    EXPECT_EQ(Shown("btn_Delete"), c.del);
-    EXPECT_EQ(Shown("TeButton1"), c.approve);
-    EXPECT_TRUE(Shown("TeBut_Search"));
-    if (!c.del) continue;  // nothing for the role to delete with
-    std::vector<AnsiString> texts;
-    for (const char* no : {"14", "13"}) {
-      ASSERT_TRUE(gridinput::ClickKey(w->Grid, no));
-      const size_t sent = sim->Requests().size();
-      EXPECT_TRUE(traderinput::Click(w->Button("btn_Delete")));
-      EXPECT_EQ(sim->Requests().size(), sent) << no;
-    }
-    for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
-    std::vector<AnsiString> expected{"审核已通过,不能删除!"};
-    expected.push_back(c.refusalOfE.empty() ? AnsiString("是否删除选中研究报告?") : c.refusalOfE);
-    EXPECT_EQ(texts, expected);
+struct RoleCase {
+  const char* role;
+  bool del, approve;
+  AnsiString refusalOfE;  // deleting the report in state E
+};
+class ReportsByRole : public Reports, public ::testing::WithParamInterface<RoleCase> {
+ protected:
+  void SetUp() override {
+    role_ = GetParam().role;
+    Reports::SetUp();
   }
+};
+
+TEST_P(ReportsByRole, ButtonsAndRefusals) {
+  const RoleCase& c = GetParam();
+  testboxes::RealBoxes boxes;
+  Open();
+  EXPECT_TRUE(AskedFor("3038C102"));
+  // Newest first; as the exchange's staff (M, S), muser is listed every firm's, else his firm's.
+  const bool staff = c.role == std::string("M") || c.role == std::string("S");
+  const std::vector<AnsiString> listed = staff ? std::vector<AnsiString>{"19", "14", "13", "12"}
+                                               : std::vector<AnsiString>{"14", "13", "12"};
+  EXPECT_EQ(Nos(), listed);
+  EXPECT_EQ(Shown("btn_Delete"), c.del);
+  EXPECT_EQ(Shown("TeButton1"), c.approve);
+  EXPECT_TRUE(Shown("TeBut_Search"));
+  if (!c.del) return;  // nothing for the role to delete with
+  boxes.Answer(QMessageBox::Ok);
+  boxes.Answer(c.refusalOfE.empty() ? QMessageBox::No : QMessageBox::Ok);  // the question answered no
+  for (const char* no : {"14", "13"}) {
+    ASSERT_TRUE(gridinput::ClickKey(w->Grid, no));
+    const size_t sent = Asked();
+    EXPECT_TRUE(traderinput::Click(w->Button("btn_Delete")));
+    EXPECT_EQ(Asked(), sent) << no;
+  }
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
+  std::vector<AnsiString> expected{"审核已通过,不能删除!"};
+  expected.push_back(c.refusalOfE.empty() ? AnsiString("是否删除选中研究报告?") : c.refusalOfE);
+  EXPECT_EQ(texts, expected);
 }
 
+INSTANTIATE_TEST_SUITE_P(Roles, ReportsByRole,
+                         ::testing::Values(RoleCase{"M", true, true, ""}, RoleCase{"S", true, true, ""},
+                                           RoleCase{"X", true, false, "场务已编辑,不能删除!"},
+                                           RoleCase{"Z", true, false, "场务已编辑,不能删除!"},
+                                           RoleCase{"I", false, false, "场务已编辑,不能删除!"}),
+                         [](const auto& info) { return std::string(info.param.role); });
+
 TEST_F(Reports, DetailDeleteAndApproveNameTheBulletinNumber) {
-  ScopedMessageRecorder boxes(MessageYes);
-  Open("muser", "M");
+  testboxes::RealBoxes boxes;  // each question answered yes
+  Open();
   // No 12 is requested as item 11; the title with XML characters is shown as typed.
   EXPECT_EQ(GetRootAttribute(Record("12"), "TITLE", ""), "债市周报 & <第1期>");
   ASSERT_TRUE(testwait::Until([&] { return w->edt_title->Text() == "债市周报 & <第1期>"; }));
-  EXPECT_EQ(LastMsg(), "400111~");
+  EXPECT_EQ(LastStarting("4001"), "400111~");
   ASSERT_FALSE(w->XMLGrid_Attachment->IsEmpty());
   // Approval: 4017 with the number and the trader, then the list again with the new state.
   const AnsiString trader = sim->scenario().FindTrader("muser")->id;
   ASSERT_TRUE(PressOn("TeButton1", "12"));
-  auto reqs = sim->Requests();
-  ASSERT_GE(reqs.size(), 2u);
-  EXPECT_EQ(reqs[reqs.size() - 2].msg, "401711~" + trader + "~");
-  EXPECT_EQ(reqs.back().cmd, "3038C102");
+  EXPECT_EQ(LastStarting("4017"), "401711~" + trader + "~");
+  EXPECT_TRUE(ListedAgainAfter("4017"));
   EXPECT_EQ(GetRootAttribute(Record("12"), "STATE", ""), "P");
   // A failed approval shows the server's message and reloads the list all the same.
-  boxes->Clear();
+  boxes.Clear();
+  const size_t before = Requests().size();
   ASSERT_TRUE(PressOn("TeButton1", "12"));
-  EXPECT_EQ(sim->Requests().back().cmd, "3038C102");
-  ASSERT_EQ(boxes->Boxes().size(), 2u);
-  EXPECT_NE(boxes->Boxes()[1].text.find("研究报告已审核"), AnsiString::npos);
+  EXPECT_GT(Requests().size(), before);
+  EXPECT_TRUE(ListedAgainAfter("4017"));
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_NE(boxes.Boxes()[1].text.find("研究报告已审核"), AnsiString::npos);
   // Deleting: 4014 names the bulletin number and the trader.
   ASSERT_TRUE(PressOn("btn_Delete", "13"));
-  reqs = sim->Requests();
-  EXPECT_EQ(reqs[reqs.size() - 2].msg, "401412~" + trader + "~");
+  EXPECT_EQ(LastStarting("4014"), "401412~" + trader + "~");
 }
 
 // A report listed twice in a reply is shown once; 修改, 删除 and 审核 are enabled while the list
@@ -143,7 +186,7 @@ TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
   ScopedMessageRecorder boxes;
   AnsiString reply = "Y~t1~N~a~T~2024-01-02 10:00:00~S~7^Y~t1 again~N~a~T~2024-01-02 11:00:00~S~7^Y~t2~N~a~T~2024-01-02 09:00:00~S~8";
   sim->RegisterCommand("3038", [&reply](exsim::Call&) { return exsim::Reply::Text(reply); }, "QueryServlet");
-  Open("muser", "M");
+  Open();
   EXPECT_EQ(Nos(), (std::vector<AnsiString>{"7", "8"}));
   for (const char* b : {"btn_Modify", "btn_Delete", "TeButton1"}) EXPECT_TRUE(w->Button(b)->isEnabled()) << b;
   reply = "0";
@@ -155,7 +198,7 @@ TEST_F(Reports, ARepeatedReportShowsOnceAndAnEmptyListDisablesItsButtons) {
 // A click on a report, and the arrow keys from there, show the chosen report's details.
 TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   ScopedMessageRecorder boxes;
-  Open("muser", "M");
+  Open();
   // a report's title and text as the exchange holds them
   const exsim::Table reports = sim->GetTable("reports");
   auto held = [&](const AnsiString& no, const char* column) {
@@ -176,7 +219,7 @@ TEST_F(Reports, AClickAndTheArrowKeysShowTheChosenReport) {
   ASSERT_EQ(gridinput::RowOfKey(w->Grid, nos[1]), gridinput::RowOfKey(w->Grid, nos[0]) + 1);
   gridinput::ClickRow(w->Grid, gridinput::RowOfKey(w->Grid, nos[1]));
   EXPECT_TRUE(shows(nos[1])) << w->edt_title->Text();
-  EXPECT_EQ(sim->Requests().back().msg, "4001" + std::to_string(std::stoi(nos[1]) - 1) + "~");
+  EXPECT_EQ(LastStarting("4001"), "4001" + std::to_string(std::stoi(nos[1]) - 1) + "~");
   QTest::keyClick(w->Grid->InnerGrid, Qt::Key_Up);
   EXPECT_TRUE(shows(nos[0])) << w->edt_title->Text();
   QTest::keyClick(w->Grid->InnerGrid, Qt::Key_Down);

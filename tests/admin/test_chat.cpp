@@ -1,5 +1,5 @@
-// The chat rooms through their windows with two traders logged in: the window's user and a
-// peer who posts as his own terminal; both meet in the simulator.
+// The chat rooms through the windows of a logged-in terminal, its chat area opened from the menu
+// and fed by its own polls, and peers who post as their own terminals; all meet in the simulator.
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
@@ -67,8 +67,8 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->Caption(), "　洽谈室－利率债询价（室主xuser）");
   EXPECT_FALSE(w->bsbtn_Invitation->isVisible());
-  EXPECT_EQ(pull.State().roomPeople, 1);
-  EXPECT_EQ(pull.State().chatMsgNo, 1);
+  EXPECT_EQ(Pull().State().roomPeople, 1);
+  EXPECT_EQ(Pull().State().chatMsgNo, 1);
   DoubleClick("利率债询价");
   EXPECT_EQ(Texts().back(), "当前已在洽谈室\"利率债询价\"中！");
   DoubleClick("信用债交流");
@@ -80,7 +80,7 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   EXPECT_EQ(Lines(w->Memo), (std::vector<AnsiString>{"zuser进来了！", "xuser进来了！"}));
   EXPECT_NE(Conversation(w->pRich).find("xuser对所有人说("), AnsiString::npos);
   EXPECT_NE(Conversation(w->pRich).find("大家好"), AnsiString::npos);
-  EXPECT_EQ(pull.State().chatMsgNo, 2);
+  EXPECT_EQ(Pull().State().chatMsgNo, 2);
   // Sending: 400 bytes go, 401 bytes or 201 Chinese characters do not, blanks neither.
   struct Case {
     AnsiString input;
@@ -92,14 +92,14 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 10));
     (*boxes)->Clear();
-    const size_t sent = sim->Requests().size();
+    const size_t sent = Asked();
     w->Memo_text->SetText(c.input);
     w->ComboBox_receiver->SetItemIndex(w->ComboBox_receiver->Items.IndexOf("所有人"));
     QTest::keyClick(w->Memo_text, Qt::Key_Return);
     Settle();
     if (c.refusal) {
       EXPECT_EQ(Texts(), std::vector<AnsiString>{c.refusal});
-      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(Asked(), sent);
       EXPECT_EQ(w->Memo_text->Text(), c.input);  // kept whole, also after the key
       continue;
     }
@@ -112,11 +112,11 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   // Ctrl+Enter only breaks the line.
   w->Memo_text->SetText("a");
   w->Memo_text->moveCursor(QTextCursor::End);
-  const size_t sent = sim->Requests().size();
+  const size_t sent = Asked();
   QTest::keyClick(w->Memo_text, Qt::Key_Return, Qt::ControlModifier);
   Settle();
   EXPECT_EQ(w->Memo_text->Text(), "a\r\n");
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(Asked(), sent);
   // The creator leaves; then the user closes the window and leaves too.
   x.Leave("1");
   Feed();
@@ -124,8 +124,8 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   w->close();
   Settle();
   EXPECT_EQ(Field(LastTo("GetOutRoom"), "username"), "zuser");
-  EXPECT_EQ(pull.State().roomPeople, -1);
-  EXPECT_EQ(pull.State().chatMsgNo, -1);
+  EXPECT_EQ(Pull().State().roomPeople, -1);
+  EXPECT_EQ(Pull().State().chatMsgNo, -1);
   EXPECT_EQ(RoomWindow(), nullptr);
 }
 
@@ -181,7 +181,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   EXPECT_TRUE(w->bsbtn_Invitation->isVisible());
   // quser is let in by the owner and joins.
   ChatPeer member(*sim, "quser");
-  self->Send("quser", "1", "2~XAB债券洽谈|");
+  Self().Send("quser", "1", "2~XAB债券洽谈|");
   member.Enter("4");
   Feed();
   auto* inv = qobject_cast<TFormInvitation*>(CreateFormInvitation());
@@ -304,7 +304,7 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
        "MSG_TYPE=\"0\" CHAT_NO=\"0\"/></P2PMSG></Root>");
   EXPECT_NE(Conversation(RoomWindow()->pRich).find("quser对所有人说(09:30:01)："), AnsiString::npos);
   EXPECT_EQ(Conversation(RoomWindow()->pRich).find("坏"), AnsiString::npos);
-  EXPECT_EQ(pull.State().chatMsgNo, 8);
+  EXPECT_EQ(Pull().State().chatMsgNo, 8);
   auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(某证券)"));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Caption(), "交易洽谈－xuser(某证券)");
@@ -318,21 +318,20 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   EXPECT_TRUE(p->FlashFlag);
   EXPECT_TRUE(p->tm_MsgFlash->isActive());
   p->showNormal();
-  Settle();
-  p->tm_MsgFlashTimer();
-  EXPECT_FALSE(p->FlashFlag);
+  EXPECT_TRUE(Until([&] { return !p->FlashFlag; }));  // at the flash timer's next tick
   // Sending: the firm and the text as typed; the echo shows the whole server clock.
-  ServerDateTime = "2024-01-03 09:31:00";
-  InitData.ParticipantInfo() = "101~ 某银行 ";
+  sim->Push(2000, "20240103093100");
+  ASSERT_TRUE(Until([&] { return ServerDateTime.rfind("2024-01-03 09:31", 0) == 0; }));
+  const AnsiString firm = sim->scenario().FindParticipant(sim->scenario().FindTrader("zuser")->participant)->name;
   p->Memo_text->SetText(" 可以");
   EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   const exsim::Request r = LastTo("MsgSendServlet");
-  EXPECT_EQ(r.msg, "某银行| 可以");
+  EXPECT_EQ(r.msg, firm + "| 可以");
   EXPECT_EQ(Field(r, "receiver"), "xuser");
   EXPECT_EQ(Field(r, "type"), "0");
   EXPECT_EQ(p->Memo_text->Text(), "");
-  EXPECT_NE(Conversation(p->pRich).find("zuser对xuser说(2024-01-03 09:31:00)："), AnsiString::npos);
+  EXPECT_NE(Conversation(p->pRich).find("zuser对xuser说(2024-01-03 09:31:"), AnsiString::npos);
   // 存盘 writes rich text with the red and blue headers, whatever the name.
   QTemporaryDir dir;
   const AnsiString file = ToGbk(dir.filePath(u"talk.TXT"_qs));
@@ -419,17 +418,18 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
                {"接口数据装载", "ab", "系统未开盘!", ""}};
   for (const Find& c : finds) {
     SCOPED_TRACE(c.text);
-    status = c.state;
+    if (c.state == "系统已开盘") TradingState("O", "系统已开盘");
+    else TradingState("L", "接口数据装载");
     manager->FSelectedRoomId.clear();
     area->lv_room->clearSelection();
     (*boxes)->Clear();
-    TDWFJForm finder(manager.get());
+    TDWFJForm finder(manager);
     finder.Edt_name->SetText(c.text);
     EXPECT_TRUE(traderinput::Click(finder.TeEffectButton1));
     EXPECT_EQ(Texts(), c.message.empty() ? std::vector<AnsiString>{} : std::vector<AnsiString>{c.message});
     EXPECT_EQ(manager->FSelectedRoomId, c.selected);
   }
-  status = "系统已开盘";
+  TradingState("O", "系统已开盘");
   // The found room stays selected over a refresh of the list.
   manager->FSelectedRoomId = "4";
   ChatPeer(*sim, "quser").Enter("2");
@@ -494,12 +494,9 @@ namespace {
 // Pushes that come before any chat window exists reach windows made for them, with all their
 // state; a firm label whose characters end in "|" stays whole.
 TEST_F(Chat, PushesBeforeAnyChatWindowOpenTheirWindowsWhole) {
-  pull.OnChatMsg = [this](TPullThread*, int, void* node) { manager->OnChatMsg(*static_cast<XmlNode*>(node)); };
-  pull.OnP2PMsg = [this](TPullThread*, int, void* node) { manager->OnP2PMsg(*static_cast<XmlNode*>(node)); };
   ASSERT_EQ(RoomWindow(), nullptr);
-  pull.State().ParseReply("#<Root><P2PMSG><R SENDER=\"xuser\" MSG_TYPE=\"0\" CONTENT=\"東區|你好\" "
-                          "SEND_TIME=\"20240103093002\" CHAT_NO=\"1\"/></P2PMSG></Root>");
-  Settle();
+  Feed("<Root><P2PMSG><R SENDER=\"xuser\" MSG_TYPE=\"0\" CONTENT=\"東區|你好\" "
+       "SEND_TIME=\"20240103093002\" CHAT_NO=\"1\"/></P2PMSG></Root>");
   auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(東區)"));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Caption(), "交易洽谈－xuser(東區)");
@@ -507,15 +504,14 @@ TEST_F(Chat, PushesBeforeAnyChatWindowOpenTheirWindowsWhole) {
   EXPECT_FALSE(p->FlashFlag);
   EXPECT_NE(Conversation(p->pRich).find("你好"), AnsiString::npos);
   EXPECT_EQ(Conversation(p->pRich).find("東區|"), AnsiString::npos);
-  pull.State().ParseReply("#<Root><CHAT><MSG><R SENDER=\"xuser\" RECEIVER=\"A\" CONTENT=\"億區東\" "
-                          "SEND_TIME=\"20240103093000\" I=\"1\"/></MSG></CHAT></Root>");
-  Settle();
+  Feed("<Root><CHAT><MSG><R SENDER=\"xuser\" RECEIVER=\"A\" CONTENT=\"億區東\" "
+       "SEND_TIME=\"20240103093000\" I=\"1\"/></MSG></CHAT></Root>");
   TCHATForm* w = RoomWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_NE(Conversation(w->pRich).find("xuser对所有人说(09:30:00)："), AnsiString::npos);
   EXPECT_NE(Conversation(w->pRich).find("億區東"), AnsiString::npos);
-  EXPECT_EQ(pull.State().chatMsgNo, 2);
-  EXPECT_EQ(pull.State().p2pMsgNo, 2);
+  EXPECT_EQ(Pull().State().chatMsgNo, 2);
+  EXPECT_EQ(Pull().State().p2pMsgNo, 2);
 }
 
 }  // namespace
@@ -564,14 +560,14 @@ TEST_F(Chat, EntryFailuresByTheirCodeAndABadReply) {
       EXPECT_NE(Texts()[0].find(c.shown), AnsiString::npos) << Texts()[0];
     }
     EXPECT_TRUE(RoomWindow() == nullptr || !RoomWindow()->isVisible());
-    EXPECT_EQ(pull.State().roomPeople, -1);
-    EXPECT_EQ(pull.State().chatMsgNo, -1);
+    EXPECT_EQ(Pull().State().roomPeople, -1);
+    EXPECT_EQ(Pull().State().chatMsgNo, -1);
   }
   // Without a fault the same double-click enters.
   enter();
   ASSERT_NE(RoomWindow(), nullptr);
   EXPECT_TRUE(RoomWindow()->isVisible());
-  EXPECT_EQ(pull.State().roomPeople, 4);
+  EXPECT_EQ(Pull().State().roomPeople, 4);
 }
 
 }  // namespace

@@ -28,10 +28,12 @@ TEST_F(ChatHints, TheMemberUnderThePointerIsNamedInPlainText) {
   DoubleClick("XAB债券洽谈");
   TCHATForm* w = RoomWindow();
   ASSERT_NE(w, nullptr);
+  // The room's members as the exchange lists them once the trader is in, then a list of its own.
+  ASSERT_TRUE(Until([&] { return w->ListView->topLevelItemCount() == 1; }));
   Feed("<Root><CHAT><ROOMP><R USERID=\"zuser\" MEMBERNAME=\"甲证券\" REALNAME=\"张三\"/>"
        "<R USERID=\"quser\" MEMBERNAME=\"&lt;u&gt;乙\" REALNAME=\"&lt;a href='x'&gt;李四&lt;/a&gt; &amp;amp; 王\"/>"
        "</ROOMP></CHAT></Root>");
-  ASSERT_EQ(w->ListView->topLevelItemCount(), 2);
+  ASSERT_TRUE(Until([&] { return w->ListView->topLevelItemCount() == 2; }));
   auto member = [&](const char* id) { return w->ListView->findItems(FromGbk(id), Qt::MatchExactly).value(0); };
   ASSERT_NE(member("quser"), nullptr);
   EXPECT_EQ(HintOver(w->ListView, member("zuser")), "甲证券:张三");

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,7 @@
 #include "grid_input.h"
 #include "login_window.h"
 #include "testcerts.h"
+#include "wait.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,33 +71,49 @@ bool Forbidden(const QString& text) {
 
 QString Plain(QString text) { return text.remove(u'&'); }
 
+// What a window says: the texts of its labels, one after another.
+QString Said(QWidget* window) {
+  QStringList texts;
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+  return texts.join(u' ').left(80);
+}
+
 class Walker : public QObject {
  public:
-  Walker(TMainForm& form, unsigned seed, int seconds) : form_(form), random_(seed), seconds_(seconds) {}
+  Walker(TMainForm& form, unsigned seed, int seconds) : form_(form), random_(seed), seconds_(seconds) {
+    QObject::connect(&answering_, &QTimer::timeout, this, [this] { AnswerWhatStands(); });
+  }
 
   int Run() {
     QElapsedTimer clock;
     clock.start();
-    QTimer answering;  // every box and modal window that comes up is answered from its own loop
-    QObject::connect(&answering, &QTimer::timeout, [this] { AnswerWhatStands(); });
-    answering.start(30);
+    StartAnswering();
     while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
       Step();
       QTest::qWait(static_cast<int>(Pick(40)) + 10);
     }
-    // Every window still open is closed at the end, its boxes answered.
+    // Every window still open is closed at the end, its boxes answered; a window its close
+    // keeps (a question answered no) is tried again in the next round.
     for (int round = 0; round < 3 && form_.isVisible(); ++round)
       for (QPointer<QWidget> w : Windows()) {
         if (!w || !w->isVisible()) continue;
         Say(u"close at the end "_s + QString::fromLatin1(w->metaObject()->className()) + u" "_s + w->windowTitle());
-        w->close();
-        QTest::qWait(20);
+        if (w->close()) testwait::Until([&] { return !w || !w->isVisible(); }, kGoneMs);
       }
     const bool alive = form_.isVisible();
-    answering.stop();
+    answering_.stop();
     Say(alive ? "walk ended" : "the terminal closed itself");
     return alive ? 0 : 3;
   }
+
+  // Every box and modal window that comes up from now on is answered from its own loop.
+  void StartAnswering() {
+    if (!answering_.isActive()) answering_.start(30);
+  }
+
+  // How long a closed window may take to leave the desk before the walk goes on without it.
+  static constexpr int kGoneMs = 10000;
 
  private:
   size_t Pick(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
@@ -221,7 +241,8 @@ class Walker : public QObject {
     }
     looks_ = 0;
     if (++escapes_ <= 3) {
-      Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" closed with Esc"_s);
+      Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" \""_s + modal->windowTitle() +
+          u"\" saying \""_s + Said(modal) + u"\" closed with Esc"_s);
       QTest::keyClick(modal, Qt::Key_Escape);
       return;
     }
@@ -232,6 +253,7 @@ class Walker : public QObject {
   }
 
   TMainForm& form_;
+  QTimer answering_;
   std::mt19937 random_;
   int seconds_;
   int steps_ = 0;
@@ -258,7 +280,6 @@ int RunTerminal(char** argv) {
   ShellSettings = TShellSettings();
   // The walk stays on the desk: no program is started from it and no web page opened.
   SetProgramLauncher(std::make_shared<RecordingLauncher>());
-  TMainForm::RemindDueRepos = false;
   TMainForm::RunLogin = [=](TLoginForm& f) {
     loginwindow::ChooseMode(f.rbUseDB);
     f.edtUserName->setText(QString::fromLatin1(user));
@@ -277,14 +298,24 @@ int RunTerminal(char** argv) {
       std::printf("the login failed\n");
       return 2;
     }
-    QTest::qWait(500);
     Walker walker(*form, seed, seconds);
+    // The login's reminders (the repos due today) are answered as any box, and the walk starts
+    // once they are done.
+    walker.StartAnswering();
+    if (!testwait::Until([&] { return form->LoginRemindersDone(); })) {
+      std::printf("the login's reminders never ended\n");
+      return 2;
+    }
     rc = walker.Run();
     form->askBeforeClose = false;
-    // The windows closed at the end go, as the event loop of the program would free them.
-    for (int i = 0; i < 5; ++i) {
-      QTest::qWait(20);
+    // The windows closed at the end go, as the event loop of the program would free them: the
+    // deferred deletes are sent until a round frees no further window (a window freed may free
+    // the windows it owns in turn).
+    for (int round = 0; round < 100; ++round) {
+      const qsizetype before = QApplication::allWidgets().size();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      if (QApplication::allWidgets().size() == before) break;
     }
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -354,9 +385,24 @@ int RunDesk(int argc, char** argv) {
                       QString::number(t.seed), QString::number(seconds), QString::fromStdString(net.store),
                       QString::fromStdString(net.login.certPem)});
   }
+  // Both terminals are read as they write, until each has ended or its time is up: a terminal
+  // whose output nobody reads stops at its next line once the pipe is full.
+  {
+    QEventLoop running;
+    auto allEnded = [&] {
+      return std::all_of(terminals.begin(), terminals.end(),
+                         [](const Terminal& t) { return t.process->state() == QProcess::NotRunning; });
+    };
+    for (Terminal& t : terminals)
+      QObject::connect(t.process.get(), &QProcess::finished, &running, [&] {
+        if (allEnded()) running.quit();
+      });
+    QTimer::singleShot((seconds + 120) * 1000, &running, [&] { running.quit(); });
+    if (!allEnded()) running.exec();
+  }
   int failed = 0;
   for (Terminal& t : terminals) {
-    const bool ended = t.process->waitForFinished((seconds + 120) * 1000);
+    const bool ended = t.process->state() == QProcess::NotRunning;
     t.pending += t.process->readAll();
     if (!t.pending.isEmpty()) t.last.push_back(QString::fromUtf8(t.pending));
     const bool reported = t.reported || SanitizerReport(QString::fromUtf8(t.pending));

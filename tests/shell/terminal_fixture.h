@@ -174,6 +174,38 @@ class TerminalTest : public ::testing::Test {
   }
   // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
   bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
+  // A request the terminal sends by itself all the time: its polls and the bond information's
+  // downloads.
+  static bool Background(const exsim::Request& r) {
+    return r.path.find("InfoRequest") != std::string::npos || r.cmd.rfind("3087", 0) == 0;
+  }
+  // The last request of the terminal but its background ones.
+  exsim::Request LastAsked() {
+    const std::vector<exsim::Request> all = sim->Requests();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if (!Background(*it)) return *it;
+    return {};
+  }
+  // How many requests but the background ones the exchange has had.
+  size_t Asked() {
+    size_t n = 0;
+    for (const exsim::Request& r : sim->Requests()) n += !Background(r);
+    return n;
+  }
+  // Runs the terminal until two of its polls have reached the exchange since now: what the
+  // first of them brought has been handled once the events posted before the second are (for a
+  // push that is to change nothing).
+  bool TwoPollsLater() {
+    auto polls = [&] {
+      size_t n = 0;
+      for (const exsim::Request& r : sim->Requests()) n += r.path.find("InfoRequest") != std::string::npos;
+      return n;
+    };
+    const size_t from = polls();
+    const bool reached = Until([&] { return polls() >= from + 2; });
+    QCoreApplication::processEvents();
+    return reached;
+  }
 
   QTemporaryDir dir;
   std::string scenario;

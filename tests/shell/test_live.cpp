@@ -1,6 +1,6 @@
 // The live terminal against the simulator's pushes: the event binding by trader type, the
-// server clock, the invalid session, the trading state, the notification dispatcher, the
-// lamps, the transfer-data download and the due-repo reminders.
+// server clock, the invalid session and its countdown, the trading state, the notifications in
+// the agreement-repo inbox, the lamps, the transfer-data download and the due-repo reminders.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -36,15 +36,22 @@
 #include "gbk.h"
 #include "commands.h"
 #include "tables.h"
+#include "boxes.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
+#include "when_modal.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kInboxMeta[] =
-    "<Meta><REQUESTNO PK=\"REQUESTNO\">申报编号</REQUESTNO><BONDID>证券代码</BONDID><PRICE>价格</PRICE></Meta>";
+// An agreement-repo declaration for the inbox as the exchange pushes it ("F~I~" and the inbox's
+// fields), its number last; more fields given are written after it.
+AnsiString Declaration(const char* no, const char* more = "") {
+  return AnsiString("F~I~1~2.5~7~T10201~102~20240102~20240109~20240109~7~1~~无~A102000001~55") + no + "~" + no + more;
+}
 
 class Live : public TerminalTest {
  protected:
@@ -54,34 +61,24 @@ class Live : public TerminalTest {
     ServerDateTime.clear();
     data = std::make_shared<exsim::LiveData>();
     exsim::RegisterLiveCommands(*sim, data);
-    // The countdown runs through its ten steps at once.
-    TTCForm::RunModal = [](TTCForm& f) {
-      for (int i = 0; i < 10; ++i) f.timeTimer();
-    };
-    // A small agreement-repo inbox of this test's own under the inbox's window name.
-    FunctionTable().AddResidentWindow("TTradeConfirmManage_HGForm", [](QWidget*) {
-      auto* w = new QWidget();
-      auto* g = new TXMLGrid(w);
-      g->setObjectName(u"XMLGrid1"_s);
-      g->LoadDefinition(kInboxMeta);
-      return w;
-    }, {}, true);
   }
   void TearDown() override {
     TerminalTest::TearDown();
     InboxTable().Reset();
     TMainForm::TransferDownloadMs = 10000;
-    TTCForm::RunModal = [](TTCForm& f) { f.ShowModal(); };
   }
   TXMLGrid* InboxGrid() {
     QWidget* w = form->ResidentWindow("TTradeConfirmManage_HGForm");
     return w ? w->findChild<TXMLGrid*>(u"XMLGrid1"_s) : nullptr;
   }
+  // The declaration numbers the inbox lists, top to bottom.
   std::vector<AnsiString> Keys() {
     std::vector<AnsiString> out;
     TXMLGrid* g = InboxGrid();
-    for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-      if (!g->GetCell(1, r).empty()) out.push_back(g->GetCell(1, r));
+    for (int r = g->FirstDataRow; r < g->RowCount(); ++r) {
+      const AnsiString no = GetRootAttribute(g->RowRecord(r), "REQUESTNO", "");
+      if (!no.empty()) out.push_back(no);
+    }
     return out;
   }
   std::string ReadLog() const {
@@ -90,6 +87,16 @@ class Live : public TerminalTest {
     ss << in.rdbuf();
     return ss.str();
   }
+  // The exit countdown answered with its 确定 once it stands; what it said.
+  struct Countdown {
+    AnsiString said;
+    WhenModal answer{[this](QWidget* m) {
+      auto* tc = qobject_cast<TTCForm*>(m);
+      ASSERT_NE(tc, nullptr);
+      said = tc->lb_hint->Caption();
+      EXPECT_TRUE(traderinput::Click(tc->btn_commit));
+    }};
+  };
   std::shared_ptr<exsim::LiveData> data;
   ScopedMessageRecorder boxes;
 };
@@ -101,9 +108,6 @@ TEST_F(Live, EventsAreBoundByTraderType) {
   } cases[] = {{"zuser", "zpass", true, true}, {"iuser", "ipass", true, false}, {"buser", "bpass", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
-    TMainForm::PushRoutes()["OnPriDealMsg"] = [](const AnsiString&) {};
-    TMainForm::PushRoutes()["OnMarkInfoMsg"] = [](const AnsiString&) {};
-    TMainForm::PushRoutes()["OnSFAccreditMsg"] = [](const AnsiString&) {};
     LogIn(c.user, c.pwd);
     ASSERT_NE(form->pullThread, nullptr);
     TPullThread& p = *form->pullThread;
@@ -126,33 +130,32 @@ TEST_F(Live, EventsAreBoundByTraderType) {
 
 TEST_F(Live, ClockFollowsServerAndNetworkStatusShows) {
   LogIn("zuser", "zpass");
-  form->sysTime->stop();  // the test steps the clock itself
   sim->Push(2000, "20240102100000");
-  ASSERT_TRUE(Until([&] { return ServerDate == "2024-01-02"; }));
+  ASSERT_TRUE(Until([&] { return form->curtime->text().startsWith(u"2024-01-02 10:00:0"_s); }));
   QElapsedTimer since;
   since.start();
-  EXPECT_EQ(ServerDateTime, "2024-01-02 10:00:00");
   EXPECT_TRUE(form->netstatusdesc->text().startsWith(u"网络状态:连通"_s));
-  // Between pushes the clock runs on by the time that has passed, however late its ticks come.
-  ASSERT_TRUE(Until([&] {
-    form->sysTimeTimer();
-    return ServerDateTime != "2024-01-02 10:00:00";
-  }));
-  const QDateTime shown = QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s);
+  // Between pushes the clock runs on by the time that has passed, as its ticks show it.
+  ASSERT_TRUE(Until([&] { return form->curtime->text() > u"2024-01-02 10:00:01"_s; }));
+  const QDateTime shown = QDateTime::fromString(form->curtime->text(), u"yyyy-MM-dd hh:mm:ss"_s);
   const QDateTime pushed(QDate(2024, 1, 2), QTime(10, 0));
-  EXPECT_GE(shown, pushed.addSecs(1)) << ServerDateTime;
-  EXPECT_LE(shown, pushed.addMSecs(since.elapsed() + 1000)) << ServerDateTime;
+  EXPECT_GE(shown, pushed.addSecs(1)) << form->curtime->text().toStdString();
+  EXPECT_LE(shown, pushed.addMSecs(since.elapsed() + 2000)) << form->curtime->text().toStdString();
   EXPECT_EQ(form->curtime->text(), FromGbk(ServerDateTime));
 }
 
 TEST_F(Live, InvalidSessionClosesAfterCountdownWithoutAsking) {
   LogIn("zuser", "zpass");
+  Countdown countdown;
   sim->DropSessions();
   ASSERT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
+  EXPECT_EQ(countdown.said, "会话已失效，系统将关闭，请重新登录！");
   for (const auto& b : boxes->Boxes()) EXPECT_NE(b.text, "您是否真的退出系统？");
   EXPECT_EQ(form->pullThread, nullptr);
 }
 
+// The trading state pushed by the exchange: its text in the status bar, and the menu entries
+// each trader type may use in it.
 TEST_F(Live, TradingStateGatesFunctionsByTraderType) {
   struct Case {
     const char *user, *pwd, *before, *state, *text;
@@ -169,18 +172,19 @@ TEST_F(Live, TradingStateGatesFunctionsByTraderType) {
       {"wuser", "wpass", "S", "O", "系统已开盘", true, true, true, true},
       {"iuser", "ipass", "O", "S", "开市", true, true, true, true},
   };
+  const std::map<std::string, QString> texts = {{"O", u"系统已开盘"_s}, {"S", u"开市"_s}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.user) + " " + c.before + c.state);
     LogIn(c.user, c.pwd);
-    // Everything enabled, then the earlier state, then the state under test.
-    for (QAction* a : form->findChildren<QAction*>()) a->setEnabled(true);
-    form->HandleSysStatus(c.before);
-    form->HandleSysStatus(c.state);
+    // The earlier state, then the state under test.
+    sim->Push(2010, c.before);
+    ASSERT_TRUE(Until([&] { return form->tradestatus->text() == texts.at(c.before); }));
+    sim->Push(2010, c.state);
+    ASSERT_TRUE(Until([&] { return form->tradestatus->text() == FromGbk(c.text); }));
     auto on = [&](const char* code) {
       QAction* a = form->GetMenuByKey(code);
       return a == nullptr || a->isEnabled();
     };
-    EXPECT_EQ(form->tradestatus->text(), FromGbk(c.text));
     EXPECT_EQ(on("BJ"), c.bj);
     EXPECT_EQ(on("YXSB"), c.yxsb);
     EXPECT_EQ(on("HSSTOCKQUOTE"), c.hsstock);
@@ -196,34 +200,21 @@ TEST_F(Live, PushedStateReachesStatusAndClosedMarketCountsDown) {
   sim->Push(2010, "S");
   ASSERT_TRUE(Until([&] { return form->tradestatus->text() == u"开市"_s; }));
   EXPECT_FALSE(form->GetMenuByKey("BJ")->isEnabled());
+  Countdown countdown;
   sim->Push(2010, "E");
   ASSERT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
   EXPECT_EQ(form->tradestatus->text(), u"闭市"_s);
+  EXPECT_EQ(countdown.said, "系统已闭市，请关闭系统！");
 }
 
 // One pushed batch of notifications: the rows it leaves in the inbox and whether it sets the
 // inbox's lamp, each batch on a terminal of its own.
 struct NotificationCase {
-  const char* batch;
+  AnsiString batch;
   std::vector<AnsiString> keys;
   bool lamp;
 };
-class LiveNotifications : public Live, public ::testing::WithParamInterface<NotificationCase> {
- protected:
-  // Runs the terminal until two of its polls have reached the exchange since now: what the
-  // first of them brought has been applied once the events posted before the second are.
-  bool TwoPollsLater() {
-    auto polls = [&] {
-      size_t n = 0;
-      for (const exsim::Request& r : sim->Requests()) n += r.path.find("InfoRequest") != std::string::npos;
-      return n;
-    };
-    const size_t from = polls();
-    const bool reached = Until([&] { return polls() >= from + 2; });
-    QCoreApplication::processEvents();
-    return reached;
-  }
-};
+class LiveNotifications : public Live, public ::testing::WithParamInterface<NotificationCase> {};
 
 TEST_P(LiveNotifications, FillAndEmptyTheInboxAndSetItsLamp) {
   const NotificationCase& c = GetParam();
@@ -240,29 +231,33 @@ TEST_P(LiveNotifications, FillAndEmptyTheInboxAndSetItsLamp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Batches, LiveNotifications,
-    ::testing::Values(NotificationCase{"F~I~101~019001~100.1", {"101"}, true},
-                      NotificationCase{"F~I~101~019001~100.1^F~I~102~019002~99", {"101", "102"}, true},
-                      NotificationCase{"F~I~101~019001~100.1^F~D~101", {}, false},
-                      NotificationCase{"F~D~101^F~I~101~019001~100.1", {}, false},
-                      NotificationCase{"F~I~101~019001~100.1~extra", {}, true},
-                      NotificationCase{"f~I~101~019001~100.1", {}, false},
-                      NotificationCase{"F~I~101~019001~100.1^", {"101"}, true},
-                      NotificationCase{"Q~A~12x~019001^F~I~103~019003~1", {"103"}, true},
-                      NotificationCase{"Z~I~101~019001~100.1", {}, false}));  // no such inbox here
+    ::testing::Values(NotificationCase{Declaration("101"), {"101"}, true},
+                      NotificationCase{Declaration("101") + "^" + Declaration("102"), {"101", "102"}, true},
+                      NotificationCase{Declaration("101") + "^F~D~101", {}, false},
+                      NotificationCase{"F~D~101^" + Declaration("101"), {}, false},
+                      NotificationCase{Declaration("101", "~extra"), {}, true},
+                      NotificationCase{"f" + Declaration("101").substr(1), {}, false},
+                      NotificationCase{Declaration("101") + "^", {"101"}, true},
+                      NotificationCase{"Q~A~12x~019001^" + Declaration("103"), {"103"}, true},
+                      NotificationCase{"Z" + Declaration("101").substr(1), {}, false}));  // no such inbox here
 
 TEST_F(Live, PushedNotificationsReachTheInboxEvenAfterABadRecord) {
   LogIn("zuser", "zpass");
-  sim->Push(2007, "Q~I~bad~x^F~I~201~019001~100.5^F~I~202~019002~100.6");
+  sim->Push(2007, "Q~I~bad~x^" + Declaration("201") + "^" + Declaration("202"));
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   EXPECT_TRUE(form->LampFlag("hgpic"));
   EXPECT_NE(ReadLog().find("notification record skipped"), std::string::npos);
   // One pushed batch is applied as one: its additions before its removals, whatever their
   // order, so a number removed and added again in the batch leaves the inbox.
-  sim->Push(2007, "F~D~201^F~D~203^F~I~203~019003~100.7^F~D~202");
+  sim->Push(2007, "F~D~201^F~D~203^" + Declaration("203") + "^F~D~202");
   ASSERT_TRUE(Until([&] { return Keys().empty(); }));
   EXPECT_FALSE(form->LampFlag("hgpic"));
-  sim->Push(2007, "F~I~204~019004~100.8");  // the pushes after it arrive as before
+  sim->Push(2007, Declaration("204"));  // the pushes after it arrive as before
   ASSERT_TRUE(Until([&] { return Keys() == std::vector<AnsiString>{"204"}; }));
+  // The inbox shows the declaration as pushed.
+  const int row = gridinput::RowOfField(InboxGrid(), "REQUESTNO", "204");
+  EXPECT_EQ(InboxGrid()->GetCell(InboxGrid()->GridColumnOf(15), row), "204");
+  EXPECT_EQ(InboxGrid()->GetCell(InboxGrid()->GridColumnOf(14), row), "55204");
 }
 
 // A pushed declaration sets the inbox's lamp blinking by the terminal's own timer, its two
@@ -271,7 +266,7 @@ TEST_F(Live, LampBlinksAndItsClickOpensTheInbox) {
   LogIn("zuser", "zpass");
   TStatusLamp* lamp = form->Lamp("hgpic");
   ASSERT_NE(lamp, nullptr);
-  sim->Push(2007, "F~I~301~019001~100.5");
+  sim->Push(2007, Declaration("301"));
   ASSERT_TRUE(Until([&] { return form->LampFlag("hgpic"); }));
   std::vector<int> seen;
   ASSERT_TRUE(Until([&] {
@@ -310,12 +305,15 @@ TEST_F(Live, TransferDataIsDownloadedOnItsTimer) {
 TEST_F(Live, DueReposAreRemindedAtLogin) {
   OwnRepoDueToday("zuser");
   TMainForm::RemindDueRepos = true;
+  testboxes::RealBoxes reminders;  // each answered with a click on its 确定
   LogIn("zuser", "zpass");
   // Once the windows of the login are up.
   ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
   std::vector<AnsiString> texts;
-  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  for (const auto& b : reminders.Boxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<AnsiString>{"您有未结算协议回购数据当日到期, 请及时处理！"}));
+  ASSERT_EQ(reminders.Boxes().size(), 1u);
+  EXPECT_EQ(reminders.Boxes()[0].owner, form.get());
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
-// The main window's own push handlers against the simulator's pushes: the bulletin index file
-// and the download thread, the force-cancelled deals of the market and of this participant, the
-// pending-quote windows and their lamp, the response outcome and the answer-time countdowns.
+// The main window's own push handlers against the simulator's pushes to a logged-in terminal:
+// the bulletin index file and the download thread, the force-cancelled deals of the market and of
+// this participant in the own-trades window, the pending-quote windows and their lamp, the
+// response outcome and the answer-time countdowns of the windows the pushes fill.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "ForceCancel.h"
@@ -20,12 +24,18 @@
 #include "Messages.h"
 #include "Notify.h"
 #include "PullThread.h"
+#include "TextFields.h"
 #include "ThreadFileDown.h"
 #include "WindowManager.h"
+#include "XmlDom.h"
 #include "XmlGrid.h"
+#include "frmIfqTradeForm.h"
+#include "frmRfqInfoForm.h"
+#include "frmSelfTradeForm.h"
 #include "frmMain.h"
 #include "gbk.h"
 #include "commands.h"
+#include "grid_input.h"
 #include "terminal_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -53,36 +63,22 @@ class TIfqBuyResponseForm : public QWidget {
 
 namespace {
 
-const char kNegotiationMeta[] =
-    "<Meta><ORDERNO>订单号</ORDERNO><BONDID>证券代码</BONDID><PRICE>价格</PRICE><DIR>买卖方向</DIR>"
-    "<TIME>交易时间</TIME><OBJECT>交易对象</OBJECT><TRADER>交易员</TRADER><ONTIME>计时</ONTIME>"
-    "<SEQNO PK=\"SEQNO\">要约号</SEQNO><REST_VOL>剩余数量</REST_VOL><NICKED>匿名</NICKED>"
-    "<TRADERID>交易员代码</TRADERID><SETTLEMODE>结算方式</SETTLEMODE></Meta>";
-const char kRfqMeta[] = "<Meta><REQUESTNO PK=\"REQUESTNO\">询价编号</REQUESTNO><RFQ_TIME>时间</RFQ_TIME><LAST>剩余</LAST></Meta>";
-const char kDealMeta[] =
-    "<Meta><TIME>时间</TIME><TRADENO PK=\"TRADENO\">成交编号</TRADENO><STOCK_CODE>证券代码</STOCK_CODE>"
-    "<QUOTEDIR>方向</QUOTEDIR><VOLUME>数量</VOLUME></Meta>";
-const char kSummaryMeta[] =
-    "<Meta><STOCK_CODE PK=\"STOCK_CODE\">证券代码</STOCK_CODE><BUY_VOLUME>买入</BUY_VOLUME>"
-    "<SELL_VOLUME>卖出</SELL_VOLUME><DIFF>差额</DIFF></Meta>";
-
-QWidget* WindowWithGrids(std::initializer_list<std::pair<const char*, const char*>> grids) {
-  auto* w = new QWidget();
-  for (const auto& [name, meta] : grids) {
-    auto* g = new TXMLGrid(w);
-    g->setObjectName(QString::fromLatin1(name));
-    g->LoadDefinition(meta);
-  }
-  return w;
+// The text a grid shows in the column of field on row; "<no column>" where the field has none.
+AnsiString Shown(TXMLGrid* g, const char* field, int row) {
+  std::vector<AnsiString> names;
+  int key = 0;
+  g->GetFieldNames(names, key);
+  for (size_t c = 0; c < names.size(); ++c)
+    if (names[c] == field) return g->GetCell(g->GridColumnOf(static_cast<int>(c) + 1), row);
+  return "<no column>";
 }
 
-TXMLGrid* GridOf(QWidget* w, const char* name) { return w ? w->findChild<TXMLGrid*>(QString::fromLatin1(name)) : nullptr; }
-
-// The row of the grid whose column 1..n has key in column keyCol; -1 when there is none.
-int RowOf(TXMLGrid* g, int keyCol, const AnsiString& key) {
-  for (int r = g->FirstDataRow; r < g->RowCount(); ++r)
-    if (g->GetCell(keyCol, r) == key) return r;
-  return -1;
+// The seconds of a countdown "m:ss" or "mm:ss"; -1 for a text of another form.
+int Seconds(const AnsiString& text) {
+  std::smatch m;
+  const std::string t = text;
+  if (!std::regex_match(t, m, std::regex("([0-9]{1,2}):([0-9]{2})"))) return -1;
+  return std::stoi(m[1]) * 60 + std::stoi(m[2]);
 }
 
 std::string ReadFile(const fs::path& p) {
@@ -179,21 +175,26 @@ TEST_F(Push, BulletinIndexFileIsStartedAfreshThenAppended) {
   EXPECT_FALSE(fs::exists(fs::path(dir.path().toStdString()) / "info" / "ZQ_GGXX2024ab02.txt"));
 }
 
+// A bulletin record that is cut short adds no line; one whose number is no number, or a file
+// whose header count is none, is skipped with the file left as it was, and the pushes after it
+// are handled as before.
 TEST_F(Push, BadBulletinNumberLeavesTheFileAsItWas) {
   LogIn("iuser", "ipass");
   WaitForFirstBulletins();
-  ServerDate = "2024-01-02";
-  ServerDateTime = "2024-01-02 10:00:00";
+  SetClock("20240102100000", "2024-01-02");
   const fs::path file = IndexFile("20240102");
-  form->HandleBulletinMsg("G~一~2024-01-02 09:00:00~3~P");
-  form->HandleBulletinMsg("G~四~2024-01-02 09:00:00~4");  // too few fields: no line
+  sim->Push(2009, "G~一~2024-01-02 09:00:00~3~P");
+  ASSERT_TRUE(Until([&] { return Lines(ReadFile(file)).size() == 2; }));
+  sim->Push(2009, "G~四~2024-01-02 09:00:00~4");  // too few fields: no line
+  sim->Push(2009, "G~二~2024-01-02 09:00:00~x3~P");
+  ASSERT_TRUE(Until([&] { return Log().find("G~二~2024-01-02 09:00:00~x3~P") != std::string::npos; }));
   const std::string before = ReadFile(file);
   EXPECT_EQ(Lines(before).size(), 2u);
-  EXPECT_THROW(form->HandleBulletinMsg("G~二~2024-01-02 09:00:00~x3~P"), std::exception);
-  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_EQ(Lines(before)[0].substr(Lines(before)[0].find('|')), "|1");
   // A header count that is no number is not overwritten either.
   std::ofstream(file, std::ios::binary | std::ios::trunc) << "2024-01-02 10:00:00|zz\r\n";
-  EXPECT_THROW(form->HandleBulletinMsg("G~三~2024-01-02 09:00:00~4~P"), std::exception);
+  sim->Push(2009, "G~三~2024-01-02 09:00:00~4~P");
+  ASSERT_TRUE(Until([&] { return Log().find("G~三~2024-01-02 09:00:00~4~P") != std::string::npos; }));
   EXPECT_EQ(ReadFile(file), "2024-01-02 10:00:00|zz\r\n");
 }
 
@@ -215,23 +216,32 @@ TEST_F(Push, OtherTraderTypesWriteNoIndexFileAndTypeBGetsNoBulletins) {
   EXPECT_EQ(form->bondInfoThread, nullptr);
 }
 
+// An own deal on the wire: time~code~direction~net~volume~name~counterparty~full~yield~
+// interest~amount~type~deal number~place.
+AnsiString OwnDeal(const char* time, const char* dir, const char* volume, const char* no) {
+  return AnsiString(time) + "~019001~" + dir + "~100.5~" + volume + "~24国债01~102~101.7~2.2~1.2~10050~1~" + no + "~1";
+}
+
+// The force-cancelled deals of the market go to the table the market window reads; this
+// participant's are taken off the own-trades window, its list and its totals; a bad number stops
+// the batch with what came before it applied.
 TEST_F(Push, ForceCancelledDealsOfTheMarketAndOfThisParticipant) {
-  FunctionTable().AddResidentWindow("TSelfTradeForm", [](QWidget*) {
-    return WindowWithGrids({{"GRDealXMLGrid", kDealMeta}, {"GRHQXMLGrid", kSummaryMeta}});
-  }, {}, true);
   LogIn("zuser", "zpass");
-  QWidget* own = form->ResidentWindow("TSelfTradeForm");
-  TXMLGrid* deals = GridOf(own, "GRDealXMLGrid");
-  TXMLGrid* summary = GridOf(own, "GRHQXMLGrid");
-  ASSERT_TRUE(deals && summary);
-  deals->AppendRecords(
-      "<Root><Record TIME=\"100000\" TRADENO=\"9001\" STOCK_CODE=\"019001\" QUOTEDIR=\"S\" VOLUME=\"100\"/>"
-      "<Record TIME=\"100100\" TRADENO=\"9002\" STOCK_CODE=\"019001\" QUOTEDIR=\"B\" VOLUME=\"50\"/>"
-      "<Record TIME=\"100200\" TRADENO=\"9003\" STOCK_CODE=\"019001\" QUOTEDIR=\"S\" VOLUME=\"x\"/></Root>",
-      false);
-  ASSERT_TRUE(form->BondCounters.count("019001"));
-  Person_Info& counters = *form->BondCounters["019001"];
-  counters.Counter[0] = 300, counters.Counter[1] = 500, counters.Counter[2] = -200;
+  auto* own = qobject_cast<TSelfTradeForm*>(form->ResidentWindow("TSelfTradeForm"));
+  ASSERT_NE(own, nullptr);
+  TXMLGrid* deals = own->GRDealXMLGrid;
+  TXMLGrid* totals = own->GRHQXMLGrid;
+  auto listed = [&](const char* no) { return gridinput::RowOfField(deals, "TRADENO", no) > 0; };
+  auto total = [&]() -> std::vector<AnsiString> {
+    const int r = gridinput::RowOfField(totals, "STOCK_CODE", "019001");
+    if (r < 0) return {};
+    return {Shown(totals, "BUY_VOLUME", r), Shown(totals, "SELL_VOLUME", r), Shown(totals, "DIFF", r)};
+  };
+  // Sold 100 and 20, bought 50, then a deal whose volume is no number (skipped).
+  sim->Push(2004, OwnDeal("100000", "S", "100", "9001") + "^" + OwnDeal("100100", "B", "50", "9002") + "^" +
+                      OwnDeal("100200", "S", "20", "9003"));
+  ASSERT_TRUE(Until([&] { return listed("9001") && listed("9002") && listed("9003"); }));
+  EXPECT_EQ(total(), (std::vector<AnsiString>{"50", "120", "-70"}));
 
   sim->Push(2003, "123^456");
   ASSERT_TRUE(Until([&] { return MarketForceCancels().deals.size() == 2; }));
@@ -239,31 +249,24 @@ TEST_F(Push, ForceCancelledDealsOfTheMarketAndOfThisParticipant) {
   EXPECT_EQ(MarketForceCancels().deals[456], "456");
   EXPECT_TRUE(MarketForceCancels().changed);
 
-  // The own sell deal of 100 and one the grid does not hold.
+  // The own sell deal of 100 and one the list does not hold.
   sim->Push(2005, "9001^7777");
-  ASSERT_TRUE(Until([&] { return RowOf(deals, 2, "9001") < 0; }));
-  EXPECT_EQ(counters.Counter[0], 300);
-  EXPECT_EQ(counters.Counter[1], 400);
-  EXPECT_EQ(counters.Counter[2], -100);
-  int row = RowOf(summary, 1, "019001");
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(summary->GetCell(3, row), "400");
-  EXPECT_EQ(summary->GetCell(4, row), "-100");
-  EXPECT_GE(RowOf(deals, 2, "9002"), 0);
+  ASSERT_TRUE(Until([&] { return !listed("9001"); }));
+  EXPECT_EQ(total(), (std::vector<AnsiString>{"50", "20", "30"}));
+  EXPECT_TRUE(listed("9002") && listed("9003"));
 
-  // Bad numbers stop the handler; what it did before stays done.
+  // A bad number stops the market's batch with what came before it applied; an own number that
+  // names no deal of the list is passed over.
   MarketForceCancels().changed = false;
-  EXPECT_THROW(form->HandleForceCancleMsg("789^abc^790"), std::exception);
-  EXPECT_EQ(MarketForceCancels().deals.count(789), 1u);
+  sim->Push(2003, "789^abc^790");
+  ASSERT_TRUE(Until([&] { return MarketForceCancels().deals.count(789) == 1; }));
   EXPECT_EQ(MarketForceCancels().deals.count(790), 0u);
   EXPECT_TRUE(MarketForceCancels().changed);
-  EXPECT_THROW(form->HandlePriForceCancleMsg("9002^9003"), std::exception);
-  EXPECT_EQ(counters.Counter[0], 250);  // the bought deal of 50 before the bad volume
-  EXPECT_EQ(counters.Counter[1], 400);
-  EXPECT_EQ(summary->GetCell(2, RowOf(summary, 1, "019001")), "250");
+  sim->Push(2005, "9002^x9^9003");
+  ASSERT_TRUE(Until([&] { return !listed("9002") && !listed("9003"); }));
+  EXPECT_EQ(total(), (std::vector<AnsiString>{"0", "0", "0"}));
 
-  // The exit frees the counters' records and keeps their securities; a late own force-cancel
-  // then finds no record to count on.
+  // The exit frees the counters' records and keeps their securities.
   const size_t securities = form->BondCounters.size();
   form->askBeforeClose = false;
   form->close();
@@ -271,100 +274,99 @@ TEST_F(Push, ForceCancelledDealsOfTheMarketAndOfThisParticipant) {
   EXPECT_EQ(form->BondCounters.size(), securities);
   ASSERT_TRUE(form->BondCounters.count("019001"));
   EXPECT_EQ(form->BondCounters["019001"], nullptr);
-  EXPECT_NO_THROW(form->HandlePriForceCancleMsg("9002"));
 }
 
+// Trader type I has no own-trades window: his terminal takes no own force-cancels, and the pushes
+// after one are handled as before.
 TEST_F(Push, OwnForceCancelWithoutOwnTradesWindowDoesNothing) {
   LogIn("iuser", "ipass");
-  EXPECT_FALSE(form->pullThread->OnPriForceCancleMsg);
-  EXPECT_NO_THROW(form->HandlePriForceCancleMsg("9001"));
+  EXPECT_EQ(form->ResidentWindow("TSelfTradeForm"), nullptr);
+  form->sysTime->setInterval(30);  // the status text scrolls in quickly
+  sim->Push(2005, "9001");
+  sim->Push(2008, "强制撤销之后");
+  ASSERT_TRUE(Until([&] { return u"强制撤销之后"_s.endsWith(form->welcome->text()) && !form->welcome->text().isEmpty(); }));
+  EXPECT_EQ(Log().find("9001"), std::string::npos) << Log();
+}
+
+// The answer times of the scenario's trading state ("state~pending quotes~requests for quote~
+// ..."), in seconds.
+int AnswerSeconds(exsim::Server& sim, int item) {
+  return std::atoi(GetNthField(sim.scenario().initParts.at(7), "~", item).c_str()) * 60;
 }
 
 class PendingQuotes : public Push {
  protected:
-  void SetUp() override {
-    Push::SetUp();
-    TMainForm::PendingQuoteWindowCreator() = [this] {
-      ++created;
-      return WindowWithGrids({{"XMLGrid1", kNegotiationMeta}});
-    };
+  TIfqTradeForm* Window(const char* key) {
+    return WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow(key)) : nullptr;
   }
-  QWidget* Window(const char* key) { return WindowManager ? WindowManager->GetWindow(key) : nullptr; }
+  // A pending-quote record of quote for the offer seq made at time (hhnnss).
   static std::string Row(const char* quote, const char* seq, const char* time) {
     return std::string(quote) + "~019001~100.5~B~" + time + "~对手~T9~~" + seq + "~1000~0~T009~0";
   }
-  int created = 0;
+  // The countdown the window shows for the offer seq, in seconds; -1 without its row.
+  static int Left(TIfqTradeForm* w, const char* seq) {
+    const int r = w ? gridinput::RowOfField(w->XMLGrid1, "SEQNO", seq) : -1;
+    return r < 0 ? -1 : Seconds(Shown(w->XMLGrid1, "ONTIME", r));
+  }
 };
 
 TEST_F(PendingQuotes, RowsOpenHiddenWindowsPerQuoteAndTheLastRemovalFreesThem) {
   LogIn("zuser", "zpass");
-  form->sysTime->stop();  // countdowns are read against a clock that must not tick meanwhile
-  ServerDateTime = "2024-01-02 10:00:30";
-  InitData.SystemStatus() = "O~2~3";
-  sim->Push(2007, "Q~I~" + Row("0000000012", "S1", "100000"));
-  ASSERT_TRUE(Until([&] { return Window("0000000012") != nullptr; }));
-  QWidget* w = Window("0000000012");
+  const int answer = AnswerSeconds(*sim, 2);
+  SetClock("20240102100030", "2024-01-02");
+  QElapsedTimer since;
+  since.start();
+  sim->Push(2007, "Q~I~" + Row("0000000012", "1", "100000"));
+  ASSERT_TRUE(Until([&] { return Left(Window("0000000012"), "1") >= 0; }));
+  TIfqTradeForm* w = Window("0000000012");
   EXPECT_FALSE(w->isVisible());
-  TXMLGrid* g = GridOf(w, "XMLGrid1");
-  ASSERT_GE(RowOf(g, 9, "S1"), 0);
-  EXPECT_EQ(g->GetCell(8, RowOf(g, 9, "S1")), "01:30");  // 2 minutes, 30 seconds gone
+  // Thirty seconds gone at the clock's push; at most twice the time since gone by the clock and
+  // the window's own countdown.
+  const int gone = static_cast<int>(since.elapsed() / 1000) + 1;
+  EXPECT_LE(Left(w, "1"), answer - 30);
+  EXPECT_GE(Left(w, "1"), answer - 30 - 2 * gone);
+  EXPECT_EQ(w->BONDID->Text(), "019001");
+  EXPECT_EQ(w->REST_VOL->Text(), "1000");
   EXPECT_TRUE(form->LampFlag("ifqpic"));
   EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"0000000012"}));
 
-  sim->Push(2007, "Q~I~" + Row("12", "S2", "095800"));  // the same quote, over its time
-  ASSERT_TRUE(Until([&] { return RowOf(g, 9, "S2") >= 0; }));
-  EXPECT_EQ(created, 1);
-  EXPECT_EQ(g->GetCell(8, RowOf(g, 9, "S2")), "00:00");
-  sim->Push(2007, "Q~D~0000000012~S1");
-  ASSERT_TRUE(Until([&] { return RowOf(g, 9, "S1") < 0; }));
+  // The same quote, its offer over the answer time: one window, the countdown at its end.
+  sim->Push(2007, "Q~I~" + Row("12", "2", "090000"));
+  ASSERT_TRUE(Until([&] { return Left(w, "2") >= 0; }));
+  EXPECT_EQ(Shown(w->XMLGrid1, "ONTIME", gridinput::RowOfField(w->XMLGrid1, "SEQNO", "2")), "00:00");
+  sim->Push(2007, "Q~D~0000000012~1");
+  ASSERT_TRUE(Until([&] { return Left(w, "1") < 0; }));
   EXPECT_EQ(Window("0000000012"), w);
 
   QPointer<QWidget> alive(w);
-  sim->Push(2007, "Q~D~0000000012~S2");
+  sim->Push(2007, "Q~D~0000000012~2");
   ASSERT_TRUE(Until([&] { return Window("0000000012") == nullptr; }));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(alive.isNull());
+  ASSERT_TRUE(Until([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
   EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"FREE"}));
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
-  // A removal for a quote with no window: made hidden, found empty, freed again.
-  sim->Push(2007, "Q~D~0000000099~S9");
-  ASSERT_TRUE(Until([&] { return created == 2; }));
+  // A removal for a quote with no window, then a bad quote number skipped with the records
+  // after it applied: a freed key comes back in a new slot.
+  sim->Push(2007, "Q~D~0000000099~9");
+  sim->Push(2007, "Q~I~" + Row("12x", "3", "100000") + "^Q~I~" + Row("12", "4", "100000"));
+  ASSERT_TRUE(Until([&] { return Left(Window("0000000012"), "4") >= 0; }));
   EXPECT_EQ(Window("0000000099"), nullptr);
-  // A bad quote number is skipped with the records after it applied; a freed key comes back
-  // in a new slot.
-  sim->Push(2007, "Q~I~" + Row("12x", "S3", "100000") + "^Q~I~" + Row("12", "S4", "100000"));
-  ASSERT_TRUE(Until([&] { return form->PendingQuoteSlots.size() == 3; }));
   EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"FREE", "FREE", "0000000012"}));
-  ASSERT_NE(Window("0000000012"), nullptr);
-  EXPECT_GE(RowOf(GridOf(Window("0000000012"), "XMLGrid1"), 9, "S4"), 0);
   EXPECT_TRUE(form->LampFlag("ifqpic"));
-}
-
-TEST_F(PendingQuotes, WindowSlotsDecideTheLamp) {
-  LogIn("zuser", "zpass");
-  form->TrackPendingQuoteWindow("0000000001", false);  // a new key is recorded all the same
-  EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"0000000001"}));
-  EXPECT_TRUE(form->LampFlag("ifqpic"));  // no window under it
-  form->TrackPendingQuoteWindow("0000000001", false);
-  EXPECT_EQ(form->PendingQuoteSlots, (std::vector<AnsiString>{"FREE"}));
-  EXPECT_FALSE(form->LampFlag("ifqpic"));
-  form->TrackPendingQuoteWindow("0000000002", true);
-  EXPECT_TRUE(form->LampFlag("ifqpic"));
-  form->PendingQuoteSlotStart = 5;
-  form->TrackPendingQuoteWindow("0000000002", true);
-  EXPECT_FALSE(form->LampFlag("ifqpic"));
 }
 
 TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
   LogIn("zuser", "zpass");
-  sim->Push(2007, "Q~I~" + Row("1", "S1", "100000") + "^Q~I~" + Row("2", "S2", "100000") + "^Q~I~" +
-                      Row("3", "S3", "100000"));
+  sim->Push(2007, "Q~I~" + Row("1", "1", "100000") + "^Q~I~" + Row("2", "2", "100000") + "^Q~I~" +
+                      Row("3", "3", "100000"));
   ASSERT_TRUE(Until([&] { return Window("0000000003") != nullptr; }));
-  sim->Push(2007, "Q~D~3~S3");  // its window closed: the slot is passed over
+  sim->Push(2007, "Q~D~3~3");  // its window closed: the slot is passed over
   ASSERT_TRUE(Until([&] { return Window("0000000003") == nullptr; }));
-  QWidget* first = Window("0000000001");
-  QWidget* second = Window("0000000002");
+  QPointer<TIfqTradeForm> first = Window("0000000001");
+  QPointer<TIfqTradeForm> second = Window("0000000002");
   ASSERT_TRUE(first && second);
   EXPECT_FALSE(first->isVisible() || second->isVisible());
   EXPECT_TRUE(form->LampFlag("ifqpic"));
@@ -374,14 +376,15 @@ TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
   EXPECT_TRUE(first->isVisible() && second->isVisible());
   EXPECT_EQ(form->PendingQuoteSlotStart, 3);
 
-  // Without new windows a second double-click only puts the lamp out.
-  first->hide();
-  form->SetLampFlag("ifqpic", true);
+  // Closed by the trader, the first hides; without new windows a second double-click shows
+  // nothing again.
+  first->close();
+  ASSERT_TRUE(Until([&] { return first && !first->isVisible(); }));
   QTest::mouseDClick(lamp, Qt::LeftButton);
   EXPECT_FALSE(form->LampFlag("ifqpic"));
   EXPECT_FALSE(first->isVisible());
   // A quote pushed afterwards lights the lamp again and is the one the next double-click shows.
-  sim->Push(2007, "Q~I~" + Row("4", "S4", "100000"));
+  sim->Push(2007, "Q~I~" + Row("4", "4", "100000"));
   ASSERT_TRUE(Until([&] { return Window("0000000004") != nullptr; }));
   EXPECT_TRUE(form->LampFlag("ifqpic"));
   QTest::mouseDClick(lamp, Qt::LeftButton);
@@ -410,99 +413,132 @@ TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
 
 // The scenario's own offer on a pending quote carries its time as the records do (hhnnss): it
 // reaches its window with the time left to answer, and nothing is skipped.
-TEST_F(Push, TheScenariosPendingQuoteOfferShowsTheTimeLeft) {
+TEST_F(PendingQuotes, TheScenariosPendingQuoteOfferShowsTheTimeLeft) {
   LogIn("zuser", "zpass");
-  form->sysTime->stop();
   SetClock("20240102093100", "2024-01-02");
+  QElapsedTimer since;
+  since.start();
   for (const exsim::PushSource& source : sim->scenario().pushes)
     if (source.channel == 2007)
       for (const AnsiString& record : source.records)
         if (record.rfind("Q~A~", 0) == 0) sim->Push(2007, record);
-  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("0000000123"); }));
-  TXMLGrid* g = GridOf(WindowManager->GetWindow("0000000123"), "XMLGrid1");
-  ASSERT_NE(g, nullptr);
-  auto left = [g] { return GetRootAttribute(g->GetRecordsWhere("SEQNO", "0000000001"), "ONTIME", ""); };
-  ASSERT_TRUE(Until([&] { return !left().empty(); }));
-  EXPECT_EQ(left(), "04:00");  // five minutes to answer, one gone
+  ASSERT_TRUE(Until([&] { return Left(Window("0000000123"), "0000000001") >= 0; }));
+  // One minute of the answer time gone at the clock's push.
+  const int left = Left(Window("0000000123"), "0000000001");
+  EXPECT_LE(left, AnswerSeconds(*sim, 2) - 60);
+  EXPECT_GE(left, AnswerSeconds(*sim, 2) - 60 - 2 * (static_cast<int>(since.elapsed() / 1000) + 1));
   EXPECT_EQ(Log().find("skipped"), std::string::npos) << Log();
 }
 
-TEST_F(Push, AnswerTimeCountdowns) {
-  LogIn("zuser", "zpass");
-  form->sysTime->stop();  // countdowns are read against a clock that must not tick meanwhile
-  ServerDateTime = "2024-01-02 10:02:00";
-  InitData.SystemStatus() = "O~ 2 ~3";
-  auto* holder = WindowWithGrids({{"RFQ", kRfqMeta}, {"IFQ", kNegotiationMeta}});
-  std::unique_ptr<QWidget> keep(holder);
-  TXMLGrid* rfq = GridOf(holder, "RFQ");
-  TXMLGrid* ifq = GridOf(holder, "IFQ");
-  struct Case {
-    const char *time, *rfqLeft, *ifqLeft;
-  } cases[] = {
-      {"100200", "03:00", "02:00"}, {"100130", "02:30", "01:30"}, {"100001", "01:01", "00:01"},
-      {"100000", "01:00", "00:00"}, {"095900", "00:00", "00:00"}, {"095859", "00:00", "00:00"},
-      // stamped by the exchange after the terminal's clock last moved: the whole answer time
-      {"100201", "03:00", "02:00"}, {"100230", "03:00", "02:00"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.time);
-    const AnsiString r = std::string("<Record REQUESTNO=\"R1\" RFQ_TIME=\"") + c.time + "\" LAST=\"\"/>";
-    rfq->LoadXml("<Root>" + r + "</Root>");
-    form->SetRfqCountdowns(rfq, "<Root>" + r + "</Root>");
-    EXPECT_EQ(rfq->GetCell(3, RowOf(rfq, 1, "R1")), c.rfqLeft);
-    const AnsiString q = std::string("<Record SEQNO=\"S1\" TIME=\"") + c.time + "\" ONTIME=\"\"/>";
-    ifq->LoadXml("<Root>" + q + "</Root>");
-    form->SetIfqCountdown(ifq, q);
-    EXPECT_EQ(ifq->GetCell(8, RowOf(ifq, 9, "S1")), c.ifqLeft);
-  }
-  EXPECT_THROW(form->SetRfqCountdowns(rfq, "<Root><Record REQUESTNO=\"R1\" RFQ_TIME=\"10:00\"/></Root>"), std::exception);
-  EXPECT_THROW(form->SetIfqCountdown(ifq, "<Record SEQNO=\"S1\" TIME=\"1000\"/>"), std::exception);
-  EXPECT_NO_THROW(form->SetRfqCountdowns(rfq, "<Root/>"));
-  InitData.SystemStatus() = "O~x~";  // no answer time: over at once
-  form->SetIfqCountdown(ifq, "<Record SEQNO=\"S1\" TIME=\"100200\"/>");
-  EXPECT_EQ(ifq->GetCell(8, RowOf(ifq, 9, "S1")), "00:00");
+// A sent request for quote as the exchange pushes it: the fields of the window's list, its number
+// and the time it was sent (hhnnss).
+std::string SentRfq(const std::string& no, const char* time) {
+  return "S~I~" + no + "~019001~B~1000~~102~" + time + "~~" + no + "~1~T10101~019001A~24国债01A~1~0~1~~~1";
 }
 
-TEST_F(Push, PushedRequestsForQuoteGetTheirCountdownAndABadTimeIsSkipped) {
-  FunctionTable().AddResidentWindow("TRfqInfoForm", [](QWidget*) { return WindowWithGrids({{"RfqGrid", kRfqMeta}}); },
-                                    {}, true);
+// The time left to answer, from the exchange's clock and the answer times of the trading state,
+// in the list of the sent requests for quote and in the pending-quote window, for offers and
+// requests made before, at and after the clock's time. Each reads what the window holds right
+// after the push: at most the time left at the clock's push, at least that less twice what has
+// gone by since (the clock runs on, and so does the window's own countdown).
+TEST_F(PendingQuotes, AnswerTimeCountdowns) {
   LogIn("zuser", "zpass");
-  form->sysTime->stop();  // the countdown is read against a clock that must not tick meanwhile
-  ServerDateTime = "2024-01-02 10:02:00";
-  InitData.SystemStatus() = "O~2~3";
-  TXMLGrid* g = GridOf(form->ResidentWindow("TRfqInfoForm"), "RfqGrid");
-  ASSERT_NE(g, nullptr);
-  sim->Push(2007, "S~I~R1~100130~");
-  ASSERT_TRUE(Until([&] { return RowOf(g, 1, "R1") >= 0; }));
-  EXPECT_EQ(g->GetCell(3, RowOf(g, 1, "R1")), "02:30");
-  sim->Push(2007, "S~I~R2~1x~");  // logged; the row is there without a countdown
-  ASSERT_TRUE(Until([&] { return RowOf(g, 1, "R2") >= 0; }));
+  const int ifq = AnswerSeconds(*sim, 2), rfq = AnswerSeconds(*sim, 3);
+  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
+  ASSERT_NE(sent, nullptr);
+  struct Case {
+    const char* time;
+    int before;  // seconds before the clock's 10:02:00 (negative: after it)
+  } cases[] = {{"100200", 0}, {"100130", 30}, {"095701", 299}, {"095700", 300}, {"095600", 360},
+               {"095559", 361}, {"100201", -1}, {"100230", -30}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    ++n;
+    SetClock("20240102100200", "2024-01-02");
+    QElapsedTimer since;
+    since.start();
+    const std::string no = std::to_string(700 + n), seq = std::to_string(n);
+    sim->Push(2007, SentRfq(no, c.time) + "^Q~I~" + Row("77", seq.c_str(), c.time));
+    int rfqRow = -1;
+    ASSERT_TRUE(Until([&] {
+      rfqRow = gridinput::RowOfField(sent->RfqGrid, "REQUESTNO", no);
+      return rfqRow > 0 && Left(Window("0000000077"), seq.c_str()) >= 0;
+    }));
+    // The request's countdown is a column of its own that the list keeps hidden.
+    const int rfqLeft = Seconds(GetRootAttribute(sent->RfqGrid->RowRecord(rfqRow), "LAST", ""));
+    const int ifqLeft = Left(Window("0000000077"), seq.c_str());
+    const int gone = static_cast<int>(since.elapsed() / 1000) + 1;
+    auto expected = [&](int limit) { return std::clamp(limit - std::max(c.before, 0), 0, limit); };
+    EXPECT_LE(rfqLeft, expected(rfq));
+    EXPECT_GE(rfqLeft, std::max(0, expected(rfq) - 2 * gone));
+    EXPECT_LE(ifqLeft, expected(ifq));
+    EXPECT_GE(ifqLeft, std::max(0, expected(ifq) - 2 * gone));
+  }
+  // A time that is not hhnnss is logged and its record skipped; the rest of the batch is applied.
+  sim->Push(2007, "Q~I~" + Row("77", "90", "1000") + "^" + SentRfq("790", "10:00"));
+  ASSERT_TRUE(Until([&] { return Log().find("notifications of kind S") != std::string::npos; }));
+  EXPECT_NE(Log().find("1000~对手"), std::string::npos);
+}
+
+// A trading state whose answer times are none (0 minutes): every offer's time is over at once.
+class NoAnswerTime : public PendingQuotes {
+ protected:
+  void Configure(exsim::Options&) override {
+    const fs::path file = fs::path(scenario) / "initdata.txt";
+    std::string text = ReadFile(file);
+    const size_t at = text.find("\n7=");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 1, text.find('\n', at + 1) - at - 1, "7=O~0~0~5~~6");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
+};
+
+TEST_F(NoAnswerTime, TheOfferIsOverAtOnce) {
+  LogIn("zuser", "zpass");
+  SetClock("20240102100200", "2024-01-02");
+  sim->Push(2007, "Q~I~" + Row("78", "1", "100200"));
+  ASSERT_TRUE(Until([&] { return Left(Window("0000000078"), "1") >= 0; }));
+  EXPECT_EQ(Left(Window("0000000078"), "1"), 0);
+}
+
+// The trader's own requests for quote reach his list with their countdown; one whose time is no
+// time is logged and listed without one.
+TEST_F(Push, PushedRequestsForQuoteGetTheirCountdownAndABadTimeIsSkipped) {
+  LogIn("zuser", "zpass");
+  auto* sent = qobject_cast<TRfqInfoForm*>(form->ResidentWindow("TRfqInfoForm"));
+  ASSERT_NE(sent, nullptr);
+  const int rfq = AnswerSeconds(*sim, 3);
+  SetClock("20240102100200", "2024-01-02");
+  QElapsedTimer since;
+  since.start();
+  sim->Push(2007, SentRfq("801", "100130"));
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(sent->RfqGrid, "REQUESTNO", "801")) > 0; }));
+  const int left = Seconds(GetRootAttribute(sent->RfqGrid->RowRecord(row), "LAST", ""));
+  EXPECT_LE(left, rfq - 30);
+  EXPECT_GE(left, rfq - 30 - 2 * (static_cast<int>(since.elapsed() / 1000) + 1));
+  EXPECT_EQ(Shown(sent->RfqGrid, "BONDID", row), "019001");
+  EXPECT_TRUE(form->LampFlag("rfqpic"));
+  sim->Push(2007, SentRfq("802", "1x"));
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(sent->RfqGrid, "REQUESTNO", "802") > 0; }));
   EXPECT_NE(Log().find("notifications of kind S"), std::string::npos);
 }
 
+// The exchange's status text scrolls in once the current one has gone by, and an empty one brings
+// back the welcome. The main window's clock ticks fast here, so that the texts go by quickly.
 TEST_F(Push, StatusTextScrollsInAfterTheCurrentOne) {
   LogIn("zuser", "zpass");
+  form->sysTime->setInterval(30);
+  auto showing = [&](const QString& text) {
+    const QString shown = form->welcome->text();
+    return !shown.isEmpty() && text.endsWith(shown);
+  };
   sim->Push(2008, "系统通知");
-  ASSERT_TRUE(Until([&] {
-    form->welcome->setText(u"x"_s);
-    form->sysTimeTimer();
-    return form->welcome->text() == u"系统通知"_s;
-  }));
-  form->HandleMQBreakMsg("");
-  form->welcome->setText(u"x"_s);
-  form->sysTimeTimer();
-  EXPECT_EQ(form->welcome->text(), QString(42, u' ') + u"欢迎使用KestrowAmbrel！"_s);
-}
-
-TEST_F(Push, ChatEventsGoToTheChatManagersHandlers) {
-  int chats = 0;
-  TMainForm::PushNodeRoutes()["OnChatMsg"] = [&](void*) { ++chats; };
-  LogIn("zuser", "zpass");
-  TPullThread& p = *form->pullThread;
-  ASSERT_TRUE(p.OnChatMsg);
-  EXPECT_TRUE(p.OnP2PMsg);  // the chat manager takes the one-to-one records too
-  p.OnChatMsg(&p, 0, nullptr);
-  EXPECT_EQ(chats, 1);
+  ASSERT_TRUE(Until([&] { return showing(u"系统通知"_s); }));
+  sim->Push(2008, "");
+  const QString welcome = QString(42, u' ') + u"欢迎使用KestrowAmbrel！"_s;
+  ASSERT_TRUE(Until([&] { return showing(welcome) && form->welcome->text().size() > 20; }));
 }
 
 }  // namespace

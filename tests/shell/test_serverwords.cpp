@@ -1,7 +1,7 @@
 // What the terminal tells the trader when the server answers oddly: a redirect, a server
-// certificate from an authority not trusted or made out for another host, each in its own words
-// (not as the trader's missing certificate); and a query row whose field ends in a lone lead byte
-// keeps every later column in its place.
+// certificate from an authority not trusted, made out for another host or out of its days, each
+// in its own words (not as the trader's missing certificate); and a query row whose field ends in
+// a lone lead byte keeps every later column in its place.
 #include <gtest/gtest.h>
 
 #include "boxes.h"
@@ -10,6 +10,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -127,6 +133,55 @@ TEST_F(ServerWords, QueryRowWithALoneLeadByteKeepsItsColumns) {
 
 namespace {
 
+// A server certificate for 127.0.0.1 and localhost, signed by ca, whose days ran out yesterday
+// (valid from thirty days ago to one day ago): the certificate and its key as PEM files under dir.
+testcerts::Issued MakeExpiredServer(const testcerts::Authority& ca, const std::string& dir) {
+  auto readPem = [](const std::string& path, auto read) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    auto* object = f ? read(f, nullptr, nullptr, nullptr) : nullptr;
+    if (f) std::fclose(f);
+    if (object == nullptr) throw std::runtime_error("cannot read " + path);
+    return object;
+  };
+  std::unique_ptr<X509, decltype(&X509_free)> caCert(readPem(ca.certPem, PEM_read_X509), X509_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> caKey(readPem(ca.keyPem, PEM_read_PrivateKey), EVP_PKEY_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+  std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
+  if (!key || !cert) throw std::runtime_error("cannot make the expired certificate");
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 4711);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -30L * 86400);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), -1L * 86400);
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), X509_get_subject_name(caCert.get()));
+  X509_set_pubkey(cert.get(), key.get());
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, caCert.get(), cert.get(), nullptr, nullptr, 0);
+  for (const auto& [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:FALSE"},
+                                   {NID_key_usage, "critical,digitalSignature"},
+                                   {NID_ext_key_usage, "serverAuth"},
+                                   {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+                                   {NID_authority_key_identifier, "keyid:always"}}) {
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (ext == nullptr || !X509_add_ext(cert.get(), ext, -1)) throw std::runtime_error(std::string("extension ") + value);
+    X509_EXTENSION_free(ext);
+  }
+  if (X509_sign(cert.get(), caKey.get(), EVP_sha256()) <= 0) throw std::runtime_error("cannot sign");
+  testcerts::Issued issued;
+  issued.certPem = dir + "/expired.crt.pem";
+  issued.keyPem = dir + "/expired.key.pem";
+  FILE* c = std::fopen(issued.certPem.c_str(), "wb");
+  FILE* k = std::fopen(issued.keyPem.c_str(), "wb");
+  const bool written = c && k && PEM_write_X509(c, cert.get()) == 1 &&
+                       PEM_write_PrivateKey(k, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  if (c) std::fclose(c);
+  if (k) std::fclose(k);
+  if (!written) throw std::runtime_error("cannot write the expired certificate");
+  return issued;
+}
+
 // The internet-mode login against a server whose certificate the terminal refuses.
 class ServerCertificate : public ::testing::Test {
  protected:
@@ -134,6 +189,7 @@ class ServerCertificate : public ::testing::Test {
     certs = testcerts::TempDir("servercert");
     ca = testcerts::MakeAuthority(certs, "Words Test CA");
     tls = testcerts::MakeServer(ca, certs, "tls");
+    expired = MakeExpiredServer(ca, certs);
     login = testcerts::MakeServer(ca, certs, "login");
     client = testcerts::MakeClient(ca, certs, "client");
     fs::create_directories(certs + "/store");
@@ -163,15 +219,18 @@ class ServerCertificate : public ::testing::Test {
     unsetenv("AMBREL_CERT_STORE");
     unsetenv("AMBREL_CA_FILE");
   }
-  void Start(const std::string& host) {
+  // The server at host, its HTTPS port under the certificate given (the test authority's
+  // current one unless said).
+  void Start(const std::string& host, const testcerts::Issued* serverCert = nullptr) {
+    if (serverCert == nullptr) serverCert = &tls;
     exsim::Options o;
     o.host = host;
     o.date = "scenario";
     o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
     o.startPushGenerator = false;
     o.httpsPort = 0;
-    o.certFile = tls.certPem;
-    o.keyFile = tls.keyPem;
+    o.certFile = serverCert->certPem;
+    o.keyFile = serverCert->keyPem;
     o.clientCaFile = ca.certPem;
     o.loginKeyFile = login.keyPem;
     sim = std::make_unique<exsim::Server>(o);
@@ -197,7 +256,7 @@ class ServerCertificate : public ::testing::Test {
   }
   static inline std::string certs;
   static inline testcerts::Authority ca;
-  static inline testcerts::Issued tls, login, client;
+  static inline testcerts::Issued tls, login, client, expired;
   QTemporaryDir dir;
   std::unique_ptr<exsim::Server> sim;
 };
@@ -214,6 +273,7 @@ TEST_F(ServerCertificate, EachRefusalNamesItsOwnCause) {
     bool plainPort;        // the server's plain HTTP port given as the secure one
     const char* password;  // the certificate password typed
     const char* said;
+    bool outOfDate = false;  // the server's certificate is the authority's expired one
   } cases[] = {
       {"a certificate password that does not open the trader's certificate", true, "127.0.0.1", false, "4321",
        "请输入正确的证书密码"},
@@ -221,6 +281,8 @@ TEST_F(ServerCertificate, EachRefusalNamesItsOwnCause) {
        "-12045:服务器证书的颁发机构不受信任!"},
       {"a server certificate made out for another host", true, "127.0.0.2", false, "1234",
        "-12038:服务器证书与服务器地址不符!"},
+      {"a server certificate of the trusted authority whose days ran out", true, "127.0.0.1", false, "1234",
+       "-12037:服务器证书已过期或尚未生效!", true},
       {"a handshake that fails otherwise (no secure server there)", true, "127.0.0.1", true, "1234",
        "-12157:与服务器的安全连接握手失败!"},
   };
@@ -228,7 +290,7 @@ TEST_F(ServerCertificate, EachRefusalNamesItsOwnCause) {
     SCOPED_TRACE(c.what);
     if (c.trusted) setenv("AMBREL_CA_FILE", ca.certPem.c_str(), 1);
     else unsetenv("AMBREL_CA_FILE");  // the terminal trusts the system's authorities only
-    Start(c.server);
+    Start(c.server, c.outOfDate ? &expired : nullptr);
     EXPECT_EQ(LogIn(c.server, c.plainPort ? sim->Port() : sim->HttpsPort(), c.password), std::vector<AnsiString>{c.said});
     for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.path, "zqbjsecurity/login.lg");
     THttpClient::WaitForStoppedSessions();
