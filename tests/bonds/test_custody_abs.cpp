@@ -94,17 +94,20 @@ class AbsQuery : public AbsTerminal, public ::testing::WithParamInterface<AbsQue
   std::vector<AnsiString> model;
 };
 
-// A user outside M, S and J never sees the participant choice and sends the own participant;
-// a user of role M sends an empty field for all, and the ID of the item chosen even where two
-// participants share its name.
-TEST_P(AbsQuery, RequestPerRole) {
+// A user outside M, S and J never sees the participant choice and sends the own participant.
+TEST_P(AbsQuery, RequestOfAFirmsTrader) {
   ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
   EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
   EXPECT_FALSE(w->Conditions->Combo("TYPE_COMPANY")->isVisibleTo(w));
   Query();
   EXPECT_EQ(LastCmd(), GetParam().ownRequest);
   EXPECT_EQ(w->TotalRecords, GetParam().ownRows);
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
+}
 
+// A user of role M sends an empty field for all, and the ID of the item chosen even where two
+// participants share its name.
+TEST_P(AbsQuery, RequestOfTheMarketRole) {
   ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   TbsSkinComboBox* company = w->Conditions->Combo("NAME_COMPANY");
   EXPECT_TRUE(company->isVisibleTo(w));
