@@ -65,6 +65,12 @@ TEST_F(CdxQueries, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
   EXPECT_EQ(GetRootAttribute(last, "CREDITTHREE", ""), "AA");
   EXPECT_EQ(GetRootAttribute(last, "SEQUENCENO", ""), "1");
   EXPECT_EQ(GetRootAttribute(RowOf(w->XMLGrid1, "DATE", "20231229"), "SEQUENCENO", ""), "0");
+  // A rating code the table lacks takes its default caption.
+  sim->RegisterCommand("3220", [](exsim::Call&) {
+    return exsim::Reply::Text("20240102~1~15000.00~98.60~2~6000.00~97.00~9~2500.00~94.80~23500.00");
+  }, "QueryServlet");
+  Press(w->BtnQueryAll);
+  EXPECT_EQ(GetRootAttribute(RowOf(w->XMLGrid1, "DATE", "20240102"), "CREDITTHREE", ""), "AAA");
 }
 
 TEST_F(CdxQueries, TheCoreDealersOfTheOwnParticipant) {
