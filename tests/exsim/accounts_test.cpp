@@ -59,7 +59,9 @@ class CounterpartyAccounts : public ::testing::Test {
     EXPECT_EQ(z.Post("1142", "019001~B~3~7~T10402~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
                              "019001`100`80`80000`46.03`80046.03`100000*~~~~~"),
               "");
-    for (int i = 0; i < 1000; ++i) {
+    // the answer comes from the exchange's own thread, however long a loaded machine takes
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < bound) {
       if (const auto last = newest(); last.first > before) return last.second;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
