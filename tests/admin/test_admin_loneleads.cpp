@@ -90,6 +90,7 @@ class LoneLeadChat : public ChatTest {
                             "1.1~100~" + trader + "~01~A~N~1~0~1~~1");
     board.show();
     TXMLGrid* g = board.BOQGrid;
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));  // the pointer comes onto the row from elsewhere
     gridinput::ContextMenuAt(g, 3, gridinput::RowOfField(g, "BOQ_BUY_TRADERID", trader));
     QAction* talk = board.Menus[g].talk;
     EXPECT_TRUE(talk->isVisible());
@@ -99,7 +100,10 @@ class LoneLeadChat : public ChatTest {
     return WindowManager ? qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuser" + Peer(trader))) : nullptr;
   }
   std::map<AnsiString, AnsiString> users;  // trader ID to login name, as the online list says
-  AnsiString Peer(const AnsiString& trader) { return users[trader] + "(101)"; }
+  // The talk's peer: his login name and his firm as the login's participant list names it.
+  AnsiString Peer(const AnsiString& trader) {
+    return users[trader] + "(" + sim->scenario().FindParticipant("101")->name + ")";
+  }
 };
 
 // The online list's records (3076): a login name that ends in a lone lead byte is the user's
