@@ -17,6 +17,7 @@
 #include "chat_fixture.h"
 #include "frmQuoteSpace.h"
 #include "trader_input.h"
+#include "when_modal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -423,51 +424,54 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     manager->FSelectedRoomId.clear();
     area->lv_room->clearSelection();
     (*boxes)->Clear();
-    TDWFJForm finder(manager);
-    finder.Edt_name->SetText(c.text);
-    EXPECT_TRUE(traderinput::Click(finder.TeEffectButton1));
+    // 定位 of the chat area: the finder, the name typed and 定位 pressed.
+    WhenModal finder([&](QWidget* m) {
+      auto* f = qobject_cast<TDWFJForm*>(m);
+      ASSERT_NE(f, nullptr);
+      f->Edt_name->SetText(c.text);
+      EXPECT_TRUE(traderinput::Click(f->TeEffectButton1));
+    });
+    EXPECT_TRUE(traderinput::Click(area->btn_Locate));
+    EXPECT_TRUE(finder.Seen());
     EXPECT_EQ(Texts(), c.message.empty() ? std::vector<AnsiString>{} : std::vector<AnsiString>{c.message});
     EXPECT_EQ(manager->FSelectedRoomId, c.selected);
   }
   TradingState("O", "系统已开盘");
   // The found room stays selected over a refresh of the list.
-  manager->FSelectedRoomId = "4";
+  WhenModal finder([&](QWidget* m) {
+    auto* f = qobject_cast<TDWFJForm*>(m);
+    ASSERT_NE(f, nullptr);
+    f->Edt_name->SetText("ab");
+    EXPECT_TRUE(traderinput::Click(f->TeEffectButton1));
+  });
+  EXPECT_TRUE(traderinput::Click(area->btn_Locate));
+  ASSERT_EQ(manager->FSelectedRoomId, "4");
   ChatPeer(*sim, "quser").Enter("2");
   Feed();
   ASSERT_NE(area->lv_room->currentItem(), nullptr);
   EXPECT_EQ(area->lv_room->currentItem()->text(0), u"XAB债券洽谈"_qs);
-  // Creation: the maximum's checks, then a room without consent that the push brings.
-  struct Max {
-    AnsiString text;
-    bool refused;
-  } maxima[] = {{"1", true}, {"0", true}, {"x5", true}, {"5x", true}, {"", true}};
-  QPointer<TADDROOMForm> add = new TADDROOMForm();
-  WindowManager->AddWindow("ADDROOMForm", add);
-  add->show();
-  add->Edt_RoomName->SetText(" 新洽谈室 ");
-  for (const Max& m : maxima) {
-    SCOPED_TRACE(m.text);
-    (*boxes)->Clear();
-    add->Edt_max->SetText(m.text);
-    EXPECT_TRUE(traderinput::Click(add->Btn_Create));
-    EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
-  }
-  add->Edt_max->SetText("99");
-  add->CheckBox1->SetChecked(false);
+  // 新建 of the chat area: the maximum's checks, then a room without consent that the
+  // exchange's push brings into the list while the creation waits for it.
+  const char* maxima[] = {"1", "0", "x5", "5x", ""};
   TRoomWaitForm::TimeoutMs() = 5000;
-  // The pull thread's polls while the creation waits for the room's push: the first may come
-  // before the server has the room.
-  QTimer poll;
-  bool polling = false;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (polling) return;
-    polling = true;
-    Feed();
-    polling = false;
-  });
-  poll.start(50);
-  EXPECT_TRUE(traderinput::Click(add->Btn_Create));
-  poll.stop();
+  QPointer<TADDROOMForm> add;
+  WhenModal creation([&](QWidget* m) {
+    add = qobject_cast<TADDROOMForm*>(m);
+    ASSERT_NE(add, nullptr);
+    add->Edt_RoomName->SetText(" 新洽谈室 ");
+    for (const char* max : maxima) {
+      SCOPED_TRACE(max);
+      (*boxes)->Clear();
+      add->Edt_max->SetText(max);
+      EXPECT_TRUE(traderinput::Click(add->Btn_Create));
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
+    }
+    add->Edt_max->SetText("99");
+    add->CheckBox1->SetChecked(false);
+    EXPECT_TRUE(traderinput::Click(add->Btn_Create));
+  }, [](QWidget* m) { return qobject_cast<TADDROOMForm*>(m) != nullptr; });
+  EXPECT_TRUE(traderinput::Click(area->btn_New));
+  ASSERT_TRUE(creation.Seen());
   Settle();
   const AnsiString record = Field(LastTo("ChatRoomAdd"), "newroom");
   EXPECT_NE(record.find("ROOM_NAME=\"新洽谈室\""), AnsiString::npos);
@@ -476,15 +480,19 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   EXPECT_EQ(Cell("新洽谈室", kRoomConsent), "否");
   EXPECT_TRUE(add.isNull() || !add->isVisible());
   // A taken name is refused with the server's whole text; the dialog stays.
-  QPointer<TADDROOMForm> again = new TADDROOMForm();
-  again->show();
-  again->Edt_RoomName->SetText("新洽谈室");
-  (*boxes)->Clear();
-  EXPECT_TRUE(traderinput::Click(again->Btn_Create));
-  ASSERT_EQ(Texts().size(), 1u);
-  EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
-  EXPECT_TRUE(again->isVisible());
-  delete again;
+  bool stayed = false;
+  WhenModal taken([&](QWidget* m) {
+    auto* again = qobject_cast<TADDROOMForm*>(m);
+    ASSERT_NE(again, nullptr);
+    again->Edt_RoomName->SetText("新洽谈室");
+    (*boxes)->Clear();
+    EXPECT_TRUE(traderinput::Click(again->Btn_Create));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
+    stayed = again->isVisible();
+  }, [](QWidget* m) { return qobject_cast<TADDROOMForm*>(m) != nullptr; });
+  EXPECT_TRUE(traderinput::Click(area->btn_New));
+  EXPECT_TRUE(stayed);
 }
 
 }  // namespace
