@@ -39,6 +39,7 @@
 #include "gbk.h"
 #include "commands.h"
 #include "grid_input.h"
+#include "offer_window.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
 
@@ -382,26 +383,8 @@ TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
 // window, and only the outcome ("D") of its own order.
 TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
   LogIn("zuser", "zpass");
-  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
-  ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("BJXX")));
-  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
-  // Participant 102's pending quote 019002, sell order 200001.
-  sim->Push(2006,
-            "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
-            "24国债02A~1~0~2~20240103~1",
-            "zuser");
-  TXMLGrid* g = board->IFQGrid;
-  int row = -1;
-  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
-  gridinput::ClickRow(g, row);
-  gridinput::DoubleClickCell(g, 8, row);
-  TIfqSellResponseForm* w = nullptr;
-  ASSERT_TRUE(Until([&] {
-    return (w = qobject_cast<TIfqSellResponseForm*>(WindowManager->GetWindow("200001"))) && w->isVisible();
-  }));
-  traderinput::TypeInto(w->ACCOUNTID, std::string("A101000001"));
-  traderinput::TypeInto(w->FIRMID, std::string("11001"));
+  TIfqSellResponseForm* w = OfferOnPendingQuote(*form, *sim);
+  ASSERT_NE(w, nullptr);
   ASSERT_TRUE(traderinput::Click(w->btn_commit));
   ASSERT_TRUE(Until([&] { return w->Timer1->isActive(); })) << testboxes::LastText(*boxes);
   const QString waiting = w->STATUS->text();
