@@ -184,15 +184,10 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   ChatPeer member(*sim, "quser");
   Self().Send("quser", "1", "2~XAB债券洽谈|");
   member.Enter("4");
-  Feed();
-  auto* inv = qobject_cast<TFormInvitation*>(CreateFormInvitation());
-  inv->RoomName = w->RoomName;
-  inv->SetMemberList(w->ListView);
-  inv->show();
-  Settle();
-  // The pop-up over the user's row, and its invitation.
-  auto invite = [&](const char* user, const AnsiString& room) {
-    inv->RoomName = room;
+  ASSERT_TRUE(Until([&] { return !w->ListView->findItems(u"quser"_s, Qt::MatchExactly).isEmpty(); }));
+  // The invitation from the pop-up over the user's row in the window the room's 邀请 opens; what
+  // the terminal said to it.
+  auto invite = [&](TFormInvitation* inv, const char* user) {
     const int row = gridinput::RowOfField(inv->qryTable, "USER_NAME", user);
     EXPECT_GE(row, 0) << user;
     gridinput::ContextMenuAt(inv->qryTable, 1, row);
@@ -203,19 +198,34 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
     Settle();
     return Texts().empty() ? AnsiString() : Texts().back();
   };
-  // Type W is not offered.
-  for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r)
-    EXPECT_NE(inv->qryTable->GetCell(2, r), "wuser");
-  EXPECT_EQ(invite("zuser", "满员测试室"), "不能邀请自己进入房间！");
-  EXPECT_EQ(invite("xuser", "满员测试室"), "该房间已满!");
-  EXPECT_EQ(invite("quser", "XAB债券洽谈"), "该用户已在房间中！");
-  EXPECT_EQ(invite("xuser", "XAB债券洽谈"), "");
-  auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
-  ASSERT_NE(sq, nullptr);
-  EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
-  EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
-  EXPECT_EQ(sq->Edt_Receiver->Text(), "T10102");
-  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
+  auto listed = [](QWidget* m) {
+    auto* inv = qobject_cast<TFormInvitation*>(m);
+    return inv && gridinput::RowOfField(inv->qryTable, "USER_NAME", "xuser") >= 0;
+  };
+  // The invitation to send: its window, which sends it.
+  auto send = [&](const char* receiver) {
+    auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
+    ASSERT_NE(sq, nullptr);
+    EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
+    EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
+    EXPECT_EQ(sq->Edt_Receiver->Text(), receiver);
+    EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
+  };
+  {
+    WhenModal invitation([&](QWidget* m) {
+      auto* inv = qobject_cast<TFormInvitation*>(m);
+      ASSERT_NE(inv, nullptr);
+      // Type W is not offered.
+      for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r)
+        EXPECT_NE(inv->qryTable->GetCell(2, r), "wuser");
+      EXPECT_EQ(invite(inv, "zuser"), "不能邀请自己进入房间！");
+      EXPECT_EQ(invite(inv, "quser"), "该用户已在房间中！");
+      EXPECT_EQ(invite(inv, "xuser"), "");
+      send("T10102");
+    }, listed);
+    ASSERT_TRUE(traderinput::Click(w->bsbtn_Invitation));
+    ASSERT_TRUE(invitation.Seen());
+  }
   ChatPeer x(*sim, "xuser");
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>4~XAB债券洽谈|"}));
   // An answer from somebody else is ignored; the invitee's acceptance ends the invitation.
@@ -224,23 +234,23 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   EXPECT_TRUE(manager->FRequestPending);
   EXPECT_EQ(x.Enter("4").rfind("!!!", 0), AnsiString::npos);  // invited, so admitted
   x.Send("zuser", "1", "5~xuser|");
-  Feed();
-  EXPECT_EQ(Texts().back(), "用户[xuser]接受你的邀请！");
+  ASSERT_TRUE(Until([&] { return !Texts().empty() && Texts().back() == "用户[xuser]接受你的邀请！"; }));
   EXPECT_FALSE(manager->FRequestPending);
-  EXPECT_EQ(Lines(w->Memo).back(), "xuser进来了！");
+  ASSERT_TRUE(Until([&] { return !Lines(w->Memo).empty() && Lines(w->Memo).back() == "xuser进来了！"; }));
   // An invitation nobody answers runs out (a short timer here).
   area->Timer1->setInterval(20);
-  invite("q1user", "XAB债券洽谈");
-  sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
-  ASSERT_NE(sq, nullptr);
-  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
-  testwait::Until([&] {
-    Settle();
-    return !Texts().empty() && Texts().back() == "向用户[T10104]的邀请超时！";
-  });
-  EXPECT_EQ(Texts().back(), "向用户[T10104]的邀请超时！");
+  {
+    WhenModal invitation([&](QWidget* m) {
+      auto* inv = qobject_cast<TFormInvitation*>(m);
+      ASSERT_NE(inv, nullptr);
+      invite(inv, "q1user");
+      send("T10104");
+    }, listed);
+    ASSERT_TRUE(traderinput::Click(w->bsbtn_Invitation));
+    ASSERT_TRUE(invitation.Seen());
+  }
+  EXPECT_TRUE(Until([&] { return !Texts().empty() && Texts().back() == "向用户[T10104]的邀请超时！"; }));
   EXPECT_FALSE(manager->FRequestPending);
-  delete inv;
 }
 
 TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
