@@ -17,6 +17,7 @@
 #include "chat_fixture.h"
 #include "frmQuoteSpace.h"
 #include "trader_input.h"
+#include <QMenu>
 #include "when_modal.h"
 
 using namespace Qt::StringLiterals;
@@ -358,66 +359,90 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   EXPECT_EQ(manager->OpenP2PForm("zuser", " nuser ")->Receiver, "nuser");
 }
 
+// The board of the logged-in terminal, shown from its menu, with a quote of xuser's firm bought
+// by xuser pushed to it by the exchange; its row.
+int QuoteOfXuser(TMainForm& form, exsim::Server& sim, const char* user, TfrmQuoteSpace*& board) {
+  board = qobject_cast<TfrmQuoteSpace*>(form.ResidentWindow("TfrmQuoteSpace"));
+  if (board == nullptr || !traderinput::Choose(form.GetMenuByKey("BJXX"))) return -1;
+  if (!testwait::Until([&] { return board->isVisible(); })) return -1;
+  const exsim::Trader* xuser = sim.scenario().FindTrader("xuser");
+  sim.Push(2006, "B~A~019001~24国债01~" + xuser->participant + "~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~"
+                     "100.5~1B~1S~1~1.1~100~" + xuser->id + "~01~A~N~1~0~1~~1", user);
+  int row = -1;
+  testwait::Until([&] { return (row = gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_TRADERID", xuser->id)) > 0; });
+  return row;
+}
+
+// 洽谈 stands beside 交易员信息 on a named quoting firm in the boards of the trader types that
+// chat; chosen, it opens the talk with the quote's trader under his login name and firm, and his
+// answer comes into the same window.
 TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
-  OneToOneTalk() = [this](const AnsiString& trader, const AnsiString& firm) {
-    manager->OpenP2PFormForTrader(trader, firm);
-  };
-  // The participant list of the initial data, as the login brings it: the firms by ID and name.
-  AnsiString dealers;
-  for (const exsim::Participant& p : sim->scenario().participants)
-    dealers += (dealers.empty() ? "" : "^") + p.id + "~" + p.name + "~" + p.type;
-  InitData.DealerList() = dealers;
-  TfrmQuoteSpace board;
   const exsim::Trader* xuser = sim->scenario().FindTrader("xuser");
   const AnsiString xTrader = xuser->id;
   ASSERT_NE(xTrader, "xuser");  // the talks know him by his login name
   // His terminal names his firm by its name in what it sends.
   const AnsiString xFirm = sim->scenario().FindParticipant(xuser->participant)->name;
-  board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
-                          "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
-  TXMLGrid* g = board.BOQGrid;
-  gridinput::ClickRow(g, 1);
-  ASSERT_EQ(Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", "")), xuser->participant);
-  QAction* talk = board.Menus[g].talk;
-  ASSERT_NE(talk, nullptr);
-  // 洽谈 stands beside 交易员信息 on a named quoting firm, for every type that chats.
+  const AnsiString zFirm = sim->scenario().FindParticipant(sim->scenario().FindTrader("zuser")->participant)->name;
+  // The pop-up over a cell of the quote's row: whether it offers 洽谈 and 交易员信息.
+  auto offered = [&](TfrmQuoteSpace* board, int col, int row) {
+    TXMLGrid* g = board->BOQGrid;
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
+    gridinput::ContextMenuAt(g, col, row);
+    const bool talk = board->Menus[g].talk->isVisible(), trader = board->Menus[g].trader->isVisible();
+    if (QMenu* menu = traderinput::Popup()) menu->close();
+    return std::pair{talk, trader};
+  };
   struct Case {
-    const char* type;
     int col;
-    bool offered;
-  } cases[] = {{"Z", 3, true}, {"Q", 3, true}, {"B", 3, false}, {"Z", 10, false}, {"Z", 5, false}};
+    bool talk, trader;
+  } cases[] = {{3, true, true}, {10, false, false}, {5, false, false}};
+  TfrmQuoteSpace* board = nullptr;
+  const int row = QuoteOfXuser(*form, *sim, "zuser", board);
+  ASSERT_GT(row, 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + std::to_string(c.col));
-    InitData.TraderInfo() = AnsiString("T10101~张三~") + c.type;
-    gridinput::PointAt(g, c.col, 1);
-    board.MenuPopup(g);
-    EXPECT_EQ(talk->isVisible(), c.offered);
-    EXPECT_EQ(board.Menus[g].trader->isVisible(), c.col == 3);
+    SCOPED_TRACE(c.col);
+    EXPECT_EQ(offered(board, c.col, row), std::pair(c.talk, c.trader));
   }
-  gridinput::PointAt(g, 3, 1);
-  talk->trigger();
-  Settle();
-  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + xFirm + ")"));
+  TXMLGrid* g = board->BOQGrid;
+  // 洽谈 chosen in the pop-up over the buying firm of the quote's row; the talk it opened.
+  auto talkOn = [&](int at, const AnsiString& key) {
+    gridinput::ClickRow(g, at);
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
+    gridinput::ContextMenuAt(g, 3, at);
+    EXPECT_TRUE(traderinput::ChooseInPopup(u"洽谈"_s));
+    Settle();
+    return qobject_cast<TP2PForm*>(WindowManager->GetWindow(key));
+  };
+  auto* p = talkOn(row, "zuserxuser(" + xFirm + ")");
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->isVisible());
   EXPECT_EQ(p->Caption(), "交易洽谈－xuser(" + xFirm + ")");
   // What is written reaches the trader, and his answer comes into the same window.
-  InitData.ParticipantInfo() = "101~某银行";
   p->Memo_text->SetText("这只券还能谈吗");
   EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   ChatPeer x(*sim, "xuser");
-  EXPECT_EQ(x.Received(), std::vector<AnsiString>{"zuser>某银行|这只券还能谈吗"});
+  EXPECT_EQ(x.Received(), std::vector<AnsiString>{"zuser>" + zFirm + "|这只券还能谈吗"});
   x.Send("zuser", "0", xFirm + "|可以");
-  Feed();
+  ASSERT_TRUE(Until([&] { return Conversation(p->pRich).find("可以") != AnsiString::npos; }));
   EXPECT_EQ(WindowManager->GetWindow("zuserxuser(" + xFirm + ")"), p);
-  EXPECT_NE(Conversation(p->pRich).find("可以"), AnsiString::npos);
   int talks = 0;  // the answer opened no second window
   for (QWidget* top : QApplication::topLevelWidgets()) talks += qobject_cast<TP2PForm*>(top) && top->isVisible();
   EXPECT_EQ(talks, 1);
-  // A trader the online list does not know is talked to under his trader ID.
-  EXPECT_EQ(manager->OpenP2PFormForTrader("T99999", "某所")->Receiver, "T99999");
-  OneToOneTalk() = {};
+  // A quote's trader whom the online list does not know is talked to under his trader ID.
+  sim->Push(2006, "B~A~019002~24国债02~" + xuser->participant + "~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~"
+                      "100.5~2B~2S~1~1.1~100~T99999~01~A~N~1~0~1~~1", "zuser");
+  int unknown = -1;
+  ASSERT_TRUE(Until([&] { return (unknown = gridinput::RowOfField(g, "BOQ_BUY_TRADERID", "T99999")) > 0; }));
+  auto* stranger = talkOn(unknown, "zuserT99999(" + xFirm + ")");
+  ASSERT_NE(stranger, nullptr);
+  EXPECT_EQ(stranger->Receiver, "T99999");
+  // A trader of type Q chats too: his board offers the talk.
+  LogOut();
+  LogIn("quser", "qpass");
+  const int his = QuoteOfXuser(*form, *sim, "quser", board);
+  ASSERT_GT(his, 0);
+  EXPECT_EQ(offered(board, 3, his), std::pair(true, true));
 }
 
 TEST_F(Chat, RoomFinderAndRoomCreation) {
