@@ -96,7 +96,7 @@ TEST_F(BondConnect, EntryOffersAccountsSecuritiesAndCounterparties) {
 
 // The checks in their order, each typed over a valid entry; nothing is sent on a refusal. A
 // fresh entry has no security chosen; a login after the firm's administrator took the default
-// account away has the account he left chosen.
+// account away has no account chosen.
 TEST_F(BondConnect, ChecksRefuseInTheirOrder) {
   LogIn("zuser", "zpass");
   TTradeDeclear_OTOForm* e = New(List());
@@ -140,7 +140,9 @@ TEST_F(BondConnect, ChecksRefuseInTheirOrder) {
   TTradeDeclear_OTOForm* again = New(List());
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->ACCOUNTID->Items.Strings(), std::vector<AnsiString>{"A101000002"});
-  EXPECT_EQ(again->ACCOUNTID->Text(), "A101000002");
+  EXPECT_EQ(again->ACCOUNTID->ItemIndex(), -1);
+  Type(again->TRADERID, "T10201");
+  ExpectRefused(again, "请选择账户！");
 }
 
 // A new declaration: ten fields each closed by "~", the ninth empty, the method by position;

@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The member side offers the user's accounts in order, the default one selected with its
 // unit; another choice shows that unit; once the firm's administrator took the default account
-// away, the next login selects the account he left in its place, with its unit.
+// away, the next login selects none and the declaration asks for one.
 TEST_F(Bondholder, AccountsAndTheirUnits) {
   TBondholderInput* e = Entry("HSStockInput");
   ASSERT_NE(e, nullptr);
@@ -393,8 +393,11 @@ TEST_F(Bondholder, AccountsAndTheirUnits) {
   TBondholderInput* again = Entry("ExchangeStockinput");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->AccountBox->Items.Strings(), std::vector<AnsiString>{"A101000002"});
-  EXPECT_EQ(again->AccountBox->Text(), "A101000002");
-  EXPECT_EQ(again->FIRMID->Text(), "11002");
+  EXPECT_EQ(again->AccountBox->ItemIndex(), -1);
+  EXPECT_EQ(again->FIRMID->Text(), "");
+  Choose(again->BONDID, "132001");
+  Type(again->QTY, "10");
+  ExpectRefused(again, "请选择证券账户！");
 }
 
 // The server refuses an account the trader may not use; the entry stays open with its inputs.

@@ -223,7 +223,7 @@ TEST_F(CustodyDeclare, TransferDeclarationReloadsTheList) {
 
 // The own-account window: the pick list without product 12, the trader's accounts with the
 // default one chosen and the seat of the chosen account; once the firm's administrator took
-// the default account away, the next login chooses the account he left in its place.
+// the default account away, the next login chooses none and the first check refuses.
 TEST_F(CustodyDeclare, OwnStorageAccountsAndSeats) {
   TStoreForm* w = OpenOwn();
   ASSERT_NE(w, nullptr);
@@ -245,8 +245,14 @@ TEST_F(CustodyDeclare, OwnStorageAccountsAndSeats) {
   TStoreForm* other = OpenOwn();
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->ACCOUNTID->Items.Strings(), std::vector<AnsiString>{"A101000002"});
-  EXPECT_EQ(other->ACCOUNTID->Text(), "A101000002");
-  EXPECT_EQ(other->FIRMID->Text(), "11002");
+  EXPECT_EQ(other->ACCOUNTID->ItemIndex(), -1);
+  EXPECT_EQ(other->FIRMID->Text(), "");
+  Choose(other->BONDID, "019001");
+  Type(other->QTY, "5");
+  ScopedMessageRecorder boxes;
+  EXPECT_TRUE(traderinput::Click(other->btn_commit));
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择账户！"});
+  EXPECT_EQ(Sent("1018"), 0u);
 }
 
 // The checks of both windows as one table, in their order; a choice not yet made stays unmade.
