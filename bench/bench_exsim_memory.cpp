@@ -3,9 +3,11 @@
 // its own two-way quote on the boards (1002, a new price every time), asks for the firm-quote
 // query's first page (3001) and its own quotes (3000). The business of the day stays the same
 // size (a changed quote replaces its record), so what the simulator holds should stay flat:
-// after a warm-up, the growth of the process's resident memory per request and per minute
-// (goal 0). The simulator runs as beside a terminal: request log off, push logs bounded, its
-// market timeline off so that only the terminals' requests move it.
+// after a warm-up, the growth per request and per minute of the bytes the allocator has in use
+// after giving back what it can (heap_in_use.h: a process's resident size keeps pages the
+// allocator holds on to, so memory given back would not show), the per-thread caches off (the
+// benchmark starts itself again so) (goal 0). The simulator runs as beside a terminal: request
+// log off, push logs bounded, its market timeline off so that only the terminals' requests move it.
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -15,25 +17,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "codec.h"
 #include "exsim.h"
+#include "heap_in_use.h"
 
 namespace {
 
 constexpr int kClients = 50;
 constexpr int kWarmUpRounds = 20;    // per client: polls and trades before the first measure
-
-double ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 bool Ok(const httplib::Result& r) { return r && r->status == 200; }
 
@@ -121,7 +116,7 @@ void BM_ExsimPollingAndTrading(benchmark::State& state) {
           if (round == kWarmUpRounds) {
             // the measure starts when every terminal has warmed up
             if (++warm == kClients) {
-              before = ResidentBytes();
+              before = heapinuse::InUseBytes();
               start = std::chrono::steady_clock::now();
               measuring = true;
             }
@@ -140,7 +135,7 @@ void BM_ExsimPollingAndTrading(benchmark::State& state) {
         }
       });
     for (std::thread& t : clients) t.join();
-    const double growth = ResidentBytes() - before;
+    const double growth = heapinuse::InUseBytes() - before;
     const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60.0;
     state.counters["requests"] = static_cast<double>(requests.load());
     state.counters["growth_B_per_request"] = growth / static_cast<double>(std::max(1L, requests.load()));
@@ -154,4 +149,4 @@ BENCHMARK(BM_ExsimPollingAndTrading)->Arg(200)->Arg(600)->Iterations(1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return heapinuse::BenchmarkMain(argc, argv); }

@@ -4,6 +4,7 @@
 // thread's cache fills over thousands of requests).
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -28,6 +29,16 @@ inline void RestartWithoutThreadCaches(char** argv) {
   const std::string set = tunables && *tunables ? std::string(tunables) + ":" + kNoThreadCaches : kNoThreadCaches;
   setenv("GLIBC_TUNABLES", set.c_str(), 1);
   execv("/proc/self/exe", argv);
+}
+
+// A benchmark program's main whose figures are of heap in use: the caches off, then the runs.
+inline int BenchmarkMain(int argc, char** argv) {
+  RestartWithoutThreadCaches(argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace heapinuse

@@ -296,6 +296,7 @@ Reply SaveTraderPairs(Call& call) {
   // the trader's accounts from now on: his next login lists them and his business takes them
   std::vector<std::pair<AnsiString, AnsiString>> accounts;
   for (const auto& [seat, account] : pairs) accounts.emplace_back(account, seat);
+  // his default account stays as he set it, held or not: his windows choose none that he lacks
   call.server.State().AssignAccounts(target->id, std::move(accounts));
   return Reply::Text("OK");
 }

@@ -34,6 +34,7 @@
 //   1138 bond~order withdraws an own open one. Holder accounts (table ppbholders): "3113" +
 //   code + "~" (2 fields; every code for an empty one).
 #include <algorithm>
+#include <tuple>
 #include <cstdlib>
 #include <optional>
 
@@ -548,11 +549,9 @@ void RegisterBondConnectCommands(Server& server) {
     return RecordText(d, std::vector<std::string>(std::begin(kInboxColumns), std::end(kInboxColumns)));
   };
   family.concluded = Conclude;
-  family.counterpartyValues = [](BusinessState&, const Record&, const Trader& t) {
+  family.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
     Record v;
-    v["CPACCOUNTID"] = t.defaultAccount;
-    for (const auto& [account, unit] : t.accounts)
-      if (account == t.defaultAccount) v["CPFIRMID"] = unit;
+    std::tie(v["CPACCOUNTID"], v["CPFIRMID"]) = s.DefaultAccountOf(t);
     return v;
   };
   server.State().AddFamily(std::move(family));

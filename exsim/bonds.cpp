@@ -46,6 +46,7 @@
 //   bond~offer number~unit~account~direction~: the party's own account and unit; that party
 //   gets "O~D~" + its offer number.
 #include <algorithm>
+#include <tuple>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -802,11 +803,9 @@ void AddCombinedFamilies(BusinessState& state) {
     f.firstNumber = buyer ? 700001 : 710001;
     f.inboxRecord = [buyer](BusinessState&, const Record& d) { return PartyRecord(d, buyer); };
     f.concluded = CombinedConfirmed;
-    f.counterpartyValues = [buyer](BusinessState&, const Record&, const Trader& t) {
+    f.counterpartyValues = [buyer](BusinessState& s, const Record&, const Trader& t) {
       Record v;
-      v[buyer ? "BACCOUNT" : "SACCOUNT"] = t.defaultAccount;
-      for (const auto& [account, unit] : t.accounts)
-        if (account == t.defaultAccount) v[buyer ? "BUNIT" : "SUNIT"] = unit;
+      std::tie(v[buyer ? "BACCOUNT" : "SACCOUNT"], v[buyer ? "BUNIT" : "SUNIT"]) = s.DefaultAccountOf(t);
       return v;
     };
     state.AddFamily(std::move(f));

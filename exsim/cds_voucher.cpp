@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "lifecycle.h"
+#include "state.h"
 #include "tables.h"
 
 namespace exsim {
@@ -137,6 +138,7 @@ Reply DeclareVoucher(Call& c) {
   std::snprintf(capital, sizeof capital, "%.2f", static_cast<double>(volume) * 0.1);
   std::snprintf(amount, sizeof amount, "%.2f", value * static_cast<double>(volume) * 10);
   bool matched = false;
+  AnsiString otherAccount;
   c.server.WithTable("cdsvouchers", [&](Table* t) {
     if (!t) return;
     long long last = 700000;
@@ -149,6 +151,7 @@ Reply DeclareVoucher(Call& c) {
           std::atof(v("PRICE").c_str()) == value && v("STATUS") == kWaiting && status >= 0) {
         row[static_cast<size_t>(status)] = kMatched;
         matched = true;
+        otherAccount = v("ACCOUNTID");
         break;
       }
     }
@@ -167,6 +170,23 @@ Reply DeclareVoucher(Call& c) {
     }
     t->rows.push_back(std::move(row));
   });
+  // the matched trade settles T+0 at its price: a deal of the day in both sides' statements
+  if (matched) {
+    Deal d;
+    d.code = bond;
+    d.price = value;
+    d.volume = volume;
+    d.speed = "0";
+    const bool buying = dir == "B";
+    (buying ? d.buyer : d.seller) = me->participant;
+    (buying ? d.buyTrader : d.sellTrader) = me->id;
+    (buying ? d.buyAccount : d.sellAccount) = account;
+    (buying ? d.buyUnit : d.sellUnit) = unit;
+    (buying ? d.seller : d.buyer) = counterparty->participant;
+    (buying ? d.sellTrader : d.buyTrader) = counterparty->id;
+    (buying ? d.sellAccount : d.buyAccount) = otherAccount;
+    c.server.State().AddStatement(d);
+  }
   return Reply::Text(matched ? "OK" : "");
 }
 

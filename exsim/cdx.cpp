@@ -27,8 +27,8 @@
 //         session's side and NUME the running number from 1.
 //   3221 page~rows~buyer~seller~~tradeNo~start~end~dealType~: the trades, parties as in 3219,
 //         count header + 38 fields.
-// The contract summary of the table cdxsummary: 3220 "start~end~" (yyyymmdd), the rows of the
-// dates in the range, 11 fields, no header. The core dealers of the table cdxcoredealers:
+// The contract summary: 3220 "start~end~" (yyyymmdd), one row for each trade day of the range
+// with contracts traded, made from the contracts (SummaryDays), 11 fields, no header. The core dealers of the table cdxcoredealers:
 // 3176 + the session's participant (another: "!!!"), COMPANYID~NAME rows.
 //
 // exsim: the lifecycle of the open CDX contracts, from the table cdxlifecontracts (the 86
@@ -61,9 +61,13 @@
 //        roles M, S and J name buyer and seller, every other user sees his participant's
 //        declarations, p1 the counterparty. Other codes go on to the handler registered before.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include "commands.h"
 #include "contracts.h"
+#include "figures.h"
 #include "internal.h"
 #include "lifecycle.h"
 #include "tables.h"
@@ -204,6 +208,35 @@ Reply Declare(Call& c) {
   return Reply::Text("");
 }
 
+// A contract traded (TYPE "1") in both sides' day statements (stmtdeals): the contract's
+// number as the code, its index as the name, its notional as the volume in thousands of yuan
+// (the statement's unit); a contract has no net price, no yield and no settlement at the bond
+// depository, so those stay empty. The protection buyer (B) buys.
+void AddContractStatement(Server& server, const Record& k) {
+  if (Trim(k.Get("TYPE")) != "1") return;
+  const AnsiString day = contracts::CompactDay(k.Get("EXEC_DATE"));
+  const long long volume = std::llround(std::atof(k.Get("CAPITAL").c_str()) * 10.0);
+  server.WithTable("stmtdeals", [&](Table* t) {
+    if (!t) return;
+    for (const bool buying : {true, false}) {
+      const std::string own = buying ? "B" : "S", other = buying ? "S" : "B";
+      Record r;
+      r["DATE"] = r["DAY"] = day;
+      r["BOND_ID"] = Trim(k.Get("EXEC_NO"));
+      r["BOND_NAME"] = k.Get("REFERENCEBODY");
+      r["ACCOUNT"] = k.Get(own + "ACCOUNT");
+      r["DIRECTION"] = own;
+      r["RIVAL"] = k.Get(other + "COMPANY");
+      r["VOL_DEAL"] = figure::Volume(volume);
+      r["TRADER"] = k.Get(own + "TRADER");
+      r["CP_TYPE"] = "1";
+      r["PARTICIPANT"] = k.Get(own + "COMPANY");
+      r["NO_DEAL"] = r["BOND_ID"];
+      t->rows.push_back(RowOf(*t, r));
+    }
+  });
+}
+
 // A confirmed declaration becomes a contract of the day (cdxcontracts, which the contract and
 // the trade queries read): both sides as the declaration query by party shows them, the terms
 // as declared.
@@ -231,12 +264,13 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   v["TODAY"] = "1";
   v["B_NO"] = d["ORDERNO"];
   v["S_NO"] = d["REQUESTNO"];
+  v["REFERENCELEVEL"] = d["REFERENCELEVEL"];
   s.WithTable("cdxcontracts", [&](Table& t) {
     v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(t, "EXEC_NO")));
     t.rows.push_back(RowOf(t, v));
   });
+  AddContractStatement(s.server(), v);
   // the open contract whose lifecycle the two sides declare
-  v["REFERENCELEVEL"] = d["REFERENCELEVEL"];
   for (const char* term : {"BONDKIND", "DEBTPOINT", "POINTELSE"}) v[term] = d[term];
   s.Add(kLifeTable, v);
 }
@@ -364,23 +398,58 @@ const std::vector<std::string> kSummaryFields = {"DATE",          "CREDITAAA",  
                                                  "CREDITSECOND",  "SECONDCAPITAL", "SECONDEQUAL", "CREDITTHREE",
                                                  "THREECAPITAL",  "THREEEQUAL",   "NOWCAPITAL"};
 
+// The contract summary of the trade days in a range: the contracts traded (TYPE "1") on each
+// day, by the rating of their reference entity (REFERENCELEVEL, code table CDX_RANK: "1" AAA,
+// "2" AA+, anything else AA and other; a contract of the day's table without one takes its
+// lifecycle's), each bucket's notional (万元) and its notional-weighted protection rate (bps),
+// and the day's whole notional. A day without contracts has no row.
+struct Bucket {
+  double capital = 0, weighted = 0;
+};
+std::map<std::string, std::array<Bucket, 3>> SummaryDays(Server& server, const std::string& from, const std::string& to) {
+  std::map<AnsiString, AnsiString> ratings;  // contract number: the lifecycle's rating
+  server.WithTable(kLifeTable, [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) ratings[Trim(t->Value(row, "EXEC_NO"))] = Trim(t->Value(row, "REFERENCELEVEL"));
+  });
+  std::map<std::string, std::array<Bucket, 3>> days;
+  server.WithTable("cdxcontracts", [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const std::string day = contracts::CompactDay(t->Value(row, "EXEC_DATE"));
+      if (Trim(t->Value(row, "TYPE")) != "1" || day < from || day > to) continue;
+      AnsiString rating = Trim(t->Value(row, "REFERENCELEVEL"));
+      if (rating.empty()) rating = ratings[Trim(t->Value(row, "EXEC_NO"))];
+      Bucket& b = days[day][rating == "1" ? 0 : rating == "2" ? 1 : 2];
+      const double capital = std::atof(t->Value(row, "CAPITAL").c_str());
+      b.capital += capital;
+      b.weighted += capital * std::atof(t->Value(row, "PROTECTRATE").c_str());
+    }
+  });
+  return days;
+}
+
 Reply Summary(Call& c) {
   std::vector<std::string> f = Split(c.command.substr(std::min<size_t>(4, c.command.size())), '~');
   if (f.size() != 3 || !f[2].empty()) return Refuse("3220", "查询条件错误");
   std::string from, to;
   if (!RecordDate(f[0], from) || !RecordDate(f[1], to) || from.empty() || to.empty()) return Refuse("3220", "日期错误");
-  AnsiString text;
-  c.server.WithTable("cdxsummary", [&](Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const std::string day = t->Value(row, "DATE");
-      if (day < f[0] || day > f[1]) continue;
-      std::vector<std::string> v;
-      for (const auto& col : kSummaryFields) v.push_back(t->Value(row, col));
-      text += (text.empty() ? "" : "^") + Join(v, '~');
+  std::vector<std::string> rows;
+  for (const auto& [day, buckets] : SummaryDays(c.server, f[0], f[1])) {
+    std::vector<std::string> v = {day};
+    double total = 0;
+    const char* const codes[] = {"1", "2", "3"};
+    for (size_t i = 0; i < buckets.size(); ++i) {
+      const Bucket& b = buckets[i];
+      v.push_back(codes[i]);
+      v.push_back(figure::Yuan(b.capital));
+      v.push_back(b.capital > 0 ? figure::Yuan(b.weighted / b.capital) : AnsiString());
+      total += b.capital;
     }
-  });
-  return Reply::Text(text);
+    v.push_back(figure::Yuan(total));
+    rows.push_back(Join(v, '~'));
+  }
+  return Reply::Text(Join(rows, '^'));
 }
 
 Reply CoreDealers(Call& c) {
@@ -565,6 +634,13 @@ void RegisterCdxCommands(Server& server) {
                                {RequestField::Equal, "DEADLINE", {"a"}}},
                               ""});
   server.RegisterCommand("3220", Summary, "QueryServlet");
+  // the contracts the scenario states traded are in their day's statements as the run's are
+  std::vector<Record> traded;
+  server.WithTable("cdxcontracts", [&](Table* t) {
+    if (t)
+      for (const auto& row : t->rows) traded.push_back(RecordOf(*t, row));
+  });
+  for (const Record& k : traded) AddContractStatement(server, k);
   server.RegisterCommand("3176", CoreDealers, "QueryServlet");
   server.RegisterCommand("3212", OwnIntentions, "QueryServlet");
   server.RegisterCommand("1268", Intend, kServlet);

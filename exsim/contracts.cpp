@@ -141,6 +141,24 @@ bool Renew(Server& server, const Book& book, const AnsiString& number, const Ans
   });
 }
 
+void AddLegStatement(BusinessState& state, const RepoLeg& leg) {
+  if (Trim(leg.code).empty() || leg.quantity <= 0) return;
+  Deal d;
+  if (!DayNumber(CompactDay(leg.day), d.day)) return;
+  if (!DayNumber(CompactDay(leg.settles.empty() ? leg.day : leg.settles), d.settleDay)) d.settleDay = d.day;
+  AnsiString time = leg.time;
+  time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+  d.time = time;
+  d.code = Trim(leg.code);
+  d.volume = leg.quantity;
+  const RepoParty& seller = leg.first ? leg.repo : leg.reverse;
+  const RepoParty& buyer = leg.first ? leg.reverse : leg.repo;
+  d.seller = seller.participant, d.sellTrader = seller.trader, d.sellAccount = seller.account;
+  d.buyer = buyer.participant, d.buyTrader = buyer.trader, d.buyAccount = buyer.account;
+  state.Complete(d);
+  state.AddStatement(d);
+}
+
 AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption) {
   const AnsiString a = Trim(amount);
   char* end = nullptr;

@@ -77,6 +77,23 @@ bool Renew(Server& server, const Book& book, const AnsiString& number, const Ans
 // an amount left empty or not above zero.
 AnsiString AmountRefusal(const AnsiString& amount, const AnsiString& caption);
 
+// One leg of a repo contract in the day's deal statement of both sides (3062): on the first
+// leg the repo side delivers the pledged bond to the reverse side, on the second it takes it
+// back. A repo is dealt at a rate, not at a clean price: the rows carry no net price and no
+// yield (the rate is in the contract's and the deal query's own columns).
+struct RepoParty {
+  AnsiString participant, trader, account;
+};
+struct RepoLeg {
+  AnsiString code;
+  long long quantity = 0;    // thousands of face value
+  AnsiString day, time;      // the leg's day (either form) and hh:mm:ss
+  AnsiString settles;        // its settlement day (either form); empty: the leg's day
+  bool first = true;
+  RepoParty repo, reverse;
+};
+void AddLegStatement(BusinessState& state, const RepoLeg& leg);
+
 // ---- The terms of a repo: what a contract or a declaration derives from its amount, rate and
 // days, the same for a record of the run and one the scenario states.
 

@@ -1,6 +1,7 @@
 #include "lifecycle.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstdlib>
 
 #include "tables.h"
@@ -107,9 +108,7 @@ const std::vector<std::string>& AnswerColumns() {
 
 Record CounterpartyAnswer(BusinessState& s, const Record&, const Trader& t) {
   Record v;
-  v["CP_ACCOUNTID"] = t.defaultAccount;
-  for (const auto& [account, unit] : t.accounts)
-    if (account == t.defaultAccount) v["CP_FIRMID"] = unit;
+  std::tie(v["CP_ACCOUNTID"], v["CP_FIRMID"]) = s.DefaultAccountOf(t);
   v["CP_BANK_NAME"] = s.ParticipantName(t.participant);
   v["CP_ACCOUNTNAME"] = s.ParticipantName(t.participant);
   v["CP_RECIPIENTS"] = t.name;

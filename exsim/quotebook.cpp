@@ -94,9 +94,10 @@ Record TermsOf(const BoardQuote& q) {
 // The quoting trader's account and unit, where a quote does not name them: his first.
 void QuoterAccount(BusinessState& s, Record& terms) {
   if (!terms.Get("ACCOUNTID").empty()) return;
-  if (const Trader* t = s.TraderById(terms.Get("TRADER")); t && !t->accounts.empty()) {
-    terms["ACCOUNTID"] = t->accounts.front().first;
-    if (terms.Get("SEATID").empty()) terms["SEATID"] = t->accounts.front().second;
+  if (const Trader* t = s.TraderById(terms.Get("TRADER")); t && !s.AccountsOf(*t).empty()) {
+    const auto first = s.AccountsOf(*t).front();
+    terms["ACCOUNTID"] = first.first;
+    if (terms.Get("SEATID").empty()) terms["SEATID"] = first.second;
   }
 }
 

@@ -722,7 +722,7 @@ Reply SendRfq(Rfqs& rfqs, Call& c) {
         const std::optional<Record> now = AddressedRfq(s.server(), r.Get("NO_RFQ"), r.Get("BOND_ID"), r.Get("IFQ_RECEIVER"));
         if (!now || !RfqClosedRefusal(now->Get("STATUS")).empty()) return;  // withdrawn meanwhile
         const AnsiString last = s.LastPrice(r.Get("BOND_ID"));
-        PushAnswer(rfqs, s, r, *answering, answering->defaultAccount, "", last.empty() ? AnsiString("100.0000") : last,
+        PushAnswer(rfqs, s, r, *answering, s.DefaultAccountOf(*answering).first, "", last.empty() ? AnsiString("100.0000") : last,
                    r.Get("DIRECTION") == "B" ? "S" : "B", r.Get("VOLUMN"));
       });
       break;
@@ -780,8 +780,8 @@ Reply RfqClose(Rfqs& rfqs, Call& c, bool accept) {
     d.place = row->Get("ABSTGPLACE");
     d.speed = row->Get("ABSSPEED");
     d.settleMode = row->Get("SETTLEMODE");
-    if ((answererBuys ? d.sellAccount : d.buyAccount).empty() && !t->defaultAccount.empty())
-      (answererBuys ? d.sellAccount : d.buyAccount) = t->defaultAccount;
+    if (const AnsiString own = s.DefaultAccountOf(*t).first; (answererBuys ? d.sellAccount : d.buyAccount).empty() && !own.empty())
+      (answererBuys ? d.sellAccount : d.buyAccount) = own;
     d.kind = DealKind::Rfq;
     (answererBuys ? d.sellOrder : d.buyOrder) = a->Get("NO_RFQ");
     (answererBuys ? d.buyOrder : d.sellOrder) = gone;
@@ -1095,11 +1095,9 @@ AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiStrin
                            long long volume, const AnsiString& to) {
   const std::vector<AnsiString>* security = s.Security(code);
   if (!security) return "";
-  AnsiString unit;
-  for (const auto& [a, u] : from.accounts)
-    if (a == from.defaultAccount) unit = u;
+  const auto [account, unit] = s.DefaultAccountOf(from);
   return IssueRfq(s, from, *security, dir, std::to_string(volume), Item(*security, 11), "0", false, "1", {to}, to,
-                  from.defaultAccount, unit);
+                  account, unit);
 }
 
 // 3194 + code: the potential investors of the security, their codes joined by "~" in the
@@ -1199,9 +1197,9 @@ static void EnterScenarioRfqs(Server& server, Rfqs& rfqs) {
     if (!sender || !security) continue;
     std::vector<std::string> receivers;
     for (const Record& each : rows[number]) receivers.push_back(each.Get("IFQ_RECEIVER"));
-    const AnsiString account = r.Get("ACCOUNTID").empty() ? sender->defaultAccount : r.Get("ACCOUNTID");
+    const AnsiString account = r.Get("ACCOUNTID").empty() ? s.DefaultAccountOf(*sender).first : r.Get("ACCOUNTID");
     AnsiString unit = r.Get("SEATID");
-    for (const auto& [a, u] : sender->accounts)
+    for (const auto& [a, u] : s.AccountsOf(*sender))
       if (unit.empty() && a == account) unit = u;
     IssueRfq(s, *sender, *security, r.Get("DIRECTION"), r.Get("VOLUMN"), r.Get("ABSTGPLACE"), r.Get("ABSSPEED"),
              r.Get("NICKED") == "Y", r.Get("SETTLEMODE").empty() ? AnsiString("1") : r.Get("SETTLEMODE"), receivers,
@@ -1212,7 +1210,7 @@ static void EnterScenarioRfqs(Server& server, Rfqs& rfqs) {
       for (const Trader* answering : s.TradersOf(each.Get("IFQ_RECEIVER"))) {
         if (!issued || answering->type.size() != 1 || std::string(kQuoting).find(answering->type[0]) == std::string::npos)
           continue;
-        PushAnswer(rfqs, s, *issued, *answering, answering->defaultAccount, "", each.Get("ANSWER"),
+        PushAnswer(rfqs, s, *issued, *answering, s.DefaultAccountOf(*answering).first, "", each.Get("ANSWER"),
                    r.Get("DIRECTION") == "B" ? "S" : "B", r.Get("VOLUMN"), true);
         break;
       }

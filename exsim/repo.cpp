@@ -39,6 +39,7 @@
 //         participant (sent in both sides) being the other side.
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "commands.h"
 #include "contracts.h"
@@ -222,11 +223,9 @@ void AddFamilies(BusinessState& state) {
     const bool reits = kind->reits;
     f.inboxRecord = [reits](BusinessState&, const Record& d) { return InboxRecord(d, reits); };
     f.concluded = Conclude;
-    f.counterpartyValues = [](BusinessState&, const Record&, const Trader& t) {
+    f.counterpartyValues = [](BusinessState& s, const Record&, const Trader& t) {
       Record v;
-      v["YHG_ACCOUNT"] = t.defaultAccount;
-      for (const auto& [account, unit] : t.accounts)
-        if (account == t.defaultAccount) v["YHG_PBU"] = unit;
+      std::tie(v["YHG_ACCOUNT"], v["YHG_PBU"]) = s.DefaultAccountOf(t);
       v["PLEDGEE"] = t.name;
       return v;
     };
@@ -573,6 +572,19 @@ void AddRepoDeal(BusinessState& s, const Record& k, const AnsiString& type, cons
   for (const auto& [column, value] : values) r[column] = value;
   for (const auto& [column, value] : terms.values) r[column] = value;
   s.Add(kDeals, r);
+  // a leg that settled is a deal of its day in both sides' statements, the first settled on
+  // the contract's first settlement day, the second on its own
+  if (result != "成功") return;
+  contracts::RepoLeg leg;
+  leg.code = k.Get("BOND_ID");
+  leg.quantity = std::atoll(k.Get("BOND_NUM").c_str());
+  leg.day = r["DATE"];
+  leg.time = r["TIME"];
+  leg.settles = first ? k.Get("EXEC_DATE") : r["DATE"];
+  leg.first = first;
+  leg.repo = {k.Get("B_COMPANYID"), k.Get("B_TRADER"), k.Get("B_ACCOUNTID")};
+  leg.reverse = {k.Get("S_COMPANYID"), k.Get("S_TRADER"), k.Get("S_ACCOUNTID")};
+  contracts::AddLegStatement(s, leg);
 }
 
 void RegisterRepoTradeCommands(Server& server) {

@@ -164,6 +164,20 @@ struct SameRecord {
   std::pair<const char*, const char*> unless = {"", ""};
 };
 
+std::vector<std::pair<const char*, const char*>> CdxTerms() {
+  std::vector<std::pair<const char*, const char*>> columns;
+  for (const char* c :
+       {"PAYWAY", "SETTLE_MODE", "PROTECTRATE", "PROTECTFEE", "STDRATE", "ADJUST", "FRONTFEE", "FRONTRATE", "FRONTWAY",
+        "CONTRACT", "INTERESTLEVEL", "FRONTDATE", "BACKAMOUNT", "INITAMOUNT", "SETTLEDATE", "EVENT", "PENALTY", "RECOM",
+        "NOLIMIT", "CONTINUE", "NUM", "EVENTINFO", "ORGANIZATION", "INFORMATION", "INFORSIDE", "CEDE", "PAYDEBT",
+        "DEBTSPE", "SPEMEMO", "INTERESTPAY", "BACK_RATE", "DEBTREFERENCE", "B_BANK", "B_LARGER", "B_ACCOUNTNAME",
+        "B_ADDRESS", "B_PHONE", "B_FAX", "S_BANK", "S_LARGER", "S_ACCOUNTNAME", "S_ADDRESS", "S_PHONE", "S_FAX",
+        "B_PRODUCT", "B_MANAGER", "B_TOUCH", "B_TRUST", "S_PRODUCT", "S_MANAGER", "S_TOUCH", "S_TRUST", "BPRODUCT_YN",
+        "SPRODUCT_YN"})
+    columns.emplace_back(c, c);
+  return columns;
+}
+
 const std::vector<SameRecord>& SameRecords() {
   static const std::vector<SameRecord> records = {
       // a custody transfer: the list (3079), the query (3077, withdrawn ones "4" are in it alone)
@@ -177,15 +191,19 @@ const std::vector<SameRecord>& SameRecords() {
        {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"VOLUMN", "VOL"},
         {"ACCOUNTID", "ACCOUNT"}, {"MEMO", "ACCOUNT_BANK"}, {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
       {"stmttrusteeships", "ORDERNO", "trusteeships", "ORDERNO", {}},
-      // a CDX contract: its lifecycle states both sides, its term, capital and index and its
-      // state, and the day's contracts show them as the lifecycle does
+      // a CDX contract: its lifecycle states both sides, its term, capital, index and rating and
+      // its state, and the day's contracts show them as the lifecycle does
       {"cdxcontracts", "EXEC_NO", "cdxlifecontracts", "EXEC_NO",
        {{"EXEC_DATE", "EXEC_DATE"}, {"BTRADER", "BTRADER"}, {"BCOMPANY", "BCOMPANY"}, {"BACCOUNT", "BACCOUNT"},
         {"BFIRM", "BFIRM"}, {"BBANKACCOUNT", "BBANKACCOUNT"}, {"STRADER", "STRADER"}, {"SCOMPANY", "SCOMPANY"},
         {"SACCOUNT", "SACCOUNT"}, {"SFIRM", "SFIRM"}, {"SBANKACCOUNT", "SBANKACCOUNT"}, {"STARTDATE", "STARTDATE"},
         {"DEADLINE", "DEADLINE"}, {"LIMIT", "LIMIT"}, {"CAPITAL", "CAPITAL"},
-        {"REFERENCEBODY", "REFERENCEBODY"}, {"STATUS", "STATUS"}, {"MARK", "MARK"}},
+        {"REFERENCEBODY", "REFERENCEBODY"}, {"REFERENCELEVEL", "REFERENCELEVEL"}, {"STATUS", "STATUS"},
+        {"MARK", "MARK"}},
        false},
+      // and the terms the day's list shows besides: the fee, its payment and the settlement, the
+      // credit events, the obligations and both sides' products and settlement accounts
+      {"cdxcontracts", "EXEC_NO", "cdxlifecontracts", "EXEC_NO", CdxTerms(), false},
   };
   return records;
 }
@@ -254,6 +272,55 @@ void CheckSameRecords(const Scenario& s, const fs::path& dir) {
     for (size_t i = 0; i < it->second.rows.size(); ++i)
       sameName("custodytransfers", i, "COMPANY_NAME", Trim(it->second.Value(it->second.rows[i], "PARTICIPANT")),
                Trim(it->second.Value(it->second.rows[i], "COMPANY_NAME")));
+}
+
+// A trader's accounts are stated in traders.txt (what his login lists and his business takes)
+// and shown to his firm's administrator from tables/traderpairs.txt (unit and account). Where
+// that table states a trader's pairs, they are his accounts of traders.txt, every one of them: a
+// pair that is not is a start-up error naming both files and lines. A trader it does not name
+// gets his accounts of traders.txt there.
+void CheckTraderPairs(Scenario& s, const fs::path& dir, const std::map<AnsiString, int>& traderLines) {
+  const auto it = s.tables.find("traderpairs");
+  if (it == s.tables.end()) return;
+  Table& t = it->second;
+  const auto lines = s.tableLines.find("traderpairs");
+  auto lineOf = [&](size_t row) { return lines != s.tableLines.end() && row < lines->second.size() ? lines->second[row] : 0; };
+  auto traderLine = [&](const Trader& trader) {
+    const auto at = traderLines.find(trader.user);
+    return at == traderLines.end() ? 0 : at->second;
+  };
+  const fs::path pairsFile = dir / "tables" / "traderpairs.txt", tradersFile = dir / "traders.txt";
+  std::map<AnsiString, std::vector<std::pair<std::pair<AnsiString, AnsiString>, int>>> stated;  // trader: (account, unit), line
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const AnsiString id = Trim(t.Value(t.rows[i], "TRADERID"));
+    const std::pair<AnsiString, AnsiString> pair{Trim(t.Value(t.rows[i], "ACCOUNT")), Trim(t.Value(t.rows[i], "SEAT"))};
+    const auto trader = std::find_if(s.traders.begin(), s.traders.end(), [&](const Trader& x) { return x.id == id; });
+    if (trader == s.traders.end()) Bad(pairsFile, lineOf(i), "TRADERID " + id + " is no trader of traders.txt");
+    if (std::find(trader->accounts.begin(), trader->accounts.end(), pair) == trader->accounts.end())
+      Bad(pairsFile, lineOf(i),
+          id + ": unit " + pair.second + " and account " + pair.first + " are none of the trader's accounts in traders.txt:" +
+              std::to_string(traderLine(*trader)));
+    stated[id].push_back({pair, lineOf(i)});
+  }
+  const int trader = t.Column("TRADERID"), seat = t.Column("SEAT"), account = t.Column("ACCOUNT");
+  for (const Trader& each : s.traders) {
+    const auto& rows = stated[each.id];
+    for (const auto& pair : each.accounts) {
+      if (rows.empty()) {
+        if (trader < 0 || seat < 0 || account < 0) continue;
+        std::vector<AnsiString> row(t.columns.size());
+        row[static_cast<size_t>(trader)] = each.id;
+        row[static_cast<size_t>(seat)] = pair.second;
+        row[static_cast<size_t>(account)] = pair.first;
+        t.rows.push_back(std::move(row));
+        if (lines != s.tableLines.end()) lines->second.push_back(0);
+      } else if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.first == pair; })) {
+        Bad(tradersFile, traderLine(each),
+            each.id + ": account " + pair.first + ":" + pair.second + " is in none of his rows of tables/traderpairs.txt (line " +
+                std::to_string(rows.front().second) + ")");
+      }
+    }
+  }
 }
 
 // A security's attributes (tables/bondattrs.txt) are the security's: its maturity, its coupon
@@ -569,6 +636,7 @@ Scenario LoadScenario(const std::string& folder) {
   }
 
   CheckSameRecords(s, dir);
+  CheckTraderPairs(s, dir, traderLines);
 
   if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
   // codetables/*.xml: more <Record> lines, in the order of their file names, before </Root>

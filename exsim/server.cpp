@@ -677,7 +677,8 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
     accountIds.push_back(acc);
   }
   parts[2] = Join(accounts, '^');
-  parts[3] = t.defaultAccount;
+  const AnsiString defaultAccount = state->SetDefaultAccountOf(t);
+  parts[3] = defaultAccount;
   parts[4] = part(5, "");
   parts[5] = part(6, "");
   parts[6] = part(7, scenario.tradingState + "~5~5~5~~0");

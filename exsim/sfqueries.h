@@ -65,6 +65,10 @@ void CompleteContract(BusinessState& s, Record& contract);
 // was dealt, or its maturity leg ("2") settled at a time (yyyy-mm-dd hh:mm:ss; empty: the
 // run's clock).
 void AddContractDeal(BusinessState& s, const Record& contract, const AnsiString& type, const AnsiString& when = "");
+// Both sides' rows of the day's deal statement for a leg of a contract at a time (yyyy-mm-dd
+// hh:mm:ss), one per pledged bond (contracts::AddLegStatement); AddContractDeal adds them for
+// its leg.
+void AddLegStatements(BusinessState& s, const Record& contract, bool first, const AnsiString& when);
 
 // Whether an open tri-party contract's operation list (codes joined by ",") opens it for the
 // operation op; an empty list opens it for every operation.

@@ -179,6 +179,25 @@ void BusinessState::AssignAccounts(const AnsiString& traderId, std::vector<std::
   assignedAccounts_[traderId] = std::move(accounts);
 }
 
+AnsiString BusinessState::SetDefaultAccountOf(const Trader& trader) const {
+  AnsiString chosen = trader.defaultAccount;
+  server_.ReadTable("defaultaccounts", [&](const Table* t) {
+    if (!t) return;
+    chosen.clear();
+    for (const auto& row : t->rows)
+      if (Trim(t->Value(row, "TRADER")) == trader.id) chosen = Trim(t->Value(row, "ACCOUNT"));
+  });
+  return chosen;
+}
+
+std::pair<AnsiString, AnsiString> BusinessState::DefaultAccountOf(const Trader& trader) const {
+  const AnsiString chosen = SetDefaultAccountOf(trader);
+  const auto accounts = AccountsOf(trader);
+  for (const auto& a : accounts)
+    if (a.first == chosen) return a;
+  return accounts.empty() ? std::pair<AnsiString, AnsiString>() : accounts.front();
+}
+
 bool BusinessState::AnyAccount(const Trader& trader,
                                const std::function<bool(const std::pair<AnsiString, AnsiString>&)>& is) const {
   const auto accounts = AccountsOf(trader);

@@ -203,6 +203,13 @@ class BusinessState {
   // his firm's administrator assigns him others (AssignAccounts), then those.
   std::vector<std::pair<AnsiString, AnsiString>> AccountsOf(const Trader& trader) const;
   void AssignAccounts(const AnsiString& traderId, std::vector<std::pair<AnsiString, AnsiString>> accounts);
+  // The trader's default account as he set it, which his login and his default-account query
+  // read: the table defaultaccounts' (the scenario's, or the one he set since), whether or not
+  // it is still among his accounts.
+  AnsiString SetDefaultAccountOf(const Trader& trader) const;
+  // The account and unit the exchange's own answers take for the trader: his default while he
+  // holds it (AccountsOf), else the first of his accounts; empty when he has none.
+  std::pair<AnsiString, AnsiString> DefaultAccountOf(const Trader& trader) const;
   // Whether the account is one of the trader's, at the unit when one is given.
   bool OwnAccount(const Trader& trader, const AnsiString& account, const AnsiString& unit = "") const;
   // Whether one of the trader's accounts (account, unit) is as `is` asks.

@@ -250,8 +250,8 @@ void Step(Server& server, Market& m) {
     d.seller = firms[1 - buyer]->participant;
     d.buyTrader = firms[buyer]->id;
     d.sellTrader = firms[1 - buyer]->id;
-    d.buyAccount = firms[buyer]->defaultAccount;
-    d.sellAccount = firms[1 - buyer]->defaultAccount;
+    d.buyAccount = s.DefaultAccountOf(*firms[buyer]).first;
+    d.sellAccount = s.DefaultAccountOf(*firms[1 - buyer]).first;
     d.price = std::round(price * 10000.0) / 10000.0;  // as quoted
     d.volume = 100 * (1 + draw(50));
     d.kind = DealKind::FirmQuote;

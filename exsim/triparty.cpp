@@ -151,26 +151,6 @@ void CompleteDeclaration(BusinessState& s, Record& d) {
   contracts::WriteFigures(d, kDeclarationFigures);
 }
 
-// Both sides' rows of the day's deal statement, from the contract: the repo side delivers the
-// first pledged bond's quantity to the reverse side, on their own accounts and traders. A repo
-// is dealt at a rate, not at a clean price: the rows carry no net price and no yield (the rate
-// is in the contract's and the settlement result's own columns).
-void AddFirstLegStatement(BusinessState& s, const Record& k) {
-  const std::vector<std::string> items = Split(k.Get("INFO"), '*');
-  const std::vector<std::string> first = items.empty() ? std::vector<std::string>() : Split(items[0], '`');
-  if (first.size() < 2 || Trim(first[0]).empty()) return;  // code`quantity`account`value
-  Deal statement;
-  statement.code = Trim(first[0]);
-  statement.volume = std::atoll(first[1].c_str());
-  statement.seller = k.Get("B_COMPANYID");
-  statement.buyer = k.Get("S_COMPANYID");
-  statement.sellTrader = k.Get("B_TRADER");
-  statement.buyTrader = k.Get("S_TRADER");
-  statement.sellAccount = k.Get("B_ACCOUNTID");
-  statement.buyAccount = k.Get("S_ACCOUNTID");
-  s.AddStatement(statement);
-}
-
 const contracts::FigureColumns kContractFigures = {
     {"HG_RATE"}, {"HG_CHENGJIAO", "SETTLE_AMOUNT", "INTEREST", "ALLVALUE"}, {"HG_TERM", "TAKE_DATE"}};
 
@@ -215,20 +195,37 @@ void AddContractDeal(BusinessState& s, const Record& k, const AnsiString& type, 
   r["BASKET"] = k["BASKET"];
   r["BOND"] = Trim(Split(k.Get("INFO"), '`')[0]);
   s.Add("sfdeals", r);
+  AddLegStatements(s, k, first, first ? AnsiString(k.Get("EXEC_DATE") + " " + k.Get("TIME")) : AnsiString(now));
+}
+
+void AddLegStatements(BusinessState& s, const Record& k, bool first, const AnsiString& when) {
+  for (const std::string& item : Split(k.Get("INFO"), '*')) {
+    const std::vector<std::string> v = Split(item, '`');  // code`quantity`account`value
+    if (v.size() < 2) continue;
+    contracts::RepoLeg leg;
+    leg.code = Trim(v[0]);
+    leg.quantity = std::atoll(v[1].c_str());
+    leg.day = when.substr(0, 10);
+    leg.time = when.size() > 11 ? when.substr(11) : AnsiString();
+    leg.settles = first ? k.Get("EXEC_DATE") : leg.day;
+    leg.first = first;
+    leg.repo = {k.Get("B_COMPANYID"), k.Get("B_TRADER"), k.Get("B_ACCOUNTID")};
+    leg.reverse = {k.Get("S_COMPANYID"), k.Get("S_TRADER"), k.Get("S_ACCOUNTID")};
+    contracts::AddLegStatement(s, leg);
+  }
 }
 
 namespace {
 
 // What a contract made on the day it was dealt: its first settlement, the repo amount, at the
-// time it was dealt; its deal in the deal query; on the run's day, both sides' rows of the day's
-// deal statement.
+// time it was dealt; its deal in the deal query, with both sides' rows of its day's deal
+// statement.
 void Dealt(BusinessState& s, const Record& k) {
   Record when;
   when["DAY"] = contracts::CompactDay(k.Get("EXEC_DATE"));
   when["SETTLE_FIRST"] = when["SETTLE_END"] = k.Get("EXEC_DATE") + " " + k.Get("TIME");
   AddSettlement(s, "23", k, k["HG_CHENGJIAO"], when);
   AddContractDeal(s, k, "1");
-  if (when["DAY"] == s.Clock().Today()) AddFirstLegStatement(s, k);
 }
 
 // The open contract (sfcontracts) a confirmed declaration makes at a time (yyyy-mm-dd

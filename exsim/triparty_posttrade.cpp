@@ -393,7 +393,7 @@ Reply DeclareRepurchase(Call& c) {
 // hh:mm:ss), the confirmation's.
 void Apply(BusinessState& s, const Kind& k, const Record& d, const AnsiString& when) {
   const AnsiString execNo = d.Get("OEXEC_NO");
-  std::optional<Record> settled;
+  std::optional<Record> settled, renewed;
   auto keep = [&](Table& ct, std::vector<AnsiString>& r) { settled = RecordOf(ct, r); };
   if (&k != &kContinue) {
     contracts::End(s.server(), contracts::TriParty(), execNo,
@@ -402,13 +402,14 @@ void Apply(BusinessState& s, const Kind& k, const Record& d, const AnsiString& w
     contracts::Renew(s.server(), contracts::TriParty(), execNo, contracts::repo_state::RolledOver,
                      [&](Table& ct, std::vector<AnsiString>& r) {
       keep(ct, r);
-      const Values renewed = {
+      const Values values = {
           {"EXEC_NO", execNo + "1"}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"TIME", when.substr(11)},
           {"MATURITY_DATE", d["NEND_DATE"]}, {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]},
           {"TAKE_DATE", d["NTAKE_DATE"]}, {"HG_RATE", d["NHG_RATE"]}, {"HG_CHENGJIAO", d["NHG_CHENGJIAO"]},
           {"INTEREST", d["INTEREST"]}, {"SETTLE_AMOUNT", d["NSETTLE_AMOUNT"]}, {"OLDMEMO", d["COMMENT"]},
           {"CODE", "JS" + execNo + "1"}, {"MATURE_STATUS", "W"}, {"OPERATE_TYPE", "0"}};
-      for (const auto& [col, value] : renewed) Set(ct, r, col, value);
+      for (const auto& [col, value] : values) Set(ct, r, col, value);
+      renewed = RecordOf(ct, r);
     });
   }
   if (!settled) return;
@@ -421,12 +422,14 @@ void Apply(BusinessState& s, const Kind& k, const Record& d, const AnsiString& w
       terms[result] = d.Get(declared);
     terms["SETTLE_FIRST"] = terms["SETTLE_END"] = when;
     AddSettlement(s, "30", *settled, d.Get("ACTUAL_SETTLE"), terms);
+    AddLegStatements(s, *settled, false, when);
   }
   if (&k == &kContinue) {
     Record at;
     at["SETTLE_FIRST"] = at["SETTLE_END"] = when;
     AddSettlement(s, "28", *settled, settled->Get("SETTLE_AMOUNT"), at);
     AddContractDeal(s, *settled, "2", when);
+    if (renewed) AddLegStatements(s, *renewed, true, when);
   }
 }
 

@@ -102,17 +102,18 @@ bool DirectFits(const TextFont& font) {
   return true;
 }
 
-// Pictures of glyphs as the painter draws them onto a clear surface, by face, glyph, quarter of
-// a pixel the glyph starts at, colour and scale; two generations, the older given up when the
-// newer holds half the bytes allowed.
+// Pictures of glyphs as the painter draws them onto a clear surface, or onto one of an opaque
+// colour (back; 0 for the clear one), by face, glyph, quarter of a pixel the glyph starts at,
+// colour and scale; two generations, the older given up when the newer holds half the bytes
+// allowed.
 class GlyphPictures {
  public:
   struct Picture {
     QImage image;  // null: a glyph without ink
     int left = 0, top = 0;  // its top left from the glyph's origin on the baseline, in device pixels
   };
-  const Picture& Get(int face, quint32 glyph, int quarter, QRgb rgba, qreal scale) {
-    const Key key{(quint64(quint32(face)) << 34) | (quint64(quarter) << 32) | glyph, rgba, float(scale)};
+  const Picture& Get(int face, quint32 glyph, int quarter, QRgb rgba, qreal scale, QRgb back = 0) {
+    const Key key{(quint64(quint32(face)) << 34) | (quint64(quarter) << 32) | glyph, rgba, back, float(scale)};
     if (auto at = newer_.find(key); at != newer_.end()) return at->second;
     if (auto at = older_.find(key); at != older_.end()) {
       auto node = older_.extract(at);
@@ -120,7 +121,8 @@ class GlyphPictures {
       Keep(Bytes(node.mapped()));
       return newer_.insert(std::move(node)).position->second;
     }
-    Picture picture = Make(Faces()[static_cast<size_t>(face)], glyph, quarter, rgba, scale);
+    Picture picture = back ? Over(Get(face, glyph, quarter, rgba, scale), back)
+                           : Make(Faces()[static_cast<size_t>(face)], glyph, quarter, rgba, scale);
     Keep(Bytes(picture));
     return newer_.emplace(key, std::move(picture)).first->second;
   }
@@ -131,14 +133,17 @@ class GlyphPictures {
  private:
   struct Key {
     quint64 glyph;
-    QRgb rgba;
+    QRgb rgba, back;
     float scale;
-    bool operator==(const Key& o) const { return glyph == o.glyph && rgba == o.rgba && scale == o.scale; }
+    bool operator==(const Key& o) const {
+      return glyph == o.glyph && rgba == o.rgba && back == o.back && scale == o.scale;
+    }
   };
   struct Hash {
     size_t operator()(const Key& k) const {
       size_t h = std::hash<quint64>()(k.glyph);
       h ^= (size_t(k.rgba) * 0x9e3779b97f4a7c15ULL) + (h << 6) + (h >> 2);
+      h ^= (size_t(k.back) * 0xc2b2ae3d27d4eb4fULL) + (h << 6) + (h >> 2);
       return h ^ std::hash<float>()(k.scale);
     }
   };
@@ -190,6 +195,17 @@ class GlyphPictures {
     return picture;
   }
 
+  // The clear picture laid over an opaque colour: an opaque one, copied where it is drawn.
+  static Picture Over(const Picture& clear, QRgb back) {
+    Picture picture = clear;
+    if (clear.image.isNull()) return picture;
+    picture.image = QImage(clear.image.size(), QImage::Format_RGB32);
+    picture.image.fill(QColor::fromRgba(back));
+    QPainter painter(&picture.image);
+    painter.drawImage(0, 0, clear.image);
+    return picture;
+  }
+
   Map newer_, older_;
   size_t newerBytes_ = 0, olderBytes_ = 0;
   size_t turn_ = 0;
@@ -235,7 +251,8 @@ ShapedText Shape(const QString& text, const TextFont& font) {
   return Laid(text, font.font);
 }
 
-bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour) {
+bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour,
+          const QColor& back) {
   if (!shaped.drawn) return false;
   const QPaintEngine* engine = painter.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster) return false;
@@ -255,25 +272,33 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
   const QRect clip(QPoint(qRound(rect.left() * s + t.dx()), qRound(rect.top() * s + t.dy())),
                    QPoint(qRound((rect.right() + 1) * s + t.dx()) - 1, qRound((rect.bottom() + 1) * s + t.dy()) - 1));
   const QRgb rgba = colour.rgba();
+  // Copied over the rect's one colour where the painter copies what it draws.
+  const QRgb under = back.isValid() && back.alpha() == 255 && painter.opacity() == 1 &&
+                             painter.compositionMode() == QPainter::CompositionMode_SourceOver
+                         ? back.rgba()
+                         : 0;
   GlyphPictures& pictures = Pictures();
   // The pictures it found when last drawn alike serve again, without looking them up.
   const qreal start = x0 * s + t.dx(), fraction = start - std::floor(start);
   ShapedText::Drawn& last = shaped.last;
-  const bool again =
-      last.made && last.rgba == rgba && last.scale == s && last.fraction == fraction && last.turn == pictures.Turn();
-  if (!again) last = ShapedText::Drawn{rgba, s, fraction, 0, false};
+  const bool again = last.made && last.rgba == rgba && last.back == under && last.scale == s &&
+                     last.fraction == fraction && last.turn == pictures.Turn();
+  if (!again) last = ShapedText::Drawn{rgba, under, s, fraction, 0, false};
+  QRect before;  // what the glyphs drawn so far cover
   for (size_t i = 0; i < shaped.glyphs.size(); ++i) {
     const ShapedText::Glyph& g = shaped.glyphs[i];
     const qreal x = (x0 + g.x) * s + t.dx();
     const int ix = int(std::floor(x));
     const int iy = qRound((rect.y() + g.y) * s + t.dy());
-    if (!again) {
-      const int quarter = std::clamp(int((x - ix) * 4), 0, 3);
-      g.picture = &pictures.Get(g.face, g.index, quarter, rgba, s);
-    }
-    const GlyphPictures::Picture& p = *static_cast<const GlyphPictures::Picture*>(g.picture);
-    if (p.image.isNull()) continue;
-    const QRect at(ix + p.left, iy + p.top, p.image.width(), p.image.height());
+    const int quarter = std::clamp(int((x - ix) * 4), 0, 3);
+    if (!again) g.picture = &pictures.Get(g.face, g.index, quarter, rgba, s, under);
+    const GlyphPictures::Picture* kept = static_cast<const GlyphPictures::Picture*>(g.picture);
+    if (kept->image.isNull()) continue;
+    const QRect at(ix + kept->left, iy + kept->top, kept->image.width(), kept->image.height());
+    // A glyph that meets one drawn before it is blended over it, from its clear picture.
+    const bool meets = under && before.intersects(at);
+    before |= at;
+    const GlyphPictures::Picture& p = meets ? pictures.Get(g.face, g.index, quarter, rgba, s) : *kept;
     if (clip.contains(at)) {
       painter.drawImage(QPointF(at.topLeft()) - shift, p.image);
       continue;

@@ -59,7 +59,7 @@ struct ShapedText {
   // that scale and from that fraction of a pixel, while the pictures then found are kept (their
   // turn).
   struct Drawn {
-    QRgb rgba = 0;
+    QRgb rgba = 0, back = 0;
     qreal scale = 0, fraction = -1;
     size_t turn = 0;
     bool made = false;
@@ -73,8 +73,11 @@ ShapedText Shape(const QString& text, const TextFont& font);
 
 // Draws a shaped text in rect with the horizontal alignment of flags, in colour, kept inside
 // rect; false when the painter's device or transformation takes no glyph pictures (the caller
-// then draws the text with the painter).
-bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour);
+// then draws the text with the painter). Over a rect of one opaque colour (back), each glyph
+// whose picture meets no glyph drawn before it is copied from its picture made over that colour,
+// with nothing to blend; an invalid back blends every glyph over what the rect holds.
+bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour,
+          const QColor& back = QColor());
 
 // The shaped texts of one grid, by text, font and room: two generations, the older given up
 // when the newer holds as many as the limit (a few times the cells the grid shows), so that

@@ -195,6 +195,9 @@ class THackerGrid : public QTableView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // The rows' area is laid in the data rows' colour before the cells are drawn, the rest in the
+  // view's own background, so that a data cell of that colour draws only its text.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   TXMLGrid* grid_;
@@ -521,10 +524,11 @@ class TXMLGrid : public QWidget {
   QFont asciiFont_;
   int asciiWidest_ = -1;
   int AsciiWidest(const QFont& font, const QFontMetrics& fm);
-  // Draws text fitted to room (see FitCell) in rect with the alignment flags, font and colour;
-  // a text cut for want of room asks its column for the width it lacks.
+  // Draws text fitted to room (see FitCell) in rect with the alignment flags, font and colour,
+  // over a rect of the colour back; a text cut for want of room asks its column for the width it
+  // lacks.
   void DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
-                    const QColor& colour, int room, TXMLGridColumn* column);
+                    const QColor& colour, const QColor& back, int room, TXMLGridColumn* column);
   // The text fitted to room as a cell draws it ("..." when it is cut), measuring only a text that
   // may be too long; wanted (when given) receives the pixels a cut text lacks, 0 for a whole one.
   QString FitCell(const QFont& font, const QFontMetrics& fm, const QString& text, int room, int* wanted = nullptr);
@@ -620,6 +624,7 @@ class TXMLGrid : public QWidget {
   void RepaintTitles();
   void DrawIndicatorCell(QPainter& painter, const QRect& rect, int row);
   void DrawDataCell(QPainter& painter, const QRect& rect, int col, int row);
+  void SetFieldWhere(const AnsiString& condition, const AnsiString& field, const AnsiString& value);
   void SetCellColors(int col, int row, QColor& brush, TFont& font);
   QRect CellInnerRect(const QRect& r) const;
   // The rectangle a cell's text is drawn in, inside the cell's inner rectangle, and the room it
@@ -630,6 +635,9 @@ class TXMLGrid : public QWidget {
   ::XmlNode root_;                  // the Root element of the data document
   TXMLGridModel* model_ = nullptr;
   std::unique_ptr<TOptionsSet> options_;
+  // While the view paints: the rows' area is laid in this colour (the data rows' own), invalid
+  // when not laid.
+  QColor rowsLaid_;
   std::unique_ptr<TXMLGridColumns> columns_;
   TSpanColumns newColumns_;
   std::vector<AnsiString> meta_, newMeta_, alarmTriggers_;

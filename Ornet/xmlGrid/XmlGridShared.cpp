@@ -22,14 +22,17 @@ struct StringWriter : pugi::xml_writer {
   void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
+std::unique_ptr<pugi::xpath_query> CompiledQuery(const AnsiString& pattern) {
+  return std::make_unique<pugi::xpath_query>(XslPatternToXPath(GbkToUtf8(pattern)).c_str());
+}
+
 // Compiled record predicates ("Record[...]"), by their pattern text.
 const pugi::xpath_query& RecordQuery(const AnsiString& pattern) {
   static std::unordered_map<std::string, std::unique_ptr<pugi::xpath_query>> cache;
   auto found = cache.find(pattern);
   if (found != cache.end()) return *found->second;
   if (cache.size() > 256) cache.clear();
-  auto query = std::make_unique<pugi::xpath_query>(XslPatternToXPath(GbkToUtf8(pattern)).c_str());
-  return *cache.emplace(pattern, std::move(query)).first->second;
+  return *cache.emplace(pattern, CompiledQuery(pattern)).first->second;
 }
 
 }  // namespace
@@ -142,8 +145,10 @@ size_t HashText(const char* s) {
 }
 
 // The Record children of context that the grid predicate keeps, in document order.
-std::vector<pugi::xml_node> SelectWhere(pugi::xml_node context, const AnsiString& predicate) {
-  const pugi::xpath_query& query = RecordQuery("Record" + predicate);
+std::vector<pugi::xml_node> SelectWhere(pugi::xml_node context, const AnsiString& predicate, bool kept) {
+  const AnsiString pattern = "Record" + predicate;
+  std::unique_ptr<pugi::xpath_query> own = kept ? nullptr : CompiledQuery(pattern);
+  const pugi::xpath_query& query = own ? *own : RecordQuery(pattern);
   pugi::xpath_node_set set = query.evaluate_node_set(context);
   set.sort();
   std::vector<pugi::xml_node> out;

@@ -57,8 +57,11 @@ int StrictInt(std::string_view text);
 // A CSV cell: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
 void AppendCsvCell(AnsiString& out, const AnsiString& text);
 size_t HashText(const char* s);
-// The Record children of context that the grid predicate keeps, in document order.
-std::vector<pugi::xml_node> SelectWhere(pugi::xml_node context, const AnsiString& predicate);
+// The Record children of context that the grid predicate keeps, in document order. A predicate
+// asked again and again (a filter, a trigger) is compiled once and kept; one of a single record's
+// values (kept false) is compiled for the call alone, so that the values a live market brings
+// leave nothing behind.
+std::vector<pugi::xml_node> SelectWhere(pugi::xml_node context, const AnsiString& predicate, bool kept = true);
 // Lines joined by CR LF.
 AnsiString JoinLines(const std::vector<AnsiString>& lines);
 

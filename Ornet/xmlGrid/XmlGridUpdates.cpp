@@ -418,18 +418,22 @@ void TXMLGrid::ApplyUpdates(const UpdateBatch& batch, const std::function<pugi::
 void TXMLGrid::SetFieldValueQuiet(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
   try {
     if (condition.empty()) return;
-    const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
-    for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition))) SetRecordField(r, f.c_str(), v.c_str());
+    SetFieldWhere(condition, field, value);
     Empty = IsEmpty();
   } catch (...) {
   }
 }
 
+// The records a condition names (one record's values, so not kept compiled) take the value.
+void TXMLGrid::SetFieldWhere(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
+  const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
+  for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition), false)) SetRecordField(r, f.c_str(), v.c_str());
+}
+
 void TXMLGrid::SetFieldValue(const AnsiString& condition, const AnsiString& field, const AnsiString& value) {
   try {
     if (condition.empty()) return;
-    const std::string f = GbkToUtf8(field), v = GbkToUtf8(value);
-    for (pugi::xml_node r : SelectWhere(root_.PugiNode(), BuildGridFilter(condition))) SetRecordField(r, f.c_str(), v.c_str());
+    SetFieldWhere(condition, field, value);
     SortRecords(SortColumn);
     Empty = IsEmpty();
     ProcessAlert(GetCurrentRecord());

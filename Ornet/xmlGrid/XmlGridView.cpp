@@ -205,6 +205,9 @@ THackerGrid::THackerGrid(TXMLGrid* grid) : QTableView(grid), grid_(grid) {
   setShowGrid(false);
   setMouseTracking(true);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  // The background is laid by paintEvent, whole: nothing need be drawn beneath the view.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void THackerGrid::keyPressEvent(QKeyEvent* event) {
@@ -239,6 +242,26 @@ void THackerGrid::wheelEvent(QWheelEvent* event) {
   if (event->angleDelta().y() < 0) grid_->GridMouseWheelDown();
   else if (event->angleDelta().y() > 0) grid_->GridMouseWheelUp();
   QTableView::wheelEvent(event);
+}
+
+void THackerGrid::paintEvent(QPaintEvent* event) {
+  QWidget* view = viewport();
+  const QRegion region = event->region();
+  {
+    QPainter painter(view);
+    const QHeaderView *across = horizontalHeader(), *down = verticalHeader();
+    const QRect rows(0, 0, std::max(0, across->length() - across->offset()), std::max(0, down->length() - down->offset()));
+    const QColor back = ColorFromTColor(grid_->options_->RowDataBack);
+    const QBrush rest = view->palette().brush(view->backgroundRole());
+    for (const QRect& r : region) {
+      const QRect laid = r & rows;
+      if (!laid.isEmpty()) painter.fillRect(laid, back);
+      for (const QRect& other : QRegion(r).subtracted(QRegion(laid))) painter.fillRect(other, rest);
+    }
+    grid_->rowsLaid_ = back;
+  }
+  QTableView::paintEvent(event);
+  grid_->rowsLaid_ = QColor();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -620,7 +643,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   SetCellColors(col, row, brush, font);
   const QRect inner = CellInnerRect(rect);
   if (Empty) {
-    painter.fillRect(inner, C(options_->RowDataBack));
+    if (rowsLaid_ != C(options_->RowDataBack)) painter.fillRect(inner, C(options_->RowDataBack));
     MemoButton->hide();
     return;
   }
@@ -630,7 +653,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
   const TAlignment align = column ? column->Alignment : taLeftJustify;
   const bool editable = column && !column->ReadOnly && column->EditType == 1;
   if (editable) brush = Qt::white;
-  painter.fillRect(inner, brush);
+  if (brush != rowsLaid_) painter.fillRect(inner, brush);
   if (editable && EditCell.x() < 0) {
     // The first editable cell drawn takes the editor, which covers it from then on.
     EditCell = QPoint(col, row);
@@ -680,7 +703,7 @@ void TXMLGrid::DrawDataCell(QPainter& painter, const QRect& rect, int col, int r
     return;
   }
   const bool memoButton = abbrevMemo && row == SelectedRow;
-  DrawCellText(painter, TextRect(inner), Flags(align), text, font.Font, C(font.Color),
+  DrawCellText(painter, TextRect(inner), Flags(align), text, font.Font, C(font.Color), brush,
                TextRoom(inner.width(), memoButton), column);
   if (memoButton) {
     MemoButton->setGeometry(inner.right() - 13, inner.top() + 3, 15, 15);
@@ -720,7 +743,7 @@ QString TXMLGrid::FitCell(const QFont& font, const QFontMetrics& fm, const QStri
 }
 
 void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font,
-                            const QColor& colour, int room, TXMLGridColumn* column) {
+                            const QColor& colour, const QColor& back, int room, TXMLGridColumn* column) {
   if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty()) return;
   if (!(font == textFont_) || !textFontRecord_) {
     textFont_ = font;
@@ -747,7 +770,7 @@ void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, con
       shaped = &shapedTexts_.Add(std::move(key), std::move(made));
     }
   }
-  if (!shaped || !celltext::Draw(painter, rect, flags, *shaped, colour)) {
+  if (!shaped || !celltext::Draw(painter, rect, flags, *shaped, colour, back)) {
     // A device the glyph pictures do not suit (a printer, a turned view): the painter draws it.
     int wanted = 0;
     painter.setFont(font);

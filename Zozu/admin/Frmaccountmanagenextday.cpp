@@ -205,7 +205,7 @@ void TAccountManageNextDayForm::BtnAddClick() {
   if (!CheckReservedChars(TeGroupFields)) return;
   try {
     auto entry = std::make_unique<TAddAccountFirmForm>();
-    TAddAccountFirmForm::RunModal(*entry);
+    entry->ShowModal();
     Refresh();
   } catch (const std::exception& e) {
     ShowErrorOwned(this, ExceptionMessage(e));
@@ -226,8 +226,6 @@ void TAccountManageNextDayForm::BtnDeleteClick() {
   ShowInfoOwned(this, "提交成功!");
   Refresh();
 }
-
-std::function<void(TAddAccountFirmForm&)> TAddAccountFirmForm::RunModal = [](TAddAccountFirmForm& f) { f.ShowModal(); };
 
 TAddAccountFirmForm::TAddAccountFirmForm(QWidget* owner) : TKitForm(owner, "账户席位新增", 420, 260) {
   setObjectName("TAddAccountFirmForm");

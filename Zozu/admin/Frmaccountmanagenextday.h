@@ -4,7 +4,6 @@
 // window (账户席位新增, 1037), whose trading units come from query 3036.
 #pragma once
 
-#include <functional>
 
 #include "ListForm.h"
 
@@ -64,9 +63,6 @@ class TAddAccountFirmForm : public TKitForm {
   const AnsiString& RequestText() const { return FResultXml; }
   // Closing hides the dialog; its opener frees it.
   void FormClose(QObject* Sender, TCloseAction& Action) override;
-
-  // Shows the window modally; tests replace it to drive the window.
-  static std::function<void(TAddAccountFirmForm&)> RunModal;
 
  private:
   void Send(const AnsiString& text);

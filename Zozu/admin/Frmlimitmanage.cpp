@@ -92,7 +92,7 @@ void RunLimitDialog(TLimitManageForm& list, const char* key, const std::function
   if (!dialog) return;
   std::unique_ptr<TTraderLimitAddForm> owned(dialog);
   fill(*dialog);
-  TTraderLimitAddForm::RunModal(*dialog);
+  dialog->ShowModal();
   list.SetModified(true);
 }
 
@@ -193,8 +193,6 @@ AnsiString TLimitManageForm::SaveText() {
       text += (text.empty() ? "" : "~") + GetRootAttribute(r, f, "");
   return text;
 }
-
-std::function<void(TTraderLimitAddForm&)> TTraderLimitAddForm::RunModal = [](TTraderLimitAddForm& f) { f.ShowModal(); };
 
 TTraderLimitAddForm::TTraderLimitAddForm(QWidget* owner) : TKitForm(owner, "交易员限额添加", 360, 240) {
   setObjectName("TTraderLimitAddForm");

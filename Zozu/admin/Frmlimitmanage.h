@@ -3,7 +3,6 @@
 // request 1060; and the dialog (交易员限额添加 / 交易员限额修改) that edits one row.
 #pragma once
 
-#include <functional>
 #include <map>
 
 #include "EditListForm.h"
@@ -57,9 +56,6 @@ class TTraderLimitAddForm : public TKitForm {
   void btn_commitClick(QObject* Sender) override;
   // Closing hides the dialog; its opener frees it.
   void FormClose(QObject* Sender, TCloseAction& Action) override;
-
-  // Shows the dialog modally; tests replace it to drive the dialog.
-  static std::function<void(TTraderLimitAddForm&)> RunModal;
 };
 
 QWidget* CreateLimitManageForm();

@@ -47,7 +47,7 @@ TEST_F(AccountPairs, TradersWithoutQueryClerksAndTheFirstTradersPairs) {
   EXPECT_EQ(w.whXMLGrid->ShownCount, 3);
   EXPECT_FALSE(SelectRow(w.whXMLGrid, "T10104"));  // the query clerk
   EXPECT_EQ(w.TRADERID->Text(), "T10101");
-  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}, {"A101000001", "11003"}}));
+  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}}));
   EXPECT_EQ(w.Pairs->XWXMLGrid->ShownCount, 3);
   EXPECT_EQ(w.Pairs->XWXMLGrid->GetCell(3, w.Pairs->XWXMLGrid->FirstDataRow), "是");
   EXPECT_TRUE(Texts().empty());
@@ -55,8 +55,10 @@ TEST_F(AccountPairs, TradersWithoutQueryClerksAndTheFirstTradersPairs) {
 
 TEST_F(AccountPairs, PairsSharingAnAccountStayApartAndTheListIsSavedWhole) {
   TTraderAccManageForm& w = OpenTraders();
-  // The pair is there already.
+  // A second pair of A101000001 is added beside the first; once there, it is refused.
   ASSERT_TRUE(SelectRow(w.Pairs->XWXMLGrid, "A101000001|11003"));
+  EXPECT_TRUE(traderinput::Click(w.bsSkinButton3));
+  EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000001", "11001"}, {"A101000002", "11002"}, {"A101000001", "11003"}}));
   EXPECT_TRUE(traderinput::Click(w.bsSkinButton3));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"已经有了该账户交易单元号了!"});
   // Only the chosen one of the two pairs of A101000001 goes.
@@ -100,7 +102,7 @@ TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   ASSERT_TRUE(SelectRow(w.whXMLGrid, "T10101"));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"你是否要保存对交易员T10102设置的账户?", "对交易员T10102账户设置成功!"}));
   EXPECT_EQ(Count("1044"), 1u);
-  EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
+  EXPECT_EQ(w.Pairs->Pairs().size(), 2u);
   // A refused save shows the server's text and puts its list back.
   sim->RegisterCommand("1044", [](exsim::Call&) { return exsim::Reply::AppError("E", "拒绝"); }, "MaintainServlet");
   ASSERT_TRUE(SelectRow(w.Pairs->XMLGrid2, "A101000001|11001"));
@@ -109,7 +111,7 @@ TEST_F(AccountPairs, SwitchingTradersAsksToSaveAndARefusedSaveReloads) {
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("，请重新设置!"), AnsiString::npos);
-  EXPECT_EQ(w.Pairs->Pairs().size(), 3u);
+  EXPECT_EQ(w.Pairs->Pairs().size(), 2u);
   EXPECT_EQ(LastCmd("3012"), "3012T10101");
 }
 

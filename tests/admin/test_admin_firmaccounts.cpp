@@ -9,6 +9,7 @@
 #include "TextFields.h"
 #include "XmlGrid.h"
 #include "admin_terminal.h"
+#include "modal.h"
 #include "trader_input.h"
 
 namespace {
@@ -16,12 +17,7 @@ namespace {
 class FirmAccounts : public AdminTerminalTest {
  protected:
   void Configure(exsim::Options&) override { AddMoreAdministrators(scenario); }
-  void SetUp() override {
-    AdminTerminalTest::SetUp();
-    saved = TAddAccountFirmForm::RunModal;
-  }
   void TearDown() override {
-    TAddAccountFirmForm::RunModal = saved;
     if (w) w->close();
     AdminTerminalTest::TearDown();
   }
@@ -43,7 +39,6 @@ class FirmAccounts : public AdminTerminalTest {
   // The entry window has asked for its trading units (its timer's first run after it opened).
   static bool UnitsAsked(TAddAccountFirmForm& d) { return testwait::Until([&] { return !d.Timer1->isActive(); }); }
   QPointer<TAccountManageNextDayForm> w;
-  std::function<void(TAddAccountFirmForm&)> saved;
 };
 
 TEST_F(FirmAccounts, ListedNumberedAndTheButtonsFollowTheFlag) {
@@ -138,7 +133,7 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
       {"12345", "A101000009", "交易单元号错误，请重新选择！"},
   };
   TAccountManageNextDayForm& f = Open();
-  TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
+  testmodal::InModal<TAddAccountFirmForm> entry([&](TAddAccountFirmForm& d) {
     ASSERT_TRUE(UnitsAsked(d));
     EXPECT_FALSE(d.ManualMode());
     EXPECT_EQ(d.SEAT_ID->Items.Count(), 3);
@@ -166,8 +161,10 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
     EXPECT_EQ(sim->RequestsOf("1037").back().msg, "101~11002~A101000009~N");
     EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要执行新增操作吗？", "提交成功!"}));
     EXPECT_EQ(d.ACCOUNT_ID->Items.Count(), 1);
-  };
+    EXPECT_TRUE(traderinput::Click(d.BtnClose));
+  });
   EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
+  EXPECT_EQ(entry.Times(), 1);
   EXPECT_EQ(sim->RequestsOf("3011101").size(), 2u);  // the list queried again after the add
   EXPECT_EQ(f.Grid->ShownCount, 4);
   // The new pair comes last in the reply and is listed with its trading unit's pairs.
@@ -183,8 +180,7 @@ TEST_F(FirmAccounts, EntryInListModeChecksThenAddsAndTheListIsQueriedAgain) {
 TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
   Start("x9user");
   TAccountManageNextDayForm& f = Open();
-  TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
-    d.show();  // as its modal run shows it
+  auto manual = std::make_unique<testmodal::InModal<TAddAccountFirmForm>>([&](TAddAccountFirmForm& d) {
     EXPECT_TRUE(d.ManualMode());
     EXPECT_FALSE(d.Timer1->isActive());
     EXPECT_FALSE(d.ED_SEAT_ID->isHidden());
@@ -205,17 +201,19 @@ TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
     EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     ASSERT_FALSE(sim->RequestsOf("1037").empty());
     EXPECT_EQ(sim->RequestsOf("1037").back().msg, "901~12345~ABCDEFGHIJ~N");
-    d.close();
-  };
+    EXPECT_TRUE(traderinput::Click(d.BtnClose));
+  });
   auto units = [&] { return sim->RequestsStartingWith("3036").size(); };
   const auto before = units();
   EXPECT_TRUE(traderinput::Click(f.Button("BtnAdd")));
+  EXPECT_EQ(manual->Times(), 1);
   EXPECT_EQ(units(), before);
+  manual.reset();
   // List mode with no trading units: a valid account fails on the trading unit.
   Start("xuser");
   TAccountManageNextDayForm& listed = Open();
   sim->RegisterCommand("3036", [](exsim::Call&) { return exsim::Reply::Text(""); }, "QueryServlet");
-  TAddAccountFirmForm::RunModal = [&](TAddAccountFirmForm& d) {
+  testmodal::InModal<TAddAccountFirmForm> listedEntry([&](TAddAccountFirmForm& d) {
     ASSERT_TRUE(UnitsAsked(d));
     EXPECT_EQ(d.SEAT_ID->Items.Count(), 0);
     EXPECT_EQ(d.SEAT_ID->Text(), "请选择席位代码");
@@ -223,8 +221,10 @@ TEST_F(FirmAccounts, EntryInManualModeForParticipant901AndAnEmptyUnitList) {
     d.ACCOUNT_ID->SetText("A101000009");
     EXPECT_TRUE(traderinput::Click(d.BtnAdd));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{"交易单元号不合法，请重新输入"});
-  };
+    EXPECT_TRUE(traderinput::Click(d.BtnClose));
+  });
   EXPECT_TRUE(traderinput::Click(listed.Button("BtnAdd")));
+  EXPECT_EQ(listedEntry.Times(), 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "XmlGrid.h"
 #include "frmTraderLimitQueryForm.h"
 #include "grid_input.h"
+#include "modal.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
 
@@ -24,16 +25,6 @@ namespace {
 
 class AdminFlow : public TerminalTest {
  protected:
-  void SetUp() override {
-    TerminalTest::SetUp();
-    savedRights = TRightSettingForm::RunModal;
-    savedLimit = TTraderLimitAddForm::RunModal;
-  }
-  void TearDown() override {
-    TRightSettingForm::RunModal = savedRights;
-    TTraderLimitAddForm::RunModal = savedLimit;
-    TerminalTest::TearDown();
-  }
   template <class W>
   W* Window(const char* key) {
     return WindowManager ? qobject_cast<W*>(WindowManager->GetWindow(key)) : nullptr;
@@ -66,9 +57,6 @@ class AdminFlow : public TerminalTest {
     return told->Boxes().empty() ? AnsiString() : told->Boxes().back().text;
   }
   static bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
-
-  std::function<void(TRightSettingForm&)> savedRights;
-  std::function<void(TTraderLimitAddForm&)> savedLimit;
 };
 
 TEST_F(AdminFlow, LockPasswordRightsAndLimitsReachTheTrader) {
@@ -84,13 +72,14 @@ TEST_F(AdminFlow, LockPasswordRightsAndLimitsReachTheTrader) {
   ASSERT_NE(limits, nullptr);
   ASSERT_FALSE(limits->Rows().empty());
   const AnsiString product = GetRootAttribute(limits->Rows()[0], "PRODUCTID", "");
-  TTraderLimitAddForm::RunModal = [](TTraderLimitAddForm& d) {
-    d.BUYLIMIT->SetText("7");
-    d.SELLLIMIT->SetText("8");
-    d.REST->SetText("9");
+  testmodal::InModal<TTraderLimitAddForm> limitDialog([](TTraderLimitAddForm& d) {
+    traderinput::TypeAndLeave(d.BUYLIMIT, "7");
+    traderinput::TypeAndLeave(d.SELLLIMIT, "8");
+    traderinput::TypeAndLeave(d.REST, "9");
     EXPECT_TRUE(traderinput::Click(d.btn_commit));
-  };
+  });
   EXPECT_TRUE(traderinput::Click(limits->Button("TeButton3")));
+  EXPECT_EQ(limitDialog.Times(), 1);
   EXPECT_TRUE(traderinput::Click(limits->Button("btn_OK")));
   EXPECT_FALSE(limits->Modified());
   limits->close();
@@ -101,13 +90,13 @@ TEST_F(AdminFlow, LockPasswordRightsAndLimitsReachTheTrader) {
     EXPECT_TRUE(traderinput::Click(w.BtPwd));
     w.TEditPwd->SetText("newpass1");
     w.TEditPwdRepeat->SetText("newpass1");
-    TRightSettingForm::RunModal = [](TRightSettingForm& f) {
-      f.FormShow(&f);
+    testmodal::InModal<TRightSettingForm> rights([](TRightSettingForm& f) {
       for (TbsSkinCheckRadioBox* b : f.Boxes())
-        if (b->objectName() == u"Chenk4") b->SetChecked(true);
+        if (b->objectName() == u"Chenk4" && !b->Checked()) EXPECT_TRUE(traderinput::Click(b));
       EXPECT_TRUE(traderinput::Click(f.btn_commit));
-    };
+    });
     EXPECT_TRUE(traderinput::Click(w.bsSkinButton1));
+    EXPECT_EQ(rights.Times(), 1);
   });
   // The list shows the new status at once.
   const int row = gridinput::RowOfKey(list->Grid, "T10101");

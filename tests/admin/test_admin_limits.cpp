@@ -11,6 +11,7 @@
 #include "admin_terminal.h"
 #include "trader_input.h"
 #include "grid_input.h"
+#include "modal.h"
 
 namespace {
 
@@ -18,13 +19,12 @@ class LimitManage : public AdminTerminalTest {
  protected:
   void SetUp() override {
     AdminTerminalTest::SetUp();
-    saved = TTraderLimitAddForm::RunModal;
     AnsiString products;
     for (const auto& [code, name] : sim->scenario().products) products += (products.empty() ? "" : "^") + code + "~" + name;
     InitData.ProductList() = products + "^04~权证^05~质押式回购";
   }
   void TearDown() override {
-    TTraderLimitAddForm::RunModal = saved;
+    limit.reset();
     if (WindowManager)
       for (const char* key : {TLimitManageForm::Key, TTraderLimitAddForm::AddKey, TTraderLimitAddForm::UpdateKey})
         if (QWidget* w = WindowManager->GetWindow(key)) delete w;
@@ -39,16 +39,20 @@ class LimitManage : public AdminTerminalTest {
     EXPECT_TRUE(traderinput::Click(list->Button("TeButton3")));  // 限额设置
     return qobject_cast<TLimitManageForm*>(WindowManager->GetWindow(TLimitManageForm::Key));
   }
-  // The dialog, when it opens, gets the three limits and its 确定.
+  // The three limits typed into the dialog's fields.
+  static void TypeLimits(TTraderLimitAddForm& d, const char* buy, const char* sell, const char* rest) {
+    traderinput::TypeAndLeave(d.BUYLIMIT, buy);
+    traderinput::TypeAndLeave(d.SELLLIMIT, sell);
+    traderinput::TypeAndLeave(d.REST, rest);
+  }
+  // The dialog, each time it comes up, gets the three limits and its 确定.
   void Answer(const char* buy, const char* sell, const char* rest) {
-    TTraderLimitAddForm::RunModal = [this, buy, sell, rest](TTraderLimitAddForm& d) {
+    limit = std::make_unique<testmodal::InModal<TTraderLimitAddForm>>([this, buy, sell, rest](TTraderLimitAddForm& d) {
       dialogs.push_back(ToGbk(d.windowTitle()));
       seen = GroupBoxToRecordText(d);
-      d.BUYLIMIT->SetText(buy);
-      d.SELLLIMIT->SetText(sell);
-      d.REST->SetText(rest);
+      TypeLimits(d, buy, sell, rest);
       EXPECT_TRUE(traderinput::Click(d.btn_commit));
-    };
+    });
   }
   static AnsiString GroupBoxToRecordText(TTraderLimitAddForm& d) {
     AnsiString r;
@@ -61,7 +65,7 @@ class LimitManage : public AdminTerminalTest {
     return at < 0 ? "?" : GetRootAttribute(w->Rows()[at], field, "?");
   }
   QPointer<TTraderManageForm> list;
-  std::function<void(TTraderLimitAddForm&)> saved;
+  std::unique_ptr<testmodal::InModal<TTraderLimitAddForm>> limit;
   std::vector<AnsiString> dialogs;
   AnsiString seen;
 };
@@ -129,15 +133,16 @@ TEST_F(LimitManage, TheDialogsChecksInTheirOrder) {
     SCOPED_TRACE(c.message);
     (*boxes)->Clear();
     bool stayed = false;
-    TTraderLimitAddForm::RunModal = [&](TTraderLimitAddForm& d) {
-      d.BUYLIMIT->SetText(c.buy);
-      d.SELLLIMIT->SetText(c.sell);
-      d.REST->SetText(c.rest);
+    testmodal::InModal<TTraderLimitAddForm> dialog([&](TTraderLimitAddForm& d) {
+      TypeLimits(d, c.buy, c.sell, c.rest);
       EXPECT_TRUE(traderinput::Click(d.btn_commit));
-      stayed = true;
-    };
+      stayed = d.isVisible();
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
+      EXPECT_TRUE(traderinput::Click(d.btn_close));
+    });
     ASSERT_TRUE(gridinput::ClickKey(w->Grid, "01"));
     ASSERT_TRUE(traderinput::Click(w->Button("TeButton3")));  // 修改
+    EXPECT_EQ(dialog.Times(), 1);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     EXPECT_EQ(Cell(w, "01", "BUYLIMIT"), "1000");
@@ -147,20 +152,20 @@ TEST_F(LimitManage, TheDialogsChecksInTheirOrder) {
 TEST_F(LimitManage, AddRefusalsDeleteAndTheUnsavedChangesQuestion) {
   TLimitManageForm* w = Open("T10101");
   ASSERT_NE(w, nullptr);
-  bool opened = false;
-  TTraderLimitAddForm::RunModal = [&](TTraderLimitAddForm&) { opened = true; };
+  testmodal::InModal<TTraderLimitAddForm> dialog(
+      [&](TTraderLimitAddForm& d) { EXPECT_TRUE(traderinput::Click(d.btn_close)); });
   EXPECT_TRUE(traderinput::Click(w->Button("TeButton2")));
   w->PRODUCTNAME->SetText("国债");
   EXPECT_TRUE(traderinput::Click(w->Button("TeButton2")));
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"请选择产品!", "该产品已有限额！"}));
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(dialog.Times(), 0);
   EXPECT_FALSE(w->Modified());
   // A cancelled dialog marks the list all the same; the close button asks, No stays.
   w->PRODUCTNAME->SetText("企业债");
   (*boxes)->Clear();
   ASSERT_TRUE(gridinput::ClickKey(w->Grid, "03"));
   EXPECT_TRUE(traderinput::Click(w->Button("TeButton3")));
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(dialog.Times(), 1);
   EXPECT_TRUE(w->Modified());
   (*boxes)->SetAnswer(MessageNo);
   EXPECT_TRUE(traderinput::Click(w->Button("btn_exit")));
@@ -178,10 +183,9 @@ TEST_F(LimitManage, AddRefusalsDeleteAndTheUnsavedChangesQuestion) {
   EXPECT_TRUE(w->Rows().empty());
   // Modify and delete on the empty list do nothing; the save empties the trader's list.
   (*boxes)->Clear();
-  opened = false;
   EXPECT_TRUE(traderinput::Click(w->Button("TeButton3")));
   EXPECT_TRUE(traderinput::Click(w->Button("TeButton4")));
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(dialog.Times(), 1);
   EXPECT_TRUE(Texts().empty());
   EXPECT_TRUE(traderinput::Click(w->Button("btn_OK")));
   ASSERT_FALSE(sim->RequestsOf("1060").empty());

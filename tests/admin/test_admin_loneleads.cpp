@@ -1,6 +1,7 @@
 // Texts whose field ends in a lone lead byte (a text cut in the middle of a character) in the
 // replies and initial data that the security detail opening and the chat read: the field keeps
 // the separator after it, so that every later field, and every later record, is its own.
+#include <QMenu>
 #include <QTest>
 
 #include <QPointer>
@@ -11,7 +12,7 @@
 #include "frmBondDetailQueryForm.h"
 #include "frmQuoteSpace.h"
 #include "grid_input.h"
-#include "OneToOneTalk.h"
+#include "other_trader.h"
 #include "StockString.h"
 
 namespace {
@@ -83,47 +84,52 @@ TEST_F(LoneLeadDetail, EveryCodeOfTheBondListIsOffered) {
 
 class LoneLeadChat : public ChatTest {
  protected:
-  // The talk the quote board's 洽谈 opens with the buying trader of a quote of firm 101.
-  TP2PForm* TalkWith(const AnsiString& trader) {
-    TfrmQuoteSpace board;
-    board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
-                            "1.1~100~" + trader + "~01~A~N~1~0~1~~1");
-    board.show();
-    TXMLGrid* g = board.BOQGrid;
-    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));  // the pointer comes onto the row from elsewhere
-    gridinput::ContextMenuAt(g, 3, gridinput::RowOfField(g, "BOQ_BUY_TRADERID", trader));
-    QAction* talk = board.Menus[g].talk;
-    EXPECT_TRUE(talk->isVisible());
-    talk->trigger();
-    board.Menus[g].menu->hide();
-    Settle();
-    return WindowManager ? qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuser" + Peer(trader))) : nullptr;
+  // The talk that 洽谈 in the menu of the terminal's quote board opens with the buying trader
+  // of the quote that user of another firm posts from his session at a price of its own.
+  TP2PForm* TalkWith(const char* user, const char* price) {
+    OtherTrader quoter(*sim, user);
+    EXPECT_EQ(quoter.Post("1000", AnsiString("019101~3000~") + price +
+                                      "~101.987~3000~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"),
+              "");
+    auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+    if (!board) return nullptr;
+    TXMLGrid* g = board->BOQGrid;
+    int row = -1;
+    EXPECT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "BOQ_BUY_PRICE", price)) > 0; })) << price;
+    if (row <= 0) return nullptr;
+    gridinput::ClickRow(g, row);
+    gridinput::ContextMenuAt(g, 3, row);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+      if (a->isVisible() && a->text() == u"洽谈") QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    const AnsiString key = "zuser" + Peer(user);
+    Until([&] { return WindowManager && WindowManager->GetWindow(key); });
+    return WindowManager ? qobject_cast<TP2PForm*>(WindowManager->GetWindow(key)) : nullptr;
   }
-  std::map<AnsiString, AnsiString> users;  // trader ID to login name, as the online list says
-  // The talk's peer: his login name and his firm as the login's participant list names it.
-  AnsiString Peer(const AnsiString& trader) {
-    return users[trader] + "(" + sim->scenario().FindParticipant("101")->name + ")";
+  std::map<AnsiString, AnsiString> users;  // login to the name the online list gives him
+  // The talk's peer: the name the online list gives him, then his firm by its name.
+  AnsiString Peer(const char* user) {
+    return users[user] + "(" + sim->scenario().FindParticipant(sim->scenario().FindTrader(user)->participant)->name + ")";
   }
 };
 
 // The online list's records (3076): a login name that ends in a lone lead byte is the user's
 // whole, and the record after one whose last field so ends is read as its own.
 TEST_F(LoneLeadChat, TheQuoteBoardsTalkFindsTheUserAfterACutRecord) {
-  const exsim::Trader& x = *sim->scenario().FindTrader("xuser");
-  users = {{"T10109", "甲\xB0"}, {x.id, x.user}};
+  const exsim::Trader& q = *sim->scenario().FindTrader("quser");
+  const exsim::Trader& m = *sim->scenario().FindTrader("muser");
+  users = {{"quser", "甲\xB0"}, {"muser", m.user}};
   sim->RegisterCommand("3076", [&](exsim::Call&) {
-    return exsim::Reply::Text("T10109~甲\xB0~~0~~Z~东方~OFF甲\xB0^" + x.id + "~" + x.user + "~~0~~X~东方~OFF" + x.user);
+    return exsim::Reply::Text(q.id + "~甲\xB0~~0~~Z~南山~OFF甲\xB0^" + m.id + "~" + m.user + "~~0~~Z~南山~OFF" + m.user);
   }, "QueryServlet");
-  OneToOneTalk() = [this](const AnsiString& trader, const AnsiString& firm) {
-    manager->OpenP2PFormForTrader(trader, firm);
-  };
-  for (const AnsiString& trader : {AnsiString("T10109"), x.id}) {
-    SCOPED_TRACE(trader);
-    TP2PForm* p = TalkWith(trader);
+  const std::pair<const char*, const char*> quotes[] = {{"quser", "101.111"}, {"muser", "101.222"}};
+  for (const auto& [user, price] : quotes) {
+    SCOPED_TRACE(user);
+    TP2PForm* p = TalkWith(user, price);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->Receiver, users[trader]);
+    EXPECT_EQ(p->Receiver, users[user]);
   }
-  OneToOneTalk() = {};
 }
 
 // The firm name of a one-to-one message comes from the initial data's participant record: a

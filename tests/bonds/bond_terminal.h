@@ -13,7 +13,10 @@
 #include <QEvent>
 #include <QMessageBox>
 
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
+#include <string>
 
 #include <vector>
 
@@ -24,10 +27,15 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "ServletPaths.h"
 #include "boxes.h"
+#include "codec.h"
 #include "grid_input.h"
 #include "menu_windows.h"
+#include "other_trader.h"
+#include "post_as.h"
 #include "terminal_fixture.h"
+#include "tables.h"
 #include "trader_input.h"
 
 class BondTerminalTest : public TerminalTest {
@@ -79,6 +87,43 @@ class BondTerminalTest : public TerminalTest {
     sim->Push(2000, sim->Clock().Now14());
     ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
   }
+  // The scenario's firms and one more, 107, under the name of 105's, as the market lists them.
+  void AddNamesakeOf105() {
+    exsim::Table firms = sim->GetTable("participants");
+    firms.rows.push_back({"107", "东海银行", "M"});
+    sim->SetTable("participants", exsim::TableText(firms));
+  }
+  // The firm's administrator admin (of type X) leaves trader the trading unit~account pairs
+  // given ("T10101~11002~A101000002"), through his own session: the trader's accounts from then
+  // on, at his next login too.
+  void AdministratorAssigns(const char* admin, const char* pairs) {
+    OtherTrader a(*sim, admin);
+    ASSERT_EQ(PostAs(*sim, a.Sid(), "1044", pairs, servlet::kMaintain), "OK");
+  }
+  // Restates an item (from 1) of a security in the scenario copy, in the security list and in
+  // the initial data's part 11, before the exchange starts (from Configure); the scenario's
+  // files are UTF-8, the value the program's code page.
+  void RestateSecurity(const std::string& code, size_t item, const AnsiString& gbk) const {
+    const std::string value = FromGbk(gbk).toUtf8().toStdString();
+    for (const char* file : {"/securities.txt", "/initdata.txt"}) {
+      const std::string path = scenario + file;
+      std::ifstream in(path);
+      std::stringstream text;
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> records = exsim::Split(line, '^');
+        for (std::string& r : records) {
+          const size_t at = r.rfind(code + "~", 0) == 0 ? 0 : r.rfind("11=" + code + "~", 0) == 0 ? 3 : std::string::npos;
+          if (at == std::string::npos) continue;
+          std::vector<std::string> items = exsim::Split(r.substr(at), '~');
+          items.at(item - 1) = value;
+          r = r.substr(0, at) + exsim::Join(items, '~');
+        }
+        text << exsim::Join(records, '^') << "\n";
+      }
+      in.close();
+      std::ofstream(path) << text.str();
+    }
+  }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }
   // The last request text of the terminal that begins with prefix (its clock's requests between
@@ -86,6 +131,12 @@ class BondTerminalTest : public TerminalTest {
   AnsiString LastSent(const char* prefix) const {
     const std::vector<exsim::Request> sent = sim->RequestsStartingWith(prefix);
     return sent.empty() ? AnsiString() : AnsiString(sent.back().cmd);
+  }
+  // The text (the fields sent) of the last request of exactly that command; "(none sent)"
+  // when none was.
+  AnsiString SentText(const char* cmd) const {
+    const std::vector<exsim::Request> sent = sim->RequestsOf(cmd);
+    return sent.empty() ? AnsiString("(none sent)") : AnsiString(sent.back().msg);
   }
   // The rows a query window of the menu shows after its query button (its dates on the
   // exchange's day); null when it did not come up.

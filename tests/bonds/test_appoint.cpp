@@ -28,8 +28,8 @@ class Appoint : public BondTerminalTest {
     if (!list || !Press(list, "btnNew")) return nullptr;
     return Window<TAppointForm>(TAppointForm::Key);
   }
-  // The query's rows for the trader's selection, as drawn.
-  void ExpectQuery(bool mayName);
+  // The query's rows for the trader's selection, as drawn; the query sends the user's name.
+  void ExpectQuery(bool mayName, const char* user);
 };
 
 // The list shows the participant's appointed trades; 撤销 asks, withdraws the selected one
@@ -38,7 +38,7 @@ TEST_F(Appoint, ListAndWithdraw) {
   LogIn("zuser", "zpass");
   TAppointManageForm* list = OpenList();
   ASSERT_NE(list, nullptr);
-  EXPECT_FALSE(sim->RequestsOf("3208").empty());
+  EXPECT_EQ(SentText("3208"), "zuser");  // a list query sends the user name alone
   ASSERT_EQ(list->Grid->ShownCount, 2);  // participant 101's two, not 102's
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "900002"));
   const std::vector<AnsiString> asked = {"是否要撤销该条数据？"};
@@ -107,15 +107,16 @@ TEST_F(Appoint, EntryChecksAndDeclaration) {
   EXPECT_NE(Window<TAppointForm>(TAppointForm::Key), nullptr);
 }
 
-// The query: all participants send "3209" alone, a picked one its ID; a user outside the
-// roles M, S, J has no selector; the lock refuses fast queries.
-void Appoint::ExpectQuery(bool mayName) {
+// The query: all participants send "3209" and the user name, a picked one its ID after the
+// command; a user outside the roles M, S, J has no selector; the lock refuses fast queries.
+void Appoint::ExpectQuery(bool mayName, const char* user) {
   TAppointQueryForm* q = OpenQuery();
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->NAME_COMPANY->isVisibleTo(q), mayName);
   const size_t all = sim->RequestsOf("3209").size();
   ASSERT_TRUE(Press(q, "btnQuery"));
   EXPECT_EQ(sim->RequestsOf("3209").size(), all + 1);
+  EXPECT_EQ(SentText("3209"), user);
   if (mayName) {
     EXPECT_EQ(q->Grid->ShownCount, 3);
     const std::vector<AnsiString> items = q->NAME_COMPANY->Items.Strings();
@@ -124,6 +125,7 @@ void Appoint::ExpectQuery(bool mayName) {
     Choose(q->NAME_COMPANY, "[102]南山银行");
     ASSERT_TRUE(Press(q, "btnQuery"));
     EXPECT_EQ(sim->RequestsOf("3209102").size(), 1u);
+    EXPECT_EQ(SentText("3209102"), user);
     EXPECT_EQ(q->Grid->ShownCount, 1);
     EXPECT_EQ(Shown(q->Grid, "STATUS", q->Grid->FirstDataRow), BaseData().GetCaption("ORDER_STATUS", "0", ""));
   } else {
@@ -139,12 +141,12 @@ void Appoint::ExpectQuery(bool mayName) {
 
 TEST_F(Appoint, QueryOfARoleThatNamesParticipants) {
   LogIn("muser", "mpass");
-  ExpectQuery(true);
+  ExpectQuery(true, "muser");
 }
 
 TEST_F(Appoint, QueryOfARoleThatSeesItsOwn) {
   LogIn("zuser", "zpass");
-  ExpectQuery(false);
+  ExpectQuery(false, "zuser");
 }
 
 // An appointed trade declared by participant 101 through the list's 新增 on the terminal is

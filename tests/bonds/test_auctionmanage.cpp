@@ -35,8 +35,9 @@ class AuctionManage : public BondTerminalTest {
 TEST_F(AuctionManage, ListsAndCancel) {
   TAuctionManage* w = OpenManager();
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(sim->RequestsOf("3207101").empty());
-  EXPECT_FALSE(sim->RequestsOf("32000101").empty());
+  // the lists' queries name the participant and send the user name alone
+  EXPECT_EQ(SentText("3207101"), "zuser");
+  EXPECT_EQ(SentText("32000101"), "zuser");
   EXPECT_EQ(w->Grid->ShownCount, 2);
   EXPECT_EQ(w->XMLGrid2->ShownCount, 2);
   EXPECT_EQ(Shown(w->Grid, "ISAUTO", 1) == "是" || Shown(w->Grid, "ISAUTO", 1) == "否", true);

@@ -29,7 +29,7 @@ TEST_F(AuctionNext, ListsOwnReservations) {
   TAuctionManageNext* w = OpenList();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Caption(), "预约竞买");
-  EXPECT_FALSE(sim->RequestsOf("32001101").empty());
+  EXPECT_EQ(SentText("32001101"), "zuser");  // the list query sends the user name alone
   ASSERT_EQ(w->Grid->ShownCount, 2);
   EXPECT_EQ(Shown(w->Grid, "WAY", 1), "单一主体中标");
   EXPECT_EQ(Shown(w->Grid, "STATUS", 1), "预约");

@@ -47,13 +47,14 @@ class AuctionQuote : public BondTerminalTest {
 TEST_F(AuctionQuote, DeskAndLiveState) {
   TAuctionQuoteManage* w = OpenDesk();
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(sim->RequestsOf("32011").empty());
-  EXPECT_FALSE(sim->RequestsOf("3202").empty());
+  // the desk's queries send the user name alone
+  EXPECT_EQ(SentText("32011"), "zuser");
+  EXPECT_EQ(SentText("3202"), "zuser");
   EXPECT_EQ(w->Grid->ShownCount, 3);  // 102's auction and the participant's own two
   EXPECT_TRUE(w->XMLGrid2->IsEmpty());
   TAuctionManageAddForm* bid = BidOn(w);
   ASSERT_NE(bid, nullptr);
-  EXPECT_FALSE(sim->RequestsOf("3203540001~" + std::string(Day()) + "~").empty());
+  EXPECT_EQ(SentText(("3203540001~" + std::string(Day()) + "~").c_str()), "zuser");
   EXPECT_EQ(bid->BONDID->Text(), "019001");
   EXPECT_EQ(bid->endPrice->Text(), "100.00");
   EXPECT_EQ(bid->num->Text(), "1");

@@ -1,14 +1,19 @@
-// The bondholder declarations through their windows, against the exchange simulator: the eight
+// The bondholder declarations through their windows on a logged-in terminal: the eight
 // list windows (their queries, rows, withdrawal) and entry windows (checks, declarations, the
 // list brought up afterwards).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "HttpParameter.h"
 #include "bond_terminal.h"
 #include "other_trader.h"
-#include "bonds_fixture.h"
 #include "boxes.h"
 #include "frmBondholderInput.h"
 #include "frmBondholderManage.h"
@@ -19,58 +24,6 @@
 #include "trader_input.h"
 
 namespace {
-
-const char kBondholderSecurities[] =
-    "127001~24回售债01~03~N~N~2029-01-02~3.25~100~127001A~A~1~1~~~182001~100.000~N~3.10~3.20~~100.00~~^"
-    "128001~24转债01~03~N~N~2029-01-02~1.50~100~128001A~A~1~1~~~~~N~3.10~3.20~~100.00~191001~12.345^"
-    "132001~24可交换01~03~N~S~2029-01-02~1.20~100~132001A~A~1~1~137001~15.5~~~N~3.10~3.20~~100.00~~^"
-    "019001~24国债01~01~Y~N~2029-01-02~3.25~100~019001A~A~1~1~~~~~N~3.10~3.20~~100.00~~^"
-    "055001~协议回购~05~N~N~^"
-    "019009~停牌债~01~Y~P~";
-
-class Bondholder : public BondWindowTest {
- protected:
-  Bondholder() { onTradingDay = true; }
-  void SetUp() override {
-    BondWindowTest::SetUp();
-    InitData.TraderInfo() = trader->id + "~" + trader->name + "~Z";
-    InitData.BondList() = kBondholderSecurities;
-    InitData.AccountList() = "A101000002~11002^A101000001~11001";
-    InitData.DefaultAccount() = "A101000001";
-  }
-  void Close() override {
-    if (!WindowManager) return;
-    for (const BondholderVariant& v : BondholderVariants())
-      for (const AnsiString& key : {v.listKey, v.inputKey}) delete WindowManager->GetWindow(key);
-  }
-  size_t Sent() { return sim->Requests().size(); }
-  static TBondholderManage* List(const AnsiString& key) {
-    return qobject_cast<TBondholderManage*>(WindowManager ? WindowManager->GetWindow(key) : nullptr);
-  }
-  TBondholderInput* Entry(const BondholderVariant& v) {
-    auto* w = qobject_cast<TBondholderInput*>(
-        OpenOrActivateWindow(v.inputKey, [key = v.inputKey] { return CreateBondholderInput(key); }));
-    return w;
-  }
-  // Fills an entry with a declaration that passes the checks.
-  static void FillValid(TBondholderInput* e) {
-    const BondholderVariant& v = e->Variant();
-    const char* bond = v.kind == BondholderKind::Conversion ? "128001  24转债01"
-                       : v.kind == BondholderKind::Exchange ? "132001  24可交换01"
-                                                            : "127001  24回售债01";
-    // Chosen afresh, so that the security's code and price are shown again.
-    e->BONDID->SetItemIndex(-1);
-    e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf(bond));
-    e->QTY->SetText("10");
-    if (e->AccountEdit) {
-      e->AccountEdit->SetText("a101000001");
-      e->FIRMID->SetText("11001");
-    } else {
-      e->AccountBox->SetItemIndex(e->AccountBox->Items.IndexOf("A101000002"));
-    }
-    if (v.kind == BondholderKind::PutBackCancel && !v.cp) e->edtHSCode->SetText("182001");
-  }
-};
 
 // The bondholder windows of a logged-in terminal, reached from its menu.
 class BondholderFlow : public BondTerminalTest {};
@@ -161,186 +114,339 @@ TEST_F(BondholderFlow, WithdrawSendsTheSelectedDeclaration) {
   EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", "700002"), -1);
 }
 
-// The CP twin before any refresh has no row: nothing is asked or sent.
-TEST_F(Bondholder, WithdrawOnTheUnloadedTwinAsksForARow) {
-  TBondholderManage* cp = OpenBondholderList(*FindBondholderVariant("HSCancelStockManageCP"));
-  ScopedMessageRecorder none;
-  const size_t sent = Sent();
-  ClickButton(cp, "btDel");
-  EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条申报数据！"});
-  EXPECT_EQ(Sent(), sent);
+// The menu entry of each list window.
+const char* MenuOfList(const AnsiString& listKey) {
+  static const std::pair<const char*, const char*> menus[] = {
+      {"HSStockManage", "HSSTOCKQUOTE"},         {"HSStockManageCP", "HSSTOCKQUOTECP"},
+      {"HSCancelStockManage", "HSCANCELSTOCKQUOTE"}, {"HSCancelStockManageCP", "HSCANCELSTOCKQUOTECP"},
+      {"ToStockManage", "EXCHANGEQUOTE"},        {"ToStockManageCP", "EXCHANGEQUOTECP"},
+      {"EXCHANGSTOCK", "EXCHANGESTOCKQUOTE"},    {"ExchangeStockManageCP", "EXCHANGESTOCKQUOTECP"},
+  };
+  for (const auto& [list, menu] : menus)
+    if (listKey == list) return menu;
+  return "";
+}
+
+// The bondholder entries of a logged-in terminal, each brought up by its list's 新增.
+class Bondholder : public BondTerminalTest {
+ protected:
+  void SetUp() override {
+    BondTerminalTest::SetUp();
+    LogIn("zuser", "zpass");
+  }
+  TBondholderManage* List(const BondholderVariant& v) {
+    return Open<TBondholderManage>(MenuOfList(v.listKey), v.listKey.c_str());
+  }
+  TBondholderInput* Entry(const BondholderVariant& v) {
+    TBondholderManage* list = List(v);
+    if (!list || !Press(list, "btnNew")) return nullptr;
+    return Window<TBondholderInput>(v.inputKey.c_str());
+  }
+  TBondholderInput* Entry(const char* key) { return Entry(*FindBondholderVariant(key)); }
+  // The security of the entry's kind.
+  static const char* BondOf(const BondholderVariant& v) {
+    return v.kind == BondholderKind::Conversion ? "128001" : v.kind == BondholderKind::Exchange ? "132001" : "127001";
+  }
+  // A declaration that passes the checks, typed and chosen; the security chosen afresh, so that
+  // its code and price are shown again.
+  static void FillValid(TBondholderInput* e) {
+    const BondholderVariant& v = e->Variant();
+    Choose(e->BONDID, "019001");
+    Choose(e->BONDID, BondOf(v));
+    Type(e->QTY, "10");
+    if (e->AccountEdit) {
+      Type(e->AccountEdit, "a101000001");
+      Type(e->FIRMID, "11001");
+    } else {
+      Choose(e->AccountBox, "A101000002");
+    }
+    if (v.kind == BondholderKind::PutBackCancel && !v.cp) Type(e->edtHSCode, "182001");
+  }
+  // A refused commit: its one box is message, nothing is sent, the entry stays.
+  void ExpectRefused(TBondholderInput* e, const AnsiString& message) {
+    ScopedMessageRecorder boxes;
+    const size_t before = sim->Requests().size();
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{message});
+    for (size_t i = before; i < sim->Requests().size(); ++i)
+      EXPECT_NE(sim->Requests()[i].cmd, std::to_string(e->Variant().declaration));
+    EXPECT_TRUE(e->isVisible());
+  }
+  // The order numbers a list shows.
+  static std::vector<AnsiString> Numbers(TBondholderManage* list) {
+    std::vector<AnsiString> out;
+    if (!list->Grid->IsEmpty())
+      for (int r = list->Grid->FirstDataRow; r < list->Grid->RowCount(); ++r) out.push_back(Field(list->Grid, r, "ORDERNO"));
+    return out;
+  }
+};
+
+// The CP twin with no declaration of the firm to list: 撤销 asks for a row and sends nothing.
+TEST_F(Bondholder, WithdrawOnAnEmptyTwinAsksForARow) {
+  sim->WithTable("putbackcancels", [](exsim::Table* t) {
+    std::erase_if(t->rows, [&](const auto& r) { return t->Value(r, "PARTICIPANT") == "101"; });
+  });
+  TBondholderManage* cp = List(*FindBondholderVariant("HSCancelStockManageCP"));
+  ASSERT_NE(cp, nullptr);
+  ASSERT_TRUE(cp->Grid->IsEmpty());
+  EXPECT_EQ(PressAnswering(cp, "btDel", {QMessageBox::Ok}), std::vector<AnsiString>{"请选择一条申报数据！"});
+  EXPECT_TRUE(sim->RequestsOf(std::to_string(FindBondholderVariant("HSCancelStockManageCP")->cancel)).empty());
 }
 
 // Each entry: the declaration text of its kind, "录入成功！", the entry closed and the list of
-// its variant brought up with the new row (a number already shown appears twice).
+// its variant loaded again with the new row as typed.
 TEST_F(Bondholder, DeclarationsSendTheirFieldsAndBringUpTheList) {
   struct Case {
     const char* key;
     const char* cmd;
     const char* msg;
+    const char* account;
   } cases[] = {
-      {"HSStockInput", "1168", "127001~S~10~100.000~A101000002~11002"},
-      {"HSStockInputCP", "1168", "127001~S~10~100.000~A101000001~11001"},
-      {"HSCancelStockInput", "1212", "127001~S~10~0~A101000002~11002~182001"},
-      {"HSCancelStockInputCP", "1212", "127001~S~10~0~A101000001~11001~182001"},
-      {"ToStockInput", "1208", "128001~S~10~12.345~A101000001~11001~C"},
-      {"ToStockInputCP", "1208", "128001~S~10~12.345~A101000001~11001~C"},
-      {"ExchangeStockinput", "1167", "132001~S~10~15.5~A101000002~11002"},
-      {"ExchangeStockinputCP", "1167", "132001~S~10~15.5~A101000001~11001"},
+      {"HSStockInput", "1168", "127001~S~10~100.000~A101000002~11002", "A101000002"},
+      {"HSStockInputCP", "1168", "127001~S~10~100.000~A101000001~11001", "A101000001"},
+      {"HSCancelStockInput", "1212", "127001~S~10~0~A101000002~11002~182001", "A101000002"},
+      {"HSCancelStockInputCP", "1212", "127001~S~10~0~A101000001~11001~182001", "A101000001"},
+      {"ToStockInput", "1208", "128001~S~10~12.345~A101000001~11001~C", "A101000001"},
+      {"ToStockInputCP", "1208", "128001~S~10~12.345~A101000001~11001~C", "A101000001"},
+      {"ExchangeStockinput", "1167", "132001~S~10~15.5~A101000002~11002", "A101000002"},
+      {"ExchangeStockinputCP", "1167", "132001~S~10~15.5~A101000001~11001", "A101000001"},
   };
+  // the securities of status N or S whose product is none of 10, 23, 05, 11, 12, in the list's order
+  std::vector<AnsiString> offered;
+  for (const auto& sec : sim->scenario().securities)
+    if ((sec[4] == "N" || sec[4] == "S") && sec[2] != "10" && sec[2] != "23" && sec[2] != "05" && sec[2] != "11" &&
+        sec[2] != "12")
+      offered.push_back(sec[0] + "  " + sec[1]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     const BondholderVariant& v = *FindBondholderVariant(c.key);
     TBondholderInput* e = Entry(v);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->edtTrader->Text(), trader->id);
-    // Only securities of status N or S outside the excluded products are offered.
-    EXPECT_EQ(e->BondEntries(),
-              (std::vector<AnsiString>{"127001  24回售债01", "128001  24转债01", "132001  24可交换01", "019001  24国债01"}));
+    EXPECT_EQ(e->edtTrader->Text(), "T10101");
+    EXPECT_EQ(e->BondEntries(), offered);
     FillValid(e);
-    ScopedMessageRecorder boxes;
-    const size_t before = Sent();
-    EXPECT_TRUE(traderinput::Click(e->btn_commit));
-    std::vector<exsim::Request> reqs = sim->Requests();
-    ASSERT_GT(reqs.size(), before);
-    EXPECT_EQ(reqs[before].cmd, c.cmd);
-    EXPECT_EQ(reqs[before].msg, c.msg);
-    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
-    TBondholderManage* list = List(v.listKey);
+    TBondholderManage* list = Window<TBondholderManage>(v.listKey.c_str());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(LastCmd(), std::to_string(v.query) + "101");
-    // The list made now loaded itself (member side), then took the reply with duplicates.
-    EXPECT_GT(list->Grid->ShownCount, 0);
-    delete list;
+    const std::vector<AnsiString> before = Numbers(list);
+    const std::string query = std::to_string(v.query) + "101";
+    const size_t loads = sim->RequestsOf(query).size();
+    const size_t sent = sim->RequestsOf(c.cmd).size();
+    EXPECT_EQ(Commit(e), std::vector<AnsiString>{"录入成功！"});
+    ASSERT_EQ(sim->RequestsOf(c.cmd).size(), sent + 1);
+    EXPECT_EQ(sim->RequestsOf(c.cmd).back().msg, c.msg);
+    EXPECT_EQ(Window<TBondholderInput>(v.inputKey.c_str()), nullptr);
+    EXPECT_EQ(sim->RequestsOf(query).size(), loads + 1);
+    EXPECT_EQ(SentText(query.c_str()), "zuser");
+    // The new row: the one number the list did not show before.
+    int row = -1;
+    for (int r = list->Grid->FirstDataRow; !list->Grid->IsEmpty() && r < list->Grid->RowCount(); ++r)
+      if (std::find(before.begin(), before.end(), Field(list->Grid, r, "ORDERNO")) == before.end()) row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Shown(list->Grid, "BOND_ID", row), BondOf(v));
+    EXPECT_EQ(Shown(list->Grid, "VOLUMN", row), "10");
+    EXPECT_EQ(Shown(list->Grid, "ACCOUNTID", row), c.account);
+    EXPECT_EQ(Shown(list->Grid, "TRADER", row), "T10101");
+    list->close();  // with its close box
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
-// Two records of one number: the list's own refresh shows one, the refresh after a
-// declaration both.
+// Two declarations of one number and a record cut in two among the day's exchanges: the list's
+// own refresh shows one, the refresh after a declaration both; none empties it.
 TEST_F(Bondholder, RefreshAfterDeclarationKeepsDuplicates) {
-  TBondholderManage* list = OpenBondholderList(*FindBondholderVariant("EXCHANGSTOCK"));
-  const AnsiString reply = "a~b~132001~n~c~1~1~A~1~T~9^a~b~132001~n~c~2~1~A~1~T~9^short~row";
-  list->ShowReply(reply, false);
-  EXPECT_EQ(list->Grid->ShownCount, 1);
-  list->ShowReply(reply, true);
-  EXPECT_EQ(list->Grid->ShownCount, 2);
-  list->ShowReply("", true);
+  sim->WithTable("exchanges", [](exsim::Table* t) {
+    std::erase_if(t->rows, [&](const auto& r) { return t->Value(r, "PARTICIPANT") == "101"; });
+    std::vector<exsim::AnsiString> row(t->columns.size());
+    row[t->Column("PARTICIPANT")] = "101";
+    row[t->Column("BOND_ID")] = "132001";
+    row[t->Column("ORDERNO")] = "9";
+    row[t->Column("VOLUMN")] = "1";
+    t->rows.push_back(row);
+    row[t->Column("VOLUMN")] = "2";
+    t->rows.push_back(row);
+    row[t->Column("ORDERNO")] = "10";
+    row[t->Column("BOND_NAME")] = "cut^short";
+    t->rows.push_back(row);
+  });
+  TBondholderManage* list = List(*FindBondholderVariant("EXCHANGSTOCK"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Numbers(list), std::vector<AnsiString>{"9"});
+  TBondholderInput* e = Entry("ExchangeStockinput");
+  ASSERT_NE(e, nullptr);
+  FillValid(e);
+  EXPECT_EQ(Commit(e), std::vector<AnsiString>{"录入成功！"});
+  std::vector<AnsiString> numbers = Numbers(list);
+  ASSERT_EQ(numbers.size(), 3u);  // 9 twice and the new one
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "9"), 2);
+  sim->WithTable("exchanges", [](exsim::Table* t) {
+    std::erase_if(t->rows, [&](const auto& r) { return t->Value(r, "PARTICIPANT") == "101"; });
+  });
+  ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
   EXPECT_TRUE(list->Grid->IsEmpty());
 }
 
-// The checks in their order, as a table over the kinds; nothing is sent on a refusal.
+// The checks the trader's typing meets, in their order, as a table over the kinds; nothing is
+// sent on a refusal. A fresh entry has no security chosen.
 TEST_F(Bondholder, ChecksRefuseInTheirOrder) {
   struct Case {
     const char* key;
     std::function<void(TBondholderInput*)> spoil;
     const char* message;
   } cases[] = {
-      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText(""); }, "请输入回售数量！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText("0"); }, "回售数量必须是在0-10亿之间！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText("1000000000"); }, "回售数量必须是在0-10亿之间！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->QTY->SetText("12a"); }, "回售数量12A不是正确的数值！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->PRICE->SetText("100.1250"); },
-       "回售价格大于零,并且小数点后最多为3位小数！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->PRICE->SetText("0"); }, "回售价格必须大于零！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText(""); }, "回售代码不能为空！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->AccountBox->SetItemIndex(-1); }, "请选择证券账户！"},
-      {"HSStockInput", [](TBondholderInput* e) { e->BONDID->SetText("127001  X"); }, "证券代码输入错误,请重新选择！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText("          "); }, "证券账户长度必须为10位！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText(""); }, "请输入证券账户！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText("1234567890"); },
-       "证券账户第一位必须是大写字母！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->AccountEdit->SetText("A12345678B"); }, "证券账户后9位必须是数字！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->FIRMID->SetText("1234"); }, "交易单元号长度必须为5位！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->FIRMID->SetText("12A45"); }, "交易单元号必须是数字！"},
-      {"HSStockInputCP", [](TBondholderInput* e) { e->FIRMID->SetText(""); }, "交易单元号不能为空！"},
-      {"HSCancelStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText("18200"); }, "回售代码应该为6位数字！"},
-      {"HSCancelStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText("18200A"); }, "回售代码应该为数字！"},
-      {"HSCancelStockInputCP", [](TBondholderInput* e) { e->QTY->SetText("-5"); }, "回售数量必须是在0-10亿之间！"},
-      {"ToStockInput", [](TBondholderInput* e) { e->edtHSCode->SetText(""); }, "转股代码不能为空！"},
-      {"ToStockInput", [](TBondholderInput* e) { e->QTY->SetText("1.5"); }, "转股数量1.5不是正确的数值！"},
-      {"ToStockInput", [](TBondholderInput* e) { e->AccountEdit->SetText("A12345678"); }, "证券账户长度必须为10位！"},
-      {"ToStockInputCP", [](TBondholderInput* e) { e->PRICE->SetText(""); }, "转股价格不能为空！"},
-      {"ToStockInputCP", [](TBondholderInput* e) { e->PRICE->SetText("0.00"); },
-       "转股价格大于零,并且小数点后最多为3位小数！"},
-      {"ExchangeStockinput", [](TBondholderInput* e) { e->edtHSCode->SetText(""); }, "换股代码不能为空！"},
-      {"ExchangeStockinputCP", [](TBondholderInput* e) { e->BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
-      {"ExchangeStockinputCP", [](TBondholderInput* e) { e->edtTrader->SetText(""); }, "交易员代码不能为空！"},
+      {"HSStockInput", [](TBondholderInput* e) { Type(e->QTY, ""); }, "请输入回售数量！"},
+      {"HSStockInput", [](TBondholderInput* e) { Type(e->QTY, "0"); }, "回售数量必须是在0-10亿之间！"},
+      {"HSStockInput", [](TBondholderInput* e) { Type(e->QTY, "1000000000"); }, "回售数量必须是在0-10亿之间！"},
+      {"HSStockInput", [](TBondholderInput* e) { Type(e->QTY, "12a"); }, "回售数量12A不是正确的数值！"},
+      {"HSStockInput",
+       [](TBondholderInput* e) {
+         Type(e->BONDID->lineEdit(), "127001  X");
+         if (QWidget* dropped = QApplication::activePopupWidget()) QTest::keyClick(dropped, Qt::Key_Escape);
+       },
+       "证券代码输入错误,请重新选择！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->AccountEdit, "          "); }, "证券账户长度必须为10位！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->AccountEdit, ""); }, "请输入证券账户！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->AccountEdit, "1234567890"); }, "证券账户第一位必须是大写字母！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->AccountEdit, "A12345678B"); }, "证券账户后9位必须是数字！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->FIRMID, "1234"); }, "交易单元号长度必须为5位！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->FIRMID, "12A45"); }, "交易单元号必须是数字！"},
+      {"HSStockInputCP", [](TBondholderInput* e) { Type(e->FIRMID, ""); }, "交易单元号不能为空！"},
+      {"HSCancelStockInput", [](TBondholderInput* e) { Type(e->edtHSCode, "18200"); }, "回售代码应该为6位数字！"},
+      {"HSCancelStockInput", [](TBondholderInput* e) { Type(e->edtHSCode, "18200A"); }, "回售代码应该为数字！"},
+      {"HSCancelStockInputCP", [](TBondholderInput* e) { Type(e->QTY, "-5"); }, "回售数量必须是在0-10亿之间！"},
+      {"ToStockInput", [](TBondholderInput* e) { Type(e->QTY, "1.5"); }, "转股数量1.5不是正确的数值！"},
+      {"ToStockInput", [](TBondholderInput* e) { Type(e->AccountEdit, "A12345678"); }, "证券账户长度必须为10位！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.message);
-    TBondholderInput* e = Entry(*FindBondholderVariant(c.key));
+    TBondholderInput* e = Entry(c.key);
     ASSERT_NE(e, nullptr);
     FillValid(e);
     c.spoil(e);
     ExpectRefused(e, c.message);
-    EXPECT_TRUE(e->isVisible());
   }
   // The CP put-back twins neither show nor check the put-back code.
-  TBondholderInput* cp = Entry(*FindBondholderVariant("HSStockInputCP"));
+  TBondholderInput* cp = Entry("HSStockInputCP");
+  ASSERT_NE(cp, nullptr);
   EXPECT_FALSE(cp->edtHSCode->isVisibleTo(cp));
+  // A fresh exchange entry of the CP side, its account and unit typed, has no security chosen.
+  TBondholderInput* fresh = Entry("ExchangeStockinputCP");
+  ASSERT_NE(fresh, nullptr);
+  Type(fresh->AccountEdit, "A101000001");
+  Type(fresh->FIRMID, "11001");
+  ExpectRefused(fresh, "请选择证券代码！");
 }
 
+// The checks of what the security list states (the kind's code and price, shown in disabled
+// fields), each on a scenario copy that states it so.
+struct StatedCase {
+  const char* name;
+  const char* code;  // the security restated
+  size_t item;       // its item (from 1)
+  const char* value;
+  const char* entry;
+  const char* message;
+};
+
+class BondholderStated : public Bondholder, public ::testing::WithParamInterface<StatedCase> {
+ protected:
+  void Configure(exsim::Options& o) override {
+    Bondholder::Configure(o);
+    RestateSecurity(GetParam().code, GetParam().item, GetParam().value);
+  }
+};
+
+TEST_P(BondholderStated, RefusesTheStatedValue) {
+  const StatedCase& c = GetParam();
+  TBondholderInput* e = Entry(c.entry);
+  ASSERT_NE(e, nullptr);
+  FillValid(e);
+  ExpectRefused(e, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Securities, BondholderStated,
+    ::testing::Values(StatedCase{"PutBackPriceOfFourDecimals", "127001", 16, "100.1250", "HSStockInput",
+                                 "回售价格大于零,并且小数点后最多为3位小数！"},
+                      StatedCase{"PutBackPriceZero", "127001", 16, "0", "HSStockInput", "回售价格必须大于零！"},
+                      StatedCase{"NoPutBackCode", "127001", 15, "", "HSStockInput", "回售代码不能为空！"},
+                      StatedCase{"NoConversionCode", "128001", 22, "", "ToStockInput", "转股代码不能为空！"},
+                      StatedCase{"NoConversionPrice", "128001", 23, "", "ToStockInputCP", "转股价格不能为空！"},
+                      StatedCase{"ConversionPriceZero", "128001", 23, "0.00", "ToStockInputCP",
+                                 "转股价格大于零,并且小数点后最多为3位小数！"},
+                      StatedCase{"NoExchangeCode", "132001", 13, "", "ExchangeStockinput", "换股代码不能为空！"}),
+    [](const ::testing::TestParamInfo<StatedCase>& i) { return std::string(i.param.name); });
+
 // The member side offers the user's accounts in order, the default one selected with its
-// unit; another choice shows that unit; a default that is not among them selects none.
+// unit; another choice shows that unit; once the firm's administrator took the default account
+// away, the next login selects none and the declaration asks for one.
 TEST_F(Bondholder, AccountsAndTheirUnits) {
-  TBondholderInput* e = Entry(*FindBondholderVariant("HSStockInput"));
+  TBondholderInput* e = Entry("HSStockInput");
+  ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->AccountBox->Items.Strings(), (std::vector<AnsiString>{"A101000001", "A101000002"}));
   EXPECT_EQ(e->AccountBox->Text(), "A101000001");
   EXPECT_EQ(e->FIRMID->Text(), "11001");
-  e->AccountBox->SetItemIndex(1);
+  Choose(e->AccountBox, "A101000002");
   EXPECT_EQ(e->FIRMID->Text(), "11002");
-  e->close();
-  delete e;
-  for (const char* preferred : {"", "Z999999999"}) {
-    SCOPED_TRACE(preferred);
-    InitData.DefaultAccount() = preferred;
-    TBondholderInput* again = Entry(*FindBondholderVariant("ExchangeStockinput"));
-    EXPECT_EQ(again->AccountBox->ItemIndex(), *preferred ? -1 : 0);
-    EXPECT_EQ(again->FIRMID->Text(), *preferred ? "" : "11001");
-    delete again;
-  }
+  AdministratorAssigns("xuser", "T10101~11002~A101000002");
+  LogOut();
+  LogIn("zuser", "zpass");
+  TBondholderInput* again = Entry("ExchangeStockinput");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->AccountBox->Items.Strings(), std::vector<AnsiString>{"A101000002"});
+  EXPECT_EQ(again->AccountBox->ItemIndex(), -1);
+  EXPECT_EQ(again->FIRMID->Text(), "");
+  Choose(again->BONDID, "132001");
+  Type(again->QTY, "10");
+  ExpectRefused(again, "请选择证券账户！");
 }
 
 // The server refuses an account the trader may not use; the entry stays open with its inputs.
 TEST_F(Bondholder, RefusedDeclarationKeepsTheEntry) {
-  TBondholderInput* e = Entry(*FindBondholderVariant("HSStockInputCP"));
+  TBondholderInput* e = Entry("HSStockInputCP");
+  ASSERT_NE(e, nullptr);
   FillValid(e);
-  e->AccountEdit->SetText("B102000001");
-  e->FIRMID->SetText("12001");
-  ScopedMessageRecorder boxes;
-  EXPECT_TRUE(traderinput::Click(e->btn_commit));
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("账户或交易单元不可用"), AnsiString::npos);
+  Type(e->AccountEdit, "B102000001");
+  Type(e->FIRMID, "12001");
+  const std::vector<AnsiString> boxes = Commit(e);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("账户或交易单元不可用"), AnsiString::npos);
+  EXPECT_EQ(sim->RequestsOf("1168").back().msg, "127001~S~10~100.000~B102000001~12001");
+  EXPECT_EQ(Window<TBondholderInput>("HSStockInputCP"), e);
   EXPECT_TRUE(e->isVisible());
   EXPECT_EQ(e->QTY->Text(), "10");
 }
 
-// Choosing a security fills its name, its kind's code and price; an unknown code empties them.
 // A security's short name from the server, shown in its disabled field, may hold a reserved
 // character: the declaration still goes out.
-TEST_F(Bondholder, AReservedCharacterInTheServersNameDoesNotBlockTheDeclaration) {
-  AnsiString& bonds = InitData.BondList();
-  const size_t at = bonds.find("24可交换01");
-  ASSERT_NE(at, AnsiString::npos);
-  bonds.replace(at, AnsiString("24可交换01").size(), "24可&交换");
-  TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
+class BondholderReservedName : public Bondholder {
+ protected:
+  void Configure(exsim::Options& o) override {
+    Bondholder::Configure(o);
+    RestateSecurity("132001", 2, "24可&交换");
+  }
+};
+
+TEST_F(BondholderReservedName, DoesNotBlockTheDeclaration) {
+  TBondholderInput* e = Entry("ExchangeStockinput");
+  ASSERT_NE(e, nullptr);
   FillValid(e);
-  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("132001  24可&交换"));
   ASSERT_EQ(e->edtNBondName->Text(), "24可&交换");
-  ScopedMessageRecorder boxes;
-  const size_t before = Sent();
-  EXPECT_TRUE(traderinput::Click(e->btn_commit));
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"录入成功！"});
-  EXPECT_GT(Sent(), before);
+  EXPECT_EQ(Commit(e), std::vector<AnsiString>{"录入成功！"});
+  ASSERT_EQ(sim->RequestsOf("1167").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1167").back().msg, "132001~S~10~15.5~A101000002~11002");
 }
 
+// Choosing a security fills its name, its kind's code and price as the security list states
+// them; a code typed that names none empties them.
 TEST_F(Bondholder, SecurityChoiceFillsItsData) {
-  TBondholderInput* e = Entry(*FindBondholderVariant("ExchangeStockinput"));
-  e->BONDID->SetText("132001  24可交换01");
+  TBondholderInput* e = Entry("ExchangeStockinput");
+  ASSERT_NE(e, nullptr);
+  Choose(e->BONDID, "132001");
   EXPECT_EQ(e->edtNBondName->Text(), "24可交换01");
   EXPECT_EQ(e->edtHSCode->Text(), "137001");
   EXPECT_EQ(e->PRICE->Text(), "15.5");
-  e->BONDID->SetText("999999");
+  Type(e->BONDID->lineEdit(), "999999");
+  if (QWidget* dropped = QApplication::activePopupWidget()) QTest::keyClick(dropped, Qt::Key_Escape);
   EXPECT_EQ(e->edtNBondName->Text(), "");
   EXPECT_EQ(e->edtHSCode->Text(), "");
   EXPECT_EQ(e->PRICE->Text(), "");

@@ -68,9 +68,8 @@ class BondholderQuery : public BondTerminalTest, public ::testing::WithParamInte
 };
 
 // A user of role M: the whole request text, a picked participant by its ID, "匿名" sending "K"
-// and rows without their participant, security classes; a user outside M, S, J sends "0",
-// its own ID and the dates of the last reset, and sees neither choice nor dates.
-TEST_P(BondholderQuery, RequestTextsByRole) {
+// and rows without their participant, security classes.
+TEST_P(BondholderQuery, RequestTextsOfTheMarketRole) {
   ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   TPagedQueryForm& f = *w;
   EXPECT_STREQ(f.metaObject()->className(), M().className);
@@ -102,7 +101,11 @@ TEST_P(BondholderQuery, RequestTextsByRole) {
   Choose(f.Conditions->Combo("BOND_TYPE"), "基准证券");
   EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "019002", "019101"}));
+}
 
+// A user outside M, S, J sends "0", its own ID and the dates of the last reset, and sees
+// neither choice nor dates.
+TEST_P(BondholderQuery, RequestTextsOfAFirmsTrader) {
   ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
   TPagedQueryForm& own = *w;
   EXPECT_FALSE(own.Conditions->Combo("NAME_COMPANY")->isVisibleTo(&own));

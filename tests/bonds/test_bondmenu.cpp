@@ -92,7 +92,8 @@ TEST_F(BondMenu, AppointedTradesLoadOnceWhenOpened) {
   item->trigger();
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("ZDJY") && WindowManager->GetWindow("ZDJY")->isVisible(); }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);
+  ASSERT_EQ(sim->RequestsOf("3208").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("3208").back().msg, "zuser");  // the list query sends the user name alone
   item->trigger();
   QCoreApplication::processEvents();
   EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);

@@ -181,7 +181,7 @@ TEST_F(ChosenAfterReload, TheSecondWithdrawalOfTheCombinedListWithdrawsNothing) 
   QTest::mouseClick(cancel, Qt::LeftButton);
   EXPECT_EQ(sim->RequestsOf("1251").size(), from + 1) << "a declaration nobody clicked was withdrawn";
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择一条报价数据！"});
-  list->Refresh();
+  EXPECT_TRUE(traderinput::Click(list->Button("btQuery")));  // 刷新
   EXPECT_EQ(Keys(list->Grid), std::vector<AnsiString>{"700001"});
   EXPECT_FALSE(list->HasSelection());
   list->close();

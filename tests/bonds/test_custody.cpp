@@ -38,12 +38,9 @@ namespace {
 
 class SettlerQuery : public BondTerminalTest {
  protected:
-  // The scenario's firms and one more under the name of 105's, as the market lists them.
   void SetUp() override {
     BondTerminalTest::SetUp();
-    exsim::Table firms = sim->GetTable("participants");
-    firms.rows.push_back({"107", "东海银行", "M"});
-    sim->SetTable("participants", exsim::TableText(firms));
+    AddNamesakeOf105();
   }
   // The query from the menu of the trader's terminal (the trader before logged out), its dates
   // typed to the day of the scenario's transfers.
@@ -78,8 +75,8 @@ class SettlerQuery : public BondTerminalTest {
 };
 
 // A user outside roles M, S and J sends "0" and the own participant and never sees the
-// participant combos; a user of role M names any participant by its own ID.
-TEST_F(SettlerQuery, RequestTextPerRole) {
+// participant combos.
+TEST_F(SettlerQuery, RequestTextOfAFirmsTrader) {
   ASSERT_TRUE(OpenOwn());
   EXPECT_EQ(w->Caption(), "转托管查询");
   EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
@@ -93,7 +90,11 @@ TEST_F(SettlerQuery, RequestTextPerRole) {
   EXPECT_EQ(LastCmd(), "30771~30~0~101~0~~~20240102~20240102~");
   EXPECT_EQ(w->TotalRecords, 2);  // the own participant's transfers of the day
   EXPECT_EQ(w->Grid->GetCell(ColumnOf("STATUS"), gridinput::RowOfField(w->Grid, "NO_DEAL", "700002")), "部分成交");
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
+}
 
+// A user of role M names any participant by its own ID.
+TEST_F(SettlerQuery, RequestTextOfTheMarketRole) {
   ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   TbsSkinComboBox* names = w->Conditions->Combo("NAME_COMPANY");
   EXPECT_TRUE(names->isVisibleTo(w));

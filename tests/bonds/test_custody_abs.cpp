@@ -1,24 +1,28 @@
 // The bond-custody trade query with its trade ticket (3132) and the bond-custody account query
-// (3131) through their controls, against the exchange simulator.
+// (3131) through their controls, opened from the menu of a logged-in terminal.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <functional>
-#include <memory>
-
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include "grid_input.h"
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ExcelPrint.h"
 #include "PresetDialog.h"
+#include "StockString.h"
 #include "XmlDom.h"
-#include "bonds_fixture.h"
-#include "frmABSTradeQuery.h"
+#include "bond_terminal.h"
 #include "fake.h"
+#include "frmABSTradeQuery.h"
 #include "frmDepositAccountQuery.h"
+#include "grid_input.h"
 #include "tables.h"
 #include "trader_input.h"
 
@@ -28,22 +32,22 @@ namespace {
 
 struct AbsQueryMember {
   const char* name;
+  const char* code;  // the menu entry
   const char* table;
   const char* key;  // the column that tells the rows apart
   const char* queryButton;
-  std::function<TPagedQueryForm*()> open;
   const char* ownRequest;  // role Z, participant 101
   int ownRows;
   const char* allRequest;  // role M, every participant
   int allRows;
-  const char* namedRequest;  // role M, "[105]同名证券" chosen
+  const char* namedRequest;  // role M, "[105]东海银行" chosen
 };
 
 const AbsQueryMember kAbsQueryMembers[] = {
-    {"Trades", "abstrades", "ABSCJNO", "BtnQueryMarket", [] { return new TABSTradeQuery(); }, "31321~30~101~", 2,
-     "31321~30~~", 3, "31321~30~105~"},
-    {"Accounts", "absaccounts", "ABSACCOUNTNO", "BtnQuery", [] { return new TDepositAccountQuery(); },
-     "31311~30~~101~", 2, "31311~30~~~", 5, "31311~30~~105~"},
+    {"Trades", "TRADEMXPRINT", "abstrades", "ABSCJNO", "BtnQueryMarket", "31321~30~101~", 2, "31321~30~~", 3,
+     "31321~30~105~"},
+    {"Accounts", "DEPOSITQUERY", "absaccounts", "ABSACCOUNTNO", "BtnQuery", "31311~30~~101~", 2, "31311~30~~~", 5,
+     "31311~30~~105~"},
 };
 
 AnsiString ReadAll(const QString& path) {
@@ -51,14 +55,30 @@ AnsiString ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? AnsiString(f.readAll().toStdString()) : AnsiString();
 }
 
-class AbsQuery : public BondWindowTest, public ::testing::WithParamInterface<AbsQueryMember> {
+// The custody windows of a trader's terminal, the trader before logged out.
+class AbsTerminal : public BondTerminalTest {
  protected:
-  void Close() override { w.reset(); }
-  TPagedQueryForm& Open() {
-    w.reset(GetParam().open());
-    return *w;
+  template <class W>
+  W* OpenAs(const char* user, const char* pwd, const char* code) {
+    if (form) LogOut();
+    LogIn(user, pwd);
+    if (HasFatalFailure()) return nullptr;
+    return Open<W>(code);
   }
-  void Query() { ClickButton(w.get(), GetParam().queryButton); }
+  void Click(QWidget* w, const char* name) { EXPECT_TRUE(Press(w, name)) << name; }
+};
+
+class AbsQuery : public AbsTerminal, public ::testing::WithParamInterface<AbsQueryMember> {
+ protected:
+  void SetUp() override {
+    AbsTerminal::SetUp();
+    AddNamesakeOf105();
+  }
+  TPagedQueryForm* OpenAs(const char* user, const char* pwd) {
+    return w = AbsTerminal::OpenAs<TPagedQueryForm>(user, pwd, GetParam().code);
+  }
+  void Query() { Click(w, GetParam().queryButton); }
+  AnsiString LastCmd() const { return LastSent(AnsiString(GetParam().ownRequest).substr(0, 4).c_str()); }
   // n copies of the table's first row (of participant 101), each its own key.
   void Rows(int n) {
     exsim::Table t = sim->GetTable(GetParam().table);
@@ -70,41 +90,45 @@ class AbsQuery : public BondWindowTest, public ::testing::WithParamInterface<Abs
     }
     sim->SetTable(GetParam().table, exsim::TableText(t));
   }
-  std::unique_ptr<TPagedQueryForm> w;
+  TPagedQueryForm* w = nullptr;
   std::vector<AnsiString> model;
 };
 
-// A user outside M, S and J never sees the participant choice and sends the own participant;
-// a user of role M sends an empty field for all, and the ID of the item chosen even where two
-// participants share its name.
-TEST_P(AbsQuery, RequestPerRole) {
-  Open();
-  EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w.get()));
-  EXPECT_FALSE(w->Conditions->Combo("TYPE_COMPANY")->isVisibleTo(w.get()));
+// A user outside M, S and J never sees the participant choice and sends the own participant.
+TEST_P(AbsQuery, RequestOfAFirmsTrader) {
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
+  EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
+  EXPECT_FALSE(w->Conditions->Combo("TYPE_COMPANY")->isVisibleTo(w));
   Query();
   EXPECT_EQ(LastCmd(), GetParam().ownRequest);
   EXPECT_EQ(w->TotalRecords, GetParam().ownRows);
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
+}
 
-  w.reset();
-  Start("muser", "M");
-  kit->participants = "101~东方证券交易商~M^102~南山银行~ ^107~同名证券~M^105~同名证券~N^ALL~全部~";
-  Open();
+// A user of role M sends an empty field for all, and the ID of the item chosen even where two
+// participants share its name.
+TEST_P(AbsQuery, RequestOfTheMarketRole) {
+  ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   TbsSkinComboBox* company = w->Conditions->Combo("NAME_COMPANY");
-  EXPECT_TRUE(company->isVisibleTo(w.get()));
-  EXPECT_FALSE(w->Conditions->Combo("TYPE_COMPANY")->isVisibleTo(w.get()));
+  EXPECT_TRUE(company->isVisibleTo(w));
+  EXPECT_FALSE(w->Conditions->Combo("TYPE_COMPANY")->isVisibleTo(w));
   Query();
   EXPECT_EQ(LastCmd(), GetParam().allRequest);
   EXPECT_EQ(w->TotalRecords, GetParam().allRows);
-  company->SetItemIndex(company->Items.IndexOf("[105]同名证券"));
+  Choose(company, "[105]东海银行");
   Query();
   EXPECT_EQ(LastCmd(), GetParam().namedRequest);
   EXPECT_TRUE(w->Grid->IsEmpty());
-  for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
+  Choose(company, "[107]东海银行");
+  Query();
+  EXPECT_EQ(LastCmd(), AnsiString(GetParam().namedRequest).replace(AnsiString(GetParam().namedRequest).find("105"), 3, "107"));
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
 }
 
-// 0, 30 and 31 records; the next page; a failed page empties the grid and the counts.
+// 0, 30 and 31 records; the next page; a page typed outside the pages; a failed page empties
+// the grid and the counts.
 TEST_P(AbsQuery, PagesAndFailedPage) {
-  Open();
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共0页");
   for (int n : {0, 30, 31}) {
     Rows(n);
@@ -113,23 +137,25 @@ TEST_P(AbsQuery, PagesAndFailedPage) {
     EXPECT_EQ(w->Paging->BtnNextPage->isEnabled(), n == 31) << n;
     if (n == 0) { EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到0条记录"); }
   }
-  ClickButton(w.get(), "BtnNextPage");
+  Click(w, "BtnNextPage");
   EXPECT_EQ(LastCmd(), AnsiString(GetParam().ownRequest).replace(4, 1, "2"));
   EXPECT_EQ(w->Grid->ShownCount, 1);
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第2页/共2页");
-  w->Paging->EdPageNumber->SetText("3");
+  Type(w->Paging->EdPageNumber, "3");
   ScopedMessageRecorder boxes;
   const size_t sent = sim->Requests().size();
-  ClickButton(w.get(), "BtnGoto");
+  Click(w, "BtnGoto");
   EXPECT_EQ(sim->Requests().size(), sent);
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"页码范围在1--2之间，请重新输入！"});
   boxes->Clear();
   exsim::Fault fault;
   fault.kind = exsim::Fault::AppError;
-  fault.text = "page failed";
+  fault.path = "QueryServlet";
+  fault.command = AnsiString(GetParam().ownRequest).substr(0, 4);  // not a query the terminal sends meanwhile
+  fault.text = "E:查询失败";
   sim->AddFault(fault);
-  ClickButton(w.get(), "BtnLastPage");
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  Click(w, "BtnLastPage");
+  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"查询失败"});
   EXPECT_TRUE(w->Grid->IsEmpty());
   EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到0条记录");
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共0页");
@@ -138,50 +164,45 @@ TEST_P(AbsQuery, PagesAndFailedPage) {
 // The export fetches every record and leaves the page shown as it was.
 TEST_P(AbsQuery, ExportsEveryRecord) {
   Rows(31);
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  QTemporaryDir out;
+  ASSERT_TRUE(out.isValid());
   TFileOpener old = SetFileOpener([](const AnsiString&) {});
-  Open();
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
   auto* dialog = new PresetDialog;
-  dialog->answer = ToGbk(dir.path()) + "/all";
+  dialog->answer = ToGbk(out.path()) + "/all";
   w->SaveDialog1.reset(dialog);
   Query();
   ScopedMessageRecorder boxes;
-  ClickButton(w.get(), "BtnExport");
+  Click(w, "BtnExport");
   SetFileOpener(old);
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"导出成功!"});
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共2页");
   EXPECT_EQ(w->Grid->ShownCount, 30);
-  const AnsiString csv = ReadAll(dir.filePath(QStringLiteral("all.csv")));
+  const AnsiString csv = ReadAll(out.filePath(QStringLiteral("all.csv")));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, AbsQuery, ::testing::ValuesIn(kAbsQueryMembers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class AbsTrades : public BondWindowTest {
+class AbsTrades : public AbsTerminal {
  protected:
-  void Close() override { w.reset(); }
-  void Open() { w = std::make_unique<TABSTradeQuery>(); }
-  void Select(const AnsiString& number) {
-    for (int r = w->Grid->FirstDataRow; r < w->Grid->RowCount(); ++r) {
-      const AnsiString record = w->Grid->RowRecord(r);
-      if (GetRootAttribute(record, "ABSCJNO", "") == number) gridinput::ClickRow(w->Grid, r);
-    }
+  TABSTradeQuery* OpenAs(const char* user, const char* pwd) {
+    return w = AbsTerminal::OpenAs<TABSTradeQuery>(user, pwd, TABSTradeQuery::Key.c_str());
   }
-  std::unique_ptr<TABSTradeQuery> w;
+  TABSTradeQuery* w = nullptr;
 };
 
 // The settlement speed shows as T+n, a blank one as an empty cell; the dates of the ticket
 // take the Chinese form.
 TEST_F(AbsTrades, SpeedAndChineseDates) {
-  Start("muser", "M");
-  Open();
-  ClickButton(w.get(), "BtnQueryMarket");
+  ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
+  Click(w, "BtnQueryMarket");
+  ASSERT_EQ(w->Grid->ShownCount, 3);
   std::map<AnsiString, AnsiString> speed;
-  for (int r = 1; r <= 3; ++r) speed[GridCell(w->Grid, "ABSCJNO", r)] = GridCell(w->Grid, "ABSSPEED", r);
+  for (int r = 1; r <= 3; ++r) speed[Shown(w->Grid, "ABSCJNO", r)] = Shown(w->Grid, "ABSSPEED", r);
   EXPECT_EQ(speed, (std::map<AnsiString, AnsiString>{{"50001", "T+1"}, {"50002", "T+0"}, {"50003", ""}}));
-  EXPECT_EQ(GridCell(w->Grid, "ABSCJDATE", 1), "2023-12-29");  // sorted by the trade date
+  EXPECT_EQ(Shown(w->Grid, "ABSCJDATE", 1), "2023-12-29");  // sorted by the trade date
   struct Case {
     const char* date;
     const char* shown;
@@ -189,37 +210,35 @@ TEST_F(AbsTrades, SpeedAndChineseDates) {
   for (const Case& c : cases) EXPECT_EQ(TABSTradeQuery::ChineseDate(c.date), c.shown) << c.date;
 }
 
-// Without a selection nothing is printed; the ticket is the selected trade's, also after a
-// new query put another trade at its row; buyer and seller alternate from position 20.
+// Without a selection nothing is printed; the ticket is the clicked trade's, also after a new
+// query put another trade at its row; buyer and seller alternate from position 20.
 TEST_F(AbsTrades, PrintsTheSelectedTrade) {
   excel::RecordingApplication::Log log;
   ExcelStarter previous = SetExcelStarter(
       [&log]() -> std::unique_ptr<excel::Application> { return std::make_unique<excel::RecordingApplication>(log); });
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const AnsiString base = BaseFolder;
-  BaseFolder = ToGbk(dir.path());
-  Open();
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
+  const QString base = FromGbk(BaseFolder);
+  QFile::remove(base + u"/pattern/abscjd.xls"_s);
   ScopedMessageRecorder boxes;
   EXPECT_TRUE(traderinput::Click(w->PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"点击查询并选择一条成交记录"});
-  ClickButton(w.get(), "BtnQueryMarket");
-  Select("50002");
+  Click(w, "BtnQueryMarket");
+  ASSERT_TRUE(gridinput::ClickKey(w->Grid, "50002"));
   boxes->Clear();
   EXPECT_TRUE(traderinput::Click(w->PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"报表模板文件不存在,无法打开！"});
   EXPECT_TRUE(log.calls.empty());
-  QDir(dir.path()).mkdir(QStringLiteral("pattern"));
-  QFile t(dir.filePath(QStringLiteral("pattern/abscjd.xls")));
+  QDir(base).mkpath(u"pattern"_s);
+  QFile t(base + u"/pattern/abscjd.xls"_s);
   ASSERT_TRUE(t.open(QIODevice::WriteOnly));
   t.write("template");
   t.close();
-  // The selected trade leaves the first row: it sorts after a trade of an earlier day.
+  // The clicked trade leaves the first row: it sorts after a trade of an earlier day, now 101's.
   exsim::Table trades = sim->GetTable("abstrades");
   trades.rows[2][trades.Column("SCOMPANYID")] = "101";
   sim->SetTable("abstrades", exsim::TableText(trades));
-  ClickButton(w.get(), "BtnQueryMarket");
-  ASSERT_EQ(GridCell(w->Grid, "ABSCJNO", 1), "50003");
+  Click(w, "BtnQueryMarket");
+  ASSERT_EQ(Shown(w->Grid, "ABSCJNO", 1), "50003");
   EXPECT_TRUE(traderinput::Click(w->PrintButton));
   const std::vector<AnsiString> v = TABSTradeQuery::PrintValues(w->SelectedRecord);
   ASSERT_EQ(v.size(), 33u);
@@ -237,42 +256,50 @@ TEST_F(AbsTrades, PrintsTheSelectedTrade) {
       EXPECT_EQ(ToGbk(log.cells[{e.row, e.column}]), e.text) << e.n;
     }
   }
+  ASSERT_FALSE(log.calls.empty());
   EXPECT_EQ(log.calls.back(), "Quit");
-  BaseFolder = base;
   SetExcelStarter(previous);
 }
 
-class DepositAccounts : public BondWindowTest {
+class DepositAccounts : public AbsTerminal {
  protected:
-  void Close() override { w.reset(); }
-  void Open() { w = std::make_unique<TDepositAccountQuery>(); }
-  std::unique_ptr<TDepositAccountQuery> w;
+  TDepositAccountQuery* OpenAs(const char* user, const char* pwd) {
+    return w = AbsTerminal::OpenAs<TDepositAccountQuery>(user, pwd, TDepositAccountQuery::Key.c_str());
+  }
+  // What the trader types into the account box, over what it showed.
+  void TypeAccount(const AnsiString& text) {
+    QLineEdit* typed = w->ACCOUNTID->lineEdit();
+    ASSERT_NE(typed, nullptr);
+    QTest::mouseClick(typed, Qt::LeftButton);
+    Type(typed, text);
+  }
+  TDepositAccountQuery* w = nullptr;
 };
 
-// The accounts of the initial data sorted behind the placeholder; a new window shows the
-// placeholder; the investor type by its caption.
+// The firm's custody accounts the login brings (absaccounts of 101) sorted with the placeholder,
+// which the window shows; the investor type by its caption; a firm without custody accounts
+// lists the placeholder alone.
 TEST_F(DepositAccounts, AccountListAndInvestorType) {
-  InitData.InitPart13() = "A0000000113~x^A0000000101^A0000000102~y";
-  InitData.DefaultAccount() = "A0000000101";
-  Open();
-  std::vector<AnsiString> items = w->ACCOUNTID->Items.Strings();
-  std::vector<AnsiString> expected = {"A0000000101", "A0000000102", "A0000000113", kQueryPrompt};
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
+  std::vector<AnsiString> expected = {"A0000000101", "A0000000111", kQueryPrompt};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(items, expected);
+  EXPECT_EQ(w->ACCOUNTID->Items.Strings(), expected);
   EXPECT_EQ(w->ACCOUNTID->Text(), kQueryPrompt);
-  ClickButton(w.get(), "BtnQuery");
+  Click(w, "BtnQuery");
+  ASSERT_EQ(w->Grid->ShownCount, 2);
   std::map<AnsiString, AnsiString> type;
-  for (int r = 1; r <= 2; ++r) type[GridCell(w->Grid, "ABSACCOUNTNO", r)] = GridCell(w->Grid, "INVESTORTYPE", r);
+  for (int r = 1; r <= 2; ++r) type[Shown(w->Grid, "ABSACCOUNTNO", r)] = Shown(w->Grid, "INVESTORTYPE", r);
   EXPECT_EQ(type, (std::map<AnsiString, AnsiString>{{"A0000000101", "自营"}, {"A0000000111", "证券公司资产管理计划"}}));
-  w.reset();
-  InitData.InitPart13().clear();
-  Open();
+  exsim::Table accounts = sim->GetTable("absaccounts");
+  std::erase_if(accounts.rows, [&](const auto& r) { return accounts.Value(r, "PARTICIPANT") == "101"; });
+  sim->SetTable("absaccounts", exsim::TableText(accounts));
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
   EXPECT_EQ(w->ACCOUNTID->Items.Strings(), std::vector<AnsiString>{kQueryPrompt});
 }
 
-// The account checks in order, and what the account field sends.
+// The account checks in order, and what the typed account sends.
 TEST_F(DepositAccounts, AccountChecksAndRequest) {
-  Open();
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
   struct Case {
     AnsiString text;
     AnsiString message;  // empty: sent
@@ -292,38 +319,33 @@ TEST_F(DepositAccounts, AccountChecksAndRequest) {
                {"A00000^0111", "存在非法字符~，请重新输入", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    w->ACCOUNTID->SetText(c.text);
+    TypeAccount(c.text);
+    EXPECT_EQ(w->ACCOUNTID->Text(), c.text);
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
-    ClickButton(w.get(), "BtnQuery");
+    const size_t sent = sim->RequestsStartingWith("3131").size();
+    Click(w, "BtnQuery");
     if (c.message.empty()) {
-      EXPECT_EQ(LastCmd(), "31311~30~" + c.field + "~101~");
+      EXPECT_EQ(LastSent("3131"), "31311~30~" + c.field + "~101~");
       EXPECT_TRUE(boxes->Boxes().empty());
     } else {
-      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(sim->RequestsStartingWith("3131").size(), sent);
       EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     }
   }
-  ClickButton(w.get(), "BtnClear");
+  Click(w, "BtnClear");
   EXPECT_EQ(w->ACCOUNTID->Text(), kQueryPrompt);
 }
 
 // An account typed key by key stays what was typed: ten characters that begin a listed account
 // are not completed to it but refused, and nothing is asked.
 TEST_F(DepositAccounts, ATypedBeginningOfAListedAccountIsRefused) {
-  InitData.InitPart13() = "A0000000101~x^A0000000102~y";
-  Open();
-  QLineEdit* typed = w->ACCOUNTID->lineEdit();
-  ASSERT_NE(typed, nullptr);
-  QTest::mouseClick(typed, Qt::LeftButton);
-  typed->selectAll();
-  QTest::keyClick(typed, Qt::Key_Delete);
-  QTest::keyClicks(typed, u"A000000010"_s);
+  ASSERT_NE(OpenAs("zuser", "zpass"), nullptr);
+  TypeAccount("A000000010");
   EXPECT_EQ(w->ACCOUNTID->Text(), "A000000010");
   ScopedMessageRecorder boxes;
-  const size_t sent = sim->Requests().size();
-  ClickButton(w.get(), "BtnQuery");
-  EXPECT_EQ(sim->Requests().size(), sent);
+  const size_t sent = sim->RequestsStartingWith("3131").size();
+  Click(w, "BtnQuery");
+  EXPECT_EQ(sim->RequestsStartingWith("3131").size(), sent);
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请输入11位中债托管账户!"});
 }
 

@@ -48,14 +48,6 @@ class CustodyFlow : public TerminalTest {
     auto r = http.Post("/zori/logic/query/QueryServlet.zq", exsim::BuildForm(f), "application/x-www-form-urlencoded");
     return r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("bad reply") : "no reply";
   }
-  // The index of the first item that begins with code (the pick lists show code and name).
-  template <class Combo>
-  static int ItemOf(Combo* combo, const AnsiString& code) {
-    const std::vector<AnsiString> items = combo->Items.Strings();
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].rfind(code, 0) == 0) return static_cast<int>(i);
-    return -1;
-  }
   static bool Has(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
 };
 
@@ -74,13 +66,15 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TTrusteeshipForm::Key) != nullptr; }));
   auto* entry = qobject_cast<TTrusteeshipForm*>(WindowManager->GetWindow(TTrusteeshipForm::Key));
   ASSERT_NE(entry, nullptr);
-  entry->BONDID->SetItemIndex(ItemOf(entry->BONDID, "019001"));
-  entry->QTY->SetText("4321");
-  entry->ACCOUNTID->SetText("A101000001");
-  entry->Dsc->SetText("Z0000000077");
+  ASSERT_TRUE(traderinput::ChooseInBox(entry->BONDID, "019001"));
+  traderinput::TypeInto(entry->QTY, std::string("4321"));
+  traderinput::TypeInto(entry->ACCOUNTID, std::string("A101000001"));
+  traderinput::TypeInto(entry->Dsc, std::string("Z0000000077"));
   EXPECT_TRUE(traderinput::Click(entry->btn_commit));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
+  ASSERT_EQ(sim->RequestsOf("1078").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1078").back().msg, "019001~4321~A101000001~~S~Z0000000077");
   const int listed = gridinput::RowOfField(list->Grid, "VOLUMN", "4321");
   ASSERT_GE(listed, 0);
   const AnsiString order = GetRootAttribute(list->Grid->RowRecord(listed), "ORDERNO", "");
@@ -88,14 +82,16 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   // The pledge storage: a deposit of the own account.
   auto* store = qobject_cast<TStoreForm*>(Open("BJCRK", TStoreForm::Key));
   ASSERT_NE(store, nullptr);
-  store->BONDID->SetItemIndex(ItemOf(store->BONDID, "019001"));
-  store->QTY->SetText("250");
-  store->ACCOUNTID->SetItemIndex(store->ACCOUNTID->Items.IndexOf("A101000001"));
-  store->DIR->SetItemIndex(store->DIR->Items.IndexOf("入库"));
+  ASSERT_TRUE(traderinput::ChooseInBox(store->BONDID, "019001"));
+  traderinput::TypeInto(store->QTY, std::string("250"));
+  ASSERT_TRUE(traderinput::ChooseInBox(store->ACCOUNTID, "A101000001"));
+  ASSERT_TRUE(traderinput::ChooseInBox(store->DIR, "入库"));
   boxes->Clear();
   EXPECT_TRUE(traderinput::Click(store->btn_commit));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
+  ASSERT_EQ(sim->RequestsOf("1018").size(), 1u);
+  EXPECT_EQ(sim->RequestsOf("1018").back().msg, "019001~250~A101000001~11001~S");  // 入库 as "S"
 
   // The custody-transfer query of the day lists the transfer under its number.
   auto* query = qobject_cast<TSettlerQueryForm*>(Open("ZTGCX", "ZTGCX"));

@@ -1,5 +1,5 @@
 // The custody-transfer (3078), pledge storage (3064) and client pledge storage (3080) day
-// statements through their controls against the exchange simulator: the request, the filters
+// statements through their controls, opened from the menu of a logged-in terminal: the request, the filters
 // and conversions, and the printouts laid out into a PDF and read back.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include "Frmclientstorereport.h"
@@ -15,7 +16,8 @@
 #include "Frmstorereport.h"
 #include "KitCommon.h"
 #include "XmlDom.h"
-#include "bonds_fixture.h"
+#include "bond_terminal.h"
+#include "grid_input.h"
 #include "trader_input.h"
 
 namespace {
@@ -59,43 +61,52 @@ void ExpectColumnsAt(const TReportPrintForm& form, const std::vector<int>& label
   EXPECT_EQ(LaidText(form, form.DateText).font.family(), u"宋体");
 }
 
-class CustodyStatements : public BondWindowTest {
+class CustodyStatements : public BondTerminalTest {
  protected:
   void SetUp() override {
-    BondWindowTest::SetUp();
-    InitData.ParticipantInfo() = "101~东方证券交易商";
-    InitData.BondList() =
-        "019001~国债~01~Y^130001~浙江~02~N^122001~电力~03~N^033001~短融~04~N^100001~三方~10~N^R00001~回购~05~N";
+    BondTerminalTest::SetUp();
+    LogIn("zuser", "zpass");
   }
-  void Close() override { w.reset(); }
+  template <class W>
+  TStatementForm* OpenStatement() {
+    return w = Open<W>(W::Key.c_str());
+  }
   std::vector<AnsiString> Column(const char* field) {
     std::vector<AnsiString> out;
     const int rows = w->XMLGridReport->IsEmpty() ? 0 : w->XMLGridReport->ShownCount;
-    for (int r = 1; r <= rows; ++r) out.push_back(GridCell(w->XMLGridReport, field, r));
+    for (int r = 1; r <= rows; ++r) out.push_back(Shown(w->XMLGridReport, field, r));
     return out;
   }
-  void Query(const QDate& day = QDate(2024, 1, 2)) {
-    w->Conditions->Date("TeDateTimePicker1")->SetDate(day);
-    w->Throttle = QueryThrottle();
+  // The day typed, then 查询.
+  void Query(const char* day = "2024-01-02") {
+    TypeDay(w->Conditions->Date("TeDateTimePicker1"), day);
     EXPECT_TRUE(traderinput::Click(w->BtnQuery));
   }
-  std::unique_ptr<TStatementForm> w;
+  // The scenario's securities but for the products left out, by code, after 全部证券.
+  std::vector<AnsiString> CodeList(const std::vector<AnsiString>& leftOut) const {
+    std::vector<AnsiString> codes;
+    for (const auto& s : sim->scenario().securities)
+      if (std::find(leftOut.begin(), leftOut.end(), s[2]) == leftOut.end()) codes.push_back(s[0]);
+    std::sort(codes.begin(), codes.end());
+    codes.insert(codes.begin(), "全部证券");
+    return codes;
+  }
+  TStatementForm* w = nullptr;
 };
 
 // The request is the number, the own participant and the day; the account condition is
 // checked by its untrimmed length and keeps only its records; the category and security
 // narrow the day in the window.
 TEST_F(CustodyStatements, CustodyTransferFilters) {
-  w = std::make_unique<TSettlerReportForm>();
+  ASSERT_NE(OpenStatement<TSettlerReportForm>(), nullptr);
   EXPECT_EQ(w->Caption(), "转托管明细表");
-  EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
-            (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
+  EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(), CodeList({"10", "04", "05"}));
   TbsSkinComboBox* account = w->Account();
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(account->Text(), "请输入查询条件");
-  EXPECT_FALSE(w->Conditions->Combo("DIRECTION")->isVisibleTo(w.get()));
+  EXPECT_FALSE(w->Conditions->Combo("DIRECTION")->isVisibleTo(w));
   Query();
-  EXPECT_EQ(LastCmd(), "3078" + trader->participant + "20240102");
+  EXPECT_EQ(LastSent("3078"), "307810120240102");
   EXPECT_EQ(w->RecordsCount->Caption(), "查询到3条记录");
   // A record whose category is not in the table counts as the default caption (全部).
   struct Case {
@@ -113,16 +124,14 @@ TEST_F(CustodyStatements, CustodyTransferFilters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.category) + c.code + c.account);
-    auto* category = w->Conditions->Combo("BOND_TYPE");
-    category->SetItemIndex(category->Items.IndexOf(c.category));
-    auto* code = w->Conditions->Combo("BOND_ID");
-    code->SetItemIndex(code->Items.IndexOf(c.code));
-    account->SetText(c.account);
+    Choose(w->Conditions->Combo("BOND_TYPE"), c.category);
+    Choose(w->Conditions->Combo("BOND_ID"), c.code);
+    Type(account->lineEdit(), c.account);
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->RequestsStartingWith("3078").size();
     Query();
     if (*c.message) {
-      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(sim->RequestsStartingWith("3078").size(), sent);
       EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
       continue;
     }
@@ -138,22 +147,20 @@ TEST_F(CustodyStatements, CustodyTransferFilters) {
 // client statement's declaration types as captions (an unknown code as the default's) and its
 // security list with every product but agreement repos.
 TEST_F(CustodyStatements, PledgeStatementsConvert) {
-  w = std::make_unique<TStoreReportForm>();
+  ASSERT_NE(OpenStatement<TStoreReportForm>(), nullptr);
   EXPECT_EQ(w->Caption(), "质押券出入库明细表");
   Query();
-  EXPECT_EQ(LastCmd(), "3064" + trader->participant + "20240102");
+  EXPECT_EQ(LastSent("3064"), "306410120240102");
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "X"}));  // sorted by code
-  auto* code = w->Conditions->Combo("BOND_ID");
-  code->SetItemIndex(code->Items.IndexOf("122001"));
+  Choose(w->Conditions->Combo("BOND_ID"), "122001");
   Query();
   EXPECT_EQ(Column("BONDID"), std::vector<AnsiString>{"122001"});
 
-  w = std::make_unique<TClientStoreReportForm>();
+  ASSERT_NE(OpenStatement<TClientStoreReportForm>(), nullptr);
   EXPECT_EQ(w->Caption(), "客户质押券出入库明细表");
-  EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(),
-            (std::vector<AnsiString>{"全部证券", "019001", "033001", "100001", "122001", "130001"}));
+  EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(), CodeList({"05"}));
   Query();
-  EXPECT_EQ(LastCmd(), "3080" + trader->participant + "20240102");
+  EXPECT_EQ(LastSent("3080"), "308010120240102");
   EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
   // The pop-up asks about the selected record's security, over its code and over its name.
@@ -179,9 +186,9 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
     p.setCopyCount(copies);
     return true;
   };
-  w = std::make_unique<TSettlerReportForm>();
+  ASSERT_NE(OpenStatement<TSettlerReportForm>(), nullptr);
   Query();
-  w->Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 5));
+  TypeDay(w->Conditions->Date("TeDateTimePicker1"), "2024-01-05");
   copies = 3;
   {
     // Without a printer (as here) the report goes into its PDF file, and the user is told where.
@@ -213,9 +220,9 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
                    {"1", 992}});
 
   // The pledge statement on A4: an empty day prints the frame without detail lines.
-  w = std::make_unique<TStoreReportForm>();
+  ASSERT_NE(OpenStatement<TStoreReportForm>(), nullptr);
   copies = 1;
-  Query(QDate(2024, 1, 9));
+  Query("2024-01-09");
   EXPECT_TRUE(w->XMLGridReport->IsEmpty());
   EXPECT_TRUE(traderinput::Click(w->btnPrint));
   TReportPrintForm* store = ExistingPrintForm(PrintFormKind::Store);
@@ -229,7 +236,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   ExpectColumnsAt(*store, {18, 138, 250, 371, 492, 619}, {{"打印时间：", 8}, {"页号：", 616}, {"1", 656}});
 
   // The client pledge statement on A4, its seven columns at their own edges.
-  w = std::make_unique<TClientStoreReportForm>();
+  ASSERT_NE(OpenStatement<TClientStoreReportForm>(), nullptr);
   Query();
   ASSERT_FALSE(w->XMLGridReport->IsEmpty());
   EXPECT_TRUE(traderinput::Click(w->btnPrint));

@@ -55,8 +55,8 @@ class ClientStoreQuery : public BondTerminalTest {
 
 // A user outside M, S and J sends "0" and the own participant, then the client marker "1";
 // the directions and declaration types are shown by their captions (an unknown type by the
-// dictionary's default). A user of role M sees every participant's.
-TEST_F(ClientStoreQuery, RequestPerRoleAndCaptions) {
+// dictionary's default).
+TEST_F(ClientStoreQuery, RequestOfAFirmsTraderAndCaptions) {
   ASSERT_TRUE(OpenOwn());
   EXPECT_EQ(w->Caption(), "客户质押券出入库查询");
   EXPECT_FALSE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
@@ -74,7 +74,12 @@ TEST_F(ClientStoreQuery, RequestPerRoleAndCaptions) {
   const size_t sent = sim->RequestsStartingWith("3057").size();
   Click("btQuery");
   EXPECT_EQ(sim->RequestsStartingWith("3057").size(), sent + 1);
+  EXPECT_EQ(LastCmd(), "30571~30~0~101~0~~20240103~20240103~1~");
+  for (const auto& b : quiet->Boxes()) ADD_FAILURE() << b.text;
+}
 
+// A user of role M sees every participant's.
+TEST_F(ClientStoreQuery, RequestOfTheMarketRole) {
   ASSERT_NE(OpenAs("muser", "mpass"), nullptr);
   EXPECT_TRUE(w->Conditions->Combo("NAME_COMPANY")->isVisibleTo(w));
   Click("btQuery");

@@ -1,7 +1,11 @@
-// The combined declarations of the intermediary through their windows, against the exchange
-// simulator: the entry (parties from trader codes, checks, 1250, account name 3192) and the
+// The combined declarations of the intermediary through their windows on a logged-in terminal:
+// the entry (parties from trader codes, checks, 1250, account name 3192) and the
 // list (3198, cancel 1251).
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -10,12 +14,12 @@
 #include <memory>
 
 #include "BaseData.h"
+#include "grid_input.h"
 #include "HttpParameter.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "bond_terminal.h"
 #include "other_trader.h"
-#include "bonds_fixture.h"
 #include "frmPairInput.h"
 #include "frmPairManage.h"
 #include "frmPairQuery.h"
@@ -24,40 +28,37 @@
 
 namespace {
 
-const char kPairSecurities[] =
-    "019001~24国债01~01~Y~N~~~~~~~1~~~~~Y^122001~24电力01~03~N~S~~~~~~~2^033001~短融~04~N~N^060001~企业~06~N~P";
-
-class Pair : public BondWindowTest {
+class Pair : public BondTerminalTest {
  protected:
+  // The scenario copy's 019001 settles one way only (item 17 "Y"), its 128001 quotes its price
+  // type 2 (item 12).
+  void Configure(exsim::Options& o) override {
+    BondTerminalTest::Configure(o);
+    RestateSecurity("019001", 17, "Y");
+    RestateSecurity("128001", 12, "2");
+  }
   void SetUp() override {
-    BondWindowTest::SetUp();
-    kit->participants = "101~东方证券交易商~M^102~南山银行~ ^103~西湖基金~ ^ALL~全部~";
-    InitData.BondList() = kPairSecurities;
+    BondTerminalTest::SetUp();
+    LogIn("zuser", "zpass");
   }
-  void Close() override {
-    if (!WindowManager) return;
-    for (const char* key : {TPairManage::Key, TPairInput::Key}) delete WindowManager->GetWindow(key);
-  }
+  TPairManage* List() { return Open<TPairManage>("PAIR", TPairManage::Key); }
   TPairInput* Entry() {
-    return qobject_cast<TPairInput*>(
-        OpenOrActivateWindow(TPairInput::Key, [] { return static_cast<QWidget*>(new TPairInput()); }));
-  }
-  TPairManage* List() {
-    return qobject_cast<TPairManage*>(
-        OpenOrActivateWindow(TPairManage::Key, [] { return static_cast<QWidget*>(new TPairManage()); }));
+    TPairManage* list = List();
+    if (!list || !Press(list, "btnNew")) return nullptr;
+    return Window<TPairInput>(TPairInput::Key);
   }
   static void FillValid(TPairInput* e) {
-    e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("122001  24电力01"));
-    e->settleMode->SetItemIndex(1);
-    e->ACCOUNTID->SetText("A101000001");
-    e->FIRMID->SetText("11001");
-    e->QTY->SetText("1000");
-    e->BPRICE->SetText("99.5");
-    e->SPRICE->SetText("99.55");
-    e->BTRADER->SetText("T10201");
-    e->STRADER->SetText("T10301");
+    Choose(e->BONDID, "122001");
+    Choose(e->settleMode, e->settleMode->Items.Strings().at(1));
+    Type(e->ACCOUNTID, "A101000001");
+    Type(e->FIRMID, "11001");
+    Type(e->QTY, "1000");
+    Type(e->BPRICE, "99.5");
+    Type(e->SPRICE, "99.55");
+    Type(e->BTRADER, "T10201");
+    Type(e->STRADER, "T10301");
   }
-  size_t Sent() { return sim->Requests().size(); }
+  size_t Asked(const char* cmd) const { return sim->RequestsOf(cmd).size(); }
 };
 
 // The offered securities, the parties shown from the trader codes (the buying side never
@@ -66,179 +67,224 @@ TEST_F(Pair, EntryShowsPartiesAndSecurity) {
   TPairInput* e = Entry();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Caption(), "合并申报-中间方");
-  EXPECT_EQ(e->BONDID->Items.Strings(), (std::vector<AnsiString>{"019001  24国债01", "122001  24电力01"}));
+  std::vector<AnsiString> offered;
+  for (const auto& s : sim->scenario().securities)
+    if ((s[4] == "N" || s[4] == "S") && (s[2] == "01" || s[2] == "03" || s[2] == "06" || s[2] == "21"))
+      offered.push_back(s[0] + "  " + s[1]);
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(e->BONDID->Items.Strings(), offered);
+  // Both sides list the market's participants by name, in the order of their characters; the
+  // market lists no "ALL" entry for the buying side to leave out.
+  std::vector<AnsiString> names;
+  for (const auto& r : sim->GetTable("participants").rows) names.push_back(r[1]);
+  std::sort(names.begin(), names.end(), [](const AnsiString& a, const AnsiString& b) { return FromGbk(a) < FromGbk(b); });
+  EXPECT_EQ(e->BCOMPANY->Items.Strings(), names);
+  EXPECT_EQ(e->SCOMPANY->Items.Strings(), names);
   EXPECT_EQ(e->BCOMPANY->Items.IndexOf("全部"), -1);
-  EXPECT_NE(e->SCOMPANY->Items.IndexOf("全部"), -1);
-  e->BTRADER->SetText("T10201");
+  Type(e->BTRADER, "T10201");
   EXPECT_EQ(e->BCOMPANY->Text(), "南山银行");
-  e->STRADER->SetText("T10301");
+  Type(e->STRADER, "T10301");
   EXPECT_EQ(e->SCOMPANY->Text(), "西湖基金");
-  e->STRADER->SetText("T99901");
+  Type(e->STRADER, "T99901");
   EXPECT_EQ(e->SCOMPANY->ItemIndex(), -1);
-  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("019001  24国债01"));
+  Choose(e->BONDID, "019001");
   EXPECT_EQ(e->edtNBondName->Text(), "24国债01");
   EXPECT_EQ(e->settleMode->ItemIndex(), 0);
   EXPECT_FALSE(e->settleMode->isEnabled());
   EXPECT_EQ(e->ABSPRICE->Text(), BaseData().GetCaption("ABS_PRICE_TYPE", "1", ""));
-  e->BONDID->SetItemIndex(e->BONDID->Items.IndexOf("122001  24电力01"));
+  Choose(e->BONDID, "128001");
   EXPECT_EQ(e->settleMode->ItemIndex(), 1);
   EXPECT_TRUE(e->settleMode->isEnabled());
   EXPECT_EQ(e->ABSPRICE->Text(), BaseData().GetCaption("ABS_PRICE_TYPE", "2", ""));
+  Choose(e->BONDID, "122001");
+  EXPECT_EQ(e->ABSPRICE->Text(), BaseData().GetCaption("ABS_PRICE_TYPE", "1", ""));
 }
 
-// The checks in their order; nothing is sent on a refusal.
+// The checks in their order, each typed over a valid entry; nothing is sent on a refusal. A
+// fresh entry has no security chosen.
 TEST_F(Pair, ChecksRefuseInTheirOrder) {
-  const std::vector<Refusal<TPairInput>> cases = {
-      {[](TPairInput* e) { e->BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
-      {[](TPairInput* e) { e->ACCOUNTID->SetText(" "); }, "请输入证券账户！"},
-      {[](TPairInput* e) { e->FIRMID->SetText(""); }, "请输入交易单元号！"},
-      {[](TPairInput* e) { e->QTY->SetText(""); }, "请输入成交数量！"},
-      {[](TPairInput* e) { e->BPRICE->SetText(""); }, "请输入买入价格！"},
-      {[](TPairInput* e) { e->SPRICE->SetText(""); }, "请输入卖出价格！"},
-      {[](TPairInput* e) { e->settleMode->SetItemIndex(-1); }, "请选择结算方式！"},
-      {[](TPairInput* e) { e->BTRADER->SetText("T99901"); }, "买入方债券交易参与人不能为空！"},
-      {[](TPairInput* e) { e->STRADER->SetText("T99901"); }, "卖出方债券交易参与人不能为空！"},
-      {[](TPairInput* e) { e->BTRADER->SetText("T1020"); }, "买入方交易员必须为6位"},
-      {[](TPairInput* e) { e->BTRADER->SetText("110201"); }, "买入方交易员第一位必须为大写字母"},
-      {[](TPairInput* e) { e->BTRADER->SetText("T102X1"); }, "买入方交易员后5位必须是数字"},
-      {[](TPairInput* e) { e->STRADER->SetText("T1030"); }, "卖出方交易员必须为6位"},
-      {[](TPairInput* e) { e->STRADER->SetText("T1030A"); }, "卖出方交易员后5位必须是数字"},
-      {[](TPairInput* e) { e->BONDID->SetText("122001"); }, "证券代码输入错误,请重新选择！"},
-      {[](TPairInput* e) { e->QTY->SetText("0"); }, "成交数量必须是在0-10亿之间！"},
-      {[](TPairInput* e) { e->QTY->SetText("1000000000"); }, "成交数量必须是在0-10亿之间！"},
-      {[](TPairInput* e) { e->QTY->SetText("9999999999"); }, "成交数量9999999999不是正确的数值！"},
-      {[](TPairInput* e) { e->BPRICE->SetText("9X"); }, "买入价格9X不是正确的数值！"},
-      {[](TPairInput* e) { e->BPRICE->SetText("0.000"); }, "买入价格大于零,并且小数点后最多为3位小数！"},
-      {[](TPairInput* e) { e->BPRICE->SetText("0"); }, "买入价格必须大于零！"},
-      {[](TPairInput* e) { e->BPRICE->SetText("12.3456"); }, "买入价格大于零,并且小数点后最多为3位小数！"},
-      {[](TPairInput* e) { e->BPRICE->SetText("1234567"); }, "买入价格最大支持6位整数和3位小数"},
-      {[](TPairInput* e) { e->SPRICE->SetText("0"); }, "卖出价格必须大于零！"},
-      {[](TPairInput* e) { e->SPRICE->SetText("1234567.1"); }, "卖出价格最大支持6位整数和3位小数"},
-      {[](TPairInput* e) { e->ACCOUNTID->SetText("A10100000"); }, "证券账户长度必须为10位！"},
-      {[](TPairInput* e) { e->ACCOUNTID->SetText("1101000001"); }, "证券账户第一位必须为大写字母"},
-      {[](TPairInput* e) { e->ACCOUNTID->SetText("A10100000X"); }, "证券账户后9位必须是数字！"},
-  };
   TPairInput* e = Entry();
   ASSERT_NE(e, nullptr);
-  ExpectRefusals(e, FillValid, cases, true);
+  {
+    Type(e->ACCOUNTID, "A101000001");
+    ScopedMessageRecorder boxes;
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"请选择证券代码！"});
+  }
+  struct Case {
+    QWidget* field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {e->ACCOUNTID, " ", "请输入证券账户！"},
+      {e->FIRMID, "", "请输入交易单元号！"},
+      {e->QTY, "", "请输入成交数量！"},
+      {e->BPRICE, "", "请输入买入价格！"},
+      {e->SPRICE, "", "请输入卖出价格！"},
+      {e->BTRADER, "T99901", "买入方债券交易参与人不能为空！"},
+      {e->STRADER, "T99901", "卖出方债券交易参与人不能为空！"},
+      {e->BTRADER, "T1020", "买入方交易员必须为6位"},
+      {e->BTRADER, "110201", "买入方交易员第一位必须为大写字母"},
+      {e->BTRADER, "T102X1", "买入方交易员后5位必须是数字"},
+      {e->STRADER, "T1030", "卖出方交易员必须为6位"},
+      {e->STRADER, "T1030A", "卖出方交易员后5位必须是数字"},
+      {e->BONDID->lineEdit(), "122001", "证券代码输入错误,请重新选择！"},
+      {e->QTY, "0", "成交数量必须是在0-10亿之间！"},
+      {e->QTY, "1000000000", "成交数量必须是在0-10亿之间！"},
+      {e->QTY, "9999999999", "成交数量9999999999不是正确的数值！"},
+      {e->BPRICE, "9X", "买入价格9X不是正确的数值！"},
+      {e->BPRICE, "0.000", "买入价格大于零,并且小数点后最多为3位小数！"},
+      {e->BPRICE, "0", "买入价格必须大于零！"},
+      {e->BPRICE, "12.3456", "买入价格大于零,并且小数点后最多为3位小数！"},
+      {e->BPRICE, "1234567", "买入价格最大支持6位整数和3位小数"},
+      {e->SPRICE, "0", "卖出价格必须大于零！"},
+      {e->SPRICE, "1234567.1", "卖出价格最大支持6位整数和3位小数"},
+      {e->ACCOUNTID, "A10100000", "证券账户长度必须为10位！"},
+      {e->ACCOUNTID, "1101000001", "证券账户第一位必须为大写字母"},
+      {e->ACCOUNTID, "A10100000X", "证券账户后9位必须是数字！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FillValid(e);
+    Type(c.field, c.typed);
+    if (QWidget* dropped = QApplication::activePopupWidget()) QTest::keyClick(dropped, Qt::Key_Escape);
+    ScopedMessageRecorder boxes;
+    EXPECT_TRUE(traderinput::Click(e->btn_commit));
+    EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
+    EXPECT_EQ(Asked("1250"), 0u);
+    EXPECT_TRUE(e->isVisible());
+  }
 }
 
-// A looked-up account name holding a reserved character blocks the declaration; a 9-character
-// account asks nothing.
 // The account name the server looked up is shown read-only: a reserved character in it is no
-// input of the trader's and does not stop the declaration.
+// input of the trader's and does not stop the declaration; a 9-character account asks nothing.
 TEST_F(Pair, TheLookedUpAccountNameDoesNotBlockTheDeclaration) {
   TPairInput* e = Entry();
+  ASSERT_NE(e, nullptr);
   FillValid(e);
-  e->ACCOUNTID->SetText("A10100000");
-  size_t before = Sent();
-  EXPECT_TRUE(traderinput::Click(e->bsSkinButton1));
-  EXPECT_EQ(Sent(), before);
-  e->ACCOUNTID->SetText("A101000002");
-  EXPECT_TRUE(traderinput::Click(e->bsSkinButton1));
-  EXPECT_EQ(LastCmd(), "3192A101000002");
+  Type(e->ACCOUNTID, "A10100000");
+  ASSERT_TRUE(traderinput::Click(e->bsSkinButton1));
+  EXPECT_TRUE(sim->RequestsStartingWith("3192").empty());
+  Type(e->ACCOUNTID, "A101000002");
+  ASSERT_TRUE(traderinput::Click(e->bsSkinButton1));
+  EXPECT_EQ(LastSent("3192"), "3192A101000002");
   EXPECT_EQ(e->memo->Text(), "东方&<资管>计划");
-  ScopedMessageRecorder boxes;
-  before = Sent();
-  EXPECT_TRUE(traderinput::Click(e->btn_commit));
-  for (const auto& b : boxes->Boxes()) EXPECT_EQ(b.text.find("为系统保留字符"), AnsiString::npos) << b.text;
-  EXPECT_GT(Sent(), before);
+  const AnsiString mode = BaseData().GetCodeOfCaption("PAIR_SETTLEMODE", e->settleMode->Text(), "");
+  const std::vector<AnsiString> boxes = Commit(e);
+  for (const auto& b : boxes) EXPECT_EQ(b.find("为系统保留字符"), AnsiString::npos) << b;
+  ASSERT_EQ(Asked("1250"), 1u);
+  EXPECT_EQ(sim->RequestsOf("1250").back().msg, "122001~A101000002~11001~1000~99.55~99.5~0~" + mode + "~T10201~T10301");
 }
 
 // The declaration: the selling price before the buying one, speed "0", the mode's code, the
-// two traders; success closes the entry and brings up the list, loaded by the list itself and
+// two traders; success closes the entry and brings up the list it was opened from, loaded again
 // by the entry, with the new declaration.
 TEST_F(Pair, DeclarationBringsUpTheList) {
   TPairInput* e = Entry();
+  ASSERT_NE(e, nullptr);
   FillValid(e);
-  e->settleMode->SetItemIndex(e->settleMode->Items.IndexOf("RTGS"));
-  ScopedMessageRecorder boxes;
-  const size_t before = Sent();
-  EXPECT_TRUE(traderinput::Click(e->btn_commit));
-  const std::vector<exsim::Request> reqs = sim->Requests();
-  ASSERT_EQ(reqs.size(), before + 3);
-  EXPECT_EQ(reqs[before].cmd, "1250");
-  EXPECT_EQ(reqs[before].msg, "122001~A101000001~11001~1000~99.55~99.5~0~2~T10201~T10301");
-  EXPECT_EQ(reqs[before + 1].cmd, "3198101");
-  EXPECT_EQ(reqs[before + 2].cmd, "3198101");
-  EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"新增成功！"});
-  TPairManage* list = qobject_cast<TPairManage*>(WindowManager->GetWindow(TPairManage::Key));
+  Choose(e->settleMode, "RTGS");
+  const size_t loads = Asked("3198101");
+  EXPECT_EQ(Commit(e), std::vector<AnsiString>{"新增成功！"});
+  ASSERT_EQ(Asked("1250"), 1u);
+  EXPECT_EQ(sim->RequestsOf("1250").back().msg, "122001~A101000001~11001~1000~99.55~99.5~0~2~T10201~T10301");
+  EXPECT_EQ(Asked("3198101"), loads + 1);
+  EXPECT_EQ(Window<TPairInput>(TPairInput::Key), nullptr);
+  TPairManage* list = Window<TPairManage>(TPairManage::Key);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->isVisible());
-  EXPECT_EQ(list->Grid->ShownCount, 3);
-  ASSERT_TRUE(SelectRow(list->Grid, "700004"));
-  EXPECT_EQ(GridCell(list->Grid, "BPRICE", list->Grid->SelectedRow), "99.5");
-  EXPECT_EQ(GridCell(list->Grid, "MODE", list->Grid->SelectedRow), "RTGS");
+  EXPECT_EQ(list->Grid->ShownCount, 3);  // the scenario's 700001 and 700002 of 101, and the new one
+  const int row = gridinput::RowOfKey(list->Grid, "700004");  // after the scenario's last, 700003
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Shown(list->Grid, "BONDID", row), "122001");
+  EXPECT_EQ(Shown(list->Grid, "VOLUMN", row), "1000");
+  EXPECT_EQ(Shown(list->Grid, "BPRICE", row), "99.5");
+  EXPECT_EQ(Shown(list->Grid, "SPRICE", row), "99.55");
+  EXPECT_EQ(Shown(list->Grid, "BTRADER", row), "T10201");
+  EXPECT_EQ(Shown(list->Grid, "STRADER", row), "T10301");
+  EXPECT_EQ(Shown(list->Grid, "MODE", row), "RTGS");
 }
 
-// The server refuses two traders of one participant; the entry stays with its inputs.
+// The server refuses two traders of one participant; the entry stays with its inputs and the
+// list is not asked again.
 TEST_F(Pair, RefusedDeclarationKeepsTheEntry) {
   TPairInput* e = Entry();
+  ASSERT_NE(e, nullptr);
   FillValid(e);
-  e->STRADER->SetText("T10202");
-  ScopedMessageRecorder boxes;
-  EXPECT_TRUE(traderinput::Click(e->btn_commit));
-  ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_NE(boxes->Boxes()[0].text.find("其他两个"), AnsiString::npos);
+  Type(e->STRADER, "T10202");
+  const size_t loads = Asked("3198101");
+  const std::vector<AnsiString> boxes = Commit(e);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("其他两个"), AnsiString::npos);
+  EXPECT_EQ(sim->RequestsOf("1250").back().msg, "122001~A101000001~11001~1000~99.55~99.5~0~" +
+                                                     BaseData().GetCodeOfCaption("PAIR_SETTLEMODE", e->settleMode->Text(), "") +
+                                                     "~T10201~T10202");
+  EXPECT_EQ(Window<TPairInput>(TPairInput::Key), e);
   EXPECT_TRUE(e->isVisible());
-  EXPECT_EQ(WindowManager->GetWindow(TPairManage::Key), nullptr);
+  EXPECT_EQ(e->STRADER->Text(), "T10202");
+  EXPECT_EQ(Asked("3198101"), loads);
 }
 
-// The list: the own declarations with their values as sent ("&", "<"), modes by caption;
-// replies of other field counts drop their rows; an empty reply empties it.
+// The list: the own declarations with their values as stated ("&", "<"), modes by caption;
+// the day's declarations of other field counts drop their rows, repeated numbers show once in
+// the list's own load and each in the load after a declaration; none empties it.
 TEST_F(Pair, ListShowsTheReplyRows) {
   TPairManage* list = List();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(LastCmd(), "3198101");
-  EXPECT_EQ(Last().msg, trader->user);  // an empty msg carries the user name
+  EXPECT_EQ(LastSent("3198"), "3198101");
+  EXPECT_EQ(sim->RequestsOf("3198101").back().msg, "zuser");  // an empty msg carries the user name
   EXPECT_EQ(list->Grid->ShownCount, 2);
-  ASSERT_TRUE(SelectRow(list->Grid, "700002"));
-  EXPECT_EQ(GridCell(list->Grid, "SCOMPANY", list->Grid->SelectedRow), "西湖基金&<合伙>");
-  EXPECT_EQ(GridCell(list->Grid, "MODE", list->Grid->SelectedRow), "RTGS");
-  struct Case {
-    const char* reply;
-    bool duplicates;
-    int rows;
-  } cases[] = {
-      {"1~d~b~n~1~c~t~1~c~t~1~1~0^2~d~b~n~1~c~t~1~c~t~1~1~0", false, 2},
-      {"1~d~b~n~1~c~t~1~c~t~1~1~0^1~d~b~n~1~c~t~1~c~t~1~1~0", false, 1},
-      {"1~d~b~n~1~c~t~1~c~t~1~1~0^1~d~b~n~1~c~t~1~c~t~1~1~0", true, 2},
-      {"1~d~b~n~1~c~t~1~c~t~1~1~0^2~d~b~n~1~c~t~1~c~t~1~1^3~d~b~n~1~c~t~1~c~t~1~1~0~x", false, 1},
-      {"", false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reply);
-    list->ShowReply(c.reply, c.duplicates);
-    EXPECT_EQ(list->Grid->ShownCount, c.rows);
-  }
+  ASSERT_GE(gridinput::RowOfKey(list->Grid, "700002"), 0);
+  EXPECT_EQ(Shown(list->Grid, "SCOMPANY", gridinput::RowOfKey(list->Grid, "700002")), "西湖基金&<合伙>");
+  EXPECT_EQ(Shown(list->Grid, "MODE", gridinput::RowOfKey(list->Grid, "700002")), "RTGS");
+  // 700002 once more under 700001's number, a number holding "~", a name holding "^"
+  sim->WithTable("combined", [](exsim::Table* t) {
+    std::vector<exsim::AnsiString> copy = t->rows.at(1);
+    copy[t->Column("ORDERNO")] = "700001";
+    t->rows.push_back(copy);
+    copy[t->Column("ORDERNO")] = "8~x";
+    t->rows.push_back(copy);
+    copy[t->Column("ORDERNO")] = "9";
+    copy[t->Column("NAME")] = "a^b";
+    t->rows.push_back(copy);
+  });
+  ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
+  EXPECT_EQ(list->Grid->ShownCount, 2);
+  EXPECT_EQ(gridinput::RowOfKey(list->Grid, "9"), -1);
+  TPairInput* e = Entry();
+  ASSERT_NE(e, nullptr);
+  FillValid(e);
+  EXPECT_EQ(Commit(e), std::vector<AnsiString>{"新增成功！"});
+  EXPECT_EQ(list->Grid->ShownCount, 4);  // 700001 twice, 700002, the new one
+  sim->WithTable("combined", [](exsim::Table* t) {
+    std::erase_if(t->rows, [&](const auto& r) { return t->Value(r, "PARTICIPANT") == "101"; });
+  });
+  ASSERT_TRUE(Press(list, "btQuery"));
+  EXPECT_TRUE(list->Grid->IsEmpty());
 }
 
 // Cancelling asks first (Cancel sends nothing), sends security and number, drops the row and
 // asks the list again; with no rows there is nothing to cancel.
 TEST_F(Pair, CancelAsksThenSendsAndReloads) {
   TPairManage* list = List();
-  ASSERT_TRUE(SelectRow(list->Grid, "700002"));
-  {
-    ScopedMessageRecorder no(MessageCancel);
-    const size_t before = Sent();
-    EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
-    EXPECT_EQ(Sent(), before);
-    EXPECT_EQ(Texts(no), std::vector<AnsiString>{"是否要撤销该条数据？"});
-  }
-  ScopedMessageRecorder boxes;
-  const size_t before = Sent();
-  EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
-  const std::vector<exsim::Request> reqs = sim->Requests();
-  ASSERT_EQ(reqs.size(), before + 2);
-  EXPECT_EQ(reqs[before].cmd, "1251");
-  EXPECT_EQ(reqs[before].msg, "122001~700002");
-  EXPECT_EQ(reqs[before + 1].cmd, "3198101");
-  EXPECT_EQ(Texts(boxes), (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700002"));
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Cancel}), std::vector<AnsiString>{"是否要撤销该条数据？"});
+  EXPECT_EQ(Asked("1251"), 0u);
+  const size_t loads = Asked("3198101");
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}),
+            (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  ASSERT_EQ(Asked("1251"), 1u);
+  EXPECT_EQ(sim->RequestsOf("1251").back().msg, "122001~700002");
+  EXPECT_EQ(Asked("3198101"), loads + 1);
   EXPECT_EQ(list->Grid->ShownCount, 1);
-  list->ShowReply("", false);
-  ScopedMessageRecorder none;
-  EXPECT_TRUE(traderinput::Click(list->Button("btDel")));
-  EXPECT_EQ(Texts(none), std::vector<AnsiString>{"请选择一条报价数据！"});
+  EXPECT_EQ(gridinput::RowOfKey(list->Grid, "700002"), -1);
+  ASSERT_TRUE(gridinput::ClickKey(list->Grid, "700001"));
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok, QMessageBox::Ok}),
+            (std::vector<AnsiString>{"是否要撤销该条数据？", "撤销成功！"}));
+  EXPECT_TRUE(list->Grid->IsEmpty());
+  EXPECT_EQ(PressAnswering(list, "btDel", {QMessageBox::Ok}), std::vector<AnsiString>{"请选择一条报价数据！"});
+  EXPECT_EQ(Asked("1251"), 2u);
 }
 
 // A combined declaration between the scenario's counterparty firms 104 (buying) and 105

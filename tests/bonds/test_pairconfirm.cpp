@@ -84,16 +84,16 @@ TEST_F(PairConfirm, ThePartyConfirmsFromTheInbox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    confirm->ACCOUNTID->SetText(c.account);
-    confirm->FIRMID->SetText(c.unit);
-    confirm->memo->SetText(c.memo);
+    traderinput::TypeInto(confirm->ACCOUNTID, std::string(c.account));
+    traderinput::TypeInto(confirm->FIRMID, std::string(c.unit));
+    traderinput::TypeInto(confirm->memo, std::string(c.memo));
     ScopedMessageRecorder refused;
     EXPECT_TRUE(traderinput::Click(confirm->btn_commit));
     EXPECT_EQ(Texts(refused), std::vector<AnsiString>{c.message});
     EXPECT_TRUE(Sent("1252").empty());
   }
-  confirm->ACCOUNTID->SetText("B102000001");
-  confirm->memo->SetText("");
+  traderinput::TypeInto(confirm->ACCOUNTID, std::string("B102000001"));
+  traderinput::TypeInto(confirm->memo, std::string(""));
   EXPECT_TRUE(traderinput::Click(confirm->bsSkinButton1));
   EXPECT_EQ(confirm->memo->Text(), "南山银行自营");
   ScopedMessageRecorder done;
@@ -201,8 +201,8 @@ TEST_F(PairConfirm, EachFirmFindsItsOrdersInTheQuery) {
   EXPECT_TRUE(traderinput::Click(inbox->Button("TeThemeButton1")));
   QPointer<TPairConfirm> confirm = qobject_cast<TPairConfirm*>(WindowManager->GetWindow(TPairConfirm::Key));
   ASSERT_TRUE(confirm);
-  confirm->ACCOUNTID->SetText("B102000001");
-  confirm->FIRMID->SetText("12001");
+  traderinput::TypeInto(confirm->ACCOUNTID, std::string("B102000001"));
+  traderinput::TypeInto(confirm->FIRMID, std::string("12001"));
   {
     ScopedMessageRecorder done;
     EXPECT_TRUE(traderinput::Click(confirm->btn_commit));

@@ -182,7 +182,7 @@ TEST_F(CdxContracts, TheLongFormShowsBothSidesAndIsFilledAfreshFromEachRow) {
 
   // Another row fills the same window from its design state: nothing of the first contract
   // stays, the rules follow the new terms.
-  DoubleClick(q, "200001");
+  DoubleClick(q, "200006");
   ASSERT_EQ(LongForm(), w);
   EXPECT_EQ(t.edtLimit->Text(), "");
   EXPECT_FALSE(t.RadioButton2->Checked());

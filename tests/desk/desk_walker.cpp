@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +70,14 @@ bool Forbidden(const QString& text) {
 }
 
 QString Plain(QString text) { return text.remove(u'&'); }
+
+// What a window says: the texts of its labels, one after another.
+QString Said(QWidget* window) {
+  QStringList texts;
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+  return texts.join(u' ').left(80);
+}
 
 class Walker : public QObject {
  public:
@@ -230,7 +241,8 @@ class Walker : public QObject {
     }
     looks_ = 0;
     if (++escapes_ <= 3) {
-      Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" closed with Esc"_s);
+      Say(u"modal "_s + QString::fromLatin1(modal->metaObject()->className()) + u" \""_s + modal->windowTitle() +
+          u"\" saying \""_s + Said(modal) + u"\" closed with Esc"_s);
       QTest::keyClick(modal, Qt::Key_Escape);
       return;
     }
@@ -373,9 +385,24 @@ int RunDesk(int argc, char** argv) {
                       QString::number(t.seed), QString::number(seconds), QString::fromStdString(net.store),
                       QString::fromStdString(net.login.certPem)});
   }
+  // Both terminals are read as they write, until each has ended or its time is up: a terminal
+  // whose output nobody reads stops at its next line once the pipe is full.
+  {
+    QEventLoop running;
+    auto allEnded = [&] {
+      return std::all_of(terminals.begin(), terminals.end(),
+                         [](const Terminal& t) { return t.process->state() == QProcess::NotRunning; });
+    };
+    for (Terminal& t : terminals)
+      QObject::connect(t.process.get(), &QProcess::finished, &running, [&] {
+        if (allEnded()) running.quit();
+      });
+    QTimer::singleShot((seconds + 120) * 1000, &running, [&] { running.quit(); });
+    if (!allEnded()) running.exec();
+  }
   int failed = 0;
   for (Terminal& t : terminals) {
-    const bool ended = t.process->waitForFinished((seconds + 120) * 1000);
+    const bool ended = t.process->state() == QProcess::NotRunning;
     t.pending += t.process->readAll();
     if (!t.pending.isEmpty()) t.last.push_back(QString::fromUtf8(t.pending));
     const bool reported = t.reported || SanitizerReport(QString::fromUtf8(t.pending));

@@ -224,6 +224,14 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
       // a day's contract whose capital is not the one its lifecycle states
       {"tables/cdxcontracts.txt", "~2026-01-03~2~3000~", "~2026-01-03~2~3500~", "cdxcontracts.txt:3",
        "CAPITAL \"3500\" is not as tables/cdxlifecontracts.txt:4"},
+      // a day's contract whose fee is paid otherwise than its lifecycle states
+      {"tables/cdxcontracts.txt", "~2000~2~2~120~", "~2000~1~2~120~", "cdxcontracts.txt:2",
+       "PAYWAY \"1\" is not as tables/cdxlifecontracts.txt:3"},
+      // a trader's accounts otherwise in traders.txt than in his administrator's list
+      {"tables/traderpairs.txt", "T10102~11001~A101000001", "T10102~11002~A101000002", "traderpairs.txt:4",
+       "T10102: unit 11002 and account A101000002 are none of the trader's accounts in traders.txt:5"},
+      {"tables/traderpairs.txt", "T10101~11002~A101000002\n", "", "traders.txt:4",
+       "T10101: account A101000002:11002 is in none of his rows of tables/traderpairs.txt (line 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.to);

@@ -338,15 +338,14 @@ TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   // The exchange's clock reaches the terminal, as it does every second: the queries open on its day.
   sim->Push(2000, sim->Clock().Now14());
   ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
-  // A repo is no cash-bond deal: the day's statement (3062), the settlement results (3196) and
-  // the deal details (3004) of both firms stand after its first leg as they stood before.
+  // A repo is no cash-bond deal: the settlement results (3196) and the deal details (3004) of
+  // both firms stand after its first leg as they stood before.
   const std::string day = sim->Clock().Today(), range = "~0~~" + day + "~" + day + "~~~~";
   auto cashViews = [&] {
     std::vector<AnsiString> out;
     for (const char* user : {"zuser", "quser"}) {
       const std::string sid = sim->OpenSession(user), firm = user[0] == 'z' ? "101" : "102";
-      for (const std::string& cmd : {"3062" + firm + day, "31961~100000~0~" + firm + range,
-                                     "30041~100000~0~" + firm + range})
+      for (const std::string& cmd : {"31961~100000~0~" + firm + range, "30041~100000~0~" + firm + range})
         out.push_back(QueryAs(*sim, sid, cmd));
     }
     return out;

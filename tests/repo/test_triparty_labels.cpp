@@ -1,5 +1,6 @@
 // The tri-party entries and confirmation forms show no label whose field they hide: the hidden
 // direction, terms, rollover type, repurchase and quote-number fields take their labels with them.
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -18,6 +19,9 @@
 #include "frmSFMaturitySettleManage.h"
 #include "frmSFRelievePledgeManage.h"
 #include "frmSFTerminationManage.h"
+#include "InboxForm.h"
+#include "WindowManager.h"
+#include "post_as.h"
 #include "repo_terminal.h"
 
 namespace {
@@ -48,34 +52,51 @@ LabelCount LabelsOfHiddenFields(QWidget* window) {
 }
 
 // The entries of zuser's terminal, opened from their managers of the menu with a double click
-// on a contract; the confirmation forms, which the inboxes open on a counterparty's
-// declaration, made here.
+// on a contract; the confirmation forms from their inboxes of the menu, on the declarations
+// waiting there: what the scenario's counterparty declared to zuser's firm at his login, and a
+// declaration that zuser sends to quser's firm.
 class TriPartyLabels : public RepoTerminalTest {
  protected:
-  void SetUp() override {
-    RepoTerminalTest::SetUp();
-    LogIn();
-  }
+  void Configure(exsim::Options& o) override { o.pushWaitingAtLogin = true; }
+  // The answer form that the inbox of a menu entry opens on the row whose field holds a
+  // declaration's number, by its button of that name.
   template <class W>
-  W* Made() {
-    auto* w = new W();
-    made.push_back(w);
-    w->show();
+  W* AnswerOfInbox(const char* menu, const char* inboxName, const char* field, const AnsiString& number,
+                   const char* button, const AnsiString& key) {
+    QAction* item = form->GetMenuByKey(menu);
+    EXPECT_TRUE(item && item->isVisible() && item->isEnabled()) << menu;
+    if (!item) return nullptr;
+    item->trigger();
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(inboxName));
+    EXPECT_TRUE(inbox && Until([inbox] { return inbox->isVisible(); })) << inboxName;
+    if (!inbox) return nullptr;
+    EXPECT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, field, number) >= 0; })) << number;
+    if (!ClickWhere(inbox->Grid, field, number)) return nullptr;
+    EXPECT_TRUE(Press(inbox, button));
+    W* w = Window<W>(key);
+    EXPECT_TRUE(w && Until([w] { return w->isVisible(); })) << key;
     return w;
   }
-  void TearDown() override {
-    for (auto& w : made)
-      if (w) delete w.data();
-    RepoTerminalTest::TearDown();
+  // Each window's hidden fields take their labels with them; the count of hidden fields met.
+  static int CheckLabels(const std::vector<std::pair<const char*, std::function<QWidget*()>>>& windows) {
+    int hiddenFields = 0;
+    for (const auto& [name, open] : windows) {
+      SCOPED_TRACE(name);
+      QWidget* window = open();
+      EXPECT_NE(window, nullptr);
+      if (!window) continue;
+      const LabelCount labels = LabelsOfHiddenFields(window);
+      hiddenFields += labels.hiddenFields;
+      EXPECT_EQ(labels.orphans, std::vector<AnsiString>{});
+      window->close();
+    }
+    return hiddenFields;
   }
-  std::vector<QPointer<QWidget>> made;
 };
 
 TEST_F(TriPartyLabels, AHiddenFieldTakesItsLabelWithIt) {
-  struct Window {
-    const char* name;
-    std::function<QWidget*()> open;
-  } windows[] = {
+  LogIn();
+  const int hiddenFields = CheckLabels({
       {"termination entry",
        [&] {
          return EntryOfContract<TSFTerminationManageAdd>(TSFTerminationManage::Key.c_str(), TSFTerminationManageAdd::Key);
@@ -95,21 +116,37 @@ TEST_F(TriPartyLabels, AHiddenFieldTakesItsLabelWithIt) {
          return EntryOfContract<TSFRelievePledgeManageAdd>(TSFRelievePledgeManage::Key.c_str(),
                                                            TSFRelievePledgeManageAdd::Key);
        }},
-      {"termination confirmation", [&] { return Made<TSFTerminationConfirm>(); }},
-      {"release confirmation", [&] { return Made<TSFPledgeConfirm>(); }},
-      {"declaration confirmation", [&] { return Made<TSFTradeDeclareConfirmForm>(); }},
-  };
-  int hiddenFields = 0;  // the sweep must meet hidden fields somewhere to show anything
-  for (const Window& w : windows) {
-    SCOPED_TRACE(w.name);
-    QWidget* window = w.open();
-    ASSERT_NE(window, nullptr);
-    const LabelCount labels = LabelsOfHiddenFields(window);
-    hiddenFields += labels.hiddenFields;
-    EXPECT_EQ(labels.orphans, std::vector<AnsiString>{});
-    window->close();
-  }
-  EXPECT_GT(hiddenFields, 0);
+      {"termination confirmation",
+       [&] {
+         return AnswerOfInbox<TSFTerminationConfirm>("SFHGTERMINATIONCONFIRM", "TSFTerminationConfirmManage", "REQUESTNO", "600101", "TeThemeButton2",
+                                                     TSFTerminationConfirm::Key);
+       }},
+      {"release confirmation",
+       [&] {
+         return AnswerOfInbox<TSFPledgeConfirm>("SFHGRELIEVECONFIRM", "TSFRelievePledgeConfirmManage", "REQUESTNO", "600105", "TeThemeButton2", TSFPledgeConfirm::Key);
+       }},
+  });
+  EXPECT_GT(hiddenFields, 0);  // the sweep must meet hidden fields somewhere to show anything
+}
+
+// 1000 of 019101 (basket 01) pledged on baskets 01 and 02, declared by zuser to quser.
+const char* const kDeclaration =
+    "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
+    "019101`1000`101.5`913500.00`*~补充~~";
+
+TEST_F(TriPartyLabels, TheDeclarationConfirmationShowsNoLabelOfAHiddenField) {
+  LogIn("quser", "qpass");
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1172", kDeclaration), "");
+  const exsim::Table declarations = sim->GetTable("sfdeclarations");
+  ASSERT_FALSE(declarations.rows.empty());
+  const AnsiString number = declarations.Value(declarations.rows.back(), "HG_ORDERNO");
+  CheckLabels({
+      {"declaration confirmation",
+       [&] {
+         return AnswerOfInbox<TSFTradeDeclareConfirmForm>("SFCJSBGLCONFIRM", "TTradeConfirmManage_SFForm", "HG_ORDERNO", number, "TeThemeButton1",
+                                                          TSFTradeDeclareConfirmForm::ConfirmKey);
+       }},
+  });
 }
 
 }  // namespace
