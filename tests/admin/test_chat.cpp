@@ -256,7 +256,8 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
 
 TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
   ChatPeer x(*sim, "xuser"), w(*sim, "wuser"), q(*sim, "quser");
-  TJSQQForm::TickMs() = 5;
+  // The answer windows count their twenty ticks as the trader meets them (a second each).
+  TJSQQForm::TickMs() = 1000;
   auto answerWindow = [] {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* a = qobject_cast<TJSQQForm*>(top); a && a->isVisible()) return a;
@@ -278,7 +279,6 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Caption(), "响应邀请请求");
     EXPECT_TRUE(a->Timer1->isActive());
-    a->Timer1->stop();
     (*boxes)->Clear();
     EXPECT_TRUE(traderinput::Click(a->Btn_Ok));
     Settle();
@@ -291,11 +291,11 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
     }
     EXPECT_EQ(c.from->Received(), std::vector<AnsiString>{c.answer});
   }
-  // A request left alone is refused after twenty ticks.
+  // A request left alone is refused after twenty ticks (short ones here).
+  TJSQQForm::TickMs() = 50;
   q.Send("zuser", "1", "1~XAB债券洽谈|进来");
-  Feed();
-  TJSQQForm* a = answerWindow();
-  ASSERT_NE(a, nullptr);
+  TJSQQForm* a = nullptr;
+  ASSERT_TRUE(Until([&] { return (a = answerWindow()) != nullptr; }));
   EXPECT_EQ(a->Edt_Sender->Text(), "quser");
   testwait::Until([&] {  // twenty ticks, however slow
     Settle();
