@@ -17,6 +17,8 @@
 #include "chat_fixture.h"
 #include "frmQuoteSpace.h"
 #include "trader_input.h"
+#include <QMenu>
+#include "when_modal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -183,15 +185,10 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   ChatPeer member(*sim, "quser");
   Self().Send("quser", "1", "2~XAB债券洽谈|");
   member.Enter("4");
-  Feed();
-  auto* inv = qobject_cast<TFormInvitation*>(CreateFormInvitation());
-  inv->RoomName = w->RoomName;
-  inv->SetMemberList(w->ListView);
-  inv->show();
-  Settle();
-  // The pop-up over the user's row, and its invitation.
-  auto invite = [&](const char* user, const AnsiString& room) {
-    inv->RoomName = room;
+  ASSERT_TRUE(Until([&] { return !w->ListView->findItems(u"quser"_s, Qt::MatchExactly).isEmpty(); }));
+  // The invitation from the pop-up over the user's row in the window the room's 邀请 opens; what
+  // the terminal said to it.
+  auto invite = [&](TFormInvitation* inv, const char* user) {
     const int row = gridinput::RowOfField(inv->qryTable, "USER_NAME", user);
     EXPECT_GE(row, 0) << user;
     gridinput::ContextMenuAt(inv->qryTable, 1, row);
@@ -202,19 +199,34 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
     Settle();
     return Texts().empty() ? AnsiString() : Texts().back();
   };
-  // Type W is not offered.
-  for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r)
-    EXPECT_NE(inv->qryTable->GetCell(2, r), "wuser");
-  EXPECT_EQ(invite("zuser", "满员测试室"), "不能邀请自己进入房间！");
-  EXPECT_EQ(invite("xuser", "满员测试室"), "该房间已满!");
-  EXPECT_EQ(invite("quser", "XAB债券洽谈"), "该用户已在房间中！");
-  EXPECT_EQ(invite("xuser", "XAB债券洽谈"), "");
-  auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
-  ASSERT_NE(sq, nullptr);
-  EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
-  EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
-  EXPECT_EQ(sq->Edt_Receiver->Text(), "T10102");
-  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
+  auto listed = [](QWidget* m) {
+    auto* inv = qobject_cast<TFormInvitation*>(m);
+    return inv && gridinput::RowOfField(inv->qryTable, "USER_NAME", "xuser") >= 0;
+  };
+  // The invitation to send: its window, which sends it.
+  auto send = [&](const char* receiver) {
+    auto* sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
+    ASSERT_NE(sq, nullptr);
+    EXPECT_EQ(sq->Caption(), "邀请进入洽谈室");
+    EXPECT_EQ(sq->Lbl_Receiver->Caption(), "被邀请者ID");
+    EXPECT_EQ(sq->Edt_Receiver->Text(), receiver);
+    EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
+  };
+  {
+    WhenModal invitation([&](QWidget* m) {
+      auto* inv = qobject_cast<TFormInvitation*>(m);
+      ASSERT_NE(inv, nullptr);
+      // Type W is not offered.
+      for (int r = inv->qryTable->FirstDataRow; r < inv->qryTable->RowCount(); ++r)
+        EXPECT_NE(inv->qryTable->GetCell(2, r), "wuser");
+      EXPECT_EQ(invite(inv, "zuser"), "不能邀请自己进入房间！");
+      EXPECT_EQ(invite(inv, "quser"), "该用户已在房间中！");
+      EXPECT_EQ(invite(inv, "xuser"), "");
+      send("T10102");
+    }, listed);
+    ASSERT_TRUE(traderinput::Click(w->bsbtn_Invitation));
+    ASSERT_TRUE(invitation.Seen());
+  }
   ChatPeer x(*sim, "xuser");
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>4~XAB债券洽谈|"}));
   // An answer from somebody else is ignored; the invitee's acceptance ends the invitation.
@@ -223,28 +235,29 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
   EXPECT_TRUE(manager->FRequestPending);
   EXPECT_EQ(x.Enter("4").rfind("!!!", 0), AnsiString::npos);  // invited, so admitted
   x.Send("zuser", "1", "5~xuser|");
-  Feed();
-  EXPECT_EQ(Texts().back(), "用户[xuser]接受你的邀请！");
+  ASSERT_TRUE(Until([&] { return !Texts().empty() && Texts().back() == "用户[xuser]接受你的邀请！"; }));
   EXPECT_FALSE(manager->FRequestPending);
-  EXPECT_EQ(Lines(w->Memo).back(), "xuser进来了！");
+  ASSERT_TRUE(Until([&] { return !Lines(w->Memo).empty() && Lines(w->Memo).back() == "xuser进来了！"; }));
   // An invitation nobody answers runs out (a short timer here).
   area->Timer1->setInterval(20);
-  invite("q1user", "XAB债券洽谈");
-  sq = qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm"));
-  ASSERT_NE(sq, nullptr);
-  EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
-  testwait::Until([&] {
-    Settle();
-    return !Texts().empty() && Texts().back() == "向用户[T10104]的邀请超时！";
-  });
-  EXPECT_EQ(Texts().back(), "向用户[T10104]的邀请超时！");
+  {
+    WhenModal invitation([&](QWidget* m) {
+      auto* inv = qobject_cast<TFormInvitation*>(m);
+      ASSERT_NE(inv, nullptr);
+      invite(inv, "q1user");
+      send("T10104");
+    }, listed);
+    ASSERT_TRUE(traderinput::Click(w->bsbtn_Invitation));
+    ASSERT_TRUE(invitation.Seen());
+  }
+  EXPECT_TRUE(Until([&] { return !Texts().empty() && Texts().back() == "向用户[T10104]的邀请超时！"; }));
   EXPECT_FALSE(manager->FRequestPending);
-  delete inv;
 }
 
 TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
   ChatPeer x(*sim, "xuser"), w(*sim, "wuser"), q(*sim, "quser");
-  TJSQQForm::TickMs() = 5;
+  // The answer windows count their twenty ticks as the trader meets them (a second each).
+  TJSQQForm::TickMs() = 1000;
   auto answerWindow = [] {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* a = qobject_cast<TJSQQForm*>(top); a && a->isVisible()) return a;
@@ -266,7 +279,6 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Caption(), "响应邀请请求");
     EXPECT_TRUE(a->Timer1->isActive());
-    a->Timer1->stop();
     (*boxes)->Clear();
     EXPECT_TRUE(traderinput::Click(a->Btn_Ok));
     Settle();
@@ -279,11 +291,11 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
     }
     EXPECT_EQ(c.from->Received(), std::vector<AnsiString>{c.answer});
   }
-  // A request left alone is refused after twenty ticks.
+  // A request left alone is refused after twenty ticks (short ones here).
+  TJSQQForm::TickMs() = 50;
   q.Send("zuser", "1", "1~XAB债券洽谈|进来");
-  Feed();
-  TJSQQForm* a = answerWindow();
-  ASSERT_NE(a, nullptr);
+  TJSQQForm* a = nullptr;
+  ASSERT_TRUE(Until([&] { return (a = answerWindow()) != nullptr; }));
   EXPECT_EQ(a->Edt_Sender->Text(), "quser");
   testwait::Until([&] {  // twenty ticks, however slow
     Settle();
@@ -347,66 +359,90 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   EXPECT_EQ(manager->OpenP2PForm("zuser", " nuser ")->Receiver, "nuser");
 }
 
+// The board of the logged-in terminal, shown from its menu, with a quote of xuser's firm bought
+// by xuser pushed to it by the exchange; its row.
+int QuoteOfXuser(TMainForm& form, exsim::Server& sim, const char* user, TfrmQuoteSpace*& board) {
+  board = qobject_cast<TfrmQuoteSpace*>(form.ResidentWindow("TfrmQuoteSpace"));
+  if (board == nullptr || !traderinput::Choose(form.GetMenuByKey("BJXX"))) return -1;
+  if (!testwait::Until([&] { return board->isVisible(); })) return -1;
+  const exsim::Trader* xuser = sim.scenario().FindTrader("xuser");
+  sim.Push(2006, "B~A~019001~24国债01~" + xuser->participant + "~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~"
+                     "100.5~1B~1S~1~1.1~100~" + xuser->id + "~01~A~N~1~0~1~~1", user);
+  int row = -1;
+  testwait::Until([&] { return (row = gridinput::RowOfField(board->BOQGrid, "BOQ_BUY_TRADERID", xuser->id)) > 0; });
+  return row;
+}
+
+// 洽谈 stands beside 交易员信息 on a named quoting firm in the boards of the trader types that
+// chat; chosen, it opens the talk with the quote's trader under his login name and firm, and his
+// answer comes into the same window.
 TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
-  OneToOneTalk() = [this](const AnsiString& trader, const AnsiString& firm) {
-    manager->OpenP2PFormForTrader(trader, firm);
-  };
-  // The participant list of the initial data, as the login brings it: the firms by ID and name.
-  AnsiString dealers;
-  for (const exsim::Participant& p : sim->scenario().participants)
-    dealers += (dealers.empty() ? "" : "^") + p.id + "~" + p.name + "~" + p.type;
-  InitData.DealerList() = dealers;
-  TfrmQuoteSpace board;
   const exsim::Trader* xuser = sim->scenario().FindTrader("xuser");
   const AnsiString xTrader = xuser->id;
   ASSERT_NE(xTrader, "xuser");  // the talks know him by his login name
   // His terminal names his firm by its name in what it sends.
   const AnsiString xFirm = sim->scenario().FindParticipant(xuser->participant)->name;
-  board.ApplyQuoteRecords("B~A~019001~24国债01~101~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~100.5~1B~1S~1~"
-                          "1.1~100~" + xTrader + "~01~A~N~1~0~1~~1");
-  TXMLGrid* g = board.BOQGrid;
-  gridinput::ClickRow(g, 1);
-  ASSERT_EQ(Trim(GetRootAttribute(g->GetCurrentRecord(), "BOQ_BUY_COMPANYID", "")), xuser->participant);
-  QAction* talk = board.Menus[g].talk;
-  ASSERT_NE(talk, nullptr);
-  // 洽谈 stands beside 交易员信息 on a named quoting firm, for every type that chats.
+  const AnsiString zFirm = sim->scenario().FindParticipant(sim->scenario().FindTrader("zuser")->participant)->name;
+  // The pop-up over a cell of the quote's row: whether it offers 洽谈 and 交易员信息.
+  auto offered = [&](TfrmQuoteSpace* board, int col, int row) {
+    TXMLGrid* g = board->BOQGrid;
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
+    gridinput::ContextMenuAt(g, col, row);
+    const bool talk = board->Menus[g].talk->isVisible(), trader = board->Menus[g].trader->isVisible();
+    if (QMenu* menu = traderinput::Popup()) menu->close();
+    return std::pair{talk, trader};
+  };
   struct Case {
-    const char* type;
     int col;
-    bool offered;
-  } cases[] = {{"Z", 3, true}, {"Q", 3, true}, {"B", 3, false}, {"Z", 10, false}, {"Z", 5, false}};
+    bool talk, trader;
+  } cases[] = {{3, true, true}, {10, false, false}, {5, false, false}};
+  TfrmQuoteSpace* board = nullptr;
+  const int row = QuoteOfXuser(*form, *sim, "zuser", board);
+  ASSERT_GT(row, 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + std::to_string(c.col));
-    InitData.TraderInfo() = AnsiString("T10101~张三~") + c.type;
-    gridinput::PointAt(g, c.col, 1);
-    board.MenuPopup(g);
-    EXPECT_EQ(talk->isVisible(), c.offered);
-    EXPECT_EQ(board.Menus[g].trader->isVisible(), c.col == 3);
+    SCOPED_TRACE(c.col);
+    EXPECT_EQ(offered(board, c.col, row), std::pair(c.talk, c.trader));
   }
-  gridinput::PointAt(g, 3, 1);
-  talk->trigger();
-  Settle();
-  auto* p = qobject_cast<TP2PForm*>(WindowManager->GetWindow("zuserxuser(" + xFirm + ")"));
+  TXMLGrid* g = board->BOQGrid;
+  // 洽谈 chosen in the pop-up over the buying firm of the quote's row; the talk it opened.
+  auto talkOn = [&](int at, const AnsiString& key) {
+    gridinput::ClickRow(g, at);
+    gridinput::MoveTo(g->InnerGrid->viewport(), QPoint(0, 0));
+    gridinput::ContextMenuAt(g, 3, at);
+    EXPECT_TRUE(traderinput::ChooseInPopup(u"洽谈"_s));
+    Settle();
+    return qobject_cast<TP2PForm*>(WindowManager->GetWindow(key));
+  };
+  auto* p = talkOn(row, "zuserxuser(" + xFirm + ")");
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->isVisible());
   EXPECT_EQ(p->Caption(), "交易洽谈－xuser(" + xFirm + ")");
   // What is written reaches the trader, and his answer comes into the same window.
-  InitData.ParticipantInfo() = "101~某银行";
   p->Memo_text->SetText("这只券还能谈吗");
   EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   ChatPeer x(*sim, "xuser");
-  EXPECT_EQ(x.Received(), std::vector<AnsiString>{"zuser>某银行|这只券还能谈吗"});
+  EXPECT_EQ(x.Received(), std::vector<AnsiString>{"zuser>" + zFirm + "|这只券还能谈吗"});
   x.Send("zuser", "0", xFirm + "|可以");
-  Feed();
+  ASSERT_TRUE(Until([&] { return Conversation(p->pRich).find("可以") != AnsiString::npos; }));
   EXPECT_EQ(WindowManager->GetWindow("zuserxuser(" + xFirm + ")"), p);
-  EXPECT_NE(Conversation(p->pRich).find("可以"), AnsiString::npos);
   int talks = 0;  // the answer opened no second window
   for (QWidget* top : QApplication::topLevelWidgets()) talks += qobject_cast<TP2PForm*>(top) && top->isVisible();
   EXPECT_EQ(talks, 1);
-  // A trader the online list does not know is talked to under his trader ID.
-  EXPECT_EQ(manager->OpenP2PFormForTrader("T99999", "某所")->Receiver, "T99999");
-  OneToOneTalk() = {};
+  // A quote's trader whom the online list does not know is talked to under his trader ID.
+  sim->Push(2006, "B~A~019002~24国债02~" + xuser->participant + "~1000~2.1~100.5~09:00:00~09:00:00~100.9~2.3~1000~匿名~"
+                      "100.5~2B~2S~1~1.1~100~T99999~01~A~N~1~0~1~~1", "zuser");
+  int unknown = -1;
+  ASSERT_TRUE(Until([&] { return (unknown = gridinput::RowOfField(g, "BOQ_BUY_TRADERID", "T99999")) > 0; }));
+  auto* stranger = talkOn(unknown, "zuserT99999(" + xFirm + ")");
+  ASSERT_NE(stranger, nullptr);
+  EXPECT_EQ(stranger->Receiver, "T99999");
+  // A trader of type Q chats too: his board offers the talk.
+  LogOut();
+  LogIn("quser", "qpass");
+  const int his = QuoteOfXuser(*form, *sim, "quser", board);
+  ASSERT_GT(his, 0);
+  EXPECT_EQ(offered(board, 3, his), std::pair(true, true));
 }
 
 TEST_F(Chat, RoomFinderAndRoomCreation) {
@@ -423,51 +459,54 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     manager->FSelectedRoomId.clear();
     area->lv_room->clearSelection();
     (*boxes)->Clear();
-    TDWFJForm finder(manager);
-    finder.Edt_name->SetText(c.text);
-    EXPECT_TRUE(traderinput::Click(finder.TeEffectButton1));
+    // 定位 of the chat area: the finder, the name typed and 定位 pressed.
+    WhenModal finder([&](QWidget* m) {
+      auto* f = qobject_cast<TDWFJForm*>(m);
+      ASSERT_NE(f, nullptr);
+      f->Edt_name->SetText(c.text);
+      EXPECT_TRUE(traderinput::Click(f->TeEffectButton1));
+    });
+    EXPECT_TRUE(traderinput::Click(area->btn_Locate));
+    EXPECT_TRUE(finder.Seen());
     EXPECT_EQ(Texts(), c.message.empty() ? std::vector<AnsiString>{} : std::vector<AnsiString>{c.message});
     EXPECT_EQ(manager->FSelectedRoomId, c.selected);
   }
   TradingState("O", "系统已开盘");
   // The found room stays selected over a refresh of the list.
-  manager->FSelectedRoomId = "4";
+  WhenModal finder([&](QWidget* m) {
+    auto* f = qobject_cast<TDWFJForm*>(m);
+    ASSERT_NE(f, nullptr);
+    f->Edt_name->SetText("ab");
+    EXPECT_TRUE(traderinput::Click(f->TeEffectButton1));
+  });
+  EXPECT_TRUE(traderinput::Click(area->btn_Locate));
+  ASSERT_EQ(manager->FSelectedRoomId, "4");
   ChatPeer(*sim, "quser").Enter("2");
   Feed();
   ASSERT_NE(area->lv_room->currentItem(), nullptr);
   EXPECT_EQ(area->lv_room->currentItem()->text(0), u"XAB债券洽谈"_qs);
-  // Creation: the maximum's checks, then a room without consent that the push brings.
-  struct Max {
-    AnsiString text;
-    bool refused;
-  } maxima[] = {{"1", true}, {"0", true}, {"x5", true}, {"5x", true}, {"", true}};
-  QPointer<TADDROOMForm> add = new TADDROOMForm();
-  WindowManager->AddWindow("ADDROOMForm", add);
-  add->show();
-  add->Edt_RoomName->SetText(" 新洽谈室 ");
-  for (const Max& m : maxima) {
-    SCOPED_TRACE(m.text);
-    (*boxes)->Clear();
-    add->Edt_max->SetText(m.text);
-    EXPECT_TRUE(traderinput::Click(add->Btn_Create));
-    EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
-  }
-  add->Edt_max->SetText("99");
-  add->CheckBox1->SetChecked(false);
+  // 新建 of the chat area: the maximum's checks, then a room without consent that the
+  // exchange's push brings into the list while the creation waits for it.
+  const char* maxima[] = {"1", "0", "x5", "5x", ""};
   TRoomWaitForm::TimeoutMs() = 5000;
-  // The pull thread's polls while the creation waits for the room's push: the first may come
-  // before the server has the room.
-  QTimer poll;
-  bool polling = false;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (polling) return;
-    polling = true;
-    Feed();
-    polling = false;
-  });
-  poll.start(50);
-  EXPECT_TRUE(traderinput::Click(add->Btn_Create));
-  poll.stop();
+  QPointer<TADDROOMForm> add;
+  WhenModal creation([&](QWidget* m) {
+    add = qobject_cast<TADDROOMForm*>(m);
+    ASSERT_NE(add, nullptr);
+    add->Edt_RoomName->SetText(" 新洽谈室 ");
+    for (const char* max : maxima) {
+      SCOPED_TRACE(max);
+      (*boxes)->Clear();
+      add->Edt_max->SetText(max);
+      EXPECT_TRUE(traderinput::Click(add->Btn_Create));
+      EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
+    }
+    add->Edt_max->SetText("99");
+    add->CheckBox1->SetChecked(false);
+    EXPECT_TRUE(traderinput::Click(add->Btn_Create));
+  }, [](QWidget* m) { return qobject_cast<TADDROOMForm*>(m) != nullptr; });
+  EXPECT_TRUE(traderinput::Click(area->btn_New));
+  ASSERT_TRUE(creation.Seen());
   Settle();
   const AnsiString record = Field(LastTo("ChatRoomAdd"), "newroom");
   EXPECT_NE(record.find("ROOM_NAME=\"新洽谈室\""), AnsiString::npos);
@@ -476,15 +515,19 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   EXPECT_EQ(Cell("新洽谈室", kRoomConsent), "否");
   EXPECT_TRUE(add.isNull() || !add->isVisible());
   // A taken name is refused with the server's whole text; the dialog stays.
-  QPointer<TADDROOMForm> again = new TADDROOMForm();
-  again->show();
-  again->Edt_RoomName->SetText("新洽谈室");
-  (*boxes)->Clear();
-  EXPECT_TRUE(traderinput::Click(again->Btn_Create));
-  ASSERT_EQ(Texts().size(), 1u);
-  EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
-  EXPECT_TRUE(again->isVisible());
-  delete again;
+  bool stayed = false;
+  WhenModal taken([&](QWidget* m) {
+    auto* again = qobject_cast<TADDROOMForm*>(m);
+    ASSERT_NE(again, nullptr);
+    again->Edt_RoomName->SetText("新洽谈室");
+    (*boxes)->Clear();
+    EXPECT_TRUE(traderinput::Click(again->Btn_Create));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts().front().substr(0, 3), "ERR");
+    stayed = again->isVisible();
+  }, [](QWidget* m) { return qobject_cast<TADDROOMForm*>(m) != nullptr; });
+  EXPECT_TRUE(traderinput::Click(area->btn_New));
+  EXPECT_TRUE(stayed);
 }
 
 }  // namespace

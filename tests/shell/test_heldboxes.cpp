@@ -17,6 +17,7 @@
 #include "frmSettingForm.h"
 #include "frmTC.h"
 #include "grid_input.h"
+#include "offer_window.h"
 #include "post_as.h"
 #include "trader_input.h"
 #include "two_firms_fixture.h"
@@ -167,26 +168,8 @@ class OfferUnderItsQuestion : public TerminalTest {};
 
 TEST_F(OfferUnderItsQuestion, TheCountdownEndsTheWindowWhileItsWithdrawalIsAsked) {
   LogIn("zuser", "zpass");
-  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
-  ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(traderinput::Click(form->TeSpeedButton1));  // 报价
-  ASSERT_TRUE(Until([&] { return board->isVisible(); }));
-  // participant 102's pending quote, as the exchange pushes it to the boards
-  sim->Push(2006,
-            "I~A~019002~24国债02~~~~~~09:40:00~101.7425~~10000~102~101.7425~~200001~610001~~5000~T10201~01~019002A~"
-            "24国债02A~1~0~2~20240103~1",
-            "zuser");
-  TXMLGrid* g = board->IFQGrid;
-  int row = -1;
-  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(g, "IFQ_SELL_ORDERNO", "200001")) > 0; }));
-  gridinput::ClickRow(g, row);
-  gridinput::DoubleClickCell(g, 8, row);
-  QPointer<TIfqSellResponseForm> w;
-  ASSERT_TRUE(Until([&] {
-    return (w = qobject_cast<TIfqSellResponseForm*>(WindowManager->GetWindow("200001"))) && w->isVisible();
-  }));
-  traderinput::TypeInto(w->ACCOUNTID, std::string("A101000001"));
-  traderinput::TypeInto(w->FIRMID, std::string("11001"));
+  QPointer<TIfqSellResponseForm> w = OfferOnPendingQuote(*form, *sim);
+  ASSERT_TRUE(w);
   testboxes::RealBoxes boxes;
   ASSERT_TRUE(traderinput::Click(w->btn_commit));
   ASSERT_TRUE(Until([&] { return w && w->Timer1->isActive(); })) << boxes.LastText();

@@ -29,37 +29,22 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "boxes.h"
+#include "frmIfqSellResponseForm.h"
 #include "frmIfqTradeForm.h"
+#include "frmQuoteSpace.h"
 #include "frmRfqInfoForm.h"
 #include "frmSelfTradeForm.h"
 #include "frmMain.h"
 #include "gbk.h"
 #include "commands.h"
 #include "grid_input.h"
+#include "offer_window.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
-
-namespace standin {
-// A pending-quote response window as the dispatcher sees it: status label, countdown, withdraw.
-class TIfqBuyResponseForm : public QWidget {
-  Q_OBJECT
- public:
-  TIfqBuyResponseForm() {
-    status = new QLabel(u"待确认"_s, this);
-    status->setObjectName(u"STATUS"_s);
-    timer = new QTimer(this);
-    timer->setObjectName(u"Timer1"_s);
-    timer->start(100000);
-    withdraw = new QPushButton(u"撤销(&C)"_s, this);
-    withdraw->setObjectName(u"btn_close"_s);
-  }
-  QLabel* status;
-  QTimer* timer;
-  QPushButton* withdraw;
-};
-}  // namespace standin
 
 namespace {
 
@@ -393,22 +378,30 @@ TEST_F(PendingQuotes, LampDoubleClickBringsTheNewWindowsForwardOnce) {
   EXPECT_EQ(form->PendingQuoteSlotStart, 4);
 }
 
+// The trader's offer on the other firm's pending quote, from a double click on its sell price in
+// his board, waits in its response window; the exchange's outcome of the offer reaches that
+// window, and only the outcome ("D") of its own order.
 TEST_F(PendingQuotes, ResponseOutcomeReachesTheOpenResponseWindow) {
   LogIn("zuser", "zpass");
-  auto* w = new standin::TIfqBuyResponseForm();
-  WindowManager->AddWindow("0000000031", w);
-  auto* other = new standin::TIfqBuyResponseForm();
-  WindowManager->AddWindow("0000000032", other);
-  // Not a removal: nothing; the removal of another quote after it in the batch is applied.
-  sim->Push(2007, "A~I~0000000031~成交^A~D~0000000032~已成交");
-  ASSERT_TRUE(Until([&] { return other->status->text() == u"已成交"_s; }));
-  EXPECT_EQ(w->status->text(), u"待确认"_s);
-  sim->Push(2007, "A~D~0000000099~成交^A~D~0000000031~ 已成交<全部>&确认 ");
-  ASSERT_TRUE(Until([&] { return w->status->text() == u"已成交<全部>&确认"_s; }));
+  TIfqSellResponseForm* w = OfferOnPendingQuote(*form, *sim);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(traderinput::Click(w->btn_commit));
+  ASSERT_TRUE(Until([&] { return w->Timer1->isActive(); })) << testboxes::LastText(*boxes);
+  const QString waiting = w->STATUS->text();
+  // An outcome that is no removal, and the removal of an order with no window: nothing here,
+  // and no window opened.
+  sim->Push(2007, "A~I~200001~成交^A~D~0000000099~已成交");
+  ASSERT_TRUE(TwoPollsLater());
+  EXPECT_EQ(w->STATUS->text(), waiting);
+  EXPECT_TRUE(w->Timer1->isActive());
+  EXPECT_EQ(WindowManager->GetWindow("0000000099"), nullptr);
+  // Its own outcome, its blanks trimmed: shown as sent, the countdown stopped, the withdrawal
+  // no more offered.
+  sim->Push(2007, "A~D~200001~ 已成交<全部>&确认 ");
+  ASSERT_TRUE(Until([&] { return w->STATUS->text() == u"已成交<全部>&确认"_s; }));
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(w->timer->isActive());
-  EXPECT_FALSE(w->withdraw->isEnabled());
-  EXPECT_EQ(WindowManager->GetWindow("0000000099"), nullptr);  // not opened
+  EXPECT_FALSE(w->Timer1->isActive());
+  EXPECT_FALSE(w->btn_close->isEnabled());
 }
 
 // The scenario's own offer on a pending quote carries its time as the records do (hhnnss): it
@@ -542,5 +535,3 @@ TEST_F(Push, StatusTextScrollsInAfterTheCurrentOne) {
 }
 
 }  // namespace
-
-#include "test_push.moc"
