@@ -6,7 +6,9 @@
 // minute, with the per-thread caches off (the program starts itself again so).
 //
 // Figures: the growth per minute over the first minutes, over the last ones and after the tenth
-// (goal: it levels off within 10 minutes); the baseline is the same terminal with its windows
+// (goal: it levels off within 10 minutes), and of it the day's deals the market window keeps
+// (every deal of the day in its lists, which its day file and charts read, and their numbers:
+// the bytes their texts and lists take, without the allocator's own); the baseline is the same terminal with its windows
 // hidden, which takes the same pushes and draws nothing (a minimized window still draws on the
 // offscreen platform). AMBREL_BENCH_MINUTES sets the run's
 // length (default 14); the two runs may go at once, each in a program of its own
@@ -47,6 +49,7 @@
 #include "exsim.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "frmTradeForm.h"
 #include "gbk.h"
 #include "heap_in_use.h"
 #include "testcerts.h"
@@ -84,6 +87,24 @@ int StartExchange(const std::string& scenario, const std::string& loginKey) {
   return port;
 }
 
+size_t TextBytes(const AnsiString& text) {
+  return text.capacity() > 15 ? text.capacity() + 1 : 0;  // a short text lives in its string
+}
+
+// The bytes of the day's deals the market window keeps.
+double DayDealBytes() {
+  size_t bytes = 0;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* market = qobject_cast<TTradeForm*>(w)) {
+      for (const auto* list : {&market->AllDeals, &market->CurbDeals, &market->FileDeals, &market->SFDeals}) {
+        bytes += list->capacity() * sizeof(AnsiString);
+        for (const AnsiString& deal : *list) bytes += TextBytes(deal);
+      }
+      for (const AnsiString& number : market->DealNumbers) bytes += 32 + sizeof(AnsiString) + TextBytes(number);
+    }
+  return static_cast<double>(bytes);
+}
+
 void BM_TerminalMemoryOverLiveMarket(benchmark::State& state) {
   const char* set = std::getenv("AMBREL_BENCH_MINUTES");
   const int minutes = std::max(4, set ? std::atoi(set) : 14);
@@ -117,13 +138,15 @@ void BM_TerminalMemoryOverLiveMarket(benchmark::State& state) {
         if (w->isVisible()) w->hide();
     QCoreApplication::processEvents();
     // from the end of the first minute, when the windows have filled with the day so far
-    std::vector<double> held;
+    std::vector<double> held, deals;
     for (int m = 0; m <= minutes; ++m) {
       QEventLoop loop;
       QTimer::singleShot(60000, &loop, &QEventLoop::quit);
       loop.exec();
       held.push_back(heapinuse::InUseBytes());
-      fprintf(stderr, "minute %d: %.0f KiB in use\n", m + 1, held.back() / 1024);
+      deals.push_back(DayDealBytes());
+      fprintf(stderr, "minute %d: %.0f KiB in use, %.0f KiB the day's deals\n", m + 1, held.back() / 1024,
+              deals.back() / 1024);
     }
     // held[m]: at the end of minute m + 1
     const int n = static_cast<int>(held.size()) - 1;
@@ -131,6 +154,7 @@ void BM_TerminalMemoryOverLiveMarket(benchmark::State& state) {
     state.counters["first_minutes_KiB_per_min"] = (held[early] - held[0]) / 1024 / early;
     state.counters["last_minutes_KiB_per_min"] = (held[n] - held[n - early]) / 1024 / early;
     state.counters["after_10_min_KiB_per_min"] = n > 9 ? (held[n] - held[9]) / 1024 / (n - 9) : 0;
+    state.counters["day_deals_after_10_min_KiB_per_min"] = n > 9 ? (deals[n] - deals[9]) / 1024 / (n - 9) : 0;
     state.counters["in_use_MB"] = held[n] / 1e6;
     state.counters["goal_KiB_per_min"] = 0;
     form->askBeforeClose = false;

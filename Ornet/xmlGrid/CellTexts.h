@@ -80,8 +80,8 @@ bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& sha
           const QColor& back = QColor());
 
 // The shaped texts of one grid, by text, font and room: two generations, the older given up
-// when the newer holds as many as the limit (a few times the cells the grid shows), so that
-// what the grid shows stays shaped and what it showed long ago goes.
+// when the newer holds as many as the limit (the cells the grid shows and a few), so that what
+// the grid shows stays shaped and what it showed before goes.
 class ShapedTexts {
  public:
   struct Key {

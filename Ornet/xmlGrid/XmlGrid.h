@@ -195,8 +195,9 @@ class THackerGrid : public QTableView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  // The rows' area is laid in the data rows' colour before the cells are drawn, the rest in the
-  // view's own background, so that a data cell of that colour draws only its text.
+  // The rows' area is laid in the data rows' colour, the rest in the view's own background, and
+  // the cells the event's region meets are drawn by the grid, each once: a data cell of the rows'
+  // colour draws only its text.
   void paintEvent(QPaintEvent* event) override;
 
  private:

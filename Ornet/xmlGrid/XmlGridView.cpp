@@ -246,21 +246,43 @@ void THackerGrid::wheelEvent(QWheelEvent* event) {
 
 void THackerGrid::paintEvent(QPaintEvent* event) {
   QWidget* view = viewport();
-  const QRegion region = event->region();
-  {
-    QPainter painter(view);
-    const QHeaderView *across = horizontalHeader(), *down = verticalHeader();
-    const QRect rows(0, 0, std::max(0, across->length() - across->offset()), std::max(0, down->length() - down->offset()));
-    const QColor back = ColorFromTColor(grid_->options_->RowDataBack);
-    const QBrush rest = view->palette().brush(view->backgroundRole());
-    for (const QRect& r : region) {
-      const QRect laid = r & rows;
-      if (!laid.isEmpty()) painter.fillRect(laid, back);
-      for (const QRect& other : QRegion(r).subtracted(QRegion(laid))) painter.fillRect(other, rest);
-    }
-    grid_->rowsLaid_ = back;
+  const QRegion& region = event->region();
+  QPainter painter(view);
+  const QHeaderView *across = horizontalHeader(), *down = verticalHeader();
+  const QRect rows(0, 0, std::max(0, across->length() - across->offset()), std::max(0, down->length() - down->offset()));
+  const QColor back = ColorFromTColor(grid_->options_->RowDataBack);
+  const QBrush rest = view->palette().brush(view->backgroundRole());
+  for (const QRect& r : region) {
+    const QRect laid = r & rows;
+    if (!laid.isEmpty()) painter.fillRect(laid, back);
+    for (const QRect& other : QRegion(r).subtracted(QRegion(laid))) painter.fillRect(other, rest);
   }
-  QTableView::paintEvent(event);
+  // Each cell the region meets, once, row by row: the grid draws the whole of it.
+  const QRect area = region.boundingRect() & rows;
+  if (area.isEmpty() || !model()) return;
+  grid_->rowsLaid_ = back;
+  if (isRightToLeft()) {
+    painter.end();
+    QTableView::paintEvent(event);
+    grid_->rowsLaid_ = QColor();
+    return;
+  }
+  const int top = std::max(0, down->visualIndexAt(area.top())), left = std::max(0, across->visualIndexAt(area.left()));
+  int bottom = down->visualIndexAt(area.bottom()), right = across->visualIndexAt(area.right());
+  if (bottom < 0) bottom = down->count() - 1;
+  if (right < 0) right = across->count() - 1;
+  const bool whole = region.rectCount() == 1;
+  for (int v = top; v <= bottom; ++v) {
+    const int row = down->logicalIndex(v);
+    if (row < 0 || down->isSectionHidden(row)) continue;
+    const int y = down->sectionViewportPosition(row), height = down->sectionSize(row);
+    for (int h = left; h <= right; ++h) {
+      const int col = across->logicalIndex(h);
+      if (col < 0 || across->isSectionHidden(col)) continue;
+      const QRect cell(across->sectionViewportPosition(col), y, across->sectionSize(col), height);
+      if (whole || region.intersects(cell)) grid_->DrawCell(painter, cell, col + 1, row + grid_->FirstDataRow);
+    }
+  }
   grid_->rowsLaid_ = QColor();
 }
 
@@ -755,9 +777,10 @@ void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, con
     celltext::ShapedTexts::Key key{text, f, room};
     shaped = shapedTexts_.Find(key);
     if (!shaped) {
-      // A few times the cells the grid shows stay shaped.
+      // A generation holds the cells the grid shows (two rows more) and a few: what is on screen
+      // stays shaped, and the shaped texts stay within twice that, filled soon by a live market.
       const int rows = InnerGrid ? InnerGrid->viewport()->height() / std::max(1, defaultRowHeight_) + 2 : 64;
-      shapedTexts_.SetLimit(static_cast<size_t>(std::max(256, 2 * rows * std::max(colCount_, 1))));
+      shapedTexts_.SetLimit(static_cast<size_t>(std::max(256, rows * std::max(colCount_, 1) + 64)));
       celltext::ShapedText made = celltext::Shape(text, *f);
       // A text whose advance fits is whole (see FitCell); any other is fitted and, when cut,
       // shaped as it is drawn.
