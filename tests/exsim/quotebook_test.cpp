@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "ledger.h"
 #include "other_trader.h"
 #include "post_as.h"
+#include "testcerts.h"
 
 namespace {
 
@@ -383,6 +387,68 @@ TEST_F(QuoteBook, AFollowingPageReadsTheTableAsItStandsNow) {
   EXPECT_EQ(count(after), count(second) + 1);
   const std::string all = m.Query("30011~100000~~~~~~" + Day() + "~" + Day() + "~");
   EXPECT_NE(all.find("~99.11~1000~0~"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A deal takes the price type of the quote it was made on, the one its security states: 019001
+// at its net price ("1"), and 128001, restated here as quoted at its full price ("2", item 12),
+// in the deal detail of both sides and in both firms' day statements.
+TEST(QuotePriceType, ADealIsOfItsSecuritysPriceTypeInEveryRecord) {
+  namespace fs = std::filesystem;
+  const std::string dir = testcerts::TempDir("exsim-pricetype");
+  fs::copy(EXSIM_DEFAULT_SCENARIO, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (const char* file : {"/securities.txt", "/initdata.txt"}) {
+    std::ifstream in(dir + file);
+    std::stringstream text;
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> records = Split(line, '^');
+      for (std::string& r : records) {
+        const size_t at = r.rfind("128001~", 0) == 0 ? 0 : r.rfind("11=128001~", 0) == 0 ? 3 : std::string::npos;
+        if (at == std::string::npos) continue;
+        std::vector<std::string> items = Split(r.substr(at), '~');
+        items.at(11) = "2";
+        r = r.substr(0, at) + exsim::Join(items, '~');
+      }
+      text << exsim::Join(records, '^') << "\n";
+    }
+    in.close();
+    std::ofstream(dir + file) << text.str();
+  }
+  exsim::Options o;
+  o.date = "scenario";
+  o.scenarioDir = dir;
+  o.startPushGenerator = false;
+  exsim::Server server(o);
+  server.Start();
+  {
+    OtherTrader z(server, "zuser"), m(server, "muser");
+    // each security at the price type it states: 019001 its net price ("1"), 128001 its full one
+    for (const auto& [code, type] : {std::pair<std::string, std::string>{"019001", "1"}, {"128001", "2"}}) {
+      SCOPED_TRACE(code);
+      ASSERT_EQ(z.Post("1000", code + "~1000~99.50~99.80~1000~~~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+      std::string order;
+      for (const auto& r : ledger::Records(z.Query("3000101"), false))
+        if (r.size() == 30 && r[1] == code) order = r[14];
+      ASSERT_FALSE(order.empty());
+      const char* const tables[] = {"dealdetails", "stmtdeals"};
+      std::map<std::string, size_t> before;
+      for (const char* table : tables) before[table] = server.GetTable(table).rows.size();
+      ASSERT_EQ(m.Post("1003", code + "~" + order + "2~12001~B102000001~B~300"), "");
+      for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        const exsim::Table t = server.GetTable(table);
+        std::vector<std::string> types;  // the rows the deal added
+        for (size_t i = before[table]; i < t.rows.size(); ++i)
+          types.push_back(t.Value(t.rows[i], "BOND_ID") + " " + exsim::Trim(t.Value(t.rows[i], "ABSPRICE")));
+        EXPECT_EQ(types, (std::vector<std::string>{code + " " + type, code + " " + type}));  // both sides
+      }
+    }
+  }
+  server.Stop();
+  fs::remove_all(dir);
 }
 
 }  // namespace
