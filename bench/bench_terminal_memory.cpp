@@ -96,10 +96,11 @@ double DayDealBytes() {
   size_t bytes = 0;
   for (QWidget* w : QApplication::allWidgets())
     if (auto* market = qobject_cast<TTradeForm*>(w)) {
-      for (const auto* list : {&market->AllDeals, &market->CurbDeals, &market->FileDeals, &market->SFDeals}) {
+      for (const auto* list : {&market->AllDeals, &market->SFDeals}) {
         bytes += list->capacity() * sizeof(AnsiString);
         for (const AnsiString& deal : *list) bytes += TextBytes(deal);
       }
+      bytes += (market->CurbDeals.capacity() + market->FileDeals.capacity()) * sizeof(uint32_t);
       for (const AnsiString& number : market->DealNumbers) bytes += 32 + sizeof(AnsiString) + TextBytes(number);
     }
   return static_cast<double>(bytes);

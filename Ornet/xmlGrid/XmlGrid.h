@@ -382,6 +382,9 @@ class TXMLGrid : public QWidget {
   void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   void AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates);
   void LoadXml(const AnsiString& text);
+  // The records of text, in their order, put before the grid's first record, duplicates kept as
+  // LoadXml keeps them; the grid re-sorts. Into an empty grid it is LoadXml.
+  void PrependRecords(const AnsiString& text);
   void RemoveRecords(const AnsiString& text);
   void RemoveRecordsFrom(const ::XmlNode& root);
   void RemoveRecord(const AnsiString& text);

@@ -180,6 +180,31 @@ void TXMLGrid::LoadXml(const AnsiString& text) {
   }
 }
 
+void TXMLGrid::PrependRecords(const AnsiString& text) {
+  if (text.empty() || text == "0") return;
+  pugi::xml_node target = root_.PugiNode();
+  pugi::xml_node first = target.first_child();
+  if (!first) {
+    LoadXml(text);
+    return;
+  }
+  try {
+    ::XmlNode root = GridRecordsOf(text, "PrependRecords");
+    ThrowIfFalse(!root.IsNull(), "PrependRecords: root is null!");
+    for (pugi::xml_node r = root.PugiNode().first_child(); r; r = r.next_sibling()) {
+      if (r.type() != pugi::node_element) continue;
+      pugi::xml_node kept = target.insert_copy_before(r, first);
+      if (!groupField_.empty() && std::strcmp(kept.name(), "Record") == 0) MarkFalse(kept);
+    }
+    // The first record of a key held twice may now be another one.
+    InvalidateIndex();
+    NoteStructureChanged();
+    Refresh();
+  } catch (const std::exception& e) {
+    WriteLogLine("PrependRecords: " + AnsiString(e.what()));
+  }
+}
+
 void TXMLGrid::RemoveRecords(const AnsiString& text) {
   if (text.empty()) return;
   try {

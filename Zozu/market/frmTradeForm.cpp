@@ -503,7 +503,8 @@ void TTradeForm::WriteDealDayFile() {
   const AnsiString date = std::to_string(market::DateToYyyymmdd(ServerDate));
   int lineMaking = 0;
   bool added = false;
-  for (const AnsiString& record : FileDeals) {
+  for (const uint32_t at : FileDeals) {
+    const AnsiString& record = AllDeals[at];
     const AnsiString code = mox::StockString(record, market::kDealWidth).Item(2);
     const AnsiString product = ProductCodes()[dayfile::Pad(Trim(code), 6)];
     if (!dayfile::DealMakesLine(record, product)) continue;
@@ -525,6 +526,7 @@ bool TTradeForm::AddDeal(const AnsiString& record) {
 
 void TTradeForm::MarkDealMsg(const AnsiString& text) {
   if (text.empty()) return;
+  const size_t curbBefore = CurbDeals.size();
   rec::ForEachLine(text, market::kDealWidth, [&](std::string_view line) {
     const AnsiString pushed(line);
     if (pushed.empty()) return;
@@ -539,17 +541,21 @@ void TTradeForm::MarkDealMsg(const AnsiString& text) {
     const AnsiString number = Trim(fields.Item(9));
     if (!number.empty() && !DealNumbers.insert(number).second) return;
     const AnsiString type = fields.Item(13);
-    if (type == "4") CurbDeals.push_back(record);
-    if (ProductCodes()[fields.Item(2)] != "06") FileDeals.push_back(record);
+    const uint32_t at = static_cast<uint32_t>(AllDeals.size());
+    if (type == "4") CurbDeals.push_back(at);
+    if (ProductCodes()[fields.Item(2)] != "06") FileDeals.push_back(at);
     AllDeals.push_back(record);
     if (type == "1" || type == "2" || type == "3" || type == "5" || type == "6") AddDeal(record);
   });
   const std::vector<AnsiString>& names = DealNames();
+  // The agreement-trade grid holds every agreement trade, newest first before the sort by time:
+  // the new ones go before those it holds, so that it shows what a reload of the whole list
+  // would, from its top.
   AnsiString curb = "<Root>";
-  for (auto it = CurbDeals.rbegin(); it != CurbDeals.rend(); ++it) AppendRow(curb, *it, names);
-  CurbXMLGrid->Clear();
-  CurbXMLGrid->LoadXml(curb + "</Root>");
+  for (size_t i = CurbDeals.size(); i > curbBefore; --i) AppendRow(curb, AllDeals[CurbDeals[i - 1]], names);
+  CurbXMLGrid->PrependRecords(curb + "</Root>");
   CurbXMLGrid->SortByColumn(1, true);
+  CurbXMLGrid->SetTopRow(CurbXMLGrid->FirstDataRow);
 
   const std::map<long long, AnsiString>* cancelled = CancelledTrades() ? CancelledTrades()() : nullptr;
   AnsiString each = "<Root>";

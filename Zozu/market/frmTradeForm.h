@@ -54,7 +54,10 @@ class TTradeForm : public TKitForm {
   std::map<AnsiString, AnsiString> QuoteRecords;
   std::map<AnsiString, AnsiString> DefaultCodes;
   std::map<AnsiString, AnsiString> BondNames;  // code -> short name, from the security list
-  std::vector<AnsiString> AllDeals, CurbDeals, FileDeals, SFDeals;
+  std::vector<AnsiString> AllDeals, SFDeals;
+  // The agreement trades (TYPE "4") and the deals of the day file (product code not "06"), as
+  // their places in AllDeals, in arrival order.
+  std::vector<uint32_t> CurbDeals, FileDeals;
   // The numbers (TRADENO) of the deals received: a deal pushed again under its number is one
   // deal, kept once in the lists, the charts and the day file.
   std::set<AnsiString> DealNumbers;

@@ -313,6 +313,34 @@ TEST_F(Market, DealsRouteAndCapAndForceCancel) {
   EXPECT_EQ(w->AllDeals.size(), 124u);
 }
 
+TEST_F(Market, AgreementTradesOfEveryBatchShowNewestFirstWithinTheirTime) {
+  // Each batch's agreement trades join those shown: by time, latest first, and of one time the
+  // one that came last first, whichever batch brought it; other kinds stay out.
+  struct Batch {
+    std::vector<std::pair<const char*, int>> curb;  // time as pushed, deal number
+    std::vector<int> shown;                         // the numbers from the top
+  };
+  const std::vector<Batch> batches = {
+      {{{"100000", 701}, {"100000", 702}}, {702, 701}},
+      {{{"100000", 703}, {"090000", 704}}, {703, 702, 701, 704}},
+      {{{"110000", 705}, {"090000", 706}}, {705, 703, 702, 701, 706, 704}},
+  };
+  int other = 800;
+  size_t deals = 0;
+  for (const Batch& b : batches) {
+    AnsiString text = MarketDeal("100000", "100002", ++other, "1");
+    // the deal number, hidden in the grid, read from the security of each trade
+    for (const auto& [time, no] : b.curb) text += "^" + MarketDeal(time, "1000" + std::to_string(no - 690), no, "4");
+    deals += b.curb.size() + 1;
+    ASSERT_TRUE(PushUntil(2002, text, [&] { return w->AllDeals.size() == deals; }));
+    ASSERT_EQ(w->CurbXMLGrid->ShownCount, static_cast<int>(b.shown.size()));
+    for (size_t r = 0; r < b.shown.size(); ++r)
+      EXPECT_EQ(Col(w->CurbXMLGrid, "STOCK_CODE", static_cast<int>(r) + 1), "1000" + std::to_string(b.shown[r] - 690))
+          << "row " << r + 1;
+  }
+  EXPECT_EQ(w->CurbDeals.size(), 6u);
+}
+
 TEST_F(Market, TriPartyDealsKeepTheNewestHundred) {
   AnsiString batch;
   for (int i = 0; i < 105; ++i) batch += (i ? "^" : "") + AnsiString("0930") + (i < 10 ? "0" : "") +
