@@ -28,6 +28,7 @@
 #include "XmlDom.h"
 #include "XmlGrid.h"
 #include "ServletPaths.h"
+#include "scenario_copy.h"
 #include "boxes.h"
 #include "codec.h"
 #include "grid_input.h"
@@ -104,25 +105,7 @@ class BondTerminalTest : public TerminalTest {
   // the initial data's part 11, before the exchange starts (from Configure); the scenario's
   // files are UTF-8, the value the program's code page.
   void RestateSecurity(const std::string& code, size_t item, const AnsiString& gbk) const {
-    const std::string value = FromGbk(gbk).toUtf8().toStdString();
-    for (const char* file : {"/securities.txt", "/initdata.txt"}) {
-      const std::string path = scenario + file;
-      std::ifstream in(path);
-      std::stringstream text;
-      for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> records = exsim::Split(line, '^');
-        for (std::string& r : records) {
-          const size_t at = r.rfind(code + "~", 0) == 0 ? 0 : r.rfind("11=" + code + "~", 0) == 0 ? 3 : std::string::npos;
-          if (at == std::string::npos) continue;
-          std::vector<std::string> items = exsim::Split(r.substr(at), '~');
-          items.at(item - 1) = value;
-          r = r.substr(0, at) + exsim::Join(items, '~');
-        }
-        text << exsim::Join(records, '^') << "\n";
-      }
-      in.close();
-      std::ofstream(path) << text.str();
-    }
+    scenariocopy::RestateSecurity(scenario, code, item, FromGbk(gbk).toUtf8().toStdString());
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }

@@ -8,11 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "ledger.h"
 #include "other_trader.h"
 #include "post_as.h"
+#include "scenario_copy.h"
 #include "testcerts.h"
 
 namespace {
@@ -400,23 +399,7 @@ TEST(QuotePriceType, ADealIsOfItsSecuritysPriceTypeInEveryRecord) {
   namespace fs = std::filesystem;
   const std::string dir = testcerts::TempDir("exsim-pricetype");
   fs::copy(EXSIM_DEFAULT_SCENARIO, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  for (const char* file : {"/securities.txt", "/initdata.txt"}) {
-    std::ifstream in(dir + file);
-    std::stringstream text;
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> records = Split(line, '^');
-      for (std::string& r : records) {
-        const size_t at = r.rfind("128001~", 0) == 0 ? 0 : r.rfind("11=128001~", 0) == 0 ? 3 : std::string::npos;
-        if (at == std::string::npos) continue;
-        std::vector<std::string> items = Split(r.substr(at), '~');
-        items.at(11) = "2";
-        r = r.substr(0, at) + exsim::Join(items, '~');
-      }
-      text << exsim::Join(records, '^') << "\n";
-    }
-    in.close();
-    std::ofstream(dir + file) << text.str();
-  }
+  scenariocopy::RestateSecurity(dir, "128001", 12, "2");
   exsim::Options o;
   o.date = "scenario";
   o.scenarioDir = dir;
