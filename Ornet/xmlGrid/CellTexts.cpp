@@ -317,28 +317,46 @@ ShapedTexts::Key::Key(QString t, const TextFont* f, int r) : text(std::move(t)),
   hash = h ^ (size_t(room) * 0x9e3779b97f4a7c15ULL);
 }
 
-size_t ShapedTexts::Hash::operator()(const Key& k) const { return k.hash; }
 
-const ShapedText* ShapedTexts::Find(const Key& key) {
-  if (auto at = newer_.find(key); at != newer_.end()) return &at->second;
-  auto at = older_.find(key);
-  if (at == older_.end()) return nullptr;
-  // Shown again: it moves to the newer generation.
-  auto node = older_.extract(at);
-  Turn();
-  return &newer_.insert(std::move(node)).position->second;
+void ShapedTexts::Drawn(Order::iterator at) {
+  if (at->paint != paint_) {
+    at->paint = paint_;
+    ++drawnInPaint_;
+  }
+  if (at != order_.begin()) order_.splice(order_.begin(), order_, at);
 }
 
-void ShapedTexts::Turn() {
-  if (newer_.size() < limit_) return;
-  older_ = std::move(newer_);
-  newer_.clear();
-  newer_.reserve(limit_);
+const ShapedText* ShapedTexts::Find(const Key& key) {
+  const auto at = index_.find(&key);
+  if (at == index_.end()) return nullptr;
+  Drawn(at->second);
+  return &at->second->shaped;
 }
 
 const ShapedText& ShapedTexts::Add(Key key, ShapedText shaped) {
-  Turn();
-  return newer_.insert_or_assign(std::move(key), std::move(shaped)).first->second;
+  if (const auto at = index_.find(&key); at != index_.end()) {
+    at->second->shaped = std::move(shaped);
+    Drawn(at->second);
+    return at->second->shaped;
+  }
+  // The least recently drawn go, but none this paint drew.
+  while (!order_.empty() && index_.size() >= std::max(limit_, drawnInPaint_ + 1) && order_.back().paint != paint_) {
+    index_.erase(&order_.back().key);
+    order_.pop_back();
+  }
+  order_.push_front(Entry{std::move(key), std::move(shaped), paint_ - 1});
+  index_.emplace(&order_.front().key, order_.begin());
+  Drawn(order_.begin());
+  return order_.front().shaped;
+}
+
+void ShapedTexts::BeginPaint() {
+  ++paint_;
+  drawnInPaint_ = 0;
+}
+
+void ShapedTexts::EndPaint(bool whole) {
+  if (whole) limit_ = drawnInPaint_;
 }
 
 size_t GlyphPictureBytes() { return Pictures().Bytes(); }

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -79,9 +80,11 @@ ShapedText Shape(const QString& text, const TextFont& font);
 bool Draw(QPainter& painter, const QRect& rect, int flags, const ShapedText& shaped, const QColor& colour,
           const QColor& back = QColor());
 
-// The shaped texts of one grid, by text, font and room: two generations, the older given up
-// when the newer holds as many as the limit (the cells the grid shows and a few), so that what
-// the grid shows stays shaped and what it showed before goes.
+// The shaped texts of one grid, by text, font and room, the least recently drawn given up first
+// once the grid holds as many as the distinct texts its last whole paint drew: what the grid
+// shows stays shaped, a value it no longer shows goes as soon as a new one comes, so that what
+// the grid keeps is bounded by its screen, not by the values a live market has shown it. A text
+// drawn in the paint under way is never given up for one drawn after it.
 class ShapedTexts {
  public:
   struct Key {
@@ -96,18 +99,31 @@ class ShapedTexts {
   };
   const ShapedText* Find(const Key& key);
   const ShapedText& Add(Key key, ShapedText shaped);
-  void SetLimit(size_t limit) { limit_ = limit; }
-  size_t Size() const { return newer_.size() + older_.size(); }
+  // A paint of the grid begins; its end, whole when it drew every cell the grid shows: the
+  // distinct texts that paint drew are the bound from then on.
+  void BeginPaint();
+  void EndPaint(bool whole);
+  size_t Size() const { return index_.size(); }
+  size_t Limit() const { return limit_; }
 
  private:
-  struct Hash {
-    size_t operator()(const Key& k) const;
+  struct Entry {
+    Key key;
+    ShapedText shaped;
+    size_t paint;  // the paint that last drew it
   };
-  using Map = std::unordered_map<Key, ShapedText, Hash>;
-  // The newer generation, full, becomes the older one.
-  void Turn();
-  Map newer_, older_;
-  size_t limit_ = 1024;
+  using Order = std::list<Entry>;  // the most recently drawn first
+  struct Hash {
+    size_t operator()(const Key* k) const { return k->hash; }
+  };
+  struct Same {
+    bool operator()(const Key* a, const Key* b) const { return *a == *b; }
+  };
+  void Drawn(Order::iterator at);
+  Order order_;
+  std::unordered_map<const Key*, Order::iterator, Hash, Same> index_;
+  size_t limit_ = 1024;  // until the first whole paint
+  size_t paint_ = 0, drawnInPaint_ = 0;
 };
 
 // The bytes the glyph pictures of all the grids take now, and their bound.

@@ -435,6 +435,8 @@ class TXMLGrid : public QWidget {
   // The inner-grid cell at a point of the grid widget (title row included); (-1, -1) outside.
   QPoint CellAt(int x, int y) const;
   QRect CellRect(int col, int row) const;
+  // How many cell texts the grid keeps shaped for drawing them again.
+  size_t ShapedTextsKept() const { return shapedTexts_.Size(); }
 
   // Drawing (called by the inner grid's delegate and headers).
   void DrawCell(class QPainter& painter, const QRect& rect, int col, int row);

@@ -261,10 +261,15 @@ void THackerGrid::paintEvent(QPaintEvent* event) {
   const QRect area = region.boundingRect() & rows;
   if (area.isEmpty() || !model()) return;
   grid_->rowsLaid_ = back;
+  // A paint of every cell on screen sets how many shaped texts the grid keeps.
+  celltext::ShapedTexts& shaped = grid_->shapedTexts_;
+  shaped.BeginPaint();
+  const bool everyCell = QRegion(view->rect() & rows).subtracted(region).isEmpty();
   if (isRightToLeft()) {
     painter.end();
     QTableView::paintEvent(event);
     grid_->rowsLaid_ = QColor();
+    shaped.EndPaint(everyCell);
     return;
   }
   const int top = std::max(0, down->visualIndexAt(area.top())), left = std::max(0, across->visualIndexAt(area.left()));
@@ -284,6 +289,7 @@ void THackerGrid::paintEvent(QPaintEvent* event) {
     }
   }
   grid_->rowsLaid_ = QColor();
+  shaped.EndPaint(everyCell);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,10 +783,6 @@ void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, con
     celltext::ShapedTexts::Key key{text, f, room};
     shaped = shapedTexts_.Find(key);
     if (!shaped) {
-      // A generation holds the cells the grid shows (two rows more) and a few: what is on screen
-      // stays shaped, and the shaped texts stay within twice that, filled soon by a live market.
-      const int rows = InnerGrid ? InnerGrid->viewport()->height() / std::max(1, defaultRowHeight_) + 2 : 64;
-      shapedTexts_.SetLimit(static_cast<size_t>(std::max(256, rows * std::max(colCount_, 1) + 64)));
       celltext::ShapedText made = celltext::Shape(text, *f);
       // A text whose advance fits is whole (see FitCell); any other is fitted and, when cut,
       // shaped as it is drawn.

@@ -594,4 +594,31 @@ TEST_F(DrawTest, AKeyedUpdateDrawsAgainTheCellsOfTheFieldsItChanged) {
   EXPECT_TRUE(Has(Shot(), a, QColor(Qt::red)));
 }
 
+// A cell of a live market shows one new value after another: the grid keeps shaped the texts it
+// shows, not each value it has shown, and draws the value a cell holds as a grid that never
+// showed the others does.
+TEST_F(DrawTest, TheTextsAGridKeepsShapedAreThoseItShows) {
+  const char* meta = "<Meta><A Width=\"80\">a</A><B Width=\"80\">b</B><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>";
+  Make(meta);
+  PaintedRegions painted(grid->InnerGrid->viewport(), grid.get());
+  Load({DrawnRec("1", "x", "1"), DrawnRec("2", "y", "2"), DrawnRec("3", "z", "3")});
+  const int row = grid->FirstDataRow + 1;
+  const QRect b = grid->CellRect(2, row);
+  ASSERT_TRUE(testwait::Until([&] { return painted.region.contains(b); }));
+  grid->InnerGrid->viewport()->repaint();  // every cell: the six texts shown
+  EXPECT_EQ(grid->ShapedTextsKept(), 6u);
+  for (int i = 0; i < 300; ++i) {
+    painted.region = QRegion();
+    grid->UpdateRecords("<Root><Record NO=\"2\" B=\"" + std::to_string(100000 + i * 7) + "\"/></Root>", "B", "");
+    ASSERT_TRUE(testwait::Until([&] { return painted.region.contains(b.center()); }));
+  }
+  EXPECT_LE(grid->ShapedTextsKept(), 6u);
+  const QImage live = Shot();
+  Make(meta);
+  Load({DrawnRec("1", "x", "1"), DrawnRec("2", "y", std::to_string(100000 + 299 * 7).c_str()), DrawnRec("3", "z", "3")});
+  const QImage fresh = Shot();
+  ASSERT_EQ(live.size(), fresh.size());
+  EXPECT_EQ(live.copy(b), fresh.copy(b));
+}
+
 }  // namespace
