@@ -4,8 +4,8 @@
 //
 // Logins: rounds of 2,000 terminal logins over HTTP, eight terminals at a time, each round's
 // sessions ending with the exchange's idle time; what the simulator holds after a round's
-// sessions ended, against the same after the first round: the growth per login (goal 0; the
-// first round leaves what is made once, e.g. each trader's login pushes, kept for the next).
+// sessions ended, against the same after the second round: the growth per login (goal 0; the
+// first rounds leave what is made once, e.g. each trader's login pushes, kept for the next).
 //
 // Silent sessions: 2,000 sessions open and then fall silent (a terminal killed, a network gone).
 // With the exchange's idle time the sessions end and what they held is freed (sessions_left 0);
@@ -70,7 +70,10 @@ void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
     }
     if (failed) state.SkipWithError("a login failed");
     if (!sim.Sessions().empty()) state.SkipWithError("sessions outlived the idle time");
-    state.counters["per_login_bytes"] = (held.back() - held.front()) / ((kRounds - 1) * kSessions);
+    // From the end of the second round: the first two leave what is made once (the second some
+    // 2 KB of it), and no later round takes more.
+    state.counters["per_login_bytes"] = (held.back() - held[1]) / ((kRounds - 2) * kSessions);
+    state.counters["second_round_KB"] = (held[1] - held[0]) / 1e3;
     state.counters["in_use_MB"] = held.front() / 1e6;  // after the first round
     state.counters["goal_bytes"] = 0;
     sim.Stop();

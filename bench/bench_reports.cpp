@@ -88,6 +88,6 @@ BENCHMARK(BM_GridLoadOfTheSameReply)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   BenchApp app(argc, argv);
   app.Run(argc, argv);
-  if (gridMs > 0) std::printf("statement day / grid load of the same reply: %.2f (at most 3)\n", statementMs / gridMs);
+  if (gridMs > 0) std::printf("statement day / grid load of the same reply: %.2f (at most 2)\n", statementMs / gridMs);
   return 0;
 }

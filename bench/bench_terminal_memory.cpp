@@ -3,15 +3,16 @@
 // market timeline (the default scenario's: a step every 3 seconds on which the counterparties
 // requote and deal). The exchange runs in a process of its own, so that only the terminal's
 // memory is read: the bytes its allocator has in use after giving back what it can, once a
-// minute, with the per-thread caches off (the program starts itself again so).
+// minute (the least of five readings a second apart), with the per-thread caches off (the
+// program starts itself again so).
 //
 // Figures: the growth per minute over the first minutes, over the last ones and after the tenth
 // (goal: it levels off within 10 minutes), and of it the day's deals the market window keeps
-// (every deal of the day in its lists, which its day file and charts read, and their numbers:
-// the bytes their texts and lists take, without the allocator's own); the baseline is the same terminal with its windows
-// hidden, which takes the same pushes and draws nothing (a minimized window still draws on the
-// offscreen platform). AMBREL_BENCH_MINUTES sets the run's
-// length (default 14); the two runs may go at once, each in a program of its own
+// (every deal of the day in its lists, which its day file reads, their numbers, and each
+// security's deals for its charts: the bytes of their blocks as the allocator takes them); the
+// baseline is the same terminal with its windows hidden, which takes the same pushes and draws
+// nothing (a minimized window still draws on the offscreen platform). AMBREL_BENCH_MINUTES sets
+// the run's length (default 14); the two runs may go at once, each in a program of its own
 // (--benchmark_filter=shown:1, =shown:0), each with its exchange.
 #include <benchmark/benchmark.h>
 
@@ -87,21 +88,32 @@ int StartExchange(const std::string& scenario, const std::string& loginKey) {
   return port;
 }
 
+// The bytes the allocator takes for a block of n: its header beside them, in steps of 16.
+size_t Block(size_t n) { return n ? std::max<size_t>(32, (n + 8 + 15) & ~size_t(15)) : 0; }
+
 size_t TextBytes(const AnsiString& text) {
-  return text.capacity() > 15 ? text.capacity() + 1 : 0;  // a short text lives in its string
+  return text.capacity() > 15 ? Block(text.capacity() + 1) : 0;  // a short text lives in its string
 }
 
-// The bytes of the day's deals the market window keeps.
+// The bytes of the day's deals the market window keeps, with the allocator's share of each
+// block: their texts in the lists, their places and numbers, and each security's chart deals.
 double DayDealBytes() {
+  // A node of a red-black tree: its links and colour (32 bytes) before the value.
+  constexpr size_t kTreeNode = 32;
   size_t bytes = 0;
   for (QWidget* w : QApplication::allWidgets())
     if (auto* market = qobject_cast<TTradeForm*>(w)) {
       for (const auto* list : {&market->AllDeals, &market->SFDeals}) {
-        bytes += list->capacity() * sizeof(AnsiString);
+        bytes += Block(list->capacity() * sizeof(AnsiString));
         for (const AnsiString& deal : *list) bytes += TextBytes(deal);
       }
-      bytes += (market->CurbDeals.capacity() + market->FileDeals.capacity()) * sizeof(uint32_t);
-      for (const AnsiString& number : market->DealNumbers) bytes += 32 + sizeof(AnsiString) + TextBytes(number);
+      bytes += Block(market->CurbDeals.capacity() * sizeof(uint32_t)) +
+               Block(market->FileDeals.capacity() * sizeof(uint32_t));
+      for (const AnsiString& number : market->DealNumbers)
+        bytes += Block(kTreeNode + sizeof(AnsiString)) + TextBytes(number);
+      for (const auto& [code, deals] : market->DealMap)
+        bytes += Block(kTreeNode + sizeof(std::pair<const std::string, std::vector<TStockDeal>>)) + TextBytes(code) +
+                 Block(deals.capacity() * sizeof(TStockDeal));
     }
   return static_cast<double>(bytes);
 }
@@ -140,11 +152,21 @@ void BM_TerminalMemoryOverLiveMarket(benchmark::State& state) {
     QCoreApplication::processEvents();
     // from the end of the first minute, when the windows have filled with the day so far
     std::vector<double> held, deals;
-    for (int m = 0; m <= minutes; ++m) {
+    // A reading is the least of five a second apart at the minute's end: a push the pull thread
+    // or a window holds while it works is no memory kept.
+    auto run = [](int ms) {
       QEventLoop loop;
-      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      QTimer::singleShot(ms, &loop, &QEventLoop::quit);
       loop.exec();
-      held.push_back(heapinuse::InUseBytes());
+    };
+    for (int m = 0; m <= minutes; ++m) {
+      run(55000);
+      double least = heapinuse::InUseBytes();
+      for (int k = 0; k < 4; ++k) {
+        run(1000);
+        least = std::min(least, heapinuse::InUseBytes());
+      }
+      held.push_back(least);
       deals.push_back(DayDealBytes());
       fprintf(stderr, "minute %d: %.0f KiB in use, %.0f KiB the day's deals\n", m + 1, held.back() / 1024,
               deals.back() / 1024);
