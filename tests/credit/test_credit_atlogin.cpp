@@ -53,6 +53,7 @@ class CreditWaitingAtLogin : public CreditAtLogin {
   // queries of both sides.
   void AnswerEachKind(const char* user, const char* pwd, char digit, bool confirm) {
     LogInBoth(user, pwd, "zbot");
+    ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
     const AnsiString today = sim->Clock().Today();
     for (const Kind& k : Kinds()) {
       SCOPED_TRACE(k.inboxCode);
@@ -109,5 +110,16 @@ TEST_F(CreditWaitingAtLogin, ZuserConfirmsWhatTheCounterpartyDeclaredAndTheContr
 TEST_F(CreditWaitingAtLogin, XuserRejectsWhatTheCounterpartyDeclaredAndTheContractsStayOpen) {
   AnswerEachKind("xuser", "xpass", '2', false);
 }
+
+// The trader's machine stands on a day or at an hour the market does not trade: the exchange
+// trades on its next business day, and what waits at login is answered and found on that day.
+class CreditWaitingOffTheTradingDay : public OnMachineClock<CreditWaitingAtLogin> {};
+
+TEST_P(CreditWaitingOffTheTradingDay, ZuserConfirmsWhatTheCounterpartyDeclared) {
+  AnswerEachKind("zuser", "zpass", '1', true);
+}
+
+INSTANTIATE_TEST_SUITE_P(MachineClocks, CreditWaitingOffTheTradingDay, ::testing::ValuesIn(OffTheTradingDay()),
+                         MachineClockName);
 
 }  // namespace

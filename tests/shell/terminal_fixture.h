@@ -20,7 +20,9 @@
 #include <functional>
 #include <memory>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "wait.h"
 #include "CASecurity.h"
@@ -39,6 +41,28 @@
 #include "gbk.h"
 #include "login_window.h"
 #include "testcerts.h"
+
+// A machine's clock at which the market does not trade (exsim::Options date and time stand for
+// it): a weekend, a holiday of the calendar, a business day after its session. The exchange then
+// trades on the next business day, at the scenario's time; the terminal's status clock runs on
+// the machine's until the exchange's clock reaches it.
+struct MachineClock {
+  const char* name;        // the case in the test's name
+  const char* date;        // yyyymmdd
+  const char* time;        // hh:mm:ss
+  const char* tradingDay;  // the exchange's day, yyyymmdd
+};
+inline const std::vector<MachineClock>& OffTheTradingDay() {
+  static const std::vector<MachineClock> clocks = {
+      {"SaturdayMorning", "20261219", "10:00:00", "20261221"},
+      {"SundayMorning", "20261220", "09:00:00", "20261221"},
+      {"NewYearsDay", "20270101", "10:00:00", "20270104"},
+      {"FridayEvening", "20261218", "17:00:00", "20261218"},
+  };
+  return clocks;
+}
+inline std::string MachineClockName(const ::testing::TestParamInfo<MachineClock>& info) { return info.param.name; }
+inline void PrintTo(const MachineClock& c, std::ostream* os) { *os << c.date << " " << c.time; }
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -151,6 +175,13 @@ class TerminalTest : public ::testing::Test {
     ASSERT_NE(trader, nullptr) << user;
     LogIn(user, trader->password.c_str());
   }
+  // The exchange's clock reaches the terminal on its channel, as it does every second in a run (a
+  // quiet exchange pushes none, and the status clock runs on the machine's until one comes): the
+  // windows opened after it stand on the exchange's day.
+  void ClockReachesTheTerminal() {
+    sim->Push(2000, sim->Clock().Now14());
+    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  }
   // Closes the terminal without its question, as the trader's exit does; the next LogIn starts
   // another trader's terminal against the same exchange.
   void LogOut() {
@@ -211,4 +242,21 @@ class TerminalTest : public ::testing::Test {
   std::string scenario;
   std::unique_ptr<exsim::Server> sim;
   std::unique_ptr<TMainForm> form;
+};
+
+// A terminal test with its exchange started as on a machine clock of OffTheTradingDay (the test's
+// parameter): it trades on that clock's trading day.
+template <class Fixture>
+class OnMachineClock : public Fixture, public ::testing::WithParamInterface<MachineClock> {
+ protected:
+  void Configure(exsim::Options& o) override {
+    Fixture::Configure(o);
+    o.date = this->GetParam().date;
+    o.time = this->GetParam().time;
+  }
+  void SetUp() override {
+    Fixture::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(this->sim->Clock().Today(), this->GetParam().tradingDay);
+  }
 };

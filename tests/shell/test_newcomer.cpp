@@ -1,8 +1,9 @@
 // The newcomer's check: a trader of each type runs the terminal against the default scenario on
 // the machine's clock, as scripts/run starts it, and finds every window of his menu working.
-// He logs in, his menu holds the entries of his type and no other, and every entry opens; every
-// query and list window among them, run with the conditions it opens with, shows at least one
-// row, and no message box appears on the way.
+// He logs in, the exchange's clock reaches his terminal (as it does every second in a run), his
+// menu holds the entries of his type and no other, and every entry opens; every query and list
+// window among them, run with the conditions it opens with, shows at least one row, and no
+// message box appears on the way.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -165,6 +166,7 @@ const std::set<AnsiString> kNoWindowYet = {"JYRZ", "ZSBJCX"};
 void Newcomer::Check(const char* user, const char* pwd, char type) {
   TMainForm::RemindDueRepos = true;  // as the terminal logs in
   LogIn(user, pwd);
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
   // Whatever opens modally on the way is closed again.
   QTimer closer;
@@ -227,6 +229,15 @@ TEST_F(Newcomer, W) { Check("wuser", "wpass", 'W'); }
 TEST_F(Newcomer, N) { Check("nuser", "npass", 'N'); }
 // Role M: a type Z trader of 102 with the market-wide role.
 TEST_F(Newcomer, M) { Check("muser", "mpass", 'Z'); }
+
+// The walk on a machine whose clock stands where the market does not trade: the exchange trades
+// on its next business day, and every window of the walk opens on that day, not the machine's.
+class NewcomerOffTheTradingDay : public OnMachineClock<Newcomer> {};
+
+TEST_P(NewcomerOffTheTradingDay, Z) { Check("zuser", "zpass", 'Z'); }
+
+INSTANTIATE_TEST_SUITE_P(MachineClocks, NewcomerOffTheTradingDay, ::testing::ValuesIn(OffTheTradingDay()),
+                         MachineClockName);
 
 // The clock: the scenario loaded on another day answers every query of the walk, sent with that
 // day's default conditions, with the same rows. Their dates are that day's: a day of business
