@@ -317,7 +317,6 @@ ShapedTexts::Key::Key(QString t, const TextFont* f, int r) : text(std::move(t)),
   hash = h ^ (size_t(room) * 0x9e3779b97f4a7c15ULL);
 }
 
-
 void ShapedTexts::Drawn(Order::iterator at) {
   if (at->paint != paint_) {
     at->paint = paint_;
@@ -344,9 +343,9 @@ const ShapedText& ShapedTexts::Add(Key key, ShapedText shaped) {
     index_.erase(&order_.back().key);
     order_.pop_back();
   }
-  order_.push_front(Entry{std::move(key), std::move(shaped), paint_ - 1});
+  order_.push_front(Entry{std::move(key), std::move(shaped), paint_});
   index_.emplace(&order_.front().key, order_.begin());
-  Drawn(order_.begin());
+  ++drawnInPaint_;
   return order_.front().shaped;
 }
 

@@ -104,7 +104,6 @@ class ShapedTexts {
   void BeginPaint();
   void EndPaint(bool whole);
   size_t Size() const { return index_.size(); }
-  size_t Limit() const { return limit_; }
 
  private:
   struct Entry {
