@@ -85,8 +85,7 @@ class BondTerminalTest : public TerminalTest {
   void LogIn(const char* user, const char* pwd) {
     TerminalTest::LogIn(user, pwd);
     if (HasFatalFailure()) return;
-    sim->Push(2000, sim->Clock().Now14());
-    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   }
   // The scenario's firms and one more, 107, under the name of 105's, as the market lists them.
   void AddNamesakeOf105() {

@@ -82,8 +82,7 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
 
   // The deal of both firms: B's deal detail query of the day lists its sale to A's firm, A's
   // its purchase from B's; A's declaration list no longer holds the declaration.
-  sim->Push(2000, sim->Clock().Now14());  // the exchange's day reaches the terminal, as every second in a run
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());  // the exchange's day reaches the terminal, as every second in a run
   ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("YDYXQCJMXCX")));
   auto* deals = qobject_cast<TOTOQueryForm*>(WindowManager->GetWindow(TOTOQueryForm::Key));
   ASSERT_NE(deals, nullptr);

@@ -56,8 +56,7 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
   LogIn("zuser", "zpass");
   // The exchange's clock reaches the terminal on its channel, as it does every second in a run.
   const std::string today = sim->Clock().Today();
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
 
   // The custody transfer from the list's 新增.
   auto* list = qobject_cast<TTrusteeshipManageForm*>(Open("BJZTG", TTrusteeshipManageForm::Key));
@@ -120,8 +119,7 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
 TEST_F(CustodyFlow, ACancelledTransferIsWithdrawnInTheQuery) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   auto* query = qobject_cast<TSettlerQueryForm*>(Open("ZTGCX", "ZTGCX"));
   ASSERT_NE(query, nullptr);
   auto statusOf = [&](const AnsiString& number) {

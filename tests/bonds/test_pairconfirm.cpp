@@ -151,8 +151,7 @@ TEST_F(PairConfirm, EachFirmFindsItsOrdersInTheQuery) {
   Open();
   // The exchange's clock reaches the terminal, as it does every second in a run: the query's
   // dates are the exchange's day.
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   ASSERT_EQ(SendAs("zuser", "1250", kPairDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   const exsim::Table declared = sim->GetTable("combined");

@@ -37,8 +37,7 @@ class CreditTerminal : public TerminalTest {
   void Start(const char* user) {
     LogInAs(user, me);
     if (HasFatalFailure()) return;
-    sim->Push(2000, sim->Clock().Now14());
-    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
     (*boxes)->Clear();
   }
   std::vector<exsim::Request> Sent(const char* cmd) const { return sim->RequestsOf(cmd); }

@@ -34,8 +34,7 @@ class DrawnWindows : public TerminalTest {
   void LogInOnTheDay(const char* user) {
     const exsim::Trader* trader = nullptr;
     LogInAs(user, trader);
-    sim->Push(2000, sim->Clock().Now14());
-    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   }
   // The window of a menu code, opened from the menu and asked with its query or refresh button.
   QWidget* OpenAndAsk(const AnsiString& code, const AnsiString& key) {

@@ -30,8 +30,7 @@ class RepoTerminalTest : public TerminalTest {
   void LogIn(const char* user = "zuser", const char* pwd = "zpass") {
     TerminalTest::LogIn(user, pwd);
     if (HasFatalFailure()) return;
-    sim->Push(2000, sim->Clock().Now14());
-    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
     (*quiet)->Clear();  // the login's own boxes
   }
   // The window of a menu item (its key where it is not the item's code), shown.

@@ -77,8 +77,7 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
     const QDate d = QDate::fromString(QString::fromLatin1(day.c_str()), QStringLiteral("yyyy-MM-dd"));
     ASSERT_TRUE(d.isValid()) << day;
     sim->SetClock(d.toString(QStringLiteral("yyyyMMdd")).toStdString() + "100000");
-    sim->Push(2000, sim->Clock().Now14());
-    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
     InitData.InitPart14() = day + "~" + DaysAfter(day, 1);
     ServerDate = day;
   }
@@ -336,8 +335,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
 // the deal's number is the contract's. Both sides' declaration lists say confirmed.
 TEST_F(RepoContractOfTheRun, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   // The exchange's clock reaches the terminal, as it does every second: the queries open on its day.
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   // A repo is no cash-bond deal: the settlement results (3196) and the deal details (3004) of
   // both firms stand after its first leg as they stood before.
   const std::string day = sim->Clock().Today(), range = "~0~~" + day + "~" + day + "~~~~";

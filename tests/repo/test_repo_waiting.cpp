@@ -117,8 +117,7 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
   LogInBoth("nuser", "npass", "nbot");
   // The exchange's clock reaches the terminal on its channel, as it does every second in a run:
   // the queries open on the exchange's day.
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   // The firm's contracts due today are recalled at login.
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes()[0].text, "您有未结算协议回购数据当日到期, 请及时处理！");

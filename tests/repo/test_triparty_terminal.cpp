@@ -121,8 +121,7 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
 TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   ScopedMessageRecorder boxes;
   LogIn("quser", "qpass");
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   inbox = qobject_cast<TTradeConfirmManage_SFForm*>(form->ResidentWindow("TTradeConfirmManage_SFForm"));
   ASSERT_NE(inbox, nullptr);
   ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");

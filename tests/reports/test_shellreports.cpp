@@ -256,8 +256,7 @@ TEST_F(ReportsFromMenu, TheRunsDealIsSettledAndInTheTransferData) {
 
   // The results are of the terminal's day, which the exchange's clock sets, as every second in a
   // run: the window asks for the exchange's day.
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   auto* settlement = OpenFromMenu<TMutualWayQueryForm>("STOCKSETTLEQUERY");
   ASSERT_NE(settlement, nullptr);
   ASSERT_TRUE(traderinput::Click(settlement->QueryButton));

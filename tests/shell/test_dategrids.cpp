@@ -31,8 +31,7 @@ class DateGrids : public TerminalTest {};
 TEST_F(DateGrids, ListsShowTheirDaysAsTheDateFieldsDo) {
   LogIn("zuser", "zpass");
   // The exchange's clock reaches the terminal: the query's date conditions open on its day.
-  sim->Push(2000, sim->Clock().Now14());
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   const DayColumn cases[] = {
       // the settlement day of a two-way quote (T+0 at the clearing house: the exchange's day), as
       // the intention and private-placement lists
