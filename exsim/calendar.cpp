@@ -3,6 +3,10 @@
 // simulator so that only this unit compiles the library's calendar.
 #include <ql/time/calendars/china.hpp>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 #include "clock.h"
 
 namespace exsim {
@@ -19,9 +23,27 @@ const QuantLib::Calendar& Market() {
 
 QuantLib::Date DateOf(long day) { return QuantLib::Date(static_cast<QuantLib::Date::serial_type>(day + kSerialOf1970)); }
 
+// The library's answer for each day of the years a scenario may name, asked once a day: the
+// calendar is consulted for every business day counted, and the library's date arithmetic is
+// slow next to a look-up. 0: not asked yet, 1: a business day, 2: none.
+constexpr long kFirstKept = 7305, kLastKept = 47481;  // 1990-01-01 .. 2099-12-31
+std::array<std::atomic<std::uint8_t>, kLastKept - kFirstKept + 1>& Known() {
+  static std::array<std::atomic<std::uint8_t>, kLastKept - kFirstKept + 1> known{};
+  return known;
+}
+
 }  // namespace
 
-bool IsBusinessDay(long day) { return Market().isBusinessDay(DateOf(day)); }
+bool IsBusinessDay(long day) {
+  if (day < kFirstKept || day > kLastKept) return Market().isBusinessDay(DateOf(day));
+  std::atomic<std::uint8_t>& k = Known()[static_cast<size_t>(day - kFirstKept)];
+  std::uint8_t v = k.load(std::memory_order_relaxed);
+  if (v == 0) {
+    v = Market().isBusinessDay(DateOf(day)) ? 1 : 2;
+    k.store(v, std::memory_order_relaxed);
+  }
+  return v == 1;
+}
 
 long NextBusinessDay(long day) {
   while (!IsBusinessDay(day)) ++day;

@@ -9,7 +9,9 @@
 #include <ql/time/schedule.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace exsim {
 
@@ -55,6 +57,48 @@ struct Bond {
         bond(0, 100.0, schedule, std::vector<ql::Rate>{c.coupon / 100.0}, days) {}
 };
 
+// What the library reckoned, kept by its question: the same security is priced on the same day
+// at the same price by many views, and each reckoning builds a bond and its schedule. Kept under
+// Lock(); given up whole once it holds kKept answers, so that a long run stays within a bound.
+struct Question {
+  long valueDay, maturity, settle;
+  double coupon, full;
+  int frequency, kind;  // kind 0: the accrued interest (full unused), 1: the yield
+  bool operator==(const Question& o) const {
+    return valueDay == o.valueDay && maturity == o.maturity && settle == o.settle && frequency == o.frequency &&
+           kind == o.kind && std::memcmp(&coupon, &o.coupon, sizeof coupon) == 0 &&
+           std::memcmp(&full, &o.full, sizeof full) == 0;
+  }
+};
+struct QuestionHash {
+  size_t operator()(const Question& q) const {
+    size_t h = std::hash<long>()(q.valueDay);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<long>()(q.maturity));
+    mix(std::hash<long>()(q.settle));
+    mix(std::hash<double>()(q.coupon));
+    mix(std::hash<double>()(q.full));
+    mix(static_cast<size_t>(q.frequency * 2 + q.kind));
+    return h;
+  }
+};
+constexpr size_t kKept = 4096;
+std::unordered_map<Question, double, QuestionHash>& Answers() {
+  static std::unordered_map<Question, double, QuestionHash> answers;
+  return answers;
+}
+// The kept answer to q, else reckon() kept and returned; under Lock().
+template <class F>
+double Answer(const Question& q, F reckon) {
+  auto& answers = Answers();
+  const auto it = answers.find(q);
+  if (it != answers.end()) return it->second;
+  const double v = reckon();
+  if (answers.size() >= kKept) answers.clear();
+  answers.emplace(q, v);
+  return v;
+}
+
 bool Valid(const CouponSchedule& c) {
   return c.coupon > 0 && (c.frequency == 1 || c.frequency == 2 || c.frequency == 4 || c.frequency == 12) &&
          c.maturity > 0 && c.valueDay < c.maturity;
@@ -89,20 +133,24 @@ bool CouponSchedule::PeriodOf(long settle, long& start, long& next) const {
 double AccruedInterest(const CouponSchedule& c, long settle) {
   if (!c.Bears(settle)) return 0;
   std::lock_guard<std::mutex> g(Lock());
-  const Bond b(c, settle);
-  return ql::BondFunctions::accruedAmount(b.bond, DateOf(settle));
+  return Answer({c.valueDay, c.maturity, settle, c.coupon, 0.0, c.frequency, 0}, [&] {
+    const Bond b(c, settle);
+    return ql::BondFunctions::accruedAmount(b.bond, DateOf(settle));
+  });
 }
 
 double YieldOf(const CouponSchedule& c, long settle, double full) {
   if (!c.Bears(settle) || !(full > 0)) return 0;
   std::lock_guard<std::mutex> g(Lock());
-  const Bond b(c, settle);
-  try {
-    return 100.0 * ql::BondFunctions::yield(b.bond, full, b.days, ql::Compounded, ql::Frequency(c.frequency),
-                                            DateOf(settle), 1.0e-12, 200, 0.03, ql::Bond::Price::Dirty);
-  } catch (const ql::Error&) {
-    return 0;  // a price no yield reaches
-  }
+  return Answer({c.valueDay, c.maturity, settle, c.coupon, full, c.frequency, 1}, [&] {
+    const Bond b(c, settle);
+    try {
+      return 100.0 * ql::BondFunctions::yield(b.bond, full, b.days, ql::Compounded, ql::Frequency(c.frequency),
+                                              DateOf(settle), 1.0e-12, 200, 0.03, ql::Bond::Price::Dirty);
+    } catch (const ql::Error&) {
+      return 0.0;  // a price no yield reaches
+    }
+  });
 }
 
 Priced PriceAt(const CouponSchedule& c, double net, long settle) {
