@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <QDate>
+#include <QTime>
+
 #include "CASecurity.h"
 #include "DLLLoader.h"
 #include "Exceptions.h"
@@ -28,6 +31,18 @@ AnsiString Md5HexRounds(AnsiString text, int rounds) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return text;
+}
+// The exchange's day ("yyyy-mm-dd") and time ("hh:mm:ss") that its login reply gives become the
+// terminal's server clock, as a clock push would set it: until the exchange's first clock push,
+// whatever the terminal reckons from "now" (a countdown's time left, a query's default day) is
+// the exchange's, never the machine's. A reply without them, or with a day or time that is
+// none, leaves the clock as it stands.
+void SetClockFromLogin(const AnsiString& day, const AnsiString& time) {
+  const QDate d = QDate::fromString(QString::fromLatin1(day.c_str()), QStringLiteral("yyyy-MM-dd"));
+  const QTime t = QTime::fromString(QString::fromLatin1(time.c_str()), QStringLiteral("hh:mm:ss"));
+  if (day.size() != 10 || time.size() != 8 || !d.isValid() || !t.isValid()) return;
+  ServerDateTime = day + " " + time;
+  ServerDate = day;
 }
 AnsiString ReadWhole(const AnsiString& path) {
   std::ifstream f(path, std::ios::binary);
@@ -105,6 +120,7 @@ void TLogin::ParseReply(const AnsiString& reply) {
                    initMsgNum, p_.AppPath + "/urldeploy.dat");
   LoginUserName = userName;
   tagContext.UserName = userName;
+  SetClockFromLogin(attr("//@SysDate", ""), attr("//@ServerTime", ""));
   UpdateContext(reply);
   AnsiString baseData = p_.AppPath + "/Basedata.dat";
   tagContext.BaseData = std::filesystem::exists(baseData) ? ReadWhole(baseData) : AnsiString();

@@ -108,11 +108,14 @@ class BondTerminalTest : public TerminalTest {
   }
   // The exchange's trading day (yyyymmdd).
   AnsiString Day() const { return sim->Clock().Today(); }
-  // The last request text of the terminal that begins with prefix (its clock's requests between
-  // are passed over); empty when none.
+  // The last request text of the terminal that begins with prefix (its clock's requests between,
+  // and its own downloads of the bond information, which go on beside, are passed over); empty
+  // when none.
   AnsiString LastSent(const char* prefix) const {
     const std::vector<exsim::Request> sent = sim->RequestsStartingWith(prefix);
-    return sent.empty() ? AnsiString() : AnsiString(sent.back().cmd);
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+      if (!Background(*it)) return it->cmd;
+    return {};
   }
   // The text (the fields sent) of the last request of exactly that command; "(none sent)"
   // when none was.

@@ -119,6 +119,7 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
   // the queries open on the exchange's day.
   ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   // The firm's contracts due today are recalled at login.
+  ASSERT_TRUE(Until([&] { return form->LoginRemindersDone(); }));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes()[0].text, "您有未结算协议回购数据当日到期, 请及时处理！");
   const std::string tuser = sim->OpenSession("tuser");

@@ -44,8 +44,8 @@
 
 // A machine's clock at which the market does not trade (exsim::Options date and time stand for
 // it): a weekend, a holiday of the calendar, a business day after its session. The exchange then
-// trades on the next business day, at the scenario's time; the terminal's status clock runs on
-// the machine's until the exchange's clock reaches it.
+// trades on the next business day, at the scenario's time, and the terminal's clock stands on the
+// exchange's from the login on.
 struct MachineClock {
   const char* name;        // the case in the test's name
   const char* date;        // yyyymmdd
@@ -176,11 +176,12 @@ class TerminalTest : public ::testing::Test {
     LogIn(user, trader->password.c_str());
   }
   // The exchange's clock reaches the terminal on its channel, as it does every second in a run (a
-  // quiet exchange pushes none, and the status clock runs on the machine's until one comes): the
-  // windows opened after it stand on the exchange's day.
+  // quiet exchange pushes none; until one comes the terminal's clock runs on from the day and time
+  // of the login's reply): once the push has been handled, the terminal's clock is the exchange's.
   void ClockReachesTheTerminal() {
     sim->Push(2000, sim->Clock().Now14());
-    ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == sim->Clock().TodayIso(); }));
+    ASSERT_TRUE(TwoPollsLater());
+    ASSERT_EQ(ServerDateTime.substr(0, 10), sim->Clock().TodayIso());
   }
   // Closes the terminal without its question, as the trader's exit does; the next LogIn starts
   // another trader's terminal against the same exchange.

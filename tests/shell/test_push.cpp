@@ -104,7 +104,7 @@ class Push : public TerminalTest {
     return fs::path(dir.path().toStdString()) / "info" / (std::string("ZQ_GGXX") + day + ".txt");
   }
   std::string Log() const { return ReadFile(fs::path(dir.path().toStdString()) / "log.txt"); }
-  // Waits until the first poll's bulletins (the scenario's, with no server date yet) are handled.
+  // Waits until the first poll's bulletins (the scenario's) are handled.
   void WaitForFirstBulletins() { ASSERT_TRUE(Until([&] { return form->bondInfoThread != nullptr; })); }
   ScopedMessageRecorder boxes;
   void SetClock(const char* clock14, const char* date) {
@@ -114,25 +114,32 @@ class Push : public TerminalTest {
 };
 
 TEST_F(Push, BulletinIndexFileIsStartedAfreshThenAppended) {
+  // An older file of the day, from an earlier run, is replaced by the run's first bulletin event:
+  // the scenario's bulletins of the first poll, written under the exchange's day that the login
+  // gave.
+  const fs::path file = IndexFile("20240102");
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "2024-01-02 08:00:00|7\r\nold line\r\n";
   LogIn("iuser", "ipass");
   WaitForFirstBulletins();
   TThreadFileDown* thread = form->bondInfoThread;
   EXPECT_TRUE(thread->isRunning());
-  const fs::path file = IndexFile("20240102");
-  EXPECT_FALSE(fs::exists(file));  // no server date yet: nothing written
-  // An older file of the day is replaced by the run's first bulletin event.
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << "2024-01-02 08:00:00|7\r\nold line\r\n";
-
-  SetClock("20240102100000", "2024-01-02");
-  sim->Push(2009, "G~调整交易时间~2024-01-02 09:30:05~5~P");
   ASSERT_TRUE(Until([&] { return ReadFile(file).find("old line") == std::string::npos; }));
   std::vector<std::string> lines = Lines(ReadFile(file));
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_FALSE(lines.empty());
+  const size_t first = lines.size() - 1;  // the scenario's published bulletins
   EXPECT_EQ(lines[0].substr(0, 11), "2024-01-02 ");
-  EXPECT_EQ(lines[0].substr(lines[0].find('|')), "|1");
+  EXPECT_EQ(lines[0].substr(lines[0].find('|')), "|" + std::to_string(first));
+
+  // The next event appends to it and counts on in the header.
+  SetClock("20240102100000", "2024-01-02");
+  sim->Push(2009, "G~调整交易时间~2024-01-02 09:30:05~5~P");
+  ASSERT_TRUE(Until([&] { return Lines(ReadFile(file)).size() == first + 2; }));
+  lines = Lines(ReadFile(file));
+  EXPECT_EQ(lines[0].substr(0, 11), "2024-01-02 ");
+  EXPECT_EQ(lines[0].substr(lines[0].find('|')), "|" + std::to_string(first + 1));
   const std::string title = "调整交易时间";  // 12 bytes of GBK
-  EXPECT_EQ(lines[1], "G|" + std::string(100 - title.size(), ' ') + title + "|20240102|093005|         4");
+  EXPECT_EQ(lines.back(), "G|" + std::string(100 - title.size(), ' ') + title + "|20240102|093005|         4");
   EXPECT_EQ(form->bondInfoThread, thread);  // started once, messaged since
 
   // Type "S" and unpublished bulletins are left out; a long title is written whole.
@@ -140,10 +147,10 @@ TEST_F(Push, BulletinIndexFileIsStartedAfreshThenAppended) {
   sim->Push(2009, "S~系统维护~2024-01-02 10:00:00~6~P");
   sim->Push(2009, "G~草稿~2024-01-02 10:00:00~7~D");
   sim->Push(2009, "R~" + longTitle + "~2024-01-02 11:22:33~12~P");
-  ASSERT_TRUE(Until([&] { return Lines(ReadFile(file)).size() == 3; }));
+  ASSERT_TRUE(Until([&] { return Lines(ReadFile(file)).size() == first + 3; }));
   lines = Lines(ReadFile(file));
-  EXPECT_EQ(lines[0].substr(lines[0].find('|')), "|2");
-  EXPECT_EQ(lines[2], "R|" + longTitle + "|20240102|112233|        11");
+  EXPECT_EQ(lines[0].substr(lines[0].find('|')), "|" + std::to_string(first + 2));
+  EXPECT_EQ(lines.back(), "R|" + longTitle + "|20240102|112233|        11");
   EXPECT_EQ(form->bondInfoThread, thread);
 
   // A server date out of its form names no file: nothing is written, the event is logged.
@@ -156,7 +163,7 @@ TEST_F(Push, BulletinIndexFileIsStartedAfreshThenAppended) {
   SetClock("2024ab02100000", "2024-ab-02");
   sim->Push(2009, "G~另一则~2024-01-02 12:00:00~9~P");
   ASSERT_TRUE(Until([&] { return logged() > 0; }));
-  EXPECT_EQ(Lines(ReadFile(file)).size(), 3u);
+  EXPECT_EQ(Lines(ReadFile(file)).size(), first + 3);
   EXPECT_FALSE(fs::exists(fs::path(dir.path().toStdString()) / "info" / "ZQ_GGXX2024ab02.txt"));
 }
 
@@ -167,15 +174,18 @@ TEST_F(Push, BadBulletinNumberLeavesTheFileAsItWas) {
   LogIn("iuser", "ipass");
   WaitForFirstBulletins();
   SetClock("20240102100000", "2024-01-02");
+  // the day's file, started by the first poll's bulletins
   const fs::path file = IndexFile("20240102");
+  ASSERT_TRUE(Until([&] { return !Lines(ReadFile(file)).empty(); }));
+  const size_t first = Lines(ReadFile(file)).size() - 1;
   sim->Push(2009, "G~一~2024-01-02 09:00:00~3~P");
-  ASSERT_TRUE(Until([&] { return Lines(ReadFile(file)).size() == 2; }));
+  ASSERT_TRUE(Until([&] { return Lines(ReadFile(file)).size() == first + 2; }));
   sim->Push(2009, "G~四~2024-01-02 09:00:00~4");  // too few fields: no line
   sim->Push(2009, "G~二~2024-01-02 09:00:00~x3~P");
   ASSERT_TRUE(Until([&] { return Log().find("G~二~2024-01-02 09:00:00~x3~P") != std::string::npos; }));
   const std::string before = ReadFile(file);
-  EXPECT_EQ(Lines(before).size(), 2u);
-  EXPECT_EQ(Lines(before)[0].substr(Lines(before)[0].find('|')), "|1");
+  EXPECT_EQ(Lines(before).size(), first + 2);
+  EXPECT_EQ(Lines(before)[0].substr(Lines(before)[0].find('|')), "|" + std::to_string(first + 1));
   // A header count that is no number is not overwritten either.
   std::ofstream(file, std::ios::binary | std::ios::trunc) << "2024-01-02 10:00:00|zz\r\n";
   sim->Push(2009, "G~三~2024-01-02 09:00:00~4~P");
