@@ -95,21 +95,47 @@ void ScenarioClock::Start(const std::string& scenarioDay, const std::string& sce
     if (!DayNumber(day, startDay)) throw std::invalid_argument("the run's day is no date (yyyymmdd): " + day);
   } else
     DayNumber(machine.substr(0, 8), startDay);
+  long machineDay = 0;
+  DayNumber(machine.substr(0, 8), machineDay);
+  const long machineSeconds = SecondsOfDay(machine.substr(8));
+  const long runDay = own ? startDay : NextBusinessDay(startDay);
   long at = 0;
   if (!time.empty()) {
     at = SecondsOfDay(time);
     if (at < 0) throw std::invalid_argument("the run's time is no time of day (hh:mm:ss): " + time);
+  } else if (!own && runDay == machineDay && machineSeconds >= kSessionOpens && machineSeconds < kSessionCloses) {
+    at = machineSeconds;
   } else {
-    at = own && written >= 0 ? written : SecondsOfDay(machine.substr(8));
+    at = std::min(written >= 0 ? written : kSessionOpens, kLatestStart);
   }
-  const long runDay = own ? startDay : NextBusinessDay(startDay);
-  const bool inSession = runDay == startDay && at >= kSessionOpens && at < kSessionCloses;
   std::lock_guard<std::mutex> g(lock_);
   scenarioDay_ = scenario;
   runDay_ = runDay;
   shift_ = scenario >= 0 ? runDay - scenario : 0;
-  startSeconds_ = inSession ? at : written >= 0 ? written : kSessionOpens;
+  startSeconds_ = at;
   started_ = std::chrono::steady_clock::now();
+}
+
+long ScenarioClock::RunningSeconds() const {
+  const auto run = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_);
+  // the clock runs on from its start and stays on the run's day
+  return std::min<long>(startSeconds_ + static_cast<long>(run.count()), 86399);
+}
+
+bool ScenarioClock::SessionOpen() const {
+  std::lock_guard<std::mutex> g(lock_);
+  if (runDay_ < 0) return false;
+  const long seconds = RunningSeconds();
+  return seconds >= kSessionOpens && seconds < kSessionCloses;
+}
+
+std::optional<std::chrono::steady_clock::time_point> ScenarioClock::NextSessionChange() const {
+  std::lock_guard<std::mutex> g(lock_);
+  if (runDay_ < 0) return std::nullopt;
+  const long seconds = RunningSeconds();
+  const long next = seconds < kSessionOpens ? kSessionOpens : seconds < kSessionCloses ? kSessionCloses : -1;
+  if (next < 0) return std::nullopt;
+  return started_ + std::chrono::seconds(next - startSeconds_);
 }
 
 void ScenarioClock::Fix(const std::string& clock14) {
@@ -132,9 +158,7 @@ std::string ScenarioClock::Now14() const {
     if (!fixed_.empty()) return fixed_;
     if (runDay_ < 0) return MachineNow14();  // not started
     day = runDay_;
-    const auto run = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_);
-    // the clock runs on from its start and stays on the run's day
-    seconds = std::min<long>(startSeconds_ + static_cast<long>(run.count()), 86399);
+    seconds = RunningSeconds();
   }
   char time[16];
   std::snprintf(time, sizeof time, "%02ld%02ld%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);

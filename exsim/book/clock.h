@@ -1,8 +1,12 @@
 // The scenario clock. A scenario is written for one trading day (settings.txt `trading_day`) at
-// a time of it (`trading_time`); a run takes place on a trading day of its own. Whenever it
-// starts, a run trades: its day is the day it starts on when that is a business day of the
-// market, else the next business day; its clock runs within the trading session, from the time
-// it starts at when that lies in the session, else from the time the scenario is written at.
+// a time of it (`trading_time`): its business of the day stands before that time. A run takes
+// place on a trading day of its own: the day it starts on when that is a business day of the
+// market, else the next business day. Its clock runs in real time from its start: at the time
+// it is given; else, on the machine's own business day within the session, at the machine's
+// time; else early in the session, at the scenario's time with at least five hours of the
+// session ahead (kLatestStart). The session opens at 09:00:00 and closes at 16:30:00; a run
+// started outside it (a time given before the opening or after the close) starts a closed
+// market, which opens at the opening.
 // The scenario's dates are moved to the run's day by their kind when the scenario is loaded
 // (scenario.h), so that the rows the scenario dates on its day are the run's, and the server's
 // date (login, initial data, clock pushes, every record a run makes) is the run's day.
@@ -14,6 +18,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace exsim {
@@ -39,8 +44,10 @@ long BusinessDaysBetween(long from, long to);
 // Seconds since midnight of "hh:mm:ss" or "hhmmss"; -1 when the text is no time of day.
 long SecondsOfDay(const std::string& time);
 
-// The trading session of every business day.
+// The trading session of every business day, and the latest time a run that is given none
+// starts at outside the session: five hours before the close.
 constexpr long kSessionOpens = 9 * 3600, kSessionCloses = 16 * 3600 + 30 * 60;
+constexpr long kLatestStart = kSessionCloses - 5 * 3600;
 
 // The times of day of the scenario's trading day as the run keeps them. The scenario is
 // written at `written` (seconds since midnight), the run starts at `now`. A run that starts
@@ -62,11 +69,13 @@ class ScenarioClock {
   // Starts the run. scenarioDay and scenarioTime: the day (yyyymmdd) and time (hhmmss) the
   // scenario is written for (empty: it names none, its dates stay as written). day: the day the
   // run starts on (yyyymmdd), "scenario" for the scenario's own day, empty for the machine's
-  // today; time: the time it starts at (hhmmss or hh:mm:ss), empty for the machine's. The run's
-  // day is that day when it is a business day, else the next business day; the scenario's own
-  // day is its day whatever it is. The clock starts at that time when it lies within the
-  // session of the run's day, else at the scenario's time (the session's opening when it names
-  // none), and runs on. Throws std::invalid_argument on a bad day or time.
+  // today; time: the time it starts at (hhmmss or hh:mm:ss), empty for none. The run's day is
+  // that day when it is a business day, else the next business day; the scenario's own day is
+  // its day whatever it is. The clock starts at the time given, at any time of the day; without
+  // one, at the machine's time when the run's day is the machine's and the machine's time lies
+  // within the session, else at the scenario's time (the session's opening when it names none)
+  // but kLatestStart at the latest; and runs on. Throws std::invalid_argument on a bad day or
+  // time.
   void Start(const std::string& scenarioDay, const std::string& scenarioTime, const std::string& day,
              const std::string& time);
   // Days from the scenario's day to the run's (0 when the scenario names no day).
@@ -87,6 +96,12 @@ class ScenarioClock {
   // of speed T+1: 1), and its day number.
   std::string DayIso(long days) const;
   long BusinessDay(long days) const;
+  // Whether the market trades: the running clock (a fixed one aside) within the session of the
+  // run's day (a business day, or the scenario's own day).
+  bool SessionOpen() const;
+  // When the running clock next opens or closes the session; nullopt when it does neither
+  // before the end of the run's day.
+  std::optional<std::chrono::steady_clock::time_point> NextSessionChange() const;
   // A fixed clock (yyyymmddhhmmss) answered instead of the running one; empty: running.
   void Fix(const std::string& clock14);
   // The running clock set to the time of day hhmmss now, and running on from it; throws
@@ -100,6 +115,8 @@ class ScenarioClock {
   long shift_ = 0;
   std::string fixed_;
   long startSeconds_ = 0;
+  // The running clock's seconds of the run's day (lock_ held).
+  long RunningSeconds() const;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 

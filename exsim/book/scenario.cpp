@@ -693,6 +693,18 @@ Scenario LoadScenario(const std::string& folder) {
     s.tradingTime = settings["trading_time"];
     if (s.tradingTime.size() != 6 || SecondsOfDay(s.tradingTime) < 0)
       Bad(f, settingLines["trading_time"], "trading_time is no time of day (hhmmss): " + s.tradingTime);
+    const long written = SecondsOfDay(s.tradingTime);
+    if (written < kSessionOpens || written >= kSessionCloses)
+      Bad(f, settingLines["trading_time"], "trading_time is not within the session (09:00:00 to 16:30:00): " + s.tradingTime);
+  }
+  // the trading state of the session: the settings' and the letter of the initial data's part 7
+  // are one
+  if (const auto part = s.initParts.find(7); part != s.initParts.end()) {
+    const AnsiString letter = Trim(Split(part->second, '~')[0]);
+    if (!settings.count("state"))
+      s.tradingState = letter;
+    else if (letter != s.tradingState)
+      Bad(f, settingLines["state"], "state " + s.tradingState + " is not the trading state of initdata.txt's part 7 (" + letter + ")");
   }
   CheckBondAttributes(s, dir);
   struct Src { int channel; const char* file; const char* key; };

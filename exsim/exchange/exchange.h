@@ -101,6 +101,9 @@ class Exchange {
   virtual BusinessState& State() = 0;
   // The scenario clock: the run's day and time, for the replies and every record a run makes.
   virtual const ScenarioClock& Clock() const = 0;
+  // The trading state as the market stands (the initial data's and channel 2010's letter): the
+  // scenario's own (settings.txt `state`) while the session is open, "C" (closed) outside it.
+  virtual AnsiString TradingState() const = 0;
 
   // The scenario's tables, safe while requests are served. SetTable replaces a table by a
   // table text (the file's form; throws std::runtime_error on a bad text); GetTable gives a

@@ -113,7 +113,7 @@ const Trader* Dealer(Call& c, size_t n, std::vector<std::string>& f, Reply& refu
     refusal = Reply::AppError(code, "该交易员不能交易");
     return nullptr;
   }
-  if (c.server.scenario().tradingState != "O" && c.server.scenario().tradingState != "S") {
+  if (const AnsiString state = c.server.TradingState(); state != "O" && state != "S") {
     refusal = Reply::AppError(code, "非交易时间");
     return nullptr;
   }

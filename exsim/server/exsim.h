@@ -98,6 +98,7 @@ class Server final : public Exchange {
   Scenario& scenario() override;
   BusinessState& State() override;
   const ScenarioClock& Clock() const override;
+  AnsiString TradingState() const override;
   void SetTable(const std::string& name, const AnsiString& text) override;
   Table GetTable(const std::string& name) const override;
   void WithTable(const std::string& name, const std::function<void(Table*)>& fn) override;

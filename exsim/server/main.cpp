@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     server.SetCompression(compress);
     for (const exsim::Fault& f : faults) server.AddFault(f);
     server.Start();
-    std::cout << "exsim: trading day " << server.Clock().NowIso() << ", http on 127.0.0.1:" << server.Port()
+    std::cout << "exsim: trading day " << server.Clock().NowIso() << " ("
+              << (server.Clock().SessionOpen() ? "open" : "closed") << "), http on 127.0.0.1:" << server.Port()
               << std::endl;
     if (server.HttpsPort() > 0)
       std::cout << "exsim: https on 127.0.0.1:" << server.HttpsPort()

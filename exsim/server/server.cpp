@@ -193,6 +193,7 @@ struct Server::Impl {
   };
   std::vector<Source> sources;  // channel 2000 is the clock
   ScenarioClock clock;
+  AnsiString pushedState;  // the trading state last pushed (mu held)
   std::unique_ptr<BusinessState> state;
 
   void InstallRoutes(httplib::Server& server, bool tls);
@@ -660,7 +661,10 @@ Reply Server::Impl::InitData(const Request&, Session& s) {
   parts[3] = defaultAccount;
   parts[4] = part(5, "");
   parts[5] = part(6, "");
-  parts[6] = part(7, scenario.tradingState + "~5~5~5~~0");
+  // the trading state as the market stands, with the stated limits of the day
+  std::vector<AnsiString> trading = Split(part(7, "~5~5~5~~0"), '~');
+  trading[0] = owner->TradingState();
+  parts[6] = Join(trading, '~');
   std::vector<std::string> records;
   for (const auto& [code, name] : scenario.products) records.push_back(code + "~" + name);
   parts[7] = Join(records, '^');
@@ -812,6 +816,12 @@ void Server::Impl::PushLoop() {
     for (auto it = sessions.begin(); it != sessions.end();)
       it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? EndSession(it) : std::next(it);
     auto wake = now + std::chrono::seconds(1);
+    // the session opens and closes with the clock, and every terminal hears of it
+    if (const AnsiString state = owner->TradingState(); state != pushedState) {
+      pushedState = state;
+      PushLocked(2010, state, "");
+    }
+    if (const auto change = clock.NextSessionChange()) wake = std::min(wake, *change);
     for (Source& src : sources) {
       if (src.intervalMs <= 0) continue;
       if (src.due <= now) {
@@ -923,7 +933,8 @@ void Server::Start() {
     std::lock_guard<std::mutex> lock(m.mu);
     m.stopping = false;
     // the day's opening state and published bulletins wait for every session
-    m.PushLocked(2010, m.scenario.tradingState, "");
+    m.pushedState = TradingState();
+    m.PushLocked(2010, m.pushedState, "");
     for (const Bulletin& b : m.scenario.bulletins)
       m.PushLocked(2009, b.type + "~" + b.title + "~" + b.published + "~" + std::to_string(b.number + 1) +
                              "~" + b.state, "");
@@ -1106,6 +1117,8 @@ void Server::SetClockInterval(int intervalMs) { SetPushInterval(2000, intervalMs
 void Server::SetClock(const AnsiString& clock14) { impl_->clock.Fix(clock14); }
 
 const ScenarioClock& Server::Clock() const { return impl_->clock; }
+
+AnsiString Server::TradingState() const { return impl_->clock.SessionOpen() ? impl_->scenario.tradingState : "C"; }
 
 std::vector<Session> Server::Sessions() const {
   std::lock_guard<std::mutex> lock(impl_->mu);

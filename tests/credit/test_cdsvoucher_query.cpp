@@ -75,7 +75,7 @@ TEST_F(CdsVoucherQuery, TradeDeclarationsGoOutByRoleWithKindD) {
   const std::pair<const char*, const char*> fields[] = {
       {"STATUS", "已拒绝"},         {"PAYWAY", "到期一次性支付"}, {"SETTLE_MODE", "现金结算"}, {"REFERENCELEVEL", "AAA"},
       {"BPRODUCT_YN", "否"},        {"SPRODUCT_YN", "是"},         {"S_PRODUCT", "西湖稳健1号"}, {"RATEBACK", "35"},
-      {"FRONTDATE", "2024-01-04"},             {"SB_TIME", "14:05:11"}};
+      {"FRONTDATE", "2024-01-04"},             {"SB_TIME", "11:07:07"}};
   for (const auto& [field, value] : fields) EXPECT_EQ(GetRootAttribute(r, field, "?"), value) << field;
   EXPECT_EQ(GetRootAttribute(r, "EXEC_NO", "none"), "none");
   // the product flags 130 wide, the other kinds' 90

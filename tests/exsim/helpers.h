@@ -75,3 +75,14 @@ inline const char* kZpassMd5 = "dd2e8281191d777770898e9e34ac2ce1";
 inline std::vector<std::string> PollRecords(const std::string& item) {
   return item.size() > 14 ? exsim::Split(item.substr(14), '^') : std::vector<std::string>();
 }
+
+// The options of a run of the default scenario on a day (yyyymmdd, or "scenario") at a time
+// (empty: none given), its market timeline off.
+inline exsim::Options RunOn(const std::string& day, const std::string& time = "") {
+  exsim::Options o;
+  o.date = day;
+  o.time = time;
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  return o;
+}

@@ -42,10 +42,11 @@
 #include "login_window.h"
 #include "testcerts.h"
 
-// A machine's clock at which the market does not trade (exsim::Options date and time stand for
-// it): a weekend, a holiday of the calendar, a business day after its session. The exchange then
-// trades on the next business day, at the scenario's time, and the terminal's clock stands on the
-// exchange's from the login on.
+// A machine's clock at which the market does not trade: a weekend, a holiday of the calendar, a
+// business day after its session. The exchange started then (exsim::Options date the clock's
+// day, and no time, as a machine's time outside the session gives none) trades on the next
+// business day, early in its session at the scenario's time, and the terminal's clock stands on
+// the exchange's from the login on.
 struct MachineClock {
   const char* name;        // the case in the test's name
   const char* date;        // yyyymmdd
@@ -253,7 +254,6 @@ class OnMachineClock : public Fixture, public ::testing::WithParamInterface<Mach
   void Configure(exsim::Options& o) override {
     Fixture::Configure(o);
     o.date = this->GetParam().date;
-    o.time = this->GetParam().time;
   }
   void SetUp() override {
     Fixture::SetUp();

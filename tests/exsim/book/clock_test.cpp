@@ -38,41 +38,55 @@ TEST(ScenarioClock, TheDaysTimesComeBeforeTheRunsStart) {
 }
 
 // Whenever it starts, a run trades: on the day it starts when that is a business day of the
-// market (the China interbank calendar), else on the next; within the session from the time it
-// starts at, else from the time the scenario is written at (15:30).
-TEST(ScenarioClock, ARunTradesOnABusinessDayWithinTheSession) {
+// market (the China interbank calendar), else on the next. Its clock starts at the time given,
+// whatever it is: one outside the session (09:00:00 to 16:30:00) starts a closed market. Given
+// none, on a day that is not the machine's, it starts early in the session: at the scenario's
+// time, with five hours of the session ahead at the least.
+TEST(ScenarioClock, ARunTradesOnABusinessDayAtTheTimeItIsGiven) {
   struct Case {
     const char* day;
     const char* time;
+    const char* written;  // the scenario's time
     const char* runDay;
     long start;  // seconds since midnight
+    bool open;
   } cases[] = {
-      {"20261218", "10:15:00", "20261218", 10 * 3600 + 15 * 60},  // a Friday morning
-      {"20261218", "090000", "20261218", 9 * 3600},               // the opening, hhmmss
-      {"20261218", "01:04:00", "20261218", 15 * 3600 + 30 * 60},  // the night before the session
-      {"20261218", "16:30:00", "20261218", 15 * 3600 + 30 * 60},  // the session closed
-      {"20261219", "22:00:00", "20261221", 15 * 3600 + 30 * 60},  // a Saturday night: Monday
-      {"20261220", "10:00:00", "20261221", 15 * 3600 + 30 * 60},  // a Sunday morning: Monday
-      {"20270101", "10:00:00", "20270104", 15 * 3600 + 30 * 60},  // New Year's Day
-      {"20231002", "10:00:00", "20231007", 15 * 3600 + 30 * 60},  // the National Day week: the
-      {"20231007", "10:00:00", "20231007", 10 * 3600},            // Saturday the market works
-      {"scenario", "", "20240102", 15 * 3600 + 30 * 60},          // the scenario's own day and time
-      {"scenario", "11:00:00", "20240102", 11 * 3600},
+      {"20261218", "10:15:00", "113000", "20261218", 10 * 3600 + 15 * 60, true},  // a Friday morning
+      {"20261218", "090000", "113000", "20261218", 9 * 3600, true},               // the opening, hhmmss
+      {"20261218", "01:04:00", "113000", "20261218", 3840, false},                // the night before the session
+      {"20261218", "16:29:50", "113000", "20261218", 16 * 3600 + 29 * 60 + 50, true},
+      {"20261218", "16:30:00", "113000", "20261218", 16 * 3600 + 30 * 60, false},  // the session closed
+      {"20261219", "22:00:00", "113000", "20261221", 22 * 3600, false},  // a Saturday night: Monday's
+      {"20261220", "10:00:00", "113000", "20261221", 10 * 3600, true},   // a Sunday morning: Monday
+      {"20270101", "10:00:00", "113000", "20270104", 10 * 3600, true},   // New Year's Day
+      {"20231002", "10:00:00", "113000", "20231007", 10 * 3600, true},   // the National Day week: the
+      {"20231007", "10:00:00", "113000", "20231007", 10 * 3600, true},   // Saturday the market works
+      {"scenario", "", "113000", "20240102", 11 * 3600 + 30 * 60, true},  // the scenario's own day and time
+      {"scenario", "11:00:00", "113000", "20240102", 11 * 3600, true},
+      {"scenario", "02:00:00", "113000", "20240102", 2 * 3600, false},
+      {"20250616", "", "100000", "20250616", 10 * 3600, true},            // no time: the scenario's
+      {"20250614", "", "100000", "20250616", 10 * 3600, true},            // a Saturday: Monday's
+      {"20250616", "", "153000", "20250616", 11 * 3600 + 30 * 60, true},  // five hours ahead at least
+      {"scenario", "", "153000", "20240102", 11 * 3600 + 30 * 60, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.day) + " " + c.time + " written " + c.written);
     ScenarioClock clock;
-    clock.Start("20240102", "153000", c.day, c.time);
-    EXPECT_EQ(clock.Today(), c.runDay) << c.day << " " << c.time;
+    clock.Start("20240102", c.written, c.day, c.time);
+    EXPECT_EQ(clock.Today(), c.runDay);
     const long now = SecondsOfDay(clock.Now14().substr(8));
-    EXPECT_GE(now, c.start) << c.day << " " << c.time;
-    EXPECT_LE(now, c.start + 5) << c.day << " " << c.time;
+    EXPECT_GE(now, c.start);
+    EXPECT_LE(now, c.start + 5);
+    EXPECT_EQ(clock.StartSeconds(), c.start);
+    // a test's second may cross 16:30:00 from 16:29:50 at the most: it is still open at its start
+    if (c.start < 16 * 3600 + 29 * 60) EXPECT_EQ(clock.SessionOpen(), c.open);
     long run = 0, scenario = 0;
     DayNumber(c.runDay, run);
     DayNumber("20240102", scenario);
     EXPECT_EQ(clock.Shift(), run - scenario);
   }
   ScenarioClock plain;  // a scenario that names no day nor time keeps its dates, opens at 09:00
-  plain.Start("", "", "20261219", "23:00:00");
+  plain.Start("", "", "20261219", "");
   EXPECT_EQ(plain.Today(), "20261221");
   EXPECT_EQ(plain.Shift(), 0);
   EXPECT_GE(SecondsOfDay(plain.Now14().substr(8)), 9 * 3600);

@@ -137,16 +137,31 @@ TEST(DayDeals, EveryScenarioDealIsOneDealInEveryViewOfBothFirms) {
 // Started at any time of the day before the scenario's own (here its end), a run has the day's
 // business of the scenario before its clock, in the order it was dealt: the market's and the
 // firm's deals, the boards' quotes, the tri-party deals and RFQs a login gets, and every time of
-// the day in the tables.
+// the day in the tables. Started without a time outside the session (a Saturday, the scenario's
+// own day), it starts early in the session with five hours of it ahead at the least.
 TEST(DayDeals, NothingALoginGetsIsStampedAfterTheClock) {
+  struct Run {
+    const char *name, *written, *day, *time;
+  } runs[] = {
+      {"an afternoon run of a day written to its end", "235959", "20261218", "160000"},
+      {"a run started on a Saturday", "", "20261219", ""},
+      {"a run of the scenario's own day", "", "scenario", ""},
+  };
+  for (const Run& run : runs) {
+  SCOPED_TRACE(run.name);
   Options o = OnAFriday();
   Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
-  s.tradingTime = "235959";
-  o.time = "160000";  // an afternoon run: the day's times squeezed before it
+  if (*run.written) s.tradingTime = run.written;
+  o.date = run.day;
+  o.time = run.time;
   o.scenarioDir.clear();
   o.scenario = s;
   Server sim(o);
   sim.Start();
+  if (!*run.time) {
+    EXPECT_TRUE(sim.Clock().SessionOpen());
+    EXPECT_GE(kSessionCloses - SecondsOfDay(sim.Clock().Now14().substr(8)), 5 * 3600 - 5);
+  }
   OtherTrader z = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("zuser"));
   ASSERT_FALSE(z.WaitFor(2004, [](const std::string&) { return true; }).empty());
   const std::string now = sim.Clock().Now14().substr(8, 6);
@@ -178,9 +193,17 @@ TEST(DayDeals, NothingALoginGetsIsStampedAfterTheClock) {
       EXPECT_LE(f[8], now) << r;
   // every dated time of the day, and every time of a row of the day, in the tables
   const std::string day = sim.Clock().Today(), iso = sim.Clock().TodayIso();
-  for (const auto& [name, table] : sim.scenario().tables)
+  for (const auto& [name, table] : sim.scenario().tables) {
+    // the columns that date a row's business (of the kinds day and stamp)
+    std::vector<int> dating;
+    for (const DateField& f : sim.scenario().dateFields)
+      if (f.file == "tables/" + name + ".txt" && (f.kind == "day" || f.kind == "stamp") && table.Column(f.field) >= 0)
+        dating.push_back(table.Column(f.field));
     for (const auto& row : table.rows) {
-      const bool ofDay = std::any_of(row.begin(), row.end(), [&](const AnsiString& v) { return Trim(v) == day || Trim(v) == iso; });
+      const bool ofDay = std::any_of(dating.begin(), dating.end(), [&](int c) {
+        const std::string v = Trim(row[static_cast<size_t>(c)]);
+        return v.substr(0, 8) == day || v.substr(0, 10) == iso;
+      });
       for (const AnsiString& v : row) {
         const std::string t = Trim(v);
         if (t.size() == 19 && t.substr(0, 10) == iso) EXPECT_LE(hhmmss(t.substr(11)), now) << name << ": " << t;
@@ -188,7 +211,9 @@ TEST(DayDeals, NothingALoginGetsIsStampedAfterTheClock) {
         if (ofDay && t.size() == 8 && t[2] == ':' && t[5] == ':') EXPECT_LE(hhmmss(t), now) << name << ": " << t;
       }
     }
+  }
   sim.Stop();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "exsim.h"
 #include "figures.h"
+#include "helpers.h"
 #include "ledger.h"
 #include "other_trader.h"
 #include "post_as.h"
@@ -102,16 +103,6 @@ TEST(BondPricing, TheScenarioBondsStandInsideTheirCouponPeriods) {
   }
 }
 
-// A run of the default scenario on a day of its own.
-Options RunOn(const std::string& day, const std::string& time = "") {
-  Options o;
-  o.date = day;
-  o.time = time;
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-  o.startPushGenerator = false;
-  return o;
-}
-
 // What a trader of the run reads of each coupon bond: the security list's accrued interest at
 // 100 settled T+0 and T+1 (items 18 and 19) and the yield query's answer at 100.5 T+1.
 struct Reading {
@@ -131,19 +122,19 @@ std::map<std::string, Reading> ReadBonds(Server& sim, OtherTrader& t) {
   return out;
 }
 
-// Started on the scenario's own day, on a Saturday night and on days whose move crosses the leap
-// day, a run trades on a business day within the session, settles on business days, and prices
-// each bond from its stated terms moved as a whole: its accrued interest and yield as reckoned by
-// hand on the run's settlement days; on the Saturday night before the scenario's day the same
-// accrued interest as on the scenario's own day.
+// Started on the scenario's own day, on a Saturday and on days whose move crosses the leap day, a
+// run trades on a business day within the session, settles on business days, and prices each
+// bond from its stated terms moved as a whole: its accrued interest and yield as reckoned by hand
+// on the run's settlement days; on the Saturday before the scenario's day the same accrued
+// interest as on the scenario's own day.
 TEST(BondPricing, ARunPricesEachBondByItsTermsWhateverDayItStarts) {
   struct Run {
     const char *day, *time, *runDay;
   } runs[] = {
       {"scenario", "", "20240102"},
-      {"20231230", "22:30:00", "20240102"},  // the Saturday night before it: its own day (the
-                                             // Monday is New Year's Day)
-      {"20240106", "22:30:00", "20240108"},  // a Saturday night: the Monday
+      {"20231230", "", "20240102"},  // the Saturday before it: its own day (the Monday is New
+                                     // Year's Day)
+      {"20240106", "", "20240108"},  // a Saturday: the Monday
       {"20240301", "10:00:00", "20240301"},  // moved across 2024-02-29
       {"20280301", "10:00:00", "20280301"},  // and across 2028-02-29
       {"20270226", "11:00:00", "20270226"},  // a Friday: T+1 the Monday
