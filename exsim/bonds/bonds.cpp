@@ -267,7 +267,7 @@ std::optional<Record> RunningAuction(Exchange& server, const AnsiString& number,
 }
 
 // A bid of trader t on auction a, in the bid query; the auction's count and best price follow
-// on the market and in the initiator's declarations.
+// on the market, in the initiator's declarations and in every bid of the auction.
 void RecordBid(BusinessState& s, const Trader& t, const Record& a, const AnsiString& number, const AnsiString& price,
                const AnsiString& qty, const AnsiString& account, const AnsiString& unit, const AnsiString& anonymous) {
   AnsiString best = a.Get("BEST_PRICE");
@@ -302,6 +302,9 @@ void RecordBid(BusinessState& s, const Trader& t, const Record& a, const AnsiStr
   b["B_COMPANY"] = t.participant;
   b["B_TRADER"] = t.id;
   s.Add("auctionbids", b);
+  // every bid of the auction shows its best price as it now stands
+  SetAuctionColumns(s.server(), "auctionbids", {{"ORDERNO", a.Get("ORDERNO")}, {"AUCTION_DATE", day}},
+                    {{"BEST_PRICE", best}});
 }
 
 // The awards of a closed auction a: (bid, quantity, price) from its bids, best price first and
