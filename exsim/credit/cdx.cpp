@@ -311,6 +311,17 @@ const std::vector<std::string> kIntentionFields = {"SBNUM",         "CDXNAME",  
                                                    "DUEDATE",       "BUYINGSPREAD", "SELLINGSPREAD", "OURPARTIC",
                                                    "INVESTORTYPE",  "SBDATE",    "SBTIME"};
 
+}  // namespace
+
+const std::vector<std::string>& CdxIntentionBoardColumns() {
+  static const std::vector<std::string> columns = {"TRADERNAME", "DEALERID",    "ORDERNO",      "CDXNAME",
+                                                   "DEADLINE",   "STARTDATE",   "DUEDATE",      "BUYINGSPREAD",
+                                                   "SELLINGSPREAD", "INVESTORTYPE", "SBDATE", "SBTIME"};
+  return columns;
+}
+
+namespace {
+
 Reply OwnIntentions(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("3212", "无此交易员");
@@ -346,6 +357,7 @@ Reply Intend(Call& c) {
   if (f.size() != 8) return Refuse("1268", "申报数据个数错误");
   if (!InRange(f[0], 1) || !InRange(f[1], 6) || !InRange(f[7], 8)) return Refuse("1268", "代码错误");
   if (!Spread(f[4]) || !Spread(f[5])) return Refuse("1268", "价格错误");
+  AnsiString board;
   std::string start, due;
   if (!RecordDate(f[2], start) || !RecordDate(f[3], due) || start.empty()) return Refuse("1268", "日期错误");
   c.server.WithTable("cdxintentions", [&](Table* t) {
@@ -372,7 +384,10 @@ Reply Intend(Call& c) {
     set("STATUS", "O");
     set("SBDAY", c.server.Clock().Today());
     t->rows.push_back(row);
+    board = "n~A~" + RecordText(RecordOf(*t, row), CdxIntentionBoardColumns());
   });
+  // every terminal's board of CDX intention quotes gets it
+  if (!board.empty()) c.server.State().ToAll(2024, board);
   return Reply::Text("");
 }
 
@@ -381,15 +396,19 @@ Reply Withdraw(Call& c) {
   if (!trader) return Refuse("1269", "无此交易员");
   const std::string key = Trim(c.request.msg);
   bool found = false;
+  AnsiString board;
   c.server.WithTable("cdxintentions", [&](Table* t) {
     if (!t) return;
     for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
       if (!key.empty() && t->Value(*it, "SBNUM") == key && t->Value(*it, "PARTICIPANT") == trader->participant) {
+        board = "n~D~" + RecordText(RecordOf(*t, *it), CdxIntentionBoardColumns());
         t->rows.erase(it);
         found = true;
         return;
       }
   });
+  // and every board loses it
+  if (found) c.server.State().ToAll(2024, board);
   return found ? Reply::Text("") : Refuse("1269", "意向申报不存在");
 }
 

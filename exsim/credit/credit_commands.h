@@ -2,6 +2,9 @@
 // CDX trades, intention quotes and their contracts' lifecycle.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "exchange.h"
 #include "state.h"
 #include "tables.h"
@@ -22,6 +25,8 @@ void RegisterCdsVoucherCommands(Exchange& server);
 // cdx.cpp: CDX negotiated-trade declarations, their answers and the intention quotes; the CDX
 // contracts' lifecycle.
 void RegisterCdxCommands(Exchange& server);
+// The fields of a CDX intention quote (table cdxintentions) on the boards (channel 2024, kind "n").
+const std::vector<std::string>& CdxIntentionBoardColumns();
 void RegisterCdxLifecycleCommands(Exchange& server);
 
 }  // namespace exsim
