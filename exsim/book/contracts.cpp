@@ -39,10 +39,10 @@ bool SameNumber(const AnsiString& a, const AnsiString& b) {
 const Book& AgreementRepo() {
   static const Book book{"repocontracts",
                          "STATE",
-                         {{repo_state::Terminated, "合约已提前终止，不能申报"},
-                          {repo_state::RolledOver, "合约已续做，不能申报"},
-                          {repo_state::Repurchased, "合约已到期结算，不能申报"},
-                          {repo_state::Released, "合约已解除质押，不能申报"}}};
+                         {{repo_state::Terminated, "合约已提前终止"},
+                          {repo_state::RolledOver, "合约已续做"},
+                          {repo_state::Repurchased, "合约已到期结算"},
+                          {repo_state::Released, "合约已解除质押"}}};
   return book;
 }
 
@@ -50,7 +50,7 @@ const Book& TriParty() {
   static const Book book = [] {
     Book b = AgreementRepo();
     b.table = "sfcontracts";
-    b.ended[repo_state::Repurchased] = "合约已到期购回，不能申报";
+    b.ended[repo_state::Repurchased] = "合约已到期购回";
     return b;
   }();
   return book;
@@ -59,14 +59,14 @@ const Book& TriParty() {
 const Book& Cds() {
   static const Book book{"cdscontracts",
                          "MARK",
-                         {{"1", "合约已终止，不能申报"}, {"2", "合约已平仓，不能申报"}, {"3", "合约已信用事件结算，不能申报"}}};
+                         {{"1", "合约已终止"}, {"2", "合约已平仓"}, {"3", "合约已信用事件结算"}}};
   return book;
 }
 
 const Book& Cdx() {
   static const Book book{"cdxlifecontracts",
                          "MARK",
-                         {{"1", "合约已终止，不能申报"}, {"2", "合约已平仓，不能申报"}, {"3", "合约已信用事件结算，不能申报"}}};
+                         {{"1", "合约已终止"}, {"2", "合约已平仓"}, {"3", "合约已信用事件结算"}}};
   return book;
 }
 
@@ -80,7 +80,11 @@ bool IsOpen(const Book& book, const Table& t, const std::vector<AnsiString>& row
   return book.ended.count(Trim(t.Value(row, book.state))) == 0;
 }
 
-AnsiString Refusal(Exchange& server, const Book& book, const AnsiString& number, const RowFilter& keep) {
+AnsiString EndedRefusal(const Book& book, const AnsiString& state, Act act) {
+  return book.ended.at(Trim(state)) + (act == Act::Confirming ? "，不能确认" : "，不能申报");
+}
+
+AnsiString Refusal(Exchange& server, const Book& book, const AnsiString& number, const RowFilter& keep, Act act) {
   AnsiString refusal = "合约不存在";
   server.WithTable(book.table, [&](Table* t) {
     if (!t) return;
@@ -90,7 +94,7 @@ AnsiString Refusal(Exchange& server, const Book& book, const AnsiString& number,
         refusal.clear();
         return;
       }
-      refusal = book.ended.at(Trim(t->Value(row, book.state)));
+      refusal = EndedRefusal(book, t->Value(row, book.state), act);
     }
   });
   return refusal;

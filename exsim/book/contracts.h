@@ -29,7 +29,7 @@ namespace exsim::contracts {
 bool SameNumber(const AnsiString& a, const AnsiString& b);
 
 // A family's contracts: the table, the column of the number and of the state, and the ended
-// states with the refusal of a declaration on a contract in them; any other value is open.
+// states with the words that say so ("合约已续做"); any other value is open.
 struct Book {
   std::string table;
   std::string state;
@@ -55,11 +55,17 @@ const Book* BookOf(const std::string& table);
 
 bool IsOpen(const Book& book, const Table& t, const std::vector<AnsiString>& row);
 
-// The refusal of a declaration on the contract of that number: empty when it is open (any of
-// its rows, where keep takes them), its state's message when it has ended, "合约不存在" when
-// there is none.
+// What is refused on a contract that has ended: a declaration on it, or the confirmation of a
+// declaration on it.
+enum class Act { Declaring, Confirming };
+// The refusal of an act on a contract in an ended state: the state's words and what cannot be
+// done ("合约已续做，不能申报", "合约已续做，不能确认").
+AnsiString EndedRefusal(const Book& book, const AnsiString& state, Act act);
+// The refusal of an act on the contract of that number: empty when it is open (any of its rows,
+// where keep takes them), its state's refusal when it has ended, "合约不存在" when there is none.
 using RowFilter = std::function<bool(const Table&, const std::vector<AnsiString>&)>;
-AnsiString Refusal(Exchange& server, const Book& book, const AnsiString& number, const RowFilter& keep = {});
+AnsiString Refusal(Exchange& server, const Book& book, const AnsiString& number, const RowFilter& keep = {},
+                   Act act = Act::Declaring);
 
 // Ends the open contract of that number in an ended state: every row of it; change, when given,
 // runs on each row first. False (and nothing changed) when no open contract has that number.

@@ -542,7 +542,8 @@ Reply AnswerLifecycle(const LifecycleAnswer& a, Call& c, bool confirm) {
       return Reply::AppError(code, "申报要素不符");
     // a contract another declaration has ended takes no confirmation
     if (d)
-      if (const AnsiString ended = contracts::Refusal(c.server, contracts::Cds(), d->Get("EXEC_NO")); !ended.empty())
+      if (const AnsiString ended = contracts::Refusal(c.server, contracts::Cds(), d->Get("EXEC_NO"), {},
+                                                                 contracts::Act::Confirming); !ended.empty())
         return Reply::AppError(code, ended);
   }
   const AnsiString failure = s.Answer(family, number, *me, confirm);

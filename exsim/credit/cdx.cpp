@@ -929,7 +929,8 @@ Reply Answer(const Process& p, Call& c, bool confirm) {
   // a contract another declaration has ended takes no confirmation
   if (confirm)
     if (const std::optional<Record> d = c.server.State().Find(ProcessFamily(p), key))
-      if (const AnsiString ended = contracts::Refusal(c.server, contracts::Cdx(), d->Get("EXEC_NO")); !ended.empty())
+      if (const AnsiString ended = contracts::Refusal(c.server, contracts::Cdx(), d->Get("EXEC_NO"), {},
+                                                                 contracts::Act::Confirming); !ended.empty())
         return Reply::AppError(code, ended);
   const AnsiString failure = c.server.State().Answer(ProcessFamily(p), key, *me, confirm);
   return failure.empty() ? Reply::Text("") : Reply::AppError(code, failure);

@@ -639,7 +639,8 @@ Reply Confirm(Call& c, const PostKind& kind, const std::string& code) {
   // a contract another declaration has ended takes no confirmation
   BusinessState& s = c.server.State();
   if (const std::optional<Record> d = s.Find(kind.family, f[3]))
-    if (const AnsiString ended = contracts::Refusal(c.server, contracts::AgreementRepo(), d->Get("OEXEC_NO"));
+    if (const AnsiString ended = contracts::Refusal(c.server, contracts::AgreementRepo(), d->Get("OEXEC_NO"), {},
+                                                     contracts::Act::Confirming);
         !ended.empty())
       return Reply::AppError(code, ended);
   Record given;
@@ -853,7 +854,7 @@ post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& ta
       if (contracts::SameNumber(t->Value(r, "EXEC_NO"), execNo) &&
           t->Value(r, side == "B" ? "B_COMPANYID" : "S_COMPANYID") == me.participant && keep(*t, r)) {
         if (book && !contracts::IsOpen(*book, *t, r)) {
-          ended = book->ended.at(Trim(t->Value(r, book->state)));
+          ended = contracts::EndedRefusal(*book, t->Value(r, book->state), contracts::Act::Declaring);
           continue;
         }
         d.row = r;

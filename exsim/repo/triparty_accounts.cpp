@@ -423,7 +423,8 @@ Reply AnswerExchange(Call& c, const std::string& command) {
     if (!OwnAccount(c.server, *me, ItemAt(f, 1))) return Refuse(command, "证券账户不属于本机构");
     // a contract another declaration has ended takes no confirmation
     if (const std::optional<Record> d = s.Find(kExchangeFamily, ItemAt(f, 2)))
-      if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO")); !ended.empty())
+      if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO"), {},
+                                                                 contracts::Act::Confirming); !ended.empty())
         return Refuse(command, ended);
     failure = s.Answer(kExchangeFamily, ItemAt(f, 2), *me, true);
   } else {

@@ -587,7 +587,8 @@ Reply Confirm(Call& c, const Kind& k, const std::string& code) {
   // a contract another declaration has ended takes no confirmation
   BusinessState& s = c.server.State();
   if (const std::optional<Record> d = s.Find(k.family, Trim(f[2])))
-    if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO")); !ended.empty())
+    if (const AnsiString ended = contracts::Refusal(c.server, contracts::TriParty(), d->Get("OEXEC_NO"), {},
+                                                                 contracts::Act::Confirming); !ended.empty())
       return Reply::AppError(code, ended);
   return Refused(code, s.Answer(k.family, Trim(f[2]), *c.session->trader, true));
 }

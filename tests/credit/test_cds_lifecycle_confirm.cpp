@@ -207,7 +207,7 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
 // zuser's next declaration on it is refused alike.
 TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
   const char declaration[] = "20240102~200001~T10201~S~A101000001~11001~20240105~1000~1~2~~";
-  const char ended[] = "合约已终止，不能申报";
+  const char ended[] = "合约已终止，不能申报", unconfirmed[] = "合约已终止，不能确认";
   auto listed = [&] {
     std::unique_ptr<TContractManageForm> m(new TCDSTerminationManage());
     QTest::mouseClick(m->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
@@ -243,7 +243,7 @@ TEST_F(CdsLifecycleConfirm, AConfirmedTerminationEndsTheContractForBothFirms) {
     AnsiString number;
     const char* box;  // what the trader is shown
     const char* status;
-  } steps[] = {{first, "确认成功！", "1"}, {second, ended, "0"}};
+  } steps[] = {{first, "确认成功！", "1"}, {second, unconfirmed, "0"}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.number);
     Select(*inbox, step.number);

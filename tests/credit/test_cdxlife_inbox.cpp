@@ -107,16 +107,16 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
   struct Case {
     const char *window, *declare, *msg, *confirm, *reject, *confirmKey;
     char kind;
-    const char* ended;  // the exchange's refusal of anything further on the contract once confirmed
+    const char* ended;  // the contract's state once confirmed, as the exchange's refusals say it
     const char *contract, *dir;  // and quser's side of it
   } cases[] = {
       {"TCDXTerminalConfirmManage", "1274", "20240101~000123~T10201~B~A101000001~11001~20240201~100~1~2~~", "1276",
-       "1277", "CDXTerminalConfirm", 'W', "合约已终止，不能申报", "000123", "S"},
+       "1277", "CDXTerminalConfirm", 'W', "合约已终止", "000123", "S"},
       {"TCDXEventConfirmManage", "1278",
        "20240102~200001~T10201~S~A101000001~11001~000000000~0000000000~~~20240201~100~~1~25~0~~国电集团~~", "1280",
-       "1281", "CDXEventConfirm", 'Y', "合约已信用事件结算，不能申报", "200001", "B"},
+       "1281", "CDXEventConfirm", 'Y', "合约已信用事件结算", "200001", "B"},
       {"TCDXSettleConfirmManage", "1282", "20240102~200004~T10201~S~A101000001~11001~20240301~~", "1284", "1285",
-       "CDXSettleConfirm", '0', "合约已平仓，不能申报", "200004", "B"},
+       "CDXSettleConfirm", '0', "合约已平仓", "200004", "B"},
   };
   // The contract numbers of quser's early-termination manager, refreshed with its button, and of
   // zuser's open contracts (3218).
@@ -181,7 +181,7 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     QTest::mouseClick(w->btn_commit, Qt::LeftButton);
     ASSERT_EQ(Sent(c.confirm).size(), 2u);
     ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_EQ(boxes->Boxes().back().text, c.ended);
+    EXPECT_EQ(boxes->Boxes().back().text, AnsiString(c.ended) + "，不能确认");
     EXPECT_EQ(Keys(inbox), std::vector<AnsiString>{other});
 
     // 拒绝 it
@@ -196,7 +196,7 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     ASSERT_TRUE(Until([&] { return Keys(inbox).empty(); }));
     (void)keys;
     // the confirmed declaration ended the contract: no second one on it
-    EXPECT_EQ(Post(c.declare, c.msg), "!!!E" + AnsiString(c.declare) + ":" + c.ended);
+    EXPECT_EQ(Post(c.declare, c.msg), "!!!E" + AnsiString(c.declare) + ":" + c.ended + "，不能申报");
   }
 }
 

@@ -79,7 +79,7 @@ std::vector<AnsiString> Typeable(QWidget* form) {
 struct Member {
   const char *window, *lamp, *declare, *msg, *confirm, *reject, *caption, *noSelection, *key;
   std::function<AnsiString()> pledgee;  // field 5 of the confirmation
-  const char* ended;                    // the refusal of a declaration on the contract once confirmed
+  const char* ended;                    // the contract's state once confirmed, as its refusals say it
   std::function<TContractManageForm*()> manager;  // the manager offering the contract to the operation
   const char* operation;                          // its operation and maturity status in 3147
 };
@@ -90,16 +90,16 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
       {"TSFTerminationConfirmManage", "sfTermPic", "1185",
        "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~20240102~7~7~2.5~479.45~~", "1187", "1188",
        "三方回购提前终止申报确认", "请选择一条申报数据！", "SFTerminationConfirm", [] { return AnsiString(); },
-       "合约已提前终止，不能申报", [] { return new TSFTerminationManage(); }, "5~W"},
+       "合约已提前终止", [] { return new TSFTerminationManage(); }, "5~W"},
       {"TSFMaturityConfirmManage", "sfContinuePic", "1177",
        "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~20240103~20240103~1~1000000~1000068.49~68.49~479.45~N~"
        "1~01,~~~",
        "1179", "1180", "三方回购到期续做申报确认", "请选择一条续作合约数据！", "SFMaturityConfirm",
-       [] { return AnsiString("东湖担保品管理公司"); }, "合约已续做，不能申报",
+       [] { return AnsiString("东湖担保品管理公司"); }, "合约已续做",
        [] { return new TSFMaturityContinueManage(); }, "2~D"},
       {"TSFRelievePledgeConfirmManage", "sfRelePic", "1181", "20231215~91005~1501495.89~T10201~B~A101000001~11001~1~03,~~~",
        "1183", "1184", "三方回购解除质押申报确认", "请选择一条申报数据！", "SFPledgeConfirm", [&] { return qname; },
-       "合约已解除质押，不能申报", [] { return new TSFRelievePledgeManage(); }, "3~Y"},
+       "合约已解除质押", [] { return new TSFRelievePledgeManage(); }, "3~Y"},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.window);
@@ -189,12 +189,12 @@ TEST_F(TriPartyPostConfirm, EachInboxLightsItsLampAndAnswersWithItsForm) {
     answer->btn_commit->click();
     ASSERT_EQ(Sent(m.confirm).size(), 2u);
     ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_EQ(boxes->Boxes().back().text, m.ended);
+    EXPECT_EQ(boxes->Boxes().back().text, AnsiString(m.ended) + "，不能确认");
     EXPECT_GE(gridinput::RowOfField(g, "REQUESTNO", third), 0);
     QTest::mouseClick(answer->btn_close, Qt::LeftButton);
     ASSERT_TRUE(Until([&] { return !answer; }));
     // zuser's next declaration on it is refused alike.
-    EXPECT_EQ(Post(m.declare, m.msg), "!!!E" + AnsiString(m.declare) + ":" + m.ended);
+    EXPECT_EQ(Post(m.declare, m.msg), "!!!E" + AnsiString(m.declare) + ":" + m.ended + "，不能申报");
   }
 }
 
