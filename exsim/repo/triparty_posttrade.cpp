@@ -162,10 +162,12 @@ DeclaredContract FindContract(Call& c, const AnsiString& execNo, const AnsiStrin
 
 // What every declaration on a contract starts with: the declaring side (its participant, its
 // trader, its side of the contract), the counterparty, the contract's number, date, baskets,
-// first bond and parties, and the counterparty's own side as its inbox shows it.
+// first bond and parties, the counterparty's own side as its inbox shows it, and the declaring
+// side's product principal and leverage limit, which its confirmation shows in the block of
+// the counterparty it confirms for.
 Record DeclarationOn(BusinessState& s, const Record& k, const Trader& me, const Trader& counterparty,
                      const AnsiString& side) {
-  const std::string other = side == "B" ? "S_" : "B_";
+  const std::string other = side == "B" ? "S_" : "B_", own = side == "B" ? "B_" : "S_";
   Record r;
   const Values common = {
       {"SB_DATE", s.Clock().NowIso()}, {"DIR", side}, {"PARTICIPANT", me.participant},
@@ -176,7 +178,7 @@ Record DeclarationOn(BusinessState& s, const Record& k, const Trader& me, const 
       {"S_COMPANY", k.Get("S_COMPANY")}, {"S_TRADER", k.Get("S_TRADER")},
       {"ACCOUNT", k.Get(other + "ACCOUNTID")}, {"SEAT", k.Get(other + "FIRMID")}, {"NAME", k.Get(other + "NAME")},
       {"INVESTOR", k.Get(other + "INVESTOR")}, {"INVESTER", k.Get(other + "INVESTOR")},
-      {"PRODUCTOR", k.Get(other + "PRODUCTOR")}, {"LIMIT", k.Get(other + "LIMIT")}};
+      {"PRODUCTOR", k.Get(own + "PRODUCTOR")}, {"LIMIT", k.Get(own + "LIMIT")}};
   for (const auto& [col, value] : common) r[col] = value;
   return r;
 }
