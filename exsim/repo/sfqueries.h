@@ -70,6 +70,15 @@ void AddContractDeal(BusinessState& s, const Record& contract, const AnsiString&
 // its leg.
 void AddLegStatements(BusinessState& s, const Record& contract, bool first, const AnsiString& when);
 
+// The guarantee value in yuan of a quantity (thousands of face value) of a bond pledged in a
+// tri-party repo, as every entry window reckons it: (1 - the discount of the bond's basket %)
+// x quantity x its full-price valuation x 10 (the security list's items 20 and 21, the
+// initial data's baskets, part 15). 0 for a bond without valuation.
+double GuaranteeValue(BusinessState& s, const AnsiString& code, long long quantity);
+// A contract's pledged items (INFO: code`quantity`account`value, each closed by "*") with each
+// value as GuaranteeValue reckons it; their total is the contract's ALLVALUE.
+AnsiString ValuedCollateral(BusinessState& s, const AnsiString& info, double& total);
+
 // Whether an open tri-party contract's operation list (codes joined by ",") opens it for the
 // operation op; an empty list opens it for every operation.
 inline bool ContractOpenFor(const AnsiString& ops, const std::string& op) {

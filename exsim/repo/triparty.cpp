@@ -304,6 +304,10 @@ void RestateBook(BusinessState& s) {
   contracts::Restate(s, "sfsettleresults", SettlementColumns(), [](const Record&) { return std::nullopt; });
   contracts::Restate(s, "sfcontracts", TriPartyContractColumns(), [&](const Record& stated) {
     Record k = stated;
+    // the pledged bonds at their guarantee values, and their total
+    double total = 0;
+    k["INFO"] = ValuedCollateral(s, k.Get("INFO"), total);
+    k["ALLVALUE"] = figure::Yuan(total);
     CompleteContract(s, k);
     Dealt(s, k);
     return std::optional<Record>(k);
@@ -327,6 +331,34 @@ const std::vector<std::string>& TriPartyContractColumns() {
       "S_INVESTOR",  "S_PRODUCTOR", "S_LIMIT",     "USER_NAME",   "ZHGSETTLE",    "CODE",        "BASKET",
       "ALLVALUE",    "INFO",        "MATURE_STATUS", "OPERATE_TYPE", "STATE"};
   return columns;
+}
+
+double GuaranteeValue(BusinessState& s, const AnsiString& code, long long quantity) {
+  const std::vector<AnsiString>* bond = s.Security(code);
+  if (!bond || bond->size() < 21) return 0;
+  const double valuation = std::atof(Trim((*bond)[20]).c_str());
+  double discount = 0;
+  const auto baskets = s.server().scenario().initParts.find(15);
+  if (baskets != s.server().scenario().initParts.end())
+    for (const std::string& basket : Split(baskets->second, '^'))
+      if (const std::vector<std::string> b = Split(basket, '~'); b.size() > 2 && Trim(b[1]) == Trim((*bond)[19]))
+        discount = std::atof(Trim(b[2]).c_str());
+  return (1 - discount * 0.01) * (static_cast<double>(quantity) * valuation * 10);
+}
+
+AnsiString ValuedCollateral(BusinessState& s, const AnsiString& info, double& total) {
+  AnsiString items;
+  total = 0;
+  for (const std::string& item : Split(info, '*')) {
+    if (Trim(item).empty()) continue;
+    std::vector<std::string> v = Split(item, '`');
+    v.resize(4);
+    const double value = GuaranteeValue(s, Trim(v[0]), std::atoll(Trim(v[1]).c_str()));
+    v[3] = figure::Yuan(value);
+    total += std::atof(v[3].c_str());
+    items += Join(v, '`') + "*";
+  }
+  return items;
 }
 
 void CompleteContract(BusinessState& s, Record& k) {

@@ -41,6 +41,7 @@
 
 #include "repo_commands.h"
 #include "contracts.h"
+#include "figures.h"
 #include "posttrade.h"
 #include "sfqueries.h"
 #include "state.h"
@@ -341,6 +342,13 @@ Reply CollateralExchange(Call& c) {
   if (!old) return Refuse("1189", "换出质押券代码不存在");
   if (f[14].empty() || f[14].find_first_not_of("0123456789") != std::string::npos || std::atoll(f[14].c_str()) <= 0)
     return Refuse("1189", "换出数量不正确");
+  // what goes out is of what the contract pledges
+  long long pledged = -1;
+  for (const std::string& item : Split(k["INFO"], '*'))
+    if (const std::vector<std::string> v = Split(item, '`'); v.size() > 1 && Trim(v[0]) == f[13])
+      pledged = std::max(pledged, 0LL) + std::atoll(Trim(v[1]).c_str());
+  if (pledged < 0) return Refuse("1189", "换出质押券不是合约的质押券");
+  if (f[14].size() > 15 || std::atoll(f[14].c_str()) > pledged) return Refuse("1189", "换出数量超过质押数量");
   const Trader& me = *c.session->trader;
   const bool repo = k["B_COMPANYID"] == me.participant;
   const std::vector<AnsiString>* bond = FindSecurity(c.server, f[0]);
@@ -381,28 +389,43 @@ AnsiString ExchangeInboxRecord(BusinessState&, const Record& d) {
 }
 
 // A confirmed exchange: the outgoing quantity leaves the contract's pledged bonds (items
-// code`quantity`account`value*), the incoming quantity is pledged on the repo side's account.
+// code`quantity`account`value*), the incoming quantity is pledged on the repo side's account,
+// each item at its guarantee value and the contract's total their sum; the contract shows the
+// exchange as its operation (换券).
 void ExchangeConcluded(BusinessState& s, const Record& d, const Trader&) {
+  std::optional<std::pair<AnsiString, AnsiString>> pledge;  // the contract's items and repo account
   s.WithTable(kContractTable, [&](Table& t) {
-    const int info = t.Column("INFO");
-    if (info < 0) return;
+    for (auto& row : t.rows)
+      if (contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("OEXEC_NO")) && contracts::IsOpen(contracts::TriParty(), t, row)) {
+        pledge.emplace(t.Value(row, "INFO"), t.Value(row, "B_ACCOUNTID"));
+        return;
+      }
+  });
+  if (!pledge) return;
+  long long out = std::atoll(d.Get("OBOND_NUM").c_str());
+  std::string items;
+  for (const std::string& item : Split(pledge->first, '*')) {
+    if (Trim(item).empty()) continue;
+    std::vector<std::string> v = Split(item, '`');
+    v.resize(4);
+    if (Trim(v[0]) == d.Get("OBOND_ID") && out > 0) {
+      const long long held = std::atoll(Trim(v[1]).c_str()), taken = std::min(held, out);
+      out -= taken;
+      if (held == taken) continue;
+      v[1] = std::to_string(held - taken);
+    }
+    items += Join(v, '`') + "*";
+  }
+  items += d.Get("NBOND_ID") + "`" + d.Get("NBOND_NUM") + "`" + pledge->second + "``*";
+  double total = 0;
+  const AnsiString valued = ValuedCollateral(s, items, total);
+  s.WithTable(kContractTable, [&](Table& t) {
     for (auto& row : t.rows) {
       if (!contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("OEXEC_NO")) || !contracts::IsOpen(contracts::TriParty(), t, row))
         continue;
-      std::string items;
-      for (const std::string& item : Split(row[static_cast<size_t>(info)], '*')) {
-        if (Trim(item).empty()) continue;
-        std::vector<std::string> v = Split(item, '`');
-        v.resize(4);
-        if (Trim(v[0]) == d.Get("OBOND_ID")) {
-          const long long left = std::atoll(Trim(v[1]).c_str()) - std::atoll(d.Get("OBOND_NUM").c_str());
-          if (left <= 0) continue;
-          v[1] = std::to_string(left);
-        }
-        items += Join(v, '`') + "*";
-      }
-      items += d.Get("NBOND_ID") + "`" + d.Get("NBOND_NUM") + "`" + t.Value(row, "B_ACCOUNTID") + "``*";
-      row[static_cast<size_t>(info)] = items;
+      for (const auto& [column, value] : {std::pair<const char*, AnsiString>{"INFO", valued},
+                                          {"ALLVALUE", figure::Yuan(total)}, {"OPERATE_TYPE", "4"}})
+        if (const int c = t.Column(column); c >= 0) row[static_cast<size_t>(c)] = value;
     }
   });
 }

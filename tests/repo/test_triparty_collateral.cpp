@@ -102,7 +102,8 @@ TEST_F(Collateral, TheExchangeManagerListsItsContractsAndWithdrawsADeclaration) 
   EXPECT_EQ(onlyTopUp, "");
   const AnsiString record = SelectContract(w, "81002");
   EXPECT_EQ(GetRootAttribute(record, "DIR", ""), "B");
-  EXPECT_EQ(GetRootAttribute(record, "INFO", ""), "019101`1000`A101000001`101.5*102101`500`A101000002`99.8*");
+  // each pledged bond at its guarantee value: 0.9 x 1000 x 101.5 x 10, 0.8 x 500 x 99.8 x 10
+  EXPECT_EQ(GetRootAttribute(record, "INFO", ""), "019101`1000`A101000001`913500.00*102101`500`A101000002`399200.00*");
   EXPECT_EQ(Column(w->Grid2, 1), (std::vector<AnsiString>{"60101", "60102"}));
 
   ASSERT_TRUE(w->SelectDeclaration("60101"));
@@ -155,7 +156,7 @@ TEST_F(Collateral, AnExchangeIsCheckedAndDeclared) {
   e->OBONDID->SetItemIndex(e->OBONDID->Items.IndexOf("019101  24国债11"));
   traderinput::TypeAndLeave(e->edtQty, "100");
   EXPECT_EQ(e->OVALUE->Text(), "91350");
-  EXPECT_EQ(e->NALLVALUE->Text(), "1301390");  // 1312900 - 91350 + 79840
+  EXPECT_EQ(e->NALLVALUE->Text(), "1301190");  // 913500 + 399200 - 91350 + 79840
   // A typed text that is no item text, and a trader code of five characters, are refused.
   struct Refused {
     std::function<void()> set;
@@ -482,9 +483,11 @@ class CollateralInbox : public InboxTest<TSFExchangeQuoteConfirmManage, TSFExcha
     boxes->Clear();
   }
   // quser (repo side of 81025, baskets 01 and 03) exchanges 800 of 102101 for 019101.
-  AnsiString Declare(const char* quantity) {
+  // An exchange of 81025's pledged bond (what it pledges: 102101 x 800, then what a confirmed
+  // exchange pledged instead) for that quantity of 019101.
+  AnsiString Declare(const char* quantity, const char* out = "102101~800") {
     return Post("1189", AnsiString("019101~20240102~81025~1021968.49~T10101~B~B102000001~12001~2~01,03,~~") +
-                            quantity + "~1025000~102101~800~~");
+                            quantity + "~1025000~" + out + "~~");
   }
 };
 
@@ -522,8 +525,11 @@ TEST_F(CollateralInbox, TheCounterpartyConfirmsOrRejectsAnExchange) {
   ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
   EXPECT_FALSE(form->LampFlag("sfExchangePic"));
 
+  // The bond the confirmed exchange took out is pledged no more; 019101 is.
+  EXPECT_EQ(Declare("200"), "!!!E1189:换出质押券不是合约的质押券");
+  EXPECT_EQ(Declare("200", "019101~101"), "!!!E1189:换出数量超过质押数量");
   // Rejected: only the request number goes.
-  EXPECT_EQ(Declare("200"), "");
+  EXPECT_EQ(Declare("200", "019101~100"), "");
   ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
   SelectFirst();
   const AnsiString number = GetRootAttribute(inbox->Grid->GetCurrentRecord(), "REQUESTNO", "");
@@ -537,7 +543,7 @@ TEST_F(CollateralInbox, TheCounterpartyConfirmsOrRejectsAnExchange) {
   ASSERT_TRUE(Until([&] { return inbox->Grid->IsEmpty(); }));
 
   // The declaring side withdraws a third one: the inbox loses it too.
-  EXPECT_EQ(Declare("300"), "");
+  EXPECT_EQ(Declare("300", "019101~100"), "");
   ASSERT_TRUE(Until([&] { return !inbox->Grid->IsEmpty(); }));
   SelectFirst();
   EXPECT_EQ(Post("1190", GetRootAttribute(inbox->Grid->GetCurrentRecord(), "REQUESTNO", "") + "~"), "");
