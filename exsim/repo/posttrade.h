@@ -150,9 +150,13 @@ struct DeclaredContract {
 
 using RowFilter = std::function<bool(const Table&, const std::vector<AnsiString>&)>;
 
+// The open contract of that number on which the session's firm is on `side`, where keep takes
+// it, and the counterparty trader a declaration on it names (opp): a trader of the contract's
+// other firm, or, where the declaration brings a new counterparty (a rollover that changes the
+// reverse-repo side), a trader of any firm but the declaring one.
 DeclaredContract FindDeclaredContract(Call& c, const std::string& table, const AnsiString& execNo,
                                       const AnsiString& side, const AnsiString& accountRefusal, const AnsiString& opp,
-                                      const RowFilter& keep);
+                                      const RowFilter& keep, bool newCounterparty = false);
 
 // Sets the waiting declaration number of the session's side (declaring: PARTICIPANT,
 // answering: CP_PARTICIPANT) to status; a confirmation ("1") hands the declaration to

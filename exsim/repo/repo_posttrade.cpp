@@ -171,12 +171,13 @@ AnsiString ContinueInbox(BusinessState& s, const Record& d) {
 
 // The contract row a declaration names, the declared account and unit the trader's own.
 DeclaredContract FindContract(Call& c, const AnsiString& bond, const AnsiString& execNo, const AnsiString& side,
-                              const AnsiString& account, const AnsiString& unit, const AnsiString& opp) {
+                              const AnsiString& account, const AnsiString& unit, const AnsiString& opp,
+                              bool newCounterparty = false) {
   const AnsiString refusal =
       OwnsAccount(c.server, *c.session->trader, account, unit) ? AnsiString() : AnsiString("证券账户或交易单元不属于本交易员");
-  return FindDeclaredContract(c, "repocontracts", execNo, side, refusal, opp, [&](const Table& t, const auto& r) {
-    return bond.empty() || t.Value(r, "BOND_ID") == bond;
-  });
+  return FindDeclaredContract(
+      c, "repocontracts", execNo, side, refusal, opp,
+      [&](const Table& t, const auto& r) { return bond.empty() || t.Value(r, "BOND_ID") == bond; }, newCounterparty);
 }
 
 // The values every declaration on a contract starts with: the declaring and the counterparty
@@ -478,7 +479,9 @@ Reply DeclareContinue(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E1147", "未登录");
   const auto f = Split(c.request.msg, '~');
   if (f.size() != 23) return Reply::AppError("E1147", "申报字段数不正确");
-  const DeclaredContract d = FindContract(c, f[0], f[2], f[3], f[7], f[8], f[6]);
+  // the repo side that changes the reverse-repo side names a trader of the new one
+  const bool changes = f[18] != "N" && f[3] == "B";
+  const DeclaredContract d = FindContract(c, f[0], f[2], f[3], f[7], f[8], f[6], changes);
   if (!d.failure.empty()) return Reply::AppError("E1147", d.failure);
   // only a contract due today is rolled over
   if (Trim(d.V("MATURE_STATUS")) != "D") return Reply::AppError("E1147", "合约未到期，不能续做");
@@ -498,6 +501,8 @@ void RenewContract(BusinessState& s, const Record& d, const Trader& answering, c
   const char* otherAccount = declaredAsRepo ? "S_ACCOUNTID" : "B_ACCOUNTID";
   const char* otherUnit = declaredAsRepo ? "S_FIRMID" : "B_FIRMID";
   const char* otherTrader = declaredAsRepo ? "S_TRADER" : "B_TRADER";
+  const char* otherFirm = declaredAsRepo ? "S_COMPANYID" : "B_COMPANYID";
+  const char* otherName = declaredAsRepo ? "S_COMPANY" : "B_COMPANY";
   const AnsiString declaredAccount = d.Get(ownAccount), declaredUnit = d.Get(declaredAsRepo ? "B_FIRM" : "S_FIRM");
   const AnsiString account = Trim(d.Get("CONFIRM_ACCOUNT")), unit = Trim(d.Get("CONFIRM_FIRM"));
   const AnsiString renewedNo = std::to_string(NextRepoDeal(s));
@@ -511,6 +516,11 @@ void RenewContract(BusinessState& s, const Record& d, const Trader& answering, c
       Set(ct, r, otherUnit, unit);
       Set(ct, r, otherTrader, answering.id);
     }
+    // the confirming firm is the new contract's other side (a new reverse-repo side where the
+    // rollover changed it), and the reverse-repo side its pledgee
+    Set(ct, r, otherFirm, answering.participant);
+    Set(ct, r, otherName, s.ParticipantName(answering.participant));
+    Set(ct, r, "USER_NAME", ct.Value(r, "S_COMPANY"));
     const std::pair<const char*, AnsiString> terms[] = {
         {"EXEC_NO", renewedNo}, {"EXEC_DATE", d["NEXEC_DATE"]}, {"TIME", when.substr(11)},
         {"MATURITY_DATE", d["NEND_DATE"]}, {"END_DATE", d["NSETTLE_DATE"]}, {"HG_TERM", d["NHG_TERM"]},
@@ -832,7 +842,7 @@ int post::DeclarationNumbers::Next(const Table& t) {
 
 post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& table, const AnsiString& execNo,
                                                   const AnsiString& side, const AnsiString& accountRefusal,
-                                                  const AnsiString& opp, const RowFilter& keep) {
+                                                  const AnsiString& opp, const RowFilter& keep, bool newCounterparty) {
   DeclaredContract d;
   const Trader& me = *c.session->trader;
   contracts::Mature(c.server);
@@ -865,8 +875,12 @@ post::DeclaredContract post::FindDeclaredContract(Call& c, const std::string& ta
   d.trader = TraderById(c.server.scenario(), opp);
   if (d.row.empty())
     d.failure = ended.empty() ? AnsiString("合约不存在") : ended;
-  else if (d.trader == nullptr || d.trader->participant != d.counterparty)
+  else if (d.trader == nullptr || (!newCounterparty && d.trader->participant != d.counterparty))
     d.failure = "对手方交易员不存在";
+  else if (d.trader->participant == me.participant)
+    d.failure = "对手方不能是本机构";
+  else
+    d.counterparty = d.trader->participant;
   return d;
 }
 

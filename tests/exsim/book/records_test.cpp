@@ -3,7 +3,9 @@
 // termination on a contract's deal day is refused for its term; the due-today reminder reaches
 // only the types whose menus show the repos; a product added keeps its trading hours as every
 // product does; the agreement repo declarations read each firm's own direction; the market
-// information's best quotes are the boards'.
+// information's best quotes are the boards'; a collateral exchange moves what is pledged and its
+// value; a rollover may change the reverse side; an offer tells the quoting firm what is left of
+// its quote; every bid shows its auction's best price; a CDX intention quote reaches the boards.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -262,6 +264,158 @@ TEST_F(RunRecords, EveryCdxContractNamesEachSideByItsOwnFirmInEveryView) {
     EXPECT_EQ(given.size(), 1u) << firm << ": " << ::testing::PrintToString(given);
     if (const Participant* p = server->scenario().FindParticipant(firm)) EXPECT_EQ(*given.begin(), p->name) << firm;
   }
+}
+
+// The guarantee value of a quantity of a bond in a tri-party repo, from what the scenario states
+// of the bond (its basket and valuation, the security list's items 20 and 21) and of its basket
+// (its discount, the initial data's part 15): (1 - discount %) x quantity x valuation x 10.
+double Guaranteed(Server& sim, const std::string& code, long long qty) {
+  const Scenario& s = sim.scenario();
+  for (const auto& sec : s.securities) {
+    if (sec[0] != code) continue;
+    double discount = 0;
+    for (const std::string& b : Split(s.initParts.at(15), '^'))
+      if (const auto f = Split(b, '~'); f.size() > 2 && f[1] == Trim(sec[19])) discount = std::atof(f[2].c_str());
+    return (1 - discount / 100) * static_cast<double>(qty) * std::atof(sec[20].c_str()) * 10;
+  }
+  return -1;
+}
+
+// zuser exchanges collateral of tri-party contract 81002 (1000 of 019101 and 500 of 102101
+// pledged): more than is pledged, or a bond it does not pledge, is refused; 400 of 019101 out for
+// 300 of 102101 in, confirmed by quser, leaves both firms' open contracts (3147) with 600 of
+// 019101, the 500 and the 300 of 102101 (pledged on the repo side's own account), each at its
+// guarantee value, their sum the contract's total, and the exchange its operation (换券, "4").
+TEST_F(RunRecords, ACollateralExchangeMovesWhatIsPledgedAndItsValue) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  auto exchange = [&](const std::string& out, const std::string& qty) {
+    return z.Post("1189", "102101~20240102~81002~1002876.71~T10201~B~A101000001~11001~2~01,02,~~300~1000000~" + out +
+                              "~" + qty + "~~");
+  };
+  EXPECT_EQ(exchange("019101", "1001"), "!!!E1189:换出数量超过质押数量");
+  EXPECT_EQ(exchange("155001", "100"), "!!!E1189:换出质押券不是合约的质押券");
+  ASSERT_EQ(exchange("019101", "400"), "");
+  const std::string number = LastOf(server->GetTable("sfexchanges"), "SB_NO");
+  ASSERT_EQ(q.Post("1191", "12001~B102000001~" + number + "~S~~20240102~81002~~"), "");
+  const double a = Guaranteed(*server, "019101", 600), b = Guaranteed(*server, "102101", 500),
+               c = Guaranteed(*server, "102101", 300);
+  ASSERT_GT(a * b * c, 0);
+  const std::string info = "019101`600`A101000001`" + figure::Yuan(a) + "*102101`500`A101000002`" + figure::Yuan(b) +
+                           "*102101`300`A101000001`" + figure::Yuan(c) + "*";
+  for (OtherTrader* t : {&z, &q}) {
+    SCOPED_TRACE(t == &z ? "zuser" : "quser");
+    const AnsiString open = t->Query("31471~200~~~~0~");
+    bool found = false;
+    for (const std::string& r : Split(open.substr(std::min<size_t>(10, open.size())), '^'))
+      if (const auto f = Split(r, '~'); f.size() > 37 && f[1] == "81002") {
+        found = true;
+        EXPECT_EQ(f[34], info);
+        EXPECT_EQ(f[33], figure::Yuan(std::atof(figure::Yuan(a).c_str()) + std::atof(figure::Yuan(b).c_str()) +
+                                      std::atof(figure::Yuan(c).c_str())));
+        EXPECT_EQ(f[37], "4");
+      }
+    EXPECT_TRUE(found) << open;
+  }
+}
+
+// zuser, the repo side of agreement repo 50020 due today (the reverse side 104), rolls it over
+// changing the reverse side (type "Y") to quser of firm 102, who confirms on his own account: the
+// new contract has 102 as its reverse side, its trader, account and unit and its pledgee in
+// both firms' open contracts (3121), and the old one is in neither. A trader of the own firm or
+// one who does not exist is refused.
+TEST_F(RunRecords, ARolloverThatChangesTheReverseSideMakesTheContractTheNewFirms) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  auto rollover = [&](const std::string& trader) {
+    const std::vector<std::string> f = {"019001", "20231226", "50020", "B", "2.9", "7", trader, "A101000001",
+                                        "11001", "20240102", "20240109", "20240109", "7", "480000", "480266.96",
+                                        "266.96", "205.15", "80", "Y", "roll 50020", "", "acctQ", ""};
+    return z.Post("1147", Join(f, '~'));
+  };
+  EXPECT_EQ(rollover("T10102"), "!!!E1147:对手方不能是本机构");
+  EXPECT_EQ(rollover("T99999"), "!!!E1147:对手方交易员不存在");
+  ASSERT_EQ(rollover("T10201"), "");
+  ASSERT_FALSE(q.WaitFor(2007, [](const std::string& r) { return r.rfind("X~A~", 0) == 0; }).empty());
+  const std::string number = LastOf(server->GetTable("repocontinues"), "SB_NO");
+  ASSERT_EQ(q.Post("1149", "019001~12001~B102000001~" + number + "~S~南山银行~20231226~50020~~"), "");
+  for (OtherTrader* t : {&z, &q}) {
+    SCOPED_TRACE(t == &z ? "zuser" : "quser");
+    const AnsiString open = t->Query("31211~200~~~~0~");
+    std::vector<std::vector<std::string>> rolled;
+    for (const std::string& r : Split(open.substr(std::min<size_t>(10, open.size())), '^'))
+      if (const auto f = Split(r, '~'); f.size() > 28 && f[19] == "A101000001" && f[8] == "019001" && f[6] == "7" &&
+                                        f[0] == server->Clock().TodayIso()) {
+        rolled.push_back(f);
+      } else if (f.size() > 1) {
+        EXPECT_NE(f[1], "50020");
+      }
+    ASSERT_EQ(rolled.size(), 1u) << open;
+    const std::vector<std::string>& f = rolled[0];
+    EXPECT_EQ(f[16] + " " + f[18], "101 T10101");
+    EXPECT_EQ(f[21] + " " + f[23] + " " + f[24] + " " + f[25], "102 T10201 B102000001 12001");
+    EXPECT_EQ(f[22], "南山银行");
+    EXPECT_EQ(f[28], "南山银行");  // the pledgee: the reverse side
+  }
+}
+
+// muser's pending quote buys 1000 of 019002; each offer zuser makes on it tells muser's firm
+// (2007 "Q~A~", its REST_VOL) how much of the quote is still open: 1000, then 700 once muser has
+// dealt an offer of 300.
+TEST_F(RunRecords, AnOfferTellsTheQuotingFirmWhatIsLeftOfItsQuote) {
+  OtherTrader z(*server, "zuser"), m(*server, "muser");
+  ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  AnsiString order;
+  for (const BoardQuote& b : server->State().Quotes())
+    if (b.kind == 'I' && b.fields[0] == "019002" && b.fields[2] == "102") order = b.fields[13];
+  ASSERT_FALSE(order.empty());
+  auto offered = [&](const std::string& qty, const std::string& left) {
+    const AnsiString offer = z.Post("1004", "019002~" + order + "~11001~A101000001~S~" + qty);
+    EXPECT_EQ(offer.size(), 10u) << offer;
+    const std::string row = m.WaitFor(2007, [&](const std::string& r) {
+      const auto f = Split(r, '~');
+      return f.size() > 11 && f[0] == "Q" && f[1] == "A" && f[10] == offer;
+    });
+    const auto f = Split(row, '~');
+    EXPECT_EQ(f.size() > 11 ? f[11] : "", left) << row;
+    return offer;
+  };
+  const AnsiString first = offered("300", "1000");
+  ASSERT_EQ(m.Post("1006", "019002~" + first + "~S"), "");
+  offered("200", "700");
+}
+
+// Two bids on auction 530001 (102 sells 122001, floor 99.50): zuser's at 99.60, then tuser's at
+// 99.80; zuser's bid, the losing one, reads the auction's best price 99.80 in his bid query
+// (3206) as tuser's does in his.
+TEST_F(RunRecords, EveryBidOfAnAuctionShowsTheAuctionsBestPrice) {
+  OtherTrader z(*server, "zuser"), t(*server, "tuser");
+  ASSERT_EQ(z.Post("1259", "122001~B~A101000001~11001~99.60~1000~530001~20240102"), "");
+  ASSERT_EQ(t.Post("1259", "122001~B~C103000001~13001~99.80~1000~530001~20240102"), "");
+  for (auto [trader, firm] : {std::pair<OtherTrader*, const char*>{&z, "101"}, {&t, "103"}}) {
+    const AnsiString bids = trader->Query(std::string("32061~100~") + firm + "~122001~20240102~20240102~");
+    int seen = 0;
+    for (const std::string& r : Split(bids.substr(std::min<size_t>(10, bids.size())), '^'))
+      if (const auto f = Split(r, '~'); f.size() > 10 && f[3] == "530001") {
+        ++seen;
+        EXPECT_EQ(f[10], "99.80") << r;
+      }
+    EXPECT_EQ(seen, 1) << bids;
+  }
+}
+
+// zuser's CDX intention quote reaches quser's board at once (2024 "n~A~", the board's 12
+// fields), and its withdrawal takes it off ("n~D~" with its number).
+TEST_F(RunRecords, ACdxIntentionQuoteReachesEveryBoardAndLeavesIt) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  ASSERT_EQ(z.Post("1268", "0~2~20240102~20250102~80~70~东方证券交易商~1"), "");
+  const std::string added = q.WaitFor(2024, [](const std::string& r) { return r.rfind("n~A~", 0) == 0; });
+  const auto f = Split(added, '~');
+  ASSERT_EQ(f.size(), 14u) << added;
+  EXPECT_EQ(f[2] + "~" + f[3], "东方证券交易商~T10101");
+  EXPECT_EQ(f[5] + "~" + f[6] + "~" + f[9] + "~" + f[10] + "~" + f[11], "0~2~80~70~1");
+  EXPECT_EQ(f[12], server->Clock().TodayIso());
+  ASSERT_EQ(z.Post("1269", f[4]), "");
+  const std::string removed = q.WaitFor(2024, [](const std::string& r) { return r.rfind("n~D~", 0) == 0; });
+  EXPECT_EQ(Split(removed, '~').size() > 4 ? Split(removed, '~')[4] : "", f[4]) << removed;
 }
 
 }  // namespace
