@@ -456,8 +456,8 @@ AnsiString OwnKindCode(DealKind kind) {
   switch (kind) {
     case DealKind::FirmQuote: return "1";
     case DealKind::AnonymousClick: return "2";
-    case DealKind::PendingQuote:
-    case DealKind::Rfq: return "3";
+    case DealKind::PendingQuote: return "3";
+    case DealKind::Rfq: return "5";
     case DealKind::Agreement: break;
   }
   return "4";
@@ -651,7 +651,7 @@ AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
     ToFirm(d.seller, 2004, OwnDealRecord(d, name, false));
   }
   AddStatement(d);
-  // speed and date are shown only off the central depository's place; the records carry them
+  // every deal carries its settlement place, speed and date, whatever the place
   auto side = [&](bool buying, Record& r) {
     r["DEAL_DATE"] = date;
     r["DEAL_TIME"] = time;

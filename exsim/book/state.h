@@ -118,11 +118,12 @@ struct BoardQuote {
 };
 
 // What made a deal. The market's deal record names it in the code table ZBCJ_TYPE, a side's own
-// deal record, statement and deal detail in DEAL_TYPE (MarketKindCode, OwnKindCode).
+// deal record, statement and deal detail in DEAL_TYPE (MarketKindCode, OwnKindCode); each kind
+// bears the same caption in both.
 enum class DealKind {
   FirmQuote,       // a firm quote of the boards, taken (确定报价)
   AnonymousClick,  // an anonymous firm quote, clicked (匿名点击)
-  PendingQuote,    // an offer on a pending quote, confirmed by its quoter
+  PendingQuote,    // an offer on a pending quote, confirmed by its quoter (待定报价)
   Rfq,             // an RFQ's answer, taken by its sender (询价成交)
   Agreement,       // two matching entries of an agreement number, a negotiated or connect trade,
                    // a combined declaration, an auction's award (协议交易)

@@ -135,11 +135,11 @@ TEST_F(DealQuery, CaptionsAndSettlementColumns) {
     std::vector<AnsiString> shown;
   } cases[] = {
       // bought on a firm quote, net, at the central depository T+0
-      {"019101", 100.1850, {"买入", "确定报价成交", "净额结算", "中央结算", "净价", "", ""}},
+      {"019101", 100.1850, {"买入", "确定报价", "净额结算", "中央结算", "净价", "", ""}},
       // sold on an RFQ's answer, gross (RTGS), there T+1
-      {"102101", 100.0650, {"卖出", "意向成交", "RTGS", "中央结算", "净价", "", ""}},
+      {"102101", 100.0650, {"卖出", "询价成交", "RTGS", "中央结算", "净价", "", ""}},
       // sold in an agreement trade at 上海清算 T+0, the day the settlement date
-      {"155001", 100.6157, {"卖出", "协议成交", "净额结算", "上海清算", "净价", "T+0", "2024-01-02"}},
+      {"155001", 100.6157, {"卖出", "协议交易", "净额结算", "上海清算", "净价", "T+0", "2024-01-02"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

@@ -161,7 +161,7 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(), CodeList({"05"}));
   Query();
   EXPECT_EQ(LastSent("3080"), "308010120240102");
-  EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价成交", "点击成交", "确定报价成交"}));
+  EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价", "匿名点击", "确定报价"}));
   EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
   // The pop-up asks about the selected record's security, over its code and over its name.
   for (int column : {1, 2}) {

@@ -68,8 +68,8 @@ TEST_F(ClientStoreQuery, RequestOfAFirmsTraderAndCaptions) {
   std::map<AnsiString, std::pair<AnsiString, AnsiString>> shown;
   for (int r = 1; r <= 2; ++r)
     shown[Shown(w->Grid, "ORDERNO", r)] = {Shown(w->Grid, "DIR", r), Shown(w->Grid, "DEAL_TYPE", r)};
-  EXPECT_EQ(shown["810002"], std::make_pair(AnsiString("出库"), AnsiString("点击成交")));
-  EXPECT_EQ(shown["810003"], std::make_pair(AnsiString("X"), AnsiString("确定报价成交")));
+  EXPECT_EQ(shown["810002"], std::make_pair(AnsiString("出库"), AnsiString("匿名点击")));
+  EXPECT_EQ(shown["810003"], std::make_pair(AnsiString("X"), AnsiString("确定报价")));
   // No repeat-query lock: a second press goes out at once.
   const size_t sent = sim->RequestsStartingWith("3057").size();
   Click("btQuery");

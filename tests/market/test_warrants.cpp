@@ -152,7 +152,7 @@ TEST_F(Warrants, DealsOfTheOwnParticipantWithCounterpartyTraderAndAccount) {
   EXPECT_EQ(LastCmd(), "31021~30~0~101~0~~20240103~20240103~~~~");
   EXPECT_EQ(d.Grid->ShownCount, 3);  // the participant's deals of the day
   EXPECT_NE(d.Grid->GetRecordsWhere("DIR", "卖出"), "<Record/>");
-  EXPECT_NE(d.Grid->GetRecordsWhere("QUOTE_TYPE", "确定报价成交"), "<Record/>");
+  EXPECT_NE(d.Grid->GetRecordsWhere("QUOTE_TYPE", "确定报价"), "<Record/>");
   d.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
   d.Conditions->Combo("RIVAL")->SetItemIndex(2);
   d.Conditions->Combo("TRADER")->SetItemIndex(1);

@@ -118,7 +118,7 @@ TEST_F(SettlementQuery, ColumnsAndPages) {
   // The grid is sorted by its first column, the deal number: row r is record r - 1.
   EXPECT_EQ(Cell("DIR", 1), "卖出");
   EXPECT_EQ(Cell("DIR", 2), "买入");
-  EXPECT_EQ(Cell("QUOTE_TYPE", 1), "点击成交");
+  EXPECT_EQ(Cell("QUOTE_TYPE", 1), "匿名点击");
   EXPECT_EQ(Cell("ABSTGPLACE", 1), "中央结算");
   EXPECT_EQ(Cell("ABSSPEED", 1), "");
   EXPECT_EQ(Cell("ABSSETTLEDATE", 1), "");

@@ -92,7 +92,7 @@ TEST_F(SelfTrades, PushedDealsAreListedNewestFirstAndTotalledOnce) {
   EXPECT_EQ(deals->GetCell(1, sold), "10:15:00");
   EXPECT_EQ(deals->GetCell(3, sold), "卖出");
   EXPECT_EQ(deals->GetCell(4, sold), "");
-  EXPECT_EQ(deals->GetCell(12, sold), "确定报价成交");
+  EXPECT_EQ(deals->GetCell(12, sold), "确定报价");
   EXPECT_EQ(deals->GetCell(14, sold), "中央结算");
   EXPECT_EQ(deals->GetCell(3, RowOf(deals, 13, "8001")), "买入");
   // " B" counts as bought; a short time is cut into the same pieces.

@@ -100,7 +100,7 @@ TEST_F(BookTest, AnRfqAnsweredAndTakenIsOneDealInEveryViewOfBothFirms) {
   x.seller = "102", x.sellTrader = "T10204", x.sellAccount = "B102000001", x.sellUnit = "12001";
   x.price = 100.25, x.volume = 2000, x.place = "2", x.speed = "1";
   x.settleDate = ledger::BusinessDaysAfter(server->Clock().Today(), 1);
-  x.marketKind = "3", x.ownKind = "3";
+  x.marketKind = "3", x.ownKind = "5";
   EXPECT_EQ(ledger::Check(ledger::Read(*server, x, d.number, z, m), x), std::vector<std::string>{});
 }
 
