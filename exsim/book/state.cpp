@@ -877,13 +877,32 @@ namespace {
 AnsiString QuotePush(const BoardQuote& q, char action) { return std::string{q.kind, '~', action, '~'} + Join(q.fields, '~'); }
 }  // namespace
 
+void BusinessState::BestQuotesMoved(const AnsiString& code) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    double buy = 0, sell = 0;
+    for (const auto& [key, q] : board_) {
+      if (q.kind != 'B' || q.fields[0] != code) continue;
+      const double b = std::atof(q.fields[5].c_str()), s = std::atof(q.fields[8].c_str());
+      if (b > 0) buy = std::max(buy, b);
+      if (s > 0 && (sell == 0 || s < sell)) sell = s;
+    }
+    auto [it, added] = pushedBest_.try_emplace(code, buy, sell);
+    if (!added && it->second == std::make_pair(buy, sell)) return;
+    it->second = {buy, sell};
+  }
+  ToAll(2001, MarketInfo(code));
+}
+
 void BusinessState::PutQuote(const BoardQuote& quote, bool quietly) {
   if (quote.fields.size() != 27) return;
   {
     std::lock_guard<std::mutex> g(lock_);
     board_[{quote.kind, quote.Order()}] = quote;
   }
-  if (!quietly) ToAll(2006, QuotePush(quote, 'A'));
+  if (quietly) return;
+  ToAll(2006, QuotePush(quote, 'A'));
+  BestQuotesMoved(quote.fields[0]);
 }
 
 std::optional<BoardQuote> BusinessState::QuoteOfSide(const AnsiString& sideOrder, bool& buySide) const {
@@ -935,19 +954,22 @@ std::optional<BoardQuote> BusinessState::TakeFromSide(const AnsiString& sideOrde
     }
   }
   if (!push.empty()) ToAll(2006, push);
+  if (before) BestQuotesMoved(before->fields[0]);
   return before;
 }
 
 void BusinessState::RemoveQuote(char kind, const AnsiString& order) {
-  AnsiString push;
+  AnsiString push, code;
   {
     std::lock_guard<std::mutex> g(lock_);
     auto it = board_.find({kind, order});
     if (it == board_.end()) return;
     push = QuotePush(it->second, 'D');
+    code = it->second.fields[0];
     board_.erase(it);
   }
   ToAll(2006, push);
+  BestQuotesMoved(code);
 }
 
 // ---- Timed events.

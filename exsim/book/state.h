@@ -312,6 +312,8 @@ class BusinessState {
   std::optional<BoardQuote> TakeFromSide(const AnsiString& sideOrder, long long volume);
   // The quote of that kind and order number leaves the boards ("kind~D~" + its fields).
   void RemoveQuote(char kind, const AnsiString& order);
+  // Whenever the boards' best bid or offer of a security moves (a quote put, taken or removed),
+  // its market information is pushed again (2001), so that every terminal reads the boards' best.
 
   // ---- Timed events of the run (the counterparties' answers, the market timeline): fn runs
   // on the state's own thread after the delay. Started and stopped with the server.
@@ -326,6 +328,8 @@ class BusinessState {
 
  private:
   void AnswerLater(const std::string& family, const AnsiString& key, const AnsiString& answererId);
+  void BestQuotesMoved(const AnsiString& code);
+  std::map<AnsiString, std::pair<double, double>> pushedBest_;  // the boards' best when last pushed (lock_)
   void Run();
   // The close and the average of every security's last day in the market days, made once for
   // each version of the table (a login reads them for every security).
