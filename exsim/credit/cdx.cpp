@@ -65,6 +65,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+
 #include "credit_commands.h"
 #include "contracts.h"
 #include "figures.h"
@@ -720,6 +722,8 @@ struct Process {
   std::vector<std::string> own, push;
   const char* ended;  // the contract's status after a confirmation
   const char* mark;   // and its mark: "1" terminated early, "2" closed out, "3" settled on a credit event
+  const char* deal;   // the trade it makes among the contract trades (CDX_DEAL: "2" 提前终止,
+                      // "3" 合约了结, "4" 信用事件结算)
 };
 
 const Process kTermination{
@@ -731,7 +735,7 @@ const Process kTermination{
           "SETTLEDATE REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE "
           "NUM EVENTINFO ORGANIZATION INFORMATION INFORSIDE CEDE PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE MEMO "
           "EXEC_NO EXEC_DATE REFERENCE TERDATE TERAMOUNT PAYROAD PAYDIR DIR ORDERNO REQUESTNO"),
-    "2", "1"};
+    "2", "1", "2"};
 const Process kEvent{
     'Y', "cdxeventsettles", "3216", "1278", "1279", "1280", "1281", 19,
     Words("SB_NO SB_DATE DIR BTRADER BCOMPANY BBANK_NAME BBANKACCOUNT LARGER ACCOUNTNAME SELF ADDRESS PHONE FAX "
@@ -745,7 +749,7 @@ const Process kEvent{
           "REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE NUM EVENTINFO "
           "ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE SETTLEREFERENCEENTITY MEMO EXEC_NO "
           "EXEC_DATE REFERENCE TERDATE TERAMOUNT AMOUNT DIR PAYROAD ORDERNO REQUESTNO"),
-    "1", "3"};
+    "1", "3", "4"};
 const Process kSettle{
     '0', "cdxsettlements", "3217", "1282", "1283", "1284", "1285", 8,
     [] {
@@ -759,7 +763,7 @@ const Process kSettle{
           "REFERENCEBODY REFERENCELEVEL BONDKIND DEBTPOINT POINTELSE EVENT PENALTY RECOM NOLIMIT CONTINUE NUM "
           "EVENTINFO ORGANIZATION INFORMATION PAYDEBT DEBTSPE SPEMEMO INTERESTPAY RATE MEMO EXEC_NO EXEC_DATE "
           "REFERENCE TERDATE DIR ORDERNO REQUESTNO"),
-    "2", "2"};
+    "2", "2", "3"};
 
 bool Open(const Table& t, const std::vector<AnsiString>& row) { return contracts::IsOpen(contracts::Cdx(), t, row); }
 
@@ -1063,14 +1067,43 @@ void RegisterCdxLifecycleCommands(Exchange& server) {
       auto status = [p](Table& t, std::vector<AnsiString>& row) {
         if (const int at = t.Column("STATUS"); at >= 0) row[at] = p->ended;
       };
+      std::optional<Record> contract;  // the contract as its lifecycle keeps it, before it ends
+      s.WithTable("cdxlifecontracts", [&](Table& t) {
+        for (const auto& row : t.rows)
+          if (contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("EXEC_NO")) && !contract) contract = RecordOf(t, row);
+      });
       if (!contracts::End(s.server(), contracts::Cdx(), d.Get("EXEC_NO"), p->mark, status)) return;
+      std::optional<Record> trade;  // the contract's own trade among the day's, where it is one
       s.WithTable("cdxcontracts", [&](Table& t) {
         for (auto& row : t.rows)
           if (contracts::SameNumber(t.Value(row, "EXEC_NO"), d.Get("EXEC_NO")) && Trim(t.Value(row, "STATUS")) == "0") {
             status(t, row);
             if (const int at = t.Column("MARK"); at >= 0) row[at] = p->mark;
+            trade = RecordOf(t, row);
           }
       });
+      // the step is a trade of the day of its own: its kind, number, day and time, the contract
+      // it ends by its day and number, its parties and terms as the contract has them
+      Record r = trade ? *trade : contract ? *contract : Record{};
+      if (contract)
+        for (const auto& [column, value] : contract->values)
+          if (r.Get(column).empty()) r[column] = value;
+      const std::string now = s.Clock().NowIso();
+      r["OLD_DATE"] = r.Get("EXEC_DATE");
+      r["OLD_NO"] = d.Get("EXEC_NO");
+      r["TYPE"] = p->deal;
+      r["EXEC_DATE"] = now.substr(0, 10);
+      r["TIME"] = now.substr(11);
+      r["DAY"] = s.Clock().Today();
+      r["TODAY"] = "1";
+      r["STATUS"] = p->ended;
+      r["MARK"] = p->mark;
+      r["B_NO"] = r["S_NO"] = "";
+      long long number = 200001;
+      for (const char* table : {"cdxcontracts", "cdxlifecontracts"})
+        s.WithTable(table, [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", number); });
+      r["EXEC_NO"] = std::to_string(number);
+      s.WithTable("cdxcontracts", [&](Table& t) { t.rows.push_back(RowOf(t, r)); });
     };
     server.State().AddFamily(std::move(family));
     server.RegisterCommand(p->query, [p](Call& c) { return OwnDeclarations(*p, c); }, "QueryServlet");

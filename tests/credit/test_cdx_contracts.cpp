@@ -295,7 +295,8 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
       {"zuser", "", "", "", "", 0, "1~30~~~~~20240102~20240102~~", {}, 38},
       {"zuser", "", "", "103", "", 0, "1~30~103~103~~~20240102~20240102~~", {}, 16},
       {"zuser", "", "", "", "200004", 0, "1~30~~~~200004~20240102~20240102~~", {"200004"}, 1},
-      {"zuser", "", "", "", "", 2, "1~30~~~~~20240102~20240102~2~", {"200004"}, 1},
+      // the scenario's trades of the day are its contracts' own: none ended one
+      {"zuser", "", "", "", "", 2, "1~30~~~~~20240102~20240102~2~", {}, 0},
       {"muser", "103", "", "", "", 0, "1~30~103~~~~20240102~20240102~~", {}, 9},  // 200003 bought
       {"muser", "101", "103", "", "", 0, "1~30~101~103~~~20240102~20240102~~", {}, 8},  // 200002 sold
   };
@@ -322,9 +323,9 @@ TEST_F(CdxContracts, TheTradeQuerySendsItsConditionsByRole) {
   TCDXNegoQueryForm& w = *Trades();
   Press(w.QueryButton);
   const AnsiString r = RowOf(w.Grid, "EXEC_NO", "200004");
-  EXPECT_EQ(GetRootAttribute(r, "TYPE", ""), "提前终止");
+  EXPECT_EQ(GetRootAttribute(r, "TYPE", ""), "协商成交");
   EXPECT_EQ(GetRootAttribute(r, "PAYWAY", ""), "按季支付");
-  EXPECT_EQ(GetRootAttribute(r, "OLD_NO", ""), "100002");
+  EXPECT_EQ(GetRootAttribute(r, "OLD_NO", ""), "");
 }
 
 TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
