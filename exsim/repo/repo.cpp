@@ -258,6 +258,10 @@ Reply Declare(Call& c, const Kind& kind) {
     if (name.empty()) return Reply::AppError(code, "质押券不存在");
     if (kind.reits && SecurityProduct(s, Trim(v[0])) != "15") return Reply::AppError(code, "质押券不是REITs");
     v.insert(v.begin() + 1, name);
+    // the amount, interest and total as every view writes an amount in yuan
+    for (const size_t amount : {4, 5, 6})
+      if (const AnsiString a = Trim(v[amount]); !a.empty() && a.find_first_not_of("0123456789.-") == std::string::npos)
+        v[amount] = figure::Yuan(std::atof(a.c_str()));
     pledges += Join(v, '`') + "*";
   }
   if (kind.reits) {
