@@ -52,22 +52,31 @@ std::string Compact(std::string day) {
   return day;
 }
 
-// 3043 + code: issue date~maturity date~issue amount~coupon~previous weighted price~code~name.
+// 3043 + code: issue date~maturity date~issue amount~coupon~previous weighted price~code~name:
+// the issue date of the security's attributes (its first day of issue, as the detail view 3031
+// reads it), else of its bond information (field 10), else the run's day; the issue amount of
+// its bond information (field 16), else 100; its previous weighted average as the market's
+// history and the security list have it.
 Reply SecurityInfo(Call& c) {
   if (c.session == nullptr || c.session->trader == nullptr) return Reply::AppError("E", "会话无效");
   const AnsiString code = c.command.substr(4);
   const std::vector<AnsiString>* s = c.server.State().Security(code);
   if (!s || code.empty()) return Reply::AppError("E", "证券代码不存在");
-  // The issue date and amount of the security's bond information (fields 10 and 16), else the
-  // run's day and 100.
   AnsiString issued = c.server.Clock().TodayIso(), amount = "100";
   for (const std::vector<AnsiString>& b : c.server.scenario().bondInfo)
     if (!b.empty() && b[0] == code) {
       if (!Item(b, 10).empty()) issued = Item(b, 10);
       if (!Item(b, 16).empty()) amount = Item(b, 16);
     }
-  return Reply::Text(issued + "~" + Item(*s, 6) + "~" + amount + "~" + Item(*s, 7) + "~" + Item(*s, 21) + "~" + code +
-                     "~" + Item(*s, 2));
+  c.server.ReadTable("bondattrs", [&](const Table* t) {
+    if (!t) return;
+    for (const Row& row : t->rows)
+      if (Trim(t->Value(row, "BONDID")) == code)
+        if (const std::string first = Compact(Trim(t->Value(row, "FIRSTDAYISSUE"))); first.size() == 8)
+          issued = first.substr(0, 4) + "-" + first.substr(4, 2) + "-" + first.substr(6, 2);
+  });
+  return Reply::Text(issued + "~" + Item(*s, 6) + "~" + amount + "~" + Item(*s, 7) + "~" +
+                     figure::Price(c.server.State().PreviousAverage(code)) + "~" + code + "~" + Item(*s, 2));
 }
 
 // 3075 + trader ID: ID~name~participant name~address~telephone~e-mail~fax, from the trader's
