@@ -34,9 +34,11 @@
 //   1138 bond~order withdraws an own open one. Holder accounts (table ppbholders): "3113" +
 //   code + "~" (2 fields; every code for an empty one).
 #include <algorithm>
-#include <tuple>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <stdexcept>
+#include <tuple>
 
 #include "bonds_commands.h"
 #include "figures.h"
@@ -141,6 +143,69 @@ Reply Declare(Call& c, bool change) {
 }
 
 
+// The deal query's figures of a deal as the book keeps it: the accrued interest on its
+// settlement day (eight decimals) and the full-price amount in yuan (full price per 100 of face
+// times volume x 10).
+AnsiString DealInterest(const Deal& deal) { return figure::Price(deal.interest, 8); }
+AnsiString DealAmount(const Deal& deal) { return figure::Yuan(deal.FullSum()); }
+
+// The connect deals the scenario states (table otodealdetails, one row a side under the deal's
+// number, NO): each deal stated by both its firms alike (the one's direction, accounts and
+// counterparty the other's reversed, the same security, volume, price, speed and method), a
+// row's trader the counterparty's; its settlement day, accrued interest, full-price amount and
+// security name the book's, as a deal of the run has them. A deal stated by one side only, or
+// otherwise by the other, stops the start naming the row.
+void RestateDeals(Exchange& server) {
+  BusinessState& s = server.State();
+  const Scenario& scenario = server.scenario();
+  const std::vector<int>& lines = scenario.tableLines.count("otodealdetails") ? scenario.tableLines.at("otodealdetails")
+                                                                               : std::vector<int>();
+  auto bad = [&](size_t row, const std::string& what) {
+    throw std::runtime_error(scenario.folder + "/tables/otodealdetails.txt:" +
+                             std::to_string(row < lines.size() ? lines[row] : 0) + ": " + what);
+  };
+  server.WithTable("otodealdetails", [&](Table* t) {
+    if (!t) return;
+    std::map<AnsiString, std::vector<size_t>> deals;  // the rows of each number
+    for (size_t i = 0; i < t->rows.size(); ++i) deals[Trim(t->Value(t->rows[i], "NO"))].push_back(i);
+    for (const auto& [number, rows] : deals) {
+      const Record a = RecordOf(*t, t->rows[rows[0]]);
+      if (rows.size() != 2) bad(rows[0], "deal " + number + " is stated by " + std::to_string(rows.size()) + " side(s), not by both firms");
+      const Record b = RecordOf(*t, t->rows[rows[1]]);
+      for (const auto& [mine, theirs] : std::vector<std::pair<const char*, const char*>>{
+               {"PARTICIPANT", "RIVALID"}, {"RIVALID", "PARTICIPANT"}, {"BACNT", "DACNT"}, {"DACNT", "BACNT"},
+               {"BOND", "BOND"}, {"NUM", "NUM"}, {"PRICE", "PRICE"}, {"VELOCITY", "VELOCITY"}, {"METHOD", "METHOD"},
+               {"DEAL_DATE", "DEAL_DATE"}, {"STATUS", "STATUS"}})
+        if (b.Get(mine) != a.Get(theirs))
+          bad(rows[1], "deal " + number + ": " + mine + " \"" + b.Get(mine) + "\" is not the other side's " + theirs +
+                           " \"" + a.Get(theirs) + "\"");
+      if ((a.Get("DIR") == "B") == (b.Get("DIR") == "B")) bad(rows[1], "deal " + number + ": both sides " + a.Get("DIR"));
+      Deal deal;
+      deal.code = a.Get("BOND");
+      deal.price = std::atof(a.Get("PRICE").c_str());
+      deal.volume = std::atoll(a.Get("NUM").c_str());
+      deal.speed = a.Get("VELOCITY");
+      long day = 0;
+      AnsiString dealt = a.Get("DEAL_DATE");
+      dealt.erase(std::remove(dealt.begin(), dealt.end(), '-'), dealt.end());
+      DayNumber(dealt, day);
+      deal.day = day;
+      deal.settleDay = MoveBusinessDays(day, deal.speed == "1" ? 1 : 0);
+      deal.time = "000000";
+      s.Complete(deal);
+      for (const size_t i : rows) {
+        Record r = RecordOf(*t, t->rows[i]);
+        r["XDATE"] = figure::IsoDay(deal.settleDay);
+        r["YJLX"] = DealInterest(deal);
+        r["QJJE"] = DealAmount(deal);
+        r["BONDNAME"] = s.SecurityName(deal.code);
+        r["RIVAL"] = s.ParticipantName(r.Get("RIVALID"));
+        t->rows[i] = RowOf(*t, r);
+      }
+    }
+  });
+}
+
 // A confirmed declaration is the deal: the table otodeals, one row a side in the deal query's
 // table otodealdetails, and the market's, the own and the statement's deal (AddDeal).
 void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
@@ -166,7 +231,7 @@ void Conclude(BusinessState& s, const Record& d, const Trader& answering) {
   // interest and full-price amount (yuan: full price per 100 of face times volume x 10)
   const std::optional<Deal> dealt = s.DealOf(number);
   if (dealt) deal = *dealt;
-  const AnsiString amount = figure::Yuan(deal.FullSum()), interest = figure::Price(deal.interest, 8);
+  const AnsiString amount = DealAmount(deal), interest = DealInterest(deal);
   const AnsiString settles = deal.settleDay ? figure::IsoDay(deal.settleDay) : s.Clock().DayIso(d.Get("SPEED") == "1" ? 1 : 0);
   for (const bool mine : {true, false}) {
     const Trader& self = mine ? *declarer : answering;
@@ -555,6 +620,7 @@ void RegisterBondConnectCommands(Exchange& server) {
     return v;
   };
   server.State().AddFamily(std::move(family));
+  RestateDeals(server);
   RegisterListQuery(server, {"3096", "QueryServlet", kTable,
                              std::vector<std::string>(std::begin(kListColumns), std::end(kListColumns)),
                              {},

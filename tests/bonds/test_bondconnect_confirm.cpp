@@ -81,8 +81,12 @@ TEST_F(BondConnectTwoTraders, BConfirmsFromTheInbox) {
   EXPECT_EQ(Texts(done), std::vector<AnsiString>{"确认成功！"});
 
   // The deal of both firms: B's deal detail query of the day lists its sale to A's firm, A's
-  // its purchase from B's; A's declaration list no longer holds the declaration.
+  // its purchase from B's; A's declaration list no longer holds the declaration. The day's
+  // scenario deals fill more than a page: the run's deal, a row a side, is kept alone.
   ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());  // the exchange's day reaches the terminal, as every second in a run
+  sim->WithTable("otodealdetails", [](exsim::Table* t) {
+    if (t) t->rows.erase(t->rows.begin(), t->rows.end() - 2);  // the run's deal, a row a side
+  });
   ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("YDYXQCJMXCX")));
   auto* deals = qobject_cast<TOTOQueryForm*>(WindowManager->GetWindow(TOTOQueryForm::Key));
   ASSERT_NE(deals, nullptr);

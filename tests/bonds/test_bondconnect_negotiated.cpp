@@ -30,8 +30,10 @@
 #include "fake.h"
 #include "frmIntentionQuoteInput.h"
 #include "frmPrivatePlaceBondInput.h"
+#include "figures.h"
 #include "gbk.h"
 #include "grid_input.h"
+#include "ledger.h"
 #include "tables.h"
 #include "trader_input.h"
 #include "wait.h"
@@ -496,7 +498,7 @@ TEST_F(Negotiated, PagedQueries) {
     const char* queryButton;
     int records;  // firm 101's of the day
   } cases[] = {
-      {TOTOQueryForm::Key, "3097", "otodealdetails", "1~30~101~~" + day + "~" + day + "~~3~", "BtnQueryMarket", 33},
+      {TOTOQueryForm::Key, "3097", "otodealdetails", "1~30~101~~" + day + "~" + day + "~~3~", "BtnQueryMarket", 34},
       {TPPBondQuery::Key, "3114", "ppbquotes", "1~30~0~101~0~~~" + day + "~" + day + "~", "BtnQuery", 32},
       {TIntentionQuoteQuery::Key, "3116", "bondintentions", "1~30~0~101~0~~~" + day + "~" + day + "~O~", "BtnQuery", 32},
   };
@@ -624,14 +626,21 @@ TEST_F(Negotiated, DealTicket) {
   EXPECT_TRUE(traderinput::Click(q->PrintButton));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"点击查询并选择一条成交记录"});
   ASSERT_TRUE(Press(q, "BtnQueryMarket"));
+  // each deal's accrued interest on its T+1 settlement day from the bond's stated terms, and its
+  // full-price amount: (100.125 + the interest to four decimals) per 100 of face x 手 x 10
+  const std::string t1 = ledger::BusinessDaysAfter(sim->Clock().Today(), 1);
+  auto interest = [&](const char* code) {
+    return std::round(ledger::AccruedInterest(ledger::ScheduleOf(*sim, code), t1) * 10000.0) / 10000.0;
+  };
+  auto amount = [&](const char* code, int lots) { return exsim::figure::Yuan((100.125 + interest(code)) * lots * 10); };
   struct Case {
     const char* no;
     std::vector<AnsiString> values;
   } cases[] = {
-      {"700001", {dealt, "东方证券交易商", "南山银行", "A101000001", "B102000001", "24电力&01", "122001",
-                  "100.125", "1.23456780", "1.00", "10135.96", "T+1", "券款对付", settled}},
-      {"700002", {dealt, "南山银行", "东方证券交易商", "B102000001", "A101000001", "24国债01", "019001",
-                  "100.125", "1.23456780", "1.10", "11149.55", "T+1", "券款对付", settled}},
+      {"700001", {dealt, "东方证券交易商", "南山银行", "A101000001", "B102000001", "24电力01", "122001", "100.125",
+                  exsim::figure::Price(interest("122001"), 8), "1.00", amount("122001", 10), "T+1", "券款对付", settled}},
+      {"700002", {dealt, "南山银行", "东方证券交易商", "B102000001", "A101000001", "24国债01", "019001", "100.125",
+                  exsim::figure::Price(interest("019001"), 8), "1.10", amount("019001", 11), "T+1", "券款对付", settled}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.no);
