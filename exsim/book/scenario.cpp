@@ -162,6 +162,8 @@ struct SameRecord {
   std::vector<std::pair<const char*, const char*>> columns;
   bool required = true;
   std::pair<const char*, const char*> unless = {"", ""};
+  // set: a row whose column of this name is the trading day (yyyymmdd) carries its number
+  const char* day = "";
 };
 
 std::vector<std::pair<const char*, const char*>> CdxTerms() {
@@ -190,7 +192,7 @@ const std::vector<SameRecord>& SameRecords() {
       {"trusteeships", "ORDERNO", "stmttrusteeships", "ORDERNO",
        {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"VOLUMN", "VOL"},
         {"ACCOUNTID", "ACCOUNT"}, {"MEMO", "ACCOUNT_BANK"}, {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
-      {"stmttrusteeships", "ORDERNO", "trusteeships", "ORDERNO", {}},
+      {"stmttrusteeships", "ORDERNO", "trusteeships", "ORDERNO", {}, true, {"", ""}, "DAY"},
       // a CDX contract: its lifecycle states both sides, its term, capital, index and rating and
       // its state, and the day's contracts show them as the lifecycle does
       {"cdxcontracts", "EXEC_NO", "cdxlifecontracts", "EXEC_NO",
@@ -220,6 +222,8 @@ void CheckSameRecords(const Scenario& s, const fs::path& dir) {
     const fs::path file = dir / "tables" / (std::string(r.table) + ".txt");
     for (size_t i = 0; i < t.rows.size(); ++i) {
       const AnsiString number = Trim(t.Value(t.rows[i], r.key));
+      if (number.empty() && *r.day && !s.tradingDay.empty() && Trim(t.Value(t.rows[i], r.day)) == s.tradingDay)
+        Bad(file, lineOf(r.table, i), std::string("a record of the trading day without its ") + r.key);
       if (number.empty() || (*r.unless.first && Trim(t.Value(t.rows[i], r.unless.first)) == r.unless.second)) continue;
       bool found = false;
       for (size_t j = 0; j < o.rows.size(); ++j) {
@@ -267,6 +271,22 @@ void CheckSameRecords(const Scenario& s, const fs::path& dir) {
         for (const std::string column : {side + "_TRADERNAME", side + "_RECIPIENTS"})
           sameName(table, i, column, trader, Trim(t.Value(row, column)));
       }
+  }
+  // a security bears its own name in every record of the custody transfers
+  for (const auto& [table, code, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"trusteeships", "BONDID", "BOND_NAME"}, {"stmttrusteeships", "BOND_ID", "BOND_NAME"},
+           {"custodytransfers", "BOND_ID", "BOND_NAME"}}) {
+    const auto it = s.tables.find(table);
+    if (it == s.tables.end()) continue;
+    const Table& t = it->second;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+      const AnsiString id = Trim(t.Value(t.rows[i], code)), given = Trim(t.Value(t.rows[i], name));
+      const auto sec = std::find_if(s.securities.begin(), s.securities.end(),
+                                    [&](const std::vector<AnsiString>& x) { return Trim(x[0]) == id; });
+      if (sec != s.securities.end() && !given.empty() && given != Trim((*sec)[1]))
+        Bad(dir / "tables" / (table + ".txt"), lineOf(table, i),
+            name + " \"" + given + "\" is not the name of security " + id + " (\"" + Trim((*sec)[1]) + "\")");
+    }
   }
   if (const auto it = s.tables.find("custodytransfers"); it != s.tables.end())
     for (size_t i = 0; i < it->second.rows.size(); ++i)
@@ -635,7 +655,6 @@ Scenario LoadScenario(const std::string& folder) {
     }
   }
 
-  CheckSameRecords(s, dir);
   CheckTraderPairs(s, dir, traderLines);
 
   if (ReadFile(dir / "codetables.xml", bytes)) s.codeTables = Utf8ToGbk(bytes);
@@ -706,6 +725,7 @@ Scenario LoadScenario(const std::string& folder) {
     else if (letter != s.tradingState)
       Bad(f, settingLines["state"], "state " + s.tradingState + " is not the trading state of initdata.txt's part 7 (" + letter + ")");
   }
+  CheckSameRecords(s, dir);
   CheckBondAttributes(s, dir);
   struct Src { int channel; const char* file; const char* key; };
   for (Src src : {Src{2006, "quotes.txt", "quotes_ms"}, Src{2007, "notifications.txt", "notifications_ms"},

@@ -98,6 +98,13 @@ class CustodyStatements : public BondTerminalTest {
 // checked by its untrimmed length and keeps only its records; the category and security
 // narrow the day in the window.
 TEST_F(CustodyStatements, CustodyTransferFilters) {
+  // a transfer of 101 whose category (Q) is none of the code table's
+  sim->WithTable("stmttrusteeships", [](exsim::Table* t) {
+    exsim::Table row = exsim::ParseTable(
+        "DATE~BOND_ID~BOND_NAME~ACCOUNT~ACCOUNT_BANK~VOL~TRADER~BOND_TYPE~PRODUCT~PARTICIPANT~DAY~ORDERNO\n"
+        "20240102~130001~24浙江债01~A101000001~Z0000000006~200~T10102~Q~02~101~20240102~1100\n");
+    t->rows.push_back(exsim::RowOf(*t, exsim::RecordOf(row, row.rows[0])));
+  });
   ASSERT_NE(OpenStatement<TSettlerReportForm>(), nullptr);
   EXPECT_EQ(w->Caption(), "转托管明细表");
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(), CodeList({"10", "04", "05"}));
@@ -186,6 +193,11 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
     p.setCopyCount(copies);
     return true;
   };
+  // a security of a name longer than the column: 700002's, as the security list would name it
+  sim->WithTable("stmttrusteeships", [](exsim::Table* t) {
+    for (auto& row : t->rows)
+      if (t->Value(row, "ORDERNO") == "700002") row[static_cast<size_t>(t->Column("BOND_NAME"))] = "24电力01超长名称的证券简称";
+  });
   ASSERT_NE(OpenStatement<TSettlerReportForm>(), nullptr);
   Query();
   TypeDay(w->Conditions->Date("TeDateTimePicker1"), "2024-01-05");
@@ -205,7 +217,7 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
   EXPECT_EQ(form->DateText, "2024年01月02日");
   EXPECT_EQ(form->Passes(), 3);
   EXPECT_FALSE(form->Printing);
-  ASSERT_EQ(form->Data().size(), 3u);
+  ASSERT_EQ(form->Data().size(), 2u);
   std::vector<AnsiString> names;
   for (const auto& row : form->Data()) names.push_back(row[2]);
   // "24电力01超长名称的证券简称" is 24 bytes: cut to its first 20.

@@ -203,8 +203,16 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
       {"tables/custodytransfers.txt", "~700003~", "~1003~", "trusteeships.txt:4", "custodytransfers"},
       {"tables/stmttrusteeships.txt", "~102~20240102~1101", "~102~20240102~1109", "trusteeships.txt:5",
        "stmttrusteeships"},
-      {"tables/stmttrusteeships.txt", "~101~20231229~", "~101~20231229~799999", "stmttrusteeships.txt:5",
+      {"tables/stmttrusteeships.txt", "~101~20231229~", "~101~20231229~799999", "stmttrusteeships.txt:4",
        "799999 is in no row of tables/trusteeships"},
+      // a transfer of the day in the statement alone, a security named otherwise than it is
+      {"tables/stmttrusteeships.txt", "~101~20231229~", "~101~20240102~", "stmttrusteeships.txt:4",
+       "a record of the trading day without its ORDERNO"},
+      {"tables/stmttrusteeships.txt", "~24\xb5\xe7\xc1\xa6" "01~A101000002~", "~24\xb5\xe7\xc1\xa6~A101000002~",
+       "stmttrusteeships.txt:3", "is not the name of security 122001"},
+      // a scenario written after the session, or in another state than its initial data's
+      {"settings.txt", "trading_time=113000", "trading_time=163000", "settings.txt:6", "not within the session"},
+      {"settings.txt", "state=O", "state=S", "settings.txt:20", "initdata.txt's part 7 (O)"},
       {"tables/custodytransfers.txt", "~700001~\xb6\xab\xb7\xbd\xd6\xa4\xc8\xaf\xbd\xbb\xd2\xd7\xc9\xcc~",
        "~700001~\xb6\xab\xb7\xbd\xd6\xa4\xc8\xaf~", "custodytransfers.txt:2", "COMPANY_NAME"},
       // a contract whose buyer is named by the other firm's bank, or by another trader
