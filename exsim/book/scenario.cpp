@@ -636,20 +636,23 @@ Scenario LoadScenario(const std::string& folder) {
           columns = fields;
           continue;
         }
-        if (fields > columns)
+        // a row of fewer fields would have the ones after a missing field in the wrong columns
+        if (fields != columns)
           Bad(entry.path(), number, std::to_string(fields) + " fields for " + std::to_string(columns) + " columns");
         lines.push_back(number);
       }
       s.tables[name] = ParseTable(bytes);
       // the securities and participants a table names are the scenario's
       const Table& t = s.tables[name];
-      for (const char* column : {"BOND_ID", "PARTICIPANT"}) {
+      for (const char* column : {"BOND_ID", "BONDID", "PARTICIPANT"}) {
         const int at = t.Column(column);
-        if (at < 0) continue;
+        // BONDID: the holder counts of the negotiated bonds name securities of the scenario
+        if (at < 0 || (std::string(column) == "BONDID" && name != "ppbholders")) continue;
         for (size_t i = 0; i < t.rows.size(); ++i) {
           const AnsiString v = Trim(t.rows[i][static_cast<size_t>(at)]);
-          const bool known = v.empty() || (std::string(column) == "BOND_ID" ? security(v) != nullptr : s.FindParticipant(v) != nullptr);
-          if (!known) Bad(entry.path(), lines[i], std::string(column) + " " + v + " is no " + (std::string(column) == "BOND_ID" ? "security" : "participant") + " of the scenario");
+          const bool bond = std::string(column) != "PARTICIPANT";
+          const bool known = v.empty() || (bond ? security(v) != nullptr : s.FindParticipant(v) != nullptr);
+          if (!known) Bad(entry.path(), lines[i], std::string(column) + " " + v + " is no " + (bond ? "security" : "participant") + " of the scenario");
         }
       }
     }
@@ -761,6 +764,12 @@ Scenario LoadScenario(const std::string& folder) {
     if (d.volume <= 0) Bad(f, n, "no volume: " + item(11));
     d.kind = item(12);
     d.place = item(13), d.speed = item(14), d.settleMode = item(15), d.priceType = item(16);
+    // a deal settles at one place (ABS_PLACE 1 中央结算, 2 上海清算; empty: the security's own), at
+    // a speed (0 T+0, 1 T+1) and in a mode (PAIR_SETTLEMODE 1 net, 2 gross; empty: the security's)
+    if (!d.place.empty() && d.place != "1" && d.place != "2") Bad(f, n, "no settlement place of a deal: " + d.place);
+    if (!d.speed.empty() && d.speed != "0" && d.speed != "1") Bad(f, n, "no settlement speed: " + d.speed);
+    if (!d.settleMode.empty() && d.settleMode != "1" && d.settleMode != "2")
+      Bad(f, n, "no settlement mode: " + d.settleMode);
     if (!d.priceType.empty() && d.priceType != Trim(security(d.code) ? (*security(d.code))[11] : AnsiString()))
       Bad(f, n, "the price type is not the security's: " + d.priceType);
     if (d.time.size() != 6 || SecondsOfDay(d.time) < 0) Bad(f, n, "no time of day (hhmmss): " + d.time);

@@ -195,6 +195,18 @@ void CheckScenarioDates(Scenario& s) {
   const std::string kinds = s.folder + "/dates.txt";
   long scenarioDay = -1;
   if (!s.tradingDay.empty()) DayNumber(s.tradingDay, scenarioDay);
+  const long written = s.tradingTime.empty() ? -1 : SecondsOfDay(s.tradingTime);
+  // what happened at a moment (a stamp) happened by the time the scenario is written at: on its
+  // day at the latest, and on that day by its time
+  auto happened = [&](const Place& p, const DateField& f, const Stamp& st, const std::string& value) {
+    if (scenarioDay < 0) return;
+    if (st.day.day > scenarioDay)
+      Bad(s.folder + "/" + p.file, p.line, f.field + " " + value + " is after the trading day " + s.tradingDay);
+    if (st.day.day == scenarioDay && written >= 0)
+      for (const std::string& t : st.times)
+        if (SecondsOfDay(t) > written)
+          Bad(s.folder + "/" + p.file, p.line, f.field + " " + value + " is after the scenario's time " + s.tradingTime);
+  };
   for (const DateField& f : s.dateFields) {
     EachValue(s, f, kinds, [&](const Place& p, AnsiString& whole, const Table& t, std::vector<AnsiString>& row) {
       std::vector<AnsiString> items;
@@ -222,7 +234,10 @@ void CheckScenarioDates(Scenario& s) {
       Stamp stamp;
       const bool ok = f.kind == "stamp" ? ReadStamp(value, stamp) : ReadDay(value, w);
       if (!ok) Bad(s.folder + "/" + p.file, p.line, f.field + " is no " + (f.kind == "stamp" ? "date and time" : "date") + ": " + value);
-      if (f.kind == "stamp") w = stamp.day;
+      if (f.kind == "stamp") {
+        w = stamp.day;
+        happened(p, f, stamp, value);
+      }
       if ((f.kind == "day" || f.kind == "stamp") && scenarioDay >= 0 && !IsBusinessDay(w.day))
         Bad(s.folder + "/" + p.file, p.line, f.field + " " + value + " is no business day");
       if (f.kind == "term" && t.Column(f.of) < 0) Bad(kinds, f.line, f.file + " has no column " + f.of);

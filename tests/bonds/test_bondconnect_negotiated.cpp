@@ -694,7 +694,7 @@ TEST_F(Negotiated, HolderAccounts) {
   EXPECT_EQ(q->BONDID->Items.Strings(), (std::vector<AnsiString>{"全部证券", "136001"}));
   ASSERT_TRUE(Press(q, "btnQuery"));
   EXPECT_EQ(LastSent("3113"), "3113~");
-  EXPECT_EQ(q->Grid->ShownCount, 3);  // a row per security of the scenario
+  EXPECT_EQ(q->Grid->ShownCount, 1);  // a row per security of the scenario that has holders: 136001
   Choose(q->BONDID, "136001");
   ASSERT_TRUE(Press(q, "btnQuery"));
   EXPECT_EQ(LastSent("3113"), "3113136001~");

@@ -402,8 +402,7 @@ TEST_F(NegotiatedFlow, HolderAccountsOfTheScenariosBond) {
   ASSERT_TRUE(Press(q, "btnReset"));
   ASSERT_TRUE(Press(q, "btnQuery"));
   EXPECT_EQ(Sent("3113").back().cmd, "3113~");
-  for (const char* code : {"060001", "060002", "136001"})
-    EXPECT_GE(gridinput::RowOfField(q->Grid, "BONDID", code), 0) << code;
+  EXPECT_GE(gridinput::RowOfField(q->Grid, "BONDID", "136001"), 0);
 }
 
 }  // namespace

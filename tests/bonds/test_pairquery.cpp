@@ -21,8 +21,8 @@ class PairQuery : public BondTerminalTest {
     trader = sim->scenario().FindTrader(user);
     TPairQuery* f = BondTerminalTest::Open<TPairQuery>("PAIRQUERY", TPairQuery::Key);
     if (!f) return nullptr;
-    TypeDay(f->Conditions->Date("DATE_START"), "2024-01-03");
-    TypeDay(f->Conditions->Date("DATE_END"), "2024-01-03");
+    TypeDay(f->Conditions->Date("DATE_START"), "2024-01-02");
+    TypeDay(f->Conditions->Date("DATE_END"), "2024-01-02");
     return f;
   }
   // n deals' sides of participant 101 on the scenario's day and no open declaration.
@@ -79,13 +79,13 @@ TEST_F(PairQuery, RequestTextByRole) {
       return out;
     };
     EXPECT_TRUE(Press(&f, "BtnQuery"));
-    EXPECT_EQ(LastCmd(), AnsiString("31991~30~") + (m ? "" : trader->participant) + "~~~20240103~20240103~");
+    EXPECT_EQ(LastCmd(), AnsiString("31991~30~") + (m ? "" : trader->participant) + "~~~20240102~20240102~");
     if (m) {
       EXPECT_EQ(shown("SELF_COMPANY"), (std::vector<AnsiString>{"东方证券交易商", "南山银行", "西湖基金", "西湖基金&<合伙>"}));
       Choose(f.Conditions->Combo("NAME_COMPANY"), f.Conditions->Combo("NAME_COMPANY")->Items.Strings().at(1));
       Choose(f.Conditions->Combo("BOND_ID"), "019001");
       EXPECT_TRUE(Press(&f, "BtnQuery"));
-      EXPECT_EQ(LastCmd(), "31991~30~101~019001~~20240103~20240103~");
+      EXPECT_EQ(LastCmd(), "31991~30~101~019001~~20240102~20240102~");
       EXPECT_EQ(shown(nullptr), (std::vector<AnsiString>{"600001 买入 1 T10101", "700001 买入 0 T10101",
                                                          "700001 卖出 0 T10101", "700003 买入 0 T10101"}));
     } else {

@@ -188,6 +188,17 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
       {"quotes.txt", "B~A~019001~24", "B~A~019001~24\nB~A~019001", "quotes.txt:", ""},
       {"deals.txt", "~100.1872~1000~click~", "~abc~1000~click~", "deals.txt:14", "price"},
       {"deals.txt", "~100.1872~1000~click~", "~100.1872~1000~clicked~", "deals.txt:14", "kind"},
+      {"deals.txt", "~100.1872~1000~click~~0~~", "~100.1872~1000~click~3~0~~", "deals.txt:14", "settlement place"},
+      {"deals.txt", "~100.1872~1000~click~~0~~", "~100.1872~1000~click~~2~~", "deals.txt:14", "settlement speed"},
+      {"deals.txt", "~100.1872~1000~click~~0~~", "~100.1872~1000~click~~0~3~", "deals.txt:14", "settlement mode"},
+      // a table row short of a field, a holder count of a security the scenario has not
+      {"tables/ppbholders.txt", "136001~5", "136001", "ppbholders.txt:2", "1 fields for 2 columns"},
+      {"tables/ppbholders.txt", "136001~5", "136009~5", "ppbholders.txt:2", "BONDID 136009 is no security"},
+      // a declaration stamped after the trading day, or on it after the scenario's time
+      {"tables/combined.txt", "~2024-01-02 09:31:05~", "~2024-01-03 09:31:05~", "combined.txt:2",
+       "after the trading day 20240102"},
+      {"tables/combined.txt", "~2024-01-02 09:31:05~", "~2024-01-02 11:31:05~", "combined.txt:2",
+       "after the scenario's time 113000"},
       {"tables/abstrades.txt", "2024-01-02~50001~", "2024-01-02~50001~~", "abstrades.txt:2", "fields"},
       {"tables/abstrades.txt", "2024-01-02~50001~", "2024-02-30~50001~", "abstrades.txt:2", "ABSCJDATE"},
       {"tables/marketdays.txt", "~019001~", "~019001x~", "marketdays.txt:", "no security"},
