@@ -53,9 +53,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "bonds_commands.h"
+#include "figures.h"
 #include "exchange.h"
 
 namespace exsim {
@@ -409,6 +411,7 @@ void CloseDueAuctions(Exchange& server) {
         r["B_TRADER"] = deal.buyTrader;
         r["WAY"] = a["AUCTIONWAY"];
         r["SETTLE"] = a["MODE"];
+        if (const std::optional<Deal> dealt = s.DealOf(number)) r["TIME"] = figure::Clock(dealt->time);
         s.Add("auctionawards", r);
       }
     }
@@ -526,15 +529,16 @@ Reply Unappoint(Call& c) {
 }
 
 // 1254 bond~auction day~floor price~least~qty~S~account~unit~way~auto~anonymous~remark~mode:
-// the auction day after the trading day, the account and unit the trader's; a reservation, "".
+// the auction day a business day after the trading day, the account and unit the trader's; a
+// reservation, "".
 Reply Reserve(Call& c) {
   const Trader* t = c.session ? c.session->trader : nullptr;
   const std::vector<std::string> f = Split(c.request.msg, '~');
   if (!t || f.size() != 13) return Reply::AppError("1254", "申报数据个数错误");
-  auto part = c.server.scenario().initParts.find(14);
-  std::string day = part == c.server.scenario().initParts.end() ? "" : Split(Split(part->second, '^')[0], '~')[0];
-  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
-  if (f[1].size() != 8 || f[1] <= day) return Reply::AppError("1254", "预约日期必须晚于当前交易日");
+  long auctionDay = 0;
+  if (!DayNumber(f[1], auctionDay) || f[1] <= c.server.Clock().Today())
+    return Reply::AppError("1254", "预约日期必须晚于当前交易日");
+  if (!IsBusinessDay(auctionDay)) return Reply::AppError("1254", "预约日期不是交易日");
   const bool own = c.server.State().AnyAccount(*t,
                                [&](const auto& a) { return a.first == f[6] && a.second == f[7]; });
   if (!own) return Reply::AppError("1254", "账户或交易单元不可用");
@@ -1120,7 +1124,48 @@ void RegisterAuctionPages(Exchange& server, const QuerySpec& spec) {
 
 }  // namespace
 
+namespace {
+
+// The awards the scenario states (table auctionawards, a row a side under the deal's number, at
+// its time) are deals of the book, as an award of the run is: in the market's deals, both firms'
+// own deals and statements, the deal details; made once (a group registered again finds them).
+void RestateAwards(Exchange& server) {
+  BusinessState& s = server.State();
+  std::map<AnsiString, std::map<AnsiString, Record>> awards;  // number: side (B, S): row
+  std::vector<AnsiString> order;
+  server.ReadTable("auctionawards", [&](const Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      const Record r = RecordOf(*t, row);
+      if (!awards.count(r.Get("ORDERNO"))) order.push_back(r.Get("ORDERNO"));
+      awards[r.Get("ORDERNO")][r.Get("DIR")] = r;
+    }
+  });
+  for (const AnsiString& number : order) {
+    const auto& sides = awards[number];
+    if (number.empty() || !sides.count("B") || !sides.count("S") || s.DealOf(number)) continue;
+    const Record &b = sides.at("B"), &a = sides.at("S");
+    Deal deal;
+    deal.number = number;
+    deal.code = a.Get("BONDID");
+    deal.seller = a.Get("S_COMPANY"), deal.sellTrader = a.Get("S_TRADER");
+    deal.sellAccount = a.Get("ACCOUNTID"), deal.sellUnit = a.Get("FIRMID");
+    deal.buyer = b.Get("B_COMPANY"), deal.buyTrader = b.Get("B_TRADER");
+    deal.buyAccount = b.Get("ACCOUNTID"), deal.buyUnit = b.Get("FIRMID");
+    deal.settleMode = a.Get("SETTLE");
+    deal.price = std::atof(a.Get("PRICE").c_str());
+    deal.volume = std::atoll(a.Get("QTY").c_str());
+    AnsiString time = a.Get("TIME");
+    time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+    deal.time = time;
+    s.AddDeal(deal, true);
+  }
+}
+
+}  // namespace
+
 void RegisterBondCommands(Exchange& server) {
+  RestateAwards(server);
   // Reservations (kind "0") are found by the day they were made (AUCTION_DATE, 竞买预约日),
   // declarations (kind "1") by the day they were declared (QUOTE_DATE, 竞买申报日).
   auto kindSpec = [](const char* day) {

@@ -192,6 +192,13 @@ AnsiString DayAfter(const AnsiString& day, long days) {
   return Trim(day).size() == 10 ? figure::IsoDay(n + days) : figure::Day(n + days);
 }
 
+AnsiString TermEnd(const AnsiString& day, long days) {
+  long n = 0;
+  if (!DayOf(day, n)) return "";
+  const long end = NextBusinessDay(n + days);
+  return Trim(day).size() == 10 ? figure::IsoDay(end) : figure::Day(end);
+}
+
 long DaysBetween(const AnsiString& from, const AnsiString& to) {
   long a = 0, b = 0;
   return DayOf(from, a) && DayOf(to, b) ? b - a : 0;
@@ -206,7 +213,7 @@ void FillTerms(Record& r, const TermColumns& c) {
   auto fill = [&](const char* column, const AnsiString& value) {
     if (r.Get(column).empty()) r[column] = value;
   };
-  fill(c.maturity, DayAfter(r.Get(c.dealt), std::atol(r.Get(c.term).c_str())));
+  fill(c.maturity, TermEnd(r.Get(c.dealt), std::atol(r.Get(c.term).c_str())));
   fill(c.settles, r.Get(c.maturity));
   fill(c.days, std::to_string(DaysBetween(r.Get(c.dealt), r.Get(c.settles))));
   const double amount = std::atof(r.Get(c.amount).c_str());

@@ -108,6 +108,9 @@ void AddLegStatement(BusinessState& state, const RepoLeg& leg);
 double RepoInterest(double amount, double rate, long days);
 // A day (yyyy-mm-dd or yyyymmdd) moved by days, in the form it was given; empty for no day.
 AnsiString DayAfter(const AnsiString& day, long days);
+// The day a term of that many days from a day ends on, in the form the day was given: the day
+// the term reaches, adjusted on the market's calendar by the following business day (Following).
+AnsiString TermEnd(const AnsiString& day, long days);
 // The days from one day to another (either form); 0 when either is no day.
 long DaysBetween(const AnsiString& from, const AnsiString& to);
 // The columns of a record that hold a repo's terms.
@@ -115,7 +118,7 @@ struct TermColumns {
   const char *dealt, *term, *maturity, *settles, *days, *amount, *rate, *interest, *total;
 };
 // Fills what the record lacks of its terms from its deal day, term, amount and rate: the
-// maturity (term days after the deal), its settlement day (the maturity), the days held, the
+// maturity (TermEnd of the deal day and the term), its settlement day (the maturity), the days held, the
 // interest (RepoInterest) and the maturity amount (amount and interest), in yuan to the fen.
 void FillTerms(Record& record, const TermColumns& columns);
 // Those of an agreement or tri-party repo contract.

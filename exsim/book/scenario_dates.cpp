@@ -285,12 +285,20 @@ void MoveScenarioToRun(Scenario& s, const ScenarioClock& clock) {
   // a day of business: as many business days from the run's day as it stands from the scenario's
   auto business = [&](long day) { return MoveBusinessDays(runDay, BusinessDaysBetween(scenarioDay, day)); };
   const std::map<AnsiString, ScheduleMove> schedules = Schedules(s, shift);
-  // the schedule date of a security: its value date or maturity as moved, another day (the end of
-  // its listing) as many calendar days on
+  // the schedule date of a security: its value date or maturity as moved; a day of its issue or
+  // listing or of the end of its listing (within a month of its value date or maturity) as many
+  // business days from that date, as moved, as it stands from it as written, so that it is a
+  // business day and keeps its place beside it; any other day as many calendar days on
   auto scheduled = [&](const AnsiString& code, long day) {
     auto it = schedules.find(Trim(code));
-    if (it != schedules.end() && it->second.value == day) return it->second.movedValue;
-    if (it != schedules.end() && it->second.maturity == day) return it->second.movedMaturity;
+    if (it == schedules.end()) return day + shift;
+    const ScheduleMove& m = it->second;
+    if (m.value == day) return m.movedValue;
+    if (m.maturity == day) return m.movedMaturity;
+    constexpr long kNear = 31;
+    if (m.value && std::labs(day - m.value) <= kNear) return MoveBusinessDays(m.movedValue, BusinessDaysBetween(m.value, day));
+    if (m.maturity && std::labs(day - m.maturity) <= kNear)
+      return MoveBusinessDays(m.movedMaturity, BusinessDaysBetween(m.maturity, day));
     return day + shift;
   };
   auto timeOf = [&](const std::string& t) { return times.Move(t); };
@@ -347,10 +355,11 @@ void MoveScenarioToRun(Scenario& s, const ScenarioClock& clock) {
         } else if (f.kind == "schedule" && ReadDay(value, w)) {
           moved = WriteDay(scheduled(t.Value(row, f.of), w.day), w.dashed);
         } else if (f.kind == "term" && ReadDay(value, w)) {
+          // the term as written from its start as moved, ending on a business day (Following)
           auto start = stated.find({&row, f.of});
           moved = start != stated.end() && DayOfText(Trim(t.Value(row, f.of)), from)
-                      ? WriteDay(from.day + (w.day - start->second), w.dashed)
-                      : WriteDay(w.day + shift, w.dashed);
+                      ? WriteDay(NextBusinessDay(from.day + (w.day - start->second)), w.dashed)
+                      : WriteDay(NextBusinessDay(w.day + shift), w.dashed);
         }
         *v = moved;
         if (f.item > 0) whole = Join(items, '|');

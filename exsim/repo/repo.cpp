@@ -139,7 +139,7 @@ void CompleteDeclaration(BusinessState& s, Record& d) {
   };
   const long term = std::atol(d.Get("DATELIMIT").c_str());
   fill("HG_FIRSTDATE", d.Get("HG_DATE").substr(0, 10));
-  fill("HG_ENDDATE", contracts::DayAfter(d.Get("HG_FIRSTDATE"), term));
+  fill("HG_ENDDATE", contracts::TermEnd(d.Get("HG_FIRSTDATE"), term));
   fill("HG_BEGINDATE", d.Get("HG_ENDDATE"));
   fill("HG_ACTUAL_DATE", std::to_string(contracts::DaysBetween(d.Get("HG_FIRSTDATE"), d.Get("HG_BEGINDATE"))));
   fill("ZHG_TRADERID", d.Get("ZHG_TRADERNAME"));

@@ -595,12 +595,14 @@ void RestateDeclarations(BusinessState& s) {
               st.Get("NBOND_NUM"), st.Get("NHG_RATIO"), figure::Volume(std::llround(face)),
               figure::Yuan(face * std::atof(st.Get("NHG_RATIO").c_str()) / 100.0), "", ""};
     }
+    // the new term from the old maturity, ending on a business day; its interest over the days held
     const long term = std::atol(st.Get("NHG_TERM").c_str());
     const double renewed = std::atof(c.Get("BOND_AMOUNT").c_str()) * std::atof(st.Get("NSETTLE_RATIO").c_str()) / 100.0;
-    const double interest = contracts::RepoInterest(renewed, std::atof(st.Get("NHG_RATE").c_str()), term);
-    const AnsiString from = contracts::CompactDay(c.Get("MATURITY_DATE")), to = contracts::DayAfter(from, term);
+    const AnsiString from = contracts::CompactDay(c.Get("MATURITY_DATE")), to = contracts::TermEnd(from, term);
+    const long held = contracts::DaysBetween(from, to);
+    const double interest = contracts::RepoInterest(renewed, std::atof(st.Get("NHG_RATE").c_str()), held);
     return {c.Get("BOND_ID"), date, no, side, st.Get("NHG_RATE"), std::to_string(term), cp.id, account, unit, from,
-            to, to, std::to_string(term), figure::Yuan(renewed), figure::Yuan(renewed + interest),
+            to, to, std::to_string(held), figure::Yuan(renewed), figure::Yuan(renewed + interest),
             figure::Yuan(interest), c.Get("INTEREST"), st.Get("NSETTLE_RATIO"), st.Get("TYPE"), memo, "",
             st.Get("ACCOUNTNAME"), ""};
   };

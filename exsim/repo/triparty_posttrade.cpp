@@ -479,12 +479,14 @@ void RestateDeclarations(BusinessState& s) {
                                       stated.Get("HG_RATE"), figure::Yuan(interest), "", ""};
     }
     if (&k == &kContinue) {
+      // the new term from the old maturity, ending on a business day; its interest over the days held
       const long term = std::atol(stated.Get("NHG_TERM").c_str());
       const double renewed = std::atof(stated.Get("NHG_CHENGJIAO").c_str());
-      const double interest = contracts::RepoInterest(renewed, std::atof(stated.Get("NHG_RATE").c_str()), term);
-      const AnsiString from = contracts::CompactDay(c.Get("MATURITY_DATE")), to = contracts::DayAfter(from, term);
+      const AnsiString from = contracts::CompactDay(c.Get("MATURITY_DATE")), to = contracts::TermEnd(from, term);
+      const long held = contracts::DaysBetween(from, to);
+      const double interest = contracts::RepoInterest(renewed, std::atof(stated.Get("NHG_RATE").c_str()), held);
       return std::vector<std::string>{date, no, side, stated.Get("NHG_RATE"), std::to_string(term), cp.id, account,
-                                      unit, from, to, to, std::to_string(term), figure::Yuan(renewed),
+                                      unit, from, to, to, std::to_string(held), figure::Yuan(renewed),
                                       figure::Yuan(renewed + interest), figure::Yuan(interest), c.Get("INTEREST"),
                                       stated.Get("TYPE"), "", "", memo, "", ""};
     }

@@ -27,11 +27,17 @@ namespace {
 
 class BookTest : public ExsimTest {
  protected:
-  // The deals of the book after the scenario's deals of the day, which it holds from the start.
+  void SetUp() override {
+    ExsimTest::SetUp();
+    stated = server->State().Deals().size();
+  }
+  // The deals of the book after those the scenario states (its deals of the day, its auctions'
+  // awards), which it holds from the start.
   std::vector<Deal> RunDeals() const {
     const std::vector<Deal> all = server->State().Deals();
-    return {all.begin() + static_cast<long>(std::min(all.size(), server->scenario().deals.size())), all.end()};
+    return {all.begin() + static_cast<long>(std::min(all.size(), stated)), all.end()};
   }
+  size_t stated = 0;
 };
 
 std::string Column(const Table& t, const std::string& column, const std::string& key, const std::string& value) {

@@ -91,7 +91,7 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
     // five more of its ticks and pushes a marker, which arrives after whatever those ticks pushed:
     // the timeline has made no more deals by then.
     bool marked = false;
-    const size_t opening = server->scenario().deals.size();  // the book's deals before the first step
+    const size_t opening = DealsOfTheDay(*server).size();  // the book's deals before the first step
     EXPECT_TRUE(PollUntil(*server, sid, seen, [&] {
       if (!marked && server->State().Deals().size() >= opening + 6) {
         marked = true;
@@ -101,10 +101,13 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
       return !seen[2013].empty();
     }));
     EXPECT_EQ(server->State().Deals().size(), opening + 6);
-    size_t dealt = 0;  // the timeline's deals on the market's channel (numbered after the scenario's)
+    // the timeline's deals on the market's channel (numbered after those of deals.txt; the
+    // awards keep their own numbers)
+    const long long stated = static_cast<long long>(server->scenario().deals.size());
+    size_t dealt = 0;
     for (const std::string& r : seen[2002]) {
       const auto f = Split(r, '~');
-      dealt += f.size() == 14 && std::atoll(f[8].c_str()) > 900000 + static_cast<long long>(opening);
+      dealt += f.size() == 14 && std::atoll(f[8].c_str()) > 900000 + stated;
     }
     EXPECT_EQ(dealt, 6u);
     std::vector<std::string> moves;  // code and prices of each quote, without its times

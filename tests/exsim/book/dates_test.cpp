@@ -1,0 +1,106 @@
+// Dates that follow from others: a repo's or contract's end from its start and its term, on the
+// China interbank market's calendar by the following business day, as QuantLib adjusts it; the
+// open contracts both firms list end so, on a business day; nothing the day's business stamps
+// lies after the trading day; and an auction is reserved for a business day only.
+#include <gtest/gtest.h>
+
+#include <ql/time/calendars/china.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "contracts.h"
+#include "exsim.h"
+#include "helpers.h"
+#include "other_trader.h"
+
+using namespace exsim;
+
+namespace {
+
+// yyyy-mm-dd or yyyymmdd as QuantLib's date, and back as yyyy-mm-dd.
+QuantLib::Date Ql(std::string day) {
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  return QuantLib::Date(std::stoi(day.substr(6, 2)), static_cast<QuantLib::Month>(std::stoi(day.substr(4, 2))),
+                        std::stoi(day.substr(0, 4)));
+}
+std::string Iso(const QuantLib::Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), static_cast<int>(d.month()), d.dayOfMonth());
+  return text;
+}
+const QuantLib::Calendar& Market() {
+  static const QuantLib::Calendar calendar = QuantLib::China(QuantLib::China::IB);
+  return calendar;
+}
+// The end of a term of days from a day, as QuantLib's calendar adjusts it.
+std::string AdjustedEnd(const std::string& start, long days) {
+  return Iso(Market().adjust(Ql(start) + static_cast<QuantLib::Date::serial_type>(days), QuantLib::Following));
+}
+
+TEST(ContractTerms, ATermEndsOnTheFollowingBusinessDayOfTheMarketsCalendar) {
+  struct Case {
+    const char* start;
+    long days;
+    const char* why;
+  } cases[] = {
+      {"2026-12-18", 14, "on New Year's Day"},
+      {"2026-12-11", 8, "on a Saturday"},
+      {"2026-12-12", 8, "on a Sunday"},
+      {"2024-02-02", 8, "in the Spring Festival"},
+      {"2023-09-25", 7, "in the National Day week, before the Saturday the market works"},
+      {"2023-09-29", 8, "on the Saturday the market works"},
+      {"2026-12-14", 7, "on a business day"},
+      {"20261218", 14, "a day written yyyymmdd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.days) + ": " + c.why);
+    std::string end = AdjustedEnd(c.start, c.days);
+    if (std::string(c.start).size() == 8) end.erase(std::remove(end.begin(), end.end(), '-'), end.end());
+    EXPECT_EQ(contracts::TermEnd(c.start, c.days), end);
+  }
+}
+
+// A run on a Friday before New Year's Day: every open agreement and tri-party repo contract
+// either firm lists (3121, 3147) ends its term on the following business day of its deal day and
+// term, a business day; nothing the tables stamp as the day's business lies after the trading
+// day; an auction reserved for a Saturday or for New Year's Day is refused.
+TEST(ContractTerms, EveryContractOfTheRunEndsOnABusinessDayAndNothingIsStampedLater) {
+  Server sim(RunOn("20261218"));
+  sim.Start();
+  OtherTrader z(sim, "zuser"), q(sim, "quser");
+  int contracts = 0;
+  for (OtherTrader* t : {&z, &q})
+    for (const char* query : {"31211~500~~~~0~", "31471~500~~~~0~"}) {
+      SCOPED_TRACE(query);
+      const AnsiString reply = t->Query(query);
+      for (const std::string& r : Split(reply.substr(std::min<size_t>(10, reply.size())), '^')) {
+        const auto f = Split(r, '~');
+        if (f.size() < 8 || f[0].empty()) continue;
+        ++contracts;
+        EXPECT_TRUE(Market().isBusinessDay(Ql(f[4]))) << f[1] << " " << f[4];
+        EXPECT_EQ(f[4], AdjustedEnd(f[0], std::atol(f[6].c_str()))) << f[1] << " " << f[0] << " + " << f[6];
+      }
+    }
+  EXPECT_GT(contracts, 20);
+  const std::string today = sim.Clock().Today();
+  for (const DateField& f : sim.scenario().dateFields) {
+    if (f.kind != "stamp" || f.file.rfind("tables/", 0) != 0) continue;
+    const std::string name = f.file.substr(7, f.file.size() - 11);
+    const Table t = sim.GetTable(name);
+    for (const auto& row : t.rows) {
+      std::string day = Trim(t.Value(row, f.field)).substr(0, 10);
+      day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+      if (day.size() == 8) EXPECT_LE(day, today) << name << " " << f.field;
+    }
+  }
+  for (const char* day : {"20261219", "20270101"})
+    EXPECT_EQ(z.Post("1254", std::string("019001~") + day + "~99.5~~1000~S~A101000001~11001~1~Y~N~~1"),
+              "!!!1254:预约日期不是交易日")
+        << day;
+  EXPECT_EQ(z.Post("1254", "019001~20261221~99.5~~1000~S~A101000001~11001~1~Y~N~~1"), "");
+}
+
+}  // namespace
