@@ -1124,48 +1124,7 @@ void RegisterAuctionPages(Exchange& server, const QuerySpec& spec) {
 
 }  // namespace
 
-namespace {
-
-// The awards the scenario states (table auctionawards, a row a side under the deal's number, at
-// its time) are deals of the book, as an award of the run is: in the market's deals, both firms'
-// own deals and statements, the deal details; made once (a group registered again finds them).
-void RestateAwards(Exchange& server) {
-  BusinessState& s = server.State();
-  std::map<AnsiString, std::map<AnsiString, Record>> awards;  // number: side (B, S): row
-  std::vector<AnsiString> order;
-  server.ReadTable("auctionawards", [&](const Table* t) {
-    if (!t) return;
-    for (const auto& row : t->rows) {
-      const Record r = RecordOf(*t, row);
-      if (!awards.count(r.Get("ORDERNO"))) order.push_back(r.Get("ORDERNO"));
-      awards[r.Get("ORDERNO")][r.Get("DIR")] = r;
-    }
-  });
-  for (const AnsiString& number : order) {
-    const auto& sides = awards[number];
-    if (number.empty() || !sides.count("B") || !sides.count("S") || s.DealOf(number)) continue;
-    const Record &b = sides.at("B"), &a = sides.at("S");
-    Deal deal;
-    deal.number = number;
-    deal.code = a.Get("BONDID");
-    deal.seller = a.Get("S_COMPANY"), deal.sellTrader = a.Get("S_TRADER");
-    deal.sellAccount = a.Get("ACCOUNTID"), deal.sellUnit = a.Get("FIRMID");
-    deal.buyer = b.Get("B_COMPANY"), deal.buyTrader = b.Get("B_TRADER");
-    deal.buyAccount = b.Get("ACCOUNTID"), deal.buyUnit = b.Get("FIRMID");
-    deal.settleMode = a.Get("SETTLE");
-    deal.price = std::atof(a.Get("PRICE").c_str());
-    deal.volume = std::atoll(a.Get("QTY").c_str());
-    AnsiString time = a.Get("TIME");
-    time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
-    deal.time = time;
-    s.AddDeal(deal, true);
-  }
-}
-
-}  // namespace
-
 void RegisterBondCommands(Exchange& server) {
-  RestateAwards(server);
   // Reservations (kind "0") are found by the day they were made (AUCTION_DATE, 竞买预约日),
   // declarations (kind "1") by the day they were declared (QUOTE_DATE, 竞买申报日).
   auto kindSpec = [](const char* day) {

@@ -747,6 +747,16 @@ Scenario LoadScenario(const std::string& folder) {
   // the day's deals: time~code~buyer~its trader~account~unit~seller~its trader~account~unit~
   // net price~volume~kind~place~speed~settlement mode~price type
   f = dir / "deals.txt";
+  // each side of a deal: a trader of its participant, on one of his accounts (at its unit when
+  // given)
+  auto dealtBy = [&](int n, const AnsiString& firm, const AnsiString& trader, const AnsiString& account,
+                     const AnsiString& unit) {
+    const auto t = std::find_if(s.traders.begin(), s.traders.end(), [&](const Trader& x) { return x.id == trader; });
+    if (t == s.traders.end() || t->participant != firm) Bad(f, n, "trader " + trader + " is not of " + firm);
+    if (std::none_of(t->accounts.begin(), t->accounts.end(),
+                     [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); }))
+      Bad(f, n, "account " + account + " " + unit + " is not trader " + trader + "'s");
+  };
   for (const auto& [n, line] : Lines(f)) {
     const auto items = SplitGbk(line, '~');
     if (items.size() != 17) Bad(f, n, "a deal needs 17 fields");
@@ -777,17 +787,55 @@ Scenario LoadScenario(const std::string& folder) {
       Bad(f, n, "no kind of deal: " + d.kind);
     if (std::none_of(s.securities.begin(), s.securities.end(), [&](const auto& sec) { return sec[0] == d.code; }))
       Bad(f, n, "an unknown security: " + d.code);
-    // each side: a trader of its participant, on one of his accounts (at its unit when given)
-    auto side = [&](const AnsiString& firm, const AnsiString& trader, const AnsiString& account, const AnsiString& unit) {
-      const auto t = std::find_if(s.traders.begin(), s.traders.end(), [&](const Trader& x) { return x.id == trader; });
-      if (t == s.traders.end() || t->participant != firm) Bad(f, n, "trader " + trader + " is not of " + firm);
-      if (std::none_of(t->accounts.begin(), t->accounts.end(),
-                       [&](const auto& a) { return a.first == account && (unit.empty() || a.second == unit); }))
-        Bad(f, n, "account " + account + " " + unit + " is not trader " + trader + "'s");
-    };
-    side(d.buyer, d.buyTrader, d.buyAccount, d.buyUnit);
-    side(d.seller, d.sellTrader, d.sellAccount, d.sellUnit);
+    dealtBy(n, d.buyer, d.buyTrader, d.buyAccount, d.buyUnit);
+    dealtBy(n, d.seller, d.sellTrader, d.sellAccount, d.sellUnit);
     s.deals.push_back(std::move(d));
+  }
+  // the auctions' awards of the day (a row a side under the deal's number, at its time): deals of
+  // the day as those of deals.txt, under their numbers
+  if (const auto awards = s.tables.find("auctionawards"); awards != s.tables.end()) {
+    const Table& t = awards->second;
+    const fs::path file = dir / "tables" / "auctionawards.txt";
+    const std::vector<int>& lines = s.tableLines["auctionawards"];
+    std::map<AnsiString, std::map<AnsiString, size_t>> sides;  // number: direction: row
+    std::vector<AnsiString> numbers;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+      const AnsiString number = Trim(t.Value(t.rows[i], "ORDERNO")), dir = Trim(t.Value(t.rows[i], "DIR"));
+      if (!sides.count(number)) numbers.push_back(number);
+      if (number.empty() || (dir != "B" && dir != "S") || sides[number].count(dir))
+        Bad(file, lines[i], "an award is one row for each side under its number (ORDERNO, DIR B and S)");
+      sides[number][dir] = i;
+    }
+    for (const AnsiString& number : numbers) {
+      const auto& of = sides[number];
+      const size_t at = of.begin()->second;
+      if (of.size() != 2) Bad(file, lines[at], "award " + number + " is stated for one side only");
+      const auto &b = t.rows[of.at("B")], &a = t.rows[of.at("S")];
+      f = file;
+      const int n = lines[of.at("S")];
+      ScenarioDeal d;
+      d.number = number;
+      d.time = Trim(t.Value(a, "TIME"));
+      d.time.erase(std::remove(d.time.begin(), d.time.end(), ':'), d.time.end());
+      if (d.time.size() != 6 || SecondsOfDay(d.time) < 0) Bad(f, n, "no time of day (hh:mm:ss): " + t.Value(a, "TIME"));
+      d.code = Trim(t.Value(a, "BONDID"));
+      if (!security(d.code)) Bad(f, n, "an unknown security: " + d.code);
+      d.buyer = Trim(t.Value(b, "B_COMPANY")), d.buyTrader = Trim(t.Value(b, "B_TRADER"));
+      d.buyAccount = Trim(t.Value(b, "ACCOUNTID")), d.buyUnit = Trim(t.Value(b, "FIRMID"));
+      d.seller = Trim(t.Value(a, "S_COMPANY")), d.sellTrader = Trim(t.Value(a, "S_TRADER"));
+      d.sellAccount = Trim(t.Value(a, "ACCOUNTID")), d.sellUnit = Trim(t.Value(a, "FIRMID"));
+      d.price = std::atof(Trim(t.Value(a, "PRICE")).c_str());
+      d.volume = std::atoll(Trim(t.Value(a, "QTY")).c_str());
+      if (!(d.price > 0) || d.volume <= 0) Bad(f, n, "no price or quantity of award " + number);
+      for (const char* column : {"BONDID", "PRICE", "QTY", "S_COMPANY", "S_TRADER", "B_COMPANY", "B_TRADER", "SETTLE"})
+        if (Trim(t.Value(a, column)) != Trim(t.Value(b, column)))
+          Bad(f, lines[of.at("B")], std::string(column) + " is not as the award's other side states it");
+      d.kind = "award";
+      d.settleMode = Trim(t.Value(a, "SETTLE"));
+      dealtBy(n, d.buyer, d.buyTrader, d.buyAccount, d.buyUnit);
+      dealtBy(n, d.seller, d.sellTrader, d.sellAccount, d.sellUnit);
+      s.deals.push_back(std::move(d));
+    }
   }
 
   // the kinds of the dates and times the files write, and each of them checked

@@ -73,10 +73,12 @@ struct CouponTerms {
   int frequency = 1;
 };
 
-// One deal of the trading day as the scenario states it (deals.txt): what was dealt. At the
-// start the exchange makes each a deal of its book as it makes a deal of the run (AddDeal), so
-// that every view of it is derived as a run's deal's is.
+// One deal of the trading day as the scenario states it (deals.txt, and the auctions' awards of
+// tables/auctionawards.txt): what was dealt. At the start the exchange makes each a deal of its
+// book as it makes a deal of the run (AddDeal), so that every view of it is derived as a run's
+// deal's is.
 struct ScenarioDeal {
+  AnsiString number;  // the deal's number where the scenario states one (an award's); empty: the book's next
   AnsiString time;  // hhmmss of the trading day (moved before the run's clock, DayTimes)
   AnsiString code;
   AnsiString buyer, buyTrader, buyAccount, buyUnit;     // participant, trader, account, unit
@@ -84,7 +86,8 @@ struct ScenarioDeal {
   double price = 0;                                      // net price
   long long volume = 0;                                  // thousands of face value (units of a fund)
   // what made it: "firm" (a firm quote taken), "click" (an anonymous quote clicked), "pending"
-  // (an offer on a pending quote), "rfq" (an RFQ's answer taken), "agreement" (an agreement trade)
+  // (an offer on a pending quote), "rfq" (an RFQ's answer taken), "agreement" (an agreement
+  // trade), "award" (an auction's award)
   AnsiString kind;
   // the settlement place (ABS_PLACE), speed ("0", "1"), mode (PAIR_SETTLEMODE) and price type
   // (ABS_PRICE_TYPE); an empty one: as the exchange settles a deal that names none

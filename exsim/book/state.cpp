@@ -107,6 +107,7 @@ BusinessState::BusinessState(Exchange& server) : server_(server) {
   std::stable_sort(deals.begin(), deals.end(), [](const ScenarioDeal& a, const ScenarioDeal& b) { return a.time < b.time; });
   for (const ScenarioDeal& s : deals) {
     Deal d;
+    d.number = s.number;
     d.time = s.time;
     d.code = s.code;
     d.buyer = s.buyer, d.buyTrader = s.buyTrader, d.buyAccount = s.buyAccount, d.buyUnit = s.buyUnit;
@@ -116,7 +117,7 @@ BusinessState::BusinessState(Exchange& server) : server_(server) {
     d.kind = KindNamed(s.kind);
     d.place = s.place, d.speed = s.speed, d.settleMode = s.settleMode, d.priceType = s.priceType;
     const AnsiString number = AddDeal(d, true);
-    if (d.kind == DealKind::Agreement)
+    if (s.kind == "agreement")
       if (const std::optional<Deal> dealt = DealOf(number)) AddAgreementTrade(*this, *dealt, "", "");
   }
 }

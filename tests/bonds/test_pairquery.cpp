@@ -81,16 +81,20 @@ TEST_F(PairQuery, RequestTextByRole) {
     EXPECT_TRUE(Press(&f, "BtnQuery"));
     EXPECT_EQ(LastCmd(), AnsiString("31991~30~") + (m ? "" : trader->participant) + "~~~20240102~20240102~");
     if (m) {
-      EXPECT_EQ(shown("SELF_COMPANY"), (std::vector<AnsiString>{"东方证券交易商", "南山银行", "西湖基金", "西湖基金&<合伙>"}));
+      EXPECT_EQ(shown("SELF_COMPANY"), (std::vector<AnsiString>{"北辰证券", "东方证券交易商", "东海银行", "南山银行", "西湖基金",
+                                                               "西湖基金&<合伙>"}));
       Choose(f.Conditions->Combo("NAME_COMPANY"), f.Conditions->Combo("NAME_COMPANY")->Items.Strings().at(1));
       Choose(f.Conditions->Combo("BOND_ID"), "019001");
       EXPECT_TRUE(Press(&f, "BtnQuery"));
       EXPECT_EQ(LastCmd(), "31991~30~101~019001~~20240102~20240102~");
-      EXPECT_EQ(shown(nullptr), (std::vector<AnsiString>{"600001 买入 1 T10101", "700001 买入 0 T10101",
-                                                         "700001 卖出 0 T10101", "700003 买入 0 T10101"}));
+      EXPECT_EQ(shown(nullptr), (std::vector<AnsiString>{"600001 买入 1 T10101", "699101 买入 0 T10101",
+                                                         "699103 买入 0 T10102", "699105 买入 0 T10104",
+                                                         "700001 买入 0 T10101", "700001 卖出 0 T10101",
+                                                         "700003 买入 0 T10101"}));
     } else {
       EXPECT_EQ(shown(nullptr),
-                (std::vector<AnsiString>{"600001 买入 1 T10101", "700001 买入 0 T10101", "700001 卖出 0 T10101",
+                (std::vector<AnsiString>{"600001 买入 1 T10101", "699101 买入 0 T10101", "699103 买入 0 T10102",
+                                         "699105 买入 0 T10104", "700001 买入 0 T10101", "700001 卖出 0 T10101",
                                          "700002 买入 0 T10101", "700002 卖出 0 T10101", "700003 买入 0 T10101"}));
     }
     const int dealt = gridinput::RowOfField(f.Grid, "ORDERNO", "600001");

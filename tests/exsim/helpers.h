@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,38 +85,4 @@ inline exsim::Options RunOn(const std::string& day, const std::string& time = ""
   o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   o.startPushGenerator = false;
   return o;
-}
-
-// The deals of the scenario's day the exchange's book holds from its start: those of deals.txt,
-// in its order, and then the auctions' awards (table auctionawards, a row a side under the deal's
-// number), each written as deals.txt writes a deal.
-inline std::vector<exsim::ScenarioDeal> DealsOfTheDay(exsim::Server& sim) {
-  std::vector<exsim::ScenarioDeal> deals = sim.scenario().deals;
-  const exsim::Table t = sim.GetTable("auctionawards");
-  std::vector<std::string> numbers;
-  std::map<std::string, std::map<std::string, size_t>> sides;  // number: direction: row
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    const std::string number = exsim::Trim(t.Value(t.rows[i], "ORDERNO"));
-    if (!sides.count(number)) numbers.push_back(number);
-    sides[number][exsim::Trim(t.Value(t.rows[i], "DIR"))] = i;
-  }
-  for (const std::string& number : numbers) {
-    const auto& s = sides[number];
-    if (!s.count("B") || !s.count("S")) continue;
-    const auto &b = t.rows[s.at("B")], &a = t.rows[s.at("S")];
-    exsim::ScenarioDeal d;
-    d.time = t.Value(a, "TIME");
-    d.time.erase(std::remove(d.time.begin(), d.time.end(), ':'), d.time.end());
-    d.code = t.Value(a, "BONDID");
-    d.buyer = t.Value(b, "B_COMPANY"), d.buyTrader = t.Value(b, "B_TRADER");
-    d.buyAccount = t.Value(b, "ACCOUNTID"), d.buyUnit = t.Value(b, "FIRMID");
-    d.seller = t.Value(a, "S_COMPANY"), d.sellTrader = t.Value(a, "S_TRADER");
-    d.sellAccount = t.Value(a, "ACCOUNTID"), d.sellUnit = t.Value(a, "FIRMID");
-    d.price = std::atof(t.Value(a, "PRICE").c_str());
-    d.volume = std::atoll(t.Value(a, "QTY").c_str());
-    d.kind = "agreement";
-    d.settleMode = t.Value(a, "SETTLE");
-    deals.push_back(d);
-  }
-  return deals;
 }

@@ -204,7 +204,7 @@ inline Dealt Stated(exsim::Server& sim, const exsim::ScenarioDeal& d) {
   x.settleMode = !d.settleMode.empty() ? std::string(d.settleMode) : type == "Y" ? "2" : "1";
   // the kind in the market's code table (ZBCJ_TYPE) and in the own deals' (DEAL_TYPE)
   static const std::map<std::string, std::pair<std::string, std::string>> kinds = {
-      {"firm", {"5", "1"}}, {"click", {"1", "2"}}, {"pending", {"6", "3"}}, {"rfq", {"3", "5"}}, {"agreement", {"4", "4"}}};
+      {"firm", {"5", "1"}}, {"click", {"1", "2"}}, {"pending", {"6", "3"}}, {"rfq", {"3", "5"}}, {"agreement", {"4", "4"}}, {"award", {"4", "4"}}};
   if (auto k = kinds.find(d.kind); k != kinds.end()) std::tie(x.marketKind, x.ownKind) = k->second;
   return x;
 }

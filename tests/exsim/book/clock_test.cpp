@@ -158,7 +158,7 @@ TEST(ScenarioClock, TheTransferDataIsDatedTheRunsDay) {
         PostAs(server, server.OpenSession("zuser"), "3058101", "3058101", "/zori/logic/quote/ExportTransfer.zq");
     const std::vector<std::string> records = Split(reply, '^');
     size_t dealt = 0;
-    for (const exsim::ScenarioDeal& d : DealsOfTheDay(server)) dealt += (d.buyer == "101") + (d.seller == "101");
+    for (const exsim::ScenarioDeal& d : server.scenario().deals) dealt += (d.buyer == "101") + (d.seller == "101");
     ASSERT_GT(dealt, 0u);
     ASSERT_EQ(records.size(), dealt) << reply;
     for (const std::string& r : records) {

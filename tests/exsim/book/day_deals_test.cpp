@@ -13,7 +13,6 @@
 
 #include "exsim.h"
 #include "figures.h"
-#include "helpers.h"
 #include "ledger.h"
 #include "other_trader.h"
 #include "post_as.h"
@@ -37,7 +36,7 @@ std::string Fixed4(const std::string& text) { return figure::Price(std::atof(tex
 TEST(DayDeals, EveryScenarioDealIsOneDealInEveryViewOfBothFirms) {
   Server sim(OnAFriday());
   sim.Start();
-  const std::vector<ScenarioDeal> deals = DealsOfTheDay(sim);
+  const std::vector<ScenarioDeal>& deals = sim.scenario().deals;
   ASSERT_GE(deals.size(), 20u);
   // a trader of each firm that dealt, logged in as his terminal logs in
   std::map<std::string, OtherTrader> firms;

@@ -91,7 +91,7 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
     // five more of its ticks and pushes a marker, which arrives after whatever those ticks pushed:
     // the timeline has made no more deals by then.
     bool marked = false;
-    const size_t opening = DealsOfTheDay(*server).size();  // the book's deals before the first step
+    const size_t opening = server->scenario().deals.size();  // the book's deals before the first step
     EXPECT_TRUE(PollUntil(*server, sid, seen, [&] {
       if (!marked && server->State().Deals().size() >= opening + 6) {
         marked = true;
@@ -101,9 +101,10 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
       return !seen[2013].empty();
     }));
     EXPECT_EQ(server->State().Deals().size(), opening + 6);
-    // the timeline's deals on the market's channel (numbered after those of deals.txt; the
-    // awards keep their own numbers)
-    const long long stated = static_cast<long long>(server->scenario().deals.size());
+    // the timeline's deals on the market's channel (numbered after the scenario's that take the
+    // book's numbers; an award keeps its own)
+    long long stated = 0;
+    for (const ScenarioDeal& d : server->scenario().deals) stated += d.number.empty();
     size_t dealt = 0;
     for (const std::string& r : seen[2002]) {
       const auto f = Split(r, '~');
