@@ -8,9 +8,11 @@
 // its quote; every bid shows its auction's best price; a CDX intention quote reaches the boards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "exsim.h"
@@ -149,6 +151,34 @@ TEST_F(RunRecords, TheAgreementRepoDeclarationQueryReadsEachFirmsOwnDirection) {
   EXPECT_EQ(dir(z), "B");
   EXPECT_EQ(dir(q), "S");
   EXPECT_EQ(dir(m), "B");
+  // its pledged bond's amount, interest and total in yuan to the fen, as the entry sent them
+  // and as the scenario's declarations read
+  const AnsiString page = q.Query("31201~500~~~~~~~");
+  for (const std::string& r : Split(page.substr(std::min<size_t>(10, page.size())), '^'))
+    if (const auto f = Split(r, '~'); f.size() > 13 && f[0] == number)
+      EXPECT_EQ(f[11] + " " + f[12] + " " + f[13], "80000.00 46.03 80046.03");
+}
+
+// The security pop-up (3043) of every security with attributes gives the first day of issue the
+// security detail (3031) gives, and the previous weighted average the security list (3184) does.
+TEST_F(RunRecords, TheSecurityPopUpGivesTheDetailsIssueAndTheListsAverage) {
+  OtherTrader z(*server, "zuser");
+  const Table attributes = server->GetTable("bondattrs");
+  ASSERT_GE(attributes.rows.size(), 5u);
+  for (const auto& row : attributes.rows) {
+    const std::string code = Trim(attributes.Value(row, "BONDID"));
+    SCOPED_TRACE(code);
+    const auto popup = Split(z.Query("3043" + code), '~');
+    ASSERT_EQ(popup.size(), 7u);
+    const auto detail = Split(z.Query("3031" + code), '~');  // the 34 fields after the code
+    ASSERT_GT(detail.size(), 21u);
+    const std::string first = detail[21];  // FIRSTDAYISSUE, yyyymmdd
+    EXPECT_EQ(popup[0], first.substr(0, 4) + "-" + first.substr(4, 2) + "-" + first.substr(6, 2));
+    const AnsiString listed = z.Query("31841~10~~" + code + "~~~~");
+    const auto rows = Split(listed.substr(std::min<size_t>(10, listed.size())), '^');
+    ASSERT_EQ(rows.size(), 1u) << listed;
+    EXPECT_EQ(popup[4], Split(rows[0], '~').at(24));  // LASTAVG
+  }
 }
 
 }  // namespace
@@ -191,6 +221,54 @@ TEST(MarketBest, TheMarketInformationsBestQuotesAreTheBoards) {
     ++n;
   }
   EXPECT_EQ(seen[0], seen[1]);
+  sim.Stop();
+}
+
+// A firm quote of the run that moves a security's best bid and offer (muser bids 019101 a cent
+// above every bid and offers it a cent below every offer, or quotes it where the boards have no
+// quote) is pushed to 成交行情 at once, to the quoting firm and to the other alike, without a
+// deal; its withdrawal brings the boards' best back.
+TEST(MarketBest, AQuoteThatMovesTheBestIsPushedToEveryTerminal) {
+  Server sim(RunOn("scenario"));
+  sim.Start();
+  OtherTrader z = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("zuser"));
+  OtherTrader m = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("muser"));
+  // the best bid and offer of 019101 in the latest of its market information a trader was
+  // pushed, once it shows that bid (polled until then, for a minute at most)
+  auto best = [&](OtherTrader& t, const std::string& bid) {
+    std::string shown;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;) {
+      t.Poll();
+      for (const std::string& r : t.Seen(2001))
+        if (const auto f = Split(r, '~'); f.size() == 26 && f[0] == "019101") shown = f[2] + " " + f[3];
+      if (Split(shown, ' ').at(0) == bid) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return shown;
+  };
+  ASSERT_FALSE(z.WaitFor(2001, [](const std::string&) { return true; }).empty());
+  std::string before;
+  for (const std::string& r : z.Seen(2001))
+    if (const auto f = Split(r, '~'); f.size() == 26 && f[0] == "019101") before = f[2] + " " + f[3];
+  ASSERT_FALSE(before.empty());
+  const size_t deals = sim.State().Deals().size();
+  const std::vector<std::string> was = Split(before, ' ');
+  ASSERT_EQ(was.size(), 2u);
+  // a cent better than the boards' best, or a quote where the boards have none
+  const std::string bid = figure::Price(was[0].empty() ? 101.0 : std::atof(was[0].c_str()) + 0.01),
+                    offer = figure::Price(was[1].empty() ? 101.2 : std::atof(was[1].c_str()) - 0.01);
+  ASSERT_LT(std::atof(bid.c_str()), std::atof(offer.c_str()));
+  ASSERT_EQ(m.Post("1000", "019101~100~" + bid + "~" + offer + "~100~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  EXPECT_EQ(best(z, bid), bid + " " + offer);
+  EXPECT_EQ(best(m, bid), bid + " " + offer);
+  EXPECT_EQ(sim.State().Deals().size(), deals);
+  std::string order;
+  for (const BoardQuote& q : sim.State().Quotes())
+    if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[5] == bid) order = q.Order();
+  ASSERT_FALSE(order.empty());
+  ASSERT_EQ(m.Post("1001", "019101~" + order), "");
+  EXPECT_EQ(best(z, was[0]), before);
   sim.Stop();
 }
 
