@@ -16,10 +16,12 @@
 
 class CreditAtLogin : public TwoFirmsTest {
  protected:
-  // The run on the machine's day, as a trader runs it: the scenario's dates moved to it.
+  // The run on the machine's day, as a trader runs it: the scenario's dates moved to it; at a time
+  // of its session, whatever the machine's hour.
   void Configure(exsim::Options& o) override {
     TwoFirmsTest::Configure(o);
     o.date.clear();
+    o.time = "10:00:00";
   }
   // The request numbers (REQUESTNO) an inbox shows.
   static std::set<AnsiString> Requests(TInboxForm* inbox) {

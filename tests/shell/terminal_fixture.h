@@ -254,6 +254,7 @@ class OnMachineClock : public Fixture, public ::testing::WithParamInterface<Mach
   void Configure(exsim::Options& o) override {
     Fixture::Configure(o);
     o.date = this->GetParam().date;
+    o.time.clear();
   }
   void SetUp() override {
     Fixture::SetUp();

@@ -35,7 +35,8 @@ namespace {
 class LiveMarket : public TerminalTest {
  protected:
   void Configure(exsim::Options& o) override {
-    o.date.clear();  // the machine's day
+    o.date.clear();  // the machine's day, at a time of its session whatever the machine's hour
+    o.time = "10:00:00";
     o.startPushGenerator = true;
   }
   // Runs the terminal until done() holds or 15 seconds have passed since the login.

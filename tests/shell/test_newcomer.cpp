@@ -116,7 +116,8 @@ void MenuEntries(QMenu* menu, std::map<AnsiString, QAction*>& out) {
 class Newcomer : public TerminalTest {
  protected:
   void Configure(exsim::Options& o) override {
-    o.date.clear();  // the machine's day, as scripts/run runs
+    o.date.clear();  // the machine's day, as scripts/run runs; at a time of its session whatever
+    o.time = "10:00:00";  // the machine's hour
     o.pushWaitingAtLogin = true;
   }
   // Walks the menu of the trader type.
