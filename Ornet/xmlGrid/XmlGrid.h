@@ -437,6 +437,12 @@ class TXMLGrid : public QWidget {
   QRect CellRect(int col, int row) const;
   // How many cell texts the grid keeps shaped for drawing them again.
   size_t ShapedTextsKept() const { return shapedTexts_.Size(); }
+  // Makes the glyphs of the characters of text (GBK) ready for the grids, while the program is
+  // idle, in the desk font at the device pixel ratio of every screen (or at ratio alone), so that
+  // the first page showing names of the day's lists waits on none of their glyphs.
+  static void PrepareTexts(const AnsiString& text, qreal ratio = 0);
+  // Whether characters asked for still wait to be made ready.
+  static bool PreparingTexts();
 
   // Drawing (called by the inner grid's delegate and headers).
   void DrawCell(class QPainter& painter, const QRect& rect, int col, int row);
