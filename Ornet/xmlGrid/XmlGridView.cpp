@@ -401,6 +401,9 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
   (void)oldSumRow;
   if (rows) rows_ = std::move(*rows);
   else rows_.clear();
+  // The chosen record's place in an order still to be made holds while the same records wait
+  // for it.
+  if (!(deferOrder_ && shown && orderPending_ && *shown == shown_)) placedRow_ = -1;
   if (shown) shown_ = std::move(*shown);
   else shown_.clear();
   orderPending_ = deferOrder_ && shown;
