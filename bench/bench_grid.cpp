@@ -224,7 +224,7 @@ void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
   int round = 0;
   FaultCounter faults(state);
   const double ms = TimedMs(state, [&] { HashMapUpdateOnce(rows, texts[static_cast<size_t>(round++ % 16)]); });
-  // The grid's update with its paint against this one (target: at most 1.5).
+  // The grid's update with its paint against this one (target: at most 1.3).
   if (ms > 0 && gridUpdateMs > 0) state.counters["grid_x_hash_map"] = gridUpdateMs / ms;
 }
 BENCHMARK(BM_HashMapUpdate1000Of50k)->Unit(benchmark::kMillisecond);
