@@ -1,6 +1,9 @@
 // The counterparty's side of the CDS lifecycle declarations: the early-termination, credit-event
 // and close-out inboxes with their answering forms, and the answers against the simulator.
 #include <QAbstractButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -325,13 +328,31 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   auto* w = qobject_cast<TCDSEventConfirm*>(Form(TCDSEventConfirm::Key));
   ASSERT_NE(w, nullptr);
   TCDSEventPanel* e = w->bsSkinPanel2;
-  // two pages, the first on show with the window's buttons at its foot
+  // two pages, the first on show; the window's buttons below both, in sight at the window's own
+  // size whichever page is on show, and the window on the screen
   ASSERT_EQ(w->bsSkinPageControl1->count(), 2);
   EXPECT_EQ(ToGbk(w->bsSkinPageControl1->tabText(0)), "基本条款");
   EXPECT_EQ(ToGbk(w->bsSkinPageControl1->tabText(1)), "信用事件");
   EXPECT_EQ(w->bsSkinPageControl1->currentWidget(), w->bsSkinPanel1);
-  EXPECT_TRUE(w->bsSkinPanel1->isAncestorOf(w->btn_commit) && w->bsSkinPanel1->isAncestorOf(w->btn_close));
   EXPECT_TRUE(w->bsSkinPanel1->isAncestorOf(w->edtSettleAmount));
+  ASSERT_TRUE(Until([&] { return w->isVisible() && !w->btn_commit->visibleRegion().isEmpty(); }));
+  const QRect screen = w->screen()->availableGeometry();
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    QTest::mouseClick(w->bsSkinPageControl1->tabBar(), Qt::LeftButton, {},
+                      w->bsSkinPageControl1->tabBar()->tabRect(page).center());
+    ASSERT_EQ(w->bsSkinPageControl1->currentIndex(), page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* b : {static_cast<QWidget*>(w->btn_commit), static_cast<QWidget*>(w->btn_close)}) {
+      ASSERT_TRUE(b->isVisible());
+      EXPECT_FALSE(w->bsSkinPageControl1->isAncestorOf(b));
+      const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(w->rect().contains(at)) << at.y() << "+" << at.height() << " in " << w->height();
+      EXPECT_EQ(b->visibleRegion().boundingRect().size(), b->size());
+    }
+    EXPECT_LE(w->height(), screen.height()) << "screen " << screen.height();
+  }
+  w->bsSkinPageControl1->setCurrentIndex(0);
   EXPECT_EQ(w->AmountDateLabel->Caption(), "首次交付金额支付日");
   EXPECT_TRUE(w->edtContract->isHidden());
   EXPECT_EQ(w->edtContract->Text(), GetRootAttribute(inbox.Grid->GetCurrentRecord(), "EXEC_NO", ""));
