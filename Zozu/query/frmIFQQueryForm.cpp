@@ -7,7 +7,7 @@ namespace {
 const char kMeta[] =
     "<Meta><NO_BUY Align=\"right\" Type=\"number\">买入订单号</NO_BUY>"
     "<NO_SELL Align=\"right\" Type=\"number\">卖出订单号</NO_SELL>"
-    "<IFQ_DATE Align=\"center\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\">报价时间</IFQ_TIME>"
+    "<IFQ_DATE Type=\"date\" Align=\"center\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\">报价时间</IFQ_TIME>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
     "<BUY_COMPANYID Align=\"center\" Width=\"90\">买入报价方</BUY_COMPANYID>"
     "<BUY_PRICE Type=\"number\" Align=\"right\" Width=\"90\">买入价（净价）</BUY_PRICE>"

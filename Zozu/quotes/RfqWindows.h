@@ -18,7 +18,7 @@ inline constexpr char kRfqSettlementColumns[] =
     "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE>"
     "<ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
     "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<SBVOLUME Align=\"center\" Type=\"number\">申报数量</SBVOLUME>"
     "<SETTLEMODE Align=\"center\" Width=\"90\">结算方式</SETTLEMODE>"
     "</Meta>";

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
 #include "ledger.h"
+#include "menu_windows.h"
 #include "frmCDSEventConfirm.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
@@ -316,6 +318,26 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   Commit(w);
   EXPECT_EQ(Sent("1221").size(), 1u);
   Flush();
+}
+
+// Each lifecycle inbox writes its contract's start and end days whole, as the date fields do.
+TEST_F(CdsLifecycleConfirm, EachInboxWritesTheContractsDaysWhole) {
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(std::string(1, k.letter));
+    ASSERT_NE(Resident(k.window), nullptr);
+    TInboxForm& inbox = *Resident(k.window);
+    Arrive(inbox, k.letter, k.confirmed);
+    const int row = gridinput::RowOfField(inbox.Grid, "REQUESTNO", k.confirmed);
+    const QFontMetrics fm(inbox.Grid->font());
+    for (const char* field : {"STARTDATE", "DEADLINE"}) {
+      SCOPED_TRACE(field);
+      const int col = GridColumnOfField(inbox.Grid, field);
+      ASSERT_GT(col, 0);
+      const AnsiString shown = inbox.Grid->GetCell(col, row);
+      EXPECT_EQ(shown, ToGbk(CdsDate(RowAttr(inbox.Grid, row, field)).toString(u"yyyy-MM-dd"_s)));
+      EXPECT_GE(inbox.Grid->InnerGrid->columnWidth(col - 1), fm.horizontalAdvance(FromGbk(shown)) + 8);
+    }
+  }
 }
 
 TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {

@@ -19,32 +19,51 @@ namespace {
 
 class QueryFromMenu : public TerminalTest {};
 
-TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
+// 确定报价查询, 待定报价查询 and 融券明细查询 open on the exchange's day; asked with the mouse, they
+// write each record's day as the date fields do (yyyy-mm-dd), and the firm quotes' states by
+// their captions.
+TEST_F(QueryFromMenu, QuotesAndLeasesWriteTheirDaysAsTheDateFieldsDo) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  QAction* item = form->GetMenuByKey("QDBJCX");
-  ASSERT_NE(item, nullptr);
-  item->trigger();
-  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("QDBJCX"); }));
-  auto* w = qobject_cast<TBOQQueryForm*>(WindowManager->GetWindow("QDBJCX"));
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Conditions->Combo("BOND_TYPE")->Items.Strings(),
-            (std::vector<AnsiString>{"全部", "基准证券", "非基准证券"}));
-  w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
-  w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 3));
-  w->QueryButton->click();
-  ASSERT_GT(w->Grid->ShownCount, 0);
-  std::vector<AnsiString> names;
-  int key = 0;
-  w->Grid->GetFieldNames(names, key);
-  const int status = w->Grid->GridColumnOf(
-      static_cast<int>(std::find(names.begin(), names.end(), "STATUS") - names.begin()) + 1);
-  const std::vector<AnsiString> captions = {"有效", "部分成交", "全部成交", "已撤销"};
-  for (int row = 1; row <= w->Grid->ShownCount; ++row)
-    EXPECT_NE(std::find(captions.begin(), captions.end(), w->Grid->GetCell(status, row)), captions.end()) << row;
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  const QDate today = QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s);
+  ASSERT_TRUE(today.isValid()) << ServerDate;
+  struct Case {
+    const char *code, *day;
+    std::vector<AnsiString> states;  // the captions a state column may show; none: no such column
+  } const cases[] = {{"QDBJCX", "IFQ_DATE", {"有效", "部分成交", "全部成交", "已撤销"}},
+                     {"DDBJCX", "IFQ_DATE", {}},
+                     {"RQMXCX", "DATE", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto* w = OpenFromMenu<TPagedQueryForm>(c.code);
+    ASSERT_NE(w, nullptr);
+    if (std::string(c.code) == "QDBJCX") {
+      EXPECT_EQ(w->Conditions->Combo("BOND_TYPE")->Items.Strings(),
+                (std::vector<AnsiString>{"全部", "基准证券", "非基准证券"}));
+    }
+    EXPECT_EQ(w->Conditions->Date("DATE_START")->Date(), today);
+    EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), today);
+    ASSERT_TRUE(traderinput::Activate(w));
+    ASSERT_TRUE(traderinput::Click(w->QueryButton));
+    ASSERT_TRUE(Until([&] { return !w->Grid->IsEmpty(); }));
+    const int day = GridColumnOfField(w->Grid, c.day);
+    ASSERT_GT(day, 0);
+    for (int row = w->Grid->FirstDataRow; row < w->Grid->FirstDataRow + w->Grid->ShownCount; ++row) {
+      EXPECT_EQ(w->Grid->GetCell(day, row), ToGbk(today.toString(u"yyyy-MM-dd"_s))) << row;
+      if (!c.states.empty()) {
+        const AnsiString state = w->Grid->GetCell(GridColumnOfField(w->Grid, "STATUS"), row);
+        EXPECT_NE(std::find(c.states.begin(), c.states.end(), state), c.states.end()) << row << " " << state;
+      }
+    }
+    w->close();
+  }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
-  w->close();
+}
 
+TEST_F(QueryFromMenu, EachQueryCodeOpensItsWindowOnce) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
   // Each query code opens its window once under its own key, then activates it.
   const char* codes[] = {"DDBJCX", "ZYQCRKCX", "XJCX", "CCMXCX", "RQMXCX", "CJMXCX", "STOCKSETTLEQUERY"};
   for (const char* code : codes) {
