@@ -57,3 +57,21 @@ void DropDownCodeList(QComboBox* box) {
   under.setWidth(std::max(under.width(), wide));
   list->complete(under);
 }
+
+bool TakeTypedCode(QComboBox* box) {
+  if (box == nullptr || !box->isEditable()) return false;
+  const QString typed = box->currentText().trimmed();
+  if (typed.isEmpty()) return false;
+  int found = -1;
+  for (int i = 0; i < box->count(); ++i) {
+    const QString entry = box->itemText(i).trimmed();
+    if (entry != typed && !entry.startsWith(typed + u' ')) continue;
+    if (found >= 0) return false;  // the code of two entries: the trader picks one
+    found = i;
+  }
+  if (found < 0 || (found == box->currentIndex() && box->itemText(found) == box->currentText())) return false;
+  if (QCompleter* list = box->completer(); list && list->popup() && list->popup()->isVisible()) list->popup()->hide();
+  box->setCurrentIndex(found);
+  if (box->itemText(found) != box->currentText()) box->setEditText(box->itemText(found));
+  return true;
+}

@@ -317,6 +317,7 @@ void TBoqManageForm::TeButton2Click() {
 }
 
 void TBoqManageForm::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   for (TLabel* l : {BoqBuyYield, BoqSellYield, IfqBuyYield, IfqSellYield}) l->setText(QString());
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);

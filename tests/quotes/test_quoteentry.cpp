@@ -157,7 +157,10 @@ TEST_F(QuoteEntry, ChecksStopAtTheFirstFailingRule) {
   } cases[] = {
       {"valid", {}, ""},
       {"no security", {[](F* f) { f->BONDID->SetItemIndex(-1); }}, "请选择证券代码！"},
-      {"typed security", {[](F* f) { f->BONDID->setEditText(u"019001"_s); }}, "证券代码输入错误,请重新选择！"},
+      {"typed code", {[](F* f) { tradersteps::Type(f->BONDID, "019001"); }}, ""},  // taken as if picked
+      {"typed unknown code", {[](F* f) { tradersteps::Type(f->BONDID, "019999"); }}, "证券代码输入错误,请重新选择！"},
+      {"typed code, none picked", {[](F* f) { f->BONDID->SetItemIndex(-1); tradersteps::Type(f->BONDID, "019999"); }},
+       "请选择证券代码！"},
       {"no account", {text(&F::ACCOUNTID, "")}, "请输入证券账户！"},
       {"short account", {text(&F::ACCOUNTID, "A10100000")}, "证券账户长度必须为10位！"},
       {"digit first", {text(&F::ACCOUNTID, "1101000001")}, "证券账户第一位必须是大写字母！"},

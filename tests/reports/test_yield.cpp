@@ -42,8 +42,9 @@ TEST_F(YieldQuery, PricesAndChecks) {
       {true, "abc", "abc不是正确的数值！", nullptr},
       {true, "0", "价格必须大于零!", nullptr},
       {true, "-5", "价格必须大于零!", nullptr},
-      {true, "0.0", "价格必须大于零,并且小数点后最多为3位", nullptr},
-      {true, "99.1234", "价格必须大于零,并且小数点后最多为3位", nullptr},
+      {true, "0.0", "价格必须大于零,并且小数点后最多为4位", nullptr},
+      {true, "99.12345", "价格必须大于零,并且小数点后最多为4位", nullptr},
+      {true, "99.1234", "", "3068010107099.1234"},  // as the board writes a price
       {true, "99.123", "", "3068010107099.123"},
       {true, "99.", "", "3068010107099."},
       {true, " 100.5 ", "", "30680101070100.5"},
@@ -78,6 +79,22 @@ TEST_F(YieldQuery, PricesAndChecks) {
       EXPECT_EQ(yields().size(), sent);
       EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     }
+  }
+  // The price typed first, then the code typed into its box: the code is taken, the price kept.
+  ASSERT_TRUE(traderinput::Click(f.btReset));
+  f.PRICE->setFocus();
+  traderinput::TypeInto(f.PRICE, QStringLiteral("98.5000"));
+  f.BONDID->setFocus();
+  QTest::keyClicks(f.BONDID, QStringLiteral("090001"));
+  EXPECT_EQ(f.BONDID->Text(), "090001");
+  EXPECT_EQ(f.PRICE->Text(), "98.5000");
+  {
+    ScopedMessageRecorder boxes;
+    const size_t sent = yields().size();
+    ASSERT_TRUE(traderinput::Click(f.btQuery));
+    ASSERT_EQ(yields().size(), sent + 1);
+    EXPECT_EQ(yields().back().cmd, "3068090001098.5000");
+    EXPECT_TRUE(boxes->Boxes().empty());
   }
   // A failed request keeps the yield shown.
   const AnsiString before = f.YIELD->Text();
