@@ -9,6 +9,7 @@
 #include "PagedQueryForm.h"
 #include "QueryConditions.h"
 #include "frmBOQQueryForm.h"
+#include "StatementForm.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
@@ -120,6 +121,62 @@ TEST_F(QueryFromMenu, TheRfqQueryWritesTheSettlementDayOfItsSpeed) {
   }
   EXPECT_GT(clearing, 0);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// Every deal of the day shows when it settles, at the exchange's place (中央结算) too: 成交明细查询
+// and 本方成交明细表 write each deal's speed, and its settlement day is the business day that speed
+// names after the deal's day.
+TEST_F(QueryFromMenu, EveryDealShowsItsSettlementSpeedAndDay) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  const QDate today = QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s);
+  auto settles = [](const QDate& dealt, const AnsiString& speed) {
+    int n = speed == "T+1" ? 1 : 0;
+    QDate d = dealt;
+    while (n > 0) {
+      d = d.addDays(1);
+      if (d.dayOfWeek() <= 5) --n;
+    }
+    return ToGbk(d.toString(u"yyyy-MM-dd"_s));
+  };
+  struct View {
+    const char *code, *dayField, *priceField;
+  } const views[] = {{"CJCX", "DEAL_DATE", "DEAL_PRICE"}, {"CJMXB", "DATE", "PRICE"}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.code);
+    QWidget* w = OpenFromMenu<QWidget>(v.code);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(traderinput::Activate(w));
+    TXMLGrid* g = nullptr;
+    if (auto* query = qobject_cast<TPagedQueryForm*>(w)) {
+      ASSERT_TRUE(traderinput::Click(query->QueryButton));
+      g = query->Grid;
+    } else {
+      auto* statement = qobject_cast<TStatementForm*>(w);
+      ASSERT_NE(statement, nullptr);
+      ASSERT_TRUE(traderinput::TypeDate(statement->Conditions->Date("TeDateTimePicker1"), today));
+      ASSERT_TRUE(traderinput::Click(statement->BtnQuery));
+      g = statement->XMLGridReport;
+    }
+    ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
+    auto shown = [&](const char* field, int row) { return g->GetCell(GridColumnOfField(g, field), row); };
+    int central = 0;
+    for (int row = g->FirstDataRow; row < g->FirstDataRow + g->ShownCount; ++row) {
+      const AnsiString place = shown("ABSTGPLACE", row);
+      // a repo leg or a credit contract: no price, no settlement of a bond deal
+      if (place.empty() || shown(v.priceField, row).empty()) continue;
+      SCOPED_TRACE(std::to_string(row) + " " + g->RowRecord(row));
+      const AnsiString speed = shown("ABSSPEED", row);
+      ASSERT_TRUE(speed == "T+0" || speed == "T+1") << "speed \"" << speed << "\"";
+      const QDate dealt = QDate::fromString(FromGbk(shown(v.dayField, row)), u"yyyy-MM-dd"_s);
+      ASSERT_TRUE(dealt.isValid()) << shown(v.dayField, row);
+      EXPECT_EQ(shown("ABSSETTLEDATE", row), settles(dealt, speed));
+      central += place == "中央结算";
+    }
+    EXPECT_GT(central, 0);
+    w->close();
+  }
 }
 
 }  // namespace

@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Members, Statements, ::testing::ValuesIn(kMembers),
 
 using Statement = StatementFixture<::testing::Test>;
 
-// The deals: directions and settlement columns as captions, speed "T+" only away from the
-// exchange; export of what the grid shows.
+// The deals: directions and settlement columns as captions, speed "T+" and its day at every
+// place; export of what the grid shows.
 TEST_F(Statement, DealConversionsAndExport) {
   Day("stmtdeals", 3, [](int i, std::map<std::string, AnsiString>& v) {
     v["BOND_ID"] = "019001";
@@ -288,8 +288,8 @@ TEST_F(Statement, DealConversionsAndExport) {
   EXPECT_EQ(Cell("DIRECTION", exchange), "买入");
   EXPECT_EQ(Cell("DIRECTION", t0), "卖出");
   EXPECT_EQ(Cell("ABSTGPLACE", exchange), BaseData().GetCaption("ABS_PLACE", "1", ""));
-  EXPECT_EQ(Cell("ABSSPEED", exchange), "");
-  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "");
+  EXPECT_EQ(Cell("ABSSPEED", exchange), "T+0");  // a deal settles at every place
+  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "2024-01-04");
   EXPECT_EQ(Cell("ABSSPEED", t0), "T+0");
   // the settlement day reads as the deal's own day column does
   EXPECT_EQ(Cell("ABSSETTLEDATE", t0), "2024-01-04");
