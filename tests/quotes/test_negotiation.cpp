@@ -132,9 +132,11 @@ class NegotiationTerminal : public TerminalTest {
 TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFreesIt) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  // zuser's pending quote 650001 buys 10 of 019001 (buy order 6500013); muser sells into it.
-  ASSERT_EQ(Declare("zuser", "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
-  ASSERT_EQ(Declare("muser", "1004", "019001~6500013~12001~B102000001~S~10"), "0000000001");
+  // zuser's pending quote 650001 buys 10 of 019001 (buy order 6500013); muser offers to sell 4
+  // into it.
+  const int quoted = 10, offered = 4;
+  ASSERT_EQ(Declare("zuser", "1000", "019001~~~~~" + std::to_string(quoted) + "~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  ASSERT_EQ(Declare("muser", "1004", "019001~6500013~12001~B102000001~S~" + std::to_string(offered)), "0000000001");
   QPointer<TIfqTradeForm> w;
   ASSERT_TRUE(Until([&] {
     w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
@@ -144,7 +146,8 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_EQ(w->Caption(), "待定报价(报价编号为6500013)");
   EXPECT_EQ(w->BONDID->Text(), "019001");
   EXPECT_EQ(w->DIR->Text(), "卖出");
-  EXPECT_EQ(w->REST_VOL->Text(), "10");
+  // what the quote still holds open: nothing of it is dealt yet, whatever the offer
+  EXPECT_EQ(w->REST_VOL->Text(), std::to_string(quoted));
   ASSERT_TRUE(form->LampFlag("ifqpic"));
   // Opened from the lamp, it stops the lamp.
   QTest::mouseDClick(form->Lamp("ifqpic"), Qt::LeftButton);
@@ -152,7 +155,7 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
   // A second offer, of zbot of participant 104, comes below the first; only the first is answered.
-  const AnsiString second = Declare("zbot", "1004", "019001~6500013~14001~D104000001~S~10");
+  const AnsiString second = Declare("zbot", "1004", "019001~6500013~14001~D104000001~S~3");
   ASSERT_FALSE(second.empty());
   ASSERT_TRUE(Until([&] { return RecordsOf(w->XMLGrid1) == 2; }));
   gridinput::ClickRow(w->XMLGrid1, 2);
