@@ -178,7 +178,7 @@ TEST_F(CdsVoucher, TheEntryRefusesWhatItsChecksRefuse) {
   } cases[] = {
       {[](TVoucherTradeInput& w) { w.BONDID->SetText("159901"); w.BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
       {[](TVoucherTradeInput& w) {
-         w.BONDID->SetText("159901");
+         w.BONDID->SetText("159999");  // no entry's code
          w.PRICE->SetText("100");
        },
        "证券代码输入错误,请重新选择！"},

@@ -256,11 +256,11 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndD
         if (*v.atCommit) EXPECT_EQ(Refusal([&] { e->Check(); }), v.atCommit);
         else EXPECT_EQ(e->edtNTotalAmount->Text(), "16000");  // 16 units
       }
-      // A list text that is no entry is refused, also after an entry was chosen.
+      // A code that is no entry's is refused, also after an entry was chosen.
       ChooseBond(e, "019002");
       e->edtNPledgeAmount->SetText("600");
       e->CalculateAmounts();
-      e->BONDID->SetText("019002");
+      e->BONDID->SetText("019999");  // no entry's code
       e->edtOppTrader->SetText(GetRootAttribute(record, other + "TRADER", ""));
       EXPECT_EQ(Refusal([&] { e->Check(); }), "新质押券代码输入错误,请重新选择！");
     }
@@ -572,17 +572,17 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), ServerDay());
     w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
     w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(LastQuery(m.command), m.firstPage);
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到31条记录");
     EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共2页");
     EXPECT_EQ(FromGbk(w->Grid->GetCell(4, w->Grid->FirstDataRow)).isEmpty(), false);
-    w->QueryClick(w->Paging->BtnNextPage);
+    EXPECT_TRUE(traderinput::Click(w->Paging->BtnNextPage));
     EXPECT_EQ(LastQuery(m.command), m.nextPage);
     EXPECT_EQ(w->Grid->ShownCount, 1);
     const size_t sent = Sent(m.command).size();
     w->Paging->EdPageNumber->SetText("3");
-    EXPECT_EQ(Refusal([&] { w->QueryClick(w->Paging->BtnGoto); }), "页码范围在1--2之间，请重新输入！");
+    EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto)); }), "页码范围在1--2之间，请重新输入！");
     EXPECT_EQ(Sent(m.command).size(), sent);
     // The export asks for every row and leaves the page as it was.
     QTemporaryDir dir;
@@ -591,7 +591,7 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     dialog->answer = ToGbk(dir.path()) + "/all";
     w->SaveDialog1.reset(dialog);
     (*quiet)->Clear();
-    w->QueryClick(w->BtnExport);
+    EXPECT_TRUE(traderinput::Click(w->BtnExport));
     SetFileOpener(old);
     EXPECT_EQ(LastBox(), "导出成功!");
     EXPECT_EQ(w->CurrentPage, 2);
