@@ -362,7 +362,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   } cases[] = {{0, "查询到0条记录", "第1页/共0页"}, {61, "查询到61条记录", "第1页/共3页"}};
   for (const Case& c : cases) {
     sim->SetTable("sfcontracts", HubRows(c.rows));
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(LastQuery("3147"), "31471~30~~~~0~W~");
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), c.count);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), c.page);
@@ -377,7 +377,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   for (const GoTo& g : gotos) {
     w->Paging->EdPageNumber->SetText(g.page);
     (*quiet)->Clear();
-    w->QueryClick(w->Paging->BtnGoto);
+    EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto));
     EXPECT_EQ(LastBox(), g.refusal);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), g.label);
   }
@@ -419,7 +419,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   ASSERT_EQ(second.size(), 2u);
   EXPECT_NE(first, second);
   sim->SetTable("sfcontracts", HubRows(1, "2024-13-45"));
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   EXPECT_NE(Refusal([&] {
               gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
             }),
@@ -428,11 +428,11 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   EXPECT_TRUE(v->XMLGrid1->IsEmpty());
   // An empty grid: a double click on it fills no view, whatever was selected before.
   sim->SetTable("sfcontracts", HubRows(1));
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
   ASSERT_EQ(v->Name->Text(), "东方");
   sim->SetTable("sfcontracts", HubRows(0));
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   ASSERT_TRUE(w->Grid->IsEmpty());
   const std::vector<AnsiString> shown = Column(v->XMLGrid1);
   EXPECT_EQ(Refusal([&] {
