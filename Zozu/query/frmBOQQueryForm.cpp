@@ -1,5 +1,6 @@
 #include "frmBOQQueryForm.h"
 
+#include "KitCommon.h"
 #include "SettlementColumns.h"
 
 namespace {
@@ -41,8 +42,8 @@ QuerySpec TBOQQueryForm::Spec() {
   s.requestOrder = {"TYPE_COMPANY", "NAME_COMPANY", "BOND_TYPE", "BOND_ID", "TRADER", "DATE_START", "DATE_END"};
   s.steps = {"TRADER", "DATE_START", kPageCheck, kThrottleStep};
   s.reply = {Kept("IFQ_DATE"), Kept("IFQ_TIME"), Kept("BOND_ID"), Kept("BOND_NAME"), Kept("BUY_COMPANYID"),
-             Kept("BUY_PRICE"), Kept("BUY_VOL"), Kept("BUY_DEAL_VOL"), Kept("BUY_FULLPRICE"),
-             Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Kept("SELL_PRICE"), Kept("SELL_VOL"),
+             Computed("BUY_PRICE", [](const ReplyRow& r) { return PriceText(r.Value("BUY_PRICE")); }), Kept("BUY_VOL"), Kept("BUY_DEAL_VOL"), Kept("BUY_FULLPRICE"),
+             Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Computed("SELL_PRICE", [](const ReplyRow& r) { return PriceText(r.Value("SELL_PRICE")); }), Kept("SELL_VOL"),
              Kept("SELL_DEAL_VOL"), Kept("SELL_FULLPRICE"), Kept("SELL_PROFITRATIO"), Kept("INTEREST"),
              Translated("STATUS", "ORDER_STATUS"), Kept("ABSBONDID"), Kept("ABSBONDNAME"),
              Translated("ABSTGPLACE", "ABS_PLACE"), Computed("ABSSPEED", SettlementSpeed),

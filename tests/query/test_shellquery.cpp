@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 
+#include <regex>
+
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -56,6 +58,12 @@ TEST_F(QueryFromMenu, QuotesAndLeasesWriteTheirDaysAsTheDateFieldsDo) {
         const AnsiString state = w->Grid->GetCell(GridColumnOfField(w->Grid, "STATUS"), row);
         EXPECT_NE(std::find(c.states.begin(), c.states.end(), state), c.states.end()) << row << " " << state;
       }
+      // the quotes' prices in one form, four decimals, whatever was typed
+      if (std::string(c.day) == "IFQ_DATE")
+        for (const char* field : {"BUY_PRICE", "SELL_PRICE"}) {
+          const std::string price = w->Grid->GetCell(GridColumnOfField(w->Grid, field), row);
+          if (!price.empty()) EXPECT_TRUE(std::regex_match(price, std::regex("[0-9]+\\.[0-9]{4}"))) << field << " " << price;
+        }
     }
     w->close();
   }
