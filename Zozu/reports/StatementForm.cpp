@@ -1,5 +1,7 @@
 #include "StatementForm.h"
 
+#include "ListForm.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -163,6 +165,7 @@ void TStatementForm::ShowStoredRecords() {
                   chosen("DIRECTION", "REPORT_DIRECTION"), code ? Trim(code->Text()) : AnsiString(), true);
   XMLGridReport->AppendDocument(kept, true);
   XMLGridReport->SortByColumn(1, false);
+  WidenToShownValues(XMLGridReport);
   RecordsCount->SetCaption(spec_.countPrefix +
                            std::to_string(XMLGridReport->IsEmpty() ? 0 : XMLGridReport->ShownCount) + "条记录");
 }

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 #include "Messages.h"
 #include "WindowManager.h"
@@ -115,6 +117,36 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
   for (const char* code : codes) WindowManager->GetWindow(code)->close();
   for (const auto& b : boxes->Boxes())
     if (b.text.rfind("没有可用的打印机", 0) != 0) ADD_FAILURE() << b.text;
+}
+
+// A statement whose columns run wider than its window widens a column to the longest value it
+// shows: in 市场确定报价明细表 of the exchange's day each quoting firm's name reads whole as the
+// grid draws it, zuser's own 东方证券交易商 among them.
+TEST_F(ReportsFromMenu, AStatementThatScrollsSidewaysShowsItsValuesWhole) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  auto* w = OpenFromMenu<TStatementForm>("SCQDBJMXB");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(traderinput::Activate(w));
+  ASSERT_TRUE(traderinput::TypeDate(w->Conditions->Date("TeDateTimePicker1"),
+                                    QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s)));
+  ASSERT_TRUE(traderinput::Click(w->BtnQuery));
+  TXMLGrid* g = w->XMLGridReport;
+  ASSERT_FALSE(g->IsEmpty());
+  ASSERT_GT(g->InnerGrid->horizontalHeader()->length(), g->InnerGrid->viewport()->width());  // it scrolls
+  std::set<AnsiString> names;
+  for (const char* field : {"COMPANY_BUY", "COMPANY_SELL"}) {
+    const int col = GridColumnOfField(g, field);
+    ASSERT_GT(col, 0);
+    for (int r = g->FirstDataRow; r < g->FirstDataRow + g->ShownCount; ++r) {
+      const AnsiString name = g->GetCell(col, r);
+      EXPECT_EQ(g->ShownText(col, r), name) << field << " row " << r;
+      if (!name.empty()) names.insert(name);
+    }
+  }
+  EXPECT_TRUE(names.count("东方证券交易商")) << names.size();
+  w->close();
 }
 
 // The transfer-data download from its menu entry writes the day's table into the chosen folder.
