@@ -258,6 +258,8 @@ void TBoqManageForm::LoadCounterparties(const AnsiString& codes) {
   AnsiString rest = codes;
   for (int i = 0; i < n; ++i) {
     const AnsiString code = CutFirstField(rest, "*");
+    // Each code is closed by a "*": the empty piece after the last one names no participant.
+    if (code.empty()) continue;
     auto it = ParticipantNames().find(code);
     TeSListBox1->addItem(FromGbk(it == ParticipantNames().end() ? AnsiString() : it->second));
   }
