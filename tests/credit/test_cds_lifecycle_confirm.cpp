@@ -27,6 +27,8 @@
 
 using namespace Qt::StringLiterals;
 
+#include "trader_input.h"
+
 namespace {
 
 // quser's terminal, logged in, with its resident lifecycle inboxes: the declarations that wait
@@ -170,21 +172,16 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     EXPECT_FALSE(w);
 
     if (k.rejected.empty()) continue;
-    // a rejection sends the number alone, whatever the form shows
-    sim->WithTable(k.table.c_str(), [&](exsim::Table* t) {
-      for (auto& row : t->rows)
-        if (t->Value(row, "SB_NO") == k.rejected) {
-          if (t->Column("FRONTDATE") >= 0) row[static_cast<size_t>(t->Column("FRONTDATE"))] = "2024-03-20";
-          row[static_cast<size_t>(t->Column("RACCOUNT"))] = "";
-        }
-    });
+    // a rejection sends the number alone, whatever the form shows: the declaration's account of
+    // quser's side, then another typed over it
     Arrive(*inbox, k.letter, k.rejected);
     Select(*inbox, k.rejected);
     Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), k.rejectCaption);
-    EXPECT_EQ(w->ACCOUNTID->Text(), "");
+    EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
+    if (w->ACCOUNTID->isEnabled()) traderinput::TypeAndLeave(w->ACCOUNTID, u"B102000009"_s);
     boxes->Clear();
     Commit(w);
     ASSERT_EQ(Sent(k.reject.c_str()).size(), 1u) << LastBox();
@@ -451,15 +448,18 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
   Commit(w);
   ASSERT_EQ(Sent("1228").size(), 1u);
   EXPECT_EQ(LastBox(), "证券账户或交易单元不符");
-  // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
-  sim->WithTable("cdssettlements", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "SB_NO") == "600001") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
-  });
-  w->FMode = "REJECT";
+  // meanwhile the declarer (zuser) cancelled it: the rejection from the inbox is refused with the
+  // exchange's message, not taken for a success
+  EXPECT_EQ(Post("1227", "600001~"), "");
+  Select(inbox, "600001");
+  Press(inbox, "TeThemeButton3");
+  w = Form(TCDSSettleConfirm::Key);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->FMode, "REJECT");
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1229").size(), 1u);
+  EXPECT_EQ(Sent("1229")[0].msg, "600001~");
   EXPECT_EQ(LastBox(), "申报状态不允许此操作");
   EXPECT_TRUE(w);
   delete w.data();

@@ -514,7 +514,7 @@ TEST_F(RepoPostTradeWindows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChe
   EXPECT_TRUE(Sent("1150").empty());
 }
 
-// The paged queries of the subsystem: n rows of one participant pair on 2024-01-03, all
+// The paged queries of the subsystem: n rows of one participant pair on 2023-06-05, all
 // waiting and of every bond.
 class RepoPostTradeQueries : public RepoPostTradeWindows {
  protected:
@@ -524,7 +524,7 @@ class RepoPostTradeQueries : public RepoPostTradeWindows {
     t.rows.clear();
     for (int i = 0; i < n; ++i) {
       auto row = model;
-      const std::pair<const char*, AnsiString> values[] = {{"NO", std::to_string(600000 + i)}, {"DATE", "2024-01-03"},
+      const std::pair<const char*, AnsiString> values[] = {{"NO", std::to_string(600000 + i)}, {"DATE", "2023-06-05"},
                                                            {"STATUS", "0"}, {"ZHG_ID", own},
                                                            {"YHG_ID", "102"}, {"DIR", "B"}};
       for (const auto& [column, value] : values) row[t.Column(column)] = value;
@@ -543,17 +543,15 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     TWindowCreator create;
     const char *command, *table, *firstPage, *nextPage;
   } members[] = {
-      {Creator<THGExchangeQuoteQuery>(), "3127", "repoexchangequery", "31271~30~~~~~0~20240101~20240131~",
-       "31272~30~~~~~0~20240101~20240131~"},
-      {Creator<THGMaturityQuoteQuery>(), "3126", "repomaturityquery", "31261~30~~~~0~~20240101~20240131~",
-       "31262~30~~~~0~~20240101~20240131~"},
+      {Creator<THGExchangeQuoteQuery>(), "3127", "repoexchangequery", "31271~30~~~~~0~20230601~20230630~",
+       "31272~30~~~~~0~20230601~20230630~"},
+      {Creator<THGMaturityQuoteQuery>(), "3126", "repomaturityquery", "31261~30~~~~0~~20230601~20230630~",
+       "31262~30~~~~0~~20230601~20230630~"},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.command);
+    // The query's own rows, of a month before the run's declarations, which it shows too.
     Rows(m.table, 31);
-    // Only the query's own rows: the run's declarations, which it shows too, left out here.
-    for (const char* declarations : {"repoexchanges", "repocontinues"})
-      sim->WithTable(declarations, [](exsim::Table* t) { t->rows.clear(); });
     std::unique_ptr<TPagedQueryForm> w(static_cast<TPagedQueryForm*>(m.create()));
     // Outside the roles M, S and J: the counterparty only, the dates moved into the freed row.
     EXPECT_TRUE(w->Conditions->Control("bsZHGSupp")->isHidden());
@@ -570,8 +568,8 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     ASSERT_TRUE(traderinput::Click(w->ResetButton));
     EXPECT_EQ(w->Conditions->Date("DATE_START")->Date(), ServerDay());
     EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), ServerDay());
-    w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
-    w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
+    w->Conditions->Date("DATE_START")->SetDate(QDate(2023, 6, 1));
+    w->Conditions->Date("DATE_END")->SetDate(QDate(2023, 6, 30));
     EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(LastQuery(m.command), m.firstPage);
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到31条记录");

@@ -32,6 +32,8 @@
 
 using namespace Qt::StringLiterals;
 
+#include "scenario_copy.h"
+
 namespace {
 
 class Collateral : public TriPartyWindowTest {
@@ -203,9 +205,6 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
   EXPECT_EQ(e->NewQTY->Text(), "100");
 }
 
-// The contract's basket codes read one way in both entries: the boxes ticked are the baskets
-// counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
-// 02), text after the last comma is no code.
 // The collateral windows of zuser's terminal: the managers opened from the menu, their entries
 // with the button over a contract clicked, the hub from the menu.
 class CollateralTerminal : public RepoTerminalTest {
@@ -235,33 +234,53 @@ class CollateralTerminal : public RepoTerminalTest {
   }
 };
 
+// Basket codes written as a contract's record may write them.
+struct BasketCase {
+  const char* basket;
+  std::vector<int> ticked;
+  const char* codes;  // the codes of the ticked boxes
+  const char* list;   // the list the declaration sends
+};
+const BasketCase kBaskets[] = {{"01,02,", {1, 2}, "01,02,", "01,02,"}, {" 01,02, ", {1, 2}, "01,02,", "01,02,"},
+                               {"01, 02,", {1, 2}, "01,02,", "01,02,"}, {"01,02", {1}, "01,", "01,02"},
+                               {"02,02,", {2}, "02,", "02,02,"},        {"", {}, "", ""}};
+
+// The exchange's contracts 81002 (to be exchanged) and 81033 (to be topped up) again, one copy
+// of each a basket case: 8190n and 8195n, n from 1, their baskets written as the case has them.
+class CollateralOfBaskets : public CollateralTerminal {
+ protected:
+  void Configure(exsim::Options& o) override {
+    CollateralTerminal::Configure(o);
+    scenariocopy::EditTable(scenario, "sfcontracts", [](exsim::Table& t) {
+      for (const auto& [contract, stem] : {std::pair{"81002", 8190}, std::pair{"81033", 8195}}) {
+        const std::vector<AnsiString>* model = scenariocopy::RowWith(t, "EXEC_NO", contract);
+        ASSERT_NE(model, nullptr) << contract;
+        const std::vector<AnsiString> row = *model;
+        for (size_t n = 1; n <= std::size(kBaskets); ++n) {
+          std::vector<AnsiString> copy = row;
+          copy[static_cast<size_t>(t.Column("EXEC_NO"))] = std::to_string(stem * 10 + static_cast<int>(n));
+          copy[static_cast<size_t>(t.Column("BASKET"))] = kBaskets[n - 1].basket;
+          t.rows.push_back(copy);
+        }
+      }
+    });
+  }
+};
+
 // The contract's basket codes read one way in both entries: the boxes ticked are the baskets
 // counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
 // 02), text after the last comma is no code.
-TEST_F(CollateralTerminal, BasketCodesReadOneWayInBothEntries) {
-  struct Case {
-    const char* basket;
-    std::vector<int> ticked;
-    const char* codes;  // the codes of the ticked boxes
-    const char* list;  // the list the declaration sends
-  } cases[] = {{"01,02,", {1, 2}, "01,02,", "01,02,"}, {" 01,02, ", {1, 2}, "01,02,", "01,02,"},
-               {"01, 02,", {1, 2}, "01,02,", "01,02,"}, {"01,02", {1}, "01,", "01,02"},
-               {"02,02,", {2}, "02,", "02,02,"},        {"", {}, "", ""}};
-  // The exchange of 81002 and the top-up of 81033, the contract's baskets written as the case has
-  // them.
+TEST_F(CollateralOfBaskets, BasketCodesReadOneWayInBothEntries) {
   for (bool exchange : {true, false}) {
-    const AnsiString contract = exchange ? "81002" : "81033";
-    for (const Case& c : cases) {
+    for (size_t n = 1; n <= std::size(kBaskets); ++n) {
+      const BasketCase& c = kBaskets[n - 1];
+      const AnsiString contract = std::to_string((exchange ? 8190 : 8195) * 10 + static_cast<int>(n));
       SCOPED_TRACE(std::string(exchange ? "exchange" : "top-up") + " [" + c.basket + "]");
-      sim->WithTable("sfcontracts", [&](exsim::Table* t) {
-        for (auto& row : t->rows)
-          if (t->Value(row, "EXEC_NO") == contract) row[t->Column("BASKET")] = c.basket;
-      });
       TSFCollateralEntry* e = exchange ? Exchange(contract) : TopUp(contract);
       ASSERT_NE(e, nullptr);
       std::vector<int> ticked;
-      for (int n = 1; n <= 8; ++n)
-        if (e->Baskets->Boxes[n - 1]->Checked()) ticked.push_back(n);
+      for (int b = 1; b <= 8; ++b)
+        if (e->Baskets->Boxes[b - 1]->Checked()) ticked.push_back(b);
       EXPECT_EQ(ticked, c.ticked);
       EXPECT_EQ(e->BasketCount(), static_cast<int>(c.ticked.size()));
       EXPECT_EQ(e->Baskets->Ticked(), c.codes);

@@ -30,6 +30,9 @@
 #include "test_triparty_fixture.h"
 #include "trader_input.h"
 
+#include "exchange_reply.h"
+#include "tables.h"
+
 namespace {
 
 void DeleteClosedForms() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -164,20 +167,18 @@ TEST_F(TriPartyPostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaratio
           if (t.Value(r, "SB_NO") == number) { EXPECT_EQ(t.Value(r, "SB_STATUS"), "3"); }
       }
       // An empty own-declaration reply empties the lower grid.
-      const exsim::Table kept = sim->GetTable(m.table);
-      sim->WithTable(m.table, [](exsim::Table* t) { t->rows.clear(); });
+      ScopedReply none(*sim, m.query, "");
       w->RefreshData();
       EXPECT_TRUE(w->Grid2->IsEmpty());
-      sim->WithTable(m.table, [&](exsim::Table* t) { *t = kept; });
     } else {
       EXPECT_EQ(w->Grid2, nullptr);
     }
     // A reply of the count header alone empties the contract grid.
-    const exsim::Table kept = sim->GetTable("sfcontracts");
-    sim->WithTable("sfcontracts", [](exsim::Table* t) { t->rows.clear(); });
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    sim->WithTable("sfcontracts", [&](exsim::Table* t) { *t = kept; });
+    {
+      ScopedReply none(*sim, "3147", exsim::Pad10(0));
+      w->RefreshData();
+      EXPECT_TRUE(w->Grid->IsEmpty());
+    }
     w->close();
     DeleteClosedForms();
   }
