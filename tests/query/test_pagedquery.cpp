@@ -275,7 +275,7 @@ TEST_P(PagedQuery, RecordsTranslatedAndNumbered) {
     EXPECT_EQ(cell("ABSSPEED", 1), "");     // at the exchange: no speed, no date
     EXPECT_EQ(cell("ABSSETTLEDATE", 1), "");
     EXPECT_EQ(cell("ABSSPEED", 2), "T+1");
-    EXPECT_EQ(cell("ABSSETTLEDATE", 2), "20240104");
+    EXPECT_EQ(cell("ABSSETTLEDATE", 2), "2024-01-04");
     EXPECT_EQ(cell("ABSSPEED", 3), "");
   } else {
     EXPECT_EQ(cell("DIR", 1), BaseData().GetCaption("QUOTE_DIRECTION", "S", "?"));

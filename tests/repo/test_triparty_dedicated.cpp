@@ -143,7 +143,7 @@ TEST_F(DedicatedTerminal, TheEntryOffersItsBondsAndChecksBeforeSending) {
   struct Case {
     const char *bond, *qty, *message;
   } cases[] = {{nullptr, "", "请输入数量！"},
-               {"019101", "100", "证券代码输入错误,请重新选择！"},
+               {"019999", "100", "证券代码输入错误,请重新选择！"},
                {nullptr, "12A", "数量12A不是正确的数值！"},
                {nullptr, "9999999999", "数量9999999999不是正确的数值！"},
                {nullptr, "0", "数量必须是在0-10亿之间！"},

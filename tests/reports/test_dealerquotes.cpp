@@ -4,6 +4,8 @@
 
 #include <QAction>
 
+#include <regex>
+
 #include "SecurityInfo.h"
 #include "WindowManager.h"
 #include "frmFirstCmyMarketQueryForm.h"
@@ -78,6 +80,13 @@ TEST_F(DealerQuotes, CodeFilterAndCount) {
     EXPECT_EQ(LastCmd(), "3067101" + sim->Clock().Today());
     EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, c.shown);
     EXPECT_EQ(Caption(f.RecordsCount), "共查询到" + std::to_string(c.shown) + "条记录");
+    // each price column in one form, four decimals, whatever the dealer typed
+    for (const char* field : {"PRICE_BUY", "PRICE_SELL"})
+      for (int r = 1; !f.XMLGridReport->IsEmpty() && r <= f.XMLGridReport->ShownCount; ++r) {
+        const std::string price = Cell(field, r);
+        if (!price.empty())
+          EXPECT_TRUE(std::regex_match(price, std::regex("[0-9]+\\.[0-9]{4}"))) << field << " " << price;
+      }
   }
   f.TeDateTimePicker1->SetDate(QDate(2024, 1, 3));
   f.Throttle = QueryThrottle();
