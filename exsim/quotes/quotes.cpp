@@ -255,11 +255,13 @@ Reply Offer(Offers& offers, Call& c) {
   }
   std::snprintf(order, sizeof order, "%010lld", AllDigits(f[1]) ? std::stoll(f[1]) : 0LL);
   const std::string price = q->Get(buySide ? "BUY_PRICE" : "SELL_PRICE");
+  // what the quote's side has still open, beside the offer that asks for some of it
+  const std::string open = std::to_string(quotebook::Left(*q, buySide));
   // stamped with the clock's time, from which the quoting side's countdown runs
   const std::string stamp = c.server.Clock().Now14().substr(8, 6);
   c.server.State().ToFirm(quoter, 2007,
                           std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + f[4] + "~" + stamp + "~" +
-                              t->participant + "~" + t->id + "~30~" + reply + "~" + f[5] + "~N~" + t->id + "~1");
+                              t->participant + "~" + t->id + "~30~" + reply + "~" + open + "~N~" + t->id + "~1");
   return Reply::Text(reply);
 }
 
