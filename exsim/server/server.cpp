@@ -1030,6 +1030,14 @@ std::vector<Request> Server::Requests() const {
   return impl_->requests;
 }
 
+std::vector<Request> Server::TradersRequests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.path.find("InfoRequest") == std::string::npos && r.cmd.rfind("3087", 0) != 0) out.push_back(r);
+  return out;
+}
+
 std::vector<Request> Server::RequestsOf(const std::string& cmd) const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   std::vector<Request> out;

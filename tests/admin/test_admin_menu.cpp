@@ -78,7 +78,7 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
   };
   // Whether a request of cmd whose text holds part reached the exchange.
   auto sent = [&](const char* cmd, const AnsiString& part) {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == cmd && r.msg.find(part) != AnsiString::npos) return true;
     return false;
   };
@@ -140,7 +140,7 @@ TEST_F(AdminMenuWithoutMinimum, AShortPasswordIsChanged) {
   own->edt_newPWConfirm->SetText("abc");
   EXPECT_TRUE(traderinput::Click(own->btn_confirm));
   bool sent = false;
-  for (const exsim::Request& r : sim->Requests()) sent = sent || (r.cmd == "1054" && r.msg.find(exsim::Md5Hex("abc")) != AnsiString::npos);
+  for (const exsim::Request& r : sim->TradersRequests()) sent = sent || (r.cmd == "1054" && r.msg.find(exsim::Md5Hex("abc")) != AnsiString::npos);
   EXPECT_TRUE(sent);
   std::vector<AnsiString> texts;
   for (const auto& b : boxes->Boxes()) texts.push_back(b.text);

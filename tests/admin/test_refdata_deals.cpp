@@ -54,7 +54,7 @@ class DealQuery : public ::testing::Test {
     ASSERT_NE(b, nullptr) << name;
     EXPECT_TRUE(traderinput::Click(b));
   }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   // The participant's sides of the scenario's deals of the day that match.
   int Sides(const AnsiString& participant, const std::function<bool(const exsim::ScenarioDeal&, bool buying)>& match =
                                                [](const exsim::ScenarioDeal&, bool) { return true; }) {
@@ -177,12 +177,12 @@ TEST_F(DealQuery, ChecksAndAccountField) {
     w->Conditions->Combo("ACCOUNTID")->SetText(c.account);
     w->Conditions->Date("DATE_START")->SetDate(c.start);
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click("BtnQuery");
     if (c.message.empty()) {
       EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240102~20240102~" + c.field + "~~~");
     } else {
-      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(sim->TradersRequests().size(), sent);
       ASSERT_EQ(boxes->Boxes().size(), 1u);
       EXPECT_EQ(boxes->Boxes()[0].text, c.message);
     }

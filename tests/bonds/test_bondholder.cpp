@@ -165,11 +165,11 @@ class Bondholder : public BondTerminalTest {
   // A refused commit: its one box is message, nothing is sent, the entry stays.
   void ExpectRefused(TBondholderInput* e, const AnsiString& message) {
     ScopedMessageRecorder boxes;
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     EXPECT_TRUE(traderinput::Click(e->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{message});
-    for (size_t i = before; i < sim->Requests().size(); ++i)
-      EXPECT_NE(sim->Requests()[i].cmd, std::to_string(e->Variant().declaration));
+    for (size_t i = before; i < sim->TradersRequests().size(); ++i)
+      EXPECT_NE(sim->TradersRequests()[i].cmd, std::to_string(e->Variant().declaration));
     EXPECT_TRUE(e->isVisible());
   }
   // The order numbers a list shows.
@@ -557,7 +557,7 @@ TEST_P(BondholderWithdrawal, WithoutAClickTakesTheCurrentRow) {
   ASSERT_FALSE(list->Grid->IsEmpty());
   auto withdrawals = [&] {
     std::vector<AnsiString> sent;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == std::to_string(v.cancel)) sent.push_back(r.msg);
     return sent;
   };

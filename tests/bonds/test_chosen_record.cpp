@@ -74,7 +74,7 @@ class ChosenRecord : public TwoFirmsTest, public ::testing::WithParamInterface<C
   // The keys of shown that a request since from names in one of its fields.
   std::set<AnsiString> Named(size_t from, const std::vector<AnsiString>& shown) {
     std::set<AnsiString> out;
-    const std::vector<exsim::Request> all = sim->Requests();
+    const std::vector<exsim::Request> all = sim->TradersRequests();
     for (size_t i = from; i < all.size(); ++i) {
       std::vector<AnsiString> fields;
       SplitFields(all[i].msg, "~", fields);
@@ -130,14 +130,14 @@ TEST_P(ChosenRecord, ARightClickChoosesItsRowAndAReloadLeavesItTheOnlyOneActedOn
   EXPECT_EQ(chosen(), keys[0]) << "a right click left another record chosen";
   EXPECT_EQ(grid->SelectedRow, gridinput::RowOfKey(grid, keys[0]));
 
-  size_t from = sim->Requests().size();
+  size_t from = sim->TradersRequests().size();
   boxes->Clear();
   Withdraw(list, c);
   EXPECT_EQ(Named(from, shown), std::set<AnsiString>{clicked}) << "the first 撤销";
 
   // Whatever the list shows now (reloaded or with the row dropped), the second 撤销 without a
   // click names the clicked record again or nothing.
-  from = sim->Requests().size();
+  from = sim->TradersRequests().size();
   boxes->Clear();
   const AnsiString current = grid->IsEmpty() ? AnsiString() : GetRootAttribute(grid->RowRecord(grid->SelectedRow),
                                                                                c.field ? c.field : grid->Columns().GetItem(grid->KeyColumn)->FieldName, "");

@@ -79,13 +79,13 @@ TEST_F(SettlementQuery, AccountChecks) {
     Box("ACCOUNTID")->SetText(c.account);
     f.QueryButton->setFocus();
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click("BtnQuery");
     if (c.sent) {
       EXPECT_EQ(mox::StockString(LastCmd()).Item(9), c.sent);
       EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{});
     } else {
-      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(sim->TradersRequests().size(), sent);
       EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
     }
     f.Throttle = QueryThrottle();

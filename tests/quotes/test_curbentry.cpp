@@ -57,7 +57,7 @@ class CurbEntry : public ::testing::Test {
   }
   std::vector<std::string> Sent(const char* cmd) {
     std::vector<std::string> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && *c == cmd) out.push_back(r.msg);
     return out;
   }

@@ -93,7 +93,7 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   (*quiet)->SetAnswer(MessageCancel);
   tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "是否要成交该条报价？");
-  for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1006");
+  for (const exsim::Request& r : sim->TradersRequests()) EXPECT_NE(r.cmd, "1006");
 }
 
 // The quoting trader (zuser of participant 101) logged in; its pending quote is entered and
@@ -149,7 +149,7 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   gridinput::ClickRow(w->XMLGrid1, 1);
   tradersteps::Press(w->btn_commit);
   bool dealt = false;
-  for (const exsim::Request& r : sim->Requests())
+  for (const exsim::Request& r : sim->TradersRequests())
     if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";
   EXPECT_TRUE(dealt);
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");

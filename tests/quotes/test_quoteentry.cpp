@@ -94,7 +94,7 @@ class QuoteEntry : public TerminalTest {
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && *c == cmd) out.push_back(r);
     return out;
   }

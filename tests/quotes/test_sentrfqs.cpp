@@ -114,7 +114,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   ASSERT_TRUE(gridinput::ClickKey(g, answer));
   tradersteps::Press(w->TeThemeButton2);
   auto request = [&](const char* cmd) -> std::string {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == cmd) return r.msg;
     return "?";
   };

@@ -83,7 +83,7 @@ class RepoPagedQueries : public RepoTest, public ::testing::WithParamInterface<W
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(W().command, 0) == 0) out.push_back(r.cmd);
     return out;
   }

@@ -41,7 +41,7 @@ class Collateral : public TriPartyWindowTest {
   // The query texts sent of a command, in order.
   std::vector<AnsiString> Queries(const char* command) const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(command, 0) == 0) out.push_back(r.cmd);
     return out;
   }

@@ -46,7 +46,7 @@ class TriPartyPostQueries : public RepoTest {
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind("3149", 0) == 0) out.push_back(r.cmd);
     return out;
   }

@@ -48,7 +48,7 @@ class TriPartyPostTrade : public TriPartyWindowTest {
   // The requests whose cmd begins with the command number.
   std::vector<exsim::Request> Queried(const char* command) const {
     std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(command, 0) == 0) out.push_back(r);
     return out;
   }

@@ -127,7 +127,7 @@ class TriPartyQueries : public RepoTest, public ::testing::WithParamInterface<Tr
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(GetParam().cmd, 0) == 0) out.push_back(r.cmd.substr(4));
     return out;
   }
@@ -296,7 +296,7 @@ TEST_F(TriPartyQueryWindows, ExchangeAndTopUpChooseTheirBonds) {
     w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
     EXPECT_TRUE(traderinput::Click(w->QueryButton));
     AnsiString request;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(c.exchange ? "3154" : "3156", 0) == 0) request = r.cmd.substr(4);
     EXPECT_EQ(request, c.request);
   }
@@ -318,7 +318,7 @@ class TriPartyQueryTerminal : public RepoTerminalTest {
   // The last request of a command, without its number.
   AnsiString LastRequest(const char* cmd) const {
     AnsiString last;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(cmd, 0) == 0) last = r.cmd.substr(4);
     return last;
   }

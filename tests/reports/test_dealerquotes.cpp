@@ -46,11 +46,11 @@ class DealerQuotes : public QueryFixture<::testing::Test, TStatementForm> {
 // Opening asks twice for the design day and shows nothing; then the server's day and every
 // code but agreement repo, "全部证券" first.
 TEST_F(DealerQuotes, OpensOnTheDesignDay) {
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   TFirstCmyMarketQueryForm& f = Open();
-  ASSERT_EQ(sim->Requests().size(), before + 2);
-  EXPECT_EQ(sim->Requests()[before].cmd, "306710120070303");
-  EXPECT_EQ(sim->Requests()[before + 1].cmd, "306710120070303");
+  ASSERT_EQ(sim->TradersRequests().size(), before + 2);
+  EXPECT_EQ(sim->TradersRequests()[before].cmd, "306710120070303");
+  EXPECT_EQ(sim->TradersRequests()[before + 1].cmd, "306710120070303");
   EXPECT_TRUE(f.XMLGridReport->IsEmpty());
   EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录");
   EXPECT_EQ(f.TeDateTimePicker1->Date(), QDate(2024, 1, 3));

@@ -224,11 +224,11 @@ TEST_P(Statements, AccountCheck) {
   for (const char* account : {"A10100000", "A1010000011"}) {
     TypeAccount(f, account);
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     const int ticks = f.Throttle.Count();
     ASSERT_TRUE(traderinput::Click(f.BtnQuery));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{kBadAccount});
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
     EXPECT_EQ(f.Throttle.Count(), ticks + 1);
   }
   ASSERT_TRUE(traderinput::Click(f.BtnReset));

@@ -644,7 +644,7 @@ TEST_F(Desktop, TheUpdateWindowComesUpInFrontOfTheLoginWindow) {
   EXPECT_FALSE(form->loginOk);
   ASSERT_EQ(launcher->started.size(), 1u);
   EXPECT_EQ(launcher->started[0].arguments.size(), 4u);
-  const std::vector<exsim::Request> requests = sim->Requests();
+  const std::vector<exsim::Request> requests = sim->TradersRequests();
   EXPECT_TRUE(std::none_of(requests.begin(), requests.end(),
                            [](const exsim::Request& r) { return r.path == "zqbjsecurity/login.lg"; }));
   EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const exsim::Request& r) {

@@ -394,8 +394,8 @@ TEST_F(LiveMonitor, TheMarketMakersQuotesInterruptedShowTheMonitor) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.clock);
     sim->SetClock(day + s.clock);
-    const size_t polls = sim->Requests().size();
-    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells && sim->Requests().size() > polls + 2; }));
+    const size_t polls = sim->TradersRequests().size();
+    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells && sim->TradersRequests().size() > polls + 2; }));
     EXPECT_EQ(w->isVisible(), s.shows);
     w->close();
   }
