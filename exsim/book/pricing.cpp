@@ -1,7 +1,8 @@
 // The security pricing of pricing.h, reckoned by the bond library: a fixed-rate bond of the
-// security's schedule, its accrued amount and its yield.
+// security's schedule, its accrued amount, and the payments to come that its yield discounts.
 #include "pricing.h"
 
+#include <ql/cashflows/coupon.hpp>
 #include <ql/instruments/bonds/fixedratebond.hpp>
 #include <ql/pricingengines/bond/bondfunctions.hpp>
 #include <ql/time/calendars/nullcalendar.hpp>
@@ -57,46 +58,120 @@ struct Bond {
         bond(0, 100.0, schedule, std::vector<ql::Rate>{c.coupon / 100.0}, days) {}
 };
 
-// What the library reckoned, kept by its question: the same security is priced on the same day
-// at the same price by many views, and each reckoning builds a bond and its schedule. Kept under
-// Lock(); given up whole once it holds kKept answers, so that a long run stays within a bound.
-struct Question {
+// What the library reckons of a bond on a settlement day, kept by the bond's terms and the day:
+// the same security is priced on the same day by many deals and views, and each reckoning builds
+// a bond and its schedule. The accrued interest, and the payments still to come as the library
+// discounts them at a flat yield: each payment's amount (per 100 of face) and its time from the
+// settlement in years, counted period by period by the bond's day count. Kept under Lock(); given
+// up whole once it holds kKept days, so that a long run stays within a bound.
+struct Reckoned {
+  double accrued = 0;
+  std::vector<double> amounts, times;
+};
+struct Terms {
   long valueDay, maturity, settle;
-  double coupon, full;
-  int frequency, kind;  // kind 0: the accrued interest (full unused), 1: the yield
-  bool operator==(const Question& o) const {
+  double coupon;
+  int frequency;
+  bool operator==(const Terms& o) const {
     return valueDay == o.valueDay && maturity == o.maturity && settle == o.settle && frequency == o.frequency &&
-           kind == o.kind && std::memcmp(&coupon, &o.coupon, sizeof coupon) == 0 &&
-           std::memcmp(&full, &o.full, sizeof full) == 0;
+           std::memcmp(&coupon, &o.coupon, sizeof coupon) == 0;
   }
 };
-struct QuestionHash {
-  size_t operator()(const Question& q) const {
-    size_t h = std::hash<long>()(q.valueDay);
+struct TermsHash {
+  size_t operator()(const Terms& t) const {
+    size_t h = std::hash<long>()(t.valueDay);
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<long>()(q.maturity));
-    mix(std::hash<long>()(q.settle));
-    mix(std::hash<double>()(q.coupon));
-    mix(std::hash<double>()(q.full));
-    mix(static_cast<size_t>(q.frequency * 2 + q.kind));
+    mix(std::hash<long>()(t.maturity));
+    mix(std::hash<long>()(t.settle));
+    mix(std::hash<double>()(t.coupon));
+    mix(static_cast<size_t>(t.frequency));
     return h;
   }
 };
 constexpr size_t kKept = 4096;
-std::unordered_map<Question, double, QuestionHash>& Answers() {
-  static std::unordered_map<Question, double, QuestionHash> answers;
-  return answers;
+
+Reckoned Reckon(const CouponSchedule& c, long settleDay) {
+  const Bond b(c, settleDay);
+  const ql::Date settle = DateOf(settleDay);
+  Reckoned r;
+  r.accrued = ql::BondFunctions::accruedAmount(b.bond, settle);
+  // The time of each payment: the day count's fraction from the payment before it (from the
+  // settlement for the first), within the coupon's own reference period; a payment that is no
+  // coupon (the principal) counts from the one before it.
+  ql::Date last = settle;
+  double time = 0;
+  for (const auto& flow : b.bond.cashflows()) {
+    if (flow->hasOccurred(settle, false)) continue;
+    const ql::Date date = flow->date();
+    const auto coupon = ql::ext::dynamic_pointer_cast<ql::Coupon>(flow);
+    if (coupon) {
+      const ql::Date from = coupon->accrualStartDate();
+      const ql::Date refStart = coupon->referencePeriodStart(), refEnd = coupon->referencePeriodEnd();
+      time += last != from ? b.days.yearFraction(from, date, refStart, refEnd) -
+                                 b.days.yearFraction(from, last, refStart, refEnd)
+                           : b.days.yearFraction(last, date, refStart, refEnd);
+    } else {
+      time += b.days.yearFraction(last, date, last == settle ? date - 1 * ql::Years : last, date);
+    }
+    r.amounts.push_back(flow->amount());
+    r.times.push_back(time);
+    last = date;
+  }
+  return r;
 }
-// The kept answer to q, else reckon() kept and returned; under Lock().
-template <class F>
-double Answer(const Question& q, F reckon) {
-  auto& answers = Answers();
-  const auto it = answers.find(q);
-  if (it != answers.end()) return it->second;
-  const double v = reckon();
-  if (answers.size() >= kKept) answers.clear();
-  answers.emplace(q, v);
-  return v;
+
+// What the library reckons of the bond on the day, kept; under Lock().
+const Reckoned& ReckonedOf(const CouponSchedule& c, long settle) {
+  static std::unordered_map<Terms, Reckoned, TermsHash> kept;
+  const Terms t{c.valueDay, c.maturity, settle, c.coupon, c.frequency};
+  const auto it = kept.find(t);
+  if (it != kept.end()) return it->second;
+  Reckoned r = Reckon(c, settle);
+  if (kept.size() >= kKept) kept.clear();
+  return kept.emplace(t, std::move(r)).first->second;
+}
+
+// The worth of the payments at a yield y compounded `frequency` times a year, and its slope.
+double WorthAt(const Reckoned& r, int frequency, double y, double& slope) {
+  const double base = 1 + y / frequency;
+  double worth = 0;
+  slope = 0;
+  for (size_t i = 0; i < r.amounts.size(); ++i) {
+    const double discounted = r.amounts[i] * std::pow(base, -frequency * r.times[i]);
+    worth += discounted;
+    slope -= discounted * r.times[i] / base;
+  }
+  return worth;
+}
+
+// The yield at which the payments are worth `full`: bracketed, then Newton's steps kept within
+// the bracket; -1e9 when no yield reaches the price. The worth falls as the yield rises.
+double SolveYield(const Reckoned& r, int frequency, double full) {
+  if (r.amounts.empty()) return -1e9;
+  double slope = 0;
+  double lo = 0.03, hi = 0.03;
+  for (int i = 0; WorthAt(r, frequency, hi, slope) > full; ++i) {
+    if (i == 60) return -1e9;
+    hi = hi * 2 + 0.01;
+  }
+  for (int i = 0; WorthAt(r, frequency, lo, slope) < full; ++i) {
+    if (i == 200) return -1e9;
+    lo -= (lo + frequency) / 2;  // towards the yield at which a period's discount is infinite
+  }
+  double y = (lo + hi) / 2;
+  for (int i = 0; i < 200 && hi - lo > 1e-15; ++i) {
+    const double gap = WorthAt(r, frequency, y, slope) - full;
+    if (gap == 0) break;
+    (gap > 0 ? lo : hi) = y;
+    double next = slope < 0 ? y - gap / slope : (lo + hi) / 2;
+    if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+    if (std::fabs(next - y) < 1e-15) {
+      y = next;
+      break;
+    }
+    y = next;
+  }
+  return y;
 }
 
 bool Valid(const CouponSchedule& c) {
@@ -133,24 +208,14 @@ bool CouponSchedule::PeriodOf(long settle, long& start, long& next) const {
 double AccruedInterest(const CouponSchedule& c, long settle) {
   if (!c.Bears(settle)) return 0;
   std::lock_guard<std::mutex> g(Lock());
-  return Answer({c.valueDay, c.maturity, settle, c.coupon, 0.0, c.frequency, 0}, [&] {
-    const Bond b(c, settle);
-    return ql::BondFunctions::accruedAmount(b.bond, DateOf(settle));
-  });
+  return ReckonedOf(c, settle).accrued;
 }
 
 double YieldOf(const CouponSchedule& c, long settle, double full) {
   if (!c.Bears(settle) || !(full > 0)) return 0;
   std::lock_guard<std::mutex> g(Lock());
-  return Answer({c.valueDay, c.maturity, settle, c.coupon, full, c.frequency, 1}, [&] {
-    const Bond b(c, settle);
-    try {
-      return 100.0 * ql::BondFunctions::yield(b.bond, full, b.days, ql::Compounded, ql::Frequency(c.frequency),
-                                              DateOf(settle), 1.0e-12, 200, 0.03, ql::Bond::Price::Dirty);
-    } catch (const ql::Error&) {
-      return 0.0;  // a price no yield reaches
-    }
-  });
+  const double y = SolveYield(ReckonedOf(c, settle), c.frequency, full);
+  return y < -1e8 ? 0 : 100.0 * y;  // 0: a price no yield reaches
 }
 
 Priced PriceAt(const CouponSchedule& c, double net, long settle) {

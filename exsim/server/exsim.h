@@ -111,6 +111,9 @@ class Server final : public Exchange {
 
   // Every request received, in order.
   std::vector<Request> Requests() const;
+  // Those a trader's actions sent: every request but what a terminal sends by itself all the
+  // time (its polls and its pages of bond information), in order.
+  std::vector<Request> TradersRequests() const;
   // Those of the command cmd (its whole number and letters), in order.
   std::vector<Request> RequestsOf(const std::string& cmd) const;
   // The requests whose cmd begins with prefix (a command's number and the start of its text).

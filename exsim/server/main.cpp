@@ -1,5 +1,6 @@
 // exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss] [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
 //       [--compress] [--fault kind:path:times[:arg]]...   (faults: control.h)
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -27,6 +28,10 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One heap for every thread: the request workers' frees then serve every worker's next
+  // requests, and the pages a run has once touched are not spread over a heap per thread that
+  // each keeps for itself.
+  mallopt(M_ARENA_MAX, 1);
   exsim::Options options;
   options.log = &std::cout;
   options.keepRequests = 0;  // beside a terminal, for as long as it runs: no request kept

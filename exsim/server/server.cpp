@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
@@ -810,8 +811,18 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
 
 void Server::Impl::PushLoop() {
   std::unique_lock<std::mutex> lock(mu);
+  auto trimmed = std::chrono::steady_clock::now();
   while (!stopping) {
     auto now = std::chrono::steady_clock::now();
+    // What the run has freed goes back to the system every few seconds (requests go on
+    // meanwhile), so that the resident set follows what the exchange holds.
+    if (now - trimmed >= std::chrono::seconds(5)) {
+      trimmed = now;
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+      continue;
+    }
     // a session idle longer than the exchange allows ends, and what it held is freed
     for (auto it = sessions.begin(); it != sessions.end();)
       it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? EndSession(it) : std::next(it);
@@ -1028,6 +1039,14 @@ CommandHandler Server::Handler(const std::string& prefix, const std::string& pat
 std::vector<Request> Server::Requests() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   return impl_->requests;
+}
+
+std::vector<Request> Server::TradersRequests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.path.find("InfoRequest") == std::string::npos && r.cmd.rfind("3087", 0) != 0) out.push_back(r);
+  return out;
 }
 
 std::vector<Request> Server::RequestsOf(const std::string& cmd) const {
