@@ -125,7 +125,7 @@ long ScenarioClock::RunningSeconds() const {
 bool ScenarioClock::SessionOpen() const {
   std::lock_guard<std::mutex> g(lock_);
   if (runDay_ < 0) return false;
-  const long seconds = RunningSeconds();
+  const long seconds = held_.empty() ? RunningSeconds() : SecondsOfDay(held_.substr(8));
   return seconds >= kSessionOpens && seconds < kSessionCloses;
 }
 
@@ -151,11 +151,28 @@ void ScenarioClock::StartAt(const std::string& hhmmss) {
   started_ = std::chrono::steady_clock::now();
 }
 
+void ScenarioClock::Continue(long startSeconds, std::chrono::milliseconds elapsed) {
+  std::lock_guard<std::mutex> g(lock_);
+  startSeconds_ = startSeconds;
+  started_ = std::chrono::steady_clock::now() - std::max(elapsed, std::chrono::milliseconds(0));
+}
+
+void ScenarioClock::Hold(const std::string& clock14) {
+  std::lock_guard<std::mutex> g(lock_);
+  held_ = clock14;
+}
+
+void ScenarioClock::Release() {
+  std::lock_guard<std::mutex> g(lock_);
+  held_.clear();
+}
+
 std::string ScenarioClock::Now14() const {
   long day = 0, seconds = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
     if (!fixed_.empty()) return fixed_;
+    if (!held_.empty()) return held_;
     if (runDay_ < 0) return MachineNow14();  // not started
     day = runDay_;
     seconds = RunningSeconds();

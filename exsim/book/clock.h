@@ -107,6 +107,13 @@ class ScenarioClock {
   // The running clock set to the time of day hhmmss now, and running on from it; throws
   // std::invalid_argument on a text that is no time of day.
   void StartAt(const std::string& hhmmss);
+  // The running clock as a run that started at startSeconds `elapsed` ago has it (a run of the
+  // same day started again, continuing its clock).
+  void Continue(long startSeconds, std::chrono::milliseconds elapsed);
+  // The clock held at a moment (yyyymmddhhmmss) while one event of the book runs, the session
+  // open or closed as it was then; Release lets it run on. A fixed clock stays before it.
+  void Hold(const std::string& clock14);
+  void Release();
 
  private:
   mutable std::mutex lock_;  // the fixed clock is set while requests are served
@@ -114,6 +121,7 @@ class ScenarioClock {
   long runDay_ = -1;  // -1: not started yet, the machine's today
   long shift_ = 0;
   std::string fixed_;
+  std::string held_;
   long startSeconds_ = 0;
   // The running clock's seconds of the run's day (lock_ held).
   long RunningSeconds() const;

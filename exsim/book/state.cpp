@@ -978,7 +978,7 @@ void BusinessState::RemoveQuote(char kind, const AnsiString& order) {
 void BusinessState::After(std::chrono::milliseconds delay, std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> g(lock_);
-    timed_.push_back({std::chrono::steady_clock::now() + delay, std::chrono::milliseconds(0), std::move(fn)});
+    timed_.push_back({++timedNumbers_, std::chrono::steady_clock::now() + delay, std::chrono::milliseconds(0), std::move(fn)});
   }
   wake_.notify_all();
 }
@@ -986,9 +986,30 @@ void BusinessState::After(std::chrono::milliseconds delay, std::function<void()>
 void BusinessState::Every(std::chrono::milliseconds interval, std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> g(lock_);
-    timed_.push_back({std::chrono::steady_clock::now() + interval, interval, std::move(fn)});
+    timed_.push_back({++timedNumbers_, std::chrono::steady_clock::now() + interval, interval, std::move(fn)});
   }
   wake_.notify_all();
+}
+
+void BusinessState::SetTimedRunner(std::function<void(long long, const std::function<void()>&)> runner) {
+  std::lock_guard<std::mutex> g(lock_);
+  timedRunner_ = std::move(runner);
+}
+
+bool BusinessState::RunTimed(long long number) {
+  std::function<void()> fn;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.number == number; });
+    if (it == timed_.end()) return false;
+    fn = it->fn;
+    if (it->every.count() == 0) timed_.erase(it);
+  }
+  try {
+    fn();
+  } catch (const std::exception&) {
+  }
+  return true;
 }
 
 void BusinessState::AnswerLater(const std::string& family, const AnsiString& key, const AnsiString& answererId) {
@@ -1041,13 +1062,18 @@ void BusinessState::Run() {
       continue;
     }
     std::function<void()> fn = due->fn;
+    const long long number = due->number;
     if (due->every.count() > 0)
       due->due = now + due->every;
     else
       timed_.erase(due);
+    const auto runner = timedRunner_;
     g.unlock();
     try {
-      fn();
+      if (runner)
+        runner(number, fn);
+      else
+        fn();
     } catch (const std::exception&) {
       // a timed event that fails (a table a test removed) leaves the others running
     }

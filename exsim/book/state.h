@@ -321,6 +321,11 @@ class BusinessState {
   void Every(std::chrono::milliseconds interval, std::function<void()> fn);
   void Start();
   void Stop();
+  // Each timed event has a number, in the order they were asked for; `runner`, when set, runs
+  // each event the state's thread runs (the journal: server.cpp), RunTimed runs the event of a
+  // number at once (its replay; false when there is none).
+  void SetTimedRunner(std::function<void(long long number, const std::function<void()>& run)> runner);
+  bool RunTimed(long long number);
   // How long a scenario counterparty takes to answer, and every how many of its answers is a
   // rejection (settings answer_ms, reject_every).
   std::chrono::milliseconds answerDelay{3000};
@@ -369,11 +374,14 @@ class BusinessState {
   long long nextDeal_ = 900000;  // the deals are numbered from 900001
   int answered_ = 0;
   struct Timed {
+    long long number = 0;
     std::chrono::steady_clock::time_point due;
     std::chrono::milliseconds every{0};
     std::function<void()> fn;
   };
   std::vector<Timed> timed_;
+  long long timedNumbers_ = 0;
+  std::function<void(long long, const std::function<void()>&)> timedRunner_;
   std::condition_variable wake_;
   std::thread thread_;
   bool running_ = false, stopping_ = false;

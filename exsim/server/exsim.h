@@ -52,6 +52,11 @@ struct Options {
   // How long a session may go without a request (its terminal polls and keeps alive every few
   // seconds) before the exchange ends it.
   int sessionIdleSeconds = 600;
+  // The file of the day's journal (journal.h): the run's business and sessions kept there, and
+  // played again when the exchange starts on the same day and scenario; empty: none kept.
+  std::string journal;
+  // Where the journal's notices go (a journal set aside); null: std::cerr.
+  std::ostream* notices = nullptr;
 };
 
 // Faults on demand. A fault applies to requests whose path contains `path` (empty: every

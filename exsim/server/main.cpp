@@ -1,4 +1,4 @@
-// exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss] [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
+// exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss] [--journal FILE] [--https-port M --cert F --key F [--client-ca F] [--login-key F]]
 //       [--compress] [--fault kind:path:times[:arg]]...   (faults: control.h)
 #include <malloc.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
-  std::cerr << "usage: exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss]"
+  std::cerr << "usage: exsim --port N --scenario DIR [--date yyyymmdd|scenario] [--time hh:mm:ss] [--journal FILE]"
                " [--https-port M --cert FILE --key FILE"
                " [--client-ca FILE] [--login-key FILE]] [--compress]"
                " [--fault kind:path:times[:arg]]...\n";
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 1);
   exsim::Options options;
   options.log = &std::cout;
+  options.notices = &std::cout;
   options.keepRequests = 0;  // beside a terminal, for as long as it runs: no request kept
   options.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   bool compress = false;
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
       else if (a == "--scenario") options.scenarioDir = value();
       else if (a == "--date") options.date = value();
       else if (a == "--time") options.time = value();
+      else if (a == "--journal") options.journal = value();
       else if (a == "--compress") compress = true;
       else if (a == "--fault") {
         std::string error;

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -23,6 +24,7 @@
 #include "commands.h"
 #include "control.h"
 #include "exsim.h"
+#include "journal.h"
 #include "timeline.h"
 
 namespace exsim {
@@ -48,6 +50,32 @@ std::optional<AnsiString> DecodeReply(const std::string& contentType, const std:
 }
 
 namespace {
+
+// The fields of a request's body, its text and its digest's check (its method and path set).
+void DecodeBody(Request& r) {
+  if (r.method != "GET") r.fields = ParseForm(r.body);
+  for (const auto& [name, value] : r.fields) {
+    if (name == "msg" && !r.hasMsg) { r.hasMsg = true; r.msgRaw = value; }
+    else if (name == "sid" && r.sid.empty()) r.sid = value;
+    else if (name == "request_id" && r.requestId.empty()) r.requestId = value;
+    else if (name == "_dessort" && r.dessort.empty()) r.dessort = value;
+    else if (name == "_md5data" && !r.hasMd5) { r.hasMd5 = true; r.md5data = value; }
+    else if (name == "_uid" && r.uid.empty()) r.uid = value;
+    else if (name == "cmd" && r.cmd.empty()) r.cmd = value;
+  }
+  bool login = r.path == "zqbjsecurity/login.lg";
+  if (login || r.msgRaw.empty()) {
+    r.msg = r.msgRaw;  // the login text arrives as it is
+  } else if (auto bytes = Base64Decode(r.msgRaw)) {
+    UnzipResult u = Unzip(*bytes);
+    r.msgCode = u.code;
+    r.msg = u.data;
+  } else {
+    r.msgCode = -1;
+  }
+  if (!r.msgRaw.empty() && r.msgRaw != "0")
+    r.digestOk = r.hasMd5 && r.md5data == RequestDigest(r.msgRaw);
+}
 
 const char* const kPlainType = "text/html;charset=GBK";
 constexpr int kChannels = 25;
@@ -197,6 +225,38 @@ struct Server::Impl {
   AnsiString pushedState;  // the trading state last pushed (mu held)
   std::unique_ptr<BusinessState> state;
 
+  // The day's journal (journal.h), when one is kept. Every event of the book then runs alone
+  // (journalMu, taken before mu), its entry written first and the clock held at its moment while
+  // it runs: the logins and logouts, the commands, the state's timed events, and the push
+  // schedule's rounds, which are not journaled but number the channels between them.
+  std::unique_ptr<Journal> journal;
+  std::mutex journalMu;
+  bool replaying = false;         // the journal played again at the start: nothing journaled
+  long long reserved[kChannels] = {};  // the numbers the journal keeps reserved for the schedule's pushes
+  struct Event {
+    Impl& m;
+    std::unique_lock<std::mutex> alone;
+    bool held = false;
+    // Runs alone, the clock held at its moment (a journal kept and not replaying); Write
+    // journals its entry, with the moment and the channels' numbers of its start.
+    explicit Event(Impl& m);
+    Event(Impl& m, JournalEntry entry) : Event(m) { Write(std::move(entry)); }
+    void Write(JournalEntry entry);
+    std::string moment;
+    std::vector<long long> numbers;
+    ~Event() {
+      if (held) m.clock.Release();
+    }
+  };
+  std::vector<long long> Numbers();  // the channels' numbers (mu held)
+  // Runs a write to the journal from the push schedule or a poll, which answer no command: false,
+  // with a notice, when it fails.
+  bool Journaled(const std::function<void()>& write);
+  void Notice(const std::string& text);
+  void Replay();
+  // A session opened for the trader under sid (a login, or its replay), and his login's pushes.
+  void OpenLoggedIn(const Trader& trader, const std::string& sid, bool tls, const std::string& certSubject);
+
   void InstallRoutes(httplib::Server& server, bool tls);
   void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
   Reply Route(Request& r, Session*& session, std::string& fault);
@@ -292,28 +352,7 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, b
     }
   }
 #endif
-  if (r.method != "GET") r.fields = ParseForm(r.body);
-  for (const auto& [name, value] : r.fields) {
-    if (name == "msg" && !r.hasMsg) { r.hasMsg = true; r.msgRaw = value; }
-    else if (name == "sid" && r.sid.empty()) r.sid = value;
-    else if (name == "request_id" && r.requestId.empty()) r.requestId = value;
-    else if (name == "_dessort" && r.dessort.empty()) r.dessort = value;
-    else if (name == "_md5data" && !r.hasMd5) { r.hasMd5 = true; r.md5data = value; }
-    else if (name == "_uid" && r.uid.empty()) r.uid = value;
-    else if (name == "cmd" && r.cmd.empty()) r.cmd = value;
-  }
-  bool login = r.path == "zqbjsecurity/login.lg";
-  if (login || r.msgRaw.empty()) {
-    r.msg = r.msgRaw;  // the login text arrives as it is
-  } else if (auto bytes = Base64Decode(r.msgRaw)) {
-    UnzipResult u = Unzip(*bytes);
-    r.msgCode = u.code;
-    r.msg = u.data;
-  } else {
-    r.msgCode = -1;
-  }
-  if (!r.msgRaw.empty() && r.msgRaw != "0")
-    r.digestOk = r.hasMd5 && r.md5data == RequestDigest(r.msgRaw);
+  DecodeBody(r);
 
   // faults
   std::optional<Fault> fault;
@@ -494,8 +533,19 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   session = &it->second.info;
   it->second.seen = std::chrono::steady_clock::now();
   if (path == "zqbjsecurity/logout.lg") {
-    EndSession(it);
     session = nullptr;
+    if (journal && !replaying) {
+      const std::string sid = it->first;
+      lock.unlock();
+      JournalEntry entry;
+      entry.kind = JournalEntry::Logout;
+      entry.sid = sid;
+      Event event(*this, std::move(entry));
+      lock.lock();
+      it = sessions.find(sid);
+      if (it == sessions.end()) return Reply::Text("0");
+    }
+    EndSession(it);
     return Reply::Text("0");
   }
   if (path == "zori/common/InitData.zq") return InitData(r, *session);
@@ -518,6 +568,26 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   CommandHandler handler = best->handler;
   Session copy = *session;
   lock.unlock();
+  if (journal && !replaying) {
+    JournalEntry entry;
+    entry.kind = JournalEntry::Command;
+    entry.sid = r.sid;
+    entry.tls = r.tls;
+    entry.certSubject = r.clientCertSubject;
+    entry.method = r.method;
+    entry.path = r.path;
+    entry.contentType = r.contentType;
+    entry.body = r.body;
+    Event event(*this, std::move(entry));
+    // a session that ended while the command waited its turn is ended for it, as in the replay
+    lock.lock();
+    it = sessions.find(r.sid);
+    if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
+    copy = it->second.info;
+    lock.unlock();
+    Call call{*owner, r, &copy, command};
+    return handler(call);
+  }
   Call call{*owner, r, &copy, command};
   return handler(call);
 }
@@ -547,24 +617,21 @@ Reply Server::Impl::Login(Request& r) {
   if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");
   const Trader* trader = scenario.FindTrader(Trim(items[0]));
   if (!trader || trader->answers) return Reply::AppError("E", "用户名或口令错误!");
-  if (const AnsiString refused = LoginRefusal(*owner, *trader, Trim(items[1])); !refused.empty())
-    return Reply::AppError("E", refused);
-  std::unique_lock<std::mutex> lock(mu);
-  SessionState session;
-  session.info.sid = "S" + RandomHex(12);
-  session.info.user = trader->user;
-  session.info.trader = trader;
-  session.info.loginTime = clock.NowIso();
-  session.info.tls = r.tls && !r.clientCertSubject.empty();
-  session.info.certSubject = r.clientCertSubject;
-  std::string sid = session.info.sid;
-  // a live market's session starts from the day's standing state, whatever the shared push logs
-  // still hold of it
-  if (options.pushWaitingAtLogin)
-    for (const int channel : StandingChannels()) session.floor[channel - 2000] = channelNumber[channel - 2000];
-  sessions[sid] = session;
-  lock.unlock();
-  PushLoginState(*trader, sid);
+  // the check reads the trader's record, made at his first login: journaled, refused or not
+  Event event(*this);
+  const AnsiString refused = LoginRefusal(*owner, *trader, Trim(items[1]));
+  const std::string sid = refused.empty() ? "S" + RandomHex(12) : "";
+  const bool tls = r.tls && !r.clientCertSubject.empty();
+  JournalEntry entry;
+  entry.kind = JournalEntry::Login;
+  entry.sid = sid;
+  entry.user = trader->user;
+  entry.tls = tls;
+  entry.certSubject = r.clientCertSubject;
+  entry.body = refused;
+  event.Write(std::move(entry));
+  if (!refused.empty()) return Reply::AppError("E", refused);
+  OpenLoggedIn(*trader, sid, tls, r.clientCertSubject);
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
@@ -573,6 +640,113 @@ Reply Server::Impl::Login(Request& r) {
                      date + "\" ServerTime=\"" + time + "\"><Record UserRole=\"" +
                      XmlEscape(trader->role.empty() ? trader->type : trader->role) + "\"/></Root>");
 }
+
+void Server::Impl::OpenLoggedIn(const Trader& trader, const std::string& sid, bool tls, const std::string& certSubject) {
+  std::unique_lock<std::mutex> lock(mu);
+  SessionState session;
+  session.info.sid = sid;
+  session.info.user = trader.user;
+  session.info.trader = &trader;
+  session.info.loginTime = clock.NowIso();
+  session.info.tls = tls;
+  session.info.certSubject = certSubject;
+  // a live market's session starts from the day's standing state, whatever the shared push logs
+  // still hold of it
+  if (options.pushWaitingAtLogin)
+    for (const int channel : StandingChannels()) session.floor[channel - 2000] = channelNumber[channel - 2000];
+  sessions[sid] = session;
+  lock.unlock();
+  PushLoginState(trader, sid);
+}
+
+Server::Impl::Event::Event(Impl& m) : m(m) {
+  if (!m.journal || m.replaying) return;
+  alone = std::unique_lock<std::mutex>(m.journalMu);
+  moment = m.clock.Now14();
+  {
+    std::lock_guard<std::mutex> g(m.mu);
+    numbers = m.Numbers();
+  }
+  m.clock.Hold(moment);
+  held = true;
+}
+
+void Server::Impl::Event::Write(JournalEntry entry) {
+  if (!held) return;
+  entry.moment = moment;
+  entry.numbers = numbers;
+  m.journal->Append(entry);
+}
+
+bool Server::Impl::Journaled(const std::function<void()>& write) {
+  try {
+    write();
+    return true;
+  } catch (const std::exception& e) {
+    Notice(e.what());
+    return false;
+  }
+}
+
+void Server::Impl::Notice(const std::string& text) { *(options.notices ? options.notices : &std::cerr) << "exsim: " << text << std::endl; }
+
+void Server::Impl::Replay() {
+  replaying = true;
+  const std::vector<JournalEntry> entries = journal->Entries();
+  for (const JournalEntry& e : entries) {
+    clock.Hold(e.moment);
+    {
+      std::lock_guard<std::mutex> g(mu);
+      for (size_t i = 0; i < e.numbers.size() && i < static_cast<size_t>(kChannels); ++i) channelNumber[i] = e.numbers[i];
+    }
+    try {
+      if (e.kind == JournalEntry::Login) {
+        if (const Trader* trader = scenario.FindTrader(e.user)) {
+          LoginRefusal(*owner, *trader, "");  // what the check made, whatever it found
+          if (e.body.empty()) OpenLoggedIn(*trader, e.sid, e.tls, e.certSubject);
+        }
+      } else if (e.kind == JournalEntry::Logout) {
+        std::lock_guard<std::mutex> g(mu);
+        if (auto it = sessions.find(e.sid); it != sessions.end()) EndSession(it);
+      } else if (e.kind == JournalEntry::Command) {
+        Request r;
+        r.method = e.method;
+        r.path = e.path;
+        r.contentType = e.contentType;
+        r.body = e.body;
+        r.tls = e.tls;
+        r.clientCertSubject = e.certSubject;
+        DecodeBody(r);
+        Session* session = nullptr;
+        std::string unused;
+        Route(r, session, unused);
+      } else if (e.kind == JournalEntry::Timed) {
+        state->RunTimed(e.timed);
+      }
+    } catch (const std::exception&) {
+      // as the command's answer was then: its failure, after what it had done
+    }
+    clock.Release();
+  }
+  std::lock_guard<std::mutex> g(mu);
+  const std::vector<long long> kept = journal->Reserved();
+  for (size_t i = 0; i < kept.size() && i < static_cast<size_t>(kChannels); ++i) {
+    reserved[i] = kept[i];
+    channelNumber[i] = std::max(channelNumber[i], kept[i]);
+  }
+  for (const Journal::Delivered& d : journal->DeliveredNumbers())
+    if (auto it = sessions.find(d.sid); it != sessions.end() && d.channel >= 0 && d.channel < kChannels)
+      it->second.delivered[d.channel] = std::max(it->second.delivered[d.channel], d.number);
+  // the market's state as it stands now, whatever the terminals last heard
+  pushedState = owner->TradingState();
+  PushLocked(2010, pushedState, "");
+  replaying = false;
+  if (options.log)
+    *options.log << "exsim: the journal " << options.journal << " played again: " << entries.size() << " events, "
+                 << sessions.size() << " sessions" << std::endl;
+}
+
+std::vector<long long> Server::Impl::Numbers() { return {std::begin(channelNumber), std::end(channelNumber)}; }
 
 void Server::Impl::PushLoginState(const Trader& trader, const std::string& sid) {
   if (!options.pushWaitingAtLogin && !options.startPushGenerator) return;
@@ -795,6 +969,9 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
     }
     if (payloads.empty()) continue;
     items[i] = std::to_string(2000 + i) + Pad10(newest) + Join(payloads, '^');
+    // what the terminal keeps no number of is not delivered again after a restart
+    if (journal && !replaying && NumberNotKept(i) && !Journaled([&] { journal->Deliver(s.sid, i, newest); }))
+      return Reply::AppError("E", "系统忙，请稍后再试");
     state.delivered[i] = newest;
     any = true;
   }
@@ -823,9 +1000,33 @@ void Server::Impl::PushLoop() {
       lock.lock();
       continue;
     }
+    // with a journal, a round of the schedule runs between the events of the book
+    std::unique_lock<std::mutex> alone;
+    if (journal) {
+      lock.unlock();
+      alone = std::unique_lock<std::mutex>(journalMu);
+      lock.lock();
+      if (stopping) break;
+    }
     // a session idle longer than the exchange allows ends, and what it held is freed
-    for (auto it = sessions.begin(); it != sessions.end();)
-      it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? EndSession(it) : std::next(it);
+    for (auto it = sessions.begin(); it != sessions.end();) {
+      if (now - it->second.seen <= std::chrono::seconds(options.sessionIdleSeconds)) {
+        ++it;
+        continue;
+      }
+      if (journal) {
+        JournalEntry entry;
+        entry.kind = JournalEntry::Logout;
+        entry.sid = it->first;
+        entry.moment = clock.Now14();
+        entry.numbers = Numbers();
+        if (!Journaled([&] { journal->Append(entry); })) {
+          ++it;  // kept while its end cannot be journaled
+          continue;
+        }
+      }
+      it = EndSession(it);
+    }
     auto wake = now + std::chrono::seconds(1);
     // the session opens and closes with the clock, and every terminal hears of it
     if (const AnsiString state = owner->TradingState(); state != pushedState) {
@@ -845,6 +1046,16 @@ void Server::Impl::PushLoop() {
         src.due = now + std::chrono::milliseconds(src.intervalMs);
       }
       wake = std::min(wake, src.due);
+    }
+    // the schedule's pushes are not played again: their numbers are reserved ahead, so that
+    // the pushes after a restart follow every number a terminal has seen
+    if (journal) {
+      constexpr long long kReserve = 1000;
+      for (int i = 0; i < kChannels; ++i)
+        if (channelNumber[i] > reserved[i] &&
+            Journaled([&] { journal->Reserve(i, channelNumber[i] + kReserve); }))
+          reserved[i] = channelNumber[i] + kReserve;
+      alone.unlock();
     }
     pushCv.wait_until(lock, wake);
   }
@@ -912,6 +1123,24 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   else if (impl_->options.scenario)
     impl_->scenario = *impl_->options.scenario;
   impl_->clock.Start(impl_->scenario.tradingDay, impl_->scenario.tradingTime, impl_->options.date, impl_->options.time);
+  if (!impl_->options.journal.empty()) {
+    // the journal of the day continues it: its clock runs on from the first start's
+    const Scenario& sc = impl_->scenario;
+    const Options& o = impl_->options;
+    const long long epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string shaping =
+        std::to_string(o.startPushGenerator) + std::to_string(o.pushWaitingAtLogin) + "~" + std::to_string(sc.answerMs) +
+        "~" + std::to_string(sc.rejectEvery) + "~" + std::to_string(sc.timelineMs) + "~" + std::to_string(sc.timelineSteps) +
+        "~" + std::to_string(sc.timelineSeed) + "~" + std::to_string(sc.clockIntervalMs);
+    const JournalDay day{impl_->clock.RunDay(), impl_->clock.StartSeconds(), epochMs, ScenarioDigest(o.scenarioDir, shaping)};
+    std::string notice;
+    impl_->journal = Journal::Open(o.journal, day, &notice);
+    if (!notice.empty()) impl_->Notice(notice);
+    if (impl_->journal->Continues())
+      impl_->clock.Continue(impl_->journal->Day().startSeconds,
+                            std::chrono::milliseconds(epochMs - impl_->journal->Day().startEpochMs));
+  }
   MoveScenarioToRun(impl_->scenario, impl_->clock);
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
@@ -957,11 +1186,23 @@ void Server::Start() {
   // a queue of pending connections as long as the system allows, not the library's five: a
   // burst of polling terminals is not reset before it is served
   for (const socket_t sock : m.listeners) ::listen(sock, SOMAXCONN);
+  // the day's opening, and the journal's day played again, before the first request is served
+  if (m.options.startPushGenerator) StartMarket(*this);
+  if (m.journal) {
+    m.Replay();
+    m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {
+      JournalEntry entry;
+      entry.kind = JournalEntry::Timed;
+      entry.timed = number;
+      std::optional<Impl::Event> event;
+      if (!m.Journaled([&] { event.emplace(m, std::move(entry)); })) return;  // runs only journaled
+      run();
+    });
+  }
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });
   m.state->Start();
-  if (m.options.startPushGenerator) StartMarket(*this);
   // Listening, with the workers started (a listener runs before it makes its workers).
   const int pools = m.https ? 2 : 1;
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -1147,14 +1388,20 @@ std::vector<Session> Server::Sessions() const {
 }
 
 void Server::DropSessions() {
-  std::lock_guard<std::mutex> lock(impl_->mu);
-  for (auto it = impl_->sessions.begin(); it != impl_->sessions.end();) it = impl_->EndSession(it);
+  for (const Session& s : Sessions()) {
+    JournalEntry entry;
+    entry.kind = JournalEntry::Logout;
+    entry.sid = s.sid;
+    Impl::Event event(*impl_, std::move(entry));
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    if (auto it = impl_->sessions.find(s.sid); it != impl_->sessions.end()) impl_->EndSession(it);
+  }
 }
 
 std::string Server::OpenSession(const AnsiString& user) {
-  std::lock_guard<std::mutex> lock(impl_->mu);
   const Trader* trader = impl_->scenario.FindTrader(user);
   if (!trader) throw std::invalid_argument("no such trader: " + user);
+  std::lock_guard<std::mutex> lock(impl_->mu);
   SessionState state;
   state.info.sid = "S" + RandomHex(12);
   state.info.user = trader->user;

@@ -1,0 +1,98 @@
+// What the exchange keeps across a restart: a journal in an SQLite file of everything that
+// changed the book during the run's day, in the order it happened, so that a start on the same
+// day and scenario plays it again through the same functions and stands where the last run
+// stood (the server's hooks: server.cpp, Journaled and Replay).
+//
+// An entry is written and committed before what it records runs, so that nothing a terminal
+// was answered or pushed is missing from it: a login (its session and trader), a logout or a
+// session's end, a command (its session and request as received), or a timed event of the
+// book (its number, state.h). Each carries the moment of the exchange's clock it ran at and the
+// push channels' numbers before it, which the replay stands at again. Beside the entries the
+// journal keeps the numbers the push schedule has reserved per channel (its own pushes, the
+// clock's and the scenario's, are not played again) and the numbers delivered to each session
+// on the channels whose numbers the terminal does not keep.
+//
+// The journal belongs to one trading day of one scenario (JournalDay). A file of another day or
+// scenario, or one that cannot be read (not SQLite, damaged, another version), is set aside:
+// renamed beside itself and never read again, and the day starts afresh in a new file.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace exsim {
+
+// The day a journal is of, and how its clock ran: the run's day (a day number), the time of day
+// its clock started at (seconds since midnight) and the machine's time then (milliseconds since
+// the epoch), and the scenario's digest (ScenarioDigest).
+struct JournalDay {
+  long runDay = -1;
+  long startSeconds = 0;
+  long long startEpochMs = 0;
+  std::string scenario;
+};
+
+struct JournalEntry {
+  enum Kind : char { Login = 'L', Logout = 'O', Command = 'C', Timed = 'T' };
+  char kind = Command;
+  std::string moment;              // the exchange's clock, yyyymmddhhmmss
+  std::vector<long long> numbers;  // each push channel's number before the entry ran
+  std::string sid, user;           // the session (and, at a login, its trader's user)
+  bool tls = false;                // over HTTPS, and its client certificate's subject
+  std::string certSubject;
+  std::string method, path, contentType, body;  // a command's request as received; a login's refusal
+  long long timed = 0;             // a timed event's number
+};
+
+class Journal {
+ public:
+  // Opens the journal of that file for the day: a file of that day continues it (Continues()),
+  // a missing one is made. A file that is of another day or scenario, or cannot be read, is
+  // renamed beside itself and a new one made; *notice then tells which and where it went.
+  // Throws std::runtime_error when no journal can be written there.
+  static std::unique_ptr<Journal> Open(const std::string& file, const JournalDay& day, std::string* notice);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // Whether the file held the day already, and the day as it holds it (its clock's start).
+  bool Continues() const { return continues_; }
+  const JournalDay& Day() const { return day_; }
+
+  // Every entry in order.
+  std::vector<JournalEntry> Entries();
+  // Writes an entry and commits it; throws std::runtime_error when it cannot.
+  void Append(const JournalEntry& entry);
+  // The numbers reserved per channel (0 where none), and a new reservation.
+  std::vector<long long> Reserved();
+  void Reserve(int channel, long long number);
+  // The numbers delivered to sessions on the channels the terminal keeps no number of.
+  struct Delivered {
+    std::string sid;
+    int channel = 0;
+    long long number = 0;
+  };
+  std::vector<Delivered> DeliveredNumbers();
+  void Deliver(const std::string& sid, int channel, long long number);
+
+ private:
+  Journal() = default;
+  void Exec(const char* sql);
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* append_ = nullptr;
+  std::mutex lock_;
+  bool continues_ = false;
+  JournalDay day_;
+};
+
+// A digest of a scenario folder's files (their paths and contents) and of `extra`, the options
+// that shape the run beside them: two journals of the same digest were made of the same
+// scenario.
+std::string ScenarioDigest(const std::string& folder, const std::string& extra);
+
+}  // namespace exsim
