@@ -277,7 +277,8 @@ inline std::vector<std::string> Find(const std::vector<std::vector<std::string>>
 
 // Reads every view of the deal of that number for the two traders (sessions of the buying and
 // the selling firm), waiting for the pushes they are due.
-inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, OtherTrader& buyer,
+// port: the exchange's, day: its trading day (yyyymmdd).
+inline Views Read(int port, const std::string& day, const Dealt& x, const AnsiString& number, OtherTrader& buyer,
                   OtherTrader& seller) {
   Views v;
   v.number = number;
@@ -294,7 +295,6 @@ inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, 
     const auto f = exsim::Split(r, '~');
     if (f.size() == 26 && f[0] == x.code) v.info = f;  // the latest
   }
-  const std::string day = sim.Clock().Today();
   auto side = [&](OtherTrader& t, bool buying, SideViews& s) {
     const std::string participant = buying ? x.buyer : x.seller, account = buying ? x.buyAccount : x.sellAccount;
     s.own = exsim::Split(t.WaitFor(2004,
@@ -312,7 +312,7 @@ inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, 
                              25, number);
     s.detail = detail::Find(Records(t.Query("30041~100000~0~" + participant + "~0~" + x.code + "~" + range), true),
                             25, number);
-    const AnsiString transfers = PostAs(sim, t.Sid(), ("3058" + participant).c_str(), "3058" + participant,
+    const AnsiString transfers = PostAs(port, t.Sid(), ("3058" + participant).c_str(), "3058" + participant,
                                         "/zori/logic/quote/ExportTransfer.zq");
     for (const std::string& r : exsim::Split(transfers, '^'))
       if (r.size() == 188 && exsim::Trim(r.substr(1, 10)) == number && r.substr(100, 1) == (buying ? "B" : "S"))
@@ -321,6 +321,11 @@ inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, 
   side(buyer, true, v.buy);
   side(seller, false, v.sell);
   return v;
+}
+
+inline Views Read(exsim::Server& sim, const Dealt& x, const AnsiString& number, OtherTrader& buyer,
+                  OtherTrader& seller) {
+  return Read(sim.Port(), sim.Clock().Today(), x, number, buyer, seller);
 }
 
 // Every disagreement of the views with what was dealt and the formulas, named by view and

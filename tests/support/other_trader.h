@@ -26,11 +26,13 @@
 class OtherTrader {
  public:
   // Opens a session of the scenario trader whose login user name is user.
-  OtherTrader(exsim::Server& sim, const exsim::AnsiString& user) : sim_(sim), sid_(sim.OpenSession(user)) {}
+  OtherTrader(exsim::Server& sim, const exsim::AnsiString& user) : port_(sim.Port()), sid_(sim.OpenSession(user)) {}
   // A session opened by the trader's login request, as his terminal logs in (private network,
   // his scenario password): its polls start from what a login gets, the day's standing state.
-  static OtherTrader LogIn(exsim::Server& sim, const exsim::Trader& trader) {
-    httplib::Client http("127.0.0.1", sim.Port());
+  static OtherTrader LogIn(exsim::Server& sim, const exsim::Trader& trader) { return LogIn(sim.Port(), trader); }
+  // The same against the exchange listening on that port (a program of its own).
+  static OtherTrader LogIn(int port, const exsim::Trader& trader) {
+    httplib::Client http("127.0.0.1", port);
     std::string digest = exsim::Md5Hex(trader.password);
     std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::string msg = trader.user + "," + digest + ",NO MAC!,1,12345678,1,sreserve";
@@ -39,20 +41,23 @@ class OtherTrader {
     auto r = http.Post("/zqbjsecurity/login.lg", exsim::BuildForm(f), "application/x-www-form-urlencoded");
     const std::string reply = r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("") : "";
     const size_t at = reply.find("SessionID=\"");
-    return OtherTrader(sim, at == std::string::npos ? std::string() : reply.substr(at + 11, reply.find('"', at + 11) - at - 11),
+    return OtherTrader(port, at == std::string::npos ? std::string() : reply.substr(at + 11, reply.find('"', at + 11) - at - 11),
                        0);
   }
+
+  // The session of that sid, opened by a login of its own, on the exchange listening on port.
+  static OtherTrader OfSession(int port, std::string sid) { return OtherTrader(port, std::move(sid), 0); }
 
   const std::string& Sid() const { return sid_; }
   // A request to the quote servlet (declarations, answers, withdrawals); the reply text, "" when
   // the exchange took it.
-  exsim::AnsiString Post(const char* cmd, const exsim::AnsiString& msg) { return PostAs(sim_, sid_, cmd, msg); }
+  exsim::AnsiString Post(const char* cmd, const exsim::AnsiString& msg) { return PostAs(port_, sid_, cmd, msg); }
   // A query with its conditions (the command number followed by them, as the query windows send it).
-  exsim::AnsiString Query(const std::string& cmd) { return QueryAs(sim_, sid_, cmd); }
+  exsim::AnsiString Query(const std::string& cmd) { return QueryAs(port_, sid_, cmd); }
 
   // One poll: what it brought is added to Seen.
   void Poll() {
-    const std::vector<std::string> items = PollAs(sim_, sid_, &last_);
+    const std::vector<std::string> items = PollAs(port_, sid_, &last_);
     for (size_t c = 0; c < items.size(); ++c) {
       if (items[c].size() <= 14) continue;
       for (const std::string& r : exsim::Split(items[c].substr(14), '^'))
@@ -93,8 +98,8 @@ class OtherTrader {
   }
 
  private:
-  OtherTrader(exsim::Server& sim, std::string sid, int) : sim_(sim), sid_(std::move(sid)) {}
-  exsim::Server& sim_;
+  OtherTrader(int port, std::string sid, int) : port_(port), sid_(std::move(sid)) {}
+  int port_;
   std::string sid_;
   std::vector<long long> last_ = std::vector<long long>(25, 0);
   std::map<int, std::vector<std::string>> seen_;
