@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "exsim.h"
+#include "exsim_client.h"
 #include "tables.h"
 
 namespace {
@@ -47,15 +48,7 @@ struct QueryServer {
   exsim::CommandHandler handler;
   exsim::Table plain;  // the same rows, for the plain scan
 
-  static exsim::Options Quiet() {
-    exsim::Options o;
-    o.date = "scenario";
-    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-    o.startPushGenerator = false;
-    o.keepRequests = 0;
-    return o;
-  }
-  QueryServer() : sim(Quiet()) {
+  QueryServer() : sim(benchclient::QuietRun()) {
     sim.SetTable("benchrows", RowsText());
     using F = exsim::RequestField;
     exsim::RegisterPagedQuery(sim, {kCommand, "", "benchrows", {"DAY", "CODE", "PARTY", "KIND", "NAME", "PRICE", "AMOUNT"},

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "exsim_client.h"
 #include "exsim_login.h"
 #include "heap_in_use.h"
 
@@ -30,11 +31,7 @@ constexpr int kSessions = 2000;
 
 
 exsim::Options Quiet(int idleSeconds) {
-  exsim::Options o;
-  o.date = "scenario";
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
-  o.startPushGenerator = false;
-  o.keepRequests = 0;
+  exsim::Options o = benchclient::QuietRun();
   o.sessionIdleSeconds = idleSeconds;
   return o;
 }

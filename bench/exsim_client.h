@@ -18,6 +18,16 @@ namespace benchclient {
 
 inline bool Ok(const httplib::Result& r) { return r && r->status == 200; }
 
+// A run of the default scenario on its own day, its push schedule and timeline off, no request kept.
+inline exsim::Options QuietRun() {
+  exsim::Options o;
+  o.date = "scenario";
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.startPushGenerator = false;
+  o.keepRequests = 0;
+  return o;
+}
+
 // One poll as a terminal's pull thread sends it, every channel from its last number.
 inline bool Poll(httplib::Client& http, const std::string& sid, std::vector<long long>& last) {
   std::string text;

@@ -173,9 +173,11 @@ std::unique_ptr<Journal> Journal::Open(const std::string& file, const JournalDay
     }
   }
   try {
-    // Each commit written through to the file before the entry's command runs.
+    // Each commit is in the file (the system's, written) before the entry's command runs: a
+    // killed exchange loses none. Not flushed to the disk at each: the machine's own failure may
+    // lose the last commits, as a commit flushed each time would cost a command half its speed.
     j->Exec("PRAGMA journal_mode=WAL");
-    j->Exec("PRAGMA synchronous=FULL");
+    j->Exec("PRAGMA synchronous=NORMAL");
     if (!j->continues_) {
       j->Exec("BEGIN");
       j->Exec(kSchema);
