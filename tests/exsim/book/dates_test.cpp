@@ -103,4 +103,35 @@ TEST(ContractTerms, EveryContractOfTheRunEndsOnABusinessDayAndNothingIsStampedLa
   EXPECT_EQ(z.Post("1254", "019001~20261221~99.5~~1000~S~A101000001~11001~1~Y~N~~1"), "");
 }
 
+// A declaration settles on business days only: an agreement repo's or a tri-party repo's first
+// settlement or maturity settlement on a weekend or on New Year's Day is refused, the same
+// declaration settling on business days (Christmas among them) taken.
+TEST(ContractTerms, ADeclarationSettlesOnBusinessDaysOnly) {
+  Server sim(RunOn("20261218"));
+  sim.Start();
+  OtherTrader z(sim, "zuser");
+  auto agreement = [](const std::string& first, const std::string& end) {
+    return "019001~B~3~7~T10201~A101000001~11001~" + first + "~" + end + "~" + end +
+           "~7~RTGS~RTGS~1~019001`100`80`80000`46.03`80046.03`100000*~~~账户1~~";
+  };
+  auto triparty = [](const std::string& first, const std::string& end) {
+    return "B~3.5~30~T10201~A101000001~11001~" + first + "~" + end + "~" + end +
+           "~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~019101`1000`101.5`913500.00`*~~~";
+  };
+  struct Case {
+    const char *first, *end, *refusal, *why;
+  } cases[] = {
+      {"20261219", "20261228", "首次结算日不是交易日", "a first settlement on a Saturday"},
+      {"20261218", "20270101", "到期结算日不是交易日", "a maturity settlement on New Year's Day"},
+      {"20261218", "20261227", "到期结算日不是交易日", "a maturity settlement on a Sunday"},
+      {"20261218", "20261225", "", "both on business days"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string refusal = *c.refusal ? std::string(":") + c.refusal : "";
+    EXPECT_EQ(z.Post("1142", agreement(c.first, c.end)), *c.refusal ? "!!!E1142" + refusal : "");
+    EXPECT_EQ(z.Post("1172", triparty(c.first, c.end)), *c.refusal ? "!!!E1172" + refusal : "");
+  }
+}
+
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(DayStatement, HoldsTheRunsRepoLegsVoucherTradesAndCdxContractsOfBothFirms
   const std::string pledgee = server->scenario().FindParticipant("102")->name;
   ASSERT_EQ(q.Post("1144", "019001~12001~B102000001~" + order + "~S~" + pledgee + "~~~~"), "");
 
-  ASSERT_EQ(z.Post("1172", "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~"
+  ASSERT_EQ(z.Post("1172", "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~"
                            "30~Y~2~01,02,~1~019101`1000`101.5`913500.00`*~~~~"),
             "");
   const std::string request = LastOf(server->GetTable("sfdeclarations"), "REQUESTNO");
