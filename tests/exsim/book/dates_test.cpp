@@ -134,4 +134,34 @@ TEST(ContractTerms, ADeclarationSettlesOnBusinessDaysOnly) {
   }
 }
 
+// The days a security's attributes and the benchmark rates state follow from their terms on
+// runs of any day: a security is auctioned, issued, distributed, registered, listed and delisted on
+// business days, its interest runs from no day before its auction, and a benchmark rate's period
+// ends on a business day.
+TEST(ContractTerms, TheSecuritiesDaysAndTheBenchmarkRatesEndsAreBusinessDays) {
+  const char* business[] = {"LISTINGDATE", "DELOSTINGDATE", "BIDDINGDATE", "FIRSTDAYISSUE", "LASTDAYISSUE",
+                            "FIRSTDAYDISTRIBUTING", "LASTDAYDISTRIBUTING", "DISTRIBUTINGREGISTDATE",
+                            "LISTING_BULLETINDATE", "REPURCHASESTARTDATE"};
+  for (const char* day : {"20261218", "20261221", "20261231", "20240207", "20230928", "20250616"}) {
+    SCOPED_TRACE(day);
+    Server sim(RunOn(day, "10:00:00"));
+    const Table attributes = sim.GetTable("bondattrs");
+    ASSERT_FALSE(attributes.rows.empty());
+    for (const auto& row : attributes.rows) {
+      const std::string code = Trim(attributes.Value(row, "BONDID"));
+      for (const char* column : business) {
+        const std::string d = Trim(attributes.Value(row, column));
+        if (d.size() == 8) EXPECT_TRUE(Market().isBusinessDay(Ql(d))) << code << " " << column << " " << d;
+      }
+      const std::string interest = Trim(attributes.Value(row, "INTERESTGENERATEDATE")),
+                        auction = Trim(attributes.Value(row, "BIDDINGDATE"));
+      if (interest.size() == 8 && auction.size() == 8) EXPECT_GE(interest, auction) << code;
+    }
+    const Table rates = sim.GetTable("benchmarkrates");
+    ASSERT_FALSE(rates.rows.empty());
+    for (const auto& row : rates.rows)
+      EXPECT_TRUE(Market().isBusinessDay(Ql(Trim(rates.Value(row, "END_DATE"))))) << Trim(rates.Value(row, "END_DATE"));
+  }
+}
+
 }  // namespace
