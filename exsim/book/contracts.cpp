@@ -199,6 +199,12 @@ AnsiString TermEnd(const AnsiString& day, long days) {
   return Trim(day).size() == 10 ? figure::IsoDay(end) : figure::Day(end);
 }
 
+bool SettlesOnBusinessDay(const AnsiString& day) {
+  long n = 0;
+  const AnsiString d = Trim(day);
+  return d.empty() || d == "19000101" || d == "1900-01-01" || !DayOf(d, n) || IsBusinessDay(n);
+}
+
 long DaysBetween(const AnsiString& from, const AnsiString& to) {
   long a = 0, b = 0;
   return DayOf(from, a) && DayOf(to, b) ? b - a : 0;

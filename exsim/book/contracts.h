@@ -111,6 +111,10 @@ AnsiString DayAfter(const AnsiString& day, long days);
 // The day a term of that many days from a day ends on, in the form the day was given: the day
 // the term reaches, adjusted on the market's calendar by the following business day (Following).
 AnsiString TermEnd(const AnsiString& day, long days);
+// Whether a settlement day a declaration names (yyyy-mm-dd or yyyymmdd; none or 19000101 names
+// none) is a business day of the market's calendar; a day that is no date is left to the
+// declaration's own checks.
+bool SettlesOnBusinessDay(const AnsiString& day);
 // The days from one day to another (either form); 0 when either is no day.
 long DaysBetween(const AnsiString& from, const AnsiString& to);
 // The columns of a record that hold a repo's terms.

@@ -57,7 +57,8 @@ struct PushSource {
 // the field. The kinds (scenario_dates.cpp): "day" a day of business; "stamp" a day of business
 // with its time or times of day; "time" a time of day of its record's day; "term FROM" a day a
 // term puts after the day of the column FROM of its record; "schedule CODE" a day of the schedule
-// of the security in the column CODE (its value date, maturity or the end of its listing);
+// of the security in the column CODE (its value date or maturity); "issue CODE" a day of its
+// issue, listing or delisting, a business day;
 // "days FROM TO" the count of calendar days between two days of its record.
 struct DateField {
   std::string file, field;

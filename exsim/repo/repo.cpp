@@ -247,6 +247,8 @@ Reply Declare(Call& c, const Kind& kind) {
   if (!s.OwnAccount(*me, f[5], f[6])) return Reply::AppError(code, "证券账户或交易单元不符");
   if (IsoDate(f[7]).empty() || IsoDate(f[8]).empty() || IsoDate(f[9]).empty())
     return Reply::AppError(code, "日期格式错误");
+  if (!contracts::SettlesOnBusinessDay(f[7])) return Reply::AppError(code, "首次结算日不是交易日");
+  if (!contracts::SettlesOnBusinessDay(f[9])) return Reply::AppError(code, "到期结算日不是交易日");
   const std::vector<std::string> items = Items(f[14]);
   if (items.empty() || items.size() > 10 || std::to_string(items.size()) != f[13])
     return Reply::AppError(code, "质押券数目不符");

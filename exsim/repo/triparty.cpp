@@ -431,6 +431,8 @@ Reply Declare(Call& c) {
   // The dedicated account must be one of the declaring firm's.
   const Record dedicated = DedicatedAccount(c.server, trader->participant, f[4]);
   if (dedicated.values.empty()) return Refuse("1172", "三方回购专用账户不存在");
+  if (!contracts::SettlesOnBusinessDay(f[6])) return Refuse("1172", "首次结算日不是交易日");
+  if (!contracts::SettlesOnBusinessDay(f[8])) return Refuse("1172", "到期结算日不是交易日");
   std::vector<std::string> baskets = Split(f[15], ',');
   if (!baskets.empty() && baskets.back().empty()) baskets.pop_back();
   if (baskets.empty() || std::to_string(baskets.size()) != f[14]) return Refuse("1172", "篮子数据错误");

@@ -139,7 +139,7 @@ class TriPartyEntry : public RepoTerminalTest {
     RepoTerminalTest::SetUp();
     LogIn();
     // The trading day of these declarations, as the login's part 14 gives it.
-    InitData.Part(14) = "2024-03-01~2024-03-02";
+    InitData.Part(14) = "2024-03-04~2024-03-05";
   }
   // A new entry: the list's 新增 (the list opened from the menu the first time).
   TSFTradeDeclareForm* Entry() {
@@ -186,8 +186,8 @@ TEST_F(TriPartyEntry, EntryDerivesDatesInterestAndGuaranteeValues) {
   ASSERT_NE(entry, nullptr);
   TSFTradeDeclareForm& w = *entry;
   Fill(w);
-  EXPECT_EQ(w.edtHGEndDate->Text(), "2024-03-31");
-  EXPECT_EQ(w.LIMIT_DATE->Text(), "2024-03-31");
+  EXPECT_EQ(w.edtHGEndDate->Text(), "2024-04-03");
+  EXPECT_EQ(w.LIMIT_DATE->Text(), "2024-04-03");
   EXPECT_EQ(w.TAKE_DATE->Text(), "30");
   EXPECT_EQ(w.edtInterest->Text(), "2876.71");
   EXPECT_EQ(w.STOCK_SUM->Text(), "1002876.71");
@@ -229,7 +229,7 @@ TEST_F(TriPartyEntry, DeclarationIsSentByteForByteAndTheListReloads) {
   auto sent = Sent("1172");
   ASSERT_EQ(sent.size(), 1u) << (Texts().empty() ? "" : Texts().back());
   EXPECT_EQ(sent[0].msg,
-            "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~2~"
+            "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~30~Y~2~01,02,~2~"
             "019101`1000`101.5`913500`*102101`500`99.8`399200`*~第一行第二行~~");
   EXPECT_EQ(Texts().front(), "新增成功！");
   // The list came up and shows the new declaration among the firm's.

@@ -56,7 +56,7 @@ namespace {
 
 // 1000 of 019101 (basket 01) pledged on baskets 01 and 02, to quser.
 const char* const kFlowDeclaration =
-    "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
+    "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
     "019101`1000`101.5`913500.00`*~补充~~";
 
 class TriPartyFlows : public TwoTraderTest {
@@ -373,7 +373,7 @@ TEST_F(TriPartyFlows, ASettledContractIsInTheSettlementResultsOfBothFirms) {
       if (RowAttr(results->Grid, r, "EXCENO") == deal) {
         types.push_back(RowAttr(results->Grid, r, "TYPE"));
         if (types.back() == "30") {
-          // the termination's terms, not the contract's 3.500 % for 30 days to 2024-03-31
+          // the termination's terms, not the contract's 3.500 % for 30 days to 2024-04-03
           const AnsiString today = sim->Clock().TodayIso();
           std::vector<AnsiString> terms;
           for (const char* f : {"RATE", "DATELIMIT", "HG_ACTUAL_DATE", "HGEND_DATE", "BQJSLX", "DQJS_SUM", "ZHGSUM", "YHGSUM"})

@@ -48,7 +48,7 @@ class TriPartyTwoTraders : public TerminalTest {
 };
 
 const char* const kDeclaration =
-    "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
+    "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
     "019101`1000`101.5`913500.00`*~补充~~";
 
 TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {

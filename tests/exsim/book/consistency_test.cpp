@@ -159,4 +159,25 @@ TEST_F(Consistency, ACdxTradeAndItsTerminationReadAlikeForBothFirms) {
   EXPECT_EQ(views.size(), 1u);  // both firms read the same two trades
 }
 
+// Every open agreement repo contract (3121) names its reverse side, the lender, as the pledgee
+// of its bonds, in the lists of both its firms.
+TEST_F(Consistency, AnAgreementContractsPledgeeIsItsReverseSide) {
+  std::map<std::string, std::set<std::string>> seenBy;  // contract: the firms that list it
+  for (const char* user : {"zuser", "quser", "tuser"}) {
+    OtherTrader t(*server, user);
+    const std::string firm = server->scenario().FindTrader(user)->participant;
+    for (const auto& f : Rows(t.Query("31211~500~~~~0~"))) {
+      ASSERT_GT(f.size(), 28u);
+      SCOPED_TRACE(f[1]);
+      EXPECT_EQ(f[22], NameOf(f[21]));
+      EXPECT_EQ(f[28], f[22]) << "pledgee";
+      seenBy[f[1]].insert(firm);
+    }
+  }
+  ASSERT_GE(seenBy.size(), 10u);
+  size_t both = 0;
+  for (const auto& [contract, firms] : seenBy) both += firms.size() == 2;
+  EXPECT_GT(both, 0u);
+}
+
 }  // namespace

@@ -103,4 +103,65 @@ TEST(ContractTerms, EveryContractOfTheRunEndsOnABusinessDayAndNothingIsStampedLa
   EXPECT_EQ(z.Post("1254", "019001~20261221~99.5~~1000~S~A101000001~11001~1~Y~N~~1"), "");
 }
 
+// A declaration settles on business days only: an agreement repo's or a tri-party repo's first
+// settlement or maturity settlement on a weekend or on New Year's Day is refused, the same
+// declaration settling on business days (Christmas among them) taken.
+TEST(ContractTerms, ADeclarationSettlesOnBusinessDaysOnly) {
+  Server sim(RunOn("20261218"));
+  sim.Start();
+  OtherTrader z(sim, "zuser");
+  auto agreement = [](const std::string& first, const std::string& end) {
+    return "019001~B~3~7~T10201~A101000001~11001~" + first + "~" + end + "~" + end +
+           "~7~RTGS~RTGS~1~019001`100`80`80000`46.03`80046.03`100000*~~~账户1~~";
+  };
+  auto triparty = [](const std::string& first, const std::string& end) {
+    return "B~3.5~30~T10201~A101000001~11001~" + first + "~" + end + "~" + end +
+           "~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~019101`1000`101.5`913500.00`*~~~";
+  };
+  struct Case {
+    const char *first, *end, *refusal, *why;
+  } cases[] = {
+      {"20261219", "20261228", "首次结算日不是交易日", "a first settlement on a Saturday"},
+      {"20261218", "20270101", "到期结算日不是交易日", "a maturity settlement on New Year's Day"},
+      {"20261218", "20261227", "到期结算日不是交易日", "a maturity settlement on a Sunday"},
+      {"20261218", "20261225", "", "both on business days"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string refusal = *c.refusal ? std::string(":") + c.refusal : "";
+    EXPECT_EQ(z.Post("1142", agreement(c.first, c.end)), *c.refusal ? "!!!E1142" + refusal : "");
+    EXPECT_EQ(z.Post("1172", triparty(c.first, c.end)), *c.refusal ? "!!!E1172" + refusal : "");
+  }
+}
+
+// The days a security's attributes and the benchmark rates state follow from their terms on
+// runs of any day: a security is auctioned, issued, distributed, registered, listed and delisted on
+// business days, its interest runs from no day before its auction, and a benchmark rate's period
+// ends on a business day.
+TEST(ContractTerms, TheSecuritiesDaysAndTheBenchmarkRatesEndsAreBusinessDays) {
+  const char* business[] = {"LISTINGDATE", "DELOSTINGDATE", "BIDDINGDATE", "FIRSTDAYISSUE", "LASTDAYISSUE",
+                            "FIRSTDAYDISTRIBUTING", "LASTDAYDISTRIBUTING", "DISTRIBUTINGREGISTDATE",
+                            "LISTING_BULLETINDATE", "REPURCHASESTARTDATE"};
+  for (const char* day : {"20261218", "20261221", "20261231", "20240207", "20230928", "20250616"}) {
+    SCOPED_TRACE(day);
+    Server sim(RunOn(day, "10:00:00"));
+    const Table attributes = sim.GetTable("bondattrs");
+    ASSERT_FALSE(attributes.rows.empty());
+    for (const auto& row : attributes.rows) {
+      const std::string code = Trim(attributes.Value(row, "BONDID"));
+      for (const char* column : business) {
+        const std::string d = Trim(attributes.Value(row, column));
+        if (d.size() == 8) EXPECT_TRUE(Market().isBusinessDay(Ql(d))) << code << " " << column << " " << d;
+      }
+      const std::string interest = Trim(attributes.Value(row, "INTERESTGENERATEDATE")),
+                        auction = Trim(attributes.Value(row, "BIDDINGDATE"));
+      if (interest.size() == 8 && auction.size() == 8) EXPECT_GE(interest, auction) << code;
+    }
+    const Table rates = sim.GetTable("benchmarkrates");
+    ASSERT_FALSE(rates.rows.empty());
+    for (const auto& row : rates.rows)
+      EXPECT_TRUE(Market().isBusinessDay(Ql(Trim(rates.Value(row, "END_DATE"))))) << Trim(rates.Value(row, "END_DATE"));
+  }
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(RunRecords, AnEndedCdxContractLeavesTheDaysContractsOfBothFirms) {
 // entry leaves them, is refused for the term.
 TEST_F(RunRecords, ATriPartyContractHoldsItsCollateralsValue) {
   OtherTrader z(*server, "zuser"), q(*server, "quser");
-  ASSERT_EQ(z.Post("1172", "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~"
+  ASSERT_EQ(z.Post("1172", "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~"
                            "30~Y~2~01,02,~1~019101`1000`101.5`913500.00`*~~~~"),
             "");
   const std::string request = LastOf(server->GetTable("sfdeclarations"), "REQUESTNO");

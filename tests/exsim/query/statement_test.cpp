@@ -5,6 +5,8 @@
 // and the CDX contract summary (3220) counting the day's CDX trades by rating.
 #include <gtest/gtest.h>
 
+#include <ql/time/calendars/china.hpp>
+
 #include <cstdio>
 
 #include <map>
@@ -95,7 +97,7 @@ TEST_F(DayStatement, HoldsTheRunsRepoLegsVoucherTradesAndCdxContractsOfBothFirms
   const std::string pledgee = server->scenario().FindParticipant("102")->name;
   ASSERT_EQ(q.Post("1144", "019001~12001~B102000001~" + order + "~S~" + pledgee + "~~~~"), "");
 
-  ASSERT_EQ(z.Post("1172", "B~3.5~30~T10201~A101000001~11001~20240301~20240331~20240331~1000000~1002876.71~2876.71~"
+  ASSERT_EQ(z.Post("1172", "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~"
                            "30~Y~2~01,02,~1~019101`1000`101.5`913500.00`*~~~~"),
             "");
   const std::string request = LastOf(server->GetTable("sfdeclarations"), "REQUESTNO");
@@ -176,6 +178,35 @@ TEST_F(DayStatement, TheCdxSummaryCountsTheDaysContractsByRating) {
   for (size_t i : {1u, 2u, 3u, 7u, 8u, 9u}) EXPECT_EQ(after[i], before[i]) << i;
   // a day without contracts has no row
   EXPECT_EQ(z.Query("322020240201~20240202~"), "");
+}
+
+// Every bond deal of the scenario's day in each firm's statement gives its settlement place, speed
+// and day whatever the place, 中央结算 (1) included: the day its speed of business days after the
+// deal's on the market's calendar, as the deal list states the speed.
+TEST_F(DayStatement, EveryDealGivesItsSettlementPlaceSpeedAndDay) {
+  const QuantLib::Calendar market = QuantLib::China(QuantLib::China::IB);
+  const std::string today = Today();
+  const QuantLib::Date day(std::stoi(today.substr(6, 2)), static_cast<QuantLib::Month>(std::stoi(today.substr(4, 2))),
+                           std::stoi(today.substr(0, 4)));
+  auto settles = [&](int speed) {
+    const QuantLib::Date d = market.advance(day, speed, QuantLib::Days);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year(), static_cast<int>(d.month()), d.dayOfMonth());
+    return std::string(text);
+  };
+  std::set<std::string> speedsAtCentral;
+  for (const char* user : {"zuser", "quser", "tuser"}) {
+    OtherTrader t(*server, user);
+    for (const auto& row : Statement(t, server->scenario().FindTrader(user)->participant)) {
+      if (row.size() < 18 || row[kPrice].empty() || row[kDate] != today) continue;  // a repo's leg has no price
+      SCOPED_TRACE(Join(row, '~'));
+      EXPECT_TRUE(row[12] == "1" || row[12] == "2") << "place";
+      ASSERT_TRUE(row[kSpeed] == "0" || row[kSpeed] == "1");
+      EXPECT_EQ(row[kSettles], settles(std::stoi(row[kSpeed])));
+      if (row[12] == "1") speedsAtCentral.insert(row[kSpeed]);
+    }
+  }
+  EXPECT_EQ(speedsAtCentral, (std::set<std::string>{"0", "1"}));  // the scenario's T+1 deals at 中央结算 among them
 }
 
 }  // namespace
