@@ -29,6 +29,7 @@
 #include "grid_input.h"
 #include "ledger.h"
 #include "ports.h"
+#include "rfq_entry.h"
 #include "two_firms_fixture.h"
 
 namespace {
@@ -215,6 +216,20 @@ TEST_F(Restart, AKilledExchangeStartedAgainWithItsJournalGoesOnWithTheTerminalsD
   ASSERT_EQ(first.find_first_not_of("0123456789"), std::string::npos) << first;
   std::vector<AnsiString> shown;  // the boxes of a deal, answered as they come
   for (const auto& box : boxes->Boxes()) shown.push_back(box.text);
+  // and an RFQ to the seller's firm, sent through the RFQ window, which the firm receives
+  const RfqEntry entry = OpenRfqEntry(*form, [this](auto done) { return Until(done); }, "019101");
+  ASSERT_NE(entry.rfq, nullptr);
+  ASSERT_TRUE(traderinput::ChooseInBox(entry.rfq->LabelOption1, "南山银行"));
+  ASSERT_TRUE(traderinput::Click(entry.rfq->btn_commit));
+  const auto received = [](const std::string& r) {
+    const auto f = exsim::Split(r, '~');
+    return f.size() > 12 && f[0] == "R" && f[1] == "A" && f[4] == "019101";
+  };
+  const std::string rfq = seller->WaitFor(2007, received);
+  ASSERT_FALSE(rfq.empty());
+  const std::string number = exsim::Split(rfq, '~')[12];
+  std::vector<AnsiString> before;  // the boxes before the kill
+  for (const auto& box : boxes->Boxes()) before.push_back(box.text);
   program->Stop(SIGKILL);
   ASSERT_TRUE(program->Start(port));
   EXPECT_NE(program->Output().find("played again"), std::string::npos) << program->Output();
@@ -226,6 +241,15 @@ TEST_F(Restart, AKilledExchangeStartedAgainWithItsJournalGoesOnWithTheTerminalsD
   const ledger::Dealt x = Dealt(101.987, 3000);
   EXPECT_EQ(ledger::Check(ledger::Read(port, sim->Clock().Today(), x, first, buyer, sellerNow), x),
             std::vector<std::string>{});
+  // the RFQ waits for the receiving firm as it was sent, 1000 of 019101, and its answer from the
+  // seller's session of before reaches the terminal's sent-RFQ window
+  const std::vector<std::string> waiting = exsim::Split(sellerNow.WaitFor(2007, [&](const std::string& r) {
+    return received(r) && exsim::Split(r, '~')[12] == number;
+  }), '~');
+  ASSERT_GT(waiting.size(), 12u);
+  EXPECT_NE(std::find(waiting.begin(), waiting.end(), "1000"), waiting.end()) << exsim::Join(waiting, '~');
+  EXPECT_EQ(seller->Post("1009", "019101~" + number + "~B102000001~12001~100.25~S~1000"), "");
+  EXPECT_TRUE(Until([&] { return gridinput::RowOfField(entry.sent->RfqGrid, "PRICE", "100.25") >= 0; }));
   // the sessions of before go on: the seller's quotes again, the terminal deals again through
   // its window, and the deal's push reaches it with the next number
   const AnsiString next = Take("101.5", "1000");
@@ -237,12 +261,8 @@ TEST_F(Restart, AKilledExchangeStartedAgainWithItsJournalGoesOnWithTheTerminalsD
   // and no box came of the restart but the second deal's own: the terminal's session was never lost
   std::vector<AnsiString> all;
   for (const auto& box : boxes->Boxes()) all.push_back(box.text);
-  const std::vector<AnsiString> twice = [&] {
-    std::vector<AnsiString> v = shown;
-    v.insert(v.end(), shown.begin(), shown.end());
-    return v;
-  }();
-  EXPECT_EQ(all, twice);
+  before.insert(before.end(), shown.begin(), shown.end());
+  EXPECT_EQ(all, before);
   EXPECT_TRUE(form->loginOk);
 }
 
