@@ -1189,7 +1189,7 @@ void Server::Start() {
   // the day's opening, and the journal's day played again, before the first request is served
   if (m.options.startPushGenerator) StartMarket(*this);
   if (m.journal) {
-    m.Replay();
+    if (m.journal->Continues()) m.Replay();
     m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {
       JournalEntry entry;
       entry.kind = JournalEntry::Timed;
