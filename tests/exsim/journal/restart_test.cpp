@@ -241,6 +241,16 @@ TEST_F(Restart, AKilledExchangeStartedAgainWithItsJournalGoesOnWithTheTerminalsD
   const ledger::Dealt x = Dealt(101.987, 3000);
   EXPECT_EQ(ledger::Check(ledger::Read(port, sim->Clock().Today(), x, first, buyer, sellerNow), x),
             std::vector<std::string>{});
+  // and the terminal's 成交明细查询, opened from its menu and run on the exchange started again
+  auto* details = OpenFromMenu<TPagedQueryForm>("CJCX");
+  ASSERT_NE(details, nullptr);
+  QTest::mouseClick(details->QueryButton, Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(details->Grid, "NO_DEAL", first) >= 0; }));
+  const AnsiString detail = details->Grid->RowRecord(gridinput::RowOfField(details->Grid, "NO_DEAL", first));
+  const auto figure = [&](const char* field) { return std::atof(GetRootAttribute(detail, field, "").c_str()); };
+  EXPECT_NEAR(figure("DEAL_PRICE"), x.price, 0.00005);
+  EXPECT_NEAR(figure("INTEREST"), ledger::InterestOf(x), 0.00006);
+  EXPECT_NEAR(figure("DEAL_SUM"), ledger::TenThousandsOf(x), 0.00006);
   // the RFQ waits for the receiving firm as it was sent, 1000 of 019101, and its answer from the
   // seller's session of before reaches the terminal's sent-RFQ window
   const std::vector<std::string> waiting = exsim::Split(sellerNow.WaitFor(2007, [&](const std::string& r) {
