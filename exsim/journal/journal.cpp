@@ -81,13 +81,42 @@ class Query {
   sqlite3_stmt* s_ = nullptr;
 };
 
+std::vector<JournalEntry> ReadEntries(sqlite3* db) {
+  std::vector<JournalEntry> entries;
+  Query q(db,
+          "SELECT kind, moment, numbers, sid, user, tls, cert, method, path, content_type, body, timed"
+          " FROM entries ORDER BY seq");
+  while (q.Next()) {
+    JournalEntry e;
+    const std::string kind = Column(*q, 0);
+    e.kind = kind.empty() ? '?' : kind[0];
+    e.moment = Column(*q, 1);
+    e.numbers = NumbersOf(Column(*q, 2));
+    e.sid = Column(*q, 3);
+    e.user = Column(*q, 4);
+    e.tls = sqlite3_column_int(*q, 5) != 0;
+    e.certSubject = Column(*q, 6);
+    e.method = Column(*q, 7);
+    e.path = Column(*q, 8);
+    e.contentType = Column(*q, 9);
+    e.body = Column(*q, 10);
+    e.timed = sqlite3_column_int64(*q, 11);
+    if (e.moment.size() != 14 || std::string("LOCT").find(e.kind) == std::string::npos)
+      throw std::runtime_error("an entry of no kind or moment");
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
 std::string IsoDay(long day) {
   const std::string t = DayText(day);
   return t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
 }
 
-// Why the journal in db cannot continue the day; empty when it can (its day then in *kept).
-std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::string* tag) {
+// Why the journal in db cannot continue the day; empty when it can (its day then in *kept, its
+// entries in *entries).
+std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::vector<JournalEntry>* entries,
+                    std::vector<long long>* reserved, std::vector<Journal::Delivered>* delivered, std::string* tag) {
   try {
     {
       Query check(db, "PRAGMA quick_check");
@@ -115,18 +144,27 @@ std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::s
     kept->startSeconds = std::stol(start);
     kept->startEpochMs = std::stoll(epoch);
     kept->scenario = scenario;
-    Query(db, "SELECT count(*) FROM entries").Next();
+    if (kept->runDay != day.runDay) {
+      *tag = DayText(kept->runDay);
+      return "is of the trading day " + IsoDay(kept->runDay) + ", not of " + IsoDay(day.runDay);
+    }
+    if (kept->scenario != day.scenario) {
+      *tag = "other-scenario";
+      return "is of another scenario";
+    }
+    *entries = ReadEntries(db);
+    Query r(db, "SELECT channel, number FROM reserved");
+    while (r.Next()) {
+      const int channel = sqlite3_column_int(*r, 0);
+      if (channel < 0 || channel >= 1000) throw std::runtime_error("a reservation of no channel");
+      if (reserved->size() <= static_cast<size_t>(channel)) reserved->resize(static_cast<size_t>(channel) + 1);
+      (*reserved)[static_cast<size_t>(channel)] = sqlite3_column_int64(*r, 1);
+    }
+    Query d(db, "SELECT sid, channel, number FROM delivered");
+    while (d.Next()) delivered->push_back({Column(*d, 0), sqlite3_column_int(*d, 1), sqlite3_column_int64(*d, 2)});
   } catch (const std::exception& e) {
     *tag = "unreadable";
     return std::string("cannot be read (") + e.what() + ")";
-  }
-  if (kept->runDay != day.runDay) {
-    *tag = DayText(kept->runDay);
-    return "is of the trading day " + IsoDay(kept->runDay) + ", not of " + IsoDay(day.runDay);
-  }
-  if (kept->scenario != day.scenario) {
-    *tag = "other-scenario";
-    return "is of another scenario";
   }
   return "";
 }
@@ -155,7 +193,7 @@ std::unique_ptr<Journal> Journal::Open(const std::string& file, const JournalDay
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       refusal = std::string("cannot be read (") + (db ? sqlite3_errmsg(db) : "no memory") + ")", tag = "unreadable";
     else
-      refusal = Refusal(db, day, &kept, &tag);
+      refusal = Refusal(db, day, &kept, &j->entries_, &j->reserved_, &j->delivered_, &tag);
     if (refusal.empty()) {
       j->db_ = db;
       j->continues_ = true;
@@ -220,31 +258,7 @@ void Journal::Exec(const char* sql) {
   }
 }
 
-std::vector<JournalEntry> Journal::Entries() {
-  std::lock_guard<std::mutex> g(lock_);
-  std::vector<JournalEntry> entries;
-  Query q(db_,
-          "SELECT kind, moment, numbers, sid, user, tls, cert, method, path, content_type, body, timed"
-          " FROM entries ORDER BY seq");
-  while (q.Next()) {
-    JournalEntry e;
-    const std::string kind = Column(*q, 0);
-    e.kind = kind.empty() ? '?' : kind[0];
-    e.moment = Column(*q, 1);
-    e.numbers = NumbersOf(Column(*q, 2));
-    e.sid = Column(*q, 3);
-    e.user = Column(*q, 4);
-    e.tls = sqlite3_column_int(*q, 5) != 0;
-    e.certSubject = Column(*q, 6);
-    e.method = Column(*q, 7);
-    e.path = Column(*q, 8);
-    e.contentType = Column(*q, 9);
-    e.body = Column(*q, 10);
-    e.timed = sqlite3_column_int64(*q, 11);
-    entries.push_back(std::move(e));
-  }
-  return entries;
-}
+std::vector<JournalEntry> Journal::TakeEntries() { return std::move(entries_); }
 
 void Journal::Append(const JournalEntry& e) {
   std::lock_guard<std::mutex> g(lock_);
@@ -267,18 +281,6 @@ void Journal::Append(const JournalEntry& e) {
   if (rc != SQLITE_DONE) throw std::runtime_error(std::string("the journal: ") + sqlite3_errmsg(db_));
 }
 
-std::vector<long long> Journal::Reserved() {
-  std::lock_guard<std::mutex> g(lock_);
-  std::vector<long long> numbers;
-  Query q(db_, "SELECT channel, number FROM reserved");
-  while (q.Next()) {
-    const auto channel = static_cast<size_t>(sqlite3_column_int(*q, 0));
-    if (channel >= 1000) continue;
-    if (numbers.size() <= channel) numbers.resize(channel + 1);
-    numbers[channel] = sqlite3_column_int64(*q, 1);
-  }
-  return numbers;
-}
 
 void Journal::Reserve(int channel, long long number) {
   std::lock_guard<std::mutex> g(lock_);
@@ -288,13 +290,6 @@ void Journal::Reserve(int channel, long long number) {
   q.Next();
 }
 
-std::vector<Journal::Delivered> Journal::DeliveredNumbers() {
-  std::lock_guard<std::mutex> g(lock_);
-  std::vector<Delivered> out;
-  Query q(db_, "SELECT sid, channel, number FROM delivered");
-  while (q.Next()) out.push_back({Column(*q, 0), sqlite3_column_int(*q, 1), sqlite3_column_int64(*q, 2)});
-  return out;
-}
 
 void Journal::Deliver(const std::string& sid, int channel, long long number) {
   std::lock_guard<std::mutex> g(lock_);

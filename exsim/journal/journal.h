@@ -64,20 +64,21 @@ class Journal {
   bool Continues() const { return continues_; }
   const JournalDay& Day() const { return day_; }
 
-  // Every entry in order.
-  std::vector<JournalEntry> Entries();
+  // Every entry the file held, in order, read when it was opened (once: they are handed over).
+  std::vector<JournalEntry> TakeEntries();
   // Writes an entry and commits it; throws std::runtime_error when it cannot.
   void Append(const JournalEntry& entry);
-  // The numbers reserved per channel (0 where none), and a new reservation.
-  std::vector<long long> Reserved();
+  // The numbers reserved per channel as the file held them (0 where none), and a new reservation.
+  const std::vector<long long>& Reserved() const { return reserved_; }
   void Reserve(int channel, long long number);
-  // The numbers delivered to sessions on the channels the terminal keeps no number of.
+  // The numbers delivered to sessions on the channels the terminal keeps no number of, as the
+  // file held them, and a new delivery.
   struct Delivered {
     std::string sid;
     int channel = 0;
     long long number = 0;
   };
-  std::vector<Delivered> DeliveredNumbers();
+  const std::vector<Delivered>& DeliveredNumbers() const { return delivered_; }
   void Deliver(const std::string& sid, int channel, long long number);
 
  private:
@@ -88,6 +89,9 @@ class Journal {
   std::mutex lock_;
   bool continues_ = false;
   JournalDay day_;
+  std::vector<JournalEntry> entries_;
+  std::vector<long long> reserved_;
+  std::vector<Delivered> delivered_;
 };
 
 // A digest of a scenario folder's files (their paths and contents) and of `extra`, the options

@@ -692,7 +692,7 @@ void Server::Impl::Notice(const std::string& text) { *(options.notices ? options
 
 void Server::Impl::Replay() {
   replaying = true;
-  const std::vector<JournalEntry> entries = journal->Entries();
+  const std::vector<JournalEntry> entries = journal->TakeEntries();
   for (const JournalEntry& e : entries) {
     clock.Hold(e.moment);
     {

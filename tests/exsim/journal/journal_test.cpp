@@ -235,6 +235,15 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
          sqlite3_close(db);
        },
        "cannot be read (its version is 0, not 1)", ".unreadable"},
+      {"an entry damaged",
+       [&](JournalTest& t) {
+         dayOf(t, "20261218");
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(t.journal.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET numbers='1,x'", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "cannot be read", ".unreadable"},
       {"no database", [&](JournalTest& t) { std::ofstream(t.journal) << "deals of the day\n"; }, "cannot be read",
        ".unreadable"},
   };
