@@ -209,6 +209,16 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
     ASSERT_FALSE(LogIn(s, "zuser", "zpass").empty());
     s.Stop();
   };
+  // the day's journal, then changed by a statement of SQL
+  auto edited = [&](const char* sql) {
+    return [&dayOf, sql](JournalTest& t) {
+      dayOf(t, "20261218");
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(t.journal.c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    };
+  };
   const std::vector<Case> cases = {
       {"yesterday", [&](JournalTest& t) { dayOf(t, "20261217"); }, "is of the trading day 2026-12-17, not of 2026-12-18",
        ".20261217"},
@@ -226,24 +236,9 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
          f.write("garbled header, not what SQLite wrote", 37);
        },
        "cannot be read", ".unreadable"},
-      {"another version",
-       [&](JournalTest& t) {
-         dayOf(t, "20261218");
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(t.journal.c_str(), &db), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(db, "UPDATE meta SET value='0' WHERE key='version'", nullptr, nullptr, nullptr), SQLITE_OK);
-         sqlite3_close(db);
-       },
+      {"another version", edited("UPDATE meta SET value='0' WHERE key='version'"),
        "cannot be read (its version is 0, not 1)", ".unreadable"},
-      {"an entry damaged",
-       [&](JournalTest& t) {
-         dayOf(t, "20261218");
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(t.journal.c_str(), &db), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET numbers='1,x'", nullptr, nullptr, nullptr), SQLITE_OK);
-         sqlite3_close(db);
-       },
-       "cannot be read", ".unreadable"},
+      {"an entry damaged", edited("UPDATE entries SET numbers='1,x'"), "cannot be read", ".unreadable"},
       {"no database", [&](JournalTest& t) { std::ofstream(t.journal) << "deals of the day\n"; }, "cannot be read",
        ".unreadable"},
   };
