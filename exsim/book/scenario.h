@@ -58,7 +58,7 @@ struct PushSource {
 // with its time or times of day; "time" a time of day of its record's day; "term FROM" a day a
 // term puts after the day of the column FROM of its record; "schedule CODE" a day of the schedule
 // of the security in the column CODE (its value date or maturity); "issue CODE" a day of its
-// issue, listing or delisting, a business day;
+// issue, listing or delisting, a business day; "value CODE" the day its interest runs from;
 // "days FROM TO" the count of calendar days between two days of its record.
 struct DateField {
   std::string file, field;

@@ -12,7 +12,8 @@
 //     as it stood from the scenario's, its coupons every period from it and its maturity as many
 //     periods later as written, so that each bond stands in its coupon period where it stood;
 //   - a day of a security's issue, listing or delisting as many business days from its value
-//     date or maturity, as moved, as it stands from it, a business day whatever they fall on;
+//     date or maturity, as moved, as it stands from it, a business day whatever they fall on; the
+//     day its interest runs from its schedule's value date, or a day of its issue where it has none;
 //   - a time of day of the scenario's own day before the run's clock (DayTimes, clock.h).
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,7 @@ struct Place {
 };
 
 const std::set<std::string>& Kinds() {
-  static const std::set<std::string> kinds = {"day", "stamp", "time", "term", "schedule", "issue", "days"};
+  static const std::set<std::string> kinds = {"day", "stamp", "time", "term", "schedule", "issue", "value", "days"};
   return kinds;
 }
 
@@ -131,7 +132,7 @@ std::vector<DateField> ParseDateFields(const std::vector<std::pair<int, AnsiStri
     const std::vector<std::string> kind = Split(Trim(items[2]), ' ');
     f.kind = kind[0];
     if (!Kinds().count(f.kind)) Bad(file, n, "no kind of date: " + f.kind);
-    const size_t words = f.kind == "days" ? 3 : f.kind == "term" || f.kind == "schedule" || f.kind == "issue" ? 2 : 1;
+    const size_t words = f.kind == "days" ? 3 : f.kind == "term" || f.kind == "schedule" || f.kind == "issue" || f.kind == "value" ? 2 : 1;
     if (kind.size() != words)
       Bad(file, n, words == 3 ? "days needs the fields they run from and to"
                    : words == 2 ? f.kind + " needs the field it is of" : "one word");
@@ -243,7 +244,7 @@ void CheckScenarioDates(Scenario& s) {
       if ((f.kind == "day" || f.kind == "stamp") && scenarioDay >= 0 && !IsBusinessDay(w.day))
         Bad(s.folder + "/" + p.file, p.line, f.field + " " + value + " is no business day");
       if (f.kind == "term" && t.Column(f.of) < 0) Bad(kinds, f.line, f.file + " has no column " + f.of);
-      if ((f.kind == "schedule" || f.kind == "issue") && t.Column(f.of) < 0) Bad(kinds, f.line, f.file + " has no column " + f.of);
+      if ((f.kind == "schedule" || f.kind == "issue" || f.kind == "value") && t.Column(f.of) < 0) Bad(kinds, f.line, f.file + " has no column " + f.of);
     });
   }
 }
@@ -291,13 +292,11 @@ void MoveScenarioToRun(Scenario& s, const ScenarioClock& clock) {
   // listing or of the end of its listing (within a month of its value date or maturity) as many
   // business days from that date, as moved, as it stands from it as written, so that it is a
   // business day and keeps its place beside it; any other day as many calendar days on, or, a
-  // day of its issue (any day but the maturity of a security of no value date), as many business
-  // days from the run's day as it stands from the scenario's
+  // day of its issue, as many business days from the run's day as it stands from the scenario's
   auto scheduled = [&](const AnsiString& code, long day, bool issue) {
     auto it = schedules.find(Trim(code));
     if (it == schedules.end()) return issue ? business(day) : day + shift;
     const ScheduleMove& m = it->second;
-    issue = issue || (!m.value && m.maturity != day);  // a security of no value date: a day of its issue
     if (!issue && m.value == day) return m.movedValue;
     if (!issue && m.maturity == day) return m.movedMaturity;
     constexpr long kNear = 31;
@@ -357,8 +356,12 @@ void MoveScenarioToRun(Scenario& s, const ScenarioClock& clock) {
           for (const std::string& t : st.times) moved += day == runDay ? timeOf(t) : t;
         } else if (f.kind == "day" && ReadDay(value, w)) {
           moved = WriteDay(business(w.day), w.dashed);
-        } else if ((f.kind == "schedule" || f.kind == "issue") && ReadDay(value, w)) {
-          moved = WriteDay(scheduled(t.Value(row, f.of), w.day, f.kind == "issue"), w.dashed);
+        } else if ((f.kind == "schedule" || f.kind == "issue" || f.kind == "value") && ReadDay(value, w)) {
+          // a value date of a security with no schedule's value date is a day of its issue
+          const AnsiString code = t.Value(row, f.of);
+          auto it = schedules.find(Trim(code));
+          const bool issue = f.kind == "issue" || (f.kind == "value" && (it == schedules.end() || !it->second.value));
+          moved = WriteDay(scheduled(code, w.day, issue), w.dashed);
         } else if (f.kind == "term" && ReadDay(value, w)) {
           // the term as written from its start as moved, ending on a business day (Following)
           auto start = stated.find({&row, f.of});

@@ -389,6 +389,28 @@ AnsiString NextQuoteNumber(Exchange& server) {
   return std::to_string(next);
 }
 
+// The participants a quote is published to as the entry sends them, their codes run together
+// ("102103"), in the form the own list gives them back, each code closed by "*" ("102*103*"):
+// each code the longest participant's code that begins where the last ended; empty when a part
+// of the text begins no participant's code, or none is named.
+AnsiString NamedParticipants(const BusinessState& s, const std::string& codes) {
+  const std::string text = [&] {
+    std::string t;
+    for (const char ch : codes)
+      if (ch != '*') t += ch;
+    return t;
+  }();
+  AnsiString out;
+  for (size_t at = 0; at < text.size();) {
+    size_t length = std::min<size_t>(text.size() - at, 12);
+    while (length > 0 && !s.FindParticipant(text.substr(at, length))) --length;
+    if (length == 0) return "";
+    out += text.substr(at, length) + "*";
+    at += length;
+  }
+  return out;
+}
+
 // 1000 (new) and 1002 (modified): the 25 fields of a two-way quote: code, firm buy volume, buy
 // price, sell price, sell volume, the same four pending, unit, iceberg, object, account,
 // anonymous, order number (1002), market maker, four loaded volumes, place, speed, all-or-none,
@@ -406,16 +428,17 @@ Reply EnterQuote(Call& c, bool modify) {
   if (!OwnAccount(c.server, *t, f[9], f[12])) return Reply::AppError(err, "证券账户或交易单元错误");
   for (size_t i = 1; i <= 8; ++i)
     if (!f[i].empty() && (i % 4 == 1 || i % 4 == 0) && !AllDigits(f[i])) return Reply::AppError(err, "报价数量错误");
-  if (f[23].empty()) return Reply::AppError(err, "发布对象错误");
+  const AnsiString published = f[23] == "ALL" ? AnsiString("ALL") : NamedParticipants(s, f[23]);
+  if (published.empty()) return Reply::AppError(err, "发布对象错误");
   if (!modify && !f[14].empty()) return Reply::AppError(err, "申报要素错误");
   Record q;
   const std::pair<const char*, AnsiString> values[] = {
-      {"OBJECT", f[23] == "ALL" ? "全市场" : "部分对象"}, {"BONDID", f[0]}, {"BOQ_BUY_VOL", f[1]}, {"BOQ_BUY_PRICE", f[2]}, {"BOQ_SELL_PRICE", f[3]},
+      {"OBJECT", published == "ALL" ? "全市场" : "部分对象"}, {"BONDID", f[0]}, {"BOQ_BUY_VOL", f[1]}, {"BOQ_BUY_PRICE", f[2]}, {"BOQ_SELL_PRICE", f[3]},
       {"BOQ_SELL_VOL", f[4]}, {"IFQ_BUY_VOL", f[5]}, {"IFQ_BUY_PRICE", f[6]}, {"IFQ_SELL_PRICE", f[7]},
       {"IFQ_SELL_VOL", f[8]}, {"SELFACCOUNTID", f[12]}, {"SELFFIRMID", f[9]}, {"NICKED", f[13]}, {"ICE", f[10]},
       {"TRADERID", t->id}, {"ISMARKET", f[15]}, {"ABSBONDID", Item(*security, 9)},
       {"ABSBONDNAME", Item(*security, 10)}, {"ABSTGPLACE", f[20]}, {"ABSSPEED", f[21]},
-      {"ABSPRICE", Item(*security, 12)}, {"ALLIN", f[22] == "Y" ? "K" : ""}, {"COMPANY", f[23]},
+      {"ABSPRICE", Item(*security, 12)}, {"ALLIN", f[22] == "Y" ? "K" : ""}, {"COMPANY", published},
       {"SETTLEMODE", f[24]}, {"PARTICIPANT", t->participant}};
   for (const auto& [column, value] : values) q[column] = value;
   {

@@ -434,4 +434,39 @@ TEST(QuotePriceType, ADealIsOfItsSecuritysPriceTypeInEveryRecord) {
   fs::remove_all(dir);
 }
 
+// A quote published to named participants, their codes run together as the entry sends them
+// ("102103"), is listed back (3000) with each code closed by "*", as the list reads it when the
+// quote is changed; a code of no participant, or none, is refused.
+TEST_F(QuoteBook, AQuoteToNamedParticipantsListsThemEachClosed) {
+  OtherTrader z(*server, "zuser");
+  struct Case {
+    const char *sent, *listed, *object;
+  } cases[] = {
+      {"102103", "102*103*", "部分对象"},
+      {"103", "103*", "部分对象"},
+      {"102*103*", "102*103*", "部分对象"},
+      {"ALL", "ALL", "全市场"},
+      {"102999", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  int price = 90;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    const std::string bid = std::to_string(++price) + ".10";
+    const AnsiString reply =
+        z.Post("1000", "019001~1000~" + bid + "~~~~~~~11001~~~A101000001~N~~N~~~~~1~~N~" + c.sent + "~1");
+    if (!c.listed) {
+      EXPECT_EQ(reply, "!!!E1000:发布对象错误");
+      continue;
+    }
+    ASSERT_EQ(reply, "");
+    std::vector<std::string> own;
+    for (const auto& r : Rows(z.Query("3000101"), false))
+      if (r.size() == 30 && r[1] == "019001" && r[3] == bid) own = r;
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own[28], c.listed);
+    EXPECT_EQ(own[0], c.object);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+// The end of the exchange's session as a trader meets it: an exchange started ten seconds before
+// its close, a terminal logged in while it is open, and at 16:30:00 the status bar reads the
+// closed market and the quoting functions are off, by the exchange's own clock, no push sent
+// by the test.
+#include <QAction>
+#include <QLabel>
+
+#include "terminal_fixture.h"
+
+namespace {
+
+class SessionClose : public TerminalTest {
+ protected:
+  void Configure(exsim::Options& o) override { o.time = "16:29:50"; }
+};
+
+TEST_F(SessionClose, TheTerminalShowsTheMarketClosedAtTheEndOfTheSession) {
+  LogIn("zuser", "zpass");
+  auto on = [&](const char* code) {
+    QAction* a = form->GetMenuByKey(code);
+    return a != nullptr && a->isEnabled();
+  };
+  // logged in before the close (a loaded machine may take longer), the market reads open
+  if (sim->Clock().Now14().substr(8) < "162959") {
+    ASSERT_TRUE(Until([&] { return form->tradestatus->text() == u"系统已开盘"; })) << form->tradestatus->text().toStdString();
+    EXPECT_TRUE(on("BJ"));
+  }
+  ASSERT_TRUE(Until([&] { return form->tradestatus->text() == u"系统已收盘"; })) << form->tradestatus->text().toStdString();
+  EXPECT_GE(sim->Clock().Now14().substr(8), "163000");
+  EXPECT_EQ(sim->Clock().Today(), "20240102");
+  EXPECT_FALSE(on("BJ"));
+}
+
+}  // namespace
