@@ -304,6 +304,27 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
   EXPECT_EQ(q.Received(), std::vector<AnsiString>{"zuser>3~XAB债券洽谈|进来"});
   EXPECT_EQ(answerWindow(), nullptr);
   TJSQQForm::TickMs() = 1000;
+
+  // Three requests at once: three answers, each the chat area's (which lives as long as the
+  // terminal), none another answer's; answering the first leaves the others as they were.
+  for (ChatPeer* p : {&x, &w, &q}) p->Send("zuser", "1", "1~XAB债券洽谈|" + p->user);
+  std::vector<QPointer<TJSQQForm>> answers;
+  ASSERT_TRUE(Until([&] {
+    Settle();
+    answers.clear();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* a = qobject_cast<TJSQQForm*>(top); a && a->isVisible()) answers.emplace_back(a);
+    return answers.size() == 3;
+  }));
+  for (const QPointer<TJSQQForm>& a : answers) EXPECT_EQ(a->parentWidget(), area) << a->Edt_Sender->Text();
+  EXPECT_TRUE(traderinput::Click(answers[0]->Btn_Cancel));
+  Settle();
+  EXPECT_TRUE(Until([&] { return !answers[0]; }));
+  for (size_t i = 1; i < answers.size(); ++i) {
+    ASSERT_TRUE(answers[i]);
+    EXPECT_TRUE(answers[i]->isVisible());
+    EXPECT_EQ(answers[i]->parentWidget(), area);
+  }
 }
 
 TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
