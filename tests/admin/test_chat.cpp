@@ -1,5 +1,6 @@
 // The chat rooms through the windows of a logged-in terminal, its chat area opened from the menu
 // and fed by its own polls, and peers who post as their own terminals; all meet in the simulator.
+#include <QDateTime>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
@@ -334,6 +335,41 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
     EXPECT_TRUE(answers[i]->isVisible());
     EXPECT_EQ(answers[i]->parentWidget(), area);
   }
+}
+
+// What another terminal writes comes with the terminal's next poll after it was sent, into the
+// talk under the exchange's date and time of its sending: the day and the clock the terminal has
+// from the exchange, not its machine's.
+TEST_F(Chat, AMessageComesWithTheNextPollUnderTheExchangesTime) {
+  ClockReachesTheTerminal();
+  auto polls = [&] {
+    size_t n = 0;
+    for (const exsim::Request& r : sim->Requests())
+      n += r.path.find("InfoRequest") != std::string::npos && r.sid == HttpParameter.Sid;
+    return n;
+  };
+  auto talk = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TP2PForm*>(top); p && p->isVisible()) return p;
+    return static_cast<TP2PForm*>(nullptr);
+  };
+  ChatPeer x(*sim, "xuser");
+  const size_t before = polls();
+  const QDateTime sent = QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s);
+  x.Send("zuser", "0", "某证券|这一笔几点成交");
+  TP2PForm* p = nullptr;
+  ASSERT_TRUE(Until([&] { return (p = talk()) && Conversation(p->pRich).find("这一笔几点成交") != AnsiString::npos; }));
+  // the poll that was on its way when it was sent, at most, and the next one
+  EXPECT_LE(polls(), before + 2);
+  const AnsiString text = Conversation(p->pRich);
+  const size_t open = text.find("xuser对zuser说("), close = text.find(")", open);
+  ASSERT_NE(open, AnsiString::npos) << text;
+  const AnsiString stamp = text.substr(open + std::string("xuser对zuser说(").size(), close - open - std::string("xuser对zuser说(").size());
+  const QDateTime shown = QDateTime::fromString(FromGbk(stamp), u"yyyy-MM-dd hh:mm:ss"_s);
+  ASSERT_TRUE(shown.isValid()) << stamp;
+  EXPECT_EQ(shown.date(), sent.date());
+  EXPECT_LE(std::abs(sent.secsTo(shown)), 10) << stamp << " for " << ServerDateTime;
+  p->close();
 }
 
 TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
