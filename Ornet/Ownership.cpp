@@ -219,11 +219,13 @@ void HandOverOwnedWindows(QWidget* w) {
       continue;
     owned.emplace_back(window);
   }
+  // Under the desk's main window no longer shown (the terminal ends) they stay hidden.
+  const bool heirShown = heir == nullptr || heir != DeskWindow() || heir->isVisible();
   for (const QPointer<QWidget>& window : owned) {
     if (!window) continue;
     const bool shown = window->isVisible();
     window->setParent(heir, window->windowFlags());
-    if (shown) window->show();
+    if (shown && heirShown) window->show();
   }
 }
 
